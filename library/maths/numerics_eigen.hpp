@@ -1,0 +1,4 @@
+// Symmetric and Hermitian eigenproblems.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Integer arithmetic, primes and vector predicates.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// LU factorisation, inversion and back-substitution.
+#pragma once
+
+#include "library/maths/arrays.hpp"

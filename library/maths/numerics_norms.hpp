@@ -1,0 +1,4 @@
+// Norms, metric products and table search.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Cubic splines and smoothing.
+#pragma once
+
+#include "library/maths/arrays.hpp"

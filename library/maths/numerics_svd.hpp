@@ -1,0 +1,4 @@
+// Singular-value decomposition.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Degree trigonometry and special functions.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Substring search, replacement and file-name pieces.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Text files as line arrays.
+#pragma once
+
+#include "library/maths/arrays.hpp"

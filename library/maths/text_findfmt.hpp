@@ -1,0 +1,4 @@
+// Free-format line reader.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Format column counting.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Keyword search in line arrays.
+#pragma once
+
+#include "library/maths/arrays.hpp"

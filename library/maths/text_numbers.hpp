@@ -1,0 +1,4 @@
+// Numbers as text.
+#pragma once
+
+#include "library/maths/arrays.hpp"

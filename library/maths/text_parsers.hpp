@@ -1,0 +1,4 @@
+// Expression, triplet and setting parsers.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Values with standard uncertainties.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Word cutting and number reading.
+#pragma once
+
+#include "library/maths/arrays.hpp"

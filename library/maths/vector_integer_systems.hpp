@@ -1,0 +1,4 @@
+// Small integer linear systems.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,4 @@
+// Polyhedron volume, circumcentre and plane.
+#pragma once
+
+#include "library/maths/arrays.hpp"

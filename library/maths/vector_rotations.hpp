@@ -1,0 +1,4 @@
+// Rotations and coordinate conversions.
+#pragma once
+
+#include "library/maths/arrays.hpp"

@@ -1,0 +1,20 @@
+// State of the vector-geometry module: error pair and tolerance.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace LTMD_Vector_Geometry {
+
+inline constexpr std::size_t Error_Message_Length = 150;
+inline constexpr float Default_Tolerance = 1.0e-5f;
+
+inline bool Vector_Geometry_Error = false;
+inline std::string Vector_Geometry_Error_Message;  // without trailing blanks, at most 150 characters
+inline float Vector_Geometry_Tolerance = Default_Tolerance;
+
+void Clear_Vector_Geometry_Error();
+// Sets the error pair; the message is cut at 150 characters.
+void Set_Vector_Geometry_Error(std::string_view message);
+
+}  // namespace LTMD_Vector_Geometry

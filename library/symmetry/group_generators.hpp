@@ -1,0 +1,2 @@
+// Generator strings of the 230 space-group types and their lookup.
+#pragma once

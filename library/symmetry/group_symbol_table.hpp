@@ -1,0 +1,2 @@
+// The table of tabulated space-group settings (SPGR_INFO).
+#pragma once

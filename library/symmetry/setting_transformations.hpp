@@ -1,0 +1,2 @@
+// Setting transformations and Schoenflies symbols of the 230 types.
+#pragma once

@@ -1,0 +1,2 @@
+// The table of special Wyckoff positions per setting.
+#pragma once
