@@ -1,0 +1,4 @@
+// Symmetry-element symbols of operators.
+#pragma once
+
+#include "library/symmetry/space_group_record.hpp"

@@ -1,0 +1,4 @@
+// Hermann-Mauguin symbol checks and interpretation.
+#pragma once
+
+#include "library/symmetry/space_group_record.hpp"

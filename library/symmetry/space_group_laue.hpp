@@ -1,0 +1,4 @@
+// Laue classes and point groups.
+#pragma once
+
+#include "library/symmetry/space_group_record.hpp"

@@ -1,0 +1,4 @@
+// Magnetic, Seitz and setting texts.
+#pragma once
+
+#include "library/symmetry/space_group_record.hpp"

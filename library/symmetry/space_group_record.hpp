@@ -1,0 +1,133 @@
+// The space-group record, its operator and Wyckoff sub-records, the module's error pair
+// and the working data that the symbol interpreters share.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maths/arrays.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+using LTMD::Mat3;
+using LTMD::Vec3;
+
+inline constexpr int Max_Operators = 192;          // entries of SYMOP at most
+inline constexpr int Max_Working_Operators = 384;  // working operator store of the interpreters
+inline constexpr int Max_Centring_Vectors = 192;
+inline constexpr int Max_Orbits = 26;
+inline constexpr int Max_Orbit_Positions = 48;
+inline constexpr std::size_t Error_Message_Length = 150;
+
+// One symmetry operator x' = R x + t acting on fractional coordinates; R(i,j) is the
+// coefficient of coordinate j in component i.
+struct Symmetry_Operator_Type {
+    Mat3<int> Rotation{};
+    Vec3<float> Translation{};
+};
+
+// One special Wyckoff orbit.
+struct Wyckoff_Orbit_Type {
+    int Multiplicity = 0;   // lattice points times Num_Positions
+    int Num_Positions = 0;  // position texts stored, centring translations excluded
+    std::string Orbit_Text; // 40 characters; left empty by the constructor
+    std::array<std::string, Max_Orbit_Positions> Positions{};  // 40 characters each; first = representative
+};
+
+struct Wyckoff_Orbit_Set_Type {
+    int Num_Orbits = 0;  // 0 to 26
+    std::array<Wyckoff_Orbit_Type, Max_Orbits> Orbits{};
+};
+
+// Declared lengths of the record's texts (output reproduces them where a layout needs it).
+inline constexpr std::size_t HM_Symbol_Length = 20;
+inline constexpr std::size_t Hall_Symbol_Length = 16;
+inline constexpr std::size_t Generalised_Hall_Length = 90;
+inline constexpr std::size_t Setting_Text_Length = 90;
+inline constexpr std::size_t Operator_Text_Length = 50;
+
+struct Symmetry_Group_Type {
+    int IT_Number = 0;                 // 1-230; 0 when not a tabulated setting
+    std::string HM_Symbol;             // character(20)
+    std::string Hall_Symbol;           // character(16)
+    std::string Generalised_Hall;      // character(90); mode "GEN" only
+    std::string Crystal_System;        // character(12)
+    std::string Laue_Class;            // character(5)
+    std::string Point_Group;           // character(5)
+    std::string Setting_Choice;        // character(5)
+    std::string Setting_Text;          // character(90)
+    bool Hexagonal_Axes = false;
+    std::string Lattice_Type;          // character(1): P, A, B, C, I, R, F or Z
+    std::string Lattice_Symbol;        // character(2): crystal family + lattice letter
+    int Num_Lattice_Points = 0;        // centring vectors including 0,0,0
+    std::vector<Vec3<float>> Centring_Vectors;  // empty = not allocated; first is 0,0,0
+    std::string Centring_Text;         // character(51)
+    std::string Centrosymmetry_Text;   // character(80)
+    int Centric_Code = 0;              // 0 centric (-1 off origin), 1 acentric, 2 centric (-1 at origin)
+    Vec3<float> Centre{};              // position of the inversion centre
+    int Num_Ops = 0;                   // reduced operators (no inversion or centring copies)
+    int Multiplicity = 0;              // entries of SYMOP
+    int Num_Gen = 0;                   // generators, not counting -1 and lattice translations
+    std::vector<Symmetry_Operator_Type> SYMOP;  // empty = not allocated
+    std::vector<std::string> SYMOPSYMB;         // character(50) each, same index as SYMOP
+    Wyckoff_Orbit_Set_Type Wyckoff{};
+    // Asymmetric-unit limits: Asym_Unit[i][0] lower and Asym_Unit[i][1] upper limit of axis i.
+    std::array<std::array<float, 2>, 3> Asym_Unit{{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};
+};
+
+// Text tables of the constructor.
+inline constexpr std::array<std::string_view, 7> Crystal_System_Names = {
+    "Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal", "Trigonal", "Hexagonal", "Cubic"};
+
+// Centring_Text by lattice index 1-8 (P A B C I R F Z); index 0 is blank.
+inline constexpr std::array<std::string_view, 9> Centring_Texts = {
+    "",
+    "  P: { 000 }",
+    "  A: { 000;  0  1/2 1/2 }+",
+    "  B: { 000; 1/2  0  1/2 }+",
+    "  C: { 000; 1/2 1/2  0  }+",
+    "  I: { 000; 1/2 1/2 1/2 }+",
+    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
+    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
+    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
+
+// Centrosymmetry_Text by Centric_Code 0-2.
+inline constexpr std::array<std::string_view, 3> Centrosymmetry_Texts = {
+    "Centric (-1 not at origin)", "Acentric", "Centric (-1 at origin)"};
+
+// Lattice letters by lattice index 1-8 (position 0 unused).
+inline constexpr std::string_view Lattice_Letters = " PABCIRFZ";
+
+// Module error pair: cleared on entry by every fallible routine of the module.
+inline bool Space_Group_Error = false;
+inline std::string Space_Group_Error_Message;  // without trailing blanks, at most 150 characters
+
+void Clear_Space_Group_Error();
+// Sets the error pair; the message is cut at 150 characters.
+void Set_Space_Group_Error(std::string_view message);
+
+// Working data shared by the interpreters; every build overwrites it.
+struct Working_Lattice_Type {
+    char Letter = ' ';
+    int Index = 0;         // lattice index 1-8, 0 when none was found
+    int Num_Points = 0;    // number of lattice points (centring vectors including 0,0,0)
+    std::array<Vec3<float>, Max_Centring_Vectors> Vectors{};
+};
+
+struct Working_Data_Type {
+    int Num_Operators = 0;  // reduced operators written by the interpreters, identity first
+    std::array<Mat3<int>, Max_Working_Operators> Rotations{};
+    std::array<Vec3<float>, Max_Working_Operators> Translations{};
+    Vec3<float> Centre{};
+    Working_Lattice_Type Lattice{};
+    std::string Mode;       // character(3)
+    std::string Symbol;     // character(20)
+    std::string Generator;  // character(20), mode "ITC"
+};
+
+inline Working_Data_Type Working{};
+inline bool Current_Hexagonal_Axes = false;
+
+}  // namespace LTMD_Space_Group_Operations
