@@ -1,2 +1,238 @@
-// Placeholder so the run-time library has a translation unit until units are built.
+// File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/units_internal.hpp"
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace runtime {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::array<detail::Unit_Slot, Max_Unit + 1> unit_table{};
+
+bool Valid_Unit(int unit) { return unit >= Min_Unit && unit <= Max_Unit; }
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool Regular_File_Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) && !fs::is_directory(path, ec);
+}
+
+// The case-insensitive match of the last component of `path` in its directory.
+std::optional<std::string> Case_Insensitive_Match(const fs::path& path) {
+    std::error_code ec;
+    fs::path dir = path.parent_path();
+    fs::path scan_dir = dir.empty() ? fs::path(".") : dir;
+    if (!fs::is_directory(scan_dir, ec)) return std::nullopt;
+    const std::string wanted = Lower(path.filename().string());
+    if (wanted.empty()) return std::nullopt;
+    fs::directory_iterator it(scan_dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (Lower(it->path().filename().string()) == wanted && !it->is_directory(ec))
+            return (dir / it->path().filename()).string();
+    }
+    return std::nullopt;
+}
+
+// The path with "\" read as a directory separator.
+std::string Forward_Slashes(std::string_view path) {
+    std::string out(path);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+}  // namespace
+
+namespace detail {
+
+Unit_Slot* Connected_Slot(int unit) {
+    if (!Valid_Unit(unit)) return nullptr;
+    Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
+    return slot.file ? &slot : nullptr;
+}
+
+Io_Result Error_Result(int iostat, std::string message) { return Io_Result{iostat, std::move(message)}; }
+
+}  // namespace detail
+
+std::optional<std::string> Resolve_File_Name(std::string_view path) {
+    if (path.empty()) return std::nullopt;
+    if (Regular_File_Exists(fs::path(std::string(path)))) return std::string(path);
+    const std::string slashed = Forward_Slashes(path);
+    if (slashed != path && Regular_File_Exists(fs::path(slashed))) return slashed;
+    if (auto match = Case_Insensitive_Match(fs::path(std::string(path)))) return match;
+    if (slashed != path) return Case_Insensitive_Match(fs::path(slashed));
+    return std::nullopt;
+}
+
+bool File_Exists(std::string_view path) { return Resolve_File_Name(path).has_value(); }
+
+bool Is_Connected(int unit) { return unit == Output_Unit || detail::Connected_Slot(unit) != nullptr; }
+
+Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
+    using detail::Error_Result;
+    if (!Valid_Unit(unit))
+        return Error_Result(Io_Result::Bad_Unit, "unit " + std::to_string(unit) + " outside 1 to 499");
+    if (detail::Connected_Slot(unit))
+        return Error_Result(Io_Result::Already_Connected, "unit " + std::to_string(unit) + " is already connected");
+
+    std::FILE* file = nullptr;
+    std::string name(path);
+    if (options.status == Status::Scratch) {
+        file = std::tmpfile();
+    } else {
+        if (path.empty()) return Error_Result(Io_Result::Open_Failed, "no file name given");
+        const std::optional<std::string> existing = Resolve_File_Name(path);
+        // A file the system creates gets the name as given (with "\" as a separator).
+        const std::string target = existing ? *existing : Forward_Slashes(path);
+        if (options.status == Status::Old && !existing)
+            return Error_Result(Io_Result::Open_Failed, "file not found: " + name);
+        if (options.status == Status::New && existing)
+            return Error_Result(Io_Result::Open_Failed, "file already exists: " + name);
+        const char* mode = "rb";
+        switch (options.access) {
+            case Access::Read:
+                if (!existing) return Error_Result(Io_Result::Open_Failed, "file not found: " + name);
+                mode = "rb";
+                break;
+            case Access::Write:
+                mode = options.append ? "ab" : "wb";
+                break;
+            case Access::Read_Write:
+                if (options.append) mode = "a+b";
+                else if (existing && options.status != Status::Replace) mode = "r+b";
+                else mode = "w+b";
+                break;
+        }
+        file = std::fopen(target.c_str(), mode);
+    }
+    if (!file) return Error_Result(Io_Result::Open_Failed, "cannot open file: " + name);
+    if (options.append) std::fseek(file, 0, SEEK_END);
+    detail::Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
+    slot.file = file;
+    slot.name = name;
+    slot.options = options;
+    slot.at_end = false;
+    return {};
+}
+
+Io_Result Close(int unit) {
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot) {
+        if (unit == Output_Unit) std::fflush(stdout);
+        return {};
+    }
+    const int rc = std::fclose(slot->file);
+    *slot = detail::Unit_Slot{};
+    if (rc != 0) return detail::Error_Result(Io_Result::Io_Failure, "error closing unit " + std::to_string(unit));
+    return {};
+}
+
+Io_Result Read_Line(int unit, std::string& line) {
+    line.clear();
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot) return detail::Error_Result(Io_Result::Not_Connected, "unit " + std::to_string(unit) + " is not connected");
+    if (slot->options.form != Form::Formatted)
+        return detail::Error_Result(Io_Result::Wrong_Form, "unit " + std::to_string(unit) + " is not a formatted unit");
+    if (slot->options.access == Access::Write)
+        return detail::Error_Result(Io_Result::Io_Failure, "unit " + std::to_string(unit) + " is open for writing only");
+    int c = std::getc(slot->file);
+    if (c == EOF) {
+        slot->at_end = true;
+        return detail::Error_Result(Io_Result::End_Of_File, "end of file on unit " + std::to_string(unit));
+    }
+    while (c != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        c = std::getc(slot->file);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return {};
+}
+
+Io_Result Write_Line(int unit, std::string_view line) {
+    std::FILE* out = nullptr;
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) {
+        if (slot->options.form != Form::Formatted)
+            return detail::Error_Result(Io_Result::Wrong_Form, "unit " + std::to_string(unit) + " is not a formatted unit");
+        if (slot->options.access == Access::Read)
+            return detail::Error_Result(Io_Result::Io_Failure, "unit " + std::to_string(unit) + " is open for reading only");
+        out = slot->file;
+    } else if (unit == Output_Unit) {
+        out = stdout;
+    } else {
+        return detail::Error_Result(Io_Result::Not_Connected, "unit " + std::to_string(unit) + " is not connected");
+    }
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF)
+        return detail::Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
+    return {};
+}
+
+Io_Result Rewind(int unit) {
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot) return {};  // rewinding standard output or an unconnected unit has no effect
+    std::rewind(slot->file);
+    slot->at_end = false;
+    return {};
+}
+
+Io_Result Backspace(int unit) {
+    detail::Unit_Slot* slot = detail::Connected_Slot(unit);
+    if (!slot) return {};
+    std::FILE* f = slot->file;
+    long pos = std::ftell(f);
+    if (pos <= 0) return {};
+    if (slot->options.form == Form::Unformatted) {
+        // The trailing length marker of the previous record says how far to go back.
+        if (pos < 8 || std::fseek(f, pos - 4, SEEK_SET) != 0)
+            return detail::Error_Result(Io_Result::Bad_Record, "cannot backspace unit " + std::to_string(unit));
+        unsigned char m[4];
+        if (std::fread(m, 1, 4, f) != 4)
+            return detail::Error_Result(Io_Result::Bad_Record, "cannot backspace unit " + std::to_string(unit));
+        const long length = static_cast<long>(static_cast<std::uint32_t>(m[0]) | (static_cast<std::uint32_t>(m[1]) << 8) |
+                                              (static_cast<std::uint32_t>(m[2]) << 16) | (static_cast<std::uint32_t>(m[3]) << 24));
+        if (length + 8 > pos) return detail::Error_Result(Io_Result::Bad_Record, "corrupt record marker on unit " + std::to_string(unit));
+        std::fseek(f, pos - 8 - length, SEEK_SET);
+        slot->at_end = false;
+        return {};
+    }
+    if (slot->options.form == Form::Stream) return {};
+    // Formatted: after an end of file the file position is already at the start of the
+    // end-of-file "record"; otherwise it is just after the LF of the last record read.
+    if (slot->at_end) {
+        slot->at_end = false;
+        std::clearerr(f);
+        return {};
+    }
+    long p = pos - 1;  // the LF closing the current record
+    while (p > 0) {
+        std::fseek(f, p - 1, SEEK_SET);
+        if (std::getc(f) == '\n') break;
+        --p;
+    }
+    std::fseek(f, p, SEEK_SET);
+    return {};
+}
+
+std::optional<std::string> Connected_Name(int unit) {
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) return slot->name;
+    return std::nullopt;
+}
+
+int Free_Unit() {
+    for (int unit = Min_Unit; unit <= Max_Unit; ++unit)
+        if (!Is_Connected(unit)) return unit;
+    return -1;
+}
+
+}  // namespace runtime

@@ -25,6 +25,21 @@ struct Open_Options {
 
 // Result of an I/O statement: 0 success, -1 end of file, > 0 an error number.
 struct Io_Result {
+    // Error numbers used by the run-time (iostat values).
+    static constexpr int End_Of_File = -1;
+    static constexpr int End_Of_Record = -2;
+    static constexpr int Bad_Unit = 5001;          // outside 1..499
+    static constexpr int Not_Connected = 5002;
+    static constexpr int Already_Connected = 5003;
+    static constexpr int Open_Failed = 5004;
+    static constexpr int Wrong_Form = 5005;        // text routine on a binary unit or back
+    static constexpr int Io_Failure = 5006;        // the operating system refused a read or write
+    static constexpr int Bad_Format = 5010;        // an edit-descriptor text that cannot be parsed
+    static constexpr int Bad_Value = 5011;         // input that does not fit its descriptor
+    static constexpr int Type_Mismatch = 5012;     // descriptor and list item of different kinds
+    static constexpr int Short_Record = 5020;      // binary record shorter than the list asks
+    static constexpr int Bad_Record = 5021;        // corrupt record markers
+
     int iostat = 0;
     std::string message;
     bool ok() const { return iostat == 0; }
@@ -51,5 +66,8 @@ Io_Result Backspace(int unit);
 std::optional<std::string> Connected_Name(int unit);
 // The lowest unit in 1..499 that is not connected, or -1.
 int Free_Unit();
+// The name of an existing file: the exact name, else a case-insensitive match of the last
+// component in the same directory ("\" also separates directories); nullopt when none exists.
+std::optional<std::string> Resolve_File_Name(std::string_view path);
 
 }  // namespace runtime

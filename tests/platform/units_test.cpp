@@ -1,0 +1,193 @@
+// File units: connection table, line records, name resolution.
+#include "platform/runtime/units.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Units : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("refinora_units_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        for (int u = runtime::Min_Unit; u <= runtime::Max_Unit; ++u) runtime::Close(u);
+        fs::remove_all(dir);
+    }
+    std::string Make(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(Units, ReadsLinesWithEitherEndingThenEndOfFile) {
+    const std::string path = Make("mixed.txt", "first\r\nsecond\n\nlast without newline");
+    ASSERT_TRUE(runtime::Open(10, path).ok());
+    std::vector<std::string> lines;
+    std::string line;
+    runtime::Io_Result r;
+    while ((r = runtime::Read_Line(10, line)).ok()) lines.push_back(line);
+    EXPECT_TRUE(r.end_of_file());
+    EXPECT_EQ(r.iostat, -1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "", "last without newline"}));
+    // Still at the end; rewind brings the first record back.
+    EXPECT_EQ(runtime::Read_Line(10, line).iostat, -1);
+    ASSERT_TRUE(runtime::Rewind(10).ok());
+    ASSERT_TRUE(runtime::Read_Line(10, line).ok());
+    EXPECT_EQ(line, "first");
+}
+
+TEST_F(Units, BackspaceRereadsThePreviousRecord) {
+    const std::string path = Make("b.txt", "one\n\nthree\n");
+    ASSERT_TRUE(runtime::Open(11, path).ok());
+    std::string line;
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(line, "");
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(line, "");
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(line, "three");
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(line, "three");
+    // After the end of file, backspace leaves the unit before the end-of-file mark.
+    EXPECT_EQ(runtime::Read_Line(11, line).iostat, -1);
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    ASSERT_TRUE(runtime::Backspace(11).ok());
+    ASSERT_TRUE(runtime::Read_Line(11, line).ok());
+    EXPECT_EQ(line, "three");
+}
+
+TEST_F(Units, ConnectionTableAndFreeUnit) {
+    EXPECT_TRUE(runtime::Is_Connected(6));
+    EXPECT_FALSE(runtime::Is_Connected(5));
+    EXPECT_FALSE(runtime::Is_Connected(0));
+    EXPECT_FALSE(runtime::Is_Connected(500));
+    EXPECT_EQ(runtime::Free_Unit(), 1);
+
+    const std::string path = Make("a.txt", "x\n");
+    for (int u = 1; u <= 5; ++u) ASSERT_TRUE(runtime::Open(u, path).ok()) << u;
+    EXPECT_EQ(runtime::Free_Unit(), 7);  // 6 is standard output
+    EXPECT_EQ(runtime::Connected_Name(3), path);
+    EXPECT_FALSE(runtime::Connected_Name(8).has_value());
+    ASSERT_TRUE(runtime::Close(5).ok());
+    EXPECT_EQ(runtime::Free_Unit(), 5);
+    EXPECT_TRUE(runtime::Close(77).ok());  // closing an unconnected unit is allowed
+
+    for (int u = 1; u <= runtime::Max_Unit; ++u)
+        if (!runtime::Is_Connected(u)) {
+            ASSERT_TRUE(runtime::Open(u, path).ok()) << u;
+        }
+    EXPECT_EQ(runtime::Free_Unit(), -1);
+}
+
+TEST_F(Units, OpenFailuresAreReported) {
+    const std::string path = Make("a.txt", "x\n");
+    struct Case {
+        int unit;
+        std::string path;
+        runtime::Open_Options options;
+        int iostat;
+    };
+    const std::vector<Case> cases = {
+        {0, path, {}, runtime::Io_Result::Bad_Unit},
+        {500, path, {}, runtime::Io_Result::Bad_Unit},
+        {12, (dir / "missing.txt").string(), {}, runtime::Io_Result::Open_Failed},
+        {12, path, {runtime::Status::New, runtime::Access::Write}, runtime::Io_Result::Open_Failed},
+        {12, (dir / "no_dir" / "x.txt").string(), {runtime::Status::Replace, runtime::Access::Write},
+         runtime::Io_Result::Open_Failed},
+        {12, "", {}, runtime::Io_Result::Open_Failed},
+    };
+    for (const Case& c : cases) {
+        const runtime::Io_Result r = runtime::Open(c.unit, c.path, c.options);
+        EXPECT_EQ(r.iostat, c.iostat) << c.unit << " " << c.path;
+        EXPECT_FALSE(r.message.empty());
+        EXPECT_FALSE(runtime::Is_Connected(12));
+    }
+    ASSERT_TRUE(runtime::Open(12, path).ok());
+    EXPECT_EQ(runtime::Open(12, path).iostat, runtime::Io_Result::Already_Connected);
+}
+
+TEST_F(Units, WritingNeedsAConnectedWritableUnit) {
+    EXPECT_EQ(runtime::Write_Line(20, "lost").iostat, runtime::Io_Result::Not_Connected);
+    std::string line;
+    EXPECT_EQ(runtime::Read_Line(20, line).iostat, runtime::Io_Result::Not_Connected);
+    EXPECT_EQ(runtime::Write_Line(0, "x").iostat, runtime::Io_Result::Not_Connected);
+    const std::string path = Make("r.txt", "keep\n");
+    ASSERT_TRUE(runtime::Open(20, path).ok());
+    EXPECT_GT(runtime::Write_Line(20, "over").iostat, 0);
+    runtime::Close(20);
+    EXPECT_EQ(Slurp(path), "keep\n");
+}
+
+TEST_F(Units, ReplaceWritesAndAppendExtends) {
+    const std::string path = Make("out.txt", "old contents that are long\n");
+    ASSERT_TRUE(runtime::Open(30, path, {runtime::Status::Replace, runtime::Access::Write}).ok());
+    ASSERT_TRUE(runtime::Write_Line(30, "alpha").ok());
+    ASSERT_TRUE(runtime::Write_Line(30, "").ok());
+    ASSERT_TRUE(runtime::Close(30).ok());
+    EXPECT_EQ(Slurp(path), "alpha\n\n");
+
+    runtime::Open_Options append{runtime::Status::Old, runtime::Access::Write};
+    append.append = true;
+    ASSERT_TRUE(runtime::Open(30, path, append).ok());
+    ASSERT_TRUE(runtime::Write_Line(30, "beta").ok());
+    ASSERT_TRUE(runtime::Close(30).ok());
+    EXPECT_EQ(Slurp(path), "alpha\n\nbeta\n");
+
+    // A new file is created with the name as given.
+    const fs::path fresh = dir / "NEW.DAT";
+    ASSERT_TRUE(runtime::Open(31, fresh.string(), {runtime::Status::New, runtime::Access::Write}).ok());
+    runtime::Close(31);
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
+TEST_F(Units, ScratchUnitsReadBackWhatTheyWrote) {
+    ASSERT_TRUE(runtime::Open(40, "", {runtime::Status::Scratch, runtime::Access::Read_Write}).ok());
+    ASSERT_TRUE(runtime::Write_Line(40, "temp").ok());
+    ASSERT_TRUE(runtime::Rewind(40).ok());
+    std::string line;
+    ASSERT_TRUE(runtime::Read_Line(40, line).ok());
+    EXPECT_EQ(line, "temp");
+}
+
+TEST_F(Units, NamesResolveExactlyThenCaseInsensitively) {
+    Make("archive.cif", "lower\n");
+    Make("Both.txt", "B\n");
+    Make("both.txt", "b\n");
+    const std::string d = dir.string();
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/archive.cif"), d + "/archive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/ARCHIVE.CIF"), d + "/archive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "\\ARCHIVE.CIF"), d + "/archive.cif");
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/both.txt"), d + "/both.txt");  // exact name wins
+    EXPECT_EQ(runtime::Resolve_File_Name(d + "/Both.txt"), d + "/Both.txt");
+    EXPECT_FALSE(runtime::Resolve_File_Name(d + "/absent.cif").has_value());
+    EXPECT_FALSE(runtime::File_Exists(d));  // a directory is not a file
+    EXPECT_TRUE(runtime::File_Exists(d + "/Archive.Cif"));
+
+    ASSERT_TRUE(runtime::Open(50, d + "/ARCHIVE.CIF").ok());
+    std::string line;
+    ASSERT_TRUE(runtime::Read_Line(50, line).ok());
+    EXPECT_EQ(line, "lower");
+}
+
+}  // namespace
