@@ -1,0 +1,64 @@
+// Case conversion, blank removal and comparison of sets of texts.
+#include <algorithm>
+
+#include "library/maths/text_state.hpp"
+
+namespace LTMD_Text_Utilities {
+
+namespace {
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// A fixed-length element as held in memory: cut to its length, trailing blanks dropped.
+std::string_view fixed_element(std::string_view s, std::size_t length) {
+    s = s.substr(0, std::min(s.size(), length));
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+}  // namespace
+
+std::string Upper_Case_Copy(std::string_view text) {
+    std::string out(text);
+    Upper_Case_In_Place(out);
+    return out;
+}
+
+std::string Lower_Case_Copy(std::string_view text) {
+    std::string out(text);
+    Lower_Case_In_Place(out);
+    return out;
+}
+
+void Upper_Case_In_Place(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), upper); }
+
+void Lower_Case_In_Place(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), lower); }
+
+std::string Remove_Blanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+bool String_Sets_Equal(std::span<const std::string> first, int n, std::span<const std::string> second, int m,
+                       std::size_t first_length, std::size_t second_length) {
+    if (n != m) return false;
+    if (first_length != second_length) return false;
+    if (n <= 0) return true;
+    const std::size_t count1 = std::min<std::size_t>(std::size_t(n), first.size());
+    const std::size_t count2 = std::min<std::size_t>(std::size_t(m), second.size());
+    for (std::size_t i = 0; i < count1; ++i) {
+        const std::string_view a = fixed_element(first[i], first_length);
+        bool found = false;
+        for (std::size_t j = 0; j < count2 && !found; ++j) found = (a == fixed_element(second[j], second_length));
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool String_Sets_Equal(std::span<const std::string> first, int n, std::span<const std::string> second, int m) {
+    return String_Sets_Equal(first, n, second, m, std::string::npos, std::string::npos);
+}
+
+}  // namespace LTMD_Text_Utilities
