@@ -1,0 +1,322 @@
+// Eigenvalues and eigenvectors of real symmetric and complex Hermitian matrices:
+// Householder tridiagonalisation and QL iteration with implicit shifts
+// (Wilkinson & Reinsch, Handbook for Automatic Computation II, procedures tred2 and tql2;
+// Press et al., Numerical Recipes, 2nd ed., sections 11.2-11.3).
+#include "library/maths/numerics_eigen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "library/maths/numerics_state.hpp"
+
+namespace LTMD_Numerics {
+namespace {
+
+// Smallness threshold of every test of the reduction and of the iteration.
+constexpr float Eigen_Eps = 1.0e-12f;
+constexpr int Max_Sweeps = 40;
+
+void lengthen(std::vector<float>& v, int n) {
+    if (int(v.size()) < n) v.resize(std::size_t(n), 0.0f);
+}
+
+// Grows an output matrix to at least n x n, keeping its elements where they stand.
+template <class T>
+void lengthen(LTMD::Matrix<T>& m, int n) {
+    if (m.rows >= n && m.cols >= n) return;
+    LTMD::Matrix<T> g(std::max(m.rows, n), std::max(m.cols, n));
+    for (int i = 0; i < m.rows; ++i)
+        for (int j = 0; j < m.cols; ++j) g(i, j) = m(i, j);
+    m = std::move(g);
+}
+
+bool holds_block(const LTMD::Matrix<float>& a, int n) { return a.rows >= n && a.cols >= n; }
+
+// Both reductions; with_vectors also builds the transformation matrix in a.
+// Indices below run 1..n as in the published algorithm.
+void householder(LTMD::Matrix<float>& am, int n, std::vector<float>& dv, std::vector<float>& ev,
+                 bool with_vectors) {
+    auto a = [&am](int i, int j) -> float& { return am(i - 1, j - 1); };
+    auto d = [&dv](int i) -> float& { return dv[std::size_t(i - 1)]; };
+    auto e = [&ev](int i) -> float& { return ev[std::size_t(i - 1)]; };
+
+    for (int i = n; i >= 2; --i) {
+        const int l = i - 1;
+        float h = 0.0f;
+        if (l > 1) {
+            float scale = 0.0f;
+            for (int k = 1; k <= l; ++k) scale += std::fabs(a(i, k));
+            if (scale <= Eigen_Eps) {
+                e(i) = a(i, l);
+            } else {
+                for (int k = 1; k <= l; ++k) {
+                    a(i, k) /= scale;
+                    h += a(i, k) * a(i, k);
+                }
+                float f = a(i, l);
+                float g = f >= 0.0f ? -std::sqrt(h) : std::sqrt(h);
+                e(i) = scale * g;
+                h -= f * g;
+                a(i, l) = f - g;
+                f = 0.0f;
+                for (int j = 1; j <= l; ++j) {
+                    if (with_vectors) a(j, i) = a(i, j) / h;
+                    g = 0.0f;
+                    for (int k = 1; k <= j; ++k) g += a(j, k) * a(i, k);
+                    for (int k = j + 1; k <= l; ++k) g += a(k, j) * a(i, k);
+                    e(j) = g / h;
+                    f += e(j) * a(i, j);
+                }
+                const float hh = f / (h + h);
+                for (int j = 1; j <= l; ++j) {
+                    f = a(i, j);
+                    g = e(j) - hh * f;
+                    e(j) = g;
+                    for (int k = 1; k <= j; ++k) a(j, k) = a(j, k) - f * e(k) - g * a(i, k);
+                }
+            }
+        } else {
+            e(i) = a(i, l);
+        }
+        d(i) = h;
+    }
+    e(1) = 0.0f;
+
+    if (!with_vectors) {
+        for (int i = 1; i <= n; ++i) d(i) = a(i, i);
+        return;
+    }
+    d(1) = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        const int l = i - 1;
+        if (std::fabs(d(i)) > Eigen_Eps) {
+            for (int j = 1; j <= l; ++j) {
+                float g = 0.0f;
+                for (int k = 1; k <= l; ++k) g += a(i, k) * a(k, j);
+                for (int k = 1; k <= l; ++k) a(k, j) -= g * a(k, i);
+            }
+        }
+        d(i) = a(i, i);
+        a(i, i) = 1.0f;
+        for (int j = 1; j <= l; ++j) a(j, i) = a(i, j) = 0.0f;
+    }
+}
+
+// QL iteration with implicit shifts; z is rotated along when given.
+void ql_implicit(std::vector<float>& dv, std::vector<float>& ev, int n, LTMD::Matrix<float>* zm,
+                 const char* message) {
+    auto d = [&dv](int i) -> float& { return dv[std::size_t(i - 1)]; };
+    auto e = [&ev](int i) -> float& { return ev[std::size_t(i - 1)]; };
+
+    // From here on e(i) couples d(i) and d(i+1).
+    for (int i = 1; i <= n - 1; ++i) e(i) = e(i + 1);
+    e(n) = 0.0f;
+
+    for (int l = 1; l <= n; ++l) {
+        int sweeps = 0;
+        for (;;) {
+            int m = l;
+            for (; m <= n - 1; ++m) {
+                const float dd = std::fabs(d(m)) + std::fabs(d(m + 1));
+                const float sum = std::fabs(e(m)) + dd;  // rounded to single precision here
+                if (std::fabs(sum - dd) <= Eigen_Eps) break;
+            }
+            if (m == l) break;
+            if (sweeps == Max_Sweeps) {
+                Set_Numerics_Error(message);
+                break;
+            }
+            ++sweeps;
+            float g = (d(l + 1) - d(l)) / (2.0f * e(l));
+            float r = std::sqrt(g * g + 1.0f);
+            g = d(m) - d(l) + e(l) / (g + (g >= 0.0f ? r : -r));
+            float s = 1.0f, c = 1.0f, p = 0.0f;
+            bool underflow = false;
+            for (int i = m - 1; i >= l; --i) {
+                float f = s * e(i);
+                const float b = c * e(i);
+                r = std::sqrt(f * f + g * g);
+                e(i + 1) = r;
+                if (std::fabs(r) <= Eigen_Eps) {
+                    d(i + 1) -= p;
+                    e(m) = 0.0f;
+                    underflow = true;
+                    break;
+                }
+                s = f / r;
+                c = g / r;
+                g = d(i + 1) - p;
+                r = (d(i) - g) * s + 2.0f * c * b;
+                p = s * r;
+                d(i + 1) = g + p;
+                g = c * r - b;
+                if (zm) {
+                    LTMD::Matrix<float>& z = *zm;
+                    for (int k = 0; k < n; ++k) {
+                        f = z(k, i);
+                        z(k, i) = s * z(k, i - 1) + c * f;
+                        z(k, i - 1) = c * z(k, i - 1) - s * f;
+                    }
+                }
+            }
+            if (underflow) continue;
+            d(l) -= p;
+            e(l) = g;
+            e(m) = 0.0f;
+        }
+    }
+}
+
+// Selection sort into decreasing order; among equal largest values the last is taken.
+void sort_descending(std::vector<float>& d, LTMD::Matrix<float>* v, int n) {
+    for (int i = 0; i < n - 1; ++i) {
+        int k = i;
+        float p = d[std::size_t(i)];
+        for (int j = i + 1; j < n; ++j) {
+            if (d[std::size_t(j)] >= p) {
+                k = j;
+                p = d[std::size_t(j)];
+            }
+        }
+        if (k != i) {
+            d[std::size_t(k)] = d[std::size_t(i)];
+            d[std::size_t(i)] = p;
+            if (v)
+                for (int r = 0; r < n; ++r) std::swap((*v)(r, i), (*v)(r, k));
+        }
+    }
+}
+
+// Shared body of the two drivers once the work matrix w of order nw is built.
+void diagonalize_work(LTMD::Matrix<float>& w, int nw, std::vector<float>& d, bool vectors) {
+    std::vector<float> e(std::size_t(nw), 0.0f);
+    if (vectors) {
+        householder(w, nw, d, e, true);
+        TQLI2(d, e, nw, w);
+    } else {
+        householder(w, nw, d, e, false);
+        TQLI1(d, e, nw);
+    }
+    if (nw >= 2) sort_descending(d, vectors ? &w : nullptr, nw);
+}
+
+}  // namespace
+
+void Tridiagonalize_Householder(LTMD::Matrix<float>& a, int n, std::vector<float>& d,
+                                std::vector<float>& e) {
+    if (n < 1) return;
+    if (!holds_block(a, n)) {
+        Set_Numerics_Error(" Tridiagonalize_Householder: Error in dimension of input matrix");
+        return;
+    }
+    lengthen(d, n);
+    lengthen(e, n);
+    householder(a, n, d, e, false);
+}
+
+void Tridiagonalize_Householder_Vectors(LTMD::Matrix<float>& a, int n, std::vector<float>& d,
+                                        std::vector<float>& e) {
+    if (n < 1) return;
+    if (!holds_block(a, n)) {
+        Set_Numerics_Error(
+            " Tridiagonalize_Householder_Vectors: Error in dimension of input matrix");
+        return;
+    }
+    lengthen(d, n);
+    lengthen(e, n);
+    householder(a, n, d, e, true);
+}
+
+void TQLI1(std::vector<float>& d, std::vector<float>& e, int n) {
+    Clear_Numerics_Error();
+    if (n < 1) return;
+    if (int(d.size()) < n || int(e.size()) < n) {
+        Set_Numerics_Error(" TQLI1: Error in dimension of input vectors");
+        return;
+    }
+    ql_implicit(d, e, n, nullptr, " Too many iterations in TQLI1");
+}
+
+void TQLI2(std::vector<float>& d, std::vector<float>& e, int n, LTMD::Matrix<float>& z) {
+    Clear_Numerics_Error();
+    if (n < 1) return;
+    if (int(d.size()) < n || int(e.size()) < n || !holds_block(z, n)) {
+        Set_Numerics_Error(" TQLI2: Error in dimension of input arguments");
+        return;
+    }
+    ql_implicit(d, e, n, &z, " Too many iterations in TQLI2");
+}
+
+void Sort_Eigenvalues_Descending(std::vector<float>& d, LTMD::Matrix<float>& v, int n, int io) {
+    if (n < 1) return;
+    const bool with_v = io == 1;
+    if (int(d.size()) < n || (with_v && !holds_block(v, n))) {
+        Set_Numerics_Error(" Sort_Eigenvalues_Descending: Error in dimension of input arguments");
+        return;
+    }
+    sort_descending(d, with_v ? &v : nullptr, n);
+}
+
+void Diagonalize_SYMM(const LTMD::Matrix<float>& a, int n, std::vector<float>& eigenvalues,
+                      LTMD::Matrix<float>* eigenvectors) {
+    for (float& x : eigenvalues) x = 0.0f;
+    Clear_Numerics_Error();
+    if (a.rows < n || a.cols < n) {
+        Set_Numerics_Error(
+            " Diagonalize_SYMM: Error in dimension of input matrix: A(m,m) with m < n ");
+        return;
+    }
+    if (n < 1) return;
+    lengthen(eigenvalues, n);
+
+    LTMD::Matrix<float> w(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) w(i, j) = a(i, j);
+    diagonalize_work(w, n, eigenvalues, eigenvectors != nullptr);
+
+    if (eigenvectors) {
+        lengthen(*eigenvectors, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) (*eigenvectors)(i, j) = w(i, j);
+    }
+}
+
+void Diagonalize_HERM(const LTMD::Matrix<LTMD::Complex_sp>& a, int n,
+                      std::vector<float>& eigenvalues,
+                      LTMD::Matrix<LTMD::Complex_sp>* eigenvectors) {
+    for (float& x : eigenvalues) x = 0.0f;
+    Clear_Numerics_Error();
+    if (a.rows < n || a.cols < n) {
+        Set_Numerics_Error(
+            " Diagonalize_HERM: Error in dimension of input matrix: A(m,m) with m < n ");
+        return;
+    }
+    if (n < 1) return;
+    lengthen(eigenvalues, n);
+
+    // Real form of A acting on (Re x over Im x); each eigenvalue of A is double in it.
+    const int n2 = 2 * n;
+    LTMD::Matrix<float> w(n2, n2);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const float re = a(i, j).real(), im = a(i, j).imag();
+            w(i, j) = re;
+            w(n + i, j) = im;
+            w(i, n + j) = -im;
+            w(n + i, n + j) = re;
+        }
+    }
+    std::vector<float> d(std::size_t(n2), 0.0f);
+    diagonalize_work(w, n2, d, eigenvectors != nullptr);
+
+    for (int j = 0; j < n; ++j) eigenvalues[std::size_t(j)] = d[std::size_t(2 * j)];
+    if (eigenvectors) {
+        lengthen(*eigenvectors, n);
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                (*eigenvectors)(k, j) = LTMD::Complex_sp(w(k, 2 * j), w(n + k, 2 * j));
+    }
+}
+
+}  // namespace LTMD_Numerics
