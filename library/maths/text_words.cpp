@@ -1,0 +1,193 @@
+// Word cutting and the conversion of the words of a line into numbers.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_words.hpp"
+
+namespace LTMD_Text_Utilities {
+
+namespace {
+
+std::string_view trim_right(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_left(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+// 10 raised to a non-negative integer power in single precision, by repeated squaring.
+float power_of_ten(int x) {
+    float result = 1.0f, base = 10.0f;
+    while (x > 0) {
+        if (x & 1) result *= base;
+        base *= base;
+        x >>= 1;
+    }
+    return result;
+}
+
+constexpr std::string_view Digit_Table = "0123456789.-";
+
+// 1-based position of c in "0123456789.-", 0 when absent.
+int digit_table_position(char c) {
+    const auto k = Digit_Table.find(c);
+    return k == std::string_view::npos ? 0 : int(k) + 1;
+}
+
+}  // namespace
+
+void Cut_First_Word(std::string& line, int* rest_length, std::string* word, int* word_length) {
+    if (rest_length) *rest_length = 0;
+    if (word) word->clear();
+    if (word_length) *word_length = 0;
+
+    const std::string_view adjusted = trim_right(trim_left(line));
+    if (adjusted.empty()) {
+        line.clear();
+        return;
+    }
+    const auto b = adjusted.find(' ');
+    std::string_view cut = adjusted.substr(0, b);
+    std::string rest = b == std::string_view::npos ? std::string() : std::string(trim_left(adjusted.substr(b)));
+    if (word) *word = std::string(cut);
+    if (word_length) *word_length = int(cut.size());
+    line = std::move(rest);
+    if (rest_length) *rest_length = int(line.size());
+}
+
+void Split_Words_Quoted(std::string_view line, std::span<std::string> DIRE, int& count, std::size_t element_length) {
+    Clear_Text_Utilities_Error();
+    count = 0;
+    std::string copy(trim_right(line));
+    for (;;) {
+        copy = std::string(trim_left(copy));
+        std::string word;
+        if (!copy.empty() && copy.front() == '"') {
+            const auto close = copy.find('"', 1);
+            if (close == std::string::npos) {
+                Set_Text_Utilities_Error("Non balanced quotes!");
+                return;
+            }
+            word = std::string(trim_right(std::string_view(copy).substr(1, close - 1)));
+            copy.erase(0, close + 1);
+        } else {
+            Cut_First_Word(copy, nullptr, &word);
+        }
+        if (word.empty()) return;
+        ++count;
+        if (std::size_t(count) > DIRE.size()) {
+            Set_Text_Utilities_Error("Dimension of DIRE exceeded");
+            return;
+        }
+        if (word.size() > element_length) word.resize(element_length);
+        DIRE[std::size_t(count - 1)] = std::string(trim_right(word));
+    }
+}
+
+void Find_Text_Positions(std::string_view string, std::string_view text, std::span<int> positions, int& count) {
+    count = 0;
+    const std::string_view key = trim_right(text);
+    const std::string_view s = trim_right(string);
+    // A key of t characters must lie wholly within the string; the string's blank
+    // padding beyond s never matches the non-blank last character of the key.
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, key.size(), key) != 0 || i + key.size() > s.size()) continue;
+        if (std::size_t(count) >= positions.size()) return;
+        positions[std::size_t(count++)] = int(i) + 1;
+    }
+}
+
+void GETNUM(std::string_view line, std::span<float> values, std::span<int> integer_values, int& count) {
+    Clear_Text_Utilities_Error();
+    count = 0;
+    std::fill(values.begin(), values.end(), 0.0f);
+    std::fill(integer_values.begin(), integer_values.end(), 0);
+    const std::size_t capacity = std::min(values.size(), integer_values.size());
+
+    std::string copy = Upper_Case_Copy(trim_right(line));
+    for (;;) {
+        std::string word;
+        int n = 0, r = 0;
+        Cut_First_Word(copy, &r, &word, &n);
+        if (n < 1) return;
+
+        // Character check: digits, ".", "-", "E", and "+" only right after an "E".
+        for (int j = 0; j < n; ++j) {
+            const char c = word[std::size_t(j)];
+            const bool allowed = digit_table_position(c) > 0 || c == 'E' || (c == '+' && j > 0 && word[std::size_t(j - 1)] == 'E');
+            if (!allowed) {
+                Set_Text_Utilities_Error("The variable cannot be computed as a number in GETNUM ");
+                return;
+            }
+        }
+
+        // Columns below are 1-based, as in the word as written.
+        auto at = [&](int column) { return word[std::size_t(column - 1)]; };
+        const bool negative = at(1) == '-';
+        const int start = negative ? 2 : 1;
+        const auto dot = word.find('.');
+        const auto exp = word.find('E');
+        const int d = dot == std::string::npos ? 0 : int(dot) + 1;
+        const int e = exp == std::string::npos ? 0 : int(exp) + 1;
+        const int m = e > 0 ? e - 1 : n;
+
+        int p = (d > 0 ? d : m + 1) - start - 1;  // power of ten of the first mantissa digit
+        float sum = 0.0f;
+        std::int64_t k = 0;  // integer part, saturated at the 4-byte range
+        int c = p;
+        for (int col = start; col <= m; ++col) {
+            const int pos = digit_table_position(at(col));
+            if (pos == 0 || pos == 12) {
+                Set_Text_Utilities_Error("Limits of digit variable exceeded in GETNUM");
+                return;
+            }
+            if (pos == 11) continue;
+            const int v = pos - 1;
+            // A zero digit adds nothing (and would give 0 * inf past the float range).
+            if (v != 0) sum += float(v) * std::pow(10.0f, float(p));
+            --p;
+            if (c >= 0) k = std::min<std::int64_t>(10 * k + v, INT_MAX);
+            --c;
+        }
+
+        bool exponent_negative = false;
+        int x = 0;
+        if (e > 0) {
+            int first = e + 1;
+            if (e + 1 <= n && at(e + 1) == '-') {
+                exponent_negative = true;
+                first = e + 2;
+            } else if (e + 1 <= n && at(e + 1) == '+') {
+                first = e + 2;
+            }
+            for (int col = first; col <= n; ++col) {
+                const int pos = digit_table_position(at(col));
+                if (pos < 1 || pos > 10) {
+                    Set_Text_Utilities_Error("Limits of digit variable exceeded in GETNUM");
+                    return;
+                }
+                // Beyond 10^99999 every single-precision value has long overflowed.
+                x = std::min(10 * x + (pos - 1), 99999);
+            }
+        }
+
+        if (std::size_t(count) >= capacity) {
+            Set_Text_Utilities_Error("Dimension of the GETNUM arrays exceeded");
+            return;
+        }
+        float value = negative ? -sum : sum;
+        if (e > 0) value = exponent_negative ? value / power_of_ten(x) : value * power_of_ten(x);
+        values[std::size_t(count)] = value;
+        integer_values[std::size_t(count)] = int(negative ? -k : k);
+        ++count;
+        if (r <= 0) return;
+    }
+}
+
+}  // namespace LTMD_Text_Utilities
