@@ -33,4 +33,6 @@ void Set_Vector_Geometry_Error(std::string_view message) {
     Vector_Geometry_Error = true;
     Vector_Geometry_Error_Message = cut_message(message, Error_Message_Length);
 }
+void Set_Tolerance_3D(float tol) { Vector_Geometry_Tolerance = tol; }
+void Reset_Tolerance_3D() { Vector_Geometry_Tolerance = Default_Tolerance; }
 }  // namespace LTMD_Vector_Geometry

@@ -17,4 +17,9 @@ void Clear_Vector_Geometry_Error();
 // Sets the error pair; the message is cut at 150 characters.
 void Set_Vector_Geometry_Error(std::string_view message);
 
+// Tolerance of the coordinate conversions and the integer linear-system solvers;
+// any value is accepted, zero and negative ones too.
+void Set_Tolerance_3D(float tol);
+void Reset_Tolerance_3D();
+
 }  // namespace LTMD_Vector_Geometry
