@@ -1,4 +1,26 @@
-// Values with standard uncertainties.
+// Values with standard uncertainties, written value(su): 1.234(5) is 1.234 with 0.005.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "library/maths/arrays.hpp"
+
+namespace LTMD_Text_Utilities {
+
+// Reads every blank-delimited word of the line as a value with an optional uncertainty
+// in parentheses into values(1..n) and sigmas(1..n); both arrays are zeroed first.
+// Clears the error pair, then reports "Blank line", "Bad format" or
+// "Wrong format using Standard values"; the values stored before an error stay, with n.
+// A line with more values than the arrays hold stops at the arrays with an error.
+void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, std::span<float> sigmas, int& n);
+
+// The value and, when su is not negligible (1e-7 or more), its uncertainty in
+// parentheses, left-justified with a leading blank unless it starts with "-", in a
+// text of text_length columns (the caller's declared length). Digits that do not fit
+// end in "*)". A negative su is taken by its magnitude.
+void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length);
+
+}  // namespace LTMD_Text_Utilities

@@ -1,0 +1,176 @@
+// Reading and writing values with standard uncertainties in the value(su) notation.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_uncertainty.hpp"
+#include "library/maths/text_words.hpp"
+
+namespace LTMD_Text_Utilities {
+
+namespace {
+
+std::string_view trim_right(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_left(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+std::string cut(std::string_view s, std::size_t length) { return std::string(trim_right(s.substr(0, std::min(s.size(), length)))); }
+
+// Reads one word as exactly one number with GETNUM; false otherwise.
+bool read_one_number(std::string_view text, float& value, bool& error) {
+    std::array<float, 1> v{};
+    std::array<int, 1> iv{};
+    int count = 0;
+    GETNUM(text, v, iv, count);
+    error = Text_Utilities_Error;
+    value = v[0];
+    return count == 1;
+}
+
+// Fixed-point editing Fw.d as the language's formatted output does it: right-justified,
+// the decimal point always written, the leading zero of |x| < 1 dropped when the field
+// is one column short, and w asterisks when the number still does not fit.
+std::string fixed_point(float x, int w, int d) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", d, double(x));
+    std::string s(buffer);
+    if (!std::isfinite(x)) s = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+    else if (d == 0) s += '.';
+    if (int(s.size()) > w) {
+        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    }
+    if (int(s.size()) > w) return std::string(std::size_t(std::max(w, 0)), '*');
+    return std::string(std::size_t(w) - s.size(), ' ') + s;
+}
+
+// The free-format write of a single-precision value: general editing G15.7, i.e. seven
+// significant digits in fixed point (F11.x and four blanks) for 0.1 <= |x| < 1e7, and
+// the form 0.ddddddddE+xx otherwise, right-justified in 15 columns.
+std::string free_format(float x) {
+    if (!std::isfinite(x)) return fixed_point(x, 15, 0);
+    if (x == 0.0f) return fixed_point(x, 11, 6) + "    ";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6E", double(x));  // rounded to 7 digits
+    const std::string_view printed(buffer);
+    // 10^(k-1) <= |x| < 10^k for the rounded value (ISO Fortran, G editing).
+    const int decade = std::atoi(printed.substr(printed.find('E') + 1).data()) + 1;
+    if (decade >= 0 && decade <= 7) return fixed_point(x, 11, 7 - decade) + "    ";
+    // 0.ddddddd E+xx: the mantissa digits of the rounded value moved one place.
+    std::string mantissa(printed.substr(0, printed.find('E')));
+    const bool negative = mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    mantissa.erase(1, 1);  // drop the point: ddddddd
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "E%+03d", decade);
+    std::string s = std::string(negative ? "-" : "") + "0." + mantissa + exponent;
+    return std::string(s.size() < 15 ? 15 - s.size() : 0, ' ') + s;
+}
+
+// A blank in front of a text that does not start with "-", cut to the length.
+std::string with_sign_column(std::string_view s, std::size_t length) {
+    if (!s.empty() && s.front() == '-') return cut(s, length);
+    return cut(" " + std::string(s), length);
+}
+
+}  // namespace
+
+void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, std::span<float> sigmas, int& n) {
+    std::fill(values.begin(), values.end(), 0.0f);
+    std::fill(sigmas.begin(), sigmas.end(), 0.0f);
+    n = 0;
+    Clear_Text_Utilities_Error();
+    std::string copy(trim_right(trim_left(line)));
+    if (copy.empty()) {
+        Set_Text_Utilities_Error("Blank line");
+        return;
+    }
+    const std::size_t capacity = std::min(values.size(), sigmas.size());
+    while (!copy.empty()) {
+        std::string word;
+        Cut_First_Word(copy, nullptr, &word);
+        const auto open = word.find('(');
+        const auto close = word.find(')');
+        // Columns as in the word, 1-based; 0 when absent.
+        const std::size_t i1 = open == std::string::npos ? 0 : open + 1;
+        const std::size_t i2 = close == std::string::npos ? 0 : close + 1;
+        if (i2 < i1 || (i2 > 0 && i1 == 0)) {
+            Set_Text_Utilities_Error("Wrong format using Standard values");
+            return;
+        }
+        if (std::size_t(n) >= capacity) {
+            Set_Text_Utilities_Error("More values than the arrays hold");
+            return;
+        }
+        float value = 0.0f;
+        bool error = false;
+        if (i1 == 0) {
+            if (!read_one_number(word, value, error) || error) {
+                Set_Text_Utilities_Error("Bad format");
+                return;
+            }
+            values[std::size_t(n++)] = value;
+            continue;
+        }
+        const std::string value_text = word.substr(0, i1 - 1);
+        const std::string sigma_text = word.substr(i1, i2 - i1 - 1);
+        if (!read_one_number(value_text, value, error) || error) {
+            Set_Text_Utilities_Error("Bad format");
+            return;
+        }
+        values[std::size_t(n++)] = value;
+        const auto point = value_text.find('.');
+        float s = 0.0f;
+        const bool one = read_one_number(sigma_text, s, error);
+        if (!one || (point != std::string::npos && error)) {
+            Set_Text_Utilities_Error("Bad format");
+            return;
+        }
+        // The digits in parentheses apply to the last decimals written: scale by the
+        // number of characters between the point and "(".
+        if (point != std::string::npos) s /= std::pow(10.0f, float(int(i1) - int(point + 1) - 1));
+        sigmas[std::size_t(n - 1)] = s;
+    }
+}
+
+void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length) {
+    su = std::fabs(su);
+    if (su < 1.0e-7f) {
+        const std::string work =
+            std::fabs(value) > 999999.0f ? free_format(value) : fixed_point(value, 14, 5);
+        text = with_sign_column(cut(trim_left(cut(work, 20)), text_length), text_length);
+        return;
+    }
+    // D decimals: the place at which the uncertainty, read as an integer, is 2 or more.
+    int decimals = 0;
+    float s = su;
+    while (s < 2.0f) {
+        s *= 10.0f;
+        ++decimals;
+    }
+    const float r = std::round(s);  // halves away from zero
+
+    const int width = int(trim_right(cut(free_format(value), 20)).size());
+    std::string t = cut(fixed_point(value, width, decimals), text_length);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    t = cut(t + "(", text_length);
+    const std::size_t k = t.size();
+
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0f", double(r));
+    const std::string digits = Remove_Blanks(buffer);
+    if (int(text_length) - int(k) - 1 < int(digits.size())) t = cut(t.substr(0, k) + "*)", text_length);
+    else t = cut(t.substr(0, k) + digits + ")", text_length);
+    text = with_sign_column(Remove_Blanks(t), text_length);
+}
+
+}  // namespace LTMD_Text_Utilities

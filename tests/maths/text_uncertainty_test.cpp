@@ -1,0 +1,115 @@
+// Reading and writing values with standard uncertainties.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "library/maths/text_utilities.hpp"
+
+using namespace LTMD_Text_Utilities;
+
+TEST(ParseValuesWithSigmas, ReadsValueAndScaledUncertainty) {
+    struct Case { const char* word; float value, sigma; };
+    const Case cases[] = {
+        {"1.234(5)", 1.234f, 0.005f},   {"12.5(12)", 12.5f, 1.2f},  {"100(20)", 100.0f, 20.0f},
+        {"-0.0012(3)", -0.0012f, 0.0003f}, {"5.4321", 5.4321f, 0.0f}, {"1.2E3(4)", 1200.0f, 0.004f},
+        {"0.25(3)xyz", 0.25f, 0.03f},  // anything after ")" is ignored
+    };
+    for (const auto& c : cases) {
+        std::array<float, 3> v{}, s{};
+        int n = -1;
+        Parse_Values_With_Sigmas(c.word, v, s, n);
+        EXPECT_FALSE(Text_Utilities_Error) << c.word << ": " << Text_Utilities_Error_Message;
+        ASSERT_EQ(n, 1) << c.word;
+        EXPECT_FLOAT_EQ(v[0], c.value) << c.word;
+        EXPECT_FLOAT_EQ(s[0], c.sigma) << c.word;
+    }
+}
+
+TEST(ParseValuesWithSigmas, ErrorsKeepTheValuesStored) {
+    struct Case { const char* line; const char* message; int n; };
+    const Case cases[] = {
+        {"1.5(3", "Wrong format using Standard values", 0},
+        {"1.5)3(", "Wrong format using Standard values", 0},
+        {"1.5)", "Wrong format using Standard values", 0},
+        {"(5)", "Bad format", 0},
+        {"1.234(5) 2.0 x", "Bad format", 2},
+        {"   ", "Blank line", 0},
+        {"2.5(x)", "Bad format", 1},  // the value stays stored, its uncertainty 0
+    };
+    for (const auto& c : cases) {
+        std::array<float, 4> v{9, 9, 9, 9}, s{9, 9, 9, 9};
+        int n = -1;
+        Parse_Values_With_Sigmas(c.line, v, s, n);
+        EXPECT_TRUE(Text_Utilities_Error) << c.line;
+        EXPECT_EQ(Text_Utilities_Error_Message, c.message) << c.line;
+        EXPECT_EQ(n, c.n) << c.line;
+        for (std::size_t i = std::size_t(c.n); i < v.size(); ++i) {
+            EXPECT_EQ(v[i], 0.0f) << c.line;
+            EXPECT_EQ(s[i], 0.0f) << c.line;
+        }
+    }
+    std::array<float, 4> v{}, s{};
+    int n = 0;
+    Parse_Values_With_Sigmas("1.234(5) 2.0 x", v, s, n);
+    EXPECT_FLOAT_EQ(s[0], 0.005f);
+    EXPECT_FLOAT_EQ(v[1], 2.0f);
+}
+
+TEST(ParseValuesWithSigmas, StopsAtTheArrays) {
+    std::array<float, 2> v{}, s{};
+    int n = 0;
+    Parse_Values_With_Sigmas("1(1) 2(2) 3(3)", v, s, n);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(n, 2);
+    EXPECT_FLOAT_EQ(s[1], 2.0f);
+}
+
+TEST(FormatValueWithSigma, Examples) {
+    struct Case { float value, su; const char* text; };
+    const Case cases[] = {
+        {1.2345f, 0.0012f, " 1.2345(12)"}, {-0.5f, 0.05f, "-0.50(5)"},   {123.4f, 2.6f, " 123(3)"},
+        {123.4f, 25.0f, " 123(25)"},       {8.0f, 0.0f, " 8.00000"},     {3.14159f, 0.00042f, " 3.1416(4)"},
+        {1.0f, 5e-8f, " 1.00000"},         {1.0f, 1e-7f, " 1.00000000(10)"}, {0.25f, 0.25f, " 0.2(3)"},
+        {12.5f, 1.25f, " 12.5(13)"},       {-3.0f, 3.0f, "-3(3)"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        Format_Value_With_Sigma(c.value, c.su, text, 40);
+        EXPECT_EQ(text, c.text) << c.value << " " << c.su;
+    }
+}
+
+TEST(FormatValueWithSigma, TooShortTextEndsInStar) {
+    std::string text;
+    // " 1.2345(" needs 8 columns after the blanks are taken out; in 14 columns the
+    // field of 11 plus "(" leaves one column: no room for "12)".
+    Format_Value_With_Sigma(1.2345f, 0.0012f, text, 14);
+    EXPECT_EQ(text.back(), ')');
+    EXPECT_NE(text.find("*)"), std::string::npos);
+    Format_Value_With_Sigma(1.2345f, 0.0012f, text, 16);
+    EXPECT_EQ(text, " 1.2345(12)");
+}
+
+// Cross-check against the language's own F and G editing (table written by gfortran).
+TEST(FormatValueWithSigma, AgreesWithFortranEditing) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/text_value_sigma.tsv");
+    ASSERT_TRUE(in.good());
+    std::string row;
+    int rows = 0;
+    while (std::getline(in, row)) {
+        if (row.empty() || row[0] == '#') continue;
+        std::istringstream fields(row);
+        std::string value, su, expected;
+        std::getline(fields, value, '\t');
+        std::getline(fields, su, '\t');
+        std::getline(fields, expected);
+        std::string text;
+        Format_Value_With_Sigma(std::stof(value), std::stof(su), text, 40);
+        EXPECT_EQ(text, expected) << value << " " << su;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
