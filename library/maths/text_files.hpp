@@ -1,4 +1,33 @@
-// Text files as line arrays.
+// Text files as line arrays: free units, line counts and loading of lines.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "library/maths/arrays.hpp"
+
+namespace LTMD_Text_Utilities {
+
+// Lines of a file held in memory (a File_Lines_List) are 256 characters long.
+inline constexpr std::size_t File_Line_Length = 256;
+
+// The lowest unit from 1 to 499 with no file connected; -1 when all are in use.
+void Find_Free_Unit(int& unit);
+
+// n := the number of lines of the file, or of those before the first line that begins
+// (after its leading blanks) with the stop text, compared in upper case. A missing file
+// gives 0 and leaves the error pair alone; when no unit is free or the file cannot be
+// opened, n is 0 and the error pair is set.
+void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::string_view> stop_text = std::nullopt);
+
+// lines(1..n) := the first n lines of the file, each cut to line_length characters.
+// Clears the error pair; reports a missing file ("The file <name> does not exist"),
+// no free unit, an array with fewer than n elements (the lines that fit are loaded),
+// and a file that ends or fails before n lines (the lines not read are left blank).
+void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::string> lines,
+                          std::size_t line_length = File_Line_Length);
+
+}  // namespace LTMD_Text_Utilities

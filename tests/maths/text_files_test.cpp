@@ -1,0 +1,138 @@
+// Free units, line counts and loading of text files into line arrays.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_utilities.hpp"
+#include "platform/runtime/units.hpp"
+
+using namespace LTMD_Text_Utilities;
+
+namespace {
+
+const std::string Lines_File = std::string(REFINORA_TEST_DATA) + "/text_lines.dat";
+
+class TextFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clear_Text_Utilities_Error();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("text_files_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        for (int u = runtime::Min_Unit; u <= runtime::Max_Unit; ++u)
+            if (u != runtime::Output_Unit) runtime::Close(u);
+        std::filesystem::remove_all(dir_);
+    }
+    std::string write_file(const std::string& name, const std::string& contents) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST_F(TextFiles, FindFreeUnitSkipsConnectedUnits) {
+    int unit = 0;
+    Find_Free_Unit(unit);
+    EXPECT_EQ(unit, 1);
+    for (int u = 1; u <= 4; ++u) ASSERT_TRUE(runtime::Open(u, Lines_File).ok());
+    Find_Free_Unit(unit);
+    EXPECT_EQ(unit, 5);
+    ASSERT_TRUE(runtime::Open(5, Lines_File).ok());
+    Find_Free_Unit(unit);
+    EXPECT_EQ(unit, 7);  // unit 6 is standard output
+}
+
+TEST_F(TextFiles, CountWithAndWithoutStopText) {
+    int n = -1;
+    Count_File_Lines(Lines_File, n);
+    EXPECT_EQ(n, 4);
+    Count_File_Lines(Lines_File, n, "END");  // compared after the line's leading blanks, in upper case
+    EXPECT_EQ(n, 2);
+    Count_File_Lines(Lines_File + "   ", n, "sec");  // trailing blanks are not part of the name
+    EXPECT_EQ(n, 1);
+    Count_File_Lines(Lines_File, n, " end");  // the stop text keeps its leading blank
+    EXPECT_EQ(n, 4);
+    Count_File_Lines(Lines_File, n, "   ");  // an all-blank stop text matches the first line
+    EXPECT_EQ(n, 0);
+    EXPECT_FALSE(Text_Utilities_Error);
+    // The unit is closed again.
+    int unit = 0;
+    Find_Free_Unit(unit);
+    EXPECT_EQ(unit, 1);
+}
+
+TEST_F(TextFiles, MissingFile) {
+    Set_Text_Utilities_Error("earlier");
+    int n = 7;
+    Count_File_Lines((dir_ / "abc.dat").string(), n);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(Text_Utilities_Error);  // left as it was
+    EXPECT_EQ(Text_Utilities_Error_Message, "earlier");
+
+    std::vector<std::string> lines(2, "untouched");
+    const std::string name = (dir_ / "abc.dat").string();
+    Load_Lines_From_File(name, 2, lines);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(Text_Utilities_Error_Message, "The file " + name + " does not exist");
+    EXPECT_EQ(lines[0], "untouched");
+}
+
+TEST_F(TextFiles, LoadCutsLongLinesAndReadsCrLf) {
+    const std::string long_line(300, 'x');
+    const std::string path = write_file("long.txt", "a\r\n" + long_line + "\r\nlast  \n");
+    int n = 0;
+    Count_File_Lines(path, n);
+    EXPECT_EQ(n, 3);
+    std::vector<std::string> lines(static_cast<std::size_t>(n));
+    Load_Lines_From_File(path, n, lines);
+    EXPECT_FALSE(Text_Utilities_Error);
+    EXPECT_EQ(lines[0], "a");
+    EXPECT_EQ(lines[1], std::string(256, 'x'));
+    EXPECT_EQ(lines[2], "last");
+    Load_Lines_From_File(path, 2, lines, 10);
+    EXPECT_EQ(lines[1], std::string(10, 'x'));
+    EXPECT_EQ(lines[2], "last");  // beyond n: untouched
+}
+
+TEST_F(TextFiles, LoadFailsCleanlyOnShortFileOrSmallArray) {
+    std::vector<std::string> lines(6, "old");
+    Load_Lines_From_File(Lines_File, 6, lines);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_NE(Text_Utilities_Error_Message.find("ends after 4 lines"), std::string::npos);
+    EXPECT_EQ(lines[3], "after the end");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "");
+
+    std::vector<std::string> two(2);
+    Load_Lines_From_File(Lines_File, 3, two);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(two[0], "first line");
+    EXPECT_EQ(two[1], "second");
+}
+
+TEST_F(TextFiles, NoFreeUnitIsReportedNotACrash) {
+    for (int u = runtime::Min_Unit; u <= runtime::Max_Unit; ++u)
+        if (u != runtime::Output_Unit) {
+            ASSERT_TRUE(runtime::Open(u, Lines_File).ok()) << u;
+        }
+    int unit = 0;
+    Find_Free_Unit(unit);
+    EXPECT_EQ(unit, -1);
+    int n = 9;
+    Count_File_Lines(Lines_File, n);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(Text_Utilities_Error);
+    std::vector<std::string> lines(1, "old");
+    Load_Lines_From_File(Lines_File, 1, lines);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(lines[0], "old");
+}
