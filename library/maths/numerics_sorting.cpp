@@ -1,0 +1,226 @@
+// Sorting, partition of text arrays and counting sort of index lists.
+#include "library/maths/numerics_sorting.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "library/maths/numerics_state.hpp"
+
+namespace LTMD_Numerics {
+
+namespace {
+
+// Index quicksort after Numerical Recipes, 2nd ed., section 8.4 (indexx). Positions and the
+// stored indices are 1-based as in the description of the algorithm; pos(i) addresses indx.
+template <class T>
+void sort_index(std::span<const T> arr, int n, std::span<int> indx) {
+    constexpr int insertion_limit = 7;
+    constexpr int nstack = 50;
+    Clear_Numerics_Error();
+    n = int(std::min({std::size_t(std::max(n, 0)), arr.size(), indx.size()}));
+    for (int j = 1; j <= n; ++j) indx[std::size_t(j - 1)] = j;
+    if (n <= 0) return;
+
+    auto pos = [&](int i) -> int& { return indx[std::size_t(i - 1)]; };
+    auto key = [&](int i) -> T { return arr[std::size_t(pos(i) - 1)]; };
+
+    std::array<int, nstack> stack{};
+    int jstack = 0;
+    int l = 1;
+    int ir = n;
+    for (;;) {
+        if (ir - l < insertion_limit) {
+            for (int j = l + 1; j <= ir; ++j) {
+                const int t = pos(j);
+                const T a = arr[std::size_t(t - 1)];
+                int i = j - 1;
+                for (; i >= 1; --i) {
+                    if (!(key(i) > a)) break;
+                    pos(i + 1) = pos(i);
+                }
+                pos(i + 1) = t;
+            }
+            if (jstack == 0) return;
+            ir = stack[std::size_t(jstack - 1)];
+            l = stack[std::size_t(jstack - 2)];
+            jstack -= 2;
+        } else {
+            const int k = (l + ir) / 2;
+            std::swap(pos(k), pos(l + 1));
+            if (key(ir) < key(l + 1)) std::swap(pos(l + 1), pos(ir));
+            if (key(ir) < key(l)) std::swap(pos(l), pos(ir));
+            if (key(l) < key(l + 1)) std::swap(pos(l), pos(l + 1));
+            int i = l + 1;
+            int j = ir;
+            const int p = pos(l);
+            const T a = arr[std::size_t(p - 1)];
+            for (;;) {
+                // The median of three leaves sentinels at l and ir; the bounds only matter
+                // for keys that do not order (NaN).
+                do ++i; while (i < ir && key(i) < a);
+                do --j; while (j > l && key(j) > a);
+                if (j < i) break;
+                std::swap(pos(i), pos(j));
+            }
+            pos(l) = pos(j);
+            pos(j) = p;
+            jstack += 2;
+            if (jstack > nstack) {
+                Set_Numerics_Error(" NSTACK too small in SORT");
+                return;
+            }
+            if (ir - i + 1 >= j - l) {
+                stack[std::size_t(jstack - 1)] = ir;
+                stack[std::size_t(jstack - 2)] = i;
+                ir = j - 1;
+            } else {
+                stack[std::size_t(jstack - 1)] = j - 1;
+                stack[std::size_t(jstack - 2)] = l;
+                l = i;
+            }
+        }
+    }
+}
+
+template <class T>
+void swap_leading(std::span<T> a, std::span<T> b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    const std::vector<T> first(a.begin(), a.begin() + std::ptrdiff_t(n));
+    for (std::size_t i = 0; i < n; ++i) a[i] = b[i];
+    for (std::size_t i = 0; i < n; ++i) b[i] = first[i];
+}
+
+template <class T>
+void swap_block(LTMD::Matrix<T>& a, LTMD::Matrix<T>& b) {
+    if (a.rows == b.rows && a.cols == b.cols) {
+        std::swap(a.data, b.data);
+        return;
+    }
+    const int rows = std::min(a.rows, b.rows);
+    const int cols = std::min(a.cols, b.cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) std::swap(a(i, j), b(i, j));
+}
+
+}  // namespace
+
+void Sort_Index_Real(std::span<const float> arr, int n, std::span<int> indx) { sort_index(arr, n, indx); }
+void Sort_Index_Integer(std::span<const int> arr, int n, std::span<int> indx) { sort_index(arr, n, indx); }
+
+bool Text_Less(const std::string& a, const std::string& b) {
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+        const auto cb = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+        if (ca != cb) return ca < cb;
+    }
+    return false;
+}
+
+// Partition step of the quicksort of C. A. R. Hoare (Comput. J. 5, 10-15, 1962) around the
+// first element. The scans stop at elements equal to the pivot, so both parts are non-empty.
+void Partition_Text_Array(std::span<std::string> array, int& marker) {
+    const int n = int(array.size());
+    if (n == 0) {
+        marker = 1;
+        return;
+    }
+    auto at = [&](int k) -> std::string& { return array[std::size_t(k - 1)]; };
+    const std::string x = at(1);
+    int i = 0;
+    int j = n + 1;
+    for (;;) {
+        do --j; while (j > 1 && Text_Less(x, at(j)));
+        do ++i; while (i < n && Text_Less(at(i), x));
+        if (i < j) std::swap(at(i), at(j));
+        else break;
+    }
+    marker = (i == j) ? i + 1 : i;
+}
+
+void Sort_Text_Array(std::span<std::string> a) {
+    // Recurse into the shorter part and loop on the longer one, so a sorted input (one level
+    // per element with a first-element pivot) cannot exhaust the call stack.
+    while (a.size() >= 2) {
+        int marker = 1;
+        Partition_Text_Array(a, marker);
+        std::span<std::string> left = a.first(std::size_t(marker - 1));
+        std::span<std::string> right = a.subspan(std::size_t(marker - 1));
+        if (left.size() < right.size()) {
+            Sort_Text_Array(left);
+            a = right;
+        } else {
+            Sort_Text_Array(right);
+            a = left;
+        }
+    }
+}
+
+void Sort_Index_Counting(std::span<const int> keys, int n, std::span<const int> in, std::span<int> out) {
+    n = int(std::min({std::size_t(std::max(n, 0)), in.size(), out.size()}));
+    if (n == 0 || keys.empty()) return;
+    for (int i = 0; i < n; ++i)
+        if (in[std::size_t(i)] < 1 || std::size_t(in[std::size_t(i)]) > keys.size()) return;
+    const auto [kmin_it, kmax_it] = std::minmax_element(keys.begin(), keys.end());
+    const int kmin = *kmin_it;
+    const std::int64_t range = std::int64_t(*kmax_it) - std::int64_t(kmin) + 1;
+    if (range > std::numeric_limits<int>::max()) return;
+    std::vector<int> count;
+    try {
+        count.assign(std::size_t(range), 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    auto slot = [&](int i) -> int& {
+        return count[std::size_t(std::int64_t(keys[std::size_t(in[std::size_t(i)] - 1)]) - kmin)];
+    };
+    for (int i = 0; i < n; ++i) ++slot(i);
+    int total = 0;
+    for (int& c : count) {
+        const int here = c;
+        c = total;
+        total += here;
+    }
+    for (int i = 0; i < n; ++i) {
+        const int position = ++slot(i);
+        out[std::size_t(position - 1)] = in[std::size_t(i)];
+    }
+}
+
+void Swap_Integer_Values(int& a, int& b) { std::swap(a, b); }
+void Swap_Real_Values(float& a, float& b) { std::swap(a, b); }
+void Swap_Complex_Values(LTMD::Complex_sp& a, LTMD::Complex_sp& b) { std::swap(a, b); }
+void Swap_Integer_Vectors(std::span<int> a, std::span<int> b) { swap_leading(a, b); }
+void Swap_Real_Vectors(std::span<float> a, std::span<float> b) { swap_leading(a, b); }
+void Swap_Complex_Vectors(std::span<LTMD::Complex_sp> a, std::span<LTMD::Complex_sp> b) { swap_leading(a, b); }
+void Swap_Integer_Matrices(LTMD::Matrix<int>& a, LTMD::Matrix<int>& b) { swap_block(a, b); }
+void Swap_Real_Matrices(LTMD::Matrix<float>& a, LTMD::Matrix<float>& b) { swap_block(a, b); }
+void Swap_Complex_Matrices(LTMD::Matrix<LTMD::Complex_sp>& a, LTMD::Matrix<LTMD::Complex_sp>& b) {
+    swap_block(a, b);
+}
+
+void Masked_Swap_Real_Values(float& a, float& b, bool mask) {
+    if (mask) std::swap(a, b);
+}
+
+void Masked_Swap_Real_Vectors(std::span<float> a, std::span<float> b, const std::vector<bool>& mask) {
+    const std::vector<bool> m = mask;
+    const std::size_t n = std::min({a.size(), b.size(), m.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        if (m[i]) std::swap(a[i], b[i]);
+}
+
+void Masked_Swap_Real_Matrices(LTMD::Matrix<float>& a, LTMD::Matrix<float>& b, const LTMD::Matrix<bool>& mask) {
+    const LTMD::Matrix<bool> m = mask;
+    const int rows = std::min({a.rows, b.rows, m.rows});
+    const int cols = std::min({a.cols, b.cols, m.cols});
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            if (m.data[std::size_t(i) * std::size_t(m.cols) + std::size_t(j)]) std::swap(a(i, j), b(i, j));
+}
+
+}  // namespace LTMD_Numerics
