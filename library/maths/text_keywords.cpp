@@ -1,0 +1,115 @@
+// Keyword search over a range of a line array, with the text or numbers that follow.
+#include <algorithm>
+
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_keywords.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_uncertainty.hpp"
+#include "library/maths/text_words.hpp"
+
+namespace LTMD_Text_Utilities {
+
+namespace {
+
+std::string_view trim_right(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_left(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+struct Found {
+    int line = 0;             // 1-based index of the line found, 0 when none
+    std::string after;        // text after the keyword, in the line's own case
+    std::string after_lower;  // the same from the lower-case copy
+};
+
+// The common search of the four finders.
+Found search(std::span<const std::string> lines, int position, int end, std::string_view keyword,
+             std::optional<char> comment) {
+    Found found;
+    const char mark = comment.value_or(' ');
+    const long long last = std::min<long long>(end, static_cast<long long>(lines.size()));
+    // The key keeps the keyword's declared length: its leading blanks move to its end.
+    const std::string_view left = trim_left(keyword);
+    std::string key = Lower_Case_Copy(left);
+    key.append(keyword.size() - left.size(), ' ');
+
+    for (int i = std::max(position, 1); i <= last; ++i) {
+        // The line left-adjusted within its declared length: blanks follow its text.
+        std::string line(trim_right(trim_left(lines[std::size_t(i - 1)])));
+        if (line.empty() || line.front() == '!' || line.front() == mark) continue;
+        const std::size_t length = std::max(lines[std::size_t(i - 1)].size(), File_Line_Length);
+        line.resize(std::max(length, line.size()), ' ');
+        const std::string lower = Lower_Case_Copy(line);
+        const auto k = lower.find(key);
+        if (k == std::string::npos) continue;
+        found.line = i;
+        // Remove the word that holds the keyword; what remains is left-adjusted.
+        std::string rest = line.substr(k);
+        Cut_First_Word(rest);
+        found.after = std::move(rest);
+        found.after_lower = Lower_Case_Copy(found.after);
+        return found;
+    }
+    return found;
+}
+
+}  // namespace
+
+void Find_Keyword_Text(std::span<const std::string> lines, int& position, int end, std::string_view keyword,
+                       std::string& text, std::optional<char> comment) {
+    text.clear();
+    const Found found = search(lines, position, end, keyword, comment);
+    if (found.line == 0) return;
+    text = found.after;
+    position = found.line;
+}
+
+void Find_Keyword_Numbers_And_Text(std::span<const std::string> lines, int& position, int end,
+                                   std::string_view keyword, std::string& text, std::optional<std::span<float>> values,
+                                   std::optional<std::span<int>> integer_values, int* count,
+                                   std::optional<char> comment) {
+    text.clear();
+    const bool numbers = values && integer_values && count;
+    if (numbers) {
+        std::fill(values->begin(), values->end(), 0.0f);
+        std::fill(integer_values->begin(), integer_values->end(), 0);
+        *count = 0;
+    }
+    const Found found = search(lines, position, end, keyword, comment);
+    if (found.line == 0) return;
+    text = found.after;
+    position = found.line;
+    if (numbers && !text.empty()) GETNUM(text.substr(0, File_Line_Length), *values, *integer_values, *count);
+}
+
+void Find_Keyword_Numbers(std::span<const std::string> lines, int& position, int end, std::string_view keyword,
+                          std::span<float> values, std::span<int> integer_values, int& count,
+                          std::optional<char> comment, std::string* text) {
+    count = 0;
+    std::fill(values.begin(), values.end(), 0.0f);
+    std::fill(integer_values.begin(), integer_values.end(), 0);
+    const Found found = search(lines, position, end, keyword, comment);
+    if (found.line == 0) return;
+    GETNUM(found.after_lower, values, integer_values, count);
+    if (text) *text = found.after_lower;
+    if (!Text_Utilities_Error) position = found.line;
+}
+
+void Find_Keyword_Values_With_Sigmas(std::span<const std::string> lines, int& position, int end,
+                                     std::string_view keyword, std::span<float> values, std::span<float> sigmas,
+                                     int& count, std::optional<char> comment) {
+    count = 0;
+    std::fill(values.begin(), values.end(), 0.0f);
+    std::fill(sigmas.begin(), sigmas.end(), 0.0f);
+    const Found found = search(lines, position, end, keyword, comment);
+    if (found.line == 0) return;
+    Parse_Values_With_Sigmas(found.after_lower, values, sigmas, count);
+    if (!Text_Utilities_Error) position = found.line;
+}
+
+}  // namespace LTMD_Text_Utilities
