@@ -1,4 +1,41 @@
-// Expression, triplet and setting parsers.
+// Expression, triplet and setting parsers: linear maps written as texts of symbols.
 #pragma once
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "library/maths/arrays.hpp"
+
+namespace LTMD_Text_Utilities {
+
+// Columns (1-based, increasing) of the first character of `ch` in the text, outside
+// double-quoted sections; an unclosed quote runs to the end of the text. When `ch` is the
+// double quote itself, the columns of the closing quotes are listed. An empty `ch` stands
+// for the blank. `positions` is resized to the n hits.
+void Find_Char_Positions_Unquoted(std::string_view text, std::string_view ch, std::vector<int>& positions, int& n);
+
+// The value of one coefficient text: blank gives 1, a lone "+" or "-" gives +1 or -1,
+// "p/q" the quotient of two reals, anything else a free-format read of one real. An
+// unreadable part (or a zero denominator) gives 0 and sets the error pair with
+// " The provided symbol is illegal: " and that part. Does not clear the pair.
+void Read_Coefficient(std::string_view text, float& value);
+
+// The coefficients of the three symbols (the first three characters of `symbols`) in an
+// expression of up to three terms, such as "x-y", "2a/3-c" or "-x+1/2" (constant terms
+// are skipped). A symbol used by two terms sets the error pair and returns; more than
+// three terms give zero coefficients without error. Does not clear the pair.
+void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coef, std::string_view symbols);
+
+// The 3x3 matrix of three comma-separated expressions: row i holds the coefficients of
+// expression i ("a-b,a+b,c" with symbols "abc"). Clears the error pair first.
+void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::string_view symbols);
+
+// A change of setting "a-b,a+b,c;0,0,1/2" (either part may come first, parentheses
+// allowed): the basis matrix and the origin shift. `set` gives the three basis symbols
+// and the separator, "abc;" by default. Clears the error pair first; on a missing
+// separator M and origin are left unchanged.
+void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, LTMD::Vec3<float>& origin,
+                                  std::optional<std::string_view> set = std::nullopt);
+
+}  // namespace LTMD_Text_Utilities
