@@ -1,0 +1,183 @@
+// Volume of a convex polyhedron, centre of a circle or sphere through points, plane through
+// three points.
+#include <cmath>
+#include <vector>
+
+#include "library/maths/numerics_norms.hpp"
+#include "library/maths/vector_polyhedra.hpp"
+#include "library/maths/vector_products.hpp"
+#include "library/maths/vector_state.hpp"
+
+namespace LTMD_Vector_Geometry {
+
+using LTMD::Mat3;
+using LTMD::Matrix;
+using LTMD::Vec3;
+
+namespace {
+
+Vec3<float> sub(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+float dot(const Vec3<float>& a, const Vec3<float>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float norm(const Vec3<float>& a) { return LTMD_Numerics::Vector_Norm_Overflow_Safe(3, a); }
+
+Vec3<float> column(const Matrix<float>& m, int k) { return {m(0, k), m(1, k), m(2, k)}; }
+
+bool holds_points(const Matrix<float>& m, int n) { return m.rows >= 3 && m.cols >= n; }
+
+// Cramer's rule with the real determinant; false when |det| is not above 1e-4.
+bool solve_by_cramer(const Mat3<float>& m, const Vec3<float>& rhs, Vec3<float>& x) {
+    const float det = Determinant_3x3_Real(m);
+    if (!(std::abs(det) > 1.0e-4f)) return false;
+    for (int k = 0; k < 3; ++k) {
+        Mat3<float> mk = m;
+        for (int i = 0; i < 3; ++i) mk[i][k] = rhs[i];
+        x[k] = Determinant_3x3_Real(mk) / det;
+    }
+    return true;
+}
+
+}  // namespace
+
+float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<float>& centre) {
+    Clear_Vector_Geometry_Error();
+    if (n <= 3) {
+        Set_Vector_Geometry_Error("The number of vertices for polyhedron volume is less than 4");
+        return 0.0f;
+    }
+    if (!holds_points(vertices, n)) {
+        Set_Vector_Geometry_Error("The vertex array holds fewer points than the number of vertices given");
+        return 0.0f;
+    }
+    std::vector<Vec3<float>> r(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) r[k] = sub(column(vertices, k), centre);
+
+    // Every vertex triplet whose plane has all other vertices on the centre's side is a
+    // face (or part of one); it adds the pyramid of its triangle over the centre.
+    float volume = 0.0f;
+    for (int i = 0; i < n - 2; ++i)
+        for (int j = i + 1; j < n - 1; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                const Vec3<float> normal = Vector_Cross_Product_Real(sub(r[j], r[i]), sub(r[k], r[i]));
+                const float area = 0.5f * std::sqrt(dot(normal, normal));
+                // Three vertices on a line span no triangle: no face, no volume.
+                if (!(area > 0.0f)) continue;
+                const float dist = 0.5f * dot(r[i], normal) / area;
+                if (std::abs(dist) < 1.0e-5f) continue;  // a plane through the centre is no face
+                float factor = 3.0f;
+                bool face = true;
+                for (int m = 0; m < n && face; ++m) {
+                    if (m == i || m == j || m == k) continue;
+                    const float e = dist * 0.5f * dot(sub(r[i], r[m]), normal) / area;
+                    if (static_cast<double>(e) < -0.001)
+                        face = false;  // vertex m lies beyond the plane
+                    else if (std::abs(static_cast<double>(e)) < 0.001)
+                        factor = 6.0f;  // four coplanar vertices: the face is covered twice
+                }
+                if (face) volume += area * std::abs(dist) / factor;
+            }
+    return volume;
+}
+
+void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre, Vec3<float>& mean) {
+    Clear_Vector_Geometry_Error();
+    centre = {0, 0, 0};
+    mean = {0, 0, 0};
+    if (n <= 2) {
+        Set_Vector_Geometry_Error("Centroid calculation needs 3 vertives as minimum");
+        return;
+    }
+    if (!holds_points(points, n)) {
+        Set_Vector_Geometry_Error("The point array holds fewer points than the number given");
+        return;
+    }
+
+    if (n == 3) {
+        // Circumcentre: intersection of the triangle's plane with the two mid-planes of its
+        // edges from p1.
+        const Vec3<float> p1 = column(points, 0), p2 = column(points, 1), p3 = column(points, 2);
+        const Vec3<float> u = sub(p2, p1), w = sub(p3, p1);
+        const Vec3<float> normal = Vector_Cross_Product_Real(u, w);
+        const float d = -dot(normal, p2);
+        if (!(norm(normal) > 1.0e-4f)) {
+            Set_Vector_Geometry_Error("Imposible to define a Plane with the three given points ");
+            return;
+        }
+        const float lu = norm(u);
+        if (!(lu > 1.0e-4f)) {
+            Set_Vector_Geometry_Error("Check your points! Seems that two of them are equal");
+            return;
+        }
+        const float lw = norm(w);
+        if (!(lw > 1.0e-4f)) {
+            Set_Vector_Geometry_Error("Check your points! Seems that two of them are equal");
+            return;
+        }
+        const Vec3<float> eu{u[0] / lu, u[1] / lu, u[2] / lu};
+        const Vec3<float> ew{w[0] / lw, w[1] / lw, w[2] / lw};
+        const Vec3<float> mid_u{p1[0] + u[0] / 2, p1[1] + u[1] / 2, p1[2] + u[2] / 2};
+        const Vec3<float> mid_w{p1[0] + w[0] / 2, p1[1] + w[1] / 2, p1[2] + w[2] / 2};
+        const Mat3<float> m{normal, eu, ew};
+        if (!solve_by_cramer(m, {-d, dot(eu, mid_u), dot(ew, mid_w)}, centre)) {
+            centre = {0, 0, 0};
+            Set_Vector_Geometry_Error("Determinant is singular to calculate Centroid point");
+            return;
+        }
+        mean = {(p1[0] + p2[0] + p3[0]) / 3, (p1[1] + p2[1] + p3[1]) / 3, (p1[2] + p2[2] + p3[2]) / 3};
+        return;
+    }
+
+    // Sphere |p - c|^2 = R^2 by linear least squares on |p|^2 = 2 p.c + (R^2 - |c|^2): the
+    // normal equations, in coordinates about the mean, are sum (p - pm)(p - pm)^T c =
+    // 1/2 sum (p - pm) |p|^2.
+    float sx = 0, sy = 0, sz = 0, sxx = 0, syy = 0, szz = 0, sxy = 0, sxz = 0, syz = 0;
+    float sxxx = 0, syyy = 0, szzz = 0, sxyy = 0, sxzz = 0, sxxy = 0, sxxz = 0, syzz = 0, syyz = 0;
+    for (int k = 0; k < n; ++k) {
+        const float x = points(0, k), y = points(1, k), z = points(2, k);
+        sx += x;
+        sy += y;
+        sz += z;
+        sxx += x * x;
+        syy += y * y;
+        szz += z * z;
+        sxy += x * y;
+        sxz += x * z;
+        syz += y * z;
+        sxxx += x * x * x;
+        syyy += y * y * y;
+        szzz += z * z * z;
+        sxyy += x * y * y;
+        sxzz += x * z * z;
+        sxxy += x * x * y;
+        sxxz += x * x * z;
+        syzz += y * z * z;
+        syyz += y * y * z;
+    }
+    const float fn = static_cast<float>(n);
+    Mat3<float> m;
+    m[0][0] = sxx - sx * sx / fn;
+    m[1][1] = syy - sy * sy / fn;
+    m[2][2] = szz - sz * sz / fn;
+    m[0][1] = m[1][0] = sxy - sx * sy / fn;
+    m[0][2] = m[2][0] = sxz - sx * sz / fn;
+    m[1][2] = m[2][1] = syz - sy * sz / fn;
+    const float s2 = sxx + syy + szz;
+    const Vec3<float> rhs{0.5f * (sxxx - sx * s2 / fn + sxyy + sxzz), 0.5f * (syyy - sy * s2 / fn + sxxy + syzz),
+                          0.5f * (szzz - sz * s2 / fn + sxxz + syyz)};
+    if (!solve_by_cramer(m, rhs, centre)) {
+        centre = {0, 0, 0};
+        Set_Vector_Geometry_Error("Determinant is singular to calculate Centroid point");
+        return;
+    }
+    mean = {sx / fn, sy / fn, sz / fn};
+}
+
+void Plane_From_Three_Points(const Vec3<float>& p1, const Vec3<float>& p2, const Vec3<float>& p3, float& a, float& b,
+                             float& c, float& d) {
+    const Vec3<float> normal = Vector_Cross_Product_Real(sub(p2, p1), sub(p3, p1));
+    a = normal[0];
+    b = normal[1];
+    c = normal[2];
+    d = -(a * p2[0] + b * p2[1] + c * p2[2]);
+}
+
+}  // namespace LTMD_Vector_Geometry

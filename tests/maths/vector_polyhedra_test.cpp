@@ -1,0 +1,152 @@
+// Polyhedron volume, circle and sphere centres, plane through three points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "library/maths/vector_geometry.hpp"
+
+using namespace LTMD_Vector_Geometry;
+using LTMD::Matrix;
+
+namespace {
+class Polyhedra : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Vector_Geometry_Error(); }
+    void TearDown() override { Clear_Vector_Geometry_Error(); }
+};
+
+// The points as the columns of a 3 x n array.
+Matrix<float> columns(const std::vector<Vec3<float>>& pts) {
+    Matrix<float> m(3, int(pts.size()));
+    for (int k = 0; k < int(pts.size()); ++k)
+        for (int i = 0; i < 3; ++i) m(i, k) = pts[k][i];
+    return m;
+}
+}  // namespace
+
+TEST_F(Polyhedra, VolumesOfKnownSolids) {
+    std::vector<Vec3<float>> cube;
+    for (int k = 0; k < 8; ++k) cube.push_back({float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1)});
+    const std::vector<Vec3<float>> tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<Vec3<float>> octa{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const std::vector<Vec3<float>> pyramid{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 1}};
+    // A general tetrahedron: |det| / 6 gives its volume independently.
+    const std::vector<Vec3<float>> skew{{0.2f, -0.1f, 0.3f}, {2.1f, 0.4f, -0.2f}, {0.5f, 1.9f, 0.1f}, {0.3f, 0.6f, 2.4f}};
+    Mat3<float> edges;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) edges[k][i] = skew[k + 1][i] - skew[0][i];
+    const float skew_volume = std::abs(Determinant_3x3_Real(edges)) / 6;
+
+    struct Case { const char* name; std::vector<Vec3<float>> v; Vec3<float> centre; float volume; };
+    const Case cases[] = {
+        {"cube", cube, {0.5f, 0.5f, 0.5f}, 1.0f},
+        {"cube off-centre", cube, {0.3f, 0.6f, 0.45f}, 1.0f},
+        {"tetrahedron", tetra, {0.25f, 0.25f, 0.25f}, 1.0f / 6},
+        {"tetrahedron from a vertex", tetra, {0, 0, 0}, 1.0f / 6},
+        {"octahedron", octa, {0, 0, 0}, 4.0f / 3},
+        {"square pyramid", pyramid, {1, 1, 0.25f}, 4.0f / 3},
+        {"general tetrahedron", skew, {0.7f, 0.7f, 0.6f}, skew_volume},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Convex_Polyhedron_Volume(int(c.v.size()), columns(c.v), c.centre), c.volume, 2e-6f) << c.name;
+        EXPECT_FALSE(Vector_Geometry_Error) << c.name;
+    }
+}
+
+TEST_F(Polyhedra, VolumeErrors) {
+    const Matrix<float> tri = columns({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    EXPECT_EQ(Convex_Polyhedron_Volume(3, tri, {0, 0, 0}), 0.0f);
+    EXPECT_TRUE(Vector_Geometry_Error);
+    EXPECT_EQ(Vector_Geometry_Error_Message, "The number of vertices for polyhedron volume is less than 4");
+    // More vertices asked for than the array holds: refused, nothing read past its end.
+    EXPECT_EQ(Convex_Polyhedron_Volume(5, columns({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), {0, 0, 0}), 0.0f);
+    EXPECT_TRUE(Vector_Geometry_Error);
+    // Only the first n columns are used.
+    const Matrix<float> tetra_plus = columns({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}});
+    EXPECT_NEAR(Convex_Polyhedron_Volume(4, tetra_plus, {0.2f, 0.2f, 0.2f}), 1.0f / 6, 1e-6f);
+    EXPECT_FALSE(Vector_Geometry_Error);
+}
+
+TEST_F(Polyhedra, PointOnAnEdgeAddsNothing) {
+    // The midpoint of an edge makes a collinear triplet, which spans no triangle (and would
+    // give 0/0 for its plane distance); the two faces through the edge count it once each
+    // among four coplanar points, so the volume stays that of the tetrahedron.
+    const Matrix<float> v = columns({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5f, 0, 0}});
+    EXPECT_NEAR(Convex_Polyhedron_Volume(5, v, {0.25f, 0.25f, 0.25f}), 1.0f / 6, 1e-6f);
+    EXPECT_FALSE(Vector_Geometry_Error);
+}
+
+TEST_F(Polyhedra, CentreOfCircleAndSphere) {
+    Vec3<float> centre, mean;
+    Centroid_Of_Points(3, columns({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}), centre, mean);
+    EXPECT_FALSE(Vector_Geometry_Error);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], (Vec3<float>{1, 1, 0})[i], 1e-6f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mean[i], (Vec3<float>{2.0f / 3, 2.0f / 3, 0})[i], 1e-6f);
+
+    Centroid_Of_Points(5, columns({{3, 2, 3}, {-1, 2, 3}, {1, 4, 3}, {1, 0, 3}, {1, 2, 5}}), centre, mean);
+    EXPECT_FALSE(Vector_Geometry_Error);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], (Vec3<float>{1, 2, 3})[i], 1e-5f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mean[i], (Vec3<float>{1, 2, 3.4f})[i], 1e-6f);
+
+    // Points on a sphere and on a tilted circle: the centre is equidistant from all of them.
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> d(-1, 1);
+    const Vec3<float> c0{0.7f, -1.2f, 2.5f};
+    for (int t = 0; t < 20; ++t) {
+        std::vector<Vec3<float>> pts;
+        for (int k = 0; k < 6; ++k) {
+            Vec3<float> u{d(gen), d(gen), d(gen)};
+            const float l = std::hypot(u[0], u[1], u[2]);
+            pts.push_back({c0[0] + 1.5f * u[0] / l, c0[1] + 1.5f * u[1] / l, c0[2] + 1.5f * u[2] / l});
+        }
+        Centroid_Of_Points(6, columns(pts), centre, mean);
+        ASSERT_FALSE(Vector_Geometry_Error) << Vector_Geometry_Error_Message;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(centre[i], c0[i], 2e-4f);
+
+        const std::vector<Vec3<float>> tri(pts.begin(), pts.begin() + 3);
+        Centroid_Of_Points(3, columns(tri), centre, mean);
+        ASSERT_FALSE(Vector_Geometry_Error) << Vector_Geometry_Error_Message;
+        const auto dist = [&](const Vec3<float>& p) {
+            return std::hypot(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]);
+        };
+        EXPECT_NEAR(dist(tri[0]), dist(tri[1]), 1e-3f);
+        EXPECT_NEAR(dist(tri[0]), dist(tri[2]), 1e-3f);
+    }
+}
+
+TEST_F(Polyhedra, CentreFailures) {
+    struct Case { std::vector<Vec3<float>> pts; std::string message; };
+    const Case cases[] = {
+        {{{0, 0, 0}, {1, 1, 1}}, "Centroid calculation needs 3 vertives as minimum"},
+        {{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, "Imposible to define a Plane with the three given points"},
+        {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, "Determinant is singular to calculate Centroid point"},
+        // Points in one plane define no sphere.
+        {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, "Determinant is singular to calculate Centroid point"},
+        // p2 within 1e-4 of p1 while the plane is still defined by a far third point.
+        {{{0, 0, 0}, {5e-5f, 0, 0}, {0, 1000, 0}}, "Check your points! Seems that two of them are equal"},
+    };
+    for (const Case& c : cases) {
+        Vec3<float> centre{9, 9, 9}, mean{9, 9, 9};
+        Centroid_Of_Points(int(c.pts.size()), columns(c.pts), centre, mean);
+        EXPECT_TRUE(Vector_Geometry_Error);
+        EXPECT_EQ(Vector_Geometry_Error_Message, c.message);
+        EXPECT_EQ(centre, (Vec3<float>{0, 0, 0}));
+        EXPECT_EQ(mean, (Vec3<float>{0, 0, 0}));
+    }
+}
+
+TEST_F(Polyhedra, PlaneThroughThreePoints) {
+    float a, b, c, d;
+    Plane_From_Three_Points({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, a, b, c, d);
+    EXPECT_EQ((Vec3<float>{a, b, c}), (Vec3<float>{1, 1, 1}));
+    EXPECT_EQ(d, -1.0f);
+    Plane_From_Three_Points({0, 0, 2}, {1, 0, 2}, {0, 1, 2}, a, b, c, d);
+    EXPECT_EQ((Vec3<float>{a, b, c}), (Vec3<float>{0, 0, 1}));
+    EXPECT_EQ(d, -2.0f);
+    Plane_From_Three_Points({0, 0, 0}, {1, 1, 1}, {3, 3, 3}, a, b, c, d);
+    EXPECT_EQ((Vec3<float>{a, b, c}), (Vec3<float>{0, 0, 0}));
+    EXPECT_EQ(d, 0.0f);
+}
