@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "library/maths/numerics_state.hpp"
@@ -201,6 +202,21 @@ void diagonalize_work(LTMD::Matrix<float>& w, int nw, std::vector<float>& d, boo
     if (nw >= 2) sort_descending(d, vectors ? &w : nullptr, nw);
 }
 
+// Entry steps of both drivers: zero the eigenvalues, clear the error pair, check the extents
+// of the input; false when there is nothing (more) to do.
+bool start_driver(int rows, int cols, int n, std::vector<float>& eigenvalues, const char* name) {
+    for (float& x : eigenvalues) x = 0.0f;
+    Clear_Numerics_Error();
+    if (rows < n || cols < n) {
+        Set_Numerics_Error(std::string(" ") + name +
+                           ": Error in dimension of input matrix: A(m,m) with m < n ");
+        return false;
+    }
+    if (n < 1) return false;
+    lengthen(eigenvalues, n);
+    return true;
+}
+
 }  // namespace
 
 void Tridiagonalize_Householder(LTMD::Matrix<float>& a, int n, std::vector<float>& d,
@@ -260,15 +276,7 @@ void Sort_Eigenvalues_Descending(std::vector<float>& d, LTMD::Matrix<float>& v, 
 
 void Diagonalize_SYMM(const LTMD::Matrix<float>& a, int n, std::vector<float>& eigenvalues,
                       LTMD::Matrix<float>* eigenvectors) {
-    for (float& x : eigenvalues) x = 0.0f;
-    Clear_Numerics_Error();
-    if (a.rows < n || a.cols < n) {
-        Set_Numerics_Error(
-            " Diagonalize_SYMM: Error in dimension of input matrix: A(m,m) with m < n ");
-        return;
-    }
-    if (n < 1) return;
-    lengthen(eigenvalues, n);
+    if (!start_driver(a.rows, a.cols, n, eigenvalues, "Diagonalize_SYMM")) return;
 
     LTMD::Matrix<float> w(n, n);
     for (int i = 0; i < n; ++i)
@@ -285,15 +293,7 @@ void Diagonalize_SYMM(const LTMD::Matrix<float>& a, int n, std::vector<float>& e
 void Diagonalize_HERM(const LTMD::Matrix<LTMD::Complex_sp>& a, int n,
                       std::vector<float>& eigenvalues,
                       LTMD::Matrix<LTMD::Complex_sp>* eigenvectors) {
-    for (float& x : eigenvalues) x = 0.0f;
-    Clear_Numerics_Error();
-    if (a.rows < n || a.cols < n) {
-        Set_Numerics_Error(
-            " Diagonalize_HERM: Error in dimension of input matrix: A(m,m) with m < n ");
-        return;
-    }
-    if (n < 1) return;
-    lengthen(eigenvalues, n);
+    if (!start_driver(a.rows, a.cols, n, eigenvalues, "Diagonalize_HERM")) return;
 
     // Real form of A acting on (Re x over Im x); each eigenvalue of A is double in it.
     const int n2 = 2 * n;
