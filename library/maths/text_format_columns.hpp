@@ -1,4 +1,14 @@
-// Format column counting.
+// Format column counting: how many columns a numeric format text covers.
 #pragma once
 
-#include "library/maths/arrays.hpp"
+#include <string_view>
+
+namespace LTMD_Text_Utilities {
+
+// The columns covered by a flat format of F, I, G, E and X items, such as
+// "(3F10.4,2X,I5)" (37): repeat count times width for each item, n for nX. An item
+// without any of those letters, or a total of 0, gives 0 and sets the error pair (which
+// is not cleared on entry).
+void NumCol_from_NumFmt(std::string_view format, int& columns);
+
+}  // namespace LTMD_Text_Utilities

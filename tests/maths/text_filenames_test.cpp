@@ -1,0 +1,117 @@
+// Substring counting, cutting at separators, file-name pieces and replacement.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/maths/text_utilities.hpp"
+
+namespace {
+
+using namespace LTMD_Text_Utilities;
+
+const std::string Too_Long = " => Warning! ... string too long to be fetch into the splitted_string";
+
+TEST(TextFilenames, CountOccurrences) {
+    struct Case { const char* string; const char* t; int count; };
+    const Case cases[] = {
+        {"ababab", "ab", 3}, {"ababa", "aba", 1}, {"banana", "a", 3}, {"   ", "a", 0}, {"", "a", 0},
+        {"a b a b", "a   ", 2},  // trailing blanks of t do not count
+        {"abc", "", 0},          // an empty text is not counted (it would be found for ever)
+        {"aaaa", "aa", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Count_Occurrences(c.string, c.t), c.count) << c.string << " / " << c.t;
+}
+
+TEST(TextFilenames, TextsAroundTheLastSeparator) {
+    struct Case { const char* string; const char* t; const char* before; const char* after; };
+    const Case cases[] = {
+        {"dir1/dir2/file", "/", "dir1/dir2", "file"},
+        {"dir1/dir2/file   ", "#", "dir1/dir2/file", "dir1/dir2/file"},  // absent: the whole (trimmed) string
+        {"a::b", "::", "a", ":b"},                                        // after the first character only
+        {"/root", "/", "", "root"},
+        {"x = y = z", " = ", "x = y", "= z"},
+        {"abc", "", "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text_Before_Last(c.string, c.t), c.before) << c.string;
+        std::string after = "old";
+        Text_After_Last(c.string, c.t, after);
+        EXPECT_EQ(after, c.after) << c.string;
+    }
+}
+
+TEST(TextFilenames, DirectoryPartAndExtension) {
+    struct Case { const char* path; const char* directory; const char* extension; const char* bare; };
+    const Case cases[] = {
+        {"C:\\data\\run1\\scan.dat", "C:\\data\\run1", ".dat", "dat"},
+        {"/home/user/run1/scan.old.dat", "/home/user/run1", ".dat", "dat"},
+        {"data/run1\\scan", "data/run1", "", ""},  // both separators count
+        {"scan.dat", "scan.dat", ".dat", "dat"},
+        {"scan", "scan", "", ""},
+        {"dir.d/file", "dir.d", ".d/file", "d/file"},  // the point is searched in the whole name
+        {"name.", "name.", ".", ""},
+    };
+    for (const auto& c : cases) {
+        std::string result = "old";
+        Directory_Part(c.path, result);
+        EXPECT_EQ(result, c.directory) << c.path;
+        File_Extension(c.path, result);
+        EXPECT_EQ(result, c.extension) << c.path;
+        File_Extension(c.path, result, false);
+        EXPECT_EQ(result, c.bare) << c.path;
+    }
+}
+
+TEST(TextFilenames, ReplaceSubstring) {
+    struct Case { const char* string; const char* s; const char* r; const char* result; };
+    const Case cases[] = {
+        {"a,b,c", ",", ";", "a;b;c"},          // r without s: replaced one at a time
+        {"a,b,c", "b", "bb", "a,bb,c"},        // r with s: cut once and rebuilt
+        {"a,b,c", "x", "xx", "a,b,c"},         // r with s, no occurrence
+        {"x = y", "=", "==", "x== y"},         // trailing blanks of the pieces are lost
+        {"aab", "ab", "b", "b"},               // an occurrence formed across an inserted r
+        {"a-b-c", "-", " - ", "a -b -c"},      // rebuilt: r keeps its leading blank, loses its trailing one
+        {"a.b", ".", "  ", "a  b"},            // r's trailing blanks stay before the rest
+        {"abc", "b", "", "ac"},
+        {"abc", "", "x", "abc"},               // an empty searched text changes nothing
+        {"a,b,", ",", ", ", "a,b,"},           // rebuilt: trailing blanks of r are lost as well
+    };
+    for (const auto& c : cases) {
+        std::string text = c.string;
+        std::string warning = "old";
+        Replace_Substring(text, c.s, c.r, warning);
+        EXPECT_EQ(text, c.result) << c.string << " / " << c.s << " / " << c.r;
+        EXPECT_TRUE(warning.empty());
+    }
+}
+
+TEST(TextFilenames, ReplaceSubstringCutsToTheDeclaredLength) {
+    std::string text = "a,b,c";
+    std::string warning;
+    Replace_Substring(text, ",", ";;", warning, 6);
+    EXPECT_EQ(text, "a;;b;;");
+    text = "ab,";
+    Replace_Substring(text, "b", "bbbb", warning, 4);
+    EXPECT_EQ(text, "abbb");
+}
+
+TEST(TextFilenames, ReplaceSubstringWarnsForDistantOccurrences) {
+    // Two occurrences 1026 columns apart: the piece between them is cut to 1024.
+    std::string text = "x" + std::string(1025, 'y') + "x";
+    std::string warning;
+    Replace_Substring(text, "x", "xx", warning);
+    EXPECT_EQ(warning, Too_Long);
+    EXPECT_EQ(text, "xx" + std::string(1024, 'y') + "xx");
+    // Long first and last pieces are cut without a warning.
+    text = std::string(1100, 'y') + "x" + std::string(1100, 'z');
+    Replace_Substring(text, "x", "xx", warning);
+    EXPECT_TRUE(warning.empty());
+    EXPECT_EQ(text, std::string(1024, 'y') + "xx" + std::string(1024, 'z'));
+    // 1024 columns apart is still within reach.
+    text = "x" + std::string(1023, 'y') + "x";
+    Replace_Substring(text, "x", "xx", warning);
+    EXPECT_TRUE(warning.empty());
+    EXPECT_EQ(text, "xx" + std::string(1023, 'y') + "xx");
+}
+
+}  // namespace
