@@ -1,6 +1,7 @@
 // Triangular parts, traces, hypotenuse, outer product and points along a segment.
 #include "library/maths/numerics_matrix.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -33,6 +34,26 @@ LTMD::Matrix<T> outer_product(const std::vector<T>& x, const std::vector<T>& y) 
     return p;
 }
 
+template <class T, class Keep>
+LTMD::Matrix<T> triangle(const LTMD::Matrix<T>& a, int n, Keep keep) {
+    LTMD::Matrix<T> t(std::max(n, 0), std::max(n, 0));
+    const int c = std::min({n, a.rows, a.cols});
+    for (int i = 0; i < c; ++i)
+        for (int j = 0; j < c; ++j)
+            if (keep(i, j)) t(i, j) = a(i, j);
+    return t;
+}
+
+bool on_or_below(int i, int j) { return j <= i; }
+bool on_or_above(int i, int j) { return i <= j; }
+
+template <class T, class Sum>
+Sum trace(const LTMD::Matrix<T>& a, Sum sum) {
+    const int m = std::min(a.rows, a.cols);
+    for (int i = 0; i < m; ++i) sum += Sum(a(i, i));
+    return sum;
+}
+
 }  // namespace
 
 double Hypotenuse_dp(double a, double b) { return hypotenuse(a, b); }
@@ -43,6 +64,71 @@ LTMD::Matrix<double> Outer_Product_dp(const std::vector<double>& x, const std::v
 }
 LTMD::Matrix<float> Outer_Product_sp(const std::vector<float>& x, const std::vector<float>& y) {
     return outer_product(x, y);
+}
+
+LTMD::Matrix<int> Lower_Triangle_Integer(const LTMD::Matrix<int>& a, int n) { return triangle(a, n, on_or_below); }
+LTMD::Matrix<float> Lower_Triangle_Real(const LTMD::Matrix<float>& a, int n) { return triangle(a, n, on_or_below); }
+LTMD::Matrix<int> Upper_Triangle_Integer(const LTMD::Matrix<int>& a, int n) { return triangle(a, n, on_or_above); }
+LTMD::Matrix<float> Upper_Triangle_Real(const LTMD::Matrix<float>& a, int n) { return triangle(a, n, on_or_above); }
+
+int Integer_Matrix_Trace(const LTMD::Matrix<int>& a) {
+    return static_cast<int>(trace(a, std::uint32_t(0)));  // wraps instead of overflowing
+}
+float Real_Matrix_Trace(const LTMD::Matrix<float>& a) { return trace(a, 0.0f); }
+LTMD::Complex_sp Complex_Matrix_Trace(const LTMD::Matrix<LTMD::Complex_sp>& a) {
+    return trace(a, LTMD::Complex_sp(0.0f, 0.0f));
+}
+
+void Points_Along_Segment_2D(const std::array<float, 2>& p1, const std::array<float, 2>& p2, int n,
+                             LTMD::Matrix<float>& points) {
+    constexpr float min_length = 1.0e-4f;
+    std::fill(points.data.begin(), points.data.end(), 0.0f);
+    if (n <= 1 || points.rows < 1) return;
+    const float x1 = p1[0], y1 = p1[1], x2 = p2[0], y2 = p2[1];
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length <= min_length) return;
+
+    auto store = [&](int column, float x, float y) {  // column 1-based
+        if (column > points.cols) return;
+        points(0, column - 1) = x;
+        if (points.rows > 1) points(1, column - 1) = y;
+    };
+    store(1, x1, y1);
+    const float intervals = float(n - 1);
+    if (std::abs(dy) <= min_length) {
+        const float step = std::abs(dx) / intervals;
+        float x = x1;
+        for (int k = 1; k <= n - 2; ++k) {
+            x = (x2 > x1) ? x + step : x - step;
+            store(k + 1, x, y1);
+        }
+    } else if (std::abs(dx) <= min_length) {
+        const float step = std::abs(dy) / intervals;
+        float y = y1;
+        for (int k = 1; k <= n - 2; ++k) {
+            y = (y2 > y1) ? y + step : y - step;
+            store(k + 1, x1, y);
+        }
+    } else {
+        // Intersection of the line y = u + t x with the circle of radius D about P1.
+        const float t = dy / dx;
+        const float u = y1 - x1 * t;
+        const float w = t * t + 1.0f;
+        const float v = 2.0f * ((u - y1) * t - x1);
+        for (int k = 1; k <= n - 2; ++k) {
+            const float f = float(k) / intervals;
+            const float c = x1 * x1 + (y1 - u) * (y1 - u) - length * length * (f * f);
+            // The discriminant is positive in exact arithmetic; rounding must not turn it into a NaN.
+            const float root = std::sqrt(std::max(v * v - 4.0f * w * c, 0.0f));
+            const float r_plus = (root - v) / (2.0f * w);
+            const float r_minus = -(root + v) / (2.0f * w);
+            const float x = (x1 <= r_plus && r_plus <= x2) ? r_plus : r_minus;
+            store(k + 1, x, u + t * x);
+        }
+    }
+    store(n, x2, y2);
 }
 
 }  // namespace LTMD_Numerics

@@ -1,6 +1,8 @@
 // Hypotenuse, outer product, triangular parts, traces and points along a segment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -61,4 +63,96 @@ TEST(OuterProduct, EmptyVectorsGiveEmptyShapes) {
     const LTMD::Matrix<float> b = Outer_Product_sp({}, {1, 2});
     EXPECT_EQ(b.rows, 0);
     EXPECT_EQ(b.cols, 2);
+}
+
+TEST(Triangles, SquareLargerSmallerAndRectangular) {
+    const LTMD::Matrix<int> a{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    EXPECT_EQ(Lower_Triangle_Integer(a, 3).data, (std::vector<int>{1, 0, 0, 4, 5, 0, 7, 8, 9}));
+    EXPECT_EQ(Upper_Triangle_Integer(a, 3).data, (std::vector<int>{1, 2, 3, 0, 5, 6, 0, 0, 9}));
+    const LTMD::Matrix<int> l4 = Lower_Triangle_Integer(a, 4);
+    EXPECT_EQ(l4.rows, 4);
+    EXPECT_EQ(l4.data, (std::vector<int>{1, 0, 0, 0, 4, 5, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Upper_Triangle_Integer(a, 2).data, (std::vector<int>{1, 2, 0, 5}));
+    EXPECT_TRUE(Lower_Triangle_Integer(a, 0).empty());
+    EXPECT_TRUE(Upper_Triangle_Integer(a, -2).empty());
+
+    const LTMD::Matrix<float> r{{1, 2, 3}, {4, 5, 6}};  // 2 x 3: only the leading 2 x 2 is copied
+    EXPECT_EQ(Lower_Triangle_Real(r, 3).data, (std::vector<float>{1, 0, 0, 4, 5, 0, 0, 0, 0}));
+    EXPECT_EQ(Upper_Triangle_Real(r, 3).data, (std::vector<float>{1, 2, 0, 0, 5, 0, 0, 0, 0}));
+}
+
+TEST(Traces, AllKindsAndShapes) {
+    EXPECT_EQ(Integer_Matrix_Trace(LTMD::Matrix<int>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}), 3);
+    EXPECT_EQ(Integer_Matrix_Trace(LTMD::Matrix<int>{{1, 2, 3}, {4, 5, 6}}), 6);
+    EXPECT_EQ(Integer_Matrix_Trace(LTMD::Matrix<int>{}), 0);
+    EXPECT_FLOAT_EQ(Real_Matrix_Trace(LTMD::Matrix<float>{{1.5f, 9}, {9, -0.5f}, {9, 9}}), 1.0f);
+    EXPECT_EQ(Real_Matrix_Trace(LTMD::Matrix<float>(0, 3)), 0.0f);
+    LTMD::Matrix<LTMD::Complex_sp> z(2, 2);
+    z(0, 0) = {1, 2};
+    z(1, 1) = {3, -1};
+    EXPECT_EQ(Complex_Matrix_Trace(z), LTMD::Complex_sp(4, 1));
+    const LTMD::Mat3<int> minus_one{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+    EXPECT_EQ(Integer_Matrix_Trace(minus_one), -3);
+    const LTMD::Mat3<float> f{{{0.5f, 1, 1}, {1, 0.25f, 1}, {1, 1, 0.25f}}};
+    EXPECT_FLOAT_EQ(Real_Matrix_Trace(f), 1.0f);
+}
+
+namespace {
+std::vector<std::array<float, 2>> columns(const LTMD::Matrix<float>& p, int n) {
+    std::vector<std::array<float, 2>> out;
+    for (int k = 0; k < n; ++k) out.push_back({p(0, k), p(1, k)});
+    return out;
+}
+bool all_zero(const LTMD::Matrix<float>& p) {
+    return std::all_of(p.data.begin(), p.data.end(), [](float v) { return v == 0.0f; });
+}
+}  // namespace
+
+TEST(SegmentPoints, HorizontalVerticalAndOblique) {
+    struct Case { std::array<float, 2> p1, p2; int n; std::vector<std::array<float, 2>> expected; };
+    const Case cases[] = {
+        {{0, 0}, {2, 0}, 3, {{0, 0}, {1, 0}, {2, 0}}},
+        {{2, 0}, {0, 0}, 3, {{2, 0}, {1, 0}, {0, 0}}},
+        {{0, 0}, {0, 2}, 3, {{0, 0}, {0, 1}, {0, 2}}},
+        {{0, 2}, {0, 0}, 3, {{0, 2}, {0, 1}, {0, 0}}},
+        {{0, 0}, {4, 4}, 5, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {{4, 4}, {0, 0}, 5, {{4, 4}, {3, 3}, {2, 2}, {1, 1}, {0, 0}}},
+        {{1, 5}, {-2, -1}, 4, {{1, 5}, {0, 3}, {-1, 1}, {-2, -1}}},
+        {{0, 0}, {3, 0.00005f}, 4, {{0, 0}, {1, 0}, {2, 0}, {3, 0.00005f}}},
+        {{-1, 3}, {7, 3}, 2, {{-1, 3}, {7, 3}}},
+    };
+    for (const Case& c : cases) {
+        LTMD::Matrix<float> p(2, 50, 7.0f);
+        Points_Along_Segment_2D(c.p1, c.p2, c.n, p);
+        const auto got = columns(p, c.n);
+        for (int k = 0; k < c.n; ++k) {
+            EXPECT_NEAR(got[std::size_t(k)][0], c.expected[std::size_t(k)][0], 2e-6f) << k;
+            EXPECT_NEAR(got[std::size_t(k)][1], c.expected[std::size_t(k)][1], 2e-6f) << k;
+        }
+        for (int k = c.n; k < p.cols; ++k) EXPECT_TRUE(p(0, k) == 0.0f && p(1, k) == 0.0f) << k;
+    }
+}
+
+TEST(SegmentPoints, DegenerateInputsLeaveZeros) {
+    LTMD::Matrix<float> p(2, 10, 7.0f);
+    Points_Along_Segment_2D({1, 1}, {1.00005f, 1.00005f}, 5, p);
+    EXPECT_TRUE(all_zero(p));
+    p = LTMD::Matrix<float>(2, 10, 7.0f);
+    Points_Along_Segment_2D({0, 0}, {5, 5}, 1, p);
+    EXPECT_TRUE(all_zero(p));
+    // More points than the array holds: only the columns that exist are written.
+    LTMD::Matrix<float> small(2, 3, 7.0f);
+    Points_Along_Segment_2D({0, 0}, {4, 0}, 5, small);
+    EXPECT_EQ(small.data, (std::vector<float>{0, 1, 2, 0, 0, 0}));
+}
+
+TEST(SegmentPoints, RoundingInTheQuadraticGivesNoNaN) {
+    // A short oblique segment away from the origin: in single precision the discriminant of the
+    // quadratic comes out slightly negative for its midpoint.
+    const std::array<float, 2> p1{-999.77124f, -743.751099f}, p2{-999.779175f, -743.73114f};
+    LTMD::Matrix<float> p(2, 3);
+    Points_Along_Segment_2D(p1, p2, 3, p);
+    for (float v : p.data) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_NEAR(p(0, 1), 0.5f * (p1[0] + p2[0]), 0.01f);
+    EXPECT_NEAR(p(1, 1), 0.5f * (p1[1] + p2[1]), 0.02f);
 }
