@@ -1,0 +1,136 @@
+// Parsed format texts and the walk through them shared by formatted output and input.
+#pragma once
+
+#include "platform/runtime/format.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime::detail {
+
+enum class Edit : unsigned char {
+    // data edit descriptors
+    I, F, E, EN, ES, D, G, A, L,
+    // control edit descriptors
+    X, T, TL, TR, Slash, Colon, Scale, Literal, Sign_Plus, Sign_Suppress, Sign_Default, Blank_Null, Blank_Zero,
+    Group_Begin, Group_End
+};
+
+inline bool Is_Data(Edit e) { return e <= Edit::L; }
+
+// One descriptor, group parenthesis or literal of a format text.
+struct Format_Node {
+    Edit edit = Edit::X;
+    int repeat = 1;   // data descriptors, groups and '/'
+    int w = -1;       // field width; -1 when absent
+    int d = -1;       // digits after the point (I: minimum digits m); -1 when absent
+    int e = -1;       // exponent digits; -1 when absent
+    int n = 0;        // X, T, TL, TR positions; scale factor of P
+    std::string text; // literal
+};
+
+struct Format_Program {
+    std::vector<Format_Node> nodes;  // what lies inside the outermost parentheses
+    std::size_t reversion = 0;       // where control goes back when the list outlasts the format
+    bool has_data = false;
+};
+
+// The parsed form of a format text (cached by text); nullptr with `result` set on a bad text.
+std::shared_ptr<const Format_Program> Parse_Format(std::string_view text, Io_Result& result);
+
+// Position in a format program during one I/O statement.
+struct Format_Cursor {
+    const Format_Program* program = nullptr;
+    std::size_t index = 0;
+    int data_left = 0;  // repeats left of the data descriptor at `index`
+    std::vector<std::pair<std::size_t, int>> groups;  // open groups: begin index, repeats left
+    bool data_since_reversion = true;
+};
+
+enum class Step { Data, Stop, Error };
+
+// Walks to the next data descriptor, handing every control descriptor met on the way to
+// `control(node) -> Io_Result` and every reversion to `new_record() -> Io_Result`. With no
+// items left, stops at the next data descriptor, a colon or the end of the format.
+template <class Control, class New_Record>
+Step Next_Data(Format_Cursor& c, bool items_left, const Format_Node*& out, Io_Result& result, Control&& control,
+               New_Record&& new_record) {
+    const std::vector<Format_Node>& nodes = c.program->nodes;
+    while (true) {
+        if (c.data_left > 0) {
+            if (!items_left) return Step::Stop;
+            out = &nodes[c.index];
+            if (--c.data_left == 0) ++c.index;
+            c.data_since_reversion = true;
+            return Step::Data;
+        }
+        if (c.index >= nodes.size()) {
+            if (!items_left) return Step::Stop;
+            if (!c.program->has_data || !c.data_since_reversion) {
+                result = {Io_Result::Bad_Format, "no data edit descriptor in the format for the remaining items"};
+                return Step::Error;
+            }
+            result = new_record();
+            if (!result.ok()) return Step::Error;
+            c.index = c.program->reversion;
+            c.groups.clear();
+            c.data_since_reversion = false;
+            continue;
+        }
+        const Format_Node& node = nodes[c.index];
+        if (Is_Data(node.edit)) {
+            c.data_left = node.repeat;
+            continue;
+        }
+        switch (node.edit) {
+            case Edit::Group_Begin:
+                c.groups.emplace_back(c.index, node.repeat);
+                ++c.index;
+                break;
+            case Edit::Group_End:
+                if (!c.groups.empty() && --c.groups.back().second > 0) {
+                    c.index = c.groups.back().first + 1;
+                } else {
+                    if (!c.groups.empty()) c.groups.pop_back();
+                    ++c.index;
+                }
+                break;
+            case Edit::Colon:
+                if (!items_left) return Step::Stop;
+                ++c.index;
+                break;
+            default:
+                result = control(node);
+                if (!result.ok()) return Step::Error;
+                ++c.index;
+                break;
+        }
+    }
+}
+
+// Decimal digits of a finite value: |v| = 0.digits x 10^exponent, digits without leading zeros
+// (empty for zero). Rounding is to nearest on the exact binary value (ties to even), as C's printf.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+// |v| rounded to `significant` digits (>= 1).
+Decimal Round_Significant(double v, int significant);
+// |v| rounded at `places` digits after the decimal point (places may be negative).
+Decimal Round_Places(double v, int places);
+
+// Real output editing shared by formatted and list-directed output.
+struct Real_Edit {
+    Edit edit = Edit::F;  // F, E, EN, ES, D or G
+    int w = 0, d = 0, e = -1;
+    int scale = 0;
+    bool plus = false;    // SP in effect
+    bool single = false;  // a REAL(4) value: G chooses its form in single precision
+    int reduce_e = 0;     // digits fewer in the E form of G (1 for list-directed output)
+};
+std::string Edit_Real(double v, const Real_Edit& edit);
+std::string Edit_Integer(long long v, int w, int m, bool plus);
+
+}  // namespace runtime::detail

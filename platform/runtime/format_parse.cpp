@@ -1,0 +1,268 @@
+// Parsing of format texts into descriptor programs, with a cache keyed by the text.
+#include "platform/runtime/format_internal.hpp"
+
+#include <cctype>
+#include <mutex>
+#include <unordered_map>
+
+namespace runtime::detail {
+
+namespace {
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    std::shared_ptr<Format_Program> Run(Io_Result& result) {
+        auto program = std::make_shared<Format_Program>();
+        program_ = program.get();
+        Skip_Blanks();
+        if (!Take('(')) return Fail(result, "a format must begin with '('");
+        if (!Parse_Items(1)) return Fail(result, error_);
+        // Whatever follows the closing parenthesis is ignored, as gfortran does.
+        for (const Format_Node& node : program_->nodes)
+            if (Is_Data(node.edit)) program_->has_data = true;
+        return program;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    Format_Program* program_ = nullptr;
+    std::string error_;
+
+    std::shared_ptr<Format_Program> Fail(Io_Result& result, const std::string& why) {
+        result = {Io_Result::Bad_Format, "bad format " + std::string(text_) + ": " + why};
+        return nullptr;
+    }
+
+    void Skip_Blanks() {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    }
+    char Peek() {
+        Skip_Blanks();
+        return pos_ < text_.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_]))) : '\0';
+    }
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+    bool Bad(const std::string& why) {
+        error_ = why;
+        return false;
+    }
+    // An unsigned number (blanks inside are insignificant), or -1 when none follows.
+    int Number() {
+        if (!std::isdigit(static_cast<unsigned char>(Peek()))) return -1;
+        long long value = 0;
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
+            value = value * 10 + (text_[pos_] - '0');
+            if (value > 100000000) value = 100000000;  // absurd widths are refused below
+            ++pos_;
+        }
+        return static_cast<int>(value);
+    }
+
+    void Add(Format_Node node) { program_->nodes.push_back(std::move(node)); }
+
+    bool Parse_Items(int depth) {
+        while (true) {
+            char c = Peek();
+            if (c == '\0') return Bad("missing ')'");
+            if (c == ',') {
+                ++pos_;
+                continue;
+            }
+            if (c == ')') {
+                ++pos_;
+                return true;
+            }
+            if (c == '\'' || c == '"') {
+                if (!Parse_Literal()) return false;
+                continue;
+            }
+            int sign = 1;
+            const bool has_sign = c == '-' || c == '+';
+            if (has_sign) {
+                sign = c == '-' ? -1 : 1;
+                ++pos_;
+            }
+            const int count = Number();
+            if (has_sign && count < 0) return Bad("sign without a number");
+            c = Peek();
+            if (count >= 0 && c == 'P') {
+                ++pos_;
+                Format_Node node;
+                node.edit = Edit::Scale;
+                node.n = sign * count;
+                Add(node);
+                continue;
+            }
+            if (sign < 0) return Bad("a negative number is only allowed before P");
+            if (count == 0 && c != 'X') return Bad("repeat count of zero");
+            const int repeat = count < 0 ? 1 : count;
+            if (c == '(') {
+                ++pos_;
+                const std::size_t begin = program_->nodes.size();
+                if (depth == 1) program_->reversion = begin;
+                Format_Node open;
+                open.edit = Edit::Group_Begin;
+                open.repeat = repeat;
+                Add(open);
+                if (!Parse_Items(depth + 1)) return false;
+                Format_Node close;
+                close.edit = Edit::Group_End;
+                Add(close);
+                continue;
+            }
+            if (c == '/') {
+                ++pos_;
+                Format_Node node;
+                node.edit = Edit::Slash;
+                node.repeat = repeat;
+                Add(node);
+                continue;
+            }
+            if (c == ':') {
+                ++pos_;
+                Format_Node node;
+                node.edit = Edit::Colon;
+                Add(node);
+                continue;
+            }
+            if (!std::isalpha(static_cast<unsigned char>(c))) return Bad(std::string("unexpected '") + c + "'");
+            if (!Parse_Descriptor(count, repeat)) return false;
+        }
+    }
+
+    bool Parse_Literal() {
+        const char quote = text_[pos_++];
+        Format_Node node;
+        node.edit = Edit::Literal;
+        while (true) {
+            if (pos_ >= text_.size()) return Bad("unterminated literal");
+            const char ch = text_[pos_++];
+            if (ch == quote) {
+                if (pos_ < text_.size() && text_[pos_] == quote) {
+                    node.text.push_back(quote);
+                    ++pos_;
+                    continue;
+                }
+                break;
+            }
+            node.text.push_back(ch);
+        }
+        Add(node);
+        return true;
+    }
+
+    bool Parse_Descriptor(int count, int repeat) {
+        const char c = Peek();
+        ++pos_;
+        Format_Node node;
+        node.repeat = repeat;
+        auto control = [&](Edit edit) {
+            if (count >= 0) return Bad("repeat count before a control descriptor");
+            node.edit = edit;
+            Add(node);
+            return true;
+        };
+        auto position = [&](Edit edit) {
+            if (count >= 0) return Bad("repeat count before a tab descriptor");
+            node.edit = edit;
+            node.n = Number();
+            if (node.n < 0 || (edit == Edit::T && node.n == 0)) return Bad("tab position required");
+            Add(node);
+            return true;
+        };
+        switch (c) {
+            case 'X':
+                node.edit = Edit::X;
+                node.n = count < 0 ? 1 : count;
+                node.repeat = 1;
+                Add(node);
+                return true;
+            case 'T':
+                if (Take('L')) return position(Edit::TL);
+                if (Take('R')) return position(Edit::TR);
+                return position(Edit::T);
+            case 'S':
+                if (Take('P')) return control(Edit::Sign_Plus);
+                if (Take('S')) return control(Edit::Sign_Suppress);
+                return control(Edit::Sign_Default);
+            case 'B':
+                if (Take('N')) return control(Edit::Blank_Null);
+                if (Take('Z')) return control(Edit::Blank_Zero);
+                return Bad("unknown descriptor B");
+            case 'I': node.edit = Edit::I; break;
+            case 'F': node.edit = Edit::F; break;
+            case 'D': node.edit = Edit::D; break;
+            case 'G': node.edit = Edit::G; break;
+            case 'A': node.edit = Edit::A; break;
+            case 'L': node.edit = Edit::L; break;
+            case 'E':
+                node.edit = Take('N') ? Edit::EN : Take('S') ? Edit::ES : Edit::E;
+                break;
+            default:
+                return Bad(std::string("unknown descriptor ") + c);
+        }
+        node.w = Number();
+        if (node.w > 10000) return Bad("field width too large");
+        if (Peek() == '.') {
+            ++pos_;
+            node.d = Number();
+            if (node.d < 0) return Bad("digits required after '.'");
+        }
+        const bool real = node.edit == Edit::F || node.edit == Edit::E || node.edit == Edit::EN ||
+                          node.edit == Edit::ES || node.edit == Edit::D || node.edit == Edit::G;
+        if ((node.edit == Edit::E || node.edit == Edit::EN || node.edit == Edit::ES || node.edit == Edit::G) &&
+            node.d >= 0 && Peek() == 'E') {
+            ++pos_;
+            node.e = Number();
+            if (node.e <= 0) return Bad("exponent digits required after E");
+        }
+        switch (node.edit) {
+            case Edit::A:
+                if (node.d >= 0) return Bad("A takes no digits");
+                if (node.w == 0) return Bad("A needs a positive width");
+                break;
+            case Edit::L:
+                if (node.w <= 0 || node.d >= 0) return Bad("L needs a positive width");
+                break;
+            case Edit::I:
+                if (node.w < 0) return Bad("I needs a width");
+                break;
+            default:
+                if (real) {
+                    if (node.w < 0) return Bad("a width is required");
+                    if (node.w == 0 && node.edit != Edit::F && node.edit != Edit::G)
+                        return Bad("zero width only for F, G and I");
+                    if (node.d < 0 && !(node.edit == Edit::G && node.w == 0)) return Bad("digits required ('.d')");
+                }
+                break;
+        }
+        Add(node);
+        return true;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const Format_Program> Parse_Format(std::string_view text, Io_Result& result) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Format_Program>> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(std::string(text));
+        if (it != cache.end()) return it->second;
+    }
+    std::shared_ptr<const Format_Program> program = Parser(text).Run(result);
+    if (!program) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() > 4096) cache.clear();  // texts built at run time must not grow it forever
+    cache.emplace(std::string(text), program);
+    return program;
+}
+
+}  // namespace runtime::detail

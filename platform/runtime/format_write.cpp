@@ -1,0 +1,383 @@
+// Formatted output: numeric, logical and character editing and the output statement driver.
+#include "platform/runtime/format_internal.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace runtime::detail {
+
+namespace {
+
+std::string Printf_Text(const char* spec, int precision, double value) {
+    const int size = std::snprintf(nullptr, 0, spec, precision, value);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, spec, precision, value);
+    return text;
+}
+
+std::string Stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 1), '*'); }
+
+std::string Right_Justify(const std::string& s, int w) {
+    if (w <= 0) return s;
+    if (static_cast<int>(s.size()) > w) return Stars(w);
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// The digit of `r` worth 10^(exponent - 1 - index) counted from its first digit, '0' outside.
+char Digit_At(const Decimal& r, int index) {
+    if (index < 0 || index >= static_cast<int>(r.digits.size())) return '0';
+    return r.digits[static_cast<std::size_t>(index)];
+}
+
+std::string Sign_Text(bool negative, bool plus) { return negative ? "-" : plus ? "+" : ""; }
+
+// Infinity and NaN in a field of width w (0: the shortest form), as gfortran writes them.
+std::string Edit_Special(double v, int w, bool plus) {
+    if (std::isnan(v)) return w == 0 ? "NaN" : w < 3 ? Stars(w) : Right_Justify("NaN", w);
+    const std::string sign = Sign_Text(std::signbit(v), plus);
+    const int sign_width = static_cast<int>(sign.size());
+    if (w == 0) return sign + "Inf";
+    if (w >= 8 + sign_width) return Right_Justify(sign + "Infinity", w);
+    if (w >= 3 + sign_width) return Right_Justify(sign + "Inf", w);
+    return Stars(w);
+}
+
+// Fw.d with scale factor k: the value times 10^k, rounded at d places.
+std::string Edit_Fixed(double v, int w, int d, int k, bool plus) {
+    Decimal r = Round_Places(v, d + k);
+    r.exponent += k;
+    const std::string sign = Sign_Text(std::signbit(v), plus);
+    std::string integer_part;
+    for (int i = 0; i < r.exponent; ++i) integer_part.push_back(Digit_At(r, i));
+    std::string fraction;
+    for (int i = 0; i < d; ++i) fraction.push_back(Digit_At(r, r.exponent + i));
+    if (r.digits.empty()) integer_part.clear();
+    if (!integer_part.empty()) return Right_Justify(sign + integer_part + "." + fraction, w);
+    const std::string with_zero = sign + "0." + fraction;
+    const std::string without_zero = sign + "." + fraction;
+    // The zero before the point may go when the field is narrow, unless no digit would be left.
+    if (w == 0) return d == 0 ? with_zero : without_zero;
+    if (static_cast<int>(with_zero.size()) <= w || d == 0) return Right_Justify(with_zero, w);
+    return Right_Justify(without_zero, w);
+}
+
+// Ew.d, Dw.d, ESw.d and ENw.d (with Ee when e >= 0).
+std::string Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool plus) {
+    const bool zero = v == 0.0;
+    int before = 0;            // digits before the point
+    int leading_zeros = 0;     // zeros after the point before the first digit (E with k < 0)
+    Decimal r;
+    int exponent = 0;
+    auto round = [&](int digits) { r = zero ? Decimal{} : Round_Significant(v, digits); };
+    switch (edit) {
+        case Edit::ES:
+            before = 1;
+            round(d + 1);
+            exponent = zero ? 0 : r.exponent - 1;
+            break;
+        case Edit::EN: {
+            if (zero) {
+                before = 1;
+                break;
+            }
+            // The exponent group comes from the exact value; rounding that carries into the
+            // next power of ten (999.96 -> 1000.0) moves the point on, with the same digits.
+            int x = Round_Significant(v, 40).exponent - 1;  // value = m x 10^x, 1 <= m < 10
+            auto place = [&] {
+                exponent = x >= 0 ? x / 3 * 3 : -((-x + 2) / 3) * 3;
+                before = x - exponent + 1;
+            };
+            place();
+            round(before + d);
+            if (r.exponent - 1 != x) {
+                x = r.exponent - 1;
+                place();
+            }
+            break;
+        }
+        default:  // E and D
+            if (k <= -d || k > d + 1) return Stars(w);
+            if (k <= 0) {
+                leading_zeros = -k;
+                round(d + k);
+            } else {
+                before = k;
+                round(d + 1);
+            }
+            exponent = zero ? 0 : r.exponent - k;
+            break;
+    }
+    std::string mantissa;
+    int index = 0;
+    for (int i = 0; i < before; ++i) mantissa.push_back(Digit_At(r, index++));
+    mantissa.push_back('.');
+    const int after = (edit == Edit::E || edit == Edit::D) ? (k > 0 ? d - k + 1 : d) : d;
+    for (int i = 0; i < after; ++i) mantissa.push_back(i < leading_zeros ? '0' : Digit_At(r, index++));
+
+    const char letter = edit == Edit::D ? 'D' : 'E';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    // Exponent: Ee gives e digits; otherwise E+dd, or +ddd without the letter above 99.
+    std::string exp_digits = std::to_string(magnitude);
+    const int digits = e >= 0 ? e : magnitude <= 99 ? 2 : 3;
+    if (static_cast<int>(exp_digits.size()) > digits) return Stars(w);
+    exp_digits.insert(0, static_cast<std::size_t>(digits) - exp_digits.size(), '0');
+    const std::string exp_sign = exponent < 0 ? "-" : "+";
+    const std::string exp_text = (e < 0 && magnitude > 99 ? "" : std::string(1, letter)) + exp_sign + exp_digits;
+    const std::string sign = Sign_Text(std::signbit(v), plus);
+    if (before > 0) return Right_Justify(sign + mantissa + exp_text, w);
+    const std::string with_zero = sign + "0" + mantissa + exp_text;
+    if (w == 0) return sign + mantissa + exp_text;
+    if (static_cast<int>(with_zero.size()) <= w) return Right_Justify(with_zero, w);
+    return Right_Justify(sign + mantissa + exp_text, w);
+}
+
+// 10^k computed by repeated multiplication in the precision T, as the comparisons below need.
+template <class T>
+T Power_Of_Ten(int k) {
+    T r = 1;
+    for (int i = 0; i < (k >= 0 ? k : -k); ++i) r *= 10;
+    return k >= 0 ? r : T(1) / r;
+}
+
+// The number of digits before the point that Gw.d gives a non-zero magnitude m when it uses
+// F editing, or -1 when it uses E editing. Fortran 2008, 10.7.5.2.2, with rounding mode
+// "nearest" (r = 0.5); the bounds are computed in the value's own precision, so a value
+// sitting on a bound goes the way gfortran sends it.
+template <class T>
+int General_Digits(T m, int d) {
+    const T r = T(0.5);
+    const T exp_d = Power_Of_Ten<T>(d);
+    const T r_sc = T(1) - r / exp_d;
+    volatile T temp = T(0.1) * r_sc;
+    if (m < temp || r >= exp_d - m || d == 0) return -1;
+    int low = 0, high = d + 1, mid = 0, lbound = 0, ubound = d + 1;
+    while (low <= high) {
+        mid = (low + high) / 2;
+        temp = Power_Of_Ten<T>(mid - 1) * r_sc;
+        if (m < temp) {
+            ubound = mid;
+            if (ubound == lbound + 1) break;
+            high = mid - 1;
+        } else if (m > temp) {
+            lbound = mid;
+            if (ubound == lbound + 1) {
+                ++mid;
+                break;
+            }
+            low = mid + 1;
+        } else {
+            ++mid;
+            break;
+        }
+    }
+    return mid - 1;
+}
+
+// Gw.d[Ee] for a real value: F editing followed by blanks, or E editing.
+std::string Edit_General(double v, const Real_Edit& edit) {
+    const int w = edit.w, d = edit.d, e = edit.e;
+    const double m = std::fabs(v);
+    int before = 0;
+    if (m != 0.0) {
+        before = edit.single ? General_Digits<float>(static_cast<float>(m), d) : General_Digits<double>(m, d);
+        if (before < 0) return Edit_Exponent(v, Edit::E, w, d - edit.reduce_e, e, edit.scale, edit.plus);
+    } else if (d == 0) {
+        return Edit_Exponent(v, Edit::E, w, d, e, edit.scale, edit.plus);
+    }
+    int blanks = e <= 0 ? 4 : e + 2;
+    if (blanks >= w) blanks = w - 1;
+    const int decimals = m == 0.0 ? d - 1 : d - before;
+    const int field = w > 0 ? w - blanks : 0;
+    return Edit_Fixed(v, field, decimals, 0, edit.plus) + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 0), ' ');
+}
+
+const char* Kind_Name(Item_Kind kind) {
+    switch (kind) {
+        case Item_Kind::Integer4:
+        case Item_Kind::Integer8: return "INTEGER";
+        case Item_Kind::Real4:
+        case Item_Kind::Real8: return "REAL";
+        case Item_Kind::Logical: return "LOGICAL";
+        case Item_Kind::Character: return "CHARACTER";
+    }
+    return "?";
+}
+
+bool Is_Integer(Item_Kind k) { return k == Item_Kind::Integer4 || k == Item_Kind::Integer8; }
+bool Is_Real(Item_Kind k) { return k == Item_Kind::Real4 || k == Item_Kind::Real8; }
+
+// The current record of an output statement, with its position for T, TL, TR and X.
+struct Output_Record {
+    std::vector<std::string>& records;
+    std::string text;
+    std::size_t pos = 0;
+
+    void Put(std::string_view s) {
+        if (text.size() < pos + s.size()) text.resize(pos + s.size(), ' ');
+        text.replace(pos, s.size(), s);
+        pos += s.size();
+    }
+    void End_Record() {
+        records.push_back(std::move(text));
+        text.clear();
+        pos = 0;
+    }
+};
+
+std::string Character_Value(const Out_Item& item) {
+    std::string s(item.text);
+    if (item.length >= 0) s.resize(static_cast<std::size_t>(item.length), ' ');
+    return s;
+}
+
+std::string Edit_Character(const Out_Item& item, int w) {
+    const std::string s = Character_Value(item);
+    if (w < 0) return s;
+    if (static_cast<int>(s.size()) >= w) return s.substr(0, static_cast<std::size_t>(w));
+    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+std::string Edit_Logical(bool v, int w) { return Right_Justify(v ? "T" : "F", w <= 0 ? 1 : w); }
+
+}  // namespace
+
+Decimal Round_Significant(double v, int significant) {
+    Decimal r;
+    if (v == 0.0 || significant < 1) return r;
+    const std::string text = Printf_Text("%.*e", significant - 1, std::fabs(v));
+    const std::size_t e_pos = text.find('e');
+    for (std::size_t i = 0; i < e_pos; ++i)
+        if (text[i] != '.') r.digits.push_back(text[i]);
+    r.exponent = std::atoi(text.c_str() + e_pos + 1) + 1;
+    return r;
+}
+
+Decimal Round_Places(double v, int places) {
+    Decimal r;
+    if (v == 0.0) return r;
+    if (places < 0) {
+        const Decimal exact = Round_Significant(v, 40);
+        const int significant = exact.exponent + places;
+        if (significant > 0) return Round_Significant(v, significant);
+        // Fewer than one digit kept: the value rounds to 0 or to one unit of 10^-places.
+        if (significant == 0 && exact.digits[0] >= '5' &&
+            (exact.digits[0] > '5' || exact.digits.find_first_not_of('0', 1) != std::string::npos)) {
+            r.digits = "1";
+            r.exponent = -places + 1;
+        }
+        return r;
+    }
+    const std::string text = Printf_Text("%.*f", places, std::fabs(v));
+    const std::size_t point = text.find('.');
+    const std::string integer_part = text.substr(0, point);
+    const std::string all = integer_part + (point == std::string::npos ? "" : text.substr(point + 1));
+    const std::size_t first = all.find_first_not_of('0');
+    if (first == std::string::npos) return r;
+    r.digits = all.substr(first);
+    r.exponent = static_cast<int>(integer_part.size()) - static_cast<int>(first);
+    return r;
+}
+
+std::string Edit_Integer(long long v, int w, int m, bool plus) {
+    const unsigned long long magnitude =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(magnitude);
+    if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+    const std::string s = Sign_Text(v < 0, plus) + digits;
+    if (w == 0) return s;
+    return Right_Justify(s, w);
+}
+
+std::string Edit_Real(double v, const Real_Edit& edit) {
+    if (!std::isfinite(v)) return Edit_Special(v, edit.w, edit.plus);
+    switch (edit.edit) {
+        case Edit::F: return Edit_Fixed(v, edit.w, edit.d, edit.scale, edit.plus);
+        case Edit::G: return Edit_General(v, edit);
+        default: return Edit_Exponent(v, edit.edit, edit.w, edit.d, edit.e, edit.scale, edit.plus);
+    }
+}
+
+Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+    records.clear();
+    Io_Result result;
+    const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
+    if (!program) return result;
+    Output_Record out{records, {}, 0};
+    int scale = 0;
+    bool plus = false;
+    auto control = [&](const Format_Node& node) -> Io_Result {
+        switch (node.edit) {
+            case Edit::X:
+            case Edit::TR: out.pos += static_cast<std::size_t>(node.n); break;
+            case Edit::T: out.pos = static_cast<std::size_t>(node.n - 1); break;
+            case Edit::TL: out.pos = out.pos >= static_cast<std::size_t>(node.n) ? out.pos - static_cast<std::size_t>(node.n) : 0; break;
+            case Edit::Slash:
+                for (int i = 0; i < node.repeat; ++i) out.End_Record();
+                break;
+            case Edit::Scale: scale = node.n; break;
+            case Edit::Literal: out.Put(node.text); break;
+            case Edit::Sign_Plus: plus = true; break;
+            case Edit::Sign_Suppress:
+            case Edit::Sign_Default: plus = false; break;
+            default: break;
+        }
+        return {};
+    };
+    auto new_record = [&]() -> Io_Result {
+        out.End_Record();
+        return {};
+    };
+    Format_Cursor cursor;
+    cursor.program = program.get();
+    std::size_t next = 0;
+    while (true) {
+        const Format_Node* node = nullptr;
+        const Step step = Next_Data(cursor, next < items.size(), node, result, control, new_record);
+        if (step == Step::Error) break;
+        if (step == Step::Stop) break;
+        const Out_Item& item = items[next];
+        const Edit edit = node->edit;
+        bool fits = true;
+        switch (edit) {
+            case Edit::I:
+                if ((fits = Is_Integer(item.kind))) out.Put(Edit_Integer(item.integer, node->w, node->d, plus));
+                break;
+            case Edit::A:
+                if ((fits = item.kind == Item_Kind::Character)) out.Put(Edit_Character(item, node->w));
+                break;
+            case Edit::L:
+                if ((fits = item.kind == Item_Kind::Logical)) out.Put(Edit_Logical(item.logical, node->w));
+                break;
+            case Edit::G:
+                if (Is_Integer(item.kind)) out.Put(Edit_Integer(item.integer, node->w, -1, plus));
+                else if (item.kind == Item_Kind::Logical) out.Put(Edit_Logical(item.logical, node->w));
+                else if (item.kind == Item_Kind::Character) out.Put(Edit_Character(item, node->w == 0 ? -1 : node->w));
+                else out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
+                break;
+            default:
+                if ((fits = Is_Real(item.kind)))
+                    out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
+                break;
+        }
+        if (!fits) {
+            result = {Io_Result::Type_Mismatch, "item " + std::to_string(next + 1) + " is " + Kind_Name(item.kind) +
+                                                    ", which its edit descriptor in " + std::string(format) +
+                                                    " does not take"};
+            break;
+        }
+        ++next;
+    }
+    out.End_Record();
+    return result;
+}
+
+Io_Result Write_Records(int unit, const std::vector<std::string>& records) {
+    for (const std::string& record : records) {
+        Io_Result r = Write_Line(unit, record);
+        if (!r.ok()) return r;
+    }
+    return {};
+}
+
+}  // namespace runtime::detail
