@@ -1,0 +1,2 @@
+// Chemical and scattering tables: placeholder translation unit until the tables land.
+namespace LTMD_Element_Scattering_Data {}
