@@ -1,0 +1,93 @@
+// Fill and lookup of the space-group generator table.
+#include "library/symmetry/group_generators.hpp"
+
+#include <climits>
+#include <optional>
+
+#include "library/maths/text_state.hpp"
+
+namespace LTMD_Group_Symbols_Data {
+
+namespace {
+
+// The first item of a text read as one integer in free (list-directed) format: leading
+// blanks skipped, the item ended by a blank, a comma, a slash or the end of the text.
+// Nothing when the item is empty or not an integer, or the value overflows 4 bytes.
+std::optional<int> read_free_integer(std::string_view text) {
+    std::size_t k = text.find_first_not_of(' ');
+    if (k == std::string_view::npos) return std::nullopt;
+    std::size_t end = text.find_first_of(" ,/", k);
+    std::string_view item = text.substr(k, end == std::string_view::npos ? std::string_view::npos : end - k);
+    bool negative = false;
+    if (!item.empty() && (item[0] == '+' || item[0] == '-')) {
+        negative = item[0] == '-';
+        item.remove_prefix(1);
+    }
+    if (item.empty()) return std::nullopt;
+    long long value = 0;
+    for (char c : item) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Characters 12-120 of an entry, cut or padded to length, held without trailing blanks.
+std::string generator_list(const std::string& entry, std::size_t length) {
+    std::string list = entry.size() > Generator_List_Start ? entry.substr(Generator_List_Start) : std::string();
+    if (list.size() > Generator_List_Length) list.resize(Generator_List_Length);
+    if (list.size() > length) list.resize(length);
+    while (!list.empty() && list.back() == ' ') list.pop_back();
+    return list;
+}
+
+void report_bad_symbol() {
+    Set_Group_Symbols_Data_Error(" Error in the symbol or number of the space group");
+}
+
+}  // namespace
+
+void Fill_Space_Group_Generator_Table() {
+    for (std::size_t n = 0; n < Space_Group_Generator_Table.size(); ++n)
+        Space_Group_Generator_Table[n] = detail::Generator_Entries[n];
+    Generator_Table_Loaded = true;
+}
+
+void IT_Generator_String(std::string_view symbol_or_number, std::string& generators,
+                         std::size_t generators_length) {
+    Group_Symbols_Data_Error = false;
+    if (!Generator_Table_Loaded) Fill_Space_Group_Generator_Table();
+
+    if (std::optional<int> n = read_free_integer(symbol_or_number)) {
+        if (*n >= 1 && *n <= Num_Generator_Entries) {
+            generators = generator_list(Space_Group_Generator_Table[static_cast<std::size_t>(*n - 1)], generators_length);
+        } else {
+            generators = generator_list(Space_Group_Generator_Table[0], generators_length);
+            report_bad_symbol();
+        }
+        return;
+    }
+
+    // A blank text names no symbol (even one of length zero, which every cut symbol equals).
+    if (symbol_or_number.find_first_not_of(' ') == std::string_view::npos) {
+        report_bad_symbol();
+        return;
+    }
+    const std::string wanted = LTMD_Text_Utilities::Upper_Case_Copy(symbol_or_number);
+    for (const std::string& entry : Space_Group_Generator_Table) {
+        // Characters 1-10, upper-cased, blank-extended or cut to the input's length.
+        std::string symbol = LTMD_Text_Utilities::Upper_Case_Copy(entry.substr(0, Generator_Symbol_Length));
+        symbol.resize(Generator_Symbol_Length, ' ');
+        symbol.resize(wanted.size(), ' ');
+        if (symbol == wanted) {
+            generators = generator_list(entry, generators_length);
+            return;
+        }
+    }
+    report_bad_symbol();
+}
+
+}  // namespace LTMD_Group_Symbols_Data
