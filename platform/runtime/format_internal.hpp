@@ -131,6 +131,31 @@ struct Real_Edit {
     int reduce_e = 0;     // digits fewer in the E form of G (1 for list-directed output)
 };
 std::string Edit_Real(double v, const Real_Edit& edit);
+
+// The records of an input statement: an internal text (records separated by '\n'; the
+// text "" is one empty record) or the next lines of a unit.
+struct Input_Records {
+    std::string_view text;
+    std::size_t offset = 0;
+    bool text_done = false;
+    int unit = -1;  // >= 1: read from this unit instead of the text
+    Io_Result Next(std::string& record);
+};
+
+// Input conversion of one field (blanks already dealt with) into an item; false on bad input.
+// Reals: an optional sign, digits with an optional point (none: the last `implied` digits are
+// decimals), an optional exponent (E, D or Q and/or a sign), or Inf, Infinity, NaN; an empty
+// field is zero; without an exponent the value is divided by 10^scale.
+bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item);
+// Integers: an optional sign and digits; an empty field is zero. `overflow` tells a value
+// outside the item's range from bad syntax.
+bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow);
+// Logicals: optional blanks, an optional '.', then T or F (either case); the rest is ignored.
+bool Parse_Logical(std::string_view field, const In_Item& item);
+// Stores a text in a character item: cut or blank-padded to its declared length, kept
+// without trailing blanks.
+void Store_Text(std::string_view text, const In_Item& item);
+const char* Kind_Name(Item_Kind kind);
 std::string Edit_Integer(long long v, int w, int m, bool plus);
 
 }  // namespace runtime::detail

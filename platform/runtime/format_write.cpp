@@ -192,18 +192,6 @@ std::string Edit_General(double v, const Real_Edit& edit) {
     return Edit_Fixed(v, field, decimals, 0, edit.plus) + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 0), ' ');
 }
 
-const char* Kind_Name(Item_Kind kind) {
-    switch (kind) {
-        case Item_Kind::Integer4:
-        case Item_Kind::Integer8: return "INTEGER";
-        case Item_Kind::Real4:
-        case Item_Kind::Real8: return "REAL";
-        case Item_Kind::Logical: return "LOGICAL";
-        case Item_Kind::Character: return "CHARACTER";
-    }
-    return "?";
-}
-
 bool Is_Integer(Item_Kind k) { return k == Item_Kind::Integer4 || k == Item_Kind::Integer8; }
 bool Is_Real(Item_Kind k) { return k == Item_Kind::Real4 || k == Item_Kind::Real8; }
 
@@ -241,6 +229,18 @@ std::string Edit_Character(const Out_Item& item, int w) {
 std::string Edit_Logical(bool v, int w) { return Right_Justify(v ? "T" : "F", w <= 0 ? 1 : w); }
 
 }  // namespace
+
+const char* Kind_Name(Item_Kind kind) {
+    switch (kind) {
+        case Item_Kind::Integer4:
+        case Item_Kind::Integer8: return "INTEGER";
+        case Item_Kind::Real4:
+        case Item_Kind::Real8: return "REAL";
+        case Item_Kind::Logical: return "LOGICAL";
+        case Item_Kind::Character: return "CHARACTER";
+    }
+    return "?";
+}
 
 Decimal Round_Significant(double v, int significant) {
     Decimal r;

@@ -1,12 +1,196 @@
 // List-directed output and input, with gfortran's widths, forms and value syntax.
 #include "platform/runtime/format_internal.hpp"
 
+#include <cctype>
+
 namespace runtime::detail {
+
+namespace {
+
+// One list-directed item as gfortran writes it (without the separator before it).
+std::string List_Item_Text(const Out_Item& item) {
+    switch (item.kind) {
+        case Item_Kind::Integer4: return Edit_Integer(item.integer, 11, -1, false);
+        case Item_Kind::Integer8: return Edit_Integer(item.integer, 20, -1, false);
+        case Item_Kind::Logical: return item.logical ? "T" : "F";
+        case Item_Kind::Character: {
+            std::string s(item.text);
+            if (item.length >= 0) s.resize(static_cast<std::size_t>(item.length), ' ');
+            return s;
+        }
+        case Item_Kind::Real4: return Edit_Real(item.real, {Edit::G, 16, 9, 2, 1, false, true, 1});
+        case Item_Kind::Real8: return Edit_Real(item.real, {Edit::G, 25, 17, 3, 1, false, false, 1});
+    }
+    return {};
+}
+
+bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
+bool Ends_Value(char c) { return Is_Blank(c) || c == ',' || c == ';' || c == '/'; }
+
+// A value, null value or slash of a list-directed record.
+struct Token {
+    enum class Kind { Value, Null, Slash } kind = Kind::Null;
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits the records of a list-directed read into values: blanks, commas (or semicolons) and
+// ends of records separate; r*c repeats c, r* gives r null values; a comma with no value
+// before it is a null value; quoted texts may run on over records.
+struct List_Scanner {
+    Input_Records& source;
+    std::string record;
+    std::size_t pos = 0;
+    bool separator_pending = false;  // a comma just after a value belongs to that value
+    int repeat_left = 0;
+    Token repeated;
+
+    Io_Result Start() { return source.Next(record); }
+
+    Io_Result Next_Record() {
+        pos = 0;
+        return source.Next(record);
+    }
+
+    Io_Result Quoted(std::string& text) {
+        const char quote = record[pos++];
+        while (true) {
+            if (pos >= record.size()) {
+                Io_Result r = Next_Record();  // a text runs on into the next record
+                if (!r.ok()) return r;
+                continue;
+            }
+            const char c = record[pos++];
+            if (c == quote) {
+                if (pos < record.size() && record[pos] == quote) {
+                    text.push_back(quote);
+                    ++pos;
+                    continue;
+                }
+                return {};
+            }
+            text.push_back(c);
+        }
+    }
+
+    Io_Result Next(Token& token) {
+        token = Token{};
+        if (repeat_left > 0) {
+            --repeat_left;
+            token = repeated;
+            return {};
+        }
+        while (true) {
+            while (pos < record.size() && Is_Blank(record[pos])) ++pos;
+            if (pos >= record.size()) {
+                Io_Result r = Next_Record();
+                if (!r.ok()) return r;
+                continue;
+            }
+            const char c = record[pos];
+            if (c == ',' || c == ';') {
+                ++pos;
+                if (separator_pending) {
+                    separator_pending = false;
+                    continue;
+                }
+                token.kind = Token::Kind::Null;
+                return {};
+            }
+            if (c == '/') {
+                token.kind = Token::Kind::Slash;
+                return {};
+            }
+            break;
+        }
+        separator_pending = true;
+        // A repeat count: digits followed by '*'.
+        std::size_t end = pos;
+        while (end < record.size() && std::isdigit(static_cast<unsigned char>(record[end]))) ++end;
+        int repeat = 1;
+        if (end > pos && end < record.size() && record[end] == '*') {
+            const std::string count = record.substr(pos, end - pos);
+            repeat = count.size() > 9 ? 1000000000 : std::stoi(count);
+            if (repeat <= 0) return {Io_Result::Bad_Value, "zero repeat count in list input"};
+            pos = end + 1;
+            if (pos >= record.size() || Ends_Value(record[pos])) {
+                token.kind = Token::Kind::Null;
+                return Repeat(token, repeat);
+            }
+        }
+        token.kind = Token::Kind::Value;
+        if (record[pos] == '\'' || record[pos] == '"') {
+            token.quoted = true;
+            Io_Result r = Quoted(token.text);
+            if (!r.ok()) return r;
+        } else {
+            while (pos < record.size() && !Ends_Value(record[pos])) token.text.push_back(record[pos++]);
+        }
+        return Repeat(token, repeat);
+    }
+
+    Io_Result Repeat(const Token& token, int repeat) {
+        if (repeat > 1) {
+            repeated = token;
+            repeat_left = repeat - 1;
+        }
+        return {};
+    }
+};
+
+Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& items) {
+    List_Scanner scanner{source, {}, 0, false, 0, {}};
+    Io_Result result = scanner.Start();
+    if (!result.ok()) return result;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Token token;
+        result = scanner.Next(token);
+        if (!result.ok()) return result;
+        if (token.kind == Token::Kind::Slash) return {};
+        if (token.kind == Token::Kind::Null) continue;
+        const In_Item& item = items[i];
+        bool good = true;
+        bool overflow = false;
+        switch (item.kind) {
+            case Item_Kind::Character: Store_Text(token.text, item); break;
+            case Item_Kind::Logical: good = !token.quoted && Parse_Logical(token.text, item); break;
+            case Item_Kind::Integer4:
+            case Item_Kind::Integer8: good = !token.quoted && Parse_Integer(token.text, item, overflow); break;
+            case Item_Kind::Real4:
+            case Item_Kind::Real8: good = !token.quoted && !token.text.empty() && Parse_Real(token.text, 0, 0, item); break;
+        }
+        if (!good)
+            return {Io_Result::Bad_Value, std::string("bad ") + Kind_Name(item.kind) + (overflow ? " (out of range)" : "") +
+                                              " value for item " + std::to_string(i + 1) + " in list input: '" +
+                                              token.text + "'"};
+    }
+    return {};
+}
+
+}  // namespace
 
 void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items) {
     records.clear();
-    (void)items;
-    records.emplace_back();
+    std::string record;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // A blank opens the record and separates items, but not two texts in a row.
+        const bool both_text = i > 0 && items[i].kind == Item_Kind::Character && items[i - 1].kind == Item_Kind::Character;
+        if (!both_text) record.push_back(' ');
+        record += List_Item_Text(items[i]);
+    }
+    records.push_back(std::move(record));
+}
+
+Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items) {
+    Input_Records source;
+    source.text = text;
+    return Read_List_Items(source, items);
+}
+
+Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items) {
+    Input_Records source;
+    source.unit = unit;
+    return Read_List_Items(source, items);
 }
 
 }  // namespace runtime::detail

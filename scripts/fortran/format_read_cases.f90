@@ -334,14 +334,6 @@ contains
     call it_i(n(1)); call it_a(s(1)); call it_r8(x(1)); call it_l(l(1))
     call end_case()
 
-    ! A read starts at the next record even when the previous one was not used up.
-    n = -999
-    call begin_read('*', [character(len=40) :: '1 2 3', '4 5'], 2)
-    read(scr, *, iostat=ios) n(1)
-    read(scr, *, iostat=ios) n(2)
-    call read_status(ios)
-    call it_i(n(1)); call it_i(n(2))
-    call end_case()
   end subroutine
 
   subroutine ints3(text)

@@ -1,0 +1,110 @@
+// Formatted and list-directed input against the table of what gfortran reads.
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+#include "format_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::detail::In_Item;
+using runtime::detail::Item_Kind;
+
+// Storage for the items of one case, starting from the values the generator gave them.
+struct Targets {
+    std::deque<int> i4;
+    std::deque<long long> i8;
+    std::deque<float> r4;
+    std::deque<double> r8;
+    std::deque<bool> l;
+    std::deque<std::string> a;
+    std::vector<In_Item> items;
+
+    explicit Targets(const format_table::Case& c) {
+        for (const format_table::Value& v : c.values) {
+            if (v.type == "i4") items.push_back({Item_Kind::Integer4, &i4.emplace_back(-999), -1});
+            else if (v.type == "i8") items.push_back({Item_Kind::Integer8, &i8.emplace_back(-999), -1});
+            else if (v.type == "r4") items.push_back({Item_Kind::Real4, &r4.emplace_back(-999.0f), -1});
+            else if (v.type == "r8") items.push_back({Item_Kind::Real8, &r8.emplace_back(-999.0), -1});
+            else if (v.type == "l") items.push_back({Item_Kind::Logical, &l.emplace_back(false), -1});
+            else items.push_back({Item_Kind::Character, &a.emplace_back("init"), v.length});
+        }
+    }
+};
+
+std::string Trimmed(std::string s) {
+    const std::size_t last = s.find_last_not_of(' ');
+    s.erase(last == std::string::npos ? 0 : last + 1);
+    return s;
+}
+
+// The values that differ from the table, as text; empty when all agree.
+std::string Differences(const format_table::Case& c, const Targets& t) {
+    std::ostringstream out;
+    for (std::size_t k = 0; k < c.values.size(); ++k) {
+        const format_table::Value& v = c.values[k];
+        const void* p = t.items[k].target;
+        if (v.type == "i4" && *static_cast<const int*>(p) != v.integer)
+            out << " item " << k + 1 << ": " << *static_cast<const int*>(p) << " not " << v.integer;
+        if (v.type == "r4") {
+            const float got = *static_cast<const float*>(p), want = format_table::Float_Of(v.bits);
+            std::uint32_t bits;
+            std::memcpy(&bits, &got, 4);
+            if (!(std::isnan(got) && std::isnan(want)) && bits != static_cast<std::uint32_t>(v.bits))
+                out << " item " << k + 1 << ": " << got << " not " << want;
+        }
+        if (v.type == "r8") {
+            const double got = *static_cast<const double*>(p), want = format_table::Double_Of(v.bits);
+            std::uint64_t bits;
+            std::memcpy(&bits, &got, 8);
+            if (!(std::isnan(got) && std::isnan(want)) && bits != v.bits)
+                out << " item " << k + 1 << ": " << got << " not " << want;
+        }
+        if (v.type == "l" && *static_cast<const bool*>(p) != v.logical) out << " item " << k + 1 << ": logical differs";
+        if (v.type == "a" && *static_cast<const std::string*>(p) != Trimmed(v.text))
+            out << " item " << k + 1 << ": [" << *static_cast<const std::string*>(p) << "] not [" << v.text << "]";
+    }
+    return out.str();
+}
+
+TEST(FormatRead, MatchesGfortranTable) {
+    const std::vector<format_table::Case> cases = format_table::Load(REFINORA_TEST_DATA "/format_read_cases.txt");
+    ASSERT_GT(cases.size(), 800u);
+    const fs::path file = fs::temp_directory_path() / ("refinora_read_cases_" + std::to_string(::getpid()) + ".txt");
+    int failures = 0;
+    std::ostringstream report;
+    for (const format_table::Case& c : cases) {
+        {
+            std::ofstream out(file, std::ios::binary);
+            for (const std::string& r : c.records) out << r << '\n';
+        }
+        Targets targets(c);
+        ASSERT_TRUE(runtime::Open(60, file.string()).ok());
+        const runtime::Io_Result r = c.format == "*" ? runtime::detail::Read_List_Unit_Items(60, targets.items)
+                                                     : runtime::detail::Read_Unit_Items(60, c.format, targets.items);
+        runtime::Close(60);
+        const int want = c.iostat > 0 ? 1 : c.iostat;
+        const int got = r.iostat > 0 ? 1 : r.iostat;
+        const std::string differences = Differences(c, targets);
+        if (want != got || !differences.empty()) {
+            if (++failures <= 60) {
+                report << "line " << c.line << " " << c.format;
+                for (const std::string& rec : c.records) report << " [" << rec << "]";
+                report << "\n  iostat want " << c.iostat << " got " << r.iostat << " " << r.message << differences << "\n";
+            }
+        }
+    }
+    fs::remove(file);
+    EXPECT_EQ(failures, 0) << report.str();
+}
+
+}  // namespace
