@@ -1,0 +1,111 @@
+// The public formatted I/O calls: item lists, arrays, units, internal texts and failures.
+#include "platform/runtime/format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FormatApi, ItemListsAndArraysFeedTheFormatInOrder) {
+    const std::array<int, 4> n = {1, 22, 333, 4444};
+    const std::vector<double> x = {1.5, -2.25, 1000.125};
+    EXPECT_EQ(runtime::Format("(4i4,2f12.4,i4,3f8.0)", n, x[0], x[1], 5, x),
+              "   1  22 3334444      1.5000     -2.2500   5      2.     -2.   1000.");
+    EXPECT_EQ(runtime::Format("(a,1PE12.5)", "Rwp =", 12.3456789), "Rwp = 1.23457E+01");
+    EXPECT_EQ(runtime::Format("(' => N-P+C: ',I5)", 17), " => N-P+C:    17");
+    EXPECT_EQ(runtime::Format("(3I3)", std::vector<int>{1, 2, 3, 4}), "  1  2  3\n  4");
+    const std::string name = "Fe";
+    EXPECT_EQ(runtime::Format("(A,'|',A,'|',L2,I3)", runtime::Fixed(name, 4), name, true, 7LL), "Fe  |Fe| T  7");
+    EXPECT_EQ(runtime::Format("(F8.3)", 0.1f), "   0.100");
+    EXPECT_EQ(runtime::Format("(F12.9)", 0.1f), " 0.100000001");  // the float's own value
+    EXPECT_EQ(runtime::Format_List(1, 2.5f, "x", true), "           1   2.50000000     x T");
+}
+
+TEST(FormatApi, FaultsComeBackInTheResult) {
+    std::vector<std::string> records;
+    struct Case {
+        const char* format;
+        int iostat;
+    };
+    const Case cases[] = {
+        {"I5", runtime::Io_Result::Bad_Format},       {"(I5", runtime::Io_Result::Bad_Format},
+        {"(F8)", runtime::Io_Result::Bad_Format},     {"(Q5)", runtime::Io_Result::Bad_Format},
+        {"('abc)", runtime::Io_Result::Bad_Format},   {"('x')", runtime::Io_Result::Bad_Format},
+        {"(F8.3)", runtime::Io_Result::Type_Mismatch}, {"(3(' '))", runtime::Io_Result::Bad_Format},
+    };
+    for (const Case& c : cases) {
+        const runtime::Io_Result r = runtime::Format_Records(records, c.format, 42);
+        EXPECT_EQ(r.iostat, c.iostat) << c.format;
+        EXPECT_FALSE(r.message.empty());
+    }
+    // What came before the fault is kept.
+    EXPECT_EQ(runtime::Format_Records(records, "(I3,I3)", 1, 2.0).iostat, runtime::Io_Result::Type_Mismatch);
+    EXPECT_EQ(records, std::vector<std::string>{"  1"});
+}
+
+TEST(FormatApi, ReadsInternalTexts) {
+    double a = 0, b = 0;
+    int k = 0;
+    std::string label;
+    ASSERT_TRUE(runtime::Read("  12345  1.5e2   7 Fe1", "(F7.3,F7.0,I4,1X,A)", a, b, k, label).ok());
+    EXPECT_DOUBLE_EQ(a, 12.345);
+    EXPECT_DOUBLE_EQ(b, 150.0);
+    EXPECT_EQ(k, 7);
+    EXPECT_EQ(label, "Fe1");
+    std::vector<int> v(4);
+    ASSERT_TRUE(runtime::Read("1 2\r\n3 4\n", "(2I2)", v).ok());
+    EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(runtime::Read("1 2", "(2I2)", v).iostat, -1);
+    EXPECT_EQ(runtime::Read("", "(I5)", k).iostat, 0);  // an empty text is one blank record
+    EXPECT_EQ(k, 0);
+    EXPECT_GT(runtime::Read("12x", "(I3)", k).iostat, 0);
+    EXPECT_GT(runtime::Read("1.5", "(I3)", a).iostat, 0);  // kind mismatch
+
+    std::array<double, 3> xyz{};
+    bool flag = false;
+    std::string text;
+    ASSERT_TRUE(runtime::Read_List("0.5, 2*1.25 T 'it''s' /", xyz, flag, text).ok());
+    EXPECT_EQ(xyz, (std::array<double, 3>{0.5, 1.25, 1.25}));
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(text, "it's");
+    std::string fixed;
+    ASSERT_TRUE(runtime::Read_List("abcdefgh", runtime::Fixed(fixed, 3)).ok());
+    EXPECT_EQ(fixed, "abc");
+}
+
+TEST(FormatApi, UnitsReadAndWriteRecordsStatementByStatement) {
+    const fs::path file = fs::temp_directory_path() / "refinora_format_api_unit.txt";
+    ASSERT_TRUE(runtime::Open(80, file.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
+    ASSERT_TRUE(runtime::Write(80, "(I3/I3)", 1, 2).ok());
+    ASSERT_TRUE(runtime::Write_List(80, 3, 4, 5).ok());
+    ASSERT_TRUE(runtime::Write(80, "('end')").ok());
+    runtime::Close(80);
+    {
+        std::ifstream in(file);
+        const std::string all((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(all, "  1\n  2\n           3           4           5\nend\n");
+    }
+    ASSERT_TRUE(runtime::Open(80, file.string()).ok());
+    int a = 0, b = 0;
+    ASSERT_TRUE(runtime::Read(80, "(I3)", a).ok());
+    ASSERT_TRUE(runtime::Read_List(80, b).ok());  // each read starts at the next record
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    ASSERT_TRUE(runtime::Read_List(80, a).ok());  // the rest of "3 4 5" is skipped
+    std::string word;
+    ASSERT_TRUE(runtime::Read(80, "(A)", word).ok());
+    EXPECT_EQ(word, "end");
+    EXPECT_EQ(runtime::Read(80, "(A)", word).iostat, -1);
+    runtime::Close(80);
+    fs::remove(file);
+    EXPECT_EQ(runtime::Write(81, "(I3)", 1).iostat, runtime::Io_Result::Not_Connected);
+}
+
+}  // namespace
