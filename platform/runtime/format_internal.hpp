@@ -19,6 +19,8 @@ enum class Edit : unsigned char {
 };
 
 inline bool Is_Data(Edit e) { return e <= Edit::L; }
+inline bool Is_Integer_Kind(Item_Kind k) { return k == Item_Kind::Integer4 || k == Item_Kind::Integer8; }
+inline bool Is_Real_Kind(Item_Kind k) { return k == Item_Kind::Real4 || k == Item_Kind::Real8; }
 
 // One descriptor, group parenthesis or literal of a format text.
 struct Format_Node {

@@ -25,8 +25,6 @@ void Store_Real(double value, const In_Item& item) {
     else *static_cast<double*>(item.target) = value;
 }
 
-bool Is_Integer_Kind(Item_Kind k) { return k == Item_Kind::Integer4 || k == Item_Kind::Integer8; }
-bool Is_Real_Kind(Item_Kind k) { return k == Item_Kind::Real4 || k == Item_Kind::Real8; }
 
 // The state of one formatted input statement.
 struct Input_Statement {

@@ -119,15 +119,16 @@ std::string Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool 
     const int magnitude = exponent < 0 ? -exponent : exponent;
     // Exponent: Ee gives e digits; otherwise E+dd, or +ddd without the letter above 99.
     std::string exp_digits = std::to_string(magnitude);
-    const int digits = e >= 0 ? e : magnitude <= 99 ? 2 : 3;
+    // In a field of width zero (G0) the exponent takes only the digits it needs.
+    const int digits = w == 0 ? static_cast<int>(exp_digits.size()) : e >= 0 ? e : magnitude <= 99 ? 2 : 3;
     if (static_cast<int>(exp_digits.size()) > digits) return Stars(w);
     exp_digits.insert(0, static_cast<std::size_t>(digits) - exp_digits.size(), '0');
     const std::string exp_sign = exponent < 0 ? "-" : "+";
-    const std::string exp_text = (e < 0 && magnitude > 99 ? "" : std::string(1, letter)) + exp_sign + exp_digits;
+    const std::string exp_text = (e < 0 && w > 0 && magnitude > 99 ? "" : std::string(1, letter)) + exp_sign + exp_digits;
     const std::string sign = Sign_Text(std::signbit(v), plus);
     if (before > 0) return Right_Justify(sign + mantissa + exp_text, w);
     const std::string with_zero = sign + "0" + mantissa + exp_text;
-    if (w == 0) return sign + mantissa + exp_text;
+    if (w == 0) return with_zero;
     if (static_cast<int>(with_zero.size()) <= w) return Right_Justify(with_zero, w);
     return Right_Justify(sign + mantissa + exp_text, w);
 }
@@ -176,7 +177,9 @@ int General_Digits(T m, int d) {
 
 // Gw.d[Ee] for a real value: F editing followed by blanks, or E editing.
 std::string Edit_General(double v, const Real_Edit& edit) {
-    const int w = edit.w, d = edit.d, e = edit.e;
+    const int w = edit.w, e = edit.e;
+    // G0 and G0.d: the shortest field, d by default the digits that tell the kind's values apart.
+    const int d = edit.d >= 0 ? edit.d : edit.single ? 9 : 17;
     const double m = std::fabs(v);
     int before = 0;
     if (m != 0.0) {
@@ -185,15 +188,18 @@ std::string Edit_General(double v, const Real_Edit& edit) {
     } else if (d == 0) {
         return Edit_Exponent(v, Edit::E, w, d, e, edit.scale, edit.plus);
     }
-    int blanks = e <= 0 ? 4 : e + 2;
-    if (blanks >= w) blanks = w - 1;
+    int blanks = w == 0 ? 0 : e <= 0 ? 4 : e + 2;
+    if (w > 0 && blanks >= w) blanks = w - 1;
     const int decimals = m == 0.0 ? d - 1 : d - before;
     const int field = w > 0 ? w - blanks : 0;
-    return Edit_Fixed(v, field, decimals, 0, edit.plus) + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 0), ' ');
+    std::string fixed = Edit_Fixed(v, field, decimals, 0, edit.plus);
+    if (w == 0) {  // unlike F0.d, G0 keeps the zero before the point
+        const std::size_t point = fixed.find('.');
+        if (point != std::string::npos && (point == 0 || fixed[point - 1] == '-' || fixed[point - 1] == '+')) fixed.insert(point, "0");
+    }
+    return fixed + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 0), ' ');
 }
 
-bool Is_Integer(Item_Kind k) { return k == Item_Kind::Integer4 || k == Item_Kind::Integer8; }
-bool Is_Real(Item_Kind k) { return k == Item_Kind::Real4 || k == Item_Kind::Real8; }
 
 // The current record of an output statement, with its position for T, TL, TR and X.
 struct Output_Record {
@@ -341,7 +347,7 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
         bool fits = true;
         switch (edit) {
             case Edit::I:
-                if ((fits = Is_Integer(item.kind))) out.Put(Edit_Integer(item.integer, node->w, node->d, plus));
+                if ((fits = Is_Integer_Kind(item.kind))) out.Put(Edit_Integer(item.integer, node->w, node->d, plus));
                 break;
             case Edit::A:
                 if ((fits = item.kind == Item_Kind::Character)) out.Put(Edit_Character(item, node->w));
@@ -350,13 +356,13 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
                 if ((fits = item.kind == Item_Kind::Logical)) out.Put(Edit_Logical(item.logical, node->w));
                 break;
             case Edit::G:
-                if (Is_Integer(item.kind)) out.Put(Edit_Integer(item.integer, node->w, -1, plus));
+                if (Is_Integer_Kind(item.kind)) out.Put(Edit_Integer(item.integer, node->w, -1, plus));
                 else if (item.kind == Item_Kind::Logical) out.Put(Edit_Logical(item.logical, node->w));
                 else if (item.kind == Item_Kind::Character) out.Put(Edit_Character(item, node->w == 0 ? -1 : node->w));
                 else out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
                 break;
             default:
-                if ((fits = Is_Real(item.kind)))
+                if ((fits = Is_Real_Kind(item.kind)))
                     out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
                 break;
         }
