@@ -1,0 +1,294 @@
+// Symmetry-operator texts and operator algebra.
+#include "library/symmetry/space_group_operators.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "library/maths/numerics.hpp"
+#include "library/maths/text_utilities.hpp"
+#include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+namespace {
+
+constexpr float Zero_Threshold = 0.0002f;  // |value| at most this counts as zero in the writers
+constexpr std::size_t Component_Length = 25;
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+bool is_coordinate_char(char c) { return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z'; }
+
+int column_of(char c) {
+    switch (c) {
+        case 'x': case 'X': return 0;
+        case 'y': case 'Y': return 1;
+        default: return 2;
+    }
+}
+
+std::string fraction_text(float x) {
+    std::string t;
+    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
+    return t;
+}
+
+void cut(std::string& text, std::size_t length) {
+    if (text.size() > length) text.resize(length);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+}  // namespace
+
+void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, Vec3<float>* translation, bool check) {
+    Clear_Space_Group_Error();
+    const std::string_view line = trimmed(text);
+    const int n = int(line.size());
+    rotation = Mat3<int>{};
+    if (translation) *translation = Vec3<float>{};
+    int p = std::max(start, 1);  // 1-based position of the next character
+
+    for (int c = 0; c < 3; ++c) {
+        if (p > n) {
+            Set_Space_Group_Error(" Blank operator field");
+            return;
+        }
+        int sign = 1;
+        int multiplier = 1;
+        int digit_sign = 1;  // sign in force at the last digit: the translation's sign
+        float value = 0.0f;
+        bool fraction = false;
+        bool decimal = false;
+        int decimals = 0;
+        // The denominator of a fraction is read whole (1/12 is a twelfth), then divided once.
+        int denominator = 0;
+        bool denominator_digits = false;
+        bool seen = false;
+        for (; p <= n; ++p) {
+            const char ch = line[std::size_t(p - 1)];
+            if (ch == ' ') continue;
+            if (ch == ',' || ch == '*') {
+                ++p;
+                break;
+            }
+            if (ch == '+' || ch == '-') {
+                sign = ch == '+' ? 1 : -1;
+                seen = true;
+            } else if (ch == '/') {
+                fraction = true;
+                seen = true;
+            } else if (ch == '.') {
+                decimal = true;
+                seen = true;
+            } else if (is_coordinate_char(ch)) {
+                rotation[std::size_t(c)][std::size_t(column_of(ch))] = sign * multiplier;
+                multiplier = 1;
+                sign = 1;
+                seen = true;
+            } else if (ch >= '0' && ch <= '9') {
+                const int d = ch - '0';
+                seen = true;
+                digit_sign = sign;
+                if (p < n && is_coordinate_char(line[std::size_t(p)])) {
+                    multiplier = d;
+                } else if (fraction) {
+                    denominator = 10 * std::min(denominator, 100000) + d;
+                    denominator_digits = true;
+                } else if (decimal) {
+                    ++decimals;
+                    value += float(d) / std::pow(10.0f, float(decimals));
+                } else {
+                    value = 10.0f * value + float(d);
+                }
+            } else {
+                Set_Space_Group_Error(std::string(" Invalid character... ") + ch + " in operator string");
+                return;
+            }
+        }
+        if (denominator_digits) {
+            if (denominator == 0) {
+                Set_Space_Group_Error(" Zero denominator in operator string");
+                return;
+            }
+            value /= float(denominator);
+        }
+        if (translation && value != 0.0f) (*translation)[std::size_t(c)] = float(digit_sign) * value;
+        if (!seen) {
+            Set_Space_Group_Error(" Blank operator field");
+            return;
+        }
+    }
+
+    if (check && LTMD_Vector_Geometry::Determinant_3x3_Integer(rotation) == 0)
+        Set_Space_Group_Error(std::string(" The above operator is wrong: ") + std::string(text));
+}
+
+void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& translation, std::string& text,
+                               std::size_t length) {
+    static constexpr char Letters[3] = {'x', 'y', 'z'};
+    std::string result;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::string component;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const int e = rotation[i][j];
+            if (e == 1) {
+                component += '+';
+            } else if (e == -1) {
+                component += '-';
+            } else if (e != 0) {
+                if (e > 0) component += '+';
+                component += std::to_string(e);
+            } else {
+                continue;
+            }
+            component += Letters[j];
+        }
+        if (std::fabs(translation[i]) > Zero_Threshold) component += fraction_text(translation[i]);
+        component = LTMD_Text_Utilities::Remove_Blanks(component);
+        if (!component.empty() && component.front() == '+') component.erase(0, 1);
+        if (component.size() > Component_Length) component.resize(Component_Length);
+        result += component;
+        if (i < 2) result += ',';
+    }
+    cut(result, length);
+    text = std::move(result);
+}
+
+void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>& translation, std::string& text,
+                                    std::size_t length) {
+    static constexpr char Letters[3] = {'x', 'y', 'z'};
+    std::string result;
+    for (std::size_t i = 0; i < 3; ++i) {
+        bool written = false;
+        float coefficient_sum = 0.0f;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const float e = matrix[i][j];
+            coefficient_sum += std::fabs(e);
+            if (std::fabs(e) <= Zero_Threshold) continue;
+            std::string term = fraction_text(e);
+            if (std::fabs(std::fabs(e) - 1.0f) <= Zero_Threshold) {
+                if (written)
+                    term = e > 0.0f ? "+" : "-";
+                else
+                    term = e < 0.0f ? "-" : "";
+            } else if (!written && !term.empty() && term.front() == '+') {
+                term.erase(0, 1);
+            }
+            // The letter takes the place of a numerator 1 (x/2), stands before the bar of
+            // another fraction (3x/2), or follows the number (2x).
+            const std::size_t bar = term.find('/');
+            if (bar != std::string::npos) {
+                const std::size_t numerator = term.find_first_of("0123456789");
+                if (numerator != std::string::npos && bar == numerator + 1 && term[numerator] == '1')
+                    term[numerator] = Letters[j];
+                else
+                    term.insert(bar, 1, Letters[j]);
+            } else {
+                term += Letters[j];
+            }
+            result += term;
+            written = true;
+        }
+        const float t = translation[i];
+        if (!(std::fabs(t) <= Zero_Threshold && written)) {
+            std::string term = fraction_text(t);
+            if (coefficient_sum <= 3.0f * Zero_Threshold && !term.empty() && term.front() == '+') term.erase(0, 1);
+            result += term;
+        }
+        if (i < 2) result += ", ";
+    }
+    result = LTMD_Text_Utilities::Remove_Blanks(result);
+    cut(result, length);
+    text = std::move(result);
+}
+
+Vec3<float> APPLY_SYMMETRY_OPERATOR(const Symmetry_Operator_Type& op, const Vec3<float>& x) {
+    Vec3<float> y{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& r = op.Rotation[i];
+        y[i] = (float(r[0]) * x[0] + float(r[1]) * x[1]) + float(r[2]) * x[2] + op.Translation[i];
+    }
+    return y;
+}
+
+bool Operators_Equal(const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b) {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::fabs(a.Translation[i] - b.Translation[i]) > Zero_Threshold) return false;
+    return a.Rotation == b.Rotation;
+}
+
+bool Operators_Equal_Modulo_Lattice(const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b,
+                                    std::string_view letter) {
+    const Vec3<float> d = {a.Translation[0] - b.Translation[0], a.Translation[1] - b.Translation[1],
+                           a.Translation[2] - b.Translation[2]};
+    if (!Is_Lattice_Translation(d, letter)) return false;
+    return a.Rotation == b.Rotation;
+}
+
+bool Is_New_Operator(const Symmetry_Operator_Type& op, int n, std::span<const Symmetry_Operator_Type> list) {
+    const std::size_t count = std::min<std::size_t>(n > 0 ? std::size_t(n) : 0, list.size());
+    for (std::size_t k = 0; k < count; ++k)
+        if (Operators_Equal(op, list[k])) return false;
+    return true;
+}
+
+Symmetry_Operator_Type Operator_Product(const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b) {
+    Symmetry_Operator_Type c;
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            int s = 0;
+            for (std::size_t k = 0; k < 3; ++k) s += a.Rotation[i][k] * b.Rotation[k][j];
+            c.Rotation[i][j] = s;
+        }
+        float t = 0.0f;
+        for (std::size_t k = 0; k < 3; ++k) t += float(a.Rotation[i][k]) * b.Translation[k];
+        c.Translation[i] = t + a.Translation[i];
+    }
+    return c;
+}
+
+Symmetry_Operator_Type Operator_Product_In_Cell(const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b,
+                                                bool reduce) {
+    Symmetry_Operator_Type c = Operator_Product(a, b);
+    if (reduce) {
+        const std::vector<float> w = LTMD_Numerics::Wrap_To_Unit_Interval(c.Translation);
+        for (std::size_t i = 0; i < 3; ++i) c.Translation[i] = w[i];
+    }
+    return c;
+}
+
+bool Space_Groups_Equal(const Symmetry_Group_Type& g1, const Symmetry_Group_Type& g2) {
+    if (g1.Multiplicity == 0 || g2.Multiplicity == 0) return false;
+    if (g1.Multiplicity != g2.Multiplicity) return false;
+    return LTMD_Text_Utilities::String_Sets_Equal(g1.SYMOPSYMB, g1.Multiplicity, g2.SYMOPSYMB, g2.Multiplicity,
+                                                  Operator_Text_Length, Operator_Text_Length);
+}
+
+bool Hexagonal_Axes_Test(int n, std::span<const Mat3<int>> rotations) {
+    const std::size_t count = std::min<std::size_t>(n > 0 ? std::size_t(n) : 0, rotations.size());
+    for (std::size_t k = 1; k < count; ++k) {
+        const Mat3<int>& r = rotations[k];
+        for (std::size_t j = 0; j < 2; ++j)
+            if (std::abs(r[0][j]) + std::abs(r[1][j]) + std::abs(r[2][j]) > 1) return true;
+    }
+    return false;
+}
+
+bool Is_Coordinate_Letter(std::string_view text) {
+    const std::string_view t = trimmed(text);
+    return t.size() == 1 && is_coordinate_char(t[0]);
+}
+
+void Init_Point_Array_Record(Point_Array_Type& record, int n, bool four_rows) {
+    record = Point_Array_Type{};
+    record.Values = LTMD::Matrix<float>(four_rows ? 4 : 3, std::max(n, 0), 0.0f);
+    record.Size = n;
+    record.Count = 0;
+}
+
+}  // namespace LTMD_Space_Group_Operations
