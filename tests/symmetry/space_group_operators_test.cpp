@@ -1,0 +1,331 @@
+// Tests of operator texts (reading and writing) and of the operator algebra, with a round trip
+// and a closure check over the operators of every Hall setting of the settings table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/maths/numerics.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+
+class OperatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clear_Space_Group_Error();
+        LTMD_Numerics::Reset_Comparison_Tolerance();
+    }
+};
+
+Symmetry_Operator_Type op_from_text(const std::string& text) {
+    Symmetry_Operator_Type op;
+    Read_Operator_Text(text, 1, op.Rotation, &op.Translation, false);
+    EXPECT_FALSE(Space_Group_Error) << text << ": " << Space_Group_Error_Message;
+    return op;
+}
+
+// One group of the Hall-operator fixture: centring vectors and operators, translations in 24ths.
+struct Hall_Group {
+    std::string hall;
+    std::vector<Vec3<float>> centring;
+    std::vector<Symmetry_Operator_Type> ops;
+};
+
+std::vector<Hall_Group> read_hall_groups() {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/hall_operators.txt");
+    std::vector<Hall_Group> groups;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == 'G') {
+            groups.push_back({line.substr(2), {}, {}});
+            continue;
+        }
+        std::istringstream s(line.substr(2));
+        if (line[0] == 'L') {
+            Vec3<float> v;
+            for (float& c : v) {
+                int k;
+                s >> k;
+                c = float(k) / 24.0f;
+            }
+            groups.back().centring.push_back(v);
+        } else if (line[0] == 'O') {
+            Symmetry_Operator_Type op;
+            for (auto& row : op.Rotation)
+                for (int& e : row) s >> e;
+            for (float& c : op.Translation) {
+                int k;
+                s >> k;
+                c = float(k) / 24.0f;
+            }
+            groups.back().ops.push_back(op);
+        }
+    }
+    return groups;
+}
+
+TEST_F(OperatorTest, ReadsComponentsCoefficientsAndTranslations) {
+    struct Case {
+        const char* text;
+        Mat3<int> rotation;
+        Vec3<float> translation;
+    };
+    const Case cases[] = {
+        {"x,y,z", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},
+        {"-y,x-y,z+1/3", {{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}}, {0, 0, 1.0f / 3.0f}},
+        {"X+1/2,Y,Z", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0.5f, 0, 0}},
+        {"-x+1/2, y-1/2, 1/2-z", {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {0.5f, -0.5f, 0.5f}},
+        {"0.25+z,2x,y", {{{0, 0, 1}, {2, 0, 0}, {0, 1, 0}}}, {0.25f, 0, 0}},
+        // A whole multi-digit denominator: twelfths and sixths, also before the letter.
+        {"x+1/12,y-5/12,1/12+z", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1.0f / 12, -5.0f / 12, 1.0f / 12}},
+        {"x*y*z+11/24", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 11.0f / 24}},
+        {"x,y,z,w", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},  // text after the third component
+    };
+    for (const Case& c : cases) {
+        Mat3<int> r;
+        Vec3<float> t;
+        Read_Operator_Text(c.text, 1, r, &t);
+        EXPECT_FALSE(Space_Group_Error) << c.text << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(r, c.rotation) << c.text;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(t[i], c.translation[i], 1e-6f) << c.text << " component " << i;
+    }
+}
+
+TEST_F(OperatorTest, ReadsFromAStartColumnAndWithoutTranslation) {
+    Mat3<int> r;
+    Read_Operator_Text("Symm: -x,-y,z", 7, r);
+    EXPECT_FALSE(Space_Group_Error);
+    EXPECT_EQ(r, (Mat3<int>{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
+}
+
+TEST_F(OperatorTest, ReaderErrors) {
+    struct Case {
+        const char* text;
+        bool check;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"x, y", true, " Blank operator field"},
+        {"x,,z", true, " Blank operator field"},
+        {"", true, " Blank operator field"},
+        {"x,y,w", true, " Invalid character... w in operator string"},
+        {"x,1/4,z", true, " The above operator is wrong: x,1/4,z"},
+        {"x,y,z+1/0", true, " Zero denominator in operator string"},
+    };
+    for (const Case& c : cases) {
+        Mat3<int> r;
+        Vec3<float> t;
+        Read_Operator_Text(c.text, 1, r, &t, c.check);
+        EXPECT_TRUE(Space_Group_Error) << c.text;
+        EXPECT_EQ(Space_Group_Error_Message, c.message) << c.text;
+    }
+    // A Wyckoff position reads without the determinant check, and is filled either way.
+    Mat3<int> r;
+    Vec3<float> t;
+    Read_Operator_Text("x,1/4,z", 1, r, &t, false);
+    EXPECT_FALSE(Space_Group_Error);
+    EXPECT_EQ(r, (Mat3<int>{{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}}));
+    EXPECT_FLOAT_EQ(t[1], 0.25f);
+    // The error of a later success is cleared.
+    Read_Operator_Text("x,y,z", 1, r);
+    EXPECT_FALSE(Space_Group_Error);
+}
+
+TEST_F(OperatorTest, WritesIntegerOperators) {
+    struct Case {
+        Mat3<int> rotation;
+        Vec3<float> translation;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}, "x,y,z"},
+        {{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}, {0, 0.5f, 0.5f}, "-x,y+1/2,-z+1/2"},
+        {{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 1.0f / 6}, "x-y,x,z+1/6"},
+        {{{{-1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, {2.0f / 3, 0, 0}, "-x+y+2/3,y,z"},
+        {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1.0f, -0.25f, 1.0f / 12}, "x+1,y-1/4,z+1/12"},
+        {{{{2, 0, 0}, {0, -2, 0}, {0, 0, 1}}}, {0, 0, 0.0001f}, "2x,-2y,z"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        Operator_Text_From_Matrix(c.rotation, c.translation, text);
+        EXPECT_EQ(text, c.text);
+    }
+    std::string text;
+    Operator_Text_From_Matrix(cases[1].rotation, cases[1].translation, text, 8);
+    EXPECT_EQ(text, "-x,y+1/2");
+}
+
+TEST_F(OperatorTest, WritesRealOperators) {
+    struct Case {
+        Mat3<float> matrix;
+        Vec3<float> translation;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}}, {0, 0.25f, 0}, "x,1/4,z"},
+        {{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0.5f, 0, 0.5f}, "-x+1/2,-y,z+1/2"},
+        {{{{1, -1, 0}, {0, 0, 0}, {0, 0, 0}}}, {0, 0, 0}, "x-y,0,0"},
+        {{{{0.5f, 0, 0}, {0, 1.5f, 0}, {0, 0, -1.0f / 3}}}, {0, 0, 0}, "x/2,3y/2,-z/3"},
+        {{{{2, 0, 0}, {1, 1, 0}, {0, 0, 0}}}, {0, 0, -0.5f}, "2x,x+y,-1/2"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        Operator_Text_From_Real_Matrix(c.matrix, c.translation, text);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// Every operator of the 530 Hall settings, with each centring translation added, is written and
+// read back to the same operator, and the text written again is the same text.
+TEST_F(OperatorTest, RoundTripOverAllHallSettings) {
+    const std::vector<Hall_Group> groups = read_hall_groups();
+    ASSERT_GT(groups.size(), 500u);
+    int checked = 0;
+    for (const Hall_Group& g : groups) {
+        std::vector<Vec3<float>> shifts = {{0, 0, 0}};
+        shifts.insert(shifts.end(), g.centring.begin(), g.centring.end());
+        for (const Symmetry_Operator_Type& op : g.ops) {
+            for (const Vec3<float>& c : shifts) {
+                Symmetry_Operator_Type full = op;
+                for (int i = 0; i < 3; ++i) {
+                    const float y = full.Translation[i] + c[i] + 10.0f;
+                    full.Translation[i] = y - std::trunc(y);
+                }
+                std::string text;
+                Operator_Text_From_Matrix(full.Rotation, full.Translation, text, Operator_Text_Length);
+                Symmetry_Operator_Type back;
+                Read_Operator_Text(text, 1, back.Rotation, &back.Translation);
+                ASSERT_FALSE(Space_Group_Error) << g.hall << ": " << text;
+                ASSERT_TRUE(Operators_Equal(full, back)) << g.hall << ": " << text;
+                std::string again;
+                Operator_Text_From_Matrix(back.Rotation, back.Translation, again);
+                ASSERT_EQ(text, again);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 7000);
+}
+
+// Each operator list with its centring is closed under the product modulo lattice translations.
+TEST_F(OperatorTest, HallSettingsAreClosedUnderProducts) {
+    for (const Hall_Group& g : read_hall_groups()) {
+        std::vector<Symmetry_Operator_Type> all;
+        std::vector<Vec3<float>> shifts = {{0, 0, 0}};
+        shifts.insert(shifts.end(), g.centring.begin(), g.centring.end());
+        for (const Symmetry_Operator_Type& op : g.ops)
+            for (const Vec3<float>& c : shifts) {
+                Symmetry_Operator_Type full = op;
+                for (int i = 0; i < 3; ++i) full.Translation[i] += c[i];
+                all.push_back(full);
+            }
+        for (const Symmetry_Operator_Type& a : all) {
+            for (const Symmetry_Operator_Type& b : g.ops) {
+                const Symmetry_Operator_Type ab = Operator_Product_In_Cell(a, b);
+                bool found = false;
+                for (const Symmetry_Operator_Type& c : all)
+                    if (Operators_Equal_Modulo_Lattice(ab, c, "P")) {
+                        found = true;
+                        break;
+                    }
+                ASSERT_TRUE(found) << g.hall;
+            }
+        }
+    }
+}
+
+TEST_F(OperatorTest, ApplyAndProducts) {
+    const Symmetry_Operator_Type a = op_from_text("x+1/2,-y,z");
+    const Vec3<float> y = APPLY_SYMMETRY_OPERATOR(a, {0.7f, 0.2f, 0.1f});
+    EXPECT_FLOAT_EQ(y[0], 1.2f);
+    EXPECT_FLOAT_EQ(y[1], -0.2f);
+    EXPECT_FLOAT_EQ(y[2], 0.1f);
+
+    const Symmetry_Operator_Type screw = op_from_text("-x,-y,z+1/2");
+    const Symmetry_Operator_Type p = Operator_Product(screw, screw);
+    EXPECT_EQ(p.Rotation, (Mat3<int>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    EXPECT_FLOAT_EQ(p.Translation[2], 1.0f);
+    const Symmetry_Operator_Type q = Operator_Product_In_Cell(screw, screw);
+    EXPECT_FLOAT_EQ(q.Translation[2], 0.0f);
+    EXPECT_FLOAT_EQ(Operator_Product_In_Cell(screw, screw, false).Translation[2], 1.0f);
+
+    // b acts first: (4+ then 2 along x) differs from the reverse order.
+    const Symmetry_Operator_Type four = op_from_text("-y,x,z+1/4");
+    const Symmetry_Operator_Type two = op_from_text("x+1/2,-y,-z");
+    std::string t1, t2;
+    const Symmetry_Operator_Type ab = Operator_Product(four, two), ba = Operator_Product(two, four);
+    Operator_Text_From_Matrix(ab.Rotation, ab.Translation, t1);
+    Operator_Text_From_Matrix(ba.Rotation, ba.Translation, t2);
+    EXPECT_EQ(t1, "y,x+1/2,-z+1/4");
+    EXPECT_EQ(t2, "-y+1/2,-x,-z-1/4");
+}
+
+TEST_F(OperatorTest, EqualityPlainModuloLatticeAndInLists) {
+    const Symmetry_Operator_Type e = op_from_text("x,y,z");
+    const Symmetry_Operator_Type e1 = op_from_text("x+1,y,z");
+    const Symmetry_Operator_Type c = op_from_text("x+1/2,y+1/2,z");
+    EXPECT_FALSE(Operators_Equal(e, e1));
+    EXPECT_TRUE(Operators_Equal(e, op_from_text("x+0.0001,y,z")));
+    EXPECT_TRUE(Operators_Equal_Modulo_Lattice(e, e1, "P"));
+    EXPECT_TRUE(Operators_Equal_Modulo_Lattice(e, c, "C"));
+    EXPECT_FALSE(Operators_Equal_Modulo_Lattice(e, c, "P"));
+    EXPECT_FALSE(Operators_Equal_Modulo_Lattice(e, op_from_text("-x,y,z"), "P"));
+
+    const std::vector<Symmetry_Operator_Type> list = {e, c};
+    EXPECT_TRUE(Is_New_Operator(e, 0, list));
+    EXPECT_FALSE(Is_New_Operator(c, 2, list));
+    EXPECT_TRUE(Is_New_Operator(c, 1, list));
+    EXPECT_FALSE(Is_New_Operator(c, 5, list));  // counts beyond the list are bounded
+}
+
+TEST_F(OperatorTest, SpaceGroupsCompareByTexts) {
+    Symmetry_Group_Type g1, g2;
+    EXPECT_FALSE(Space_Groups_Equal(g1, g2));
+    g1.Multiplicity = g2.Multiplicity = 4;
+    g1.SYMOPSYMB = {"x,y,z", "-x,-y,z", "x+1/2,y,-z", "-x+1/2,-y,-z"};
+    g2.SYMOPSYMB = {"-x+1/2,-y,-z", "x,y,z", "x+1/2,y,-z", "-x,-y,z"};
+    EXPECT_TRUE(Space_Groups_Equal(g1, g2));
+    g2.SYMOPSYMB[0] = "-x,-y,-z";
+    EXPECT_FALSE(Space_Groups_Equal(g1, g2));
+    g2.Multiplicity = 3;
+    EXPECT_FALSE(Space_Groups_Equal(g1, g2));
+}
+
+TEST_F(OperatorTest, HexagonalAxesAndLetters) {
+    const Mat3<int> e = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const Mat3<int> six = {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const std::vector<Mat3<int>> hex = {e, six}, first_only = {six, e};
+    EXPECT_TRUE(Hexagonal_Axes_Test(2, hex));
+    EXPECT_FALSE(Hexagonal_Axes_Test(2, first_only));
+    EXPECT_FALSE(Hexagonal_Axes_Test(1, hex));
+    EXPECT_TRUE(Hexagonal_Axes_Test(9, hex));
+
+    for (const char* t : {"x", "X", "y", "Y", "z", "Z", "z  "}) EXPECT_TRUE(Is_Coordinate_Letter(t)) << t;
+    for (const char* t : {"", " x", "w", "xy"}) EXPECT_FALSE(Is_Coordinate_Letter(t)) << t;
+}
+
+TEST_F(OperatorTest, PointArrayRecord) {
+    Point_Array_Type r;
+    Init_Point_Array_Record(r, 5, true);
+    EXPECT_EQ(r.Size, 5);
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_EQ(r.Values.rows, 4);
+    EXPECT_EQ(r.Values.cols, 5);
+    r.Values(3, 4) = 2.0f;
+    r.Count = 2;
+    Init_Point_Array_Record(r, -3);
+    EXPECT_EQ(r.Size, -3);
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_EQ(r.Values.rows, 3);
+    EXPECT_EQ(r.Values.cols, 0);
+}
+
+}  // namespace
