@@ -1,0 +1,15 @@
+// Anomalous-dispersion table: fill and release.
+#include "library/tables/element_scattering_data.hpp"
+#include "library/tables/element_scattering_fill.hpp"
+
+namespace LTMD_Element_Scattering_Data {
+
+void Fill_Anomalous_Dispersion_Table() {
+    detail::Fill_Table(ANOMALOUS_SCFAC, detail::Anomalous_Rows, [](const detail::Anomalous_Row& row) {
+        return Anomalous_Scattering_Data_Type{row.symbol, row.dfp, row.dfpp};
+    });
+}
+
+void Free_Anomalous_Dispersion_Table() { detail::Release_Table(ANOMALOUS_SCFAC); }
+
+}  // namespace LTMD_Element_Scattering_Data
