@@ -1,0 +1,136 @@
+// Construction of the unit-cell record: reciprocal cell, metric tensors, Cartesian frames.
+#include <algorithm>
+#include <cmath>
+
+#include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
+#include "library/maths/numerics.hpp"
+#include "library/maths/vector_geometry.hpp"
+
+namespace LTMD_Unit_Cell {
+
+using LTMD_Numerics::Arccos_Deg_Single;
+using LTMD_Numerics::Cosine_Deg_Single;
+using LTMD_Numerics::Sine_Deg_Single;
+
+void Clear_Cell_Metrics_Error() {
+    Cell_Error_Flag = false;
+    Cell_Error_Message.clear();
+}
+
+void Set_Cell_Metrics_Error(std::string_view message) {
+    Cell_Error_Flag = true;
+    std::string m(message.substr(0, Error_Message_Length));
+    while (!m.empty() && m.back() == ' ') m.pop_back();
+    Cell_Error_Message = std::move(m);
+}
+
+namespace {
+
+bool frame_is_a(std::optional<std::string_view> frame) {
+    return frame && !frame->empty() && (frame->front() == 'A' || frame->front() == 'a');
+}
+
+// sin of a reciprocal angle from its cosine. An impossible set of direct angles gives
+// |cos| > 1; the sine is then taken as 0, so that the matrix is singular and the cell is
+// reported as bad instead of filled with NaN.
+float sine_from_cosine(float c) { return std::sqrt(std::max(0.0f, 1.0f - c * c)); }
+
+}  // namespace
+
+void Set_Cr_Orth_Matrix(const Vec3<float>& lengths, const Vec3<float>& angles, Mat3<float>& matrix,
+                        std::optional<std::string_view> frame) {
+    const float a = lengths[0], b = lengths[1], c = lengths[2];
+    const float ca = Cosine_Deg_Single(angles[0]), cb = Cosine_Deg_Single(angles[1]), cg = Cosine_Deg_Single(angles[2]);
+    const float sa = Sine_Deg_Single(angles[0]), sb = Sine_Deg_Single(angles[1]), sg = Sine_Deg_Single(angles[2]);
+    matrix = {};
+    if (frame_is_a(frame)) {
+        // x along a, y in the ab-plane (Giacovazzo, Fundamentals of Crystallography, ch. 2).
+        const float cas = (cb * cg - ca) / (sb * sg);
+        const float sas = sine_from_cosine(cas);
+        matrix[0][0] = a;
+        matrix[0][1] = b * cg;
+        matrix[1][1] = b * sg;
+        matrix[0][2] = c * cb;
+        matrix[1][2] = -c * sb * cas;
+        matrix[2][2] = c * sb * sas;
+    } else {
+        // z along c, y in the bc-plane.
+        const float cgs = (ca * cb - cg) / (sa * sb);
+        const float sgs = sine_from_cosine(cgs);
+        matrix[0][0] = a * sb * sgs;
+        matrix[1][0] = -a * sb * cgs;
+        matrix[2][0] = a * cb;
+        matrix[1][1] = b * sa;
+        matrix[2][1] = b * ca;
+        matrix[2][2] = c;
+    }
+}
+
+void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cell_Type& cell,
+                      std::optional<std::string_view> frame, std::optional<Vec3<float>> lengths_std,
+                      std::optional<Vec3<float>> angles_std) {
+    Clear_Cell_Metrics_Error();
+
+    if (lengths_std && angles_std) {
+        cell.Lengths_Std = *lengths_std;
+        cell.Angles_Std = *angles_std;
+    } else {
+        cell.Lengths_Std = {};
+        cell.Angles_Std = {};
+        cell.Extra_1 = {};
+        cell.Extra_2 = {};
+    }
+
+    cell.Lengths = lengths;
+    for (int i = 0; i < 3; ++i) cell.Angles[i] = angles[i] < 1.0e-5f ? 90.0f : angles[i];
+
+    const Vec3<float>& l = cell.Lengths;
+    const float ca = Cosine_Deg_Single(cell.Angles[0]), cb = Cosine_Deg_Single(cell.Angles[1]),
+                cg = Cosine_Deg_Single(cell.Angles[2]);
+    const float sa = Sine_Deg_Single(cell.Angles[0]), sb = Sine_Deg_Single(cell.Angles[1]),
+                sg = Sine_Deg_Single(cell.Angles[2]);
+
+    const float v = l[0] * l[1] * l[2] * std::sqrt(std::abs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+    cell.Volume = v;
+    cell.RVolume = 1.0f / v;
+
+    cell.RLengths = {l[1] * l[2] * sa / v, l[2] * l[0] * sb / v, l[0] * l[1] * sg / v};
+    const float cas = (cb * cg - ca) / (sb * sg);
+    const float cbs = (ca * cg - cb) / (sa * sg);
+    const float cgs = (ca * cb - cg) / (sa * sb);
+    cell.RAngles = {Arccos_Deg_Single(cas), Arccos_Deg_Single(cbs), Arccos_Deg_Single(cgs)};
+
+    Set_Cr_Orth_Matrix(cell.Lengths, cell.Angles, cell.Cr_Orth_cel, frame);
+    cell.Cart_Frame = (frame && !frame->empty()) ? frame->front() : (frame ? ' ' : 'C');
+
+    int singular = 0;
+    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(cell.Cr_Orth_cel, cell.Orth_Cr_cel, singular);
+    if (singular != 0) {
+        Set_Cell_Metrics_Error(Bad_Cell_Message);
+        return;
+    }
+
+    cell.GD = detail::metric(cell.Lengths, ca, cb, cg);
+    cell.GR = detail::metric(cell.RLengths, Cosine_Deg_Single(cell.RAngles[0]), Cosine_Deg_Single(cell.RAngles[1]),
+                             Cosine_Deg_Single(cell.RAngles[2]));
+
+    if (cell.Cart_Frame == 'C') {
+        // Rows of Orth_Cr_cel are the Cartesian reciprocal axes, so its transpose maps H to Hc.
+        cell.BL_M = detail::transpose(cell.Orth_Cr_cel);
+        cell.BL_Minv = detail::transpose(cell.Cr_Orth_cel);
+        return;
+    }
+    // Busing & Levy (1967), Acta Cryst. 22, 457, eq. 3: a* along x, b* in the a*b*-plane.
+    const Vec3<float>& r = cell.RLengths;
+    const float cbr = Cosine_Deg_Single(cell.RAngles[1]), cgr = Cosine_Deg_Single(cell.RAngles[2]);
+    const float sbr = Sine_Deg_Single(cell.RAngles[1]), sgr = Sine_Deg_Single(cell.RAngles[2]);
+    cell.BL_M = {};
+    cell.BL_M[0] = {r[0], r[1] * cgr, r[2] * cbr};
+    cell.BL_M[1] = {0.0f, r[1] * sgr, -r[2] * sbr * ca};
+    cell.BL_M[2] = {0.0f, 0.0f, 1.0f / l[2]};
+    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(cell.BL_M, cell.BL_Minv, singular);
+    if (singular != 0) Set_Cell_Metrics_Error(Bad_Cell_Message);
+}
+
+}  // namespace LTMD_Unit_Cell

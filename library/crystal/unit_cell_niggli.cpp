@@ -1,0 +1,230 @@
+// Niggli reduction of a cell (Krivy & Gruber (1976), Acta Cryst. A32, 297; with the
+// tolerances of Grosse-Kunstleve, Sauter & Adams (2004), Acta Cryst. A60, 1).
+#include <cmath>
+#include <utility>
+
+#include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
+#include "library/maths/numerics.hpp"
+#include "library/maths/vector_geometry.hpp"
+
+namespace LTMD_Unit_Cell {
+
+using LTMD_Numerics::Arccos_Deg_Single;
+using LTMD_Numerics::Cosine_Deg_Single;
+
+namespace {
+
+constexpr int Max_Passes = 100;
+constexpr float Match_Tolerance = 0.3f;
+
+// Cell of a Niggli matrix (frame 'C', no uncertainties).
+void cell_of(float A, float B, float C, float xi, float eta, float zeta, Cell_Type& cell) {
+    const float a = std::sqrt(A), b = std::sqrt(B), c = std::sqrt(C);
+    SET_CRYSTAL_CELL({a, b, c},
+                     {Arccos_Deg_Single(xi / (2.0f * b * c)), Arccos_Deg_Single(eta / (2.0f * c * a)),
+                      Arccos_Deg_Single(zeta / (2.0f * a * b))},
+                     cell);
+}
+
+Niggli_Matrix matrix_of_metric(const Mat3<float>& g) {
+    return {{{g[0][0], g[1][1], g[2][2]}, {g[1][2], g[0][2], g[0][1]}}};
+}
+
+// Basis change of one reduction step: the rows of step are the new axes in the current ones.
+void apply(Mat3<int>& basis, const Mat3<int>& step) { basis = LTMD_Unit_Cell::detail::mat_mul(step, basis); }
+
+}  // namespace
+
+void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
+                           Mat3<float>* transformation) {
+    float A = nm[0][0], B = nm[0][1], C = nm[0][2];
+    float xi = 2.0f * nm[1][0], eta = 2.0f * nm[1][1], zeta = 2.0f * nm[1][2];
+    const float eps = 1.0e-4f * std::pow(A * B * C, 1.0f / 6.0f);
+
+    Cell_Type start;
+    if (transformation) cell_of(A, B, C, xi, eta, zeta, start);
+
+    auto sign = [eps](float x) { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); };
+    auto step_sign = [eps](float x) { return x < -eps ? -1 : 1; };
+
+    // The reduced axes in components of the given ones, followed through every step; it is
+    // the answer whenever the search over small matrices below finds nothing.
+    Mat3<int> basis = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    int passes = 0;
+    while (true) {
+        if (++passes > Max_Passes) {
+            nm = {{{A, B, C}, {0.5f * xi, 0.5f * eta, 0.5f * zeta}}};
+            Set_Cell_Metrics_Error(" The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
+            return;
+        }
+        // Step 1: A <= B.
+        if (A > B + eps || (std::abs(A - B) <= eps && std::abs(xi) > std::abs(eta) + eps)) {
+            std::swap(A, B);
+            std::swap(xi, eta);
+            apply(basis, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}});
+        }
+        // Step 2: B <= C.
+        if (B > C + eps || (std::abs(B - C) <= eps && std::abs(eta) > std::abs(zeta) + eps)) {
+            std::swap(B, C);
+            std::swap(eta, zeta);
+            apply(basis, {{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
+            continue;
+        }
+        // Steps 3 and 4: xi, eta, zeta all positive or all non-positive.
+        const int sx = sign(xi), se = sign(eta), sz = sign(zeta);
+        if (sx * se * sz > 0) {
+            apply(basis, {{{sx, 0, 0}, {0, se, 0}, {0, 0, sz}}});
+            xi = std::abs(xi);
+            eta = std::abs(eta);
+            zeta = std::abs(zeta);
+        } else {
+            // Flip the axes opposite positive terms; a vanishing term absorbs the sign that
+            // keeps the determinant +1.
+            int f[3] = {sx > 0 ? -1 : 1, se > 0 ? -1 : 1, sz > 0 ? -1 : 1};
+            if (f[0] * f[1] * f[2] < 0) {
+                const int zero = sx == 0 ? 0 : (se == 0 ? 1 : 2);
+                f[zero] = -f[zero];
+            }
+            apply(basis, {{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
+            xi = -std::abs(xi);
+            eta = -std::abs(eta);
+            zeta = -std::abs(zeta);
+        }
+        // Step 5: c' = c - s b.
+        if (std::abs(xi) > B + eps || (std::abs(xi - B) <= eps && 2.0f * eta < zeta - eps) ||
+            (std::abs(xi + B) <= eps && zeta < -eps)) {
+            const int s = step_sign(xi);
+            C = B + C - xi * s;
+            eta = eta - zeta * s;
+            xi = xi - 2.0f * B * s;
+            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
+            continue;
+        }
+        // Step 6: c' = c - s a.
+        if (std::abs(eta) > A + eps || (std::abs(eta - A) <= eps && 2.0f * xi < zeta - eps) ||
+            (std::abs(eta + A) <= eps && zeta < -eps)) {
+            const int s = step_sign(eta);
+            C = A + C - eta * s;
+            xi = xi - zeta * s;
+            eta = eta - 2.0f * A * s;
+            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
+            continue;
+        }
+        // Step 7: b' = b - s a.
+        if (std::abs(zeta) > A + eps || (std::abs(zeta - A) <= eps && 2.0f * xi < eta - eps) ||
+            (std::abs(zeta + A) <= eps && eta < -eps)) {
+            const int s = step_sign(zeta);
+            B = A + B - zeta * s;
+            xi = xi - eta * s;
+            zeta = zeta - 2.0f * A * s;
+            apply(basis, {{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
+            continue;
+        }
+        // Step 8: c' = a + b + c.
+        const float r = xi + eta + zeta + A + B;
+        if (r < -eps || (std::abs(r) < eps && 2.0f * (A + eta) + zeta > eps)) {
+            C = A + B + C + xi + eta + zeta;
+            xi = 2.0f * B + xi + zeta;
+            eta = 2.0f * A + eta + zeta;
+            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 1}}});
+            continue;
+        }
+        break;
+    }
+
+    nm = {{{A, B, C}, {0.5f * xi, 0.5f * eta, 0.5f * zeta}}};
+    if (niggli_point) *niggli_point = {A / C, B / C, xi / C, eta / C, zeta / C};
+    if (!reduced_cell) return;
+    cell_of(A, B, C, xi, eta, zeta, *reduced_cell);
+    if (!transformation) return;
+
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(basis[i][j]);
+    if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state
+    const Cell_Parameters target = {reduced_cell->Lengths[0], reduced_cell->Lengths[1], reduced_cell->Lengths[2],
+                                    reduced_cell->Angles[0],  reduced_cell->Angles[1],  reduced_cell->Angles[2]};
+    Cell_Type trial;
+    Mat3<float> m{};
+    const bool found = detail::for_each_small_unimodular([&](const Mat3<int>& t) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
+        Cell_From_Transformation(start, m, trial);
+        return detail::parameter_distance(trial, target) < Match_Tolerance;
+    });
+    if (found) *transformation = m;
+}
+
+void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
+                        Mat3<float>* transformation) {
+    Clear_Cell_Metrics_Error();
+    const float a = cell6[0], b = cell6[1], c = cell6[2];
+    Niggli_Matrix nm = {{{a * a, b * b, c * c},
+                         {b * c * Cosine_Deg_Single(cell6[3]), c * a * Cosine_Deg_Single(cell6[4]),
+                          a * b * Cosine_Deg_Single(cell6[5])}}};
+    Cell_Type reduced;
+    Niggli_Cell_NiggliMat(nm, niggli_point, &reduced, transformation);
+    if (Cell_Error_Flag) return;
+    if (reduced_cell) *reduced_cell = reduced;
+    const float ra = std::sqrt(nm[0][0]), rb = std::sqrt(nm[0][1]), rc = std::sqrt(nm[0][2]);
+    cell6 = {ra,
+             rb,
+             rc,
+             Arccos_Deg_Single(nm[1][0] / (rb * rc)),
+             Arccos_Deg_Single(nm[1][1] / (rc * ra)),
+             Arccos_Deg_Single(nm[1][2] / (ra * rb))};
+}
+
+void Reduce_Cell_Niggli_Params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
+                               Niggli_Point* niggli_point, Cell_Type* reduced_cell, Mat3<float>* transformation) {
+    Clear_Cell_Metrics_Error();
+    if (gamma + 1.0f > alpha + beta || beta + 1.0f > alpha + gamma || alpha + 1.0f > beta + gamma) {
+        Set_Cell_Metrics_Error(" The provided angles cannot set a unit cell!");
+        return;
+    }
+    Cell_Type cell;
+    SET_CRYSTAL_CELL({a, b, c}, {alpha, beta, gamma}, cell, "C");
+    if (Cell_Error_Flag) return;
+    Niggli_Matrix nm = matrix_of_metric(cell.GD);
+    Niggli_Cell_NiggliMat(nm, niggli_point, &cell, transformation);
+    if (Cell_Error_Flag) return;
+    if (reduced_cell) {
+        *reduced_cell = cell;
+        return;
+    }
+    a = cell.Lengths[0];
+    b = cell.Lengths[1];
+    c = cell.Lengths[2];
+    alpha = cell.Angles[0];
+    beta = cell.Angles[1];
+    gamma = cell.Angles[2];
+}
+
+void Reduce_Cell_Niggli_Record(Cell_Type& cell, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
+                               Mat3<float>* transformation) {
+    Clear_Cell_Metrics_Error();
+    Cell_Type work = cell;
+    Niggli_Matrix nm = matrix_of_metric(work.GD);
+    Niggli_Cell_NiggliMat(nm, niggli_point, &work, transformation);
+    if (Cell_Error_Flag) return;
+    if (reduced_cell)
+        *reduced_cell = work;
+    else
+        cell = work;
+}
+
+void Reduce_Cell_Niggli_Vectors(const Vec3<float>& u, const Vec3<float>& v, const Vec3<float>& w,
+                                Niggli_Point* niggli_point, Cell_Type* reduced_cell, Mat3<float>* transformation) {
+    Clear_Cell_Metrics_Error();
+    if (std::abs(LTMD_Vector_Geometry::Scalar_Triple_Product_Real(u, v, w)) < 1.0e-4f) {
+        Set_Cell_Metrics_Error(" The three input vectors are nor linearly independent!");
+        return;
+    }
+    using detail::dot;
+    Niggli_Matrix nm = {{{dot(u, u), dot(v, v), dot(w, w)}, {dot(v, w), dot(w, u), dot(u, v)}}};
+    Cell_Type reduced;
+    Niggli_Cell_NiggliMat(nm, niggli_point, &reduced, transformation);
+    if (!Cell_Error_Flag && reduced_cell) *reduced_cell = reduced;
+}
+
+}  // namespace LTMD_Unit_Cell

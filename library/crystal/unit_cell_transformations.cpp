@@ -1,0 +1,135 @@
+// Cells derived from a cell: transformed axes, primitive cells, crystal family.
+#include <cmath>
+
+#include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
+#include "library/maths/numerics.hpp"
+
+namespace LTMD_Unit_Cell {
+
+using LTMD_Numerics::Arccos_Deg_Single;
+
+namespace {
+
+// Lengths and angles of three Cartesian axes; the cell built from them in frame 'C'.
+void cell_from_axes(const Vec3<float>& a, const Vec3<float>& b, const Vec3<float>& c, Cell_Type& cell) {
+    const Vec3<float> lengths = {detail::norm(a), detail::norm(b), detail::norm(c)};
+    const Vec3<float> angles = {Arccos_Deg_Single(detail::dot(b, c) / (lengths[1] * lengths[2])),
+                                Arccos_Deg_Single(detail::dot(a, c) / (lengths[0] * lengths[2])),
+                                Arccos_Deg_Single(detail::dot(a, b) / (lengths[0] * lengths[1]))};
+    SET_CRYSTAL_CELL(lengths, angles, cell);
+}
+
+}  // namespace
+
+float detail::parameter_distance(const Cell_Type& cell, const Cell_Parameters& target) {
+    float d = 0.0f;
+    for (int i = 0; i < 3; ++i) d += std::abs(cell.Lengths[i] - target[i]);
+    for (int i = 0; i < 3; ++i) d += std::abs(cell.Angles[i] - target[3 + i]);
+    return d;
+}
+
+void Cell_From_Transformation(const Cell_Type& cell, const Mat3<float>& matrix, Cell_Type& new_cell,
+                              std::optional<std::string_view> code) {
+    const bool columns = code && code->size() >= 2 && (code->substr(0, 2) == "IT" || code->substr(0, 2) == "it");
+    const Mat3<float> m = columns ? detail::transpose(matrix) : matrix;
+    const Mat3<float> g = detail::mat_mul(detail::mat_mul(m, cell.GD), detail::transpose(m));
+    const Vec3<float> lengths = {std::sqrt(g[0][0]), std::sqrt(g[1][1]), std::sqrt(g[2][2])};
+    const Vec3<float> angles = {Arccos_Deg_Single(g[1][2] / (lengths[1] * lengths[2])),
+                                Arccos_Deg_Single(g[0][2] / (lengths[0] * lengths[2])),
+                                Arccos_Deg_Single(g[0][1] / (lengths[0] * lengths[1]))};
+    SET_CRYSTAL_CELL(lengths, angles, new_cell);
+}
+
+void Find_Transformation_To_Cell(const Cell_Type& cell, const Cell_Parameters& target, Mat3<float>& matrix,
+                                 bool& found, std::optional<float> tolerance) {
+    found = false;
+    const float tol = tolerance.value_or(0.3f);
+    Cell_Type trial;
+    found = detail::for_each_small_unimodular([&](const Mat3<int>& t) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) matrix[i][j] = static_cast<float>(t[i][j]);
+        Cell_From_Transformation(cell, matrix, trial);
+        return detail::parameter_distance(trial, target) < tol;
+    });
+}
+
+void Primitive_Cell_From_Centring(std::string_view centring, const Cell_Type& cell, Cell_Type& primitive_cell,
+                                  Mat3<float>& matrix) {
+    constexpr float h = 0.5f, t1 = 0.33333334f, t2 = 0.6666667f;
+    const char letter = centring.empty() ? ' ' : centring.front();
+    switch (letter) {
+        case 'A': case 'a': matrix = {{{1, 0, 0}, {0, h, h}, {0, -h, h}}}; break;
+        case 'B': case 'b': matrix = {{{h, 0, h}, {0, 1, 0}, {-h, 0, h}}}; break;
+        case 'C': case 'c': matrix = {{{h, h, 0}, {-h, h, 0}, {0, 0, 1}}}; break;
+        case 'I': case 'i': matrix = {{{1, 0, 0}, {0, 1, 0}, {h, h, h}}}; break;
+        case 'R': case 'r': matrix = {{{t2, t1, t1}, {-t1, t1, t1}, {-t1, -t2, t1}}}; break;
+        case 'F': case 'f': matrix = {{{h, 0, h}, {h, h, 0}, {0, h, h}}}; break;
+        default:
+            primitive_cell = cell;
+            matrix = detail::identity();
+            return;
+    }
+    // New axis i = sum_j M(i,j) (old axis j), in Cartesian components.
+    Vec3<float> axes[3];
+    for (int i = 0; i < 3; ++i) axes[i] = detail::mat_vec(cell.Cr_Orth_cel, matrix[i]);
+    cell_from_axes(axes[0], axes[1], axes[2], primitive_cell);
+}
+
+void Crystal_Family_From_Cell(const Cell_Parameters& p, std::string& family, std::string& symbol,
+                              std::string& system) {
+    family.clear();
+    symbol.clear();
+    system.clear();
+    auto eq = [](float x, float y) { return std::abs(x - y) <= 1.0e-4f; };
+    const float a = p[0], b = p[1], c = p[2], al = p[3], be = p[4], ga = p[5];
+    const int nl = 1 + eq(b, a) + eq(c, a);
+    const int na = 1 + eq(be, al) + eq(ga, al);
+    auto set = [&](const char* f, const char* s, const char* y) {
+        family = f;
+        symbol = s;
+        system = y;
+    };
+    bool ok = true;
+    if (na == 1) {
+        if (nl == 1)
+            set("Triclinic", "a", "Triclinic");
+        else
+            ok = false;
+    } else if (na == 2) {
+        if (eq(be, al)) {
+            if (!eq(ga, 120.0f))
+                set("Monoclinic", "m", "Monoclinic");
+            else if (eq(b, a))
+                set("Hexagonal", "h", "Hexagonal");
+            else
+                ok = false;
+        } else if (eq(al, 90.0f)) {
+            set("Monoclinic", "m", "Monoclinic");
+        } else {
+            ok = false;
+        }
+    } else if (eq(al, 90.0f)) {
+        if (nl == 1)
+            set("Orthorhombic", "o", "Orthorhombic");
+        else if (nl == 3)
+            set("Cubic", "c", "Cubic");
+        else if (eq(b, a))
+            set("Tetragonal", "t", "Tetragonal");
+        else
+            ok = false;
+    } else if (nl == 3) {
+        set("Hexagonal", "h", "Trigonal");
+    } else {
+        ok = false;
+    }
+    if (!ok) Set_Cell_Metrics_Error(" Error obtaining Crystal Familiy");
+}
+
+void Crystal_Family_From_Cell(const Cell_Type& cell, std::string& family, std::string& symbol, std::string& system) {
+    const Cell_Parameters p = {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2],
+                               cell.Angles[0],  cell.Angles[1],  cell.Angles[2]};
+    Crystal_Family_From_Cell(p, family, symbol, system);
+}
+
+}  // namespace LTMD_Unit_Cell
