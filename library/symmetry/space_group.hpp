@@ -17,3 +17,4 @@
 #include "library/symmetry/space_group_subgroups.hpp"
 #include "library/symmetry/space_group_binary.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
+#include "library/symmetry/space_group_tensor_constraints.hpp"

@@ -1,4 +1,20 @@
-// The binary space-group record.
+// The binary space-group record: one block of little-endian items in an unformatted stream.
 #pragma once
 
 #include "library/symmetry/space_group_record.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+// Writes the block of the group at the current position of a unit opened for unformatted
+// stream output. Generalised_Hall and the orbit multiplicities are not part of the block.
+// Missing array entries are written as zeros and blanks; at most 26 orbits of 48 positions.
+void Save_Space_Group_Record(const Symmetry_Group_Type& group, int unit);
+
+// Reads a block at the current position of a unit opened for unformatted stream input into a
+// reset record. ok becomes false at the first failed read (the items read so far stay in
+// place). A count that is negative or does not fit the record (192 lattice points, 192
+// operators, 26 orbits, 48 positions) also gives ok false and sets the error pair; the
+// offending count is not stored. The error pair is cleared on entry.
+void Load_Space_Group_Record(Symmetry_Group_Type& group, int unit, bool& ok);
+
+}  // namespace LTMD_Space_Group_Operations
