@@ -116,6 +116,8 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
         const int h = table_position(mirror, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
         return h < 0 ? -h - 12 : h;
     };
+    // The mirrors of 31m are normal to [1-10], [120], [210]: minus the two-fold rotations 34-36.
+    const auto is_31m_mirror = [](int position) { return position >= 22 && position <= 24; };
 
     if (N(3) + N(-3) == 8) {
         if (T == 12) {
@@ -148,7 +150,9 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
                 const int h = first_two_fold
                                   ? table_position(*first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation)
                                   : 0;
-                p = h == 31 ? "-62m" : "-6m2";
+                // The two-fold axes of -62m lie along [100], [010], [110] (31-33), those of
+                // -6m2 along [1-10], [120], [210] (34-36); any of them names the class.
+                p = (h >= 31 && h <= 33) ? "-62m" : "-6m2";
             } else if (N(6) == 2) {
                 if (N(2) == 7)
                     p = "622";
@@ -173,12 +177,13 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
             } else if (acentric) {
                 if (N(2) == 3) {
                     const int h = table_position(*first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
-                    if (h == 34)
+                    // 312 has its two-fold axes along [1-10], [120], [210] (34-36).
+                    if (h >= 34 && h <= 36)
                         set("312", "-31m");
                     else
                         set("32", "-3m");
                 } else if (N(-2) == 3) {
-                    if (hexagonal_mirror_position(*first_mirror) == 22)
+                    if (is_31m_mirror(hexagonal_mirror_position(*first_mirror)))
                         set("31m", "-31m");
                     else
                         set("3m", "-3m");
@@ -191,7 +196,7 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
                     h = hexagonal_mirror_position(*first_mirror);
                 else if (first_two_fold)
                     h = hexagonal_mirror_position(negated(*first_two_fold));
-                if (h == 22)
+                if (is_31m_mirror(h))
                     set("-31m", "-31m");
                 else
                     set("-3m", "-3m");
@@ -215,7 +220,8 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
                 // Position in the cubic part, a mirror -R(n) counting as 24 + n (28: normal to x).
                 int h = first_mirror ? table_position(*first_mirror, First_Cubic_Rotation, Last_Cubic_Rotation) : 0;
                 if (h < 0) h = 24 - h;
-                p = h == 28 ? "-4m2" : "-42m";
+                // The mirrors of -4m2 are normal to x or y (28, 27), those of -42m to the diagonals.
+                p = (h == 27 || h == 28) ? "-4m2" : "-42m";
             } else if (N(4) == 2) {
                 if (N(2) == 5)
                     p = "422";
