@@ -144,15 +144,11 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state
     const Cell_Parameters target = {reduced_cell->Lengths[0], reduced_cell->Lengths[1], reduced_cell->Lengths[2],
                                     reduced_cell->Angles[0],  reduced_cell->Angles[1],  reduced_cell->Angles[2]};
-    Cell_Type trial;
-    Mat3<float> m{};
-    const bool found = detail::for_each_small_unimodular([&](const Mat3<int>& t) {
+    Mat3<int> match{};
+    const bool found = detail::find_small_transformation(start.GD, target, Match_Tolerance, match);
+    if (found)
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
-        Cell_From_Transformation(start, m, trial);
-        return detail::parameter_distance(trial, target) < Match_Tolerance;
-    });
-    if (found) *transformation = m;
+            for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(match[i][j]);
 }
 
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,

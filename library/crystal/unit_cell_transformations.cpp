@@ -22,36 +22,75 @@ void cell_from_axes(const Vec3<float>& a, const Vec3<float>& b, const Vec3<float
 
 }  // namespace
 
-float detail::parameter_distance(const Cell_Type& cell, const Cell_Parameters& target) {
-    float d = 0.0f;
-    for (int i = 0; i < 3; ++i) d += std::abs(cell.Lengths[i] - target[i]);
-    for (int i = 0; i < 3; ++i) d += std::abs(cell.Angles[i] - target[3 + i]);
-    return d;
+Cell_Parameters detail::transformed_parameters(const Mat3<float>& gd, const Mat3<float>& m) {
+    const Mat3<float> g = detail::mat_mul(detail::mat_mul(m, gd), detail::transpose(m));
+    const float a = std::sqrt(g[0][0]), b = std::sqrt(g[1][1]), c = std::sqrt(g[2][2]);
+    return {a, b, c, Arccos_Deg_Single(g[1][2] / (b * c)), Arccos_Deg_Single(g[0][2] / (a * c)),
+            Arccos_Deg_Single(g[0][1] / (a * b))};
 }
 
 void Cell_From_Transformation(const Cell_Type& cell, const Mat3<float>& matrix, Cell_Type& new_cell,
                               std::optional<std::string_view> code) {
     const bool columns = code && code->size() >= 2 && (code->substr(0, 2) == "IT" || code->substr(0, 2) == "it");
-    const Mat3<float> m = columns ? detail::transpose(matrix) : matrix;
-    const Mat3<float> g = detail::mat_mul(detail::mat_mul(m, cell.GD), detail::transpose(m));
-    const Vec3<float> lengths = {std::sqrt(g[0][0]), std::sqrt(g[1][1]), std::sqrt(g[2][2])};
-    const Vec3<float> angles = {Arccos_Deg_Single(g[1][2] / (lengths[1] * lengths[2])),
-                                Arccos_Deg_Single(g[0][2] / (lengths[0] * lengths[2])),
-                                Arccos_Deg_Single(g[0][1] / (lengths[0] * lengths[1]))};
-    SET_CRYSTAL_CELL(lengths, angles, new_cell);
+    const Cell_Parameters p = detail::transformed_parameters(cell.GD, columns ? detail::transpose(matrix) : matrix);
+    SET_CRYSTAL_CELL({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, new_cell);
+}
+
+bool detail::find_small_transformation(const Mat3<float>& gd, const Cell_Parameters& target, float tol,
+                                       Mat3<int>& match) {
+    // Lengths of the 125 possible rows, for a lower bound of the distance that spares the
+    // angles of most matrices; the bound is used with a margin well above rounding.
+    float row_length[125];
+    for (int k = 0; k < 125; ++k) {
+        const Vec3<float> r = {float(k / 25 - 2), float(k / 5 % 5 - 2), float(k % 5 - 2)};
+        row_length[k] = std::sqrt(detail::dot(detail::mat_vec(gd, r), r));
+    }
+    auto row_index = [](const Mat3<int>& t, int i) { return (t[i][0] + 2) * 25 + (t[i][1] + 2) * 5 + (t[i][2] + 2); };
+    auto distance = [&](const Mat3<int>& t) {
+        float bound = 0.0f;
+        for (int i = 0; i < 3; ++i) bound += std::abs(row_length[row_index(t, i)] - target[i]);
+        if (bound > tol + 1.0e-3f) return bound;
+        Mat3<float> m{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
+        Cell_Parameters p = detail::transformed_parameters(gd, m);
+        // The angles the transformed cell would store: SET_CRYSTAL_CELL reads one below 1e-5 as 90.
+        for (int i = 3; i < 6; ++i)
+            if (p[i] < 1.0e-5f) p[i] = 90.0f;
+        float d = 0.0f;
+        for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
+        return d;
+    };
+
+    // T(1,1) outermost, then T(2,1), T(3,1), T(1,2), ... and T(3,3) innermost.
+    Mat3<int>& t = match;
+    t = {};
+    for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
+        for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
+            for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
+                for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
+                    for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
+                        for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1]) {
+                            // Cofactors of the third column give the determinant.
+                            const int c0 = t[1][0] * t[2][1] - t[2][0] * t[1][1];
+                            const int c1 = t[2][0] * t[0][1] - t[0][0] * t[2][1];
+                            const int c2 = t[0][0] * t[1][1] - t[1][0] * t[0][1];
+                            for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2])
+                                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2])
+                                    for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2])
+                                        if (t[0][2] * c0 + t[1][2] * c1 + t[2][2] * c2 == 1 && distance(t) < tol)
+                                            return true;
+                        }
+    t = {{{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}};
+    return false;
 }
 
 void Find_Transformation_To_Cell(const Cell_Type& cell, const Cell_Parameters& target, Mat3<float>& matrix,
                                  bool& found, std::optional<float> tolerance) {
-    found = false;
-    const float tol = tolerance.value_or(0.3f);
-    Cell_Type trial;
-    found = detail::for_each_small_unimodular([&](const Mat3<int>& t) {
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) matrix[i][j] = static_cast<float>(t[i][j]);
-        Cell_From_Transformation(cell, matrix, trial);
-        return detail::parameter_distance(trial, target) < tol;
-    });
+    Mat3<int> t{};
+    found = detail::find_small_transformation(cell.GD, target, tolerance.value_or(0.3f), t);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) matrix[i][j] = static_cast<float>(t[i][j]);
 }
 
 void Primitive_Cell_From_Centring(std::string_view centring, const Cell_Type& cell, Cell_Type& primitive_cell,

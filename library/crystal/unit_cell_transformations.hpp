@@ -38,31 +38,13 @@ void Crystal_Family_From_Cell(const Cell_Parameters& parameters, std::string& fa
 void Crystal_Family_From_Cell(const Cell_Type& cell, std::string& family, std::string& symbol, std::string& system);
 
 namespace detail {
-// Visits the integer matrices of entries -2..2 with determinant +1 in the search order
-// above, until visit returns true; returns whether it did.
-template <class Visit>
-bool for_each_small_unimodular(Visit visit) {
-    Mat3<int> t{};
-    for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
-        for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
-            for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
-                for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
-                    for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
-                        for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1]) {
-                            // Cofactors of the third column.
-                            const int c0 = t[1][0] * t[2][1] - t[2][0] * t[1][1];
-                            const int c1 = t[2][0] * t[0][1] - t[0][0] * t[2][1];
-                            const int c2 = t[0][0] * t[1][1] - t[1][0] * t[0][1];
-                            for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2])
-                                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2])
-                                    for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2])
-                                        if (t[0][2] * c0 + t[1][2] * c1 + t[2][2] * c2 == 1 && visit(t)) return true;
-                        }
-    return false;
-}
-
-// Sum of |length differences| and |angle differences| between a cell and six parameters.
-float parameter_distance(const Cell_Type& cell, const Cell_Parameters& target);
+// Lengths and angles of the cell whose axes are the rows of m, from the direct metric gd.
+Cell_Parameters transformed_parameters(const Mat3<float>& gd, const Mat3<float>& m);
+// The first integer matrix of entries -2..2 and determinant +1, in the search order of
+// Find_Transformation_To_Cell, whose rows give a cell (of metric gd) within tol of the
+// target: sum of |length differences| and |angle differences|. match is not meaningful when
+// there is none.
+bool find_small_transformation(const Mat3<float>& gd, const Cell_Parameters& target, float tol, Mat3<int>& match);
 }  // namespace detail
 
 }  // namespace LTMD_Unit_Cell
