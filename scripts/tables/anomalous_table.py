@@ -17,9 +17,8 @@ the differences are printed. Rows 1, 2 (H, He) and 98 ("ze") are zeros. Only the
 standard library is needed.
 """
 import os
-import sys
 
-from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, read_design, read_tsv,
+from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, main, read_tsv,
                                        section, table_rows, write_source, write_tsv)
 
 TSV = 'anomalous_given.tsv'
@@ -117,12 +116,5 @@ scripts/tables/anomalous_tube_lines.tsv and the computed table anomalous_dispers
     print('largest difference of a listed row from the computed values: %.3f' % largest)
 
 
-def main():
-    if len(sys.argv) >= 2 and sys.argv[1] == 'generate':
-        generate()
-    else:
-        extract(read_design(sys.argv, __doc__))
-
-
 if __name__ == '__main__':
-    main()
+    main(__doc__, extract, generate)

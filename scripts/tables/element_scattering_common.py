@@ -73,10 +73,14 @@ def quoted_list(text):
     return re.findall(r'"([^"]*)"', text)
 
 
-def read_design(argv, usage):
-    if len(argv) < 3 or argv[1] != 'extract':
+def main(usage, extract, generate):
+    """Command line of the table scripts: "extract DESIGN_TEXT" or "generate"."""
+    if len(sys.argv) == 2 and sys.argv[1] == 'generate':
+        generate()
+    elif len(sys.argv) == 3 and sys.argv[1] == 'extract':
+        extract(open(sys.argv[2], encoding='utf-8').read())
+    else:
         sys.exit(usage)
-    return open(argv[2], encoding='utf-8').read()
 
 
 def write_tsv(name, header, rows):

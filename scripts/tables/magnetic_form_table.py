@@ -19,9 +19,8 @@ Only the Python standard library is needed.
 """
 import os
 import re
-import sys
 
-from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, read_design, read_tsv,
+from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, main, read_tsv,
                                        section, table_rows, write_source, write_tsv)
 
 TSV = 'magnetic_form_given.tsv'
@@ -138,12 +137,5 @@ and the transcription magnetic_form_factors.tsv of Brown's tables.
     print({t: len(r) for t, r in tables.items()})
 
 
-def main():
-    if len(sys.argv) >= 2 and sys.argv[1] == 'generate':
-        generate()
-    else:
-        extract(read_design(sys.argv, __doc__))
-
-
 if __name__ == '__main__':
-    main()
+    main(__doc__, extract, generate)
