@@ -40,10 +40,10 @@ inline std::vector<Space_Group_Symbol_Data_Type> SPGR_INFO;
 // leaves the table not allocated.
 void Fill_Group_Settings_Table();
 
-// Release routines: each releases its table when it is allocated and does nothing otherwise.
+// Releases SPGR_INFO when it is allocated and does nothing otherwise. The module's other
+// release routines, of the same kind, are Free_Setting_Transformations_Table
+// (setting_transformations.hpp) and Free_Wyckoff_Orbits_Table (wyckoff_table.hpp).
 void Free_Group_Settings_Table();
-void Free_Setting_Transformations_Table();
-void Free_Wyckoff_Orbits_Table();
 
 namespace detail {
 // A row as stored in the constant data.

@@ -539,6 +539,40 @@ TEST_F(GroupSymbolTable, EveryFillRestoresEveryRow) {
     EXPECT_FALSE(Group_Symbols_Data_Error);
 }
 
+// Each release routine frees its own table only, and does nothing when it is not allocated.
+TEST_F(GroupSymbolTable, ReleaseRoutinesFreeTheirOwnTable) {
+    struct Table {
+        const char* name;
+        void (*fill)();
+        void (*release)();
+        bool (*allocated)();
+    };
+    const Table tables[] = {
+        {"settings", Fill_Group_Settings_Table, Free_Group_Settings_Table, [] { return !SPGR_INFO.empty(); }},
+        {"transformations", Fill_Setting_Transformations_Table, Free_Setting_Transformations_Table,
+         [] { return !Setting_Transformations_Table.empty(); }},
+        {"wyckoff", Fill_Wyckoff_Orbits_Table, Free_Wyckoff_Orbits_Table, [] { return !Wyckoff_Orbits_Table.empty(); }},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        for (const Table& u : tables) u.fill();
+        t.release();
+        EXPECT_FALSE(t.allocated());
+        for (const Table& u : tables) {
+            if (&u != &t) {
+                EXPECT_TRUE(u.allocated()) << u.name;
+            }
+        }
+        t.release();
+        EXPECT_FALSE(t.allocated());
+        t.fill();
+        EXPECT_TRUE(t.allocated());
+    }
+    Free_Setting_Transformations_Table();
+    Free_Wyckoff_Orbits_Table();
+    EXPECT_FALSE(Group_Symbols_Data_Error);
+}
+
 TEST_F(GroupSymbolTable, FillLeavesAnEarlierErrorUntouched) {
     Set_Group_Symbols_Data_Error(" earlier failure");
     Fill_Group_Settings_Table();
