@@ -23,20 +23,20 @@ import sys
 QUOTE_MARK_WORDS = 'the double-quote mark'
 
 
-def section(text, title_start):
-    """The lines of the section whose '# ' heading starts with title_start."""
+def section(text, title):
+    """The lines of the section whose '# ' heading ends with title."""
     lines = text.splitlines()
     out, inside = [], False
     for line in lines:
         if line.startswith('# '):
             if inside:
                 break
-            inside = line[2:].startswith(title_start)
+            inside = line.rstrip().endswith(title)
             continue
         if inside:
             out.append(line)
     if not out:
-        sys.exit('section not found: ' + title_start)
+        sys.exit('section not found: ' + title)
     return out
 
 
@@ -58,7 +58,7 @@ def hall_from_words(expr):
 
 def generators(text):
     rows = []
-    for line in section(text, 'Part 2.101'):
+    for line in section(text, 'Space-group generator table'):
         m = re.fullmatch(r'\| (\d+) \| "([^"]*)" \| "([^"]*)" \|', line.strip())
         if m:
             rows.append((int(m.group(1)), m.group(2), m.group(3)))
@@ -71,7 +71,7 @@ ENTRY = re.compile(r'"([^"]*)" = ("[^"]*"|\([^)]*(?:\([^)]*\))?[^)]*\))(?: \[([^
 
 def settings(text):
     rows = []
-    for line in section(text, 'Part 2.102'):
+    for line in section(text, 'Space-group symbol table'):
         m = re.fullmatch(r'- (\d+) \(rows? (\d+)(?:-(\d+))?\): (.*)', line.strip())
         if not m:
             continue
@@ -100,7 +100,7 @@ def settings(text):
 
 def listed(text):
     rows = {}
-    for line in section(text, 'Part 2.102'):
+    for line in section(text, 'Space-group symbol table'):
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
         if len(cells) != 9 or not cells[0].isdigit():
             continue
