@@ -1,0 +1,375 @@
+// Setting changes to arbitrary cells, the real-rotation group and its copy into a record.
+#include "library/symmetry/space_group_settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "library/maths/numerics.hpp"
+#include "library/maths/text_utilities.hpp"
+#include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/space_group_hall.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+namespace {
+
+// A change of basis: P has the new basis vectors as columns.
+struct Transformation {
+    Mat3<float> P{};
+    Mat3<float> P_inverse{};
+    bool singular = false;
+};
+
+// An operator with an exact (double) rotation, as the inverse of an integer matrix needs.
+struct Exact_Operator {
+    std::array<std::array<double, 3>, 3> rotation{};
+    std::array<double, 3> translation{};
+};
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string cut(std::string_view s, std::size_t length) {
+    return std::string(trimmed(s.substr(0, std::min(s.size(), length))));
+}
+
+bool it_convention(std::optional<std::string_view> convention) {
+    if (!convention || convention->size() < 2) return false;
+    const std::string_view c = convention->substr(0, 2);
+    return c == "it" || c == "IT";
+}
+
+Mat3<float> transpose(const Mat3<float>& a) {
+    Mat3<float> t{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) t[i][j] = a[j][i];
+    return t;
+}
+
+Mat3<float> product(const Mat3<float>& a, const Mat3<float>& b) {
+    Mat3<float> c{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            float s = 0.0f;
+            for (std::size_t k = 0; k < 3; ++k) s += a[i][k] * b[k][j];
+            c[i][j] = s;
+        }
+    return c;
+}
+
+Vec3<float> apply(const Mat3<float>& a, const Vec3<float>& v) {
+    Vec3<float> w{};
+    for (std::size_t i = 0; i < 3; ++i) w[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+    return w;
+}
+
+Mat3<float> to_real(const Mat3<int>& r) {
+    Mat3<float> m{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) m[i][j] = float(r[i][j]);
+    return m;
+}
+
+Vec3<float> in_cell(const Vec3<float>& v) {
+    const std::vector<float> w = LTMD_Numerics::Wrap_To_Unit_Interval(v);
+    return {w[0], w[1], w[2]};
+}
+
+float component_sum(const Vec3<float>& v) { return std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]); }
+
+float difference_sum(const Vec3<float>& a, const Vec3<float>& b) {
+    return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+}
+
+Transformation transformation(const Mat3<float>& matrix, std::optional<std::string_view> convention) {
+    Transformation t;
+    t.P = it_convention(convention) ? matrix : transpose(matrix);
+    int fail = 0;
+    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(t.P, t.P_inverse, fail);
+    t.singular = fail != 0;
+    return t;
+}
+
+Vec3<float> transformed_translation(const Transformation& t, const Mat3<int>& r, const Vec3<float>& w,
+                                    const Vec3<float>& origin) {
+    const Vec3<float> rp = apply(to_real(r), origin);
+    const Vec3<float> shifted = {w[0] + rp[0] - origin[0], w[1] + rp[1] - origin[1], w[2] + rp[2] - origin[2]};
+    return in_cell(apply(t.P_inverse, shifted));
+}
+
+void collect_lattice_points(const Transformation& t, const Symmetry_Group_Type& group, int points,
+                            std::array<Vec3<float>, Max_Centring_Vectors>& list, int& count) {
+    constexpr float Zero_Sum = 0.0002f;
+    auto append = [&](const Vec3<float>& v) {
+        if (count < Max_Centring_Vectors) list[std::size_t(count++)] = v;
+    };
+    const int centrings = std::min(group.Num_Lattice_Points, int(group.Centring_Vectors.size()));
+    for (int i = 2; i <= centrings; ++i) {
+        const Vec3<float> v = in_cell(apply(t.P_inverse, group.Centring_Vectors[std::size_t(i - 1)]));
+        if (component_sum(v) >= Zero_Sum) append(v);
+    }
+    for (std::size_t j = 0; j < 3; ++j) {
+        const Vec3<float> v = in_cell({t.P_inverse[0][j], t.P_inverse[1][j], t.P_inverse[2][j]});
+        if (component_sum(v) >= Zero_Sum) append(v);
+    }
+    if (points <= 1) return;
+    const int limit = std::min(count + points - 1, Max_Centring_Vectors);
+    for (int i = 0; i < points && count < limit; ++i)
+        for (int j = 0; j < points && count < limit; ++j)
+            for (int k = 0; k < points && count < limit; ++k) {
+                if (i == 0 && j == 0 && k == 0) continue;
+                const Vec3<float> v = in_cell(apply(t.P_inverse, {float(i), float(j), float(k)}));
+                if (component_sum(v) < Zero_Sum) continue;
+                bool listed = false;
+                for (int q = 0; q < count && !listed; ++q) listed = difference_sum(v, list[std::size_t(q)]) < Zero_Sum;
+                if (!listed) append(v);
+            }
+}
+
+std::string triplet_upto24(const Vec3<float>& v) {
+    std::string t;
+    LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(v, t);
+    return std::string(trimmed(t));
+}
+
+bool Exact_Inverse(const Mat3<int>& r, const Vec3<float>& t, Exact_Operator& inverse) {
+    // Adjugate over the integer determinant: exact for every integer matrix.
+    const int det = LTMD_Vector_Geometry::Determinant_3x3_Integer(r);
+    if (det == 0) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            const std::size_t j1 = (j + 1) % 3, j2 = (j + 2) % 3, i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+            const int cofactor = r[j1][i1] * r[j2][i2] - r[j1][i2] * r[j2][i1];
+            inverse.rotation[i][j] = double(cofactor) / double(det);
+        }
+    for (std::size_t i = 0; i < 3; ++i) {
+        double s = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) s += inverse.rotation[i][k] * double(t[k]);
+        inverse.translation[i] = -s;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Setting_Change_Text(const Mat3<float>& matrix, const Vec3<float>& origin, std::string& text,
+                         std::optional<std::string_view> convention, std::size_t length) {
+    // Rows of T are the new basis vectors in terms of the old ones.
+    const Mat3<float> t = it_convention(convention) ? transpose(matrix) : matrix;
+    std::string s;
+    Operator_Text_From_Real_Matrix(t, Vec3<float>{}, s);
+    const std::size_t i1 = s.find(',');
+    if (i1 != std::string::npos) s = "a'=" + s.substr(0, i1 + 1) + " b'=" + s.substr(i1 + 1);
+    const std::size_t i2 = s.rfind(',');
+    if (i2 != std::string::npos) s = s.substr(0, i2 + 1) + " c'=" + s.substr(i2 + 1);
+    s = std::string(trimmed(s));
+    for (char& c : s) {
+        if (c == 'x') c = 'a';
+        else if (c == 'y') c = 'b';
+        else if (c == 'z') c = 'c';
+    }
+    std::string shift;
+    LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(origin, shift, 22);
+    s += "  -> Origin: " + std::string(trimmed(shift));
+    text = cut(s, length);
+}
+
+void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin, const Symmetry_Group_Type& group,
+                            Real_Symmetry_Group_Type& result, std::optional<std::string_view> convention) {
+    result = Real_Symmetry_Group_Type{};
+    Clear_Space_Group_Error();
+
+    std::string work;
+    Setting_Change_Text(matrix, origin, work, convention, 180);
+    const std::string compact = LTMD_Text_Utilities::Remove_Blanks(group.HM_Symbol);
+    const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(matrix);
+    work = std::string(trimmed(work)) + " det: " + runtime::Format("(f6.2)", det);
+    const Transformation t = transformation(matrix, convention);
+    const Mat3<float> unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const bool identity = LTMD_Numerics::Real_Matrices_Equal(t.P, unit, 3);
+    if (t.singular) {
+        Set_Space_Group_Error("Inversion Matrix Failed on: Setting_Change_NonConv");
+        return;
+    }
+
+    // Lattice translations of the new cell and its lattice.
+    std::array<Vec3<float>, Max_Centring_Vectors> list{};
+    int count = 0;
+    collect_lattice_points(t, group, det > 1.0f ? int(std::lround(det)) : 0, list, count);
+    char letter = 'P';
+    Lattice_From_Centring_Vectors(count, list, letter);
+    Lattice_From_Symbol(std::string(1, letter), count, std::span<const Vec3<float>>(list.data(), std::size_t(count)));
+    const Working_Lattice_Type lattice = Working.Lattice;
+    result.Lattice_Type = std::string(1, letter);
+    result.Lattice_Symbol = (group.Lattice_Symbol.empty() ? std::string(" ") : group.Lattice_Symbol.substr(0, 1)) + letter;
+
+    // Reduced operators with distinct transformed rotations.
+    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
+    std::vector<Real_Symmetry_Operator_Type> reduced;
+    if (ops >= 1) reduced.push_back({to_real(group.SYMOP[0].Rotation), group.SYMOP[0].Translation});
+    for (int j = 2; j <= ops; ++j) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
+        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
+        const bool repeated = std::any_of(reduced.begin(), reduced.end(), [&](const Real_Symmetry_Operator_Type& r) {
+            return LTMD_Numerics::Real_Matrices_Equal(r.Rotation, w, 3);
+        });
+        if (repeated) continue;
+        reduced.push_back({w, transformed_translation(t, op.Rotation, op.Translation, origin)});
+    }
+    result.Num_Ops = int(reduced.size());
+
+    // The centre of symmetry in the new cell.
+    result.Centric_Code = group.Centric_Code;
+    result.Centre = group.Centre;
+    const bool centric = group.Centric_Code == 0 || group.Centric_Code == 2;
+    if (centric && std::size_t(group.Num_Ops) < group.SYMOP.size()) {
+        const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
+        const Vec3<float> c = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
+        if (component_sum(c) > 0.0006f) {
+            result.Centric_Code = 0;
+            result.Centre = {0.5f * c[0], 0.5f * c[1], 0.5f * c[2]};
+        } else {
+            result.Centric_Code = 2;
+            result.Centre = {0.0f, 0.0f, 0.0f};
+        }
+    }
+    const bool centric_result = result.Centric_Code == 0 || result.Centric_Code == 2;
+
+    const int n = std::max(lattice.Num_Points, 1);
+    result.Num_Lattice_Points = n;
+    result.Centring_Vectors.assign(lattice.Vectors.begin(), lattice.Vectors.begin() + n);
+    result.Multiplicity = result.Num_Ops * n * (centric_result ? 2 : 1);
+    result.SYMOP = reduced;
+    result.SYMOP.reserve(std::size_t(result.Multiplicity));
+
+    result.Crystal_System = group.Crystal_System;
+    result.IT_Number = group.IT_Number;
+    result.Laue_Class = group.Laue_Class;
+    result.Point_Group = group.Point_Group;
+    result.Num_Gen = group.Num_Gen;
+    result.Setting_Text = cut(work, Setting_Text_Length);
+    result.Centring_Text = std::string(Centring_Texts[std::size_t(std::clamp(lattice.Index, 0, 8))]);
+    result.Centrosymmetry_Text = centric_result ? "Centric, -1 at " + triplet_upto24(result.Centre) : "Acentric";
+
+    if (centric_result) {
+        for (int i = 0; i < result.Num_Ops; ++i) {
+            Real_Symmetry_Operator_Type op = reduced[std::size_t(i)];
+            for (auto& row : op.Rotation)
+                for (float& e : row) e = -e;
+            const Vec3<float>& w = reduced[std::size_t(i)].Translation;
+            op.Translation = in_cell({2.0f * result.Centre[0] - w[0], 2.0f * result.Centre[1] - w[1],
+                                      2.0f * result.Centre[2] - w[2]});
+            result.SYMOP.push_back(op);
+        }
+    }
+    const std::size_t m = result.SYMOP.size();
+    for (int c = 2; c <= n; ++c) {
+        const Vec3<float>& v = result.Centring_Vectors[std::size_t(c - 1)];
+        for (std::size_t k = 0; k < m; ++k) {
+            Real_Symmetry_Operator_Type op = result.SYMOP[k];
+            op.Translation = in_cell({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
+            result.SYMOP.push_back(op);
+        }
+    }
+    result.SYMOPSYMB.resize(result.SYMOP.size());
+    for (std::size_t i = 0; i < result.SYMOP.size(); ++i)
+        Operator_Text_From_Real_Matrix(result.SYMOP[i].Rotation, result.SYMOP[i].Translation, result.SYMOPSYMB[i],
+                                       Operator_Text_Length);
+
+    result.Hall_Symbol = cut("From:" + std::string(trimmed(group.Hall_Symbol)), Hall_Symbol_Length);
+    if (identity)
+        result.HM_Symbol = cut(compact, HM_Symbol_Length);
+    else if (group.IT_Number == 0)
+        result.HM_Symbol = cut("From:" + std::string(trimmed(compact)), HM_Symbol_Length);
+    else
+        result.HM_Symbol = cut("From:" + std::string(trimmed(group.HM_Symbol)), HM_Symbol_Length);
+
+    // Generators for the generalised Hall symbol: the lattice part, then two operators.
+    std::vector<std::string> generators;
+    const std::string lattice_part(1, letter);
+    switch (result.Centric_Code) {
+        case 1: generators.push_back(lattice_part); break;
+        case 2: generators.push_back("-" + lattice_part); break;
+        default:
+            generators.push_back(lattice_part);
+            generators.push_back(result.SYMOPSYMB[std::size_t(result.Num_Ops)]);
+            break;
+    }
+    if (result.Num_Ops >= 2) generators.push_back(result.SYMOPSYMB[1]);
+    if (result.Num_Ops > 3) generators.push_back(result.SYMOPSYMB[2]);
+    Generalised_Hall_From_Generators(generators, int(generators.size()), result.Generalised_Hall);
+}
+
+void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& translation, Mat3<int>& inverse_rotation,
+                              Vec3<float>& inverse_translation) {
+    Clear_Space_Group_Error();
+    inverse_rotation = Mat3<int>{};
+    inverse_translation = Vec3<float>{};
+    Exact_Operator exact;
+    if (!Exact_Inverse(rotation, translation, exact)) {
+        Set_Space_Group_Error("Inversion Matrix Failed");
+        return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) inverse_rotation[i][j] = int(std::lround(exact.rotation[i][j]));
+        inverse_translation[i] = float(exact.translation[i]);
+    }
+}
+
+void Copy_Real_Group_To_Symmetry_Group(const Real_Symmetry_Group_Type& source, Symmetry_Group_Type& target) {
+    target = Symmetry_Group_Type{};
+    Clear_Space_Group_Error();
+    for (const Real_Symmetry_Operator_Type& op : source.SYMOP) {
+        for (const auto& row : op.Rotation)
+            for (float e : row) {
+                const float a = 100.0f * std::fabs(e);
+                if (a > 0.5f && a < 99.5f) {
+                    Set_Space_Group_Error("No copy was possible for SpgN to Spg ");
+                    return;
+                }
+            }
+    }
+    target.IT_Number = source.IT_Number;
+    target.HM_Symbol = source.HM_Symbol;
+    target.Hall_Symbol = source.Hall_Symbol;
+    target.Generalised_Hall = source.Generalised_Hall;
+    target.Crystal_System = source.Crystal_System;
+    target.Laue_Class = source.Laue_Class;
+    target.Point_Group = source.Point_Group;
+    target.Setting_Choice = source.Setting_Choice;
+    target.Setting_Text = source.Setting_Text;
+    target.Lattice_Type = source.Lattice_Type;
+    target.Lattice_Symbol = source.Lattice_Symbol;
+    target.Num_Lattice_Points = source.Num_Lattice_Points;
+    target.Centring_Text = source.Centring_Text;
+    target.Centrosymmetry_Text = source.Centrosymmetry_Text;
+    target.Centric_Code = source.Centric_Code;
+    target.Centre = source.Centre;
+    target.Num_Ops = source.Num_Ops;
+    target.Multiplicity = source.Multiplicity;
+    target.Num_Gen = source.Num_Gen;
+
+    if (!source.Centring_Vectors.empty()) {
+        target.Centring_Vectors.assign(std::size_t(std::max(source.Num_Lattice_Points, 0)), Vec3<float>{});
+        const std::size_t n = std::min(target.Centring_Vectors.size(), source.Centring_Vectors.size());
+        std::copy_n(source.Centring_Vectors.begin(), n, target.Centring_Vectors.begin());
+    }
+    const std::size_t m = std::size_t(std::max(source.Multiplicity, 0));
+    target.SYMOPSYMB.assign(m, std::string());
+    std::copy_n(source.SYMOPSYMB.begin(), std::min(m, source.SYMOPSYMB.size()), target.SYMOPSYMB.begin());
+    target.SYMOP.assign(m, Symmetry_Operator_Type{});
+    for (std::size_t i = 0; i < std::min(m, source.SYMOP.size()); ++i) {
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < 3; ++c)
+                target.SYMOP[i].Rotation[r][c] = int(std::lround(source.SYMOP[i].Rotation[r][c]));
+        target.SYMOP[i].Translation = source.SYMOP[i].Translation;
+    }
+}
+
+}  // namespace LTMD_Space_Group_Operations
