@@ -5,3 +5,4 @@
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/atom_lists_binary.hpp"
 #include "library/crystal/atom_lists_cell_atoms.hpp"
+#include "library/crystal/atom_lists_report.hpp"
