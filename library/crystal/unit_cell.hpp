@@ -6,3 +6,4 @@
 #include "library/crystal/unit_cell_volume.hpp"
 #include "library/crystal/unit_cell_transformations.hpp"
 #include "library/crystal/unit_cell_niggli.hpp"
+#include "library/crystal/unit_cell_lattice.hpp"
