@@ -1,4 +1,60 @@
 // Hall symbols: interpretation, group completion, generalised Hall symbol, identification.
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+// Reduced operator table of the Hall-symbol and generator work: the identity first, at most 24.
+inline constexpr int Max_Reduced_Operators = 24;
+
+// Interprets a Hall symbol ("-P 2ac 2n", "P 61 2 (0 0 -1)", "P 4n 2n -1n"; first 16 characters,
+// any letter case) into the operators of its group modulo the lattice translations and without
+// the inversion it states (S. R. Hall, Acta Cryst. A37 (1981) 517; International Tables Vol. B,
+// A1.4.2). Outputs: crystal system 1-7, centric code (1 none, 2 at the origin, 0 elsewhere with
+// the centre given), lattice number 1-7 (P A B C I R F), operator count, operators (translations
+// in [0,1)), two-letter lattice symbol, centre and the number of rotation tokens read. The arrays
+// are cleared over their whole extent. Sets the working lattice. Clears the error pair on entry.
+void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice_number, int& num_ops,
+                            std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
+                            std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
+                            std::string_view hall_symbol);
+
+// Closes generators (count of them in rotations/translations, overwritten in place) into the
+// reduced operators of their space group: pure translations give the lattice (P A B C I R F, or
+// Z for any other centring), inversions the centric code and centre, and the other generators
+// are closed by powers and products modulo the lattice. Outputs as Group_From_Hall_Symbol, with
+// lattice number 1-8 (8 = Z), num_gen the generators left after removing duplicates, pure
+// translations and inversions, and lattice_letter the letter found. vector_count and vectors
+// (both or neither) receive the centring vectors without 0,0,0. Does not clear the error pair.
+void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int& lattice_number, int& count,
+                                    std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
+                                    std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
+                                    std::string& lattice_letter, int* vector_count = nullptr,
+                                    std::vector<Vec3<float>>* vectors = nullptr);
+
+// A descriptive symbol of a group given by generator texts, shaped like a Hall symbol: the
+// lattice letter ("-" first for an inversion at the origin), one word per generator from its
+// symmetry-element symbol ("2", "4", "2(0,0,1/2)", "n(0,1/2,1/2)"), then "-1" and the inversion
+// point when the inversion lies off the origin. The first text may be a lattice item ("I", "-P").
+// Cut to `length` characters (90 for the record's field).
+void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n, std::string& symbol,
+                                      std::size_t length = Generalised_Hall_Length);
+
+// Derives the Hall symbol of a built group from its reduced operators, lattice and centre,
+// looks it up among the tabulated settings and, when found, fills IT number, Hermann-Mauguin
+// symbol, Laue class, point group, setting code and asymmetric unit; otherwise HM_Symbol is
+// "Unknown" and Setting_Choice "User-". Hall_Symbol receives the text left-adjusted. With
+// hall_text, that text also goes there (cut to `length`). A group needing a fifth generator
+// sets " Error in generators" and leaves the record unchanged.
+void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_text = nullptr,
+                                std::size_t length = 20);
+
+}  // namespace LTMD_Space_Group_Operations

@@ -1,0 +1,603 @@
+// Hermann-Mauguin symbols: syntax checks and the operators of the group they name.
+//
+// The operators come from fixed rules per crystal system that reproduce the choices of
+// International Tables Vol. A, section 4.1 (full symbols) and the generator tables of
+// section 8.3.5: the inversion at the origin (origin choice 2) and obverse hexagonal axes for
+// rhombohedral groups.
+#include "library/symmetry/space_group_hermann_mauguin.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "library/symmetry/space_group_lattice.hpp"
+
+namespace LTMD_Space_Group_Operations {
+
+namespace {
+
+constexpr std::string_view Allowed_Chars = "123456ABCDMNP/- ";
+constexpr std::string_view Rotation_Chars = "123456";
+constexpr std::string_view Plane_Chars = "ABCDMN";
+constexpr std::string_view Lattice_Chars = "PABCIRF";  // index 1-7
+constexpr float Tol = 2.0e-4f;
+
+bool in_set(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+std::string_view trim_right(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Operators as the rules build them: x' = R x + t, products unreduced.
+struct Op {
+    Mat3<int> R{};
+    Vec3<float> t{};
+};
+
+Op identity_op() {
+    Op op;
+    for (int i = 0; i < 3; ++i) op.R[i][i] = 1;
+    return op;
+}
+
+Op make_op(const Mat3<int>& r, float t1 = 0.0f, float t2 = 0.0f, float t3 = 0.0f) {
+    Op op;
+    op.R = r;
+    op.t = {t1, t2, t3};
+    return op;
+}
+
+// a.b: b applied first.
+Op product(const Op& a, const Op& b) {
+    Op c;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            int s = 0;
+            for (int k = 0; k < 3; ++k) s += a.R[i][k] * b.R[k][j];
+            c.R[i][j] = s;
+        }
+        float s = a.t[i];
+        for (int k = 0; k < 3; ++k) s += float(a.R[i][k]) * b.t[k];
+        c.t[i] = s;
+    }
+    return c;
+}
+
+Mat3<int> diagonal(int a, int b, int c) { return Mat3<int>{{{a, 0, 0}, {0, b, 0}, {0, 0, c}}}; }
+
+// Twofold rotation along axis u (0-2) and the reflection across the plane perpendicular to it.
+Mat3<int> twofold(int u) {
+    Mat3<int> r = diagonal(-1, -1, -1);
+    r[u][u] = 1;
+    return r;
+}
+Mat3<int> reflection(int u) {
+    Mat3<int> r = diagonal(1, 1, 1);
+    r[u][u] = -1;
+    return r;
+}
+
+int determinant(const Mat3<int>& r) {
+    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+}
+
+// Working state of one interpretation.
+struct HM_State {
+    HM_Directions_Type D{};
+    int num_directions = 0;
+    int centre_flag = 1;
+    char lattice = ' ';
+    std::array<Op, 24> ops{};
+    int n = 1;
+    char d(int i, int k) const { return D[i - 1][k - 1]; }  // 1-based as the rules write them
+};
+
+void monoclinic_ops(HM_State& s) {
+    int u = -1;
+    for (int i = 0; i < 3; ++i)
+        if (s.D[i][0] != '1') u = i;
+    if (u < 0) return;  // no unique direction ("P 1 1 1"): the identity alone
+    s.n = 2;
+    Op& op = s.ops[1];
+    op.R = s.D[u][0] == '2' ? twofold(u) : reflection(u);
+    op.t = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            const char c = s.D[i][k];
+            if (k == 0 && c == '2' && s.D[i][1] == '1') op.t[i] = 0.5f;
+            if (c == 'A') op.t[0] = 0.5f;
+            if (c == 'B') op.t[1] = 0.5f;
+            if (c == 'C') op.t[2] = 0.5f;
+            if (c == 'N')
+                for (int j = 0; j < 3; ++j)
+                    if (j != i) op.t[j] = 0.5f;
+        }
+    }
+}
+
+void orthorhombic_ops(HM_State& s) {
+    s.n = 4;
+    int f = 0;
+    const bool any_axis = s.D[0][0] == '2' || s.D[1][0] == '2' || s.D[2][0] == '2';
+    if (any_axis) {
+        f = s.centre_flag;
+        for (int i = 0; i < 3; ++i) s.ops[i + 1] = make_op(s.D[i][0] == '2' ? twofold(i) : reflection(i));
+    } else {
+        f = 0;
+        s.centre_flag = 0;
+        for (int i = 0; i < 3; ++i) s.ops[i + 1] = make_op(twofold(i));
+    }
+    bool d_glide = false;
+    for (int i = 0; i < 3; ++i) {
+        Vec3<float>& t = s.ops[i + 1].t;
+        for (int k = 0; k < 4; ++k) {
+            const char c = s.D[i][k];
+            if (k == 0 && c == '2' && s.D[i][1] == '1') t[i] = 0.5f;
+            if (c == 'A') t[0] = 0.5f;
+            if (c == 'B') t[1] = 0.5f;
+            if (c == 'C') t[2] = 0.5f;
+            if (c == 'N')
+                for (int j = 0; j < 3; ++j)
+                    if (j != i) t[j] = 0.5f;
+            if (c == 'D') {
+                d_glide = true;
+                for (int j = 0; j < 3; ++j)
+                    if (f == 1 || j != i) t[j] = 0.25f;
+            }
+        }
+    }
+    if (d_glide) return;
+
+    auto& t2 = s.ops[1].t;
+    auto& t3 = s.ops[2].t;
+    auto& t4 = s.ops[3].t;
+    bool any_reflection = false;
+    for (int i = 1; i <= 3; ++i)
+        if (determinant(s.ops[i].R) == -1) any_reflection = true;
+
+    if (f == 1 && any_reflection) {
+        // Put the twofold axis through the origin.
+        int a = 0;
+        for (int i = 0; i < 3; ++i)
+            if (determinant(s.ops[i + 1].R) == 1) a = i;
+        const bool mn = (s.d(1, 1) == 'M' && s.d(2, 1) == 'N') || (s.d(2, 1) == 'M' && s.d(3, 1) == 'N') ||
+                        (s.d(3, 1) == 'M' && s.d(1, 1) == 'N');
+        for (int k = 0; k < 3; ++k) {
+            const float sum = t2[k] + t3[k] + t4[k];
+            if (std::fabs(sum) < Tol || std::fabs(sum - 1.0f) < Tol) continue;
+            if (mn) {
+                s.ops[a + 1].t[k] = 0.5f;
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    if (i == a) continue;
+                    float& c = s.ops[i + 1].t[k];
+                    if (std::fabs(c - 0.5f) > Tol) c = 0.5f;
+                }
+            }
+        }
+    } else if (f == 1) {
+        // Three rotations: the screw components.
+        const float sum = t2[0] + t3[1] + t4[2];
+        if (std::fabs(sum) < Tol) {
+        } else if (sum > 1.0f) {
+            t2[1] = t3[2] = t4[0] = 0.5f;
+        } else if (sum > 0.5f) {
+            if (t2[0] < 1e-6f) {
+                t3[2] = t4[1] = 0.5f;
+            } else if (t3[1] < 1e-6f) {
+                t4[0] = t2[2] = 0.5f;
+            } else if (t4[2] < 1e-6f) {
+                t2[1] = t3[0] = 0.5f;
+            }
+        } else {
+            if (t2[0] >= Tol) t4[0] = 0.5f;
+            if (t3[1] >= Tol) t2[1] = 0.5f;
+            if (t4[2] >= Tol) t3[2] = 0.5f;
+        }
+    } else {
+        // Centric: each screw component is the sum of the glide components along the axis.
+        auto sum_or_zero = [](float v) { return std::fabs(v - 1.0f) <= Tol ? 0.0f : v; };
+        t2[0] = sum_or_zero(t3[0] + t4[0]);
+        t3[1] = sum_or_zero(t4[1] + t2[1]);
+        t4[2] = sum_or_zero(t2[2] + t3[2]);
+        if (s.lattice == 'P' || s.lattice == 'F') return;
+        std::array<int, 3> m{};
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k)
+                if (s.D[i][k] == 'M') m[i] = 1;
+        const int nm = m[0] + m[1] + m[2];
+        Vec3<float> v{0.25f, 0.25f, 0.25f};
+        bool shift = false;
+        if (s.lattice == 'I') {
+            shift = nm == 2;
+        } else if (s.lattice == 'A' || s.lattice == 'B' || s.lattice == 'C') {
+            const int j = s.lattice - 'A';
+            shift = (nm == 1 || nm == 2) && m[j] == 0;
+            v[j] = 0.0f;
+        } else if (s.lattice == 'R') {
+            shift = nm == 1 || nm == 2;
+        }
+        if (shift)
+            for (int i = 1; i <= 3; ++i)
+                for (int k = 0; k < 3; ++k) s.ops[i].t[k] += float(1 - s.ops[i].R[k][k]) * v[k];
+    }
+}
+
+void tetragonal_ops(HM_State& s) {
+    s.n = s.num_directions == 3 ? 8 : 4;
+    Op& op2 = s.ops[1];
+    if (s.d(1, 1) == '-') {
+        op2 = make_op(Mat3<int>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}});  // y,-x,-z
+    } else {
+        op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // -y,x,z
+        Vec3<float>& t = op2.t;
+        const char sub = s.d(1, 2);
+        if (sub == '1') t[2] = 0.25f;
+        if (sub == '2') t[2] = 0.5f;
+        if (sub == '3') t[2] = 0.75f;
+        if (s.d(1, 3) == 'N') {
+            t[0] = 0.5f;
+        } else if (s.d(1, 4) == 'N') {
+            if (s.num_directions == 3) t[0] = 0.5f;
+            if (s.num_directions == 1) t[1] = 0.5f;
+        }
+        bool skip_step4 = false;
+        if (sub == '1' && s.lattice == 'I') {
+            if (s.centre_flag == 1) {
+                t[1] = 0.5f;
+            } else {
+                if (s.num_directions == 1) {
+                    t[0] = 0.75f;
+                    t[1] = 0.25f;
+                } else {
+                    t[0] = 0.25f;
+                    t[1] = 0.75f;
+                }
+                skip_step4 = true;
+            }
+        }
+        if (!skip_step4) {
+            if (s.d(2, 2) == '1') {
+                t[0] = t[1] = 0.5f;
+            } else if (s.d(1, 4) != 'N' && s.d(2, 1) == 'N' && s.d(3, 1) == 'M') {
+                t[0] = t[1] = 0.5f;
+            }
+        }
+    }
+    s.ops[2] = product(op2, op2);
+    s.ops[3] = product(op2, s.ops[2]);
+    if (s.num_directions == 1) return;
+
+    Op m;
+    if (s.centre_flag == 0) {
+        m.R = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C') m.t = {0.0f, 0.0f, 0.5f};
+        if (s.d(2, 1) == 'N') m.t = {0.5f, 0.5f, 0.5f};
+        if (s.d(2, 1) == 'B') m.t = {0.5f, 0.5f, 0.0f};
+        if (s.d(1, 3) == 'N' || s.d(1, 4) == 'N') m.t[0] += 0.5f;
+    } else if (s.d(2, 1) == '2') {
+        if (s.d(3, 1) == '2') {
+            m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
+            if (s.d(2, 2) == ' ' && s.lattice != 'I' && s.d(1, 2) != ' ') {
+                if (s.d(1, 2) == '1') m.t[2] = 0.75f;
+                if (s.d(1, 2) == '2') m.t[2] = 0.5f;
+                if (s.d(1, 2) == '3') m.t[2] = 0.25f;
+            }
+        } else {
+            m.R = diagonal(1, -1, -1);
+            if (s.d(3, 1) == 'C') m.t[2] = 0.5f;
+            if (s.d(3, 1) == 'D') {
+                m.t[2] = 0.25f;
+                m.t[1] = 0.5f;
+            }
+            if (s.d(2, 2) == '1') m.t[0] = m.t[1] = 0.5f;
+        }
+    } else if (s.d(3, 1) == '2') {
+        m.R = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C' || s.d(2, 1) == 'N') m.t[2] = 0.5f;
+        if (s.d(2, 1) == 'N' || s.d(2, 1) == 'B') m.t[0] = m.t[1] = 0.5f;
+    } else {
+        m.R = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C') m.t = {0.0f, 0.0f, 0.5f};
+        if (s.d(2, 1) == 'N') m.t = {0.5f, 0.5f, 0.5f};
+        if (s.d(2, 1) == 'B') m.t = {0.5f, 0.5f, 0.0f};
+    }
+    // With two directions the products are formed but not counted.
+    for (int k = 0; k < 4; ++k) s.ops[4 + k] = product(m, s.ops[k]);
+}
+
+void hexagonal_ops(HM_State& s) {
+    s.n = 3;
+    if (s.d(1, 1) == '-' && s.d(1, 2) == '3') s.centre_flag = 0;
+    if (s.d(1, 1) == '6') {
+        Op op2 = make_op(Mat3<int>{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // x-y,x,z
+        const char sub = s.d(1, 2);
+        if (sub >= '1' && sub <= '5') op2.t[2] = float(sub - '0') / 6.0f;
+        s.ops[1] = op2;
+        for (int k = 2; k < 6; ++k) s.ops[k] = product(s.ops[k - 1], op2);
+        s.n = 6;
+    } else {
+        Op op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}});  // -y,x-y,z
+        if (s.d(1, 2) == '1') op2.t[2] = 1.0f / 3.0f;
+        if (s.d(1, 2) == '2') op2.t[2] = 2.0f / 3.0f;
+        s.ops[1] = op2;
+        s.ops[2] = product(op2, op2);
+        if (s.d(1, 2) == '6') {
+            const Op mz = make_op(diagonal(1, 1, -1));
+            for (int k = 0; k < 3; ++k) s.ops[3 + k] = product(mz, s.ops[k]);
+            s.n = 6;
+            if (s.num_directions > 1 && (s.d(2, 1) == 'C' || s.d(3, 1) == 'C'))
+                for (int k = 3; k < 6; ++k) s.ops[k].t[2] = 0.5f;
+        }
+    }
+    if (s.num_directions == 1) return;
+
+    const int main_axis = s.n;
+    s.n = 2 * main_axis;
+    float screw = 2.0f * s.ops[1].t[2];
+    if (screw > 1.0f) screw -= 1.0f;
+    Op m;
+    if (s.d(2, 1) == '1') {
+        if (s.d(3, 1) == '2') {
+            m.R = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};  // -y,-x,-z
+            m.t[2] = screw;
+        } else {
+            m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};  // y,x,z
+            m.t[2] = s.d(3, 1) == 'C' ? 0.5f : 0.0f;
+        }
+    } else if (s.d(2, 1) == '2') {
+        m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
+        m.t[2] = (s.d(1, 1) == '3' && (s.d(1, 2) == '1' || s.d(1, 2) == '2')) ? 0.0f : screw;
+    } else {
+        m.R = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}};  // -y,-x,z
+        m.t[2] = s.d(2, 1) == 'C' ? 0.5f : 0.0f;
+    }
+    for (int k = 0; k < main_axis; ++k) s.ops[main_axis + k] = product(m, s.ops[k]);
+}
+
+void cubic_ops(HM_State& s) {
+    s.n = s.num_directions == 3 ? 24 : 12;
+    const char d11 = s.d(1, 1);
+    const char d12 = s.d(1, 2);
+    const char d31 = s.d(3, 1);
+    if (d11 != '2' && d11 != '4' && d11 != '-') s.centre_flag = 0;
+    s.ops[1] = make_op(diagonal(1, -1, -1));
+    s.ops[2] = make_op(diagonal(-1, 1, -1));
+    s.ops[3] = make_op(diagonal(-1, -1, 1));
+    if (d11 == 'N' || d11 == 'D') {
+        const float h = d11 == 'N' ? 0.5f : 0.25f;
+        s.ops[1].t = {0.0f, h, h};
+        s.ops[2].t = {h, 0.0f, h};
+        s.ops[3].t = {h, h, 0.0f};
+    }
+    if ((d11 == 'A' || d31 == 'D' || d12 == '1' || d12 == '3') && s.lattice != 'F') {
+        s.ops[1].t[0] = s.ops[1].t[1] = 0.5f;
+        s.ops[2].t[1] = s.ops[2].t[2] = 0.5f;
+        s.ops[3].t[2] = s.ops[3].t[0] = 0.5f;
+    }
+    const Op p = make_op(Mat3<int>{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}});  // y,z,x
+    for (int k = 0; k < 4; ++k) {
+        s.ops[4 + k] = product(p, s.ops[k]);
+        s.ops[8 + k] = product(p, s.ops[4 + k]);
+    }
+    if (s.n == 12) return;
+
+    Op m;
+    m.R = d31 == '2' ? Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}} : Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    if (d31 == 'C') m.t[2] = 0.5f;
+    for (int k = 0; k < 3; ++k) {
+        if (d31 == 'N' || d12 == '2') m.t[k] = 0.5f;
+        if (d31 == 'D' || d12 == '1' || d12 == '3') m.t[k] = 0.25f;
+    }
+    if (d12 == '1' && s.lattice == 'P') m.t[0] = 0.75f;
+    if (d12 == '1' && s.lattice == 'I') m.t[1] = m.t[2] = 0.75f;
+    if (d12 == '3' && s.lattice == 'P') m.t[1] = m.t[2] = 0.75f;
+    for (int k = 0; k < 12; ++k) s.ops[12 + k] = product(m, s.ops[k]);
+}
+
+}  // namespace
+
+HM_Directions_Type Blank_HM_Directions() {
+    HM_Directions_Type d;
+    for (auto& row : d) row.fill(' ');
+    return d;
+}
+
+bool Is_Rotation_Order_Char(std::string_view text) {
+    text = trim_right(text);
+    return text.size() == 1 && in_set(text[0], Rotation_Chars);
+}
+
+bool Is_Decimal_Digit(std::string_view text) { return std::string_view("0123456789").find(text) != std::string_view::npos; }
+
+bool Is_Plane_Letter(std::string_view text) {
+    text = trim_right(text);
+    return text.size() == 1 && in_set(text[0], Plane_Chars);
+}
+
+void Check_HM_Symbol_Directions(const HM_Directions_Type& directions) {
+    Clear_Space_Group_Error();
+    // 1. Vocabulary.
+    for (const auto& dir : directions) {
+        for (int k = 0; k < 4; ++k) {
+            const char ch = dir[k];
+            if (!in_set(ch, Allowed_Chars)) {
+                Set_Space_Group_Error(std::string(" The symbol: ") + ch + " is not allowed");
+                return;
+            }
+            if (ch == '5' && k == 0) {
+                Set_Space_Group_Error(" The fivefold axis is not allowed");
+                return;
+            }
+        }
+    }
+    // 2. Neighbours.
+    for (const auto& dir : directions) {
+        for (int k = 0; k < 3; ++k) {
+            const char ch = dir[k];
+            if (ch == ' ') continue;
+            const char next = dir[k + 1];
+            for (int l = k + 1; l < 4; ++l) {
+                if (dir[l] == ch) {
+                    Set_Space_Group_Error(std::string(" The symbol: ") + ch +
+                                          " has been repeated within the same symmetry direction");
+                    return;
+                }
+            }
+            if (in_set(ch, Rotation_Chars) && in_set(next, Plane_Chars)) {
+                Set_Space_Group_Error(
+                    " A rotation axis cannot be immediately followed by a plane\r within the same symmetry direction");
+                return;
+            }
+            if (in_set(ch, Plane_Chars) && in_set(next, Rotation_Chars)) {
+                Set_Space_Group_Error(
+                    " A mirror plane cannot be immediately followed by a rotation axis\r within the same symmetry "
+                    "direction");
+                return;
+            }
+        }
+    }
+    // 3. One plane per direction.
+    for (const auto& dir : directions) {
+        int planes = 0;
+        for (char ch : dir)
+            if (in_set(ch, Plane_Chars)) ++planes;
+        if (planes > 1) {
+            Set_Space_Group_Error(" There is more than one plane within the same symmetry direction");
+            return;
+        }
+    }
+    // 4. Screw subscript below the axis order.
+    for (const auto& dir : directions) {
+        int orders = 0;
+        for (char ch : dir)
+            if (ch != ' ' && in_set(ch, Rotation_Chars)) ++orders;
+        if (orders > 1 && static_cast<unsigned char>(dir[0]) < static_cast<unsigned char>(dir[1])) {
+            Set_Space_Group_Error(std::string(" Screw axis: ") + dir[0] + " " + dir[1] + " not allowed");
+            return;
+        }
+    }
+}
+
+void Wrap_Working_Translations(int n, int centre_flag, std::span<Vec3<float>> translations, int* centric_code) {
+    const int count = std::clamp(n, 0, static_cast<int>(translations.size()));
+    for (int i = 0; i < count; ++i)
+        for (float& x : translations[i]) {
+            const float y = x + 10.0f;
+            x = y - std::trunc(y);
+        }
+    if (centric_code) *centric_code = 2 - centre_flag;
+}
+
+void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_index, int& num_ops,
+                          std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
+                          std::string& lattice_symbol, std::string_view symbol) {
+    // A. Preparation: left-adjusted, upper-cased working text of 20 characters.
+    std::string text(symbol);
+    const std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first);
+    if (text.size() > 20) text.resize(20);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+
+    HM_State s;
+    s.D = Blank_HM_Directions();
+    s.ops[0] = identity_op();
+    num_ops = 1;
+    lattice_index = 0;
+    const std::size_t room = std::min(rotations.size(), translations.size());
+    const std::size_t cleared = std::min<std::size_t>(room, 24);
+    for (std::size_t i = 0; i < cleared; ++i) {
+        rotations[i] = Mat3<int>{};
+        translations[i] = Vec3<float>{};
+    }
+    if (room > 0) {
+        rotations[0] = s.ops[0].R;
+        translations[0] = s.ops[0].t;
+    }
+    Clear_Space_Group_Error();
+
+    // B. Reading: the lattice letter, then up to three directions of up to four characters.
+    const std::string wrong = std::string(" Wrong space-group symbol: ") + std::string(symbol);
+    if (text.empty() || !in_set(text[0], Lattice_Chars) || text[0] == ' ') {
+        Set_Space_Group_Error(wrong);
+        return;
+    }
+    s.lattice = text[0];
+    lattice_index = static_cast<int>(Lattice_Chars.find(s.lattice)) + 1;
+    int dir = 0;
+    int pos = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (i == 1 || text[i - 1] == ' ') {
+            dir = std::min(dir + 1, 3);
+            pos = 0;
+        }
+        pos = std::min(pos + 1, 4);
+        s.D[dir - 1][pos - 1] = c;
+        if (c == '/') s.centre_flag = 0;
+    }
+    s.num_directions = dir;
+
+    // C. Crystal system.
+    int system = 0;
+    for (int k = 1; k <= 4 && system == 0; ++k) {
+        if (s.d(2, k) == '3') system = 7;
+        else if (s.d(1, k) == '3') system = 5;
+        else if (s.d(1, k) == '6') system = 6;
+        else if (s.d(1, k) == '4') system = 4;
+    }
+    if (system == 0) {
+        if (s.num_directions <= 1) {
+            if (s.d(1, 1) == '1' || s.d(1, 1) == '-') {
+                system = 1;
+            } else {
+                system = 2;
+                s.D[1] = s.D[0];
+                s.D[0] = {'1', ' ', ' ', ' '};
+                s.D[2] = {'1', ' ', ' ', ' '};
+                s.num_directions = 3;
+            }
+        } else {
+            system = (s.d(1, 1) == '1' || s.d(2, 1) == '1') ? 2 : 3;
+        }
+    }
+    system_number = system;
+    static constexpr std::string_view family = "amothhc";
+    lattice_symbol = std::string(1, family[system - 1]) + (system == 6 ? 'P' : s.lattice);
+
+    // D. Checks.
+    Check_HM_Symbol_Directions(s.D);
+    if (Space_Group_Error) return;
+
+    // E. Lattice.
+    Lattice_From_Symbol(std::string_view(&s.lattice, 1));
+
+    // F. Operators by crystal system.
+    switch (system) {
+        case 1:
+            if (s.d(1, 1) == '-') s.centre_flag = 0;
+            break;
+        case 2: monoclinic_ops(s); break;
+        case 3: orthorhombic_ops(s); break;
+        case 4: tetragonal_ops(s); break;
+        case 5:
+        case 6: hexagonal_ops(s); break;
+        default: cubic_ops(s); break;
+    }
+
+    // G. Finish.
+    const int n = std::min<int>(s.n, static_cast<int>(room));
+    for (int i = 0; i < n; ++i) {
+        rotations[i] = s.ops[i].R;
+        translations[i] = s.ops[i].t;
+    }
+    num_ops = n;
+    Wrap_Working_Translations(n, s.centre_flag, translations, &centric_code);
+}
+
+}  // namespace LTMD_Space_Group_Operations

@@ -1,0 +1,217 @@
+// Every tabulated setting built from its Hermann-Mauguin symbol and from its Hall symbol, every
+// IT number, the identification of each built setting, and the operators of the 530 Hall
+// settings against an independent computation (fixture written with spglib and cctbx).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "library/maths/numerics.hpp"
+#include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group.hpp"
+
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+namespace Data = LTMD_Group_Symbols_Data;
+
+// An operator with its translation in 24ths, reduced modulo the lattice to the smallest
+// representative, so that two descriptions of the same group compare as sets.
+using Key = std::tuple<Mat3<int>, std::array<int, 3>>;
+
+int to24(float x) {
+    const long v = std::lround(24.0 * double(x));
+    return int(((v % 24) + 24) % 24);
+}
+
+std::array<int, 3> reduced(const std::array<int, 3>& t, const std::vector<std::array<int, 3>>& centring) {
+    std::array<int, 3> best = {(t[0] % 24 + 24) % 24, (t[1] % 24 + 24) % 24, (t[2] % 24 + 24) % 24};
+    for (const auto& c : centring) {
+        const std::array<int, 3> s = {((t[0] + c[0]) % 24 + 24) % 24, ((t[1] + c[1]) % 24 + 24) % 24,
+                                      ((t[2] + c[2]) % 24 + 24) % 24};
+        best = std::min(best, s);
+    }
+    return best;
+}
+
+struct Group_Set {
+    std::set<std::array<int, 3>> lattice;  // centring vectors other than 0,0,0, in 24ths
+    std::set<Key> ops;
+};
+
+Group_Set set_of(const Symmetry_Group_Type& g) {
+    Group_Set s;
+    std::vector<std::array<int, 3>> centring;
+    for (std::size_t c = 1; c < g.Centring_Vectors.size(); ++c) {
+        const auto& v = g.Centring_Vectors[c];
+        centring.push_back({to24(v[0]), to24(v[1]), to24(v[2])});
+        s.lattice.insert(centring.back());
+    }
+    for (const auto& op : g.SYMOP) {
+        const std::array<int, 3> t = {to24(op.Translation[0]), to24(op.Translation[1]), to24(op.Translation[2])};
+        s.ops.insert({op.Rotation, reduced(t, centring)});
+    }
+    return s;
+}
+
+std::string describe(const Group_Set& s) {
+    std::ostringstream o;
+    for (const auto& [r, t] : s.ops) {
+        std::string text;
+        Operator_Text_From_Matrix(r, {t[0] / 24.0f, t[1] / 24.0f, t[2] / 24.0f}, text);
+        o << text << "; ";
+    }
+    return o.str();
+}
+
+class AllSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clear_Space_Group_Error();
+        LTMD_Numerics::Reset_Comparison_Tolerance();
+        Data::Fill_Group_Settings_Table();
+    }
+};
+
+TEST_F(AllSettings, EverySettingBuildsFromItsSymbolsToTheSameGroupAndIsIdentified) {
+    ASSERT_EQ(Data::SPGR_INFO.size(), 612u);
+    std::vector<std::string> failures;
+    for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k) {
+        const auto e = Data::SPGR_INFO[k];
+        const std::string row = "row " + std::to_string(k + 1) + " " + e.HM_Symbol + " / " + e.Hall_Symbol + ": ";
+
+        Symmetry_Group_Type from_hm;
+        Set_SpaceGroup(e.HM_Symbol, from_hm);
+        if (Space_Group_Error) {
+            failures.push_back(row + "HM build: " + Space_Group_Error_Message);
+            continue;
+        }
+        Symmetry_Group_Type from_hall;
+        Set_SpaceGroup(e.Hall_Symbol, from_hall, std::nullopt, std::nullopt, "HAL");
+        if (Space_Group_Error) {
+            failures.push_back(row + "Hall build: " + Space_Group_Error_Message);
+            continue;
+        }
+        const Group_Set a = set_of(from_hm);
+        const Group_Set b = set_of(from_hall);
+        if (from_hm.IT_Number != e.IT_Number || from_hall.IT_Number != e.IT_Number)
+            failures.push_back(row + "IT numbers " + std::to_string(from_hm.IT_Number) + " " +
+                               std::to_string(from_hall.IT_Number));
+        if (a.lattice != b.lattice || a.ops != b.ops || from_hm.Multiplicity != from_hall.Multiplicity)
+            failures.push_back(row + "operators differ\n   HM:   " + describe(a) + "\n   Hall: " + describe(b));
+        // No operator listed twice modulo the lattice.
+        if (int(a.ops.size()) * from_hm.Num_Lattice_Points != from_hm.Multiplicity)
+            failures.push_back(row + "repeated operators");
+
+        // Identification: the Hall symbol derived from the operators names this setting.
+        Symmetry_Group_Type probe = from_hall;
+        std::string text;
+        Hall_Symbol_From_Operators(probe, &text);
+        std::string hall = e.Hall_Symbol;
+        while (!hall.empty() && hall.back() == ' ') hall.pop_back();
+        if (Space_Group_Error || probe.IT_Number != e.IT_Number || probe.Hall_Symbol != hall)
+            failures.push_back(row + "identified as \"" + text + "\" " + Space_Group_Error_Message);
+    }
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+TEST_F(AllSettings, EveryNumberBuildsAndTheTabulatedGeneratorsGiveTheInterpretedSymbol) {
+    std::vector<std::string> failures;
+    for (int n = 1; n <= 230; ++n) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(std::to_string(n), g);
+        if (Space_Group_Error || g.IT_Number != n || g.Multiplicity == 0 ||
+            g.Setting_Text != "Generated from Hall symbol") {
+            failures.push_back(std::to_string(n) + ": " + Space_Group_Error_Message);
+            continue;
+        }
+        // The tabulated generators of the number close to the group the Hermann-Mauguin
+        // interpreter gives for the symbol of the generator table, with the same origin.
+        Symmetry_Group_Type itc, interpreted;
+        Set_SpaceGroup(std::to_string(n), itc, std::nullopt, std::nullopt, "ITC");
+        const std::string itc_error = Space_Group_Error ? Space_Group_Error_Message : "";
+        const std::string entry = LTMD_Group_Symbols_Data::Space_Group_Generator_Table[std::size_t(n - 1)];
+        const std::string hm = entry.substr(0, 10);
+        Set_SpaceGroup(hm, interpreted, std::nullopt, std::nullopt, "HMS");
+        if (!itc_error.empty() || Space_Group_Error || set_of(itc).ops != set_of(interpreted).ops ||
+            set_of(itc).lattice != set_of(interpreted).lattice || itc.Multiplicity != interpreted.Multiplicity)
+            failures.push_back(std::to_string(n) + " " + hm + ": " + itc_error + Space_Group_Error_Message +
+                               "\n   ITC: " + describe(set_of(itc)) + "\n   HM:  " + describe(set_of(interpreted)));
+    }
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+// The fixture lists, for each Hall symbol, its centring vectors and one operator per rotation,
+// translations in 24ths, as computed by spglib/cctbx.
+TEST_F(AllSettings, HallSettingsMatchTheIndependentOperatorFixture) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/hall_operators.txt");
+    ASSERT_TRUE(in) << "fixture hall_operators.txt missing";
+    std::map<std::string, Group_Set> expected;
+    std::vector<std::string> order;
+    std::string line, current;
+    std::vector<std::array<int, 3>> centring;
+    std::vector<std::pair<Mat3<int>, std::array<int, 3>>> pending;
+    auto flush = [&]() {
+        if (current.empty()) return;
+        Group_Set s;
+        for (const auto& c : centring) s.lattice.insert({(c[0] % 24 + 24) % 24, (c[1] % 24 + 24) % 24, (c[2] % 24 + 24) % 24});
+        for (const auto& [r, t] : pending) s.ops.insert({r, reduced(t, centring)});
+        expected[current] = s;
+        order.push_back(current);
+        centring.clear();
+        pending.clear();
+    };
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("G ", 0) == 0) {
+            flush();
+            current = line.substr(2);
+        } else if (line.rfind("L ", 0) == 0) {
+            std::istringstream is(line.substr(2));
+            std::array<int, 3> c{};
+            is >> c[0] >> c[1] >> c[2];
+            centring.push_back(c);
+        } else if (line.rfind("O ", 0) == 0) {
+            std::istringstream is(line.substr(2));
+            Mat3<int> r{};
+            std::array<int, 3> t{};
+            for (auto& row : r)
+                for (int& v : row) is >> v;
+            is >> t[0] >> t[1] >> t[2];
+            pending.push_back({r, t});
+        }
+    }
+    flush();
+    // Every Hall symbol of the table: the 530 Hall settings and those of the added rows.
+    ASSERT_GE(order.size(), 530u);
+    for (const auto& e : Data::SPGR_INFO) EXPECT_TRUE(expected.count(e.Hall_Symbol)) << e.Hall_Symbol;
+
+    std::vector<std::string> failures;
+    for (const std::string& hall : order) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(hall, g, std::nullopt, std::nullopt, "HAL");
+        const Group_Set got = set_of(g);
+        const Group_Set& want = expected[hall];
+        if (Space_Group_Error || got.lattice != want.lattice || got.ops != want.ops ||
+            int(want.ops.size()) * (int(want.lattice.size()) + 1) != g.Multiplicity)
+            failures.push_back(hall + ": " + Space_Group_Error_Message + "\n   built:  " + describe(got) +
+                               "\n   wanted: " + describe(want));
+    }
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+}  // namespace
