@@ -7,3 +7,4 @@
 #include "library/crystal/unit_cell_transformations.hpp"
 #include "library/crystal/unit_cell_niggli.hpp"
 #include "library/crystal/unit_cell_lattice.hpp"
+#include "library/crystal/unit_cell_record.hpp"
