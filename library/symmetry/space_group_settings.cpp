@@ -8,9 +8,13 @@
 #include "library/maths/numerics.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_Space_Group_Operations {
@@ -153,6 +157,143 @@ bool Exact_Inverse(const Mat3<int>& r, const Vec3<float>& t, Exact_Operator& inv
         for (std::size_t k = 0; k < 3; ++k) s += inverse.rotation[i][k] * double(t[k]);
         inverse.translation[i] = -s;
     }
+    return true;
+}
+
+Exact_Operator exact_of(const Mat3<int>& r, const Vec3<float>& t) {
+    Exact_Operator e;
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t j = 0; j < 3; ++j) e.rotation[i][j] = double(r[i][j]);
+        e.translation[i] = double(t[i]);
+    }
+    return e;
+}
+
+// (A, a)(B, b) = (A B, A b + a): the right operator acts first.
+Exact_Operator compose(const Exact_Operator& a, const Exact_Operator& b) {
+    Exact_Operator c;
+    for (std::size_t i = 0; i < 3; ++i) {
+        double t = a.translation[i];
+        for (std::size_t k = 0; k < 3; ++k) t += a.rotation[i][k] * b.translation[k];
+        c.translation[i] = t;
+        for (std::size_t j = 0; j < 3; ++j) {
+            double s = 0.0;
+            for (std::size_t k = 0; k < 3; ++k) s += a.rotation[i][k] * b.rotation[k][j];
+            c.rotation[i][j] = s;
+        }
+    }
+    return c;
+}
+
+// Codes of the tabulated settings; IT is the standard setting of International Tables A.
+enum class Setting_Code { IT, ML, KO, BC, ZA, Unknown };
+
+Setting_Code setting_code(std::string_view code) {
+    static constexpr std::pair<std::string_view, Setting_Code> Codes[] = {
+        {"IT", Setting_Code::IT}, {"ML", Setting_Code::ML}, {"KO", Setting_Code::KO},
+        {"BC", Setting_Code::BC}, {"ZA", Setting_Code::ZA}};
+    for (const auto& [text, value] : Codes)
+        if (code == text) return value;
+    return Setting_Code::Unknown;
+}
+
+std::string table_transformation(int it_number, Setting_Code code) {
+    const auto& row = LTMD_Group_Symbols_Data::Setting_Transformations_Table[std::size_t(it_number - 1)];
+    switch (code) {
+        case Setting_Code::ML: return row.ML_Transformation;
+        case Setting_Code::KO: return row.KO_Transformation;
+        case Setting_Code::BC: return row.BC_Transformation;
+        case Setting_Code::ZA: return row.ZA_Transformation;
+        default: return std::string();
+    }
+}
+
+// Accepted translation components of the operators kept by similar_SG: 0 or lo <= c <= hi,
+// compared in double precision on the single-precision value.
+struct Translation_Window {
+    double lo = 0.0;
+    double hi = 1.0;
+    bool accepts(float c) const {
+        const double x = double(c);
+        return x == 0.0 || (x >= lo && x <= hi);
+    }
+    bool accepts(const Vec3<float>& v) const { return accepts(v[0]) && accepts(v[1]) && accepts(v[2]); }
+};
+
+constexpr Translation_Window Half_Window{0.5, 0.5};
+constexpr Translation_Window Quarter_Window{0.25, 0.75};
+constexpr Translation_Window Sixth_Window{1.0 / 6.0, 5.0 / 6.0};
+constexpr Translation_Window Open_Window{0.0, 1.0};
+
+// Window by crystal-system code 1-7 (triclinic ... cubic); `otherwise` for any other code.
+Translation_Window window_of(int code, char letter, Translation_Window otherwise) {
+    switch (code) {
+        case 1: return Open_Window;
+        case 2: return Half_Window;
+        case 3: return letter == 'F' ? Quarter_Window : Half_Window;
+        case 4: return Quarter_Window;
+        case 5:
+        case 6: return Sixth_Window;
+        case 7: return Quarter_Window;
+        default: return otherwise;
+    }
+}
+
+int crystal_system_code(std::string_view text) {
+    static constexpr std::pair<std::string_view, int> Names[] = {
+        {"Triclinic", 1}, {"Monoclinic", 2}, {"Orthorhombic", 3}, {"Tetragonal", 4},
+        {"Rhombohedral", 5}, {"Trigonal", 5}, {"Hexagonal", 6}, {"Cubic", 7}};
+    for (const auto& [name, code] : Names)
+        if (trimmed(text) == name) return code;
+    return 0;
+}
+
+// The conventional letter of an unconventional centring: F when two of A, B and C are seen,
+// else the last of A, B, C, I, R seen, else P (vectors in twelfths of the cell edges).
+char conventional_letter(int count, const std::array<Vec3<float>, Max_Centring_Vectors>& vectors) {
+    static constexpr std::pair<std::array<int, 3>, int> References[] = {
+        {{0, 6, 6}, 0}, {{6, 0, 6}, 1}, {{6, 6, 0}, 2}, {{6, 6, 6}, 3}, {{8, 4, 4}, 4}, {{4, 8, 8}, 4}};
+    std::array<bool, 5> seen{};
+    for (int k = 0; k < count; ++k) {
+        const Vec3<float>& v = vectors[std::size_t(k)];
+        const std::array<int, 3> twelfths = {int(std::lround(12.0f * v[0])), int(std::lround(12.0f * v[1])),
+                                             int(std::lround(12.0f * v[2]))};
+        for (const auto& [reference, which] : References) {
+            if (twelfths == reference) {
+                seen[std::size_t(which)] = true;
+                break;
+            }
+        }
+    }
+    if (int(seen[0]) + int(seen[1]) + int(seen[2]) >= 2) return 'F';
+    char letter = 'P';
+    for (std::size_t k = 0; k < 5; ++k)
+        if (seen[k]) letter = "ABCIR"[k];
+    return letter;
+}
+
+std::vector<std::string> centring_generators(char letter) {
+    switch (letter) {
+        case 'A': return {"x,y+1/2,z+1/2"};
+        case 'B': return {"x+1/2,y,z+1/2"};
+        case 'C': return {"x+1/2,y+1/2,z"};
+        case 'I': return {"x+1/2,y+1/2,z+1/2"};
+        case 'F': return {"x+1/2,y+1/2,z", "x+1/2,y,z+1/2"};
+        case 'R': return {"x+2/3,y+1/3,z+1/3"};
+        default: return {};
+    }
+}
+
+// Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
+// codes 1-3, c as the unique axis for codes 4-6.
+bool keeps_axes(const std::string& text, int code) {
+    const std::size_t i1 = text.find(','), i2 = text.rfind(',');
+    if (i1 == std::string::npos) return true;
+    const std::string_view s(text);
+    const std::string_view f1 = s.substr(0, i1 + 1), f2 = s.substr(i1, i2 - i1 + 1), f3 = s.substr(i2);
+    auto has = [](std::string_view f, std::string_view letters) { return f.find_first_of(letters) != f.npos; };
+    if (code >= 1 && code <= 3) return !(has(f1, "yz") || has(f2, "xz") || has(f3, "xy"));
+    if (code >= 4 && code <= 6) return !(has(s.substr(0, i2 + 1), "z") || has(f3, "xy"));
     return true;
 }
 
@@ -306,6 +447,107 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     Generalised_Hall_From_Generators(generators, int(generators.size()), result.Generalised_Hall);
 }
 
+void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symmetry_Group_Type& group,
+                Symmetry_Group_Type& result, std::optional<std::string_view> convention,
+                std::optional<std::string_view> lattice_letter) {
+    constexpr std::size_t Generator_Length = 40;
+    constexpr std::size_t Max_Generators = 60;
+    result = Symmetry_Group_Type{};
+    Space_Group_Error = false;
+    std::string change;
+    Setting_Change_Text(matrix, origin, change, convention, 80);
+    const std::string compact = LTMD_Text_Utilities::Remove_Blanks(group.HM_Symbol);
+
+    // The determinant is rounded to the nearest integer: truncation would turn a determinant
+    // computed as 1.9999 into 1 and miss the new lattice points.
+    const int idet = int(std::lround(LTMD_Vector_Geometry::Determinant_3x3_Real(matrix)));
+    const Transformation t = transformation(matrix, convention);
+    if (t.singular) {
+        Set_Space_Group_Error("Inversion Matrix Failed on: similar_SG");
+        return;
+    }
+
+    char letter = ' ';
+    if (lattice_letter) {
+        letter = lattice_letter->empty() ? ' ' : lattice_letter->front();
+    } else {
+        std::array<Vec3<float>, Max_Centring_Vectors> list{};
+        int count = 0;
+        collect_lattice_points(t, group, idet > 1 ? idet : 0, list, count);
+        Lattice_From_Centring_Vectors(count, list, letter);
+        if (letter == 'Z') letter = conventional_letter(count, list);
+    }
+    std::vector<std::string> generators = centring_generators(letter);
+
+    const Translation_Window first = window_of(crystal_system_code(group.Crystal_System), letter, Half_Window);
+    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
+    for (int j = 2; j <= ops && generators.size() < Max_Generators; ++j) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
+        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
+        Mat3<int> rounded{};
+        bool small = true;
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < 3; ++c) {
+                rounded[r][c] = int(std::lround(w[r][c]));
+                small = small && std::abs(rounded[r][c]) <= 1;
+            }
+        if (!small || !LTMD_Numerics::Is_Integer_Matrix(w)) continue;
+        const Vec3<float> shift = transformed_translation(t, op.Rotation, op.Translation, origin);
+        if (!first.accepts(shift)) continue;
+        std::string text;
+        Operator_Text_From_Matrix(rounded, shift, text, Generator_Length);
+        generators.push_back(text);
+    }
+
+    // The crystal system of the generators decides the second filter.
+    int code = 0;
+    char family = ' ';
+    Crystal_System_From_Operator_Texts(int(generators.size()), generators, code, family);
+    const Translation_Window second = window_of(code, letter, Open_Window);
+    std::erase_if(generators, [&](const std::string& text) {
+        Mat3<int> r{};
+        Vec3<float> v{};
+        Read_Operator_Text(text, 1, r, &v);
+        return !second.accepts(v) || !keeps_axes(text, code);
+    });
+
+    const std::string letter_text(1, letter);
+    if ((group.Centric_Code == 0 || group.Centric_Code == 2) && std::size_t(group.Num_Ops) < group.SYMOP.size() &&
+        generators.size() < Max_Generators) {
+        const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
+        Vec3<float> shift = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
+        if (Is_Lattice_Translation(shift, letter_text)) shift = Vec3<float>{};
+        if (second.accepts(shift)) {
+            std::string text;
+            Operator_Text_From_Matrix(inversion.Rotation, shift, text, Generator_Length);
+            generators.push_back(text);
+        }
+    }
+
+    // Build, dropping the last generator while the group holds a translation that is not one
+    // of its lattice.
+    for (;;) {
+        Set_SpaceGroup("", result, std::span<const std::string>(generators), int(generators.size()), "GEN");
+        bool stray = false;
+        const int m = std::min(result.Multiplicity, int(result.SYMOP.size()));
+        for (int i = 0; i < m && !stray; ++i) {
+            const Symmetry_Operator_Type& op = result.SYMOP[std::size_t(i)];
+            std::string symbol;
+            Symmetry_Element_Symbol(op.Rotation, op.Translation, symbol);
+            const std::size_t at = symbol.find_first_not_of(' ');
+            stray = at != std::string::npos && symbol[at] == 't' &&
+                    !Is_Lattice_Translation(op.Translation, result.Lattice_Type);
+        }
+        if (!stray || generators.empty()) break;
+        generators.pop_back();
+    }
+
+    result.HM_Symbol = cut("From(" + compact + ")" + (lattice_letter ? " Lat:" + std::string(*lattice_letter) : ""),
+                           HM_Symbol_Length);
+    Hall_Symbol_From_Operators(result);
+    result.Setting_Text = change;
+}
+
 void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& translation, Mat3<int>& inverse_rotation,
                               Vec3<float>& inverse_translation) {
     Clear_Space_Group_Error();
@@ -319,6 +561,91 @@ void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& tran
     for (std::size_t i = 0; i < 3; ++i) {
         for (std::size_t j = 0; j < 3; ++j) inverse_rotation[i][j] = int(std::lround(exact.rotation[i][j]));
         inverse_translation[i] = float(exact.translation[i]);
+    }
+}
+
+// Each operator S becomes L S L^-1, L being the change from the first setting to the second
+// (x' = T_X x for IT to X). L^-1 is the exact inverse: the tabulated changes to primitive cells
+// of centred groups have determinants 2 to 4, whose inverses are not integer matrices, so
+// only the final operator is rounded (rotation to integers, translation to 1/24).
+void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry_Group_Type& group,
+                            std::string& text1, std::string& text2) {
+    Clear_Space_Group_Error();
+    if (LTMD_Group_Symbols_Data::Setting_Transformations_Table.empty())
+        LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
+    text1.clear();
+    text2.clear();
+    std::string f(trimmed(from)), t(trimmed(to));
+    LTMD_Text_Utilities::Upper_Case_In_Place(f);
+    LTMD_Text_Utilities::Upper_Case_In_Place(t);
+    if (f.empty() || t.empty()) {
+        Set_Space_Group_Error(" Blank Option");
+        return;
+    }
+    if (group.IT_Number < 1 || group.IT_Number > 230 ||
+        LTMD_Group_Symbols_Data::Setting_Transformations_Table.size() < std::size_t(group.IT_Number)) {
+        Set_Space_Group_Error(" Space Group Not Defined...");
+        return;
+    }
+    const Setting_Code cf = setting_code(f), ct = setting_code(t);
+    if (cf == Setting_Code::Unknown || ct == Setting_Code::Unknown) {
+        Set_Space_Group_Error(" Unknown setting code: " + (cf == Setting_Code::Unknown ? f : t) +
+                              " (IT, ML, KO, BC or ZA)");
+        return;
+    }
+    group.Setting_Text = "Changed from " + f + " to " + t;
+    if (cf == ct) return;
+
+    // T_X as an exact operator and its inverse; the table text read last goes to text1.
+    auto read_change = [&](Setting_Code code, Exact_Operator& forward, Exact_Operator& inverse) {
+        const std::string text = table_transformation(group.IT_Number, code);
+        text1 = cut(text, 35);
+        Mat3<int> r{};
+        Vec3<float> v{};
+        Read_Operator_Text(text, 1, r, &v);
+        Clear_Space_Group_Error();
+        forward = exact_of(r, v);
+        if (Exact_Inverse(r, v, inverse)) return true;
+        Set_Space_Group_Error("Inversion Matrix Failed");
+        return false;
+    };
+    Exact_Operator left, right;
+    if (cf == Setting_Code::IT) {
+        if (!read_change(ct, left, right)) return;
+    } else if (ct == Setting_Code::IT) {
+        if (!read_change(cf, right, left)) return;
+    } else {
+        Exact_Operator tx, tx_inverse, ty, ty_inverse;
+        if (!read_change(cf, tx, tx_inverse) || !read_change(ct, ty, ty_inverse)) return;
+        left = compose(ty, tx_inverse);
+        right = compose(tx, ty_inverse);
+    }
+
+    const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
+    std::vector<Symmetry_Operator_Type> changed(std::size_t(std::max(m, 0)));
+    for (int i = 0; i < m; ++i) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
+        const Exact_Operator e = compose(compose(left, exact_of(op.Rotation, op.Translation)), right);
+        Symmetry_Operator_Type& out = changed[std::size_t(i)];
+        for (std::size_t r = 0; r < 3; ++r) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double x = e.rotation[r][c];
+                out.Rotation[r][c] = int(std::lround(x));
+                if (std::fabs(x - double(out.Rotation[r][c])) > 1.0e-3) {
+                    Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
+                                          std::to_string(i + 1));
+                    return;
+                }
+            }
+            const long twentyfourths = std::lround(24.0 * e.translation[r]);
+            out.Translation[r] = float(((twentyfourths % 24) + 24) % 24) / 24.0f;
+        }
+    }
+    for (int i = 0; i < m; ++i) {
+        group.SYMOP[std::size_t(i)] = changed[std::size_t(i)];
+        if (std::size_t(i) < group.SYMOPSYMB.size())
+            Operator_Text_From_Matrix(changed[std::size_t(i)].Rotation, changed[std::size_t(i)].Translation,
+                                      group.SYMOPSYMB[std::size_t(i)], Operator_Text_Length);
     }
 }
 

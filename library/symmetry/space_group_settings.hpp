@@ -80,9 +80,9 @@ void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& tran
 
 // Re-expresses the operators of a group, in place, from one tabulated setting to another
 // ("IT", "ML", "KO", "BC", "ZA", either case), translations on multiples of 1/24. text1
-// receives the table transformation read last, text2 the translation part of the inverse
-// change (35 characters each). Blank codes, an unknown code and a group with IT_Number
-// outside 1-230 are errors that leave the group unchanged.
+// receives the table transformation read last (35 characters); text2 is left blank. Blank
+// codes, an unknown code and a group with IT_Number outside 1-230 are errors that leave the
+// group unchanged; so is a change that would give a non-integral rotation.
 void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry_Group_Type& group,
                             std::string& text1, std::string& text2);
 
