@@ -889,31 +889,57 @@ std::string translation_letters(Tw t) {
     return s;
 }
 
-// Reduced operators keyed by rotation and translation (twelfths, smallest representative
-// modulo the centring of `lattice`), for comparing two descriptions of a group.
+// The operators of a group modulo its centring: the reduced ones and, for centric codes 0 and 2,
+// their inverted copies; each keyed by rotation and translation in twelfths (smallest
+// representative modulo the centring of `lattice`), sorted, for comparing two descriptions.
 std::vector<std::pair<Mat3<int>, Tw>> operator_keys(std::span<const Mat3<int>> r, std::span<const Vec3<float>> t,
-                                                    int n, char lattice) {
+                                                    int n, char lattice, int centric_code, const Vec3<float>& centre) {
     std::vector<std::pair<Mat3<int>, Tw>> keys;
-    for (int k = 0; k < n; ++k) {
-        const Tw base = twelfths(t[std::size_t(k)]);
+    auto add = [&](const Mat3<int>& rot, const Tw& base) {
         Tw best = base;
         for (const Tw& c : centring_twelfths(lattice)) {
             Tw m;
             for (int i = 0; i < 3; ++i) m[i] = mod12(long(base[i]) + c[i]);
             best = std::min(best, m);
         }
-        keys.push_back({r[std::size_t(k)], best});
+        keys.push_back({rot, best});
+    };
+    const Tw twice_centre = twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]});
+    for (int k = 0; k < n; ++k) {
+        const Tw base = twelfths(t[std::size_t(k)]);
+        add(r[std::size_t(k)], base);
+        if (centric_code == 0 || centric_code == 2) {
+            Tw inv;
+            for (int i = 0; i < 3; ++i) inv[i] = mod12(long(centric_code == 0 ? twice_centre[i] : 0) - base[i]);
+            add(negated(r[std::size_t(k)]), inv);
+        }
     }
     std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
-// The first tabulated setting whose Hall symbol carries an origin shift, or an inversion off the
-// origin for a group with one, and names the same reduced operators, lattice and centre as the
-// group; nullptr when none does. (Symbols such as "B 2ab 2c -1ac", whose inversion translation
-// is a centring vector, are not the ones the derivation writes either.)
-const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* shifted_setting_of(const Symmetry_Group_Type& g,
-                                                                               int num_ops) {
+// Whether the Hall symbol of a tabulated setting names the group's operators.
+bool names_group(std::string_view hall, const std::vector<std::pair<Mat3<int>, Tw>>& wanted, char lattice) {
+    std::array<Mat3<int>, Max_Reduced_Operators> r{};
+    std::array<Vec3<float>, Max_Reduced_Operators> t{};
+    int cs = 0, cc = 0, ln = 0, n = 0, ngen = 0;
+    std::string ls;
+    Vec3<float> centre{};
+    Group_From_Hall_Symbol(cs, cc, ln, n, r, t, ls, centre, ngen, hall);
+    if (Space_Group_Error || ls.size() < 2 || ls[1] != lattice) return false;
+    return operator_keys(r, t, n, lattice, cc, centre) == wanted;
+}
+
+// Checks a setting found by its Hall text against the group's operators (a group in a setting
+// the table lacks can yield the text of another group: the diagonal twofolds of P 2 2 2 about
+// z drop out of the derivation and leave "P 2"), and otherwise looks for the first setting
+// whose Hall symbol carries an origin shift, or an inversion off the origin for a group with
+// one, and names the same operators. Symbols such as "P 61 2 (0 0 -1)" or "B 2ab 2c -1ac"
+// (an inversion translation that is a centring vector) are never the ones the derivation
+// writes. The working lattice and the error pair are kept as they were.
+const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
+    const Symmetry_Group_Type& g, int num_ops, const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* by_text) {
     const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     std::vector<Mat3<int>> rg(static_cast<std::size_t>(num_ops));
     std::vector<Vec3<float>> tg(static_cast<std::size_t>(num_ops));
@@ -921,27 +947,22 @@ const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* shifted_setting_of(
         rg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Rotation;
         tg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Translation;
     }
-    const auto wanted = operator_keys(rg, tg, num_ops, lattice);
+    const auto wanted = operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
 
     const bool error = Space_Group_Error;
     const std::string message = Space_Group_Error_Message;
     const Working_Lattice_Type lattice_before = Working.Lattice;
     const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* found = nullptr;
-    std::array<Mat3<int>, Max_Reduced_Operators> r{};
-    std::array<Vec3<float>, Max_Reduced_Operators> t{};
-    for (const auto& entry : LTMD_Group_Symbols_Data::SPGR_INFO) {
-        const bool shifted = entry.Hall_Symbol.find('(') != std::string::npos;
-        const bool off_origin = g.Centric_Code == 0 && entry.Hall_Symbol.find("-1") != std::string::npos;
-        if (!shifted && !off_origin) continue;
-        int cs = 0, cc = 0, ln = 0, n = 0, ngen = 0;
-        std::string ls;
-        Vec3<float> centre{};
-        Group_From_Hall_Symbol(cs, cc, ln, n, r, t, ls, centre, ngen, entry.Hall_Symbol);
-        if (Space_Group_Error || n != num_ops || cc != g.Centric_Code || ls.size() < 2 || ls[1] != lattice) continue;
-        if (cc == 0 && twelfths(centre) != twelfths(g.Centre)) continue;
-        if (operator_keys(r, t, n, lattice) == wanted) {
-            found = &entry;
-            break;
+    if (by_text && names_group(by_text->Hall_Symbol, wanted, lattice)) found = by_text;
+    if (!found) {
+        for (const auto& entry : LTMD_Group_Symbols_Data::SPGR_INFO) {
+            const bool shifted = entry.Hall_Symbol.find('(') != std::string::npos;
+            const bool off_origin = g.Centric_Code == 0 && entry.Hall_Symbol.find("-1") != std::string::npos;
+            if (!shifted && !off_origin) continue;
+            if (names_group(entry.Hall_Symbol, wanted, lattice)) {
+                found = &entry;
+                break;
+            }
         }
     }
     Working.Lattice = lattice_before;
@@ -1176,9 +1197,7 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
         }
     }
 
-    // A Hall symbol with an origin shift ("P 61 2 (0 0 -1)") is never derived from the
-    // operators: compare the group with the tabulated settings that could name it.
-    if (!found) found = shifted_setting_of(group, num_ops);
+    found = verified_setting(group, num_ops, found);
 
     // Stored left-adjusted, so that a later search by Hall symbol finds it.
     if (found) {

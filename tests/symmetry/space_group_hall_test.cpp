@@ -1,0 +1,346 @@
+// Hall symbols: interpretation, group completion from generators, the generalised Hall symbol
+// and the Hall symbol derived from a built group.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group.hpp"
+
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+using Ops = std::vector<std::string>;
+
+struct Hall_Result {
+    int system = -1, centric = -1, lattice = -1, n = -1, ngen = -1;
+    std::string lattice_symbol;
+    Vec3<float> centre{};
+    Ops ops;
+};
+
+Ops texts_of(std::span<const Mat3<int>> r, std::span<const Vec3<float>> t, int n) {
+    Ops ops;
+    for (int k = 0; k < n; ++k) {
+        std::string s;
+        Operator_Text_From_Matrix(r[k], t[k], s);
+        ops.push_back(s);
+    }
+    return ops;
+}
+
+Hall_Result hall(std::string_view symbol) {
+    Hall_Result r;
+    std::array<Mat3<int>, Max_Working_Operators> rot{};
+    std::array<Vec3<float>, Max_Working_Operators> tra{};
+    Group_From_Hall_Symbol(r.system, r.centric, r.lattice, r.n, rot, tra, r.lattice_symbol, r.centre, r.ngen, symbol);
+    r.ops = texts_of(rot, tra, r.n);
+    return r;
+}
+
+TEST(HallSymbol, OperatorsInTableOrder) {
+    struct Case {
+        const char* symbol;
+        int centric, lattice, ngen;
+        Ops ops;
+    };
+    const std::vector<Case> cases = {
+        {"P 1", 1, 1, 1, {"x,y,z"}},
+        {"-P 1", 2, 1, 1, {"x,y,z"}},
+        {"P -1", 2, 1, 1, {"x,y,z"}},
+        {"P 4 2", 1, 1, 2, {"x,y,z", "-y,x,z", "x,-y,-z", "-x,-y,z", "y,x,-z", "y,-x,z", "-x,y,-z", "-y,-x,-z"}},
+        {"-P 2ac 2n", 2, 1, 2, {"x,y,z", "-x+1/2,-y,z+1/2", "x+1/2,-y+1/2,-z+1/2", "-x,y+1/2,-z"}},
+        {"-p 2ac 2n", 2, 1, 2, {"x,y,z", "-x+1/2,-y,z+1/2", "x+1/2,-y+1/2,-z+1/2", "-x,y+1/2,-z"}},
+        {"P 2yb", 1, 1, 1, {"x,y,z", "-x,y+1/2,-z"}},
+        // A first token of order 3 makes the apostrophe the default axis of the second one.
+        {"P 31 2c (0 0 1)", 1, 1, 2, {"x,y,z", "-y,x-y,z+1/3", "-y,-x,-z+2/3", "-x+y,-x,z+2/3", "x,x-y,-z", "-x+y,y,-z+1/3"}},
+        {"P 3 2\"", 1, 1, 2, {"x,y,z", "-y,x-y,z", "y,x,-z", "-x+y,-x,z", "-x,-x+y,-z", "x-y,-y,-z"}},
+        {"P2", 1, 1, 0, {"x,y,z"}},
+    };
+    for (const Case& c : cases) {
+        const Hall_Result r = hall(c.symbol);
+        SCOPED_TRACE(c.symbol);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(r.centric, c.centric);
+        EXPECT_EQ(r.lattice, c.lattice);
+        EXPECT_EQ(r.ngen, c.ngen);
+        EXPECT_EQ(r.ops, c.ops);
+    }
+}
+
+TEST(HallSymbol, CentreOffTheOriginAndOriginShift) {
+    const Hall_Result r = hall("P 4n 2n -1n");
+    EXPECT_EQ(r.centric, 0);
+    EXPECT_FLOAT_EQ(r.centre[0], 0.25f);
+    EXPECT_FLOAT_EQ(r.centre[1], 0.25f);
+    EXPECT_FLOAT_EQ(r.centre[2], 0.25f);
+    EXPECT_EQ(r.ops, hall("P 4n 2n").ops);
+    EXPECT_EQ(r.ngen, 2);
+
+    // The "-1" inside the shift is no centre; the shift moves the twofold axes only.
+    const Hall_Result shifted = hall("P 61 2 (0 0 -1)");
+    const Hall_Result plain = hall("P 61 2");
+    EXPECT_EQ(shifted.centric, 1);
+    ASSERT_EQ(shifted.n, 12);
+    for (int k = 0; k < 12; ++k) {
+        const bool twofold = shifted.ops[k].find("-z") != std::string::npos;
+        if (!twofold) EXPECT_EQ(shifted.ops[k], plain.ops[k]);
+    }
+    EXPECT_NE(shifted.ops, plain.ops);
+    EXPECT_EQ(hall("P 61 2 (0 0 -1)").lattice_symbol, "hP");
+}
+
+TEST(HallSymbol, Failures) {
+    struct Case {
+        const char* symbol;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"Q 2", " IBRAVL is Equal Zero"},
+        {"", " IBRAVL is Equal Zero"},
+        {"P2 2", ""},      // a blank where a rotation order is expected
+        {"P 5", ""},       // no such order
+        {"P 2*", ""},      // no twofold along the body diagonal
+        {"P 21", ""},      // a screw digit on a twofold
+        {"P 2 2 2 2 2", " A Hall symbol has at most four rotation generators"},
+        // Two twofolds along x differing by a/2: with the fourfold, 32 operators modulo P.
+        {"P 4 2 2a", " Dimension of Table exceeded (II)"},
+    };
+    for (const Case& c : cases) {
+        const Hall_Result r = hall(c.symbol);
+        EXPECT_TRUE(Space_Group_Error) << c.symbol;
+        EXPECT_EQ(Space_Group_Error_Message, c.message) << c.symbol;
+        EXPECT_EQ(r.n, 0) << c.symbol;
+    }
+}
+
+TEST(HallSymbol, LongSymbolsReadTheirFirstSixteenCharacters) {
+    EXPECT_EQ(hall("-P 2ac 2n                    2 2 2").ops, hall("-P 2ac 2n").ops);
+    EXPECT_FALSE(Space_Group_Error);
+}
+
+struct Completion {
+    int system = -1, centric = -1, lattice = -1, count = 0, ngen = -1;
+    std::string lattice_symbol, letter;
+    Vec3<float> centre{};
+    Ops ops;
+    int vector_count = -1;
+    std::vector<Vec3<float>> vectors;
+};
+
+Completion complete(const Ops& generators) {
+    Completion c;
+    std::array<Mat3<int>, Max_Working_Operators> rot{};
+    std::array<Vec3<float>, Max_Working_Operators> tra{};
+    for (std::size_t k = 0; k < generators.size(); ++k) Read_Operator_Text(generators[k], 1, rot[k], &tra[k]);
+    Clear_Space_Group_Error();
+    c.count = int(generators.size());
+    Complete_Group_From_Generators(c.system, c.centric, c.lattice, c.count, rot, tra, c.lattice_symbol, c.centre,
+                                   c.ngen, c.letter, &c.vector_count, &c.vectors);
+    if (!Space_Group_Error) c.ops = texts_of(rot, tra, c.count);
+    return c;
+}
+
+TEST(GroupCompletion, OperatorsLatticeAndCentre) {
+    struct Case {
+        Ops generators;
+        const char* letter;
+        int centric, ngen;
+        Vec3<float> centre;
+        Ops ops;
+    };
+    const std::vector<Case> cases = {
+        {{"-x,-y,z", "x,-y,-z"}, "P", 1, 2, {0, 0, 0}, {"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}},
+        {{"-y,x,z", "x,-y,-z"}, "P", 1, 2, {0, 0, 0},
+         {"x,y,z", "-y,x,z", "x,-y,-z", "-x,-y,z", "y,-x,z", "y,x,-z", "-x,y,-z", "-y,-x,-z"}},
+        {{"-x,-y,z", "x,-y,-z", "-x,-y,-z"}, "P", 2, 2, {0, 0, 0}, {"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}},
+        {{"-x,-y,z", "x,-y,-z", "-x+1/2,-y+1/2,-z+1/2"}, "P", 0, 2, {0.25f, 0.25f, 0.25f},
+         {"x,y,z", "-x,-y,z", "x,-y,-z", "-x,y,-z"}},
+        {{"-x,-y,z", "-x+1/2,-y+1/2,z"}, "C", 1, 1, {0, 0, 0}, {"x,y,z", "-x,-y,z"}},
+        {{"-x,-y,z+1/2", "x,y,-z"}, "P", 0, 1, {0, 0, 0.25f}, {"x,y,z", "-x,-y,z+1/2"}},
+        {{"x,y,z", "-x,-y,z", "-x,-y,z"}, "P", 1, 1, {0, 0, 0}, {"x,y,z", "-x,-y,z"}},
+        {{"x+1/2,y+1/2,z"}, "C", 1, 0, {0, 0, 0}, {"x,y,z"}},
+    };
+    for (const Case& c : cases) {
+        const Completion r = complete(c.generators);
+        SCOPED_TRACE(c.generators[0]);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(r.letter, c.letter);
+        EXPECT_EQ(r.centric, c.centric);
+        EXPECT_EQ(r.ngen, c.ngen);
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(r.centre[i], c.centre[i]);
+        EXPECT_EQ(r.ops, c.ops);
+    }
+}
+
+TEST(GroupCompletion, LatticesFromPureTranslations) {
+    struct Case {
+        Ops generators;
+        const char* letter;
+        int lattice, vectors;
+    };
+    const std::vector<Case> cases = {
+        {{"x,y+1/2,z+1/2", "x+1/2,y,z+1/2"}, "F", 7, 3},
+        {{"x+1/2,y+1/2,z+1/2", "x+1/2,y+1/2,z"}, "I", 5, 1},
+        {{"-x,-y,z+1/4", "-x,-y,z+3/4"}, "Z", 8, 1},
+        {{"x+2/3,y+1/3,z+1/3", "x+1/2,y+1/2,z+1/2"}, "Z", 8, 5},
+    };
+    for (const Case& c : cases) {
+        const Completion r = complete(c.generators);
+        SCOPED_TRACE(c.generators[0]);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(r.letter, c.letter);
+        EXPECT_EQ(r.lattice, c.lattice);
+        EXPECT_EQ(r.vector_count, c.vectors);
+        EXPECT_EQ(int(r.vectors.size()), c.vectors);
+    }
+    const Completion z = complete({"-x,-y,z+1/4", "-x,-y,z+3/4"});
+    ASSERT_EQ(z.vectors.size(), 1u);
+    EXPECT_FLOAT_EQ(z.vectors[0][2], 0.5f);
+}
+
+TEST(GroupCompletion, OverflowLeavesThePreparedGenerators) {
+    // m-3m without the inversion: 48 rotations modulo the lattice do not fit the table.
+    std::array<Mat3<int>, Max_Working_Operators> rot{};
+    std::array<Vec3<float>, Max_Working_Operators> tra{};
+    const Ops gens = {"-y,x,z", "z,x,y", "x,y,-z"};
+    for (std::size_t k = 0; k < gens.size(); ++k) Read_Operator_Text(gens[k], 1, rot[k], &tra[k]);
+    Clear_Space_Group_Error();
+    int system, centric, lattice, count = 3, ngen;
+    std::string ls, letter;
+    Vec3<float> centre;
+    Complete_Group_From_Generators(system, centric, lattice, count, rot, tra, ls, centre, ngen, letter);
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_EQ(Space_Group_Error_Message, " Dimension of Table exceeded (II): 25");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(texts_of(rot, tra, 3), gens);
+    EXPECT_EQ(rot[3], Mat3<int>{});
+
+    // A shear of determinant 1 has no finite order: refused before its powers grow.
+    const Completion shear = complete({"x+y,y,z", "-x,-y,z"});
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_NE(Space_Group_Error_Message.find("Dimension of Table exceeded"), std::string::npos);
+}
+
+TEST(GeneralisedHall, Symbols) {
+    struct Case {
+        std::vector<std::string> texts;
+        const char* symbol;
+    };
+    const std::vector<Case> cases = {
+        {{"-x,-y,z", "x,-y,-z"}, "P 2 2"},
+        {{"-x,-y,z", "x,-y,-z", "-x,-y,-z"}, "-P 2 2"},
+        {{"-y,x,z", "z,x,y"}, "P 4 3"},
+        {{"-x,-y,z+1/2"}, "P 2(0,0,1/2)"},
+        {{"C", "x+1/2,y+1/2,z"}, "C t(1/2,1/2,0)"},
+        {{"x+1/2,y+1/2,z", "-x,-y,z"}, "C 2"},
+        {{"-x,-y,z", "x+1/2,y+1/2,z", "-x,-y,-z"}, "-C 2"},
+        {{"-x,-y,z", "-x+1/2,-y+1/2,-z+1/2"}, "P 2 -1(1/4,1/4,1/4)"},
+        {{"x,y,z", "-x,-y,z"}, "P 2"},
+    };
+    for (const Case& c : cases) {
+        std::string s;
+        Generalised_Hall_From_Generators(c.texts, int(c.texts.size()), s);
+        EXPECT_EQ(s, c.symbol) << c.texts[0];
+    }
+    // Capital letters in a first operator read as a lattice item (here Z).
+    std::string s;
+    const std::vector<std::string> capital = {"X,Y,Z", "-x,-y,z"};
+    Generalised_Hall_From_Generators(capital, 2, s);
+    EXPECT_EQ(s.substr(0, 1), "Z");
+}
+
+// ---- Hall symbol of a built group ----
+
+class HallFromOperators : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Space_Group_Error(); }
+    static Symmetry_Group_Type built(std::string_view symbol) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(symbol, g);
+        EXPECT_FALSE(Space_Group_Error) << symbol << ": " << Space_Group_Error_Message;
+        return g;
+    }
+};
+
+TEST_F(HallFromOperators, TabulatedSettingsWhateverTheOrderOfTheirOperators) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"P 1", "P 1"},          {"P -1", "-P 1"},
+        {"P 21/c", "-P 2ybc"},    {"P m m m", "-P 2 2"},
+        {"P m m 2", "P 2 -2"},    {"P n n n:1", "P 2 2 -1n"},
+        {"I 41/a m d:1", "I 4bw 2bw -1bw"}, {"F d -3 m:1", "F 4d 2 3 -1d"},
+        {"I a -3 d", "-I 4bd 2c 3"}, {"P 41 21 2", "P 4abw 2nw"},
+        {"P 6 2 2", "P 6 2"},     {"P 2 3", "P 2 2 3"},
+        {"P -4 3 m", "P -4 2 3"}, {"F m -3 m", "-F 4 2 3"},
+        {"R 3 2:R", "P 3* 2"},    {"P m 2 m", "P -2 -2"},
+        {"P 61 2 2", "P 61 2 (0 0 -1)"},
+    };
+    for (const auto& [symbol, expected] : cases) {
+        Symmetry_Group_Type g = built(symbol);
+        const int it = g.IT_Number;
+        // Reverse the reduced operators after the identity.
+        std::reverse(g.SYMOP.begin() + 1, g.SYMOP.begin() + g.Num_Ops);
+        g.IT_Number = 0;
+        g.HM_Symbol.clear();
+        std::string text;
+        Hall_Symbol_From_Operators(g, &text);
+        EXPECT_FALSE(Space_Group_Error) << symbol;
+        EXPECT_EQ(text, expected) << symbol;
+        EXPECT_EQ(g.Hall_Symbol, expected) << symbol;  // left-adjusted
+        EXPECT_EQ(g.IT_Number, it) << symbol;
+    }
+}
+
+TEST_F(HallFromOperators, StoredSymbolIsFoundAgainByTheConstructor) {
+    Symmetry_Group_Type g = built("P 1");
+    Hall_Symbol_From_Operators(g);
+    EXPECT_EQ(g.Hall_Symbol, "P 1");
+    Symmetry_Group_Type again;
+    Set_SpaceGroup(g.Hall_Symbol, again);
+    EXPECT_EQ(again.IT_Number, 1);
+}
+
+TEST_F(HallFromOperators, CentricGroupWithImproperGeneratorsWritesProperOnes) {
+    Symmetry_Group_Type g;
+    const std::vector<std::string> gens = {"x,y,-z", "x,-y,z", "-x,-y,-z"};
+    Set_SpaceGroup("", g, gens, 3, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Hall_Symbol, "-P 2 2");
+    EXPECT_EQ(g.IT_Number, 47);
+}
+
+TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {
+    // P 2 2 2 with its twofold axes along the face diagonals of the ab plane.
+    Symmetry_Group_Type g;
+    const std::vector<std::string> gens = {"y,x,-z", "-y,-x,-z"};
+    Set_SpaceGroup("", g, gens, 2, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.HM_Symbol, "Unknown");
+    EXPECT_EQ(g.Setting_Choice, "User-");
+    EXPECT_EQ(g.IT_Number, 0);
+    EXPECT_FALSE(g.Hall_Symbol.empty());
+
+    // Two twofold axes of each direction and a centre off the origin need five entries.
+    Symmetry_Group_Type fake = built("P 2 2 2");
+    fake.Centric_Code = 0;
+    fake.Centre = {0.25f, 0.25f, 0.25f};
+    Symmetry_Operator_Type extra_z = fake.SYMOP[3], extra_x = fake.SYMOP[1];
+    extra_z.Translation = {0.5f, 0.0f, 0.0f};
+    extra_x.Translation = {0.0f, 0.5f, 0.0f};
+    fake.SYMOP.push_back(extra_z);
+    fake.SYMOP.push_back(extra_x);
+    fake.Num_Ops = 6;
+    const Symmetry_Group_Type before = fake;
+    std::string text = "untouched";
+    Hall_Symbol_From_Operators(fake, &text);
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_EQ(Space_Group_Error_Message, " Error in generators");
+    EXPECT_EQ(text, "untouched");
+    EXPECT_EQ(fake.Hall_Symbol, before.Hall_Symbol);
+    EXPECT_EQ(fake.HM_Symbol, before.HM_Symbol);
+    EXPECT_EQ(fake.IT_Number, before.IT_Number);
+}
+
+}  // namespace
