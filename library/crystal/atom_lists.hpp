@@ -6,3 +6,6 @@
 #include "library/crystal/atom_lists_binary.hpp"
 #include "library/crystal/atom_lists_cell_atoms.hpp"
 #include "library/crystal/atom_lists_report.hpp"
+#include "library/crystal/atom_lists_constraints.hpp"
+#include "library/crystal/atom_lists_expand.hpp"
+#include "library/crystal/atom_lists_positions.hpp"
