@@ -279,3 +279,35 @@ TEST_F(CellLattice, ZeroLengthToleranceDefeatsTheCubicAndHexagonalSearches) {
         EXPECT_EQ(cell.Lengths[0], 9.0f);
     }
 }
+
+// Hand-made axis sets whose chosen axes span no cell: a monoclinic set on a degenerate frame
+// (no lattice vector normal to the axis) and a tetragonal set without an unpaired fourfold
+// axis. The failure is reported and no cell of zero volume is built.
+TEST_F(CellLattice, AxesThatSpanNoCellAreReportedNotBuilt) {
+    Lattice_Diad_Set_Type mono;
+    mono.Diad_Count = 1;
+    mono.Diad_Cart_Matrix = {{{1, 1, 1}, {0, 0, 0}, {0, 0, 0}}};
+    mono.Diad_Direct_Axes[0] = {1, 0, 0};
+    mono.Diad_Cart_Axes[0] = {1, 0, 0};
+    mono.Diad_Length[0] = 1;
+
+    Lattice_Diad_Set_Type tetra;
+    tetra.Diad_Count = 5;
+    tetra.Diad_Cart_Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const Vec3<int> in_plane[5] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {-1, 1, 0}, {2, 0, 0}};
+    for (int i = 0; i < 5; ++i) {
+        tetra.Diad_Direct_Axes[i] = in_plane[i];
+        tetra.Diad_Cart_Axes[i] = {float(in_plane[i][0]), float(in_plane[i][1]), 0.0f};
+        tetra.Diad_Length[i] = std::sqrt(float(in_plane[i][0] * in_plane[i][0] + in_plane[i][1] * in_plane[i][1]));
+    }
+    for (const Lattice_Diad_Set_Type* diads : {&mono, &tetra}) {
+        Cell_Type cell = make_cell({9, 9, 9, 90, 90, 90});
+        Mat3<int> t{};
+        std::string text;
+        bool ok = true;
+        Lattice_Type_And_Conventional_Cell(*diads, cell, t, text, ok);
+        EXPECT_FALSE(ok) << diads->Diad_Count;
+        EXPECT_EQ(cell.Lengths[0], 9.0f);
+        EXPECT_FALSE(Cell_Error_Flag);
+    }
+}
