@@ -521,6 +521,22 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     }
 
     if (working_mode == "GEN") Hall_Symbol_From_Operators(group);
+    if (working_mode == "ITC" && index >= 1) {
+        // The tabulated generators give the standard setting (inversion at the origin), which
+        // for the groups with two origin choices is not the first entry of their number: take
+        // the table fields from the setting the operators name.
+        Symmetry_Group_Type probe = group;
+        Hall_Symbol_From_Operators(probe);
+        if (!Space_Group_Error && probe.IT_Number == group.IT_Number && probe.HM_Symbol != "Unknown") {
+            group.HM_Symbol = probe.HM_Symbol;
+            group.Hall_Symbol = probe.Hall_Symbol;
+            group.Laue_Class = probe.Laue_Class;
+            group.Point_Group = probe.Point_Group;
+            group.Setting_Choice = probe.Setting_Choice;
+            group.Asym_Unit = probe.Asym_Unit;
+        }
+        Clear_Space_Group_Error();
+    }
 
     if (!trimmed(group.HM_Symbol).empty()) {
         fill_wyckoff(group);

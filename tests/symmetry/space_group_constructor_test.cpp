@@ -1,0 +1,331 @@
+// The space-group constructor: modes, record fields, operator order, failures, malformed input
+// and the special Wyckoff orbits against an independent computation (fixture from cctbx).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/maths/numerics.hpp"
+#include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group.hpp"
+
+namespace {
+
+using namespace LTMD_Space_Group_Operations;
+using Texts = std::vector<std::string>;
+
+class Constructor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clear_Space_Group_Error();
+        LTMD_Numerics::Reset_Comparison_Tolerance();
+    }
+};
+
+TEST_F(Constructor, ModesAndRecordFields) {
+    struct Case {
+        const char* symbol;
+        std::optional<std::string_view> mode;
+        const char* setting_text;
+        const char* hm;
+        int it, num_ops, multiplicity, centric, num_gen;
+    };
+    const std::vector<Case> cases = {
+        {"P 21/c", std::nullopt, "IT (Generated from Hermann-Mauguin symbol)", "P 21/c", 14, 2, 4, 2, 1},
+        {"14", std::nullopt, "Generated from Hall symbol", "P 1 21/c 1", 14, 2, 4, 2, 1},
+        {"P N M 21", std::nullopt, "Generated from Hall symbol", "P n m 21", 31, 4, 4, 1, 2},
+        {"P N M 21", "HMS", "IT (Generated from Hermann-Mauguin symbol)", "P n m 21", 31, 4, 4, 1, 2},
+        {"P N N N:1", std::nullopt, "Generated from Hall symbol", "P n n n:1", 48, 4, 8, 0, 2},
+        {"-p 2ybc", "hal", "Generated from Hall symbol", "P 1 21/c 1", 14, 2, 4, 2, 1},
+        {"F d -3 m", std::nullopt, "IT (Generated from Hermann-Mauguin symbol)", "F d -3 m", 227, 24, 192, 2, 3},
+        {"R -3 c", std::nullopt, "IT (Generated from Hermann-Mauguin symbol)", "R -3 c", 167, 6, 36, 2, 2},
+        // The tabulated generators give origin choice 2; the record names that setting.
+        {"227", "ITC", "Generated from explicit IT generators", "F d -3 m", 227, 24, 192, 2, 4},
+        {"P 21/c:X", "HMS", "IT (Generated from Hermann-Mauguin symbol)", "P 21/c:x", 0, 2, 4, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        SCOPED_TRACE(c.symbol);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Setting_Text, c.setting_text);
+        EXPECT_EQ(g.HM_Symbol, c.hm);
+        EXPECT_EQ(g.IT_Number, c.it);
+        EXPECT_EQ(g.Num_Ops, c.num_ops);
+        EXPECT_EQ(g.Multiplicity, c.multiplicity);
+        EXPECT_EQ(g.Centric_Code, c.centric);
+        EXPECT_EQ(g.Num_Gen, c.num_gen);
+        EXPECT_EQ(int(g.SYMOP.size()), g.Multiplicity);
+        EXPECT_EQ(int(g.SYMOPSYMB.size()), g.Multiplicity);
+        EXPECT_EQ(g.SYMOPSYMB[0], "x,y,z");
+    }
+}
+
+TEST_F(Constructor, TableFieldsOfABuiltSetting) {
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("P 21/c", g);
+    EXPECT_EQ(g.Hall_Symbol, "-P 2ybc");
+    EXPECT_EQ(g.Crystal_System, "Monoclinic");
+    EXPECT_EQ(g.Laue_Class, "2/m");
+    EXPECT_EQ(g.Point_Group, "2/m");
+    EXPECT_EQ(g.Lattice_Type, "P");
+    EXPECT_EQ(g.Lattice_Symbol, "mP");
+    EXPECT_EQ(g.Centring_Text, "  P: { 000 }");
+    EXPECT_EQ(g.Centrosymmetry_Text, "Centric (-1 at origin)");
+    EXPECT_FALSE(g.Hexagonal_Axes);
+
+    Set_SpaceGroup("P 63/m m c", g);
+    EXPECT_TRUE(g.Hexagonal_Axes);
+    EXPECT_TRUE(Current_Hexagonal_Axes);
+    EXPECT_EQ(g.Crystal_System, "Hexagonal");
+}
+
+TEST_F(Constructor, OperatorOrderInversionThenCentring) {
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("C 2/m", g);
+    ASSERT_FALSE(Space_Group_Error);
+    EXPECT_EQ(g.SYMOPSYMB, (Texts{"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z",
+                                  "-x+1/2,-y+1/2,-z", "x+1/2,-y+1/2,z"}));
+    EXPECT_EQ(g.Num_Lattice_Points, 2);
+    EXPECT_EQ(g.Centring_Text, "  C: { 000; 1/2 1/2  0  }+");
+
+    // Inversion off the origin: copies (-R, 2c - t) and the first of them in the text.
+    Set_SpaceGroup("P N N N:1", g);
+    ASSERT_FALSE(Space_Group_Error);
+    EXPECT_FLOAT_EQ(g.Centre[0], 0.25f);
+    EXPECT_EQ(g.SYMOPSYMB[4], "-x+1/2,-y+1/2,-z+1/2");
+    EXPECT_EQ(g.Centrosymmetry_Text, "Centric (-1 not at origin)  Gen(-1):-x+1/2,-y+1/2,-z+1/2");
+}
+
+TEST_F(Constructor, FixedOperatorList) {
+    const Texts ops = {"x,y,z", "-x,y,-z", "x+1/2,y+1/2,z", "-x+1/2,y+1/2,-z"};
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("P", g, ops, 4, "FIX");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Lattice_Type, "C");
+    EXPECT_EQ(g.Multiplicity, 4);
+    EXPECT_EQ(g.Num_Gen, 3);
+    EXPECT_EQ(g.HM_Symbol, "unknown");
+    EXPECT_EQ(g.Hall_Symbol, "unknown");
+    EXPECT_EQ(g.Setting_Choice, "Fixed");
+    EXPECT_EQ(g.Setting_Text, "Non-Conventional (user-given operators)");
+    EXPECT_TRUE(g.Crystal_System.empty());
+    EXPECT_EQ(g.SYMOPSYMB, ops);
+}
+
+TEST_F(Constructor, UserGenerators) {
+    const Texts gens = {"-x,y+1/2,-z+1/2", "-x,-y,-z"};
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("", g, gens, 2, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Setting_Text, "Non-Conventional (user-given operators)");
+    EXPECT_EQ(g.Generalised_Hall, "-P 2(0,1/2,0)");
+    EXPECT_EQ(g.Hall_Symbol, "-P 2ybc");
+    EXPECT_EQ(g.IT_Number, 14);
+    EXPECT_EQ(g.HM_Symbol, "P 1 21/c 1");
+    EXPECT_EQ(g.Multiplicity, 4);
+    EXPECT_EQ(g.Num_Gen, 1);
+
+    // Without a mode, unknown text with generators is read in mode GEN.
+    Symmetry_Group_Type h;
+    Set_SpaceGroup("my group", h, gens, 2);
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(h.IT_Number, 14);
+}
+
+TEST_F(Constructor, Failures) {
+    struct Case {
+        const char* symbol;
+        std::optional<std::string_view> mode;
+        std::optional<Texts> generators;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"231", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        {"P 5", "HMS", std::nullopt, " The fivefold axis is not allowed"},
+        {"P 21/e", "HMS", std::nullopt, " The symbol: E is not allowed"},
+        {"231", "ITC", std::nullopt, " Problems in SpaceGroup: 231 => the HM symbol or the number is incorrect"},
+        {"P 21/c", "XYZ", std::nullopt, " Problems in SpaceGroup"},
+        {"P", "FIX", std::nullopt, " Generators should be provided if FIX option is Used"},
+        {"", "GEN", std::nullopt, " Generators should be provided in GEN calling Set_SpaceGroup"},
+        {"", "GEN", Texts{"x,x,z"},
+         "The matrix corresponding to a generator has a determinant with absolute value different of 1.0"},
+        {"Q 1", "HAL", std::nullopt, " IBRAVL is Equal Zero"},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        g.IT_Number = 99;
+        if (c.generators)
+            Set_SpaceGroup(c.symbol, g, *c.generators, int(c.generators->size()), c.mode);
+        else
+            Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        EXPECT_TRUE(Space_Group_Error) << c.symbol;
+        EXPECT_EQ(Space_Group_Error_Message, c.message) << c.symbol;
+        EXPECT_EQ(g.Multiplicity, 0) << c.symbol;
+        EXPECT_TRUE(g.SYMOP.empty()) << c.symbol;
+    }
+}
+
+TEST_F(Constructor, BoundedLists) {
+    Symmetry_Group_Type g;
+    // A count beyond the texts given is refused instead of read past the array.
+    const Texts two = {"x,y,z", "-x,-y,z"};
+    Set_SpaceGroup("", g, two, 5, "GEN");
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_EQ(Space_Group_Error_Message, " The number of generators exceeds the texts given");
+
+    // A fixed list longer than the 192 operators of the record.
+    const Texts many(193, "x,y,z");
+    Set_SpaceGroup("P", g, many, 193, "FIX");
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_EQ(Space_Group_Error_Message, " A fixed operator list holds at most 192 operators");
+
+    // Operators x 2 x lattice points beyond 192: an unconventional centring of F d -3 m.
+    const Texts fd3m = {"x+1/2,y+1/2,z", "x+1/2,y,z+1/2", "x,y+1/4,z+1/4", "z,x,y", "-y+1/4,x+1/4,-z+1/4",
+                        "-x,-y,-z"};
+    Set_SpaceGroup("", g, fd3m, int(fd3m.size()), "GEN");
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_TRUE(g.SYMOP.empty());
+
+    // A bad operator text stops the reading at once: its message is the one reported.
+    const Texts bad = {"x,y", "-x,-y,z"};
+    Set_SpaceGroup("P", g, bad, 2, "FIX");
+    EXPECT_TRUE(Space_Group_Error);
+    EXPECT_FALSE(Space_Group_Error_Message.empty());
+}
+
+TEST_F(Constructor, WyckoffOrbitsOfASetting) {
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("P 21/m", g);
+    ASSERT_FALSE(Space_Group_Error);
+    ASSERT_EQ(g.Wyckoff.Num_Orbits, 5);
+    const Wyckoff_Orbit_Type& e = g.Wyckoff.Orbits[4];
+    EXPECT_EQ(e.Positions[0], "x,1/4,z");
+    EXPECT_EQ(e.Num_Positions, 2);
+    EXPECT_EQ(e.Positions[1], "-x,3/4,-z");
+    EXPECT_EQ(e.Multiplicity, 2);
+    EXPECT_EQ(g.Wyckoff.Orbits[0].Multiplicity, 2);
+
+    Set_SpaceGroup("P 21/c:X", g, std::nullopt, std::nullopt, "HMS");
+    EXPECT_EQ(g.Wyckoff.Num_Orbits, 0);
+}
+
+// Rows of the Wyckoff fixture: the setting's key, operator count and the multiplicity of
+// each special position, computed by cctbx.
+TEST_F(Constructor, WyckoffMultiplicitiesMatchTheIndependentFixture) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/wyckoff_check.txt");
+    if (!in) GTEST_SKIP() << "wyckoff_check.txt not present";
+    std::string line;
+    std::vector<std::string> failures;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("row ", 0) != 0) continue;
+        std::vector<std::string> parts;
+        std::stringstream ss(line);
+        std::string part;
+        while (std::getline(ss, part, '|')) parts.push_back(part);
+        ASSERT_GE(parts.size(), 3u);
+        auto trim = [](std::string s) {
+            while (!s.empty() && s.back() == ' ') s.pop_back();
+            while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+            return s;
+        };
+        const std::string key = trim(parts[1]);
+        const int count = std::stoi(trim(parts[2]));
+        std::vector<int> mult;
+        if (parts.size() > 3) {
+            std::istringstream ms(parts[3]);
+            for (int m; ms >> m;) mult.push_back(m);
+        }
+        ++rows;
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(key, g);
+        if (Space_Group_Error) {
+            failures.push_back(key + ": " + Space_Group_Error_Message);
+            continue;
+        }
+        std::ostringstream why;
+        if (g.Multiplicity != count) why << " operators " << g.Multiplicity << " vs " << count << ";";
+        if (g.Wyckoff.Num_Orbits != int(mult.size())) why << " orbits " << g.Wyckoff.Num_Orbits << ";";
+        for (int k = 0; k < std::min<int>(g.Wyckoff.Num_Orbits, int(mult.size())); ++k) {
+            const Wyckoff_Orbit_Type& o = g.Wyckoff.Orbits[std::size_t(k)];
+            // A point of the position, from its representative with generic x, y, z.
+            Mat3<int> m{};
+            Vec3<float> t{};
+            Read_Operator_Text(o.Positions[0], 1, m, &t, false);
+            const Vec3<float> xyz = {0.1377f, 0.2791f, 0.3613f};
+            Vec3<float> p{};
+            for (int i = 0; i < 3; ++i) p[i] = t[i] + float(m[i][0]) * xyz[0] + float(m[i][1]) * xyz[1] + float(m[i][2]) * xyz[2];
+            const int site = Site_Multiplicity(p, g);
+            if (o.Multiplicity != mult[std::size_t(k)] || site != mult[std::size_t(k)])
+                why << " " << char('a' + k) << " " << o.Positions[0] << ": orbit " << o.Multiplicity << ", site " << site
+                    << ", expected " << mult[std::size_t(k)] << ";";
+        }
+        if (!why.str().empty()) failures.push_back(key + ":" + why.str());
+    }
+    EXPECT_EQ(rows, 273);
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
+// Malformed symbols: random characters, truncations and one-character mutations of valid
+// symbols, through every symbol mode. None may crash or hang; a build that succeeds must be
+// a consistent record.
+TEST_F(Constructor, MalformedSymbolsNeverBreakTheConstructor) {
+    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
+    std::uint32_t state = 20240611u;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;  // Numerical Recipes linear congruential generator
+        return state >> 8;
+    };
+    static constexpr std::string_view Alphabet = "PABCIRFZQEXYpabcnmd0123456789-/:;'\"*() ,.+=xyz";
+    std::vector<std::string> inputs;
+    for (int k = 0; k < 150; ++k) {
+        std::string s;
+        const int n = int(next() % 24);
+        for (int i = 0; i < n; ++i) s += Alphabet[next() % Alphabet.size()];
+        inputs.push_back(s);
+    }
+    for (int k = 0; k < 200; ++k) {
+        const auto& e = LTMD_Group_Symbols_Data::SPGR_INFO[next() % 612];
+        std::string s = (k % 2) ? e.HM_Symbol : e.Hall_Symbol;
+        if (k % 3 == 0) {
+            s = s.substr(0, next() % (s.size() + 1));
+        } else if (!s.empty()) {
+            s[next() % s.size()] = Alphabet[next() % Alphabet.size()];
+            if (k % 5 == 0) s.insert(next() % s.size(), 1, Alphabet[next() % Alphabet.size()]);
+        }
+        inputs.push_back(s);
+    }
+    inputs.push_back(std::string(200, 'P'));
+    inputs.push_back("P 1 1 1 1 1 1 1 1 1 1");
+    inputs.push_back("-P 6 6 6 6");
+    inputs.push_back("P 4 (1 2 3 4 5)");
+    inputs.push_back("99999999999999999999");
+    ASSERT_GE(inputs.size(), 300u);
+
+    const std::array<std::optional<std::string_view>, 4> modes = {std::nullopt, "HMS", "HAL", "ITC"};
+    int built = 0;
+    for (const std::string& s : inputs) {
+        for (const auto& mode : modes) {
+            Symmetry_Group_Type g;
+            Set_SpaceGroup(s, g, std::nullopt, std::nullopt, mode);
+            if (Space_Group_Error) continue;
+            ++built;
+            ASSERT_GE(g.Num_Ops, 1) << s;
+            ASSERT_LE(g.Multiplicity, Max_Operators) << s;
+            ASSERT_EQ(int(g.SYMOP.size()), g.Multiplicity) << s;
+            ASSERT_EQ(g.SYMOPSYMB[0], "x,y,z") << s;
+            EXPECT_EQ(Site_Multiplicity({0.1377f, 0.2791f, 0.3613f}, g) % g.Num_Lattice_Points, 0) << s;
+        }
+    }
+    EXPECT_GT(built, 0);
+}
+
+}  // namespace
