@@ -210,6 +210,17 @@ const char* centring_of(const Mat3<int>& t, bool with_b) {
     return nullptr;
 }
 
+// The text of a cell with one lattice point ("<system>, <primitive> cell") or two (its
+// centring, when one is found); other counts leave the text alone.
+void name_small_cell(int d, const Mat3<int>& t, const std::string& system, const char* primitive, bool with_b,
+                     std::string& text) {
+    if (d == 1) {
+        text = system + ", " + primitive + " cell";
+    } else if (d == 2) {
+        if (const char* letter = centring_of(t, with_b)) text = system + ", " + letter + "-centred cell";
+    }
+}
+
 }  // namespace
 
 void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell_Type& cell,
@@ -254,14 +265,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                 t[2] = negated(t[2]);
             }
             d = determinant(t);
-            if (d == 1) {
-                text = "Monoclinic, primitive cell";
-            } else if (d == 2) {
-                if (const char* letter = centring_of(t, false))
-                    text = std::string("Monoclinic, ") + letter + "-centred cell";
-            } else if (d > 2) {
-                fail("Error in monoclinic cell");
-            }
+            name_small_cell(d, t, "Monoclinic", "primitive", false, text);
+            if (d > 2) fail("Error in monoclinic cell");
             break;
         }
         case 3: {
@@ -273,14 +278,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                 t = {axis[o[0]], axis[o[1]], axis[o[2]]};
                 if (determinant(t) < 0) t[2] = negated(t[2]);
                 d = determinant(t);
-                if (d == 1) {
-                    text = "Orthorhombic, Primitive cell";
-                } else if (d == 2) {
-                    if (const char* letter = centring_of(t, true))
-                        text = std::string("Orthorhombic, ") + letter + "-centred cell";
-                } else if (d > 2) {
-                    text = "Orthorhombic, F-centred cell";
-                }
+                name_small_cell(d, t, "Orthorhombic", "Primitive", true, text);
+                if (d > 2) text = "Orthorhombic, F-centred cell";
                 break;
             }
             // Trigonal: two axes at 120 degrees (or 60, one of them reversed) and a lattice
@@ -402,13 +401,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
             if (!found || determinant(t) == 0) return fail(cubic_failure);
             if (determinant(t) < 0) t[2] = negated(t[2]);
             d = determinant(t);
-            if (d == 1) {
-                text = "Cubic, Primitive cell";
-            } else if (d == 2) {
-                if (const char* letter = centring_of(t, true)) text = std::string("Cubic, ") + letter + "-centred cell";
-            } else {
-                text = "Cubic, F-centred cell";
-            }
+            name_small_cell(d, t, "Cubic", "Primitive", true, text);
+            if (d > 2) text = "Cubic, F-centred cell";
             break;
         }
         default:
