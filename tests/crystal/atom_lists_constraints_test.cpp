@@ -1,0 +1,144 @@
+// Site-symmetry constraints of a second-rank tensor.
+#include "library/crystal/atom_lists.hpp"
+#include "library/symmetry/space_group.hpp"
+#include "platform/runtime/units.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace LTMD_Atom_Lists;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using Six = std::array<float, 6>;
+using Codes = std::array<int, 6>;
+
+Symmetry_Group_Type Group(const char* symbol) {
+    Symmetry_Group_Type g;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, g);
+    EXPECT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << symbol;
+    return g;
+}
+
+class SiteConstraints : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Atom_Lists_Error(); }
+    void TearDown() override { Clear_Atom_Lists_Error(); }
+};
+
+// Ties of the displacement tensor at special positions, as the tables of Peterse & Palm
+// (1966), Acta Cryst. 20, 147, give them for the site symmetries named.
+TEST_F(SiteConstraints, PatternsOfSiteSymmetries) {
+    const float third = 1.0f / 3.0f;
+    struct Case {
+        const char* group;
+        Vec3<float> x;
+        const char* site;
+        const char* pattern;
+        Six multipliers;
+    };
+    const Case cases[] = {
+        {"P 1", {0.1f, 0.2f, 0.3f}, "1", "abcdef", {1, 1, 1, 1, 1, 1}},
+        {"P 21/c", {0.11f, 0.23f, 0.37f}, "1", "abcdef", {1, 1, 1, 1, 1, 1}},
+        {"P 2/m", {0.0f, 0.0f, 0.0f}, "2/m (b unique)", "abc0e0", {1, 1, 1, 0, 1, 0}},
+        {"P m m m", {0.0f, 0.0f, 0.0f}, "mmm", "abc000", {1, 1, 1, 0, 0, 0}},
+        {"P 4/m m m", {0.0f, 0.0f, 0.3f}, "4mm", "aac000", {1, 1, 1, 0, 0, 0}},
+        {"P 4/m m m", {0.2f, 0.2f, 0.0f}, "m.2m", "aacd00", {1, 1, 1, 1, 0, 0}},
+        {"P 63/m m c", {third, 2.0f * third, 0.25f}, "-6m2", "aaca00", {1, 1, 1, 0.5f, 0, 0}},
+        {"R -3 m", {0.0f, 0.0f, 0.3f}, "3m", "aaca00", {1, 1, 1, 0.5f, 0, 0}},
+        {"F m -3 m", {0.0f, 0.0f, 0.0f}, "m-3m", "aaa000", {1, 1, 1, 0, 0, 0}},
+        {"P 21 3", {0.1f, 0.1f, 0.1f}, "3 along [111]", "aaaddd", {1, 1, 1, 1, 1, 1}},
+        {"P 21 3", {0.6f, 0.4f, -0.1f}, "3 along [1-1-1]", "aaaddd", {1, 1, 1, 1, 1, -1}},
+    };
+    for (const Case& c : cases) {
+        const Symmetry_Group_Type g = Group(c.group);
+        Six tensor = {0.010f, 0.020f, 0.030f, 0.004f, 0.005f, 0.006f};
+        const Six before = tensor;
+        Codes codes = {1, 2, 3, 4, 5, 6};
+        Six multipliers = {1, 1, 1, 1, 1, 1};
+        int counter = 6;
+        const std::string pattern = Tensor_Site_Constraints(c.x, tensor, g, counter, codes, multipliers);
+        const std::string what = std::string(c.group) + " " + c.site;
+        EXPECT_EQ(pattern, c.pattern) << what;
+        EXPECT_EQ(multipliers, c.multipliers) << what;
+        EXPECT_EQ(counter, 6) << what;
+        // Each component follows the component whose letter it carries, or is 0.
+        for (int k = 0; k < 6; ++k) {
+            if (pattern[k] == '0') {
+                EXPECT_EQ(tensor[k], 0.0f) << what << " component " << k;
+                EXPECT_EQ(codes[k], 0) << what << " component " << k;
+                continue;
+            }
+            const int anchor = pattern[k] - 'a';
+            const float expected = anchor == k ? before[k] : c.multipliers[k] * before[anchor];
+            EXPECT_FLOAT_EQ(tensor[k], expected) << what << " component " << k;
+            EXPECT_EQ(codes[k], anchor + 1) << what << " component " << k;
+        }
+    }
+}
+
+TEST_F(SiteConstraints, NewCodesComeFromTheCounterBeforeTheTies) {
+    const Symmetry_Group_Type g = Group("P 4/m m m");
+    Six tensor = {0.01f, 0.02f, 0.03f, 0.004f, 0.005f, 0.006f};
+    Codes codes{};
+    Six multipliers = {1, 1, 1, 1, 1, 0.005f};  // a multiplier of 0.005 gets no code
+    int counter = 7;
+    Tensor_Site_Constraints({0.0f, 0.0f, 0.3f}, tensor, g, counter, codes, multipliers);
+    EXPECT_EQ(counter, 12);
+    EXPECT_EQ(codes, (Codes{8, 8, 10, 0, 0, 0}));
+    EXPECT_EQ(tensor, (Six{0.01f, 0.01f, 0.03f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(SiteConstraints, GivenStabiliserIsUsedAndBounded) {
+    const Symmetry_Group_Type g = Group("P 4/m m m");
+    Six tensor = {0.01f, 0.02f, 0.03f, 0.004f, 0.005f, 0.006f};
+    Codes codes = {1, 2, 3, 4, 5, 6};
+    Six multipliers = {1, 1, 1, 1, 1, 1};
+    int counter = 6;
+    const std::array<int, 1> identity = {1};
+    // The identity alone leaves the origin of P 4/m m m unconstrained.
+    EXPECT_EQ(Tensor_Site_Constraints({0.0f, 0.0f, 0.0f}, tensor, g, counter, codes, multipliers, 1,
+                                      std::span<const int>(identity)),
+              "abcdef");
+    EXPECT_FALSE(Atom_Lists_Error);
+
+    std::array<int, 60> many{};
+    for (int k = 0; k < 60; ++k) many[k] = 1 + k % 16;
+    EXPECT_EQ(Tensor_Site_Constraints({0.0f, 0.0f, 0.0f}, tensor, g, counter, codes, multipliers, 60,
+                                      std::span<const int>(many)),
+              "aac000");
+    EXPECT_TRUE(Atom_Lists_Error);  // 60 operators given, 48 taken
+}
+
+TEST_F(SiteConstraints, Listing) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "refinora_atoms_constraints.txt";
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(73, file.string(), options).ok());
+    const Symmetry_Group_Type g = Group("P 4/m m m");
+    Six tensor = {0.01f, 0.02f, 0.03f, 0.004f, 0.005f, 0.006f};
+    Codes codes{};
+    Six multipliers = {1, 1, 1, 1, 1, 1};
+    int counter = 7;
+    Tensor_Site_Constraints({0.0f, 0.0f, 0.3f}, tensor, g, counter, codes, multipliers, std::nullopt, std::nullopt, 73);
+    runtime::Close(73);
+    std::ifstream in(file);
+    std::stringstream out;
+    out << in.rdbuf();
+    std::filesystem::remove(file);
+    // Site 4mm has eight operators: S = 8 diag((17 + 13)/2, (17 + 13)/2, 11).
+    EXPECT_EQ(out.str(),
+              "     Codes on TensVal       :      8    8   10    0    0    0\n"
+              "     Codes and multipliers:  a a c 0 0 0   1.000  1.000  1.000  0.000  0.000  0.000\n"
+              "     Tensor_TOT matrix:  \n"
+              "                          120.0000      0.0000      0.0000\n"
+              "                            0.0000    120.0000      0.0000\n"
+              "                            0.0000      0.0000     88.0000\n");
+}
+
+}  // namespace
