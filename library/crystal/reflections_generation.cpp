@@ -1,0 +1,217 @@
+// Reflection list generation: a box of indices from the cell and the upper limit, scanned h
+// slowest and l fastest; the cheap tests come first (range, absence, then region).
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/crystal/reflections_absences.hpp"
+#include "library/crystal/reflections_equivalents.hpp"
+#include "library/crystal/reflections_generation.hpp"
+#include "library/crystal/reflections_laue.hpp"
+#include "library/maths/numerics_sorting.hpp"
+#include "library/maths/numerics_state.hpp"
+
+namespace LTMD_REFLECTIONS_UTILITIES {
+
+namespace {
+
+struct Range {
+    float smin = 0.0f;
+    float smax = 0.0f;
+};
+
+Range sorted_range(float value1, float value2, char code) {
+    if (code == 'r' || code == 'R')
+        return {1.0f / (2.0f * std::max(value1, value2)), 1.0f / (2.0f * std::min(value1, value2))};
+    return {std::min(value1, value2), std::max(value1, value2)};
+}
+
+// Largest indices of the box: nint(2 smax a + 1), the +1 a margin.
+Vec3<int> box_maxima(const Cell_Type& cell, float smax) {
+    Vec3<int> m{};
+    for (int i = 0; i < 3; ++i) m[i] = int(std::lround(2.0f * smax * cell.Lengths[i] + 1.0f));
+    return m;
+}
+
+void report_full(std::size_t capacity) {
+    Set_Reflection_Utilities_Error("Reflection list full: the scan stopped at " + std::to_string(capacity) +
+                                   " reflections");
+}
+
+// The part of the box that holds the region of the group's class.
+Hkl_Limits unique_box(const Symmetry_Group_Type& group, const Vec3<int>& m, bool rhombohedral) {
+    Hkl_Limits box = {{{0, m[0]}, {0, m[1]}, {0, m[2]}}};
+    const int it = group.IT_Number;
+    if (rhombohedral) {
+        // On rhombohedral axes the region, drawn for hexagonal indices, reaches every octant.
+        for (int i = 0; i < 3; ++i) box[i][0] = -m[i];
+    } else if (it < 3 || it > 230) {
+        box[0][0] = -m[0];
+        box[1][0] = -m[1];
+    } else if (it <= 15) {
+        if (Monoclinic_Unique_Axis(group.Setting_Choice) == 'a') box[1][0] = -m[1];
+        else box[0][0] = -m[0];
+    } else if (it >= 143 && it <= 148) {
+        box[1][0] = -m[1];
+    } else if (it == 149 || it == 151 || it == 153 || it == 157 || it == 159 || it == 162 || it == 163) {
+        box[2][0] = -m[2];
+    }
+    return box;
+}
+
+// Unique reflections in scan order; at most `capacity` are stored.
+std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
+                                        Range range, std::size_t capacity) {
+    std::vector<Hkl_Entry_Type> found;
+    const bool rhombohedral = Rhombohedral_Axes(group);
+    const Hkl_Limits box = unique_box(group, box_maxima(cell, range.smax), rhombohedral);
+    for (int h = box[0][0]; h <= box[0][1]; ++h)
+        for (int k = box[1][0]; k <= box[1][1]; ++k)
+            for (int l = box[2][0]; l <= box[2][1]; ++l) {
+                const Vec3<int> hkl = {h, k, l};
+                if (h == 0 && k == 0 && l == 0) continue;
+                const float s = Sin_Theta_Over_Lambda(hkl, cell);
+                if (s > range.smax || s < range.smin) continue;
+                // The -3m region holds one representative per set only for L >= 0 (hexagonal).
+                if (rhombohedral && h + k + l < 0) continue;
+                if (Is_Absent_Reflection(hkl, group)) continue;
+                if (Reduce_To_Laue_Asymmetric_Unit(hkl, group) != hkl) continue;
+                if (found.size() >= capacity) {
+                    report_full(capacity);
+                    return found;
+                }
+                found.push_back({hkl, Reflection_Multiplicity(hkl, group, friedel), s});
+            }
+    return found;
+}
+
+// The entries ordered by increasing sin(theta)/lambda (index sort, ties in the order it leaves).
+std::vector<Hkl_Entry_Type> sorted_by_stl(const std::vector<Hkl_Entry_Type>& found) {
+    const int n = int(found.size());
+    std::vector<float> keys(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i) keys[i] = found[i].Stl;
+    std::vector<int> index(found.size());
+    LTMD_Numerics::Sort_Index_Real(keys, n, index);
+    if (LTMD_Numerics::Numerics_Error) {
+        Set_Reflection_Utilities_Error("Reflections left unsorted: " + LTMD_Numerics::Numerics_Error_Message);
+        return found;
+    }
+    std::vector<Hkl_Entry_Type> sorted;
+    sorted.reserve(found.size());
+    for (int i = 0; i < n; ++i) sorted.push_back(found[std::size_t(index[std::size_t(i)] - 1)]);
+    return sorted;
+}
+
+void unique_sorted(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel, float value1, float value2,
+                   char code, int& num, std::span<Hkl_Entry_Type> reflex, std::optional<bool> no_order) {
+    std::vector<Hkl_Entry_Type> found = scan_unique(cell, group, friedel, sorted_range(value1, value2, code), reflex.size());
+    if (!no_order.value_or(false)) found = sorted_by_stl(found);
+    std::copy(found.begin(), found.end(), reflex.begin());
+    num = int(found.size());
+}
+
+void fill_list(const std::vector<Hkl_Entry_Type>& found, Hkl_Set_Type& list) {
+    Size_Reflection_List(list, int(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        Reflection_Entry_Type& r = list.Ref[i];
+        r.Hkl = found[i].Hkl;
+        r.Mult = found[i].Mult;
+        r.Stl = found[i].Stl;
+    }
+}
+
+bool valid_order(const Vec3<int>& ord) {
+    std::array<bool, 3> seen{};
+    for (int o : ord) {
+        if (o < 1 || o > 3 || seen[std::size_t(o - 1)]) return false;
+        seen[std::size_t(o - 1)] = true;
+    }
+    return true;
+}
+
+// Every allowed reflection of the box in the loop order; false when the order is invalid.
+bool scan_all(const Cell_Type& cell, const Symmetry_Group_Type& group, float smin, float smax,
+              std::optional<Vec3<int>> ord, std::optional<Hkl_Limits> hlim, std::size_t capacity,
+              std::vector<Hkl_Entry_Type>& found) {
+    const Vec3<int> order = ord.value_or(Vec3<int>{3, 2, 1});
+    if (!valid_order(order)) {
+        Set_Reflection_Utilities_Error("Loop order is not a permutation of 1, 2, 3");
+        return false;
+    }
+    Hkl_Limits box{};
+    if (hlim) {
+        box = *hlim;
+    } else {
+        const Vec3<int> m = box_maxima(cell, smax);
+        for (int i = 0; i < 3; ++i) box[i] = {-m[i], m[i]};
+    }
+    const int fast = order[0] - 1, middle = order[1] - 1, slow = order[2] - 1;
+    Vec3<int> hkl{};
+    for (hkl[slow] = box[slow][0]; hkl[slow] <= box[slow][1]; ++hkl[slow])
+        for (hkl[middle] = box[middle][0]; hkl[middle] <= box[middle][1]; ++hkl[middle])
+            for (hkl[fast] = box[fast][0]; hkl[fast] <= box[fast][1]; ++hkl[fast]) {
+                if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) continue;
+                const float s = Sin_Theta_Over_Lambda(hkl, cell);
+                if (s > smax || s < smin) continue;
+                if (Is_Absent_Reflection(hkl, group)) continue;
+                if (found.size() >= capacity) {
+                    report_full(capacity);
+                    return true;
+                }
+                found.push_back({hkl, Reflection_Multiplicity(hkl, group, false), s});
+            }
+    return true;
+}
+
+}  // namespace
+
+void Generate_Reflection_List(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel, float value1,
+                              float value2, int& num, std::span<Hkl_Entry_Type> reflex) {
+    unique_sorted(cell, group, friedel, value1, value2, 's', num, reflex, true);
+}
+
+void Generate_Unique_Reflections_Sorted(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
+                                        float value1, float value2, char code, int& num,
+                                        std::span<Hkl_Entry_Type> reflex, std::optional<bool> no_order) {
+    unique_sorted(cell, group, friedel, value1, value2, code, num, reflex, no_order);
+}
+
+void Generate_Unique_Hkl_Entries_Sorted(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
+                                        float value1, float value2, char code, int& num,
+                                        std::span<Hkl_Entry_Type> reflex, std::optional<bool> no_order) {
+    unique_sorted(cell, group, friedel, value1, value2, code, num, reflex, no_order);
+}
+
+void Generate_Unique_SF_Reflections_Sorted(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
+                                           float value1, float value2, char code, int maxref, Hkl_Set_Type& list,
+                                           std::optional<bool> no_order) {
+    Size_Reflection_List(list);
+    std::vector<Hkl_Entry_Type> found =
+        scan_unique(cell, group, friedel, sorted_range(value1, value2, code), std::size_t(std::max(maxref, 0)));
+    if (!no_order.value_or(false)) found = sorted_by_stl(found);
+    fill_list(found, list);
+}
+
+void Generate_All_Hkl_Entries(const Cell_Type& cell, const Symmetry_Group_Type& group, float smin, float smax,
+                              int& num, std::span<Hkl_Entry_Type> reflex, std::optional<Vec3<int>> ord,
+                              std::optional<Hkl_Limits> hlim) {
+    std::vector<Hkl_Entry_Type> found;
+    scan_all(cell, group, smin, smax, ord, hlim, reflex.size(), found);
+    std::copy(found.begin(), found.end(), reflex.begin());
+    num = int(found.size());
+}
+
+void Generate_All_Reflections(const Cell_Type& cell, const Symmetry_Group_Type& group, float smin, float smax,
+                              int& num, Hkl_Set_Type& list, std::optional<Vec3<int>> ord,
+                              std::optional<Hkl_Limits> hlim) {
+    Size_Reflection_List(list);
+    const Vec3<int> m = box_maxima(cell, smax);
+    const std::size_t store = std::size_t(2 * m[0] + 1) * std::size_t(2 * m[1] + 1) * std::size_t(2 * m[2] + 1);
+    std::vector<Hkl_Entry_Type> found;
+    scan_all(cell, group, smin, smax, ord, hlim, store, found);
+    fill_list(found, list);
+    num = int(found.size());
+}
+
+}  // namespace LTMD_REFLECTIONS_UTILITIES
