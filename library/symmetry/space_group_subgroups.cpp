@@ -58,7 +58,9 @@ void Translationengleiche_Subgroups(const Symmetry_Group_Type& parent, std::span
             if (std::size_t(d) == subgroups.size()) return false;
             Symmetry_Group_Type& g = subgroups[std::size_t(d)];
             Set_SpaceGroup("", g, std::span<const std::string>(list), int(list.size()), "gen");
-            const bool repeated = std::any_of(subgroups.begin(), subgroups.begin() + d,
+            // A build that produced no operators is no subgroup: its error stays in the pair.
+            const bool repeated = g.Multiplicity <= 0 ||
+                                  std::any_of(subgroups.begin(), subgroups.begin() + d,
                                               [&](const Symmetry_Group_Type& h) { return same_group(g, h); });
             if (repeated) {
                 g = Symmetry_Group_Type{};

@@ -1,0 +1,349 @@
+// Setting changes: arbitrary cells, rebuilt groups, tabulated settings and real-rotation copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group.hpp"
+
+namespace sg = LTMD_Space_Group_Operations;
+
+namespace {
+
+const sg::Mat3<float> Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+const sg::Mat3<float> Diagonal_Cell{{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};  // a+b, -a+b, c
+
+sg::Symmetry_Group_Type built(std::string_view symbol) {
+    sg::Symmetry_Group_Type g;
+    sg::Set_SpaceGroup(symbol, g);
+    EXPECT_FALSE(sg::Space_Group_Error) << symbol << ": " << sg::Space_Group_Error_Message;
+    return g;
+}
+
+std::set<std::string> texts_of(const std::vector<std::string>& texts, int n) {
+    return {texts.begin(), texts.begin() + std::min<std::size_t>(std::size_t(n), texts.size())};
+}
+
+// Same rotations and translations differing by a vector that the change T makes integral:
+// a translation of the lattice of the intermediate setting.
+bool same_modulo(const sg::Symmetry_Operator_Type& a, const sg::Symmetry_Operator_Type& b, const sg::Mat3<int>& t) {
+    if (a.Rotation != b.Rotation) return false;
+    for (int i = 0; i < 3; ++i) {
+        float d = 0.0f;
+        for (int k = 0; k < 3; ++k) d += float(t[i][k]) * (a.Translation[k] - b.Translation[k]);
+        if (std::fabs(d - std::round(d)) > 1e-4f) return false;
+    }
+    return true;
+}
+
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override { sg::Clear_Space_Group_Error(); }
+};
+
+TEST_F(Settings, ChangeText) {
+    std::string text;
+    sg::Setting_Change_Text(Diagonal_Cell, {0, 0, 0}, text);
+    EXPECT_EQ(text, "a'=a+b, b'=-a+b, c'=c  -> Origin: (0,0,0)");
+    sg::Setting_Change_Text(Diagonal_Cell, {0.5f, 0, 0.25f}, text, "IT");
+    EXPECT_EQ(text, "a'=a-b, b'=a+b, c'=c  -> Origin: (1/2,0,1/4)");
+    sg::Setting_Change_Text(Unit, {0, 0, 0}, text, "it", 12);
+    EXPECT_EQ(text, "a'=a, b'=b,");
+    sg::Setting_Change_Text(Unit, {0, 0, 0}, text, "It");  // only "it" and "IT" mean columns
+    EXPECT_EQ(text, "a'=a, b'=b, c'=c  -> Origin: (0,0,0)");
+}
+
+TEST_F(Settings, IdentityKeepsTheGroup) {
+    const sg::Symmetry_Group_Type g = built("P 21/c");
+    sg::Real_Symmetry_Group_Type r;
+    sg::Setting_Change_NonConv(Unit, {0, 0, 0}, g, r);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(r.HM_Symbol, "P21/c");
+    EXPECT_EQ(r.Hall_Symbol, "From:-P 2ybc");
+    EXPECT_EQ(r.Setting_Text, "a'=a, b'=b, c'=c  -> Origin: (0,0,0) det:   1.00");
+    EXPECT_EQ(r.Lattice_Type, "P");
+    EXPECT_EQ(r.Num_Lattice_Points, 1);
+    EXPECT_EQ(r.Multiplicity, 4);
+    EXPECT_EQ(r.Centric_Code, 2);
+    EXPECT_EQ(r.Centrosymmetry_Text, "Centric, -1 at (0,0,0)");
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, 4), texts_of(g.SYMOPSYMB, 4));
+    EXPECT_EQ(r.IT_Number, 14);
+}
+
+// (a+b, -a+b, c) doubles the cell of P4/mmm: a C-centred cell with 32 operators. Changing back
+// (rows (1/2,-1/2,0), (1/2,1/2,0), (0,0,1)) gives the original operator set again.
+TEST_F(Settings, LargerCellAndBack) {
+    const sg::Symmetry_Group_Type g = built("P 4/m m m");
+    sg::Real_Symmetry_Group_Type r;
+    sg::Setting_Change_NonConv(Diagonal_Cell, {0, 0, 0}, g, r);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(r.Lattice_Type, "C");
+    EXPECT_EQ(r.Lattice_Symbol, "tC");
+    EXPECT_EQ(r.Num_Lattice_Points, 2);
+    EXPECT_EQ(r.Multiplicity, 32);
+    EXPECT_EQ(r.Centring_Vectors[1], (sg::Vec3<float>{0.5f, 0.5f, 0}));
+    EXPECT_EQ(r.HM_Symbol, "From:P 4/m m m");
+    EXPECT_EQ(r.Centring_Text, "  C: { 000; 1/2 1/2  0  }+");
+    EXPECT_EQ(r.Setting_Text, "a'=a+b, b'=-a+b, c'=c  -> Origin: (0,0,0) det:   2.00");
+    EXPECT_EQ(r.Generalised_Hall.substr(0, 2), "-C");
+    EXPECT_TRUE(texts_of(r.SYMOPSYMB, 32).count("x+1/2,y+1/2,z"));
+
+    sg::Symmetry_Group_Type copy;
+    sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
+    ASSERT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(copy.Multiplicity, 32);
+    EXPECT_EQ(copy.SYMOPSYMB, r.SYMOPSYMB);
+    EXPECT_FALSE(copy.Hexagonal_Axes);
+    EXPECT_EQ(copy.Wyckoff.Num_Orbits, 0);
+
+    const sg::Mat3<float> back{{{0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, 1}}};
+    sg::Real_Symmetry_Group_Type again;
+    sg::Setting_Change_NonConv(back, {0, 0, 0}, copy, again);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(again.Lattice_Type, "P");
+    EXPECT_EQ(again.Multiplicity, 16);
+    EXPECT_EQ(texts_of(again.SYMOPSYMB, 16), texts_of(g.SYMOPSYMB, 16));
+}
+
+TEST_F(Settings, ConventionItMeansColumns) {
+    const sg::Symmetry_Group_Type g = built("P 4/m m m");
+    const sg::Mat3<float> rows{{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}};
+    const sg::Mat3<float> columns{{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};  // the same vectors as columns
+    sg::Real_Symmetry_Group_Type a, b;
+    sg::Setting_Change_NonConv(rows, {0, 0, 0}, g, a);
+    sg::Setting_Change_NonConv(columns, {0, 0, 0}, g, b, "IT");
+    EXPECT_EQ(a.SYMOPSYMB, b.SYMOPSYMB);
+    EXPECT_EQ(a.Multiplicity, 32);
+}
+
+TEST_F(Settings, FractionalRotationsStayReal) {
+    const sg::Symmetry_Group_Type g = built("P 4");
+    sg::Real_Symmetry_Group_Type r;
+    sg::Setting_Change_NonConv({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, g, r);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    ASSERT_GE(r.Num_Ops, 2);
+    const sg::Mat3<float> four{{{0, -2, 0}, {0.5f, 0, 0}, {0, 0, 1}}};
+    bool found = false;
+    for (int i = 0; i < r.Num_Ops; ++i) found = found || r.SYMOP[std::size_t(i)].Rotation == four;
+    EXPECT_TRUE(found);
+    sg::Symmetry_Group_Type copy;
+    copy.IT_Number = 99;
+    sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
+    EXPECT_TRUE(sg::Space_Group_Error);
+    EXPECT_EQ(sg::Space_Group_Error_Message, "No copy was possible for SpgN to Spg");
+    EXPECT_EQ(copy.IT_Number, 0);
+    EXPECT_TRUE(copy.SYMOP.empty());
+}
+
+TEST_F(Settings, CopyRoundsElementsFromOneUp) {
+    sg::Real_Symmetry_Group_Type r;
+    r.Multiplicity = 1;
+    r.Num_Ops = 1;
+    r.SYMOP = {{{{{1.5f, 0, 0}, {0, -0.999f, 0}, {0, 0, 1.004f}}}, {0.25f, 0, 0}}};
+    r.SYMOPSYMB = {"text"};
+    sg::Symmetry_Group_Type copy;
+    sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(copy.SYMOP[0].Rotation, (sg::Mat3<int>{{{2, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
+    EXPECT_EQ(copy.SYMOP[0].Translation[0], 0.25f);
+    EXPECT_EQ(copy.SYMOPSYMB[0], "text");
+    EXPECT_TRUE(copy.Centring_Vectors.empty());  // the source had none
+
+    r = sg::Real_Symmetry_Group_Type{};
+    sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_TRUE(copy.SYMOP.empty());
+    EXPECT_EQ(copy.Num_Lattice_Points, 1);
+}
+
+TEST_F(Settings, CentreAfterAnOriginShift) {
+    // P n n n, origin choice 1, has -1 at 1/4,1/4,1/4: moving the origin there puts it at 0,0,0.
+    const sg::Symmetry_Group_Type g = built("P n n n:1");
+    sg::Real_Symmetry_Group_Type r;
+    sg::Setting_Change_NonConv(Unit, {0.25f, 0.25f, 0.25f}, g, r);
+    EXPECT_EQ(r.Centric_Code, 2);
+    EXPECT_EQ(r.Centre, (sg::Vec3<float>{0, 0, 0}));
+    EXPECT_EQ(r.Centrosymmetry_Text, "Centric, -1 at (0,0,0)");
+    sg::Setting_Change_NonConv(Unit, {0.125f, 0, 0}, g, r);
+    EXPECT_EQ(r.Centric_Code, 0);
+    EXPECT_FLOAT_EQ(r.Centre[0], 0.125f);
+    EXPECT_FLOAT_EQ(r.Centre[1], 0.25f);
+    EXPECT_FLOAT_EQ(r.Centre[2], 0.25f);
+}
+
+TEST_F(Settings, SingularMatrices) {
+    const sg::Symmetry_Group_Type g = built("P m m m");
+    const sg::Mat3<float> flat{{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}};
+    sg::Real_Symmetry_Group_Type r;
+    r.Multiplicity = 7;
+    sg::Setting_Change_NonConv(flat, {0, 0, 0}, g, r);
+    EXPECT_TRUE(sg::Space_Group_Error);
+    EXPECT_EQ(sg::Space_Group_Error_Message, "Inversion Matrix Failed on: Setting_Change_NonConv");
+    EXPECT_EQ(r.Multiplicity, 0);
+    sg::Symmetry_Group_Type s;
+    s.Multiplicity = 7;
+    sg::similar_SG(flat, {0, 0, 0}, g, s);
+    EXPECT_TRUE(sg::Space_Group_Error);
+    EXPECT_EQ(sg::Space_Group_Error_Message, "Inversion Matrix Failed on: similar_SG");
+    EXPECT_EQ(s.Multiplicity, 0);
+}
+
+TEST_F(Settings, RebuiltGroupInTheSameCell) {
+    for (const char* symbol : {"P 21/c", "C 2/c", "P n m a", "F m -3 m", "R -3 c", "P 63/m m c"}) {
+        const sg::Symmetry_Group_Type g = built(symbol);
+        sg::Symmetry_Group_Type r;
+        sg::similar_SG(Unit, {0, 0, 0}, g, r);
+        EXPECT_EQ(r.IT_Number, g.IT_Number) << symbol;
+        EXPECT_EQ(r.Multiplicity, g.Multiplicity) << symbol;
+        EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), texts_of(g.SYMOPSYMB, g.Multiplicity)) << symbol;
+        EXPECT_EQ(r.Setting_Text.substr(0, 16), "a'=a, b'=b, c'=c") << symbol;
+    }
+}
+
+TEST_F(Settings, RebuiltGroupDropsWhatDoesNotFit) {
+    // Doubling b turns the 2_1 and c translations of P 21/c into 1/4: both are dropped.
+    sg::Symmetry_Group_Type r;
+    sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 21/c"), r);
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,-z"}));
+    // The four-fold of P 4 does not survive b' = 2b; the two-fold does.
+    sg::similar_SG({{{1, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, {0, 0, 0}, built("P 4"), r);
+    EXPECT_EQ(texts_of(r.SYMOPSYMB, r.Multiplicity), (std::set<std::string>{"x,y,z", "-x,-y,z"}));
+    EXPECT_EQ(r.IT_Number, 3);
+    // Determinant 2 without a letter: the lattice point (1/2,1/2,0) gives C and its generator.
+    const sg::Symmetry_Group_Type p4mmm = built("P 4/m m m");
+    sg::similar_SG(Diagonal_Cell, {0, 0, 0}, p4mmm, r);
+    EXPECT_EQ(r.Lattice_Type, "C");
+    EXPECT_EQ(r.Multiplicity, 32);
+    EXPECT_TRUE(texts_of(r.SYMOPSYMB, r.Multiplicity).count("x+1/2,y+1/2,z"));
+    EXPECT_EQ(r.HM_Symbol, "Unknown");  // C 4/m m m is no tabulated setting
+    // The same with the letter in lower case: no centring generator at all.
+    sg::similar_SG(Diagonal_Cell, {0, 0, 0}, p4mmm, r, std::nullopt, "c");
+    EXPECT_EQ(r.Lattice_Type, "P");
+    EXPECT_EQ(r.Multiplicity, 16);
+    // A determinant computed a little under 2 is rounded, not truncated, and gives the same group.
+    sg::Symmetry_Group_Type near;
+    sg::similar_SG({{{1, 1, 0}, {-1, 1, 0}, {0, 0, 0.999995f}}}, {0, 0, 0}, p4mmm, near);
+    EXPECT_EQ(near.Lattice_Type, "C");
+    EXPECT_EQ(near.Multiplicity, 32);
+}
+
+TEST_F(Settings, InvertOperator) {
+    const sg::Mat3<int> r{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}};
+    sg::Mat3<int> inverse{};
+    sg::Vec3<float> t{};
+    sg::Invert_Symmetry_Operator(r, {0.25f, 0, 1.0f / 3.0f}, inverse, t);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(inverse, (sg::Mat3<int>{{{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}));
+    EXPECT_FLOAT_EQ(t[0], 0.25f);
+    EXPECT_FLOAT_EQ(t[1], 0.25f);
+    EXPECT_FLOAT_EQ(t[2], -1.0f / 3.0f);
+    sg::Invert_Symmetry_Operator(sg::Mat3<int>{{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}}, {1, 1, 1}, inverse, t);
+    EXPECT_TRUE(sg::Space_Group_Error);
+    EXPECT_EQ(sg::Space_Group_Error_Message, "Inversion Matrix Failed");
+    EXPECT_EQ(inverse, sg::Mat3<int>{});
+    EXPECT_EQ(t, sg::Vec3<float>{});
+}
+
+// IT -> X -> IT over every space-group type and every tabulated setting. Changes of determinant
+// +-1 give back exactly the operators they started from. The changes of determinant 2 to 4
+// (primitive cells of centred groups, and the R-group cells of two tables) give integral
+// operators with determinant +-1, which an inverse rounded element by element would not, and
+// come back equal modulo the translations that are integral in the intermediate setting (for
+// the primitive cells: the centring translations).
+TEST_F(Settings, TabulatedSettingsRoundTripForAllGroups) {
+    LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
+    for (int it = 1; it <= 230; ++it) {
+        const sg::Symmetry_Group_Type g = built(std::to_string(it));
+        for (const char* code : {"ML", "KO", "BC", "ZA"}) {
+            sg::Symmetry_Group_Type h = g;
+            std::string text1, text2;
+            sg::Change_Setting_By_Code("IT", code, h, text1, text2);
+            ASSERT_FALSE(sg::Space_Group_Error) << it << " " << code << ": " << sg::Space_Group_Error_Message;
+            EXPECT_EQ(h.Setting_Text, std::string("Changed from IT to ") + code);
+            for (const auto& op : h.SYMOP) {
+                const int det = LTMD_Vector_Geometry::Determinant_3x3_Integer(op.Rotation);
+                ASSERT_TRUE(det == 1 || det == -1) << it << " " << code;
+            }
+            sg::Change_Setting_By_Code(code, "it", h, text1, text2);
+            ASSERT_FALSE(sg::Space_Group_Error) << it << " " << code;
+            ASSERT_EQ(h.SYMOP.size(), g.SYMOP.size());
+            sg::Mat3<int> t{};
+            sg::Read_Operator_Text(text1, 1, t);
+            const int det = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+            if (det == 1 || det == -1) {
+                EXPECT_EQ(h.SYMOPSYMB, g.SYMOPSYMB) << it << " " << code;
+                continue;
+            }
+            for (std::size_t i = 0; i < g.SYMOP.size(); ++i)
+                EXPECT_TRUE(same_modulo(h.SYMOP[i], g.SYMOP[i], t))
+                    << it << " " << code << " operator " << i + 1 << ": " << h.SYMOPSYMB[i] << " for " << g.SYMOPSYMB[i];
+        }
+    }
+}
+
+TEST_F(Settings, BetweenTwoTabulatedSettings) {
+    const sg::Symmetry_Group_Type g = built("P n m a");
+    std::string text1, text2;
+    sg::Symmetry_Group_Type direct = g, via = g;
+    sg::Change_Setting_By_Code("IT", "ML", direct, text1, text2);
+    via = direct;
+    sg::Change_Setting_By_Code("ml", "ko", direct, text1, text2);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(text1, LTMD_Group_Symbols_Data::Setting_Transformations_Table[61].KO_Transformation);
+    EXPECT_EQ(text2, "");
+    sg::Change_Setting_By_Code("ML", "IT", via, text1, text2);
+    sg::Change_Setting_By_Code("IT", "KO", via, text1, text2);
+    EXPECT_EQ(direct.SYMOPSYMB, via.SYMOPSYMB);
+    EXPECT_EQ(direct.Setting_Text, "Changed from ML to KO");
+}
+
+TEST_F(Settings, TranslationsOnTwentyFourths) {
+    sg::Symmetry_Group_Type g = built("P 1");
+    g.SYMOP[0].Translation = {1.0f / 3.0f, 0.1f, -0.25f};
+    std::string text1, text2;
+    sg::Change_Setting_By_Code("IT", "ML", g, text1, text2);  // x,y,z for P 1
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_FLOAT_EQ(g.SYMOP[0].Translation[0], 8.0f / 24.0f);
+    EXPECT_FLOAT_EQ(g.SYMOP[0].Translation[1], 2.0f / 24.0f);
+    EXPECT_FLOAT_EQ(g.SYMOP[0].Translation[2], 0.75f);
+    EXPECT_EQ(g.SYMOPSYMB[0], "x+1/3,y+1/12,z+3/4");
+}
+
+TEST_F(Settings, RefusedCodes) {
+    const sg::Symmetry_Group_Type g = built("P 21/c");
+    const struct {
+        const char* from;
+        const char* to;
+        int it;
+        const char* message;
+    } cases[] = {
+        {"", "ML", 14, " Blank Option"},
+        {"IT", "  ", 14, " Blank Option"},
+        {"IT", "XY", 14, " Unknown setting code: XY (IT, ML, KO, BC or ZA)"},
+        {"QQ", "IT", 14, " Unknown setting code: QQ (IT, ML, KO, BC or ZA)"},
+        {"IT", "ML", 0, " Space Group Not Defined..."},
+        {"IT", "ML", 231, " Space Group Not Defined..."},
+    };
+    for (const auto& c : cases) {
+        sg::Symmetry_Group_Type h = g;
+        h.IT_Number = c.it;
+        std::string text1 = "x", text2 = "y";
+        sg::Change_Setting_By_Code(c.from, c.to, h, text1, text2);
+        EXPECT_TRUE(sg::Space_Group_Error) << c.from << "->" << c.to;
+        EXPECT_EQ(sg::Space_Group_Error_Message, std::string(c.message).substr(0, std::string(c.message).find_last_not_of(' ') + 1));
+        EXPECT_EQ(h.Setting_Text, g.Setting_Text);
+        EXPECT_EQ(h.SYMOPSYMB, g.SYMOPSYMB);
+    }
+    sg::Symmetry_Group_Type h = g;
+    std::string text1, text2;
+    sg::Change_Setting_By_Code("ko", "KO", h, text1, text2);
+    EXPECT_FALSE(sg::Space_Group_Error);
+    EXPECT_EQ(h.Setting_Text, "Changed from KO to KO");
+    EXPECT_EQ(h.SYMOPSYMB, g.SYMOPSYMB);
+}
+
+}  // namespace
