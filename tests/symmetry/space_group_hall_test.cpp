@@ -86,7 +86,9 @@ TEST(HallSymbol, CentreOffTheOriginAndOriginShift) {
     ASSERT_EQ(shifted.n, 12);
     for (int k = 0; k < 12; ++k) {
         const bool twofold = shifted.ops[k].find("-z") != std::string::npos;
-        if (!twofold) EXPECT_EQ(shifted.ops[k], plain.ops[k]);
+        if (!twofold) {
+            EXPECT_EQ(shifted.ops[k], plain.ops[k]);
+        }
     }
     EXPECT_NE(shifted.ops, plain.ops);
     EXPECT_EQ(hall("P 61 2 (0 0 -1)").lattice_symbol, "hP");
