@@ -1,4 +1,4 @@
-// Setting changes to arbitrary cells, the real-rotation group and its copy into a record.
+// Setting changes: arbitrary cells, groups rebuilt in a new cell, tabulated settings, real-rotation copies.
 #include "library/symmetry/space_group_settings.hpp"
 
 #include <algorithm>
