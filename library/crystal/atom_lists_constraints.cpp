@@ -106,7 +106,11 @@ std::string Tensor_Site_Constraints(const Vec3<float>& x, std::array<float, 6>& 
     Mat3<float> s = test;
     for (int e = 1; e < count; ++e) {
         const int number = numbers[std::size_t(e)];
-        if (number < 1 || std::size_t(number) > group.SYMOP.size()) continue;
+        if (number < 1 || std::size_t(number) > group.SYMOP.size()) {
+            Set_Atom_Lists_Error("Tensor_Site_Constraints: operator " + std::to_string(number) +
+                                 " is not in the group; left out");
+            continue;
+        }
         const Mat3<int>& r = group.SYMOP[std::size_t(number - 1)].Rotation;
         Mat3<float> rt{};
         for (int i = 0; i < 3; ++i)

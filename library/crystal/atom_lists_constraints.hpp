@@ -23,7 +23,8 @@ inline constexpr int Max_Stabilizer_Operators = 48;
 // otherwise the operators that leave x in place. With unit the codes, the pattern, the
 // multipliers and the averaged tensor are listed. Returns the six-letter pattern ("abcdef"
 // for no constraint, "aac000" on a fourfold axis along c, ...). A stabiliser list longer than
-// 48 or than stab holds is cut there and reported through the error pair.
+// 48 or than stab holds is cut there, and operator numbers outside the group are left out;
+// both are reported through the error pair.
 std::string Tensor_Site_Constraints(const Vec3<float>& x, std::array<float, 6>& tensor,
                                     const LTMD_Space_Group_Operations::Symmetry_Group_Type& group, int& counter,
                                     std::array<int, 6>& codes, std::array<float, 6>& multipliers,

@@ -17,7 +17,7 @@ using LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using runtime::Fixed;
 
-void line(int unit, std::string_view text = {}) { runtime::Write_Line(unit, text); }
+void line(int unit, std::string_view text = "") { runtime::Write_Line(unit, text); }
 
 Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 

@@ -31,18 +31,36 @@ void Set_Atom_Defaults(Site_Atom_Type& atom) { atom = Site_Atom_Type{}; }
 
 void Set_Magnetic_Atom_Defaults(Magnetic_Atom_Type& atom) { atom = Magnetic_Atom_Type{}; }
 
+namespace {
+
+// Frees the records and allocates max(n, 0) default ones; false (and no records) when they
+// cannot be obtained.
+template <class Atom>
+bool fresh_records(std::vector<Atom>& atoms, int n) {
+    atoms.clear();
+    atoms.shrink_to_fit();
+    try {
+        atoms.resize(std::size_t(std::max(n, 0)));
+    } catch (const std::exception&) {
+        atoms.clear();
+        return false;
+    }
+    return true;
+}
+
+template <class Atom>
+void release(std::vector<Atom>& atoms) {
+    atoms.clear();
+    atoms.shrink_to_fit();
+}
+
+}  // namespace
+
 void Allocate_Atom_List(int n, Site_Atom_List_Type& list, bool* err) {
     list.N_Atoms = n;
-    if (err) *err = false;
-    list.Atom.clear();
-    list.Atom.shrink_to_fit();
-    try {
-        list.Atom.resize(std::size_t(std::max(n, 0)));
-    } catch (const std::exception&) {
-        list.Atom.clear();
-        list.N_Atoms = 0;
-        if (err) *err = true;
-    }
+    const bool ok = fresh_records(list.Atom, n);
+    if (!ok) list.N_Atoms = 0;
+    if (err) *err = !ok;
 }
 
 void Create_Magnetic_Site_List(int n, Magnetic_Site_List_Type& list, std::optional<int> option,
@@ -51,14 +69,8 @@ void Create_Magnetic_Site_List(int n, Magnetic_Site_List_Type& list, std::option
     list.Option_Set = false;
     list.Option_Value = 0;
     list.Direction = {0.0f, 0.0f, 1.0f};
-    list.Atom.clear();
-    list.Atom.shrink_to_fit();
-    try {
-        list.Atom.resize(std::size_t(std::max(n, 0)));
-    } catch (const std::exception&) {
-        // Not reported to the caller; the list keeps its count with no records behind it.
-        list.Atom.clear();
-    }
+    // A failure is not reported here; the list then keeps its count with no records behind it.
+    fresh_records(list.Atom, n);
     if (option) {
         list.Option_Set = true;
         list.Option_Value = *option;
@@ -66,15 +78,9 @@ void Create_Magnetic_Site_List(int n, Magnetic_Site_List_Type& list, std::option
     if (direction) list.Direction = *direction;
 }
 
-void Free_Atom_List(Site_Atom_List_Type& list) {
-    list.Atom.clear();
-    list.Atom.shrink_to_fit();
-}
+void Free_Atom_List(Site_Atom_List_Type& list) { release(list.Atom); }
 
-void Free_Magnetic_Site_List(Magnetic_Site_List_Type& list) {
-    list.Atom.clear();
-    list.Atom.shrink_to_fit();
-}
+void Free_Magnetic_Site_List(Magnetic_Site_List_Type& list) { release(list.Atom); }
 
 void Copy_Atom_List(const Site_Atom_List_Type& source, Site_Atom_List_Type& target) {
     if (&source == &target) return;

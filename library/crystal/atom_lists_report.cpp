@@ -26,7 +26,7 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-void line(int unit, std::string_view text = {}) { runtime::Write_Line(unit, text); }
+void line(int unit, std::string_view text = "") { runtime::Write_Line(unit, text); }
 
 void tensor_row(int unit, std::string_view label, std::string_view form, const Tensor6& t) {
     runtime::Write(unit, "(T5,A,T16,A,6F12.6)", Fixed(label, 20), Fixed(form, 4), t);

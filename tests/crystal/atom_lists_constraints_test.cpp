@@ -112,6 +112,13 @@ TEST_F(SiteConstraints, GivenStabiliserIsUsedAndBounded) {
                                       std::span<const int>(many)),
               "aac000");
     EXPECT_TRUE(Atom_Lists_Error);  // 60 operators given, 48 taken
+
+    Clear_Atom_Lists_Error();
+    const std::array<int, 2> outside = {1, 17};  // P 4/m m m has 16 operators
+    EXPECT_EQ(Tensor_Site_Constraints({0.0f, 0.0f, 0.0f}, tensor, g, counter, codes, multipliers, 2,
+                                      std::span<const int>(outside)),
+              "abcdef");
+    EXPECT_TRUE(Atom_Lists_Error);
 }
 
 TEST_F(SiteConstraints, Listing) {
