@@ -22,33 +22,43 @@ std::set<std::string> operator_set(const sg::Symmetry_Group_Type& g) {
     return {g.SYMOPSYMB.begin(), g.SYMOPSYMB.begin() + g.Multiplicity};
 }
 
+void expect_subgroup_count(const char* group, int expected) {
+    const sg::Symmetry_Group_Type parent = built(group);
+    std::vector<sg::Symmetry_Group_Type> subgroups(128);
+    int count = 0;
+    sg::Translationengleiche_Subgroups(parent, subgroups, count);
+    EXPECT_EQ(count, expected) << group;
+    // Distinct groups, each of an order dividing the parent's, the parent among them.
+    std::set<std::set<std::string>> seen;
+    bool parent_found = false;
+    for (int k = 0; k < count; ++k) {
+        const sg::Symmetry_Group_Type& h = subgroups[std::size_t(k)];
+        ASSERT_GT(h.Multiplicity, 0) << group << " subgroup " << k + 1;
+        EXPECT_EQ(parent.Multiplicity % h.Multiplicity, 0) << group << " subgroup " << k + 1;
+        EXPECT_EQ(std::set<std::string>(h.SYMOPSYMB.begin(), h.SYMOPSYMB.end()).size(), std::size_t(h.Multiplicity))
+            << group << " subgroup " << k + 1 << " lists an operator twice";
+        EXPECT_TRUE(seen.insert(operator_set(h)).second) << group << " subgroup " << k + 1 << " repeated";
+        parent_found = parent_found || operator_set(h) == operator_set(parent);
+    }
+    EXPECT_TRUE(parent_found) << group;
+}
+
 // The translationengleiche subgroups of a group correspond one to one to the subgroups of its
 // point group; the counts below come from closing every set of at most three point operations
-// (an independent enumeration): 2/m 5, mmm 16, 4/mmm 35, 6/mmm 54, -3m 16, m-3 26, 432 30.
+// (an independent enumeration): 2/m 5, mmm 16, 4/mmm 35, 6/mmm 54, -3m 16, -3 4, m-3 26, 432 30.
 TEST(Subgroups, CountsEqualThoseOfThePointGroup) {
     const struct {
         const char* group;
         int count;
-    } cases[] = {{"P 1", 1},         {"P -1", 2},       {"P 1 2/m 1", 5}, {"P m m m", 16}, {"P 4/m m m", 35},
-                 {"P 6/m m m", 54},  {"R -3 m", 16},    {"P m -3", 26},   {"P 4 3 2", 30}, {"C m c m", 16}};
-    for (const auto& c : cases) {
-        const sg::Symmetry_Group_Type parent = built(c.group);
-        std::vector<sg::Symmetry_Group_Type> subgroups(128);
-        int count = 0;
-        sg::Translationengleiche_Subgroups(parent, subgroups, count);
-        EXPECT_EQ(count, c.count) << c.group;
-        // Distinct groups, each of an order dividing the parent's, the parent among them.
-        std::set<std::set<std::string>> seen;
-        bool parent_found = false;
-        for (int k = 0; k < count; ++k) {
-            const sg::Symmetry_Group_Type& h = subgroups[std::size_t(k)];
-            ASSERT_GT(h.Multiplicity, 0) << c.group << " subgroup " << k + 1;
-            EXPECT_EQ(parent.Multiplicity % h.Multiplicity, 0) << c.group << " subgroup " << k + 1;
-            EXPECT_TRUE(seen.insert(operator_set(h)).second) << c.group << " subgroup " << k + 1 << " repeated";
-            parent_found = parent_found || operator_set(h) == operator_set(parent);
-        }
-        EXPECT_TRUE(parent_found) << c.group;
-    }
+    } cases[] = {{"P 1", 1},  {"P -1", 2},   {"P 1 2/m 1", 5},  {"P m m m", 16}, {"P 4/m m m", 35},
+                 {"P 6/m m m", 54}, {"R -3 m", 16}, {"P 4 3 2", 30}, {"C m c m", 16}};
+    for (const auto& c : cases) expect_subgroup_count(c.group, c.count);
+}
+
+// In -3 and m-3 the three-fold rotoinversions are generators whose powers hold the inversion.
+TEST(Subgroups, RotoinversionGenerators) {
+    expect_subgroup_count("P -3", 4);
+    expect_subgroup_count("P m -3", 26);
 }
 
 TEST(Subgroups, OrderOfP2mAndMembership) {
