@@ -1,0 +1,109 @@
+// Shared pieces of the structure-factor module: counts, texts, error setting, the phase and
+// anisotropic-factor kernels, and access to the reflection records.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/crystal/fcalc.hpp"
+
+namespace LTMD_Fcalc::detail {
+
+using LTMD_Atom_Lists::Site_Atom_Type;
+using LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type;
+
+inline constexpr double Two_Pi = 6.283185307179586;
+inline constexpr float Mott_Bethe_Constant = 0.023934f;  // m e^2 / (8 pi^2 eps0 h^2), angstrom
+
+void Set_Fcalc_Error(std::string_view message);
+void Clear_Fcalc_Error();
+
+// Counts used by the loops: the stated count (negative as 0), never more than the records held.
+inline int atom_count(const Site_Atom_List_Type& atoms) {
+    return std::clamp(atoms.N_Atoms, 0, static_cast<int>(atoms.Atom.size()));
+}
+inline int reflection_count(const Hkl_Set_Type& reflections) {
+    return std::clamp(reflections.NRef, 0, static_cast<int>(reflections.Ref.size()));
+}
+// Operators summed over: the reduced set and, for a group whose centre of symmetry lies away
+// from the origin (Centric_Code 0), its products with that inversion, which no factor can
+// stand for. A centre at the origin (code 2) and the lattice centrings enter as factors.
+inline int operator_count(const Symmetry_Group_Type& group) {
+    const int reduced = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SYMOP.size()));
+    return group.Centric_Code == 0 ? 2 * reduced : reduced;
+}
+
+// Operator q (0-based) of the summed set: reduced operator q, or for q >= Num_Ops the inversion
+// through the centre c applied after reduced operator q - Num_Ops, (-R, 2c - t).
+LTMD_Space_Group_Operations::Symmetry_Operator_Type summed_operator(const Symmetry_Group_Type& group, int q);
+
+// Fields of a reflection record read and written by the module.
+inline const Vec3<int>& hkl_of(const Reflection_Entry_Type& r) { return r.Hkl; }
+inline float stl_of(const Reflection_Entry_Type& r) { return r.Stl; }
+inline void store_fcalc(Reflection_Entry_Type& r, float modulus, float phase, float a, float b) {
+    r.F_Calc = modulus;
+    r.Phase = phase;
+    r.A = a;
+    r.B = b;
+}
+
+// Radiation code of a mode text: its first three characters, leading blanks removed, in
+// upper case; "XRA" when absent.
+std::string radiation_code(std::optional<std::string_view> mode);
+
+// Text without trailing blanks.
+std::string_view trimmed(std::string_view text);
+
+// The first `length` characters of a text, blank-padded to that length.
+std::string padded(std::string_view text, std::size_t length);
+
+// 2 pi (h'.x + htr), the product with 2 pi formed in double precision.
+inline float phase_angle(const Vec3<int>& hr, float htr, const Vec3<float>& x) {
+    const float phase = static_cast<float>(hr[0]) * x[0] + static_cast<float>(hr[1]) * x[1] +
+                        static_cast<float>(hr[2]) * x[2] + htr;
+    return static_cast<float>(Two_Pi * static_cast<double>(phase));
+}
+
+inline bool is_aniso(const Site_Atom_Type& atom) { return atom.Thermal_Type == "aniso"; }
+
+// exp(-(b11 h1^2 + b22 h2^2 + b33 h3^2 + 2 b12 h1 h2 + 2 b13 h1 h3 + 2 b23 h2 h3)) of the rotated
+// indices, the six U values read as beta coefficients.
+inline float aniso_factor(const Vec3<int>& hr, const std::array<float, 6>& beta) {
+    const float h1 = static_cast<float>(hr[0]), h2 = static_cast<float>(hr[1]), h3 = static_cast<float>(hr[2]);
+    const float arg = beta[0] * h1 * h1 + beta[1] * h2 * h2 + beta[2] * h3 * h3 + 2.0f * beta[3] * h1 * h2 +
+                      2.0f * beta[4] * h1 * h3 + 2.0f * beta[5] * h2 * h3;
+    return std::exp(-arg);
+}
+
+// c + sum a_m exp(-b_m s^2) with s^2 given.
+inline float form_factor_s2(const std::array<float, 4>& a, const std::array<float, 4>& b, float c, float s2) {
+    float f = c;
+    for (int m = 0; m < 4; ++m) f += a[static_cast<std::size_t>(m)] * std::exp(-b[static_cast<std::size_t>(m)] * s2);
+    return f;
+}
+
+// Forward limit of the Mott-Bethe factor of the neutral-atom part: 0.023934 sum a b, since
+// Z - f(s) = (Z - c - sum a) + s^2 sum a b + O(s^4).
+inline float electron_forward_limit(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    float sum = 0.0f;
+    for (int m = 0; m < 4; ++m) sum += a[static_cast<std::size_t>(m)] * b[static_cast<std::size_t>(m)];
+    return Mott_Bethe_Constant * sum;
+}
+
+// Sums over the reduced operators of T cos and T sin of the atom at reflection i of the
+// current HR and HTR tables; with anisotropic factor for "aniso" atoms. b stays 0 for
+// Centric_Code 2.
+void operator_sums(const Site_Atom_Type& atom, int n_op, int i, bool centric_at_origin, float& a, float& b);
+
+// Occ exp(-Biso s^2).
+inline float temperature_weight(const Site_Atom_Type& atom, float s) {
+    return atom.Occ * std::exp(-atom.Biso * s * s);
+}
+
+// True when the work tables exist with the extents of these lists and group.
+bool tables_fit(int n_at, int n_ref, int n_op);
+
+}  // namespace LTMD_Fcalc::detail

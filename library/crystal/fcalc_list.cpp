@@ -1,0 +1,33 @@
+// Structure factors of a whole reflection list through the work tables.
+#include <string>
+
+#include "library/crystal/fcalc_internal.hpp"
+
+namespace LTMD_Fcalc {
+
+using namespace detail;
+
+void Fcalc_Reflection_List(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group,
+                           Hkl_Set_Type& reflections, std::optional<std::string_view> mode,
+                           std::optional<float> wavelength) {
+    // Tables built for other lists (or never built, when only Prepare_Fcalc_Work ran) are
+    // built again for these, so that no table is read past its extent.
+    if (!Fcalc_Tables_Ready || !tables_fit(atom_count(atoms), reflection_count(reflections), operator_count(group))) {
+        Allocate_Fcalc_Work_Tables(reflections, atoms, group, mode, wavelength);
+        if (Fcalc_Error) return;
+    }
+
+    Fill_TH_Table(reflections, atoms);
+    Fill_AB_Tables(reflection_count(reflections), atoms, group);
+
+    const std::string code = mode ? std::string(trimmed(*mode)) : std::string("XRA");
+    if (code == "XRA" || code == "ELE") {
+        Sum_Fcalc_Xray(reflections, atoms, group.Centric_Code);
+    } else if (code == "NUC") {
+        Sum_Fcalc_Neutron(reflections, atoms, group.Centric_Code);
+    } else {
+        Set_Fcalc_Error("The radiation mode " + code + " selects no structure-factor sum");
+    }
+}
+
+}  // namespace LTMD_Fcalc

@@ -1,0 +1,341 @@
+// Scattering factors of the atom species: X-ray form factors with anomalous dispersion,
+// electron factors (Mott-Bethe) and neutron scattering lengths, with their reports.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/crystal/fcalc_internal.hpp"
+#include "library/maths/text_utilities.hpp"
+#include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Fcalc {
+
+namespace {
+
+using namespace detail;
+using LTMD_Atom_Lists::Site_Atom_Type;
+namespace Tables = LTMD_Element_Scattering_Data;
+using runtime::Fixed;
+
+// Row (1-based, 0 when absent) of every atom in the X-ray form-factor table and the distinct
+// rows in order of first appearance with the number of their first atom (0-based).
+struct Species_Identification {
+    std::vector<int> atom_row;
+    std::vector<int> species_row;
+    std::vector<int> species_first_atom;
+    int first_missing = -1;  // first atom without a row
+};
+
+// XRAY_FORM must be loaded. An X-ray species is a row of the table: atoms whose scattering
+// symbols select the same row share it, whatever their labels.
+Species_Identification identify_species(const Site_Atom_List_Type& atoms, int n_at) {
+    Species_Identification id;
+    id.atom_row.assign(static_cast<std::size_t>(n_at), 0);
+    for (int i = 0; i < n_at; ++i) {
+        const std::string key(trimmed(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Scatt_Symbol, 4))));
+        int row = 0;
+        for (std::size_t r = 0; r < Tables::XRAY_FORM.size(); ++r) {
+            if (Tables::XRAY_FORM[r].Symbol == key) {
+                row = static_cast<int>(r) + 1;
+                break;
+            }
+        }
+        id.atom_row[static_cast<std::size_t>(i)] = row;
+        if (row == 0) {
+            if (id.first_missing < 0) id.first_missing = i;
+            continue;
+        }
+        bool known = false;
+        for (int s : id.species_row) known = known || s == row;
+        if (!known) {
+            id.species_row.push_back(row);
+            id.species_first_atom.push_back(i);
+        }
+    }
+    return id;
+}
+
+void report_missing_species(const Site_Atom_List_Type& atoms, const Species_Identification& id) {
+    const std::string symbol =
+        LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[static_cast<std::size_t>(id.first_missing)].Scatt_Symbol, 4));
+    Set_Fcalc_Error("The Species " + symbol + " was not found");
+}
+
+// f' or f'' of an atom as the coefficient table prints it; 0 where the table does not reach.
+float per_atom(const Work_Vector<float>& table, int i) { return i < table.size() ? table[i] : 0.0f; }
+
+const Tables::Xray_Form_Factor_Data_Type& row_of(int row) { return Tables::XRAY_FORM[static_cast<std::size_t>(row - 1)]; }
+
+// Column of the anomalous-dispersion table for a wavelength: the Kalpha1 line (Cr, Fe, Cu, Mo,
+// Ag) nearest to it, the earlier line on equal distances. A wavelength 1000 angstrom or more
+// from every line also takes the nearest one.
+int anomalous_column(float wavelength) {
+    int column = 0;
+    float best = 0.0f;
+    for (int n = 0; n < 5; ++n) {
+        const float d = std::fabs(wavelength - Tables::XRAY_TUBE_LINES[static_cast<std::size_t>(n)].Kalpha1);
+        if (n == 0 || d < best) {
+            column = n;
+            best = d;
+        }
+    }
+    return column;
+}
+
+// f' and f'' of every atom whose chemical symbol the anomalous-dispersion table holds; the
+// others keep their values.
+void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, float wavelength) {
+    Tables::Fill_Anomalous_Dispersion_Table();
+    const auto column = static_cast<std::size_t>(anomalous_column(wavelength));
+    for (int i = 0; i < n_at; ++i) {
+        const std::string key(trimmed(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Chem_Symbol, 2))));
+        for (const auto& row : Tables::ANOMALOUS_SCFAC) {
+            if (row.Symbol == key) {
+                AFP[i] = row.Dfp[column];
+                AFPP[i] = row.Dfpp[column];
+                break;
+            }
+        }
+    }
+    Tables::Free_Anomalous_Dispersion_Table();
+}
+
+void blank(int unit) { runtime::Write_Line(unit, ""); }
+
+void species_count_line(int unit, int count) {
+    runtime::Write(unit, "('   Number of chemically different species: ',I3)", count);
+}
+
+void xray_head(int unit) {
+    blank(unit);
+    runtime::Write_Line(unit, "  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS");
+    runtime::Write_Line(unit, "  ===================================================");
+    blank(unit);
+}
+
+void missing_lambda_lines(int unit) {
+    runtime::Write_Line(unit, "  Missed lambda, anomalous dipersion corrections not applied   ");
+    runtime::Write_Line(unit, "  The default wavelength is that of Cu-Kalpha1 spectral line  ");
+}
+
+void xray_coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id) {
+    blank(unit);
+    runtime::Write_Line(unit, "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  Dfp  Dfpp ");
+    blank(unit);
+    species_count_line(unit, static_cast<int>(id.species_row.size()));
+    blank(unit);
+    runtime::Write_Line(unit, "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c      Dfp     Dfpp");
+    for (std::size_t p = 0; p < id.species_row.size(); ++p) {
+        const auto& r = row_of(id.species_row[p]);
+        const int first = id.species_first_atom[p];
+        runtime::Write(unit, "(5X,A,11F9.5)", Fixed(atoms.Atom[static_cast<std::size_t>(first)].Chem_Symbol, 2), r.A[0],
+                       r.B[0], r.A[1], r.B[1], r.A[2], r.B[2], r.A[3], r.B[3], r.C, per_atom(AFP, first), per_atom(AFPP, first));
+    }
+    blank(unit);
+    blank(unit);
+    blank(unit);
+}
+
+void electron_head(int unit) {
+    blank(unit);
+    runtime::Write_Line(unit, "  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS (For Electron Diffraction)");
+    runtime::Write_Line(unit, "  " + std::string(78, '='));
+    blank(unit);
+}
+
+void electron_coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id) {
+    blank(unit);
+    runtime::Write_Line(unit, "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  and Atomic Number ");
+    blank(unit);
+    species_count_line(unit, static_cast<int>(id.species_row.size()));
+    blank(unit);
+    runtime::Write_Line(unit, "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c       Z");
+    for (std::size_t p = 0; p < id.species_row.size(); ++p) {
+        const auto& r = row_of(id.species_row[p]);
+        const auto first = static_cast<std::size_t>(id.species_first_atom[p]);
+        runtime::Write(unit, "(5X,A,9F9.5,I7)", Fixed(atoms.Atom[first].Chem_Symbol, 2), r.A[0], r.B[0], r.A[1], r.B[1],
+                       r.A[2], r.B[2], r.A[3], r.B[3], r.C, r.Z);
+    }
+    blank(unit);
+    blank(unit);
+    blank(unit);
+}
+
+bool scattering_tables_fit(int n_at, int n_ref) {
+    const bool fit = AF0.Allocated && AF0.Extent1 >= n_at && AF0.Extent2 >= n_ref && AFP.Allocated &&
+                     AFP.size() >= n_at && AFPP.Allocated && AFPP.size() >= n_at;
+    if (!fit) Set_Fcalc_Error("The structure-factor work tables are not allocated for these atom and reflection lists");
+    return fit;
+}
+
+bool per_atom_tables_fit(int n_at) {
+    const bool fit = AFP.Allocated && AFP.size() >= n_at && AFPP.Allocated && AFPP.size() >= n_at;
+    if (!fit) Set_Fcalc_Error("The tables AFP and AFPP are not allocated for this atom list");
+    return fit;
+}
+
+}  // namespace
+
+void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                                std::optional<float> wavelength, std::optional<int> unit) {
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    const int n_ref = reflection_count(reflections);
+    if (!scattering_tables_fit(n_at, n_ref)) return;
+
+    Tables::Fill_Xray_Scattering_Table();
+    const Species_Identification id = identify_species(atoms, n_at);
+    if (unit) xray_head(*unit);
+    if (wavelength) {
+        anomalous_corrections(atoms, n_at, *wavelength);
+    } else if (unit) {
+        missing_lambda_lines(*unit);
+    }
+
+    if (id.first_missing >= 0) {
+        report_missing_species(atoms, id);
+    } else {
+        for (int j = 0; j < n_ref; ++j) {
+            const float s = stl_of(reflections.Ref[static_cast<std::size_t>(j)]);
+            const float s2 = s * s;
+            for (int i = 0; i < n_at; ++i) {
+                const auto& r = row_of(id.atom_row[static_cast<std::size_t>(i)]);
+                AF0(i, j) = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
+            }
+        }
+    }
+    if (unit) xray_coefficient_table(*unit, atoms, id);
+    Tables::Free_Xray_Scattering_Table();
+}
+
+void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                                    std::optional<int> unit) {
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    const int n_ref = reflection_count(reflections);
+    if (!scattering_tables_fit(n_at, n_ref)) return;
+
+    Tables::Fill_Xray_Scattering_Table();
+    const Species_Identification id = identify_species(atoms, n_at);
+    if (unit) electron_head(*unit);
+
+    if (id.first_missing >= 0) {
+        report_missing_species(atoms, id);
+    } else {
+        for (int j = 0; j < n_ref; ++j) {
+            const float s = stl_of(reflections.Ref[static_cast<std::size_t>(j)]);
+            const float s2 = s * s;
+            for (int i = 0; i < n_at; ++i) {
+                const auto& r = row_of(id.atom_row[static_cast<std::size_t>(i)]);
+                if (s2 > 0.0f) {
+                    const float f = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
+                    AF0(i, j) = Mott_Bethe_Constant * (static_cast<float>(r.Z) - f) / s2;
+                } else {
+                    AF0(i, j) = electron_forward_limit(r.A, r.B);
+                }
+            }
+        }
+    }
+    if (unit) electron_coefficient_table(*unit, atoms, id);
+    Tables::Free_Xray_Scattering_Table();
+}
+
+void Set_Neutron_Scattering_Lengths(const Site_Atom_List_Type& atoms, std::optional<int> unit) {
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    if (AFP.size() < n_at || !AFP.Allocated) {
+        Set_Fcalc_Error("The table AFP is not allocated for this atom list");
+        return;
+    }
+    Tables::Fill_Element_Table();
+    std::vector<std::string> symbols;
+    std::vector<float> lengths;
+    for (int i = 0; i < n_at; ++i) {
+        const std::string symbol =
+            padded(LTMD_Text_Utilities::Upper_Case_Copy(padded(atoms.Atom[static_cast<std::size_t>(i)].Chem_Symbol, 2)), 4);
+        float b = 0.0f;
+        Tables::Element_Coherent_Length(symbol, b);
+        if (std::fabs(b) < 0.0001f) {
+            Set_Fcalc_Error("The Fermi Length of Species " + symbol + " was not found");
+            return;
+        }
+        AFP[i] = b;
+        bool known = false;
+        for (const auto& s : symbols) known = known || s == symbol;
+        if (!known) {
+            symbols.push_back(symbol);
+            lengths.push_back(b);
+        }
+    }
+    if (unit) {
+        const int u = *unit;
+        blank(u);
+        runtime::Write_Line(u, "  INFORMATION FROM TABULATED NEUTRON SCATTERING FACTORS");
+        runtime::Write_Line(u, "  " + std::string(51, '='));
+        blank(u);
+        runtime::Write_Line(u, "  FERMI LENGTHS ");
+        species_count_line(u, static_cast<int>(symbols.size()));
+        blank(u);
+        runtime::Write_Line(u, "   Atom     Fermi Length [10^(-12) cm]");
+        for (std::size_t p = 0; p < symbols.size(); ++p) runtime::Write(u, "(5X,A,F15.6)", Fixed(symbols[p], 4), lengths[p]);
+        blank(u);
+        blank(u);
+        blank(u);
+    }
+    Tables::Free_Element_Table();
+}
+
+void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<float> wavelength, bool electron_form,
+                              std::optional<int> unit) {
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    const bool anomalous = !electron_form && wavelength.has_value();
+    if (anomalous && !per_atom_tables_fit(n_at)) return;
+
+    Atom_Species.assign(static_cast<std::size_t>(n_at), 0);
+    Tables::Fill_Xray_Scattering_Table();
+    const Species_Identification id = identify_species(atoms, n_at);
+    if (id.first_missing >= 0) {
+        report_missing_species(atoms, id);
+        Tables::Free_Xray_Scattering_Table();
+        return;
+    }
+
+    const std::size_t count = id.species_row.size();
+    for (int i = 0; i < n_at; ++i) {
+        const int row = id.atom_row[static_cast<std::size_t>(i)];
+        for (std::size_t p = 0; p < count; ++p)
+            if (id.species_row[p] == row) Atom_Species[static_cast<std::size_t>(i)] = static_cast<int>(p) + 1;
+    }
+    Species_Count = static_cast<int>(count);
+    Species_A.assign(count, {});
+    Species_B.assign(count, {});
+    Species_C.assign(count, 0.0f);
+    Species_Z.assign(count, 0.0f);
+    for (std::size_t p = 0; p < count; ++p) {
+        const auto& r = row_of(id.species_row[p]);
+        Species_A[p] = r.A;
+        Species_B[p] = r.B;
+        Species_C[p] = r.C;
+        Species_Z[p] = static_cast<float>(r.Z);
+    }
+
+    if (electron_form) {
+        if (unit) {
+            electron_head(*unit);
+            electron_coefficient_table(*unit, atoms, id);
+        }
+    } else {
+        if (unit) xray_head(*unit);
+        if (wavelength) {
+            anomalous_corrections(atoms, n_at, *wavelength);
+        } else if (unit) {
+            missing_lambda_lines(*unit);
+        }
+        if (unit) xray_coefficient_table(*unit, atoms, id);
+    }
+    Tables::Free_Xray_Scattering_Table();
+}
+
+}  // namespace LTMD_Fcalc

@@ -1,0 +1,187 @@
+// Structure-factor work tables: allocation, fixed tables with their multiplicity factors, and
+// the preparation of single-reflection calculations.
+#include <exception>
+#include <new>
+
+#include "library/crystal/fcalc_internal.hpp"
+#include "library/maths/text_utilities.hpp"
+
+namespace LTMD_Fcalc {
+
+namespace detail {
+
+void Set_Fcalc_Error(std::string_view message) {
+    Fcalc_Error = true;
+    Fcalc_Error_Message = std::string(trimmed(message.substr(0, std::min(message.size(), Error_Message_Length))));
+}
+
+void Clear_Fcalc_Error() {
+    Fcalc_Error = false;
+    Fcalc_Error_Message.clear();
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::string padded(std::string_view text, std::size_t length) {
+    std::string s(text.substr(0, std::min(text.size(), length)));
+    s.resize(length, ' ');
+    return s;
+}
+
+std::string radiation_code(std::optional<std::string_view> mode) {
+    if (!mode) return "XRA";
+    std::string_view t = *mode;
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return std::string(trimmed(LTMD_Text_Utilities::Upper_Case_Copy(padded(t, 3))));
+}
+
+LTMD_Space_Group_Operations::Symmetry_Operator_Type summed_operator(const Symmetry_Group_Type& group, int q) {
+    const int reduced = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SYMOP.size()));
+    if (q < reduced) return group.SYMOP[static_cast<std::size_t>(q)];
+    LTMD_Space_Group_Operations::Symmetry_Operator_Type op = group.SYMOP[static_cast<std::size_t>(q - reduced)];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) op.Rotation[i][j] = -op.Rotation[i][j];
+        op.Translation[i] = 2.0f * group.Centre[i] - op.Translation[i];
+    }
+    return op;
+}
+
+bool tables_fit(int n_at, int n_ref, int n_op) {
+    auto fits = [](const auto& t, int e1, int e2) { return t.Allocated && t.Extent1 == e1 && t.Extent2 == e2; };
+    return fits(AF0, n_at, n_ref) && fits(TH, n_at, n_ref) && fits(Aj, n_at, n_ref) && fits(Bj, n_at, n_ref) &&
+           fits(HR, n_op, n_ref) && fits(HTR, n_op, n_ref) && AFP.Allocated && AFP.size() == n_at &&
+           AFPP.Allocated && AFPP.size() == n_at;
+}
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
+
+template <class T>
+bool allocate(Work_Table<T>& table, int e1, int e2) {
+    table = Work_Table<T>{};
+    try {
+        table.Values.assign(static_cast<std::size_t>(e1) * static_cast<std::size_t>(e2), T{});
+    } catch (const std::exception&) {
+        return false;
+    }
+    table.Allocated = true;
+    table.Extent1 = e1;
+    table.Extent2 = e2;
+    return true;
+}
+
+template <class T>
+bool allocate(Work_Vector<T>& table, int n) {
+    table = Work_Vector<T>{};
+    try {
+        table.Values.assign(static_cast<std::size_t>(n), T{});
+    } catch (const std::exception&) {
+        return false;
+    }
+    table.Allocated = true;
+    return true;
+}
+
+template <class T>
+void scale(Work_Table<T>& table, float factor) {
+    for (auto& v : table.Values) v *= factor;
+}
+template <class T>
+void scale(Work_Vector<T>& table, float factor) {
+    for (auto& v : table.Values) v *= factor;
+}
+
+// Multiplies the scattering tables of the radiation by 2 for a centre of symmetry at the
+// origin and by the number of lattice points, so that the sums over the reduced operators
+// give the structure factor of the whole group.
+void apply_multiplicity_factors(const std::string& code, const Symmetry_Group_Type& group) {
+    auto step = [&](float factor) {
+        if (code == "XRA") {
+            scale(AF0, factor);
+            scale(AFPP, factor);
+        } else if (code == "ELE") {
+            scale(AF0, factor);
+            for (auto& v : AFPP.Values) v = 0.0f;
+        } else if (code == "NUC") {
+            scale(AFP, factor);
+        }
+    };
+    if (group.Centric_Code == 2) step(2.0f);
+    if (group.Num_Lattice_Points >= 2) step(static_cast<float>(group.Num_Lattice_Points));
+}
+
+void Fill_Fcalc_Fixed_Tables(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                             const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
+                             std::optional<float> wavelength, std::optional<int> unit) {
+    Fcalc_Table_Radiation = radiation_code(mode);
+    Fill_HR_HTR_Tables(reflections, group);
+    const std::string& code = Fcalc_Table_Radiation;
+    if (code == "XRA") {
+        Tabulate_Xray_Form_Factors(reflections, atoms, wavelength, unit);
+    } else if (code == "ELE") {
+        Tabulate_Electron_Form_Factors(reflections, atoms, unit);
+    } else if (code == "NUC") {
+        Set_Neutron_Scattering_Lengths(atoms, unit);
+    } else {
+        return;
+    }
+    apply_multiplicity_factors(code, group);
+}
+
+}  // namespace
+
+void Allocate_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                                const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
+                                std::optional<float> wavelength, std::optional<int> unit) {
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    const int n_ref = reflection_count(reflections);
+    const int n_op = operator_count(group);
+
+    if (!allocate(AF0, n_at, n_ref)) return Set_Fcalc_Error("Error on memory for AF0");
+    if (!allocate(AFP, n_at)) return Set_Fcalc_Error("Error on memory for AFP");
+    if (!allocate(AFPP, n_at)) return Set_Fcalc_Error("Error on memory for AFPP");
+    if (!allocate(HR, n_op, n_ref)) return Set_Fcalc_Error("Error on memory for HR");
+    if (!allocate(HTR, n_op, n_ref)) return Set_Fcalc_Error("Error on memory for HTR");
+    if (!allocate(TH, n_at, n_ref)) return Set_Fcalc_Error("Error on memory for TH");
+    if (!allocate(Aj, n_at, n_ref)) return Set_Fcalc_Error("Error in Memory for Aj(h)");
+    if (!allocate(Bj, n_at, n_ref)) return Set_Fcalc_Error("Error in Memory for Bj(h)");
+
+    Fill_Fcalc_Fixed_Tables(reflections, atoms, group, mode, wavelength, unit);
+    if (!Fcalc_Error) Fcalc_Tables_Ready = true;
+}
+
+void Init_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                            const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
+                            std::optional<float> wavelength, std::optional<int> unit) {
+    Allocate_Fcalc_Work_Tables(reflections, atoms, group, mode, wavelength, unit);
+    if (Fcalc_Error) return;
+    Fill_TH_Table(reflections, atoms);
+}
+
+void Prepare_Fcalc_Work(const Site_Atom_List_Type& atoms, std::optional<std::string_view> mode,
+                        std::optional<float> wavelength, std::optional<int> unit) {
+    Fcalc_Prepare_Radiation = radiation_code(mode);
+    Clear_Fcalc_Error();
+    const int n_at = atom_count(atoms);
+    if (!allocate(AFP, n_at)) return Set_Fcalc_Error("Error on memory for AFP");
+    if (!allocate(AFPP, n_at)) return Set_Fcalc_Error("Error on memory for AFPP");
+
+    const std::string& code = Fcalc_Prepare_Radiation;
+    if (code == "XRA") {
+        Set_Fcalc_Species_Tables(atoms, wavelength, false, unit);
+    } else if (code == "ELE") {
+        Set_Fcalc_Species_Tables(atoms, std::nullopt, true, unit);
+    } else if (code == "NUC") {
+        Set_Neutron_Scattering_Lengths(atoms, unit);
+    }
+    if (!Fcalc_Error) Fcalc_Tables_Ready = true;
+}
+
+}  // namespace LTMD_Fcalc
