@@ -173,7 +173,9 @@ Io_Result Write_Line(int unit, std::string_view line) {
     } else {
         return detail::Error_Result(Io_Result::Not_Connected, "unit " + std::to_string(unit) + " is not connected");
     }
-    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF)
+    // An empty view may carry a null pointer, which fwrite must not be given.
+    const bool body_ok = line.empty() || std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    if (!body_ok || std::fputc('\n', out) == EOF)
         return detail::Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
     return {};
 }

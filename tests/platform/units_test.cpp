@@ -143,7 +143,7 @@ TEST_F(Units, ReplaceWritesAndAppendExtends) {
     const std::string path = Make("out.txt", "old contents that are long\n");
     ASSERT_TRUE(runtime::Open(30, path, {runtime::Status::Replace, runtime::Access::Write}).ok());
     ASSERT_TRUE(runtime::Write_Line(30, "alpha").ok());
-    ASSERT_TRUE(runtime::Write_Line(30, "").ok());
+    ASSERT_TRUE(runtime::Write_Line(30, std::string_view{}).ok());  // empty view, null data
     ASSERT_TRUE(runtime::Close(30).ok());
     EXPECT_EQ(Slurp(path), "alpha\n\n");
 
