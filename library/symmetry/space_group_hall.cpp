@@ -281,6 +281,40 @@ int centring_flag(const std::array<long, 3>& t) {
     return -1;
 }
 
+int determinant(const Mat3<int>& r) {
+    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+}
+
+// With the inversion carried by the centric code (at the origin, or at `centre` for code 0),
+// an improper generator g is replaced by its proper partner -1 g: the group is the same and
+// the reduced list then holds no operator that the inverted copies would repeat.
+void proper_generators(std::vector<Seitz>& table, int centric_code, const Vec3<float>& centre) {
+    if (centric_code != 0 && centric_code != 2) return;
+    const Tw c2 = centric_code == 0 ? twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]}) : Tw{0, 0, 0};
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        Seitz& g = table[k];
+        if (determinant(g.R) >= 0) continue;
+        g.R = negated(g.R);
+        for (int i = 0; i < 3; ++i) g.t[i] = mod12(long(c2[i]) - g.t[i]);
+    }
+}
+
+// A closure that generated the inversion (a -3 axis, or a mirror with a twofold axis normal to
+// it) sets the centric code and centre from it and keeps the proper operators only, so that
+// the record's inverted copies complete the group without repeating it.
+void fold_generated_inversion(std::vector<Seitz>& table, int& centric_code, Vec3<float>& centre) {
+    const auto inversion = std::find_if(table.begin(), table.end(), [](const Seitz& e) { return e.R == Minus_Identity; });
+    if (inversion == table.end()) return;
+    if (centric_code == 1) {
+        const Tw t = inversion->t;
+        centric_code = t == Tw{0, 0, 0} ? 2 : 0;
+        for (int i = 0; i < 3; ++i) centre[i] = float(t[i]) / 12.0f * 0.5f;
+    }
+    table.erase(std::remove_if(table.begin(), table.end(), [](const Seitz& e) { return determinant(e.R) < 0; }),
+                table.end());
+}
+
 }  // namespace
 
 // ======================================================================================
@@ -472,6 +506,8 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
             if (g == table[0] || (centric_code == 2 && g.R == Minus_Identity && g.t == Tw{0, 0, 0})) continue;
             table.push_back(g);
         }
+        proper_generators(table, centric_code, centre);
+        table.erase(std::remove(table.begin() + 1, table.end(), table[0]), table.end());
     }
 
     // Closure.
@@ -479,6 +515,7 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
         Set_Space_Group_Error(" Dimension of Table exceeded (II)");
         return;
     }
+    fold_generated_inversion(table, centric_code, centre);
 
     // Output.
     num_ops = static_cast<int>(table.size());
@@ -649,6 +686,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
         return;
     }
     for (int k = 0; k < left; ++k) table.push_back(Seitz{rotations[k], twelfths(translations[k])});
+    proper_generators(table, centric_code, centre);
 
     // Powers of each generator.
     const std::size_t generators_end = table.size();
@@ -710,6 +748,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
         Set_Space_Group_Error(" Dimension of Table exceeded (II): " + std::to_string(Max_Reduced_Operators + 1));
         return;
     }
+    fold_generated_inversion(table, centric_code, centre);
 
     count = static_cast<int>(table.size());
     write_table(table, rotations, translations);

@@ -313,6 +313,34 @@ TEST_F(HallFromOperators, CentricGroupWithImproperGeneratorsWritesProperOnes) {
     EXPECT_EQ(g.IT_Number, 47);
 }
 
+TEST_F(HallFromOperators, ImproperGeneratorsThatImplyTheInversion) {
+    // A -3 axis alone, with the inversion again, and as a Hall token: each time P -3, six
+    // operators (three proper ones and their inverted copies), centric at the origin.
+    const std::vector<std::vector<std::string>> lists = {{"y,-x+y,-z"}, {"y,-x+y,-z", "-x,-y,-z"}};
+    for (const auto& gens : lists) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, gens, int(gens.size()), "GEN");
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, 6) << gens.size();
+        EXPECT_EQ(g.Num_Ops, 3) << gens.size();
+        EXPECT_EQ(g.Centric_Code, 2) << gens.size();
+        EXPECT_EQ(g.IT_Number, 147) << gens.size();
+    }
+    Symmetry_Group_Type h;
+    Set_SpaceGroup("P -3", h, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(h.Multiplicity, 6);
+    EXPECT_EQ(h.Centric_Code, 2);
+    // A mirror with an inversion off the origin: the twofold partner is kept, centre (0,0,1/4).
+    Symmetry_Group_Type m;
+    const std::vector<std::string> mirror = {"x,y,-z", "-x,-y,-z+1/2"};
+    Set_SpaceGroup("", m, mirror, 2, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(m.Multiplicity, 4);
+    EXPECT_EQ(m.Centric_Code, 0);
+    EXPECT_EQ(m.SYMOPSYMB[1], "-x,-y,z+1/2");
+}
+
 TEST_F(HallFromOperators, UntabulatedSettingAndFifthGenerator) {
     // P 2 2 2 with its twofold axes along the face diagonals of the ab plane.
     Symmetry_Group_Type g;
