@@ -179,11 +179,18 @@ Vec3<int> Reduce_To_Laue_Asymmetric_Unit(const Vec3<int>& h, const Symmetry_Grou
 Vec3<int> Asymmetric_Unit_Reflection(const Vec3<int>& h, const Symmetry_Group_Type& group) {
     const int n = std::min(group.Num_Ops, int(group.SYMOP.size()));
     if (n <= 0) return h;
+    // The -3m region holds two members of some sets when l < 0 (2,1,-1 and 1,2,1); its part with
+    // l >= 0 holds exactly one, so only that part is accepted and every member of a set gets
+    // the same representative.
+    const bool rhombohedral = Rhombohedral_Axes(group);
+    const bool upper_half_only = Group_Laue_Region(group) == Laue_Region::Trigonal_3m;
     Vec3<int> k = h;
     for (int i = 0; i < n; ++i) {
         k = Hkl_Times_Integer_Matrix(h, group.SYMOP[std::size_t(i)].Rotation);
         const Vec3<int> r = Reduce_To_Laue_Asymmetric_Unit(k, group);
-        if (!is_zero(r)) return r;
+        if (is_zero(r)) continue;
+        if (upper_half_only && (rhombohedral ? r[0] + r[1] + r[2] : r[2]) < 0) continue;
+        return r;
     }
     return k;
 }

@@ -47,8 +47,9 @@ Vec3<int> Rhombohedral_To_Hexagonal_Indices(const Vec3<int>& h);
 Vec3<int> Reduce_To_Laue_Asymmetric_Unit(const Vec3<int>& h, const Symmetry_Group_Type& group);
 
 // The representative of h: the first image h R (reduced operators, in order) that the
-// group's region accepts, or its negative; the last image when none is accepted, h itself
-// for a group without operators.
+// group's region accepts, or its negative (for -3m only those with l >= 0, where the region
+// holds one member of each set); the last image when none is accepted, h itself for a group
+// without operators.
 Vec3<int> Asymmetric_Unit_Reflection(const Vec3<int>& h, const Symmetry_Group_Type& group);
 
 }  // namespace LTMD_REFLECTIONS_UTILITIES
