@@ -83,7 +83,10 @@ void put_int(std::string& b, std::size_t at, std::int32_t value) {
 
 class BinaryRecord : public ::testing::Test {
   protected:
-    std::string path = (std::filesystem::path(::testing::TempDir()) / "space_group_block.bin").string();
+    // One file per test: ctest runs the tests of this program in parallel processes.
+    std::string path = (std::filesystem::path(::testing::TempDir()) /
+                        ("space_group_block_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                           .string();
 
     void SetUp() override { sg::Clear_Space_Group_Error(); }
     void TearDown() override { runtime::Close(Unit); std::filesystem::remove(path); }

@@ -26,7 +26,10 @@ std::vector<std::string> lines_of(const std::string& path) {
 
 class Report : public ::testing::Test {
   protected:
-    std::string path = (std::filesystem::path(::testing::TempDir()) / "space_group_report.txt").string();
+    // One file per test: ctest runs the tests of this program in parallel processes.
+    std::string path = (std::filesystem::path(::testing::TempDir()) /
+                        ("space_group_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                           .string();
 
     void SetUp() override { sg::Clear_Space_Group_Error(); }
     void TearDown() override {
