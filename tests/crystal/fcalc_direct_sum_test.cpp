@@ -1,7 +1,5 @@
 // Structure factors of small structures against a direct summation in double precision over
-// the full operator list (centring and inverted copies included), with f0 evaluated here from
-// the Cromer-Mann coefficients of the X-ray table, f', f'' from the anomalous-dispersion table
-// and b from the element table.
+// the full operator list (centring and inverted copies included).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,89 +8,10 @@
 #include <string>
 
 #include "data/fcalc_test_support.hpp"
-#include "library/tables/element_scattering_data.hpp"
 
 namespace {
 
 using namespace fcalc_test;
-namespace Tables = LTMD_Element_Scattering_Data;
-using Complex = std::complex<double>;
-
-enum class Radiation { Xray, Neutron };
-
-// Scattering amplitude of an atom at s: f0 + f' + i f'' (X-rays) or b (neutrons), in double.
-Complex amplitude(const Site_Atom_Type& a, double s, Radiation radiation, std::optional<int> anomalous_column) {
-    std::string chem = a.Chem_Symbol;
-    if (radiation == Radiation::Neutron) {
-        if (Tables::CHEM_INFO.empty()) Tables::Fill_Element_Table();
-        std::string key;
-        for (char ch : chem) key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(ch))));
-        for (const auto& e : Tables::CHEM_INFO)
-            if (e.Symbol == key) return e.Coherent_Length;
-        ADD_FAILURE() << "no element " << key;
-        return 0.0;
-    }
-    if (Tables::XRAY_FORM.empty()) Tables::Fill_Xray_Scattering_Table();
-    std::string key;
-    for (char ch : a.Scatt_Symbol) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-    const Tables::Xray_Form_Factor_Data_Type* row = nullptr;
-    for (const auto& r : Tables::XRAY_FORM)
-        if (r.Symbol == key) {
-            row = &r;
-            break;
-        }
-    if (!row) {
-        ADD_FAILURE() << "no form factor " << key;
-        return 0.0;
-    }
-    double f0 = row->C;
-    for (int m = 0; m < 4; ++m) f0 += double(row->A[m]) * std::exp(-double(row->B[m]) * s * s);
-    Complex f = f0;
-    if (anomalous_column) {
-        if (Tables::ANOMALOUS_SCFAC.empty()) Tables::Fill_Anomalous_Dispersion_Table();
-        std::string lower;
-        for (char ch : chem) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-        for (const auto& r : Tables::ANOMALOUS_SCFAC)
-            if (r.Symbol == lower) f += Complex(r.Dfp[*anomalous_column], r.Dfpp[*anomalous_column]);
-    }
-    return f;
-}
-
-struct Direct_Result {
-    Complex f;
-    double bound;  // sum over the atoms of the cell of their scattering amplitudes |f| w T
-};
-
-// F(h) = sum_j sum_(R,t) of the whole group f_j Occ_j exp(-B_j s^2) T exp(2 pi i h.(R x_j + t)),
-// T = exp(-h' beta h'^T) with h' = h R.
-Direct_Result direct_sum(const Vec3<int>& h, double s, const Site_Atom_List_Type& atoms,
-                         const Symmetry_Group_Type& group, Radiation radiation, std::optional<int> column) {
-    Direct_Result out{0.0, 0.0};
-    for (const auto& a : atoms.Atom) {
-        const Complex f = amplitude(a, s, radiation, column) * double(a.Occ) * std::exp(-double(a.Biso) * s * s);
-        for (int g = 0; g < group.Multiplicity; ++g) {
-            const auto& op = group.SYMOP[g];
-            double phase = 0.0;
-            double hr[3] = {0.0, 0.0, 0.0};
-            for (int i = 0; i < 3; ++i) {
-                double xi = op.Translation[i];
-                for (int j = 0; j < 3; ++j) xi += op.Rotation[i][j] * double(a.X[j]);
-                phase += h[i] * xi;
-                for (int j = 0; j < 3; ++j) hr[j] += h[i] * op.Rotation[i][j];
-            }
-            double t = 1.0;
-            if (a.Thermal_Type == "aniso") {
-                const auto& b = a.U;
-                t = std::exp(-(b[0] * hr[0] * hr[0] + b[1] * hr[1] * hr[1] + b[2] * hr[2] * hr[2] +
-                               2.0 * (b[3] * hr[0] * hr[1] + b[4] * hr[0] * hr[2] + b[5] * hr[1] * hr[2])));
-            }
-            out.f += f * t * std::polar(1.0, 2.0 * M_PI * phase);
-            out.bound += std::abs(f) * t;
-        }
-    }
-    return out;
-}
-
 struct Structure_Case {
     const char* name;
     const char* group;
