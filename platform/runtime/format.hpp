@@ -129,8 +129,10 @@ Io_Result Read_Text_Items(std::string_view text, std::string_view format, const 
 Io_Result Read_Unit_Items(int unit, std::string_view format, const std::vector<In_Item>& items);
 void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items);
 Io_Result Write_Records(int unit, const std::vector<std::string>& records);
-Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items);
-Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items);
+// With `nulls`, also records which items were left unchanged (see Read_List_Nulls).
+Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items,
+                               std::vector<bool>* nulls = nullptr);
+Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls = nullptr);
 
 }  // namespace detail
 
@@ -202,6 +204,20 @@ Io_Result Read_List(std::string_view text, A&&... targets) {
 template <class... A>
 Io_Result Read_List(int unit, A&&... targets) {
     return detail::Read_List_Unit_Items(unit, detail::In_List(targets...));
+}
+
+// Read_List that also tells which items it left unchanged: nulls[i] is true for an item met
+// by a null value (the empty one of "1,,3" or ",5", each of "2*"), an item after the '/'
+// that ended the list, and an item the read never reached (end of file, bad value); false
+// for an item given a value. Array targets have one entry per element.
+template <class... A>
+Io_Result Read_List_Nulls(std::string_view text, std::vector<bool>& nulls, A&&... targets) {
+    return detail::Read_List_Text_Items(text, detail::In_List(targets...), &nulls);
+}
+
+template <class... A>
+Io_Result Read_List_Nulls(int unit, std::vector<bool>& nulls, A&&... targets) {
+    return detail::Read_List_Unit_Items(unit, detail::In_List(targets...), &nulls);
 }
 
 }  // namespace runtime

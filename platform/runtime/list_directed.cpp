@@ -27,6 +27,18 @@ std::string List_Item_Text(const Out_Item& item) {
 bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
 bool Ends_Value(char c) { return Is_Blank(c) || c == ',' || c == ';' || c == '/'; }
 
+// The largest repeat count gfortran takes in list input; a larger one is an error.
+constexpr int Max_Repeat = 200000000;
+
+// Whether a list-directed real has a digit before its exponent, or is a word (Inf, NaN) that
+// Parse_Real judges. gfortran refuses ".", "+", "-" and "-." here, although formatted input
+// reads such fields as zero.
+bool Has_Real_Mantissa(std::string_view t) {
+    std::size_t i = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i < t.size() && t[i] == '.') ++i;
+    return i < t.size() && std::isalnum(static_cast<unsigned char>(t[i]));
+}
+
 // A value, null value or slash of a list-directed record.
 struct Token {
     enum class Kind { Value, Null, Slash } kind = Kind::Null;
@@ -110,8 +122,9 @@ struct List_Scanner {
         int repeat = 1;
         if (end > pos && end < record.size() && record[end] == '*') {
             const std::string count = record.substr(pos, end - pos);
-            repeat = count.size() > 9 ? 1000000000 : std::stoi(count);
+            repeat = count.size() > 9 ? Max_Repeat + 1 : std::stoi(count);
             if (repeat <= 0) return {Io_Result::Bad_Value, "zero repeat count in list input"};
+            if (repeat > Max_Repeat) return {Io_Result::Bad_Value, "repeat count overflow in list input: " + count};
             pos = end + 1;
             if (pos >= record.size() || Ends_Value(record[pos])) {
                 token.kind = Token::Kind::Null;
@@ -138,7 +151,9 @@ struct List_Scanner {
     }
 };
 
-Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& items) {
+Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
+    // Every item counts as null until a value is stored in it.
+    if (nulls) nulls->assign(items.size(), true);
     List_Scanner scanner{source, {}, 0, false, 0, {}};
     Io_Result result = scanner.Start();
     if (!result.ok()) return result;
@@ -157,12 +172,15 @@ Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& ite
             case Item_Kind::Integer4:
             case Item_Kind::Integer8: good = !token.quoted && Parse_Integer(token.text, item, overflow); break;
             case Item_Kind::Real4:
-            case Item_Kind::Real8: good = !token.quoted && !token.text.empty() && Parse_Real(token.text, 0, 0, item); break;
+            case Item_Kind::Real8:
+                good = !token.quoted && Has_Real_Mantissa(token.text) && Parse_Real(token.text, 0, 0, item);
+                break;
         }
         if (!good)
             return {Io_Result::Bad_Value, std::string("bad ") + Kind_Name(item.kind) + (overflow ? " (out of range)" : "") +
                                               " value for item " + std::to_string(i + 1) + " in list input: '" +
                                               token.text + "'"};
+        if (nulls) (*nulls)[i] = false;
     }
     return {};
 }
@@ -181,16 +199,16 @@ void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& 
     records.push_back(std::move(record));
 }
 
-Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items) {
+Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
-    return Read_List_Items(source, items);
+    return Read_List_Items(source, items, nulls);
 }
 
-Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items) {
+Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.unit = unit;
-    return Read_List_Items(source, items);
+    return Read_List_Items(source, items, nulls);
 }
 
 }  // namespace runtime::detail

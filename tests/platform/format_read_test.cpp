@@ -107,4 +107,50 @@ TEST(FormatRead, MatchesGfortranTable) {
     EXPECT_EQ(failures, 0) << report.str();
 }
 
+// Whether an item still holds the value Targets gave it; logicals start at a value a read may
+// store, so they tell nothing.
+bool Unchanged(const In_Item& item, bool& known) {
+    known = item.kind != Item_Kind::Logical;
+    switch (item.kind) {
+        case Item_Kind::Integer4: return *static_cast<const int*>(item.target) == -999;
+        case Item_Kind::Integer8: return *static_cast<const long long*>(item.target) == -999;
+        case Item_Kind::Real4: return *static_cast<const float*>(item.target) == -999.0f;
+        case Item_Kind::Real8: return *static_cast<const double*>(item.target) == -999.0;
+        case Item_Kind::Character: return *static_cast<const std::string*>(item.target) == "init";
+        default: return false;
+    }
+}
+
+// The list-directed cases of the table, read from a unit with the null report: an item is
+// reported null exactly when the read left it as it was (the values themselves are checked
+// against gfortran above).
+TEST(FormatRead, ListNullsAreTheItemsLeftUnchanged) {
+    const std::vector<format_table::Case> cases = format_table::Load(REFINORA_TEST_DATA "/format_read_cases.txt");
+    const fs::path file = fs::temp_directory_path() / ("refinora_list_nulls_" + std::to_string(::getpid()) + ".txt");
+    int list_cases = 0;
+    for (const format_table::Case& c : cases) {
+        if (c.format != "*") continue;
+        ++list_cases;
+        {
+            std::ofstream out(file, std::ios::binary);
+            for (const std::string& r : c.records) out << r << '\n';
+        }
+        Targets targets(c);
+        std::vector<bool> nulls;
+        ASSERT_TRUE(runtime::Open(60, file.string()).ok());
+        runtime::detail::Read_List_Unit_Items(60, targets.items, &nulls);
+        runtime::Close(60);
+        ASSERT_EQ(nulls.size(), targets.items.size()) << "line " << c.line;
+        for (std::size_t k = 0; k < nulls.size(); ++k) {
+            bool known = false;
+            const bool unchanged = Unchanged(targets.items[k], known);
+            if (known) {
+                EXPECT_EQ(nulls[k], unchanged) << "line " << c.line << " item " << k + 1;
+            }
+        }
+    }
+    fs::remove(file);
+    EXPECT_GT(list_cases, 40);
+}
+
 }  // namespace
