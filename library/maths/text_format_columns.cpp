@@ -1,11 +1,15 @@
 // Format column counting: how many columns a numeric format text covers.
 #include "library/maths/text_format_columns.hpp"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "library/maths/text_state.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Text_Utilities {
 
@@ -13,51 +17,12 @@ namespace {
 
 constexpr std::string_view Illegal_Format = "Illegal format string passed to subroutine:  NumCol_from_NumFmt";
 
-// A list-directed read of `count` integers (ISO/IEC 1539-1, 13.10.3): values separated by
-// blanks, tabs, commas or semicolons, "r*c" repeating c, a slash ending the list. True
-// only when every value was read.
-bool read_integers(std::string_view text, int count, std::vector<long long>& values) {
-    values.clear();
-    std::size_t i = 0;
-    auto skip_blanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    };
-    auto parse = [](std::string_view token, long long& value) {
-        std::size_t k = 0;
-        const bool negative = !token.empty() && token[0] == '-';
-        if (!token.empty() && (token[0] == '+' || token[0] == '-')) ++k;
-        if (k == token.size()) return false;
-        value = 0;
-        for (; k < token.size(); ++k) {
-            if (token[k] < '0' || token[k] > '9') return false;
-            value = value * 10 + (token[k] - '0');
-            if (value > INT_MAX + 1LL) return false;  // beyond a four-byte integer
-        }
-        if (negative) value = -value;
-        return value >= INT_MIN && value <= INT_MAX;
-    };
-    while (int(values.size()) < count) {
-        skip_blanks();
-        if (i == text.size() || text[i] == '/') return false;        // end of the record or of the list
-        if (text[i] == ',' || text[i] == ';') return false;          // a null value
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != ',' && text[j] != ';' &&
-               text[j] != '/')
-            ++j;
-        std::string_view token = text.substr(i, j - i);
-        i = j;
-        long long repeat = 1, value = 0;
-        if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
-            if (!parse(token.substr(0, star), repeat) || repeat < 1 || token[0] == '+' || token[0] == '-') return false;
-            token = token.substr(star + 1);
-            if (token.empty()) return false;  // null values
-        }
-        if (!parse(token, value)) return false;
-        for (long long r = 0; r < repeat && int(values.size()) < count; ++r) values.push_back(value);
-        skip_blanks();
-        if (i < text.size() && (text[i] == ',' || text[i] == ';')) ++i;
-    }
-    return true;
+// A list-directed read of one or two integers into `values`; true only when every one was
+// given a value (no null value, no '/' before it, no end of the text).
+bool read_integers(std::string_view text, std::span<int> values) {
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(text, nulls, values).ok()) return false;
+    return std::find(nulls.begin(), nulls.end(), true) == nulls.end();
 }
 
 }  // namespace
@@ -71,7 +36,7 @@ void NumCol_from_NumFmt(std::string_view format, int& columns) {
     work = work.size() >= 2 ? work.substr(1, work.size() - 2) : std::string();
 
     long long total = 0;
-    std::vector<long long> values;
+    std::array<int, 2> values{};
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = work.find(',', start);
@@ -87,9 +52,9 @@ void NumCol_from_NumFmt(std::string_view format, int& columns) {
         const bool lone = letter == 0 || item[letter] == 'X';  // "w" after the letter, or "nX"
         item[letter] = ' ';
         if (lone) {
-            if (read_integers(item, 1, values)) total += values[0];
+            if (read_integers(item, std::span(values).first(1))) total += values[0];
         } else {
-            if (read_integers(item, 2, values)) total += values[0] * values[1];
+            if (read_integers(item, values)) total += static_cast<long long>(values[0]) * values[1];
         }
         if (comma == std::string::npos) break;
         start = comma + 1;

@@ -2,14 +2,12 @@
 #include "library/maths/text_parsers.hpp"
 
 #include <algorithm>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Text_Utilities {
 
@@ -28,126 +26,16 @@ std::string padded(std::string_view s, std::size_t length) {
     return out;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether a decimal text out of the double-precision range is huge (rather than tiny):
-// the position of its first significant digit relative to the point, plus its exponent.
-bool is_huge(std::string_view number) {
-    const std::size_t e = number.find('e');
-    const std::string_view mantissa = number.substr(0, e);
-    long long exponent = 0;
-    if (e != std::string_view::npos) {
-        std::size_t i = e + 1;
-        const bool negative = i < number.size() && number[i] == '-';
-        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
-        for (; i < number.size() && exponent < 1000000000; ++i) exponent = exponent * 10 + (number[i] - '0');
-        if (negative) exponent = -exponent;
-    }
-    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const std::size_t first = mantissa.find_first_of("123456789");
-    if (first == std::string_view::npos) return false;  // zero
-    const long long order = first < point ? (long long)(point - first) : -(long long)(first - point - 1);
-    return order + exponent > 0;
-}
-
-// A single-precision real from its decimal text: correctly rounded, overflow to an
-// infinity and underflow to zero (as the run-time's reads do), independent of the locale.
-float decimal_to_float(const std::string& number) {
-    float value = 0.0f;
-    const char* first = number.data();
-    const char* last = first + number.size();
-    const bool negative = number[0] == '-';
-    if (negative) ++first;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
-        // Out of the single-precision range: the largest finite value, infinity or zero,
-        // from the double-precision value or, beyond that range too, from the magnitude.
-        double wide = 0.0;
-        const double half_past_max = 0x1.ffffffp127;  // FLT_MAX plus half its spacing
-        const float infinity = std::numeric_limits<float>::infinity();
-        if (std::from_chars(first, last, wide).ec == std::errc())
-            value = wide >= half_past_max ? infinity : wide > double(FLT_MAX) ? FLT_MAX : 0.0f;
-        else
-            value = is_huge(std::string_view(number).substr(negative ? 1 : 0)) ? infinity : 0.0f;
-    }
-    return negative ? -value : value;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
+// A list-directed read of one real that must give a value: a null value ("2*", "/2"),
+// which would leave the variable undefined, counts as a failed read, as do a bad value and
+// a text with no value at all.
+bool read_real(std::string_view text, float& value) {
+    std::vector<bool> nulls;
+    float read = 0.0f;
+    if (!runtime::Read_List_Nulls(text, nulls, read).ok() || nulls[0]) return false;
+    value = read;
     return true;
 }
-
-// One real constant of a list-directed item: optional sign, digits with an optional point
-// (at least one digit), an optional exponent introduced by E, D or Q or by a sign alone;
-// or Inf, Infinity, NaN, NaN(...). ISO/IEC 1539-1, 13.10.3.
-bool parse_real_constant(std::string_view token, float& value) {
-    std::size_t i = 0;
-    const bool negative = !token.empty() && token[0] == '-';
-    if (!token.empty() && (token[0] == '+' || token[0] == '-')) ++i;
-    const std::string_view body = token.substr(i);
-    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity")) {
-        value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-        return true;
-    }
-    if (equals_ignoring_case(body.substr(0, 3), "nan") &&
-        (body.size() == 3 || (body[3] == '(' && body.back() == ')'))) {
-        value = std::numeric_limits<float>::quiet_NaN();
-        return true;
-    }
-    std::string number(negative ? "-" : "");
-    std::size_t digits = 0;
-    while (i < token.size() && is_digit(token[i])) number += token[i++], ++digits;
-    if (i < token.size() && token[i] == '.') {
-        number += token[i++];
-        while (i < token.size() && is_digit(token[i])) number += token[i++], ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < token.size()) {
-        const char c = token[i];
-        if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++i;
-        else if (c != '+' && c != '-') return false;
-        number += 'e';
-        if (i < token.size() && (token[i] == '+' || token[i] == '-')) number += token[i++];
-        std::size_t exponent_digits = 0;
-        while (i < token.size() && is_digit(token[i])) number += token[i++], ++exponent_digits;
-        if (exponent_digits == 0 || i != token.size()) return false;
-    }
-    value = decimal_to_float(number);
-    return true;
-}
-
-enum class Item { Value, Null, End, Bad };
-
-// The first item of a list-directed read of one real from the text. Values are separated
-// by blanks, tabs, commas, semicolons or a slash; "r*c" repeats c, "r*" alone is null.
-Item read_real_item(std::string_view text, float& value) {
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '/'; };
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i == text.size()) return Item::End;
-    if (text[i] == ',' || text[i] == ';' || text[i] == '/') return Item::Null;
-    std::size_t j = i;
-    while (j < text.size() && !separator(text[j])) ++j;
-    std::string_view token = text.substr(i, j - i);
-    if (const std::size_t star = token.find('*'); star != std::string_view::npos) {
-        const std::string_view count = token.substr(0, star);
-        if (count.empty() || !std::all_of(count.begin(), count.end(), is_digit) ||
-            count.find_first_not_of('0') == std::string_view::npos)
-            return Item::Bad;
-        token = token.substr(star + 1);
-        if (token.empty()) return Item::Null;
-    }
-    return parse_real_constant(token, value) ? Item::Value : Item::Bad;
-}
-
-// A free-format read of one real that must give a value; a null value, which would leave
-// the variable undefined, counts as a failed read.
-bool read_real(std::string_view text, float& value) { return read_real_item(text, value) == Item::Value; }
 
 }  // namespace
 

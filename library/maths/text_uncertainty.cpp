@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Text_Utilities {
 
@@ -36,45 +35,13 @@ bool read_one_number(std::string_view text, float& value, bool& error) {
     return count == 1;
 }
 
-// Fixed-point editing Fw.d as the language's formatted output does it: right-justified,
-// the decimal point always written, the leading zero of |x| < 1 dropped when the field
-// is one column short, and w asterisks when the number still does not fit.
+// Fixed point (Fw.d), with the format built from the digits of w and d.
 std::string fixed_point(float x, int w, int d) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", d, double(x));
-    std::string s(buffer);
-    if (!std::isfinite(x)) s = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
-    else if (d == 0) s += '.';
-    if (int(s.size()) > w) {
-        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    }
-    if (int(s.size()) > w) return std::string(std::size_t(std::max(w, 0)), '*');
-    return std::string(std::size_t(w) - s.size(), ' ') + s;
+    return runtime::Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", x);
 }
 
-// The free-format write of a single-precision value: general editing G15.7, i.e. seven
-// significant digits in fixed point (F11.x and four blanks) for 0.1 <= |x| < 1e7, and
-// the form 0.ddddddddE+xx otherwise, right-justified in 15 columns.
-std::string free_format(float x) {
-    if (!std::isfinite(x)) return fixed_point(x, 15, 0);
-    if (x == 0.0f) return fixed_point(x, 11, 6) + "    ";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6E", double(x));  // rounded to 7 digits
-    const std::string_view printed(buffer);
-    // 10^(k-1) <= |x| < 10^k for the rounded value (ISO Fortran, G editing).
-    const int decade = std::atoi(printed.substr(printed.find('E') + 1).data()) + 1;
-    if (decade >= 0 && decade <= 7) return fixed_point(x, 11, 7 - decade) + "    ";
-    // 0.ddddddd E+xx: the mantissa digits of the rounded value moved one place.
-    std::string mantissa(printed.substr(0, printed.find('E')));
-    const bool negative = mantissa[0] == '-';
-    if (negative) mantissa.erase(0, 1);
-    mantissa.erase(1, 1);  // drop the point: ddddddd
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "E%+03d", decade);
-    std::string s = std::string(negative ? "-" : "") + "0." + mantissa + exponent;
-    return std::string(s.size() < 15 ? 15 - s.size() : 0, ' ') + s;
-}
+// The free-format write of a single-precision value, taken as general editing G15.7.
+std::string free_format(float x) { return runtime::Format("(G15.7)", x); }
 
 // A blank in front of a text that does not start with "-", cut to the length.
 std::string with_sign_column(std::string_view s, std::size_t length) {
@@ -165,9 +132,9 @@ void Format_Value_With_Sigma(float value, float su, std::string& text, std::size
     t = cut(t + "(", text_length);
     const std::size_t k = t.size();
 
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", double(r));
-    const std::string digits = Remove_Blanks(buffer);
+    // r is a whole number: F0.0 writes all its digits, then the point, which goes.
+    std::string digits = Remove_Blanks(runtime::Format("(F0.0)", r));
+    if (!digits.empty() && digits.back() == '.') digits.pop_back();
     if (int(text_length) - int(k) - 1 < int(digits.size())) t = cut(t.substr(0, k) + "*)", text_length);
     else t = cut(t.substr(0, k) + digits + ")", text_length);
     text = with_sign_column(Remove_Blanks(t), text_length);
