@@ -1,5 +1,5 @@
 // Reflection list generation: a box of indices from the cell and the upper limit, scanned h
-// slowest and l fastest; the cheap tests come first (range, absence, then region).
+// slowest and l fastest; the cheap tests come first (range, region, then absence).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -75,8 +75,10 @@ std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Gr
                 if (s > range.smax || s < range.smin) continue;
                 // The -3m region holds one representative per set only for L >= 0 (hexagonal).
                 if (rhombohedral && h + k + l < 0) continue;
-                if (Is_Absent_Reflection(hkl, group)) continue;
+                // The region test costs a few comparisons, the absence test a pass over every
+                // operator; the order does not change the result.
                 if (Reduce_To_Laue_Asymmetric_Unit(hkl, group) != hkl) continue;
+                if (Is_Absent_Reflection(hkl, group)) continue;
                 if (found.size() >= capacity) {
                     report_full(capacity);
                     return found;
