@@ -3,6 +3,7 @@
 
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Text_Utilities {
@@ -30,11 +31,7 @@ bool is_exponent(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An integer right-justified in w columns, asterisks when it does not fit (Iw editing).
-std::string integer_field(int value, int w) {
-    const std::string digits = std::to_string(value);
-    if (int(digits.size()) > w) return std::string(std::size_t(w), '*');
-    return std::string(std::size_t(w) - digits.size(), ' ') + digits;
-}
+std::string integer_field(int value, int w) { return runtime::Format("(I" + std::to_string(w) + ")", value); }
 
 // Message line k (1-based): cut to 132 columns; lines beyond the fifth are not kept.
 void set_message(int k, std::string_view text) {

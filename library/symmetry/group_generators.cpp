@@ -1,38 +1,23 @@
 // Fill and lookup of the space-group generator table.
 #include "library/symmetry/group_generators.hpp"
 
-#include <climits>
 #include <optional>
+#include <vector>
 
 #include "library/maths/text_state.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace LTMD_Group_Symbols_Data {
 
 namespace {
 
-// The first item of a text read as one integer in free (list-directed) format: leading
-// blanks skipped, the item ended by a blank, a comma, a slash or the end of the text.
-// Nothing when the item is empty or not an integer, or the value overflows 4 bytes.
+// The first item of a text read as one integer in free (list-directed) format; nothing when
+// the item is null, not an integer, or does not fit in 4 bytes.
 std::optional<int> read_free_integer(std::string_view text) {
-    std::size_t k = text.find_first_not_of(' ');
-    if (k == std::string_view::npos) return std::nullopt;
-    std::size_t end = text.find_first_of(" ,/", k);
-    std::string_view item = text.substr(k, end == std::string_view::npos ? std::string_view::npos : end - k);
-    bool negative = false;
-    if (!item.empty() && (item[0] == '+' || item[0] == '-')) {
-        negative = item[0] == '-';
-        item.remove_prefix(1);
-    }
-    if (item.empty()) return std::nullopt;
-    long long value = 0;
-    for (char c : item) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX || value < INT_MIN) return std::nullopt;
-    return static_cast<int>(value);
+    int value = 0;
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(text, nulls, value).ok() || nulls.empty() || nulls[0]) return std::nullopt;
+    return value;
 }
 
 // Characters 12-120 of an entry, cut or padded to length, held without trailing blanks.

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "library/maths/text_utilities.hpp"
+#include "platform/runtime/format.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_hall.hpp"
@@ -67,14 +67,11 @@ const Data::Space_Group_Symbol_Data_Type& entry_at(int index) { return Data::SPG
 
 // The integer a list-directed read takes from the text, if any.
 bool read_integer(std::string_view text, int& value) {
-    const std::size_t first = text.find_first_not_of(" ,");
-    if (first == std::string_view::npos) return false;
-    std::size_t last = text.find_first_of(" ,/", first);
-    if (last == std::string_view::npos) last = text.size();
-    std::string_view word = text.substr(first, last - first);
-    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return ec == std::errc() && ptr == word.data() + word.size() && !word.empty();
+    int read = 0;
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(text, nulls, read).ok() || nulls.empty() || nulls[0]) return false;
+    value = read;
+    return true;
 }
 
 // Settings built from their Hall symbol when the mode is absent (their Hermann-Mauguin
