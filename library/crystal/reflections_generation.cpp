@@ -60,31 +60,46 @@ Hkl_Limits unique_box(const Symmetry_Group_Type& group, const Vec3<int>& m, bool
     return box;
 }
 
+// Scans the box in the loop order (index order[0] fastest, order[2] slowest): drops 0,0,0,
+// triples outside the range, those that `keep` refuses and absent ones, and stores the rest
+// with their multiplicities, at most `capacity` of them.
+template <class Keep>
+void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl_Limits& box, const Vec3<int>& order,
+              Range range, bool friedel, std::size_t capacity, Keep&& keep, std::vector<Hkl_Entry_Type>& found) {
+    const int fast = order[0] - 1, middle = order[1] - 1, slow = order[2] - 1;
+    Vec3<int> hkl{};
+    for (hkl[slow] = box[slow][0]; hkl[slow] <= box[slow][1]; ++hkl[slow])
+        for (hkl[middle] = box[middle][0]; hkl[middle] <= box[middle][1]; ++hkl[middle])
+            for (hkl[fast] = box[fast][0]; hkl[fast] <= box[fast][1]; ++hkl[fast]) {
+                if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) continue;
+                const float s = Sin_Theta_Over_Lambda(hkl, cell);
+                if (s > range.smax || s < range.smin) continue;
+                if (!keep(hkl)) continue;
+                if (Is_Absent_Reflection(hkl, group)) continue;
+                if (found.size() >= capacity) {
+                    report_full(capacity);
+                    return;
+                }
+                found.push_back({hkl, Reflection_Multiplicity(hkl, group, friedel), s});
+            }
+}
+
+constexpr Vec3<int> Default_Order = {3, 2, 1};  // l fastest, h slowest
+
 // Unique reflections in scan order; at most `capacity` are stored.
 std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
                                         Range range, std::size_t capacity) {
     std::vector<Hkl_Entry_Type> found;
     const bool rhombohedral = Rhombohedral_Axes(group);
     const Hkl_Limits box = unique_box(group, box_maxima(cell, range.smax), rhombohedral);
-    for (int h = box[0][0]; h <= box[0][1]; ++h)
-        for (int k = box[1][0]; k <= box[1][1]; ++k)
-            for (int l = box[2][0]; l <= box[2][1]; ++l) {
-                const Vec3<int> hkl = {h, k, l};
-                if (h == 0 && k == 0 && l == 0) continue;
-                const float s = Sin_Theta_Over_Lambda(hkl, cell);
-                if (s > range.smax || s < range.smin) continue;
-                // The -3m region holds one representative per set only for L >= 0 (hexagonal).
-                if (rhombohedral && h + k + l < 0) continue;
-                // The region test costs a few comparisons, the absence test a pass over every
-                // operator; the order does not change the result.
-                if (Reduce_To_Laue_Asymmetric_Unit(hkl, group) != hkl) continue;
-                if (Is_Absent_Reflection(hkl, group)) continue;
-                if (found.size() >= capacity) {
-                    report_full(capacity);
-                    return found;
-                }
-                found.push_back({hkl, Reflection_Multiplicity(hkl, group, friedel), s});
-            }
+    // The region test costs a few comparisons, the absence test a pass over every operator, so
+    // the region comes first; the order does not change the result.
+    const auto representative = [&](const Vec3<int>& hkl) {
+        // The -3m region holds one representative per set only for L >= 0 (hexagonal indices).
+        if (rhombohedral && hkl[0] + hkl[1] + hkl[2] < 0) return false;
+        return Reduce_To_Laue_Asymmetric_Unit(hkl, group) == hkl;
+    };
+    scan_box(cell, group, box, Default_Order, range, friedel, capacity, representative, found);
     return found;
 }
 
@@ -136,7 +151,7 @@ bool valid_order(const Vec3<int>& ord) {
 bool scan_all(const Cell_Type& cell, const Symmetry_Group_Type& group, float smin, float smax,
               std::optional<Vec3<int>> ord, std::optional<Hkl_Limits> hlim, std::size_t capacity,
               std::vector<Hkl_Entry_Type>& found) {
-    const Vec3<int> order = ord.value_or(Vec3<int>{3, 2, 1});
+    const Vec3<int> order = ord.value_or(Default_Order);
     if (!valid_order(order)) {
         Set_Reflection_Utilities_Error("Loop order is not a permutation of 1, 2, 3");
         return false;
@@ -148,21 +163,7 @@ bool scan_all(const Cell_Type& cell, const Symmetry_Group_Type& group, float smi
         const Vec3<int> m = box_maxima(cell, smax);
         for (int i = 0; i < 3; ++i) box[i] = {-m[i], m[i]};
     }
-    const int fast = order[0] - 1, middle = order[1] - 1, slow = order[2] - 1;
-    Vec3<int> hkl{};
-    for (hkl[slow] = box[slow][0]; hkl[slow] <= box[slow][1]; ++hkl[slow])
-        for (hkl[middle] = box[middle][0]; hkl[middle] <= box[middle][1]; ++hkl[middle])
-            for (hkl[fast] = box[fast][0]; hkl[fast] <= box[fast][1]; ++hkl[fast]) {
-                if (hkl[0] == 0 && hkl[1] == 0 && hkl[2] == 0) continue;
-                const float s = Sin_Theta_Over_Lambda(hkl, cell);
-                if (s > smax || s < smin) continue;
-                if (Is_Absent_Reflection(hkl, group)) continue;
-                if (found.size() >= capacity) {
-                    report_full(capacity);
-                    return true;
-                }
-                found.push_back({hkl, Reflection_Multiplicity(hkl, group, false), s});
-            }
+    scan_box(cell, group, box, order, Range{smin, smax}, false, capacity, [](const Vec3<int>&) { return true; }, found);
     return true;
 }
 
@@ -209,7 +210,8 @@ void Generate_All_Reflections(const Cell_Type& cell, const Symmetry_Group_Type& 
                               std::optional<Hkl_Limits> hlim) {
     Size_Reflection_List(list);
     const Vec3<int> m = box_maxima(cell, smax);
-    const std::size_t store = std::size_t(2 * m[0] + 1) * std::size_t(2 * m[1] + 1) * std::size_t(2 * m[2] + 1);
+    std::size_t store = 1;
+    for (int i = 0; i < 3; ++i) store *= std::size_t(std::max(0, 2 * m[i] + 1));
     std::vector<Hkl_Entry_Type> found;
     scan_all(cell, group, smin, smax, ord, hlim, store, found);
     fill_list(found, list);

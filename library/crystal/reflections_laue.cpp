@@ -2,6 +2,7 @@
 // Friedel's law and then cut it by the Laue symmetry; every test considers h and -h together.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "library/crystal/reflections_equivalents.hpp"
@@ -65,6 +66,19 @@ std::string_view trailing_trimmed(std::string_view s) {
     return s;
 }
 
+struct Named_Region {
+    std::string_view text;
+    Laue_Region region;
+};
+
+// The region whose class text matches the normalised text, or 0,0,0.
+Vec3<int> region_named(const Vec3<int>& h, std::string_view laue_class, std::initializer_list<Named_Region> named) {
+    const std::string c = normalised(laue_class);
+    for (const Named_Region& n : named)
+        if (c == n.text) return region_test(n.region, h);
+    return {0, 0, 0};
+}
+
 Laue_Region region_of_number(int it, std::string_view setting_choice) {
     if (it <= 2) return Laue_Region::Triclinic;
     if (it <= 15) {
@@ -104,54 +118,39 @@ char Monoclinic_Unique_Axis(std::string_view setting_choice) {
 Vec3<int> Laue_Region_Triclinic(const Vec3<int>& h) { return region_test(Laue_Region::Triclinic, h); }
 
 Vec3<int> Laue_Region_Monoclinic(const Vec3<int>& h, std::optional<std::string_view> axis) {
-    const std::string a = axis ? normalised(*axis) : std::string();
-    if (a.empty() || a == "b") return region_test(Laue_Region::Monoclinic_B, h);
-    if (a == "c") return region_test(Laue_Region::Monoclinic_C, h);
-    if (a == "a") return region_test(Laue_Region::Monoclinic_A, h);
-    return {0, 0, 0};
+    return region_named(h, axis.value_or(""),
+                        {{"", Laue_Region::Monoclinic_B}, {"b", Laue_Region::Monoclinic_B},
+                         {"c", Laue_Region::Monoclinic_C}, {"a", Laue_Region::Monoclinic_A}});
 }
 
 Vec3<int> Laue_Region_Orthorhombic(const Vec3<int>& h) { return region_test(Laue_Region::Orthorhombic, h); }
 
 Vec3<int> Laue_Region_Tetragonal(const Vec3<int>& h, std::string_view laue_class) {
-    const std::string c = normalised(laue_class);
-    if (c == "4/m") return region_test(Laue_Region::Tetragonal_4m, h);
-    if (c == "4/mmm") return region_test(Laue_Region::Tetragonal_4mmm, h);
-    return {0, 0, 0};
+    return region_named(h, laue_class, {{"4/m", Laue_Region::Tetragonal_4m}, {"4/mmm", Laue_Region::Tetragonal_4mmm}});
 }
 
 Vec3<int> Laue_Region_Trigonal(const Vec3<int>& h, std::string_view laue_class) {
-    const std::string c = normalised(laue_class);
-    if (c == "-3") return region_test(Laue_Region::Trigonal_3, h);
-    if (c == "-3m") return region_test(Laue_Region::Trigonal_3m, h);
-    if (c == "-31m") return region_test(Laue_Region::Trigonal_31m, h);
-    return {0, 0, 0};
+    return region_named(h, laue_class,
+                        {{"-3", Laue_Region::Trigonal_3}, {"-3m", Laue_Region::Trigonal_3m}, {"-31m", Laue_Region::Trigonal_31m}});
 }
 
 Vec3<int> Laue_Region_Hexagonal(const Vec3<int>& h, std::string_view laue_class) {
-    const std::string c = normalised(laue_class);
-    if (c == "6/m") return region_test(Laue_Region::Hexagonal_6m, h);
-    if (c == "6/mmm") return region_test(Laue_Region::Hexagonal_6mmm, h);
-    return {0, 0, 0};
+    return region_named(h, laue_class, {{"6/m", Laue_Region::Hexagonal_6m}, {"6/mmm", Laue_Region::Hexagonal_6mmm}});
 }
 
 Vec3<int> Laue_Region_Cubic(const Vec3<int>& h, std::string_view laue_class) {
-    const std::string c = normalised(laue_class);
-    if (c == "m-3") return region_test(Laue_Region::Cubic_m3, h);
-    if (c == "m-3m") return region_test(Laue_Region::Cubic_m3m, h);
-    return {0, 0, 0};
+    return region_named(h, laue_class, {{"m-3", Laue_Region::Cubic_m3}, {"m-3m", Laue_Region::Cubic_m3m}});
 }
 
 Laue_Region Group_Laue_Region(const Symmetry_Group_Type& group) {
     if (group.IT_Number >= 1 && group.IT_Number <= 230) return region_of_number(group.IT_Number, group.Setting_Choice);
-    struct Named { std::string_view text; Laue_Region region; };
-    static constexpr std::array<Named, 12> classes = {{
+    static constexpr std::array<Named_Region, 12> classes = {{
         {"-1", Laue_Region::Triclinic}, {"2/m", Laue_Region::Monoclinic_B}, {"mmm", Laue_Region::Orthorhombic},
         {"4/m", Laue_Region::Tetragonal_4m}, {"4/mmm", Laue_Region::Tetragonal_4mmm}, {"-3", Laue_Region::Trigonal_3},
         {"-3m", Laue_Region::Trigonal_3m}, {"-31m", Laue_Region::Trigonal_31m}, {"6/m", Laue_Region::Hexagonal_6m},
         {"6/mmm", Laue_Region::Hexagonal_6mmm}, {"m-3", Laue_Region::Cubic_m3}, {"m-3m", Laue_Region::Cubic_m3m}}};
     const std::string_view text = trailing_trimmed(std::string_view(group.Laue_Class).substr(0, 5));
-    for (const Named& c : classes)
+    for (const Named_Region& c : classes)
         if (text == c.text) return c.region;
     return Laue_Region::None;
 }
