@@ -25,8 +25,7 @@
 #include <vector>
 
 #include "library/crystal/atom_lists.hpp"
-#include "library/crystal/reflections_equivalents.hpp"
-#include "library/crystal/reflections_records.hpp"
+#include "library/crystal/reflections_utilities.hpp"
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group.hpp"
 

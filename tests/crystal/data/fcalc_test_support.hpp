@@ -14,8 +14,7 @@
 
 #include "library/crystal/atom_lists.hpp"
 #include "library/crystal/fcalc.hpp"
-#include "library/crystal/reflections_equivalents.hpp"
-#include "library/crystal/reflections_records.hpp"
+#include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "library/tables/element_scattering_data.hpp"
