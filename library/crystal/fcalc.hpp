@@ -5,10 +5,13 @@
 // (R, t) of T exp(+2 pi i h.(R x_j + t)), with w_j = Occ exp(-Biso s^2), s = sin(theta)/lambda,
 // and T = exp(-sum beta_ij h'_i h'_j) of the rotated indices h' = h R for atoms whose
 // Thermal_Type is "aniso" (their six U values are read as beta11, beta22, beta33, beta12,
-// beta13, beta23, whatever U_Type says), else 1. The operators left out of the reduced set
-// enter as factors: 2 for a centre of symmetry at the origin (Centric_Code 2) and the number
-// of lattice points. The list tables carry these factors; the single-reflection routine
-// applies them itself.
+// beta13, beta23, whatever U_Type says), else 1. The sums run over the reduced operators and,
+// for a centre of symmetry away from the origin (Centric_Code 0), over their products with
+// that inversion too. The other operators enter as factors: 2 for a centre at the origin
+// (Centric_Code 2) and the number of lattice points. The list tables carry these factors, so
+// a list holds reflections the lattice allows, as the list generators give them; the
+// single-reflection routine applies them itself and gives 0 for a reflection the lattice
+// centring forbids.
 //
 // Radiation codes: "XRA" X-rays (the default), "ELE" electrons, "NUC" neutrons. The set-up
 // routines take the code from the first three characters of their mode text, leading blanks

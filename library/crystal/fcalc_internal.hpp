@@ -103,6 +103,12 @@ inline float temperature_weight(const Site_Atom_Type& atom, float s) {
     return atom.Occ * std::exp(-atom.Biso * s * s);
 }
 
+// The sums over atoms chosen by a radiation code compared whole (trailing blanks ignored,
+// case-sensitive): absent, "XRA" or "ELE" X-rays, "NUC" neutrons; any other code selects no
+// sum, which is an error naming the routine.
+void sum_for_radiation(Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int centric_code,
+                       std::optional<std::string_view> radiation, std::string_view routine);
+
 // True when the work tables exist with the extents of these lists and group.
 bool tables_fit(int n_at, int n_ref, int n_op);
 

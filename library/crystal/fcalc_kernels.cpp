@@ -24,6 +24,18 @@ void operator_sums(const Site_Atom_Type& atom, int n_op, int i, bool centric_at_
     }
 }
 
+void sum_for_radiation(Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int centric_code,
+                       std::optional<std::string_view> radiation, std::string_view routine) {
+    const std::string code = radiation ? std::string(trimmed(*radiation)) : std::string("XRA");
+    if (code == "XRA" || code == "ELE") {
+        Sum_Fcalc_Xray(reflections, atoms, centric_code);
+    } else if (code == "NUC") {
+        Sum_Fcalc_Neutron(reflections, atoms, centric_code);
+    } else {
+        Set_Fcalc_Error("The radiation code " + code + " selects no structure-factor sum in " + std::string(routine));
+    }
+}
+
 }  // namespace detail
 
 namespace {
@@ -152,14 +164,7 @@ void Update_Fcalc_For_Atoms(Hkl_Set_Type& reflections, const Site_Atom_List_Type
         }
     }
 
-    const std::string code = radiation ? std::string(trimmed(*radiation)) : std::string("XRA");
-    if (code == "XRA" || code == "ELE") {
-        Sum_Fcalc_Xray(reflections, atoms, group.Centric_Code);
-    } else if (code == "NUC") {
-        Sum_Fcalc_Neutron(reflections, atoms, group.Centric_Code);
-    } else {
-        Set_Fcalc_Error("The radiation code " + code + " selects no structure-factor sum");
-    }
+    sum_for_radiation(reflections, atoms, group.Centric_Code, radiation, "Update_Fcalc_For_Atoms");
 }
 
 void Sum_Fcalc_Xray(Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int centric_code) {

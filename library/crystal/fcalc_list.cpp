@@ -1,6 +1,4 @@
 // Structure factors of a whole reflection list through the work tables.
-#include <string>
-
 #include "library/crystal/fcalc_internal.hpp"
 
 namespace LTMD_Fcalc {
@@ -20,14 +18,7 @@ void Fcalc_Reflection_List(const Site_Atom_List_Type& atoms, const Symmetry_Grou
     Fill_TH_Table(reflections, atoms);
     Fill_AB_Tables(reflection_count(reflections), atoms, group);
 
-    const std::string code = mode ? std::string(trimmed(*mode)) : std::string("XRA");
-    if (code == "XRA" || code == "ELE") {
-        Sum_Fcalc_Xray(reflections, atoms, group.Centric_Code);
-    } else if (code == "NUC") {
-        Sum_Fcalc_Neutron(reflections, atoms, group.Centric_Code);
-    } else {
-        Set_Fcalc_Error("The radiation mode " + code + " selects no structure-factor sum");
-    }
+    sum_for_radiation(reflections, atoms, group.Centric_Code, mode, "Fcalc_Reflection_List");
 }
 
 }  // namespace LTMD_Fcalc

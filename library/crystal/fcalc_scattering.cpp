@@ -119,18 +119,28 @@ void missing_lambda_lines(int unit) {
     runtime::Write_Line(unit, "  The default wavelength is that of Cu-Kalpha1 spectral line  ");
 }
 
-void xray_coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id) {
+// Coefficient table of the species found: the X-ray form ends each line with f' and f'' of the
+// species' first atom, the electron form with the atomic number.
+void coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id, bool electron) {
     blank(unit);
-    runtime::Write_Line(unit, "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  Dfp  Dfpp ");
+    runtime::Write_Line(unit, electron ? "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  and Atomic Number "
+                                       : "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  Dfp  Dfpp ");
     blank(unit);
     species_count_line(unit, static_cast<int>(id.species_row.size()));
     blank(unit);
-    runtime::Write_Line(unit, "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c      Dfp     Dfpp");
+    runtime::Write_Line(unit, electron ? "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c       Z"
+                                       : "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c      Dfp     Dfpp");
     for (std::size_t p = 0; p < id.species_row.size(); ++p) {
         const auto& r = row_of(id.species_row[p]);
         const int first = id.species_first_atom[p];
-        runtime::Write(unit, "(5X,A,11F9.5)", Fixed(atoms.Atom[static_cast<std::size_t>(first)].Chem_Symbol, 2), r.A[0],
-                       r.B[0], r.A[1], r.B[1], r.A[2], r.B[2], r.A[3], r.B[3], r.C, per_atom(AFP, first), per_atom(AFPP, first));
+        const auto chem = Fixed(atoms.Atom[static_cast<std::size_t>(first)].Chem_Symbol, 2);
+        if (electron) {
+            runtime::Write(unit, "(5X,A,9F9.5,I7)", chem, r.A[0], r.B[0], r.A[1], r.B[1], r.A[2], r.B[2], r.A[3], r.B[3],
+                           r.C, r.Z);
+        } else {
+            runtime::Write(unit, "(5X,A,11F9.5)", chem, r.A[0], r.B[0], r.A[1], r.B[1], r.A[2], r.B[2], r.A[3], r.B[3],
+                           r.C, per_atom(AFP, first), per_atom(AFPP, first));
+        }
     }
     blank(unit);
     blank(unit);
@@ -141,24 +151,6 @@ void electron_head(int unit) {
     blank(unit);
     runtime::Write_Line(unit, "  INFORMATION FROM TABULATED X-RAY SCATTERING FACTORS (For Electron Diffraction)");
     runtime::Write_Line(unit, "  " + std::string(78, '='));
-    blank(unit);
-}
-
-void electron_coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id) {
-    blank(unit);
-    runtime::Write_Line(unit, "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  and Atomic Number ");
-    blank(unit);
-    species_count_line(unit, static_cast<int>(id.species_row.size()));
-    blank(unit);
-    runtime::Write_Line(unit, "   Atom     a1       b1       a2       b2       a3       b3       a4       b4        c       Z");
-    for (std::size_t p = 0; p < id.species_row.size(); ++p) {
-        const auto& r = row_of(id.species_row[p]);
-        const auto first = static_cast<std::size_t>(id.species_first_atom[p]);
-        runtime::Write(unit, "(5X,A,9F9.5,I7)", Fixed(atoms.Atom[first].Chem_Symbol, 2), r.A[0], r.B[0], r.A[1], r.B[1],
-                       r.A[2], r.B[2], r.A[3], r.B[3], r.C, r.Z);
-    }
-    blank(unit);
-    blank(unit);
     blank(unit);
 }
 
@@ -205,7 +197,7 @@ void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom
             }
         }
     }
-    if (unit) xray_coefficient_table(*unit, atoms, id);
+    if (unit) coefficient_table(*unit, atoms, id, false);
     Tables::Free_Xray_Scattering_Table();
 }
 
@@ -237,7 +229,7 @@ void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_
             }
         }
     }
-    if (unit) electron_coefficient_table(*unit, atoms, id);
+    if (unit) coefficient_table(*unit, atoms, id, true);
     Tables::Free_Xray_Scattering_Table();
 }
 
@@ -324,7 +316,7 @@ void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<fl
     if (electron_form) {
         if (unit) {
             electron_head(*unit);
-            electron_coefficient_table(*unit, atoms, id);
+            coefficient_table(*unit, atoms, id, true);
         }
     } else {
         if (unit) xray_head(*unit);
@@ -333,7 +325,7 @@ void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<fl
         } else if (unit) {
             missing_lambda_lines(*unit);
         }
-        if (unit) xray_coefficient_table(*unit, atoms, id);
+        if (unit) coefficient_table(*unit, atoms, id, false);
     }
     Tables::Free_Xray_Scattering_Table();
 }
