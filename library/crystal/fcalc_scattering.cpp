@@ -169,8 +169,12 @@ bool per_atom_tables_fit(int n_at) {
 
 }  // namespace
 
-void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
-                                std::optional<float> wavelength, std::optional<int> unit) {
+namespace {
+
+// AF0 of every atom at every reflection: the X-ray form factor c + f' + sum a exp(-b s^2), or
+// its Mott-Bethe electron factor 0.023934 (Z - f) / s^2 with the forward limit at s = 0.
+void tabulate_form_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                           std::optional<float> wavelength, std::optional<int> unit, bool electron) {
     Clear_Fcalc_Error();
     const int n_at = atom_count(atoms);
     const int n_ref = reflection_count(reflections);
@@ -178,39 +182,16 @@ void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom
 
     Tables::Fill_Xray_Scattering_Table();
     const Species_Identification id = identify_species(atoms, n_at);
-    if (unit) xray_head(*unit);
-    if (wavelength) {
-        anomalous_corrections(atoms, n_at, *wavelength);
-    } else if (unit) {
-        missing_lambda_lines(*unit);
-    }
-
-    if (id.first_missing >= 0) {
-        report_missing_species(atoms, id);
+    if (electron) {
+        if (unit) electron_head(*unit);
     } else {
-        for (int j = 0; j < n_ref; ++j) {
-            const float s = stl_of(reflections.Ref[static_cast<std::size_t>(j)]);
-            const float s2 = s * s;
-            for (int i = 0; i < n_at; ++i) {
-                const auto& r = row_of(id.atom_row[static_cast<std::size_t>(i)]);
-                AF0(i, j) = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
-            }
+        if (unit) xray_head(*unit);
+        if (wavelength) {
+            anomalous_corrections(atoms, n_at, *wavelength);
+        } else if (unit) {
+            missing_lambda_lines(*unit);
         }
     }
-    if (unit) coefficient_table(*unit, atoms, id, false);
-    Tables::Free_Xray_Scattering_Table();
-}
-
-void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
-                                    std::optional<int> unit) {
-    Clear_Fcalc_Error();
-    const int n_at = atom_count(atoms);
-    const int n_ref = reflection_count(reflections);
-    if (!scattering_tables_fit(n_at, n_ref)) return;
-
-    Tables::Fill_Xray_Scattering_Table();
-    const Species_Identification id = identify_species(atoms, n_at);
-    if (unit) electron_head(*unit);
 
     if (id.first_missing >= 0) {
         report_missing_species(atoms, id);
@@ -220,8 +201,10 @@ void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_
             const float s2 = s * s;
             for (int i = 0; i < n_at; ++i) {
                 const auto& r = row_of(id.atom_row[static_cast<std::size_t>(i)]);
-                if (s2 > 0.0f) {
-                    const float f = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
+                const float f = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
+                if (!electron) {
+                    AF0(i, j) = f;
+                } else if (s2 > 0.0f) {
                     AF0(i, j) = Mott_Bethe_Constant * (static_cast<float>(r.Z) - f) / s2;
                 } else {
                     AF0(i, j) = electron_forward_limit(r.A, r.B);
@@ -229,8 +212,20 @@ void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_
             }
         }
     }
-    if (unit) coefficient_table(*unit, atoms, id, true);
+    if (unit) coefficient_table(*unit, atoms, id, electron);
     Tables::Free_Xray_Scattering_Table();
+}
+
+}  // namespace
+
+void Tabulate_Xray_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                                std::optional<float> wavelength, std::optional<int> unit) {
+    tabulate_form_factors(reflections, atoms, wavelength, unit, false);
+}
+
+void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms,
+                                    std::optional<int> unit) {
+    tabulate_form_factors(reflections, atoms, std::nullopt, unit, true);
 }
 
 void Set_Neutron_Scattering_Lengths(const Site_Atom_List_Type& atoms, std::optional<int> unit) {
