@@ -154,6 +154,22 @@ void electron_head(int unit) {
     blank(unit);
 }
 
+// Report head of the form and, for X-rays, the anomalous corrections of the wavelength or,
+// without one, the report lines that say so. Electrons take no anomalous corrections.
+void head_and_anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, std::optional<float> wavelength,
+                                    std::optional<int> unit, bool electron) {
+    if (electron) {
+        if (unit) electron_head(*unit);
+        return;
+    }
+    if (unit) xray_head(*unit);
+    if (wavelength) {
+        anomalous_corrections(atoms, n_at, *wavelength);
+    } else if (unit) {
+        missing_lambda_lines(*unit);
+    }
+}
+
 bool scattering_tables_fit(int n_at, int n_ref) {
     const bool fit = AF0.Allocated && AF0.Extent1 >= n_at && AF0.Extent2 >= n_ref && AFP.Allocated &&
                      AFP.size() >= n_at && AFPP.Allocated && AFPP.size() >= n_at;
@@ -182,16 +198,7 @@ void tabulate_form_factors(const Hkl_Set_Type& reflections, const Site_Atom_List
 
     Tables::Fill_Xray_Scattering_Table();
     const Species_Identification id = identify_species(atoms, n_at);
-    if (electron) {
-        if (unit) electron_head(*unit);
-    } else {
-        if (unit) xray_head(*unit);
-        if (wavelength) {
-            anomalous_corrections(atoms, n_at, *wavelength);
-        } else if (unit) {
-            missing_lambda_lines(*unit);
-        }
-    }
+    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron);
 
     if (id.first_missing >= 0) {
         report_missing_species(atoms, id);
@@ -308,20 +315,8 @@ void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<fl
         Species_Z[p] = static_cast<float>(r.Z);
     }
 
-    if (electron_form) {
-        if (unit) {
-            electron_head(*unit);
-            coefficient_table(*unit, atoms, id, true);
-        }
-    } else {
-        if (unit) xray_head(*unit);
-        if (wavelength) {
-            anomalous_corrections(atoms, n_at, *wavelength);
-        } else if (unit) {
-            missing_lambda_lines(*unit);
-        }
-        if (unit) coefficient_table(*unit, atoms, id, false);
-    }
+    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron_form);
+    if (unit) coefficient_table(*unit, atoms, id, electron_form);
     Tables::Free_Xray_Scattering_Table();
 }
 
