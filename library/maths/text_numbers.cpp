@@ -23,7 +23,7 @@ std::string edit_real(char letter, float x, int w, int d) {
 
 // "NaN" or "INF" right-justified in w columns, or w asterisks when fewer than 3.
 std::string non_finite_text(const char* text, int w) {
-    if (w < 3) return std::string(std::size_t(w), '*');
+    if (w < 3) return std::string(std::size_t(w > 0 ? w : 0), '*');
     return std::string(std::size_t(w) - 3, ' ') + text;
 }
 

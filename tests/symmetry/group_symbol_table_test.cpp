@@ -15,23 +15,8 @@
 #include <vector>
 
 #include "library/symmetry/group_symbols_data.hpp"
+#include "tests/support/failing_allocator.hpp"
 
-// Allocation failures on demand: the n-th allocation from now fails (n = 0: the next one).
-namespace {
-long allocations_before_failure = -1;
-}
-
-void* operator new(std::size_t size) {
-    if (allocations_before_failure == 0) {
-        allocations_before_failure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocations_before_failure > 0) --allocations_before_failure;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,7 +29,7 @@ protected:
         Free_Group_Settings_Table();
     }
     void TearDown() override {
-        allocations_before_failure = -1;
+        test_support::Allocations_Before_Failure = -1;
         Free_Group_Settings_Table();
     }
     static const Space_Group_Symbol_Data_Type& row(int k) { return SPGR_INFO.at(static_cast<std::size_t>(k - 1)); }
@@ -586,9 +571,9 @@ TEST_F(GroupSymbolTable, AllocationFailureIsReportedAndLeavesTheTableUnallocated
         SCOPED_TRACE("allocation " + std::to_string(n));
         Clear_Group_Symbols_Data_Error();
         Free_Group_Settings_Table();
-        allocations_before_failure = n;
+        test_support::Allocations_Before_Failure = n;
         Fill_Group_Settings_Table();
-        allocations_before_failure = -1;
+        test_support::Allocations_Before_Failure = -1;
         EXPECT_TRUE(Group_Symbols_Data_Error);
         EXPECT_EQ(Group_Symbols_Data_Error_Message, " Not enough memory to allocate the table of space-group settings");
         EXPECT_TRUE(SPGR_INFO.empty());

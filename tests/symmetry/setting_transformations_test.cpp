@@ -26,7 +26,7 @@ protected:
         ASSERT_FALSE(Group_Symbols_Data_Error);
     }
     void TearDown() override {
-        triplet_test::Fail_Allocations_From = 0;
+        test_support::Fail_Allocations_From = 0;
         Free_Setting_Transformations_Table();
         Clear_Group_Symbols_Data_Error();
     }
@@ -206,9 +206,9 @@ TEST_F(SettingTransformations, EveryFillRewritesEveryRecord) {
 
 TEST_F(SettingTransformations, AllocationFailureReportsThroughTheErrorPair) {
     Free_Setting_Transformations_Table();
-    triplet_test::Fail_Allocations_From = sizeof(Space_Group_Setting_Data_Type) * 100;
+    test_support::Fail_Allocations_From = sizeof(Space_Group_Setting_Data_Type) * 100;
     Fill_Setting_Transformations_Table();
-    triplet_test::Fail_Allocations_From = 0;
+    test_support::Fail_Allocations_From = 0;
     EXPECT_TRUE(Group_Symbols_Data_Error);
     EXPECT_EQ(Group_Symbols_Data_Error_Message, "insufficient virtual memory");
     EXPECT_TRUE(Setting_Transformations_Table.empty());

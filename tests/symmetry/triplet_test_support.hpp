@@ -1,4 +1,4 @@
-// Test helpers: reading coordinate-triplet texts and the failing allocator.
+// Test helpers: reading coordinate-triplet texts and the failing allocator (tests/support/failing_allocator.hpp).
 #pragma once
 
 #include <array>
@@ -87,19 +87,7 @@ inline int Determinant(const Affine& a) {
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
-// When set, every allocation of at least this many bytes fails (the tests' stand-in for
-// exhausted memory); 0 lets all allocations through.
-inline std::size_t Fail_Allocations_From = 0;
 
 }  // namespace triplet_test
 
-// Replacement of the global allocator for the test program that includes this header
-// (one translation unit per test program).
-void* operator new(std::size_t size) {
-    if (triplet_test::Fail_Allocations_From != 0 && size >= triplet_test::Fail_Allocations_From)
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/failing_allocator.hpp"

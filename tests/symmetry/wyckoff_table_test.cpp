@@ -28,7 +28,7 @@ protected:
         ASSERT_FALSE(Group_Symbols_Data_Error);
     }
     void TearDown() override {
-        triplet_test::Fail_Allocations_From = 0;
+        test_support::Fail_Allocations_From = 0;
         Free_Wyckoff_Orbits_Table();
         Clear_Group_Symbols_Data_Error();
     }
@@ -403,9 +403,9 @@ TEST_F(WyckoffTable, EveryFillRewritesEveryRow) {
 
 TEST_F(WyckoffTable, AllocationFailureReportsThroughTheErrorPair) {
     Free_Wyckoff_Orbits_Table();
-    triplet_test::Fail_Allocations_From = sizeof(Wyckoff_Orbits_Entry_Type) * 100;
+    test_support::Fail_Allocations_From = sizeof(Wyckoff_Orbits_Entry_Type) * 100;
     Fill_Wyckoff_Orbits_Table();
-    triplet_test::Fail_Allocations_From = 0;
+    test_support::Fail_Allocations_From = 0;
     EXPECT_TRUE(Group_Symbols_Data_Error);
     EXPECT_EQ(Group_Symbols_Data_Error_Message, "insufficient virtual memory");
     EXPECT_TRUE(Wyckoff_Orbits_Table.empty());

@@ -9,22 +9,8 @@
 #include <vector>
 
 #include "library/tables/element_scattering_data.hpp"
+#include "tests/support/failing_allocator.hpp"
 
-// Allocation failures on demand: the next allocation fails when set.
-namespace {
-bool fail_next_allocation = false;
-}
-
-void* operator new(std::size_t size) {
-    if (fail_next_allocation) {
-        fail_next_allocation = false;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -34,7 +20,7 @@ class ElementTable : public ::testing::Test {
 protected:
     void SetUp() override { Free_Element_Table(); }
     void TearDown() override {
-        fail_next_allocation = false;
+        test_support::Reset_Failing_Allocator();
         Free_Element_Table();
     }
     static const Element_Data_Type& entry(int k) { return CHEM_INFO.at(static_cast<std::size_t>(k - 1)); }
@@ -297,7 +283,7 @@ TEST_F(ElementTable, RefillOfATableOfTheWrongSizeRestoresAllRows) {
 }
 
 TEST_F(ElementTable, TableThatCannotBeAllocatedGivesTheDefaults) {
-    fail_next_allocation = true;
+    test_support::Allocations_Before_Failure = 0;
     float radius = 0.0f;
     Element_Covalent_Radius("Fe", radius);
     EXPECT_TRUE(CHEM_INFO.empty());
