@@ -3,21 +3,15 @@
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Text_Utilities {
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
+using detail::trim_left;
+using detail::trim_right;
 
 // A record as a fixed-length line: cut to the length, trailing blanks dropped.
 std::string fixed_line(std::string_view record, std::size_t length) {

@@ -4,6 +4,7 @@
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
 
@@ -11,15 +12,8 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
+using detail::trim_left;
+using detail::trim_right;
 
 struct Found {
     int line = 0;             // 1-based index of the line found, 0 when none

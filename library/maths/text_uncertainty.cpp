@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
 #include "platform/runtime/format.hpp"
@@ -12,15 +13,8 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
+using detail::trim_left;
+using detail::trim_right;
 
 std::string cut(std::string_view s, std::size_t length) { return std::string(trim_right(s.substr(0, std::min(s.size(), length)))); }
 

@@ -5,21 +5,15 @@
 #include <cstdint>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
 
 namespace LTMD_Text_Utilities {
 
 namespace {
 
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
+using detail::trim_left;
+using detail::trim_right;
 
 // 10 raised to a non-negative integer power in single precision, by repeated squaring.
 float power_of_ten(int x) {
