@@ -3,6 +3,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,6 @@ Symmetry_Group_Type Group(const char* symbol) {
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, g);
     EXPECT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << symbol;
     return g;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 Site_Atom_List_Type Atoms(std::initializer_list<std::pair<const char*, Vec3<float>>> atoms) {
@@ -69,7 +63,7 @@ protected:
     }
     std::string Output() {
         runtime::Close(Unit);
-        return ReadFile(file);
+        return test_support::Read_File(file);
     }
     // Positions per atom of Fill_Atoms_In_Cell, with room for every operator.
     std::vector<int> Fill(const Symmetry_Group_Type& g, Site_Atom_List_Type& list, bool conventional) {
@@ -104,7 +98,7 @@ TEST_F(Positions, FillListingAndRecordInPMinus1) {
     Allocate_Atoms_In_Cell(3, 2, 0.0f, record);
     OpenUnit();
     Fill_Atoms_In_Cell(Unit, true, true, Group("P -1"), list, record);
-    EXPECT_EQ(Output(), ReadFile(fs::path(REFINORA_TEST_DATA) / "atoms_positions_fill_p-1.txt"));
+    EXPECT_EQ(Output(), test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "atoms_positions_fill_p-1.txt"));
     EXPECT_FALSE(Atom_Lists_Error);
     ASSERT_EQ(record.N_Atoms, 5);
     const char* labels[] = {"Fe1_1", "Fe1_2", "O1_1", "O1_2", "Ca_1"};
@@ -122,7 +116,7 @@ TEST_F(Positions, BuildListingInPMinus1) {
     Equivalent_Positions_List_Type positions;
     OpenUnit();
     Build_Equivalent_Positions_List(Group("P -1"), cell, FixtureAtoms(), positions, Unit);
-    EXPECT_EQ(Output(), ReadFile(fs::path(REFINORA_TEST_DATA) / "atoms_positions_build_p-1.txt"));
+    EXPECT_EQ(Output(), test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "atoms_positions_build_p-1.txt"));
     ASSERT_EQ(positions.N_Atoms, 3);
     ASSERT_EQ(positions.Sites.size(), 3u);
     EXPECT_EQ(positions.Sites[0].N_Positions, 2);

@@ -2,6 +2,7 @@
 #include "library/crystal/atom_lists.hpp"
 #include "library/crystal/unit_cell.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ using namespace LTMD_Atom_Lists;
 namespace fs = std::filesystem;
 
 constexpr int Unit = 72;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class AtomListReport : public ::testing::Test {
 protected:
@@ -41,7 +35,7 @@ protected:
     }
     std::string Output() {
         runtime::Close(Unit);
-        return ReadFile(file);
+        return test_support::Read_File(file);
     }
 };
 
@@ -89,12 +83,12 @@ LTMD_Unit_Cell::Cell_Type CubicCell() {
 
 TEST_F(AtomListReport, ShortTableWithCellMatchesTheLayout) {
     Write_Atom_List_Report(FixtureList(), 0, Unit, CubicCell());
-    EXPECT_EQ(Output(), ReadFile(fs::path(REFINORA_TEST_DATA) / "atoms_report_short_cell.txt"));
+    EXPECT_EQ(Output(), test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "atoms_report_short_cell.txt"));
 }
 
 TEST_F(AtomListReport, LongTableWithoutCellMatchesTheLayout) {
     Write_Atom_List_Report(FixtureList(), 1, Unit);
-    EXPECT_EQ(Output(), ReadFile(fs::path(REFINORA_TEST_DATA) / "atoms_report_long.txt"));
+    EXPECT_EQ(Output(), test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "atoms_report_long.txt"));
 }
 
 TEST_F(AtomListReport, IsotropicTensorInACubicCell) {

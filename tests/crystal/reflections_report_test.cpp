@@ -4,6 +4,7 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr int Unit = 73;
 
-std::string Read_File(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Fixture(const std::string& name) { return Read_File(fs::path(REFINORA_TEST_DATA) / name); }
+std::string Fixture(const std::string& name) { return test_support::Read_File(fs::path(REFINORA_TEST_DATA) / name); }
 
 Symmetry_Group_Type Built(const std::string& symbol) {
     Symmetry_Group_Type g;
@@ -55,7 +49,7 @@ protected:
     }
     std::string Output() {
         runtime::Close(Unit);
-        return Read_File(file);
+        return test_support::Read_File(file);
     }
 };
 
