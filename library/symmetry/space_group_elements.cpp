@@ -175,13 +175,19 @@ bool remove_constant_term(std::string& s, char sign) {
 void Parametric_Point_Text(const Vec3<float>& x0, const Vec3<float>& m, const Vec3<int>& ip, std::string& text,
                            std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
+    // A half multiplier (the line x,x/2,0 or the plane x,x/2,z of the hexagonal axes) is
+    // written with integers by doubling its parameter: the multipliers of every coordinate
+    // that follows that parameter are doubled and the others kept, so the plane reads 2x,x,z
+    // and not 2x,x,2z.
+    Vec3<bool> half{};
+    for (std::size_t i = 0; i < 3; ++i) half[i] = fraction_text(m[i]).find("1/2") != std::string::npos;
     Vec3<float> mult = m;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (fraction_text(mult[i]).find("1/2") != std::string::npos) {
-            for (float& v : mult) v *= 2.0f;
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            if (half[j] && ip[j] == ip[i]) {
+                mult[i] *= 2.0f;
+                break;
+            }
     std::string s;
     for (std::size_t i = 0; i < 3; ++i) {
         if (std::fabs(mult[i]) <= Eps) {
