@@ -2,8 +2,7 @@
 #include "library/symmetry/space_group_magnetic.hpp"
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
+#include <string>
 
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
@@ -41,38 +40,6 @@ std::string fraction(float x) {
 std::string without(std::string s, char c) {
     std::erase(s, c);
     return s;
-}
-
-// Bracket form of minus a rotation: each sign turned over, a leading minus becoming a blank
-// and the blank before a leading term a minus.
-std::string opposite_bracket(std::string b) {
-    bool leading = true;
-    for (std::size_t k = 1; k < b.size(); ++k) {
-        char& c = b[k];
-        if (c == ',' || c == ')') {
-            leading = true;
-        } else if (leading && c != ' ') {
-            if (c == '-')
-                c = ' ';
-            else if (b[k - 1] == ' ')
-                b[k - 1] = '-';
-            leading = false;
-        } else if (c == '+' || c == '-') {
-            c = c == '+' ? '-' : '+';
-        }
-    }
-    return b;
-}
-
-// Seitz translation piece: a sign column and the first of the listed values within 2e-4.
-std::string seitz_piece(float t) {
-    static constexpr std::pair<float, std::string_view> Values[] = {
-        {0.0f, " 0 "},   {0.5f, "1/2"},   {1.0f / 3.0f, "1/3"}, {2.0f / 3.0f, "2/3"}, {0.25f, "1/4"}, {0.75f, "3/4"},
-        {1.0f / 6.0f, "1/6"}, {5.0f / 6.0f, "5/6"}, {0.125f, "1/8"}, {0.375f, "3/8"}, {0.625f, "5/8"},
-        {0.875f, "7/8"}, {1.0f, "1  "}, {2.0f, "2  "}, {3.0f, "3  "}, {4.0f, "4  "}};
-    for (const auto& [value, text] : Values)
-        if (std::fabs(std::fabs(t) - value) <= 2.0e-4f) return (t < 0.0f ? "-" : " ") + std::string(text);
-    return "";
 }
 
 // Fills the empty fields of an operator text with "0": before a leading comma, after a
@@ -172,11 +139,11 @@ int Seitz_Symbol_Text(int n, const Vec3<float>& translation, std::string& text) 
     if (n >= 1 && n <= 2 * half) {
         const int entry = first + (n - 1) % half;
         bracket = std::string(Reference_Rotations[std::size_t(entry - 1)].Bracket);
-        if (n > half) bracket = opposite_bracket(bracket);
+        if (n > half) bracket = Negated_Bracket_Form(bracket);
         bracket = bracket.substr(1, bracket.size() - 2);
     }
     text = "{" + bracket + "|";
-    for (float t : translation) text += seitz_piece(t);
+    for (float t : translation) text += Seitz_Translation_Text(t);
     text += "}";
     return int(text.size());
 }

@@ -102,39 +102,10 @@ std::string without_trailing_blanks(std::string_view s) {
     return std::string(s);
 }
 
-// Bracket form of -R from that of R: every sign turned over, a blank before a leading letter
-// becoming a minus and a leading minus a blank.
-std::string negated_bracket(std::string_view bracket) {
-    std::string b(bracket);
-    std::size_t i = 1;
-    while (i < b.size()) {
-        std::size_t end = b.find_first_of(",)", i);
-        if (end == std::string::npos) end = b.size();
-        bool first_term = true;
-        for (std::size_t k = i; k < end; ++k) {
-            const char c = b[k];
-            if (c == ' ') continue;
-            if (first_term) {
-                if (c == '-')
-                    b[k] = ' ';
-                else if (k > i)
-                    b[k - 1] = '-';
-                first_term = false;
-            } else if (c == '+') {
-                b[k] = '-';
-            } else if (c == '-') {
-                b[k] = '+';
-            }
-        }
-        i = end + 1;
-    }
-    return b;
-}
-
 // Signed entry's bracket form.
 std::string bracket_of(int s) {
     const Reference_Rotation_Type& e = Reference_Rotations[std::size_t(std::abs(s) - 1)];
-    return s > 0 ? std::string(e.Bracket) : negated_bracket(e.Bracket);
+    return s > 0 ? std::string(e.Bracket) : Negated_Bracket_Form(e.Bracket);
 }
 
 // The moment text: M before every letter. On hexagonal axes each of the first two components
@@ -178,8 +149,36 @@ std::string code_of(int s) {
     return std::string(s > 0 ? e.Code : e.Negative_Code);
 }
 
-// Seitz translation component: sign column and a 3-character text of the first listed value.
-std::string seitz_component(float t) {
+}  // namespace
+
+std::string Negated_Bracket_Form(std::string_view bracket) {
+    std::string b(bracket);
+    std::size_t i = 1;
+    while (i < b.size()) {
+        std::size_t end = b.find_first_of(",)", i);
+        if (end == std::string::npos) end = b.size();
+        bool first_term = true;
+        for (std::size_t k = i; k < end; ++k) {
+            const char c = b[k];
+            if (c == ' ') continue;
+            if (first_term) {
+                if (c == '-')
+                    b[k] = ' ';
+                else if (k > i)
+                    b[k - 1] = '-';
+                first_term = false;
+            } else if (c == '+') {
+                b[k] = '-';
+            } else if (c == '-') {
+                b[k] = '+';
+            }
+        }
+        i = end + 1;
+    }
+    return b;
+}
+
+std::string Seitz_Translation_Text(float t) {
     struct Value {
         float v;
         const char* text;
@@ -194,8 +193,6 @@ std::string seitz_component(float t) {
         if (std::fabs(a - v.v) <= 2.0e-4f) return std::string(t < 0.0f ? "-" : " ") + v.text;
     return "";
 }
-
-}  // namespace
 
 int Rotation_Type_From_Matrix(const Mat3<int>& r) {
     const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(r);
@@ -272,7 +269,7 @@ void Write_Reference_Operator_Line(int unit, int number, const Mat3<int>& r, con
         seitz += std::string(hexagonal ? 12 : 8, ' ');
     }
     seitz += '|';
-    for (float c : t) seitz += seitz_component(c);
+    for (float c : t) seitz += Seitz_Translation_Text(c);
     seitz += '}';
     if (seitz.size() > 40) seitz.resize(40);
 

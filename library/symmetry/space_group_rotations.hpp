@@ -53,6 +53,16 @@ std::string Reference_Rotation_Symbol(const Mat3<int>& r);
 // The 19-character moment text ("( Mx, My, Mz)") of the entry matched over all 36 entries.
 std::string Reference_Rotation_Table_Text(const Mat3<int>& r);
 
+// Bracket form of minus a rotation from that of the rotation: every sign turned over, a leading
+// minus becoming a blank and the blank before a leading term a minus ("(  -y, x-y, z)" gives
+// "(   y,-x+y,-z)").
+std::string Negated_Bracket_Form(std::string_view bracket);
+
+// One translation component of a Seitz symbol: a sign column ("-" or blank) and the 3-character
+// text of the first of 0, 1/2, 1/3, 2/3, 1/4, 3/4, 1/6, 5/6, 1/8, 3/8, 5/8, 7/8, 1, 2, 3, 4
+// within 2e-4 of its absolute value ("  0 ", "-1/4", " 1  "); empty when none is.
+std::string Seitz_Translation_Text(float t);
+
 // Writes to a text unit the line "number :: symbol :: code :: operator :: Seitz symbol" and,
 // with full, a second line with the moment text and the phase.
 void Write_Reference_Operator_Line(int unit, int number, const Mat3<int>& r, const Vec3<float>& t, float phase,

@@ -155,6 +155,28 @@ TEST_F(RotationTest, MomentTexts) {
                                          "the space group P m -3 m or P 6/m m m");
 }
 
+// The negated bracket form of every entry spells minus its rotation; the Seitz translation
+// piece takes the first listed value within 2e-4 of the magnitude.
+TEST_F(RotationTest, NegatedBracketsAndSeitzPieces) {
+    for (int n = 1; n <= Num_Reference_Rotations; ++n) {
+        const Reference_Rotation_Type& e = Reference_Rotations[std::size_t(n - 1)];
+        const std::string minus = Negated_Bracket_Form(e.Bracket);
+        EXPECT_EQ(minus.size(), e.Bracket.size()) << n;
+        std::string text;
+        Operator_Text_From_Matrix(negated(e.Rotation), {0, 0, 0}, text);
+        const std::string b = LTMD_Text_Utilities::Remove_Blanks(minus);
+        EXPECT_EQ(b.substr(1, b.size() - 2), text) << n;
+        EXPECT_EQ(Negated_Bracket_Form(minus), e.Bracket) << n;
+    }
+    EXPECT_EQ(Negated_Bracket_Form("(  -y, x-y, z)"), "(   y,-x+y,-z)");
+
+    const std::pair<float, const char*> pieces[] = {
+        {0.0f, "  0 "},   {0.5f, " 1/2"},           {-0.25f, "-1/4"},  {1.0f / 3.0f + 1.5e-4f, " 1/3"},
+        {0.875f, " 7/8"}, {1.0f, " 1  "},           {-4.0f, "-4  "},   {0.1f, ""},
+        {0.5f + 3e-4f, ""}, {1.0f / 12.0f, ""},     {5.0f, ""}};
+    for (const auto& [t, piece] : pieces) EXPECT_EQ(Seitz_Translation_Text(t), piece) << t;
+}
+
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
