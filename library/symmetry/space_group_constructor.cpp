@@ -44,11 +44,35 @@ bool equal_padded(std::string_view a, std::string_view b, std::size_t width) {
     return true;
 }
 
-// Index 1-612 of the first setting matching, or -1.
-int find_by_hm(std::string_view working) {
+const Data::Space_Group_Symbol_Data_Type& entry_at(int index) { return Data::SPGR_INFO[std::size_t(index - 1)]; }
+
+// Index 1-612 of the first setting whose symbol is the text exactly, or -1.
+int find_exact_hm(std::string_view working) {
     for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k)
         if (equal_padded(Data::SPGR_INFO[k].HM_Symbol, working, Data::Setting_HM_Length)) return int(k) + 1;
     return -1;
+}
+
+// Index 1-612 of the setting a Hermann-Mauguin symbol names, or -1. The table writes origin
+// choice 2 and the hexagonal axes of the rhombohedral groups without a suffix ("F D D D" beside
+// "F D D D:1", "R -3 C" beside "R -3 C:R"), so a user's ":2" or ":H" names the unsuffixed row
+// of a symbol that has those choices: the row has the other choice beside it, or its setting
+// code names the choice.
+int find_by_hm(std::string_view working) {
+    const int exact = find_exact_hm(working);
+    if (exact > 0) return exact;
+    const std::string key = trimmed(working.substr(0, std::min(working.size(), Data::Setting_HM_Length)));
+    const std::size_t colon = key.find(':');
+    if (colon == std::string::npos) return -1;
+    std::string choice = key.substr(colon + 1);
+    choice.erase(0, std::min(choice.find_first_not_of(' '), choice.size()));
+    if (choice != "2" && choice != "H") return -1;
+    const std::string base = trimmed(key.substr(0, colon));
+    const int row = find_exact_hm(base);
+    if (row < 1) return -1;
+    const bool named_by_code = entry_at(row).Setting_Code.starts_with(choice);
+    const bool other_choice_beside = find_exact_hm(base + (choice == "2" ? ":1" : ":R")) > 0;
+    return named_by_code || other_choice_beside ? row : -1;
 }
 
 int find_by_hall(std::string_view working) {
@@ -62,8 +86,6 @@ int find_by_number(int number) {
         if (Data::SPGR_INFO[k].IT_Number == number) return int(k) + 1;
     return -1;
 }
-
-const Data::Space_Group_Symbol_Data_Type& entry_at(int index) { return Data::SPGR_INFO[std::size_t(index - 1)]; }
 
 // The integer a list-directed read takes from the text, if any.
 bool read_integer(std::string_view text, int& value) {
@@ -145,6 +167,14 @@ void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool wi
         g.Crystal_System = std::string(Crystal_System_Names[std::size_t(r.crystal_system - 1)]);
     g.Lattice_Type = Working.Lattice.Letter == ' ' ? std::string() : std::string(1, Working.Lattice.Letter);
     g.Lattice_Symbol = trimmed(r.lattice_symbol);
+    // A trigonal group whose threefold axis permutes the cell axes (no hexagonal-type axes) is
+    // on rhombohedral axes: its cell is primitive, lattice type P with one lattice point, but
+    // its Bravais lattice is the rhombohedral one of the hexagonal family, hR (International
+    // Tables A, Table 2.1.1.1), as for the same group on hexagonal axes.
+    const int num_ops = std::clamp(r.num_ops, 0, Max_Working_Operators);
+    if (r.crystal_system == 5 && g.Lattice_Symbol == "hP" &&
+        !Hexagonal_Axes_Test(num_ops, std::span<const Mat3<int>>(Working.Rotations)))
+        g.Lattice_Symbol = "hR";
     g.Num_Lattice_Points = std::clamp(Working.Lattice.Num_Points, 0, Max_Centring_Vectors);
     g.Centring_Vectors.assign(Working.Lattice.Vectors.begin(), Working.Lattice.Vectors.begin() + g.Num_Lattice_Points);
     if (r.lattice_index >= 0 && r.lattice_index < int(Centring_Texts.size()))
@@ -167,11 +197,14 @@ bool read_working_operators(std::span<const std::string> texts, int n) {
     return true;
 }
 
+// Working operators, centre and lattice start empty, so that a build that fails before its
+// interpreter sets them leaves nothing of the previous build in the record.
 void clear_working_operators() {
     Working.Num_Operators = 0;
     Working.Rotations.fill(Mat3<int>{});
     Working.Translations.fill(Vec3<float>{});
     Working.Centre = {0.0f, 0.0f, 0.0f};
+    Working.Lattice = Working_Lattice_Type{};
 }
 
 // The special Wyckoff orbits of the table entry of the group's symbol.

@@ -13,7 +13,8 @@ namespace LTMD_Space_Group_Operations {
 // Resets `group` and builds it from
 //  - a Hermann-Mauguin symbol ("P 21/c", "F d -3 m", "R -3 c:R"), a Hall symbol ("-P 2ybc") or an
 //    International Tables number ("14"), the mode being chosen from the table of settings when
-//    `mode` is absent;
+//    `mode` is absent; an origin or axes choice ":1", ":2", ":R", ":H" names its tabulated
+//    setting, the table's unsuffixed row for ":2" and ":H";
 //  - mode "HMS", "HAL" or "ITC" (the tabulated generators of a number or symbol);
 //  - mode "GEN": the first generator_count texts of `generators` ("x+1/2,-y,z") closed into a group;
 //  - mode "FIX": the texts taken as the complete operator list, the lattice letter in `symbol`.

@@ -392,9 +392,9 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     };
     std::array<Slot, 4> slots{};
     int nslots = 0;
-    auto fail_silently = []() {
-        Space_Group_Error = true;
-        Space_Group_Error_Message.clear();
+    // Every refusal names the symbol as read (upper case, left-adjusted).
+    auto fail = [&buf](std::string_view what) {
+        Set_Space_Group_Error(std::string(what) + " in the Hall symbol: " + buf);
     };
     int start = lattice_pos + 2;
     while (start <= n) {
@@ -437,7 +437,10 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
         const char oc = ch(p);
         const std::size_t oi = oc == ' ' ? std::string_view::npos : Order_Chars.find(oc);
         if (oi == std::string_view::npos || p > n) {
-            fail_silently();
+            if (oc == ' ' || p > n)
+                fail(" A rotation order is missing");
+            else
+                fail(std::string(" The rotation order ") + oc + " is not allowed");
             return;
         }
         if (nslots == 4) {
@@ -470,18 +473,23 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
                 for (int i = 0; i < 3; ++i) t[i] += v[i];
             } else if (c >= '1' && c <= '5') {
                 if (order != 3 && order != 4 && order != 6) {
-                    fail_silently();
+                    fail(std::string(" The screw component ") + c + " needs a rotation of order 3, 4 or 6");
                     return;
                 }
                 t = {0, 0, 0};
                 if (axis >= 1 && axis <= 3) t[axis - 1] = (c - '0') * 12 / order;
+            } else {
+                // Not of the Hall notation (the "/", ":" or "M" of a Hermann-Mauguin symbol, for
+                // instance): skipping it would build another group than the text names.
+                fail(std::string(" The symbol ") + c + " is not allowed");
+                return;
             }
         }
         if (axis == 0) axis = default_axis();
 
         Mat3<int> r{};
         if (!hall_matrix(order, axis, token == 1 ? axis : slots[0].axis, r)) {
-            fail_silently();
+            fail(std::string(" No rotation of order ") + oc + " along the axis " + Axis_Chars[std::size_t(axis - 1)]);
             return;
         }
         Slot& s = slots[nslots++];

@@ -21,7 +21,10 @@ inline constexpr int Max_Reduced_Operators = 24;
 // A1.4.2). Outputs: crystal system 1-7, centric code (1 none, 2 at the origin, 0 elsewhere with
 // the centre given), lattice number 1-7 (P A B C I R F), operator count, operators (translations
 // in [0,1)), two-letter lattice symbol, centre and the number of rotation tokens read. The arrays
-// are cleared over their whole extent. Sets the working lattice. Clears the error pair on entry.
+// are cleared over their whole extent. Sets the working lattice. Clears the error pair on entry;
+// a text that is not of the notation (a missing or unknown rotation order, an axis or screw the
+// rotation cannot have, a character the notation has no use for, such as the "/" of a
+// Hermann-Mauguin symbol) is refused with a message that quotes the symbol.
 void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice_number, int& num_ops,
                             std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                             std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,

@@ -125,6 +125,66 @@ TEST_F(AllSettings, EverySettingBuildsFromItsSymbolsToTheSameGroupAndIsIdentifie
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
 }
 
+// The symbol as a user writes it: the lattice letter, the rest in small letters, an origin or
+// axes choice in capitals ("F d d d:1", "R -3 c:R", "P 4/n m m:1").
+std::string as_a_user_writes(const std::string& table_symbol) {
+    std::string s = table_symbol;
+    const std::size_t colon = std::min(s.find(':'), s.size());
+    for (std::size_t i = 1; i < colon; ++i)
+        if (s[i] >= 'A' && s[i] <= 'Z') s[i] = char(s[i] - 'A' + 'a');
+    return s;
+}
+
+TEST_F(AllSettings, EverySettingBuildsFromTheSymbolAUserWrites) {
+    // The rows of origin choice 2 and of hexagonal axes have no suffix in the table; a user may
+    // name them ":2" or ":H". They are the rows with a ":1" or ":R" row of the same symbol
+    // beside them, or whose setting code names the choice.
+    auto in_table = [](const std::string& hm) {
+        return std::any_of(Data::SPGR_INFO.begin(), Data::SPGR_INFO.end(),
+                           [&](const auto& e) { return e.HM_Symbol == hm; });
+    };
+    std::vector<std::string> failures;
+    int choice_2 = 0, hexagonal_axes = 0;
+    for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k) {
+        const auto e = Data::SPGR_INFO[k];
+        std::vector<std::string> spellings = {as_a_user_writes(e.HM_Symbol)};
+        if (e.HM_Symbol.find(':') == std::string::npos) {
+            if (in_table(e.HM_Symbol + ":1") || e.Setting_Code.starts_with("2"))
+                spellings.push_back(as_a_user_writes(e.HM_Symbol) + ":2");
+            if (in_table(e.HM_Symbol + ":R") || e.Setting_Code.starts_with("H"))
+                spellings.push_back(as_a_user_writes(e.HM_Symbol) + ":H");
+        }
+        for (std::size_t i = 1; i < spellings.size(); ++i) ++(spellings[i].ends_with(":2") ? choice_2 : hexagonal_axes);
+
+        Symmetry_Group_Type from_hall;
+        Set_SpaceGroup(e.Hall_Symbol, from_hall, std::nullopt, std::nullopt, "HAL");
+        ASSERT_FALSE(Space_Group_Error) << e.Hall_Symbol << ": " << Space_Group_Error_Message;
+        const Group_Set want = set_of(from_hall);
+        for (const std::string& symbol : spellings) {
+            const std::string row = "row " + std::to_string(k + 1) + " \"" + symbol + "\" / " + e.Hall_Symbol + ": ";
+            Symmetry_Group_Type g;
+            Set_SpaceGroup(symbol, g);
+            if (Space_Group_Error) {
+                failures.push_back(row + "\"" + Space_Group_Error_Message + "\"");
+                continue;
+            }
+            const Group_Set got = set_of(g);
+            if (g.IT_Number != e.IT_Number || got.lattice != want.lattice || got.ops != want.ops ||
+                g.Multiplicity != from_hall.Multiplicity || g.Centric_Code != from_hall.Centric_Code)
+                failures.push_back(row + "IT " + std::to_string(g.IT_Number) + ", centric code " +
+                                   std::to_string(g.Centric_Code) + "\n   built:  " + describe(got) +
+                                   "\n   wanted: " + describe(want));
+        }
+    }
+    // The spellings reach every such row: 33 rows of origin choice 2 beside their ":1" row, 6 cubic
+    // rows written without the bar, and 6 added rows beside an origin-shifted ":1" description.
+    EXPECT_EQ(choice_2, 45);
+    EXPECT_EQ(hexagonal_axes, 7);
+    std::string all;
+    for (const auto& f : failures) all += f + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures:\n" << all;
+}
+
 TEST_F(AllSettings, EveryNumberBuildsAndTheTabulatedGeneratorsGiveTheInterpretedSymbol) {
     std::vector<std::string> failures;
     for (int n = 1; n <= 230; ++n) {

@@ -46,6 +46,10 @@ TEST_F(Constructor, ModesAndRecordFields) {
         // The tabulated generators give origin choice 2; the record names that setting.
         {"227", "ITC", "Generated from explicit IT generators", "F d -3 m", 227, 24, 192, 2, 4},
         {"P 21/c:X", "HMS", "IT (Generated from Hermann-Mauguin symbol)", "P 21/c:x", 0, 2, 4, 2, 0},
+        // ":2" and ":H" name the rows the table writes without a suffix.
+        {"F d d d:2", std::nullopt, "Generated from Hall symbol", "F d d d", 70, 4, 32, 2, 2},
+        {"P 4/n:2", std::nullopt, "Generated from Hall symbol", "P 4/n", 85, 4, 8, 2, 1},
+        {"R -3 c:H", "HMS", "Generated from Hall symbol", "R -3 c", 167, 6, 36, 2, 2},
     };
     for (const Case& c : cases) {
         Symmetry_Group_Type g;
@@ -82,6 +86,49 @@ TEST_F(Constructor, TableFieldsOfABuiltSetting) {
     EXPECT_TRUE(g.Hexagonal_Axes);
     EXPECT_TRUE(Current_Hexagonal_Axes);
     EXPECT_EQ(g.Crystal_System, "Hexagonal");
+}
+
+// The lattice type is the centring of the cell; the lattice symbol names the Bravais lattice,
+// rhombohedral (hR) on rhombohedral axes too, where the cell itself is primitive.
+TEST_F(Constructor, LatticeTypeAndSymbol) {
+    struct Case {
+        const char* symbol;
+        std::optional<std::string_view> mode;
+        Texts operators;
+        const char* type;
+        const char* lattice_symbol;
+        int points;
+    };
+    const std::vector<Case> cases = {
+        {"R -3 c:R", std::nullopt, {}, "P", "hR", 1},
+        {"R -3 c", std::nullopt, {}, "R", "hR", 3},
+        {"R 3:R", std::nullopt, {}, "P", "hR", 1},
+        {"", "GEN", {"z,x,y", "-y,-x,-z"}, "P", "hR", 1},
+        {"P", "FIX", {"x,y,z", "z,x,y", "y,z,x"}, "P", "hR", 1},
+        {"P 31 1 2", std::nullopt, {}, "P", "hP", 1},
+        {"P 6", std::nullopt, {}, "P", "hP", 1},
+        {"P 2 3", std::nullopt, {}, "P", "cP", 1},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        if (c.operators.empty())
+            Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        else
+            Set_SpaceGroup(c.symbol, g, c.operators, int(c.operators.size()), c.mode);
+        SCOPED_TRACE(c.symbol);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Lattice_Type, c.type);
+        EXPECT_EQ(g.Lattice_Symbol, c.lattice_symbol);
+        EXPECT_EQ(g.Num_Lattice_Points, c.points);
+    }
+
+    // A failed build keeps nothing of the lattice of the build before it.
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("R -3 c", g);
+    Set_SpaceGroup("P 5", g);
+    ASSERT_TRUE(Space_Group_Error);
+    EXPECT_EQ(g.Num_Lattice_Points, 0);
+    EXPECT_TRUE(g.Lattice_Type.empty());
 }
 
 TEST_F(Constructor, OperatorOrderInversionThenCentring) {
@@ -147,6 +194,11 @@ TEST_F(Constructor, Failures) {
     const std::vector<Case> cases = {
         {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         {"231", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
+        // Without a mode, symbols found in no table are read as Hall symbols.
+        {"P 5", std::nullopt, std::nullopt, " The rotation order 5 is not allowed in the Hall symbol: P 5"},
+        {"P 21/e", std::nullopt, std::nullopt,
+         " The screw component 1 needs a rotation of order 3, 4 or 6 in the Hall symbol: P 21/E"},
+        {"P 4/m:1", std::nullopt, std::nullopt, " The symbol / is not allowed in the Hall symbol: P 4/M:1"},
         {"P 5", "HMS", std::nullopt, " The fivefold axis is not allowed"},
         {"P 21/e", "HMS", std::nullopt, " The symbol: E is not allowed"},
         {"231", "ITC", std::nullopt, " Problems in SpaceGroup: 231 => the HM symbol or the number is incorrect"},
@@ -275,9 +327,8 @@ TEST_F(Constructor, WyckoffMultiplicitiesMatchTheIndependentFixture) {
 }
 
 // Malformed symbols: random characters, truncations and one-character mutations of valid
-// symbols, through every symbol mode. None may crash or hang; a build that succeeds must be
-// a consistent record.
-TEST_F(Constructor, MalformedSymbolsNeverBreakTheConstructor) {
+// symbols, and a few overlong ones.
+std::vector<std::string> malformed_symbols() {
     LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
     std::uint32_t state = 20240611u;
     auto next = [&state]() {
@@ -308,6 +359,13 @@ TEST_F(Constructor, MalformedSymbolsNeverBreakTheConstructor) {
     inputs.push_back("-P 6 6 6 6");
     inputs.push_back("P 4 (1 2 3 4 5)");
     inputs.push_back("99999999999999999999");
+    return inputs;
+}
+
+// The malformed symbols through every symbol mode: none may crash or hang; a build that
+// succeeds must be a consistent record.
+TEST_F(Constructor, MalformedSymbolsNeverBreakTheConstructor) {
+    const std::vector<std::string> inputs = malformed_symbols();
     ASSERT_GE(inputs.size(), 300u);
 
     const std::array<std::optional<std::string_view>, 4> modes = {std::nullopt, "HMS", "HAL", "ITC"};
@@ -326,6 +384,48 @@ TEST_F(Constructor, MalformedSymbolsNeverBreakTheConstructor) {
         }
     }
     EXPECT_GT(built, 0);
+}
+
+// Every outcome of the constructor, over the malformed symbols and every symbol of the
+// settings table in every mode: a failure always carries a message, and a success holds the
+// reduced operators times the inversion times the centring, all of them in SYMOP.
+TEST_F(Constructor, EveryFailureHasAMessageAndEveryBuildItsFullOperatorList) {
+    std::vector<std::string> inputs = malformed_symbols();
+    for (const auto& e : LTMD_Group_Symbols_Data::SPGR_INFO) {
+        inputs.push_back(e.HM_Symbol);
+        inputs.push_back(e.Hall_Symbol);
+    }
+    struct Way {
+        std::optional<std::string_view> mode;
+        std::optional<bool> force_hall;
+        const char* name;
+    };
+    const std::vector<Way> ways = {{std::nullopt, std::nullopt, "no mode"}, {std::nullopt, true, "force_hall"},
+                                   {"HMS", std::nullopt, "HMS"},          {"HAL", std::nullopt, "HAL"},
+                                   {"ITC", std::nullopt, "ITC"},          {"GEN", std::nullopt, "GEN"},
+                                   {"FIX", std::nullopt, "FIX"},          {"XYZ", std::nullopt, "XYZ"}};
+    std::vector<std::string> faults;
+    for (const std::string& s : inputs) {
+        for (const Way& way : ways) {
+            const std::string where = "\"" + s + "\" " + way.name;
+            Symmetry_Group_Type g;
+            Set_SpaceGroup(s, g, std::nullopt, std::nullopt, way.mode, way.force_hall);
+            if (Space_Group_Error) {
+                if (Space_Group_Error_Message.empty()) faults.push_back(where + ": failure without a message");
+                continue;
+            }
+            const int expected = g.Num_Ops * (g.Centric_Code == 1 ? 1 : 2) * g.Num_Lattice_Points;
+            if (g.Multiplicity != expected || int(g.SYMOP.size()) != g.Multiplicity ||
+                int(g.SYMOPSYMB.size()) != g.Multiplicity || g.Num_Ops < 1)
+                faults.push_back(where + ": multiplicity " + std::to_string(g.Multiplicity) + ", operators " +
+                                 std::to_string(g.Num_Ops) + ", centric code " + std::to_string(g.Centric_Code) +
+                                 ", lattice points " + std::to_string(g.Num_Lattice_Points) + ", SYMOP " +
+                                 std::to_string(g.SYMOP.size()));
+        }
+    }
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 
 }  // namespace

@@ -102,10 +102,16 @@ TEST(HallSymbol, Failures) {
     const std::vector<Case> cases = {
         {"Q 2", " IBRAVL is Equal Zero"},
         {"", " IBRAVL is Equal Zero"},
-        {"P2 2", ""},      // a blank where a rotation order is expected
-        {"P 5", ""},       // no such order
-        {"P 2*", ""},      // no twofold along the body diagonal
-        {"P 21", ""},      // a screw digit on a twofold
+        // A blank where a rotation order is expected.
+        {"P2 2", " A rotation order is missing in the Hall symbol: P2 2"},
+        {"P 5", " The rotation order 5 is not allowed in the Hall symbol: P 5"},
+        {"P 2*", " No rotation of order 2 along the axis * in the Hall symbol: P 2*"},
+        {"P 21", " The screw component 1 needs a rotation of order 3, 4 or 6 in the Hall symbol: P 21"},
+        // Hermann-Mauguin characters are no part of the notation: skipping them, "P 4/n:2" would
+        // read as an acentric P 42.
+        {"p 4/n:2", " The symbol / is not allowed in the Hall symbol: P 4/N:2"},
+        {"P 4 M M", " The rotation order M is not allowed in the Hall symbol: P 4 M M"},
+        {"P 4m", " The symbol M is not allowed in the Hall symbol: P 4M"},
         {"P 2 2 2 2 2", " A Hall symbol has at most four rotation generators"},
         // Two twofolds along x differing by a/2: with the fourfold, 32 operators modulo P.
         {"P 4 2 2a", " Dimension of Table exceeded (II)"},
