@@ -1,5 +1,5 @@
 // Symmetry-element symbols of operators (International Tables A, 11.1.2; geometric
-// interpretation after Fischer & Koch, ITA Part 11.2).
+// interpretation after Fischer & Koch, ITA section 11.2).
 #include "library/symmetry/space_group_elements.hpp"
 
 #include <cmath>
