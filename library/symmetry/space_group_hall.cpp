@@ -56,6 +56,20 @@ Tw twelfths(const Vec3<float>& t) {
     return {mod12(twelfths_unreduced(t[0])), mod12(twelfths_unreduced(t[1])), mod12(twelfths_unreduced(t[2]))};
 }
 
+// Whether t (twelfths, reduced) is a centring translation of lattice 1-7 (P A B C I R F).
+bool is_centring_translation(int lattice, const Tw& t) {
+    static const std::array<std::vector<Tw>, 7> Centring = {{{},
+                                                             {{0, 6, 6}},
+                                                             {{6, 0, 6}},
+                                                             {{6, 6, 0}},
+                                                             {{6, 6, 6}},
+                                                             {{8, 4, 4}, {4, 8, 8}},
+                                                             {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}}}};
+    if (lattice < 1 || lattice > 7) return false;
+    const auto& c = Centring[std::size_t(lattice - 1)];
+    return std::find(c.begin(), c.end(), t) != c.end();
+}
+
 Vec3<float> real_translation(const Tw& t) { return {float(t[0]) / 12.0f, float(t[1]) / 12.0f, float(t[2]) / 12.0f}; }
 
 // Rotation entries of a finite group stay small in any basis a user may choose; larger ones
@@ -383,6 +397,13 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
         return;
     }
     lattice_number = static_cast<int>(li) + 1;
+    // An inversion "-1" whose translation is a centring vector ("B 2ab 2c -1ac",
+    // "C 2bc 2n -1ab") combines with that centring into the inversion at the origin.
+    if (centric_code == 0 &&
+        is_centring_translation(lattice_number, twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]}))) {
+        centric_code = 2;
+        centre = {0.0f, 0.0f, 0.0f};
+    }
 
     // Rotation tokens.
     struct Slot {
@@ -1004,8 +1025,10 @@ const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
     if (!found) {
         for (const auto& entry : LTMD_Group_Symbols_Data::SPGR_INFO) {
             const bool shifted = entry.Hall_Symbol.find('(') != std::string::npos;
-            const bool off_origin = g.Centric_Code == 0 && entry.Hall_Symbol.find("-1") != std::string::npos;
-            if (!shifted && !off_origin) continue;
+            // A "-1" whose translation is a centring vector puts an inversion at the origin too,
+            // so any centric group may be one of these settings.
+            const bool inversion_given = g.Centric_Code != 1 && entry.Hall_Symbol.find("-1") != std::string::npos;
+            if (!shifted && !inversion_given) continue;
             if (names_group(entry.Hall_Symbol, wanted, lattice)) {
                 found = &entry;
                 break;
