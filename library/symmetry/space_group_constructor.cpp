@@ -165,7 +165,7 @@ struct Interpreter_Result {
 void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool with_crystal_system = true) {
     if (with_crystal_system && r.crystal_system >= 1 && r.crystal_system <= 7)
         g.Crystal_System = std::string(Crystal_System_Names[std::size_t(r.crystal_system - 1)]);
-    g.Lattice_Type = Working.Lattice.Letter == ' ' ? std::string() : std::string(1, Working.Lattice.Letter);
+    g.Lattice_Type = Working_Lattice.Letter == ' ' ? std::string() : std::string(1, Working_Lattice.Letter);
     g.Lattice_Symbol = trimmed(r.lattice_symbol);
     // A trigonal group whose threefold axis permutes the cell axes (no hexagonal-type axes) is
     // on rhombohedral axes: its cell is primitive, lattice type P with one lattice point, but
@@ -173,16 +173,16 @@ void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool wi
     // Tables A, Table 2.1.1.1), as for the same group on hexagonal axes.
     const int num_ops = std::clamp(r.num_ops, 0, Max_Working_Operators);
     if (r.crystal_system == 5 && g.Lattice_Symbol == "hP" &&
-        !Hexagonal_Axes_Test(num_ops, std::span<const Mat3<int>>(Working.Rotations)))
+        !Hexagonal_Axes_Test(num_ops, std::span<const Mat3<int>>(Working_Operators.Rotations)))
         g.Lattice_Symbol = "hR";
-    g.Num_Lattice_Points = std::clamp(Working.Lattice.Num_Points, 0, Max_Centring_Vectors);
-    g.Centring_Vectors.assign(Working.Lattice.Vectors.begin(), Working.Lattice.Vectors.begin() + g.Num_Lattice_Points);
+    g.Num_Lattice_Points = std::clamp(Working_Lattice.Num_Points, 0, Max_Centring_Vectors);
+    g.Centring_Vectors.assign(Working_Lattice.Vectors.begin(), Working_Lattice.Vectors.begin() + g.Num_Lattice_Points);
     if (r.lattice_index >= 0 && r.lattice_index < int(Centring_Texts.size()))
         g.Centring_Text = std::string(Centring_Texts[std::size_t(r.lattice_index)]);
     g.Centric_Code = r.centric_code;
     if (r.centric_code >= 0 && r.centric_code <= 2)
         g.Centrosymmetry_Text = std::string(Centrosymmetry_Texts[std::size_t(r.centric_code)]);
-    g.Centre = Working.Centre;
+    g.Centre = Working_Centre;
     g.Num_Ops = r.num_ops;
 }
 
@@ -190,8 +190,8 @@ void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool wi
 // that its message is the one left in the error pair.
 bool read_working_operators(std::span<const std::string> texts, int n) {
     for (int k = 0; k < n; ++k) {
-        Read_Operator_Text(texts[std::size_t(k)], 1, Working.Rotations[std::size_t(k)],
-                           &Working.Translations[std::size_t(k)]);
+        Read_Operator_Text(texts[std::size_t(k)], 1, Working_Operators.Rotations[std::size_t(k)],
+                           &Working_Operators.Translations[std::size_t(k)]);
         if (Space_Group_Error) return false;
     }
     return true;
@@ -200,11 +200,11 @@ bool read_working_operators(std::span<const std::string> texts, int n) {
 // Working operators, centre and lattice start empty, so that a build that fails before its
 // interpreter sets them leaves nothing of the previous build in the record.
 void clear_working_operators() {
-    Working.Num_Operators = 0;
-    Working.Rotations.fill(Mat3<int>{});
-    Working.Translations.fill(Vec3<float>{});
-    Working.Centre = {0.0f, 0.0f, 0.0f};
-    Working.Lattice = Working_Lattice_Type{};
+    Working_Operators.Num_Operators = 0;
+    Working_Operators.Rotations.fill(Mat3<int>{});
+    Working_Operators.Translations.fill(Vec3<float>{});
+    Working_Centre = {0.0f, 0.0f, 0.0f};
+    Working_Lattice = Working_Lattice_Type{};
 }
 
 // The special Wyckoff orbits of the table entry of the group's symbol.
@@ -293,9 +293,9 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     Clear_Space_Group_Error();
     if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
     if (Data::Wyckoff_Orbits_Table.empty()) Data::Fill_Wyckoff_Orbits_Table();
-    Working.Mode = "   ";
-    Working.Symbol = upper(symbol.substr(0, 20));
-    Working.Generator.clear();
+    Working_Mode = "   ";
+    Working_Symbol = upper(symbol.substr(0, 20));
+    Working_Generator.clear();
     clear_working_operators();
 
     // B. Mode and settings-table entry.
@@ -305,7 +305,7 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         std::array<float, 4> values{};
         std::array<int, 4> integers{};
         int count = 0;
-        LTMD_Text_Utilities::GETNUM(Working.Symbol, values, integers, count);
+        LTMD_Text_Utilities::GETNUM(Working_Symbol, values, integers, count);
         if (!LTMD_Text_Utilities::Text_Utilities_Error && count == 1) {
             const int number = integers[0];
             if (number < 1 || number > 230) {
@@ -313,22 +313,22 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
                 return;
             }
             index = find_by_number(number);
-            if (index > 0) Working.Symbol = trimmed(entry_at(index).Hall_Symbol);
+            if (index > 0) Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
             working_mode = "HAL";
         } else {
-            index = find_by_hm(Working.Symbol);
+            index = find_by_hm(Working_Symbol);
             if (index > 0) {
                 working_mode = "HMS";
                 if (force_hall) {
                     working_mode = "HAL";
-                    Working.Symbol = trimmed(entry_at(index).Hall_Symbol);
+                    Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
                 }
                 if (working_mode == "HMS" && special_setting(index)) {
                     working_mode = "HAL";
-                    Working.Symbol = trimmed(entry_at(index).Hall_Symbol);
+                    Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
                 }
             } else {
-                index = find_by_hall(Working.Symbol);
+                index = find_by_hall(Working_Symbol);
                 if (index > 0)
                     working_mode = "HAL";
                 else
@@ -338,23 +338,23 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     } else {
         working_mode = upper(mode->substr(0, 3));
         if (working_mode == "HMS") {
-            index = find_by_hm(Working.Symbol);
+            index = find_by_hm(Working_Symbol);
         } else if (working_mode == "ITC") {
             int number = 0;
-            if (read_integer(std::string_view(Working.Symbol).substr(0, 12), number))
+            if (read_integer(std::string_view(Working_Symbol).substr(0, 12), number))
                 index = find_by_number(number);
             else
-                index = find_by_hm(Working.Symbol);
+                index = find_by_hm(Working_Symbol);
         } else if (working_mode == "HAL") {
-            index = find_by_hall(Working.Symbol);
+            index = find_by_hall(Working_Symbol);
         }
     }
-    Working.Mode = working_mode;
+    Working_Mode = working_mode;
 
     // C. Building by mode.
     Interpreter_Result r;
-    auto rotations = std::span<Mat3<int>>(Working.Rotations);
-    auto translations = std::span<Vec3<float>>(Working.Translations);
+    auto rotations = std::span<Mat3<int>>(Working_Operators.Rotations);
+    auto translations = std::span<Vec3<float>>(Working_Operators.Translations);
     const std::string passed = std::string(symbol.substr(0, 20));
 
     auto given_count = [&](int& n) {
@@ -382,7 +382,7 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         Vec3<float> centre{};
         Lattice_From_Operators(r.crystal_system, r.centric_code, r.lattice_index, n, rotations, translations,
                                r.lattice_symbol, centre, letter, symbol.empty() ? ' ' : symbol[0]);
-        Working.Centre = centre;
+        Working_Centre = centre;
         r.num_ops = n;
         group.HM_Symbol = "unknown";
         group.Hall_Symbol = "unknown";
@@ -412,34 +412,34 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         if (!read_working_operators(*generators, n)) return;
         r.num_ops = n;
         Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                       translations, r.lattice_symbol, Working.Centre, r.num_gen, Working.Symbol);
+                                       translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
         finish_lattice(group, r);
         group.Setting_Text = "Non-Conventional (user-given operators)";
         group.Num_Gen = std::max(0, r.num_gen);
     } else if (working_mode == "HAL") {
         Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations, translations,
-                               r.lattice_symbol, Working.Centre, r.num_gen, Working.Symbol);
+                               r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
         if (index >= 1)
             fill_from_entry(group, index);
         else
-            group.Hall_Symbol = trimmed(Working.Symbol.substr(0, std::min<std::size_t>(Working.Symbol.size(), 20)));
+            group.Hall_Symbol = trimmed(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20)));
         finish_lattice(group, r);
         group.Setting_Text = "Generated from Hall symbol";
         group.Num_Gen = std::max(0, r.num_gen);
     } else if (working_mode == "HMS") {
         const bool suffix = passed.find(':') != std::string::npos;
-        Working.Centre = {0.0f, 0.0f, 0.0f};
+        Working_Centre = {0.0f, 0.0f, 0.0f};
         if (suffix && index >= 1) {
-            Working.Symbol = trimmed(entry_at(index).Hall_Symbol);
+            Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
             Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                   translations, r.lattice_symbol, Working.Centre, r.num_gen, Working.Symbol);
+                                   translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
             fill_from_entry(group, index);
             group.Setting_Text = "Generated from Hall symbol";
             group.Num_Gen = std::max(0, r.num_gen);
         } else {
-            Working.Symbol = suffix ? passed.substr(0, passed.find(':')) : passed;
+            Working_Symbol = suffix ? passed.substr(0, passed.find(':')) : passed;
             Group_From_HM_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                 translations, r.lattice_symbol, Working.Symbol);
+                                 translations, r.lattice_symbol, Working_Symbol);
             if (index >= 1) {
                 fill_from_entry(group, index);
                 group.Num_Gen = hm_generator_count(group.IT_Number);
@@ -452,13 +452,13 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         finish_lattice(group, r);
     } else if (working_mode == "ITC") {
         std::string list;
-        LTMD_Group_Symbols_Data::IT_Generator_String(Working.Symbol, list, 130);
+        LTMD_Group_Symbols_Data::IT_Generator_String(Working_Symbol, list, 130);
         if (LTMD_Group_Symbols_Data::Group_Symbols_Data_Error) {
-            Set_Space_Group_Error(" Problems in SpaceGroup: " + trimmed(Working.Symbol) +
+            Set_Space_Group_Error(" Problems in SpaceGroup: " + trimmed(Working_Symbol) +
                                   " => the HM symbol or the number is incorrect ");
             return;
         }
-        Working.Generator = trimmed(Working.Symbol);
+        Working_Generator = trimmed(Working_Symbol);
         std::vector<std::string> texts;
         std::size_t from = 0;
         while (true) {
@@ -473,7 +473,7 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         group.Num_Gen = k;
         r.num_ops = k;
         Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                       translations, r.lattice_symbol, Working.Centre, r.num_gen, Working.Symbol);
+                                       translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
         if (index >= 1) {
             fill_from_entry(group, index);
             group.Setting_Text = "Generated from explicit IT generators";
@@ -491,9 +491,9 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     if (Space_Group_Error) return;
     const bool fix = working_mode == "FIX";
     const int num_ops = std::clamp(group.Num_Ops, 0, Max_Working_Operators);
-    Working.Num_Operators = num_ops;
+    Working_Operators.Num_Operators = num_ops;
 
-    group.Hexagonal_Axes = Hexagonal_Axes_Test(num_ops, std::span<const Mat3<int>>(Working.Rotations));
+    group.Hexagonal_Axes = Hexagonal_Axes_Test(num_ops, std::span<const Mat3<int>>(Working_Operators.Rotations));
     Current_Hexagonal_Axes = group.Hexagonal_Axes;
 
     const int points = std::max(group.Num_Lattice_Points, 1);
@@ -508,8 +508,8 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     group.SYMOP.assign(std::size_t(group.Multiplicity), Symmetry_Operator_Type{});
     group.SYMOPSYMB.assign(std::size_t(group.Multiplicity), std::string());
     for (int i = 0; i < num_ops; ++i) {
-        group.SYMOP[std::size_t(i)].Rotation = Working.Rotations[std::size_t(i)];
-        group.SYMOP[std::size_t(i)].Translation = Working.Translations[std::size_t(i)];
+        group.SYMOP[std::size_t(i)].Rotation = Working_Operators.Rotations[std::size_t(i)];
+        group.SYMOP[std::size_t(i)].Translation = Working_Operators.Translations[std::size_t(i)];
     }
     if (!fix) {
         int m = num_ops;

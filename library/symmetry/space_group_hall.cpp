@@ -572,8 +572,8 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
     lattice_symbol.clear();
     lattice_letter.clear();
     num_gen = 0;
-    Working.Lattice.Num_Points = 0;
-    Working.Lattice.Vectors.fill(Vec3<float>{});
+    Working_Lattice.Num_Points = 0;
+    Working_Lattice.Vectors.fill(Vec3<float>{});
 
     const int n = std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())));
     auto is_skipped = [&](int k) {
@@ -1019,7 +1019,7 @@ const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
 
     const bool error = Space_Group_Error;
     const std::string message = Space_Group_Error_Message;
-    const Working_Lattice_Type lattice_before = Working.Lattice;
+    const Working_Lattice_Type lattice_before = Working_Lattice;
     const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* found = nullptr;
     if (by_text && names_group(by_text->Hall_Symbol, wanted, lattice)) found = by_text;
     if (!found) {
@@ -1035,7 +1035,7 @@ const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
             }
         }
     }
-    Working.Lattice = lattice_before;
+    Working_Lattice = lattice_before;
     Space_Group_Error = error;
     Space_Group_Error_Message = message;
     return found;

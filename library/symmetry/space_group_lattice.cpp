@@ -129,7 +129,7 @@ void Lattice_From_Symbol(std::string_view symbol, std::optional<int> count,
         }
     }
 
-    Working_Lattice_Type& lattice = Working.Lattice;
+    Working_Lattice_Type& lattice = Working_Lattice;
     lattice.Index = 0;
     lattice.Num_Points = 1;
     lattice.Vectors[0] = Vec3<float>{};
@@ -242,7 +242,7 @@ bool Is_Lattice_Translation(const Vec3<float>& v, std::string_view lattice) {
         return LTMD_Numerics::Is_Integer_Vector(d);
     };
     if (lattice == "Z") {
-        const Working_Lattice_Type& w = Working.Lattice;
+        const Working_Lattice_Type& w = Working_Lattice;
         const int points = std::min(w.Num_Points, Max_Centring_Vectors);
         for (int k = 1; k < points; ++k)
             if (integer_difference(w.Vectors[std::size_t(k)])) return true;

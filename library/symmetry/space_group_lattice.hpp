@@ -12,7 +12,7 @@
 
 namespace LTMD_Space_Group_Operations {
 
-// Sets the working lattice (Working.Lattice) from a lattice symbol: the first character that
+// Sets the working lattice (Working_Lattice) from a lattice symbol: the first character that
 // is neither blank nor "-" is the letter (P, A, B, C, I, R, F in either case; Z or X for an
 // unconventional centring whose `count` vectors, without 0,0,0, are given). Clears the error
 // pair; on failure the lattice holds the single point 0,0,0 and the letter as found. At most

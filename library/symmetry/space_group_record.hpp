@@ -116,18 +116,19 @@ struct Working_Lattice_Type {
     std::array<Vec3<float>, Max_Centring_Vectors> Vectors{};
 };
 
-struct Working_Data_Type {
-    int Num_Operators = 0;  // reduced operators written by the interpreters, identity first
+// The reduced operators of the group being built, written by the interpreters, identity first.
+struct Working_Operators_Type {
+    int Num_Operators = 0;
     std::array<Mat3<int>, Max_Working_Operators> Rotations{};
     std::array<Vec3<float>, Max_Working_Operators> Translations{};
-    Vec3<float> Centre{};
-    Working_Lattice_Type Lattice{};
-    std::string Mode;       // character(3)
-    std::string Symbol;     // character(20)
-    std::string Generator;  // character(20), mode "ITC"
 };
 
-inline Working_Data_Type Working{};
+inline Working_Operators_Type Working_Operators{};
+inline Vec3<float> Working_Centre{};       // inversion centre found by the interpreters
+inline Working_Lattice_Type Working_Lattice{};
+inline std::string Working_Mode;           // character(3)
+inline std::string Working_Symbol;         // character(20)
+inline std::string Working_Generator;      // character(20), mode "ITC"
 inline bool Current_Hexagonal_Axes = false;
 
 }  // namespace LTMD_Space_Group_Operations

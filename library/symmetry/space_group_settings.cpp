@@ -346,7 +346,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     char letter = 'P';
     Lattice_From_Centring_Vectors(count, list, letter);
     Lattice_From_Symbol(std::string(1, letter), count, std::span<const Vec3<float>>(list.data(), std::size_t(count)));
-    const Working_Lattice_Type lattice = Working.Lattice;
+    const Working_Lattice_Type lattice = Working_Lattice;
     result.Lattice_Type = std::string(1, letter);
     result.Lattice_Symbol = (group.Lattice_Symbol.empty() ? std::string(" ") : group.Lattice_Symbol.substr(0, 1)) + letter;
 

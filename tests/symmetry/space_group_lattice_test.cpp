@@ -46,12 +46,12 @@ TEST_F(LatticeTest, SymbolsSetTheWorkingLattice) {
     for (const Case& c : cases) {
         Lattice_From_Symbol(c.symbol);
         EXPECT_FALSE(Space_Group_Error) << c.symbol;
-        EXPECT_EQ(Working.Lattice.Letter, c.letter) << c.symbol;
-        EXPECT_EQ(Working.Lattice.Index, c.index) << c.symbol;
-        ASSERT_EQ(Working.Lattice.Num_Points, int(c.vectors.size()) + 1) << c.symbol;
-        expect_vector(Working.Lattice.Vectors[0], {0, 0, 0}, c.symbol);
+        EXPECT_EQ(Working_Lattice.Letter, c.letter) << c.symbol;
+        EXPECT_EQ(Working_Lattice.Index, c.index) << c.symbol;
+        ASSERT_EQ(Working_Lattice.Num_Points, int(c.vectors.size()) + 1) << c.symbol;
+        expect_vector(Working_Lattice.Vectors[0], {0, 0, 0}, c.symbol);
         for (std::size_t k = 0; k < c.vectors.size(); ++k)
-            expect_vector(Working.Lattice.Vectors[k + 1], c.vectors[k], c.symbol);
+            expect_vector(Working_Lattice.Vectors[k + 1], c.vectors[k], c.symbol);
     }
 }
 
@@ -59,25 +59,25 @@ TEST_F(LatticeTest, UnconventionalAndWrongSymbols) {
     const std::vector<Vec3<float>> z = {{0.25f, 0.25f, 0}, {0.5f, 0.5f, 0}};
     Lattice_From_Symbol("z", 2, z);
     EXPECT_FALSE(Space_Group_Error);
-    EXPECT_EQ(Working.Lattice.Letter, 'Z');
-    EXPECT_EQ(Working.Lattice.Index, 8);
-    EXPECT_EQ(Working.Lattice.Num_Points, 3);
-    expect_vector(Working.Lattice.Vectors[1], z[0], "Z");
+    EXPECT_EQ(Working_Lattice.Letter, 'Z');
+    EXPECT_EQ(Working_Lattice.Index, 8);
+    EXPECT_EQ(Working_Lattice.Num_Points, 3);
+    expect_vector(Working_Lattice.Vectors[1], z[0], "Z");
 
     // A count beyond the given vectors is bounded by them.
     Lattice_From_Symbol("X", 7, z);
-    EXPECT_EQ(Working.Lattice.Num_Points, 3);
+    EXPECT_EQ(Working_Lattice.Num_Points, 3);
 
     Lattice_From_Symbol("Z");
     EXPECT_TRUE(Space_Group_Error);
     EXPECT_EQ(Space_Group_Error_Message, "Unconventional Lattice Symbol Z needs centring vectors");
-    EXPECT_EQ(Working.Lattice.Num_Points, 1);
+    EXPECT_EQ(Working_Lattice.Num_Points, 1);
 
     Lattice_From_Symbol("Q 2");
     EXPECT_TRUE(Space_Group_Error);
     EXPECT_EQ(Space_Group_Error_Message, "Wrong Lattice Symbol Q");
-    EXPECT_EQ(Working.Lattice.Letter, 'Q');
-    EXPECT_EQ(Working.Lattice.Num_Points, 1);
+    EXPECT_EQ(Working_Lattice.Letter, 'Q');
+    EXPECT_EQ(Working_Lattice.Num_Points, 1);
 
     Lattice_From_Symbol(" - ");
     EXPECT_TRUE(Space_Group_Error);
@@ -158,7 +158,7 @@ TEST_F(LatticeTest, LatticeFromOperators) {
         EXPECT_EQ(symbol, c.symbol);
         EXPECT_EQ(letter, c.letter) << c.symbol;
         expect_vector(centre, c.centre, c.symbol);
-        EXPECT_EQ(Working.Lattice.Num_Points, c.points) << c.symbol;
+        EXPECT_EQ(Working_Lattice.Num_Points, c.points) << c.symbol;
     }
 }
 
