@@ -2,12 +2,10 @@
 #include "library/crystal/atom_lists.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -122,24 +120,17 @@ TEST_F(SiteConstraints, GivenStabiliserIsUsedAndBounded) {
 }
 
 TEST_F(SiteConstraints, Listing) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "refinora_atoms_constraints.txt";
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(73, file.string(), options).ok());
+    test_support::Report_File report(73, "atoms_constraints");
+    ASSERT_TRUE(report.opened());
     const Symmetry_Group_Type g = Group("P 4/m m m");
     Six tensor = {0.01f, 0.02f, 0.03f, 0.004f, 0.005f, 0.006f};
     Codes codes{};
     Six multipliers = {1, 1, 1, 1, 1, 1};
     int counter = 7;
     Tensor_Site_Constraints({0.0f, 0.0f, 0.3f}, tensor, g, counter, codes, multipliers, std::nullopt, std::nullopt, 73);
-    runtime::Close(73);
-    std::ifstream in(file);
-    std::stringstream out;
-    out << in.rdbuf();
-    std::filesystem::remove(file);
+    const std::string output = report.Output();
     // Site 4mm has eight operators: S = 8 diag((17 + 13)/2, (17 + 13)/2, 11).
-    EXPECT_EQ(out.str(),
+    EXPECT_EQ(output,
               "     Codes on TensVal       :      8    8   10    0    0    0\n"
               "     Codes and multipliers:  a a c 0 0 0   1.000  1.000  1.000  0.000  0.000  0.000\n"
               "     Tensor_TOT matrix:  \n"

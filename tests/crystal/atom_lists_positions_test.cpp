@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,29 +41,18 @@ Site_Atom_List_Type Atoms(std::initializer_list<std::pair<const char*, Vec3<floa
 
 class Positions : public ::testing::Test {
 protected:
-    fs::path file;
+    std::optional<test_support::Report_File> report;
     LTMD_Unit_Cell::Cell_Type cell;
     void SetUp() override {
         Clear_Atom_Lists_Error();
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, cell);
-        file = fs::temp_directory_path() /
-               ("refinora_atoms_positions_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
     }
-    void TearDown() override {
-        runtime::Close(Unit);
-        fs::remove(file);
-        Clear_Atom_Lists_Error();
-    }
+    void TearDown() override { Clear_Atom_Lists_Error(); }
     void OpenUnit() {
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Unit, file.string(), options).ok());
+        report.emplace(Unit, "atoms_positions_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(report->opened());
     }
-    std::string Output() {
-        runtime::Close(Unit);
-        return test_support::Read_File(file);
-    }
+    std::string Output() { return report->Output(); }
     // Positions per atom of Fill_Atoms_In_Cell, with room for every operator.
     std::vector<int> Fill(const Symmetry_Group_Type& g, Site_Atom_List_Type& list, bool conventional) {
         Atoms_In_Cell_Type record;

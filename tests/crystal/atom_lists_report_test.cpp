@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,23 +20,12 @@ constexpr int Unit = 72;
 
 class AtomListReport : public ::testing::Test {
 protected:
-    fs::path file;
+    std::optional<test_support::Report_File> report;
     void SetUp() override {
-        file = fs::temp_directory_path() /
-               ("refinora_atoms_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Unit, file.string(), options).ok());
+        report.emplace(Unit, "atoms_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(report->opened());
     }
-    void TearDown() override {
-        runtime::Close(Unit);
-        fs::remove(file);
-    }
-    std::string Output() {
-        runtime::Close(Unit);
-        return test_support::Read_File(file);
-    }
+    std::string Output() { return report->Output(); }
 };
 
 // The atoms of the fixture program, field for field.

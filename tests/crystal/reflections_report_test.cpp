@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,25 +31,13 @@ Symmetry_Group_Type Built(const std::string& symbol) {
 
 class Reports : public ::testing::Test {
 protected:
-    fs::path file;
+    std::optional<test_support::Report_File> report;
     void SetUp() override {
         Clear_Reflection_Utilities_Error();
-        file = fs::temp_directory_path() /
-               ("refinora_reflections_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                ".txt");
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Unit, file.string(), options).ok());
+        report.emplace(Unit, "reflections_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_TRUE(report->opened());
     }
-    void TearDown() override {
-        runtime::Close(Unit);
-        fs::remove(file);
-    }
-    std::string Output() {
-        runtime::Close(Unit);
-        return test_support::Read_File(file);
-    }
+    std::string Output() { return report->Output(); }
 };
 
 // Condition numbers of a report ("     #nn: ..." lines).
@@ -111,10 +98,8 @@ TEST_F(Reports, ConditionReportAsLinesAndOnAUnit) {
     EXPECT_FALSE(fs::exists("search_extin_xyx.tmp"));
 
     // The sections one by one give the same; without a unit nothing is written.
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(Unit, file.string(), options).ok());
+    report.emplace(Unit, "reflections_sections");
+    ASSERT_TRUE(report->opened());
     Write_Integral_Conditions(g, Unit);
     Write_Zonal_Conditions(g);
     Write_Zonal_Conditions(g, Unit);
