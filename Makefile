@@ -4,7 +4,7 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
-PACKAGES  := g++ cmake make libgtest-dev libbenchmark-dev
+PACKAGES  := g++ cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev
 
 .PHONY: all deps configure build run test sanitize clean
 

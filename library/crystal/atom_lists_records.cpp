@@ -1,5 +1,6 @@
 // Building, copying and freeing atom records and lists; species-pair codes of atom labels.
 #include <algorithm>
+#include "library/maths/error_pair.hpp"
 #include <exception>
 
 #include "library/crystal/atom_lists.hpp"
@@ -17,14 +18,10 @@ std::string fixed_text(std::string_view text, std::size_t length) {
 
 }  // namespace detail
 
-void Clear_Atom_Lists_Error() {
-    Atom_Lists_Error = false;
-    Atom_Lists_Error_Message.clear();
-}
+void Clear_Atom_Lists_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Atom_Lists_Error, Atom_Lists_Error_Message); }
 
 void Set_Atom_Lists_Error(std::string_view message) {
-    Atom_Lists_Error = true;
-    Atom_Lists_Error_Message = detail::fixed_text(message, Error_Message_Length);
+    LTMD_Error_Pairs::Set_Error_Pair(Atom_Lists_Error, Atom_Lists_Error_Message, message, Error_Message_Length);
 }
 
 void Set_Atom_Defaults(Site_Atom_Type& atom) { atom = Site_Atom_Type{}; }

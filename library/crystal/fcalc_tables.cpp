@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/crystal/fcalc_internal.hpp"
+#include "library/maths/error_pair.hpp"
 #include "library/maths/text_utilities.hpp"
 
 namespace LTMD_Fcalc {
@@ -11,14 +12,10 @@ namespace LTMD_Fcalc {
 namespace detail {
 
 void Set_Fcalc_Error(std::string_view message) {
-    Fcalc_Error = true;
-    Fcalc_Error_Message = std::string(trimmed(message.substr(0, std::min(message.size(), Error_Message_Length))));
+    LTMD_Error_Pairs::Set_Error_Pair(Fcalc_Error, Fcalc_Error_Message, message, Error_Message_Length);
 }
 
-void Clear_Fcalc_Error() {
-    Fcalc_Error = false;
-    Fcalc_Error_Message.clear();
-}
+void Clear_Fcalc_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Fcalc_Error, Fcalc_Error_Message); }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -1,18 +1,13 @@
 // Reflection lists and the error pair of the reflection utilities.
 #include "library/crystal/reflections_records.hpp"
+#include "library/maths/error_pair.hpp"
 
 namespace LTMD_REFLECTIONS_UTILITIES {
 
-void Clear_Reflection_Utilities_Error() {
-    Reflection_Utilities_Error = false;
-    Reflection_Utilities_Error_Message.clear();
-}
+void Clear_Reflection_Utilities_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Reflection_Utilities_Error, Reflection_Utilities_Error_Message); }
 
 void Set_Reflection_Utilities_Error(std::string_view message) {
-    Reflection_Utilities_Error = true;
-    std::string_view m = message.substr(0, Error_Message_Length);
-    while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
-    Reflection_Utilities_Error_Message = std::string(m);
+    LTMD_Error_Pairs::Set_Error_Pair(Reflection_Utilities_Error, Reflection_Utilities_Error_Message, message, Error_Message_Length);
 }
 
 void Size_Reflection_List(Hkl_Set_Type& list, std::optional<int> n) {

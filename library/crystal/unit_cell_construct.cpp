@@ -1,5 +1,6 @@
 // Construction of the unit-cell record: reciprocal cell, metric tensors, Cartesian frames.
 #include <algorithm>
+#include "library/maths/error_pair.hpp"
 #include <cmath>
 
 #include "library/crystal/unit_cell.hpp"
@@ -13,16 +14,10 @@ using LTMD_Numerics::Arccos_Deg_Single;
 using LTMD_Numerics::Cosine_Deg_Single;
 using LTMD_Numerics::Sine_Deg_Single;
 
-void Clear_Cell_Metrics_Error() {
-    Cell_Error_Flag = false;
-    Cell_Error_Message.clear();
-}
+void Clear_Cell_Metrics_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Cell_Error_Flag, Cell_Error_Message); }
 
 void Set_Cell_Metrics_Error(std::string_view message) {
-    Cell_Error_Flag = true;
-    std::string m(message.substr(0, Error_Message_Length));
-    while (!m.empty() && m.back() == ' ') m.pop_back();
-    Cell_Error_Message = std::move(m);
+    LTMD_Error_Pairs::Set_Error_Pair(Cell_Error_Flag, Cell_Error_Message, message, Error_Message_Length);
 }
 
 namespace {

@@ -1,20 +1,30 @@
-// Blank trimming of fixed-length texts, shared by the text module's sources.
+// Blank trimming of fixed-length texts: one home for every module of the library.
 #pragma once
 
 #include <string_view>
 
-namespace LTMD_Text_Utilities::detail {
+namespace LTMD_Text_Utilities {
 
 // The text without its trailing blanks (its trimmed length).
-inline std::string_view trim_right(std::string_view s) {
+inline std::string_view Trim_Right(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
 // The text without its leading blanks.
-inline std::string_view trim_left(std::string_view s) {
+inline std::string_view Trim_Left(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     return s;
 }
 
-}  // namespace LTMD_Text_Utilities::detail
+// The text without its leading and trailing blanks.
+inline std::string_view Trim_Blanks(std::string_view s) { return Trim_Left(Trim_Right(s)); }
+
+namespace detail {
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+inline std::string_view trim_right(std::string_view s) { return Trim_Right(s); }
+inline std::string_view trim_left(std::string_view s) { return Trim_Left(s); }
+}  // namespace detail
+
+}  // namespace LTMD_Text_Utilities
