@@ -60,12 +60,12 @@ def installed_version(package):
 
 
 def _module_origin(module):
-    spec = importlib.util.find_spec(module)
-    if spec is None:
+    found = importlib.util.find_spec(module)
+    if found is None:
         return None
-    if spec.origin and spec.origin not in ('built-in', 'frozen', 'namespace'):
-        return spec.origin
-    locations = list(spec.submodule_search_locations or [])
+    if found.origin and found.origin not in ('built-in', 'frozen', 'namespace'):
+        return found.origin
+    locations = list(found.submodule_search_locations or [])
     return locations[0] if locations else None
 
 
