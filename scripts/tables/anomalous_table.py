@@ -1,59 +1,28 @@
 #!/usr/bin/python3
 """The anomalous-dispersion table (98 rows) and the X-ray tube lines (7 rows).
 
-  anomalous_table.py extract DESIGN_TEXT   writes anomalous_given.tsv and anomalous_tube_lines.tsv
-  anomalous_table.py generate              writes library/tables/element_scattering_anomalous_data.cpp
+  anomalous_table.py generate    writes library/tables/element_scattering_anomalous_data.cpp
 
-"extract" copies the 98 keys in row order, the rows the design text gives in full (f' and
-f'' at Cr, Fe, Cu, Mo, Ag K-alpha1) and the tube-line table.
+The project's listings: anomalous_given.tsv holds the 98 keys in row order and the rows
+listed in full (f' and f'' at Cr, Fe, Cu, Mo, Ag K-alpha1), anomalous_tube_lines.tsv the
+tube lines.
 
-"generate" fills rows 3-97 (Li to Bk) from anomalous_dispersion.tsv of the shared data
-directory (../shared/data beside the project): f' and f'' computed by the Cromer-Liberman
-(1970, 1981) method as International Tables for X-ray Crystallography Vol. IV (1974)
-used it, at the five K-alpha1 wavelengths, three decimals (see that directory's README).
-No public machine-readable copy of the printed 1974 table exists; the computed values lie
-within about 0.05 electron of it. The rows the design text gives replace the computed ones;
-the differences are printed. Rows 1, 2 (H, He) and 98 ("ze") are zeros. Only the Python
-standard library is needed.
+Rows 3-97 (Li to Bk) are filled from anomalous_dispersion.tsv beside this script: f' and
+f'' computed by the Cromer-Liberman (1970, 1981) method as International Tables for X-ray
+Crystallography Vol. IV (1974) used it, at the five K-alpha1 wavelengths, three decimals
+(how they were computed: README.md, "Data tables"). No public machine-readable copy of the
+printed 1974 table exists; the computed values lie within about 0.05 electron of it. The
+rows listed in full replace the computed ones; the differences are printed. Rows 1, 2
+(H, He) and 98 ("ze") are zeros. Only the Python standard library is needed.
 """
-import os
-
-from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, main, read_tsv,
-                                       section, table_rows, write_source, write_tsv)
+from element_scattering_common import cxx_float, cxx_string, main, read_tsv, write_source
 
 TSV = 'anomalous_given.tsv'
 TUBE_TSV = 'anomalous_tube_lines.tsv'
-COMPUTED = os.path.join(SHARED_DATA, 'anomalous_dispersion.tsv')
+COMPUTED = 'anomalous_dispersion.tsv'
 RADIATIONS = ['Cr', 'Fe', 'Cu', 'Mo', 'Ag']
 HEADER = (['row', 'symbol'] + ["dfp_" + r for r in RADIATIONS] + ["dfpp_" + r for r in RADIATIONS])
 ROWS = 98
-
-
-def values(text):
-    out = [t.strip() for t in text.split(',')]
-    assert len(out) == 5, text
-    for t in out:
-        float(t)
-    return out
-
-
-def extract(text):
-    lines = section(text, 'Anomalous-dispersion table')
-    keys_line = next(l for l in lines if 'The keys in row order' in l)
-    keys = [k.strip() for k in keys_line.split(':', 1)[1].strip().rstrip('.').split(',')]
-    assert len(keys) == ROWS and len(set(keys)) == ROWS, len(keys)
-    rows = [[n + 1, k] + [''] * 10 for n, k in enumerate(keys)]
-    listed = table_rows(lines, 4)
-    for cells in listed:
-        row = int(cells[0])
-        assert cells[1] == keys[row - 1], cells
-        rows[row - 1][2:] = values(cells[2]) + values(cells[3])
-    write_tsv(TSV, HEADER, rows)
-
-    tubes = table_rows(lines, 5)
-    assert [int(c[0]) for c in tubes] == list(range(1, 8)), tubes
-    write_tsv(TUBE_TSV, ['row', 'symbol', 'kalpha1', 'kalpha2', 'kbeta'], tubes)
-    print(ROWS, 'keys and', len(listed), 'listed rows written to', TSV, '; 7 tube lines to', TUBE_TSV)
 
 
 def generate():
@@ -117,4 +86,4 @@ scripts/tables/anomalous_tube_lines.tsv and the computed table anomalous_dispers
 
 
 if __name__ == '__main__':
-    main(__doc__, extract, generate)
+    main(__doc__, generate)

@@ -1,10 +1,10 @@
 """Helpers shared by the scripts that write the chemical and scattering tables.
 
 element_table.py, anomalous_table.py, magnetic_form_table.py and xray_form_table.py
-import this module. Each of them reads the tables that the design text gives in full
-(a Markdown file, passed on the command line) into a TSV file beside the scripts
-("extract"), and writes a C++ source of constant rows from that TSV and, where the
-design text gives only sample rows, from a public standard ("generate").
+import this module. Each of them starts from the project's listing of its table, a TSV
+file beside the scripts, and writes a C++ source of constant rows ("generate"). Where the
+listing holds only the keys or sample rows, the other values come from a public standard
+(a package, or a source table committed beside the scripts).
 
 Only the Python standard library is needed here.
 """
@@ -16,78 +16,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TABLES_DIR = os.path.join(ROOT, 'library', 'tables')
-SHARED_DATA = os.path.join(os.path.dirname(ROOT), 'shared', 'data')
 
 
-def section(text, title):
-    """The lines of the '# ' section whose heading ends with ': ' + title."""
-    out, inside = [], False
-    for line in text.splitlines():
-        if line.startswith('# '):
-            if inside:
-                break
-            inside = line.rstrip().endswith(': ' + title)
-            continue
-        if inside:
-            out.append(line)
-    if not out:
-        sys.exit('section not found: ' + title)
-    return out
-
-
-def sub_list(lines, bullet_start):
-    """The indented '  - ' lines that follow the bullet starting with bullet_start, joined by '; '."""
-    out, inside = [], False
-    for line in lines:
-        if line.startswith('- '):
-            if inside:
-                break
-            inside = line.startswith(bullet_start)
-            continue
-        if inside:
-            if line.startswith('  - '):
-                out.append(line[4:].strip().rstrip(';.'))
-            elif line.strip():
-                break
-    if not out:
-        sys.exit('list not found: ' + bullet_start)
-    return '; '.join(out)
-
-
-def table_rows(lines, columns):
-    """The cells of the Markdown table rows with the given number of columns (header and rule skipped)."""
-    rows = []
-    for line in lines:
-        s = line.strip()
-        if not s.startswith('|'):
-            continue
-        cells = [c.strip() for c in s.strip('|').split('|')]
-        if len(cells) != columns or set(''.join(cells)) <= set('-: '):
-            continue
-        rows.append(cells)
-    return rows[1:] if rows else rows   # the first row is the header
-
-
-def quoted_list(text):
-    """The items of a list of double-quoted texts, in order."""
-    return re.findall(r'"([^"]*)"', text)
-
-
-def main(usage, extract, generate):
-    """Command line of the table scripts: "extract DESIGN_TEXT" or "generate"."""
+def main(usage, generate):
+    """Command line of the table scripts: "generate"."""
     if len(sys.argv) == 2 and sys.argv[1] == 'generate':
         generate()
-    elif len(sys.argv) == 3 and sys.argv[1] == 'extract':
-        extract(open(sys.argv[2], encoding='utf-8').read())
     else:
         sys.exit(usage)
-
-
-def write_tsv(name, header, rows):
-    with open(os.path.join(HERE, name), 'w', encoding='utf-8', newline='\n') as f:
-        f.write('\t'.join(header) + '\n')
-        for r in rows:
-            f.write('\t'.join(str(v) for v in r) + '\n')
 
 
 def read_tsv(path):

@@ -1,20 +1,17 @@
 #!/usr/bin/python3
 """The element table (108 entries): chemical data, radii and neutron scattering data.
 
-  element_table.py extract DESIGN_TEXT   writes element_given.tsv from the design text
-  element_table.py generate              writes library/tables/element_scattering_elements_data.cpp
+  element_table.py generate    writes library/tables/element_scattering_elements_data.cpp
 
-The design text lists every column of every entry; "extract" copies them as written
-(numbers stay texts) and checks them against the entries it also gives with all their
-fields and against the rules it states (which entries repeat boron and hydrogen).
-"generate" needs only the TSV. When python3-cctbx is at hand (Debian's /usr/bin/python3),
-it also compares the neutron columns with cctbx's copy of Sears (1992), Neutron News 3,
-26-37, and prints the differences; the table's values are kept.
+Every column of every entry comes from the project's listing element_given.tsv (numbers
+kept as the texts written there); the listing is checked against the rules of the table
+(which entries repeat boron and hydrogen). When python3-cctbx is at hand (Debian's
+/usr/bin/python3; it must then be version 2022.9), the neutron columns are compared with
+cctbx's copy of Sears (1992), Neutron News 3, 26-37, and the differences printed; the
+listed values are kept.
 """
-import re
-
-from element_scattering_common import (cxx_float, cxx_string, quoted_list, main, read_tsv,
-                                       section, sub_list, table_rows, write_source, write_tsv)
+from element_scattering_common import cxx_float, cxx_string, main, read_tsv, write_source
+from package_versions import available
 
 TSV = 'element_given.tsv'
 HEADER = (['index', 'symbol', 'name', 'z', 'weight', 'covalent', 'waals', 'volume']
@@ -22,84 +19,9 @@ HEADER = (['index', 'symbol', 'name', 'z', 'weight', 'covalent', 'waals', 'volum
           + ['b', 'incoherent', 'absorption'])
 
 
-def by_symbol(text, symbols, fields):
-    """'H 1.33/14.1; HE 1.5/31.8; ...' -> one list of `fields` texts per symbol, in table order."""
-    items = [i.strip() for i in text.split('; ')]
-    assert len(items) == len(symbols), (len(items), len(symbols))
-    out = []
-    for item, sym in zip(items, symbols):
-        key, _, value = item.partition(' ')
-        assert key == sym, (key, sym)
-        parts = value.split('/') if fields > 1 else [value]
-        assert len(parts) == fields, item
-        for p in parts:
-            float(p)
-        out.append(parts)
-    return out
-
-
-def states(text, symbols):
-    """'H -1:2.08 1:0; HE none; ...' -> (five states, five radii) per symbol."""
-    items = [i.strip() for i in text.split('; ')]
-    assert len(items) == len(symbols)
-    out = []
-    for item, sym in zip(items, symbols):
-        key, _, value = item.partition(' ')
-        assert key == sym, (key, sym)
-        pairs = [] if value == 'none' else [p.split(':') for p in value.split()]
-        assert len(pairs) <= 5 and len({s for s, _ in pairs}) == len(pairs), item
-        oxid = [s for s, _ in pairs] + ['0'] * (5 - len(pairs))
-        rion = [r for _, r in pairs] + ['0'] * (5 - len(pairs))
-        out.append((oxid, rion))
-    return out
-
-
-def extract(text):
-    lines = section(text, 'Element table')
-    i = lines.index('The 108 entries, by index, symbol and name as stored:')
-    listing = next(l for l in lines[i + 1:] if l.strip())
-    entries = re.findall(r'(\d+) ([A-Z]{1,2}) ("[^"]*"|\(blank\))', listing)
-    assert [int(e[0]) for e in entries] == list(range(1, 109)), 'entries out of order'
-    symbols = [e[1] for e in entries]
-    assert len(set(symbols)) == 108, 'a symbol occurs twice'
-    names = ['' if e[2] == '(blank)' else quoted_list(e[2])[0] for e in entries]
-
-    weight = by_symbol(sub_list(lines, '- `Atomic_Weight`'), symbols, 1)
-    covalent = by_symbol(sub_list(lines, '- `Covalent_Radius`'), symbols, 1)
-    waals_volume = by_symbol(sub_list(lines, '- `Waals_Radius`'), symbols, 2)
-    oxid_rion = states(sub_list(lines, '- `OXID`'), symbols)
-    neutron = by_symbol(sub_list(lines, '- The three neutron columns'), symbols, 3)
-
-    # Entries 1-103 and 104-105 carry their index as atomic number; BS, ZE and D carry 5, 1, 1.
-    z = list(range(1, 106)) + [5, 1, 1]
-    rows = []
-    for k in range(108):
-        rows.append([k + 1, symbols[k], names[k], z[k], weight[k][0], covalent[k][0],
-                     *waals_volume[k], *oxid_rion[k][0], *oxid_rion[k][1], *neutron[k]])
-
-    check_selected(lines, rows)
-    check_rules(rows)
-    write_tsv(TSV, HEADER, rows)
-    print('108 entries written to', TSV)
-
-
-def check_selected(lines, rows):
-    """The entries given with all their fields must equal the columns."""
-    selected = table_rows(lines, 12)
-    assert len(selected) == 8, len(selected)
-    for cells in selected:
-        row = rows[int(cells[0]) - 1]
-        name = '' if cells[2] == 'blank' else quoted_list(cells[2])[0]
-        pairs = [] if cells[8] == 'none' else [p.strip().split(':') for p in cells[8].split(',')]
-        oxid = [s for s, _ in pairs] + ['0'] * (5 - len(pairs))
-        rion = [r for _, r in pairs] + ['0'] * (5 - len(pairs))
-        expect = [int(cells[0]), cells[1], name, int(cells[3])] + cells[4:8] + oxid + rion + cells[9:12]
-        got = row[:4] + [float(v) for v in row[4:8]] + row[8:13] + [float(v) for v in row[13:]]
-        expect = expect[:4] + [float(v) for v in expect[4:8]] + expect[8:13] + [float(v) for v in expect[13:]]
-        assert got == expect, ('selected entry differs', got, expect)
-
-
 def check_rules(rows):
+    """BS repeats boron but for b; ZE has boron's radii and volume; D repeats hydrogen's
+    radii, volume, oxidation states and ionic radii."""
     col = {h: n for n, h in enumerate(HEADER)}
     b, bs, ze, h, d = rows[4], rows[105], rows[106], rows[0], rows[107]
     for c in HEADER[3:]:
@@ -119,11 +41,10 @@ def same_to_shown_digits(text, value):
 
 
 def compare_with_cctbx(rows):
-    try:
-        from cctbx.eltbx import neutron
-    except ImportError:
+    if not available('python3-cctbx'):
         print('cctbx not available: neutron columns not compared')
         return
+    from cctbx.eltbx import neutron
     same, differ = 0, []
     for r in rows[:103]:
         sym = r[1][0] + r[1][1:].lower()
@@ -145,7 +66,10 @@ def compare_with_cctbx(rows):
 def generate():
     rows = read_tsv(TSV)
     assert len(rows) == 108
+    assert [int(r['index']) for r in rows] == list(range(1, 109)), 'entries out of order'
+    assert len({r['symbol'] for r in rows}) == 108, 'a symbol occurs twice'
     as_list = [[r[h] for h in HEADER] for r in rows]
+    check_rules(as_list)
     compare_with_cctbx(as_list)
     out = []
     for r in rows:
@@ -175,4 +99,4 @@ Generated by scripts/tables/element_table.py from scripts/tables/element_given.t
 
 
 if __name__ == '__main__':
-    main(__doc__, extract, generate)
+    main(__doc__, generate)

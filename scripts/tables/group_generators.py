@@ -3,18 +3,21 @@
 
   /usr/bin/python3 scripts/tables/group_generators.py
 
-Input: generators_given.tsv beside this script (IT number, short Hermann-Mauguin symbol,
-generator list), extracted by extract_given_tables.py and copied character for character,
+Input: the project's listing generators_given.tsv beside this script (IT number, short
+Hermann-Mauguin symbol, generator list), written into the table character for character,
 the separators included (rows 227 and 228 separate their later operators by ";" alone).
 Each entry is laid out as the symbol in characters 1-10, ":" in 11, a blank, then the list.
 
-Check: when python3-cctbx (2022.9) is importable, every list is expanded into a group and
-compared with cctbx's reference setting of that type (International Tables Vol. A standard
-setting: unique axis b, cell choice 1, origin at the centre, hexagonal axes).
+Check: when python3-cctbx is at hand (it must then be version 2022.9), every list is
+expanded into a group and compared with cctbx's reference setting of that type
+(International Tables Vol. A standard setting: unique axis b, cell choice 1, origin at the
+centre, hexagonal axes).
 """
 import csv
 import os
 import sys
+
+from package_versions import available
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -22,11 +25,10 @@ OUTPUT = os.path.join(ROOT, 'library', 'symmetry', 'group_generators_data.cpp')
 
 
 def check_with_cctbx(rows):
-    try:
-        from cctbx import sgtbx
-    except ImportError:
+    if not available('python3-cctbx'):
         print('cctbx not available: generator lists not checked')
         return
+    from cctbx import sgtbx
     for number, symbol, generators in rows:
         g = sgtbx.space_group()
         for op in generators.split(';'):

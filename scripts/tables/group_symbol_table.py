@@ -1,21 +1,21 @@
 #!/usr/bin/python3
 """Writes library/symmetry/group_symbol_table_data.cpp, the 612 tabulated space-group settings.
 
-Run with Debian's interpreter (/usr/bin/python3), which sees python3-cctbx (2022.9)
-and python3-gemmi (0.5.7):
+Run with Debian's interpreter (/usr/bin/python3), which sees python3-cctbx and
+python3-gemmi; the script stops unless they are versions 2022.9 and 0.5.7:
 
   /usr/bin/python3 scripts/tables/group_symbol_table.py
 
-Inputs, beside this script:
+Inputs, the project's listings beside this script:
   spgr_info_given.tsv   row, IT number, Hermann-Mauguin symbol, Hall symbol, setting code
-                        of all 612 rows (extract_given_tables.py)
-  spgr_info_listed.tsv  the rows given in full, with Laue class, point group and box
+                        of all 612 rows
+  spgr_info_listed.tsv  the rows listed in full, with Laue class, point group and box
 
 Laue class and point group follow from the IT number and the symbol (the rules are
 in laue_and_point_group below); the listed rows are checked against them.
 
 Asymmetric-unit boxes, in 24ths of the cell edges:
-  1. the listed box of a row given in full;
+  1. the listed box of a row listed in full;
   2. a copy of the row it was copied from (rows 2-7 from row 1, rows 9-14 from row 8,
      the short monoclinic rows and the cubic rows without the bar from the row above);
   3. for the reference setting of a type in International Tables Vol. A, the bounding
@@ -32,8 +32,11 @@ import os
 import sys
 from fractions import Fraction
 
-import gemmi
-from cctbx import sgtbx
+from package_versions import require
+
+require('python3-cctbx', 'python3-gemmi')
+import gemmi  # noqa: E402
+from cctbx import sgtbx  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))

@@ -2,7 +2,8 @@
 """Reference list of the 530 Hall settings and the operator lists of the settings table.
 
 Run with Debian's interpreter (/usr/bin/python3), which sees the packages
-python3-spglib (2.0.2) and python3-cctbx (2022.9):
+python3-spglib and python3-cctbx; the script stops unless they are versions 2.0.2
+and 2022.9:
 
   /usr/bin/python3 scripts/tables/hall_settings_reference.py
 
@@ -14,8 +15,9 @@ Writes
       spglib's; the Hermann-Mauguin symbols are cctbx's (older glide letters), upper
       case, ':1' and ':R' kept, ':2' and ':H' dropped.
   tests/symmetry/data/hall_operators.txt:
-      for every Hall symbol of the settings table (spgr_info_given.tsv), its lattice
-      centring vectors and one operator per rotation, translations in 24ths.
+      for every Hall symbol of the settings table (the project's listing
+      spgr_info_given.tsv), its lattice centring vectors and one operator per
+      rotation, translations in 24ths.
       Operators of the 530 settings are spglib's database operators; the Hall symbols
       that only the table's additions use are expanded with cctbx's Hall parser.
       Every list is checked against cctbx's expansion of the same Hall symbol.
@@ -24,8 +26,11 @@ import csv
 import os
 import sys
 
-import spglib
-from cctbx import sgtbx
+from package_versions import require
+
+require('python3-cctbx', 'python3-spglib')
+import spglib  # noqa: E402
+from cctbx import sgtbx  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))

@@ -1,90 +1,28 @@
 #!/usr/bin/python3
 """The magnetic form-factor tables <j0> (119 rows), <j2>, <j4> (97 rows each), <j6> (39 rows).
 
-  magnetic_form_table.py extract DESIGN_TEXT   writes magnetic_form_given.tsv from the design text
-  magnetic_form_table.py generate              writes library/tables/element_scattering_magnetic_data.cpp
+  magnetic_form_table.py generate    writes library/tables/element_scattering_magnetic_data.cpp
 
-"extract" writes one line per row of the four tables: the table, the row, the key (the
-<j0> keys as listed, the <j2> and <j4> keys the <j0> keys of rows 1-97 without their "M",
-the <j6> keys as listed) and, where the design text gives them, the seven coefficients,
-marked "sample" (a row of the published tables, for checking) or "full" (the design
-text's own values: Mn5+, Pr3+, oxygen, the two zero rows and the "J" rows).
+The project's listing magnetic_form_given.tsv has one line per row of the four tables: the
+table, the row, the key (the <j2> and <j4> keys are the <j0> keys of rows 1-97 without
+their "M", the <j6> keys those of <j0> rows 59-97) and, where the listing gives them, the
+seven coefficients, marked "sample" (a row of the published tables, for checking) or
+"full" (the project's own values: Mn5+, Pr3+, oxygen, the two zero rows and the "J" rows).
 
-"generate" takes every other row from magnetic_form_factors.tsv of the shared data
-directory (../shared/data beside the project): P. J. Brown's coefficients of International
-Tables for Crystallography Vol. C, section 4.4.5, from his own electronic tables (see that
-directory's README). It checks the keys and the row numbers, checks that the sample rows
-agree value for value, and writes the rows marked "full" as the design text gives them.
-Only the Python standard library is needed.
+Every other row is taken from magnetic_form_factors.tsv beside this script: P. J. Brown's
+coefficients of International Tables for Crystallography Vol. C, section 4.4.5, from his
+own electronic tables (how they were transcribed: README.md, "Data tables"). The script
+checks the keys and the row numbers, checks that the sample rows agree value for value, and
+writes the rows marked "full" as listed. Only the Python standard library is needed.
 """
-import os
-import re
-
-from element_scattering_common import (SHARED_DATA, cxx_float, cxx_string, main, read_tsv,
-                                       section, table_rows, write_source, write_tsv)
+from element_scattering_common import cxx_float, cxx_string, main, read_tsv, write_source
 
 TSV = 'magnetic_form_given.tsv'
-PUBLISHED = os.path.join(SHARED_DATA, 'magnetic_form_factors.tsv')
+PUBLISHED = 'magnetic_form_factors.tsv'
 COEFFS = ['A', 'a', 'B', 'b', 'C', 'c', 'D']
 HEADER = ['table', 'row', 'symbol'] + COEFFS + ['given']
 COUNTS = {'J0': 119, 'J2': 97, 'J4': 97, 'J6': 39}
 J6_FIRST_J0_ROW = 59
-
-
-def j0_keys(lines):
-    start = next(n for n, l in enumerate(lines) if l.startswith('Rows of `FORMFAC_J0`, in order'))
-    keys, expected_row = [], 1
-    for line in lines[start + 1:]:
-        if not line.startswith('- '):
-            break
-        m = re.match(r'- rows? (\d+)(?: (?:to|and) (\d+))?[,:]', line)
-        first, last = int(m.group(1)), int(m.group(2) or m.group(1))
-        assert first == expected_row, line
-        found = re.findall(r'\b[MJ][A-Z]{1,2}\d\b', line.split(':', 1)[1])
-        assert len(found) == last - first + 1, (line, found)
-        keys += found
-        expected_row = last + 1
-    assert len(keys) == COUNTS['J0'], len(keys)
-    return keys
-
-
-def j6_keys(lines):
-    line = next(l for l in lines if l.startswith('- row i of `FORMFAC_J6`'))
-    keys = re.findall(r'\b[A-Z]{1,2}\d\b', line.rsplit(':', 1)[1])
-    assert len(keys) == COUNTS['J6'], len(keys)
-    return keys
-
-
-def value_rows(lines, kind):
-    """Rows of a value table: (table, [rows], key, seven texts, kind)."""
-    out = []
-    for cells in table_rows(lines, 9):
-        m = re.fullmatch(r'`FORMFAC_(J\d)`, (\d+)(?: and (\d+))?', cells[0])
-        assert m, cells
-        rows = [int(m.group(2))] + ([int(m.group(3))] if m.group(3) else [])
-        for t in cells[2:]:
-            float(t)
-        out.append((m.group(1), rows, cells[1], cells[2:], kind))
-    return out
-
-
-def extract(text):
-    lines = section(text, 'Magnetic form-factor tables')
-    k0 = j0_keys(lines)
-    k6 = j6_keys(lines)
-    assert k6 == [k[1:] for k in k0[J6_FIRST_J0_ROW - 1:97]], 'J6 keys do not follow J0 rows 59-97'
-    table = {'J0': k0, 'J2': [k[1:] for k in k0[:97]], 'J4': [k[1:] for k in k0[:97]], 'J6': k6}
-    rows = {(t, n + 1): [t, n + 1, key] + [''] * 7 + [''] for t, keys in table.items() for n, key in enumerate(keys)}
-
-    split = next(n for n, l in enumerate(lines) if l.startswith('Rows given in full'))
-    given = value_rows(lines[:split], 'sample') + value_rows(lines[split:], 'full')
-    for t, numbers, key, coeffs, kind in given:
-        for n in numbers:
-            assert rows[(t, n)][2] == key, (t, n, key)
-            rows[(t, n)][3:] = coeffs + [kind]
-    ordered = [rows[(t, n + 1)] for t in ('J0', 'J2', 'J4', 'J6') for n in range(COUNTS[t])]
-    write_tsv(TSV, HEADER, ordered)
-    print(len(ordered), 'rows written to', TSV, '(%d with values)' % sum(1 for r in ordered if r[-1]))
 
 
 def generate():
@@ -102,7 +40,7 @@ def generate():
         if g['given'] == 'full':
             coeffs = [g[c] for c in COEFFS]
             if p and any(float(g[c]) != float(p[c]) for c in COEFFS):
-                print('%s row %d %s: design values kept, published row differs' % (t, n, key))
+                print('%s row %d %s: listed values kept, published row differs' % (t, n, key))
         else:
             assert p, ('no published row for', t, n, key)
             coeffs = [p[c] for c in COEFFS]
@@ -111,6 +49,9 @@ def generate():
         tables[t].append((n, key, coeffs))
     for t, rows in tables.items():
         assert [r[0] for r in rows] == list(range(1, COUNTS[t] + 1)), t
+    keys = {t: [key for _, key, _ in rows] for t, rows in tables.items()}
+    assert keys['J2'] == keys['J4'] == [k[1:] for k in keys['J0'][:97]], 'J2/J4 keys do not follow J0 rows 1-97'
+    assert keys['J6'] == [k[1:] for k in keys['J0'][J6_FIRST_J0_ROW - 1:97]], 'J6 keys do not follow J0 rows 59-97'
 
     def block(t):
         body = '\n'.join('    {%s, {%s}},  // %d' % (cxx_string(key), ', '.join(cxx_float(v) for v in coeffs), n)
@@ -138,4 +79,4 @@ and the transcription magnetic_form_factors.tsv of Brown's tables.
 
 
 if __name__ == '__main__':
-    main(__doc__, extract, generate)
+    main(__doc__, generate)

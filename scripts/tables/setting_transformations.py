@@ -4,23 +4,28 @@ transformations of the 230 space-group types) as C++ data.
 
 Usage: /usr/bin/python3 setting_transformations.py [REPO_ROOT]
 
-Input, beside this script: setting_transformations_given.tsv (see
-extract_wyckoff_given.py). Source standard for the Schoenflies symbols: International
-Tables for Crystallography, Vol. A; they are checked against python3-spglib 2.0.2, and
-the determinants of the transformations against their lattices (python3-cctbx 2022.9).
+Input, beside this script: the project's listing setting_transformations_given.tsv (row,
+Schoenflies symbol, ML, KO, BC, ZA; the KO, BC and ZA texts keep a blank in the place of a
+leading minus sign). Source standard for the Schoenflies symbols: International Tables for
+Crystallography, Vol. A; they are checked against python3-spglib 2.0.2, and the
+determinants of the transformations against their lattices (python3-cctbx 2022.9). The
+script stops when other versions of these packages are installed.
 Output: library/symmetry/setting_transformations_data.cpp
 """
 import os
 import sys
 from fractions import Fraction as F
 
-import numpy as np
-import spglib
-from cctbx import sgtbx
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
+from package_versions import require  # noqa: E402
+
+require('python3-cctbx', 'python3-spglib')
+import numpy as np  # noqa: E402
+import spglib  # noqa: E402
+from cctbx import sgtbx  # noqa: E402
+
 from wyckoff_table import parse_triplet  # noqa: E402
 
 WIDTHS = (6, 17, 18, 32, 18)

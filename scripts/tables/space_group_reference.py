@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Identification of every setting of the settings table, computed by cctbx.
 
-Run with Debian's interpreter (/usr/bin/python3), which sees python3-cctbx (2022.9):
+Run with Debian's interpreter (/usr/bin/python3), which sees python3-cctbx; the script
+stops unless it is version 2022.9:
 
   /usr/bin/python3 scripts/tables/space_group_reference.py
 
-Reads scripts/tables/spgr_info_given.tsv (row, IT number, Hermann-Mauguin symbol, Hall
-symbol, code) and writes tests/symmetry/data/space_group_reference.tsv with one line per
+Reads the project's listing scripts/tables/spgr_info_given.tsv (row, IT number,
+Hermann-Mauguin symbol, Hall symbol, code) and writes tests/symmetry/data/space_group_reference.tsv with one line per
 row that has a Hall symbol. Every value comes from cctbx's expansion of the Hall symbol
 (sgtbx.space_group_info(symbol='Hall: ...')); nothing is taken from the library.
 
@@ -42,7 +43,10 @@ mirrors (the axis of -R, i.e. the mirror normal):
 """
 import os
 
-from cctbx import sgtbx
+from package_versions import require
+
+require('python3-cctbx')
+from cctbx import sgtbx  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))

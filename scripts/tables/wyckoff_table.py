@@ -6,17 +6,18 @@ Usage: /usr/bin/python3 wyckoff_table.py [REPO_ROOT]
 Source standard: International Tables for Crystallography, Vol. A (ITA), through
 python3-cctbx 2022.9 (Wyckoff tables of the reference settings), python3-spglib 2.0.2
 (ITA letters in every setting) and python3-gemmi 0.5.7 (second reading of the
-operators). Run with Debian's interpreter, which sees these packages.
+operators). Run with Debian's interpreter, which sees these packages; the script stops
+when other versions are installed.
 
-Input, beside this script: wyckoff_given.tsv (keys and the rows given in full; see
-extract_wyckoff_given.py).
+Input, beside this script: the project's listing wyckoff_given.tsv (row, key, whether the
+row is listed in full, and then its representatives in letter order).
 Output:
   library/symmetry/wyckoff_table_data.cpp     the 273 rows as C++ data
   tests/symmetry/data/wyckoff_check.txt       per row: the operators of the setting
                                               (rotation, translation in 24ths) and the
                                               multiplicity of every letter
   scripts/tables/wyckoff_report.txt           where each row came from, and every row in
-                                              which a package and the given rows disagree
+                                              which a package and the listed rows disagree
 
 Rules for the representatives:
   * reference settings: cctbx's triplet of each special position, in the stored form;
@@ -25,7 +26,7 @@ Rules for the representatives:
     that setting;
   * cell choices 2 and 3 of the monoclinic groups: the cell-choice-1 row carried over
     by ITA's cell transformation, letters kept, constants reduced into [0, 1);
-  * a row given in full replaces the generated row, after a check that it holds the
+  * a row listed in full replaces the generated row, after a check that it holds the
     same positions in the same places.
 Every stored triplet is checked to give the orbit and the multiplicity of its letter.
 """
@@ -35,10 +36,13 @@ import re
 import sys
 from fractions import Fraction as F
 
-import gemmi
-import numpy as np
-import spglib
-from cctbx import sgtbx
+from package_versions import require
+
+require('python3-cctbx', 'python3-gemmi', 'python3-spglib')
+import gemmi  # noqa: E402
+import numpy as np  # noqa: E402
+import spglib  # noqa: E402
+from cctbx import sgtbx  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(HERE))

@@ -1,24 +1,23 @@
 #!/usr/bin/python3
 """The X-ray form-factor table (214 rows): keys, atomic numbers and the nine coefficients.
 
-  xray_form_table.py extract DESIGN_TEXT   writes xray_form_given.tsv from the design text
-  xray_form_table.py generate              writes library/tables/element_scattering_xray_data.cpp
+  xray_form_table.py generate    writes library/tables/element_scattering_xray_data.cpp
 
-"extract" copies the 214 keys in row order and the rows the design text gives values for
-(row 1, and rows 212-214 that the standard does not list; row 214 repeats row 1).
+The project's listing xray_form_given.tsv holds the 214 keys in row order and the values
+of row 1 and of rows 212-214, which the standard does not list (row 214 repeats row 1).
 
-"generate" takes rows 1-211 from International Tables for Crystallography Vol. C
-Table 6.1.1.4 as python3-cctbx 2022.9 carries it (cctbx.eltbx.xray_scattering
-it1992_iterator(), without cctbx's additions "Hiso" and "O2-"), printed at the 32-bit
-precision cctbx stores them in. Run it with Debian's /usr/bin/python3. It checks that the
-package's order is the order of the keys, that the given rows agree with it, and that
-a1+a2+a3+a4+c is Z less the charge within 0.1 electron in every row but "ze". Atomic
-numbers come from the element table (element_given.tsv).
+Rows 1-211 come from International Tables for Crystallography Vol. C Table 6.1.1.4 as
+python3-cctbx 2022.9 carries it (cctbx.eltbx.xray_scattering it1992_iterator(), without
+cctbx's additions "Hiso" and "O2-"), printed at the 32-bit precision cctbx stores them in;
+the script stops when another version of python3-cctbx is installed. Run it with Debian's
+/usr/bin/python3. It checks that the package's order is the order of the keys, that the
+listed rows agree with it, and that a1+a2+a3+a4+c is Z less the charge within 0.1 electron
+in every row but "ze". Atomic numbers come from the element table (element_given.tsv).
 """
 import re
 
-from element_scattering_common import (cxx_float, cxx_string, quoted_list, main, read_tsv,
-                                       section, table_rows, write_source, write_tsv)
+from element_scattering_common import cxx_float, cxx_string, main, read_tsv, write_source
+from package_versions import require
 
 TSV = 'xray_form_given.tsv'
 HEADER = ['row', 'symbol', 'z', 'a1', 'a2', 'a3', 'a4', 'b1', 'b2', 'b3', 'b4', 'c']
@@ -26,44 +25,11 @@ ROWS = 214
 STANDARD_ROWS = 211
 
 
-def numbers(text):
-    return [t.strip() for t in text.split(',')]
-
-
-def extract(text):
-    lines = section(text, 'X-ray form-factor table')
-    keys_line = next(l for l in lines if l.startswith('The keys of all 214 rows'))
-    keys = quoted_list(keys_line.split(':', 1)[1])
-    assert len(keys) == ROWS and len(set(keys)) == ROWS, len(keys)
-    rows = [[n + 1, k] + [''] * 10 for n, k in enumerate(keys)]
-
-    check = next(l for l in lines if 'As a check of that mapping' in l)
-    m = re.search(r'row 1 is "([^"]*)" with `Z` (\d+), `A` ([-\d., ]+?), `B` ([-\d., ]+?) and `C` (-?\d+(?:\.\d+)?)', check)
-    assert m and m.group(1) == keys[0], check
-    first = [m.group(2)] + numbers(m.group(3)) + numbers(m.group(4)) + [m.group(5)]
-    assert len(first) == 10, first
-    rows[0][2:] = first
-
-    for cells in table_rows(lines, 6):
-        row = int(cells[0])
-        assert quoted_list(cells[1])[0] == keys[row - 1], cells
-        if cells[3].startswith('those of row 1'):
-            values = first[1:]
-            assert cells[4] == 'those of row 1' and cells[5] == 'that of row 1', cells
-        else:
-            values = numbers(cells[3]) + numbers(cells[4]) + [cells[5]]
-        assert len(values) == 9, cells
-        rows[row - 1][2:] = [cells[2]] + values
-    assert all(r[2] for r in rows[STANDARD_ROWS:]), 'rows 212-214 incomplete'
-    write_tsv(TSV, HEADER, rows)
-    print(ROWS, 'keys written to', TSV)
-
-
 def key_of_label(label):
     """cctbx label -> key of the table: 'Fe3+' -> 'fe+3', 'Cval' -> 'cv', 'Sival' -> 'siv'."""
-    special = {'Cval': 'cv', 'Sival': 'siv'}
-    if label in special:
-        return special[label]
+    valence = {'Cval': 'cv', 'Sival': 'siv'}
+    if label in valence:
+        return valence[label]
     m = re.fullmatch(r'([A-Z][a-z]?)(\d)([+-])', label)
     return m.group(1).lower() + m.group(3) + m.group(2) if m else label.lower()
 
@@ -92,6 +58,7 @@ def standard_rows():
 
 
 def generate():
+    require('python3-cctbx')
     import numpy as np
     given = read_tsv(TSV)
     assert len(given) == ROWS
@@ -107,7 +74,7 @@ def generate():
             skey, values = standard[n]
             assert skey == key, ('order differs at row', n + 1, skey, key)
             z = z_of[element]
-            if g['z']:   # a row the design text gives: it must agree, and its digits win
+            if g['z']:   # a row with listed values: it must agree, and its digits win
                 given_values = [g[h] for h in HEADER[3:]]
                 assert int(g['z']) == z, key
                 assert all(np.float32(a) == np.float32(b) for a, b in zip(values, given_values)), (key, values)
@@ -146,4 +113,4 @@ Generated by scripts/tables/xray_form_table.py from scripts/tables/xray_form_giv
 
 
 if __name__ == '__main__':
-    main(__doc__, extract, generate)
+    main(__doc__, generate)
