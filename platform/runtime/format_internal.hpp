@@ -4,6 +4,7 @@
 #include "platform/runtime/format.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,7 +133,9 @@ struct Real_Edit {
     bool single = false;  // a REAL(4) value: G chooses its form in single precision
     int reduce_e = 0;     // digits fewer in the E form of G (1 for list-directed output)
 };
-std::string Edit_Real(double v, const Real_Edit& edit);
+// nullopt when the E form (of E, D or G) meets a scale factor outside -d < k <= d + 1, which
+// gfortran reports as a format error.
+std::optional<std::string> Edit_Real(double v, const Real_Edit& edit);
 
 // The records of an input statement: an internal text (records separated by '\n'; the
 // text "" is one empty record) or the next lines of a unit.

@@ -18,8 +18,8 @@ std::string List_Item_Text(const Out_Item& item) {
             if (item.length >= 0) s.resize(static_cast<std::size_t>(item.length), ' ');
             return s;
         }
-        case Item_Kind::Real4: return Edit_Real(item.real, {Edit::G, 16, 9, 2, 1, false, true, 1});
-        case Item_Kind::Real8: return Edit_Real(item.real, {Edit::G, 25, 17, 3, 1, false, false, 1});
+        case Item_Kind::Real4: return Edit_Real(item.real, {Edit::G, 16, 9, 2, 1, false, true, 1}).value_or("");
+        case Item_Kind::Real8: return Edit_Real(item.real, {Edit::G, 25, 17, 3, 1, false, false, 1}).value_or("");
     }
     return {};
 }
