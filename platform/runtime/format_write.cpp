@@ -339,7 +339,9 @@ std::optional<std::string> Edit_Real(double v, const Real_Edit& edit) {
     }
 }
 
-Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+namespace {
+
+Io_Result Format_Statement(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
     records.clear();
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
@@ -422,6 +424,12 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
     }
     out.End_Record();
     return result;
+}
+
+}  // namespace
+
+Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+    return Guarded([&] { return Format_Statement(records, format, items); });
 }
 
 Io_Result Write_Records(int unit, const std::vector<std::string>& records) {

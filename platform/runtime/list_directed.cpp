@@ -173,7 +173,7 @@ Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& ite
             case Item_Kind::Integer8: good = !token.quoted && Parse_Integer(token.text, item, overflow); break;
             case Item_Kind::Real4:
             case Item_Kind::Real8:
-                good = !token.quoted && Has_Real_Mantissa(token.text) && Parse_Real(token.text, 0, 0, item);
+                good = !token.quoted && Has_Real_Mantissa(token.text) && Parse_Real(token.text, 0, 0, item, Max_List_Exponent);
                 break;
         }
         if (!good)
@@ -187,28 +187,31 @@ Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& ite
 
 }  // namespace
 
-void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items) {
-    records.clear();
-    std::string record;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        // A blank opens the record and separates items, but not two texts in a row.
-        const bool both_text = i > 0 && items[i].kind == Item_Kind::Character && items[i - 1].kind == Item_Kind::Character;
-        if (!both_text) record.push_back(' ');
-        record += List_Item_Text(items[i]);
-    }
-    records.push_back(std::move(record));
+Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items) {
+    return Guarded([&]() -> Io_Result {
+        records.clear();
+        std::string record;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // A blank opens the record and separates items, but not two texts in a row.
+            const bool both_text = i > 0 && items[i].kind == Item_Kind::Character && items[i - 1].kind == Item_Kind::Character;
+            if (!both_text) record.push_back(' ');
+            record += List_Item_Text(items[i]);
+        }
+        records.push_back(std::move(record));
+        return {};
+    });
 }
 
 Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
-    return Read_List_Items(source, items, nulls);
+    return Guarded([&] { return Read_List_Items(source, items, nulls); });
 }
 
 Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.unit = unit;
-    return Read_List_Items(source, items, nulls);
+    return Guarded([&] { return Read_List_Items(source, items, nulls); });
 }
 
 }  // namespace runtime::detail
