@@ -321,8 +321,8 @@ Decimal Round_Places(double v, int places) {
 std::string Edit_Integer(long long v, int w, int m, bool plus) {
     const unsigned long long magnitude =
         v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    // Iw.0 writes zero as blanks only, without the sign SP would give it.
-    if (m == 0 && v == 0) return std::string(static_cast<std::size_t>(w > 0 ? w : 0), ' ');
+    // Iw.0 writes zero as blanks only, without the sign SP would give it (I0.0: one blank).
+    if (m == 0 && v == 0) return std::string(static_cast<std::size_t>(w > 0 ? w : 1), ' ');
     std::string digits = std::to_string(magnitude);
     if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
     const std::string s = Sign_Text(v < 0, plus) + digits;

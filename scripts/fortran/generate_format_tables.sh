@@ -12,7 +12,7 @@ fc=${FC:-gfortran}
 "$fc" -O0 -J "$work" "$here/format_cases_io.f90" "$here/format_write_cases.f90" -o "$work/write_cases"
 "$fc" -O0 -J "$work" "$here/format_cases_io.f90" "$here/format_read_cases.f90" -o "$work/read_cases"
 "$fc" -O0 -J "$work" "$here/format_random_cases.f90" -o "$work/random_cases"
-"$fc" -O0 -J "$work" "$here/format_edge_cases.f90" -o "$work/edge_cases"
+"$fc" -O0 -J "$work" "$here/format_cases_io.f90" "$here/format_edge_cases.f90" -o "$work/edge_cases"
 # The programs run in the scratch directory, so no unit file they open by number stays behind.
 cd "$work"
 ./write_cases "$out/format_write_cases.txt"
