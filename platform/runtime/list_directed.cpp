@@ -124,7 +124,9 @@ struct List_Scanner {
             const std::string count = record.substr(pos, end - pos);
             repeat = count.size() > 9 ? Max_Repeat + 1 : std::stoi(count);
             if (repeat <= 0) return {Io_Result::Bad_Value, "zero repeat count in list input"};
-            if (repeat > Max_Repeat) return {Io_Result::Bad_Value, "repeat count overflow in list input: " + count};
+            if (repeat > Max_Repeat)
+                return {Io_Result::Bad_Value, "repeat count in list input larger than " + std::to_string(Max_Repeat) + ": " +
+                                                  (count.size() <= 20 ? count : count.substr(0, 20) + "...")};
             pos = end + 1;
             if (pos >= record.size() || Ends_Value(record[pos])) {
                 token.kind = Token::Kind::Null;
