@@ -41,9 +41,9 @@ struct Failing_Allocations {
     Failing_Allocations& operator=(const Failing_Allocations&) = delete;
 };
 
-std::string Repeated(const std::string& piece, int n) {
+std::string Repeated(const std::string& chunk, int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += piece;
+    for (int i = 0; i < n; ++i) s += chunk;
     return s;
 }
 
