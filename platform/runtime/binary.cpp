@@ -104,7 +104,9 @@ Io_Result Binary_Slot(int unit, bool writing, Unit_Slot*& slot) {
 
 }  // namespace
 
-Io_Result Write_Binary_Items(int unit, const std::vector<Out_Item>& items) {
+namespace {
+
+Io_Result Write_Binary_Statement(int unit, const std::vector<Out_Item>& items) {
     Unit_Slot* slot = nullptr;
     Io_Result r = Binary_Slot(unit, true, slot);
     if (!r.ok()) return r;
@@ -124,7 +126,7 @@ Io_Result Write_Binary_Items(int unit, const std::vector<Out_Item>& items) {
     return {};
 }
 
-Io_Result Read_Binary_Items(int unit, const std::vector<In_Item>& items) {
+Io_Result Read_Binary_Statement(int unit, const std::vector<In_Item>& items) {
     Unit_Slot* slot = nullptr;
     Io_Result r = Binary_Slot(unit, false, slot);
     if (!r.ok()) return r;
@@ -171,6 +173,16 @@ Io_Result Read_Binary_Items(int unit, const std::vector<In_Item>& items) {
                                                          std::to_string(wanted) + " bytes asked" + name);
     Decode(record.data(), items);
     return {};
+}
+
+}  // namespace
+
+Io_Result Write_Binary_Items(int unit, const std::vector<Out_Item>& items) {
+    return Guarded([&] { return Write_Binary_Statement(unit, items); });
+}
+
+Io_Result Read_Binary_Items(int unit, const std::vector<In_Item>& items) {
+    return Guarded([&] { return Read_Binary_Statement(unit, items); });
 }
 
 }  // namespace runtime::detail

@@ -23,6 +23,21 @@
 
 namespace runtime {
 
+// Bounds on format texts. A text beyond them is refused (Bad_Format) while it is parsed, before
+// anything is written, read or allocated for it, so no format can exhaust memory or time.
+// Field width w, digits d (I: minimum digits m), exponent digits e, X/T/TL/TR positions and
+// the scale factor |k| of kP: at most Max_Format_Field.
+inline constexpr int Max_Format_Field = 10000;
+// Repeat count of a descriptor, a group or a '/'.
+inline constexpr int Max_Format_Repeat = 100000;
+// Parentheses open at once, the outermost pair included.
+inline constexpr int Max_Format_Nesting = 100;
+// Steps of one pass through the format, repeats multiplied out: a descriptor, group
+// parenthesis or record counts 1 for every time it is met, a literal its length, X, TR and
+// TL their positions. "(100000(100000('a')))" would take 10^10 and is refused; a pass that
+// lists data, as "(1000(1X,10F8.3))" at 13,000, is far inside.
+inline constexpr long long Max_Format_Steps = 10000000;
+
 // A text output as CHARACTER(len=length): cut or padded with blanks to that length.
 struct Fixed_Text_Out {
     std::string_view text;
@@ -127,7 +142,7 @@ std::vector<In_Item> In_List(A&&... refs) {
 Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items);
 Io_Result Read_Text_Items(std::string_view text, std::string_view format, const std::vector<In_Item>& items);
 Io_Result Read_Unit_Items(int unit, std::string_view format, const std::vector<In_Item>& items);
-void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items);
+Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items);
 Io_Result Write_Records(int unit, const std::vector<std::string>& records);
 // With `nulls`, also records which items were left unchanged (see Read_List_Nulls).
 Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items,
@@ -189,7 +204,8 @@ std::string Format_List(const A&... items) {
 template <class... A>
 Io_Result Write_List(int unit, const A&... items) {
     std::vector<std::string> records;
-    detail::List_Items(records, detail::Out_List(items...));
+    Io_Result r = detail::List_Items(records, detail::Out_List(items...));
+    if (!r.ok()) return r;
     return detail::Write_Records(unit, records);
 }
 

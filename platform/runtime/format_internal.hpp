@@ -3,7 +3,10 @@
 
 #include "platform/runtime/format.hpp"
 
+#include <exception>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +41,19 @@ struct Format_Program {
     std::size_t reversion = 0;       // where control goes back when the list outlasts the format
     bool has_data = false;
 };
+
+// Runs one I/O statement and turns an exception thrown inside it (memory exhausted by a huge
+// list, record or text) into an error result, so that nothing thrown leaves the run-time.
+template <class Statement>
+Io_Result Guarded(Statement&& statement) {
+    try {
+        return statement();
+    } catch (const std::bad_alloc&) {
+        return {Io_Result::No_Memory, "not enough memory for the I/O statement"};
+    } catch (const std::exception& e) {
+        return {Io_Result::Io_Failure, std::string("I/O statement failed: ") + e.what()};
+    }
+}
 
 // The parsed form of a format text (cached by text); nullptr with `result` set on a bad text.
 std::shared_ptr<const Format_Program> Parse_Format(std::string_view text, Io_Result& result);
@@ -132,7 +148,9 @@ struct Real_Edit {
     bool single = false;  // a REAL(4) value: G chooses its form in single precision
     int reduce_e = 0;     // digits fewer in the E form of G (1 for list-directed output)
 };
-std::string Edit_Real(double v, const Real_Edit& edit);
+// nullopt when the E form (of E, D or G) meets a scale factor outside -d < k <= d + 1, which
+// gfortran reports as a format error.
+std::optional<std::string> Edit_Real(double v, const Real_Edit& edit);
 
 // The records of an input statement: an internal text (records separated by '\n'; the
 // text "" is one empty record) or the next lines of a unit.
@@ -144,11 +162,19 @@ struct Input_Records {
     Io_Result Next(std::string& record);
 };
 
+// The largest exponent (of either sign) a real input value may carry. gfortran refuses
+// 10000 and more in formatted input; list-directed input refuses 100000 and more, where
+// gfortran would read Inf or 0 (a number like that is a damaged field, not a value), and
+// reads the exponents between as gfortran does (Inf or 0).
+inline constexpr long Max_Formatted_Exponent = 9999;
+inline constexpr long Max_List_Exponent = 99999;
+
 // Input conversion of one field (blanks already dealt with) into an item; false on bad input.
 // Reals: an optional sign, digits with an optional point (none: the last `implied` digits are
-// decimals), an optional exponent (E, D or Q and/or a sign), or Inf, Infinity, NaN; an empty
-// field is zero; without an exponent the value is divided by 10^scale.
-bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item);
+// decimals), an optional exponent (E, D or Q and/or a sign) of at most `max_exponent` in
+// magnitude, or Inf, Infinity, NaN; an empty field is zero; without an exponent the value is
+// divided by 10^scale.
+bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item, long max_exponent);
 // Integers: an optional sign and digits; an empty field is zero. `overflow` tells a value
 // outside the item's range from bad syntax.
 bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow);

@@ -1,6 +1,7 @@
 // Parsing of format texts into descriptor programs, with a cache keyed by the text.
 #include "platform/runtime/format_internal.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -18,7 +19,11 @@ public:
         program_ = program.get();
         Skip_Blanks();
         if (!Take('(')) return Fail(result, "a format must begin with '('");
-        if (!Parse_Items(1)) return Fail(result, error_);
+        long long steps = 0;
+        if (!Parse_Items(1, steps)) return Fail(result, error_);
+        if (steps > Max_Format_Steps)
+            return Fail(result, "one pass through it takes more than " + std::to_string(Max_Format_Steps) +
+                                    " steps with its repeat counts multiplied out");
         // Whatever follows the closing parenthesis is ignored, as gfortran does.
         for (const Format_Node& node : program_->nodes)
             if (Is_Data(node.edit)) program_->has_data = true;
@@ -32,7 +37,10 @@ private:
     std::string error_;
 
     std::shared_ptr<Format_Program> Fail(Io_Result& result, const std::string& why) {
-        result = {Io_Result::Bad_Format, "bad format " + std::string(text_) + ": " + why};
+        // A hostile text may be huge: the message quotes its start only.
+        constexpr std::size_t quoted = 60;
+        const std::string shown = text_.size() <= quoted ? std::string(text_) : std::string(text_.substr(0, quoted)) + "...";
+        result = {Io_Result::Bad_Format, "bad format " + shown + ": " + why};
         return nullptr;
     }
 
@@ -52,21 +60,34 @@ private:
         error_ = why;
         return false;
     }
-    // An unsigned number (blanks inside are insignificant), or -1 when none follows.
+    // An unsigned number (blanks inside are insignificant), or -1 when none follows. A number
+    // past every bound comes back as Too_Large, which each bound refuses.
+    static constexpr int Too_Large = Max_Format_Repeat + Max_Format_Field + 1;
     int Number() {
         if (!std::isdigit(static_cast<unsigned char>(Peek()))) return -1;
         long long value = 0;
         while (std::isdigit(static_cast<unsigned char>(Peek()))) {
             value = value * 10 + (text_[pos_] - '0');
-            if (value > 100000000) value = 100000000;  // absurd widths are refused below
+            if (value > Too_Large) value = Too_Large;
             ++pos_;
         }
         return static_cast<int>(value);
     }
+    // Whether a number of the format is within its bound; sets the error otherwise.
+    bool Within(int value, int bound, const char* what) {
+        if (value <= bound) return true;
+        return Bad(std::string(what) + " larger than " + std::to_string(bound));
+    }
 
     void Add(Format_Node node) { program_->nodes.push_back(std::move(node)); }
 
-    bool Parse_Items(int depth) {
+    // Adds to `steps` what one pass through the items costs, saturating above the bound so
+    // that repeat counts multiplied out cannot overflow.
+    static void Count(long long& steps, long long cost) {
+        steps = std::min(steps + cost, Max_Format_Steps + 1);
+    }
+
+    bool Parse_Items(int depth, long long& steps) {
         while (true) {
             char c = Peek();
             if (c == '\0') return Bad("missing ')'");
@@ -80,6 +101,7 @@ private:
             }
             if (c == '\'' || c == '"') {
                 if (!Parse_Literal()) return false;
+                Count(steps, std::max<long long>(1, static_cast<long long>(program_->nodes.back().text.size())));
                 continue;
             }
             int sign = 1;
@@ -93,27 +115,35 @@ private:
             c = Peek();
             if (count >= 0 && c == 'P') {
                 ++pos_;
+                if (!Within(count, Max_Format_Field, "scale factor")) return false;
                 Format_Node node;
                 node.edit = Edit::Scale;
                 node.n = sign * count;
                 Add(node);
+                Count(steps, 1);
                 continue;
             }
             if (sign < 0) return Bad("a negative number is only allowed before P");
             if (count == 0 && c != 'X') return Bad("repeat count of zero");
+            if (c != 'X' && !Within(count, Max_Format_Repeat, "repeat count")) return false;
             const int repeat = count < 0 ? 1 : count;
             if (c == '(') {
                 ++pos_;
+                if (depth >= Max_Format_Nesting)
+                    return Bad("parentheses nested more than " + std::to_string(Max_Format_Nesting) + " deep");
                 const std::size_t begin = program_->nodes.size();
                 if (depth == 1) program_->reversion = begin;
                 Format_Node open;
                 open.edit = Edit::Group_Begin;
                 open.repeat = repeat;
                 Add(open);
-                if (!Parse_Items(depth + 1)) return false;
+                long long inner = 0;
+                if (!Parse_Items(depth + 1, inner)) return false;
                 Format_Node close;
                 close.edit = Edit::Group_End;
                 Add(close);
+                // Each repeat meets the contents and the closing parenthesis.
+                Count(steps, 1 + static_cast<long long>(repeat) * (inner + 1));
                 continue;
             }
             if (c == '/') {
@@ -122,6 +152,7 @@ private:
                 node.edit = Edit::Slash;
                 node.repeat = repeat;
                 Add(node);
+                Count(steps, repeat);
                 continue;
             }
             if (c == ':') {
@@ -129,10 +160,14 @@ private:
                 Format_Node node;
                 node.edit = Edit::Colon;
                 Add(node);
+                Count(steps, 1);
                 continue;
             }
             if (!std::isalpha(static_cast<unsigned char>(c))) return Bad(std::string("unexpected '") + c + "'");
             if (!Parse_Descriptor(count, repeat)) return false;
+            const Format_Node& node = program_->nodes.back();
+            const bool moves = node.edit == Edit::X || node.edit == Edit::TR || node.edit == Edit::TL;
+            Count(steps, moves ? std::max(1, node.n) : node.repeat);
         }
     }
 
@@ -173,11 +208,13 @@ private:
             node.edit = edit;
             node.n = Number();
             if (node.n < 0 || (edit == Edit::T && node.n == 0)) return Bad("tab position required");
+            if (!Within(node.n, Max_Format_Field, "tab position")) return false;
             Add(node);
             return true;
         };
         switch (c) {
             case 'X':
+                if (!Within(count, Max_Format_Field, "X position")) return false;
                 node.edit = Edit::X;
                 node.n = count < 0 ? 1 : count;
                 node.repeat = 1;
@@ -208,11 +245,12 @@ private:
                 return Bad(std::string("unknown descriptor ") + c);
         }
         node.w = Number();
-        if (node.w > 10000) return Bad("field width too large");
+        if (!Within(node.w, Max_Format_Field, "field width")) return false;
         if (Peek() == '.') {
             ++pos_;
             node.d = Number();
             if (node.d < 0) return Bad("digits required after '.'");
+            if (!Within(node.d, Max_Format_Field, "digit count")) return false;
         }
         const bool real = node.edit == Edit::F || node.edit == Edit::E || node.edit == Edit::EN ||
                           node.edit == Edit::ES || node.edit == Edit::D || node.edit == Edit::G;
@@ -221,6 +259,7 @@ private:
             ++pos_;
             node.e = Number();
             if (node.e <= 0) return Bad("exponent digits required after E");
+            if (!Within(node.e, Max_Format_Field, "exponent digit count")) return false;
         }
         switch (node.edit) {
             case Edit::A:

@@ -139,7 +139,9 @@ Io_Result Read_Items(Input_Records& source, std::string_view format, const std::
             continue;
         }
         if (node->w <= 0) return {Io_Result::Bad_Format, "input fields need a positive width: " + std::string(format)};
-        const std::string_view field = in.Field(node->w, true);
+        // gfortran ends a numeric or logical field at a comma in external records only; in an
+        // internal text the comma is a character of the field (and a bad one for a number).
+        const std::string_view field = in.Field(node->w, source.unit >= 0);
         if (edit == Edit::L) {
             if (!Parse_Logical(field, item)) return Bad_Input(next, "logical", field);
             continue;
@@ -150,7 +152,8 @@ Io_Result Read_Items(Input_Records& source, std::string_view format, const std::
             if (!Parse_Integer(text, item, overflow)) return Bad_Input(next, overflow ? "integer (out of range)" : "integer", field);
             continue;
         }
-        if (!Parse_Real(text, node->d < 0 ? 0 : node->d, in.scale, item)) return Bad_Input(next, "real", field);
+        if (!Parse_Real(text, node->d < 0 ? 0 : node->d, in.scale, item, Max_Formatted_Exponent))
+            return Bad_Input(next, "real", field);
     }
 }
 
@@ -195,7 +198,7 @@ bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow) 
     return true;
 }
 
-bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item) {
+bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item, long max_exponent) {
     std::size_t i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
@@ -234,8 +237,9 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
         if (i == field.size()) return false;
         for (; i < field.size(); ++i) {
             if (!Is_Digit(field[i])) return false;
-            if (exponent < 100000) exponent = exponent * 10 + (field[i] - '0');
+            if (exponent <= max_exponent) exponent = exponent * 10 + (field[i] - '0');
         }
+        if (exponent > max_exponent) return false;
         if (exp_negative) exponent = -exponent;
         has_exponent = true;
         if (mantissa.empty()) return false;
@@ -271,13 +275,13 @@ void Store_Text(std::string_view text, const In_Item& item) {
 Io_Result Read_Text_Items(std::string_view text, std::string_view format, const std::vector<In_Item>& items) {
     Input_Records source;
     source.text = text;
-    return Read_Items(source, format, items);
+    return Guarded([&] { return Read_Items(source, format, items); });
 }
 
 Io_Result Read_Unit_Items(int unit, std::string_view format, const std::vector<In_Item>& items) {
     Input_Records source;
     source.unit = unit;
-    return Read_Items(source, format, items);
+    return Guarded([&] { return Read_Items(source, format, items); });
 }
 
 }  // namespace runtime::detail

@@ -1,9 +1,11 @@
 // Formatted output: numeric, logical and character editing and the output statement driver.
 #include "platform/runtime/format_internal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace runtime::detail {
 
@@ -62,8 +64,9 @@ std::string Edit_Fixed(double v, int w, int d, int k, bool plus) {
     return Right_Justify(without_zero, w);
 }
 
-// Ew.d, Dw.d, ESw.d and ENw.d (with Ee when e >= 0).
-std::string Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool plus) {
+// Ew.d, Dw.d, ESw.d and ENw.d (with Ee when e >= 0). nullopt for E and D with a scale factor
+// outside -d < k <= d + 1, which gfortran refuses as a format error.
+std::optional<std::string> Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool plus, bool single) {
     const bool zero = v == 0.0;
     int before = 0;            // digits before the point
     int leading_zeros = 0;     // zeros after the point before the first digit (E with k < 0)
@@ -81,23 +84,30 @@ std::string Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool 
                 before = 1;
                 break;
             }
-            // The exponent group comes from the exact value; rounding that carries into the
-            // next power of ten (999.96 -> 1000.0) moves the point on, with the same digits.
-            int x = Round_Significant(v, 40).exponent - 1;  // value = m x 10^x, 1 <= m < 10
-            auto place = [&] {
-                exponent = x >= 0 ? x / 3 * 3 : -((-x + 2) / 3) * 3;
-                before = x - exponent + 1;
-            };
-            place();
-            round(before + d);
-            if (r.exponent - 1 != x) {
-                x = r.exponent - 1;
-                place();
+            // gfortran counts the digits from an estimate of the exponent: that of the value
+            // rounded to one digit, one less when that digit is a 1 and the value divided by
+            // the power of ten, in the value's own precision, is below 1. It prints that many
+            // digits, correctly rounded, then places the point by the exponent of what it
+            // printed: digits it lacks are zeros, digits over are cut. So a REAL(4) just
+            // under a power of ten (9.9999997e-6 in EN24.10) gets its last digit cut, not
+            // rounded, and 999.96 in EN8.1 becomes 1.0E+03.
+            auto digits_before = [](int x) { return ((x % 3) + 3) % 3 + 1; };  // value = m x 10^x
+            const Decimal one = Round_Significant(v, 1);
+            int estimate = one.exponent - 1;
+            if (one.digits == "1") {
+                const bool below = single ? static_cast<float>(std::fabs(v)) / static_cast<float>(std::pow(10.0, estimate)) < 1.0f
+                                          : std::fabs(v) / std::pow(10.0, estimate) < 1.0;
+                if (below) --estimate;
             }
+            round(digits_before(estimate) + d);
+            const int x = r.exponent - 1;
+            before = digits_before(x);
+            exponent = x - (before - 1);
+            r.digits.resize(static_cast<std::size_t>(std::min<int>(static_cast<int>(r.digits.size()), before + d)));
             break;
         }
         default:  // E and D
-            if (k <= -d || k > d + 1) return Stars(w);
+            if (k <= -d || k > d + 1) return std::nullopt;
             if (k <= 0) {
                 leading_zeros = -k;
                 round(d + k);
@@ -119,16 +129,18 @@ std::string Edit_Exponent(double v, Edit edit, int w, int d, int e, int k, bool 
     const int magnitude = exponent < 0 ? -exponent : exponent;
     // Exponent: Ee gives e digits; otherwise E+dd, or +ddd without the letter above 99.
     std::string exp_digits = std::to_string(magnitude);
-    // In a field of width zero (G0) the exponent takes only the digits it needs.
+    // In a field of width zero (G0) the exponent takes only the digits it needs, and none at
+    // all when it is zero (as with a negative scale factor: "-2P,G0.5" of 0.0072 is "0.00720").
     const int digits = w == 0 ? static_cast<int>(exp_digits.size()) : e >= 0 ? e : magnitude <= 99 ? 2 : 3;
     if (static_cast<int>(exp_digits.size()) > digits) return Stars(w);
     exp_digits.insert(0, static_cast<std::size_t>(digits) - exp_digits.size(), '0');
     const std::string exp_sign = exponent < 0 ? "-" : "+";
-    const std::string exp_text = (e < 0 && w > 0 && magnitude > 99 ? "" : std::string(1, letter)) + exp_sign + exp_digits;
+    const std::string exp_text = w == 0 && exponent == 0 ? std::string()
+                                 : (e < 0 && w > 0 && magnitude > 99 ? "" : std::string(1, letter)) + exp_sign + exp_digits;
     const std::string sign = Sign_Text(std::signbit(v), plus);
     if (before > 0) return Right_Justify(sign + mantissa + exp_text, w);
     const std::string with_zero = sign + "0" + mantissa + exp_text;
-    if (w == 0) return with_zero;
+    if (w == 0) return sign + mantissa + exp_text;  // G0 decides on the zero (General_Zero)
     if (static_cast<int>(with_zero.size()) <= w) return Right_Justify(with_zero, w);
     return Right_Justify(sign + mantissa + exp_text, w);
 }
@@ -175,29 +187,50 @@ int General_Digits(T m, int d) {
     return mid - 1;
 }
 
-// Gw.d[Ee] for a real value: F editing followed by blanks, or E editing.
-std::string Edit_General(double v, const Real_Edit& edit) {
+// The zero before the point of a G0 field (".5" or "0.5"): gfortran edits G0 in the field
+// width that list-directed output gives the kind (16 for REAL(4), 25 for REAL(8)) and keeps
+// the zero only when the whole text still fits that width.
+std::string General_Zero(std::string text, bool single) {
+    const std::size_t point = text.find('.');
+    const bool no_digit_before = point != std::string::npos &&
+                                 (point == 0 || text[point - 1] == '-' || text[point - 1] == '+');
+    const std::size_t width = single ? 16 : 25;
+    if (no_digit_before && text.size() + 1 <= width) text.insert(point, "0");
+    return text;
+}
+
+// Gw.d[Ee] for a real value: F editing followed by blanks, or E editing; nullopt when the E
+// form is needed and the scale factor does not suit it (Gw.0 always, with no positive scale).
+std::optional<std::string> Edit_General(double v, const Real_Edit& edit) {
     const int w = edit.w, e = edit.e;
-    // G0 and G0.d: the shortest field, d by default the digits that tell the kind's values apart.
-    const int d = edit.d >= 0 ? edit.d : edit.single ? 9 : 17;
+    // G0 and G0.d: the shortest field, d by default (or given as 0) the digits that tell the
+    // kind's values apart.
+    const int d = edit.d > 0 || (edit.d == 0 && w > 0) ? edit.d : edit.single ? 9 : 17;
     const double m = std::fabs(v);
     int before = 0;
     if (m != 0.0) {
         before = edit.single ? General_Digits<float>(static_cast<float>(m), d) : General_Digits<double>(m, d);
-        if (before < 0) return Edit_Exponent(v, Edit::E, w, d - edit.reduce_e, e, edit.scale, edit.plus);
     } else if (d == 0) {
-        return Edit_Exponent(v, Edit::E, w, d, e, edit.scale, edit.plus);
+        before = -1;
+    }
+    if (before < 0) {
+        // G0 with its own d and a positive scale factor gives one digit fewer, so the digits
+        // shown stay those that tell the kind's values apart.
+        const bool own_d = w == 0 && edit.d <= 0;
+        const int reduce = edit.reduce_e + (own_d && edit.scale > 0 ? 1 : 0);
+        std::optional<std::string> text = Edit_Exponent(v, Edit::E, w, d - reduce, e, edit.scale, edit.plus, edit.single);
+        if (text && w == 0) return General_Zero(*text, edit.single);
+        return text;
     }
     int blanks = w == 0 ? 0 : e <= 0 ? 4 : e + 2;
-    if (w > 0 && blanks >= w) blanks = w - 1;
+    if (w > 0 && blanks >= w) return Stars(w);
     const int decimals = m == 0.0 ? d - 1 : d - before;
     const int field = w > 0 ? w - blanks : 0;
     std::string fixed = Edit_Fixed(v, field, decimals, 0, edit.plus);
-    if (w == 0) {  // unlike F0.d, G0 keeps the zero before the point
-        const std::size_t point = fixed.find('.');
-        if (point != std::string::npos && (point == 0 || fixed[point - 1] == '-' || fixed[point - 1] == '+')) fixed.insert(point, "0");
-    }
-    return fixed + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 0), ' ');
+    // A number too wide for the F form fills the whole field with stars, blanks included.
+    if (!fixed.empty() && fixed[0] == '*') return Stars(w);
+    if (w == 0) return General_Zero(fixed, edit.single);
+    return fixed + std::string(static_cast<std::size_t>(blanks), ' ');
 }
 
 
@@ -288,23 +321,27 @@ Decimal Round_Places(double v, int places) {
 std::string Edit_Integer(long long v, int w, int m, bool plus) {
     const unsigned long long magnitude =
         v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(magnitude);
+    // Iw.0 writes zero as blanks only, without the sign SP would give it (I0.0: one blank).
+    if (m == 0 && v == 0) return std::string(static_cast<std::size_t>(w > 0 ? w : 1), ' ');
+    std::string digits = std::to_string(magnitude);
     if (m > 0 && static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
     const std::string s = Sign_Text(v < 0, plus) + digits;
     if (w == 0) return s;
     return Right_Justify(s, w);
 }
 
-std::string Edit_Real(double v, const Real_Edit& edit) {
+std::optional<std::string> Edit_Real(double v, const Real_Edit& edit) {
     if (!std::isfinite(v)) return Edit_Special(v, edit.w, edit.plus);
     switch (edit.edit) {
         case Edit::F: return Edit_Fixed(v, edit.w, edit.d, edit.scale, edit.plus);
         case Edit::G: return Edit_General(v, edit);
-        default: return Edit_Exponent(v, edit.edit, edit.w, edit.d, edit.e, edit.scale, edit.plus);
+        default: return Edit_Exponent(v, edit.edit, edit.w, edit.d, edit.e, edit.scale, edit.plus, edit.single);
     }
 }
 
-Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+namespace {
+
+Io_Result Format_Statement(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
     records.clear();
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
@@ -345,6 +382,7 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
         const Out_Item& item = items[next];
         const Edit edit = node->edit;
         bool fits = true;
+        bool real = false;
         switch (edit) {
             case Edit::I:
                 if ((fits = Is_Integer_Kind(item.kind))) out.Put(Edit_Integer(item.integer, node->w, node->d, plus));
@@ -359,12 +397,22 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
                 if (Is_Integer_Kind(item.kind)) out.Put(Edit_Integer(item.integer, node->w, -1, plus));
                 else if (item.kind == Item_Kind::Logical) out.Put(Edit_Logical(item.logical, node->w));
                 else if (item.kind == Item_Kind::Character) out.Put(Edit_Character(item, node->w == 0 ? -1 : node->w));
-                else out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
+                else real = true;
                 break;
             default:
-                if ((fits = Is_Real_Kind(item.kind)))
-                    out.Put(Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0}));
+                real = fits = Is_Real_Kind(item.kind);
                 break;
+        }
+        if (real) {
+            const std::optional<std::string> text =
+                Edit_Real(item.real, {edit, node->w, node->d, node->e, scale, plus, item.kind == Item_Kind::Real4, 0});
+            if (!text) {
+                result = {Io_Result::Bad_Format, "item " + std::to_string(next + 1) + ": scale factor " +
+                                                     std::to_string(scale) + "P does not suit the E form of " +
+                                                     std::string(format)};
+                break;
+            }
+            out.Put(*text);
         }
         if (!fits) {
             result = {Io_Result::Type_Mismatch, "item " + std::to_string(next + 1) + " is " + Kind_Name(item.kind) +
@@ -376,6 +424,12 @@ Io_Result Format_Items(std::vector<std::string>& records, std::string_view forma
     }
     out.End_Record();
     return result;
+}
+
+}  // namespace
+
+Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items) {
+    return Guarded([&] { return Format_Statement(records, format, items); });
 }
 
 Io_Result Write_Records(int unit, const std::vector<std::string>& records) {

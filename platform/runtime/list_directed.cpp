@@ -18,8 +18,8 @@ std::string List_Item_Text(const Out_Item& item) {
             if (item.length >= 0) s.resize(static_cast<std::size_t>(item.length), ' ');
             return s;
         }
-        case Item_Kind::Real4: return Edit_Real(item.real, {Edit::G, 16, 9, 2, 1, false, true, 1});
-        case Item_Kind::Real8: return Edit_Real(item.real, {Edit::G, 25, 17, 3, 1, false, false, 1});
+        case Item_Kind::Real4: return Edit_Real(item.real, {Edit::G, 16, 9, 2, 1, false, true, 1}).value_or("");
+        case Item_Kind::Real8: return Edit_Real(item.real, {Edit::G, 25, 17, 3, 1, false, false, 1}).value_or("");
     }
     return {};
 }
@@ -124,7 +124,9 @@ struct List_Scanner {
             const std::string count = record.substr(pos, end - pos);
             repeat = count.size() > 9 ? Max_Repeat + 1 : std::stoi(count);
             if (repeat <= 0) return {Io_Result::Bad_Value, "zero repeat count in list input"};
-            if (repeat > Max_Repeat) return {Io_Result::Bad_Value, "repeat count overflow in list input: " + count};
+            if (repeat > Max_Repeat)
+                return {Io_Result::Bad_Value, "repeat count in list input larger than " + std::to_string(Max_Repeat) + ": " +
+                                                  (count.size() <= 20 ? count : count.substr(0, 20) + "...")};
             pos = end + 1;
             if (pos >= record.size() || Ends_Value(record[pos])) {
                 token.kind = Token::Kind::Null;
@@ -173,7 +175,7 @@ Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& ite
             case Item_Kind::Integer8: good = !token.quoted && Parse_Integer(token.text, item, overflow); break;
             case Item_Kind::Real4:
             case Item_Kind::Real8:
-                good = !token.quoted && Has_Real_Mantissa(token.text) && Parse_Real(token.text, 0, 0, item);
+                good = !token.quoted && Has_Real_Mantissa(token.text) && Parse_Real(token.text, 0, 0, item, Max_List_Exponent);
                 break;
         }
         if (!good)
@@ -187,28 +189,31 @@ Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& ite
 
 }  // namespace
 
-void List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items) {
-    records.clear();
-    std::string record;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        // A blank opens the record and separates items, but not two texts in a row.
-        const bool both_text = i > 0 && items[i].kind == Item_Kind::Character && items[i - 1].kind == Item_Kind::Character;
-        if (!both_text) record.push_back(' ');
-        record += List_Item_Text(items[i]);
-    }
-    records.push_back(std::move(record));
+Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items) {
+    return Guarded([&]() -> Io_Result {
+        records.clear();
+        std::string record;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // A blank opens the record and separates items, but not two texts in a row.
+            const bool both_text = i > 0 && items[i].kind == Item_Kind::Character && items[i - 1].kind == Item_Kind::Character;
+            if (!both_text) record.push_back(' ');
+            record += List_Item_Text(items[i]);
+        }
+        records.push_back(std::move(record));
+        return {};
+    });
 }
 
 Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
-    return Read_List_Items(source, items, nulls);
+    return Guarded([&] { return Read_List_Items(source, items, nulls); });
 }
 
 Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
     Input_Records source;
     source.unit = unit;
-    return Read_List_Items(source, items, nulls);
+    return Guarded([&] { return Read_List_Items(source, items, nulls); });
 }
 
 }  // namespace runtime::detail

@@ -83,7 +83,7 @@ bool Is_Connected(int unit) { return unit == Output_Unit || detail::Connected_Sl
 Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     using detail::Error_Result;
     if (!Valid_Unit(unit))
-        return Error_Result(Io_Result::Bad_Unit, "unit " + std::to_string(unit) + " outside 1 to 499");
+        return Error_Result(Io_Result::Bad_Unit, "unit " + std::to_string(unit) + " outside " + std::to_string(Min_Unit) + " to " + std::to_string(Max_Unit));
     if (detail::Connected_Slot(unit))
         return Error_Result(Io_Result::Already_Connected, "unit " + std::to_string(unit) + " is already connected");
 

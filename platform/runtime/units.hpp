@@ -28,12 +28,13 @@ struct Io_Result {
     // Error numbers used by the run-time (iostat values).
     static constexpr int End_Of_File = -1;
     static constexpr int End_Of_Record = -2;
-    static constexpr int Bad_Unit = 5001;          // outside 1..499
+    static constexpr int Bad_Unit = 5001;          // outside Min_Unit..Max_Unit
     static constexpr int Not_Connected = 5002;
     static constexpr int Already_Connected = 5003;
     static constexpr int Open_Failed = 5004;
     static constexpr int Wrong_Form = 5005;        // text routine on a binary unit or back
     static constexpr int Io_Failure = 5006;        // the operating system refused a read or write
+    static constexpr int No_Memory = 5007;         // a statement needs more memory than there is
     static constexpr int Bad_Format = 5010;        // an edit-descriptor text that cannot be parsed
     static constexpr int Bad_Value = 5011;         // input that does not fit its descriptor
     static constexpr int Type_Mismatch = 5012;     // descriptor and list item of different kinds
@@ -50,7 +51,7 @@ struct Io_Result {
 bool Is_Connected(int unit);
 // Whether the named file exists (the exact name, then a case-insensitive match).
 bool File_Exists(std::string_view path);
-// Connects a file to a unit. Fails (iostat > 0) for a unit outside 1..499, a unit
+// Connects a file to a unit. Fails (iostat > 0) for a unit outside Min_Unit..Max_Unit, a unit
 // already connected, or a file that cannot be opened as asked.
 Io_Result Open(int unit, std::string_view path, const Open_Options& options = {});
 // Disconnects the unit; closing an unconnected unit is not an error.
@@ -64,7 +65,7 @@ Io_Result Rewind(int unit);
 Io_Result Backspace(int unit);
 // The name the unit was opened with, when connected.
 std::optional<std::string> Connected_Name(int unit);
-// The lowest unit in 1..499 that is not connected, or -1.
+// The lowest unit in Min_Unit..Max_Unit that is not connected, or -1.
 int Free_Unit();
 // The name of an existing file: the exact name, else a case-insensitive match of the last
 // component in the same directory ("\" also separates directories); nullopt when none exists.

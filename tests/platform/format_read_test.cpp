@@ -107,6 +107,43 @@ TEST(FormatRead, MatchesGfortranTable) {
     EXPECT_EQ(failures, 0) << report.str();
 }
 
+// The same fields read from an internal text and from an external record: gfortran ends a
+// numeric field at a comma only in the second; formatted input refuses exponents of 10000 and
+// more, list-directed input reads them as Inf or 0.
+TEST(FormatRead, InternalAndExternalEdgeCasesMatchGfortranTable) {
+    const std::vector<format_table::Case> cases = format_table::Load(REFINORA_TEST_DATA "/format_edge_cases.txt");
+    const fs::path file = fs::temp_directory_path() / ("refinora_edge_cases_" + std::to_string(::getpid()) + ".txt");
+    int reads = 0;
+    for (const format_table::Case& c : cases) {
+        if (c.kind != "internal" && c.kind != "external") continue;
+        ++reads;
+        Targets targets(c);
+        runtime::Io_Result r;
+        if (c.kind == "internal") {
+            std::string text;
+            for (std::size_t k = 0; k < c.records.size(); ++k) text += (k ? "\n" : "") + c.records[k];
+            r = c.format == "*" ? runtime::detail::Read_List_Text_Items(text, targets.items)
+                                : runtime::detail::Read_Text_Items(text, c.format, targets.items);
+        } else {
+            {
+                std::ofstream out(file, std::ios::binary);
+                for (const std::string& rec : c.records) out << rec << '\n';
+            }
+            ASSERT_TRUE(runtime::Open(60, file.string()).ok());
+            r = c.format == "*" ? runtime::detail::Read_List_Unit_Items(60, targets.items)
+                                : runtime::detail::Read_Unit_Items(60, c.format, targets.items);
+            runtime::Close(60);
+        }
+        const int want = c.iostat > 0 ? 1 : c.iostat;
+        const int got = r.iostat > 0 ? 1 : r.iostat;
+        EXPECT_EQ(got, want) << "line " << c.line << " " << c.kind << " " << c.format << " [" << c.records[0]
+                             << "] iostat " << r.iostat << " " << r.message;
+        EXPECT_EQ(Differences(c, targets), "") << "line " << c.line << " " << c.kind << " " << c.format;
+    }
+    fs::remove(file);
+    EXPECT_GT(reads, 40);
+}
+
 // Whether an item still holds the value Targets gave it; logicals start at a value a read may
 // store, so they tell nothing.
 bool Unchanged(const In_Item& item, bool& known) {

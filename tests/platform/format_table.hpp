@@ -28,6 +28,7 @@ struct Case {
     std::vector<std::string> records;  // out [..] or in [..]
     bool has_iostat = false;
     int iostat = 0;
+    std::string kind;  // "write", "internal" or "external" where the table says; empty otherwise
 };
 
 inline std::string Bracketed(const std::string& s) {
@@ -54,6 +55,8 @@ inline std::vector<Case> Load(const std::string& path) {
             current.format = line.substr(4);
         } else if (line.rfind("out ", 0) == 0 || line.rfind("in ", 0) == 0) {
             current.records.push_back(Bracketed(line));
+        } else if (line.rfind("kind ", 0) == 0) {
+            current.kind = line.substr(5);
         } else if (line.rfind("iostat ", 0) == 0) {
             current.has_iostat = true;
             current.iostat = std::stoi(line.substr(7));

@@ -68,4 +68,25 @@ TEST(FormatWrite, MatchesGfortranTable) {
     EXPECT_EQ(failures, 0) << report.str();
 }
 
+// Writes gfortran refuses (a scale factor the E form cannot take) or fills with stars, and the
+// digits it gives G0.d and EN near their limits.
+TEST(FormatWrite, EdgeCasesMatchGfortranTable) {
+    const std::vector<format_table::Case> cases = format_table::Load(REFINORA_TEST_DATA "/format_edge_cases.txt");
+    int writes = 0;
+    for (const format_table::Case& c : cases) {
+        if (c.kind != "write") continue;
+        ++writes;
+        std::vector<std::string> records;
+        const runtime::Io_Result r = runtime::detail::Format_Items(records, c.format, Items_Of(c));
+        if (c.iostat != 0) {
+            EXPECT_EQ(r.iostat, runtime::Io_Result::Bad_Format) << "line " << c.line << " " << c.format;
+            EXPECT_FALSE(r.message.empty());
+        } else {
+            EXPECT_TRUE(r.ok()) << "line " << c.line << " " << c.format << ": " << r.message;
+            EXPECT_EQ(Joined(records), Joined(c.records)) << "line " << c.line << " " << c.format;
+        }
+    }
+    EXPECT_GT(writes, 30);
+}
+
 }  // namespace

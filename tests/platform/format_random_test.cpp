@@ -1,0 +1,85 @@
+// Real output editing against a table of random G, E, D, EN, ES and F cases written by gfortran.
+#include "platform/runtime/format.hpp"
+
+#include "format_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+struct Random_Case {
+    int line = 0;
+    std::string format;
+    bool single = false;
+    std::uint64_t bits = 0;
+    int iostat = 0;
+    std::string record;
+};
+
+std::vector<Random_Case> Load_Random(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<Random_Case> cases;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Random_Case c;
+        c.line = number;
+        std::string kind, bits, iostat, record;
+        std::getline(fields, c.format, '\t');
+        std::getline(fields, kind, '\t');
+        std::getline(fields, bits, '\t');
+        std::getline(fields, iostat, '\t');
+        std::getline(fields, record);
+        c.single = kind == "r4";
+        c.bits = std::stoull(bits, nullptr, 16);
+        c.iostat = std::stoi(iostat);
+        c.record = format_table::Bracketed(record);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// The descriptor letters of a format such as "(SP,-2P,G12.4E3)": what follows the last comma.
+std::string Letters(const std::string& format) {
+    std::size_t start = format.rfind(',');
+    start = start == std::string::npos ? 1 : start + 1;
+    std::string letters;
+    for (std::size_t i = start; i < format.size() && std::isalpha(static_cast<unsigned char>(format[i])); ++i)
+        letters.push_back(format[i]);
+    return letters;
+}
+
+TEST(FormatRandom, RealEditingMatchesGfortran) {
+    const std::vector<Random_Case> cases = Load_Random(REFINORA_TEST_DATA "/format_random_cases.txt");
+    ASSERT_GT(cases.size(), 20000u);
+    std::map<std::string, int> failures;
+    std::ostringstream report;
+    for (const Random_Case& c : cases) {
+        runtime::detail::Out_Item item;
+        item.kind = c.single ? runtime::detail::Item_Kind::Real4 : runtime::detail::Item_Kind::Real8;
+        item.real = c.single ? format_table::Float_Of(c.bits) : format_table::Double_Of(c.bits);
+        std::vector<std::string> records;
+        const runtime::Io_Result r = runtime::detail::Format_Items(records, c.format, {item});
+        const bool agrees = c.iostat != 0 ? !r.ok() : r.ok() && records == std::vector<std::string>{c.record};
+        if (agrees) continue;
+        if (++failures[Letters(c.format)] <= 6) {  // a few of each descriptor
+            char value[40];
+            std::snprintf(value, sizeof value, "%.17g", item.real);
+            report << "line " << c.line << " " << c.format << " " << (c.single ? "r4 " : "r8 ") << value << "\n  want "
+                   << (c.iostat ? "iostat " + std::to_string(c.iostat) : "[" + c.record + "]") << "\n  got  "
+                   << (r.ok() ? "[" + (records.empty() ? std::string() : records[0]) + "]" : "error " + r.message) << "\n";
+        }
+    }
+    std::ostringstream summary;
+    for (const auto& [letters, n] : failures) summary << " " << letters << ":" << n;
+    EXPECT_TRUE(failures.empty()) << "differences by descriptor:" << summary.str() << "\n" << report.str();
+}
+
+}  // namespace
