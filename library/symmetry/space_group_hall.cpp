@@ -288,6 +288,23 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
     return {};
 }
 
+// Removes the entries that repeat an earlier one modulo the lattice. The reductions of an
+// unconventional centring work on one step per centring vector and can leave such repeats.
+void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring) {
+    std::vector<Vec3<double>> lattice = {{0.0, 0.0, 0.0}};
+    for (const Vec3<float>& c : centring) lattice.push_back(to_double(c));
+    Table kept;
+    for (const Seitz& q : table) {
+        const Vec3<double> tq = to_double(From_Twelfths(q.Translation));
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const Seitz& e) {
+            const Vec3<double> te = to_double(From_Twelfths(e.Translation));
+            return e.Rotation == q.Rotation && lattice_point({tq[0] - te[0], tq[1] - te[1], tq[2] - te[2]}, lattice);
+        });
+        if (!repeated) kept.push_back(q);
+    }
+    table = std::move(kept);
+}
+
 void write_table(const Table& table, std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations) {
     const std::size_t n = std::min({table.size(), rotations.size(), translations.size()});
     for (std::size_t k = 0; k < n; ++k) {
@@ -857,6 +874,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
+    remove_lattice_repeats(table, lattice.centring);
     const std::string failure = closure_failure(listed_operators(table, centric_code, centre), lattice.centring);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The generators do not close into a space group: " + failure);
