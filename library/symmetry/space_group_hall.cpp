@@ -210,10 +210,11 @@ struct Listed_Operator {
 
 constexpr double Closure_Tolerance = 0.0006;  // on the sum of the distances to integers
 
+// Distance of x to its nearest integer (|x| stays far below the range of a long here).
+double integer_distance(double x) { return std::fabs(x - double(static_cast<long>(x + (x >= 0.0 ? 0.5 : -0.5)))); }
+
 bool integer_vector(const Vec3<double>& v) {
-    double d = 0.0;
-    for (double c : v) d += std::fabs(c - std::nearbyint(c));
-    return d < Closure_Tolerance;
+    return integer_distance(v[0]) + integer_distance(v[1]) + integer_distance(v[2]) < Closure_Tolerance;
 }
 
 // Whether v is, modulo the integers, one of the lattice points (0,0,0 first).
@@ -274,15 +275,19 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
         for (std::size_t c = 1; c < lattice.size(); ++c)
             if (!lattice_point(rotated(op.R, lattice[c]), lattice))
                 return "the operator " + listed_text(op.R, op.t) + " does not map the lattice onto itself";
+    // The operators by rotation, so that a product is looked up among those of its rotation.
+    std::vector<Listed_Operator> by_rotation = ops;
+    const auto rotation_less = [](const Listed_Operator& x, const Listed_Operator& y) { return x.R < y.R; };
+    std::sort(by_rotation.begin(), by_rotation.end(), rotation_less);
     for (const Listed_Operator& a : ops) {
         for (const Listed_Operator& b : ops) {
-            const Mat3<int> r = Rotation_Product(a.R, b.R);
-            Vec3<double> t = rotated(a.R, b.t);
-            for (int i = 0; i < 3; ++i) t[i] += a.t[i];
-            const bool listed = std::any_of(ops.begin(), ops.end(), [&](const Listed_Operator& e) {
-                return e.R == r && lattice_point({t[0] - e.t[0], t[1] - e.t[1], t[2] - e.t[2]}, lattice);
+            Listed_Operator p{Rotation_Product(a.R, b.R), rotated(a.R, b.t)};
+            for (int i = 0; i < 3; ++i) p.t[i] += a.t[i];
+            const auto [first, last] = std::equal_range(by_rotation.begin(), by_rotation.end(), p, rotation_less);
+            const bool listed = std::any_of(first, last, [&](const Listed_Operator& e) {
+                return lattice_point({p.t[0] - e.t[0], p.t[1] - e.t[1], p.t[2] - e.t[2]}, lattice);
             });
-            if (!listed) return "the product " + listed_text(r, t) + " is not among the operators modulo the lattice";
+            if (!listed) return "the product " + listed_text(p.R, p.t) + " is not among the operators modulo the lattice";
         }
     }
     return {};
