@@ -9,8 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_laue.hpp"
@@ -21,84 +25,29 @@ namespace LTMD_Space_Group_Operations {
 
 namespace {
 
-using Tw = std::array<int, 3>;  // a translation in twelfths
+using LTMD_Text_Utilities::Trim_Right;
+using Seitz = Twelfths_Operator;
+using Table = std::vector<Seitz>;
 
-// A Seitz operator with its translation in twelfths.
-struct Seitz {
-    Mat3<int> R{};
-    Tw t{};
-};
-
-bool operator==(const Seitz& a, const Seitz& b) { return a.R == b.R && a.t == b.t; }
-
-constexpr Mat3<int> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3<int> Zero{};
 
-Mat3<int> negated(Mat3<int> r) {
-    for (auto& row : r)
-        for (int& v : row) v = -v;
-    return r;
+const Seitz Identity_Operator{Identity_Rotation, {0, 0, 0}};
+
+// Twice the centre in twelfths: the translation of the inversion at `centre`.
+Twelfths inversion_twelfths(const Vec3<float>& centre) {
+    return Reduced_Twelfths(Vec3<float>{2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]});
 }
-
-const Mat3<int> Minus_Identity = negated(Identity);
-
-int mod12(long v) { return static_cast<int>(((v % 12) + 12) % 12); }
-
-// Nearest integer to 12 t (halves away from zero), kept finite for any input.
-long twelfths_unreduced(float t) {
-    double x = 12.0 * double(t);
-    if (!std::isfinite(x)) return 0;
-    if (std::fabs(x) > 1.0e9) x = std::fmod(x, 12.0);
-    return std::lround(x);
-}
-
-Tw twelfths(const Vec3<float>& t) {
-    return {mod12(twelfths_unreduced(t[0])), mod12(twelfths_unreduced(t[1])), mod12(twelfths_unreduced(t[2]))};
-}
-
-// Whether t (twelfths, reduced) is a centring translation of lattice 1-7 (P A B C I R F).
-bool is_centring_translation(int lattice, const Tw& t) {
-    static const std::array<std::vector<Tw>, 7> Centring = {{{},
-                                                             {{0, 6, 6}},
-                                                             {{6, 0, 6}},
-                                                             {{6, 6, 0}},
-                                                             {{6, 6, 6}},
-                                                             {{8, 4, 4}, {4, 8, 8}},
-                                                             {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}}}};
-    if (lattice < 1 || lattice > 7) return false;
-    const auto& c = Centring[std::size_t(lattice - 1)];
-    return std::find(c.begin(), c.end(), t) != c.end();
-}
-
-Vec3<float> real_translation(const Tw& t) { return {float(t[0]) / 12.0f, float(t[1]) / 12.0f, float(t[2]) / 12.0f}; }
 
 // Rotation entries of a finite group stay small in any basis a user may choose; larger ones
 // mean the generators do not close (a shear, for instance) and end the closure.
 constexpr long Max_Rotation_Entry = 1L << 20;
 
-// a b (b applied first), translation modulo 12; false when an entry of the rotation grows
-// beyond Max_Rotation_Entry.
-bool multiply(const Seitz& a, const Seitz& b, Seitz& c) {
-    Seitz r;
-    for (int i = 0; i < 3; ++i) {
-        long s = a.t[i];
-        for (int j = 0; j < 3; ++j) {
-            long e = 0;
-            for (int k = 0; k < 3; ++k) e += long(a.R[i][k]) * long(b.R[k][j]);
-            if (std::labs(e) > Max_Rotation_Entry) return false;
-            r.R[i][j] = static_cast<int>(e);
-            s += long(a.R[i][j]) * long(b.t[j]);
-        }
-        r.t[i] = mod12(s);
-    }
-    c = r;
-    return true;
-}
+bool multiply(const Seitz& a, const Seitz& b, Seitz& c) { return Twelfths_Operator_Product(a, b, c, Max_Rotation_Entry); }
 
 // ---- Lattice reductions and presence tests (lattice numbers 1-7: P A B C I R F; 8: Z) ----
 
 // Reduction of a product translation by the centring (never dropped).
-void reduce_product(int lattice, Tw& t, std::span<const int> z_steps) {
+void reduce_product(int lattice, Twelfths& t, std::span<const int> z_steps) {
     switch (lattice) {
         case 2:
             if (t[1] >= 6 && t[2] >= 6) t[1] %= 6, t[2] %= 6;
@@ -126,7 +75,7 @@ void reduce_product(int lattice, Tw& t, std::span<const int> z_steps) {
             else if (t[1] < 6 && t[0] >= 6 && t[2] >= 6)
                 t[0] %= 6, t[2] %= 6;
             break;
-        case 8:
+        case Lattice_Index_Z:
             for (int m : z_steps)
                 if (m > 0 && t[0] >= m && t[1] >= m && t[2] >= m) t[0] %= m, t[1] %= m, t[2] %= m;
             break;
@@ -134,38 +83,68 @@ void reduce_product(int lattice, Tw& t, std::span<const int> z_steps) {
     }
 }
 
-// Whether a sum or difference of two translations (each modulo 12) is a centring vector.
-bool centring_difference(int lattice, const Tw& v, std::span<const int> z_steps) {
-    auto both = [](int a, int b) { return (a == 0 && b == 0) || (a == 6 && b == 6); };
+// Reduction of a power of a generator: as for a product, but a power that the reduction turns
+// into a pure centring translation is dropped (true).
+bool reduce_power(int lattice, Twelfths& t, std::span<const int> z_steps) {
+    const Twelfths before = t;
     switch (lattice) {
-        case 2: return both(v[1], v[2]);
-        case 3: return both(v[0], v[2]);
-        case 4: return both(v[0], v[1]);
-        case 5: return (v[0] == 0 && v[1] == 0 && v[2] == 0) || (v[0] == 6 && v[1] == 6 && v[2] == 6);
-        case 6:
-            return (v[0] == 0 && v[1] == 0 && v[2] == 0) || (v[0] == 8 && v[1] == 4 && v[2] == 4) ||
-                   (v[0] == 4 && v[1] == 8 && v[2] == 8);
-        case 7: {
-            const int zeros = (v[0] == 0) + (v[1] == 0) + (v[2] == 0);
-            const int sixes = (v[0] == 6) + (v[1] == 6) + (v[2] == 6);
-            return zeros >= 2 || sixes >= 2;
+        case 2:
+        case 3:
+        case 4: {
+            // The two components the face centring moves.
+            const int a = lattice == 2 ? 1 : 0;
+            const int b = lattice == 4 ? 1 : 2;
+            if (t[a] < 6 || t[b] < 6) return false;
+            t[a] %= 6, t[b] %= 6;
+            return t[a] == 0 && t[b] == 0;
         }
-        case 8:
-            for (int m : z_steps)
-                if ((v[0] == 0 && v[1] == 0 && v[2] == 0) || (v[0] == m && v[1] == m && v[2] == m)) return true;
+        case 5:
+        case 6:
+        case 7:
+            reduce_product(lattice, t, {});
+            return t != before && t == Twelfths{0, 0, 0};
+        case Lattice_Index_Z:
+            for (int m : z_steps) {
+                if (m <= 0 || t[0] < m || t[1] < m || t[2] < m) continue;
+                t[0] %= m, t[1] %= m, t[2] %= m;
+                if (t == Twelfths{0, 0, 0}) return true;
+            }
             return false;
         default: return false;
     }
 }
 
-bool present(const std::vector<Seitz>& table, const Seitz& q, int lattice, std::span<const int> z_steps) {
+// Whether a sum or difference of two translations (each modulo 12) is a centring vector.
+bool centring_difference(int lattice, const Twelfths& v, std::span<const int> z_steps) {
+    const bool zero = v == Twelfths{0, 0, 0};
+    if (lattice == Lattice_Index_Z) {
+        for (int m : z_steps)
+            if (zero || v == Twelfths{m, m, m}) return true;
+        return false;
+    }
+    if (lattice == 7) {
+        const int zeros = (v[0] == 0) + (v[1] == 0) + (v[2] == 0);
+        const int sixes = (v[0] == 6) + (v[1] == 6) + (v[2] == 6);
+        return zeros >= 2 || sixes >= 2;
+    }
+    if (lattice >= 2 && lattice <= 4) {
+        // A face centring fixes the two components it moves to both 0 or both 6.
+        const int a = lattice == 2 ? 1 : 0;
+        const int b = lattice == 4 ? 1 : 2;
+        return (v[a] == 0 && v[b] == 0) || (v[a] == 6 && v[b] == 6);
+    }
+    if (lattice == 5 || lattice == 6) return zero || Is_Centring_Twelfths(Lattice_Letter_Of_Index(lattice), v);
+    return false;
+}
+
+bool present(const Table& table, const Seitz& q, int lattice, std::span<const int> z_steps) {
     for (const Seitz& e : table) {
         if (e == q) return true;
-        if (e.R != q.R) continue;
-        Tw s{}, d{};
+        if (e.Rotation != q.Rotation) continue;
+        Twelfths s{}, d{};
         for (int i = 0; i < 3; ++i) {
-            s[i] = mod12(long(e.t[i]) + q.t[i]);
-            d[i] = mod12(long(e.t[i]) - q.t[i]);
+            s[i] = Modulo_12(long(e.Translation[i]) + q.Translation[i]);
+            d[i] = Modulo_12(long(e.Translation[i]) - q.Translation[i]);
         }
         if (centring_difference(lattice, s, z_steps) || centring_difference(lattice, d, z_steps)) return true;
     }
@@ -174,7 +153,7 @@ bool present(const std::vector<Seitz>& table, const Seitz& q, int lattice, std::
 
 // Closure passes: products of entries i <= j, reduced by the centring, appended when new.
 // Returns false (table overflow or a growing rotation) when the generators do not close.
-bool close_table(std::vector<Seitz>& table, int lattice, std::span<const int> z_steps) {
+bool close_table(Table& table, int lattice, std::span<const int> z_steps) {
     bool appended = true;
     while (appended) {
         appended = false;
@@ -183,7 +162,7 @@ bool close_table(std::vector<Seitz>& table, int lattice, std::span<const int> z_
             for (std::size_t j = i; j < m; ++j) {
                 Seitz q;
                 if (!multiply(table[i], table[j], q)) return false;
-                reduce_product(lattice, q.t, z_steps);
+                reduce_product(lattice, q.Translation, z_steps);
                 if (present(table, q, lattice, z_steps)) continue;
                 if (table.size() >= static_cast<std::size_t>(Max_Reduced_Operators)) return false;
                 table.push_back(q);
@@ -194,24 +173,163 @@ bool close_table(std::vector<Seitz>& table, int lattice, std::span<const int> z_
     return true;
 }
 
-void write_table(const std::vector<Seitz>& table, std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations) {
+// With the inversion carried by the centric code (at the origin, or at `centre` for code 0),
+// an improper generator g is replaced by its proper partner -1 g: the group is the same and
+// the reduced list then holds no operator that the inverted copies would repeat.
+void proper_generators(Table& table, int centric_code, const Vec3<float>& centre) {
+    if (centric_code != 0 && centric_code != 2) return;
+    const Twelfths c2 = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
+    for (std::size_t k = 1; k < table.size(); ++k)
+        if (Rotation_Determinant(table[k].Rotation) < 0) table[k] = Inverted_Operator(table[k], c2);
+}
+
+// A closure that generated the inversion (a -3 axis, or a mirror with a twofold axis normal to
+// it) sets the centric code and centre from it and keeps the proper operators only, so that
+// the record's inverted copies complete the group without repeating it.
+void fold_generated_inversion(Table& table, int& centric_code, Vec3<float>& centre) {
+    const auto inversion =
+        std::find_if(table.begin(), table.end(), [](const Seitz& e) { return e.Rotation == Inversion_Rotation; });
+    if (inversion == table.end()) return;
+    if (centric_code == 1) {
+        const Twelfths t = inversion->Translation;
+        centric_code = t == Twelfths{0, 0, 0} ? 2 : 0;
+        for (int i = 0; i < 3; ++i) centre[i] = float(t[i]) / 12.0f * 0.5f;
+    }
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [](const Seitz& e) { return Rotation_Determinant(e.Rotation) < 0; }),
+                table.end());
+}
+
+// ---- Closure check ----
+
+// An operator of the group as the record will list it: rotation and real translation.
+struct Listed_Operator {
+    Mat3<int> R{};
+    Vec3<double> t{};
+};
+
+constexpr double Closure_Tolerance = 0.0006;  // on the sum of the distances to integers
+
+// Distance of x to its nearest integer (|x| stays far below the range of a long here).
+double integer_distance(double x) { return std::fabs(x - double(static_cast<long>(x + (x >= 0.0 ? 0.5 : -0.5)))); }
+
+bool integer_vector(const Vec3<double>& v) {
+    return integer_distance(v[0]) + integer_distance(v[1]) + integer_distance(v[2]) < Closure_Tolerance;
+}
+
+// Whether v is, modulo the integers, one of the lattice points (0,0,0 first).
+bool lattice_point(const Vec3<double>& v, std::span<const Vec3<double>> lattice) {
+    return std::any_of(lattice.begin(), lattice.end(), [&v](const Vec3<double>& c) {
+        return integer_vector({v[0] - c[0], v[1] - c[1], v[2] - c[2]});
+    });
+}
+
+Vec3<double> rotated(const Mat3<int>& r, const Vec3<double>& v) {
+    Vec3<double> w{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) w[i] += double(r[i][j]) * v[j];
+    return w;
+}
+
+std::string listed_text(const Mat3<int>& r, const Vec3<double>& t) {
+    Vec3<float> w;
+    for (int i = 0; i < 3; ++i) w[i] = float(t[i] - std::floor(t[i]));
+    std::string text;
+    Operator_Text_From_Matrix(r, w, text, Operator_Text_Length);
+    return std::string(Trim_Right(text));
+}
+
+Vec3<double> to_double(const Vec3<float>& v) { return {double(v[0]), double(v[1]), double(v[2])}; }
+
+// The reduced operators and, for centric codes 0 and 2, their inverted copies at the centre,
+// as the record lists them.
+std::vector<Listed_Operator> listed_operators(const Table& table, int centric_code, const Vec3<float>& centre) {
+    std::vector<Listed_Operator> ops;
+    for (const Seitz& e : table) ops.push_back({e.Rotation, to_double(From_Twelfths(e.Translation))});
+    if (centric_code != 0 && centric_code != 2) return ops;
+    const std::size_t n = ops.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        Listed_Operator inverted{Negated_Rotation(ops[k].R), {}};
+        for (int i = 0; i < 3; ++i)
+            inverted.t[i] = (centric_code == 0 ? 2.0 * double(centre[i]) : 0.0) - ops[k].t[i];
+        ops.push_back(inverted);
+    }
+    return ops;
+}
+
+// Empty when the listed operators and the lattice form a group: sums of lattice points are
+// lattice points, every rotation maps the lattice onto itself, and every product of two listed
+// operators is a listed one modulo the lattice. Otherwise the first failure found, in words.
+// The closure passes alone cannot tell: their presence tests accept a sum of translations as
+// well as a difference, and the lattice completion combines the given vectors only pairwise.
+std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<const Vec3<float>> centring) {
+    std::vector<Vec3<double>> lattice = {{0.0, 0.0, 0.0}};
+    for (const Vec3<float>& c : centring) lattice.push_back(to_double(c));
+    for (std::size_t i = 1; i < lattice.size(); ++i)
+        for (std::size_t j = i; j < lattice.size(); ++j)
+            if (!lattice_point({lattice[i][0] + lattice[j][0], lattice[i][1] + lattice[j][1],
+                                lattice[i][2] + lattice[j][2]},
+                               lattice))
+                return "the centring translations do not close into a lattice";
+    for (const Listed_Operator& op : ops)
+        for (std::size_t c = 1; c < lattice.size(); ++c)
+            if (!lattice_point(rotated(op.R, lattice[c]), lattice))
+                return "the operator " + listed_text(op.R, op.t) + " does not map the lattice onto itself";
+    // The operators by rotation, so that a product is looked up among those of its rotation.
+    std::vector<Listed_Operator> by_rotation = ops;
+    const auto rotation_less = [](const Listed_Operator& x, const Listed_Operator& y) { return x.R < y.R; };
+    std::sort(by_rotation.begin(), by_rotation.end(), rotation_less);
+    for (const Listed_Operator& a : ops) {
+        for (const Listed_Operator& b : ops) {
+            Listed_Operator p{Rotation_Product(a.R, b.R), rotated(a.R, b.t)};
+            for (int i = 0; i < 3; ++i) p.t[i] += a.t[i];
+            const auto [first, last] = std::equal_range(by_rotation.begin(), by_rotation.end(), p, rotation_less);
+            const bool listed = std::any_of(first, last, [&](const Listed_Operator& e) {
+                return lattice_point({p.t[0] - e.t[0], p.t[1] - e.t[1], p.t[2] - e.t[2]}, lattice);
+            });
+            if (!listed) return "the product " + listed_text(p.R, p.t) + " is not among the operators modulo the lattice";
+        }
+    }
+    return {};
+}
+
+// Removes the entries that repeat an earlier one modulo the lattice. The reductions of an
+// unconventional centring work on one step per centring vector and can leave such repeats.
+void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring) {
+    std::vector<Vec3<double>> lattice = {{0.0, 0.0, 0.0}};
+    for (const Vec3<float>& c : centring) lattice.push_back(to_double(c));
+    Table kept;
+    for (const Seitz& q : table) {
+        const Vec3<double> tq = to_double(From_Twelfths(q.Translation));
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const Seitz& e) {
+            const Vec3<double> te = to_double(From_Twelfths(e.Translation));
+            return e.Rotation == q.Rotation && lattice_point({tq[0] - te[0], tq[1] - te[1], tq[2] - te[2]}, lattice);
+        });
+        if (!repeated) kept.push_back(q);
+    }
+    table = std::move(kept);
+}
+
+void write_table(const Table& table, std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations) {
     const std::size_t n = std::min({table.size(), rotations.size(), translations.size()});
     for (std::size_t k = 0; k < n; ++k) {
-        rotations[k] = table[k].R;
-        translations[k] = real_translation(table[k].t);
+        rotations[k] = table[k].Rotation;
+        translations[k] = From_Twelfths(table[k].Translation);
     }
 }
 
-// ---- Rotation matrices of the Hall notation ----
+// ---- Hall notation ----
 
 // Axis codes: 1 x, 2 y, 3 z, 4 apostrophe, 5 double quote, 6 asterisk; 0 undecided.
 constexpr std::string_view Axis_Chars = "XYZ'\"*";
 constexpr std::string_view Order_Chars = "12346";
+// Rotation tokens of a Hall symbol: one generator slot each.
+constexpr int Max_Hall_Tokens = 4;
 
 // Proper rotation of order 1, 2, 3, 4, 6 about x, y, z (International Tables B, Table A1.4.2.4).
 Mat3<int> axis_rotation(int order, int axis) {
     switch (order) {
-        case 1: return Identity;
+        case 1: return Identity_Rotation;
         case 2:
             if (axis == 1) return {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
             if (axis == 2) return {{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
@@ -269,7 +387,7 @@ bool hall_matrix(int order, int axis, int first_axis, Mat3<int>& r) {
     return false;
 }
 
-Tw letter_vector(char c) {
+Twelfths letter_vector(char c) {
     switch (c) {
         case 'A': return {6, 0, 0};
         case 'B': return {0, 6, 0};
@@ -285,48 +403,220 @@ Tw letter_vector(char c) {
 
 bool is_translation_letter(char c) { return std::string_view("ABCNUVWD").find(c) != std::string_view::npos; }
 
-// Known centring vectors in twelfths and the flag each one sets (0 A, 1 B, 2 C, 3 I, 4 R).
-int centring_flag(const std::array<long, 3>& t) {
-    static constexpr std::array<std::array<long, 3>, 6> Known = {
-        {{0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
-    static constexpr std::array<int, 6> Flag = {0, 1, 2, 3, 4, 4};
-    for (std::size_t k = 0; k < Known.size(); ++k)
-        if (t == Known[k]) return Flag[k];
-    return -1;
+// The symbol as read: its first 16 characters, upper case, left-adjusted, without trailing
+// blanks; n is the length that counts (cut before an inversion off the origin).
+struct Hall_Text {
+    std::string buf;
+    int n = 0;
+    char at(int p) const { return p >= 1 && p <= static_cast<int>(buf.size()) ? buf[std::size_t(p - 1)] : ' '; }
+};
+
+Hall_Text normalised_hall_text(std::string_view symbol) {
+    Hall_Text h;
+    h.buf = LTMD_Text_Utilities::Upper_Case_Copy(
+        LTMD_Text_Utilities::Trim_Blanks(symbol.substr(0, std::min<std::size_t>(symbol.size(), 16))));
+    h.n = static_cast<int>(h.buf.size());
+    return h;
 }
 
-int determinant(const Mat3<int>& r) {
-    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
-}
-
-// With the inversion carried by the centric code (at the origin, or at `centre` for code 0),
-// an improper generator g is replaced by its proper partner -1 g: the group is the same and
-// the reduced list then holds no operator that the inverted copies would repeat.
-void proper_generators(std::vector<Seitz>& table, int centric_code, const Vec3<float>& centre) {
-    if (centric_code != 0 && centric_code != 2) return;
-    const Tw c2 = centric_code == 0 ? twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]}) : Tw{0, 0, 0};
-    for (std::size_t k = 1; k < table.size(); ++k) {
-        Seitz& g = table[k];
-        if (determinant(g.R) >= 0) continue;
-        g.R = negated(g.R);
-        for (int i = 0; i < 3; ++i) g.t[i] = mod12(long(c2[i]) - g.t[i]);
+// Centre of symmetry: a leading "-" (centre at the origin), or the last "-1" before an origin
+// shift with its translation letters. An inversion off the origin is cut from the text; one
+// whose translation is a centring vector ("B 2ab 2c -1ac", "C 2bc 2n -1ab") combines with that
+// centring into the inversion at the origin. Returns the position of the lattice letter.
+int read_hall_centre(Hall_Text& h, int& centric_code, Vec3<float>& centre) {
+    if (h.at(1) == '-') {
+        centric_code = 2;
+        return 2;
     }
+    const std::size_t paren = h.buf.find('(');
+    const std::string_view head = std::string_view(h.buf).substr(0, paren == std::string::npos ? h.buf.size() : paren);
+    const std::size_t found = head.rfind("-1");
+    if (found == std::string_view::npos) return 1;
+    const int q = static_cast<int>(found) + 1;
+    Twelfths sum{};
+    for (int p = q + 2; p <= h.n; ++p) {
+        const Twelfths v = letter_vector(h.at(p));
+        for (int i = 0; i < 3; ++i) sum[i] += v[i];
+    }
+    for (int& v : sum) v %= 12;
+    for (int i = 0; i < 3; ++i) centre[i] = float(sum[i]) / 12.0f * 0.5f;
+    if (sum == Twelfths{0, 0, 0}) {
+        centric_code = 2;
+        return 1;
+    }
+    centric_code = 0;
+    h.n = q - 2;
+    if (Is_Centring_Twelfths(h.at(1), inversion_twelfths(centre))) {
+        centric_code = 2;
+        centre = {0.0f, 0.0f, 0.0f};
+    }
+    return 1;
 }
 
-// A closure that generated the inversion (a -3 axis, or a mirror with a twofold axis normal to
-// it) sets the centric code and centre from it and keeps the proper operators only, so that
-// the record's inverted copies complete the group without repeating it.
-void fold_generated_inversion(std::vector<Seitz>& table, int& centric_code, Vec3<float>& centre) {
-    const auto inversion = std::find_if(table.begin(), table.end(), [](const Seitz& e) { return e.R == Minus_Identity; });
-    if (inversion == table.end()) return;
-    if (centric_code == 1) {
-        const Tw t = inversion->t;
-        centric_code = t == Tw{0, 0, 0} ? 2 : 0;
-        for (int i = 0; i < 3; ++i) centre[i] = float(t[i]) / 12.0f * 0.5f;
+struct Hall_Slot {
+    Seitz op;
+    int order = 0;  // order index 1-5 (orders 1, 2, 3, 4, 6)
+    int axis = 0;
+};
+
+struct Hall_Generators {
+    std::array<Hall_Slot, Max_Hall_Tokens> slots{};
+    int count = 0;
+};
+
+// Every refusal names the symbol as read.
+void refuse_hall(const Hall_Text& h, std::string_view what) {
+    Set_Space_Group_Error(std::string(what) + " in the Hall symbol: " + h.buf);
+}
+
+// Origin shift (a b c) in twelfths starting at `start` (the "("; the last character is taken to
+// be ")"): every generator G read so far becomes V G V^-1, translation t + v - R v.
+bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g) {
+    Twelfths v{};
+    int component = 0;
+    int sign = 1;
+    for (int p = start + 1; p <= h.n - 1; ++p) {
+        const char c = h.at(p);
+        if (c == ' ') continue;
+        if (c == '-') {
+            sign = -1;
+            continue;
+        }
+        if (component >= 3) {
+            Set_Space_Group_Error(" The origin shift of a Hall symbol has three components");
+            return false;
+        }
+        v[component++] = (c >= '1' && c <= '5') ? sign * (c - '0') : 0;
+        sign = 1;
     }
-    table.erase(std::remove_if(table.begin(), table.end(), [](const Seitz& e) { return determinant(e.R) < 0; }),
-                table.end());
+    for (int k = 0; k < g.count; ++k) {
+        Seitz& s = g.slots[std::size_t(k)].op;
+        for (int i = 0; i < 3; ++i) {
+            int rv = 0;
+            for (int j = 0; j < 3; ++j) rv += s.Rotation[i][j] * v[j];
+            s.Translation[i] += v[i] - rv;
+        }
+    }
+    return true;
+}
+
+// Default axis of token 2-4 (1-based) of the given order, after a first token of order index
+// first_order.
+int default_axis(int token, int order, int first_order) {
+    if (token == 2) return (order == 2 && (first_order == 3 || first_order == 5)) ? 4 : 1;
+    if (token == 3) return order == 3 ? 6 : 1;
+    return 1;
+}
+
+// Axis symbols, translation letters and screw digits of a token after its order character
+// (positions from..last); the axis starts as Z for the first token, undecided for the others.
+bool read_token_body(const Hall_Text& h, int from, int last, int token, int order, const Hall_Generators& g,
+                     int& axis, Twelfths& t) {
+    const int first_order = g.count > 0 ? g.slots[0].order : 0;
+    axis = token == 1 ? 3 : 0;
+    t = {0, 0, 0};
+    for (int q = from; q <= last; ++q) {
+        const char c = h.at(q);
+        const std::size_t ai = Axis_Chars.find(c);
+        if (ai != std::string_view::npos) {
+            axis = static_cast<int>(ai) + 1;
+            continue;
+        }
+        if (axis == 0) axis = default_axis(token, order, first_order);
+        if (is_translation_letter(c)) {
+            const Twelfths v = letter_vector(c);
+            for (int i = 0; i < 3; ++i) t[i] += v[i];
+        } else if (c >= '1' && c <= '5') {
+            if (order != 3 && order != 4 && order != 6) {
+                refuse_hall(h, std::string(" The screw component ") + c + " needs a rotation of order 3, 4 or 6");
+                return false;
+            }
+            t = {0, 0, 0};
+            if (axis >= 1 && axis <= 3) t[std::size_t(axis - 1)] = (c - '0') * 12 / order;
+        } else {
+            // Not of the Hall notation (the "/", ":" or "M" of a Hermann-Mauguin symbol, for
+            // instance): skipping it would build another group than the text names.
+            refuse_hall(h, std::string(" The symbol ") + c + " is not allowed");
+            return false;
+        }
+    }
+    if (axis == 0) axis = default_axis(token, order, first_order);
+    return true;
+}
+
+// One rotation token starting at `start` into the next generator slot; start moves to the
+// next token.
+bool read_rotation_token(const Hall_Text& h, int& start, Hall_Generators& g) {
+    int p = start;
+    int sign = 1;
+    if (h.at(p) == '-') {
+        sign = -1;
+        ++p;
+    }
+    const char oc = h.at(p);
+    const std::size_t oi = oc == ' ' ? std::string_view::npos : Order_Chars.find(oc);
+    if (oi == std::string_view::npos || p > h.n) {
+        if (oc == ' ' || p > h.n)
+            refuse_hall(h, " A rotation order is missing");
+        else
+            refuse_hall(h, std::string(" The rotation order ") + oc + " is not allowed");
+        return false;
+    }
+    if (g.count == Max_Hall_Tokens) {
+        Set_Space_Group_Error(" A Hall symbol has at most four rotation generators");
+        return false;
+    }
+    const int order = oc - '0';
+    int last = p;
+    while (last + 1 <= h.n && h.at(last + 1) != ' ') ++last;
+
+    const int token = g.count + 1;
+    int axis = 0;
+    Twelfths t{};
+    if (!read_token_body(h, p + 1, last, token, order, g, axis, t)) return false;
+    Mat3<int> r{};
+    if (!hall_matrix(order, axis, token == 1 ? axis : g.slots[0].axis, r)) {
+        refuse_hall(h, std::string(" No rotation of order ") + oc + " along the axis " +
+                           Axis_Chars[std::size_t(axis - 1)]);
+        return false;
+    }
+    Hall_Slot& s = g.slots[std::size_t(g.count++)];
+    s.op.Rotation = sign < 0 ? Negated_Rotation(r) : r;
+    s.op.Translation = t;
+    s.order = static_cast<int>(oi) + 1;
+    s.axis = axis;
+    start = last + 2;
+    return true;
+}
+
+// Rotation tokens from two characters after the lattice letter, up to an origin shift.
+bool read_rotation_tokens(const Hall_Text& h, int lattice_pos, Hall_Generators& g) {
+    int start = lattice_pos + 2;
+    while (start <= h.n) {
+        if (h.at(start) == '(') return apply_origin_shift(h, start, g);
+        if (!read_rotation_token(h, start, g)) return false;
+    }
+    return true;
+}
+
+// Operator table of the generators: the identity, then each generator in the order read,
+// improper ones turned into their proper partners when the centric code carries the inversion.
+Table hall_generator_table(const Hall_Generators& g, int centric_code, const Vec3<float>& centre) {
+    Table table;
+    table.reserve(Max_Reduced_Operators);
+    table.push_back(Identity_Operator);
+    if (g.count == 0 || (g.count == 1 && g.slots[0].order == 1)) return table;
+    for (int k = 0; k < g.count; ++k) {
+        Seitz s = g.slots[std::size_t(k)].op;
+        s.Translation = Reduced_Twelfths(s.Translation);
+        // A generator already in the table (the identity, or a "-1" token when the centre is at
+        // the origin and so carried by the centric code) would list its operators twice.
+        if (s == table[0] || (centric_code == 2 && s == Seitz{Inversion_Rotation, {0, 0, 0}})) continue;
+        table.push_back(s);
+    }
+    proper_generators(table, centric_code, centre);
+    table.erase(std::remove(table.begin() + 1, table.end(), table[0]), table.end());
+    return table;
 }
 
 }  // namespace
@@ -350,215 +640,187 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     std::fill(rotations.begin(), rotations.end(), Zero);
     std::fill(translations.begin(), translations.end(), Vec3<float>{});
 
-    // Normalise: 16 characters, upper case, left-adjusted.
-    std::string buf(hall_symbol.substr(0, 16));
-    for (char& c : buf)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    const std::size_t lead = buf.find_first_not_of(' ');
-    buf = lead == std::string::npos ? std::string() : buf.substr(lead);
-    while (!buf.empty() && buf.back() == ' ') buf.pop_back();
-    int n = static_cast<int>(buf.size());
-    auto ch = [&buf](int p) { return p >= 1 && p <= static_cast<int>(buf.size()) ? buf[std::size_t(p - 1)] : ' '; };
-
-    // Centre of symmetry.
-    int lattice_pos = 1;
-    if (ch(1) == '-') {
-        centric_code = 2;
-        lattice_pos = 2;
-    } else {
-        const std::size_t paren = buf.find('(');
-        const std::string_view head = std::string_view(buf).substr(0, paren == std::string::npos ? buf.size() : paren);
-        const std::size_t found = head.rfind("-1");
-        if (found != std::string_view::npos) {
-            const int q = static_cast<int>(found) + 1;
-            Tw sum{};
-            for (int p = q + 2; p <= n; ++p) {
-                const Tw v = letter_vector(ch(p));
-                for (int i = 0; i < 3; ++i) sum[i] += v[i];
-            }
-            for (int& v : sum) v %= 12;
-            for (int i = 0; i < 3; ++i) centre[i] = float(sum[i]) / 12.0f * 0.5f;
-            if (sum[0] == 0 && sum[1] == 0 && sum[2] == 0) {
-                centric_code = 2;
-            } else {
-                centric_code = 0;
-                n = q - 2;
-            }
-        }
-    }
-
-    // Lattice.
-    static constexpr std::string_view Lattice_Chars = "PABCIRF";
-    const char letter = ch(lattice_pos);
-    const std::size_t li = letter == ' ' ? std::string_view::npos : Lattice_Chars.find(letter);
-    if (li == std::string_view::npos) {
-        lattice_number = 0;
+    Hall_Text h = normalised_hall_text(hall_symbol);
+    const int lattice_pos = read_hall_centre(h, centric_code, centre);
+    const char letter = h.at(lattice_pos);
+    lattice_number = Conventional_Lattice_Index(letter);
+    if (lattice_number == 0) {
         Set_Space_Group_Error(" IBRAVL is Equal Zero");
         return;
     }
-    lattice_number = static_cast<int>(li) + 1;
-    // An inversion "-1" whose translation is a centring vector ("B 2ab 2c -1ac",
-    // "C 2bc 2n -1ab") combines with that centring into the inversion at the origin.
-    if (centric_code == 0 &&
-        is_centring_translation(lattice_number, twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]}))) {
-        centric_code = 2;
-        centre = {0.0f, 0.0f, 0.0f};
-    }
 
-    // Rotation tokens.
-    struct Slot {
-        Seitz op;
-        int order = 0;  // order index 1-5 (orders 1, 2, 3, 4, 6)
-        int axis = 0;
-    };
-    std::array<Slot, 4> slots{};
-    int nslots = 0;
-    // Every refusal names the symbol as read (upper case, left-adjusted).
-    auto fail = [&buf](std::string_view what) {
-        Set_Space_Group_Error(std::string(what) + " in the Hall symbol: " + buf);
-    };
-    int start = lattice_pos + 2;
-    while (start <= n) {
-        if (ch(start) == '(') {
-            // Origin shift in twelfths: (a b c); the last character is taken to be ")".
-            Tw v{};
-            int component = 0;
-            int sign = 1;
-            for (int p = start + 1; p <= n - 1; ++p) {
-                const char c = ch(p);
-                if (c == ' ') continue;
-                if (c == '-') {
-                    sign = -1;
-                    continue;
-                }
-                if (component >= 3) {
-                    Set_Space_Group_Error(" The origin shift of a Hall symbol has three components");
-                    return;
-                }
-                v[component++] = (c >= '1' && c <= '5') ? sign * (c - '0') : 0;
-                sign = 1;
-            }
-            // Every generator G becomes V G V^-1: translation t + v - R v.
-            for (int k = 0; k < nslots; ++k) {
-                Seitz& g = slots[k].op;
-                for (int i = 0; i < 3; ++i) {
-                    int rv = 0;
-                    for (int j = 0; j < 3; ++j) rv += g.R[i][j] * v[j];
-                    g.t[i] += v[i] - rv;
-                }
-            }
-            break;
-        }
-        int p = start;
-        int sign = 1;
-        if (ch(p) == '-') {
-            sign = -1;
-            ++p;
-        }
-        const char oc = ch(p);
-        const std::size_t oi = oc == ' ' ? std::string_view::npos : Order_Chars.find(oc);
-        if (oi == std::string_view::npos || p > n) {
-            if (oc == ' ' || p > n)
-                fail(" A rotation order is missing");
-            else
-                fail(std::string(" The rotation order ") + oc + " is not allowed");
-            return;
-        }
-        if (nslots == 4) {
-            Set_Space_Group_Error(" A Hall symbol has at most four rotation generators");
-            return;
-        }
-        const int order_index = static_cast<int>(oi) + 1;
-        const int order = oc - '0';
-        int last = p;
-        while (last + 1 <= n && ch(last + 1) != ' ') ++last;
-
-        const int token = nslots + 1;  // 1-4
-        int axis = token == 1 ? 3 : 0;
-        auto default_axis = [&]() {
-            if (token == 2) return (order == 2 && (slots[0].order == 3 || slots[0].order == 5)) ? 4 : 1;
-            if (token == 3) return order == 3 ? 6 : 1;
-            return 1;
-        };
-        Tw t{};
-        for (int q = p + 1; q <= last; ++q) {
-            const char c = ch(q);
-            const std::size_t ai = Axis_Chars.find(c);
-            if (ai != std::string_view::npos) {
-                axis = static_cast<int>(ai) + 1;
-                continue;
-            }
-            if (axis == 0) axis = default_axis();
-            if (is_translation_letter(c)) {
-                const Tw v = letter_vector(c);
-                for (int i = 0; i < 3; ++i) t[i] += v[i];
-            } else if (c >= '1' && c <= '5') {
-                if (order != 3 && order != 4 && order != 6) {
-                    fail(std::string(" The screw component ") + c + " needs a rotation of order 3, 4 or 6");
-                    return;
-                }
-                t = {0, 0, 0};
-                if (axis >= 1 && axis <= 3) t[axis - 1] = (c - '0') * 12 / order;
-            } else {
-                // Not of the Hall notation (the "/", ":" or "M" of a Hermann-Mauguin symbol, for
-                // instance): skipping it would build another group than the text names.
-                fail(std::string(" The symbol ") + c + " is not allowed");
-                return;
-            }
-        }
-        if (axis == 0) axis = default_axis();
-
-        Mat3<int> r{};
-        if (!hall_matrix(order, axis, token == 1 ? axis : slots[0].axis, r)) {
-            fail(std::string(" No rotation of order ") + oc + " along the axis " + Axis_Chars[std::size_t(axis - 1)]);
-            return;
-        }
-        Slot& s = slots[nslots++];
-        s.op.R = sign < 0 ? negated(r) : r;
-        s.op.t = t;
-        s.order = order_index;
-        s.axis = axis;
-        start = last + 2;
-    }
-
-    // Operator table: the identity, then the generators.
-    std::vector<Seitz> table;
-    table.reserve(Max_Reduced_Operators);
-    table.push_back(Seitz{Identity, {0, 0, 0}});
-    const bool identity_alone = nslots == 0 || (nslots == 1 && slots[0].order == 1);
-    if (!identity_alone) {
-        for (int k = 0; k < nslots; ++k) {
-            Seitz g = slots[k].op;
-            for (int& v : g.t) v = mod12(v);
-            // A generator already in the table (the identity, or a "-1" token when the centre
-            // is at the origin and so carried by the centric code) would list its operators twice.
-            if (g == table[0] || (centric_code == 2 && g.R == Minus_Identity && g.t == Tw{0, 0, 0})) continue;
-            table.push_back(g);
-        }
-        proper_generators(table, centric_code, centre);
-        table.erase(std::remove(table.begin() + 1, table.end(), table[0]), table.end());
-    }
-
-    // Closure.
+    Hall_Generators g;
+    if (!read_rotation_tokens(h, lattice_pos, g)) return;
+    Table table = hall_generator_table(g, centric_code, centre);
     if (!close_table(table, lattice_number, {})) {
         Set_Space_Group_Error(" Dimension of Table exceeded (II)");
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
+    const std::string failure = closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+    if (!failure.empty()) {
+        Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
+        return;
+    }
 
-    // Output.
     num_ops = static_cast<int>(table.size());
     write_table(table, rotations, translations);
     char family = ' ';
     Crystal_System_From_Rotations(num_ops, rotations, crystal_system, family);
     lattice_symbol = std::string(1, family) + letter;
     Lattice_From_Symbol(std::string_view(&letter, 1));
-    num_gen = nslots;
+    num_gen = g.count;
 }
 
 // ======================================================================================
 // Group completion from generators
 // ======================================================================================
+
+namespace {
+
+// The generators as given: count of them in the caller's arrays, rewritten in place.
+struct Generator_List {
+    std::span<Mat3<int>> R;
+    std::span<Vec3<float>> t;
+    int n = 0;
+    bool skipped(int k) const { return R[k] == Zero || R[k] == Identity_Rotation || R[k] == Inversion_Rotation; }
+};
+
+// Pairs: a repeated rotation hides a lattice translation, a negated one an inversion
+// (g_j g_i^-1 replaces g_j: the pair generates the same group).
+void resolve_generator_pairs(Generator_List& g) {
+    for (int i = 0; i < g.n; ++i) {
+        if (g.skipped(i)) continue;
+        for (int j = i + 1; j < g.n; ++j) {
+            if (g.skipped(j)) continue;
+            const Twelfths ti = Reduced_Twelfths(g.t[i]);
+            const Twelfths tj = Reduced_Twelfths(g.t[j]);
+            if (g.R[j] == g.R[i]) {
+                g.R[j] = ti == tj ? Zero : Identity_Rotation;
+                g.t[j] = ti == tj ? Vec3<float>{}
+                                  : From_Twelfths({Modulo_12(tj[0] - ti[0]), Modulo_12(tj[1] - ti[1]),
+                                                   Modulo_12(tj[2] - ti[2])});
+            } else if (g.R[j] == Negated_Rotation(g.R[i])) {
+                g.R[j] = Inversion_Rotation;
+                g.t[j] = ti == tj ? Vec3<float>{}
+                                  : From_Twelfths({Modulo_12(ti[0] + tj[0]), Modulo_12(ti[1] + tj[1]),
+                                                   Modulo_12(ti[2] + tj[2])});
+            }
+        }
+    }
+}
+
+// Below this sum of absolute components a pure translation is the identity (the tolerance of
+// the lattice completion).
+constexpr float Zero_Translation = 0.0006f;
+
+// The lattice found among the generators.
+struct Generator_Lattice {
+    char letter = ' ';
+    int number = 0;  // 1-7, or 8 for Z whatever letter the completion names
+    std::vector<Vec3<float>> centring;
+    std::vector<int> z_steps;  // per centring vector of Z: its largest component in twelfths
+};
+
+// Pure translations: removed from the generators, their vectors listed and marked. A step too
+// small to show in twelfths still counts: it is no centring of any conventional lattice.
+bool take_pure_translations(Generator_List& g, std::array<Vec3<float>, Max_Centring_Vectors>& list, int& nlist,
+                            Centring_Marks& marks) {
+    nlist = 0;
+    for (int k = 0; k < g.n; ++k) {
+        if (g.R[k] != Identity_Rotation) continue;
+        g.R[k] = Zero;
+        const Vec3<float>& v = g.t[k];
+        if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < Zero_Translation) continue;
+        marks.Mark(To_Twelfths(v));
+        if (nlist >= Max_Centring_Vectors) {
+            Set_Space_Group_Error(" Too many centring translations among the generators");
+            return false;
+        }
+        list[std::size_t(nlist++)] = v;
+    }
+    return true;
+}
+
+// The lattice named by the marks; an unknown vector, or R with any other centring, makes Z with
+// the completed list of translations.
+bool generator_lattice(const Centring_Marks& marks, std::array<Vec3<float>, Max_Centring_Vectors>& list, int nlist,
+                       Generator_Lattice& lattice) {
+    if (marks.Unknown || (marks.R && (marks.Face_Count() > 0 || marks.I))) {
+        int m = nlist;
+        Lattice_From_Centring_Vectors(m, std::span<Vec3<float>>(list), lattice.letter);
+        if (Space_Group_Error) return false;
+        lattice.number = Lattice_Index_Z;
+        for (int k = 0; k < m; ++k) {
+            lattice.centring.push_back(list[std::size_t(k)]);
+            long step = 0;
+            for (float c : list[std::size_t(k)]) step = std::max(step, Nearest_Twelfths(c));
+            lattice.z_steps.push_back(static_cast<int>(std::clamp(step, 0L, 12L)));
+        }
+        return true;
+    }
+    // Two of A, B, C make F; I wins over one face centring.
+    lattice.letter = marks.Face_Centred() ? 'F' : marks.I ? 'I' : marks.A ? 'A' : marks.B ? 'B' : marks.C ? 'C'
+                                                                  : marks.R ? 'R' : 'P';
+    const auto vectors = Centring_Vectors_Of(lattice.letter);
+    lattice.centring.assign(vectors.begin(), vectors.end());
+    lattice.number = Conventional_Lattice_Index(lattice.letter);
+    return true;
+}
+
+// Inversions: removed; one at the origin sets centric code 2 and wins over any other, which
+// sets code 0 and the centre.
+void take_inversions(Generator_List& g, int& centric_code, Vec3<float>& centre) {
+    for (int k = 0; k < g.n; ++k) {
+        if (g.R[k] != Inversion_Rotation) continue;
+        g.R[k] = Zero;
+        if (To_Twelfths(g.t[k]) == Twelfths{0, 0, 0}) {
+            centric_code = 2;
+        } else if (centric_code != 2) {
+            centric_code = 0;
+            for (int i = 0; i < 3; ++i) centre[i] = g.t[k][i] * 0.5f;
+        }
+    }
+}
+
+// The generators left go to the front, zero entries after them; returns their number.
+int compact_generators(Generator_List& g) {
+    int left = 0;
+    for (int k = 0; k < g.n; ++k) {
+        if (g.R[k] == Zero) continue;
+        g.R[left] = g.R[k];
+        g.t[left] = g.t[k];
+        ++left;
+    }
+    for (int k = left; k < g.n; ++k) {
+        g.R[k] = Zero;
+        g.t[k] = {0.0f, 0.0f, 0.0f};
+    }
+    return left;
+}
+
+// Powers of each generator entry of the table. A power reduced by the centring may be one the
+// table holds already (modulo the lattice), so it is tested again after its reduction.
+bool append_powers(Table& table, const Generator_Lattice& lattice) {
+    const std::size_t generators_end = table.size();
+    for (std::size_t g = 1; g < generators_end; ++g) {
+        const int type = Rotation_Type_From_Matrix(table[g].Rotation);
+        const int order = type == -1 ? 2 : (type == -3 ? 6 : std::abs(type));
+        Seitz q = Identity_Operator;
+        for (int p = 1; p < order; ++p) {
+            const Seitz e = table[g];
+            if (!multiply(q, e, q)) return false;
+            if (std::find(table.begin(), table.end(), q) != table.end()) continue;
+            if (reduce_power(lattice.number, q.Translation, lattice.z_steps)) continue;
+            if (present(table, q, lattice.number, lattice.z_steps)) continue;
+            if (table.size() >= static_cast<std::size_t>(Max_Reduced_Operators)) return false;
+            table.push_back(q);
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int& lattice_number, int& count,
                                     std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
@@ -575,250 +837,111 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
     Working_Lattice.Num_Points = 0;
     Working_Lattice.Vectors.fill(Vec3<float>{});
 
-    const int n = std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())));
-    auto is_skipped = [&](int k) {
-        const Mat3<int>& r = rotations[k];
-        return r == Zero || r == Identity || r == Minus_Identity;
-    };
+    Generator_List g{rotations, translations,
+                     std::clamp(count, 0, static_cast<int>(std::min(rotations.size(), translations.size())))};
+    resolve_generator_pairs(g);
 
-    // Pairs: a repeated rotation hides a lattice translation, a negated one an inversion
-    // (g_j g_i^-1 replaces g_j: the pair generates the same group).
-    for (int i = 0; i < n; ++i) {
-        if (is_skipped(i)) continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (is_skipped(j)) continue;
-            const Tw ti = twelfths(translations[i]);
-            const Tw tj = twelfths(translations[j]);
-            if (rotations[j] == rotations[i]) {
-                if (ti == tj) {
-                    rotations[j] = Zero;
-                    translations[j] = {0.0f, 0.0f, 0.0f};
-                } else {
-                    rotations[j] = Identity;
-                    translations[j] = real_translation({mod12(tj[0] - ti[0]), mod12(tj[1] - ti[1]), mod12(tj[2] - ti[2])});
-                }
-            } else if (rotations[j] == negated(rotations[i])) {
-                rotations[j] = Minus_Identity;
-                if (ti == tj)
-                    translations[j] = {0.0f, 0.0f, 0.0f};
-                else
-                    translations[j] = real_translation({mod12(ti[0] + tj[0]), mod12(ti[1] + tj[1]), mod12(ti[2] + tj[2])});
-            }
-        }
-    }
-
-    // Pure translations: the lattice.
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
     int nlist = 0;
-    std::array<bool, 5> flags{};  // A B C I R
-    bool unknown = false;
-    for (int k = 0; k < n; ++k) {
-        if (rotations[k] != Identity) continue;
-        rotations[k] = Zero;
-        const std::array<long, 3> t12 = {twelfths_unreduced(translations[k][0]), twelfths_unreduced(translations[k][1]),
-                                         twelfths_unreduced(translations[k][2])};
-        if (t12[0] == 0 && t12[1] == 0 && t12[2] == 0) continue;
-        const int f = centring_flag(t12);
-        if (f < 0)
-            unknown = true;
-        else
-            flags[f] = true;
-        if (nlist >= Max_Centring_Vectors) {
-            Set_Space_Group_Error(" Too many centring translations among the generators");
-            return;
-        }
-        list[nlist++] = translations[k];
-    }
-
-    std::vector<Vec3<float>> centring;
-    std::vector<int> z_steps;
-    char letter = ' ';
-    const int abc = flags[0] + flags[1] + flags[2];
-    if (unknown || (flags[4] && (abc > 0 || flags[3]))) {
-        int m = nlist;
-        LTMD_Space_Group_Operations::Lattice_From_Centring_Vectors(m, std::span<Vec3<float>>(list), letter);
-        lattice_number = 8;
-        for (int k = 0; k < m; ++k) {
-            centring.push_back(list[k]);
-            long step = 0;
-            for (float c : list[k]) step = std::max(step, twelfths_unreduced(c));
-            z_steps.push_back(static_cast<int>(std::clamp(step, 0L, 12L)));
-        }
-    } else if (abc >= 2) {
-        letter = 'F';
-        centring = {{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}};
-    } else if (flags[3]) {
-        letter = 'I';
-        centring = {{0.5f, 0.5f, 0.5f}};
-    } else if (flags[0]) {
-        letter = 'A';
-        centring = {{0.0f, 0.5f, 0.5f}};
-    } else if (flags[1]) {
-        letter = 'B';
-        centring = {{0.5f, 0.0f, 0.5f}};
-    } else if (flags[2]) {
-        letter = 'C';
-        centring = {{0.5f, 0.5f, 0.0f}};
-    } else if (flags[4]) {
-        letter = 'R';
-        centring = {{2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f}, {1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f}};
-    } else {
-        letter = 'P';
-    }
-    if (lattice_number != 8) lattice_number = static_cast<int>(std::string_view("PABCIRF").find(letter)) + 1;
-    if (letter == ' ') {
+    Centring_Marks marks;
+    Generator_Lattice lattice;
+    if (!take_pure_translations(g, list, nlist, marks) || !generator_lattice(marks, list, nlist, lattice)) return;
+    lattice_number = lattice.number;
+    if (lattice.letter == ' ') {
         Set_Space_Group_Error(" Lattice Type couldn't be determined");
         return;
     }
-    lattice_letter = std::string(1, letter);
-    Lattice_From_Symbol(lattice_letter, static_cast<int>(centring.size()),
-                        std::span<const Vec3<float>>(centring.data(), centring.size()));
+    lattice_letter = std::string(1, lattice.letter);
+    Lattice_From_Symbol(lattice_letter, static_cast<int>(lattice.centring.size()),
+                        std::span<const Vec3<float>>(lattice.centring));
     if (vector_count && vectors) {
-        *vector_count = static_cast<int>(centring.size());
-        *vectors = centring;
+        *vector_count = static_cast<int>(lattice.centring.size());
+        *vectors = lattice.centring;
     }
 
-    // Inversions: the centre (an inversion at the origin wins).
-    for (int k = 0; k < n; ++k) {
-        if (rotations[k] != Minus_Identity) continue;
-        rotations[k] = Zero;
-        const long t0 = twelfths_unreduced(translations[k][0]);
-        const long t1 = twelfths_unreduced(translations[k][1]);
-        const long t2 = twelfths_unreduced(translations[k][2]);
-        if (t0 == 0 && t1 == 0 && t2 == 0) {
-            centric_code = 2;
-        } else if (centric_code != 2) {
-            centric_code = 0;
-            for (int i = 0; i < 3; ++i) centre[i] = translations[k][i] * 0.5f;
-        }
-    }
-
-    // The generators left go to the front.
-    int left = 0;
-    for (int k = 0; k < n; ++k) {
-        if (rotations[k] == Zero) continue;
-        rotations[left] = rotations[k];
-        translations[left] = translations[k];
-        ++left;
-    }
-    for (int k = left; k < n; ++k) {
-        rotations[k] = Zero;
-        translations[k] = {0.0f, 0.0f, 0.0f};
-    }
+    take_inversions(g, centric_code, centre);
+    const int left = compact_generators(g);
     num_gen = left;
-
-    std::vector<Seitz> table;
-    table.reserve(Max_Reduced_Operators);
-    table.push_back(Seitz{Identity, {0, 0, 0}});
     if (left + 1 > Max_Reduced_Operators) {
         Set_Space_Group_Error(" Dimension of Table exceeded (I)");
         return;
     }
-    for (int k = 0; k < left; ++k) table.push_back(Seitz{rotations[k], twelfths(translations[k])});
+    Table table = {Identity_Operator};
+    for (int k = 0; k < left; ++k) table.push_back(Seitz{rotations[k], Reduced_Twelfths(translations[k])});
     proper_generators(table, centric_code, centre);
 
-    // Powers of each generator.
-    const std::size_t generators_end = table.size();
-    for (std::size_t g = 1; g < generators_end; ++g) {
-        const int type = Rotation_Type_From_Matrix(table[g].R);
-        const int order = type == -1 ? 2 : (type == -3 ? 6 : std::abs(type));
-        Seitz q{Identity, {0, 0, 0}};
-        for (int p = 1; p < order; ++p) {
-            const Seitz e = table[g];
-            if (!multiply(q, e, q)) {
-                Set_Space_Group_Error(" Dimension of Table exceeded (I)");
-                return;
-            }
-            if (std::find(table.begin(), table.end(), q) != table.end()) continue;
-            Tw& t = q.t;
-            bool dropped = false;
-            switch (lattice_number) {
-                case 2:
-                    if (t[1] >= 6 && t[2] >= 6) t[1] %= 6, t[2] %= 6, dropped = t[1] == 0 && t[2] == 0;
-                    break;
-                case 3:
-                    if (t[0] >= 6 && t[2] >= 6) t[0] %= 6, t[2] %= 6, dropped = t[0] == 0 && t[2] == 0;
-                    break;
-                case 4:
-                    if (t[0] >= 6 && t[1] >= 6) t[0] %= 6, t[1] %= 6, dropped = t[0] == 0 && t[1] == 0;
-                    break;
-                case 5:
-                case 6:
-                case 7: {
-                    const Tw before = t;
-                    reduce_product(lattice_number, t, {});
-                    dropped = t != before && t == Tw{0, 0, 0};
-                    break;
-                }
-                case 8:
-                    for (int m : z_steps) {
-                        if (m > 0 && t[0] >= m && t[1] >= m && t[2] >= m) {
-                            t[0] %= m, t[1] %= m, t[2] %= m;
-                            if (t == Tw{0, 0, 0}) {
-                                dropped = true;
-                                break;
-                            }
-                        }
-                    }
-                    break;
-                default: break;
-            }
-            if (dropped) continue;
-            if (table.size() >= static_cast<std::size_t>(Max_Reduced_Operators)) {
-                Set_Space_Group_Error(" Dimension of Table exceeded (I)");
-                return;
-            }
-            table.push_back(q);
-        }
+    if (!append_powers(table, lattice)) {
+        Set_Space_Group_Error(" Dimension of Table exceeded (I)");
+        return;
     }
-
-    // Products.
-    if (!close_table(table, lattice_number, z_steps)) {
+    if (!close_table(table, lattice_number, lattice.z_steps)) {
         Set_Space_Group_Error(" Dimension of Table exceeded (II): " + std::to_string(Max_Reduced_Operators + 1));
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
+    remove_lattice_repeats(table, lattice.centring);
+    const std::string failure = closure_failure(listed_operators(table, centric_code, centre), lattice.centring);
+    if (!failure.empty()) {
+        Set_Space_Group_Error(" The generators do not close into a space group: " + failure);
+        return;
+    }
 
     count = static_cast<int>(table.size());
     write_table(table, rotations, translations);
     char family = ' ';
     Crystal_System_From_Rotations(count, rotations, crystal_system, family);
-    lattice_symbol = std::string(1, family) + std::string_view("PABCIRFZ")[std::size_t(lattice_number - 1)];
+    lattice_symbol = std::string(1, family) + Lattice_Letter_Of_Index(lattice_number);
 }
 
 // ======================================================================================
 // Generalised Hall symbol
 // ======================================================================================
 
+namespace {
+
+// The lattice item a first text may be: searched anywhere in it, capital letters only, the
+// centric forms first; empty when there is none.
+std::string lattice_item(const std::string& text) {
+    static constexpr std::array<std::string_view, 8> Centric = {"-I", "-A", "-B", "-C", "-R", "-F", "-Z", "-P"};
+    static constexpr std::array<std::string_view, 8> Plain = {"I", "A", "B", "C", "R", "F", "P", "Z"};
+    for (std::string_view s : Centric)
+        if (text.find(s) != std::string::npos) return std::string(s);
+    for (std::string_view s : Plain)
+        if (text.find(s) != std::string::npos) return std::string(s);
+    return {};
+}
+
+// The word of one generator from its symmetry-element symbol: a screw or glide with its vector
+// ("2(0,0,1/2)"), the element without its location ("3" for "3+"), or the rotation type.
+std::string generator_word(const Mat3<int>& r, const Vec3<float>& t) {
+    std::string s;
+    Symmetry_Element_Symbol(r, t, s, 40);
+    const std::size_t close = s.find(')');
+    if (close != std::string::npos) {
+        s.resize(close + 1);
+        const std::size_t plus = s.find('+');
+        if (plus != std::string::npos) s[plus] = ' ';
+        return LTMD_Text_Utilities::Remove_Blanks(s);
+    }
+    std::string word(LTMD_Text_Utilities::Trim_Left(s));
+    if (word.empty()) return std::to_string(Rotation_Type_From_Matrix(r));
+    word.resize(std::min(word.find(' '), word.size()));
+    word.resize(std::min(word.find('+'), word.size()));
+    return word;
+}
+
+}  // namespace
+
 void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n, std::string& symbol,
                                       std::size_t length) {
     symbol.clear();
     n = std::clamp(n, 0, static_cast<int>(texts.size()));
-    char letter = 'P';
-    std::string suffix;
-
-    // A lattice item as first text.
-    std::string item;
-    if (n >= 1) {
-        static constexpr std::array<std::string_view, 8> Centric = {"-I", "-A", "-B", "-C", "-R", "-F", "-Z", "-P"};
-        static constexpr std::array<std::string_view, 8> Plain = {"I", "A", "B", "C", "R", "F", "P", "Z"};
-        for (std::string_view s : Centric)
-            if (texts[0].find(s) != std::string::npos) {
-                item = std::string(s);
-                break;
-            }
-        if (item.empty())
-            for (std::string_view s : Plain)
-                if (texts[0].find(s) != std::string::npos) {
-                    item = std::string(s);
-                    break;
-                }
-    }
+    const std::string item = n >= 1 ? lattice_item(texts[0]) : std::string();
     const bool has_item = !item.empty();
+    char letter = has_item ? item.back() : 'P';
     symbol = item;
-    if (has_item) letter = item.back();
-    const int first = has_item ? 1 : 0;
 
+    const int first = has_item ? 1 : 0;
     const int m = n - first;
     std::vector<Mat3<int>> rot(std::size_t(std::max(m, 0)));
     std::vector<Vec3<float>> tra(std::size_t(std::max(m, 0)));
@@ -828,16 +951,17 @@ void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n,
         std::array<Vec3<float>, Max_Centring_Vectors> list{};
         int count = 0;
         for (int k = 0; k < m; ++k) {
-            if (rot[k] != Identity) continue;
-            if (count < Max_Centring_Vectors) list[count++] = tra[k];
+            if (rot[k] != Identity_Rotation) continue;
+            if (count < Max_Centring_Vectors) list[std::size_t(count++)] = tra[k];
             rot[k] = Zero;
         }
         if (count > 0) Lattice_From_Centring_Vectors(count, std::span<Vec3<float>>(list), letter);
     }
 
+    std::string suffix;
     bool inversion = false;
-    for (int k = 0; k < m; ++k) {
-        if (rot[k] != Minus_Identity) continue;
+    for (int k = 0; k < m && !inversion; ++k) {
+        if (rot[k] != Inversion_Rotation) continue;
         rot[k] = Zero;
         inversion = true;
         const Vec3<float> t = tra[k];
@@ -849,37 +973,14 @@ void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n,
             suffix = "-1" + point;
             if (!has_item) symbol = std::string(1, letter);
         }
-        break;
     }
     if (!inversion && !has_item) symbol = std::string(1, letter);
 
-    for (int k = 0; k < m; ++k) {
-        if (rot[k] == Zero) continue;
-        std::string s;
-        Symmetry_Element_Symbol(rot[k], tra[k], s, 40);
-        std::string word;
-        const std::size_t close = s.find(')');
-        if (close != std::string::npos) {
-            s.resize(close + 1);
-            const std::size_t plus = s.find('+');
-            if (plus != std::string::npos) s[plus] = ' ';
-            word = LTMD_Text_Utilities::Remove_Blanks(s);
-        } else if (s.find_first_not_of(' ') != std::string::npos) {
-            const std::size_t lead = s.find_first_not_of(' ');
-            s = s.substr(lead);
-            const std::size_t blank = s.find(' ');
-            if (blank != std::string::npos) s.resize(blank);
-            const std::size_t plus = s.find('+');
-            if (plus != std::string::npos) s.resize(plus);
-            word = s;
-        } else {
-            word = std::to_string(Rotation_Type_From_Matrix(rot[k]));
-        }
-        symbol += " " + word;
-    }
+    for (int k = 0; k < m; ++k)
+        if (rot[k] != Zero) symbol += " " + generator_word(rot[k], tra[k]);
     if (!suffix.empty()) symbol += " " + suffix;
     if (symbol.size() > length) symbol.resize(length);
-    while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
+    symbol.resize(Trim_Right(symbol).size());
 }
 
 // ======================================================================================
@@ -887,6 +988,9 @@ void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n,
 // ======================================================================================
 
 namespace {
+
+namespace Data = LTMD_Group_Symbols_Data;
+using Setting = Data::Space_Group_Symbol_Data_Type;
 
 // Reference rotations of the Hall notation with their axis symbols.
 struct Hall_Reference {
@@ -912,102 +1016,100 @@ const std::array<Hall_Reference, 19>& hall_references() {
     return table;
 }
 
-// Centring vectors in twelfths by lattice letter, in the order they are tried.
-std::vector<Tw> centring_twelfths(char letter) {
-    switch (letter) {
-        case 'A': return {{0, 6, 6}};
-        case 'B': return {{6, 0, 6}};
-        case 'C': return {{6, 6, 0}};
-        case 'I': return {{6, 6, 6}};
-        case 'R': return {{8, 4, 4}, {4, 8, 8}};
-        case 'F': return {{6, 6, 0}, {6, 0, 6}, {0, 6, 6}};
-        default: return {};
-    }
-}
-
-// The representative of smallest component sum among t and t minus the centring vectors.
-Tw reduce_by_centring(const Tw& t, char letter) {
-    Tw best = t;
-    for (const Tw& c : centring_twelfths(letter)) {
-        Tw m;
-        for (int i = 0; i < 3; ++i) m[i] = mod12(long(t[i]) - c[i] + 48);
+// The representative of smallest component sum among t and t minus the centring vectors, tried
+// in the order of the centring table.
+Twelfths reduce_by_centring(const Twelfths& t, char letter) {
+    Twelfths best = t;
+    for (const Twelfths& c : Centring_Twelfths_Of(letter)) {
+        Twelfths m;
+        for (int i = 0; i < 3; ++i) m[i] = Modulo_12(long(t[i]) - c[i] + 48);
         if (m[0] + m[1] + m[2] < best[0] + best[1] + best[2]) best = m;
     }
     return best;
 }
 
 // Up to three translation letters (upper case) whose vectors add up to t; the rest is dropped.
-std::string translation_letters(Tw t) {
+std::string translation_letters(Twelfths t) {
     static constexpr std::string_view Letters = "NABCDUVW";
     std::string s;
-    for (int k = 0; k < 3; ++k) {
-        if (t == Tw{0, 0, 0}) break;
-        bool found = false;
-        for (char c : Letters) {
-            const Tw v = letter_vector(c);
-            if (t[0] - v[0] >= 0 && t[1] - v[1] >= 0 && t[2] - v[2] >= 0) {
-                for (int i = 0; i < 3; ++i) t[i] -= v[i];
-                s += c;
-                found = true;
-                break;
-            }
-        }
-        if (!found) break;
+    for (int k = 0; k < 3 && t != Twelfths{0, 0, 0}; ++k) {
+        const auto fits = std::find_if(Letters.begin(), Letters.end(), [&t](char c) {
+            const Twelfths v = letter_vector(c);
+            return t[0] >= v[0] && t[1] >= v[1] && t[2] >= v[2];
+        });
+        if (fits == Letters.end()) break;
+        const Twelfths v = letter_vector(*fits);
+        for (int i = 0; i < 3; ++i) t[i] -= v[i];
+        s += *fits;
     }
     return s;
 }
 
-// The operators of a group modulo its centring: the reduced ones and, for centric codes 0 and 2,
-// their inverted copies; each keyed by rotation and translation in twelfths (smallest
-// representative modulo the centring of `lattice`), sorted, for comparing two descriptions.
-std::vector<std::pair<Mat3<int>, Tw>> operator_keys(std::span<const Mat3<int>> r, std::span<const Vec3<float>> t,
-                                                    int n, char lattice, int centric_code, const Vec3<float>& centre) {
-    std::vector<std::pair<Mat3<int>, Tw>> keys;
-    auto add = [&](const Mat3<int>& rot, const Tw& base) {
-        Tw best = base;
-        for (const Tw& c : centring_twelfths(lattice)) {
-            Tw m;
-            for (int i = 0; i < 3; ++i) m[i] = mod12(long(base[i]) + c[i]);
-            best = std::min(best, m);
-        }
-        keys.push_back({rot, best});
-    };
-    const Tw twice_centre = twelfths({2.0f * centre[0], 2.0f * centre[1], 2.0f * centre[2]});
+// ---- Identification of a tabulated setting by its operators ----
+
+// The operators of a group modulo its centring, the reduced ones and, for centric codes 0 and 2,
+// their inverted copies, each as its rotation and the smallest representative of its translation
+// modulo the centring; sorted, so that two descriptions of one group compare equal.
+using Operator_Keys = std::vector<std::pair<Mat3<int>, Twelfths>>;
+
+Operator_Keys operator_keys(std::span<const Mat3<int>> r, std::span<const Vec3<float>> t, int n, char lattice,
+                            int centric_code, const Vec3<float>& centre) {
+    Operator_Keys keys;
+    const Twelfths twice_centre = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
     for (int k = 0; k < n; ++k) {
-        const Tw base = twelfths(t[std::size_t(k)]);
-        add(r[std::size_t(k)], base);
-        if (centric_code == 0 || centric_code == 2) {
-            Tw inv;
-            for (int i = 0; i < 3; ++i) inv[i] = mod12(long(centric_code == 0 ? twice_centre[i] : 0) - base[i]);
-            add(negated(r[std::size_t(k)]), inv);
-        }
+        const Seitz op{r[std::size_t(k)], Reduced_Twelfths(t[std::size_t(k)])};
+        keys.push_back({op.Rotation, Smallest_Centring_Representative(lattice, op.Translation)});
+        if (centric_code != 0 && centric_code != 2) continue;
+        const Seitz inverted = Inverted_Operator(op, twice_centre);
+        keys.push_back({inverted.Rotation, Smallest_Centring_Representative(lattice, inverted.Translation)});
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
-// Whether the Hall symbol of a tabulated setting names the group's operators.
-bool names_group(std::string_view hall, const std::vector<std::pair<Mat3<int>, Tw>>& wanted, char lattice) {
+// The operators of a tabulated setting, built once from its Hall symbol.
+struct Setting_Keys {
+    std::string hall;  // the Hall symbol the keys were built from
+    char lattice = ' ';
+    Operator_Keys keys;
+};
+
+Setting_Keys setting_keys(std::string_view hall) {
+    Setting_Keys s{std::string(hall), ' ', {}};
     std::array<Mat3<int>, Max_Reduced_Operators> r{};
     std::array<Vec3<float>, Max_Reduced_Operators> t{};
     int cs = 0, cc = 0, ln = 0, n = 0, ngen = 0;
     std::string ls;
     Vec3<float> centre{};
     Group_From_Hall_Symbol(cs, cc, ln, n, r, t, ls, centre, ngen, hall);
-    if (Space_Group_Error || ls.size() < 2 || ls[1] != lattice) return false;
-    return operator_keys(r, t, n, lattice, cc, centre) == wanted;
+    if (Space_Group_Error || ls.size() < 2) return s;
+    s.lattice = ls[1];
+    s.keys = operator_keys(r, t, n, s.lattice, cc, centre);
+    return s;
 }
 
-// Checks a setting found by its Hall text against the group's operators (a group in a setting
-// the table lacks can yield the text of another group: the diagonal twofolds of P 2 2 2 about
-// z drop out of the derivation and leave "P 2"), and otherwise looks for the first setting
-// whose Hall symbol carries an origin shift, or an inversion off the origin for a group with
-// one, and names the same operators. Symbols such as "P 61 2 (0 0 -1)" or "B 2ab 2c -1ac"
-// (an inversion translation that is a centring vector) are never the ones the derivation
-// writes. The working lattice and the error pair are kept as they were.
-const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
-    const Symmetry_Group_Type& g, int num_ops, const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* by_text) {
+// The keys of every tabulated setting; a row whose Hall symbol changed since is built again.
+// Building them leaves the working lattice and the error pair as they were.
+const std::vector<Setting_Keys>& tabulated_setting_keys() {
+    static std::vector<Setting_Keys> keys;
+    const Working_Lattice_Type lattice_before = Working_Lattice;
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
+    keys.resize(Data::SPGR_INFO.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k].hall != Data::SPGR_INFO[k].Hall_Symbol || keys[k].keys.empty())
+            keys[k] = setting_keys(Data::SPGR_INFO[k].Hall_Symbol);
+    Working_Lattice = lattice_before;
+    return keys;
+}
+
+// The tabulated setting of the group's operators: the one whose Hall symbol is the derived text
+// when it names these operators, otherwise the first in table order that names them. Hall
+// texts alone do not identify a setting: one group has several spellings ("-C 2a 2ac" and
+// "-C 2b 2bc" differ by a centring vector), and a group in a setting the table lacks can
+// yield the text of another one (the diagonal twofolds of P 2 2 2 about z drop out of the
+// derivation and leave "P 2").
+const Setting* identified_setting(const Symmetry_Group_Type& g, int num_ops, std::string_view text) {
     const char lattice = g.Lattice_Type.empty() ? ' ' : g.Lattice_Type[0];
     std::vector<Mat3<int>> rg(static_cast<std::size_t>(num_ops));
     std::vector<Vec3<float>> tg(static_cast<std::size_t>(num_ops));
@@ -1015,32 +1117,19 @@ const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* verified_setting(
         rg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Rotation;
         tg[std::size_t(k)] = g.SYMOP[std::size_t(k)].Translation;
     }
-    const auto wanted = operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
-
-    const bool error = Space_Group_Error;
-    const std::string message = Space_Group_Error_Message;
-    const Working_Lattice_Type lattice_before = Working_Lattice;
-    const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* found = nullptr;
-    if (by_text && names_group(by_text->Hall_Symbol, wanted, lattice)) found = by_text;
-    if (!found) {
-        for (const auto& entry : LTMD_Group_Symbols_Data::SPGR_INFO) {
-            const bool shifted = entry.Hall_Symbol.find('(') != std::string::npos;
-            // A "-1" whose translation is a centring vector puts an inversion at the origin too,
-            // so any centric group may be one of these settings.
-            const bool inversion_given = g.Centric_Code != 1 && entry.Hall_Symbol.find("-1") != std::string::npos;
-            if (!shifted && !inversion_given) continue;
-            if (names_group(entry.Hall_Symbol, wanted, lattice)) {
-                found = &entry;
-                break;
-            }
-        }
-    }
-    Working_Lattice = lattice_before;
-    Space_Group_Error = error;
-    Space_Group_Error_Message = message;
-    return found;
+    const Operator_Keys wanted = operator_keys(rg, tg, num_ops, lattice, g.Centric_Code, g.Centre);
+    const std::vector<Setting_Keys>& table = tabulated_setting_keys();
+    auto names_group = [&](std::size_t k) { return table[k].lattice == lattice && table[k].keys == wanted; };
+    for (std::size_t k = 0; k < table.size(); ++k)
+        if (Trim_Right(Data::SPGR_INFO[k].Hall_Symbol) == text && names_group(k)) return &Data::SPGR_INFO[k];
+    for (std::size_t k = 0; k < table.size(); ++k)
+        if (names_group(k)) return &Data::SPGR_INFO[k];
+    return nullptr;
 }
 
+// ---- Derivation of the Hall text ----
+
+// One generator of the derived symbol.
 struct Hall_Entry {
     int order = 0;  // signed rotation type
     char axis = ' ';
@@ -1048,161 +1137,138 @@ struct Hall_Entry {
     std::string translation;  // screw digit or letters, upper case
 };
 
-}  // namespace
-
-void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_text, std::size_t length) {
-    const int num_ops = std::min<int>(group.Num_Ops, static_cast<int>(group.SYMOP.size()));
-    if (num_ops > Max_Reduced_Operators) {
-        Set_Space_Group_Error(" Error in generators: more than 24 reduced operators");
-        return;
-    }
+// The reduced operators worked on: a copy, reordered and blanked, never the record's.
+struct Working_Copy {
     std::array<Mat3<int>, Max_Reduced_Operators> R{};
     std::array<Vec3<float>, Max_Reduced_Operators> T{};
-    for (int k = 0; k < num_ops; ++k) {
-        R[k] = group.SYMOP[std::size_t(k)].Rotation;
-        T[k] = group.SYMOP[std::size_t(k)].Translation;
-    }
+    int n = 0;
+};
 
-    const char lattice = group.Lattice_Type.empty() ? ' ' : group.Lattice_Type[0];
-    std::string text;
-    if (group.Centric_Code == 0 || group.Centric_Code == 1)
-        text = group.Lattice_Type;
-    else if (group.Centric_Code == 2)
-        text = "-" + group.Lattice_Type;
+int absolute_order(const Mat3<int>& r) { return std::abs(Rotation_Type_From_Matrix(r)); }
 
-    std::array<Hall_Entry, 5> entries{};
-    int ngen = 0;
-    if (group.Centric_Code == 0) {
-        Tw n;
-        for (int i = 0; i < 3; ++i) n[i] = static_cast<int>(std::clamp(std::lround(24.0 * group.Centre[i]), -1000L, 1000L));
-        n = reduce_by_centring(n, lattice);
-        entries[0] = {-1, 'z', ' ', translation_letters(n)};
-        ngen = 1;
-    }
-
-    // Only the rotations of the Hall notation take part.
+// Keeps the rotations of the Hall notation (the others become zero) and moves them to the front,
+// highest order first, by exchange selection (not stable: later steps see the order it leaves).
+// Returns their number.
+int sort_hall_type_operators(Working_Copy& w) {
     const auto& refs = hall_references();
-    for (int k = 0; k < num_ops; ++k) {
-        bool hall_type = false;
-        for (const Hall_Reference& h : refs)
-            if (R[k] == h.M || R[k] == negated(h.M)) {
-                hall_type = true;
-                break;
-            }
-        if (!hall_type) R[k] = Zero;
+    for (int k = 0; k < w.n; ++k) {
+        const bool hall_type = std::any_of(refs.begin(), refs.end(), [&](const Hall_Reference& h) {
+            return w.R[k] == h.M || w.R[k] == Negated_Rotation(h.M);
+        });
+        if (!hall_type) w.R[k] = Zero;
     }
     std::array<int, 7> counts{};
-    for (int k = 0; k < num_ops; ++k)
-        if (R[k] != Zero) ++counts[std::size_t(std::abs(Rotation_Type_From_Matrix(R[k])))];
-
-    // Highest order first (exchange selection).
+    for (int k = 0; k < w.n; ++k)
+        if (w.R[k] != Zero) ++counts[std::size_t(absolute_order(w.R[k]))];
     int front = 0;
     for (int order = 6; order >= 1; --order) {
         if (counts[std::size_t(order)] == 0) continue;
-        for (int i = 0; i < num_ops; ++i) {
-            if (R[i] == Zero || std::abs(Rotation_Type_From_Matrix(R[i])) != order) continue;
-            std::swap(R[i], R[front]);
-            std::swap(T[i], T[front]);
+        for (int i = 0; i < w.n; ++i) {
+            if (w.R[i] == Zero || absolute_order(w.R[i]) != order) continue;
+            std::swap(w.R[i], w.R[front]);
+            std::swap(w.T[i], w.T[front]);
             ++front;
         }
     }
-    const int m = front;
+    return front;
+}
+
+// Screw digit (threefold and sixfold axes along x, y, z) or up to three letters for the
+// translation n (twelfths, reduced by the centring) of a rotation of the given order and axis.
+std::string translation_symbol(Twelfths n, int order, char axis) {
+    std::string symbol;
+    const int a = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : -1;
+    if (a >= 0 && (order == 3 || order == 6) && n[(a + 1) % 3] == 0 && n[(a + 2) % 3] == 0) {
+        int digit = 0;
+        if (order == 3) digit = n[a] == 4 ? 1 : n[a] == 8 ? 2 : 0;
+        if (order == 6) digit = n[a] == 2 ? 1 : n[a] == 4 ? 2 : n[a] == 8 ? 4 : n[a] == 10 ? 5 : 0;
+        if (digit > 0) {
+            symbol = std::to_string(digit);
+            n[a] = 0;
+        }
+    }
+    return symbol + translation_letters(n);
+}
+
+// Whether an operator of the given order and axes is a generator of the symbol (counts c2 .. c6
+// by order of the Hall-type operators, m of them); with_second tells whether its second axis
+// symbol is kept.
+bool selected_generator(int m, const std::array<int, 7>& counts, int order, char axis, char second,
+                        bool& with_second) {
+    const int c2 = counts[2], c3 = counts[3], c4 = counts[4], c6 = counts[6];
+    const bool diagonal_about_z = order == 2 && (axis == '\'' || axis == '"') && second == 'z';
+    with_second = m == 1;
+    if (m == 1) return true;
+    bool add = false;
+    if (c6 > 0) {
+        if (order == 6 && axis == 'z') add = true;
+        if (diagonal_about_z) add = with_second = true;
+    }
+    if (c4 > 0 && ((order == 4 && axis == 'z') || (order == 3 && axis == '*') || (order == 2 && axis == 'x')))
+        add = true;
+    if (c4 == 0 && c3 > 0) {
+        if (order == 3 && (axis == 'z' || axis == '*')) add = true;
+        if (order == 2 && (axis == 'z' || axis == 'x')) add = true;
+        // Face-diagonal twofolds only about z: the family that Hall's notation refers to the
+        // threefold along z or along the body diagonal (Hall 1981, Table 3). The others repeat
+        // it under the threefold and would need a fifth generator.
+        if (diagonal_about_z) add = with_second = true;
+    }
+    if (c2 > 0 && c3 == 0 && c4 == 0 && c6 == 0 && order == 2 && (axis == 'z' || axis == 'x')) add = true;
+    return add;
+}
+
+// Generator entries of the m sorted Hall-type operators, after those already stored (the
+// inversion off the origin); false when a fifth entry would be needed.
+bool derive_entries(const Working_Copy& w, int m, char lattice, std::array<Hall_Entry, 5>& entries, int& ngen) {
     auto add_entry = [&](const Hall_Entry& e) {
-        if (ngen >= 4) return false;
+        if (ngen >= Max_Hall_Tokens) return false;
         entries[std::size_t(ngen++)] = e;
         return true;
     };
     if (m == 0) add_entry({1, 'z', ' ', ""});
-    counts.fill(0);
-    for (int k = 0; k < m; ++k) ++counts[std::size_t(std::abs(Rotation_Type_From_Matrix(R[k])))];
+    std::array<int, 7> counts{};
+    for (int k = 0; k < m; ++k) ++counts[std::size_t(absolute_order(w.R[k]))];
     if (counts[6] > 0) counts[3] = 0;
-    const int c2 = counts[2], c3 = counts[3], c4 = counts[4], c6 = counts[6];
 
+    const auto& refs = hall_references();
     for (int j = 0; j < m; ++j) {
-        const int type = Rotation_Type_From_Matrix(R[j]);
+        const int type = Rotation_Type_From_Matrix(w.R[j]);
         const int order = std::abs(type);
         if (counts[std::size_t(order)] == 0) continue;
-        char axis = ' ';
-        char second = ' ';
-        for (const Hall_Reference& h : refs) {
-            if (h.order != order) continue;
-            if ((type > 0 && R[j] == h.M) || (type < 0 && R[j] == negated(h.M))) {
-                axis = h.axis;
-                second = h.second;
-                break;
-            }
-        }
-        Tw n = reduce_by_centring(twelfths(T[j]), lattice);
-        std::string symbol;
-        const int axis_index = axis == 'x' ? 0 : axis == 'y' ? 1 : axis == 'z' ? 2 : -1;
-        if (axis_index >= 0 && (order == 3 || order == 6)) {
-            const int a = axis_index;
-            const int b = (a + 1) % 3;
-            const int c = (a + 2) % 3;
-            if (n[b] == 0 && n[c] == 0) {
-                int digit = 0;
-                if (order == 3) digit = n[a] == 4 ? 1 : n[a] == 8 ? 2 : 0;
-                if (order == 6) digit = n[a] == 2 ? 1 : n[a] == 4 ? 2 : n[a] == 8 ? 4 : n[a] == 10 ? 5 : 0;
-                if (digit > 0) {
-                    symbol = std::to_string(digit);
-                    n[a] = 0;
-                }
-            }
-        }
-        symbol += translation_letters(n);
-
-        bool add = false;
+        const auto ref = std::find_if(refs.begin(), refs.end(), [&](const Hall_Reference& h) {
+            return h.order == order && w.R[j] == (type > 0 ? h.M : Negated_Rotation(h.M));
+        });
+        const char axis = ref == refs.end() ? ' ' : ref->axis;
+        const char second = ref == refs.end() ? ' ' : ref->second;
+        const std::string symbol = translation_symbol(reduce_by_centring(Reduced_Twelfths(w.T[j]), lattice), order, axis);
         bool with_second = false;
-        if (m == 1) {
-            add = true;
-            with_second = true;
-        } else {
-            if (c6 > 0) {
-                if (order == 6 && axis == 'z') add = true;
-                if (order == 2 && (axis == '\'' || axis == '"') && second == 'z') add = with_second = true;
-            }
-            if (c4 > 0) {
-                if ((order == 4 && axis == 'z') || (order == 3 && axis == '*') || (order == 2 && axis == 'x'))
-                    add = true;
-            }
-            if (c4 == 0 && c3 > 0) {
-                if (order == 3 && (axis == 'z' || axis == '*')) add = true;
-                if (order == 2 && (axis == 'z' || axis == 'x')) add = true;
-                // Face-diagonal twofolds only about z: the family that Hall's notation refers to
-                // the threefold along z or along the body diagonal (Hall 1981, Table 3). The
-                // others repeat it under the threefold and would need a fifth generator.
-                if (order == 2 && (axis == '\'' || axis == '"') && second == 'z') add = with_second = true;
-            }
-            if (c2 > 0 && c3 == 0 && c4 == 0 && c6 == 0) {
-                if (order == 2 && (axis == 'z' || axis == 'x')) add = true;
-            }
-        }
-        if (!add) continue;
-        if (!add_entry({type, axis, with_second ? second : ' ', symbol})) {
-            Set_Space_Group_Error(" Error in generators");
-            return;
-        }
+        if (!selected_generator(m, counts, order, axis, second, with_second)) continue;
+        if (!add_entry({type, axis, with_second ? second : ' ', symbol})) return false;
     }
+    return true;
+}
 
-    // One face-diagonal family only.
-    if (ngen > 1) {
-        int apostrophe = -1, quote = -1;
-        for (int k = 0; k < ngen; ++k) {
-            if (entries[k].axis == '\'') apostrophe = k;
-            if (entries[k].axis == '"') quote = k;
-        }
-        if (apostrophe >= 0 && quote >= 0) {
-            const int remove = entries[apostrophe].second == 'z' ? quote : apostrophe;
-            for (int k = remove; k < ngen - 1; ++k) entries[k] = entries[k + 1];
-            --ngen;
-        }
+// One face-diagonal family only: the apostrophe entry about z is kept, otherwise the other.
+void keep_one_diagonal_family(std::array<Hall_Entry, 5>& entries, int& ngen) {
+    if (ngen <= 1) return;
+    int apostrophe = -1, quote = -1;
+    for (int k = 0; k < ngen; ++k) {
+        if (entries[std::size_t(k)].axis == '\'') apostrophe = k;
+        if (entries[std::size_t(k)].axis == '"') quote = k;
     }
+    if (apostrophe < 0 || quote < 0) return;
+    const int remove = entries[std::size_t(apostrophe)].second == 'z' ? quote : apostrophe;
+    for (int k = remove; k < ngen - 1; ++k) entries[std::size_t(k)] = entries[std::size_t(k + 1)];
+    --ngen;
+}
 
-    // Order of the entries: the inversion last, a body-diagonal threefold after the others.
-    auto absorder = [&](int k) { return std::abs(entries[k].order); };
+// Order of the entries: the inversion last, a body-diagonal threefold after the others.
+void order_entries(std::array<Hall_Entry, 5>& entries, int ngen) {
+    auto absorder = [&](int k) { return std::abs(entries[std::size_t(k)].order); };
     auto two_entry_rule = [&](int a, int b) {
-        if (absorder(a) < absorder(b) || (absorder(a) == absorder(b) && entries[b].axis == 'z'))
-            std::swap(entries[a], entries[b]);
+        if (absorder(a) < absorder(b) || (absorder(a) == absorder(b) && entries[std::size_t(b)].axis == 'z'))
+            std::swap(entries[std::size_t(a)], entries[std::size_t(b)]);
     };
     auto rotate3 = [&](int a) {  // (a, a+1, a+2) -> (a+1, a+2, a)
         std::rotate(entries.begin() + a, entries.begin() + a + 1, entries.begin() + a + 3);
@@ -1221,30 +1287,32 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
         if (absorder(1) == 3) std::swap(entries[1], entries[2]);
         two_entry_rule(0, 1);
     }
+}
 
-    // Assemble the text.
+// Whether entry k (0-based) writes its axis symbol: the default axis of its place is left out.
+bool shows_axis(const std::array<Hall_Entry, 5>& entries, int k) {
+    const Hall_Entry& e = entries[std::size_t(k)];
+    const int o = std::abs(e.order);
+    if (k == 0) return e.axis != 'z';
+    if (k == 1) {
+        const int previous = std::abs(entries[0].order);
+        if (o == 1) return false;
+        if (o != 2) return true;
+        if ((previous == 2 || previous == 4) && e.axis == 'x') return false;
+        if ((previous == 3 || previous == 6) && e.axis == '\'') return false;
+        return previous != 1;
+    }
+    if (k == 2) return !(o == 1 || o == 3);
+    return false;
+}
+
+// The Hall text: the lattice part, then one word per entry.
+std::string assemble_hall_text(std::string text, const std::array<Hall_Entry, 5>& entries, int ngen) {
     for (int k = 0; k < ngen; ++k) {
-        const Hall_Entry& e = entries[k];
+        const Hall_Entry& e = entries[std::size_t(k)];
         const int o = std::abs(e.order);
         std::string word = e.order < 0 ? "-" + std::to_string(o) : std::to_string(o);
-        bool show = true;
-        if (k == 0) {
-            show = e.axis != 'z';
-        } else if (k == 1) {
-            const int previous = absorder(0);
-            if (o == 2) {
-                if ((previous == 2 || previous == 4) && e.axis == 'x') show = false;
-                if ((previous == 3 || previous == 6) && e.axis == '\'') show = false;
-                if (previous == 1) show = false;
-            } else if (o == 1) {
-                show = false;
-            }
-        } else if (k == 2) {
-            show = !(o == 1 || o == 3);
-        } else {
-            show = false;
-        }
-        if (show && e.axis != ' ') word += e.axis;
+        if (shows_axis(entries, k) && e.axis != ' ') word += e.axis;
         word += LTMD_Text_Utilities::Lower_Case_Copy(e.translation);
         text += " " + word;
     }
@@ -1253,43 +1321,77 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
     // one would name another group ("P -2 -2" is P m 2 m, "P -2 2" is P 2 m m).
     if (!text.empty() && text[0] == '-') text.erase(std::remove(text.begin() + 1, text.end(), '-'), text.end());
     if (text.size() > 20) text.resize(20);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.resize(Trim_Right(text).size());
+    return text;
+}
 
-    // Look the text up among the tabulated settings.
-    if (LTMD_Group_Symbols_Data::SPGR_INFO.empty()) LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
-    const LTMD_Group_Symbols_Data::Space_Group_Symbol_Data_Type* found = nullptr;
-    for (const auto& entry : LTMD_Group_Symbols_Data::SPGR_INFO) {
-        std::string_view h = entry.Hall_Symbol;
-        while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
-        if (h == text) {
-            found = &entry;
-            break;
-        }
-    }
-
-    found = verified_setting(group, num_ops, found);
-
-    // Stored left-adjusted, so that a later search by Hall symbol finds it.
-    if (found) {
-        text = found->Hall_Symbol;
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-    }
-    group.Hall_Symbol = text.substr(0, Hall_Symbol_Length);
-    while (!group.Hall_Symbol.empty() && group.Hall_Symbol.back() == ' ') group.Hall_Symbol.pop_back();
-    if (found) {
-        group.IT_Number = found->IT_Number;
-        group.HM_Symbol = found->HM_Symbol;
-        Laue_Class_Symbol(found->Laue_Class, group.Laue_Class);
-        Point_Group_Symbol(found->Point_Group, group.Point_Group);
-        group.Setting_Choice = found->Setting_Code;
-        for (int i = 0; i < 3; ++i) {
-            group.Asym_Unit[i][0] = float(found->Asym_Unit_Limits[i]) / 24.0f;
-            group.Asym_Unit[i][1] = float(found->Asym_Unit_Limits[i + 3]) / 24.0f;
-        }
-    } else {
+// The table fields of the setting found, or "Unknown" and "User-" when there is none.
+void store_setting(Symmetry_Group_Type& group, const Setting* found, const std::string& text) {
+    group.Hall_Symbol = std::string(Trim_Right(std::string_view(text).substr(0, std::min(text.size(), Hall_Symbol_Length))));
+    if (!found) {
         group.HM_Symbol = "Unknown";
         group.Setting_Choice = "User-";
+        return;
     }
+    group.IT_Number = found->IT_Number;
+    group.HM_Symbol = found->HM_Symbol;
+    Laue_Class_Symbol(found->Laue_Class, group.Laue_Class);
+    Point_Group_Symbol(found->Point_Group, group.Point_Group);
+    group.Setting_Choice = found->Setting_Code;
+    for (int i = 0; i < 3; ++i) {
+        group.Asym_Unit[i][0] = float(found->Asym_Unit_Limits[i]) / 24.0f;
+        group.Asym_Unit[i][1] = float(found->Asym_Unit_Limits[i + 3]) / 24.0f;
+    }
+}
+
+}  // namespace
+
+void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_text, std::size_t length) {
+    const int num_ops = std::min<int>(group.Num_Ops, static_cast<int>(group.SYMOP.size()));
+    if (num_ops > Max_Reduced_Operators) {
+        Set_Space_Group_Error(" Error in generators: more than " + std::to_string(Max_Reduced_Operators) +
+                              " reduced operators");
+        return;
+    }
+    Working_Copy w;
+    w.n = num_ops;
+    for (int k = 0; k < num_ops; ++k) {
+        w.R[std::size_t(k)] = group.SYMOP[std::size_t(k)].Rotation;
+        w.T[std::size_t(k)] = group.SYMOP[std::size_t(k)].Translation;
+    }
+
+    // Lattice part and the inversion off the origin.
+    const char lattice = group.Lattice_Type.empty() ? ' ' : group.Lattice_Type[0];
+    std::string text;
+    if (group.Centric_Code == 0 || group.Centric_Code == 1)
+        text = group.Lattice_Type;
+    else if (group.Centric_Code == 2)
+        text = "-" + group.Lattice_Type;
+    std::array<Hall_Entry, 5> entries{};
+    int ngen = 0;
+    if (group.Centric_Code == 0) {
+        Twelfths n;
+        for (int i = 0; i < 3; ++i)
+            n[i] = static_cast<int>(std::clamp(std::lround(24.0 * group.Centre[i]), -1000L, 1000L));
+        entries[0] = {-1, 'z', ' ', translation_letters(reduce_by_centring(n, lattice))};
+        ngen = 1;
+    }
+
+    const int m = sort_hall_type_operators(w);
+    if (!derive_entries(w, m, lattice, entries, ngen)) {
+        Set_Space_Group_Error(" Error in generators");
+        return;
+    }
+    keep_one_diagonal_family(entries, ngen);
+    order_entries(entries, ngen);
+    text = assemble_hall_text(text, entries, ngen);
+
+    if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
+    const Setting* found = identified_setting(group, num_ops, text);
+    // Stored left-adjusted, in the table's spelling when found, so that a later search by Hall
+    // symbol finds it.
+    if (found) text = std::string(Trim_Right(found->Hall_Symbol));
+    store_setting(group, found, text);
     if (hall_text) *hall_text = text.substr(0, std::min(length, text.size()));
 }
 

@@ -24,7 +24,8 @@ inline constexpr int Max_Reduced_Operators = 24;
 // are cleared over their whole extent. Sets the working lattice. Clears the error pair on entry;
 // a text that is not of the notation (a missing or unknown rotation order, an axis or screw the
 // rotation cannot have, a character the notation has no use for, such as the "/" of a
-// Hermann-Mauguin symbol) is refused with a message that quotes the symbol.
+// Hermann-Mauguin symbol) is refused with a message that quotes the symbol, and so is a symbol
+// whose operators do not close into a space group modulo its lattice ("-P 31").
 void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice_number, int& num_ops,
                             std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                             std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
@@ -37,6 +38,11 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
 // lattice number 1-8 (8 = Z), num_gen the generators left after removing duplicates, pure
 // translations and inversions, and lattice_letter the letter found. vector_count and vectors
 // (both or neither) receive the centring vectors without 0,0,0. Does not clear the error pair.
+// Fails, leaving count as given and the prepared generators at the front of the arrays, when
+// the group needs more than Max_Reduced_Operators operators modulo its lattice, when the
+// centring needs more lattice points than a record holds, and when the operators found do not
+// close into a space group modulo the lattice (the lattice not closed under addition, a
+// rotation that does not map it onto itself, a product that is not listed).
 void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int& lattice_number, int& count,
                                     std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                                     std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
@@ -52,11 +58,12 @@ void Generalised_Hall_From_Generators(std::span<const std::string> texts, int n,
                                       std::size_t length = Generalised_Hall_Length);
 
 // Derives the Hall symbol of a built group from its reduced operators, lattice and centre,
-// looks it up among the tabulated settings and, when found, fills IT number, Hermann-Mauguin
-// symbol, Laue class, point group, setting code and asymmetric unit; otherwise HM_Symbol is
-// "Unknown" and Setting_Choice "User-". Hall_Symbol receives the text left-adjusted. With
-// hall_text, that text also goes there (cut to `length`). A group needing a fifth generator
-// sets " Error in generators" and leaves the record unchanged.
+// identifies the tabulated setting of the same operators (the one spelled as the derived text
+// when several are) and, when found, fills IT number, Hermann-Mauguin symbol, Laue class, point
+// group, setting code and asymmetric unit, and stores the table's Hall symbol; otherwise
+// HM_Symbol is "Unknown" and Setting_Choice "User-". Hall_Symbol receives the text
+// left-adjusted; with hall_text, that text also goes there (cut to `length`). A group needing a
+// fifth generator sets " Error in generators" and leaves the record unchanged.
 void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_text = nullptr,
                                 std::size_t length = 20);
 

@@ -7,72 +7,18 @@
 #include <vector>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 
 namespace LTMD_Space_Group_Operations {
 
 namespace {
 
-constexpr float Third = 1.0f / 3.0f;
-constexpr float Two_Thirds = 2.0f / 3.0f;
+using LTMD_Text_Utilities::Trim_Right;
 
-// Centring vectors after 0,0,0 of the lattices P A B C I R F (index 1-7).
-struct Centring {
-    char letter;
-    int count;
-    std::array<Vec3<float>, 3> vectors;
-};
-constexpr std::array<Centring, 7> Centrings = {{
-    {'P', 0, {}},
-    {'A', 1, {{{0.0f, 0.5f, 0.5f}}}},
-    {'B', 1, {{{0.5f, 0.0f, 0.5f}}}},
-    {'C', 1, {{{0.5f, 0.5f, 0.0f}}}},
-    {'I', 1, {{{0.5f, 0.5f, 0.5f}}}},
-    {'R', 2, {{{Two_Thirds, Third, Third}, {Third, Two_Thirds, Two_Thirds}}}},
-    {'F', 3, {{{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}}}},
-}};
-
-constexpr std::string_view Index_Letters = "PABCIRFZ";  // letter of lattice index 1-8
-
-// The standard centring vectors in twelfths: A, B, C, I, R, R.
-constexpr std::array<Vec3<int>, 6> Standard_Twelfths = {{
-    {0, 6, 6}, {6, 0, 6}, {6, 6, 0}, {6, 6, 6}, {8, 4, 4}, {4, 8, 8}}};
-
-Vec3<int> twelfths(const Vec3<float>& v) {
-    return {int(std::lround(12.0f * v[0])), int(std::lround(12.0f * v[1])), int(std::lround(12.0f * v[2]))};
-}
-
-// 1-based position among the six standard vectors, 0 when none.
-int standard_position(const Vec3<int>& t) {
-    for (std::size_t k = 0; k < Standard_Twelfths.size(); ++k)
-        if (t == Standard_Twelfths[k]) return int(k) + 1;
-    return 0;
-}
-
-// Marks found by the letter recognisers: A, B, C, I, R.
-struct Marks {
-    bool a = false, b = false, c = false, i = false, r = false;
-    void set(int position) {
-        switch (position) {
-            case 1: a = true; break;
-            case 2: b = true; break;
-            case 3: c = true; break;
-            case 4: i = true; break;
-            default: r = true; break;
-        }
-    }
-    // Two or more of A, B, C make F; otherwise the later marks override the earlier ones.
-    char letter() const {
-        if (int(a) + int(b) + int(c) >= 2) return 'F';
-        char l = 'P';
-        if (a) l = 'A';
-        if (b) l = 'B';
-        if (c) l = 'C';
-        if (i) l = 'I';
-        if (r) l = 'R';
-        return l;
-    }
-};
+char upper_letter(char c) { return LTMD_Text_Utilities::Upper_Case_Copy(std::string_view(&c, 1))[0]; }
 
 std::size_t bounded(int count, std::size_t size) {
     return std::min<std::size_t>(count > 0 ? std::size_t(count) : 0, size);
@@ -80,16 +26,16 @@ std::size_t bounded(int count, std::size_t size) {
 
 char letter_from_vectors(int count, std::span<const Vec3<float>> vectors, bool unknown_is_z) {
     if (count <= 0) return 'P';
-    Marks marks;
+    Centring_Marks marks;
     for (std::size_t k = 0; k < bounded(count, vectors.size()); ++k) {
-        const int position = standard_position(twelfths(vectors[k]));
+        const int position = Standard_Centring_Position(To_Twelfths(vectors[k]));
         if (position == 0) {
             if (unknown_is_z) return 'Z';
             continue;
         }
-        marks.set(position);
+        marks.Mark_Position(position);
     }
-    return marks.letter();
+    return marks.Letter();
 }
 
 constexpr float Centring_Tolerance = 0.0006f;
@@ -115,12 +61,99 @@ int vector_multiplicity(const Vec3<float>& v) {
     return n;
 }
 
+// Non-zero centring vectors a lattice may hold: the lattice points of a record, 0,0,0 aside.
+constexpr int Max_Lattice_Vectors = Max_Centring_Vectors - 1;
+
+// Whether the multiples of v, brought into the cell, come back to 0,0,0 within `limit` + 1
+// steps, that is whether v alone generates at most limit + 1 lattice points.
+bool order_within(const Vec3<float>& v, int limit) {
+    for (int k = 1; k <= limit + 1; ++k) {
+        double distance = 0.0;
+        for (float c : v) {
+            const double y = double(k) * double(c);
+            distance += std::fabs(y - std::nearbyint(y));
+        }
+        if (distance < Centring_Tolerance) return true;
+    }
+    return false;
+}
+
+void refuse_lattice() {
+    Set_Space_Group_Error(" The centring vectors generate more than " + std::to_string(Max_Centring_Vectors) +
+                          " lattice points");
+}
+
+// Removes zero and repeated vectors, keeping the order; returns the number left.
+std::size_t compact_centring_vectors(std::span<Vec3<float>> vectors, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (near_zero_vector(vectors[i])) continue;
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (near_equal_vectors(vectors[i], vectors[j])) vectors[j] = Vec3<float>{};
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!near_zero_vector(vectors[i])) vectors[kept++] = vectors[i];
+    return kept;
+}
+
+// Appends the combinations p u + q w of the first `given` vectors, brought into the cell, that
+// are new; the appended vectors are not combined further. Appending stops silently where the
+// caller's array ends; false when the lattice would exceed the lattice points of a record.
+bool append_combinations(std::span<Vec3<float>> vectors, std::size_t given, std::size_t& n) {
+    std::vector<int> multiplicity(given);
+    for (std::size_t i = 0; i < given; ++i) multiplicity[i] = vector_multiplicity(vectors[i]);
+    for (std::size_t i = 0; i < given; ++i) {
+        for (std::size_t j = i; j < given; ++j) {
+            for (int p = 0; p <= multiplicity[i]; ++p) {
+                for (int q = 0; q <= multiplicity[j]; ++q) {
+                    Vec3<float> v;
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        const float y = float(p) * vectors[i][c] + float(q) * vectors[j][c] + 10.0f;
+                        v[c] = y - std::trunc(y);
+                    }
+                    if (near_zero_vector(v)) continue;
+                    if (v[0] > 0.9994f || v[1] > 0.9994f || v[2] > 0.9994f) continue;
+                    bool listed = false;
+                    for (std::size_t k = 0; k < n && !listed; ++k) listed = near_equal_vectors(v, vectors[k]);
+                    if (listed) continue;
+                    if (n >= std::size_t(Max_Lattice_Vectors)) return false;
+                    if (n >= vectors.size()) continue;
+                    vectors[n++] = v;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Letter of a completed list of n vectors.
+char completed_lattice_letter(std::span<const Vec3<float>> vectors, std::size_t n) {
+    const auto matches_all = [&](std::span<const Vec3<float>> reference) {
+        for (const Vec3<float>& r : reference) {
+            bool found = false;
+            for (std::size_t k = 0; k < n && !found; ++k) found = near_equal_vectors(vectors[k], r);
+            if (!found) return false;
+        }
+        return true;
+    };
+    switch (n) {
+        case 0: return 'P';
+        case 1:
+            for (char l : {'I', 'A', 'B', 'C'})
+                if (near_equal_vectors(vectors[0], Centring_Vectors_Of(l)[0])) return l;
+            return 'Z';
+        case 2: return matches_all(Centring_Vectors_Of('R')) ? 'R' : 'Z';
+        case 3: return matches_all(Centring_Vectors_Of('F')) ? 'F' : 'Z';
+        default: return 'Z';
+    }
+}
+
 }  // namespace
 
 void Lattice_From_Symbol(std::string_view symbol, std::optional<int> count,
                          std::optional<std::span<const Vec3<float>>> vectors) {
     Clear_Space_Group_Error();
-    while (!symbol.empty() && symbol.back() == ' ') symbol.remove_suffix(1);
+    symbol = Trim_Right(symbol);
     char letter = ' ';
     for (char ch : symbol) {
         if (ch != ' ' && ch != '-') {
@@ -134,28 +167,25 @@ void Lattice_From_Symbol(std::string_view symbol, std::optional<int> count,
     lattice.Num_Points = 1;
     lattice.Vectors[0] = Vec3<float>{};
 
-    const char upper = (letter >= 'a' && letter <= 'z') ? char(letter - 'a' + 'A') : letter;
+    const char upper = upper_letter(letter);
     if (upper == 'Z' || upper == 'X') {
         if (count && vectors) {
             const std::size_t n = std::min<std::size_t>(bounded(*count, vectors->size()), Max_Centring_Vectors - 1);
             for (std::size_t k = 0; k < n; ++k) lattice.Vectors[k + 1] = (*vectors)[k];
             lattice.Num_Points = int(n) + 1;
-            lattice.Index = 8;
+            lattice.Index = Lattice_Index_Z;
             letter = 'Z';
         } else {
             Set_Space_Group_Error("Unconventional Lattice Symbol Z needs centring vectors");
         }
+    } else if (const int index = Conventional_Lattice_Index(upper); index == 0) {
+        Set_Space_Group_Error(std::string("Wrong Lattice Symbol ") + letter);
     } else {
-        const auto found = std::find_if(Centrings.begin(), Centrings.end(),
-                                        [upper](const Centring& c) { return c.letter == upper; });
-        if (found == Centrings.end()) {
-            Set_Space_Group_Error(std::string("Wrong Lattice Symbol ") + letter);
-        } else {
-            letter = upper;
-            lattice.Index = int(found - Centrings.begin()) + 1;
-            lattice.Num_Points = found->count + 1;
-            for (int k = 0; k < found->count; ++k) lattice.Vectors[std::size_t(k) + 1] = found->vectors[std::size_t(k)];
-        }
+        letter = upper;
+        lattice.Index = index;
+        const auto centring = Centring_Vectors_Of(upper);
+        lattice.Num_Points = int(centring.size()) + 1;
+        std::copy(centring.begin(), centring.end(), lattice.Vectors.begin() + 1);
     }
     lattice.Letter = letter;
 }
@@ -177,8 +207,6 @@ void Lattice_From_Operators(int& crystal_system, int& centric_code, int& lattice
                             std::string& lattice_symbol, Vec3<float>& centre, char& lattice_letter,
                             std::optional<char> given_letter) {
     constexpr std::size_t Max_Kept_Translations = 11;
-    static constexpr Mat3<int> Identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    static constexpr Mat3<int> Inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 
     crystal_system = 0;
     centric_code = 1;
@@ -191,35 +219,25 @@ void Lattice_From_Operators(int& crystal_system, int& centric_code, int& lattice
     const std::size_t count = std::min(bounded(n, rotations.size()), translations.size());
     std::vector<Vec3<float>> kept;
     if (lattice_letter == ' ') {
-        Marks marks;
-        bool unconventional = false;
+        Centring_Marks marks;
         for (std::size_t k = 0; k < count; ++k) {
-            if (rotations[k] != Identity) continue;
-            const Vec3<int> t = twelfths(translations[k]);
-            if (t == Vec3<int>{}) continue;
-            const int position = standard_position(t);
-            if (position == 0)
-                unconventional = true;
-            else
-                marks.set(position);
+            if (rotations[k] != Identity_Rotation) continue;
+            const Twelfths t = To_Twelfths(translations[k]);
+            if (t == Twelfths{}) continue;
+            marks.Mark(t);
             // Further pure translations still name the lattice but are not kept.
             if (kept.size() < Max_Kept_Translations) kept.push_back(translations[k]);
         }
-        lattice_letter = unconventional ? 'Z' : marks.letter();
+        lattice_letter = marks.Unknown ? 'Z' : marks.Letter();
     }
 
     Lattice_From_Symbol(std::string_view(&lattice_letter, 1), int(kept.size()),
                         std::span<const Vec3<float>>(kept));
-
-    const char upper =
-        (lattice_letter >= 'a' && lattice_letter <= 'z') ? char(lattice_letter - 'a' + 'A') : lattice_letter;
-    const std::size_t at = Index_Letters.find(upper);
-    lattice_index = (upper != ' ' && at != std::string_view::npos) ? int(at) + 1 : 0;
+    lattice_index = Lattice_Index_Of_Letter(upper_letter(lattice_letter));
 
     for (std::size_t k = 0; k < count; ++k) {
-        if (rotations[k] != Inversion) continue;
-        const Vec3<int> t = twelfths(translations[k]);
-        if (t == Vec3<int>{}) {
+        if (rotations[k] != Inversion_Rotation) continue;
+        if (To_Twelfths(translations[k]) == Twelfths{}) {
             centric_code = 2;
             centre = Vec3<float>{};
         } else {
@@ -230,12 +248,12 @@ void Lattice_From_Operators(int& crystal_system, int& centric_code, int& lattice
 
     char family = ' ';
     Crystal_System_From_Rotations(int(count), rotations, crystal_system, family);
-    lattice_symbol = std::string(1, family) + (lattice_index > 0 ? Index_Letters[std::size_t(lattice_index - 1)] : ' ');
+    lattice_symbol = std::string(1, family) + Lattice_Letter_Of_Index(lattice_index);
 }
 
 bool Is_Lattice_Translation(const Vec3<float>& v, std::string_view lattice) {
     if (LTMD_Numerics::Is_Integer_Vector(v)) return true;
-    while (!lattice.empty() && lattice.back() == ' ') lattice.remove_suffix(1);
+    lattice = Trim_Right(lattice);
 
     const auto integer_difference = [&v](const Vec3<float>& c) {
         const Vec3<float> d = {v[0] - c[0], v[1] - c[1], v[2] - c[2]};
@@ -249,88 +267,34 @@ bool Is_Lattice_Translation(const Vec3<float>& v, std::string_view lattice) {
         return false;
     }
     if (lattice.size() != 1) return false;
-    const char upper = (lattice[0] >= 'a' && lattice[0] <= 'z') ? char(lattice[0] - 'a' + 'A') : lattice[0];
-    if (upper == 'P') return false;
-    for (const Centring& c : Centrings) {
-        if (c.letter != upper) continue;
-        for (int k = 0; k < c.count; ++k)
-            if (integer_difference(c.vectors[std::size_t(k)])) return true;
-        return false;
-    }
-    return false;
+    const auto centring = Centring_Vectors_Of(upper_letter(lattice[0]));
+    return std::any_of(centring.begin(), centring.end(), integer_difference);
 }
 
 void Lattice_From_Centring_Vectors(int& count, std::span<Vec3<float>> vectors, char& letter) {
+    Clear_Space_Group_Error();
     letter = 'P';
     std::size_t n = bounded(count, vectors.size());
     if (n == 0) {
         if (count > 0) count = 0;
         return;
     }
-
-    for (std::size_t i = 0; i < n; ++i) {
-        if (near_zero_vector(vectors[i])) continue;
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (near_equal_vectors(vectors[i], vectors[j])) vectors[j] = Vec3<float>{};
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!near_zero_vector(vectors[i])) vectors[kept++] = vectors[i];
-    n = kept;
-
-    // Combinations p u + q w of the given vectors, brought into the cell; the appended vectors
-    // are not combined further.
-    const std::size_t given = n;
-    std::vector<int> multiplicity(given);
-    for (std::size_t i = 0; i < given; ++i) multiplicity[i] = vector_multiplicity(vectors[i]);
-    for (std::size_t i = 0; i < given; ++i) {
-        for (std::size_t j = i; j < given; ++j) {
-            for (int p = 0; p <= multiplicity[i]; ++p) {
-                for (int q = 0; q <= multiplicity[j]; ++q) {
-                    Vec3<float> v;
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        const float y = float(p) * vectors[i][c] + float(q) * vectors[j][c] + 10.0f;
-                        v[c] = y - std::trunc(y);
-                    }
-                    if (near_zero_vector(v)) continue;
-                    if (v[0] > 0.9994f || v[1] > 0.9994f || v[2] > 0.9994f) continue;
-                    bool listed = false;
-                    for (std::size_t k = 0; k < n && !listed; ++k) listed = near_equal_vectors(v, vectors[k]);
-                    if (listed || n >= vectors.size()) continue;
-                    vectors[n++] = v;
-                }
-            }
-        }
-    }
+    n = compact_centring_vectors(vectors, n);
     count = int(n);
 
-    const auto matches_all = [&](std::span<const Vec3<float>> reference) {
-        for (const Vec3<float>& r : reference) {
-            bool found = false;
-            for (std::size_t k = 0; k < n && !found; ++k) found = near_equal_vectors(vectors[k], r);
-            if (!found) return false;
-        }
-        return true;
-    };
-    const auto reference = [](char l) {
-        const Centring& c = *std::find_if(Centrings.begin(), Centrings.end(),
-                                          [l](const Centring& e) { return e.letter == l; });
-        return std::span<const Vec3<float>>(c.vectors.data(), std::size_t(c.count));
-    };
-    switch (n) {
-        case 0: letter = 'P'; break;
-        case 1:
-            letter = 'Z';
-            for (char l : {'I', 'A', 'B', 'C'})
-                if (near_equal_vectors(vectors[0], reference(l)[0])) {
-                    letter = l;
-                    break;
-                }
-            break;
-        case 2: letter = matches_all(reference('R')) ? 'R' : 'Z'; break;
-        case 3: letter = matches_all(reference('F')) ? 'F' : 'Z'; break;
-        default: letter = 'Z'; break;
+    // A vector whose multiples need more lattice points than a record holds (a small step such
+    // as 0,0,0.0007) is refused before the combinations are formed: their number grows with the
+    // inverse of the step.
+    const bool too_many = n > std::size_t(Max_Lattice_Vectors) ||
+                          std::any_of(vectors.begin(), vectors.begin() + std::ptrdiff_t(n),
+                                      [](const Vec3<float>& v) { return !order_within(v, Max_Lattice_Vectors); });
+    if (too_many || !append_combinations(vectors, n, n)) {
+        letter = 'Z';
+        refuse_lattice();
+        return;
     }
+    count = int(n);
+    letter = completed_lattice_letter(vectors, n);
 }
 
 }  // namespace LTMD_Space_Group_Operations

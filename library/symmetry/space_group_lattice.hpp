@@ -44,7 +44,10 @@ bool Is_Lattice_Translation(const Vec3<float>& v, std::string_view lattice);
 // Completes a list of centring vectors with the combinations of its vectors, removes zero and
 // repeated vectors (tolerance 0.0006 on the sum of absolute differences) and names the lattice:
 // P, A, B, C, I, R, F or Z. count and vectors are rewritten in place; vectors are appended
-// only while the array has room.
+// only while the array has room. Clears the error pair on entry; a list whose lattice would
+// need more points than a record holds (Max_Centring_Vectors) is refused at once, in time
+// independent of the vectors' steps: the error pair is set, letter is Z and count is the
+// number of distinct given vectors.
 void Lattice_From_Centring_Vectors(int& count, std::span<Vec3<float>> vectors, char& letter);
 
 }  // namespace LTMD_Space_Group_Operations

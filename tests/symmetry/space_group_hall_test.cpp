@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,109 @@ TEST(GroupCompletion, OverflowLeavesThePreparedGenerators) {
     const Completion shear = complete({"x+y,y,z", "-x,-y,z"});
     EXPECT_TRUE(Space_Group_Error);
     EXPECT_NE(Space_Group_Error_Message.find("Dimension of Table exceeded"), std::string::npos);
+}
+
+// The operators of a built record as (rotation, translation in 24ths modulo 1).
+std::set<std::pair<Mat3<int>, std::array<int, 3>>> operator_set(const Symmetry_Group_Type& g) {
+    std::set<std::pair<Mat3<int>, std::array<int, 3>>> s;
+    auto to24 = [](float x) { return int(((std::lround(24.0 * double(x)) % 24) + 24) % 24); };
+    for (const auto& op : g.SYMOP)
+        s.insert({op.Rotation, {to24(op.Translation[0]), to24(op.Translation[1]), to24(op.Translation[2])}});
+    return s;
+}
+
+// Whether every product of two operators of the record, brought into the cell, is one of them.
+bool closed_under_products(const Symmetry_Group_Type& g) {
+    const auto s = operator_set(g);
+    for (const auto& [ra, ta] : s)
+        for (const auto& [rb, tb] : s) {
+            Mat3<int> r{};
+            std::array<int, 3> t{};
+            for (int i = 0; i < 3; ++i) {
+                t[i] = ta[i];
+                for (int j = 0; j < 3; ++j) {
+                    t[i] += ra[i][j] * tb[j];
+                    for (int k = 0; k < 3; ++k) r[i][j] += ra[i][k] * rb[k][j];
+                }
+                t[i] = ((t[i] % 24) + 24) % 24;
+            }
+            if (!s.count({r, t})) return false;
+        }
+    return true;
+}
+
+TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
+    struct Case {
+        Ops generators;
+        int num_ops, multiplicity, it;
+        const char* system;
+    };
+    const std::vector<Case> cases = {
+        // I 21 3: the powers of the threefold axes reduced by I repeat operators already listed.
+        {{"-x,-y+1/2,z", "-z,-x+1/2,y", "-y+1/2,z,-x", "x+1/2,y+1/2,z+1/2"}, 12, 24, 199, "Cubic"},
+        // I 41 in a shifted setting: the cube of the first fourfold is the second one plus I.
+        {{"-y+3/4,x+1/4,z+1/4", "y+1/4,-x+1/4,z+1/4", "x+1/2,y+1/2,z+1/2"}, 4, 8, 0, "Tetragonal"},
+        // An unconventional centring along c: the twofold and its copies shifted by c/12.
+        {{"-x,-y,z+1/24", "x,y,z+1/12"}, 2, 24, 0, "Monoclinic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generators[0]);
+        Symmetry_Group_Type g;
+        Set_SpaceGroup("", g, c.generators, int(c.generators.size()), "GEN");
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_EQ(g.Num_Ops, c.num_ops);
+        EXPECT_EQ(g.Multiplicity, c.multiplicity);
+        EXPECT_EQ(g.IT_Number, c.it);
+        EXPECT_EQ(g.Crystal_System, c.system);
+        EXPECT_EQ(int(operator_set(g).size()), g.Multiplicity) << "an operator is listed twice";
+        EXPECT_TRUE(closed_under_products(g));
+    }
+}
+
+TEST(GroupCompletion, GeneratorsThatDoNotCloseAreRefused) {
+    struct Case {
+        const char* mode;
+        const char* symbol;
+        Ops generators;
+        const char* message;  // the start of the message
+    };
+    const std::vector<Case> cases = {
+        // 49 lattice points from the pairwise combinations; the lattice needs 120.
+        {"GEN", "", {"x+1/24,y+1/20,z"},
+         " The generators do not close into a space group: the centring translations do not close into a lattice"},
+        {"GEN", "", {"x+1/2,y,z", "x,y+1/2,z", "x,y,z+1/2"},
+         " The generators do not close into a space group: the centring translations do not close into a lattice"},
+        // 3060 lattice points.
+        {"GEN", "", {"x+4/612,y+1/20,z"}, " The centring vectors generate more than 192 lattice points"},
+        // A 31 screw axis through an inversion centre implies the translation c/3.
+        {"GEN", "", {"-y,x-y,z+1/3", "-x,-y,-z"},
+         " The generators do not close into a space group: the product "},
+        // A fourfold axis along c turns the B centring into A.
+        {"GEN", "", {"-y,x,z", "x+1/2,y,z+1/2"},
+         " The generators do not close into a space group: the operator -y,x,z does not map the lattice onto itself"},
+        {"HAL", "-P 31", {}, " The Hall symbol -P 31 names no space group: the product "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + (c.generators.empty() ? "" : c.generators[0]));
+        Symmetry_Group_Type g;
+        if (c.generators.empty())
+            Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        else
+            Set_SpaceGroup(c.symbol, g, c.generators, int(c.generators.size()), c.mode);
+        EXPECT_TRUE(Space_Group_Error);
+        EXPECT_EQ(Space_Group_Error_Message.substr(0, std::string(c.message).size()), c.message)
+            << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, 0);
+        EXPECT_TRUE(g.SYMOP.empty());
+    }
+    // The screw axis alone, and the Hall symbols that do close, still build.
+    Symmetry_Group_Type p31;
+    const Ops screw = {"-y,x-y,z+1/3"};
+    Set_SpaceGroup("", p31, screw, 1, "GEN");
+    EXPECT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(p31.IT_Number, 144);
+    EXPECT_EQ(hall("-P 3").n, 3);
+    EXPECT_FALSE(Space_Group_Error);
 }
 
 TEST(GeneralisedHall, Symbols) {

@@ -2,12 +2,14 @@
 // lattice-translation test and the completion of centring vectors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "library/maths/numerics.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 
 namespace {
@@ -225,6 +227,64 @@ TEST_F(LatticeTest, CompletionOfCentringVectors) {
     Lattice_From_Centring_Vectors(count, small, letter);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(letter, 'Z');
+}
+
+TEST_F(LatticeTest, CentringsBeyondTheLatticePointsOfARecordAreRefusedAtOnce) {
+    struct Case {
+        std::vector<Vec3<float>> given;
+        bool refused;
+        int count;  // vectors after the completion, or the distinct given ones when refused
+    };
+    const Case cases[] = {
+        {{{0, 0, 0.0007f}}, true, 1},
+        {{{0, 0.0007f, 0.0007f}}, true, 1},
+        {{{0.0007f, 0, 0}, {0, 0.0007f, 0}}, true, 2},
+        {{{1.0f / 193, 0, 0}}, true, 1},
+        {{{4.0f / 612, 0.05f, 0}}, true, 1},
+        // 192 lattice points are as many as a record holds.
+        {{{1.0f / 192, 0, 0}}, false, 191},
+        {{{1.0f / 96, 0, 0}, {0, 0.5f, 0}}, false, 191},
+    };
+    for (const Case& c : cases) {
+        std::vector<Vec3<float>> list = c.given;
+        list.resize(Max_Centring_Vectors);
+        int count = int(c.given.size());
+        char letter = '?';
+        const auto start = std::chrono::steady_clock::now();
+        Lattice_From_Centring_Vectors(count, list, letter);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        SCOPED_TRACE(c.given[0][0] + c.given[0][1] + c.given[0][2]);
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_EQ(Space_Group_Error, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
+        }
+        EXPECT_EQ(letter, 'Z');
+        EXPECT_EQ(count, c.count);
+    }
+}
+
+TEST_F(LatticeTest, SmallTranslationStepsAsGeneratorsAreRefusedNotDropped) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"x,y,z+0.0007"}, {"x,y+0.0007,z+0.0007"}, {"-x,-y,z", "x+0.0007,y,z"}};
+    for (const auto& generators : cases) {
+        Symmetry_Group_Type g;
+        const auto start = std::chrono::steady_clock::now();
+        Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0) << generators.back();
+        EXPECT_TRUE(Space_Group_Error) << generators.back();
+        EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
+        EXPECT_EQ(g.Multiplicity, 0) << generators.back();
+    }
+    // A step that shows in the lattice points is kept: c/30 gives thirty of them.
+    Symmetry_Group_Type g;
+    const std::vector<std::string> thirtieth = {"x,y,z+1/30"};
+    Set_SpaceGroup("", g, thirtieth, 1, "GEN");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Lattice_Type, "Z");
+    EXPECT_EQ(g.Num_Lattice_Points, 30);
+    EXPECT_EQ(g.Multiplicity, 30);
 }
 
 }  // namespace
