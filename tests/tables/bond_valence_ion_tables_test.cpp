@@ -231,9 +231,11 @@ TEST_F(IonTables, LookUpsByKey) {
 }
 
 TEST_F(IonTables, IonRowsKeepTheColumnRules) {
-    // Anions: exactly ten rows besides DU-1 carry a negative charge in their key.
+    // Anions: exactly ten rows besides DU-1 carry a negative charge in their key; P-3, AS-3,
+    // H-1, O-1 and SE-1 have none.
     std::vector<std::string> anions;
-    for (const std::string& k : Ion_Keys) {
+    for (const Ion_Data_Type& r : Ion_Data_Table) {
+        const std::string& k = r.Ion_Symbol;
         if (k.find('-') != std::string::npos && k.back() != '0' && k != "DU-1") anions.push_back(k);
     }
     EXPECT_EQ(anions, Words("N-3 O-2 OX-2 F-1 S-2 CL-1 SE-2 BR-1 TE-2 I-1"));
