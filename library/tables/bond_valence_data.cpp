@@ -1,0 +1,129 @@
+// Bond-valence data: fill, release and look-up of the four tables.
+#include "library/tables/bond_valence_data.hpp"
+
+#include "library/maths/text_trim.hpp"
+#include "library/tables/element_scattering_fill.hpp"
+
+namespace LTMD_Bond_Valence_Data {
+
+namespace {
+
+using LTMD_Element_Scattering_Data::detail::Fill_Table;
+using LTMD_Element_Scattering_Data::detail::Release_Table;
+using LTMD_Text_Utilities::Trim_Right;
+
+Ion_Data_Type To_Record(const detail::Ion_Row& r) {
+    return Ion_Data_Type{r.atomic_number,    r.symbol,         r.charge,        r.element_oxidation_state,
+                         r.atomic_mass,      r.principal_quantum_number, r.periodic_group, r.element_class,
+                         r.effective_radius, r.softness};
+}
+
+Bvel_Cation_Data_Type To_Record(const detail::Bvel_Row& r) {
+    return Bvel_Cation_Data_Type{r.symbol, r.nc, r.r0, r.cutoff, r.d0, r.rmin, r.alpha, r.reference_index};
+}
+
+Bond_Valence_Data_Type To_Record(const detail::Bond_Valence_Row_Data& r) {
+    return Bond_Valence_Data_Type{r.cation, r.r0, r.b, r.ref_index};
+}
+
+Bond_Valence_Cutoff_Data_Type To_Record(const detail::Bond_Valence_Cutoff_Row_Data& r) {
+    return Bond_Valence_Cutoff_Data_Type{r.cation, r.r0, r.b, r.coordination, r.cutoff, r.ref_index};
+}
+
+// A key (held without trailing blanks) equals `symbol` read as a blank-padded text of
+// `width` characters: trailing blanks of the symbol do not count, anything longer matches
+// nothing.
+bool Key_Equals(std::string_view key, std::string_view symbol, std::size_t width) {
+    const std::string_view s = Trim_Right(symbol);
+    return s.size() <= width && Trim_Right(key) == s;
+}
+
+// Row number (1-based) of the first row whose key equals the symbol, or 0.
+template <class Record, class Key_Of>
+int First_Row(const std::vector<Record>& table, std::string_view symbol, std::size_t width, Key_Of key_of) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (Key_Equals(key_of(table[k]), symbol, width)) return static_cast<int>(k + 1);
+    }
+    return 0;
+}
+
+template <class Row>
+bool Has_Any_Parameter(const Row& row) {
+    for (int j = 1; j <= Bond_Valence_Anion_Count; ++j) {
+        if (Has_Parameter(row, j)) return true;
+    }
+    return false;
+}
+
+bool Valid_Column(int column) { return column >= 1 && column <= Bond_Valence_Anion_Count; }
+
+}  // namespace
+
+void Fill_Ion_Data_Table() { Fill_Table(Ion_Data_Table, detail::Ion_Rows, [](const auto& r) { return To_Record(r); }); }
+void Free_Ion_Data_Table() { Release_Table(Ion_Data_Table); }
+
+void Fill_Bvel_Cation_Table() {
+    Fill_Table(Bvel_Cation_Table, detail::Bvel_Rows, [](const auto& r) { return To_Record(r); });
+}
+void Free_Bvel_Cation_Table() { Release_Table(Bvel_Cation_Table); }
+
+void Fill_Bond_Valence_Table() {
+    Fill_Table(Bond_Valence_Table, detail::Bond_Valence_Rows, [](const auto& r) { return To_Record(r); });
+}
+void Free_Bond_Valence_Table() { Release_Table(Bond_Valence_Table); }
+
+void Fill_Bond_Valence_Cutoff_Table() {
+    Fill_Table(Bond_Valence_Cutoff_Table, detail::Bond_Valence_Cutoff_Rows, [](const auto& r) { return To_Record(r); });
+}
+void Free_Bond_Valence_Cutoff_Table() { Release_Table(Bond_Valence_Cutoff_Table); }
+
+// An entry holds a parameter when it names its source; R0 is tested too, so that an entry a
+// user has zeroed by hand does not count either.
+bool Has_Parameter(const Bond_Valence_Data_Type& row, int column) {
+    if (!Valid_Column(column)) return false;
+    const auto j = static_cast<std::size_t>(column - 1);
+    return row.Ref_Index[j] != 0 && row.R0[j] > 0.0f;
+}
+
+bool Has_Parameter(const Bond_Valence_Cutoff_Data_Type& row, int column) {
+    if (!Valid_Column(column)) return false;
+    const auto j = static_cast<std::size_t>(column - 1);
+    return row.Ref_Index[j] != 0 && row.R0[j] > 0.0f && row.B[j] > 0.0f;
+}
+
+int Ion_Data_Row(std::string_view symbol) {
+    if (Ion_Data_Table.empty()) Fill_Ion_Data_Table();
+    const int k = First_Row(Ion_Data_Table, symbol, Ion_Symbol_Length,
+                            [](const Ion_Data_Type& r) -> std::string_view { return r.Ion_Symbol; });
+    return k > 0 && Ion_Has_Values(Ion_Data_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bvel_Cation_Row(std::string_view symbol) {
+    if (Bvel_Cation_Table.empty()) Fill_Bvel_Cation_Table();
+    const int k = First_Row(Bvel_Cation_Table, symbol, Bvel_Cation_Symbol_Length,
+                            [](const Bvel_Cation_Data_Type& r) -> std::string_view { return r.Cation_Symbol; });
+    return k > 0 && Bvel_Has_Values(Bvel_Cation_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bond_Valence_Row(std::string_view cation) {
+    if (Bond_Valence_Table.empty()) Fill_Bond_Valence_Table();
+    const int k = First_Row(Bond_Valence_Table, cation, Ion_Symbol_Length,
+                            [](const Bond_Valence_Data_Type& r) -> std::string_view { return r.Cation; });
+    return k > 0 && Has_Any_Parameter(Bond_Valence_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bond_Valence_Cutoff_Row(std::string_view cation) {
+    if (Bond_Valence_Cutoff_Table.empty()) Fill_Bond_Valence_Cutoff_Table();
+    const int k = First_Row(Bond_Valence_Cutoff_Table, cation, Ion_Symbol_Length,
+                            [](const Bond_Valence_Cutoff_Data_Type& r) -> std::string_view { return r.Cation; });
+    return k > 0 && Has_Any_Parameter(Bond_Valence_Cutoff_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
+}
+
+int Bond_Valence_Anion_Column(std::string_view anion) {
+    for (std::size_t j = 0; j < Bond_Valence_Anions.size(); ++j) {
+        if (Key_Equals(Bond_Valence_Anions[j], anion, Ion_Symbol_Length)) return static_cast<int>(j + 1);
+    }
+    return 0;
+}
+
+}  // namespace LTMD_Bond_Valence_Data
