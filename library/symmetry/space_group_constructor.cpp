@@ -28,7 +28,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
-std::string trimmed(std::string_view s) { return std::string(Trim_Right(s)); }
 
 // Blank-padded comparison of the first `width` characters.
 bool equal_padded(std::string_view a, std::string_view b, std::size_t width) {
@@ -57,13 +56,12 @@ int find_exact_hm(std::string_view working) {
 int find_by_hm(std::string_view working) {
     const int exact = find_exact_hm(working);
     if (exact > 0) return exact;
-    const std::string key = trimmed(working.substr(0, std::min(working.size(), Data::Setting_HM_Length)));
+    const std::string key = std::string(Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length))));
     const std::size_t colon = key.find(':');
     if (colon == std::string::npos) return -1;
-    std::string choice = key.substr(colon + 1);
-    choice.erase(0, std::min(choice.find_first_not_of(' '), choice.size()));
+    const std::string choice(Trim_Blanks(std::string_view(key).substr(colon + 1)));
     if (choice != "2" && choice != "H") return -1;
-    const std::string base = trimmed(key.substr(0, colon));
+    const std::string base = std::string(Trim_Right(key.substr(0, colon)));
     const int row = find_exact_hm(base);
     if (row < 1) return -1;
     const bool named_by_code = entry_at(row).Setting_Code.starts_with(choice);
@@ -132,11 +130,11 @@ void fill_from_entry(Symmetry_Group_Type& g, int index) {
     const LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
     const auto& e = entry_at(index);
     g.IT_Number = e.IT_Number;
-    g.HM_Symbol = trimmed(e.HM_Symbol);
-    g.Hall_Symbol = trimmed(e.Hall_Symbol);
+    g.HM_Symbol = std::string(Trim_Right(e.HM_Symbol));
+    g.Hall_Symbol = std::string(Trim_Right(e.Hall_Symbol));
     Laue_Class_Symbol(e.Laue_Class, g.Laue_Class);
     Point_Group_Symbol(e.Point_Group, g.Point_Group);
-    g.Setting_Choice = trimmed(e.Setting_Code);
+    g.Setting_Choice = std::string(Trim_Right(e.Setting_Code));
     for (int i = 0; i < 3; ++i) {
         g.Asym_Unit[i][0] = float(e.Asym_Unit_Limits[i]) / 24.0f;
         g.Asym_Unit[i][1] = float(e.Asym_Unit_Limits[i + 3]) / 24.0f;
@@ -156,7 +154,7 @@ void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool wi
     if (with_crystal_system && r.crystal_system >= 1 && r.crystal_system <= 7)
         g.Crystal_System = std::string(Crystal_System_Names[std::size_t(r.crystal_system - 1)]);
     g.Lattice_Type = Working_Lattice.Letter == ' ' ? std::string() : std::string(1, Working_Lattice.Letter);
-    g.Lattice_Symbol = trimmed(r.lattice_symbol);
+    g.Lattice_Symbol = std::string(Trim_Right(r.lattice_symbol));
     // A trigonal group whose threefold axis permutes the cell axes (no hexagonal-type axes) is
     // on rhombohedral axes: its cell is primitive, lattice type P with one lattice point, but
     // its Bravais lattice is the rhombohedral one of the hexagonal family, hR (International
@@ -263,7 +261,7 @@ void fill_wyckoff(Symmetry_Group_Type& g) {
     for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
         Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(k)];
         orbit = Wyckoff_Orbit_Type{};
-        const std::string rep = trimmed(entry->Orbit_Representatives[std::size_t(k)]);
+        const std::string rep = std::string(Trim_Right(entry->Orbit_Representatives[std::size_t(k)]));
         if (rep.empty()) continue;
         if (!orbit_positions(g, orbit, rep, last_op)) overflow = true;
         orbit.Multiplicity = g.Num_Lattice_Points * orbit.Num_Positions;
@@ -330,7 +328,7 @@ bool choose_without_mode(Build& b, bool force_hall) {
             return false;
         }
         b.index = find_by_number(number);
-        if (b.index > 0) Working_Symbol = trimmed(entry_at(b.index).Hall_Symbol);
+        if (b.index > 0) Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
         Working_Mode = "HAL";
         return true;
     }
@@ -339,7 +337,7 @@ bool choose_without_mode(Build& b, bool force_hall) {
         Working_Mode = "HMS";
         if (force_hall || special_setting(b.index)) {
             Working_Mode = "HAL";
-            Working_Symbol = trimmed(entry_at(b.index).Hall_Symbol);
+            Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
         }
         return true;
     }
@@ -477,7 +475,7 @@ bool build_from_hall(Build& b) {
     if (b.index >= 1)
         fill_from_entry(group, b.index);
     else
-        group.Hall_Symbol = trimmed(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20)));
+        group.Hall_Symbol = std::string(Trim_Right(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20))));
     finish_lattice(group, r);
     group.Setting_Text = "Generated from Hall symbol";
     group.Num_Gen = std::max(0, r.num_gen);
@@ -492,7 +490,7 @@ bool build_from_hm(Build& b) {
     const bool suffix = b.passed.find(':') != std::string::npos;
     Working_Centre = {0.0f, 0.0f, 0.0f};
     if (suffix && b.index >= 1) {
-        Working_Symbol = trimmed(entry_at(b.index).Hall_Symbol);
+        Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
         Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
                                b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
         fill_from_entry(group, b.index);
@@ -506,7 +504,7 @@ bool build_from_hm(Build& b) {
             fill_from_entry(group, b.index);
             group.Num_Gen = hm_generator_count(group.IT_Number);
         } else {
-            group.HM_Symbol = trimmed(b.passed);
+            group.HM_Symbol = std::string(Trim_Right(b.passed));
             group.Num_Gen = 0;
         }
         group.Setting_Text = "IT (Generated from Hermann-Mauguin symbol)";
@@ -533,11 +531,11 @@ bool build_from_itc_generators(Build& b) {
     std::string list;
     LTMD_Group_Symbols_Data::IT_Generator_String(Working_Symbol, list, 130);
     if (LTMD_Group_Symbols_Data::Group_Symbols_Data_Error) {
-        Set_Space_Group_Error(" Problems in SpaceGroup: " + trimmed(Working_Symbol) +
+        Set_Space_Group_Error(" Problems in SpaceGroup: " + std::string(Trim_Right(Working_Symbol)) +
                               " => the HM symbol or the number is incorrect ");
         return false;
     }
-    Working_Generator = trimmed(Working_Symbol);
+    Working_Generator = std::string(Trim_Right(Working_Symbol));
     const std::vector<std::string> texts = split_generator_string(list);
     const int k = std::min<int>(static_cast<int>(texts.size()), Max_Working_Operators);
     if (!read_working_operators(texts, k)) return false;
@@ -552,7 +550,7 @@ bool build_from_itc_generators(Build& b) {
         fill_from_entry(group, b.index);
         group.Setting_Text = "Generated from explicit IT generators";
     } else {
-        group.HM_Symbol = trimmed(b.passed);
+        group.HM_Symbol = std::string(Trim_Right(b.passed));
     }
     finish_lattice(group, r);
     group.Num_Gen = std::max(0, r.num_gen);
@@ -660,7 +658,7 @@ void identify(Build& b) {
     if (b.index < 1) Laue_And_Point_Group(group, group.Laue_Class, group.Point_Group);
 
     if (group.Centric_Code == 0 && b.mode != Build_Mode::FIX && num_ops < group.Multiplicity) {
-        std::string text = trimmed(group.Centrosymmetry_Text) + "  Gen(-1):" + group.SYMOPSYMB[std::size_t(num_ops)];
+        std::string text = std::string(Trim_Right(group.Centrosymmetry_Text)) + "  Gen(-1):" + group.SYMOPSYMB[std::size_t(num_ops)];
         cut(text, 80);
         group.Centrosymmetry_Text = text;
     }
