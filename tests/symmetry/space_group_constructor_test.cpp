@@ -189,7 +189,7 @@ TEST_F(Constructor, Failures) {
         const char* symbol;
         std::optional<std::string_view> mode;
         std::optional<Texts> generators;
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases = {
         {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
@@ -215,6 +215,13 @@ TEST_F(Constructor, Failures) {
         {"", "GEN", Texts{"x,x,z"},
          "The matrix corresponding to a generator has a determinant with absolute value different of 1.0"},
         {"Q 1", "HAL", std::nullopt, " IBRAVL is Equal Zero"},
+        // Operator texts the reader refuses never reach the operator list.
+        {"P", "FIX", Texts{"x,y,z", "x,y,2/3z"},
+         " A coefficient of x, y or z must be a whole number in operator string: x,y,2/3z"},
+        {"P", "FIX", Texts{"x,y,z", "-x,-y,z+1" + std::string(42, '0')},
+         " A translation out of range in operator string: -x,-y,z+1" + std::string(42, '0')},
+        {"", "GEN", Texts{"-x,-y,z+1/2+1/3"},
+         " More than one translation in one operator component: -x,-y,z+1/2+1/3"},
     };
     for (const Case& c : cases) {
         Symmetry_Group_Type g;
