@@ -28,7 +28,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
-
 // Blank-padded comparison of the first `width` characters.
 bool equal_padded(std::string_view a, std::string_view b, std::size_t width) {
     for (std::size_t i = 0; i < width; ++i) {
