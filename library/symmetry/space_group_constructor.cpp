@@ -512,7 +512,7 @@ bool build_from_hm(Build& b) {
     return true;
 }
 
-// The generator texts of a tabulated string: the pieces between its ";".
+// The generator texts of a tabulated string: the texts between its ";".
 std::vector<std::string> split_generator_string(const std::string& list) {
     std::vector<std::string> texts;
     std::size_t from = 0;
