@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_Group_Symbols_Data {
@@ -25,7 +26,7 @@ std::string generator_list(const std::string& entry, std::size_t length) {
     std::string list = entry.size() > Generator_List_Start ? entry.substr(Generator_List_Start) : std::string();
     if (list.size() > Generator_List_Length) list.resize(Generator_List_Length);
     if (list.size() > length) list.resize(length);
-    while (!list.empty() && list.back() == ' ') list.pop_back();
+    list.resize(LTMD_Text_Utilities::Trim_Right(list).size());
     return list;
 }
 

@@ -6,6 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
@@ -21,18 +24,9 @@ namespace LTMD_Space_Group_Operations {
 namespace {
 
 namespace Data = LTMD_Group_Symbols_Data;
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return u;
-}
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Upper_Case_Copy;
 
 // Blank-padded comparison of the first `width` characters.
 bool equal_padded(std::string_view a, std::string_view b, std::size_t width) {
@@ -61,13 +55,12 @@ int find_exact_hm(std::string_view working) {
 int find_by_hm(std::string_view working) {
     const int exact = find_exact_hm(working);
     if (exact > 0) return exact;
-    const std::string key = trimmed(working.substr(0, std::min(working.size(), Data::Setting_HM_Length)));
+    const std::string key = std::string(Trim_Right(working.substr(0, std::min(working.size(), Data::Setting_HM_Length))));
     const std::size_t colon = key.find(':');
     if (colon == std::string::npos) return -1;
-    std::string choice = key.substr(colon + 1);
-    choice.erase(0, std::min(choice.find_first_not_of(' '), choice.size()));
+    const std::string choice(Trim_Blanks(std::string_view(key).substr(colon + 1)));
     if (choice != "2" && choice != "H") return -1;
-    const std::string base = trimmed(key.substr(0, colon));
+    const std::string base = std::string(Trim_Right(key.substr(0, colon)));
     const int row = find_exact_hm(base);
     if (row < 1) return -1;
     const bool named_by_code = entry_at(row).Setting_Code.starts_with(choice);
@@ -77,7 +70,7 @@ int find_by_hm(std::string_view working) {
 
 int find_by_hall(std::string_view working) {
     for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k)
-        if (equal_padded(upper(Data::SPGR_INFO[k].Hall_Symbol), working, Data::Setting_Hall_Length)) return int(k) + 1;
+        if (equal_padded(Upper_Case_Copy(Data::SPGR_INFO[k].Hall_Symbol), working, Data::Setting_Hall_Length)) return int(k) + 1;
     return -1;
 }
 
@@ -119,7 +112,7 @@ int hm_generator_count(int it) {
 
 void cut(std::string& s, std::size_t length) {
     if (s.size() > length) s.resize(length);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(Trim_Right(s).size());
 }
 
 Vec3<float> wrapped(const Vec3<float>& v) {
@@ -133,23 +126,17 @@ Vec3<float> wrapped(const Vec3<float>& v) {
 
 // Fill from a settings-table entry; keeps an error already in the pair.
 void fill_from_entry(Symmetry_Group_Type& g, int index) {
-    const bool failed = Space_Group_Error;
-    const std::string message = Space_Group_Error_Message;
+    const LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
     const auto& e = entry_at(index);
     g.IT_Number = e.IT_Number;
-    g.HM_Symbol = trimmed(e.HM_Symbol);
-    g.Hall_Symbol = trimmed(e.Hall_Symbol);
+    g.HM_Symbol = std::string(Trim_Right(e.HM_Symbol));
+    g.Hall_Symbol = std::string(Trim_Right(e.Hall_Symbol));
     Laue_Class_Symbol(e.Laue_Class, g.Laue_Class);
     Point_Group_Symbol(e.Point_Group, g.Point_Group);
-    g.Setting_Choice = trimmed(e.Setting_Code);
+    g.Setting_Choice = std::string(Trim_Right(e.Setting_Code));
     for (int i = 0; i < 3; ++i) {
         g.Asym_Unit[i][0] = float(e.Asym_Unit_Limits[i]) / 24.0f;
         g.Asym_Unit[i][1] = float(e.Asym_Unit_Limits[i + 3]) / 24.0f;
-    }
-    if (failed) {
-        Set_Space_Group_Error(message);
-    } else {
-        Clear_Space_Group_Error();
     }
 }
 
@@ -166,7 +153,7 @@ void finish_lattice(Symmetry_Group_Type& g, const Interpreter_Result& r, bool wi
     if (with_crystal_system && r.crystal_system >= 1 && r.crystal_system <= 7)
         g.Crystal_System = std::string(Crystal_System_Names[std::size_t(r.crystal_system - 1)]);
     g.Lattice_Type = Working_Lattice.Letter == ' ' ? std::string() : std::string(1, Working_Lattice.Letter);
-    g.Lattice_Symbol = trimmed(r.lattice_symbol);
+    g.Lattice_Symbol = std::string(Trim_Right(r.lattice_symbol));
     // A trigonal group whose threefold axis permutes the cell axes (no hexagonal-type axes) is
     // on rhombohedral axes: its cell is primitive, lattice type P with one lattice point, but
     // its Bravais lattice is the rhombohedral one of the hexagonal family, hR (International
@@ -207,7 +194,55 @@ void clear_working_operators() {
     Working_Lattice = Working_Lattice_Type{};
 }
 
-// The special Wyckoff orbits of the table entry of the group's symbol.
+// Positions of one orbit: the images of the representative under operators 2..last_op,
+// each stored unless it or one of its centred copies is stored already. False when the
+// orbit would need more positions than the record holds.
+bool orbit_positions(const Symmetry_Group_Type& g, Wyckoff_Orbit_Type& orbit, const std::string& representative,
+                     int last_op) {
+    orbit.Num_Positions = 1;
+    orbit.Positions[0] = representative;
+    Mat3<int> mi{};
+    Vec3<float> t{};
+    Read_Operator_Text(representative, 1, mi, &t, false);
+    auto stored = [&](const std::string& s) {
+        for (int p = 0; p < orbit.Num_Positions; ++p)
+            if (orbit.Positions[std::size_t(p)] == s) return true;
+        return false;
+    };
+    for (int j = 1; j < last_op; ++j) {
+        const Symmetry_Operator_Type& op = g.SYMOP[std::size_t(j)];
+        Mat3<float> im{};
+        Vec3<float> it{};
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 3; ++b) {
+                float s = 0.0f;
+                for (int c = 0; c < 3; ++c) s += float(op.Rotation[a][c]) * float(mi[c][b]);
+                im[a][b] = s;
+            }
+            float s = op.Translation[a];
+            for (int c = 0; c < 3; ++c) s += float(op.Rotation[a][c]) * t[c];
+            it[a] = s;
+        }
+        it = wrapped(it);
+        std::string text;
+        Operator_Text_From_Real_Matrix(im, it, text, 40);
+        bool known = stored(text);
+        for (int c = 1; c < g.Num_Lattice_Points && !known; ++c) {
+            const Vec3<float>& v = g.Centring_Vectors[std::size_t(c)];
+            std::string ct;
+            Operator_Text_From_Real_Matrix(im, wrapped({it[0] + v[0], it[1] + v[1], it[2] + v[2]}), ct, 40);
+            known = stored(ct);
+        }
+        if (known) continue;
+        if (orbit.Num_Positions >= Max_Orbit_Positions) return false;
+        orbit.Positions[std::size_t(orbit.Num_Positions++)] = text;
+    }
+    return true;
+}
+
+// The special Wyckoff orbits of the table entry of the group's symbol. The representatives
+// are read without the determinant check; the pair of the caller is kept unless an orbit
+// overflows.
 void fill_wyckoff(Symmetry_Group_Type& g) {
     const Data::Wyckoff_Orbits_Entry_Type* entry = nullptr;
     for (const auto& w : Data::Wyckoff_Orbits_Table)
@@ -217,8 +252,7 @@ void fill_wyckoff(Symmetry_Group_Type& g) {
         }
     if (!entry) return;
 
-    const bool failed = Space_Group_Error;
-    const std::string message = Space_Group_Error_Message;
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
     bool overflow = false;
     const int points = std::max(g.Num_Lattice_Points, 1);
     const int last_op = std::min(g.Multiplicity / points, static_cast<int>(g.SYMOP.size()));
@@ -226,270 +260,349 @@ void fill_wyckoff(Symmetry_Group_Type& g) {
     for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
         Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(k)];
         orbit = Wyckoff_Orbit_Type{};
-        const std::string rep = trimmed(entry->Orbit_Representatives[std::size_t(k)]);
+        const std::string rep = std::string(Trim_Right(entry->Orbit_Representatives[std::size_t(k)]));
         if (rep.empty()) continue;
-        orbit.Num_Positions = 1;
-        orbit.Positions[0] = rep;
-        Mat3<int> mi{};
-        Vec3<float> t{};
-        Read_Operator_Text(rep, 1, mi, &t, false);
-        Mat3<float> m{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = float(mi[i][j]);
-
-        for (int j = 1; j < last_op; ++j) {
-            const Symmetry_Operator_Type& op = g.SYMOP[std::size_t(j)];
-            Mat3<float> im{};
-            Vec3<float> it{};
-            for (int a = 0; a < 3; ++a) {
-                for (int b = 0; b < 3; ++b) {
-                    float s = 0.0f;
-                    for (int c = 0; c < 3; ++c) s += float(op.Rotation[a][c]) * m[c][b];
-                    im[a][b] = s;
-                }
-                float s = op.Translation[a];
-                for (int c = 0; c < 3; ++c) s += float(op.Rotation[a][c]) * t[c];
-                it[a] = s;
-            }
-            it = wrapped(it);
-            std::string text;
-            Operator_Text_From_Real_Matrix(im, it, text, 40);
-            auto stored = [&](const std::string& s) {
-                for (int p = 0; p < orbit.Num_Positions; ++p)
-                    if (orbit.Positions[std::size_t(p)] == s) return true;
-                return false;
-            };
-            bool known = stored(text);
-            for (int c = 1; c < g.Num_Lattice_Points && !known; ++c) {
-                const Vec3<float>& v = g.Centring_Vectors[std::size_t(c)];
-                std::string ct;
-                Operator_Text_From_Real_Matrix(im, wrapped({it[0] + v[0], it[1] + v[1], it[2] + v[2]}), ct, 40);
-                known = stored(ct);
-            }
-            if (known) continue;
-            if (orbit.Num_Positions >= Max_Orbit_Positions) {
-                overflow = true;
-                break;
-            }
-            orbit.Positions[std::size_t(orbit.Num_Positions++)] = text;
-        }
+        if (!orbit_positions(g, orbit, rep, last_op)) overflow = true;
         orbit.Multiplicity = g.Num_Lattice_Points * orbit.Num_Positions;
     }
-    if (overflow)
-        Set_Space_Group_Error(" A Wyckoff orbit has more than 48 positions");
-    else if (failed)
-        Set_Space_Group_Error(message);
-    else
-        Clear_Space_Group_Error();
+    if (overflow) {
+        saved.Release();
+        Set_Space_Group_Error(" A Wyckoff orbit has more than " + std::to_string(Max_Orbit_Positions) + " positions");
+    }
 }
 
-}  // namespace
+// The five ways of building a group; the mode text itself is kept in Working_Mode.
+enum class Build_Mode { HMS, HAL, ITC, GEN, FIX, Unknown };
 
-void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
-                    std::optional<std::span<const std::string>> generators, std::optional<int> generator_count,
-                    std::optional<std::string_view> mode, std::optional<bool> force_hall) {
-    // A. Reset.
-    group = Symmetry_Group_Type{};
+Build_Mode build_mode_of(std::string_view text) {
+    if (text == "HMS") return Build_Mode::HMS;
+    if (text == "HAL") return Build_Mode::HAL;
+    if (text == "ITC") return Build_Mode::ITC;
+    if (text == "GEN") return Build_Mode::GEN;
+    if (text == "FIX") return Build_Mode::FIX;
+    return Build_Mode::Unknown;
+}
+
+// One build in progress: the arguments, the chosen mode and settings-table entry, and what
+// the interpreter delivered.
+struct Build {
+    std::string_view symbol;  // as passed
+    std::string passed;       // its first 20 characters, case as passed
+    Symmetry_Group_Type& group;
+    std::optional<std::span<const std::string>> generators;
+    std::optional<int> generator_count;
+    Build_Mode mode = Build_Mode::Unknown;
+    int index = -1;              // settings-table entry 1-612, -1 when none
+    bool hall_fallback = false;  // no mode, found in no table: read as a Hall symbol
+    Interpreter_Result result;
+
+    std::span<Mat3<int>> rotations() { return std::span<Mat3<int>>(Working_Operators.Rotations); }
+    std::span<Vec3<float>> translations() { return std::span<Vec3<float>>(Working_Operators.Translations); }
+};
+
+// A. Reset: the record to its defaults, the tables loaded, the working data emptied.
+void reset_build(Build& b) {
+    b.group = Symmetry_Group_Type{};
     Clear_Space_Group_Error();
     if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
     if (Data::Wyckoff_Orbits_Table.empty()) Data::Fill_Wyckoff_Orbits_Table();
     Working_Mode = "   ";
-    Working_Symbol = upper(symbol.substr(0, 20));
+    Working_Symbol = Upper_Case_Copy(b.symbol.substr(0, 20));
     Working_Generator.clear();
     clear_working_operators();
+}
 
-    // B. Mode and settings-table entry.
-    int index = -1;
-    std::string working_mode;
-    if (!mode) {
-        std::array<float, 4> values{};
-        std::array<int, 4> integers{};
-        int count = 0;
-        LTMD_Text_Utilities::GETNUM(Working_Symbol, values, integers, count);
-        if (!LTMD_Text_Utilities::Text_Utilities_Error && count == 1) {
-            const int number = integers[0];
-            if (number < 1 || number > 230) {
-                Set_Space_Group_Error(" Number of Space Group out of limits");
-                return;
-            }
-            index = find_by_number(number);
-            if (index > 0) Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
-            working_mode = "HAL";
-        } else {
-            index = find_by_hm(Working_Symbol);
-            if (index > 0) {
-                working_mode = "HMS";
-                if (force_hall) {
-                    working_mode = "HAL";
-                    Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
-                }
-                if (working_mode == "HMS" && special_setting(index)) {
-                    working_mode = "HAL";
-                    Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
-                }
-            } else {
-                index = find_by_hall(Working_Symbol);
-                if (index > 0)
-                    working_mode = "HAL";
-                else
-                    working_mode = generators ? "GEN" : "HAL";
-            }
-        }
-    } else {
-        working_mode = upper(mode->substr(0, 3));
-        if (working_mode == "HMS") {
-            index = find_by_hm(Working_Symbol);
-        } else if (working_mode == "ITC") {
-            int number = 0;
-            if (read_integer(std::string_view(Working_Symbol).substr(0, 12), number))
-                index = find_by_number(number);
-            else
-                index = find_by_hm(Working_Symbol);
-        } else if (working_mode == "HAL") {
-            index = find_by_hall(Working_Symbol);
-        }
-    }
-    Working_Mode = working_mode;
-
-    // C. Building by mode.
-    Interpreter_Result r;
-    auto rotations = std::span<Mat3<int>>(Working_Operators.Rotations);
-    auto translations = std::span<Vec3<float>>(Working_Operators.Translations);
-    const std::string passed = std::string(symbol.substr(0, 20));
-
-    auto given_count = [&](int& n) {
-        n = std::max(*generator_count, 0);
-        if (n > static_cast<int>(generators->size())) {
-            Set_Space_Group_Error(" The number of generators exceeds the texts given");
+// B1. No mode: a number names the first setting of its group, a Hermann-Mauguin or a Hall
+// symbol of the table its setting; anything else is read as a Hall symbol (or, with
+// generators, closed from them).
+bool choose_without_mode(Build& b, bool force_hall) {
+    std::array<float, 4> values{};
+    std::array<int, 4> integers{};
+    int count = 0;
+    LTMD_Text_Utilities::GETNUM(Working_Symbol, values, integers, count);
+    if (!LTMD_Text_Utilities::Text_Utilities_Error && count == 1) {
+        const int number = integers[0];
+        if (number < 1 || number > 230) {
+            Set_Space_Group_Error(" Number of Space Group out of limits");
             return false;
         }
+        b.index = find_by_number(number);
+        if (b.index > 0) Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
+        Working_Mode = "HAL";
         return true;
-    };
+    }
+    b.index = find_by_hm(Working_Symbol);
+    if (b.index > 0) {
+        Working_Mode = "HMS";
+        if (force_hall || special_setting(b.index)) {
+            Working_Mode = "HAL";
+            Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
+        }
+        return true;
+    }
+    b.index = find_by_hall(Working_Symbol);
+    if (b.index > 0) {
+        Working_Mode = "HAL";
+    } else {
+        Working_Mode = b.generators ? "GEN" : "HAL";
+        b.hall_fallback = !b.generators;
+    }
+    return true;
+}
 
-    if (working_mode == "FIX") {
-        if (!generators || !generator_count) {
-            Set_Space_Group_Error(" Generators should be provided if FIX option is Used");
-            return;
-        }
-        int n = 0;
-        if (!given_count(n)) return;
-        if (n > Max_Operators) {
-            Set_Space_Group_Error(" A fixed operator list holds at most 192 operators");
-            return;
-        }
-        if (!read_working_operators(*generators, n)) return;
-        char letter = ' ';
-        Vec3<float> centre{};
-        Lattice_From_Operators(r.crystal_system, r.centric_code, r.lattice_index, n, rotations, translations,
-                               r.lattice_symbol, centre, letter, symbol.empty() ? ' ' : symbol[0]);
-        Working_Centre = centre;
-        r.num_ops = n;
-        group.HM_Symbol = "unknown";
-        group.Hall_Symbol = "unknown";
-        group.Setting_Choice = "Fixed";  // "Fixed symmetry operators (no info)" cut to five characters
-        group.Setting_Text = "Non-Conventional (user-given operators)";
-        group.Num_Gen = std::max(0, n - 1);
-        finish_lattice(group, r, false);
-    } else if (working_mode == "GEN") {
-        if (!generators || !generator_count) {
-            Set_Space_Group_Error(" Generators should be provided in GEN calling Set_SpaceGroup");
-            return;
-        }
-        int n = 0;
-        if (!given_count(n)) return;
-        if (n > Max_Working_Operators) {
-            Set_Space_Group_Error(" At most 384 generators are read");
-            return;
-        }
-        for (int k = 0; k < n; ++k) {
-            bool valid = false;
-            Operator_Element_Symbol((*generators)[std::size_t(k)], valid);
-            if (!valid) return;
-        }
-        group.Num_Ops = n;
-        group.Num_Gen = n;
-        Generalised_Hall_From_Generators(*generators, n, group.Generalised_Hall);
-        if (!read_working_operators(*generators, n)) return;
-        r.num_ops = n;
-        Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                       translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
-        finish_lattice(group, r);
-        group.Setting_Text = "Non-Conventional (user-given operators)";
-        group.Num_Gen = std::max(0, r.num_gen);
-    } else if (working_mode == "HAL") {
-        Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations, translations,
-                               r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
-        if (index >= 1)
-            fill_from_entry(group, index);
+// B2. Mode given: its first three characters, upper-cased, and the entry it names.
+void choose_with_mode(Build& b, std::string_view mode) {
+    Working_Mode = Upper_Case_Copy(mode.substr(0, 3));
+    b.mode = build_mode_of(Working_Mode);
+    if (b.mode == Build_Mode::HMS) {
+        b.index = find_by_hm(Working_Symbol);
+    } else if (b.mode == Build_Mode::ITC) {
+        int number = 0;
+        if (read_integer(std::string_view(Working_Symbol).substr(0, 12), number))
+            b.index = find_by_number(number);
         else
-            group.Hall_Symbol = trimmed(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20)));
-        finish_lattice(group, r);
+            b.index = find_by_hm(Working_Symbol);
+    } else if (b.mode == Build_Mode::HAL) {
+        b.index = find_by_hall(Working_Symbol);
+    }
+}
+
+// B. Mode and settings-table entry.
+bool choose_setting(Build& b, std::optional<std::string_view> mode, std::optional<bool> force_hall) {
+    if (mode) {
+        choose_with_mode(b, *mode);
+        return true;
+    }
+    if (!choose_without_mode(b, force_hall.has_value())) return false;
+    b.mode = build_mode_of(Working_Mode);
+    return true;
+}
+
+// The number of generator texts to read, refused when beyond the texts given or `limit`.
+bool given_count(const Build& b, int limit, std::string_view limit_message, int& n) {
+    n = std::max(*b.generator_count, 0);
+    if (n > static_cast<int>(b.generators->size())) {
+        Set_Space_Group_Error(" The number of generators exceeds the texts given");
+        return false;
+    }
+    if (n > limit) {
+        Set_Space_Group_Error(limit_message);
+        return false;
+    }
+    return true;
+}
+
+// C1. "FIX": the texts are the whole operator list; the lattice comes from its translations.
+bool build_fixed(Build& b) {
+    if (!b.generators || !b.generator_count) {
+        Set_Space_Group_Error(" Generators should be provided if FIX option is Used");
+        return false;
+    }
+    int n = 0;
+    if (!given_count(b, Max_Operators,
+                     " A fixed operator list holds at most " + std::to_string(Max_Operators) + " operators", n))
+        return false;
+    if (!read_working_operators(*b.generators, n)) return false;
+    Interpreter_Result& r = b.result;
+    char letter = ' ';
+    Vec3<float> centre{};
+    Lattice_From_Operators(r.crystal_system, r.centric_code, r.lattice_index, n, b.rotations(), b.translations(),
+                           r.lattice_symbol, centre, letter, b.symbol.empty() ? ' ' : b.symbol[0]);
+    Working_Centre = centre;
+    r.num_ops = n;
+    Symmetry_Group_Type& group = b.group;
+    group.HM_Symbol = "unknown";
+    group.Hall_Symbol = "unknown";
+    group.Setting_Choice = "Fixed";  // "Fixed symmetry operators (no info)" cut to five characters
+    group.Setting_Text = "Non-Conventional (user-given operators)";
+    group.Num_Gen = std::max(0, n - 1);
+    finish_lattice(group, r, false);
+    return true;
+}
+
+// C2. "GEN": user generators, checked one by one, closed into a group.
+bool build_from_generators(Build& b) {
+    if (!b.generators || !b.generator_count) {
+        Set_Space_Group_Error(" Generators should be provided in GEN calling Set_SpaceGroup");
+        return false;
+    }
+    int n = 0;
+    if (!given_count(b, Max_Working_Operators,
+                     " At most " + std::to_string(Max_Working_Operators) + " generators are read", n))
+        return false;
+    for (int k = 0; k < n; ++k) {
+        bool valid = false;
+        Operator_Element_Symbol((*b.generators)[std::size_t(k)], valid);
+        if (!valid) return false;
+    }
+    Symmetry_Group_Type& group = b.group;
+    group.Num_Ops = n;
+    group.Num_Gen = n;
+    Generalised_Hall_From_Generators(*b.generators, n, group.Generalised_Hall);
+    if (!read_working_operators(*b.generators, n)) return false;
+    Interpreter_Result& r = b.result;
+    r.num_ops = n;
+    Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
+                                   b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
+    finish_lattice(group, r);
+    group.Setting_Text = "Non-Conventional (user-given operators)";
+    group.Num_Gen = std::max(0, r.num_gen);
+    return true;
+}
+
+// A text that was found in no table and fails as a Hall symbol fails both readings: the
+// message says so, quoting the text, and keeps the Hall interpreter's reason (without the
+// symbol it ends with, which the message quotes already).
+void report_both_readings_failed(const Build& b) {
+    if (!b.hall_fallback || !Space_Group_Error) return;
+    std::string reason = Space_Group_Error_Message;
+    const std::string quoted = ": " + std::string(Trim_Blanks(Working_Symbol));
+    if (reason.ends_with(quoted)) reason.resize(reason.size() - quoted.size());
+    for (std::string_view tail : {" in the Hall symbol", " in Hall symbol"})
+        if (reason.ends_with(tail)) reason.resize(reason.size() - tail.size());
+    Set_Space_Group_Error(" \"" + std::string(Trim_Blanks(b.passed)) +
+                          "\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol:" + reason);
+}
+
+// C3. "HAL": the working symbol read as a Hall symbol.
+bool build_from_hall(Build& b) {
+    Interpreter_Result& r = b.result;
+    Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
+                           b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
+    report_both_readings_failed(b);
+    Symmetry_Group_Type& group = b.group;
+    if (b.index >= 1)
+        fill_from_entry(group, b.index);
+    else
+        group.Hall_Symbol = std::string(Trim_Right(Working_Symbol.substr(0, std::min<std::size_t>(Working_Symbol.size(), 20))));
+    finish_lattice(group, r);
+    group.Setting_Text = "Generated from Hall symbol";
+    group.Num_Gen = std::max(0, r.num_gen);
+    return true;
+}
+
+// C4. "HMS": a tabulated setting with a ":" suffix through its Hall symbol, otherwise the
+// Hermann-Mauguin interpreter on the symbol as passed (suffix dropped).
+bool build_from_hm(Build& b) {
+    Interpreter_Result& r = b.result;
+    Symmetry_Group_Type& group = b.group;
+    const bool suffix = b.passed.find(':') != std::string::npos;
+    Working_Centre = {0.0f, 0.0f, 0.0f};
+    if (suffix && b.index >= 1) {
+        Working_Symbol = std::string(Trim_Right(entry_at(b.index).Hall_Symbol));
+        Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
+                               b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
+        fill_from_entry(group, b.index);
         group.Setting_Text = "Generated from Hall symbol";
         group.Num_Gen = std::max(0, r.num_gen);
-    } else if (working_mode == "HMS") {
-        const bool suffix = passed.find(':') != std::string::npos;
-        Working_Centre = {0.0f, 0.0f, 0.0f};
-        if (suffix && index >= 1) {
-            Working_Symbol = trimmed(entry_at(index).Hall_Symbol);
-            Group_From_Hall_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                   translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
-            fill_from_entry(group, index);
-            group.Setting_Text = "Generated from Hall symbol";
-            group.Num_Gen = std::max(0, r.num_gen);
-        } else {
-            Working_Symbol = suffix ? passed.substr(0, passed.find(':')) : passed;
-            Group_From_HM_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                 translations, r.lattice_symbol, Working_Symbol);
-            if (index >= 1) {
-                fill_from_entry(group, index);
-                group.Num_Gen = hm_generator_count(group.IT_Number);
-            } else {
-                group.HM_Symbol = trimmed(passed);
-                group.Num_Gen = 0;
-            }
-            group.Setting_Text = "IT (Generated from Hermann-Mauguin symbol)";
-        }
-        finish_lattice(group, r);
-    } else if (working_mode == "ITC") {
-        std::string list;
-        LTMD_Group_Symbols_Data::IT_Generator_String(Working_Symbol, list, 130);
-        if (LTMD_Group_Symbols_Data::Group_Symbols_Data_Error) {
-            Set_Space_Group_Error(" Problems in SpaceGroup: " + trimmed(Working_Symbol) +
-                                  " => the HM symbol or the number is incorrect ");
-            return;
-        }
-        Working_Generator = trimmed(Working_Symbol);
-        std::vector<std::string> texts;
-        std::size_t from = 0;
-        while (true) {
-            const std::size_t semicolon = list.find(';', from);
-            texts.push_back(list.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
-            if (semicolon == std::string::npos) break;
-            from = semicolon + 1;
-        }
-        const int k = std::min<int>(static_cast<int>(texts.size()), Max_Working_Operators);
-        if (!read_working_operators(texts, k)) return;
-        group.Num_Ops = k;
-        group.Num_Gen = k;
-        r.num_ops = k;
-        Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, rotations,
-                                       translations, r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
-        if (index >= 1) {
-            fill_from_entry(group, index);
-            group.Setting_Text = "Generated from explicit IT generators";
-        } else {
-            group.HM_Symbol = trimmed(passed);
-        }
-        finish_lattice(group, r);
-        group.Num_Gen = std::max(0, r.num_gen);
     } else {
-        Set_Space_Group_Error(" Problems in SpaceGroup");
-        return;
+        Working_Symbol = suffix ? b.passed.substr(0, b.passed.find(':')) : b.passed;
+        Group_From_HM_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
+                             b.translations(), r.lattice_symbol, Working_Symbol);
+        if (b.index >= 1) {
+            fill_from_entry(group, b.index);
+            group.Num_Gen = hm_generator_count(group.IT_Number);
+        } else {
+            group.HM_Symbol = std::string(Trim_Right(b.passed));
+            group.Num_Gen = 0;
+        }
+        group.Setting_Text = "IT (Generated from Hermann-Mauguin symbol)";
     }
+    finish_lattice(group, r);
+    return true;
+}
 
-    // D. Completion.
-    if (Space_Group_Error) return;
-    const bool fix = working_mode == "FIX";
+// The generator texts of a tabulated string: the texts between its ";".
+std::vector<std::string> split_generator_string(const std::string& list) {
+    std::vector<std::string> texts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t semicolon = list.find(';', from);
+        texts.push_back(list.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+        if (semicolon == std::string::npos) break;
+        from = semicolon + 1;
+    }
+    return texts;
+}
+
+// C5. "ITC": the tabulated generators of a number or symbol, closed into a group.
+bool build_from_itc_generators(Build& b) {
+    std::string list;
+    LTMD_Group_Symbols_Data::IT_Generator_String(Working_Symbol, list, 130);
+    if (LTMD_Group_Symbols_Data::Group_Symbols_Data_Error) {
+        Set_Space_Group_Error(" Problems in SpaceGroup: " + std::string(Trim_Right(Working_Symbol)) +
+                              " => the HM symbol or the number is incorrect ");
+        return false;
+    }
+    Working_Generator = std::string(Trim_Right(Working_Symbol));
+    const std::vector<std::string> texts = split_generator_string(list);
+    const int k = std::min<int>(static_cast<int>(texts.size()), Max_Working_Operators);
+    if (!read_working_operators(texts, k)) return false;
+    Symmetry_Group_Type& group = b.group;
+    Interpreter_Result& r = b.result;
+    group.Num_Ops = k;
+    group.Num_Gen = k;
+    r.num_ops = k;
+    Complete_Group_From_Generators(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
+                                   b.translations(), r.lattice_symbol, Working_Centre, r.num_gen, Working_Symbol);
+    if (b.index >= 1) {
+        fill_from_entry(group, b.index);
+        group.Setting_Text = "Generated from explicit IT generators";
+    } else {
+        group.HM_Symbol = std::string(Trim_Right(b.passed));
+    }
+    finish_lattice(group, r);
+    group.Num_Gen = std::max(0, r.num_gen);
+    return true;
+}
+
+// C. Building by mode; false when the build stops before its operators are complete.
+bool interpret(Build& b) {
+    bool built = false;
+    switch (b.mode) {
+        case Build_Mode::FIX: built = build_fixed(b); break;
+        case Build_Mode::GEN: built = build_from_generators(b); break;
+        case Build_Mode::HAL: built = build_from_hall(b); break;
+        case Build_Mode::HMS: built = build_from_hm(b); break;
+        case Build_Mode::ITC: built = build_from_itc_generators(b); break;
+        case Build_Mode::Unknown: Set_Space_Group_Error(" Problems in SpaceGroup"); return false;
+    }
+    return built && !Space_Group_Error;
+}
+
+// D5. The inverted copies (about the centre for code 0, the origin for code 2), then every
+// operator so far with each centring vector added, translations brought into the cell.
+void expand_operators(Symmetry_Group_Type& group, int num_ops) {
+    int m = num_ops;
+    if (group.Centric_Code == 0 || group.Centric_Code == 2) {
+        for (int i = 0; i < num_ops; ++i) {
+            const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
+            Symmetry_Operator_Type& inv = group.SYMOP[std::size_t(num_ops + i)];
+            for (int a = 0; a < 3; ++a)
+                for (int c = 0; c < 3; ++c) inv.Rotation[a][c] = -op.Rotation[a][c];
+            Vec3<float> t;
+            for (int a = 0; a < 3; ++a)
+                t[a] = group.Centric_Code == 0 ? 2.0f * group.Centre[a] - op.Translation[a] : -op.Translation[a];
+            inv.Translation = wrapped(t);
+        }
+        m = 2 * num_ops;
+    }
+    int next = m;
+    for (int c = 1; c < group.Num_Lattice_Points; ++c) {
+        const Vec3<float>& v = group.Centring_Vectors[std::size_t(c)];
+        for (int j = 0; j < m; ++j) {
+            const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j)];
+            Symmetry_Operator_Type& out = group.SYMOP[std::size_t(next++)];
+            out.Rotation = op.Rotation;
+            out.Translation = wrapped({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
+        }
+    }
+}
+
+// D1-D6. Completion: axes, multiplicity, the full operator list and its texts.
+bool complete_operators(Build& b) {
+    Symmetry_Group_Type& group = b.group;
+    const bool fix = b.mode == Build_Mode::FIX;
     const int num_ops = std::clamp(group.Num_Ops, 0, Max_Working_Operators);
     Working_Operators.Num_Operators = num_ops;
 
@@ -500,8 +613,9 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
     long multiplicity = num_ops;
     if (!fix) multiplicity = long(num_ops) * points * (group.Centric_Code == 1 ? 1 : 2);
     if (multiplicity > Max_Operators) {
-        Set_Space_Group_Error(" The space group would need more than 192 operators");
-        return;
+        Set_Space_Group_Error(" The space group would need more than " + std::to_string(Max_Operators) +
+                              " operators");
+        return false;
     }
     group.Multiplicity = static_cast<int>(multiplicity);
 
@@ -511,70 +625,69 @@ void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
         group.SYMOP[std::size_t(i)].Rotation = Working_Operators.Rotations[std::size_t(i)];
         group.SYMOP[std::size_t(i)].Translation = Working_Operators.Translations[std::size_t(i)];
     }
-    if (!fix) {
-        int m = num_ops;
-        if (group.Centric_Code == 0 || group.Centric_Code == 2) {
-            for (int i = 0; i < num_ops; ++i) {
-                const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
-                Symmetry_Operator_Type& inv = group.SYMOP[std::size_t(num_ops + i)];
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b) inv.Rotation[a][b] = -op.Rotation[a][b];
-                Vec3<float> t;
-                for (int a = 0; a < 3; ++a)
-                    t[a] = group.Centric_Code == 0 ? 2.0f * group.Centre[a] - op.Translation[a] : -op.Translation[a];
-                inv.Translation = wrapped(t);
-            }
-            m = 2 * num_ops;
-        }
-        int next = m;
-        for (int c = 1; c < group.Num_Lattice_Points; ++c) {
-            const Vec3<float>& v = group.Centring_Vectors[std::size_t(c)];
-            for (int j = 0; j < m; ++j) {
-                const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j)];
-                Symmetry_Operator_Type& out = group.SYMOP[std::size_t(next++)];
-                out.Rotation = op.Rotation;
-                out.Translation =
-                    wrapped({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
-            }
-        }
-    }
+    if (!fix) expand_operators(group, num_ops);
     for (int i = 0; i < group.Multiplicity; ++i)
         Operator_Text_From_Matrix(group.SYMOP[std::size_t(i)].Rotation, group.SYMOP[std::size_t(i)].Translation,
                                   group.SYMOPSYMB[std::size_t(i)], Operator_Text_Length);
+    return true;
+}
 
-    if (index < 1) Laue_And_Point_Group(group, group.Laue_Class, group.Point_Group);
+// D9 for "ITC". The tabulated generators give the standard setting (inversion at the
+// origin), which for the groups with two origin choices is not the first entry of their
+// number: take the table fields from the setting the operators name.
+void identify_itc_setting(Symmetry_Group_Type& group) {
+    Symmetry_Group_Type probe = group;
+    Hall_Symbol_From_Operators(probe);
+    if (!Space_Group_Error && probe.IT_Number == group.IT_Number && probe.HM_Symbol != "Unknown") {
+        group.HM_Symbol = probe.HM_Symbol;
+        group.Hall_Symbol = probe.Hall_Symbol;
+        group.Laue_Class = probe.Laue_Class;
+        group.Point_Group = probe.Point_Group;
+        group.Setting_Choice = probe.Setting_Choice;
+        group.Asym_Unit = probe.Asym_Unit;
+    }
+    Clear_Space_Group_Error();
+}
 
-    if (group.Centric_Code == 0 && !fix && num_ops < group.Multiplicity) {
-        std::string text = trimmed(group.Centrosymmetry_Text) + "  Gen(-1):" + group.SYMOPSYMB[std::size_t(num_ops)];
+// D7-D9. Identification: Laue class and point group of groups outside the table, the
+// centrosymmetry text of an inversion off the origin, the table setting of built groups.
+void identify(Build& b) {
+    Symmetry_Group_Type& group = b.group;
+    const int num_ops = std::clamp(group.Num_Ops, 0, Max_Working_Operators);
+    if (b.index < 1) Laue_And_Point_Group(group, group.Laue_Class, group.Point_Group);
+
+    if (group.Centric_Code == 0 && b.mode != Build_Mode::FIX && num_ops < group.Multiplicity) {
+        std::string text = std::string(Trim_Right(group.Centrosymmetry_Text)) + "  Gen(-1):" + group.SYMOPSYMB[std::size_t(num_ops)];
         cut(text, 80);
         group.Centrosymmetry_Text = text;
     }
 
-    if (working_mode == "GEN") Hall_Symbol_From_Operators(group);
-    if (working_mode == "ITC" && index >= 1) {
-        // The tabulated generators give the standard setting (inversion at the origin), which
-        // for the groups with two origin choices is not the first entry of their number: take
-        // the table fields from the setting the operators name.
-        Symmetry_Group_Type probe = group;
-        Hall_Symbol_From_Operators(probe);
-        if (!Space_Group_Error && probe.IT_Number == group.IT_Number && probe.HM_Symbol != "Unknown") {
-            group.HM_Symbol = probe.HM_Symbol;
-            group.Hall_Symbol = probe.Hall_Symbol;
-            group.Laue_Class = probe.Laue_Class;
-            group.Point_Group = probe.Point_Group;
-            group.Setting_Choice = probe.Setting_Choice;
-            group.Asym_Unit = probe.Asym_Unit;
-        }
-        Clear_Space_Group_Error();
-    }
+    if (b.mode == Build_Mode::GEN) Hall_Symbol_From_Operators(group);
+    if (b.mode == Build_Mode::ITC && b.index >= 1) identify_itc_setting(group);
+}
 
-    if (!trimmed(group.HM_Symbol).empty()) {
-        fill_wyckoff(group);
-        for (std::size_t i = 1; i < group.HM_Symbol.size() && i < HM_Symbol_Length; ++i) {
-            char& c = group.HM_Symbol[i];
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        }
+// D10. Output: the Wyckoff orbits of the symbol, then the symbol in its written case.
+void write_orbits_and_symbol(Symmetry_Group_Type& group) {
+    if (Trim_Right(group.HM_Symbol).empty()) return;
+    fill_wyckoff(group);
+    for (std::size_t i = 1; i < group.HM_Symbol.size() && i < HM_Symbol_Length; ++i) {
+        char& c = group.HM_Symbol[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     }
+}
+
+}  // namespace
+
+void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
+                    std::optional<std::span<const std::string>> generators, std::optional<int> generator_count,
+                    std::optional<std::string_view> mode, std::optional<bool> force_hall) {
+    Build b{symbol, std::string(symbol.substr(0, 20)), group, generators, generator_count, Build_Mode::Unknown, -1, false, {}};
+    reset_build(b);
+    if (!choose_setting(b, mode, force_hall)) return;
+    if (!interpret(b)) return;
+    if (!complete_operators(b)) return;
+    identify(b);
+    write_orbits_and_symbol(group);
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -22,7 +22,9 @@ namespace LTMD_Space_Group_Operations {
 // `force_hall` acts by its presence: a Hermann-Mauguin symbol of the table is then built from
 // that setting's Hall symbol. Fills operators (reduced ones, inverted copies, centred copies),
 // their texts, lattice, centring, Laue class, point group, table setting and Wyckoff orbits.
-// Failure through the error pair; the record then holds what was filled so far.
+// Failure through the error pair; the record then holds what was filled so far. Without a
+// mode, a text that is neither a symbol of the table nor a readable Hall symbol is reported
+// as failing both readings, quoted as passed, with the Hall interpreter's reason.
 void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
                     std::optional<std::span<const std::string>> generators = std::nullopt,
                     std::optional<int> generator_count = std::nullopt,

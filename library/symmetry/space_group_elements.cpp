@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -149,7 +151,7 @@ char rotation_sense(const Mat3<int>& w, const Vec3<float>& t, const Location& ax
 
 void cut(std::string& s, std::size_t length) {
     if (s.size() > length) s.resize(length);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    s.resize(LTMD_Text_Utilities::Trim_Right(s).size());
 }
 
 bool has_coordinate_letter(std::string_view s) { return s.find_first_of("xyz") != std::string_view::npos; }
@@ -285,10 +287,9 @@ void Symmetry_Element_Symbol_From_Text(std::string_view text, std::string& symbo
     Vec3<float> t{};
     Read_Operator_Text(text, 1, w, &t);
     // The symbol routine clears the error pair; an error of the reading is kept for the caller.
-    const bool failed = Space_Group_Error;
-    const std::string message = Space_Group_Error_Message;
+    LTMD_Error_Pairs::Saved_Error_Pair saved(Space_Group_Error, Space_Group_Error_Message);
+    if (!saved.Saved_Flag()) saved.Release();
     Symmetry_Element_Symbol(w, t, symbol, length);
-    if (failed) Set_Space_Group_Error(message);
 }
 
 void Operator_Element_Symbol(std::string_view text, bool& valid, std::string* symbol, std::size_t length) {
@@ -307,18 +308,18 @@ void Operator_Element_Symbol(std::string_view text, bool& valid, std::string* sy
     }
 
     Mat3<float> m{};
-    const bool text_error = LTMD_Text_Utilities::Text_Utilities_Error;
-    const std::string text_message = LTMD_Text_Utilities::Text_Utilities_Error_Message;
-    for (std::size_t i = 0; i < 3; ++i) {
-        std::string c = LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Remove_Blanks(parts[i]));
-        if (!remove_constant_term(c, '+')) remove_constant_term(c, '-');
-        Vec3<float> coef{};
-        LTMD_Text_Utilities::Parse_Linear_Expression(c, coef, "xyz");
-        m[i] = coef;
+    {
+        // The expression reader's own complaints are not this routine's result.
+        const LTMD_Error_Pairs::Saved_Error_Pair saved(LTMD_Text_Utilities::Text_Utilities_Error,
+                                                       LTMD_Text_Utilities::Text_Utilities_Error_Message);
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string c = LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Remove_Blanks(parts[i]));
+            if (!remove_constant_term(c, '+')) remove_constant_term(c, '-');
+            Vec3<float> coef{};
+            LTMD_Text_Utilities::Parse_Linear_Expression(c, coef, "xyz");
+            m[i] = coef;
+        }
     }
-    // The expression reader's own complaints are not this routine's result.
-    LTMD_Text_Utilities::Text_Utilities_Error = text_error;
-    LTMD_Text_Utilities::Text_Utilities_Error_Message = text_message;
 
     float difference = 0.0f;
     for (std::size_t i = 0; i < 3; ++i)
@@ -348,8 +349,7 @@ void Operator_Element_Symbol(std::string_view text, bool& valid, std::string* sy
                 default: break;
             }
         }
-        std::string out = s.empty() ? *symbol : std::string(s);
-        while (!out.empty() && out.back() == ' ') out.pop_back();
+        std::string out(s.empty() ? LTMD_Text_Utilities::Trim_Right(*symbol) : s);
         out += "  [undet. loc.]";
         cut(out, length);
         *symbol = std::move(out);

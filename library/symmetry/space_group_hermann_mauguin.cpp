@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 
 namespace LTMD_Space_Group_Operations {
@@ -23,11 +25,6 @@ constexpr std::string_view Lattice_Chars = "PABCIRF";  // index 1-7
 constexpr float Tol = 2.0e-4f;
 
 bool in_set(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
-
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 // Operators as the rules build them: x' = R x + t, products unreduced.
 struct Op {
@@ -117,18 +114,22 @@ void monoclinic_ops(HM_State& s) {
     }
 }
 
-void orthorhombic_ops(HM_State& s) {
-    s.n = 4;
-    int f = 0;
+// F3.1. The three operators of the directions: twofold axes where a direction starts with
+// "2", reflections elsewhere; three planes make the group centric with three axes. Returns
+// the acentric indicator.
+int orthorhombic_axes(HM_State& s) {
     const bool any_axis = s.D[0][0] == '2' || s.D[1][0] == '2' || s.D[2][0] == '2';
-    if (any_axis) {
-        f = s.centre_flag;
-        for (int i = 0; i < 3; ++i) s.ops[i + 1] = make_op(s.D[i][0] == '2' ? twofold(i) : reflection(i));
-    } else {
-        f = 0;
+    if (!any_axis) {
         s.centre_flag = 0;
         for (int i = 0; i < 3; ++i) s.ops[i + 1] = make_op(twofold(i));
+        return 0;
     }
+    for (int i = 0; i < 3; ++i) s.ops[i + 1] = make_op(s.D[i][0] == '2' ? twofold(i) : reflection(i));
+    return s.centre_flag;
+}
+
+// F3.2. Translation letters of each direction into its operator; true when a d-glide was read.
+bool orthorhombic_translations(HM_State& s, int f) {
     bool d_glide = false;
     for (int i = 0; i < 3; ++i) {
         Vec3<float>& t = s.ops[i + 1].t;
@@ -148,128 +149,133 @@ void orthorhombic_ops(HM_State& s) {
             }
         }
     }
-    if (d_glide) return;
+    return d_glide;
+}
 
-    auto& t2 = s.ops[1].t;
-    auto& t3 = s.ops[2].t;
-    auto& t4 = s.ops[3].t;
-    bool any_reflection = false;
-    for (int i = 1; i <= 3; ++i)
-        if (determinant(s.ops[i].R) == -1) any_reflection = true;
-
-    if (f == 1 && any_reflection) {
-        // Put the twofold axis through the origin.
-        int a = 0;
-        for (int i = 0; i < 3; ++i)
-            if (determinant(s.ops[i + 1].R) == 1) a = i;
-        const bool mn = (s.d(1, 1) == 'M' && s.d(2, 1) == 'N') || (s.d(2, 1) == 'M' && s.d(3, 1) == 'N') ||
-                        (s.d(3, 1) == 'M' && s.d(1, 1) == 'N');
-        for (int k = 0; k < 3; ++k) {
-            const float sum = t2[k] + t3[k] + t4[k];
-            if (std::fabs(sum) < Tol || std::fabs(sum - 1.0f) < Tol) continue;
-            if (mn) {
-                s.ops[a + 1].t[k] = 0.5f;
-            } else {
-                for (int i = 0; i < 3; ++i) {
-                    if (i == a) continue;
-                    float& c = s.ops[i + 1].t[k];
-                    if (std::fabs(c - 0.5f) > Tol) c = 0.5f;
-                }
-            }
+// F3.4. Acentric with planes: put the twofold axis through the origin.
+void axis_through_origin(HM_State& s) {
+    int a = 0;
+    for (int i = 0; i < 3; ++i)
+        if (determinant(s.ops[i + 1].R) == 1) a = i;
+    const bool mn = (s.d(1, 1) == 'M' && s.d(2, 1) == 'N') || (s.d(2, 1) == 'M' && s.d(3, 1) == 'N') ||
+                    (s.d(3, 1) == 'M' && s.d(1, 1) == 'N');
+    for (int k = 0; k < 3; ++k) {
+        const float sum = s.ops[1].t[k] + s.ops[2].t[k] + s.ops[3].t[k];
+        if (std::fabs(sum) < Tol || std::fabs(sum - 1.0f) < Tol) continue;
+        if (mn) {
+            s.ops[a + 1].t[k] = 0.5f;
+            continue;
         }
-    } else if (f == 1) {
-        // Three rotations: the screw components.
-        const float sum = t2[0] + t3[1] + t4[2];
-        if (std::fabs(sum) < Tol) {
-        } else if (sum > 1.0f) {
-            t2[1] = t3[2] = t4[0] = 0.5f;
-        } else if (sum > 0.5f) {
-            if (t2[0] < 1e-6f) {
-                t3[2] = t4[1] = 0.5f;
-            } else if (t3[1] < 1e-6f) {
-                t4[0] = t2[2] = 0.5f;
-            } else if (t4[2] < 1e-6f) {
-                t2[1] = t3[0] = 0.5f;
-            }
-        } else {
-            if (t2[0] >= Tol) t4[0] = 0.5f;
-            if (t3[1] >= Tol) t2[1] = 0.5f;
-            if (t4[2] >= Tol) t3[2] = 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            if (i == a) continue;
+            float& c = s.ops[i + 1].t[k];
+            if (std::fabs(c - 0.5f) > Tol) c = 0.5f;
         }
-    } else {
-        // Centric: each screw component is the sum of the glide components along the axis.
-        auto sum_or_zero = [](float v) { return std::fabs(v - 1.0f) <= Tol ? 0.0f : v; };
-        t2[0] = sum_or_zero(t3[0] + t4[0]);
-        t3[1] = sum_or_zero(t4[1] + t2[1]);
-        t4[2] = sum_or_zero(t2[2] + t3[2]);
-        if (s.lattice == 'P' || s.lattice == 'F') return;
-        std::array<int, 3> m{};
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 4; ++k)
-                if (s.D[i][k] == 'M') m[i] = 1;
-        const int nm = m[0] + m[1] + m[2];
-        Vec3<float> v{0.25f, 0.25f, 0.25f};
-        bool shift = false;
-        if (s.lattice == 'I') {
-            shift = nm == 2;
-        } else if (s.lattice == 'A' || s.lattice == 'B' || s.lattice == 'C') {
-            const int j = s.lattice - 'A';
-            shift = (nm == 1 || nm == 2) && m[j] == 0;
-            v[j] = 0.0f;
-        } else if (s.lattice == 'R') {
-            shift = nm == 1 || nm == 2;
-        }
-        if (shift)
-            for (int i = 1; i <= 3; ++i)
-                for (int k = 0; k < 3; ++k) s.ops[i].t[k] += float(1 - s.ops[i].R[k][k]) * v[k];
     }
 }
 
-void tetragonal_ops(HM_State& s) {
-    s.n = s.num_directions == 3 ? 8 : 4;
-    Op& op2 = s.ops[1];
-    if (s.d(1, 1) == '-') {
-        op2 = make_op(Mat3<int>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}});  // y,-x,-z
+// F3.5. Three twofold rotations: the translations that go with one, two or three screw axes.
+void screw_axes(HM_State& s) {
+    auto& t2 = s.ops[1].t;
+    auto& t3 = s.ops[2].t;
+    auto& t4 = s.ops[3].t;
+    const float sum = t2[0] + t3[1] + t4[2];
+    if (std::fabs(sum) < Tol) return;
+    if (sum > 1.0f) {
+        t2[1] = t3[2] = t4[0] = 0.5f;
+    } else if (sum > 0.5f) {
+        if (t2[0] < 1e-6f) {
+            t3[2] = t4[1] = 0.5f;
+        } else if (t3[1] < 1e-6f) {
+            t4[0] = t2[2] = 0.5f;
+        } else if (t4[2] < 1e-6f) {
+            t2[1] = t3[0] = 0.5f;
+        }
     } else {
-        op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // -y,x,z
-        Vec3<float>& t = op2.t;
-        const char sub = s.d(1, 2);
-        if (sub == '1') t[2] = 0.25f;
-        if (sub == '2') t[2] = 0.5f;
-        if (sub == '3') t[2] = 0.75f;
-        if (s.d(1, 3) == 'N') {
-            t[0] = 0.5f;
-        } else if (s.d(1, 4) == 'N') {
-            if (s.num_directions == 3) t[0] = 0.5f;
-            if (s.num_directions == 1) t[1] = 0.5f;
-        }
-        bool skip_step4 = false;
-        if (sub == '1' && s.lattice == 'I') {
-            if (s.centre_flag == 1) {
-                t[1] = 0.5f;
-            } else {
-                if (s.num_directions == 1) {
-                    t[0] = 0.75f;
-                    t[1] = 0.25f;
-                } else {
-                    t[0] = 0.25f;
-                    t[1] = 0.75f;
-                }
-                skip_step4 = true;
-            }
-        }
-        if (!skip_step4) {
-            if (s.d(2, 2) == '1') {
-                t[0] = t[1] = 0.5f;
-            } else if (s.d(1, 4) != 'N' && s.d(2, 1) == 'N' && s.d(3, 1) == 'M') {
-                t[0] = t[1] = 0.5f;
-            }
+        if (t2[0] >= Tol) t4[0] = 0.5f;
+        if (t3[1] >= Tol) t2[1] = 0.5f;
+        if (t4[2] >= Tol) t3[2] = 0.5f;
+    }
+}
+
+// F3.6. Centric: each screw component is the sum of the glide components along the axis;
+// centred lattices with mirrors may then need an origin shift that keeps -1 at the origin.
+void centric_translations(HM_State& s) {
+    auto& t2 = s.ops[1].t;
+    auto& t3 = s.ops[2].t;
+    auto& t4 = s.ops[3].t;
+    auto sum_or_zero = [](float v) { return std::fabs(v - 1.0f) <= Tol ? 0.0f : v; };
+    t2[0] = sum_or_zero(t3[0] + t4[0]);
+    t3[1] = sum_or_zero(t4[1] + t2[1]);
+    t4[2] = sum_or_zero(t2[2] + t3[2]);
+    if (s.lattice == 'P' || s.lattice == 'F') return;
+    std::array<int, 3> m{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k)
+            if (s.D[i][k] == 'M') m[i] = 1;
+    const int nm = m[0] + m[1] + m[2];
+    Vec3<float> v{0.25f, 0.25f, 0.25f};
+    bool shift = false;
+    if (s.lattice == 'I') {
+        shift = nm == 2;
+    } else if (s.lattice == 'A' || s.lattice == 'B' || s.lattice == 'C') {
+        const int j = s.lattice - 'A';
+        shift = (nm == 1 || nm == 2) && m[j] == 0;
+        v[j] = 0.0f;
+    } else if (s.lattice == 'R') {
+        shift = nm == 1 || nm == 2;
+    }
+    if (shift)
+        for (int i = 1; i <= 3; ++i)
+            for (int k = 0; k < 3; ++k) s.ops[i].t[k] += float(1 - s.ops[i].R[k][k]) * v[k];
+}
+
+void orthorhombic_ops(HM_State& s) {
+    s.n = 4;
+    const int f = orthorhombic_axes(s);
+    if (orthorhombic_translations(s, f)) return;  // a d-glide needs no adjustment
+    bool any_reflection = false;
+    for (int i = 1; i <= 3; ++i)
+        if (determinant(s.ops[i].R) == -1) any_reflection = true;
+    if (f == 1 && any_reflection)
+        axis_through_origin(s);
+    else if (f == 1)
+        screw_axes(s);
+    else
+        centric_translations(s);
+}
+
+// F4.2. The fourfold rotation -y,x,z and its translation: screw component, n-glide
+// component, body-centred and 21-axis adjustments.
+Op fourfold_operator(const HM_State& s) {
+    Op op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // -y,x,z
+    Vec3<float>& t = op2.t;
+    const char sub = s.d(1, 2);
+    if (sub == '1') t[2] = 0.25f;
+    if (sub == '2') t[2] = 0.5f;
+    if (sub == '3') t[2] = 0.75f;
+    if (s.d(1, 3) == 'N') {
+        t[0] = 0.5f;
+    } else if (s.d(1, 4) == 'N') {
+        if (s.num_directions == 3) t[0] = 0.5f;
+        if (s.num_directions == 1) t[1] = 0.5f;
+    }
+    if (sub == '1' && s.lattice == 'I') {
+        if (s.centre_flag == 1) {
+            t[1] = 0.5f;
+        } else {
+            // The 41/a axes of the centric body-centred groups; no 21 adjustment follows.
+            t[0] = s.num_directions == 1 ? 0.75f : 0.25f;
+            t[1] = s.num_directions == 1 ? 0.25f : 0.75f;
+            return op2;
         }
     }
-    s.ops[2] = product(op2, op2);
-    s.ops[3] = product(op2, s.ops[2]);
-    if (s.num_directions == 1) return;
+    if (s.d(2, 2) == '1' || (s.d(1, 4) != 'N' && s.d(2, 1) == 'N' && s.d(3, 1) == 'M')) t[0] = t[1] = 0.5f;
+    return op2;
+}
 
+// F4.5. The secondary operator of the second and third directions.
+Op tetragonal_secondary(const HM_State& s) {
     Op m;
     if (s.centre_flag == 0) {
         m.R = diagonal(-1, 1, 1);
@@ -304,7 +310,20 @@ void tetragonal_ops(HM_State& s) {
         if (s.d(2, 1) == 'N') m.t = {0.5f, 0.5f, 0.5f};
         if (s.d(2, 1) == 'B') m.t = {0.5f, 0.5f, 0.0f};
     }
+    return m;
+}
+
+void tetragonal_ops(HM_State& s) {
+    s.n = s.num_directions == 3 ? 8 : 4;
+    if (s.d(1, 1) == '-')
+        s.ops[1] = make_op(Mat3<int>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}});  // y,-x,-z
+    else
+        s.ops[1] = fourfold_operator(s);
+    s.ops[2] = product(s.ops[1], s.ops[1]);
+    s.ops[3] = product(s.ops[1], s.ops[2]);
+    if (s.num_directions == 1) return;
     // With two directions the products are formed but not counted.
+    const Op m = tetragonal_secondary(s);
     for (int k = 0; k < 4; ++k) s.ops[4 + k] = product(m, s.ops[k]);
 }
 
@@ -397,6 +416,79 @@ void cubic_ops(HM_State& s) {
     for (int k = 0; k < 12; ++k) s.ops[12 + k] = product(m, s.ops[k]);
 }
 
+// A. The working text: left adjusted, at most 20 characters, upper case, no trailing blanks.
+std::string working_text(std::string_view symbol) {
+    std::string text(LTMD_Text_Utilities::Trim_Left(symbol).substr(0, 20));
+    LTMD_Text_Utilities::Upper_Case_In_Place(text);
+    return std::string(LTMD_Text_Utilities::Trim_Right(text));
+}
+
+// B. The lattice letter, then up to three directions of up to four characters: later
+// characters of a token overwrite its fourth position, later tokens the third direction.
+void read_directions(HM_State& s, const std::string& text) {
+    s.lattice = text[0];
+    int dir = 0;
+    int pos = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (i == 1 || text[i - 1] == ' ') {
+            dir = std::min(dir + 1, 3);
+            pos = 0;
+        }
+        pos = std::min(pos + 1, 4);
+        s.D[dir - 1][pos - 1] = c;
+        if (c == '/') s.centre_flag = 0;
+    }
+    s.num_directions = dir;
+}
+
+// C. The crystal system 1-7 from the directions; a one-direction monoclinic symbol is
+// rewritten as the full symbol (P 21/c as P 1 21/c 1).
+int crystal_system_of(HM_State& s) {
+    for (int k = 1; k <= 4; ++k) {
+        if (s.d(2, k) == '3') return 7;
+        if (s.d(1, k) == '3') return 5;
+        if (s.d(1, k) == '6') return 6;
+        if (s.d(1, k) == '4') return 4;
+    }
+    if (s.num_directions > 1) return (s.d(1, 1) == '1' || s.d(2, 1) == '1') ? 2 : 3;
+    if (s.d(1, 1) == '1' || s.d(1, 1) == '-') return 1;
+    s.D[1] = s.D[0];
+    s.D[0] = {'1', ' ', ' ', ' '};
+    s.D[2] = {'1', ' ', ' ', ' '};
+    s.num_directions = 3;
+    return 2;
+}
+
+// F. Operators by crystal system.
+void operators_of_system(HM_State& s, int system) {
+    switch (system) {
+        case 1:
+            if (s.d(1, 1) == '-') s.centre_flag = 0;
+            break;
+        case 2: monoclinic_ops(s); break;
+        case 3: orthorhombic_ops(s); break;
+        case 4: tetragonal_ops(s); break;
+        case 5:
+        case 6: hexagonal_ops(s); break;
+        default: cubic_ops(s); break;
+    }
+}
+
+// The caller's lists from entry 1: the first 24 cleared, the identity first.
+void clear_operator_lists(std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations, std::size_t room) {
+    const std::size_t cleared = std::min<std::size_t>(room, 24);
+    for (std::size_t i = 0; i < cleared; ++i) {
+        rotations[i] = Mat3<int>{};
+        translations[i] = Vec3<float>{};
+    }
+    if (room > 0) {
+        rotations[0] = identity_op().R;
+        translations[0] = Vec3<float>{};
+    }
+}
+
 }  // namespace
 
 HM_Directions_Type Blank_HM_Directions() {
@@ -406,14 +498,14 @@ HM_Directions_Type Blank_HM_Directions() {
 }
 
 bool Is_Rotation_Order_Char(std::string_view text) {
-    text = trim_right(text);
+    text = LTMD_Text_Utilities::Trim_Right(text);
     return text.size() == 1 && in_set(text[0], Rotation_Chars);
 }
 
 bool Is_Decimal_Digit(std::string_view text) { return std::string_view("0123456789").find(text) != std::string_view::npos; }
 
 bool Is_Plane_Letter(std::string_view text) {
-    text = trim_right(text);
+    text = LTMD_Text_Utilities::Trim_Right(text);
     return text.size() == 1 && in_set(text[0], Plane_Chars);
 }
 
@@ -494,78 +586,27 @@ void Wrap_Working_Translations(int n, int centre_flag, std::span<Vec3<float>> tr
 void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_index, int& num_ops,
                           std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                           std::string& lattice_symbol, std::string_view symbol) {
-    // A. Preparation: left-adjusted, upper-cased working text of 20 characters.
-    std::string text(symbol);
-    const std::size_t first = text.find_first_not_of(' ');
-    text = first == std::string::npos ? std::string() : text.substr(first);
-    if (text.size() > 20) text.resize(20);
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-
+    // A. Preparation.
+    const std::string text = working_text(symbol);
     HM_State s;
     s.D = Blank_HM_Directions();
     s.ops[0] = identity_op();
     num_ops = 1;
     lattice_index = 0;
     const std::size_t room = std::min(rotations.size(), translations.size());
-    const std::size_t cleared = std::min<std::size_t>(room, 24);
-    for (std::size_t i = 0; i < cleared; ++i) {
-        rotations[i] = Mat3<int>{};
-        translations[i] = Vec3<float>{};
-    }
-    if (room > 0) {
-        rotations[0] = s.ops[0].R;
-        translations[0] = s.ops[0].t;
-    }
+    clear_operator_lists(rotations, translations, room);
     Clear_Space_Group_Error();
 
-    // B. Reading: the lattice letter, then up to three directions of up to four characters.
-    const std::string wrong = std::string(" Wrong space-group symbol: ") + std::string(symbol);
-    if (text.empty() || !in_set(text[0], Lattice_Chars) || text[0] == ' ') {
-        Set_Space_Group_Error(wrong);
+    // B. Reading.
+    if (text.empty() || !in_set(text[0], Lattice_Chars)) {
+        Set_Space_Group_Error(std::string(" Wrong space-group symbol: ") + std::string(symbol));
         return;
     }
-    s.lattice = text[0];
+    read_directions(s, text);
     lattice_index = static_cast<int>(Lattice_Chars.find(s.lattice)) + 1;
-    int dir = 0;
-    int pos = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == ' ') continue;
-        if (i == 1 || text[i - 1] == ' ') {
-            dir = std::min(dir + 1, 3);
-            pos = 0;
-        }
-        pos = std::min(pos + 1, 4);
-        s.D[dir - 1][pos - 1] = c;
-        if (c == '/') s.centre_flag = 0;
-    }
-    s.num_directions = dir;
 
     // C. Crystal system.
-    int system = 0;
-    for (int k = 1; k <= 4 && system == 0; ++k) {
-        if (s.d(2, k) == '3') system = 7;
-        else if (s.d(1, k) == '3') system = 5;
-        else if (s.d(1, k) == '6') system = 6;
-        else if (s.d(1, k) == '4') system = 4;
-    }
-    if (system == 0) {
-        if (s.num_directions <= 1) {
-            if (s.d(1, 1) == '1' || s.d(1, 1) == '-') {
-                system = 1;
-            } else {
-                system = 2;
-                s.D[1] = s.D[0];
-                s.D[0] = {'1', ' ', ' ', ' '};
-                s.D[2] = {'1', ' ', ' ', ' '};
-                s.num_directions = 3;
-            }
-        } else {
-            system = (s.d(1, 1) == '1' || s.d(2, 1) == '1') ? 2 : 3;
-        }
-    }
+    const int system = crystal_system_of(s);
     system_number = system;
     static constexpr std::string_view family = "amothhc";
     lattice_symbol = std::string(1, family[system - 1]) + (system == 6 ? 'P' : s.lattice);
@@ -578,17 +619,7 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
     Lattice_From_Symbol(std::string_view(&s.lattice, 1));
 
     // F. Operators by crystal system.
-    switch (system) {
-        case 1:
-            if (s.d(1, 1) == '-') s.centre_flag = 0;
-            break;
-        case 2: monoclinic_ops(s); break;
-        case 3: orthorhombic_ops(s); break;
-        case 4: tetragonal_ops(s); break;
-        case 5:
-        case 6: hexagonal_ops(s); break;
-        default: cubic_ops(s); break;
-    }
+    operators_of_system(s, system);
 
     // G. Finish.
     const int n = std::min<int>(s.n, static_cast<int>(room));

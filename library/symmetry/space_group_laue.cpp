@@ -53,6 +53,136 @@ Mat3<int> negated(const Mat3<int>& r) {
     return m;
 }
 
+// The rotation types of a group's reduced operators and what the class rules need of them.
+struct Rotation_Census {
+    std::map<int, int> count;  // operators by rotation type
+    int total = 0;
+    bool acentric = false;
+    bool hexagonal_axes = false;
+    const Mat3<int>* first_two_fold = nullptr;
+    const Mat3<int>* first_mirror = nullptr;
+    int N(int type) const { return count.count(type) ? count.at(type) : 0; }
+};
+
+// Point group and Laue class; both empty when the rules name none.
+struct Classes {
+    std::string_view point;
+    std::string_view laue;
+};
+
+// Position of a mirror in the hexagonal part, a mirror -R(n) counting as n - 12 (22 is the
+// mirror normal to x,-x,0 of 31m).
+int hexagonal_mirror_position(const Mat3<int>& mirror) {
+    const int h = table_position(mirror, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
+    return h < 0 ? -h - 12 : h;
+}
+
+// The mirrors of 31m are normal to [1-10], [120], [210]: minus the two-fold rotations 34-36.
+bool is_31m_mirror(int position) { return position >= 22 && position <= 24; }
+
+Classes cubic_classes(const Rotation_Census& c) {
+    if (c.total == 12) return {c.acentric ? "23" : "m-3", "m-3"};
+    if (c.total != 24) return {};
+    if (!c.acentric) return {"m-3m", "m-3m"};
+    if (c.N(4) == 6) return {"432", "m-3m"};
+    if (c.N(-4) == 6) return {"-43m", "m-3m"};
+    return {"", "m-3m"};
+}
+
+Classes hexagonal_classes(const Rotation_Census& c) {
+    if (c.total == 6) {
+        if (!c.acentric) return {"6/m", "6/m"};
+        if (c.N(6) == 2) return {"6", "6/m"};
+        if (c.N(-6) == 2) return {"-6", "6/m"};
+        return {"", "6/m"};
+    }
+    if (c.total != 12) return {};
+    if (!c.acentric) return {"6/mmm", "6/mmm"};
+    if (c.N(-6) == 2) {
+        const int h = c.first_two_fold
+                          ? table_position(*c.first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation)
+                          : 0;
+        // The two-fold axes of -62m lie along [100], [010], [110] (31-33), those of -6m2
+        // along [1-10], [120], [210] (34-36); any of them names the class.
+        return {(h >= 31 && h <= 33) ? "-62m" : "-6m2", "6/mmm"};
+    }
+    if (c.N(6) == 2 && c.N(2) == 7) return {"622", "6/mmm"};
+    if (c.N(6) == 2 && c.N(-2) == 6) return {"6mm", "6/mmm"};
+    return {"", "6/mmm"};
+}
+
+// The six-operator trigonal classes on hexagonal axes: the directions of the two-fold axes
+// or mirrors tell 312 from 321 and 31m from 3m1.
+Classes trigonal_hexagonal_axes(const Rotation_Census& c) {
+    if (c.acentric) {
+        if (c.N(2) == 3) {
+            const int h = table_position(*c.first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
+            // 312 has its two-fold axes along [1-10], [120], [210] (34-36).
+            return (h >= 34 && h <= 36) ? Classes{"312", "-31m"} : Classes{"32", "-3m"};
+        }
+        if (c.N(-2) == 3)
+            return is_31m_mirror(hexagonal_mirror_position(*c.first_mirror)) ? Classes{"31m", "-31m"}
+                                                                             : Classes{"3m", "-3m"};
+        return {};
+    }
+    // A reduced list of a centrosymmetric group may hold the two-fold rotations instead of
+    // the mirrors; the mirror is then minus the first two-fold rotation.
+    int h = 0;
+    if (c.first_mirror)
+        h = hexagonal_mirror_position(*c.first_mirror);
+    else if (c.first_two_fold)
+        h = hexagonal_mirror_position(negated(*c.first_two_fold));
+    return is_31m_mirror(h) ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
+}
+
+Classes trigonal_classes(const Rotation_Census& c) {
+    if (c.total == 3) return {c.acentric ? "3" : "-3", "-3"};
+    if (c.total != 6) return {};
+    if (c.hexagonal_axes) return trigonal_hexagonal_axes(c);
+    if (!c.acentric) return {"-3m", "-3m"};
+    if (c.N(2) == 3) return {"32", "-3m"};
+    if (c.N(-2) == 3) return {"3m", "-3m"};
+    return {"", "-3m"};
+}
+
+Classes tetragonal_classes(const Rotation_Census& c) {
+    if (c.total == 4) {
+        if (!c.acentric) return {"4/m", "4/m"};
+        if (c.N(4) == 2) return {"4", "4/m"};
+        if (c.N(-4) == 2) return {"-4", "4/m"};
+        return {"", "4/m"};
+    }
+    if (c.total != 8) return {};
+    if (!c.acentric) return {"4/mmm", "4/mmm"};
+    if (c.N(-4) == 2) {
+        // Position in the cubic part, a mirror -R(n) counting as 24 + n (28: normal to x).
+        int h = c.first_mirror ? table_position(*c.first_mirror, First_Cubic_Rotation, Last_Cubic_Rotation) : 0;
+        if (h < 0) h = 24 - h;
+        // The mirrors of -4m2 are normal to x or y (28, 27), those of -42m to the diagonals.
+        return {(h == 27 || h == 28) ? "-4m2" : "-42m", "4/mmm"};
+    }
+    if (c.N(4) == 2 && c.N(2) == 5) return {"422", "4/mmm"};
+    if (c.N(4) == 2 && c.N(-2) == 4) return {"4mm", "4/mmm"};
+    return {"", "4/mmm"};
+}
+
+// Orthorhombic, monoclinic and triclinic classes.
+Classes low_symmetry_classes(const Rotation_Census& c) {
+    if (c.N(2) + c.N(-2) == 3) {
+        if (!c.acentric) return {"mmm", "mmm"};
+        if (c.N(2) == 3) return {"222", "mmm"};
+        if (c.N(-2) == 2) {
+            const int h =
+                c.first_two_fold ? table_position(*c.first_two_fold, First_Cubic_Rotation, Last_Cubic_Rotation) : 0;
+            return {h == 4 ? "2mm" : (h == 3 ? "m2m" : "mm2"), "mmm"};
+        }
+        return {"", "mmm"};
+    }
+    if (c.N(2) + c.N(-2) == 1) return {!c.acentric ? "2/m" : (c.N(2) == 1 ? "2" : "m"), "2/m"};
+    if (c.total == 1) return {c.acentric ? "1" : "-1", "-1"};
+    return {};
+}
+
 }  // namespace
 
 int Laue_Class_Number(std::string_view symbol) {
@@ -88,9 +218,10 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
         return;
     }
 
-    std::map<int, int> count;
-    const Mat3<int>* first_two_fold = nullptr;
-    const Mat3<int>* first_mirror = nullptr;
+    Rotation_Census c;
+    c.total = int(num_ops);
+    c.acentric = group.Centric_Code == 1;
+    c.hexagonal_axes = group.Hexagonal_Axes;
     for (std::size_t k = 0; k < num_ops; ++k) {
         const Mat3<int>& r = group.SYMOP[k].Rotation;
         const int type = Rotation_Type_From_Matrix(r);
@@ -98,155 +229,24 @@ void Laue_And_Point_Group(const Symmetry_Group_Type& group, std::string& laue, s
             Set_Space_Group_Error(" Rotation Not Determined");
             return;
         }
-        ++count[type];
-        if (type == 2 && !first_two_fold) first_two_fold = &r;
-        if (type == -2 && !first_mirror) first_mirror = &r;
+        ++c.count[type];
+        if (type == 2 && !c.first_two_fold) c.first_two_fold = &r;
+        if (type == -2 && !c.first_mirror) c.first_mirror = &r;
     }
-    const auto N = [&count](int type) { return count.count(type) ? count.at(type) : 0; };
-    const int T = int(num_ops);
-    const bool acentric = group.Centric_Code == 1;
-    const auto set = [&](std::string_view p, std::string_view l) {
-        point_group = std::string(p);
-        laue = std::string(l);
-    };
 
-    // Position of the first mirror in the hexagonal part, a mirror -R(n) counting as n - 12
-    // (22 is the mirror normal to x,-x,0 of 31m).
-    const auto hexagonal_mirror_position = [&](const Mat3<int>& mirror) {
-        const int h = table_position(mirror, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
-        return h < 0 ? -h - 12 : h;
-    };
-    // The mirrors of 31m are normal to [1-10], [120], [210]: minus the two-fold rotations 34-36.
-    const auto is_31m_mirror = [](int position) { return position >= 22 && position <= 24; };
-
-    if (N(3) + N(-3) == 8) {
-        if (T == 12) {
-            set(acentric ? "23" : "m-3", "m-3");
-        } else if (T == 24) {
-            std::string_view p;
-            if (!acentric)
-                p = "m-3m";
-            else if (N(4) == 6)
-                p = "432";
-            else if (N(-4) == 6)
-                p = "-43m";
-            set(p, "m-3m");
-        }
-    } else if (N(6) + N(-6) == 2) {
-        if (T == 6) {
-            std::string_view p;
-            if (!acentric)
-                p = "6/m";
-            else if (N(6) == 2)
-                p = "6";
-            else if (N(-6) == 2)
-                p = "-6";
-            set(p, "6/m");
-        } else if (T == 12) {
-            std::string_view p;
-            if (!acentric) {
-                p = "6/mmm";
-            } else if (N(-6) == 2) {
-                const int h = first_two_fold
-                                  ? table_position(*first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation)
-                                  : 0;
-                // The two-fold axes of -62m lie along [100], [010], [110] (31-33), those of
-                // -6m2 along [1-10], [120], [210] (34-36); any of them names the class.
-                p = (h >= 31 && h <= 33) ? "-62m" : "-6m2";
-            } else if (N(6) == 2) {
-                if (N(2) == 7)
-                    p = "622";
-                else if (N(-2) == 6)
-                    p = "6mm";
-            }
-            set(p, "6/mmm");
-        }
-    } else if (N(3) + N(-3) == 2) {
-        if (T == 3) {
-            set(acentric ? "3" : "-3", "-3");
-        } else if (T == 6) {
-            if (!group.Hexagonal_Axes) {
-                std::string_view p;
-                if (!acentric)
-                    p = "-3m";
-                else if (N(2) == 3)
-                    p = "32";
-                else if (N(-2) == 3)
-                    p = "3m";
-                set(p, "-3m");
-            } else if (acentric) {
-                if (N(2) == 3) {
-                    const int h = table_position(*first_two_fold, First_Hexagonal_Rotation, Last_Hexagonal_Rotation);
-                    // 312 has its two-fold axes along [1-10], [120], [210] (34-36).
-                    if (h >= 34 && h <= 36)
-                        set("312", "-31m");
-                    else
-                        set("32", "-3m");
-                } else if (N(-2) == 3) {
-                    if (is_31m_mirror(hexagonal_mirror_position(*first_mirror)))
-                        set("31m", "-31m");
-                    else
-                        set("3m", "-3m");
-                }
-            } else {
-                // A reduced list of a centrosymmetric group may hold the two-fold rotations
-                // instead of the mirrors; the mirror is then minus the first two-fold rotation.
-                int h = 0;
-                if (first_mirror)
-                    h = hexagonal_mirror_position(*first_mirror);
-                else if (first_two_fold)
-                    h = hexagonal_mirror_position(negated(*first_two_fold));
-                if (is_31m_mirror(h))
-                    set("-31m", "-31m");
-                else
-                    set("-3m", "-3m");
-            }
-        }
-    } else if (N(4) + N(-4) == 2) {
-        if (T == 4) {
-            std::string_view p;
-            if (!acentric)
-                p = "4/m";
-            else if (N(4) == 2)
-                p = "4";
-            else if (N(-4) == 2)
-                p = "-4";
-            set(p, "4/m");
-        } else if (T == 8) {
-            std::string_view p;
-            if (!acentric) {
-                p = "4/mmm";
-            } else if (N(-4) == 2) {
-                // Position in the cubic part, a mirror -R(n) counting as 24 + n (28: normal to x).
-                int h = first_mirror ? table_position(*first_mirror, First_Cubic_Rotation, Last_Cubic_Rotation) : 0;
-                if (h < 0) h = 24 - h;
-                // The mirrors of -4m2 are normal to x or y (28, 27), those of -42m to the diagonals.
-                p = (h == 27 || h == 28) ? "-4m2" : "-42m";
-            } else if (N(4) == 2) {
-                if (N(2) == 5)
-                    p = "422";
-                else if (N(-2) == 4)
-                    p = "4mm";
-            }
-            set(p, "4/mmm");
-        }
-    } else if (N(2) + N(-2) == 3) {
-        std::string_view p;
-        if (!acentric) {
-            p = "mmm";
-        } else if (N(2) == 3) {
-            p = "222";
-        } else if (N(-2) == 2) {
-            const int h =
-                first_two_fold ? table_position(*first_two_fold, First_Cubic_Rotation, Last_Cubic_Rotation) : 0;
-            p = h == 4 ? "2mm" : (h == 3 ? "m2m" : "mm2");
-        }
-        set(p, "mmm");
-    } else if (N(2) + N(-2) == 1) {
-        set(!acentric ? "2/m" : (N(2) == 1 ? "2" : "m"), "2/m");
-    } else if (T == 1) {
-        set(acentric ? "1" : "-1", "-1");
-    }
+    Classes classes;
+    if (c.N(3) + c.N(-3) == 8)
+        classes = cubic_classes(c);
+    else if (c.N(6) + c.N(-6) == 2)
+        classes = hexagonal_classes(c);
+    else if (c.N(3) + c.N(-3) == 2)
+        classes = trigonal_classes(c);
+    else if (c.N(4) + c.N(-4) == 2)
+        classes = tetragonal_classes(c);
+    else
+        classes = low_symmetry_classes(c);
+    point_group = std::string(classes.point);
+    laue = std::string(classes.laue);
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -26,10 +27,7 @@ constexpr std::array<std::string_view, 24> Hexagonal_Operation_Symbols = {
     "1",  "6z",  "3z",  "2z", "3z-1",  "6z-1",  "2x", "2xy", "2y", "21", "22", "23",
     "-1", "-6z", "-3z", "mz", "-3z-1", "-6z-1", "mx", "mxy", "my", "m1", "m2", "m3"};
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string fraction(float x) {
     std::string t;
@@ -57,9 +55,8 @@ void Read_Magnetic_Operator_Text(std::string_view text, Mat3<int>& moment, int& 
     Clear_Space_Group_Error();
     moment = Mat3<int>{};
     theta = 0;
-    const std::string whole(trimmed(text));
-    std::string work = LTMD_Text_Utilities::Lower_Case_Copy(whole);
-    work.erase(0, work.find_first_not_of(' ') == std::string::npos ? work.size() : work.find_first_not_of(' '));
+    const std::string whole(Trim_Right(text));
+    std::string work = LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Left(whole));
 
     const std::size_t last_comma = work.rfind(',');
     if (last_comma == std::string::npos) {

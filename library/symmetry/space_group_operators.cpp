@@ -2,10 +2,12 @@
 #include "library/symmetry/space_group_operators.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
@@ -16,11 +18,6 @@ namespace {
 
 constexpr float Zero_Threshold = 0.0002f;  // |value| at most this counts as zero in the writers
 constexpr std::size_t Component_Length = 25;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 bool is_coordinate_char(char c) { return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z'; }
 
@@ -40,90 +37,170 @@ std::string fraction_text(float x) {
 
 void cut(std::string& text, std::size_t length) {
     if (text.size() > length) text.resize(length);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.resize(LTMD_Text_Utilities::Trim_Right(text).size());
+}
+
+// ---- Reading operator texts ----
+
+// One component of an operator text: a sum of terms, each "[sign][whole number]letter" for a
+// coordinate or "[sign]number" for the translation, number being digits with an optional
+// decimal part ("0.25") or a fraction of whole numbers ("5/12"). Blanks are ignored.
+struct Component_Reader {
+    std::string_view text;  // the component without blanks
+    std::size_t at = 0;
+    std::array<int, 3> row{};
+    std::array<bool, 3> letter_seen{};
+    double constant = 0.0;
+    bool constant_seen = false;
+    std::string failure;  // empty while the component reads
+    bool quote = true;     // the whole text follows the failure message
+
+    bool fail(std::string_view message, bool with_text = true) {
+        failure = message;
+        quote = with_text;
+        return false;
+    }
+    bool more() const { return at < text.size(); }
+    char peek() const { return more() ? text[at] : '\0'; }
+    bool digit() const { return peek() >= '0' && peek() <= '9'; }
+
+    // Digits into a whole number; false (and the count zero) when there is none.
+    bool whole(double& value, int& count) {
+        value = 0.0;
+        count = 0;
+        for (; digit(); ++at, ++count) value = 10.0 * value + double(peek() - '0');
+        return count > 0;
+    }
+
+    // The number of a term: whole part, then either ".digits" or "/denominator".
+    bool number(double& value, bool& whole_number) {
+        int digits = 0;
+        whole(value, digits);
+        whole_number = true;
+        if (peek() == '.') {
+            ++at;
+            whole_number = false;
+            double scale = 0.1;
+            for (; digit(); ++at, ++digits, scale /= 10.0) value += scale * double(peek() - '0');
+        } else if (peek() == '/') {
+            ++at;
+            whole_number = false;
+            double denominator = 0.0;
+            int denominator_digits = 0;
+            if (digits == 0 || !whole(denominator, denominator_digits))
+                return fail(" A fraction needs whole numbers on both sides of '/' in operator string");
+            if (denominator == 0.0) return fail(" Zero denominator in operator string", false);
+            value /= denominator;
+        }
+        if (digits == 0) return fail(" A number without digits in operator string");
+        if (peek() == '.' || peek() == '/')
+            return fail(" A number with more than one '/' or '.' in operator string");
+        return true;
+    }
+
+    bool term(bool first) {
+        int sign = 1;
+        if (peek() == '+' || peek() == '-') {
+            sign = peek() == '-' ? -1 : 1;
+            ++at;
+            if (peek() == '+' || peek() == '-') return fail(" Two signs in a row in operator string");
+            if (!more()) return fail(" A sign without a term in operator string");
+        } else if (!first) {
+            return fail(" Terms must be joined by '+' or '-' in operator string");
+        }
+        double value = 1.0;
+        bool whole_number = true;
+        if (!is_coordinate_char(peek()) && !number(value, whole_number)) return false;
+        if (is_coordinate_char(peek())) {
+            const int column = column_of(peek());
+            ++at;
+            if (!whole_number) return fail(" A coefficient of x, y or z must be a whole number in operator string");
+            if (value > double(Max_Operator_Coefficient))
+                return fail(" A coefficient above " + std::to_string(Max_Operator_Coefficient) +
+                            " in operator string");
+            if (letter_seen[std::size_t(column)]) return fail(" A coordinate appears twice in one operator component");
+            letter_seen[std::size_t(column)] = true;
+            row[std::size_t(column)] = sign * int(value);
+            return true;
+        }
+        if (constant_seen) return fail(" More than one translation in one operator component");
+        constant_seen = true;
+        constant = double(sign) * value;
+        if (!std::isfinite(float(constant))) return fail(" A translation out of range in operator string");
+        return true;
+    }
+
+    bool read() {
+        for (bool first = true; more(); first = false)
+            if (!term(first)) return false;
+        return true;
+    }
+};
+
+// The characters of the next component from position p (0-based) to its separator, without
+// blanks; p moves past the separator. A character outside the vocabulary of operator texts
+// ends the component where it stands and is returned in `invalid`.
+void next_component(std::string_view line, std::size_t& p, std::string& component, bool& separated, char& invalid) {
+    component.clear();
+    separated = false;
+    invalid = '\0';
+    for (; p < line.size(); ++p) {
+        const char ch = line[p];
+        if (ch == ' ') continue;
+        if (ch == ',' || ch == '*') {
+            ++p;
+            separated = true;
+            return;
+        }
+        const bool known = ch == '+' || ch == '-' || ch == '/' || ch == '.' || (ch >= '0' && ch <= '9') ||
+                           is_coordinate_char(ch);
+        if (!known) {
+            invalid = ch;
+            return;
+        }
+        component += ch;
+    }
 }
 
 }  // namespace
 
 void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, Vec3<float>* translation, bool check) {
     Clear_Space_Group_Error();
-    const std::string_view line = trimmed(text);
-    const int n = int(line.size());
+    const std::string_view line = LTMD_Text_Utilities::Trim_Right(text);
     rotation = Mat3<int>{};
     if (translation) *translation = Vec3<float>{};
-    int p = std::max(start, 1);  // 1-based position of the next character
-
-    for (int c = 0; c < 3; ++c) {
-        if (p > n) {
+    std::size_t p = std::size_t(std::max(start, 1) - 1);
+    std::string component;
+    bool separated = false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (p >= line.size()) {
             Set_Space_Group_Error(" Blank operator field");
             return;
         }
-        int sign = 1;
-        int multiplier = 1;
-        int digit_sign = 1;  // sign in force at the last digit: the translation's sign
-        float value = 0.0f;
-        bool fraction = false;
-        bool decimal = false;
-        int decimals = 0;
-        // The denominator of a fraction is read whole (1/12 is a twelfth), then divided once.
-        int denominator = 0;
-        bool denominator_digits = false;
-        bool seen = false;
-        for (; p <= n; ++p) {
-            const char ch = line[std::size_t(p - 1)];
-            if (ch == ' ') continue;
-            if (ch == ',' || ch == '*') {
-                ++p;
-                break;
-            }
-            if (ch == '+' || ch == '-') {
-                sign = ch == '+' ? 1 : -1;
-                seen = true;
-            } else if (ch == '/') {
-                fraction = true;
-                seen = true;
-            } else if (ch == '.') {
-                decimal = true;
-                seen = true;
-            } else if (is_coordinate_char(ch)) {
-                rotation[std::size_t(c)][std::size_t(column_of(ch))] = sign * multiplier;
-                multiplier = 1;
-                sign = 1;
-                seen = true;
-            } else if (ch >= '0' && ch <= '9') {
-                const int d = ch - '0';
-                seen = true;
-                digit_sign = sign;
-                if (p < n && is_coordinate_char(line[std::size_t(p)])) {
-                    multiplier = d;
-                } else if (fraction) {
-                    denominator = 10 * std::min(denominator, 100000) + d;
-                    denominator_digits = true;
-                } else if (decimal) {
-                    ++decimals;
-                    value += float(d) / std::pow(10.0f, float(decimals));
-                } else {
-                    value = 10.0f * value + float(d);
-                }
-            } else {
-                Set_Space_Group_Error(std::string(" Invalid character... ") + ch + " in operator string");
-                return;
-            }
-        }
-        if (denominator_digits) {
-            if (denominator == 0) {
-                Set_Space_Group_Error(" Zero denominator in operator string");
-                return;
-            }
-            value /= float(denominator);
-        }
-        if (translation && value != 0.0f) (*translation)[std::size_t(c)] = float(digit_sign) * value;
-        if (!seen) {
+        char invalid = '\0';
+        next_component(line, p, component, separated, invalid);
+        if (component.empty() && !invalid) {
             Set_Space_Group_Error(" Blank operator field");
+            return;
+        }
+        // What precedes an invalid character is read into the outputs before the refusal.
+        Component_Reader reader{component, 0, {}, {}, 0.0, false, {}, true};
+        const bool read = reader.read();
+        for (std::size_t j = 0; j < 3; ++j) rotation[c][j] = reader.row[j];
+        if (translation && read) (*translation)[c] = float(reader.constant);
+        if (invalid) {
+            Set_Space_Group_Error(std::string(" Invalid character... ") + invalid + " in operator string");
+            return;
+        }
+        if (!read) {
+            Set_Space_Group_Error(reader.quote ? reader.failure + ": " + std::string(line) : reader.failure);
             return;
         }
     }
-
+    if (separated && !LTMD_Text_Utilities::Trim_Blanks(line.substr(std::min(p, line.size()))).empty()) {
+        Set_Space_Group_Error(" More than three components in operator string: " + std::string(line));
+        return;
+    }
     if (check && LTMD_Vector_Geometry::Determinant_3x3_Integer(rotation) == 0)
         Set_Space_Group_Error(std::string(" The above operator is wrong: ") + std::string(text));
 }
@@ -151,6 +228,7 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
         if (std::fabs(translation[i]) > Zero_Threshold) component += fraction_text(translation[i]);
         component = LTMD_Text_Utilities::Remove_Blanks(component);
         if (!component.empty() && component.front() == '+') component.erase(0, 1);
+        if (component.empty()) component = "0";  // a zero row without translation reads back
         if (component.size() > Component_Length) component.resize(Component_Length);
         result += component;
         if (i < 2) result += ',';
@@ -280,7 +358,7 @@ bool Hexagonal_Axes_Test(int n, std::span<const Mat3<int>> rotations) {
 }
 
 bool Is_Coordinate_Letter(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = LTMD_Text_Utilities::Trim_Right(text);
     return t.size() == 1 && is_coordinate_char(t[0]);
 }
 

@@ -13,13 +13,19 @@ namespace LTMD_Space_Group_Operations {
 
 // ---- Operator texts ("x+1/2,-y,z") ----
 
+// Largest coefficient magnitude the reader takes: the determinant of such a rotation and the
+// products of two of them stay within the range of int.
+inline constexpr int Max_Operator_Coefficient = 500;
+
 // Reads an operator text from column `start` (1-based): component i of the text gives row i
-// of the rotation (coefficients of x, y, z) and translation(i). Letters in either case; one-digit
-// coefficients as in "2x"; translations as integers, fractions ("1/12") or decimals ("0.25"),
-// before or after the letters. Clears the error pair, then fills the outputs; on failure the
-// pair is set (" Blank operator field", " Invalid character... ", " The above operator is
-// wrong: ") and the outputs hold what was read so far. With check, a singular rotation is an
-// error (Wyckoff texts such as "x,1/4,z" are read with check false).
+// of the rotation (coefficients of x, y, z) and translation(i). Letters in either case; whole
+// coefficients as in "2x" or "16x" (at most Max_Operator_Coefficient in magnitude); one
+// translation per component, an integer, a fraction of whole numbers ("1/12") or a decimal
+// ("0.25"), before or after the letters. Clears the error pair, then fills the outputs; on
+// failure the pair is set (" Blank operator field", " Invalid character... ", a malformed
+// term, a fourth component, a translation that does not fit a float, " The above operator is
+// wrong: ") and the outputs hold the components read so far. With check, a singular rotation
+// is an error (Wyckoff texts such as "x,1/4,z" are read with check false).
 void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, Vec3<float>* translation = nullptr,
                         bool check = true);
 

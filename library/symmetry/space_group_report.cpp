@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -20,15 +21,9 @@ constexpr std::size_t Half_Line = 50;
 constexpr std::size_t Page_Width = 100;
 constexpr std::string_view Orbit_Letters = "abcdefghijklmnopqrstuvwxyz";
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
-std::string left_adjusted(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(trimmed(s.substr(first)));
-}
+std::string left_adjusted(std::string_view s) { return std::string(LTMD_Text_Utilities::Trim_Blanks(s)); }
 
 // Fortran's line(col:) = text: columns from `col` (1-based) on are replaced by the text.
 void put_from(std::string& line, std::size_t col, std::string_view text) {
@@ -41,7 +36,7 @@ void write_line(int unit, std::string_view line) { runtime::Write_Line(unit, lin
 std::string triplet_upto9(const Vec3<float>& v) {
     std::string t;
     LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto9(v, t);
-    return std::string(trimmed(t));
+    return std::string(Trim_Right(t));
 }
 
 // The two-column page: entry 1, 3, 5 ... in columns 1-50, entry 2, 4, 6 ... in 51-100.
@@ -66,7 +61,7 @@ struct Two_Column_Page {
 };
 
 std::string operator_text(const Symmetry_Group_Type& g, int i) {
-    return i >= 1 && std::size_t(i) <= g.SYMOPSYMB.size() ? std::string(trimmed(g.SYMOPSYMB[std::size_t(i - 1)]))
+    return i >= 1 && std::size_t(i) <= g.SYMOPSYMB.size() ? std::string(Trim_Right(g.SYMOPSYMB[std::size_t(i - 1)]))
                                                           : std::string();
 }
 
@@ -77,21 +72,21 @@ void write_identification(const Symmetry_Group_Type& g, int unit) {
     write_line(unit, "        --------------------------- ");
     write_line(unit, "");
     runtime::Write(unit, "(a,i3)", " =>   Number of Space group: ", g.IT_Number);
-    runtime::Write(unit, "(a,a)", " =>  Hermann-Mauguin Symbol: ", trimmed(g.HM_Symbol));
-    runtime::Write(unit, "(a,a)", " =>             Hall Symbol: ", trimmed(g.Hall_Symbol));
-    if (trimmed(g.Generalised_Hall).size() > 1)
-        runtime::Write(unit, "(a,a)", " => Generalized Hall Symbol: ", trimmed(g.Generalised_Hall));
-    if (trimmed(g.Setting_Choice).size() > 1)
-        runtime::Write(unit, "(a,a)", " =>    Table Setting Choice: ", trimmed(g.Setting_Choice));
-    runtime::Write(unit, "(a,a)", " =>            Setting Type: ", trimmed(g.Setting_Text));
-    runtime::Write(unit, "(a,a)", " =>          Crystal System: ", trimmed(g.Crystal_System));
-    runtime::Write(unit, "(a,a)", " =>              Laue Class: ", trimmed(g.Laue_Class));
-    runtime::Write(unit, "(a,a)", " =>             Point Group: ", trimmed(g.Point_Group));
+    runtime::Write(unit, "(a,a)", " =>  Hermann-Mauguin Symbol: ", Trim_Right(g.HM_Symbol));
+    runtime::Write(unit, "(a,a)", " =>             Hall Symbol: ", Trim_Right(g.Hall_Symbol));
+    if (Trim_Right(g.Generalised_Hall).size() > 1)
+        runtime::Write(unit, "(a,a)", " => Generalized Hall Symbol: ", Trim_Right(g.Generalised_Hall));
+    if (Trim_Right(g.Setting_Choice).size() > 1)
+        runtime::Write(unit, "(a,a)", " =>    Table Setting Choice: ", Trim_Right(g.Setting_Choice));
+    runtime::Write(unit, "(a,a)", " =>            Setting Type: ", Trim_Right(g.Setting_Text));
+    runtime::Write(unit, "(a,a)", " =>          Crystal System: ", Trim_Right(g.Crystal_System));
+    runtime::Write(unit, "(a,a)", " =>              Laue Class: ", Trim_Right(g.Laue_Class));
+    runtime::Write(unit, "(a,a)", " =>             Point Group: ", Trim_Right(g.Point_Group));
     runtime::Write(unit, "(a,a1)", " =>         Bravais Lattice: ", runtime::Fixed(g.Lattice_Type, 1));
-    runtime::Write(unit, "(a,a)", " =>          Lattice Symbol: ", trimmed(g.Lattice_Symbol));
+    runtime::Write(unit, "(a,a)", " =>          Lattice Symbol: ", Trim_Right(g.Lattice_Symbol));
     runtime::Write(unit, "(a,i3)", " =>  Reduced Number of S.O.: ", g.Num_Ops);
     runtime::Write(unit, "(a,i3)", " =>    General multiplicity: ", g.Multiplicity);
-    runtime::Write(unit, "(a,a)", " =>          Centrosymmetry: ", trimmed(g.Centrosymmetry_Text));
+    runtime::Write(unit, "(a,a)", " =>          Centrosymmetry: ", Trim_Right(g.Centrosymmetry_Text));
     runtime::Write(unit, "(a,i3)", " =>  Generators (exc. -1&L): ", g.Num_Gen);
     const auto& au = g.Asym_Unit;
     runtime::Write(unit, "(a,f6.3,a,f6.3)", " =>         Asymmetric unit: ", au[0][0], " <= x <= ", au[0][1]);
@@ -101,7 +96,7 @@ void write_identification(const Symmetry_Group_Type& g, int unit) {
 }
 
 void write_centring_vectors(const Symmetry_Group_Type& g, int unit) {
-    const bool z_lattice = trimmed(g.Lattice_Type) == "Z";
+    const bool z_lattice = Trim_Right(g.Lattice_Type) == "Z";
     if (z_lattice)
         runtime::Write(unit, "(a,i3)", " => Non-conventional Centring vectors:", g.Num_Lattice_Points);
     else
@@ -132,8 +127,8 @@ void write_all_operators(const Symmetry_Group_Type& g, int unit) {
         std::string symbol;
         Symmetry_Element_Symbol(r, t, symbol, 100);
         std::string line = runtime::Format("(a,i3,a,a)", " => SYMM(", i, "): ", text);
-        put_from(line, 50, "Symbol: " + std::string(trimmed(symbol)));
-        write_line(unit, trimmed(line));
+        put_from(line, 50, "Symbol: " + std::string(Trim_Right(symbol)));
+        write_line(unit, Trim_Right(line));
     }
 }
 
@@ -149,14 +144,14 @@ void write_reduced_operators(const Symmetry_Group_Type& g, int unit) {
         }
     }
     const int lines = std::min(1 + std::max(g.Num_Ops, 0) / 2, Report_Page_Lines);
-    for (int k = 0; k < lines; ++k) write_line(unit, trimmed(page.lines[std::size_t(k)]));
+    for (int k = 0; k < lines; ++k) write_line(unit, Trim_Right(page.lines[std::size_t(k)]));
 }
 
 // Writes the orbits from the last of `order` (highest letter) down to the first (letter a).
 void write_wyckoff_block(const Wyckoff_Orbit_Set_Type& orbits, std::string_view symbol, int unit,
                          const std::vector<int>& order) {
     write_line(unit, "");
-    write_line(unit, " => Special Wyckoff Positions for " + std::string(trimmed(symbol)));
+    write_line(unit, " => Special Wyckoff Positions for " + std::string(Trim_Right(symbol)));
     write_line(unit, " ");
     write_line(unit, "    Multp     Site        Representative Coordinates (centring translations excluded)");
     for (int k = int(order.size()); k >= 1; --k) {
@@ -170,8 +165,8 @@ void write_wyckoff_block(const Wyckoff_Orbit_Set_Type& orbits, std::string_view 
             }
             const std::size_t columns[3] = {30, 50, 70};
             for (int p = first; p < std::min(first + 3, n); ++p)
-                put_from(line, columns[p - first], trimmed(orbit.Positions[std::size_t(p)]));
-            write_line(unit, trimmed(line));
+                put_from(line, columns[p - first], Trim_Right(orbit.Positions[std::size_t(p)]));
+            write_line(unit, Trim_Right(line));
         }
         if (n > 0) write_line(unit, " ");
     }
@@ -184,7 +179,7 @@ int orbit_count(const Wyckoff_Orbit_Set_Type& orbits) { return std::clamp(orbits
 void Write_Space_Group_Report(const Symmetry_Group_Type& group, int unit, std::optional<bool> full) {
     const bool complete = full.has_value();
     write_identification(group, unit);
-    if (trimmed(group.Lattice_Type) == "Z" || complete) write_centring_vectors(group, unit);
+    if (Trim_Right(group.Lattice_Type) == "Z" || complete) write_centring_vectors(group, unit);
     if (!complete) {
         write_reduced_operators(group, unit);
         return;

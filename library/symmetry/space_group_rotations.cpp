@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"
@@ -97,10 +98,7 @@ int search_current_part(const Mat3<int>& r) {
     return s;
 }
 
-std::string without_trailing_blanks(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return std::string(s);
-}
+std::string without_trailing_blanks(std::string_view s) { return std::string(LTMD_Text_Utilities::Trim_Right(s)); }
 
 // Signed entry's bracket form.
 std::string bracket_of(int s) {

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
@@ -34,13 +36,10 @@ struct Exact_Operator {
     std::array<double, 3> translation{};
 };
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string cut(std::string_view s, std::size_t length) {
-    return std::string(trimmed(s.substr(0, std::min(s.size(), length))));
+    return std::string(Trim_Right(s.substr(0, std::min(s.size(), length))));
 }
 
 bool it_convention(std::optional<std::string_view> convention) {
@@ -139,7 +138,7 @@ void collect_lattice_points(const Transformation& t, const Symmetry_Group_Type& 
 std::string triplet_upto24(const Vec3<float>& v) {
     std::string t;
     LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(v, t);
-    return std::string(trimmed(t));
+    return std::string(Trim_Right(t));
 }
 
 bool Exact_Inverse(const Mat3<int>& r, const Vec3<float>& t, Exact_Operator& inverse) {
@@ -244,7 +243,7 @@ int crystal_system_code(std::string_view text) {
         {"Triclinic", 1}, {"Monoclinic", 2}, {"Orthorhombic", 3}, {"Tetragonal", 4},
         {"Rhombohedral", 5}, {"Trigonal", 5}, {"Hexagonal", 6}, {"Cubic", 7}};
     for (const auto& [name, code] : Names)
-        if (trimmed(text) == name) return code;
+        if (Trim_Right(text) == name) return code;
     return 0;
 }
 
@@ -297,6 +296,209 @@ bool keeps_axes(const std::string& text, int code) {
     return true;
 }
 
+// The reduced operators in the new cell, each transformed rotation once.
+std::vector<Real_Symmetry_Operator_Type> transformed_reduced_operators(const Transformation& t,
+                                                                       const Symmetry_Group_Type& group,
+                                                                       const Vec3<float>& origin) {
+    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
+    std::vector<Real_Symmetry_Operator_Type> reduced;
+    if (ops >= 1) reduced.push_back({to_real(group.SYMOP[0].Rotation), group.SYMOP[0].Translation});
+    for (int j = 2; j <= ops; ++j) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
+        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
+        const bool repeated = std::any_of(reduced.begin(), reduced.end(), [&](const Real_Symmetry_Operator_Type& r) {
+            return LTMD_Numerics::Real_Matrices_Equal(r.Rotation, w, 3);
+        });
+        if (repeated) continue;
+        reduced.push_back({w, transformed_translation(t, op.Rotation, op.Translation, origin)});
+    }
+    return reduced;
+}
+
+// The centre of symmetry in the new cell: code 0 with the centre when the first inverted
+// operator has a translation there, code 2 at the origin otherwise.
+void centre_in_new_cell(const Transformation& t, const Symmetry_Group_Type& group, const Vec3<float>& origin,
+                        Real_Symmetry_Group_Type& result) {
+    result.Centric_Code = group.Centric_Code;
+    result.Centre = group.Centre;
+    const bool centric = group.Centric_Code == 0 || group.Centric_Code == 2;
+    if (!centric || std::size_t(group.Num_Ops) >= group.SYMOP.size()) return;
+    const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
+    const Vec3<float> c = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
+    if (component_sum(c) > 0.0006f) {
+        result.Centric_Code = 0;
+        result.Centre = {0.5f * c[0], 0.5f * c[1], 0.5f * c[2]};
+    } else {
+        result.Centric_Code = 2;
+        result.Centre = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+// The inverted copies about the centre, then the centred copies of all of them, and the texts.
+void expand_real_operators(Real_Symmetry_Group_Type& result, bool centric) {
+    if (centric) {
+        for (int i = 0; i < result.Num_Ops; ++i) {
+            Real_Symmetry_Operator_Type op = result.SYMOP[std::size_t(i)];
+            for (auto& row : op.Rotation)
+                for (float& e : row) e = -e;
+            const Vec3<float> w = result.SYMOP[std::size_t(i)].Translation;
+            op.Translation = in_cell({2.0f * result.Centre[0] - w[0], 2.0f * result.Centre[1] - w[1],
+                                      2.0f * result.Centre[2] - w[2]});
+            result.SYMOP.push_back(op);
+        }
+    }
+    const std::size_t m = result.SYMOP.size();
+    for (int c = 2; c <= result.Num_Lattice_Points; ++c) {
+        const Vec3<float> v = result.Centring_Vectors[std::size_t(c - 1)];
+        for (std::size_t k = 0; k < m; ++k) {
+            Real_Symmetry_Operator_Type op = result.SYMOP[k];
+            op.Translation = in_cell({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
+            result.SYMOP.push_back(op);
+        }
+    }
+    result.SYMOPSYMB.resize(result.SYMOP.size());
+    for (std::size_t i = 0; i < result.SYMOP.size(); ++i)
+        Operator_Text_From_Real_Matrix(result.SYMOP[i].Rotation, result.SYMOP[i].Translation, result.SYMOPSYMB[i],
+                                       Operator_Text_Length);
+}
+
+// Generators for the generalised Hall symbol: the lattice part, then two operators.
+void real_group_generalised_hall(Real_Symmetry_Group_Type& result, char letter) {
+    std::vector<std::string> generators;
+    const std::string lattice_part(1, letter);
+    switch (result.Centric_Code) {
+        case 1: generators.push_back(lattice_part); break;
+        case 2: generators.push_back("-" + lattice_part); break;
+        default:
+            generators.push_back(lattice_part);
+            generators.push_back(result.SYMOPSYMB[std::size_t(result.Num_Ops)]);
+            break;
+    }
+    if (result.Num_Ops >= 2) generators.push_back(result.SYMOPSYMB[1]);
+    if (result.Num_Ops > 3) generators.push_back(result.SYMOPSYMB[2]);
+    Generalised_Hall_From_Generators(generators, int(generators.size()), result.Generalised_Hall);
+}
+
+constexpr std::size_t Similar_Generator_Length = 40;
+constexpr std::size_t Similar_Max_Generators = 60;
+
+// The lattice letter of the new cell: the one given, or the one its lattice points make
+// (an unconventional centring named by its conventional letter).
+char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, int idet,
+                     std::optional<std::string_view> lattice_letter) {
+    if (lattice_letter) return lattice_letter->empty() ? ' ' : lattice_letter->front();
+    std::array<Vec3<float>, Max_Centring_Vectors> list{};
+    int count = 0;
+    collect_lattice_points(t, group, idet > 1 ? idet : 0, list, count);
+    char letter = ' ';
+    Lattice_From_Centring_Vectors(count, list, letter);
+    if (letter == 'Z') letter = conventional_letter(count, list);
+    return letter;
+}
+
+// The reduced operators 2.. whose transformed rotation is an integer matrix of entries -1..1
+// and whose translation the window of the old crystal system accepts, as texts.
+void append_transformed_generators(const Transformation& t, const Symmetry_Group_Type& group,
+                                   const Vec3<float>& origin, char letter, std::vector<std::string>& generators) {
+    const Translation_Window first = window_of(crystal_system_code(group.Crystal_System), letter, Half_Window);
+    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
+    for (int j = 2; j <= ops && generators.size() < Similar_Max_Generators; ++j) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
+        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
+        Mat3<int> rounded{};
+        bool small = true;
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < 3; ++c) {
+                rounded[r][c] = int(std::lround(w[r][c]));
+                small = small && std::abs(rounded[r][c]) <= 1;
+            }
+        if (!small || !LTMD_Numerics::Is_Integer_Matrix(w)) continue;
+        const Vec3<float> shift = transformed_translation(t, op.Rotation, op.Translation, origin);
+        if (!first.accepts(shift)) continue;
+        std::string text;
+        Operator_Text_From_Matrix(rounded, shift, text, Similar_Generator_Length);
+        generators.push_back(text);
+    }
+}
+
+// The crystal system of the generators decides the second filter; returns its window.
+Translation_Window filter_generators_by_system(std::vector<std::string>& generators, char letter) {
+    int code = 0;
+    char family = ' ';
+    Crystal_System_From_Operator_Texts(int(generators.size()), generators, code, family);
+    const Translation_Window second = window_of(code, letter, Open_Window);
+    std::erase_if(generators, [&](const std::string& text) {
+        Mat3<int> r{};
+        Vec3<float> v{};
+        Read_Operator_Text(text, 1, r, &v);
+        return !second.accepts(v) || !keeps_axes(text, code);
+    });
+    return second;
+}
+
+// The first inverted operator of a centric group, its translation dropped when it is a
+// lattice translation of the new cell.
+void append_inversion_generator(const Transformation& t, const Symmetry_Group_Type& group, const Vec3<float>& origin,
+                                char letter, const Translation_Window& window, std::vector<std::string>& generators) {
+    if (!(group.Centric_Code == 0 || group.Centric_Code == 2) || std::size_t(group.Num_Ops) >= group.SYMOP.size() ||
+        generators.size() >= Similar_Max_Generators)
+        return;
+    const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
+    Vec3<float> shift = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
+    if (Is_Lattice_Translation(shift, std::string(1, letter))) shift = Vec3<float>{};
+    if (!window.accepts(shift)) return;
+    std::string text;
+    Operator_Text_From_Matrix(inversion.Rotation, shift, text, Similar_Generator_Length);
+    generators.push_back(text);
+}
+
+// Builds the group, dropping the last generator while the group holds a translation that is
+// not one of its lattice.
+void build_without_stray_translations(std::vector<std::string>& generators, Symmetry_Group_Type& result) {
+    for (;;) {
+        Set_SpaceGroup("", result, std::span<const std::string>(generators), int(generators.size()), "GEN");
+        bool stray = false;
+        const int m = std::min(result.Multiplicity, int(result.SYMOP.size()));
+        for (int i = 0; i < m && !stray; ++i) {
+            const Symmetry_Operator_Type& op = result.SYMOP[std::size_t(i)];
+            std::string symbol;
+            Symmetry_Element_Symbol(op.Rotation, op.Translation, symbol);
+            const std::size_t at = symbol.find_first_not_of(' ');
+            stray = at != std::string::npos && symbol[at] == 't' &&
+                    !Is_Lattice_Translation(op.Translation, result.Lattice_Type);
+        }
+        if (!stray || generators.empty()) break;
+        generators.pop_back();
+    }
+}
+
+// Each operator S of the group as L S R (R the inverse of L), rotation rounded to integers and
+// translation to 1/24; false (error pair set) when a rotation does not come out integral.
+bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& left, const Exact_Operator& right,
+                       std::vector<Symmetry_Operator_Type>& changed) {
+    const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
+    changed.assign(std::size_t(std::max(m, 0)), Symmetry_Operator_Type{});
+    for (int i = 0; i < m; ++i) {
+        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
+        const Exact_Operator e = compose(compose(left, exact_of(op.Rotation, op.Translation)), right);
+        Symmetry_Operator_Type& out = changed[std::size_t(i)];
+        for (std::size_t r = 0; r < 3; ++r) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                const double x = e.rotation[r][c];
+                out.Rotation[r][c] = int(std::lround(x));
+                if (std::fabs(x - double(out.Rotation[r][c])) > 1.0e-3) {
+                    Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
+                                          std::to_string(i + 1));
+                    return false;
+                }
+            }
+            const long twentyfourths = std::lround(24.0 * e.translation[r]);
+            out.Translation[r] = float(((twentyfourths % 24) + 24) % 24) / 24.0f;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Setting_Change_Text(const Mat3<float>& matrix, const Vec3<float>& origin, std::string& text,
@@ -309,7 +511,7 @@ void Setting_Change_Text(const Mat3<float>& matrix, const Vec3<float>& origin, s
     if (i1 != std::string::npos) s = "a'=" + s.substr(0, i1 + 1) + " b'=" + s.substr(i1 + 1);
     const std::size_t i2 = s.rfind(',');
     if (i2 != std::string::npos) s = s.substr(0, i2 + 1) + " c'=" + s.substr(i2 + 1);
-    s = std::string(trimmed(s));
+    s = std::string(Trim_Right(s));
     for (char& c : s) {
         if (c == 'x') c = 'a';
         else if (c == 'y') c = 'b';
@@ -317,7 +519,7 @@ void Setting_Change_Text(const Mat3<float>& matrix, const Vec3<float>& origin, s
     }
     std::string shift;
     LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(origin, shift, 22);
-    s += "  -> Origin: " + std::string(trimmed(shift));
+    s += "  -> Origin: " + std::string(Trim_Right(shift));
     text = cut(s, length);
 }
 
@@ -330,7 +532,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     Setting_Change_Text(matrix, origin, work, convention, 180);
     const std::string compact = LTMD_Text_Utilities::Remove_Blanks(group.HM_Symbol);
     const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(matrix);
-    work = std::string(trimmed(work)) + " det: " + runtime::Format("(f6.2)", det);
+    work = std::string(Trim_Right(work)) + " det: " + runtime::Format("(f6.2)", det);
     const Transformation t = transformation(matrix, convention);
     const Mat3<float> unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     const bool identity = LTMD_Numerics::Real_Matrices_Equal(t.P, unit, 3);
@@ -350,36 +552,9 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     result.Lattice_Type = std::string(1, letter);
     result.Lattice_Symbol = (group.Lattice_Symbol.empty() ? std::string(" ") : group.Lattice_Symbol.substr(0, 1)) + letter;
 
-    // Reduced operators with distinct transformed rotations.
-    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
-    std::vector<Real_Symmetry_Operator_Type> reduced;
-    if (ops >= 1) reduced.push_back({to_real(group.SYMOP[0].Rotation), group.SYMOP[0].Translation});
-    for (int j = 2; j <= ops; ++j) {
-        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
-        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
-        const bool repeated = std::any_of(reduced.begin(), reduced.end(), [&](const Real_Symmetry_Operator_Type& r) {
-            return LTMD_Numerics::Real_Matrices_Equal(r.Rotation, w, 3);
-        });
-        if (repeated) continue;
-        reduced.push_back({w, transformed_translation(t, op.Rotation, op.Translation, origin)});
-    }
+    const std::vector<Real_Symmetry_Operator_Type> reduced = transformed_reduced_operators(t, group, origin);
     result.Num_Ops = int(reduced.size());
-
-    // The centre of symmetry in the new cell.
-    result.Centric_Code = group.Centric_Code;
-    result.Centre = group.Centre;
-    const bool centric = group.Centric_Code == 0 || group.Centric_Code == 2;
-    if (centric && std::size_t(group.Num_Ops) < group.SYMOP.size()) {
-        const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
-        const Vec3<float> c = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
-        if (component_sum(c) > 0.0006f) {
-            result.Centric_Code = 0;
-            result.Centre = {0.5f * c[0], 0.5f * c[1], 0.5f * c[2]};
-        } else {
-            result.Centric_Code = 2;
-            result.Centre = {0.0f, 0.0f, 0.0f};
-        }
-    }
+    centre_in_new_cell(t, group, origin, result);
     const bool centric_result = result.Centric_Code == 0 || result.Centric_Code == 2;
 
     const int n = std::max(lattice.Num_Points, 1);
@@ -397,63 +572,23 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     result.Setting_Text = cut(work, Setting_Text_Length);
     result.Centring_Text = std::string(Centring_Texts[std::size_t(std::clamp(lattice.Index, 0, 8))]);
     result.Centrosymmetry_Text = centric_result ? "Centric, -1 at " + triplet_upto24(result.Centre) : "Acentric";
+    expand_real_operators(result, centric_result);
 
-    if (centric_result) {
-        for (int i = 0; i < result.Num_Ops; ++i) {
-            Real_Symmetry_Operator_Type op = reduced[std::size_t(i)];
-            for (auto& row : op.Rotation)
-                for (float& e : row) e = -e;
-            const Vec3<float>& w = reduced[std::size_t(i)].Translation;
-            op.Translation = in_cell({2.0f * result.Centre[0] - w[0], 2.0f * result.Centre[1] - w[1],
-                                      2.0f * result.Centre[2] - w[2]});
-            result.SYMOP.push_back(op);
-        }
-    }
-    const std::size_t m = result.SYMOP.size();
-    for (int c = 2; c <= n; ++c) {
-        const Vec3<float>& v = result.Centring_Vectors[std::size_t(c - 1)];
-        for (std::size_t k = 0; k < m; ++k) {
-            Real_Symmetry_Operator_Type op = result.SYMOP[k];
-            op.Translation = in_cell({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
-            result.SYMOP.push_back(op);
-        }
-    }
-    result.SYMOPSYMB.resize(result.SYMOP.size());
-    for (std::size_t i = 0; i < result.SYMOP.size(); ++i)
-        Operator_Text_From_Real_Matrix(result.SYMOP[i].Rotation, result.SYMOP[i].Translation, result.SYMOPSYMB[i],
-                                       Operator_Text_Length);
-
-    result.Hall_Symbol = cut("From:" + std::string(trimmed(group.Hall_Symbol)), Hall_Symbol_Length);
+    result.Hall_Symbol = cut("From:" + std::string(Trim_Right(group.Hall_Symbol)), Hall_Symbol_Length);
     if (identity)
         result.HM_Symbol = cut(compact, HM_Symbol_Length);
     else if (group.IT_Number == 0)
-        result.HM_Symbol = cut("From:" + std::string(trimmed(compact)), HM_Symbol_Length);
+        result.HM_Symbol = cut("From:" + std::string(Trim_Right(compact)), HM_Symbol_Length);
     else
-        result.HM_Symbol = cut("From:" + std::string(trimmed(group.HM_Symbol)), HM_Symbol_Length);
-
-    // Generators for the generalised Hall symbol: the lattice part, then two operators.
-    std::vector<std::string> generators;
-    const std::string lattice_part(1, letter);
-    switch (result.Centric_Code) {
-        case 1: generators.push_back(lattice_part); break;
-        case 2: generators.push_back("-" + lattice_part); break;
-        default:
-            generators.push_back(lattice_part);
-            generators.push_back(result.SYMOPSYMB[std::size_t(result.Num_Ops)]);
-            break;
-    }
-    if (result.Num_Ops >= 2) generators.push_back(result.SYMOPSYMB[1]);
-    if (result.Num_Ops > 3) generators.push_back(result.SYMOPSYMB[2]);
-    Generalised_Hall_From_Generators(generators, int(generators.size()), result.Generalised_Hall);
+        result.HM_Symbol = cut("From:" + std::string(Trim_Right(group.HM_Symbol)), HM_Symbol_Length);
+    real_group_generalised_hall(result, letter);
 }
 
 void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symmetry_Group_Type& group,
                 Symmetry_Group_Type& result, std::optional<std::string_view> convention,
                 std::optional<std::string_view> lattice_letter) {
-    constexpr std::size_t Generator_Length = 40;
-    constexpr std::size_t Max_Generators = 60;
     result = Symmetry_Group_Type{};
-    Space_Group_Error = false;
+    Clear_Space_Group_Error();
     std::string change;
     Setting_Change_Text(matrix, origin, change, convention, 80);
     const std::string compact = LTMD_Text_Utilities::Remove_Blanks(group.HM_Symbol);
@@ -467,80 +602,12 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
         return;
     }
 
-    char letter = ' ';
-    if (lattice_letter) {
-        letter = lattice_letter->empty() ? ' ' : lattice_letter->front();
-    } else {
-        std::array<Vec3<float>, Max_Centring_Vectors> list{};
-        int count = 0;
-        collect_lattice_points(t, group, idet > 1 ? idet : 0, list, count);
-        Lattice_From_Centring_Vectors(count, list, letter);
-        if (letter == 'Z') letter = conventional_letter(count, list);
-    }
+    const char letter = new_cell_letter(t, group, idet, lattice_letter);
     std::vector<std::string> generators = centring_generators(letter);
-
-    const Translation_Window first = window_of(crystal_system_code(group.Crystal_System), letter, Half_Window);
-    const int ops = std::min(group.Num_Ops, int(group.SYMOP.size()));
-    for (int j = 2; j <= ops && generators.size() < Max_Generators; ++j) {
-        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(j - 1)];
-        const Mat3<float> w = product(product(t.P_inverse, to_real(op.Rotation)), t.P);
-        Mat3<int> rounded{};
-        bool small = true;
-        for (std::size_t r = 0; r < 3; ++r)
-            for (std::size_t c = 0; c < 3; ++c) {
-                rounded[r][c] = int(std::lround(w[r][c]));
-                small = small && std::abs(rounded[r][c]) <= 1;
-            }
-        if (!small || !LTMD_Numerics::Is_Integer_Matrix(w)) continue;
-        const Vec3<float> shift = transformed_translation(t, op.Rotation, op.Translation, origin);
-        if (!first.accepts(shift)) continue;
-        std::string text;
-        Operator_Text_From_Matrix(rounded, shift, text, Generator_Length);
-        generators.push_back(text);
-    }
-
-    // The crystal system of the generators decides the second filter.
-    int code = 0;
-    char family = ' ';
-    Crystal_System_From_Operator_Texts(int(generators.size()), generators, code, family);
-    const Translation_Window second = window_of(code, letter, Open_Window);
-    std::erase_if(generators, [&](const std::string& text) {
-        Mat3<int> r{};
-        Vec3<float> v{};
-        Read_Operator_Text(text, 1, r, &v);
-        return !second.accepts(v) || !keeps_axes(text, code);
-    });
-
-    const std::string letter_text(1, letter);
-    if ((group.Centric_Code == 0 || group.Centric_Code == 2) && std::size_t(group.Num_Ops) < group.SYMOP.size() &&
-        generators.size() < Max_Generators) {
-        const Symmetry_Operator_Type& inversion = group.SYMOP[std::size_t(group.Num_Ops)];
-        Vec3<float> shift = transformed_translation(t, inversion.Rotation, inversion.Translation, origin);
-        if (Is_Lattice_Translation(shift, letter_text)) shift = Vec3<float>{};
-        if (second.accepts(shift)) {
-            std::string text;
-            Operator_Text_From_Matrix(inversion.Rotation, shift, text, Generator_Length);
-            generators.push_back(text);
-        }
-    }
-
-    // Build, dropping the last generator while the group holds a translation that is not one
-    // of its lattice.
-    for (;;) {
-        Set_SpaceGroup("", result, std::span<const std::string>(generators), int(generators.size()), "GEN");
-        bool stray = false;
-        const int m = std::min(result.Multiplicity, int(result.SYMOP.size()));
-        for (int i = 0; i < m && !stray; ++i) {
-            const Symmetry_Operator_Type& op = result.SYMOP[std::size_t(i)];
-            std::string symbol;
-            Symmetry_Element_Symbol(op.Rotation, op.Translation, symbol);
-            const std::size_t at = symbol.find_first_not_of(' ');
-            stray = at != std::string::npos && symbol[at] == 't' &&
-                    !Is_Lattice_Translation(op.Translation, result.Lattice_Type);
-        }
-        if (!stray || generators.empty()) break;
-        generators.pop_back();
-    }
+    append_transformed_generators(t, group, origin, letter, generators);
+    const Translation_Window second = filter_generators_by_system(generators, letter);
+    append_inversion_generator(t, group, origin, letter, second, generators);
+    build_without_stray_translations(generators, result);
 
     result.HM_Symbol = cut("From(" + compact + ")" + (lattice_letter ? " Lat:" + std::string(*lattice_letter) : ""),
                            HM_Symbol_Length);
@@ -575,7 +642,7 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
         LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
     text1.clear();
     text2.clear();
-    std::string f(trimmed(from)), t(trimmed(to));
+    std::string f(Trim_Right(from)), t(Trim_Right(to));
     LTMD_Text_Utilities::Upper_Case_In_Place(f);
     LTMD_Text_Utilities::Upper_Case_In_Place(t);
     if (f.empty() || t.empty()) {
@@ -621,31 +688,13 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
         right = compose(tx, ty_inverse);
     }
 
-    const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
-    std::vector<Symmetry_Operator_Type> changed(std::size_t(std::max(m, 0)));
-    for (int i = 0; i < m; ++i) {
-        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
-        const Exact_Operator e = compose(compose(left, exact_of(op.Rotation, op.Translation)), right);
-        Symmetry_Operator_Type& out = changed[std::size_t(i)];
-        for (std::size_t r = 0; r < 3; ++r) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double x = e.rotation[r][c];
-                out.Rotation[r][c] = int(std::lround(x));
-                if (std::fabs(x - double(out.Rotation[r][c])) > 1.0e-3) {
-                    Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
-                                          std::to_string(i + 1));
-                    return;
-                }
-            }
-            const long twentyfourths = std::lround(24.0 * e.translation[r]);
-            out.Translation[r] = float(((twentyfourths % 24) + 24) % 24) / 24.0f;
-        }
-    }
-    for (int i = 0; i < m; ++i) {
-        group.SYMOP[std::size_t(i)] = changed[std::size_t(i)];
-        if (std::size_t(i) < group.SYMOPSYMB.size())
-            Operator_Text_From_Matrix(changed[std::size_t(i)].Rotation, changed[std::size_t(i)].Translation,
-                                      group.SYMOPSYMB[std::size_t(i)], Operator_Text_Length);
+    std::vector<Symmetry_Operator_Type> changed;
+    if (!changed_operators(group, left, right, changed)) return;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        group.SYMOP[i] = changed[i];
+        if (i < group.SYMOPSYMB.size())
+            Operator_Text_From_Matrix(changed[i].Rotation, changed[i].Translation, group.SYMOPSYMB[i],
+                                      Operator_Text_Length);
     }
 }
 

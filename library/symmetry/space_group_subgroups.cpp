@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_hall.hpp"
@@ -14,17 +15,14 @@ namespace LTMD_Space_Group_Operations {
 namespace {
 
 constexpr std::size_t Subgroup_Generator_Length = 30;
-constexpr std::size_t Max_Subgroup_Generators = 192;
+constexpr std::size_t Max_Subgroup_Generators = std::size_t(Max_Operators);  // operator texts of the parent at most
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string generator_text(const Symmetry_Group_Type& g, int i) {
     if (i < 1 || std::size_t(i) > g.SYMOPSYMB.size()) return std::string();
     const std::string& s = g.SYMOPSYMB[std::size_t(i - 1)];
-    return std::string(trimmed(std::string_view(s).substr(0, std::min(s.size(), Subgroup_Generator_Length))));
+    return std::string(Trim_Right(std::string_view(s).substr(0, std::min(s.size(), Subgroup_Generator_Length))));
 }
 
 bool same_group(const Symmetry_Group_Type& a, const Symmetry_Group_Type& b) {
@@ -94,9 +92,9 @@ void Translationengleiche_Subgroups(const Symmetry_Group_Type& parent, std::span
         const int mk = std::min(g.Multiplicity, int(g.SYMOPSYMB.size()));
         int s = 0;
         for (int j = 0; j < std::min(parent.Multiplicity, int(parent.SYMOPSYMB.size())); ++j) {
-            const std::string_view text = trimmed(parent.SYMOPSYMB[std::size_t(j)]);
+            const std::string_view text = Trim_Right(parent.SYMOPSYMB[std::size_t(j)]);
             for (int q = s; q < mk; ++q) {
-                if (trimmed(g.SYMOPSYMB[std::size_t(q)]) != text) continue;
+                if (Trim_Right(g.SYMOPSYMB[std::size_t(q)]) != text) continue;
                 if (std::size_t(j) < membership->size() && std::size_t(k) < (*membership)[std::size_t(j)].size())
                     (*membership)[std::size_t(j)][std::size_t(k)] = true;
                 s = q + 1;
@@ -115,7 +113,7 @@ void Group_Multiplication_Table(const Symmetry_Group_Type& group, LTMD::Matrix<i
     if (n < 1) return;
     if (n > int(group.SYMOP.size()) || table.rows < n || table.cols < n) {
         Set_Space_Group_Error(" Multiplication table of " + std::to_string(n) + " operators does not fit: " +
-                              std::string(trimmed(group.HM_Symbol)));
+                              std::string(Trim_Right(group.HM_Symbol)));
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -126,7 +124,7 @@ void Group_Multiplication_Table(const Symmetry_Group_Type& group, LTMD::Matrix<i
                 if (Operators_Equal_Modulo_Lattice(p, group.SYMOP[std::size_t(k)], lattice)) found = k + 1;
             if (found == 0) {
                 Set_Space_Group_Error(" Problems constructing the multiplication Table of the space group: " +
-                                      std::string(trimmed(group.HM_Symbol)));
+                                      std::string(Trim_Right(group.HM_Symbol)));
                 return;
             }
             table(i, j) = found;

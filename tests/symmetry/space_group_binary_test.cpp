@@ -5,9 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <vector>
 #include <iterator>
 #include <string>
 
+#include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "platform/runtime/binary.hpp"
 
@@ -196,6 +200,87 @@ TEST_F(BinaryRecord, DamagedCountsAreRefused) {
         EXPECT_LE(back.SYMOP.size(), std::size_t(sg::Max_Operators));
         EXPECT_LE(back.Wyckoff.Num_Orbits, sg::Max_Orbits);
         sg::Clear_Space_Group_Error();
+    }
+}
+
+
+// A block whose contents cannot be a space group is refused, one damaged field per case: ok
+// false, the error pair naming the fault, the record passed in left as it was. The damaged
+// blocks are written from the valid record with the one field changed, so every other item
+// stays where the layout puts it.
+TEST_F(BinaryRecord, DamagedContentsAreRefusedAndTheRecordKept) {
+    struct Case {
+        const char* name;
+        std::function<void(sg::Symmetry_Group_Type&)> damage;
+        const char* message_part;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Case> cases = {
+        {"rotation entry 0x40404040", [](auto& g) { g.SYMOP[3].Rotation[1][2] = 0x40404040; },
+         "operator 4 has the rotation entry 1077952576"},
+        {"rotation entry 2", [](auto& g) { g.SYMOP[0].Rotation[0][0] = 2; }, "operator 1 has the rotation entry 2"},
+        {"rotation entry -2", [](auto& g) { g.SYMOP[7].Rotation[2][0] = -2; }, "operator 8 has the rotation entry -2"},
+        {"determinant 0", [](auto& g) { g.SYMOP[1].Rotation[1][1] = 0; }, "operator 2 has a rotation of determinant 0"},
+        {"determinant 2", [](auto& g) { g.SYMOP[0].Rotation = {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}; },
+         "operator 1 has a rotation of determinant 2"},
+        {"Num_Ops 0x60000000", [](auto& g) { g.Num_Ops = 0x60000000; }, "Num_Ops 1610612736 beyond Multiplicity 8"},
+        {"Num_Ops 9", [](auto& g) { g.Num_Ops = 9; }, "Num_Ops 9 beyond Multiplicity 8"},
+        {"Num_Ops -1", [](auto& g) { g.Num_Ops = -1; }, "Num_Ops -1 beyond Multiplicity 8"},
+        {"Num_Ops 3", [](auto& g) { g.Num_Ops = 3; }, "2 lattice points do not fit 3 operators and Multiplicity 8"},
+        {"three lattice points", [](auto& g) { g.Num_Lattice_Points = 3; g.Centring_Vectors.push_back({0, 0.5f, 0.5f}); },
+         "3 lattice points do not fit 2 operators and Multiplicity 8"},
+        {"no lattice point", [](auto& g) { g.Num_Lattice_Points = 0; g.Centring_Vectors.clear(); },
+         "0 lattice points do not fit 2 operators and Multiplicity 8"},
+        {"acentric code", [](auto& g) { g.Centric_Code = 1; }, "2 lattice points do not fit 2 operators and Multiplicity 8"},
+        {"centric code 5", [](auto& g) { g.Centric_Code = 5; }, "centric code 5"},
+        {"translation NaN", [nan](auto& g) { g.SYMOP[5].Translation[1] = nan; },
+         "operator 6 has a translation that is not finite"},
+        {"centring vector infinite", [inf](auto& g) { g.Centring_Vectors[1][0] = inf; },
+         "centring vector 2 is not finite"},
+        {"centre NaN", [nan](auto& g) { g.Centre[2] = nan; }, "the centre is not finite"},
+    };
+    sg::Symmetry_Group_Type kept;
+    sg::Set_SpaceGroup("P 21/c", kept);
+    ASSERT_FALSE(sg::Space_Group_Error);
+    const std::string kept_bytes = save(kept);
+    for (const Case& c : cases) {
+        sg::Symmetry_Group_Type damaged = c2c_record();
+        c.damage(damaged);
+        save(damaged);
+        sg::Symmetry_Group_Type back = kept;
+        EXPECT_FALSE(load(back)) << c.name;
+        EXPECT_TRUE(sg::Space_Group_Error) << c.name;
+        EXPECT_NE(sg::Space_Group_Error_Message.find(" Binary space-group block refused: "), std::string::npos) << c.name;
+        EXPECT_NE(sg::Space_Group_Error_Message.find(c.message_part), std::string::npos)
+            << c.name << ": " << sg::Space_Group_Error_Message;
+        EXPECT_EQ(save(back), kept_bytes) << c.name;
+        EXPECT_EQ(back.Generalised_Hall, kept.Generalised_Hall) << c.name;
+        sg::Clear_Space_Group_Error();
+    }
+    // The undamaged record and a fixed operator list (Multiplicity = Num_Ops) still load.
+    save(c2c_record());
+    sg::Symmetry_Group_Type back;
+    EXPECT_TRUE(load(back));
+    EXPECT_FALSE(sg::Space_Group_Error);
+    sg::Symmetry_Group_Type fixed = c2c_record();
+    fixed.Num_Ops = 8;
+    save(fixed);
+    EXPECT_TRUE(load(back));
+    EXPECT_EQ(back.Num_Ops, 8);
+}
+
+// Every setting of the table, built, saved and loaded: the checks refuse no real group.
+TEST_F(BinaryRecord, EveryTabulatedSettingLoads) {
+    sg::Symmetry_Group_Type g;
+    sg::Set_SpaceGroup("P 1", g);
+    for (const auto& e : LTMD_Group_Symbols_Data::SPGR_INFO) {
+        sg::Set_SpaceGroup(e.Hall_Symbol, g, std::nullopt, std::nullopt, "HAL");
+        ASSERT_FALSE(sg::Space_Group_Error) << e.Hall_Symbol;
+        const std::string bytes = save(g);
+        sg::Symmetry_Group_Type back;
+        ASSERT_TRUE(load(back)) << e.Hall_Symbol << ": " << sg::Space_Group_Error_Message;
+        EXPECT_EQ(save(back), bytes) << e.Hall_Symbol;
     }
 }
 

@@ -189,16 +189,23 @@ TEST_F(Constructor, Failures) {
         const char* symbol;
         std::optional<std::string_view> mode;
         std::optional<Texts> generators;
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases = {
         {"0", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
         {"231", std::nullopt, std::nullopt, " Number of Space Group out of limits"},
-        // Without a mode, symbols found in no table are read as Hall symbols.
-        {"P 5", std::nullopt, std::nullopt, " The rotation order 5 is not allowed in the Hall symbol: P 5"},
+        // Without a mode, symbols found in no table are read as Hall symbols; failing that too,
+        // the message names both readings.
+        {"P 5", std::nullopt, std::nullopt,
+         " \"P 5\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The rotation order 5 is not "
+         "allowed"},
         {"P 21/e", std::nullopt, std::nullopt,
-         " The screw component 1 needs a rotation of order 3, 4 or 6 in the Hall symbol: P 21/E"},
-        {"P 4/m:1", std::nullopt, std::nullopt, " The symbol / is not allowed in the Hall symbol: P 4/M:1"},
+         " \"P 21/e\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The screw component 1 "
+         "needs a rotation of order 3, 4 or 6"},
+        {"P 4/m:1", std::nullopt, std::nullopt,
+         " \"P 4/m:1\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The symbol / is not "
+         "allowed"},
+        {"P 5", "HAL", std::nullopt, " The rotation order 5 is not allowed in the Hall symbol: P 5"},
         {"P 5", "HMS", std::nullopt, " The fivefold axis is not allowed"},
         {"P 21/e", "HMS", std::nullopt, " The symbol: E is not allowed"},
         {"231", "ITC", std::nullopt, " Problems in SpaceGroup: 231 => the HM symbol or the number is incorrect"},
@@ -208,6 +215,13 @@ TEST_F(Constructor, Failures) {
         {"", "GEN", Texts{"x,x,z"},
          "The matrix corresponding to a generator has a determinant with absolute value different of 1.0"},
         {"Q 1", "HAL", std::nullopt, " IBRAVL is Equal Zero"},
+        // Operator texts the reader refuses never reach the operator list.
+        {"P", "FIX", Texts{"x,y,z", "x,y,2/3z"},
+         " A coefficient of x, y or z must be a whole number in operator string: x,y,2/3z"},
+        {"P", "FIX", Texts{"x,y,z", "-x,-y,z+1" + std::string(42, '0')},
+         " A translation out of range in operator string: -x,-y,z+1" + std::string(42, '0')},
+        {"", "GEN", Texts{"-x,-y,z+1/2+1/3"},
+         " More than one translation in one operator component: -x,-y,z+1/2+1/3"},
     };
     for (const Case& c : cases) {
         Symmetry_Group_Type g;
@@ -221,6 +235,51 @@ TEST_F(Constructor, Failures) {
         EXPECT_EQ(g.Multiplicity, 0) << c.symbol;
         EXPECT_TRUE(g.SYMOP.empty()) << c.symbol;
     }
+}
+
+// A Hermann-Mauguin symbol typed without blanks is in no table and is no Hall symbol: the
+// message quotes the text as typed and names both readings, instead of only the Hall
+// interpreter's complaint. With a mode, each interpreter keeps its own message.
+TEST_F(Constructor, TextFailingBothReadingsSaysSo) {
+    struct Case {
+        const char* symbol;
+        std::optional<std::string_view> mode;
+        const char* message;  // the whole message, or its start when it ends with "..."
+    };
+    const Case cases[] = {
+        {"P21/c", std::nullopt,
+         " \"P21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The symbol / is not allowed"},
+        {"  p21/c  ", std::nullopt,
+         " \"p21/c\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol: The symbol / is not allowed"},
+        {"Fm-3m", std::nullopt, " \"Fm-3m\" is neither a tabulated Hermann-Mauguin symbol nor a Hall symbol:..."},
+        {"P21/c", "HAL", " The symbol / is not allowed in the Hall symbol: P21/C"},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        ASSERT_TRUE(Space_Group_Error) << c.symbol;
+        std::string expected = c.message;
+        if (expected.ends_with("...")) {
+            expected.resize(expected.size() - 3);
+            EXPECT_EQ(Space_Group_Error_Message.substr(0, expected.size()), expected) << c.symbol;
+        } else {
+            EXPECT_EQ(Space_Group_Error_Message, expected) << c.symbol;
+        }
+        EXPECT_TRUE(g.SYMOP.empty()) << c.symbol;
+    }
+    // The same group written as the table writes it, and a Hall symbol outside the table, build.
+    const char* built[] = {"P 21/c", "P 1 21/c 1", "P 2yb"};
+    for (const char* symbol : built) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(symbol, g);
+        EXPECT_FALSE(Space_Group_Error) << symbol << ": " << Space_Group_Error_Message;
+        EXPECT_GE(g.Multiplicity, 2) << symbol;
+    }
+    // With the mode given, the Hermann-Mauguin interpreter reads the symbol without blanks.
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("P21/c", g, std::nullopt, std::nullopt, "HMS");
+    EXPECT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Multiplicity, 4);
 }
 
 TEST_F(Constructor, BoundedLists) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,7 +89,9 @@ TEST_F(OperatorTest, ReadsComponentsCoefficientsAndTranslations) {
         // A whole multi-digit denominator: twelfths and sixths, also before the letter.
         {"x+1/12,y-5/12,1/12+z", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1.0f / 12, -5.0f / 12, 1.0f / 12}},
         {"x*y*z+11/24", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 11.0f / 24}},
-        {"x,y,z,w", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},  // text after the third component
+        // Coefficients of more than one digit, blanks anywhere, decimals without a leading zero.
+        {"16x+z,-12 y,x-y+.5", {{{16, 0, 1}, {0, -12, 0}, {1, -1, 0}}}, {0, 0, 0.5f}},
+        {"x,y,z,", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},  // a trailing separator
     };
     for (const Case& c : cases) {
         Mat3<int> r;
@@ -139,6 +143,97 @@ TEST_F(OperatorTest, ReaderErrors) {
     EXPECT_FALSE(Space_Group_Error);
 }
 
+// Malformed components are refused with a message naming the fault; nothing non-finite and
+// no misread coefficient reaches the outputs.
+TEST_F(OperatorTest, ReaderRefusesMalformedTerms) {
+    struct Case {
+        std::string text;
+        const char* message_start;
+    };
+    const std::vector<Case> cases = {
+        {"x,y,2/3z", " A coefficient of x, y or z must be a whole number"},
+        {"x,0.5y,z", " A coefficient of x, y or z must be a whole number"},
+        {"1/2x,y,z", " A coefficient of x, y or z must be a whole number"},
+        {"x,y,z+1/2/3", " A number with more than one '/' or '.'"},
+        {"x,y,z+0.1.2.3", " A number with more than one '/' or '.'"},
+        {"x,y,z+1.5/2", " A number with more than one '/' or '.'"},
+        {"x,y,z+1/2+1/3", " More than one translation in one operator component"},
+        {"x+1,y,1/2+z-1/4", " More than one translation in one operator component"},
+        {"x,y,z,x", " More than three components in operator string"},
+        {"x,y,z,0,0", " More than three components in operator string"},
+        {"x,y,z+1" + std::string(42, '0'), " A translation out of range"},
+        {"x,y,-1" + std::string(40, '0') + "+z", " A translation out of range"},
+        {"x,y,z+/2", " A fraction needs whole numbers on both sides of '/'"},
+        {"x,y,z+1/", " A fraction needs whole numbers on both sides of '/'"},
+        {"x,y,z+.", " A number without digits"},
+        {"x,y,z+-1/2", " Two signs in a row"},
+        {"x,y,z-", " A sign without a term"},
+        {"xy,y,z", " Terms must be joined by '+' or '-'"},
+        {"x1/2,y,z", " Terms must be joined by '+' or '-'"},
+        {"x-x,y,z", " A coordinate appears twice in one operator component"},
+        {"501x,y,z", " A coefficient above 500"},
+        {"x,y,99999999999999999999z", " A coefficient above 500"},
+    };
+    for (const Case& c : cases) {
+        Mat3<int> r;
+        Vec3<float> t;
+        Read_Operator_Text(c.text, 1, r, &t);
+        EXPECT_TRUE(Space_Group_Error) << c.text;
+        EXPECT_EQ(Space_Group_Error_Message.rfind(c.message_start, 0), 0u) << c.text << ": " << Space_Group_Error_Message;
+        for (float v : t) EXPECT_TRUE(std::isfinite(v)) << c.text;
+        for (const auto& row : r)
+            for (int e : row) EXPECT_LE(std::abs(e), Max_Operator_Coefficient) << c.text;
+    }
+    // The refusals that quote the text name it; the largest coefficient still reads.
+    Mat3<int> r;
+    Read_Operator_Text("x,y,2/3z", 1, r);
+    EXPECT_NE(Space_Group_Error_Message.find("x,y,2/3z"), std::string::npos);
+    Read_Operator_Text("500x,y,z", 1, r);
+    EXPECT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(r[0][0], 500);
+}
+
+// Integer operators with coefficients of several digits, written and read back: the same
+// rotation, and the translation within the writer's precision. A fixed linear congruential
+// sequence chooses the matrices, so every run checks the same set.
+TEST_F(OperatorTest, WrittenTextsReadBackWithLargeCoefficients) {
+    std::uint32_t state = 12345u;
+    auto next = [&state](int lo, int hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + int((state >> 8) % std::uint32_t(hi - lo + 1));
+    };
+    const int limits[] = {1, 9, 16, 99, Max_Operator_Coefficient};
+    for (int limit : limits) {
+        for (int k = 0; k < 400; ++k) {
+            Mat3<int> rotation{};
+            Vec3<float> translation{};
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) rotation[i][j] = next(0, 2) == 0 ? 0 : next(-limit, limit);
+                translation[i] = float(next(-23, 23)) / 24.0f;
+            }
+            if (k % 7 == 0) translation[0] = 0.3137f;  // a decimal, not a fraction
+            std::string text;
+            Operator_Text_From_Matrix(rotation, translation, text);
+            Mat3<int> r;
+            Vec3<float> t;
+            Read_Operator_Text(text, 1, r, &t, false);
+            ASSERT_FALSE(Space_Group_Error) << text << ": " << Space_Group_Error_Message;
+            ASSERT_EQ(r, rotation) << text;
+            for (int i = 0; i < 3; ++i) ASSERT_NEAR(t[i], translation[i], 1e-4f) << text;
+
+            // The real-coefficient writer of the same matrix reads back as well.
+            Mat3<float> real{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) real[i][j] = float(rotation[i][j]);
+            Operator_Text_From_Real_Matrix(real, translation, text);
+            Read_Operator_Text(text, 1, r, &t, false);
+            ASSERT_FALSE(Space_Group_Error) << text << ": " << Space_Group_Error_Message;
+            ASSERT_EQ(r, rotation) << text;
+            for (int i = 0; i < 3; ++i) ASSERT_NEAR(t[i], translation[i], 1e-4f) << text;
+        }
+    }
+}
+
 TEST_F(OperatorTest, WritesIntegerOperators) {
     struct Case {
         Mat3<int> rotation;
@@ -152,6 +247,7 @@ TEST_F(OperatorTest, WritesIntegerOperators) {
         {{{{-1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, {2.0f / 3, 0, 0}, "-x+y+2/3,y,z"},
         {{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {1.0f, -0.25f, 1.0f / 12}, "x+1,y-1/4,z+1/12"},
         {{{{2, 0, 0}, {0, -2, 0}, {0, 0, 1}}}, {0, 0, 0.0001f}, "2x,-2y,z"},
+        {{{{16, 0, 1}, {0, 0, 0}, {0, -12, 0}}}, {0, 0, 0}, "16x+z,0,-12y"},
     };
     for (const Case& c : cases) {
         std::string text;

@@ -110,7 +110,7 @@ TEST_F(Report, CentringPageOfAnFLattice) {
 TEST_F(Report, SymbolColumnOverwritesLongOperatorTexts) {
     sg::Symmetry_Group_Type g;
     sg::Set_SpaceGroup("P 1", g);
-    g.SYMOPSYMB[0] = "x+0+0+0+0+0+0+0+0+0+0+0+0+0+0,y+0+0+0+0+0+0+0,z+0";
+    g.SYMOPSYMB[0] = "x+0.000000000000000000000000000,y+0.00000000000000,z+0";
     const auto got = captured([&](int unit) { sg::Write_Space_Group_Report(g, unit, true); });
     const std::string line = std::string(" => SYMM(  1): ") + g.SYMOPSYMB[0];
     const auto found = std::find_if(got.begin(), got.end(), [](const std::string& l) { return l.rfind(" => SYMM(  1)", 0) == 0; });
