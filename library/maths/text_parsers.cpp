@@ -196,7 +196,7 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
     if (const std::size_t open = work.find('('); open != std::string::npos) work[open] = ' ';
     if (const std::size_t close = work.find(')'); close != std::string::npos) work[close] = ' ';
     Lower_Case_In_Place(work);
-    work.erase(0, std::min(work.find_first_not_of(' '), work.size()));
+    work = std::string(Trim_Left(work));
 
     const std::size_t split = work.find(separator);
     if (split == std::string::npos) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Text_Utilities {
 
@@ -11,9 +12,7 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A fixed-length element as held in memory: cut to its length, trailing blanks dropped.
 std::string_view fixed_element(std::string_view s, std::size_t length) {
-    s = s.substr(0, std::min(s.size(), length));
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    return Trim_Right(s.substr(0, std::min(s.size(), length)));
 }
 }  // namespace
 
