@@ -2,7 +2,10 @@
 #include "library/maths/text_numbers.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -210,6 +213,31 @@ void put_value_piece(Piece& piece, float x, int limit) {
     }
 }
 
+// The piece depends on the value, the limit and the tolerance alone. Building a space
+// group writes the same few values (0, 1, -1, 1/2, 1/4, ...) thousands of times, so the
+// last pieces written are kept by value, in a small table per thread.
+const Piece& cached_value_piece(float x, int limit) {
+    struct Entry {
+        std::uint32_t value_bits = 0;
+        std::uint32_t tolerance_bits = 0;
+        int limit = 0;  // 0: empty
+        Piece piece;
+    };
+    static constexpr std::size_t Entries = 64;
+    thread_local std::array<Entry, Entries> cache;
+    const std::uint32_t value_bits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t tolerance_bits = std::bit_cast<std::uint32_t>(LTMD_Numerics::Numerics_Tolerance);
+    Entry& e = cache[((value_bits * 2654435761u) >> 26) ^ std::uint32_t(limit > 9 ? 1 : 0)];
+    if (e.limit != limit || e.value_bits != value_bits || e.tolerance_bits != tolerance_bits) {
+        e.value_bits = value_bits;
+        e.tolerance_bits = tolerance_bits;
+        e.limit = limit;
+        e.piece = Piece{};
+        put_value_piece(e.piece, x, limit);
+    }
+    return e.piece;
+}
+
 // "(a,b,c)": the pieces without the "+" of positive components (the first "+", the only
 // one a piece can hold, is dropped).
 void triplet_text(const LTMD::Vec3<float>& v, int limit, std::string& out) {
@@ -217,8 +245,7 @@ void triplet_text(const LTMD::Vec3<float>& v, int limit, std::string& out) {
     int size = 0;
     text[size++] = '(';
     for (int i = 0; i < 3; ++i) {
-        Piece piece;
-        put_value_piece(piece, v[std::size_t(i)], limit);
+        const Piece& piece = cached_value_piece(v[std::size_t(i)], limit);
         bool dropped = false;
         for (int c = 0; c < piece.size; ++c) {
             if (!dropped && piece.text[c] == '+') {
@@ -264,14 +291,12 @@ std::string Real_To_Text_Width(float x, int w) {
 }
 
 void Real_To_Fraction_Text_Upto9(float x, std::string& text) {
-    Piece piece;
-    put_value_piece(piece, x, 9);
+    const Piece& piece = cached_value_piece(x, 9);
     text.assign(piece.text, std::size_t(piece.size));
 }
 
 void Real_To_Fraction_Text_Upto24(float x, std::string& text) {
-    Piece piece;
-    put_value_piece(piece, x, 24);
+    const Piece& piece = cached_value_piece(x, 24);
     text.assign(piece.text, std::size_t(piece.size));
 }
 

@@ -33,10 +33,8 @@ void Upper_Case_In_Place(std::string& text) { std::transform(text.begin(), text.
 void Lower_Case_In_Place(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), lower); }
 
 std::string Remove_Blanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
+    std::string out(text.size(), ' ');
+    out.resize(std::size_t(std::remove_copy(text.begin(), text.end(), out.begin(), ' ') - out.begin()));
     return out;
 }
 
