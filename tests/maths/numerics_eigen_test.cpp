@@ -373,6 +373,10 @@ TEST_F(Eigen, HermitianEigenvectorsAreOrthonormalWithRepeatedEigenvalues) {
         {"rotated diag(2,2,5)", hermitian_with_spectrum({2, 2, 5}, 7), {5, 2, 2}},
         {"rotated diag(-1,4,4,4,-1)", hermitian_with_spectrum({-1, 4, 4, 4, -1}, 21), {4, 4, 4, -1, -1}},
         {"rotated diag(1..6)", hermitian_with_spectrum({6, 5, 4, 3, 2, 1}, 3), {6, 5, 4, 3, 2, 1}},
+        // Close but distinct eigenvalues, and a triple one in a larger matrix.
+        {"rotated diag(3,1+3e-6,1)", hermitian_with_spectrum({3, 1 + 3e-6, 1}, 5), {3, 1 + 3e-6, 1}},
+        {"rotated diag(7,-2,-2,0.5,-2,7,3,1)", hermitian_with_spectrum({7, -2, -2, 0.5, -2, 7, 3, 1}, 13),
+         {7, 7, 3, 1, 0.5, -2, -2, -2}},
         {"random Hermitian 4x4", random_hermitian(4, 99), {}},
     };
     for (const auto& c : cases) {
