@@ -37,8 +37,15 @@ struct Matrix {
         }
     }
 
-    T& operator()(int i, int j) { return data[std::size_t(i) * std::size_t(cols) + std::size_t(j)]; }
-    const T& operator()(int i, int j) const { return data[std::size_t(i) * std::size_t(cols) + std::size_t(j)]; }
+    // Indices are checked in Debug builds only (assert); Release keeps the bare access.
+    T& operator()(int i, int j) {
+        assert(i >= 0 && i < rows && j >= 0 && j < cols);
+        return data[std::size_t(i) * std::size_t(cols) + std::size_t(j)];
+    }
+    const T& operator()(int i, int j) const {
+        assert(i >= 0 && i < rows && j >= 0 && j < cols);
+        return data[std::size_t(i) * std::size_t(cols) + std::size_t(j)];
+    }
     bool empty() const { return rows == 0 || cols == 0; }
 };
 

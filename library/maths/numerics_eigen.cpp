@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <utility>
 
@@ -202,6 +203,89 @@ void diagonalize_work(LTMD::Matrix<float>& w, int nw, std::vector<float>& d, boo
     if (nw >= 2) sort_descending(d, vectors ? &w : nullptr, nw);
 }
 
+// Eigenvalues of the real form closer than this, relative to the largest magnitude, belong
+// to one eigenspace when its complex eigenvectors are chosen: well above the rounding of
+// the single-precision iteration, well below any gap that matters to a caller.
+constexpr float Degenerate_Gap = 1.0e-5f;
+
+// Complex eigenvectors of A from the sorted real eigenvectors (columns of w, eigenvalues d)
+// of its real form of order 2n. Column c stands for x + i y with x its rows 0..n-1 and y
+// its rows n..2n-1; with (x over y) the real form also has (-y over x) for the same
+// eigenvalue, so every complex eigenvector appears twice, as two real columns. A simple
+// eigenvalue j takes column 2j as it stands. Within an eigenspace of multiplicity m (2m
+// columns), the m vectors are chosen one by one as the first unused column that keeps at
+// least half its squared length once its components along the vectors already chosen in
+// that eigenspace are removed (or the column that keeps most, when none does), and that
+// remainder is normalised: a complex Gram-Schmidt step that gives orthonormal vectors.
+LTMD::Matrix<LTMD::Complex_sp> complex_eigenvectors(const LTMD::Matrix<float>& w,
+                                                    const std::vector<float>& d, int n) {
+    using C = std::complex<double>;
+    const int n2 = 2 * n;
+    auto column = [&w, n](int c) {
+        std::vector<C> v(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) v[std::size_t(k)] = C(w(k, c), w(n + k, c));
+        return v;
+    };
+    float scale = 0.0f;
+    for (int c = 0; c < n2; ++c) scale = std::max(scale, std::fabs(d[std::size_t(c)]));
+    const float gap = Degenerate_Gap * scale;
+    auto same_space = [&d, gap](int a, int b) {
+        return std::fabs(d[std::size_t(a)] - d[std::size_t(b)]) <= gap;
+    };
+
+    LTMD::Matrix<LTMD::Complex_sp> z(n, n);
+    std::vector<std::vector<C>> chosen;  // orthonormal vectors already taken, by slot
+    std::vector<bool> used(std::size_t(n2), false);
+    for (int j = 0; j < n; ++j) {
+        const int slot = 2 * j;  // the eigenvalue's position in the sorted list
+        std::vector<int> earlier;  // slots of the same eigenspace already filled
+        for (int i = 0; i < j; ++i)
+            if (same_space(2 * i, slot)) earlier.push_back(i);
+        if (earlier.empty()) {
+            // A simple eigenvalue, or the first vector of its eigenspace: the column as it is.
+            used[std::size_t(slot)] = true;
+            chosen.push_back(column(slot));
+        } else {
+            int best = -1;
+            double best_norm = -1.0;
+            std::vector<C> best_rest;
+            for (int c = 0; c < n2; ++c) {
+                if (used[std::size_t(c)] || !same_space(c, slot)) continue;
+                std::vector<C> v = column(c);
+                for (int i : earlier) {
+                    const std::vector<C>& q = chosen[std::size_t(i)];
+                    C dot = 0.0;
+                    for (int k = 0; k < n; ++k) dot += std::conj(q[std::size_t(k)]) * v[std::size_t(k)];
+                    for (int k = 0; k < n; ++k) v[std::size_t(k)] -= dot * q[std::size_t(k)];
+                }
+                double norm = 0.0;
+                for (const C& x : v) norm += std::norm(x);
+                if (norm > best_norm) {
+                    best = c;
+                    best_norm = norm;
+                    best_rest = std::move(v);
+                }
+                if (norm >= 0.5) break;
+            }
+            if (best < 0 || best_norm <= 0.0) {
+                // Cannot happen for an eigenspace of the real form; keep the column.
+                best = slot;
+                best_rest = column(slot);
+                best_norm = 1.0;
+            }
+            used[std::size_t(best)] = true;
+            const double length = std::sqrt(best_norm);
+            for (C& x : best_rest) x /= length;
+            chosen.push_back(std::move(best_rest));
+        }
+        for (int k = 0; k < n; ++k) {
+            const C& x = chosen.back()[std::size_t(k)];
+            z(k, j) = LTMD::Complex_sp(float(x.real()), float(x.imag()));
+        }
+    }
+    return z;
+}
+
 // Entry steps of both drivers: zero the eigenvalues, clear the error pair, check the extents
 // of the input; false when there is nothing (more) to do.
 bool start_driver(int rows, int cols, int n, std::vector<float>& eigenvalues, const char* name) {
@@ -312,10 +396,10 @@ void Diagonalize_HERM(const LTMD::Matrix<LTMD::Complex_sp>& a, int n,
 
     for (int j = 0; j < n; ++j) eigenvalues[std::size_t(j)] = d[std::size_t(2 * j)];
     if (eigenvectors) {
+        const LTMD::Matrix<LTMD::Complex_sp> z = complex_eigenvectors(w, d, n);
         lengthen(*eigenvectors, n);
         for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                (*eigenvectors)(k, j) = LTMD::Complex_sp(w(k, 2 * j), w(n + k, 2 * j));
+            for (int k = 0; k < n; ++k) (*eigenvectors)(k, j) = z(k, j);
     }
 }
 

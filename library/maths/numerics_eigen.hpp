@@ -32,7 +32,9 @@ void Sort_Eigenvalues_Descending(std::vector<float>& d, LTMD::Matrix<float>& v, 
 // the leading n x n block of a real symmetric matrix (lower triangle read).
 void Diagonalize_SYMM(const LTMD::Matrix<float>& a, int n, std::vector<float>& eigenvalues,
                       LTMD::Matrix<float>* eigenvectors = nullptr);
-// The same for a Hermitian matrix, solved as the real symmetric problem of order 2n.
+// The same for a Hermitian matrix, solved as the real symmetric problem of order 2n. The
+// eigenvectors are orthonormal in the complex sense, <z_k, z_l> = delta_kl, also within the
+// eigenspace of a repeated eigenvalue.
 void Diagonalize_HERM(const LTMD::Matrix<LTMD::Complex_sp>& a, int n,
                       std::vector<float>& eigenvalues,
                       LTMD::Matrix<LTMD::Complex_sp>* eigenvectors = nullptr);

@@ -3,38 +3,30 @@
 
 #include <vector>
 
+#include "library/maths/text_trim.hpp"
+
 namespace LTMD_Text_Utilities {
 
 namespace {
 
 constexpr std::size_t Piece_Length = 1024;
 
-std::string_view rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 std::string cut(std::string text, std::optional<std::size_t> length) {
     if (length && text.size() > *length) text.resize(*length);
-    return trimmed(std::move(text));
+    return std::string(Trim_Right(text));
 }
 
 // The 0-based start of the last occurrence of t, or npos; an empty t occurs nowhere.
 std::size_t last_occurrence(std::string_view string, std::string_view t) {
-    t = rtrim(t);
+    t = Trim_Right(t);
     return t.empty() ? std::string_view::npos : string.rfind(t);
 }
 
 }  // namespace
 
 int Count_Occurrences(std::string_view string, std::string_view t) {
-    const std::string_view s = rtrim(string);
-    t = rtrim(t);
+    const std::string_view s = Trim_Right(string);
+    t = Trim_Right(t);
     if (t.empty()) return 0;
     int count = 0;
     for (std::size_t at = s.find(t); at != std::string_view::npos; at = s.find(t, at + t.size())) ++count;
@@ -43,19 +35,19 @@ int Count_Occurrences(std::string_view string, std::string_view t) {
 
 std::string Text_Before_Last(std::string_view string, std::string_view t) {
     const std::size_t at = last_occurrence(string, t);
-    if (at == std::string_view::npos) return std::string(rtrim(string));
-    return std::string(rtrim(string.substr(0, at)));
+    if (at == std::string_view::npos) return std::string(Trim_Right(string));
+    return std::string(Trim_Right(string.substr(0, at)));
 }
 
 void Text_After_Last(std::string_view string, std::string_view t, std::string& result) {
     const std::size_t at = last_occurrence(string, t);
-    result = std::string(rtrim(at == std::string_view::npos ? string : string.substr(at + 1)));
+    result = std::string(Trim_Right(at == std::string_view::npos ? string : string.substr(at + 1)));
 }
 
 void Directory_Part(std::string_view path, std::string& result) {
     // Both separators count on this platform.
     const std::size_t at = path.find_last_of("/\\");
-    result = std::string(rtrim(at == std::string_view::npos ? path : path.substr(0, at)));
+    result = std::string(Trim_Right(at == std::string_view::npos ? path : path.substr(0, at)));
 }
 
 void File_Extension(std::string_view name, std::string& result, bool with_dot) {
@@ -63,13 +55,13 @@ void File_Extension(std::string_view name, std::string& result, bool with_dot) {
     if (at == std::string_view::npos)
         result.clear();
     else
-        result = std::string(rtrim(name.substr(with_dot ? at : at + 1)));
+        result = std::string(Trim_Right(name.substr(with_dot ? at : at + 1)));
 }
 
 void Replace_Substring(std::string& string, std::string_view s, std::string_view r, std::string& warning,
                        std::optional<std::size_t> length) {
     warning.clear();
-    s = rtrim(s);
+    s = Trim_Right(s);
     if (s.empty()) return;  // an empty text would be found everywhere, for ever
     string = cut(std::move(string), length);
 
@@ -77,7 +69,7 @@ void Replace_Substring(std::string& string, std::string_view s, std::string_view
         // Search from the start after every replacement, so that an occurrence formed
         // across the border of an inserted r is replaced as well.
         for (std::size_t at = string.find(s); at != std::string::npos; at = string.find(s)) {
-            std::string rest = trimmed(string.substr(at + s.size()));
+            std::string rest(Trim_Right(std::string_view(string).substr(at + s.size())));
             string = cut(string.substr(0, at) + std::string(r) + rest, length);
         }
         return;
@@ -102,10 +94,10 @@ void Replace_Substring(std::string& string, std::string_view s, std::string_view
     // Trailing blanks of the pieces and of every inserted r are lost; leading blanks stay.
     std::string built;
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
-        built = trimmed(std::move(built)) + trimmed(pieces[k]);
-        built = trimmed(std::move(built)) + std::string(r);
+        built = std::string(Trim_Right(built)) + std::string(Trim_Right(pieces[k]));
+        built = std::string(Trim_Right(built)) + std::string(r);
     }
-    built = trimmed(std::move(built)) + trimmed(pieces.back());
+    built = std::string(Trim_Right(built)) + std::string(Trim_Right(pieces.back()));
     string = cut(std::move(built), length);
 }
 

@@ -10,12 +10,9 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-using detail::trim_left;
-using detail::trim_right;
-
 // A record as a fixed-length line: cut to the length, trailing blanks dropped.
 std::string fixed_line(std::string_view record, std::size_t length) {
-    return std::string(trim_right(record.substr(0, std::min(record.size(), length))));
+    return std::string(Trim_Right(record.substr(0, std::min(record.size(), length))));
 }
 
 // The first t characters of a text, blank-padded when shorter, in upper case.
@@ -57,17 +54,17 @@ void Find_Free_Unit(int& unit) {
 
 void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::string_view> stop_text) {
     n = 0;
-    const std::string name(trim_right(file_name));
+    const std::string name(Trim_Right(file_name));
     // The stop text keeps its own leading blanks.
     std::optional<std::string> stop;
-    if (stop_text) stop = Upper_Case_Copy(trim_right(*stop_text));
+    if (stop_text) stop = Upper_Case_Copy(Trim_Right(*stop_text));
     if (!runtime::File_Exists(name)) return;
     const int unit = open_on_free_unit(name);
     if (unit == 0) return;
     std::string record;
     while (runtime::Read_Line(unit, record).ok()) {
         const std::string line = fixed_line(record, File_Line_Length);
-        if (stop && leading_upper(trim_left(line), stop->size()) == *stop) break;
+        if (stop && leading_upper(Trim_Left(line), stop->size()) == *stop) break;
         ++n;
     }
     runtime::Close(unit);
@@ -75,7 +72,7 @@ void Count_File_Lines(std::string_view file_name, int& n, std::optional<std::str
 
 void Load_Lines_From_File(std::string_view file_name, int n, std::span<std::string> lines, std::size_t line_length) {
     Clear_Text_Utilities_Error();
-    const std::string name(trim_right(file_name));
+    const std::string name(Trim_Right(file_name));
     if (!runtime::File_Exists(name)) {
         Set_Text_Utilities_Error("The file " + name + " does not exist");
         return;

@@ -3,6 +3,7 @@
 
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -18,11 +19,6 @@ FindFMT_State_Record& state() { return FindFMT_State; }
 
 void set_code(int code) { FindFMT_State.FindFMT_Error_Code = code; }
 
-int trimmed_length(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return int(s.size());
-}
-
 // Character at 1-based column k; blanks beyond the stored text.
 char at(std::string_view s, int k) { return (k >= 1 && std::size_t(k) <= s.size()) ? s[std::size_t(k - 1)] : ' '; }
 
@@ -36,8 +32,7 @@ std::string integer_field(int value, int w) { return runtime::Format("(I" + std:
 // Message line k (1-based): cut to 132 columns; lines beyond the fifth are not kept.
 void set_message(int k, std::string_view text) {
     if (k < 1 || k > FindFMT_Max_Messages) return;
-    text = text.substr(0, std::min(text.size(), FindFMT_Message_Line_Length));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = Trim_Right(text.substr(0, std::min(text.size(), FindFMT_Message_Line_Length)));
     state().FindFMT_Message_Lines[std::size_t(k - 1)] = std::string(text);
 }
 
@@ -232,7 +227,7 @@ void FindFMT_Error_Lines(std::string_view line, int position) {
         set_message(1, " FMT decode error number:" + integer_field(code, 2));
 
     st.FindFMT_Message_Count = 2;
-    const int t = std::max(trimmed_length(line), 1);
+    const int t = std::max(int(Trim_Right(line).size()), 1);
     std::string shown(line.substr(0, std::min(line.size(), std::size_t(t))));
     shown.resize(std::size_t(t), ' ');
     // Lines up to 129 characters are quoted (character k in column k + 2); longer ones
@@ -262,11 +257,11 @@ void FindFMT(int unit, std::string& line, std::string_view field_descriptor, std
     int line_position = 0;
     ++st.FindFMT_Line_Number;
 
-    if (trimmed_length(field_descriptor) == 0) {
+    if (Trim_Right(field_descriptor).empty()) {
         set_code(1);
         return report(line, line_position);
     }
-    const std::string descriptor = Upper_Case_Copy(field_descriptor.substr(0, std::size_t(trimmed_length(field_descriptor))));
+    const std::string descriptor = Upper_Case_Copy(Trim_Right(field_descriptor));
     const int nd = int(descriptor.size());
 
     if (unit >= 1) {
@@ -284,15 +279,15 @@ void FindFMT(int unit, std::string& line, std::string_view field_descriptor, std
             }
             line = std::move(record);
             if (echo_unit && *echo_unit >= 1)
-                runtime::Write_Line(*echo_unit, std::string_view(line).substr(0, std::size_t(trimmed_length(line))));
-            if (trimmed_length(line) == 0 || line.front() == '!' || line.front() == '#') {
+                runtime::Write_Line(*echo_unit, Trim_Right(line));
+            if (Trim_Right(line).empty() || line.front() == '!' || line.front() == '#') {
                 ++st.FindFMT_Line_Number;
                 continue;
             }
             break;
         }
     }
-    const int lt = trimmed_length(line);
+    const int lt = int(Trim_Right(line).size());
 
     auto append = [&](int code, int columns) {
         Append_FindFMT_Field(code, columns, format_position, format, format_length);

@@ -29,9 +29,7 @@ bool read_integers(std::string_view text, std::span<int> values) {
 
 void NumCol_from_NumFmt(std::string_view format, int& columns) {
     columns = 0;
-    std::string work(format);
-    work.erase(0, std::min(work.find_first_not_of(' '), work.size()));
-    work = Remove_Blanks(Upper_Case_Copy(work));
+    std::string work = Remove_Blanks(Upper_Case_Copy(format));
     // Drop the outer parentheses, whatever the two end characters are.
     work = work.size() >= 2 ? work.substr(1, work.size() - 2) : std::string();
 

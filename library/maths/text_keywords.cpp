@@ -12,9 +12,6 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-using detail::trim_left;
-using detail::trim_right;
-
 struct Found {
     int line = 0;             // 1-based index of the line found, 0 when none
     std::string after;        // text after the keyword, in the line's own case
@@ -28,13 +25,13 @@ Found search(std::span<const std::string> lines, int position, int end, std::str
     const char mark = comment.value_or(' ');
     const long long last = std::min<long long>(end, static_cast<long long>(lines.size()));
     // The key keeps the keyword's declared length: its leading blanks move to its end.
-    const std::string_view left = trim_left(keyword);
+    const std::string_view left = Trim_Left(keyword);
     std::string key = Lower_Case_Copy(left);
     key.append(keyword.size() - left.size(), ' ');
 
     for (int i = std::max(position, 1); i <= last; ++i) {
         // The line left-adjusted within its declared length: blanks follow its text.
-        std::string line(trim_right(trim_left(lines[std::size_t(i - 1)])));
+        std::string line(Trim_Right(Trim_Left(lines[std::size_t(i - 1)])));
         if (line.empty() || line.front() == '!' || line.front() == mark) continue;
         const std::size_t length = std::max(lines[std::size_t(i - 1)].size(), File_Line_Length);
         line.resize(std::max(length, line.size()), ' ');

@@ -2,11 +2,13 @@
 #include "library/maths/text_parsers.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_Text_Utilities {
@@ -14,11 +16,15 @@ namespace LTMD_Text_Utilities {
 namespace {
 
 constexpr std::string_view Illegal_Symbol = " The provided symbol is illegal: ";
+constexpr std::string_view Not_Finite = " The provided coefficient is not a finite number: ";
 
-std::string_view rtrim(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
+// Characters that end one list-directed item or make it a repeat ("3*2"): a coefficient
+// holding one of them between its first and last character is more than one number.
+constexpr std::string_view Item_Ends = " \t,;/*";
+
+// A matrix part whose determinant is not above this in magnitude is singular. Matrices of
+// settings have determinants of small rationals (1/8, 1/3, 4, ...), far above it.
+constexpr double Singular_Determinant = 1.0e-6;
 
 std::string padded(std::string_view s, std::size_t length) {
     std::string out(s.substr(0, std::min(s.size(), length)));
@@ -27,9 +33,14 @@ std::string padded(std::string_view s, std::size_t length) {
 }
 
 // A list-directed read of one real that must give a value: a null value ("2*", "/2"),
-// which would leave the variable undefined, counts as a failed read, as do a bad value and
-// a text with no value at all.
+// which would leave the variable undefined, counts as a failed read, as do a bad value, a
+// text with no value at all and a text with more than the one value ("2 3", "1,5", "3*2"),
+// whose rest a free-format read would silently drop. Blanks and tabs around it are fine.
 bool read_real(std::string_view text, float& value) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::string_view item = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (item.find_first_of(Item_Ends) != std::string_view::npos) return false;
     std::vector<bool> nulls;
     float read = 0.0f;
     if (!runtime::Read_List_Nulls(text, nulls, read).ok() || nulls[0]) return false;
@@ -37,12 +48,18 @@ bool read_real(std::string_view text, float& value) {
     return true;
 }
 
+double determinant(const LTMD::Mat3<float>& m) {
+    auto at = [&m](int i, int j) { return double(m[std::size_t(i)][std::size_t(j)]); };
+    return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) - at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+           at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+}
+
 }  // namespace
 
 void Find_Char_Positions_Unquoted(std::string_view text, std::string_view ch, std::vector<int>& positions, int& n) {
     positions.clear();
     const char searched = ch.empty() ? ' ' : ch[0];
-    const std::string_view t = rtrim(text);
+    const std::string_view t = Trim_Right(text);
     std::size_t i = 0;
     while (i < t.size()) {
         if (t[i] == '"') {
@@ -59,7 +76,7 @@ void Find_Char_Positions_Unquoted(std::string_view text, std::string_view ch, st
 }
 
 void Read_Coefficient(std::string_view text, float& value) {
-    const std::string_view t = rtrim(text);
+    const std::string_view t = Trim_Right(text);
     if (t.empty()) {
         value = 1.0f;  // the implicit coefficient of a lone symbol
         return;
@@ -72,9 +89,9 @@ void Read_Coefficient(std::string_view text, float& value) {
         value = -1.0f;
         return;
     }
-    auto fail = [&value](std::string_view part) {
+    auto fail = [&value](std::string_view part, std::string_view why = Illegal_Symbol) {
         value = 0.0f;
-        Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(part));
+        Set_Text_Utilities_Error(std::string(why) + std::string(part));
     };
     if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) {
         const std::string_view numerator_text = t.substr(0, slash);
@@ -84,10 +101,18 @@ void Read_Coefficient(std::string_view text, float& value) {
         if (!read_real(numerator_text, numerator)) return fail(numerator_text);
         // A zero denominator would put an infinity or a NaN into a matrix.
         if (!read_real(denominator_text, denominator) || denominator == 0.0f) return fail(denominator_text);
-        value = numerator / denominator;
+        // Infinities, NaN and quotients beyond the single-precision range ("1/1e-40") are
+        // no coefficients.
+        const float quotient = numerator / denominator;
+        if (!std::isfinite(numerator) || !std::isfinite(denominator) || !std::isfinite(quotient))
+            return fail(t, Not_Finite);
+        value = quotient;
         return;
     }
-    if (!read_real(t, value)) fail(t);
+    float read = 0.0f;
+    if (!read_real(t, read)) return fail(t);
+    if (!std::isfinite(read)) return fail(t, Not_Finite);
+    value = read;
 }
 
 void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coef, std::string_view symbols) {
@@ -105,7 +130,7 @@ void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coe
 
     // Terms start at each sign; a "+" is dropped, a "-" stays with its term. A sign in
     // column 1 opens the first term.
-    const std::string_view e = rtrim(expression);
+    const std::string_view e = Trim_Right(expression);
     std::vector<std::string> terms;
     if (signs.empty() || signs.front() > 1) terms.emplace_back(e.substr(0, signs.empty() ? e.size() : std::size_t(signs.front() - 1)));
     for (std::size_t s = 0; s < signs.size(); ++s) {
@@ -130,6 +155,13 @@ void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coe
             return;
         }
         used[j] = true;
+        // A symbol between two numbers ("2a3") belongs to neither: removing it would join
+        // them into another number (23). A sign before it or a denominator after it is fine.
+        const std::size_t coefficient_start = (term[0] == '-' || term[0] == '+') ? 1 : 0;
+        if (k > coefficient_start && k + 1 < term.size() && term[k + 1] != '/') {
+            Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(e));
+            return;
+        }
         // The symbol becomes "1" where it stands for a coefficient of its own ("a", "a/2",
         // "-a/2"), otherwise it is dropped ("2a", "a2", "-a", "1/2a").
         const char after = k + 1 < term.size() ? term[k + 1] : ' ';
@@ -164,12 +196,12 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
     if (const std::size_t open = work.find('('); open != std::string::npos) work[open] = ' ';
     if (const std::size_t close = work.find(')'); close != std::string::npos) work[close] = ' ';
     Lower_Case_In_Place(work);
-    work.erase(0, std::min(work.find_first_not_of(' '), work.size()));
+    work = std::string(Trim_Left(work));
 
     const std::size_t split = work.find(separator);
     if (split == std::string::npos) {
         Set_Text_Utilities_Error(std::string(" No appropriate separator (") + separator +
-                                 ") is present in the input string:" + std::string(rtrim(text)));
+                                 ") is present in the input string:" + std::string(Trim_Right(text)));
         return;
     }
     std::string_view matrix_part = std::string_view(work).substr(0, split);
@@ -178,22 +210,33 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
 
     Parse_Expression_Triplet(matrix_part, M, std::string_view(symbols).substr(0, 3));
     if (Text_Utilities_Error)
-        Set_Text_Utilities_Error(" Bad matrix setting...: " + std::string(rtrim(Text_Utilities_Error_Message)));
+        Set_Text_Utilities_Error(" Bad matrix setting...: " + std::string(Trim_Right(Text_Utilities_Error_Message)));
+    else if (std::fabs(determinant(M)) <= Singular_Determinant)
+        // A change of basis must be invertible ("a,b;0,0,0" gives a zero row).
+        Set_Text_Utilities_Error(" Bad matrix setting...: singular matrix: " + std::string(Trim_Blanks(matrix_part)));
 
     std::vector<int> commas;
     int n_commas = 0;
     Find_Char_Positions_Unquoted(origin_part, ",", commas, n_commas);
     if (n_commas != 2) {
-        Set_Text_Utilities_Error(" Bad origin setting...: " + std::string(rtrim(origin_part)));
+        Set_Text_Utilities_Error(" Bad origin setting...: " + std::string(Trim_Right(origin_part)));
         return;
     }
     const std::size_t c1 = std::size_t(commas[0] - 1), c2 = std::size_t(commas[1] - 1);
-    Read_Coefficient(origin_part.substr(0, c1), origin[0]);
-    Read_Coefficient(origin_part.substr(c1 + 1, c2 - c1 - 1), origin[1]);
-    Read_Coefficient(origin_part.substr(c2 + 1), origin[2]);
+    const std::string_view components[3] = {origin_part.substr(0, c1), origin_part.substr(c1 + 1, c2 - c1 - 1),
+                                            origin_part.substr(c2 + 1)};
+    // A blank component is a missing number here, not the implicit 1 of a lone symbol.
+    for (const std::string_view component : components) {
+        if (Trim_Blanks(component).empty()) {
+            Set_Text_Utilities_Error(" Bad origin setting...: " + std::string(Trim_Right(origin_part)) +
+                                     " (empty component)");
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < 3; ++i) Read_Coefficient(components[i], origin[i]);
     if (Text_Utilities_Error)
-        Set_Text_Utilities_Error(" Bad origing setting...: " + std::string(rtrim(Text_Utilities_Error_Message)) +
-                                 " :: " + std::string(rtrim(origin_part)));
+        Set_Text_Utilities_Error(" Bad origing setting...: " + std::string(Trim_Right(Text_Utilities_Error_Message)) +
+                                 " :: " + std::string(Trim_Right(origin_part)));
 }
 
 }  // namespace LTMD_Text_Utilities

@@ -17,14 +17,17 @@ void Find_Char_Positions_Unquoted(std::string_view text, std::string_view ch, st
 
 // The value of one coefficient text: blank gives 1, a lone "+" or "-" gives +1 or -1,
 // "p/q" the quotient of two reals, anything else a free-format read of one real. An
-// unreadable part (or a zero denominator) gives 0 and sets the error pair with
-// " The provided symbol is illegal: " and that part. Does not clear the pair.
+// unreadable part (or a zero denominator, or more than one number: "2 3", "1,5", "3*2",
+// "1/2/3") gives 0 and sets the error pair with " The provided symbol is illegal: " and
+// that part; an infinite or NaN value or quotient ("1e40", "1/1e-40", "nan") gives 0 and
+// " The provided coefficient is not a finite number: " and the text. Does not clear the pair.
 void Read_Coefficient(std::string_view text, float& value);
 
 // The coefficients of the three symbols (the first three characters of `symbols`) in an
 // expression of up to three terms, such as "x-y", "2a/3-c" or "-x+1/2" (constant terms
 // are skipped). A symbol used by two terms sets the error pair and returns; more than
-// three terms give zero coefficients without error. Does not clear the pair.
+// three terms give zero coefficients without error. A symbol between two numbers ("2a3")
+// sets the error pair. Does not clear the pair.
 void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coef, std::string_view symbols);
 
 // The 3x3 matrix of three comma-separated expressions: row i holds the coefficients of
@@ -34,7 +37,8 @@ void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::
 // A change of setting "a-b,a+b,c;0,0,1/2" (either part may come first, parentheses
 // allowed): the basis matrix and the origin shift. `set` gives the three basis symbols
 // and the separator, "abc;" by default. Clears the error pair first; on a missing
-// separator M and origin are left unchanged.
+// separator M and origin are left unchanged, and so is the origin when its part has not
+// three non-blank components. A singular matrix ("a,b;0,0,0") sets the error pair.
 void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, LTMD::Vec3<float>& origin,
                                   std::optional<std::string_view> set = std::nullopt);
 

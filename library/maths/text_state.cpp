@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Text_Utilities {
 
@@ -11,9 +12,7 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A fixed-length element as held in memory: cut to its length, trailing blanks dropped.
 std::string_view fixed_element(std::string_view s, std::size_t length) {
-    s = s.substr(0, std::min(s.size(), length));
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    return Trim_Right(s.substr(0, std::min(s.size(), length)));
 }
 }  // namespace
 
@@ -34,10 +33,8 @@ void Upper_Case_In_Place(std::string& text) { std::transform(text.begin(), text.
 void Lower_Case_In_Place(std::string& text) { std::transform(text.begin(), text.end(), text.begin(), lower); }
 
 std::string Remove_Blanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') out.push_back(c);
+    std::string out(text.size(), ' ');
+    out.resize(std::size_t(std::remove_copy(text.begin(), text.end(), out.begin(), ' ') - out.begin()));
     return out;
 }
 

@@ -13,10 +13,7 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-using detail::trim_left;
-using detail::trim_right;
-
-std::string cut(std::string_view s, std::size_t length) { return std::string(trim_right(s.substr(0, std::min(s.size(), length)))); }
+std::string cut(std::string_view s, std::size_t length) { return std::string(Trim_Right(s.substr(0, std::min(s.size(), length)))); }
 
 // Reads one word as exactly one number with GETNUM; false otherwise.
 bool read_one_number(std::string_view text, float& value, bool& error) {
@@ -50,7 +47,7 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
     std::fill(sigmas.begin(), sigmas.end(), 0.0f);
     n = 0;
     Clear_Text_Utilities_Error();
-    std::string copy(trim_right(trim_left(line)));
+    std::string copy(Trim_Right(Trim_Left(line)));
     if (copy.empty()) {
         Set_Text_Utilities_Error("Blank line");
         return;
@@ -108,7 +105,7 @@ void Format_Value_With_Sigma(float value, float su, std::string& text, std::size
     if (su < 1.0e-7f) {
         const std::string work =
             std::fabs(value) > 999999.0f ? free_format(value) : fixed_point(value, 14, 5);
-        text = with_sign_column(cut(trim_left(cut(work, 20)), text_length), text_length);
+        text = with_sign_column(cut(Trim_Left(cut(work, 20)), text_length), text_length);
         return;
     }
     // D decimals: the place at which the uncertainty, read as an integer, is 2 or more.
@@ -120,7 +117,7 @@ void Format_Value_With_Sigma(float value, float su, std::string& text, std::size
     }
     const float r = std::round(s);  // halves away from zero
 
-    const int width = int(trim_right(cut(free_format(value), 20)).size());
+    const int width = int(Trim_Right(cut(free_format(value), 20)).size());
     std::string t = cut(fixed_point(value, width, decimals), text_length);
     if (!t.empty() && t.back() == '.') t.pop_back();
     t = cut(t + "(", text_length);

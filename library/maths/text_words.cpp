@@ -12,9 +12,6 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 
-using detail::trim_left;
-using detail::trim_right;
-
 // 10 raised to a non-negative integer power in single precision, by repeated squaring.
 float power_of_ten(int x) {
     float result = 1.0f, base = 10.0f;
@@ -41,14 +38,14 @@ void Cut_First_Word(std::string& line, int* rest_length, std::string* word, int*
     if (word) word->clear();
     if (word_length) *word_length = 0;
 
-    const std::string_view adjusted = trim_right(trim_left(line));
+    const std::string_view adjusted = Trim_Right(Trim_Left(line));
     if (adjusted.empty()) {
         line.clear();
         return;
     }
     const auto b = adjusted.find(' ');
     std::string_view cut = adjusted.substr(0, b);
-    std::string rest = b == std::string_view::npos ? std::string() : std::string(trim_left(adjusted.substr(b)));
+    std::string rest = b == std::string_view::npos ? std::string() : std::string(Trim_Left(adjusted.substr(b)));
     if (word) *word = std::string(cut);
     if (word_length) *word_length = int(cut.size());
     line = std::move(rest);
@@ -58,9 +55,9 @@ void Cut_First_Word(std::string& line, int* rest_length, std::string* word, int*
 void Split_Words_Quoted(std::string_view line, std::span<std::string> DIRE, int& count, std::size_t element_length) {
     Clear_Text_Utilities_Error();
     count = 0;
-    std::string copy(trim_right(line));
+    std::string copy(Trim_Right(line));
     for (;;) {
-        copy = std::string(trim_left(copy));
+        copy = std::string(Trim_Left(copy));
         std::string word;
         if (!copy.empty() && copy.front() == '"') {
             const auto close = copy.find('"', 1);
@@ -68,7 +65,7 @@ void Split_Words_Quoted(std::string_view line, std::span<std::string> DIRE, int&
                 Set_Text_Utilities_Error("Non balanced quotes!");
                 return;
             }
-            word = std::string(trim_right(std::string_view(copy).substr(1, close - 1)));
+            word = std::string(Trim_Right(std::string_view(copy).substr(1, close - 1)));
             copy.erase(0, close + 1);
         } else {
             Cut_First_Word(copy, nullptr, &word);
@@ -80,14 +77,14 @@ void Split_Words_Quoted(std::string_view line, std::span<std::string> DIRE, int&
             return;
         }
         if (word.size() > element_length) word.resize(element_length);
-        DIRE[std::size_t(count - 1)] = std::string(trim_right(word));
+        DIRE[std::size_t(count - 1)] = std::string(Trim_Right(word));
     }
 }
 
 void Find_Text_Positions(std::string_view string, std::string_view text, std::span<int> positions, int& count) {
     count = 0;
-    const std::string_view key = trim_right(text);
-    const std::string_view s = trim_right(string);
+    const std::string_view key = Trim_Right(text);
+    const std::string_view s = Trim_Right(string);
     // A key of t characters must lie wholly within the string; the string's blank
     // padding beyond s never matches the non-blank last character of the key.
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -104,7 +101,7 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
     std::fill(integer_values.begin(), integer_values.end(), 0);
     const std::size_t capacity = std::min(values.size(), integer_values.size());
 
-    std::string copy = Upper_Case_Copy(trim_right(line));
+    std::string copy = Upper_Case_Copy(Trim_Right(line));
     for (;;) {
         std::string word;
         int n = 0, r = 0;

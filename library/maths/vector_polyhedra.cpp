@@ -1,6 +1,7 @@
 // Volume of a convex polyhedron, centre of a circle or sphere through points, plane through
 // three points.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "library/maths/numerics_norms.hpp"
@@ -15,6 +16,10 @@ using LTMD::Matrix;
 using LTMD::Vec3;
 
 namespace {
+
+// Fewest points that span a solid (a tetrahedron) and a circle.
+constexpr int Min_Polyhedron_Vertices = 4;
+constexpr int Min_Centroid_Points = 3;
 
 Vec3<float> sub(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 float dot(const Vec3<float>& a, const Vec3<float>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -40,8 +45,9 @@ bool solve_by_cramer(const Mat3<float>& m, const Vec3<float>& rhs, Vec3<float>& 
 
 float Convex_Polyhedron_Volume(int n, const Matrix<float>& vertices, const Vec3<float>& centre) {
     Clear_Vector_Geometry_Error();
-    if (n <= 3) {
-        Set_Vector_Geometry_Error("The number of vertices for polyhedron volume is less than 4");
+    if (n < Min_Polyhedron_Vertices) {
+        Set_Vector_Geometry_Error("The number of vertices for polyhedron volume is less than " +
+                                  std::to_string(Min_Polyhedron_Vertices));
         return 0.0f;
     }
     if (!holds_points(vertices, n)) {
@@ -82,8 +88,9 @@ void Centroid_Of_Points(int n, const Matrix<float>& points, Vec3<float>& centre,
     Clear_Vector_Geometry_Error();
     centre = {0, 0, 0};
     mean = {0, 0, 0};
-    if (n <= 2) {
-        Set_Vector_Geometry_Error("Centroid calculation needs 3 vertives as minimum");
+    if (n < Min_Centroid_Points) {
+        Set_Vector_Geometry_Error("Centroid calculation needs " + std::to_string(Min_Centroid_Points) +
+                                  " vertives as minimum");
         return;
     }
     if (!holds_points(points, n)) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "library/maths/numerics.hpp"
 
@@ -313,4 +315,88 @@ TEST_F(Eigen, SortKeepsTheLastOfEqualLargestValues) {
     EXPECT_EQ(d, (std::vector<float>{4, 4, 2, 1}));
     // Column 2 (the later 4) came to the front.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v4(i, 0), before(i, 2));
+}
+
+namespace {
+
+using Cd = std::complex<double>;
+
+// A unitary matrix from complex Gram-Schmidt on seeded random columns, in double precision.
+std::vector<std::vector<Cd>> random_unitary(int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<std::vector<Cd>> q;
+    while (int(q.size()) < n) {
+        std::vector<Cd> v(static_cast<std::size_t>(n));
+        for (Cd& x : v) x = Cd(u(gen), u(gen));
+        for (const auto& p : q) {
+            Cd dot = 0.0;
+            for (int k = 0; k < n; ++k) dot += std::conj(p[k]) * v[k];
+            for (int k = 0; k < n; ++k) v[k] -= dot * p[k];
+        }
+        double norm = 0.0;
+        for (const Cd& x : v) norm += std::norm(x);
+        for (Cd& x : v) x /= std::sqrt(norm);
+        q.push_back(v);
+    }
+    return q;
+}
+
+// U diag(values) U^H, with the columns of U given by random_unitary (or the identity).
+Matrix<Complex_sp> hermitian_with_spectrum(const std::vector<double>& values, unsigned seed) {
+    const int n = int(values.size());
+    const auto q = seed ? random_unitary(n, seed) : std::vector<std::vector<Cd>>{};
+    Matrix<Complex_sp> a(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            Cd s = 0.0;
+            for (int k = 0; k < n; ++k) {
+                const Cd ui = seed ? q[k][i] : Cd(i == k ? 1.0 : 0.0);
+                const Cd uj = seed ? q[k][j] : Cd(j == k ? 1.0 : 0.0);
+                s += ui * values[k] * std::conj(uj);
+            }
+            a(i, j) = Complex_sp(float(s.real()), float(s.imag()));
+        }
+    return a;
+}
+
+}  // namespace
+
+// Repeated eigenvalues: the returned vectors must still be an orthonormal basis in the
+// complex sense, <z_k, z_l> = delta_kl, besides A z = lambda z.
+TEST_F(Eigen, HermitianEigenvectorsAreOrthonormalWithRepeatedEigenvalues) {
+    struct Case { const char* name; Matrix<Complex_sp> a; std::vector<double> spectrum; };
+    const std::vector<Case> cases = {
+        {"I2", hermitian_with_spectrum({1, 1}, 0), {1, 1}},
+        {"diag(3,3,1)", hermitian_with_spectrum({3, 3, 1}, 0), {3, 3, 1}},
+        {"zero 3x3", hermitian_with_spectrum({0, 0, 0}, 0), {0, 0, 0}},
+        {"rotated diag(2,2,5)", hermitian_with_spectrum({2, 2, 5}, 7), {5, 2, 2}},
+        {"rotated diag(-1,4,4,4,-1)", hermitian_with_spectrum({-1, 4, 4, 4, -1}, 21), {4, 4, 4, -1, -1}},
+        {"rotated diag(1..6)", hermitian_with_spectrum({6, 5, 4, 3, 2, 1}, 3), {6, 5, 4, 3, 2, 1}},
+        // Close but distinct eigenvalues, and a triple one in a larger matrix.
+        {"rotated diag(3,1+3e-6,1)", hermitian_with_spectrum({3, 1 + 3e-6, 1}, 5), {3, 1 + 3e-6, 1}},
+        {"rotated diag(7,-2,-2,0.5,-2,7,3,1)", hermitian_with_spectrum({7, -2, -2, 0.5, -2, 7, 3, 1}, 13),
+         {7, 7, 3, 1, 0.5, -2, -2, -2}},
+        {"random Hermitian 4x4", random_hermitian(4, 99), {}},
+    };
+    for (const auto& c : cases) {
+        const int n = c.a.rows;
+        std::vector<float> lambda(n);
+        Matrix<Complex_sp> z(n, n);
+        Diagonalize_HERM(c.a, n, lambda, &z);
+        ASSERT_FALSE(Numerics_Error) << c.name;
+        for (int k = 0; k < int(c.spectrum.size()); ++k) EXPECT_NEAR(lambda[k], c.spectrum[k], 1e-5) << c.name;
+        for (int k = 0; k < n; ++k) {
+            for (int i = 0; i < n; ++i) {
+                Cd az = 0.0;
+                for (int j = 0; j < n; ++j) az += Cd(c.a(i, j)) * Cd(z(j, k));
+                EXPECT_NEAR(std::abs(az - double(lambda[k]) * Cd(z(i, k))), 0.0, 2e-5 * n) << c.name << " k=" << k;
+            }
+            for (int l = 0; l < n; ++l) {
+                Cd dot = 0.0;
+                for (int i = 0; i < n; ++i) dot += std::conj(Cd(z(i, k))) * Cd(z(i, l));
+                EXPECT_NEAR(std::abs(dot - (k == l ? 1.0 : 0.0)), 0.0, 1e-5) << c.name << " <z" << k << ",z" << l << ">";
+            }
+        }
+    }
 }

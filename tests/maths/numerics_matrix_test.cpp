@@ -156,3 +156,24 @@ TEST(SegmentPoints, RoundingInTheQuadraticGivesNoNaN) {
     EXPECT_NEAR(p(0, 1), 0.5f * (p1[0] + p2[0]), 0.01f);
     EXPECT_NEAR(p(1, 1), 0.5f * (p1[1] + p2[1]), 0.02f);
 }
+
+// Element access checks its indices in Debug builds: a row or column outside the matrix
+// stops the program at the access instead of reading a neighbouring row or the heap.
+TEST(MatrixAccess, IndicesOutsideTheMatrixStopDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "index checks are compiled out of Release builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case { int i, j; };
+    const Case outside[] = {{-1, 0}, {0, -1}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    for (const Case& c : outside) {
+        LTMD::Matrix<float> m(2, 3);
+        const LTMD::Matrix<float>& cm = m;
+        EXPECT_DEATH(m(c.i, c.j) = 1.0f, "") << c.i << "," << c.j;
+        EXPECT_DEATH((void)cm(c.i, c.j), "") << c.i << "," << c.j;
+    }
+    LTMD::Matrix<float> m(2, 3);
+    m(1, 2) = 4.0f;  // the last element is inside
+    EXPECT_EQ(m.data.back(), 4.0f);
+#endif
+}

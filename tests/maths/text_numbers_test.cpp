@@ -1,11 +1,13 @@
 // Reals in a width and fraction texts, checked against gfortran's own F and E edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "library/maths/numerics.hpp"
 #include "library/maths/text_utilities.hpp"
+#include "platform/runtime/format.hpp"
 
 namespace {
 
@@ -188,6 +191,93 @@ TEST_F(Tolerance_Reset, TripletsAsFractions) {
     std::string text;
     Triplet_To_Fraction_Text_Upto24({0.5f, 0.0f, -0.25f}, text, 7);  // the caller's text holds 7 columns
     EXPECT_EQ(text, "(1/2,0,");
+}
+
+// The value rule written through the formatted-output layer: the I edit for integers, the
+// tolerance tests of the numerics module over every pair p/q in the rule's order, the F
+// edits for decimals, then the removal of blanks. The fraction writers build the same
+// characters without the layer; they must agree character for character.
+std::string formatted_piece(float x, int limit) {
+    const bool wide = limit > 9;
+    auto edit = [](const std::string& format, auto value) { return runtime::Format(format, value); };
+    if (LTMD_Numerics::Is_Near_Integer(x)) {
+        const long long k = std::llround(std::clamp(x, -1.0e9f, 1.0e9f));
+        const int width = x > 0.0f ? (wide ? 3 : 2) : (wide ? 4 : 3);
+        std::string piece = edit("(I" + std::to_string(width) + ")", k);
+        if (x > 0.0f) piece = "+" + piece;
+        return without_blanks(piece);
+    }
+    for (int p = 1; p <= limit; ++p)
+        for (int q = 2; q <= limit; ++q)
+            if (LTMD_Numerics::Is_Near_Zero(float(p) / float(q) - std::fabs(x)))
+                return std::string(x > 0.0f ? "+" : "-") + std::to_string(p) + "/" + std::to_string(q);
+    if (x > 0.0f) return without_blanks("+" + edit(wide ? "(F9.4)" : "(F7.3)", x));
+    return without_blanks(edit(wide ? "(F10.4)" : "(F8.4)", x));
+}
+
+std::string formatted_triplet(const LTMD::Vec3<float>& v, int limit) {
+    std::string text = "(";
+    for (int i = 0; i < 3; ++i) {
+        std::string piece = formatted_piece(v[std::size_t(i)], limit);
+        if (const std::size_t plus = piece.find('+'); plus != std::string::npos) piece.erase(plus, 1);
+        text += piece + (i < 2 ? "," : ")");
+    }
+    return text;
+}
+
+// Every multiple of 1/24 and of 1/9 in -2..2, the same values moved across the edge of
+// the tolerance, near-integers, decimals of every width (and beyond it, in asterisks),
+// values the decimal edits round up or down to the next digit, signed zeros, non-finite
+// values, and a seeded spread of values in -3..3; under the default tolerance, no
+// tolerance, and tolerances wide enough to take several fractions at once.
+std::vector<float> dense_values() {
+    std::vector<float> values;
+    for (int q : {24, 9})
+        for (int k = -2 * q; k <= 2 * q; ++k) {
+            const float x = float(k) / float(q);
+            values.push_back(x);
+            for (float d : {1.0e-6f, 5.0e-6f, 9.9e-6f, 1.0e-5f, 1.01e-5f, 2.0e-5f, 1.0e-4f, 1.0e-3f}) {
+                values.push_back(x + d);
+                values.push_back(x - d);
+            }
+            values.push_back(std::nextafter(x, 10.0f));
+            values.push_back(std::nextafter(x, -10.0f));
+        }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float x : {0.0f, -0.0f, 0.1f, -0.1f, 0.123f, -0.123f, 0.3333f, 0.9995f, -0.9995f, 0.00049999f, 0.0005f,
+                    -0.00004f, -0.00005f, 4.0e-6f, -4.0e-6f, 3.14159265f, -2.71828183f, 12.5f, 13.5f, 23.999f, 99.0f,
+                    99.5f, 99.9996f, -99.9996f, 100.0f, -100.0f, 999.0f, -999.0f, 1000.0f, -1000.0f, 999.9996f,
+                    9999.9999f, -9999.9999f, 123.456f, 1234.567f, -12345.67f, 1.0e6f, 8388607.5f, 8388608.0f,
+                    1.0e9f, -1.0e9f, 3.0e20f, -3.0e20f, std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::denorm_min(), inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+        values.push_back(x);
+    std::mt19937 gen(20240607u);
+    std::uniform_real_distribution<float> spread(-3.0f, 3.0f);
+    for (int i = 0; i < 4000; ++i) values.push_back(spread(gen));
+    return values;
+}
+
+TEST_F(Tolerance_Reset, FractionTextsWriteWhatTheFormattedRouteWrites) {
+    const std::vector<float> values = dense_values();
+    for (float tolerance : {LTMD_Numerics::Default_Tolerance, 0.0f, 1.0e-3f, 0.02f, 0.2f, 0.6f, 3.0f, -1.0f}) {
+        LTMD_Numerics::Set_Comparison_Tolerance(tolerance);
+        std::string text;
+        for (float x : values) {
+            Real_To_Fraction_Text_Upto9(x, text);
+            ASSERT_EQ(text, formatted_piece(x, 9)) << "x=" << x << " tolerance=" << tolerance;
+            Real_To_Fraction_Text_Upto24(x, text);
+            ASSERT_EQ(text, formatted_piece(x, 24)) << "x=" << x << " tolerance=" << tolerance;
+        }
+        for (std::size_t i = 0; i + 2 < values.size(); i += 3) {
+            const LTMD::Vec3<float> v = {values[i], values[i + 1], values[i + 2]};
+            Triplet_To_Fraction_Text_Upto9(v, text);
+            ASSERT_EQ(text, formatted_triplet(v, 9)) << v[0] << "," << v[1] << "," << v[2] << " tolerance=" << tolerance;
+            Triplet_To_Fraction_Text_Upto24(v, text);
+            ASSERT_EQ(text, formatted_triplet(v, 24)) << v[0] << "," << v[1] << "," << v[2] << " tolerance=" << tolerance;
+            Triplet_To_Fraction_Text_Upto24(v, text, 9);
+            ASSERT_EQ(text, formatted_triplet(v, 24).substr(0, 9)) << v[0] << "," << v[1] << "," << v[2];
+        }
+    }
 }
 
 }  // namespace

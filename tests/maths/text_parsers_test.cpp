@@ -45,19 +45,18 @@ TEST_F(Parsers, FindCharPositionsSkipsQuotedSections) {
     }
 }
 
-// Readable coefficients: blank, lone signs, fractions of reals and the forms a Fortran
-// list-directed read accepts (checked against gfortran 12).
+// Readable coefficients: blank, lone signs, fractions of reals and the single-number forms
+// a Fortran list-directed read accepts (checked against gfortran 12). Blanks and tabs
+// around the number are fine; an underflow reads as zero.
 TEST_F(Parsers, ReadCoefficientValues) {
-    const float inf = std::numeric_limits<float>::infinity();
     struct Case { const char* text; float value; };
     const Case cases[] = {
         {"", 1.0f},       {"   ", 1.0f},    {"+", 1.0f},        {"-", -1.0f},      {"3/4", 0.75f},
         {"1.5/2", 0.75f}, {"-1/3", -1.0f / 3.0f}, {" 1/2", 0.5f}, {"2", 2.0f},     {"-0.25", -0.25f},
         {".5", 0.5f},     {"-.5", -0.5f},   {"5.", 5.0f},       {"1e3", 1000.0f},  {"1D3", 1000.0f},
-        {"1q2", 100.0f},  {"1.0+3", 1000.0f}, {"1-2", 0.01f},   {"2*3.5", 3.5f},   {"1.5 abc", 1.5f},
-        {"1.5,x", 1.5f},  {"1.5;2", 1.5f},  {"\t2.5", 2.5f},    {"+1", 1.0f},      {"1e50", inf},
-        {"-1e39", -inf},  {"1e-50", 0.0f},  {"3.40282356e38", std::numeric_limits<float>::max()}, {"3.4028236e38", inf},
-        {"1e-400", 0.0f}, {"1e400", inf},   {"Infinity", inf},  {"3/4/5", 0.75f},  // the read stops at the slash
+        {"1q2", 100.0f},  {"1.0+3", 1000.0f}, {"1-2", 0.01f},   {"\t2.5", 2.5f},   {"+1", 1.0f},
+        {"1e-50", 0.0f},  {"3.40282356e38", std::numeric_limits<float>::max()}, {"1e-400", 0.0f},
+        {" 1 / 2 ", 0.5f}, {"2\t", 2.0f},  {"1e-40", 1e-40f},  {"-3/1e-30", -3e30f},
     };
     for (const auto& c : cases) {
         float value = -777.0f;
@@ -65,9 +64,40 @@ TEST_F(Parsers, ReadCoefficientValues) {
         EXPECT_FALSE(Text_Utilities_Error) << c.text << ": " << Text_Utilities_Error_Message;
         EXPECT_EQ(value, c.value) << c.text;
     }
-    float value = 0.0f;
-    Read_Coefficient("nan", value);
-    EXPECT_TRUE(std::isnan(value));
+}
+
+const std::string Not_Finite = " The provided coefficient is not a finite number: ";
+
+// More than one number, a repeat count, and values no matrix can hold: a free-format
+// read would drop the rest or return an infinity; the coefficient is refused instead.
+TEST_F(Parsers, ReadCoefficientRefusesTrailingJunkAndNonFiniteValues) {
+    struct Case { std::string text; std::string message; };
+    const Case cases[] = {
+        {"3*2", Illegal + "3*2"},          {"2*3.5", Illegal + "2*3.5"},
+        {"1,5", Illegal + "1,5"},          {"1.5,x", Illegal + "1.5,x"},
+        {"2 3", Illegal + "2 3"},          {"1.5 abc", Illegal + "1.5 abc"},
+        {"2\t3", Illegal + "2\t3"},        {"1;2", Illegal + "1;2"},
+        {"1/2/3", Illegal + "2/3"},        {"3/4/5", Illegal + "4/5"},
+        {"1 2/3", Illegal + "1 2"},        {"1/2 3", Illegal + "2 3"},
+        {"1/", Illegal},                   // truncated: no denominator
+        {"1e40", Not_Finite + "1e40"},     {"-1e39", Not_Finite + "-1e39"},
+        {"3.4028236e38", Not_Finite + "3.4028236e38"}, {"1e400", Not_Finite + "1e400"},
+        {"1/1e-40", Not_Finite + "1/1e-40"}, {"1e30/1e-30", Not_Finite + "1e30/1e-30"},
+        {"1e39/2", Not_Finite + "1e39/2"}, {"nan", Not_Finite + "nan"},
+        {"NaN/2", Not_Finite + "NaN/2"},   {"Infinity", Not_Finite + "Infinity"},
+        {"-inf", Not_Finite + "-inf"},
+        {"1" + std::string(60, '0'), Not_Finite + "1" + std::string(60, '0')},  // oversized
+    };
+    for (const auto& c : cases) {
+        Clear_Text_Utilities_Error();
+        float value = -777.0f;
+        Read_Coefficient(c.text, value);
+        EXPECT_TRUE(Text_Utilities_Error) << c.text;
+        std::string message = c.message;
+        while (message.back() == ' ') message.pop_back();
+        EXPECT_EQ(Text_Utilities_Error_Message, message) << c.text;
+        EXPECT_EQ(value, 0.0f) << c.text;
+    }
 }
 
 TEST_F(Parsers, ReadCoefficientFailures) {
@@ -133,6 +163,14 @@ TEST_F(Parsers, LinearExpressionErrors) {
         {"2x+y-x", " The provided symbol is illegal: 2x+y-x", {2, 1, 0}},  // earlier terms stay
         {"ab", " The provided symbol is illegal: b", {0, 0, 0}},
         {"xy-z", " The provided symbol is illegal: y", {0, 0, -1}},        // later terms are still read
+        // A symbol between two numbers, a repeat count, two expressions in one.
+        {"2a3", " The provided symbol is illegal: 2a3", {0, 0, 0}},
+        {"b-2a3", " The provided symbol is illegal: b-2a3", {0, 1, 0}},
+        {"3*2a", " The provided symbol is illegal: 3*2", {0, 0, 0}},
+        {"2a,3b", " The provided symbol is illegal: 2a,3b", {0, 0, 0}},
+        {"a+2b 3", " The provided symbol is illegal: a+2b 3", {1, 0, 0}},
+        {"1/2a/3", " The provided symbol is illegal: 2/3", {0, 0, 0}},
+        {"x/1e-40", " The provided symbol is illegal: 1e", {0, 0, 0}},  // "-" splits the terms
     };
     for (const auto& c : cases) {
         Clear_Text_Utilities_Error();
@@ -237,9 +275,10 @@ TEST_F(Parsers, SettingTransformations) {
         {"(A-B,A+B,C;0,0,1/2)", cell_change, {0, 0, 0.5f}},
         {"  0,0,1/2 ; a-b, a+b, c", cell_change, {0, 0, 0.5f}},
         {"1/2,0,0;a,b,c", identity, {0.5f, 0, 0}},
-        {"a,a,c;0,0,0", {{{1, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 0}},
-        {"a,b,c;,0,-1/4", identity, {1, 0, -0.25f}},  // an empty component reads as 1
         {"-b,a,c;1E-1,0,0", {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0.1f, 0, 0}},
+        {"a/2,b/2,c/2; 1/4 , -1/4 ,0", {{{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}}}, {0.25f, -0.25f, 0}},
+        {"2a/3+b/3+c/3,-a/3+b/3+c/3,-a/3-2b/3+c/3;0,0,0",  // hexagonal to rhombohedral, det 1/3
+         {{{2.0f / 3, 1.0f / 3, 1.0f / 3}, {-1.0f / 3, 1.0f / 3, 1.0f / 3}, {-1.0f / 3, -2.0f / 3, 1.0f / 3}}}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         Set_Text_Utilities_Error("left over");
@@ -259,9 +298,12 @@ TEST_F(Parsers, SettingTransformationWithItsOwnSymbols) {
     EXPECT_FALSE(Text_Utilities_Error);
     EXPECT_EQ(M, (Mat{{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}));
     EXPECT_EQ(origin, (Vec{0.5f, 0.5f, 0}));
-    // Upper-case symbols match nothing after the text is lower-cased: zero rows, no error.
+    // Upper-case symbols match nothing after the text is lower-cased: zero rows, which a
+    // change of basis cannot be.
     Parse_Setting_Transformation("0,0,0;a,b,c", M, origin, "ABC;");
-    EXPECT_FALSE(Text_Utilities_Error);
+    EXPECT_TRUE(Text_Utilities_Error);
+    EXPECT_EQ(Text_Utilities_Error_Message,
+              " Bad origing setting...:  Bad matrix setting...: singular matrix: a,b,c :: 0,0,0");
     EXPECT_EQ(M, (Mat{}));
 }
 
@@ -277,6 +319,27 @@ TEST_F(Parsers, SettingTransformationMessages) {
         {"a+a,b,c;0,0,0",
          " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a+a :: 0,0,0", false, false},
         {"a,b,c;0,x,0", " Bad origing setting...:  The provided symbol is illegal: x :: 0,x,0", false, false},
+        // Blank origin components are missing numbers, not the implicit 1 of a symbol.
+        {"a,b,c;,,", " Bad origin setting...: ,, (empty component)", false, true},
+        {"a,b,c;,0,-1/4", " Bad origin setting...: ,0,-1/4 (empty component)", false, true},
+        {"a,b,c;0,  ,1/2", " Bad origin setting...: 0,  ,1/2 (empty component)", false, true},
+        {"0,0, ;a,b,c", " Bad origin setting...: 0,0, (empty component)", false, true},
+        // Singular matrices: a missing row, two equal rows, dependent rows.
+        {"a,b;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a,b :: 0,0,0", false, false},
+        {"a,a,c;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a,a,c :: 0,0,0", false, false},
+        {"a-b,b-c,c-a;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a-b,b-c,c-a :: 0,0,0",
+         false, false},
+        {"a/3+2b/3,a/2+b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...: singular matrix: a/3+2b/3,a/2+b,c :: 0,0,0", false, false},
+        // Non-finite and junk origin components.
+        {"a,b,c;nan,0,0",
+         " Bad origing setting...:  The provided coefficient is not a finite number: nan :: nan,0,0", false, false},
+        {"a,b,c;0,0,1e40",
+         " Bad origing setting...:  The provided coefficient is not a finite number: 1e40 :: 0,0,1e40", false, false},
+        {"a,b,c;0,1 2,0", " Bad origing setting...:  The provided symbol is illegal: 1 2 :: 0,1 2,0", false, false},
+        {"a,b,c;0,0,1/2/3", " Bad origing setting...:  The provided symbol is illegal: 2/3 :: 0,0,1/2/3", false, false},
+        {"2a3,b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: 2a3 :: 0,0,0", false, false},
     };
     for (const auto& c : cases) {
         Clear_Text_Utilities_Error();
