@@ -60,10 +60,20 @@ std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<
     Vec3<float> stored = angles;
     for (float& x : stored)
         if (x < Right_Angle_Below) x = 90.0f;
-    if (!(volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2])) >
-          detail::Min_Volume_Factor))
+    const float factor =
+        volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2]));
+    if (!(factor > detail::Min_Volume_Factor))
         return bad("the angles " + shown(stored[0]) + ", " + shown(stored[1]) + ", " + shown(stored[2]) +
                    " span no cell");
+    // The metric tensors and the volume must be single-precision numbers.
+    for (int i = 0; i < 3; ++i) {
+        const float square = lengths[i] * lengths[i];
+        if (!std::isnormal(square))
+            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is out of the single-precision range");
+    }
+    const float v = lengths[0] * lengths[1] * lengths[2] * std::sqrt(factor);
+    if (!(std::isfinite(v) && v > 0.0f && std::isfinite(1.0f / v)))
+        return bad("the volume " + shown(v) + " is out of the single-precision range");
     return {};
 }
 
@@ -115,7 +125,8 @@ void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cel
     for (int i = 0; i < 3; ++i) cell.Angles[i] = angles[i] < Right_Angle_Below ? 90.0f : angles[i];
 
     // Refused before anything is derived: not finite, a length not positive, an angle outside
-    // [0, 180) (0 stands for 90), angles that close no cell.
+    // [0, 180) (0 stands for 90), angles that close no cell, a metric or volume beyond single
+    // precision.
     if (const std::string fault = detail::cell_parameter_fault(lengths, angles); !fault.empty()) {
         Set_Cell_Metrics_Error(fault);
         return;
@@ -128,10 +139,6 @@ void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cel
                 sg = Sine_Deg_Single(cell.Angles[2]);
 
     const float v = l[0] * l[1] * l[2] * std::sqrt(std::abs(volume_factor(ca, cb, cg)));
-    if (!(std::isfinite(v) && v > 0.0f && std::isfinite(1.0f / v))) {
-        Set_Cell_Metrics_Error(bad("the volume " + shown(v) + " is out of the single-precision range"));
-        return;
-    }
     cell.Volume = v;
     cell.RVolume = 1.0f / v;
 

@@ -19,6 +19,11 @@ namespace {
 
 constexpr int Max_Passes = 100;
 constexpr float Match_Tolerance = 0.3f;
+// A small matrix found within Match_Tolerance is returned only when its cell is the reduced
+// cell to this (angstrom and degrees summed): a near tie within 0.3, such as two axes of
+// nearly one length exchanged, is another cell of the lattice, and the reduced axes followed
+// through the steps are returned instead.
+constexpr float Same_Cell_Tolerance = 0.01f;
 
 // Cell of a Niggli matrix (frame 'C', no uncertainties).
 void cell_of(float A, float B, float C, float xi, float eta, float zeta, Cell_Type& cell) {
@@ -198,10 +203,14 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     const Cell_Parameters target = {reduced_cell->Lengths[0], reduced_cell->Lengths[1], reduced_cell->Lengths[2],
                                     reduced_cell->Angles[0],  reduced_cell->Angles[1],  reduced_cell->Angles[2]};
     Mat3<int> match{};
-    const bool found = detail::find_small_transformation(start.GD, target, Match_Tolerance, match);
-    if (found)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(match[i][j]);
+    if (!detail::find_small_transformation(start.GD, target, Match_Tolerance, match)) return;
+    Mat3<float> m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(match[i][j]);
+    const Cell_Parameters p = detail::transformed_parameters(start.GD, m);
+    float d = 0.0f;
+    for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
+    if (d < Same_Cell_Tolerance) *transformation = m;
 }
 
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,

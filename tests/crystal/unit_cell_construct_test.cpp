@@ -163,8 +163,10 @@ TEST_F(UnitCell, BadCellsSetTheErrorAndAGoodOneClearsIt) {
         {{5, 5, 5}, {90, 90, 0.01f}, "span no cell"},      // flat in single precision
         {{5, 5, 5}, {1.0e-5f, 90, 90}, "span no cell"},   // kept as 1e-5, flat as well
         {{4, 4, 4}, {0, 0, 179.9999f}, "span no cell"},   // 0 stands for 90
-        {{1e20f, 1e20f, 1e20f}, {90, 90, 90}, "the volume inf is out of the single-precision range"},
-        {{1e-20f, 1e-20f, 1e-20f}, {90, 90, 90}, "the volume 0 is out of the single-precision range"},
+        {{1e20f, 6, 7}, {90, 90, 90}, "a = 1e+20 is out of the single-precision range"},
+        {{5, 1e-20f, 7}, {90, 90, 90}, "b = 1e-20 is out of the single-precision range"},
+        {{1e13f, 1e13f, 1e13f}, {90, 90, 90}, "the volume inf is out of the single-precision range"},
+        {{1e-13f, 1e-13f, 1e-13f}, {90, 90, 90}, "the volume 1e-39 is out of the single-precision range"},
     };
     for (const Case& b : bad) {
         Cell_Type cell;
