@@ -145,7 +145,8 @@ void Build_Equivalent_Positions_List(const Symmetry_Group_Type& group, const LTM
         site.N_Positions = static_cast<int>(site.Xyz.size());
         if (full)
             Set_Atom_Lists_Error("Build_Equivalent_Positions_List: atom " + detail::fixed_text(atom.Label, Label_Length) +
-                                 " has more than 192 positions; the first 192 kept");
+                                 " has more than " + std::to_string(Max_Equivalent_Positions) + " positions; the first " +
+                                 std::to_string(Max_Equivalent_Positions) + " kept");
     }
     if (unit) {
         line(*unit);
