@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -412,4 +414,35 @@ TEST_F(Niggli, TransformationReproducesTheReducedCellAtNearTies) {
                 EXPECT_NEAR(reduced.Lengths[i], p[i], 1e-3) << p[0] << " " << p[1] << " axis " << i;
             }
         }
+}
+
+// Cells reduced by an independent implementation (gemmi's Krivy-Gruber, in double precision),
+// written by data/niggli_reference.py: general and special cells, some behind unimodular
+// changes of basis.
+TEST_F(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/niggli_reference.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Cell_Parameters given{};
+        double expected[6];
+        for (float& x : given) fields >> x;
+        for (double& x : expected) fields >> x;
+        ASSERT_FALSE(fields.fail()) << line;
+        ++rows;
+        Cell_Parameters six = given;
+        Reduce_Cell_Niggli(six);
+        ASSERT_FALSE(Cell_Error_Flag) << line << ": " << Cell_Error_Message;
+        // The rounding of single-precision work on the given cell, as in the test above.
+        const float longest = std::max({given[0], given[1], given[2]});
+        const double relative = 1.0e-5 + 1.0e-5 * double(longest) * longest / (expected[0] * expected[0]);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(six[i], expected[i], relative * expected[i]) << line;
+            EXPECT_NEAR(six[3 + i], expected[3 + i], 5e-3 + 10 * relative) << line;
+        }
+    }
+    EXPECT_GT(rows, 0);  // the fixture was found and read
 }
