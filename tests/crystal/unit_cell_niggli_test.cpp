@@ -288,10 +288,14 @@ TEST_F(Niggli, ReducedCellsOfRandomBasesMeetTheNiggliConditions) {
         const Cell_Type given = cell_of(trial.given);
         ASSERT_FALSE(Cell_Error_Flag) << n << " " << Cell_Error_Message;
 
+        // The transformation costs a search over some two million small matrices; every tenth
+        // trial asks for it (all three kinds among them), the others check the lattice through
+        // the uniqueness of the reduced cell below.
+        const bool with_transformation = n % 10 == 0;
         Cell_Type record = given, reduced;
         Mat3<float> t{};
         Niggli_Point point{};
-        Reduce_Cell_Niggli_Record(record, &point, &reduced, &t);
+        Reduce_Cell_Niggli_Record(record, &point, &reduced, with_transformation ? &t : nullptr);
         ASSERT_FALSE(Cell_Error_Flag) << n << " " << trial.kind << ": " << Cell_Error_Message;
 
         // The reduced form as the core routine leaves it, against the Niggli conditions with the
@@ -324,24 +328,26 @@ TEST_F(Niggli, ReducedCellsOfRandomBasesMeetTheNiggliConditions) {
         EXPECT_NEAR(reduced.Volume, volume, 2 * relative * volume) << n << " " << trial.kind;
 
         // The transformation: integral, determinant +1, the given metric onto the reduced one.
-        std::array<std::array<double, 3>, 3> m{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                EXPECT_EQ(t[i][j], std::round(t[i][j])) << n;
-                m[i][j] = t[i][j];
-            }
-        const Basis tb = {Vec3<double>{m[0][0], m[0][1], m[0][2]}, Vec3<double>{m[1][0], m[1][1], m[1][2]},
-                          Vec3<double>{m[2][0], m[2][1], m[2][2]}};
-        EXPECT_EQ(det(tb), 1.0) << n;
-        std::array<std::array<double, 3>, 3> g{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 3; ++k)
-                    for (int l = 0; l < 3; ++l) g[i][j] += m[i][k] * double(given.GD[k][l]) * m[j][l];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(g[i][j], reduced.GD[i][j], std::max(1e-3, 5 * relative) * scale * scale)
-                    << n << " " << trial.kind;
+        if (with_transformation) {
+            std::array<std::array<double, 3>, 3> m{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    EXPECT_EQ(t[i][j], std::round(t[i][j])) << n;
+                    m[i][j] = t[i][j];
+                }
+            const Basis tb = {Vec3<double>{m[0][0], m[0][1], m[0][2]}, Vec3<double>{m[1][0], m[1][1], m[1][2]},
+                              Vec3<double>{m[2][0], m[2][1], m[2][2]}};
+            EXPECT_EQ(det(tb), 1.0) << n;
+            std::array<std::array<double, 3>, 3> g{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int k = 0; k < 3; ++k)
+                        for (int l = 0; l < 3; ++l) g[i][j] += m[i][k] * double(given.GD[k][l]) * m[j][l];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(g[i][j], reduced.GD[i][j], std::max(1e-3, 5 * relative) * scale * scale)
+                        << n << " " << trial.kind;
+        }
 
         // The same lattice given by its first basis reduces to the same cell.
         Cell_Type other = cell_of(trial.lattice), other_reduced;
