@@ -1,7 +1,6 @@
 // Construction of the unit-cell record: reciprocal cell, metric tensors, Cartesian frames.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "library/crystal/unit_cell.hpp"
@@ -36,12 +35,6 @@ float sine_from_cosine(float c) { return std::sqrt(std::max(0.0f, 1.0f - c * c))
 constexpr const char* Length_Names[3] = {"a", "b", "c"};
 constexpr const char* Angle_Names[3] = {"alpha", "beta", "gamma"};
 
-std::string shown(float x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", double(x));
-    return text;
-}
-
 std::string bad(const std::string& what) { return std::string(Bad_Cell_Message) + "(" + what + ")"; }
 
 // 1 - c1^2 - c2^2 - c3^2 + 2 c1 c2 c3 of the stored angles: (V / abc)^2, positive only for
@@ -53,27 +46,27 @@ float volume_factor(float ca, float cb, float cg) { return 1.0f - ca * ca - cb *
 std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles) {
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(lengths[i]) && lengths[i] > 0.0f))
-            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is not a positive length");
+            return bad(std::string(Length_Names[i]) + " = " + detail::shown(lengths[i]) + " is not a positive length");
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(angles[i]) && angles[i] >= 0.0f && angles[i] < 180.0f))
-            return bad(std::string(Angle_Names[i]) + " = " + shown(angles[i]) + " is outside 0 to 180 degrees");
+            return bad(std::string(Angle_Names[i]) + " = " + detail::shown(angles[i]) + " is outside 0 to 180 degrees");
     Vec3<float> stored = angles;
     for (float& x : stored)
         if (x < Right_Angle_Below) x = 90.0f;
     const float factor =
         volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2]));
     if (!(factor > detail::Min_Volume_Factor))
-        return bad("the angles " + shown(stored[0]) + ", " + shown(stored[1]) + ", " + shown(stored[2]) +
+        return bad("the angles " + detail::shown(stored[0]) + ", " + detail::shown(stored[1]) + ", " + detail::shown(stored[2]) +
                    " span no cell");
     // The metric tensors and the volume must be single-precision numbers.
     for (int i = 0; i < 3; ++i) {
         const float square = lengths[i] * lengths[i];
         if (!std::isnormal(square))
-            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is out of the single-precision range");
+            return bad(std::string(Length_Names[i]) + " = " + detail::shown(lengths[i]) + " is out of the single-precision range");
     }
     const float v = lengths[0] * lengths[1] * lengths[2] * std::sqrt(factor);
     if (!(std::isfinite(v) && v > 0.0f && std::isfinite(1.0f / v)))
-        return bad("the volume " + shown(v) + " is out of the single-precision range");
+        return bad("the volume " + detail::shown(v) + " is out of the single-precision range");
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "library/maths/arrays.hpp"
@@ -15,6 +16,13 @@ using LTMD::Vec3;
 // single-precision cosines (each good to about 6e-8) cannot tell the cell from a flat one.
 // It admits every angle set whose smallest sine exceeds about 0.001 (0.06 degrees).
 inline constexpr double Min_Volume_Factor = 1.0e-6;
+
+// A number as it is quoted in the module's messages (shortest %g form: "0", "-5", "1e+25", "nan").
+inline std::string shown(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
+}
 
 // What SET_CRYSTAL_CELL would refuse in these parameters (its full error message), or an
 // empty text for parameters that build a cell.

@@ -1,7 +1,6 @@
 // Niggli reduction of a cell (Krivy & Gruber (1976), Acta Cryst. A32, 297; with the
 // tolerances of Grosse-Kunstleve, Sauter & Adams (2004), Acta Cryst. A60, 1).
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -54,12 +53,6 @@ bool apply(Mat3<int>& basis, const Mat3<int>& step) {
     return true;
 }
 
-std::string shown(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", x);
-    return text;
-}
-
 // What makes a Niggli matrix unusable, or an empty text: every value finite, A, B, C
 // positive and the metric positive definite (the three axes span a volume).
 std::string matrix_fault(const Niggli_Matrix& nm) {
@@ -67,7 +60,7 @@ std::string matrix_fault(const Niggli_Matrix& nm) {
         for (float x : row)
             if (!std::isfinite(x)) return " Bad Niggli matrix (a value is not finite)";
     for (int i = 0; i < 3; ++i)
-        if (!(nm[0][i] > 0.0f)) return " Bad Niggli matrix (a squared length " + shown(nm[0][i]) + " is not positive)";
+        if (!(nm[0][i] > 0.0f)) return " Bad Niggli matrix (a squared length " + detail::shown(nm[0][i]) + " is not positive)";
     // det of the metric over A B C: (V / abc)^2, in double so that large cells do not overflow.
     const double A = nm[0][0], B = nm[0][1], C = nm[0][2];
     const double ca = nm[1][0] / std::sqrt(B * C), cb = nm[1][1] / std::sqrt(C * A), cg = nm[1][2] / std::sqrt(A * B);

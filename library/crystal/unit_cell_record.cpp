@@ -1,11 +1,11 @@
 // The binary cell record of the map files and the text report of a cell.
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -28,12 +28,6 @@ Mat3<float> from_columns(const std::array<float, 9>& r) {
     return m;
 }
 
-std::string shown(float x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", double(x));
-    return text;
-}
-
 // What is out of range in a record read whole, or an empty text: lengths, reciprocal lengths
 // and volumes finite and positive, angles in (0, 180) degrees (reciprocal ones in [0, 180]),
 // uncertainties finite and not negative, every matrix element finite. The frame letter is
@@ -43,17 +37,17 @@ std::string record_fault(const Cell_Type& c) {
     constexpr const char* angle[3] = {"alpha", "beta", "gamma"};
     auto positive = [](float x) { return std::isfinite(x) && x > 0.0f; };
     for (int i = 0; i < 3; ++i) {
-        if (!positive(c.Lengths[i])) return std::string(axis[i]) + " = " + shown(c.Lengths[i]) + " is not a positive length";
+        if (!positive(c.Lengths[i])) return std::string(axis[i]) + " = " + detail::shown(c.Lengths[i]) + " is not a positive length";
         if (!(std::isfinite(c.Angles[i]) && c.Angles[i] > 0.0f && c.Angles[i] < 180.0f))
-            return std::string(angle[i]) + " = " + shown(c.Angles[i]) + " is outside 0 to 180 degrees";
+            return std::string(angle[i]) + " = " + detail::shown(c.Angles[i]) + " is outside 0 to 180 degrees";
         if (!(std::isfinite(c.Lengths_Std[i]) && c.Lengths_Std[i] >= 0.0f))
-            return "uncertainty of " + std::string(axis[i]) + " = " + shown(c.Lengths_Std[i]) + " is not a finite, non-negative number";
+            return "uncertainty of " + std::string(axis[i]) + " = " + detail::shown(c.Lengths_Std[i]) + " is not a finite, non-negative number";
         if (!(std::isfinite(c.Angles_Std[i]) && c.Angles_Std[i] >= 0.0f))
-            return "uncertainty of " + std::string(angle[i]) + " = " + shown(c.Angles_Std[i]) + " is not a finite, non-negative number";
+            return "uncertainty of " + std::string(angle[i]) + " = " + detail::shown(c.Angles_Std[i]) + " is not a finite, non-negative number";
         if (!positive(c.RLengths[i]))
-            return std::string(axis[i]) + "* = " + shown(c.RLengths[i]) + " is not a positive length";
+            return std::string(axis[i]) + "* = " + detail::shown(c.RLengths[i]) + " is not a positive length";
         if (!(std::isfinite(c.RAngles[i]) && c.RAngles[i] >= 0.0f && c.RAngles[i] <= 180.0f))
-            return std::string(angle[i]) + "* = " + shown(c.RAngles[i]) + " is outside 0 to 180 degrees";
+            return std::string(angle[i]) + "* = " + detail::shown(c.RAngles[i]) + " is outside 0 to 180 degrees";
     }
     const std::pair<const char*, const Mat3<float>*> matrices[] = {{"GD", &c.GD},
                                                                    {"GR", &c.GR},
@@ -65,8 +59,8 @@ std::string record_fault(const Cell_Type& c) {
         for (const auto& row : *m)
             for (float x : row)
                 if (!std::isfinite(x)) return std::string(name) + " has an element that is not finite";
-    if (!positive(c.Volume)) return "volume " + shown(c.Volume) + " is not positive";
-    if (!positive(c.RVolume)) return "reciprocal volume " + shown(c.RVolume) + " is not positive";
+    if (!positive(c.Volume)) return "volume " + detail::shown(c.Volume) + " is not positive";
+    if (!positive(c.RVolume)) return "reciprocal volume " + detail::shown(c.RVolume) + " is not positive";
     return {};
 }
 
