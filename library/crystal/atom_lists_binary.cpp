@@ -55,19 +55,20 @@ std::string shown(double x) {
 // uncertainty also not negative, the multiplicity not negative, N_Free within 0 to
 // Max_Free_Values. Texts, flags, codes and index slots have no range of their own.
 std::string atom_fault(const Site_Atom_Type& a) {
-    auto finite = [](std::string_view name, std::span<const float> values) -> std::string {
+    // "X(2) = nan" for element 2 of an array, "Occ = nan" for a single value.
+    auto item = [](std::string_view name, std::span<const float> values, std::size_t i) {
+        return std::string(name) + (values.size() > 1 ? "(" + std::to_string(i + 1) + ")" : std::string()) + " = " +
+               shown(values[i]);
+    };
+    auto finite = [&](std::string_view name, std::span<const float> values) -> std::string {
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (!std::isfinite(values[i]))
-                return std::string(name) + (values.size() > 1 ? "(" + std::to_string(i + 1) + ")" : std::string()) + " = " +
-                       shown(values[i]) + " is not finite";
+            if (!std::isfinite(values[i])) return item(name, values, i) + " is not finite";
         return {};
     };
     auto uncertainty = [&](std::string_view name, std::span<const float> values) -> std::string {
         if (std::string f = finite(name, values); !f.empty()) return f;
         for (std::size_t i = 0; i < values.size(); ++i)
-            if (values[i] < 0.0f)
-                return std::string(name) + (values.size() > 1 ? "(" + std::to_string(i + 1) + ")" : std::string()) + " = " +
-                       shown(values[i]) + " is negative";
+            if (values[i] < 0.0f) return item(name, values, i) + " is negative";
         return {};
     };
     if (a.Multiplicity < 0) return "multiplicity " + std::to_string(a.Multiplicity) + " is negative";

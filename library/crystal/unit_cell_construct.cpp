@@ -44,29 +44,31 @@ float volume_factor(float ca, float cb, float cg) { return 1.0f - ca * ca - cb *
 }  // namespace
 
 std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles) {
+    using detail::shown;
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(lengths[i]) && lengths[i] > 0.0f))
-            return bad(std::string(Length_Names[i]) + " = " + detail::shown(lengths[i]) + " is not a positive length");
+            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is not a positive length");
     for (int i = 0; i < 3; ++i)
         if (!(std::isfinite(angles[i]) && angles[i] >= 0.0f && angles[i] < 180.0f))
-            return bad(std::string(Angle_Names[i]) + " = " + detail::shown(angles[i]) + " is outside 0 to 180 degrees");
+            return bad(std::string(Angle_Names[i]) + " = " + shown(angles[i]) + " is outside 0 to 180 degrees");
     Vec3<float> stored = angles;
     for (float& x : stored)
         if (x < Right_Angle_Below) x = 90.0f;
     const float factor =
         volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2]));
     if (!(factor > detail::Min_Volume_Factor))
-        return bad("the angles " + detail::shown(stored[0]) + ", " + detail::shown(stored[1]) + ", " + detail::shown(stored[2]) +
+        return bad("the angles " + shown(stored[0]) + ", " + shown(stored[1]) + ", " + shown(stored[2]) +
                    " span no cell");
     // The metric tensors and the volume must be single-precision numbers.
     for (int i = 0; i < 3; ++i) {
         const float square = lengths[i] * lengths[i];
         if (!std::isnormal(square))
-            return bad(std::string(Length_Names[i]) + " = " + detail::shown(lengths[i]) + " is out of the single-precision range");
+            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) +
+                       " is out of the single-precision range");
     }
     const float v = lengths[0] * lengths[1] * lengths[2] * std::sqrt(factor);
     if (!(std::isfinite(v) && v > 0.0f && std::isfinite(1.0f / v)))
-        return bad("the volume " + detail::shown(v) + " is out of the single-precision range");
+        return bad("the volume " + shown(v) + " is out of the single-precision range");
     return {};
 }
 

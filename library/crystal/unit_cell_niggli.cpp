@@ -60,7 +60,8 @@ std::string matrix_fault(const Niggli_Matrix& nm) {
         for (float x : row)
             if (!std::isfinite(x)) return " Bad Niggli matrix (a value is not finite)";
     for (int i = 0; i < 3; ++i)
-        if (!(nm[0][i] > 0.0f)) return " Bad Niggli matrix (a squared length " + detail::shown(nm[0][i]) + " is not positive)";
+        if (!(nm[0][i] > 0.0f))
+            return " Bad Niggli matrix (a squared length " + detail::shown(nm[0][i]) + " is not positive)";
     // det of the metric over A B C: (V / abc)^2, in double so that large cells do not overflow.
     const double A = nm[0][0], B = nm[0][1], C = nm[0][2];
     const double ca = nm[1][0] / std::sqrt(B * C), cb = nm[1][1] / std::sqrt(C * A), cg = nm[1][2] / std::sqrt(A * B);
@@ -209,7 +210,8 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                         Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
-    if (const std::string fault = detail::cell_parameter_fault({cell6[0], cell6[1], cell6[2]}, {cell6[3], cell6[4], cell6[5]});
+    if (const std::string fault =
+            detail::cell_parameter_fault({cell6[0], cell6[1], cell6[2]}, {cell6[3], cell6[4], cell6[5]});
         !fault.empty()) {
         Set_Cell_Metrics_Error(fault);
         return;

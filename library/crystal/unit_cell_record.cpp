@@ -36,18 +36,20 @@ std::string record_fault(const Cell_Type& c) {
     constexpr const char* axis[3] = {"a", "b", "c"};
     constexpr const char* angle[3] = {"alpha", "beta", "gamma"};
     auto positive = [](float x) { return std::isfinite(x) && x > 0.0f; };
+    auto uncertainty = [](float x) { return std::isfinite(x) && x >= 0.0f; };
+    using detail::shown;
     for (int i = 0; i < 3; ++i) {
-        if (!positive(c.Lengths[i])) return std::string(axis[i]) + " = " + detail::shown(c.Lengths[i]) + " is not a positive length";
+        const std::string a = axis[i], g = angle[i];
+        if (!positive(c.Lengths[i])) return a + " = " + shown(c.Lengths[i]) + " is not a positive length";
         if (!(std::isfinite(c.Angles[i]) && c.Angles[i] > 0.0f && c.Angles[i] < 180.0f))
-            return std::string(angle[i]) + " = " + detail::shown(c.Angles[i]) + " is outside 0 to 180 degrees";
-        if (!(std::isfinite(c.Lengths_Std[i]) && c.Lengths_Std[i] >= 0.0f))
-            return "uncertainty of " + std::string(axis[i]) + " = " + detail::shown(c.Lengths_Std[i]) + " is not a finite, non-negative number";
-        if (!(std::isfinite(c.Angles_Std[i]) && c.Angles_Std[i] >= 0.0f))
-            return "uncertainty of " + std::string(angle[i]) + " = " + detail::shown(c.Angles_Std[i]) + " is not a finite, non-negative number";
-        if (!positive(c.RLengths[i]))
-            return std::string(axis[i]) + "* = " + detail::shown(c.RLengths[i]) + " is not a positive length";
+            return g + " = " + shown(c.Angles[i]) + " is outside 0 to 180 degrees";
+        if (!uncertainty(c.Lengths_Std[i]))
+            return "uncertainty of " + a + " = " + shown(c.Lengths_Std[i]) + " is not a finite, non-negative number";
+        if (!uncertainty(c.Angles_Std[i]))
+            return "uncertainty of " + g + " = " + shown(c.Angles_Std[i]) + " is not a finite, non-negative number";
+        if (!positive(c.RLengths[i])) return a + "* = " + shown(c.RLengths[i]) + " is not a positive length";
         if (!(std::isfinite(c.RAngles[i]) && c.RAngles[i] >= 0.0f && c.RAngles[i] <= 180.0f))
-            return std::string(angle[i]) + "* = " + detail::shown(c.RAngles[i]) + " is outside 0 to 180 degrees";
+            return g + "* = " + shown(c.RAngles[i]) + " is outside 0 to 180 degrees";
     }
     const std::pair<const char*, const Mat3<float>*> matrices[] = {{"GD", &c.GD},
                                                                    {"GR", &c.GR},
@@ -59,8 +61,8 @@ std::string record_fault(const Cell_Type& c) {
         for (const auto& row : *m)
             for (float x : row)
                 if (!std::isfinite(x)) return std::string(name) + " has an element that is not finite";
-    if (!positive(c.Volume)) return "volume " + detail::shown(c.Volume) + " is not positive";
-    if (!positive(c.RVolume)) return "reciprocal volume " + detail::shown(c.RVolume) + " is not positive";
+    if (!positive(c.Volume)) return "volume " + shown(c.Volume) + " is not positive";
+    if (!positive(c.RVolume)) return "reciprocal volume " + shown(c.RVolume) + " is not positive";
     return {};
 }
 
