@@ -6,6 +6,7 @@
 
 #include "library/crystal/atom_lists.hpp"
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "platform/runtime/format.hpp"
@@ -131,9 +132,8 @@ void Combine_Atoms_With_Peaks(const LTMD_Unit_Cell::Cell_Type& cell, const Site_
         for (int j = 0; j < n_p; ++j) {
             if (held[std::size_t(j) + 1]) continue;
             Site_Atom_Type pseudo;
-            std::string number = runtime::Format("(I4)", static_cast<int>(merged.size()) + 1);
-            number.erase(0, number.find_first_not_of(' '));
-            pseudo.Label = "Pk_" + number;
+            const std::string number = runtime::Format("(I4)", static_cast<int>(merged.size()) + 1);
+            pseudo.Label = "Pk_" + std::string(LTMD_Text_Utilities::Trim_Left(number));
             pseudo.Chem_Symbol = "**";
             pseudo.X = peak(j);
             pseudo.Occ = peaks(3, j);

@@ -143,9 +143,11 @@ void Build_Equivalent_Positions_List(const Symmetry_Group_Type& group, const LTM
             list_position(site.Xyz.size() - 1);
         }
         site.N_Positions = static_cast<int>(site.Xyz.size());
-        if (full)
+        if (full) {
+            const std::string limit = std::to_string(Max_Equivalent_Positions);
             Set_Atom_Lists_Error("Build_Equivalent_Positions_List: atom " + detail::fixed_text(atom.Label, Label_Length) +
-                                 " has more than 192 positions; the first 192 kept");
+                                 " has more than " + limit + " positions; the first " + limit + " kept");
+        }
     }
     if (unit) {
         line(*unit);

@@ -1,19 +1,18 @@
 // Building, copying and freeing atom records and lists; species-pair codes of atom labels.
 #include <algorithm>
-#include "library/maths/error_pair.hpp"
 #include <exception>
 
 #include "library/crystal/atom_lists.hpp"
 #include "library/crystal/unit_cell.hpp"
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Atom_Lists {
 
 namespace detail {
 
 std::string fixed_text(std::string_view text, std::size_t length) {
-    if (text.size() > length) text = text.substr(0, length);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
+    return std::string(LTMD_Text_Utilities::Trim_Right(text.substr(0, std::min(text.size(), length))));
 }
 
 }  // namespace detail

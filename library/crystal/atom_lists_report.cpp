@@ -7,6 +7,7 @@
 
 #include "library/crystal/atom_lists.hpp"
 #include "library/crystal/unit_cell.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/vector_jacobi.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -20,11 +21,6 @@ using runtime::Fixed;
 
 constexpr double Pi = 3.141592653589793;
 constexpr double Pi_Squared = 9.869604401089358;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 void line(int unit, std::string_view text = "") { runtime::Write_Line(unit, text); }
 
@@ -74,7 +70,7 @@ void eigen_analysis(int unit, const Tensor6& beta, const Cell_Type& cell) {
 // The anisotropic rows of one atom, with the eigen-analysis when a cell is given.
 void anisotropic_atom(int unit, const Site_Atom_Type& a, const std::optional<Cell_Type>& cell) {
     using namespace LTMD_Unit_Cell;
-    const std::string_view form = trimmed(a.U_Type);
+    const std::string_view form = LTMD_Text_Utilities::Trim_Right(a.U_Type);
     Tensor6 beta{};
     if (form == "beta") {
         tensor_row(unit, a.Label, a.U_Type, a.U);
@@ -123,7 +119,7 @@ void Write_Atom_List_Report(const Site_Atom_List_Type& list, int table, int unit
         for (std::size_t i = 0; i < n; ++i) {
             const Site_Atom_Type& a = list.Atom[i];
             runtime::Write(unit, "(T5,A,T16,A,T21,5F10.4,I9,2X,A)", Fixed(a.Label, 20), Fixed(a.Chem_Symbol, 2), a.X,
-                           a.Biso, a.Occ, a.Multiplicity, trimmed(a.Info));
+                           a.Biso, a.Occ, a.Multiplicity, LTMD_Text_Utilities::Trim_Right(a.Info));
         }
     } else if (table == 1) {
         line(unit,
@@ -133,11 +129,11 @@ void Write_Atom_List_Report(const Site_Atom_List_Type& list, int table, int unit
             const Site_Atom_Type& a = list.Atom[i];
             runtime::Write(unit, "(T5,A,T16,A,T21,7F10.4,T96,A,I9,2X,A)", Fixed(a.Label, 20), Fixed(a.Chem_Symbol, 2),
                            a.X, a.Biso, a.Occ, a.Vaviru, a.Charge, a.Active ? " " : "-", a.Multiplicity,
-                           trimmed(a.Info));
+                           LTMD_Text_Utilities::Trim_Right(a.Info));
         }
     }
 
-    const auto is_aniso = [](const Site_Atom_Type& a) { return trimmed(a.Thermal_Type) == "aniso"; };
+    const auto is_aniso = [](const Site_Atom_Type& a) { return LTMD_Text_Utilities::Trim_Right(a.Thermal_Type) == "aniso"; };
     if (std::none_of(list.Atom.begin(), list.Atom.begin() + std::ptrdiff_t(n), is_aniso)) return;
     line(unit);
     line(unit);

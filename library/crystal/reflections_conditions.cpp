@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/crystal/reflections_absences.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace LTMD_REFLECTIONS_UTILITIES {
@@ -269,9 +270,8 @@ void Reflection_Conditions_Text(const Symmetry_Group_Type& group, int& n, std::s
                                            " lines, room for " + std::to_string(lines.size()));
             return;
         }
-        std::string_view text = std::string_view(line).substr(0, std::min<std::size_t>(line_length, 132));
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        lines[std::size_t(n++)] = std::string(text);
+        lines[std::size_t(n++)] = std::string(
+            LTMD_Text_Utilities::Trim_Right(std::string_view(line).substr(0, std::min<std::size_t>(line_length, 132))));
     }
 }
 

@@ -2,6 +2,7 @@
 // slowest and l fastest; the cheap tests come first (range, region, then absence).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,77 @@ struct Range {
     float smax = 0.0f;
 };
 
-Range sorted_range(float value1, float value2, char code) {
-    if (code == 'r' || code == 'R')
-        return {1.0f / (2.0f * std::max(value1, value2)), 1.0f / (2.0f * std::min(value1, value2))};
-    return {std::min(value1, value2), std::max(value1, value2)};
+std::string shown(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
 }
 
-// Largest indices of the box: nint(2 smax a + 1), the +1 a margin.
-Vec3<int> box_maxima(const Cell_Type& cell, float smax) {
-    Vec3<int> m{};
-    for (int i = 0; i < 3; ++i) m[i] = int(std::lround(2.0f * smax * cell.Lengths[i] + 1.0f));
-    return m;
+// Sets the pair for a refused call and returns false.
+bool refuse(const std::string& why) {
+    Set_Reflection_Utilities_Error("Reflection generation refused: " + why);
+    return false;
+}
+
+// The range of sin(theta)/lambda of two limits (d-spacings in angstrom for code 'r' or 'R');
+// false, with the pair set, for a limit that is NaN or a d-spacing that is not positive.
+bool sorted_range(float value1, float value2, char code, Range& range) {
+    if (std::isnan(value1) || std::isnan(value2)) return refuse("a limit is NaN");
+    if (code == 'r' || code == 'R') {
+        if (!(value1 > 0.0f && value2 > 0.0f))
+            return refuse("d-spacing limits " + shown(value1) + " and " + shown(value2) + " must be positive");
+        range = {1.0f / (2.0f * std::max(value1, value2)), 1.0f / (2.0f * std::min(value1, value2))};
+    } else {
+        range = {std::min(value1, value2), std::max(value1, value2)};
+    }
+    return true;
+}
+
+// The cell lengths give the box and the reciprocal metric every sin(theta)/lambda.
+bool usable_cell(const Cell_Type& cell) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::isfinite(cell.Lengths[i]) && cell.Lengths[i] > 0.0f))
+            return refuse("cell length " + shown(cell.Lengths[i]) + " is not finite and positive");
+    for (const auto& row : cell.GR)
+        for (float g : row)
+            if (!std::isfinite(g)) return refuse("the reciprocal metric of the cell is not finite");
+    return true;
+}
+
+// Index triples of a box, in 64 bits; 0 for an empty box.
+long long box_triples(const Hkl_Limits& box) {
+    long long n = 1;
+    for (const auto& b : box) {
+        if (b[1] < b[0]) return 0;
+        n *= static_cast<long long>(b[1]) - b[0] + 1;  // each factor at most 2 Max_Box_Index + 1
+    }
+    return n;
+}
+
+// A box within Max_Box_Index and Max_Box_Triples, or false with the pair set.
+bool box_within_limits(const Hkl_Limits& box) {
+    for (const auto& b : box)
+        for (int x : b)
+            if (x > Max_Box_Index || x < -Max_Box_Index)
+                return refuse("index " + std::to_string(x) + " beyond the limit of " + std::to_string(Max_Box_Index));
+    const long long n = box_triples(box);
+    if (n > Max_Box_Triples)
+        return refuse("the index box holds " + std::to_string(n) + " triples, beyond the limit of " +
+                      std::to_string(Max_Box_Triples) + " (cell or sin(theta)/lambda too large)");
+    return true;
+}
+
+// Largest indices of the box: nint(2 smax a + 1), the +1 a margin; false, with the pair set,
+// beyond Max_Box_Index (an infinite smax included).
+bool box_maxima(const Cell_Type& cell, float smax, Vec3<int>& m) {
+    for (int i = 0; i < 3; ++i) {
+        const double x = std::round(2.0 * double(smax) * double(cell.Lengths[i]) + 1.0);
+        if (!(x <= double(Max_Box_Index)))
+            return refuse("largest index " + shown(x) + " beyond the limit of " + std::to_string(Max_Box_Index) +
+                          " (cell or sin(theta)/lambda too large)");
+        m[i] = static_cast<int>(std::max(x, -1.0));  // a negative smax gives an empty box
+    }
+    return true;
 }
 
 void report_full(std::size_t capacity) {
@@ -87,11 +148,17 @@ void scan_box(const Cell_Type& cell, const Symmetry_Group_Type& group, const Hkl
 constexpr Vec3<int> Default_Order = {3, 2, 1};  // l fastest, h slowest
 
 // Unique reflections in scan order; at most `capacity` are stored.
+// Nothing is stored when the limits, the cell or the box are refused (the pair says why).
 std::vector<Hkl_Entry_Type> scan_unique(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel,
-                                        Range range, std::size_t capacity) {
+                                        float value1, float value2, char code, std::size_t capacity) {
     std::vector<Hkl_Entry_Type> found;
+    Range range;
+    Vec3<int> m{};
+    if (!sorted_range(value1, value2, code, range) || !usable_cell(cell) || !box_maxima(cell, range.smax, m))
+        return found;
     const bool rhombohedral = Rhombohedral_Axes(group);
-    const Hkl_Limits box = unique_box(group, box_maxima(cell, range.smax), rhombohedral);
+    const Hkl_Limits box = unique_box(group, m, rhombohedral);
+    if (!box_within_limits(box)) return found;
     // The region test costs a few comparisons, the absence test a pass over every operator, so
     // the region comes first; the order does not change the result.
     const auto representative = [&](const Vec3<int>& hkl) {
@@ -122,7 +189,7 @@ std::vector<Hkl_Entry_Type> sorted_by_stl(const std::vector<Hkl_Entry_Type>& fou
 
 void unique_sorted(const Cell_Type& cell, const Symmetry_Group_Type& group, bool friedel, float value1, float value2,
                    char code, int& num, std::span<Hkl_Entry_Type> reflex, std::optional<bool> no_order) {
-    std::vector<Hkl_Entry_Type> found = scan_unique(cell, group, friedel, sorted_range(value1, value2, code), reflex.size());
+    std::vector<Hkl_Entry_Type> found = scan_unique(cell, group, friedel, value1, value2, code, reflex.size());
     if (!no_order.value_or(false)) found = sorted_by_stl(found);
     std::copy(found.begin(), found.end(), reflex.begin());
     num = int(found.size());
@@ -147,7 +214,8 @@ bool valid_order(const Vec3<int>& ord) {
     return true;
 }
 
-// Every allowed reflection of the box in the loop order; false when the order is invalid.
+// Every allowed reflection of the box in the loop order; false, with nothing stored, when the
+// order, the limits, the cell or the box are refused.
 bool scan_all(const Cell_Type& cell, const Symmetry_Group_Type& group, float smin, float smax,
               std::optional<Vec3<int>> ord, std::optional<Hkl_Limits> hlim, std::size_t capacity,
               std::vector<Hkl_Entry_Type>& found) {
@@ -156,13 +224,17 @@ bool scan_all(const Cell_Type& cell, const Symmetry_Group_Type& group, float smi
         Set_Reflection_Utilities_Error("Loop order is not a permutation of 1, 2, 3");
         return false;
     }
+    if (std::isnan(smin) || std::isnan(smax)) return refuse("a limit is NaN");
+    if (!usable_cell(cell)) return false;
     Hkl_Limits box{};
     if (hlim) {
         box = *hlim;
     } else {
-        const Vec3<int> m = box_maxima(cell, smax);
+        Vec3<int> m{};
+        if (!box_maxima(cell, smax, m)) return false;
         for (int i = 0; i < 3; ++i) box[i] = {-m[i], m[i]};
     }
+    if (!box_within_limits(box)) return false;
     scan_box(cell, group, box, order, Range{smin, smax}, false, capacity, [](const Vec3<int>&) { return true; }, found);
     return true;
 }
@@ -191,7 +263,7 @@ void Generate_Unique_SF_Reflections_Sorted(const Cell_Type& cell, const Symmetry
                                            std::optional<bool> no_order) {
     Size_Reflection_List(list);
     std::vector<Hkl_Entry_Type> found =
-        scan_unique(cell, group, friedel, sorted_range(value1, value2, code), std::size_t(std::max(maxref, 0)));
+        scan_unique(cell, group, friedel, value1, value2, code, std::size_t(std::max(maxref, 0)));
     if (!no_order.value_or(false)) found = sorted_by_stl(found);
     fill_list(found, list);
 }
@@ -209,9 +281,13 @@ void Generate_All_Reflections(const Cell_Type& cell, const Symmetry_Group_Type& 
                               int& num, Hkl_Set_Type& list, std::optional<Vec3<int>> ord,
                               std::optional<Hkl_Limits> hlim) {
     Size_Reflection_List(list);
-    const Vec3<int> m = box_maxima(cell, smax);
-    std::size_t store = 1;
-    for (int i = 0; i < 3; ++i) store *= std::size_t(std::max(0, 2 * m[i] + 1));
+    // The store holds the triples of the cell's box, even under explicit limits (at most
+    // Max_Box_Triples; a box that is refused stores nothing anyway).
+    double store_triples = 1.0;
+    for (int i = 0; i < 3; ++i)
+        store_triples *= std::max(0.0, 2.0 * std::round(2.0 * double(smax) * double(cell.Lengths[i]) + 1.0) + 1.0);
+    const std::size_t store =
+        std::isnan(store_triples) ? 0 : std::size_t(std::min(store_triples, double(Max_Box_Triples)));
     std::vector<Hkl_Entry_Type> found;
     scan_all(cell, group, smin, smax, ord, hlim, store, found);
     fill_list(found, list);

@@ -17,6 +17,19 @@ using Hkl_Limits = std::array<std::array<int, 2>, 3>;
 // scanned are nint(2 smax a + 1), nint(2 smax b + 1), nint(2 smax c + 1). When the store is
 // full before the scan ends, the scan stops there, num equals the capacity and the error pair
 // says so.
+//
+// Refused, with num = 0 (an empty list) and the error pair saying why: a limit that is NaN, an
+// infinite upper limit of sin(theta)/lambda (unless explicit limits give the box), d-spacing
+// limits that are not positive, a cell whose lengths or reciprocal metric are not finite and
+// positive, and an index box beyond the limits below. A range that merely holds no reflection
+// is no error.
+
+// Largest index box a generator scans: at most Max_Box_Triples index triples, no index beyond
+// Max_Box_Index in size. A 100 angstrom cell to sin(theta)/lambda 1 scans 403^3 = 6.5e7 triples
+// in the all-reflection generators, a 500 angstrom cell to 0.5 1003^3 = 1.01e9; every count
+// then fits a 32-bit integer.
+inline constexpr long long Max_Box_Triples = 1LL << 30;
+inline constexpr int Max_Box_Index = 1 << 20;
 
 // One representative of each set of equivalents (the one in the region of the group's Laue
 // class), smin = min(value1, value2), smax = max(value1, value2), in scan order (h slowest,

@@ -7,6 +7,8 @@
 
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_laue.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_REFLECTIONS_UTILITIES {
 
@@ -53,17 +55,7 @@ Vec3<int> region_test(Laue_Region region, const Vec3<int>& h) { return region_te
 
 // Class text left-justified, trailing blanks dropped and lowered.
 std::string normalised(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    std::string s(text);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
-std::string_view trailing_trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    return LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(text));
 }
 
 struct Named_Region {
@@ -108,7 +100,7 @@ Laue_Region region_of_number(int it, std::string_view setting_choice) {
 
 char Monoclinic_Unique_Axis(std::string_view setting_choice) {
     std::string_view first_two = setting_choice.substr(0, 2);
-    while (!first_two.empty() && first_two.front() == ' ') first_two.remove_prefix(1);
+    first_two = LTMD_Text_Utilities::Trim_Left(first_two);
     if (first_two.empty()) return 'b';
     char c = first_two[0];
     if (c == '-') c = first_two.size() > 1 ? first_two[1] : ' ';
@@ -149,7 +141,7 @@ Laue_Region Group_Laue_Region(const Symmetry_Group_Type& group) {
         {"4/m", Laue_Region::Tetragonal_4m}, {"4/mmm", Laue_Region::Tetragonal_4mmm}, {"-3", Laue_Region::Trigonal_3},
         {"-3m", Laue_Region::Trigonal_3m}, {"-31m", Laue_Region::Trigonal_31m}, {"6/m", Laue_Region::Hexagonal_6m},
         {"6/mmm", Laue_Region::Hexagonal_6mmm}, {"m-3", Laue_Region::Cubic_m3}, {"m-3m", Laue_Region::Cubic_m3m}}};
-    const std::string_view text = trailing_trimmed(std::string_view(group.Laue_Class).substr(0, 5));
+    const std::string_view text = LTMD_Text_Utilities::Trim_Right(std::string_view(group.Laue_Class).substr(0, 5));
     for (const Named_Region& c : classes)
         if (text == c.text) return c.region;
     return Laue_Region::None;

@@ -1,10 +1,11 @@
 // Construction of the unit-cell record: reciprocal cell, metric tensors, Cartesian frames.
 #include <algorithm>
-#include "library/maths/error_pair.hpp"
 #include <cmath>
+#include <string>
 
 #include "library/crystal/unit_cell.hpp"
 #include "library/crystal/unit_cell_internal.hpp"
+#include "library/maths/error_pair.hpp"
 #include "library/maths/numerics.hpp"
 #include "library/maths/vector_geometry.hpp"
 
@@ -31,7 +32,45 @@ bool frame_is_a(std::optional<std::string_view> frame) {
 // reported as bad instead of filled with NaN.
 float sine_from_cosine(float c) { return std::sqrt(std::max(0.0f, 1.0f - c * c)); }
 
+constexpr const char* Length_Names[3] = {"a", "b", "c"};
+constexpr const char* Angle_Names[3] = {"alpha", "beta", "gamma"};
+
+std::string bad(const std::string& what) { return std::string(Bad_Cell_Message) + "(" + what + ")"; }
+
+// 1 - c1^2 - c2^2 - c3^2 + 2 c1 c2 c3 of the stored angles: (V / abc)^2, positive only for
+// angles that span a cell (Giacovazzo, Fundamentals of Crystallography, ch. 2).
+float volume_factor(float ca, float cb, float cg) { return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg; }
+
 }  // namespace
+
+std::string detail::cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles) {
+    using detail::shown;
+    for (int i = 0; i < 3; ++i)
+        if (!(std::isfinite(lengths[i]) && lengths[i] > 0.0f))
+            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) + " is not a positive length");
+    for (int i = 0; i < 3; ++i)
+        if (!(std::isfinite(angles[i]) && angles[i] >= 0.0f && angles[i] < 180.0f))
+            return bad(std::string(Angle_Names[i]) + " = " + shown(angles[i]) + " is outside 0 to 180 degrees");
+    Vec3<float> stored = angles;
+    for (float& x : stored)
+        if (x < Right_Angle_Below) x = 90.0f;
+    const float factor =
+        volume_factor(Cosine_Deg_Single(stored[0]), Cosine_Deg_Single(stored[1]), Cosine_Deg_Single(stored[2]));
+    if (!(factor > detail::Min_Volume_Factor))
+        return bad("the angles " + shown(stored[0]) + ", " + shown(stored[1]) + ", " + shown(stored[2]) +
+                   " span no cell");
+    // The metric tensors and the volume must be single-precision numbers.
+    for (int i = 0; i < 3; ++i) {
+        const float square = lengths[i] * lengths[i];
+        if (!std::isnormal(square))
+            return bad(std::string(Length_Names[i]) + " = " + shown(lengths[i]) +
+                       " is out of the single-precision range");
+    }
+    const float v = lengths[0] * lengths[1] * lengths[2] * std::sqrt(factor);
+    if (!(std::isfinite(v) && v > 0.0f && std::isfinite(1.0f / v)))
+        return bad("the volume " + shown(v) + " is out of the single-precision range");
+    return {};
+}
 
 void Set_Cr_Orth_Matrix(const Vec3<float>& lengths, const Vec3<float>& angles, Mat3<float>& matrix,
                         std::optional<std::string_view> frame) {
@@ -78,7 +117,15 @@ void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cel
     }
 
     cell.Lengths = lengths;
-    for (int i = 0; i < 3; ++i) cell.Angles[i] = angles[i] < 1.0e-5f ? 90.0f : angles[i];
+    for (int i = 0; i < 3; ++i) cell.Angles[i] = angles[i] < Right_Angle_Below ? 90.0f : angles[i];
+
+    // Refused before anything is derived: not finite, a length not positive, an angle outside
+    // [0, 180) (0 stands for 90), angles that close no cell, a metric or volume beyond single
+    // precision.
+    if (const std::string fault = detail::cell_parameter_fault(lengths, angles); !fault.empty()) {
+        Set_Cell_Metrics_Error(fault);
+        return;
+    }
 
     const Vec3<float>& l = cell.Lengths;
     const float ca = Cosine_Deg_Single(cell.Angles[0]), cb = Cosine_Deg_Single(cell.Angles[1]),
@@ -86,7 +133,7 @@ void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cel
     const float sa = Sine_Deg_Single(cell.Angles[0]), sb = Sine_Deg_Single(cell.Angles[1]),
                 sg = Sine_Deg_Single(cell.Angles[2]);
 
-    const float v = l[0] * l[1] * l[2] * std::sqrt(std::abs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+    const float v = l[0] * l[1] * l[2] * std::sqrt(std::abs(volume_factor(ca, cb, cg)));
     cell.Volume = v;
     cell.RVolume = 1.0f / v;
 

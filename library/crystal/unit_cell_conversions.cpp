@@ -5,6 +5,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/crystal/unit_cell_internal.hpp"
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Unit_Cell {
 
@@ -17,11 +18,6 @@ constexpr float Eight_Pi_Squared = 78.95683f;
 constexpr int Pair_I[6] = {0, 1, 2, 0, 0, 1};
 constexpr int Pair_J[6] = {0, 1, 2, 1, 2, 2};
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // a*_i a*_j, the diagonal terms taken from GR.
 float reciprocal_product(const Cell_Type& cell, int k) {
     const int i = Pair_I[k], j = Pair_J[k];
@@ -31,7 +27,7 @@ float reciprocal_product(const Cell_Type& cell, int k) {
 }  // namespace
 
 Vec3<float> Cartesian_Components(std::string_view mode, const Vec3<float>& v, const Cell_Type& cell) {
-    const std::string_view m = trimmed(mode);
+    const std::string_view m = LTMD_Text_Utilities::Trim_Right(mode);
     if (m == "D" || m == "d") return detail::mat_vec(cell.Cr_Orth_cel, v);
     if (m == "R" || m == "r") return detail::mat_vec(cell.Cr_Orth_cel, detail::mat_vec(cell.GR, v));
     if (m == "BL" || m == "bl") return detail::mat_vec(cell.BL_M, v);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "library/maths/arrays.hpp"
 
@@ -9,6 +11,22 @@ namespace LTMD_Unit_Cell::detail {
 
 using LTMD::Mat3;
 using LTMD::Vec3;
+
+// Smallest (V / abc)^2 = 1 - c1^2 - c2^2 - c3^2 + 2 c1 c2 c3 of a cell: below it the
+// single-precision cosines (each good to about 6e-8) cannot tell the cell from a flat one.
+// It admits every angle set whose smallest sine exceeds about 0.001 (0.06 degrees).
+inline constexpr double Min_Volume_Factor = 1.0e-6;
+
+// A number as it is quoted in the module's messages (shortest %g form: "0", "-5", "1e+25", "nan").
+inline std::string shown(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", x);
+    return text;
+}
+
+// What SET_CRYSTAL_CELL would refuse in these parameters (its full error message), or an
+// empty text for parameters that build a cell.
+std::string cell_parameter_fault(const Vec3<float>& lengths, const Vec3<float>& angles);
 
 template <class T>
 Vec3<T> mat_vec(const Mat3<T>& m, const Vec3<T>& v) {

@@ -7,6 +7,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/crystal/unit_cell_internal.hpp"
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/maths/vector_geometry.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -236,8 +237,7 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
     const auto& length = diads.Diad_Length;
     const std::vector<Vec3<int>>& candidates = candidate_vectors();
     auto fail = [&](std::string_view why) {
-        while (!why.empty() && why.back() == ' ') why.remove_suffix(1);  // texts are kept unpadded
-        text = why;
+        text = LTMD_Text_Utilities::Trim_Right(why);  // texts are kept unpadded
         ok = false;
     };
     int d = 0;

@@ -1,6 +1,7 @@
 // Niggli reduction of a cell (Krivy & Gruber (1976), Acta Cryst. A32, 297; with the
 // tolerances of Grosse-Kunstleve, Sauter & Adams (2004), Acta Cryst. A60, 1).
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "library/crystal/unit_cell.hpp"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int Max_Passes = 100;
 constexpr float Match_Tolerance = 0.3f;
+// A small matrix found within Match_Tolerance is returned only when its cell is the reduced
+// cell to this (angstrom and degrees summed): a near tie within 0.3, such as two axes of
+// nearly one length exchanged, is another cell of the lattice, and the reduced axes followed
+// through the steps are returned instead.
+constexpr float Same_Cell_Tolerance = 0.01f;
 
 // Cell of a Niggli matrix (frame 'C', no uncertainties).
 void cell_of(float A, float B, float C, float xi, float eta, float zeta, Cell_Type& cell) {
@@ -32,18 +38,56 @@ Niggli_Matrix matrix_of_metric(const Mat3<float>& g) {
 }
 
 // Basis change of one reduction step: the rows of step are the new axes in the current ones.
-void apply(Mat3<int>& basis, const Mat3<int>& step) { basis = LTMD_Unit_Cell::detail::mat_mul(step, basis); }
+// False, with the basis unchanged, when an entry would leave the range of int.
+bool apply(Mat3<int>& basis, const Mat3<int>& step) {
+    Mat3<int> r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) {
+                int term = 0;
+                if (__builtin_mul_overflow(step[i][k], basis[k][j], &term) ||
+                    __builtin_add_overflow(r[i][j], term, &r[i][j]))
+                    return false;
+            }
+    basis = r;
+    return true;
+}
+
+// What makes a Niggli matrix unusable, or an empty text: every value finite, A, B, C
+// positive and the metric positive definite (the three axes span a volume).
+std::string matrix_fault(const Niggli_Matrix& nm) {
+    for (const auto& row : nm)
+        for (float x : row)
+            if (!std::isfinite(x)) return " Bad Niggli matrix (a value is not finite)";
+    for (int i = 0; i < 3; ++i)
+        if (!(nm[0][i] > 0.0f))
+            return " Bad Niggli matrix (a squared length " + detail::shown(nm[0][i]) + " is not positive)";
+    // det of the metric over A B C: (V / abc)^2, in double so that large cells do not overflow.
+    const double A = nm[0][0], B = nm[0][1], C = nm[0][2];
+    const double ca = nm[1][0] / std::sqrt(B * C), cb = nm[1][1] / std::sqrt(C * A), cg = nm[1][2] / std::sqrt(A * B);
+    const double factor = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+    if (!(factor > detail::Min_Volume_Factor)) return " Bad Niggli matrix (the axes span no volume)";
+    return {};
+}
 
 }  // namespace
 
 void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                            Mat3<float>* transformation) {
+    if (const std::string fault = matrix_fault(nm); !fault.empty()) {
+        Set_Cell_Metrics_Error(fault);
+        return;
+    }
     float A = nm[0][0], B = nm[0][1], C = nm[0][2];
     float xi = 2.0f * nm[1][0], eta = 2.0f * nm[1][1], zeta = 2.0f * nm[1][2];
-    const float eps = 1.0e-4f * std::pow(A * B * C, 1.0f / 6.0f);
+    // The product in double, so that no large cell overflows it.
+    const float eps = float(1.0e-4 * std::pow(double(A) * double(B) * double(C), 1.0 / 6.0));
 
     Cell_Type start;
-    if (transformation) cell_of(A, B, C, xi, eta, zeta, start);
+    if (transformation) {
+        cell_of(A, B, C, xi, eta, zeta, start);
+        if (Cell_Error_Flag) return;
+    }
 
     auto sign = [eps](float x) { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); };
     auto step_sign = [eps](float x) { return x < -eps ? -1 : 1; };
@@ -51,6 +95,10 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     // The reduced axes in components of the given ones, followed through every step; it is
     // the answer whenever the search over small matrices below finds nothing.
     Mat3<int> basis = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    bool basis_overflow = false;
+    const auto step = [&](const Mat3<int>& change) {
+        if (transformation && !basis_overflow) basis_overflow = !apply(basis, change);
+    };
     int passes = 0;
     while (true) {
         if (++passes > Max_Passes) {
@@ -62,19 +110,19 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
         if (A > B + eps || (std::abs(A - B) <= eps && std::abs(xi) > std::abs(eta) + eps)) {
             std::swap(A, B);
             std::swap(xi, eta);
-            apply(basis, {{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}});
+            step({{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}});
         }
         // Step 2: B <= C.
         if (B > C + eps || (std::abs(B - C) <= eps && std::abs(eta) > std::abs(zeta) + eps)) {
             std::swap(B, C);
             std::swap(eta, zeta);
-            apply(basis, {{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
+            step({{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
             continue;
         }
         // Steps 3 and 4: xi, eta, zeta all positive or all non-positive.
         const int sx = sign(xi), se = sign(eta), sz = sign(zeta);
         if (sx * se * sz > 0) {
-            apply(basis, {{{sx, 0, 0}, {0, se, 0}, {0, 0, sz}}});
+            step({{{sx, 0, 0}, {0, se, 0}, {0, 0, sz}}});
             xi = std::abs(xi);
             eta = std::abs(eta);
             zeta = std::abs(zeta);
@@ -86,7 +134,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
                 const int zero = sx == 0 ? 0 : (se == 0 ? 1 : 2);
                 f[zero] = -f[zero];
             }
-            apply(basis, {{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
+            step({{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
             xi = -std::abs(xi);
             eta = -std::abs(eta);
             zeta = -std::abs(zeta);
@@ -98,7 +146,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
             C = B + C - xi * s;
             eta = eta - zeta * s;
             xi = xi - 2.0f * B * s;
-            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
+            step({{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
             continue;
         }
         // Step 6: c' = c - s a.
@@ -108,7 +156,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
             C = A + C - eta * s;
             xi = xi - zeta * s;
             eta = eta - 2.0f * A * s;
-            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
+            step({{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
             continue;
         }
         // Step 7: b' = b - s a.
@@ -118,7 +166,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
             B = A + B - zeta * s;
             xi = xi - eta * s;
             zeta = zeta - 2.0f * A * s;
-            apply(basis, {{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
+            step({{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
             continue;
         }
         // Step 8: c' = a + b + c.
@@ -127,7 +175,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
             C = A + B + C + xi + eta + zeta;
             xi = 2.0f * B + xi + zeta;
             eta = 2.0f * A + eta + zeta;
-            apply(basis, {{{1, 0, 0}, {0, 1, 0}, {1, 1, 1}}});
+            step({{{1, 0, 0}, {0, 1, 0}, {1, 1, 1}}});
             continue;
         }
         break;
@@ -139,21 +187,35 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     cell_of(A, B, C, xi, eta, zeta, *reduced_cell);
     if (!transformation) return;
 
+    if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state
+    if (basis_overflow) {
+        Set_Cell_Metrics_Error(" The Niggli transformation has entries beyond the integer range");
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(basis[i][j]);
-    if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state
     const Cell_Parameters target = {reduced_cell->Lengths[0], reduced_cell->Lengths[1], reduced_cell->Lengths[2],
                                     reduced_cell->Angles[0],  reduced_cell->Angles[1],  reduced_cell->Angles[2]};
     Mat3<int> match{};
-    const bool found = detail::find_small_transformation(start.GD, target, Match_Tolerance, match);
-    if (found)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(match[i][j]);
+    if (!detail::find_small_transformation(start.GD, target, Match_Tolerance, match)) return;
+    Mat3<float> m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(match[i][j]);
+    const Cell_Parameters p = detail::transformed_parameters(start.GD, m);
+    float d = 0.0f;
+    for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
+    if (d < Same_Cell_Tolerance) *transformation = m;
 }
 
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                         Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
+    if (const std::string fault =
+            detail::cell_parameter_fault({cell6[0], cell6[1], cell6[2]}, {cell6[3], cell6[4], cell6[5]});
+        !fault.empty()) {
+        Set_Cell_Metrics_Error(fault);
+        return;
+    }
     const float a = cell6[0], b = cell6[1], c = cell6[2];
     Niggli_Matrix nm = {{{a * a, b * b, c * c},
                          {b * c * Cosine_Deg_Single(cell6[3]), c * a * Cosine_Deg_Single(cell6[4]),
@@ -199,6 +261,10 @@ void Reduce_Cell_Niggli_Params(float& a, float& b, float& c, float& alpha, float
 void Reduce_Cell_Niggli_Record(Cell_Type& cell, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                                Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
+    if (const std::string fault = detail::cell_parameter_fault(cell.Lengths, cell.Angles); !fault.empty()) {
+        Set_Cell_Metrics_Error(fault);
+        return;
+    }
     Cell_Type work = cell;
     Niggli_Matrix nm = matrix_of_metric(work.GD);
     Niggli_Cell_NiggliMat(nm, niggli_point, &work, transformation);
@@ -212,7 +278,13 @@ void Reduce_Cell_Niggli_Record(Cell_Type& cell, Niggli_Point* niggli_point, Cell
 void Reduce_Cell_Niggli_Vectors(const Vec3<float>& u, const Vec3<float>& v, const Vec3<float>& w,
                                 Niggli_Point* niggli_point, Cell_Type* reduced_cell, Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
-    if (std::abs(LTMD_Vector_Geometry::Scalar_Triple_Product_Real(u, v, w)) < 1.0e-4f) {
+    for (const Vec3<float>* x : {&u, &v, &w})
+        for (float component : *x)
+            if (!std::isfinite(component)) {
+                Set_Cell_Metrics_Error(" The three input vectors have a component that is not finite!");
+                return;
+            }
+    if (!(std::abs(LTMD_Vector_Geometry::Scalar_Triple_Product_Real(u, v, w)) >= 1.0e-4f)) {
         Set_Cell_Metrics_Error(" The three input vectors are nor linearly independent!");
         return;
     }

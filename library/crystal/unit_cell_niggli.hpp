@@ -16,11 +16,16 @@ using Niggli_Point = std::array<float, 5>;
 
 // Reduces the Niggli matrix in place. The reduced cell is built when asked for; the
 // transformation (rows = reduced axes in components of the given ones) only together with
-// it. More than 100 passes set the error pair and fill none of the optional outputs.
+// it: the first small matrix (entries -2..2) that gives the reduced cell, else the reduced
+// axes followed through the steps. More than 100 passes set the error pair and fill none of
+// the optional outputs; so does a matrix that spans no cell (a value not finite, a squared
+// length not positive, a metric that is not positive definite), which is left unchanged.
 void Niggli_Cell_NiggliMat(Niggli_Matrix& niggli_matrix, Niggli_Point* niggli_point = nullptr,
                            Cell_Type* reduced_cell = nullptr, Mat3<float>* transformation = nullptr);
 
-// Entry routines; each clears the error pair first.
+// Entry routines; each clears the error pair first and refuses, writing none of its outputs,
+// what SET_CRYSTAL_CELL refuses (parameters that are not finite, lengths <= 0, angles outside
+// [0, 180), angles that span no cell), or vectors that are not finite or not independent.
 // Six parameters, overwritten by the reduced ones.
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point = nullptr,
                         Cell_Type* reduced_cell = nullptr, Mat3<float>* transformation = nullptr);

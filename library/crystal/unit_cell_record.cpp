@@ -1,8 +1,11 @@
 // The binary cell record of the map files and the text report of a cell.
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "library/crystal/unit_cell.hpp"
+#include "library/crystal/unit_cell_internal.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -23,6 +26,44 @@ Mat3<float> from_columns(const std::array<float, 9>& r) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) m[i][j] = r[3 * j + i];
     return m;
+}
+
+// What is out of range in a record read whole, or an empty text: lengths, reciprocal lengths
+// and volumes finite and positive, angles in (0, 180) degrees (reciprocal ones in [0, 180]),
+// uncertainties finite and not negative, every matrix element finite. The frame letter is
+// free: SET_CRYSTAL_CELL keeps whatever first character it was given.
+std::string record_fault(const Cell_Type& c) {
+    constexpr const char* axis[3] = {"a", "b", "c"};
+    constexpr const char* angle[3] = {"alpha", "beta", "gamma"};
+    auto positive = [](float x) { return std::isfinite(x) && x > 0.0f; };
+    auto uncertainty = [](float x) { return std::isfinite(x) && x >= 0.0f; };
+    using detail::shown;
+    for (int i = 0; i < 3; ++i) {
+        const std::string a = axis[i], g = angle[i];
+        if (!positive(c.Lengths[i])) return a + " = " + shown(c.Lengths[i]) + " is not a positive length";
+        if (!(std::isfinite(c.Angles[i]) && c.Angles[i] > 0.0f && c.Angles[i] < 180.0f))
+            return g + " = " + shown(c.Angles[i]) + " is outside 0 to 180 degrees";
+        if (!uncertainty(c.Lengths_Std[i]))
+            return "uncertainty of " + a + " = " + shown(c.Lengths_Std[i]) + " is not a finite, non-negative number";
+        if (!uncertainty(c.Angles_Std[i]))
+            return "uncertainty of " + g + " = " + shown(c.Angles_Std[i]) + " is not a finite, non-negative number";
+        if (!positive(c.RLengths[i])) return a + "* = " + shown(c.RLengths[i]) + " is not a positive length";
+        if (!(std::isfinite(c.RAngles[i]) && c.RAngles[i] >= 0.0f && c.RAngles[i] <= 180.0f))
+            return g + "* = " + shown(c.RAngles[i]) + " is outside 0 to 180 degrees";
+    }
+    const std::pair<const char*, const Mat3<float>*> matrices[] = {{"GD", &c.GD},
+                                                                   {"GR", &c.GR},
+                                                                   {"Cr_Orth_cel", &c.Cr_Orth_cel},
+                                                                   {"Orth_Cr_cel", &c.Orth_Cr_cel},
+                                                                   {"BL_M", &c.BL_M},
+                                                                   {"BL_Minv", &c.BL_Minv}};
+    for (const auto& [name, m] : matrices)
+        for (const auto& row : *m)
+            for (float x : row)
+                if (!std::isfinite(x)) return std::string(name) + " has an element that is not finite";
+    if (!positive(c.Volume)) return "volume " + shown(c.Volume) + " is not positive";
+    if (!positive(c.RVolume)) return "reciprocal volume " + shown(c.RVolume) + " is not positive";
+    return {};
 }
 
 }  // namespace
@@ -52,6 +93,11 @@ void Load_Cell_Record(Cell_Type& cell, int unit, bool& ok) {
     in.BL_M = from_columns(bl);
     in.BL_Minv = from_columns(bli);
     in.Cart_Frame = frame.empty() ? ' ' : frame.front();
+    if (const std::string fault = record_fault(in); !fault.empty()) {
+        ok = false;
+        Set_Cell_Metrics_Error("Load_Cell_Record: damaged cell record (" + fault + ")");
+        return;
+    }
     cell = in;
 }
 

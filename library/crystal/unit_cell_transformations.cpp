@@ -54,9 +54,10 @@ bool detail::find_small_transformation(const Mat3<float>& gd, const Cell_Paramet
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(t[i][j]);
         Cell_Parameters p = detail::transformed_parameters(gd, m);
-        // The angles the transformed cell would store: SET_CRYSTAL_CELL reads one below 1e-5 as 90.
+        // The angles the transformed cell would store: SET_CRYSTAL_CELL reads one below
+        // Right_Angle_Below as 90.
         for (int i = 3; i < 6; ++i)
-            if (p[i] < 1.0e-5f) p[i] = 90.0f;
+            if (p[i] < Right_Angle_Below) p[i] = 90.0f;
         float d = 0.0f;
         for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
         return d;

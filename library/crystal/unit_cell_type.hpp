@@ -45,8 +45,12 @@ inline std::string Cell_Error_Message;
 void Clear_Cell_Metrics_Error();
 void Set_Cell_Metrics_Error(std::string_view message);
 
-// Message of a cell whose crystal-to-orthonormal matrix (or Busing-Levy matrix) is singular.
+// Message of a cell whose crystal-to-orthonormal matrix (or Busing-Levy matrix) is singular;
+// refused parameters get it followed by what was wrong in parentheses.
 inline constexpr std::string_view Bad_Cell_Message = " Bad cell parameters ";
+
+// An angle given below this (0 in particular) is stored and used as 90 degrees.
+inline constexpr float Right_Angle_Below = 1.0e-5f;
 
 // Crystal-to-orthonormal matrix of the parameters in the frame named by the first character
 // of frame: 'A' or 'a' puts x along a, y in the ab-plane; anything else (or none) puts z along
@@ -54,9 +58,13 @@ inline constexpr std::string_view Bad_Cell_Message = " Bad cell parameters ";
 void Set_Cr_Orth_Matrix(const Vec3<float>& lengths, const Vec3<float>& angles, Mat3<float>& matrix,
                         std::optional<std::string_view> frame = std::nullopt);
 
-// Fills cell from three lengths and three angles. Clears the error pair on entry; a singular
-// crystal-to-orthonormal or Busing-Levy matrix sets " Bad cell parameters ". The
-// uncertainties are kept only when both triples are given.
+// Fills cell from three lengths and three angles. Clears the error pair on entry. Refused,
+// with " Bad cell parameters (what was wrong)": a parameter that is not finite, a length that
+// is not positive, an angle outside [0, 180) degrees (below 1e-5 it stands for 90), angles
+// that span no cell (zero or negative volume in single precision), a volume outside the
+// single-precision range; the uncertainties, lengths and angles are then stored and nothing
+// else. A singular crystal-to-orthonormal or Busing-Levy matrix sets " Bad cell parameters ".
+// The uncertainties are kept only when both triples are given.
 void SET_CRYSTAL_CELL(const Vec3<float>& lengths, const Vec3<float>& angles, Cell_Type& cell,
                       std::optional<std::string_view> frame = std::nullopt,
                       std::optional<Vec3<float>> lengths_std = std::nullopt,

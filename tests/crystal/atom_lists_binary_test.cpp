@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -288,6 +289,89 @@ TEST_F(AtomListRecord, CountsTheFileCanHoldAreTrustedBeyondTheCut) {
     EXPECT_FALSE(Load(back));
     EXPECT_FALSE(Atom_Lists_Error);
     EXPECT_EQ(back.N_Atoms, 100000);
+}
+
+// A valid record of two atoms with one field of the second out of range: refused, the list
+// left as it was, the pair naming the atom and the field. Values at the edges of the ranges
+// (and signs a refinement may leave, such as a negative occupancy) load.
+TEST_F(AtomListRecord, DamagedFieldsAreRefusedAndNamed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::string valid = Count(2) + ExpectedBlock(FilledAtom(1)) + ExpectedBlock(FilledAtom(2));
+    struct Case {
+        int offset;  // within the second block
+        bool integer;
+        float real;
+        int whole;
+        const char* says;  // empty: the record loads
+    };
+    const Case cases[] = {
+        {34, true, 0, -1, "multiplicity -1 is negative"},
+        {38 + 4, false, nan, 0, "X(2) = nan is not finite"},
+        {50, false, -0.1f, 0, "X_Std(1) = -0.1 is negative"},
+        {62 + 8, false, inf, 0, "X_Mul(3) = inf is not finite"},
+        {86, false, nan, 0, "Occ = nan is not finite"},
+        {90, false, -1.0f, 0, "Occ_Std = -1 is negative"},
+        {94, false, -inf, 0, "Occ_Mul = -inf is not finite"},
+        {102, false, inf, 0, "Biso = inf is not finite"},
+        {106, false, nan, 0, "Biso_Std = nan is not finite"},
+        {110, false, nan, 0, "Biso_Mul = nan"},
+        {127 + 8, false, inf, 0, "U(3) = inf is not finite"},
+        {151 + 20, false, -0.5f, 0, "U_Std(6) = -0.5 is negative"},
+        {175, false, nan, 0, "Uequiv = nan"},
+        {179, false, inf, 0, "U_Mul(1) = inf"},
+        {227, false, nan, 0, "Charge = nan"},
+        {231, false, inf, 0, "Vaviru = inf"},
+        {255, true, 0, 26, "N_Free = 26 is outside 0 to 25"},
+        {255, true, 0, -1, "N_Free = -1 is outside 0 to 25"},
+        {259 + 96, false, nan, 0, "Free_Var(25) = nan"},
+        {359, false, -inf, 0, "Free_Var_Mul(1) = -inf"},
+        {34, true, 0, 0, ""},             // multiplicity 0
+        {255, true, 0, 0, ""},            // no free values
+        {86, false, -0.25f, 0, ""},       // negative occupancy
+        {102, false, -1.5f, 0, ""},       // negative Biso
+        {90, false, 0.0f, 0, ""},         // zero uncertainty
+        {26, true, 0, 12345, ""},         // any non-zero flag reads as true
+    };
+    for (const Case& k : cases) {
+        std::string bytes = valid;
+        Block b(4);
+        if (k.integer)
+            b.Int(0, k.whole);
+        else
+            b.Real(0, k.real);
+        bytes.replace(4 + 599 + std::size_t(k.offset), 4, b.bytes);
+        Put(bytes);
+        Clear_Atom_Lists_Error();
+        Site_Atom_List_Type back = ListOf(1);
+        const bool ok = Load(back);
+        if (*k.says == '\0') {
+            EXPECT_TRUE(ok) << k.offset;
+            EXPECT_FALSE(Atom_Lists_Error) << Atom_Lists_Error_Message;
+            EXPECT_EQ(back.N_Atoms, 2);
+            continue;
+        }
+        EXPECT_FALSE(ok) << k.says;
+        EXPECT_TRUE(Atom_Lists_Error) << k.says;
+        EXPECT_NE(Atom_Lists_Error_Message.find(std::string("atom 2 (Fe2): ") + k.says), std::string::npos)
+            << Atom_Lists_Error_Message;
+        EXPECT_EQ(back.N_Atoms, 1) << k.says;
+        ASSERT_EQ(back.Atom.size(), 1u);
+        EXPECT_EQ(back.Atom[0], FilledAtom(1));
+    }
+
+    // A file cut inside the second block after a damaged first atom is refused as well.
+    std::string bytes = valid;
+    Block b(4);
+    b.Real(0, nan);
+    bytes.replace(4 + 86, 4, b.bytes);
+    Put(bytes.substr(0, 4 + 599 + 100));
+    Clear_Atom_Lists_Error();
+    Site_Atom_List_Type back = ListOf(1);
+    EXPECT_FALSE(Load(back));
+    EXPECT_NE(Atom_Lists_Error_Message.find("atom 1 (Fe1): Occ = nan"), std::string::npos) << Atom_Lists_Error_Message;
+    EXPECT_EQ(back.Atom[0], FilledAtom(1));
+    EXPECT_EQ(back.N_Atoms, 1);
+    Clear_Atom_Lists_Error();
 }
 
 TEST_F(AtomListRecord, CountBeyondTheHeldAtomsWritesWhatIsHeld) {

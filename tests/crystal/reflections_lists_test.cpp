@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <span>
 #include <tuple>
@@ -409,6 +410,124 @@ TEST_F(ListGenerators, AllReflectionsOrdersLimitsAndMultiplicities) {
     Generate_All_Hkl_Entries(cell, g, 0.1f, 0.4f, n2, fast_h, Vec3<int>{1, 1, 3});
     EXPECT_EQ(n2, 0);
     EXPECT_TRUE(Reflection_Utilities_Error);
+}
+
+// Limits, cells and boxes that cannot give a list are refused by every generator: num 0, an
+// empty list and the error pair saying why, never an empty list reported as success.
+TEST_F(ListGenerators, RefusedLimitsCellsAndBoxes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Cell_Type nan_metric = cubic4;
+    nan_metric.GR[0][1] = nan;
+    const Symmetry_Group_Type p1 = Group("P 1");
+    struct Case {
+        const char* what;
+        Cell_Type cell;
+        float value1, value2;
+        char code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a = 1.1e9", Cell(1.1e9f, 5, 5, 90, 90, 90), 0.0f, 0.5f, 's', "largest index"},
+        {"smax = 1e9", cubic4, 0.0f, 1.0e9f, 's', "largest index"},
+        {"smax infinite", cubic4, 0.0f, inf, 's', "largest index"},
+        {"smin NaN", cubic4, nan, 0.5f, 's', "NaN"},
+        {"smax NaN", cubic4, 0.1f, nan, 's', "NaN"},
+        {"dmin 0", cubic4, 0.0f, 2.0f, 'r', "must be positive"},
+        {"dmin negative", cubic4, 2.0f, -1.0f, 'R', "must be positive"},
+        {"d NaN", cubic4, nan, 2.0f, 'r', "NaN"},
+        {"cell never built", Cell_Type{}, 0.0f, 0.5f, 's', "cell length 0"},
+        {"cell length NaN", Cell(nan, 4, 4, 90, 90, 90), 0.0f, 0.5f, 's', "cell length nan"},
+        {"reciprocal metric NaN", nan_metric, 0.0f, 0.5f, 's', "reciprocal metric"},
+        {"box of 2.6e11 triples", Cell(1000, 1000, 1000, 90, 90, 90), 0.0f, 2.0f, 's', "beyond the limit of 1073741824"},
+    };
+    for (const Case& k : cases) {
+        for (const Symmetry_Group_Type* g : {&p1, &pm3m}) {
+            std::vector<Hkl_Entry_Type> reflex(10);
+            int num = 7;
+            Clear_Reflection_Utilities_Error();
+            Generate_Unique_Reflections_Sorted(k.cell, *g, true, k.value1, k.value2, k.code, num, reflex);
+            EXPECT_EQ(num, 0) << k.what;
+            EXPECT_TRUE(Reflection_Utilities_Error) << k.what;
+            EXPECT_NE(Reflection_Utilities_Error_Message.find(k.says), std::string::npos)
+                << k.what << ": " << Reflection_Utilities_Error_Message;
+
+            Hkl_Set_Type list;
+            Size_Reflection_List(list, 3);
+            Clear_Reflection_Utilities_Error();
+            Generate_Unique_SF_Reflections_Sorted(k.cell, *g, true, k.value1, k.value2, k.code, 10, list);
+            EXPECT_EQ(list.NRef, 0) << k.what;
+            EXPECT_TRUE(list.Ref.empty()) << k.what;
+            EXPECT_TRUE(Reflection_Utilities_Error) << k.what;
+
+            if (k.code != 's') continue;  // the all-reflection generators take sin(theta)/lambda only
+            num = 7;
+            Clear_Reflection_Utilities_Error();
+            Generate_All_Hkl_Entries(k.cell, *g, k.value1, k.value2, num, reflex);
+            EXPECT_EQ(num, 0) << k.what;
+            EXPECT_NE(Reflection_Utilities_Error_Message.find(k.says), std::string::npos)
+                << k.what << ": " << Reflection_Utilities_Error_Message;
+            Clear_Reflection_Utilities_Error();
+            Generate_All_Reflections(k.cell, *g, k.value1, k.value2, num, list);
+            EXPECT_EQ(num, 0) << k.what;
+            EXPECT_EQ(list.NRef, 0) << k.what;
+            EXPECT_TRUE(Reflection_Utilities_Error) << k.what;
+        }
+    }
+
+    // Explicit limits are held to the same bounds; an infinite smax is fine inside them.
+    struct Limits_Case {
+        Hkl_Limits hlim;
+        const char* says;
+    };
+    const int big = Max_Box_Index;
+    const Limits_Case limits[] = {
+        {{{{-big - 1, 0}, {0, 0}, {0, 0}}}, "index -1048577 beyond the limit of 1048576"},
+        {{{{2147483647, 2147483647}, {0, 0}, {0, 1}}}, "beyond the limit of 1048576"},
+        {{{{-big, big}, {-big, big}, {0, 0}}}, "beyond the limit of 1073741824"},
+    };
+    for (const Limits_Case& k : limits) {
+        std::vector<Hkl_Entry_Type> reflex(10);
+        int num = 7;
+        Clear_Reflection_Utilities_Error();
+        Generate_All_Hkl_Entries(cubic4, pm3m, 0.0f, 1.0f, num, reflex, std::nullopt, k.hlim);
+        EXPECT_EQ(num, 0) << k.says;
+        EXPECT_NE(Reflection_Utilities_Error_Message.find(k.says), std::string::npos) << Reflection_Utilities_Error_Message;
+    }
+    std::vector<Hkl_Entry_Type> reflex(100);
+    int num = 0;
+    Clear_Reflection_Utilities_Error();
+    Generate_All_Hkl_Entries(cubic4, pm3m, 0.0f, inf, num, reflex, std::nullopt, Hkl_Limits{{{0, 1}, {0, 1}, {0, 1}}});
+    EXPECT_FALSE(Reflection_Utilities_Error) << Reflection_Utilities_Error_Message;
+    EXPECT_EQ(num, 7);  // every triple of the 2x2x2 box but 0,0,0 (P m -3 m has no absences)
+
+    // A negative upper limit is an empty range, not an error.
+    Clear_Reflection_Utilities_Error();
+    Generate_Unique_Reflections_Sorted(cubic4, pm3m, true, -0.5f, -0.1f, 's', num, reflex);
+    EXPECT_EQ(num, 0);
+    EXPECT_FALSE(Reflection_Utilities_Error);
+    Clear_Reflection_Utilities_Error();
+}
+
+// Large realistic boxes stay within the limits: a 100 angstrom cell to sin(theta)/lambda 1,
+// every reflection of a thin outer shell, and the unique ones of a cubic group.
+TEST_F(ListGenerators, LargeRealisticBoxesAreScanned) {
+    const Cell_Type cell = Cell(100, 100, 100, 90, 90, 90);
+    const double p[6] = {100, 100, 100, 90, 90, 90};
+    std::vector<Hkl_Entry_Type> reflex(200000);
+    int num = 0;
+    Generate_All_Hkl_Entries(cell, Group("P 1"), 0.9995f, 1.0f, num, reflex);
+    EXPECT_FALSE(Reflection_Utilities_Error) << Reflection_Utilities_Error_Message;
+    EXPECT_GT(num, 10000);
+    for (int i = 0; i < num; ++i) {
+        const double s = Stl(reflex[std::size_t(i)].Hkl, p);
+        EXPECT_TRUE(s > 0.9995 - 1e-6 && s < 1.0 + 1e-6) << s;
+    }
+    // The shell holds 200 0 0 at s = 1; in P m -3 m it is the representative of its set.
+    Generate_Unique_Reflections_Sorted(cell, pm3m, false, 0.9995f, 1.0f, 's', num, reflex);
+    EXPECT_FALSE(Reflection_Utilities_Error) << Reflection_Utilities_Error_Message;
+    const std::vector<Hkl> unique = Indices(std::span(reflex).first(std::size_t(num)));
+    EXPECT_NE(std::find(unique.begin(), unique.end(), Hkl{200, 0, 0}), unique.end());
+    EXPECT_EQ(std::find(unique.begin(), unique.end(), Hkl{0, 200, 0}), unique.end());
 }
 
 // A list of 500 freed without a size; sized to 3 with zeroed records; 0 and negative sizes.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -138,22 +140,62 @@ TEST_F(UnitCell, UncertaintiesAreKeptOnlyWhenBothTriplesAreGiven) {
     EXPECT_EQ(cell.Extra_2, zero);
 }
 
+// Every refused set of parameters sets the pair with what was wrong and leaves the derived
+// fields alone; the stored record holds nothing non-finite. A good cell clears the pair.
 TEST_F(UnitCell, BadCellsSetTheErrorAndAGoodOneClearsIt) {
-    const Random_Cell bad[] = {
-        {{0, 6, 7}, {90, 90, 90}},    // zero length
-        {{5, 6, 7}, {30, 30, 90}},    // angles that describe no cell
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vec3<float> lengths, angles;
+        const char* says;
     };
-    for (const auto& b : bad) {
+    const Case bad[] = {
+        {{0, 6, 7}, {90, 90, 90}, "a = 0 is not a positive length"},
+        {{5, -6, 7}, {90, 90, 90}, "b = -6 is not a positive length"},
+        {{5, 6, nan}, {90, 90, 90}, "c = nan is not a positive length"},
+        {{inf, 6, 7}, {90, 90, 90}, "a = inf is not a positive length"},
+        {{5, 6, 7}, {nan, 90, 90}, "alpha = nan is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {90, -inf, 90}, "beta = -inf is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {90, 90, 180}, "gamma = 180 is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {90, 90, 250}, "gamma = 250 is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {-30, 90, 90}, "alpha = -30 is outside 0 to 180 degrees"},
+        {{5, 6, 7}, {30, 30, 90}, "the angles 30, 30, 90 span no cell"},
+        {{5, 6, 7}, {120, 120, 120}, "the angles 120, 120, 120 span no cell"},
+        {{5, 5, 5}, {90, 90, 0.01f}, "span no cell"},      // flat in single precision
+        {{5, 5, 5}, {1.0e-5f, 90, 90}, "span no cell"},   // kept as 1e-5, flat as well
+        {{4, 4, 4}, {0, 0, 179.9999f}, "span no cell"},   // 0 stands for 90
+        {{1e20f, 6, 7}, {90, 90, 90}, "a = 1e+20 is out of the single-precision range"},
+        {{5, 1e-20f, 7}, {90, 90, 90}, "b = 1e-20 is out of the single-precision range"},
+        {{1e13f, 1e13f, 1e13f}, {90, 90, 90}, "the volume inf is out of the single-precision range"},
+        {{1e-13f, 1e-13f, 1e-13f}, {90, 90, 90}, "the volume 1e-39 is out of the single-precision range"},
+    };
+    for (const Case& b : bad) {
         Cell_Type cell;
+        SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell);
+        const Cell_Type before = cell;
         SET_CRYSTAL_CELL(b.lengths, b.angles, cell);
-        EXPECT_TRUE(Cell_Error_Flag) << b.angles[0];
-        EXPECT_EQ(Cell_Error_Message, " Bad cell parameters");
-        EXPECT_FALSE(std::isnan(cell.Orth_Cr_cel[0][0]));
+        EXPECT_TRUE(Cell_Error_Flag) << b.says;
+        EXPECT_EQ(Cell_Error_Message.rfind(" Bad cell parameters (", 0), 0u) << Cell_Error_Message;
+        EXPECT_NE(Cell_Error_Message.find(b.says), std::string::npos) << Cell_Error_Message;
+        EXPECT_EQ(cell.GD, before.GD) << b.says;
+        EXPECT_EQ(cell.Orth_Cr_cel, before.Orth_Cr_cel) << b.says;
+        EXPECT_EQ(cell.Volume, before.Volume) << b.says;
     }
-    Cell_Type cell;
-    SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell);
-    EXPECT_FALSE(Cell_Error_Flag);
-    EXPECT_TRUE(Cell_Error_Message.empty());
+    // Angles on the edge that still close a cell, and the 0-for-90 convention.
+    const Case good[] = {{{5, 6, 7}, {0, 0, 0}, ""},
+                         {{5, 6, 7}, {60, 60, 60}, ""},
+                         {{5, 6, 7}, {100, 100, 100}, ""},
+                         {{5, 6, 7}, {179, 90, 90}, ""},
+                         {{1e-3f, 1e-3f, 1e-3f}, {90, 90, 90}, ""},
+                         {{1e4f, 1e4f, 1e4f}, {90, 90, 90}, ""}};
+    for (const Case& g : good) {
+        Cell_Type cell;
+        Cell_Error_Flag = true;
+        SET_CRYSTAL_CELL(g.lengths, g.angles, cell);
+        EXPECT_FALSE(Cell_Error_Flag) << Cell_Error_Message;
+        EXPECT_TRUE(Cell_Error_Message.empty());
+        EXPECT_GT(cell.Volume, 0.0f);
+        EXPECT_TRUE(std::isfinite(cell.RVolume));
+    }
 }
 
 // GD GR = I, V^2 = det GD, columns of Cr_Orth_cel with the cell's lengths and angles,

@@ -1,9 +1,11 @@
 // The binary cell record and the cell report, against fixtures written from the layouts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "library/crystal/unit_cell.hpp"
@@ -159,6 +161,88 @@ TEST_F(CellRecord, ShortRecordsChangeNothing) {
     Load_Cell_Record(cell, Unit, ok);
     EXPECT_FALSE(ok);
     expect_same_record(cell, before);
+}
+
+// A record read whole with one field out of range: refused, the cell left as it was, the
+// pair naming the field; the next record on the unit is read as usual.
+TEST_F(CellRecord, DamagedFieldsAreRefusedAndNamed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    Cell_Type valid;
+    SET_CRYSTAL_CELL({5.1f, 7.3f, 9.2f}, {84, 101, 95}, valid, "a", Vec3<float>{0.001f, 0.002f, 0.003f},
+                     Vec3<float>{0.01f, 0.02f, 0.03f});
+    ASSERT_FALSE(Cell_Error_Flag);
+    const std::string good_file = path("good.bin");
+    open(good_file, runtime::Form::Stream, runtime::Access::Write);
+    Save_Cell_Record(valid, Unit);
+    runtime::Close(Unit);
+    const std::string good = read_bytes(good_file);
+    ASSERT_EQ(good.size(), std::size_t(Cell_Record_Bytes));
+
+    struct Case {
+        int offset;  // byte offset of the damaged 4-byte real
+        float value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {0, 0.0f, "a = 0 is not a positive length"},
+        {4, -5.0f, "b = -5 is not a positive length"},
+        {8, nan, "c = nan"},
+        {12, 180.0f, "alpha = 180 is outside 0 to 180 degrees"},
+        {16, 0.0f, "beta = 0 is outside"},
+        {20, inf, "gamma = inf"},
+        {24, -0.01f, "uncertainty of a = -0.01"},
+        {44, nan, "uncertainty of gamma"},
+        {52, 0.0f, "b* = 0 is not a positive length"},
+        {56, -inf, "c* = -inf"},
+        {68, 181.0f, "gamma* = 181 is outside"},
+        {72 + 16, inf, "GD has an element that is not finite"},
+        {108, nan, "GR has"},
+        {144 + 8, nan, "Cr_Orth_cel has"},
+        {180 + 32, inf, "Orth_Cr_cel has"},
+        {216 + 4, nan, "BL_M has"},
+        {252 + 32, -inf, "BL_Minv has"},
+        {288, 0.0f, "volume 0 is not positive"},
+        {292, -1.0f, "reciprocal volume -1 is not positive"},
+    };
+    for (const Case& k : cases) {
+        std::string damaged = good;
+        std::memcpy(&damaged[std::size_t(k.offset)], &k.value, 4);  // little-endian machine
+        const std::string file = path("damaged.bin");
+        {
+            std::ofstream f(file, std::ios::binary);
+            f << damaged << good;
+        }
+        Cell_Type cell;
+        SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell);
+        const Cell_Type before = cell;
+        open(file, runtime::Form::Stream, runtime::Access::Read, runtime::Status::Old);
+        bool ok = true;
+        Load_Cell_Record(cell, Unit, ok);
+        EXPECT_FALSE(ok) << k.says;
+        expect_same_record(cell, before);
+        EXPECT_TRUE(Cell_Error_Flag) << k.says;
+        EXPECT_NE(Cell_Error_Message.find(k.says), std::string::npos) << Cell_Error_Message;
+        EXPECT_EQ(Cell_Error_Message.rfind("Load_Cell_Record: damaged cell record (", 0), 0u) << Cell_Error_Message;
+        Clear_Cell_Metrics_Error();
+        Load_Cell_Record(cell, Unit, ok);
+        runtime::Close(Unit);
+        EXPECT_TRUE(ok) << k.says;
+        expect_same_record(cell, valid);
+        EXPECT_FALSE(Cell_Error_Flag);
+    }
+    // The frame letter has no range: any character loads.
+    std::string other_frame = good;
+    other_frame[296] = '\0';
+    {
+        std::ofstream f(path("frame.bin"), std::ios::binary);
+        f << other_frame;
+    }
+    open(path("frame.bin"), runtime::Form::Stream, runtime::Access::Read, runtime::Status::Old);
+    Cell_Type cell;
+    bool ok = false;
+    Load_Cell_Record(cell, Unit, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(cell.Cart_Frame, '\0');
 }
 
 TEST_F(CellRecord, ReportsMatchTheLayout) {

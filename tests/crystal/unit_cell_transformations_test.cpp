@@ -288,9 +288,10 @@ TEST_F(CellTransformations, NiggliErrors) {
     EXPECT_EQ(Cell_Error_Message, " The three input vectors are nor linearly independent!");
     EXPECT_EQ(reduced.Lengths[0], 9.0f);
 
-    // a, b and c = 300 a + b: one unit of a comes off c per pass, so 100 passes do not
-    // suffice. The matrix keeps the values reached; the outputs are left alone.
-    Niggli_Matrix nm = {{{1, 1, 90001}, {1, 300, 0}}};
+    // a, b and c = 300 a + b + (a unit normal to both): one unit of a comes off c per pass,
+    // so 100 passes do not suffice. The matrix keeps the values reached; the outputs are left
+    // alone.
+    Niggli_Matrix nm = {{{1, 1, 90002}, {1, 300, 0}}};
     Niggli_Point point = {7, 7, 7, 7, 7};
     Cell_Type cell = make_cell({9, 9, 9, 90, 90, 90});
     Mat3<float> t = rows({{2, 0, 0}, {0, 2, 0}, {0, 0, 2}});
@@ -300,6 +301,6 @@ TEST_F(CellTransformations, NiggliErrors) {
     EXPECT_EQ(point[0], 7.0f);
     EXPECT_EQ(cell.Lengths[0], 9.0f);
     EXPECT_EQ(t[0][0], 2.0f);
-    EXPECT_LT(nm[0][2], 90001.0f);
+    EXPECT_LT(nm[0][2], 90002.0f);
     EXPECT_GT(nm[0][2], 2.0f);
 }
