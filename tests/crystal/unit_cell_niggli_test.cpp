@@ -210,7 +210,9 @@ TEST_F(Niggli, EntriesRefuseParametersThatBuildNoCell) {
         EXPECT_TRUE(Cell_Error_Flag) << k.says;
         EXPECT_NE(Cell_Error_Message.find(k.says), std::string::npos) << Cell_Error_Message;
         for (int i = 0; i < 6; ++i)
-            if (!std::isnan(k.p[i])) EXPECT_EQ(six[i], k.p[i]) << k.says;
+            if (!std::isnan(k.p[i])) {
+                EXPECT_EQ(six[i], k.p[i]) << k.says;
+            }
         EXPECT_EQ(reduced.Lengths, untouched.Lengths);
         EXPECT_EQ(point[0], 7.0f);
         EXPECT_EQ(t[0][0], 7.0f);
@@ -218,7 +220,9 @@ TEST_F(Niggli, EntriesRefuseParametersThatBuildNoCell) {
         float a = k.p[0], b = k.p[1], c = k.p[2], al = k.p[3], be = k.p[4], ga = k.p[5];
         Reduce_Cell_Niggli_Params(a, b, c, al, be, ga, &point, nullptr, &t);
         EXPECT_TRUE(Cell_Error_Flag) << k.says;
-        if (!std::isnan(k.p[0])) EXPECT_EQ(a, k.p[0]);
+        if (!std::isnan(k.p[0])) {
+            EXPECT_EQ(a, k.p[0]);
+        }
         EXPECT_EQ(point[0], 7.0f);
 
         // A record that was never built (or was damaged after) is checked the same way.
