@@ -42,9 +42,11 @@ constexpr int Report_Unit = 72;
 enum Kind : std::uint8_t { Space_Group_Record = 0, Cell_Record = 1, Atom_List_Record = 2 };
 constexpr std::uint8_t Sequential_Flag = 0x80;
 
+// Scratch files of this process, in memory where the system offers it.
 std::string scratch(const char* what) {
-    return (std::filesystem::temp_directory_path() / ("refinora_fuzz_" + std::to_string(::getpid()) + "_" + what))
-        .string();
+    static const std::filesystem::path dir =
+        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    return (dir / ("refinora_fuzz_" + std::to_string(::getpid()) + "_" + what)).string();
 }
 
 std::string read_file(const std::string& path) {

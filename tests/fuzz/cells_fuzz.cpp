@@ -8,8 +8,8 @@
 // from the parameters and metric tensors that are each other's inverse; Niggli reduction keeps
 // the volume, gives a unimodular integer transformation and ordered lengths; reflection lists
 // hold what they say (within the limits, sin(theta)/lambda of the indices, no repeats, sorted
-// when asked) and the multiplicities of the unique reflections add up to the count of all
-// reflections of the sphere.
+// when asked) and, on the cell's metric averaged over the group, the multiplicities of the
+// unique reflections add up to the count of all reflections of the sphere.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -120,6 +120,30 @@ void check_lattice(const uc::Cell_Type& cell) {
     uc::Clear_Cell_Metrics_Error();
 }
 
+// The cell whose metric is the mean of R^T G R over the rotations of the group: a metric the
+// group leaves invariant, so that equivalent reflections share sin(theta)/lambda.
+bool symmetrised_cell(const uc::Cell_Type& cell, const sg::Symmetry_Group_Type& group, uc::Cell_Type& out) {
+    std::array<std::array<double, 3>, 3> g{};
+    for (const auto& op : group.SYMOP) {
+        const auto& r = op.Rotation;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l) g[i][j] += double(r[k][i]) * cell.GD[k][l] * r[l][j];
+    }
+    LTMD::Vec3<float> lengths{}, angles{};
+    for (int i = 0; i < 3; ++i) lengths[i] = float(std::sqrt(g[i][i] / double(group.SYMOP.size())));
+    constexpr double deg = 180.0 / 3.14159265358979323846;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        angles[i] = float(std::acos(std::clamp(g[j][k] / std::sqrt(g[j][j] * g[k][k]), -1.0, 1.0)) * deg);
+    }
+    uc::SET_CRYSTAL_CELL(lengths, angles, out);
+    const bool ok = !uc::Cell_Error_Flag;
+    uc::Clear_Cell_Metrics_Error();
+    return ok;
+}
+
 int box_side(float smax, float length) { return 2 * int(std::lround(2.0f * smax * length + 1.0f)) + 1; }
 
 void check_lists(const uc::Cell_Type& cell, const sg::Symmetry_Group_Type& group, float smax, bool sorted) {
@@ -200,12 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_niggli(cell);
     check_lattice(cell);
 
-    // Lists only for boxes of a few tens of thousands of indices: the work grows as its volume.
-    if (!well_conditioned(cell)) return 0;
-    const double box = double(box_side(smax, cell.Lengths[0])) * box_side(smax, cell.Lengths[1]) *
-                       box_side(smax, cell.Lengths[2]);
+    // Lists on the metric made invariant under the group, and only for boxes of a few tens of
+    // thousands of indices: the work grows as its volume.
+    uc::Cell_Type symmetric;
+    if (!symmetrised_cell(cell, group, symmetric) || !well_conditioned(symmetric)) return 0;
+    const double box = double(box_side(smax, symmetric.Lengths[0])) * box_side(smax, symmetric.Lengths[1]) *
+                       box_side(smax, symmetric.Lengths[2]);
     if (box > 30000.0) return 0;
-    check_lists(cell, group, smax, (flags & 4) != 0);
+    check_lists(symmetric, group, smax, (flags & 4) != 0);
     ru::Clear_Reflection_Utilities_Error();
     uc::Clear_Cell_Metrics_Error();
     return 0;

@@ -61,8 +61,9 @@ void check_operator_text(const std::string& text) {
     sg::Read_Operator_Text(text, 1, rotation, &translation, true);
     const bool checked_ok = !sg::Space_Group_Error;
     if (checked_ok) {
+        // The check refuses singular rotations only: "2x" stays readable for Wyckoff texts.
         const int d = determinant(rotation);
-        FUZZ_CHECK(d == 1 || d == -1, "operator '" + text + "' accepted with determinant " + std::to_string(d));
+        FUZZ_CHECK(d != 0, "operator '" + text + "' accepted with a singular rotation");
         bool finite = true;
         for (float t : translation) finite = finite && std::isfinite(t);
         if (finite && std::fabs(translation[0]) < 1e6f && std::fabs(translation[1]) < 1e6f &&

@@ -157,6 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::isfinite(r.F_Calc), what + ": F_Calc not finite at " + hkl_text(r.Hkl));
         largest = std::max(largest, r.F_Calc);
     }
+    // Single-precision sums of many terms lose digits against the sum of their moduli, not
+    // against |F|: the tolerance takes both. Bounds of one amplitude: f0 + f' of copper for
+    // X-rays, the largest Mott-Bethe factor of these elements for electrons, |b| for neutrons,
+    // and the anisotropic factor at its largest.
+    const double amplitude = radiation.single_letter[0] == 'X' ? 35.0 : radiation.single_letter[0] == 'E' ? 12.0 : 1.5;
+    double bound = 0.0;
+    for (const auto& a : atoms.Atom) bound += std::fabs(a.Occ) * amplitude * 2.0 * group.Multiplicity;
+    const double f_tolerance = 2e-3 * largest + 2e-5 * bound;
 
     // A lattice translation of one atom.
     al::Site_Atom_List_Type moved = atoms;
@@ -164,7 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ru::Hkl_Set_Type again = list;
     F::Fcalc_Reflection_List(moved, group, again, radiation.list_mode, wavelength);
     FUZZ_CHECK(!F::Fcalc_Error, what + ": " + F::Fcalc_Error_Message);
-    const double f_tolerance = 2e-3 * (double(largest) + 1e-2);
     for (std::size_t i = 0; i < list.Ref.size(); ++i)
         FUZZ_CHECK(fuzz_support::Near(again.Ref[i].F_Calc, list.Ref[i].F_Calc, f_tolerance),
                    what + ": a lattice translation of " + atoms.Atom[0].Label + " changes |F" +
@@ -180,15 +187,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         F::CALC_HKL_STRFACTOR("S", radiation.single_letter, r.Hkl[0], r.Hkl[1], r.Hkl[2], r.Stl * r.Stl, atoms, group,
                               sf2);
         singles.push_back(sf2);
-        largest = std::max(largest, std::sqrt(std::max(sf2, 0.0f)));
     }
-    const double tolerance = 2e-3 * (double(largest) * largest + 1e-3);
     for (std::size_t i = 0; i < list.Ref.size(); ++i) {
         const auto& r = list.Ref[i];
-        const double f2 = double(r.F_Calc) * r.F_Calc;
-        FUZZ_CHECK(fuzz_support::Near(singles[i], f2, tolerance),
-                   what + ": at " + hkl_text(r.Hkl) + " the list gives |F|^2 " + std::to_string(f2) +
-                       ", the single route " + std::to_string(singles[i]));
+        FUZZ_CHECK(singles[i] >= 0.0f && fuzz_support::Near(std::sqrt(singles[i]), r.F_Calc, f_tolerance),
+                   what + ": at " + hkl_text(r.Hkl) + " the list gives |F| " + std::to_string(r.F_Calc) +
+                       ", the single route |F|^2 " + std::to_string(singles[i]));
     }
 
     // The list again on the same tables after the single-reflection set-up. Open fault:
@@ -198,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ru::Hkl_Set_Type third = list;
         F::Fcalc_Reflection_List(atoms, group, third, radiation.list_mode, wavelength);
         for (std::size_t i = 0; i < list.Ref.size(); ++i)
-            FUZZ_CHECK(fuzz_support::Near(third.Ref[i].F_Calc, list.Ref[i].F_Calc, 2e-3 * (double(largest) + 1e-2)),
+            FUZZ_CHECK(fuzz_support::Near(third.Ref[i].F_Calc, list.Ref[i].F_Calc, f_tolerance),
                        what + ": after Prepare_Fcalc_Work the list gives |F" + hkl_text(list.Ref[i].Hkl) + "| " +
                            std::to_string(third.Ref[i].F_Calc) + " instead of " + std::to_string(list.Ref[i].F_Calc));
     }
