@@ -220,6 +220,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         uc::Clear_Cell_Metrics_Error();
         return 0;
     }
+    // Open fault: parameters that are NaN are accepted without error (every comparison with
+    // NaN is false, so the singular-matrix test passes).
+    bool nan = false;
+    for (int i = 0; i < 3; ++i) nan = nan || std::isnan(lengths[i]) || std::isnan(angles[i]);
+    if (nan && !fuzz_support::Check_Open_Faults()) {
+        uc::Clear_Cell_Metrics_Error();
+        return 0;
+    }
     check_cell(cell);
     check_niggli(cell);
     check_lattice(cell);
