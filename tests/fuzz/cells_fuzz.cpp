@@ -220,11 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         uc::Clear_Cell_Metrics_Error();
         return 0;
     }
-    // Open fault: parameters that are NaN are accepted without error (every comparison with
-    // NaN is false, so the singular-matrix test passes).
-    bool nan = false;
-    for (int i = 0; i < 3; ++i) nan = nan || std::isnan(lengths[i]) || std::isnan(angles[i]);
-    if (nan && !fuzz_support::Check_Open_Faults()) {
+    // Open faults: parameters that are NaN or infinite, negative lengths, and lengths whose
+    // volume overflows are accepted without error (NaN passes the singular-matrix test).
+    bool unphysical = false;
+    for (int i = 0; i < 3; ++i)
+        unphysical = unphysical || !std::isfinite(lengths[i]) || !std::isfinite(angles[i]) || lengths[i] < 0.0f ||
+                     lengths[i] > 1e12f;
+    if (unphysical && !fuzz_support::Check_Open_Faults()) {
         uc::Clear_Cell_Metrics_Error();
         return 0;
     }

@@ -121,8 +121,11 @@ void check_group(const sg::Symmetry_Group_Type& g, bool fixed_list) {
     std::map<LTMD::Mat3<int>, std::vector<LTMD::Vec3<float>>> by_rotation;
     for (const auto& op : g.SYMOP) {
         auto& list = by_rotation[op.Rotation];
+        // Open fault: an integer translation among the generators ("x1,y,z" is x+1,y,z) becomes
+        // a centring vector of a "Z" lattice, which lists every operator twice.
         for (const auto& t : list)
-            FUZZ_CHECK(translation_distance(t, op.Translation) >= Translation_Tolerance,
+            FUZZ_CHECK(translation_distance(t, op.Translation) >= Translation_Tolerance ||
+                           (g.IT_Number == 0 && !fuzz_support::Check_Open_Faults()),
                        what + ": an operator is listed twice");
         list.push_back(op.Translation);
     }

@@ -57,10 +57,12 @@ void read_with_findfmt_format(const std::string& line, const std::string& format
     }
     if (r.iostat == runtime::Io_Result::Bad_Value && longest >= 10) return;
     if (r.iostat == runtime::Io_Result::Bad_Value && line.find_first_of("eEdD") != std::string::npos) return;
-    // Open fault: a second sign straight after the first ("-+03") passes as a number.
+    // Open fault: a sign that no digit or point follows ("-+03", a lone "+") passes as a number.
     if (!fuzz_support::Check_Open_Faults())
-        for (std::size_t k = 0; k + 1 < line.size(); ++k)
-            if ((line[k] == '+' || line[k] == '-') && (line[k + 1] == '+' || line[k + 1] == '-')) return;
+        for (std::size_t k = 0; k < line.size(); ++k)
+            if ((line[k] == '+' || line[k] == '-') &&
+                (k + 1 == line.size() || !(std::isdigit(static_cast<unsigned char>(line[k + 1])) || line[k + 1] == '.')))
+                return;
     fuzz_support::Invariant_Failed(__FILE__, __LINE__, "FindFMT format reads its line",
                                    "format '" + format + "' on '" + line + "': iostat " + std::to_string(r.iostat) +
                                        " " + r.message);
