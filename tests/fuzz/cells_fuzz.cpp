@@ -52,11 +52,16 @@ std::string describe(const uc::Cell_Type& c) {
     return s;
 }
 
-double formula_volume(const LTMD::Vec3<float>& l, const LTMD::Vec3<float>& a) {
+// 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma: (V / abc)^2,
+// negative for three angles that no cell has (one larger than the sum of the other two).
+double volume_factor(const LTMD::Vec3<float>& a) {
     constexpr double rad = 3.14159265358979323846 / 180.0;
     const double ca = std::cos(a[0] * rad), cb = std::cos(a[1] * rad), cg = std::cos(a[2] * rad);
-    const double q = 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
-    return double(l[0]) * l[1] * l[2] * std::sqrt(std::max(q, 0.0));
+    return 1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg;
+}
+
+double formula_volume(const LTMD::Vec3<float>& l, const LTMD::Vec3<float>& a) {
+    return double(l[0]) * l[1] * l[2] * std::sqrt(std::max(volume_factor(a), 0.0));
 }
 
 // Whether the cell is far enough from flat and from extreme sizes that single precision keeps
@@ -72,6 +77,10 @@ bool well_conditioned(const uc::Cell_Type& c) {
 
 void check_cell(const uc::Cell_Type& c) {
     const std::string what = describe(c);
+    FUZZ_CHECK(volume_factor(c.Angles) > -1e-4, what + ": angles that no cell has are accepted");
+    // Open fault: a cell within a hundredth of a degree of flat keeps an invertible matrix but
+    // its single-precision volume factor rounds to 0, so Volume is 0 and RVolume infinite.
+    if (volume_factor(c.Angles) < 1e-6 && !fuzz_support::Check_Open_Faults()) return;
     FUZZ_CHECK(std::isfinite(c.Volume) && c.Volume > 0.0f, what + ": volume " + std::to_string(c.Volume));
     if (!well_conditioned(c)) return;
     const double v = formula_volume(c.Lengths, c.Angles);

@@ -66,8 +66,10 @@ void check_operator_text(const std::string& text) {
         FUZZ_CHECK(d != 0, "operator '" + text + "' accepted with a singular rotation");
         bool finite = true;
         for (float t : translation) finite = finite && std::isfinite(t);
-        if (finite && std::fabs(translation[0]) < 1e6f && std::fabs(translation[1]) < 1e6f &&
-            std::fabs(translation[2]) < 1e6f) {
+        // Translations are written in fixed-width fields (a value too wide for them comes out as
+        // asterisks, as a Fortran field would), so only translations of a few cells read back.
+        if (finite && std::fabs(translation[0]) <= 2.0f && std::fabs(translation[1]) <= 2.0f &&
+            std::fabs(translation[2]) <= 2.0f) {
             // The written text reads back as the same rotation.
             std::string written;
             sg::Operator_Text_From_Matrix(rotation, translation, written);
