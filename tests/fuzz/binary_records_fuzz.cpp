@@ -42,11 +42,23 @@ constexpr int Report_Unit = 72;
 enum Kind : std::uint8_t { Space_Group_Record = 0, Cell_Record = 1, Atom_List_Record = 2 };
 constexpr std::uint8_t Sequential_Flag = 0x80;
 
-// Scratch files of this process, in memory where the system offers it.
+// Scratch files of this process: in REFINORA_FUZZ_SCRATCH when set, else in memory where the
+// system offers it; removed at exit.
+std::filesystem::path scratch_dir() {
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) return dir;
+    return std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                      : std::filesystem::temp_directory_path();
+}
+
 std::string scratch(const char* what) {
-    static const std::filesystem::path dir =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    static const std::filesystem::path dir = scratch_dir();
     return (dir / ("refinora_fuzz_" + std::to_string(::getpid()) + "_" + what)).string();
+}
+
+void remove_scratch() {
+    std::error_code ignored;
+    for (const char* what : {"in.bin", "first.bin", "second.bin", "report.txt"})
+        std::filesystem::remove(scratch(what), ignored);
 }
 
 std::string read_file(const std::string& path) {
@@ -192,6 +204,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         write_seeds(dir);
         std::exit(0);
     }
+    (void)scratch("in.bin");  // the directory first, so that it outlives the handler at exit
+    std::atexit(remove_scratch);
     return 0;
 }
 

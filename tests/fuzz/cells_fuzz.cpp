@@ -2,11 +2,13 @@
 //
 // Input bytes: a flag byte (bit 0: the six parameters are raw 32-bit floats, else values in
 // physical ranges; bit 1: Cartesian frame 'A'; bit 2: with uncertainties; bits 3-7: the space
-// group of the reflection lists), the six parameters, then the limit of sin(theta)/lambda.
+// group of the reflection lists), the six parameters, the limit of sin(theta)/lambda, then
+// three shears of the basis for the second Niggli reduction.
 //
 // Checks: a cell built without error has a finite positive volume that agrees with the formula
 // from the parameters and metric tensors that are each other's inverse; Niggli reduction keeps
-// the volume, gives a unimodular integer transformation and ordered lengths; reflection lists
+// the volume, gives a unimodular integer transformation and ordered lengths, and another basis
+// of the same lattice reduces to the same lengths; reflection lists
 // hold what they say (within the limits, sin(theta)/lambda of the indices, no repeats, sorted
 // when asked) and, on the cell's metric averaged over the group, the multiplicities of the
 // unique reflections add up to the count of all reflections of the sphere.
@@ -114,6 +116,70 @@ void check_niggli(const uc::Cell_Type& cell) {
     FUZZ_CHECK(l[0] <= cell.Lengths[0] * (1 + 1e-3f) || l[0] <= cell.Lengths[1] * (1 + 1e-3f) ||
                    l[0] <= cell.Lengths[2] * (1 + 1e-3f),
                what + ": shortest vector longer than every axis of the cell");
+}
+
+// The Niggli cell belongs to the lattice, not to the basis: the basis changed by a unimodular
+// matrix (shears row_i += k row_j from the input bytes) reduces to the same lengths, here
+// through the route of three spanning vectors.
+void check_niggli_of_other_basis(const uc::Cell_Type& cell, fuzz_support::Byte_Reader& in) {
+    if (!well_conditioned(cell)) return;
+    LTMD::Mat3<int> t{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    for (int step = 0; step < 3; ++step) {
+        const std::uint8_t b = in.Byte();
+        const int i = b % 3, j = (i + 1 + (b >> 2) % 2) % 3, k = int((b >> 3) % 5) - 2;
+        for (int c = 0; c < 3; ++c) t[i][c] += k * t[j][c];
+    }
+    std::array<LTMD::Vec3<float>, 3> axes{};  // Cartesian a, b, c: the columns of Cr_Orth_cel
+    for (int a = 0; a < 3; ++a)
+        for (int r = 0; r < 3; ++r) axes[a][r] = cell.Cr_Orth_cel[r][a];
+    std::array<LTMD::Vec3<float>, 3> other{};
+    for (int a = 0; a < 3; ++a)
+        for (int r = 0; r < 3; ++r)
+            other[a][r] = float(t[a][0]) * axes[0][r] + float(t[a][1]) * axes[1][r] + float(t[a][2]) * axes[2][r];
+
+    // Only where single precision holds the sheared metric well enough to fix the volume: the
+    // rounding of its entries (some 1e-7 of the largest) moves its determinant by their size
+    // times the cofactors, which must stay well below the determinant (V^2).
+    std::array<std::array<double, 3>, 3> g{};
+    double largest = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            for (int r = 0; r < 3; ++r) g[i][j] += double(other[i][r]) * other[j][r];
+            largest = std::max(largest, std::fabs(g[i][j]));
+        }
+    double cofactors = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            cofactors += std::fabs(g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]);
+        }
+    const double v2 = double(cell.Volume) * cell.Volume;
+    if (3e-7 * largest * cofactors > 1e-3 * v2) return;
+
+    uc::Cell_Type work = cell, from_record, from_vectors;
+    uc::Clear_Cell_Metrics_Error();
+    uc::Reduce_Cell_Niggli_Record(work, nullptr, &from_record);
+    if (uc::Cell_Error_Flag) return;
+    uc::Reduce_Cell_Niggli_Vectors(other[0], other[1], other[2], nullptr, &from_vectors);
+    if (uc::Cell_Error_Flag) return;
+    std::string matrix;
+    for (const auto& row : t)
+        for (int e : row) matrix += " " + std::to_string(e);
+    const std::string what = describe(cell) + " with basis change" + matrix + ": " + describe(from_record) + " and " +
+                             describe(from_vectors);
+    // Dot products of long vectors in single precision leave an absolute error of some units of
+    // 1e-7 |u|^2 in the reduced squares: a sheared basis of long vectors costs digits.
+    float longest = 0.0f;
+    for (const auto& u : other) longest = std::max(longest, std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]));
+    for (int i = 0; i < 3; ++i) {
+        const double l = from_record.Lengths[i];
+        FUZZ_CHECK(fuzz_support::Near(l, from_vectors.Lengths[i], 2e-3 * l + 1e-5 * double(longest) * longest / l),
+                   what + ": two bases of one lattice reduce to other lengths");
+    }
+    const double shortest = from_record.Lengths[0];
+    FUZZ_CHECK(fuzz_support::Near(from_record.Volume, from_vectors.Volume,
+                                  (5e-3 + 3e-5 * double(longest) * longest / (shortest * shortest)) * from_record.Volume),
+               what + ": two bases of one lattice reduce to other volumes");
 }
 
 void check_lattice(const uc::Cell_Type& cell) {
@@ -241,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_cell(cell);
     check_niggli(cell);
+    check_niggli_of_other_basis(cell, in);
     check_lattice(cell);
 
     // Lists on the metric made invariant under the group, and only for boxes of a few tens of

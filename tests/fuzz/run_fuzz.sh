@@ -57,6 +57,7 @@ run_one() {
       grep -qxF "$t/$(basename "$f")" <<<"$open_faults" || cp "$f" "$dir/corpus/"
     done
   fi
+  REFINORA_FUZZ_SCRATCH="$dir" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
