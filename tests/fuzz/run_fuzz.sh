@@ -8,8 +8,9 @@
 # --jobs N     targets run N at a time (default: one per core, at most one per target).
 # Each target starts from a scratch copy of tests/fuzz/corpus/<target>/ (the committed corpus
 # is never grown) plus the inputs of tests/fuzz/found/<target>/ that found/README.md does not
-# list as open faults. A target that finds a crash, a hang, a leak or undefined behaviour fails
-# the run; its input and log stay in the scratch directory, whose path is printed.
+# list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one. A
+# target that finds a crash, a hang, a leak or undefined behaviour fails the run; its input and
+# log stay in the scratch directory, whose path is printed.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -58,8 +59,10 @@ run_one() {
     done
   fi
   REFINORA_FUZZ_SCRATCH="$dir" \
+  local dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
-    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
 }
 
