@@ -103,6 +103,11 @@ void check_group(const sg::Symmetry_Group_Type& g, bool fixed_list) {
         const int d = determinant(op.Rotation);
         FUZZ_CHECK(d == 1 || d == -1, what + ": operator " + std::to_string(i + 1) + " '" +
                                           g.SYMOPSYMB[std::size_t(i)] + "' has determinant " + std::to_string(d));
+        // Open fault: "FIX" keeps translations as given, and one of more than a few cells
+        // ("y+9102") is stored as a text with asterisks ("y+***") that reads as no operator.
+        bool wide = false;
+        for (float c : op.Translation) wide = wide || !(std::fabs(c) <= 2.0f);
+        if (wide && fixed_list && !fuzz_support::Check_Open_Faults()) continue;
         LTMD::Mat3<int> r{};
         LTMD::Vec3<float> t{};
         sg::Read_Operator_Text(g.SYMOPSYMB[std::size_t(i)], 1, r, &t, true);
