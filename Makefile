@@ -5,8 +5,15 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 PACKAGES  := g++ cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev
+# Fuzzing: clang's libFuzzer in its own build directory; FUZZ_SECONDS per target for `make fuzz`,
+# FUZZ_BUDGET for all targets together in `make fuzz-smoke`; FUZZ_JOBS targets at a time.
+FUZZBUILD    ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_BUDGET  ?= 300
+FUZZ_JOBS    ?= $(JOBS)
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: all deps configure build run test sanitize clean
+.PHONY: all deps configure build run test sanitize clean fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -38,6 +45,28 @@ sanitize: deps
 	cmake --build $(SANBUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANBUILD) -j $(JOBS) --output-on-failure
+
+fuzz-deps: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" != 0 ]; then echo "Run as root to install:$$missing" >&2; exit 1; fi; \
+	  DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+fuzz-build: fuzz-deps
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DREFINORA_FUZZ=ON -DREFINORA_BENCHMARKS=OFF
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target refinora_fuzz_targets
+
+fuzz: fuzz-build
+	tests/fuzz/run_fuzz.sh $(FUZZBUILD) --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS)
+
+fuzz-smoke: fuzz-build
+	tests/fuzz/run_fuzz.sh $(FUZZBUILD) --budget $(FUZZ_BUDGET) --jobs $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

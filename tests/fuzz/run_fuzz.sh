@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets of a fuzz build from the committed seed corpus.
+#
+#   tests/fuzz/run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]
+#
+# --seconds N  each target runs N seconds (default 60);
+# --budget N   all targets together get N seconds, split evenly;
+# --jobs N     targets run N at a time (default: one per core, at most one per target).
+# Each target starts from a scratch copy of tests/fuzz/corpus/<target>/ (the committed corpus
+# is never grown) plus the inputs of tests/fuzz/found/<target>/ that found/README.md does not
+# list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one. A
+# target that finds a crash, a hang, a leak or undefined behaviour fails the run; its input and
+# log stay in the scratch directory, whose path is printed.
+set -uo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+all_targets=(space_group format text_parsers binary_records cells structure_factors)
+
+build="${1:?usage: run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]}"
+shift
+seconds=60
+budget=""
+jobs="$(nproc)"
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --budget) budget="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+if [ -n "$budget" ]; then
+  seconds=$(( budget / ${#targets[@]} ))
+  [ "$seconds" -ge 1 ] || seconds=1
+fi
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/refinora-fuzz.XXXXXX")"
+echo "Fuzzing ${#targets[@]} targets for ${seconds} s each, ${jobs} at a time, in ${scratch}"
+
+# Names of the found inputs that are open faults: every `target/name` written in found/README.md.
+open_faults="$(grep -o '`[a-z_]*/[^`]*`' "$here/found/README.md" 2>/dev/null | tr -d '`' || true)"
+
+run_one() {
+  local t="$1" bin="$build/tests/fuzz/fuzz_$1" dir="$scratch/$1"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  if [ ! -x "$bin" ]; then
+    echo "missing $bin" > "$dir/log"
+    return 2
+  fi
+  cp "$here/corpus/$t/"* "$dir/corpus/" 2>/dev/null || true
+  if [ -d "$here/found/$t" ]; then
+    for f in "$here/found/$t/"*; do
+      [ -f "$f" ] || continue
+      grep -qxF "$t/$(basename "$f")" <<<"$open_faults" || cp "$f" "$dir/corpus/"
+    done
+  fi
+  REFINORA_FUZZ_SCRATCH="$dir" \
+  local dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${dict[@]}" \
+    -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
+}
+
+declare -A status
+running=0
+for t in "${targets[@]}"; do
+  ( run_one "$t"; echo $? > "$scratch/$t.rc" ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+wait
+
+failed=0
+printf '%-18s %8s %10s %8s  %s\n' target result runs exec/s corpus
+for t in "${targets[@]}"; do
+  rc="$(cat "$scratch/$t.rc" 2>/dev/null || echo 2)"
+  log="$scratch/$t/log"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+  rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+  files="$(find "$scratch/$t/corpus" -type f 2>/dev/null | wc -l)"
+  if [ "$rc" = 0 ]; then result=ok; else result=FAILED; failed=1; fi
+  printf '%-18s %8s %10s %8s  %s\n' "$t" "$result" "${runs:--}" "${rate:--}" "$files"
+  if [ "$rc" != 0 ]; then
+    grep -E 'invariant broken|ERROR: |SUMMARY: |runtime error' -A2 "$log" | head -12 | sed 's/^/    /'
+    for a in "$scratch/$t/artifacts/"*; do [ -f "$a" ] && echo "    input: $a"; done
+    echo "    log: $log"
+  fi
+done
+
+if [ "$failed" = 0 ]; then
+  rm -rf "$scratch"
+  echo "Fuzzing found nothing."
+else
+  echo "Fuzzing found faults; inputs and logs are in $scratch" >&2
+fi
+exit "$failed"
