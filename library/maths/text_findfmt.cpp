@@ -79,9 +79,13 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
     bool sign = false;
     char c = ' ';
 
-    // Leading blanks and signs.
+    // Leading blanks and signs. The line continues with blanks past its end, so a sign that
+    // ends it is a sign followed by a blank: an incomplete number.
     for (;;) {
-        if (position >= line_length) return;
+        if (position >= line_length) {
+            if (sign) set_code(12);
+            return;
+        }
         ++position;
         ++columns;
         c = at(line, position);
@@ -123,7 +127,10 @@ void Scan_Numeric_Field(int code, std::string& line, int line_length, int& posit
     // The rest of the number, each character judged against the one before it.
     char previous = c;
     for (;;) {
-        if (position >= line_length) return;
+        if (position >= line_length) {
+            if (is_sign(previous)) set_code(12);  // "1.5E-" at the end of the line
+            return;
+        }
         ++position;
         ++columns;
         c = at(line, position);

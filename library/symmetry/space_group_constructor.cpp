@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group_elements.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_hermann_mauguin.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
@@ -502,7 +503,16 @@ bool build_from_hm(Build& b) {
         if (b.index >= 1) {
             fill_from_entry(group, b.index);
             group.Num_Gen = hm_generator_count(group.IT_Number);
-        } else {
+        } else if (!Space_Group_Error) {
+            // A symbol outside the table can name operators that are no group ("F d -1 m").
+            const std::string failure =
+                Group_Closure_Failure(r.num_ops, b.rotations(), b.translations(), r.centric_code, Working_Centre,
+                                      Lattice_Letter_Of_Index(r.lattice_index));
+            if (!failure.empty()) {
+                Set_Space_Group_Error(" The Hermann-Mauguin symbol " + std::string(Trim_Right(b.passed)) +
+                                      " names no space group: " + failure);
+                return false;
+            }
             group.HM_Symbol = std::string(Trim_Right(b.passed));
             group.Num_Gen = 0;
         }

@@ -625,6 +625,15 @@ Table hall_generator_table(const Hall_Generators& g, int centric_code, const Vec
 // Hall symbol interpretation
 // ======================================================================================
 
+std::string Group_Closure_Failure(int num_ops, std::span<const Mat3<int>> rotations,
+                                  std::span<const Vec3<float>> translations, int centric_code,
+                                  const Vec3<float>& centre, char lattice_letter) {
+    const int n = std::clamp(num_ops, 0, static_cast<int>(std::min(rotations.size(), translations.size())));
+    Table table;
+    for (int k = 0; k < n; ++k) table.push_back({rotations[std::size_t(k)], To_Twelfths(translations[std::size_t(k)])});
+    return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(lattice_letter));
+}
+
 void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice_number, int& num_ops,
                             std::span<Mat3<int>> rotations, std::span<Vec3<float>> translations,
                             std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,

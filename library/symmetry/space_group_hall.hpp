@@ -31,6 +31,14 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
                             std::string& lattice_symbol, Vec3<float>& centre, int& num_gen,
                             std::string_view hall_symbol);
 
+// Empty when the reduced operators (num_ops of them, with their inverted copies about the
+// centre for centric codes 0 and 2) and the centring vectors of the lattice letter form a space
+// group modulo that lattice; otherwise the first failure found, in words. For interpreters that
+// build operators without closing them, such as the Hermann-Mauguin one on untabulated symbols.
+std::string Group_Closure_Failure(int num_ops, std::span<const Mat3<int>> rotations,
+                                  std::span<const Vec3<float>> translations, int centric_code,
+                                  const Vec3<float>& centre, char lattice_letter);
+
 // Closes generators (count of them in rotations/translations, overwritten in place) into the
 // reduced operators of their space group: pure translations give the lattice (P A B C I R F, or
 // Z for any other centring), inversions the centric code and centre, and the other generators

@@ -80,9 +80,6 @@ bool well_conditioned(const uc::Cell_Type& c) {
 void check_cell(const uc::Cell_Type& c) {
     const std::string what = describe(c);
     FUZZ_CHECK(volume_factor(c.Angles) > -1e-4, what + ": angles that no cell has are accepted");
-    // Open fault: a cell within a hundredth of a degree of flat keeps an invertible matrix but
-    // its single-precision volume factor rounds to 0, so Volume is 0 and RVolume infinite.
-    if (volume_factor(c.Angles) < 1e-6 && !fuzz_support::Check_Open_Faults()) return;
     FUZZ_CHECK(std::isfinite(c.Volume) && c.Volume > 0.0f, what + ": volume " + std::to_string(c.Volume));
     if (!well_conditioned(c)) return;
     const double v = formula_volume(c.Lengths, c.Angles);
@@ -292,16 +289,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Reduction of parameters the constructor refused must fail cleanly too.
         uc::Cell_Parameters six = {lengths[0], lengths[1], lengths[2], angles[0], angles[1], angles[2]};
         uc::Reduce_Cell_Niggli(six);
-        uc::Clear_Cell_Metrics_Error();
-        return 0;
-    }
-    // Open faults: parameters that are NaN or infinite, negative lengths, and lengths whose
-    // volume overflows are accepted without error (NaN passes the singular-matrix test).
-    bool unphysical = false;
-    for (int i = 0; i < 3; ++i)
-        unphysical = unphysical || !std::isfinite(lengths[i]) || !std::isfinite(angles[i]) || lengths[i] < 0.0f ||
-                     lengths[i] > 1e12f;
-    if (unphysical && !fuzz_support::Check_Open_Faults()) {
         uc::Clear_Cell_Metrics_Error();
         return 0;
     }

@@ -67,17 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t nl = input.find('\n');
     const std::string_view format = input.substr(0, nl);
     const std::string_view data = nl == std::string_view::npos ? std::string_view() : input.substr(nl + 1);
-    // Open fault: widths, digit counts and repeat counts up to 10^8 are accepted, and E or D
-    // editing with that many digits takes seconds and hundreds of megabytes per item.
-    // (Blanks inside a number do not end it.)
-    if (!fuzz_support::Check_Open_Faults()) {
-        int run = 0;
-        for (char c : format) {
-            if (c == ' ') continue;
-            run = (c >= '0' && c <= '9') ? run + 1 : 0;
-            if (run >= 6) return 0;
-        }
-    }
 
     // Formatted reads, one list per kind of item and one mixed list.
     std::array<int, 4> ints{};

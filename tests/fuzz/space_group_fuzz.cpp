@@ -103,11 +103,6 @@ void check_group(const sg::Symmetry_Group_Type& g, bool fixed_list) {
         const int d = determinant(op.Rotation);
         FUZZ_CHECK(d == 1 || d == -1, what + ": operator " + std::to_string(i + 1) + " '" +
                                           g.SYMOPSYMB[std::size_t(i)] + "' has determinant " + std::to_string(d));
-        // Open fault: "FIX" keeps translations as given, and one of more than a few cells
-        // ("y+9102") is stored as a text with asterisks ("y+***") that reads as no operator.
-        bool wide = false;
-        for (float c : op.Translation) wide = wide || !(std::fabs(c) <= 2.0f);
-        if (wide && fixed_list && !fuzz_support::Check_Open_Faults()) continue;
         LTMD::Mat3<int> r{};
         LTMD::Vec3<float> t{};
         sg::Read_Operator_Text(g.SYMOPSYMB[std::size_t(i)], 1, r, &t, true);
@@ -128,11 +123,8 @@ void check_group(const sg::Symmetry_Group_Type& g, bool fixed_list) {
     std::map<LTMD::Mat3<int>, std::vector<LTMD::Vec3<float>>> by_rotation;
     for (const auto& op : g.SYMOP) {
         auto& list = by_rotation[op.Rotation];
-        // Open fault: an integer translation among the generators ("x1,y,z" is x+1,y,z) becomes
-        // a centring vector of a "Z" lattice, which lists every operator twice.
         for (const auto& t : list)
-            FUZZ_CHECK(translation_distance(t, op.Translation) >= Translation_Tolerance ||
-                           (g.IT_Number == 0 && !fuzz_support::Check_Open_Faults()),
+            FUZZ_CHECK(translation_distance(t, op.Translation) >= Translation_Tolerance,
                        what + ": an operator is listed twice");
         list.push_back(op.Translation);
     }
@@ -143,12 +135,7 @@ void check_group(const sg::Symmetry_Group_Type& g, bool fixed_list) {
             if (translation_distance(t, ab.Translation) < Translation_Tolerance) return true;
         return false;
     };
-    // Open faults, left alone unless REFINORA_FUZZ_OPEN_FAULTS is set: generators whose products
-    // hold a translation that is not a centring vector of the lattice found ("x+1/4,y+1/4,-z"
-    // squared) give a group without that centring; symbols and generator lists outside the table
-    // of settings can give operator sets that are not closed ("F d -1 m"). Neither is an error.
-    auto missing = [&](const sg::Symmetry_Operator_Type& ab, bool pure_translation) {
-        if ((pure_translation || g.IT_Number == 0) && !fuzz_support::Check_Open_Faults()) return;
+    auto missing = [&](const sg::Symmetry_Operator_Type& ab, bool) {
         std::string text;
         sg::Operator_Text_From_Matrix(ab.Rotation, ab.Translation, text);
         Invariant_Failed(__FILE__, __LINE__, "closed under products", what + ": product '" + text + "' missing");

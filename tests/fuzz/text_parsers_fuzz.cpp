@@ -35,9 +35,10 @@ void check_increasing(const std::vector<int>& positions, int n, std::size_t leng
 // "f", one text per "a" (a count of integer digits that overflows 32 bits excepted).
 void read_with_findfmt_format(const std::string& line, const std::string& format) {
     std::vector<runtime::detail::In_Item> items;
-    std::vector<int> ints(64);
-    std::vector<float> reals(64);
-    std::vector<std::string> texts(64);
+    // One slot per descriptor at the most: the format never holds more descriptors than characters.
+    std::vector<int> ints(format.size());
+    std::vector<float> reals(format.size());
+    std::vector<std::string> texts(format.size());
     std::size_t ni = 0, nr = 0, nt = 0;
     for (std::size_t k = 0; k + 1 < format.size(); ++k) {
         if (format[k] != '(' && format[k] != ',') continue;
@@ -57,12 +58,9 @@ void read_with_findfmt_format(const std::string& line, const std::string& format
     }
     if (r.iostat == runtime::Io_Result::Bad_Value && longest >= 10) return;
     if (r.iostat == runtime::Io_Result::Bad_Value && line.find_first_of("eEdD") != std::string::npos) return;
-    // Open fault: a sign that no digit or point follows ("-+03", a lone "+") passes as a number.
-    if (!fuzz_support::Check_Open_Faults())
-        for (std::size_t k = 0; k < line.size(); ++k)
-            if ((line[k] == '+' || line[k] == '-') &&
-                (k + 1 == line.size() || !(std::isdigit(static_cast<unsigned char>(line[k + 1])) || line[k + 1] == '.')))
-                return;
+    // FindFMT takes every leading sign of a number ("-+03"), which the run-time's reads refuse.
+    for (std::size_t k = 0; k + 1 < line.size(); ++k)
+        if ((line[k] == '+' || line[k] == '-') && (line[k + 1] == '+' || line[k + 1] == '-')) return;
     fuzz_support::Invariant_Failed(__FILE__, __LINE__, "FindFMT format reads its line",
                                    "format '" + format + "' on '" + line + "': iostat " + std::to_string(r.iostat) +
                                        " " + r.message);

@@ -71,6 +71,8 @@ TEST_F(FindFmt, ErrorCodes) {
         {"I", "1E5", 5},        {"3I", "abcd 5", 10}, {"Z", "1", 6},      {"F", "1.5x", 7},
         {"F", "1e-e", 11},      {"F", "1ee", 4},      {"F", "1e--", 4},   {"I", "- 5", 12},
         {"II", "1 2x", 7},      {"IF", "12 3.4 5", 0},
+        // A sign that ends the line is followed by the blanks of the fixed-length line.
+        {"EI", "LabLa +", 12},  {"F", "-", 12},       {"F", "1.5E-", 12}, {"I", " 5 -", 0},
     };
     for (const auto& c : cases) {
         format_of(c.descriptor, c.line);

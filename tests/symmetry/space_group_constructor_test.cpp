@@ -208,6 +208,10 @@ TEST_F(Constructor, Failures) {
         {"P 5", "HAL", std::nullopt, " The rotation order 5 is not allowed in the Hall symbol: P 5"},
         {"P 5", "HMS", std::nullopt, " The fivefold axis is not allowed"},
         {"P 21/e", "HMS", std::nullopt, " The symbol: E is not allowed"},
+        // A symbol outside the table whose operators are no group.
+        {"F d -1 m", "HMS", std::nullopt,
+         " The Hermann-Mauguin symbol F d -1 m names no space group: the product -x,-y+1/4,z+1/4 is not among the "
+         "operators modulo the lattice"},
         {"231", "ITC", std::nullopt, " Problems in SpaceGroup: 231 => the HM symbol or the number is incorrect"},
         {"P 21/c", "XYZ", std::nullopt, " Problems in SpaceGroup"},
         {"P", "FIX", std::nullopt, " Generators should be provided if FIX option is Used"},
