@@ -1,0 +1,342 @@
+// Vector kernels of the structure-factor sums, compiled once per x86-64 instruction set
+// (baseline, SSSE3, SSE4, AVX2, AVX-512) and chosen at run time.
+//
+// Phases are kept in turns: p = h'.x + h.t, reduced to r = p - round(p) in [-1/2, 1/2], so
+// that cos(2 pi r) = sin(2 pi (1/4 - |r|)) and sin(2 pi r) = +-sin(2 pi t) with t = |r| or
+// 1/2 - |r| in [0, 1/4]; one odd polynomial on [-1/4, 1/4] serves both. Its coefficients are
+// a relative-error least-squares fit at Chebyshev nodes (fit error 5e-9; in single precision
+// the result is within 2e-7 of sin(2 pi t)).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "library/crystal/fcalc_vector.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+
+#include "hwy/contrib/math/math-inl.h"
+#include "hwy/highway.h"
+#include "library/crystal/fcalc_vector.hpp"
+
+HWY_BEFORE_NAMESPACE();
+namespace LTMD_Fcalc {
+namespace detail {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+
+// sin(2 pi t) for t in [-1/4, 1/4].
+HWY_INLINE V Sin_Turns(D d, V t) {
+    const V t2 = hn::Mul(t, t);
+    V p = hn::Set(d, 3.971136093e+01f);
+    p = hn::MulAdd(p, t2, hn::Set(d, -7.657505798e+01f));
+    p = hn::MulAdd(p, t2, hn::Set(d, 8.160223389e+01f));
+    p = hn::MulAdd(p, t2, hn::Set(d, -4.134167862e+01f));
+    p = hn::MulAdd(p, t2, hn::Set(d, 6.283185482e+00f));
+    return hn::Mul(p, t);
+}
+
+// cos(2 pi p) of a phase in turns.
+HWY_INLINE V Cos_Turns(D d, V p) {
+    const V a = hn::Abs(hn::Sub(p, hn::Round(p)));
+    return Sin_Turns(d, hn::Sub(hn::Set(d, 0.25f), a));
+}
+
+// cos(2 pi p) and sin(2 pi p) of a phase in turns.
+HWY_INLINE void Sin_Cos_Turns(D d, V p, V& s, V& c) {
+    const V r = hn::Sub(p, hn::Round(p));
+    const V a = hn::Abs(r);
+    const V quarter = hn::Set(d, 0.25f);
+    c = Sin_Turns(d, hn::Sub(quarter, a));
+    const V t = hn::IfThenElse(hn::Gt(a, quarter), hn::Sub(hn::Set(d, 0.5f), a), a);
+    s = hn::CopySign(Sin_Turns(d, t), r);
+}
+
+// Coordinates and displacement parameters of one block of atoms.
+struct Block {
+    V x, y, z;
+    V beta[6];
+    hn::Mask<D> aniso;
+};
+
+HWY_INLINE Block Load_Block(D d, const Atom_View& at, int j, bool aniso) {
+    Block b;
+    b.x = hn::LoadU(d, at.x + j);
+    b.y = hn::LoadU(d, at.y + j);
+    b.z = hn::LoadU(d, at.z + j);
+    if (aniso) {
+        for (int m = 0; m < 6; ++m) b.beta[m] = hn::LoadU(d, at.beta[static_cast<std::size_t>(m)] + j);
+        b.aniso = hn::Gt(hn::LoadU(d, at.aniso + j), hn::Zero(d));
+    } else {
+        for (int m = 0; m < 6; ++m) b.beta[m] = hn::Zero(d);
+        b.aniso = hn::FirstN(d, 0);
+    }
+    return b;
+}
+
+// T cos and T sin of operator q for the block (T = 1 unless Aniso).
+template <bool Centric, bool Aniso>
+HWY_INLINE void Operator_Term(D d, const Block& b, const float* term, V& c, V& s) {
+    const V p = hn::MulAdd(hn::Set(d, term[0]), b.x,
+                           hn::MulAdd(hn::Set(d, term[1]), b.y, hn::MulAdd(hn::Set(d, term[2]), b.z, hn::Set(d, term[3]))));
+    if constexpr (Centric) {
+        c = Cos_Turns(d, p);
+        s = hn::Zero(d);
+    } else {
+        Sin_Cos_Turns(d, p, s, c);
+    }
+    if constexpr (Aniso) {
+        V arg = hn::Mul(b.beta[0], hn::Set(d, term[4]));
+        for (int m = 1; m < 6; ++m) arg = hn::MulAdd(b.beta[m], hn::Set(d, term[4 + m]), arg);
+        const V t = hn::IfThenElse(b.aniso, hn::Exp(d, hn::Neg(arg)), hn::Set(d, 1.0f));
+        c = hn::Mul(c, t);
+        if constexpr (!Centric) s = hn::Mul(s, t);
+    }
+}
+
+template <bool Centric, bool Aniso>
+HWY_INLINE void Block_Sums(D d, const Block& b, const float* terms, int n_op, V& sc, V& ss) {
+    sc = hn::Zero(d);
+    ss = hn::Zero(d);
+    for (int q = 0; q < n_op; ++q) {
+        V c, s;
+        Operator_Term<Centric, Aniso>(d, b, terms + q * Operator_Stride, c, s);
+        sc = hn::Add(sc, c);
+        if constexpr (!Centric) ss = hn::Add(ss, s);
+    }
+}
+
+Row_Sums Operator_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_op, bool centric, float* aj,
+                                float* bj, const float* th, const float* amp, const float* fpp) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    V sum_a = hn::Zero(d), sum_b = hn::Zero(d);
+    HWY_ALIGN float tail_aj[Atom_Padding] = {}, tail_bj[Atom_Padding] = {};
+    HWY_ALIGN float tail_th[Atom_Padding] = {}, tail_amp[Atom_Padding] = {}, tail_fpp[Atom_Padding] = {};
+    for (int j = 0; j < at.n; j += lanes) {
+        const bool aniso = at.any_aniso && at.block_aniso[static_cast<std::size_t>(j / Atom_Padding)];
+        const Block b = Load_Block(d, at, j, aniso);
+        V sc, ss;
+        if (centric) {
+            if (aniso) Block_Sums<true, true>(d, b, terms, n_op, sc, ss);
+            else Block_Sums<true, false>(d, b, terms, n_op, sc, ss);
+        } else {
+            if (aniso) Block_Sums<false, true>(d, b, terms, n_op, sc, ss);
+            else Block_Sums<false, false>(d, b, terms, n_op, sc, ss);
+        }
+        const int rest = at.n - j;
+        const bool full = rest >= lanes;
+        if (full) {
+            hn::StoreU(sc, d, aj + j);
+            if (!centric) hn::StoreU(ss, d, bj + j);
+        } else {
+            hn::Store(sc, d, tail_aj);
+            hn::Store(ss, d, tail_bj);
+            for (int k = 0; k < rest; ++k) {
+                aj[j + k] = tail_aj[k];
+                if (!centric) bj[j + k] = tail_bj[k];
+            }
+        }
+        if (th == nullptr) continue;
+        V w_real, w_imag;
+        if (full) {
+            const V t = hn::LoadU(d, th + j);
+            w_real = hn::Mul(t, hn::LoadU(d, amp + j));
+            w_imag = fpp ? hn::Mul(t, hn::LoadU(d, fpp + j)) : hn::Zero(d);
+        } else {
+            for (int k = 0; k < rest; ++k) {
+                tail_th[k] = th[j + k];
+                tail_amp[k] = amp[j + k];
+                tail_fpp[k] = fpp ? fpp[j + k] : 0.0f;
+            }
+            const V t = hn::Load(d, tail_th);
+            w_real = hn::Mul(t, hn::Load(d, tail_amp));
+            w_imag = hn::Mul(t, hn::Load(d, tail_fpp));
+        }
+        // A += w_real sc - w_imag ss, B += w_real ss + w_imag sc
+        sum_a = hn::NegMulAdd(w_imag, ss, hn::MulAdd(w_real, sc, sum_a));
+        sum_b = hn::MulAdd(w_imag, sc, hn::MulAdd(w_real, ss, sum_b));
+    }
+    return {hn::GetLane(hn::SumOfLanes(d, sum_a)), hn::GetLane(hn::SumOfLanes(d, sum_b))};
+}
+
+template <bool Centric, bool Aniso, bool Tensor>
+HWY_INLINE void Derivative_Block(D d, const Block& b, const float* terms, int n_op, Derivative_Sums& out, int j) {
+    V sc = hn::Zero(d), ss = hn::Zero(d);
+    V da[9], db[9];
+    for (int m = 0; m < 9; ++m) da[m] = db[m] = hn::Zero(d);
+    for (int q = 0; q < n_op; ++q) {
+        const float* term = terms + q * Operator_Stride;
+        V c, s;
+        // The position derivatives need the sine also for a centre at the origin.
+        Operator_Term<false, Aniso>(d, b, term, c, s);
+        sc = hn::Add(sc, c);
+        if constexpr (!Centric) ss = hn::Add(ss, s);
+        for (int m = 0; m < 3; ++m) {
+            const V h = hn::Set(d, term[m]);
+            da[m] = hn::MulAdd(s, h, da[m]);
+            if constexpr (!Centric) db[m] = hn::MulAdd(c, h, db[m]);
+        }
+        if constexpr (Tensor) {
+            for (int m = 0; m < 6; ++m) {
+                const V p = hn::Set(d, term[4 + m]);
+                da[3 + m] = hn::MulAdd(c, p, da[3 + m]);
+                if constexpr (!Centric) db[3 + m] = hn::MulAdd(s, p, db[3 + m]);
+            }
+        }
+    }
+    hn::StoreU(sc, d, out.sc.data() + j);
+    hn::StoreU(ss, d, out.ss.data() + j);
+    const int stored = Tensor ? 9 : 3;
+    for (int m = 0; m < stored; ++m) {
+        hn::StoreU(da[m], d, out.da[static_cast<std::size_t>(m)].data() + j);
+        hn::StoreU(db[m], d, out.db[static_cast<std::size_t>(m)].data() + j);
+    }
+}
+
+template <bool Centric, bool Tensor>
+HWY_INLINE void Derivative_Rows(D d, const Atom_View& at, const float* terms, int n_op, Derivative_Sums& out) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    for (int j = 0; j < at.n; j += lanes) {
+        const bool aniso = at.any_aniso && at.block_aniso[static_cast<std::size_t>(j / Atom_Padding)];
+        const Block b = Load_Block(d, at, j, aniso);
+        if (aniso) Derivative_Block<Centric, true, Tensor>(d, b, terms, n_op, out, j);
+        else Derivative_Block<Centric, false, Tensor>(d, b, terms, n_op, out, j);
+    }
+}
+
+void Derivative_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_op, bool centric, bool tensor,
+                              Derivative_Sums& out) {
+    const D d;
+    if (centric) {
+        if (tensor) Derivative_Rows<true, true>(d, at, terms, n_op, out);
+        else Derivative_Rows<true, false>(d, at, terms, n_op, out);
+    } else {
+        if (tensor) Derivative_Rows<false, true>(d, at, terms, n_op, out);
+        else Derivative_Rows<false, false>(d, at, terms, n_op, out);
+    }
+}
+
+void Temperature_Row_Impl(const float* occ, const float* biso, int n, float s2, float* out) {
+    const D d;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const V minus_s2 = hn::Set(d, -s2);
+    HWY_ALIGN float tail[Atom_Padding];
+    for (int j = 0; j < n; j += lanes) {
+        const V e = hn::Exp(d, hn::Mul(hn::LoadU(d, biso + j), minus_s2));
+        const V w = hn::Mul(hn::LoadU(d, occ + j), e);
+        if (n - j >= lanes) {
+            hn::StoreU(w, d, out + j);
+        } else {
+            hn::Store(w, d, tail);
+            for (int k = 0; k < n - j; ++k) out[j + k] = tail[k];
+        }
+    }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace detail
+}  // namespace LTMD_Fcalc
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "library/crystal/fcalc.hpp"
+
+namespace LTMD_Fcalc {
+namespace detail {
+
+HWY_EXPORT(Operator_Sums_Row_Impl);
+HWY_EXPORT(Derivative_Sums_Row_Impl);
+HWY_EXPORT(Temperature_Row_Impl);
+
+bool Vector_Targets_Active() { return Fcalc_Vector_Targets; }
+
+Row_Sums Operator_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin, float* aj,
+                           float* bj, const float* th, const float* amp, const float* fpp) {
+    if (!Fcalc_Vector_Targets)
+        return HWY_STATIC_DISPATCH(Operator_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, aj, bj, th, amp, fpp);
+    return HWY_DYNAMIC_DISPATCH(Operator_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, aj, bj, th, amp, fpp);
+}
+
+void Derivative_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin, bool tensor,
+                         Derivative_Sums& out) {
+    if (!Fcalc_Vector_Targets)
+        return HWY_STATIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, tensor, out);
+    HWY_DYNAMIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, tensor, out);
+}
+
+void Temperature_Row(const float* occ, const float* biso, int n, float s2, float* out) {
+    if (!Fcalc_Vector_Targets) return HWY_STATIC_DISPATCH(Temperature_Row_Impl)(occ, biso, n, s2, out);
+    HWY_DYNAMIC_DISPATCH(Temperature_Row_Impl)(occ, biso, n, s2, out);
+}
+
+void Set_Operator_Terms(float h1, float h2, float h3, float ht, float* out) {
+    out[0] = h1;
+    out[1] = h2;
+    out[2] = h3;
+    out[3] = ht;
+    out[4] = h1 * h1;
+    out[5] = h2 * h2;
+    out[6] = h3 * h3;
+    out[7] = h1 * h2;
+    out[8] = h1 * h3;
+    out[9] = h2 * h3;
+}
+
+Atom_View View_Of(const Atom_Arrays& atoms, int begin, int n) {
+    Atom_View v;
+    const auto b = static_cast<std::size_t>(begin);
+    v.n = n;
+    v.x = atoms.x.data() + b;
+    v.y = atoms.y.data() + b;
+    v.z = atoms.z.data() + b;
+    for (std::size_t m = 0; m < 6; ++m) v.beta[m] = atoms.beta[m].data() + b;
+    v.aniso = atoms.aniso.data() + b;
+    v.block_aniso = atoms.block_aniso.data() + b / Atom_Padding;
+    v.any_aniso = atoms.any_aniso;
+    return v;
+}
+
+void Load_Atom_Arrays(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n, std::span<const int> index,
+                      Atom_Arrays& out) {
+    const int count = index.empty() ? n : static_cast<int>(index.size());
+    const int padded = padded_count(count);
+    out.n = count;
+    out.padded = padded;
+    auto fit = [padded](std::vector<float>& v) {
+        if (static_cast<int>(v.size()) < padded) v.resize(static_cast<std::size_t>(padded));
+    };
+    fit(out.x);
+    fit(out.y);
+    fit(out.z);
+    fit(out.aniso);
+    for (auto& b : out.beta) fit(b);
+    const std::size_t blocks = static_cast<std::size_t>(padded / Atom_Padding);
+    if (out.block_aniso.size() < blocks) out.block_aniso.resize(blocks);
+    std::fill(out.block_aniso.begin(), out.block_aniso.begin() + static_cast<std::ptrdiff_t>(blocks), 0);
+    out.any_aniso = false;
+    for (int k = 0; k < padded; ++k) {
+        const auto uk = static_cast<std::size_t>(k);
+        if (k >= count) {
+            out.x[uk] = out.y[uk] = out.z[uk] = out.aniso[uk] = 0.0f;
+            for (auto& b : out.beta) b[uk] = 0.0f;
+            continue;
+        }
+        const auto& a = atoms.Atom[static_cast<std::size_t>(index.empty() ? k : index[uk])];
+        out.x[uk] = a.X[0];
+        out.y[uk] = a.X[1];
+        out.z[uk] = a.X[2];
+        const bool aniso = a.Thermal_Type == "aniso";
+        out.aniso[uk] = aniso ? 1.0f : 0.0f;
+        for (int m = 0; m < 6; ++m) {
+            const float factor = m < 3 ? 1.0f : 2.0f;
+            out.beta[static_cast<std::size_t>(m)][uk] = aniso ? factor * a.U[static_cast<std::size_t>(m)] : 0.0f;
+        }
+        if (aniso) {
+            out.any_aniso = true;
+            out.block_aniso[uk / Atom_Padding] = 1;
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace LTMD_Fcalc
+#endif  // HWY_ONCE
