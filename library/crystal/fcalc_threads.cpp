@@ -51,8 +51,10 @@ public:
 private:
     void grow(int helpers) {
         while (static_cast<int>(threads_.size()) < helpers) {
+            // The generation the new worker has seen: only the calling thread changes it.
             const int index = static_cast<int>(threads_.size());
-            threads_.emplace_back([this, index] { serve(index); });
+            const unsigned long long seen = generation_;
+            threads_.emplace_back([this, index, seen] { serve(index, seen); });
         }
     }
 
@@ -64,12 +66,7 @@ private:
         }
     }
 
-    void serve(int index) {
-        unsigned long long seen = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            seen = generation_;
-        }
+    void serve(int index, unsigned long long seen) {
         for (;;) {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
