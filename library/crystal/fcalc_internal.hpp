@@ -69,7 +69,7 @@ inline float phase_angle(const Vec3<int>& hr, float htr, const Vec3<float>& x) {
     return static_cast<float>(Two_Pi * static_cast<double>(phase));
 }
 
-inline bool is_aniso(const Site_Atom_Type& atom) { return atom.Thermal_Type == "aniso"; }
+inline bool is_aniso(const Site_Atom_Type& atom) { return Is_Aniso_Text(atom.Thermal_Type); }
 
 // exp(-(b11 h1^2 + b22 h2^2 + b33 h3^2 + 2 b12 h1 h2 + 2 b13 h1 h3 + 2 b23 h2 h3)) of the rotated
 // indices, the six U values read as beta coefficients.

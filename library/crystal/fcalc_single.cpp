@@ -1,5 +1,6 @@
 // Structure factor of one reflection with the derivatives of its squared modulus, for single
 // crystals and powders; the four-Gaussian X-ray form factor.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,125 +17,138 @@ using namespace detail;
 
 // Scratch of the single-reflection routines, kept between calls so that a call allocates
 // nothing once the sizes have been seen (this is why the routines are not reentrant): the
-// atoms in arrays, the operator terms of the reflection, per atom the amplitude AF, the factor
-// of f'' (multiplicity factor included where the caller applies it), the weight
-// w = Occ exp(-Biso s^2) and w / Occ, the operator and derivative sums, and per species the
-// form factor.
+// atoms in arrays with their occupancies, Biso and refinement codes, the operator terms of the
+// reflection, per atom the amplitude AF, the factor of f'' (multiplicity factor included where
+// the caller applies it) and the weight w = Occ exp(-Biso s^2), the operator and derivative
+// sums, the derivative values, and per species the form factor.
+constexpr int Parameters = 11;  // x, y, z, Biso, Occ, beta11..beta23
 struct Single_Scratch {
     Atom_Arrays atoms;
+    std::vector<float> occ, biso;
+    std::vector<int> code;  // Parameters per atom: the refinement code, negated for a negative
+                            // multiplier; 0 for none or a code below 1
     std::vector<float> terms;
-    std::vector<float> af, fpp, w, w_per_occ;
+    std::vector<float> af, fpp, w;
     Derivative_Sums sums;
+    std::array<std::vector<float>, Parameters> value;
     std::vector<float> f_species;
 };
 Single_Scratch Scratch;
 
-void grow(std::vector<float>& v, int n) {
+template <class T>
+void grow(std::vector<T>& v, int n) {
     if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
 }
 
-void size_scratch(int n_at, int n_op, bool with_derivatives, bool tensor) {
+void size_scratch(int n_at, int n_op, bool with_derivatives) {
     const int padded = padded_count(n_at);
     grow(Scratch.terms, std::max(n_op, 1) * Operator_Stride);
-    for (auto* v : {&Scratch.af, &Scratch.fpp, &Scratch.w, &Scratch.w_per_occ, &Scratch.sums.sc, &Scratch.sums.ss})
+    for (auto* v : {&Scratch.occ, &Scratch.biso, &Scratch.af, &Scratch.fpp, &Scratch.w, &Scratch.sums.sc,
+                    &Scratch.sums.ss})
         grow(*v, padded);
     if (!with_derivatives) return;
-    const int stored = tensor ? 9 : 3;
-    for (int m = 0; m < stored; ++m) {
+    for (int m = 0; m < 9; ++m) {
         grow(Scratch.sums.da[static_cast<std::size_t>(m)], padded);
         grow(Scratch.sums.db[static_cast<std::size_t>(m)], padded);
     }
+    grow(Scratch.code, Parameters * padded);
+    for (auto& v : Scratch.value) grow(v, padded);
 }
 
-float weight_per_occupancy(const LTMD_Atom_Lists::Site_Atom_Type& atom, float w, float s2) {
-    // w / Occ without dividing by a zero occupancy: the isotropic factor itself.
-    return atom.Occ != 0.0f ? w / atom.Occ : std::exp(-atom.Biso * s2);
-}
+// One pass over the atom records: coordinates and displacement parameters into the arrays,
+// occupancies and Biso, and with derivatives the refinement codes and the signs of their
+// multipliers. Returns the first atom with a parameter that is not a finite number (or -1) and
+// whether some displacement tensor component is refined.
+struct Gathered {
+    int unfinite = -1;
+    bool tensor = false;
+};
 
-// True when some atom has a refined displacement tensor component.
-bool tensor_refined(const Site_Atom_List_Type& atoms, int n_at) {
-    for (int j = 0; j < n_at; ++j)
-        for (int c : atoms.Atom[static_cast<std::size_t>(j)].U_Code)
-            if (c != 0) return true;
-    return false;
+Gathered gather_atoms(const Site_Atom_List_Type& atoms, int n_at, int n_op, bool with_derivatives) {
+    size_scratch(n_at, n_op, with_derivatives);
+    Size_Atom_Arrays(n_at, Scratch.atoms);
+    Gathered g;
+    float* occ = Scratch.occ.data();
+    float* biso = Scratch.biso.data();
+    int* code = Scratch.code.data();
+    auto signed_code = [](int c, float mul) { return c < 1 ? 0 : (mul < 0.0f ? -c : c); };
+    const int padded = padded_count(n_at);
+    for (int j = n_at; j < padded; ++j) occ[j] = biso[j] = 0.0f;
+    bool tensor = false;
+    for (int j = 0; j < n_at; ++j) {
+        const auto& a = atoms.Atom[static_cast<std::size_t>(j)];
+        Set_Atom(a, j, Scratch.atoms);
+        occ[j] = a.Occ;
+        biso[j] = a.Biso;
+        // x - x is 0 for a finite number and NaN otherwise.
+        float probe = (a.X[0] - a.X[0]) + (a.X[1] - a.X[1]) + (a.X[2] - a.X[2]) + (a.Occ - a.Occ) + (a.Biso - a.Biso);
+        if (Scratch.atoms.aniso[static_cast<std::size_t>(j)] != 0.0f)
+            for (float b : a.U) probe += b - b;
+        if (probe != 0.0f && g.unfinite < 0) g.unfinite = j;
+        if (!with_derivatives) continue;
+        int* c = code + static_cast<std::ptrdiff_t>(Parameters) * j;
+        c[0] = signed_code(a.X_Code[0], a.X_Mul[0]);
+        c[1] = signed_code(a.X_Code[1], a.X_Mul[1]);
+        c[2] = signed_code(a.X_Code[2], a.X_Mul[2]);
+        c[3] = signed_code(a.Biso_Code, a.Biso_Mul);
+        c[4] = signed_code(a.Occ_Code, a.Occ_Mul);
+        for (std::size_t m = 0; m < 6; ++m) {
+            c[5 + m] = signed_code(a.U_Code[m], a.U_Mul[m]);
+            tensor = tensor || a.U_Code[m] != 0;
+        }
+    }
+    g.tensor = tensor;
+    return g;
 }
 
 // F = A + iB = sum_j (AF_j + i fpp_j) w_j sum_q T exp(i phi), with A1, B1 the sums of the real
 // amplitudes and A2, B2 those of f''; the squared modulus of a single crystal, or for a powder
 // the mean of |F(h)|^2 and |F(-h)|^2 (A1^2 + B1^2 + A2^2 + B2^2), and its derivatives with
-// respect to the refined parameters of every atom. Reads the operator terms and the per-atom
-// amplitudes and weights from the scratch.
-void structure_factor(bool powder, bool centric_at_origin, const Site_Atom_List_Type& atoms, int n_at, int n_op,
-                      float s2, float& sf2, std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
+// respect to the refined parameters of every atom, added to derivatives[code - 1]. Reads the
+// gathered atoms, the operator terms and the per-atom amplitudes and weights of the scratch.
+void structure_factor(bool powder, bool centric_at_origin, bool tensor, int n_at, int n_op, float s2, float& sf2,
+                      std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
     const bool with_derivatives = derivatives != nullptr;
-    // The anisotropic accumulators only when some tensor component is refined.
-    const bool tensor = with_derivatives && tensor_refined(atoms, n_at);
-    size_scratch(n_at, n_op, with_derivatives, tensor);
-    Load_Atom_Arrays(atoms, n_at, {}, Scratch.atoms);
     const Atom_View view = View_Of(Scratch.atoms);
-    Derivative_Sums& sums = Scratch.sums;
-    if (with_derivatives) {
-        Derivative_Sums_Row(view, Scratch.terms.data(), n_op, centric_at_origin, tensor, sums);
-    } else {
-        if (centric_at_origin) std::fill(sums.ss.begin(), sums.ss.begin() + n_at, 0.0f);
-        Operator_Sums_Row(view, Scratch.terms.data(), n_op, centric_at_origin, sums.sc.data(), sums.ss.data(), nullptr,
-                          nullptr, nullptr);
-    }
-
-    float a1 = 0.0f, b1 = 0.0f, a2 = 0.0f, b2 = 0.0f;
-    for (int j = 0; j < n_at; ++j) {
-        const auto uj = static_cast<std::size_t>(j);
-        const float f = Scratch.af[uj] * Scratch.w[uj];
-        const float fpp = Scratch.fpp[uj] * Scratch.w[uj];
-        a1 += f * sums.sc[uj];
-        b1 += f * sums.ss[uj];
-        a2 += fpp * sums.sc[uj];
-        b2 += fpp * sums.ss[uj];
-    }
-    const float a = a1 - b2;
-    const float b = a2 + b1;
-    sf2 = powder ? a1 * a1 + b1 * b1 + a2 * a2 + b2 * b2 : a * a + b * b;
+    const Atom_Amplitudes amplitudes{Scratch.af.data(), Scratch.fpp.data(), Scratch.w.data()};
+    // The anisotropic accumulators only when some tensor component is refined.
+    const Amplitude_Sums parts = Derivative_Sums_Row(view, Scratch.terms.data(), n_op, centric_at_origin,
+                                                     with_derivatives, tensor, amplitudes, Scratch.sums);
+    const float a = parts.a1 - parts.b2;
+    const float b = parts.a2 + parts.b1;
+    sf2 = powder ? parts.a1 * parts.a1 + parts.b1 * parts.b1 + parts.a2 * parts.a2 + parts.b2 * parts.b2
+                 : a * a + b * b;
     if (fc) *fc = LTMD::Complex_sp(a, b);
-    if (!with_derivatives) return;
+    if (!with_derivatives || n_at == 0) return;
 
-    const float two_pi = static_cast<float>(Two_Pi);
+    Derivative_Inputs in;
+    in.sums = &Scratch.sums;
+    in.amplitudes = amplitudes;
+    in.occ = Scratch.occ.data();
+    in.biso = Scratch.biso.data();
+    in.s2 = s2;
+    in.powder = powder;
+    in.tensor = tensor;
+    in.parts = parts;
+    std::array<float*, Parameters> value{};
+    for (int p = 0; p < Parameters; ++p) value[static_cast<std::size_t>(p)] = Scratch.value[static_cast<std::size_t>(p)].data();
+    Derivative_Values_Row(n_at, in, value);
+
+    // Only the sign of a multiplier counts; codes outside the array are skipped.
     const int size = static_cast<int>(derivatives->size());
     float* out = derivatives->data();
-    auto add = [&](int code, float mul, float value) {
-        if (code < 1 || code > size) return;  // outside the array
-        out[code - 1] += (mul < 0.0f ? -1.0f : 1.0f) * value;
-    };
+    const int parameters = tensor ? Parameters : 5;
     for (int j = 0; j < n_at; ++j) {
-        const auto uj = static_cast<std::size_t>(j);
-        const auto& atom = atoms.Atom[uj];
-        const float sc = sums.sc[uj], ss = sums.ss[uj];
-        const float f = Scratch.af[uj] * Scratch.w[uj];
-        const float fpp = Scratch.fpp[uj] * Scratch.w[uj];
-        // The bracket of the Biso and Occ derivatives, for F and F'' given.
-        auto bracket = [&](float ff, float ffpp) {
-            return powder ? ff * (a1 * sc + b1 * ss) + ffpp * (a2 * sc + b2 * ss)
-                          : a * (ff * sc - ffpp * ss) + b * (ffpp * sc + ff * ss);
-        };
-        for (std::size_t m = 0; m < 3; ++m) {
-            if (atom.X_Code[m] == 0) continue;
-            const float da = sums.da[m][uj], db = sums.db[m][uj];
-            const float v = powder ? 2.0f * two_pi * (f * (-a1 * da + b1 * db) + fpp * (-a2 * da + b2 * db))
-                                   : 2.0f * two_pi * (-a * (f * da + fpp * db) - b * (fpp * da - f * db));
-            add(atom.X_Code[m], atom.X_Mul[m], v);
-        }
-        if (atom.Biso_Code != 0) add(atom.Biso_Code, atom.Biso_Mul, -2.0f * s2 * bracket(f, fpp));
-        if (atom.Occ_Code != 0) {
-            const float wpo = Scratch.w_per_occ[uj];
-            add(atom.Occ_Code, atom.Occ_Mul, 2.0f * bracket(Scratch.af[uj] * wpo, Scratch.fpp[uj] * wpo));
-        }
-        if (!tensor) continue;
-        for (std::size_t m = 0; m < 6; ++m) {
-            if (atom.U_Code[m] == 0) continue;
-            const float wm = m < 3 ? 1.0f : 2.0f;
-            const float da = sums.da[3 + m][uj], db = sums.db[3 + m][uj];
-            const float v = powder ? -2.0f * wm * (f * (a1 * da + b1 * db) + fpp * (a2 * da + b2 * db))
-                                   : -2.0f * wm * (a * (f * da - fpp * db) + b * (fpp * da + f * db));
-            add(atom.U_Code[m], atom.U_Mul[m], v);
+        const int* c = Scratch.code.data() + static_cast<std::ptrdiff_t>(Parameters) * j;
+        for (int p = 0; p < parameters; ++p) {
+            const int k = c[p];
+            if (k == 0) continue;
+            const float v = value[static_cast<std::size_t>(p)][j];
+            if (k > 0) {
+                if (k <= size) out[k - 1] += v;
+            } else if (-k <= size) {
+                out[-k - 1] -= v;
+            }
         }
     }
 }
@@ -184,9 +198,10 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
     }
     if (n_op > Max_Summed_Operators)
         return refuse(sf2, fc, "The group has more operators than the structure-factor sums take");
-    if (const int bad = first_unfinite_atom(atoms, n_at); bad >= 0) {
+    const Gathered gathered = gather_atoms(atoms, n_at, n_op, derivatives != nullptr);
+    if (gathered.unfinite >= 0) {
         refuse(sf2, fc, "");
-        return refuse_unfinite_atom(atoms, bad, "CALC_HKL_STRFACTOR");
+        return refuse_unfinite_atom(atoms, gathered.unfinite, "CALC_HKL_STRFACTOR");
     }
 
     // The lattice centrings add exp(2 pi i h.L) over the centring vectors L: the number of
@@ -199,7 +214,6 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
         if (std::fabs(p - std::round(p)) > 1.0e-3f) fac = 0.0f;
     }
 
-    size_scratch(n_at, n_op, derivatives != nullptr, false);
     if (code != 'N') {
         grow(Scratch.f_species, Species_Count);
         for (int p = 0; p < Species_Count; ++p) {
@@ -211,19 +225,20 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
             Scratch.f_species[up] = f;
         }
     }
-    for (int j = 0; j < n_at; ++j) {
+    const int padded = padded_count(n_at);
+    for (int j = 0; j < padded; ++j) {
         const auto uj = static_cast<std::size_t>(j);
-        const auto& atom = atoms.Atom[uj];
-        if (code == 'N') {
+        if (j >= n_at) {
+            Scratch.af[uj] = Scratch.fpp[uj] = 0.0f;
+        } else if (code == 'N') {
             Scratch.af[uj] = Single_AFP[j] * fac;
         } else {
             const float f = Scratch.f_species[static_cast<std::size_t>(Atom_Species[uj] - 1)];
             Scratch.af[uj] = code == 'X' ? (f + Single_AFP[j]) * fac : f * fac;
         }
-        Scratch.fpp[uj] = Single_AFPP[j] * fac;
-        Scratch.w[uj] = atom.Occ * std::exp(-atom.Biso * s2);
-        Scratch.w_per_occ[uj] = weight_per_occupancy(atom, Scratch.w[uj], s2);
+        if (j < n_at) Scratch.fpp[uj] = Single_AFPP[j] * fac;
     }
+    Temperature_Row(Scratch.occ.data(), Scratch.biso.data(), padded, s2, Scratch.w.data());
 
     // h R and h.t of the summed operators, once per call: the reduced operators and, for a
     // centre away from the origin, their products with the inversion (-R, 2c - t).
@@ -241,7 +256,8 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
         Set_Operator_Terms(sign * static_cast<float>(hr[0]), sign * static_cast<float>(hr[1]),
                            sign * static_cast<float>(hr[2]), htr, Scratch.terms.data() + q * Operator_Stride);
     }
-    structure_factor(Single_Mode_Letter == "P", group.Centric_Code == 2, atoms, n_at, n_op, s2, sf2, derivatives, fc);
+    structure_factor(Single_Mode_Letter == "P", group.Centric_Code == 2, gathered.tensor, n_at, n_op, s2, sf2,
+                     derivatives, fc);
 }
 
 void Fcalc_Listed_Reflection(std::string_view mode, std::string_view radiation, int i, float s2,
@@ -259,23 +275,25 @@ void Fcalc_Listed_Reflection(std::string_view mode, std::string_view radiation, 
     if (!fits) return refuse(sf2, fc, "Reflection " + std::to_string(i) + " is not covered by the work tables");
     if (n_op > Max_Summed_Operators)
         return refuse(sf2, fc, "The group has more operators than the structure-factor sums take");
-    if (const int bad = first_unfinite_atom(atoms, n_at); bad >= 0) {
+    const Gathered gathered = gather_atoms(atoms, n_at, n_op, derivatives != nullptr);
+    if (gathered.unfinite >= 0) {
         refuse(sf2, fc, "");
-        return refuse_unfinite_atom(atoms, bad, "Fcalc_Listed_Reflection");
+        return refuse_unfinite_atom(atoms, gathered.unfinite, "Fcalc_Listed_Reflection");
     }
 
-    size_scratch(n_at, n_op, derivatives != nullptr, false);
     const float* th = TH.column(r);
     const float* af0 = neutron ? nullptr : AF0.column(r);
-    for (int j = 0; j < n_at; ++j) {
-        const auto uj = static_cast<std::size_t>(j);
-        Scratch.af[uj] = neutron ? AFP[j] : af0[j];
-        Scratch.fpp[uj] = AFPP[j];
-        Scratch.w[uj] = th[j];
-        Scratch.w_per_occ[uj] = weight_per_occupancy(atoms.Atom[uj], th[j], s2);
-    }
+    const float* amplitude = neutron ? AFP.Values.data() : af0;
+    const auto n = static_cast<std::size_t>(n_at);
+    const auto padded = static_cast<std::size_t>(padded_count(n_at));
+    std::copy(amplitude, amplitude + n, Scratch.af.begin());
+    std::copy(AFPP.Values.data(), AFPP.Values.data() + n, Scratch.fpp.begin());
+    std::copy(th, th + n, Scratch.w.begin());
+    for (auto* v : {&Scratch.af, &Scratch.fpp, &Scratch.w})
+        std::fill(v->begin() + static_cast<std::ptrdiff_t>(n), v->begin() + static_cast<std::ptrdiff_t>(padded), 0.0f);
     list_operator_terms(r, n_op, Scratch.terms.data());
-    structure_factor(Listed_Mode_Letter == "P", group.Centric_Code == 2, atoms, n_at, n_op, s2, sf2, derivatives, fc);
+    structure_factor(Listed_Mode_Letter == "P", group.Centric_Code == 2, gathered.tensor, n_at, n_op, s2, sf2,
+                     derivatives, fc);
 }
 
 }  // namespace LTMD_Fcalc

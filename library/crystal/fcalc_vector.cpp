@@ -158,8 +158,9 @@ Row_Sums Operator_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_o
     return {hn::GetLane(hn::SumOfLanes(d, sum_a)), hn::GetLane(hn::SumOfLanes(d, sum_b))};
 }
 
-template <bool Centric, bool Aniso, bool Tensor>
-HWY_INLINE void Derivative_Block(D d, const Block& b, const float* terms, int n_op, Derivative_Sums& out, int j) {
+template <bool Centric, bool Aniso, bool Derivatives, bool Tensor>
+HWY_INLINE void Derivative_Block(D d, const Block& b, const float* terms, int n_op, Derivative_Sums& out, int j,
+                                 const Atom_Amplitudes& amp, V (&parts)[4]) {
     V sc = hn::Zero(d), ss = hn::Zero(d);
     V da[9], db[9];
     for (int m = 0; m < 9; ++m) da[m] = db[m] = hn::Zero(d);
@@ -167,13 +168,15 @@ HWY_INLINE void Derivative_Block(D d, const Block& b, const float* terms, int n_
         const float* term = terms + q * Operator_Stride;
         V c, s;
         // The position derivatives need the sine also for a centre at the origin.
-        Operator_Term<false, Aniso>(d, b, term, c, s);
+        Operator_Term<Centric && !Derivatives, Aniso>(d, b, term, c, s);
         sc = hn::Add(sc, c);
         if constexpr (!Centric) ss = hn::Add(ss, s);
-        for (int m = 0; m < 3; ++m) {
-            const V h = hn::Set(d, term[m]);
-            da[m] = hn::MulAdd(s, h, da[m]);
-            if constexpr (!Centric) db[m] = hn::MulAdd(c, h, db[m]);
+        if constexpr (Derivatives) {
+            for (int m = 0; m < 3; ++m) {
+                const V h = hn::Set(d, term[m]);
+                da[m] = hn::MulAdd(s, h, da[m]);
+                if constexpr (!Centric) db[m] = hn::MulAdd(c, h, db[m]);
+            }
         }
         if constexpr (Tensor) {
             for (int m = 0; m < 6; ++m) {
@@ -185,33 +188,119 @@ HWY_INLINE void Derivative_Block(D d, const Block& b, const float* terms, int n_
     }
     hn::StoreU(sc, d, out.sc.data() + j);
     hn::StoreU(ss, d, out.ss.data() + j);
-    const int stored = Tensor ? 9 : 3;
+    const int stored = !Derivatives ? 0 : (Tensor ? 9 : 3);
     for (int m = 0; m < stored; ++m) {
         hn::StoreU(da[m], d, out.da[static_cast<std::size_t>(m)].data() + j);
         hn::StoreU(db[m], d, out.db[static_cast<std::size_t>(m)].data() + j);
     }
+    const V w = hn::LoadU(d, amp.w + j);
+    const V f = hn::Mul(hn::LoadU(d, amp.af + j), w);
+    const V g = hn::Mul(hn::LoadU(d, amp.fpp + j), w);
+    parts[0] = hn::MulAdd(f, sc, parts[0]);
+    parts[1] = hn::MulAdd(f, ss, parts[1]);
+    parts[2] = hn::MulAdd(g, sc, parts[2]);
+    parts[3] = hn::MulAdd(g, ss, parts[3]);
 }
 
-template <bool Centric, bool Tensor>
-HWY_INLINE void Derivative_Rows(D d, const Atom_View& at, const float* terms, int n_op, Derivative_Sums& out) {
+template <bool Centric, bool Derivatives, bool Tensor>
+HWY_INLINE Amplitude_Sums Derivative_Rows(D d, const Atom_View& at, const float* terms, int n_op, Derivative_Sums& out,
+                                          const Atom_Amplitudes& amp) {
     const int lanes = static_cast<int>(hn::Lanes(d));
+    V parts[4] = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
     for (int j = 0; j < at.n; j += lanes) {
         const bool aniso = at.any_aniso && at.block_aniso[static_cast<std::size_t>(j / Atom_Padding)];
         const Block b = Load_Block(d, at, j, aniso);
-        if (aniso) Derivative_Block<Centric, true, Tensor>(d, b, terms, n_op, out, j);
-        else Derivative_Block<Centric, false, Tensor>(d, b, terms, n_op, out, j);
+        if (aniso) Derivative_Block<Centric, true, Derivatives, Tensor>(d, b, terms, n_op, out, j, amp, parts);
+        else Derivative_Block<Centric, false, Derivatives, Tensor>(d, b, terms, n_op, out, j, amp, parts);
+    }
+    Amplitude_Sums s;
+    s.a1 = hn::GetLane(hn::SumOfLanes(d, parts[0]));
+    s.b1 = hn::GetLane(hn::SumOfLanes(d, parts[1]));
+    s.a2 = hn::GetLane(hn::SumOfLanes(d, parts[2]));
+    s.b2 = hn::GetLane(hn::SumOfLanes(d, parts[3]));
+    return s;
+}
+
+Amplitude_Sums Derivative_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_op, bool centric,
+                                        bool derivatives, bool tensor, const Atom_Amplitudes& amp,
+                                        Derivative_Sums& out) {
+    const D d;
+    if (!derivatives) {
+        return centric ? Derivative_Rows<true, false, false>(d, at, terms, n_op, out, amp)
+                       : Derivative_Rows<false, false, false>(d, at, terms, n_op, out, amp);
+    }
+    if (centric) {
+        return tensor ? Derivative_Rows<true, true, true>(d, at, terms, n_op, out, amp)
+                      : Derivative_Rows<true, true, false>(d, at, terms, n_op, out, amp);
+    }
+    return tensor ? Derivative_Rows<false, true, true>(d, at, terms, n_op, out, amp)
+                  : Derivative_Rows<false, true, false>(d, at, terms, n_op, out, amp);
+}
+
+template <bool Powder, bool Tensor>
+HWY_INLINE void Derivative_Values_Rows(D d, int n, const Derivative_Inputs& in, const std::array<float*, 11>& value) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const Derivative_Sums& sums = *in.sums;
+    const V a = hn::Set(d, in.parts.a1 - in.parts.b2), b = hn::Set(d, in.parts.a2 + in.parts.b1);
+    const V a1 = hn::Set(d, in.parts.a1), b1 = hn::Set(d, in.parts.b1);
+    const V a2 = hn::Set(d, in.parts.a2), b2 = hn::Set(d, in.parts.b2);
+    const V four_pi = hn::Set(d, 2.0f * static_cast<float>(6.283185307179586));
+    const V minus_two_s2 = hn::Set(d, -2.0f * in.s2);
+    for (int j = 0; j < n; j += lanes) {
+        const V sc = hn::LoadU(d, sums.sc.data() + j), ss = hn::LoadU(d, sums.ss.data() + j);
+        const V w = hn::LoadU(d, in.amplitudes.w + j);
+        const V af = hn::LoadU(d, in.amplitudes.af + j), fpp = hn::LoadU(d, in.amplitudes.fpp + j);
+        const V f = hn::Mul(af, w), g = hn::Mul(fpp, w);
+        // The bracket of the Biso and Occ derivatives for amplitudes ff and gg.
+        auto bracket = [&](V ff, V gg) {
+            if constexpr (Powder)
+                return hn::MulAdd(ff, hn::MulAdd(a1, sc, hn::Mul(b1, ss)), hn::Mul(gg, hn::MulAdd(a2, sc, hn::Mul(b2, ss))));
+            else
+                return hn::MulAdd(a, hn::MulSub(ff, sc, hn::Mul(gg, ss)), hn::Mul(b, hn::MulAdd(gg, sc, hn::Mul(ff, ss))));
+        };
+        for (int m = 0; m < 3; ++m) {
+            const V da = hn::LoadU(d, sums.da[static_cast<std::size_t>(m)].data() + j);
+            const V db = hn::LoadU(d, sums.db[static_cast<std::size_t>(m)].data() + j);
+            V v;
+            if constexpr (Powder)
+                v = hn::MulAdd(f, hn::MulSub(b1, db, hn::Mul(a1, da)), hn::Mul(g, hn::MulSub(b2, db, hn::Mul(a2, da))));
+            else
+                v = hn::Sub(hn::Neg(hn::Mul(a, hn::MulAdd(f, da, hn::Mul(g, db)))), hn::Mul(b, hn::MulSub(g, da, hn::Mul(f, db))));
+            hn::StoreU(hn::Mul(four_pi, v), d, value[static_cast<std::size_t>(m)] + j);
+        }
+        hn::StoreU(hn::Mul(minus_two_s2, bracket(f, g)), d, value[3] + j);
+        const V occ = hn::LoadU(d, in.occ + j);
+        const hn::Mask<D> nonzero = hn::Ne(occ, hn::Zero(d));
+        // w / Occ without dividing by a zero occupancy: the isotropic factor itself.
+        const V safe = hn::IfThenElse(nonzero, occ, hn::Set(d, 1.0f));
+        const V wpo = hn::IfThenElse(nonzero, hn::Div(w, safe),
+                                     hn::Exp(d, hn::Mul(hn::LoadU(d, in.biso + j), hn::Set(d, -in.s2))));
+        const V br = bracket(hn::Mul(af, wpo), hn::Mul(fpp, wpo));
+        hn::StoreU(hn::Add(br, br), d, value[4] + j);
+        if constexpr (Tensor) {
+            for (int m = 0; m < 6; ++m) {
+                const V da = hn::LoadU(d, sums.da[static_cast<std::size_t>(3 + m)].data() + j);
+                const V db = hn::LoadU(d, sums.db[static_cast<std::size_t>(3 + m)].data() + j);
+                V v;
+                if constexpr (Powder)
+                    v = hn::MulAdd(f, hn::MulAdd(a1, da, hn::Mul(b1, db)), hn::Mul(g, hn::MulAdd(a2, da, hn::Mul(b2, db))));
+                else
+                    v = hn::MulAdd(a, hn::MulSub(f, da, hn::Mul(g, db)), hn::Mul(b, hn::MulAdd(g, da, hn::Mul(f, db))));
+                const float wm = m < 3 ? -2.0f : -4.0f;
+                hn::StoreU(hn::Mul(hn::Set(d, wm), v), d, value[static_cast<std::size_t>(5 + m)] + j);
+            }
+        }
     }
 }
 
-void Derivative_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_op, bool centric, bool tensor,
-                              Derivative_Sums& out) {
+void Derivative_Values_Row_Impl(int n, const Derivative_Inputs& in, const std::array<float*, 11>& value) {
     const D d;
-    if (centric) {
-        if (tensor) Derivative_Rows<true, true>(d, at, terms, n_op, out);
-        else Derivative_Rows<true, false>(d, at, terms, n_op, out);
+    if (in.powder) {
+        if (in.tensor) Derivative_Values_Rows<true, true>(d, n, in, value);
+        else Derivative_Values_Rows<true, false>(d, n, in, value);
     } else {
-        if (tensor) Derivative_Rows<false, true>(d, at, terms, n_op, out);
-        else Derivative_Rows<false, false>(d, at, terms, n_op, out);
+        if (in.tensor) Derivative_Values_Rows<false, true>(d, n, in, value);
+        else Derivative_Values_Rows<false, false>(d, n, in, value);
     }
 }
 
@@ -245,6 +334,7 @@ namespace detail {
 
 HWY_EXPORT(Operator_Sums_Row_Impl);
 HWY_EXPORT(Derivative_Sums_Row_Impl);
+HWY_EXPORT(Derivative_Values_Row_Impl);
 HWY_EXPORT(Temperature_Row_Impl);
 
 bool Vector_Targets_Active() { return Fcalc_Vector_Targets; }
@@ -256,11 +346,19 @@ Row_Sums Operator_Sums_Row(const Atom_View& atoms, const float* terms, int n_op,
     return HWY_DYNAMIC_DISPATCH(Operator_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, aj, bj, th, amp, fpp);
 }
 
-void Derivative_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin, bool tensor,
-                         Derivative_Sums& out) {
+Amplitude_Sums Derivative_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin,
+                                   bool derivatives, bool tensor, const Atom_Amplitudes& amplitudes,
+                                   Derivative_Sums& out) {
     if (!Fcalc_Vector_Targets)
-        return HWY_STATIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, tensor, out);
-    HWY_DYNAMIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, tensor, out);
+        return HWY_STATIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, derivatives, tensor,
+                                                             amplitudes, out);
+    return HWY_DYNAMIC_DISPATCH(Derivative_Sums_Row_Impl)(atoms, terms, n_op, centric_at_origin, derivatives, tensor,
+                                                          amplitudes, out);
+}
+
+void Derivative_Values_Row(int n, const Derivative_Inputs& in, const std::array<float*, 11>& value) {
+    if (!Fcalc_Vector_Targets) return HWY_STATIC_DISPATCH(Derivative_Values_Row_Impl)(n, in, value);
+    HWY_DYNAMIC_DISPATCH(Derivative_Values_Row_Impl)(n, in, value);
 }
 
 void Temperature_Row(const float* occ, const float* biso, int n, float s2, float* out) {
@@ -295,11 +393,9 @@ Atom_View View_Of(const Atom_Arrays& atoms, int begin, int n) {
     return v;
 }
 
-void Load_Atom_Arrays(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n, std::span<const int> index,
-                      Atom_Arrays& out) {
-    const int count = index.empty() ? n : static_cast<int>(index.size());
-    const int padded = padded_count(count);
-    out.n = count;
+void Size_Atom_Arrays(int n, Atom_Arrays& out) {
+    const int padded = padded_count(n);
+    out.n = n;
     out.padded = padded;
     auto fit = [padded](std::vector<float>& v) {
         if (static_cast<int>(v.size()) < padded) v.resize(static_cast<std::size_t>(padded));
@@ -313,28 +409,19 @@ void Load_Atom_Arrays(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n, 
     if (out.block_aniso.size() < blocks) out.block_aniso.resize(blocks);
     std::fill(out.block_aniso.begin(), out.block_aniso.begin() + static_cast<std::ptrdiff_t>(blocks), 0);
     out.any_aniso = false;
-    for (int k = 0; k < padded; ++k) {
+    for (int k = n; k < padded; ++k) {
         const auto uk = static_cast<std::size_t>(k);
-        if (k >= count) {
-            out.x[uk] = out.y[uk] = out.z[uk] = out.aniso[uk] = 0.0f;
-            for (auto& b : out.beta) b[uk] = 0.0f;
-            continue;
-        }
-        const auto& a = atoms.Atom[static_cast<std::size_t>(index.empty() ? k : index[uk])];
-        out.x[uk] = a.X[0];
-        out.y[uk] = a.X[1];
-        out.z[uk] = a.X[2];
-        const bool aniso = a.Thermal_Type == "aniso";
-        out.aniso[uk] = aniso ? 1.0f : 0.0f;
-        for (int m = 0; m < 6; ++m) {
-            const float factor = m < 3 ? 1.0f : 2.0f;
-            out.beta[static_cast<std::size_t>(m)][uk] = aniso ? factor * a.U[static_cast<std::size_t>(m)] : 0.0f;
-        }
-        if (aniso) {
-            out.any_aniso = true;
-            out.block_aniso[uk / Atom_Padding] = 1;
-        }
+        out.x[uk] = out.y[uk] = out.z[uk] = out.aniso[uk] = 0.0f;
+        for (auto& b : out.beta) b[uk] = 0.0f;
     }
+}
+
+void Load_Atom_Arrays(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n, std::span<const int> index,
+                      Atom_Arrays& out) {
+    const int count = index.empty() ? n : static_cast<int>(index.size());
+    Size_Atom_Arrays(count, out);
+    for (int k = 0; k < count; ++k)
+        Set_Atom(atoms.Atom[static_cast<std::size_t>(index.empty() ? k : index[static_cast<std::size_t>(k)])], k, out);
 }
 
 }  // namespace detail

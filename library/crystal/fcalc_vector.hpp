@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +48,30 @@ struct Atom_View {
 Atom_View View_Of(const Atom_Arrays& atoms, int begin, int n);
 inline Atom_View View_Of(const Atom_Arrays& atoms) { return View_Of(atoms, 0, atoms.n); }
 
+// True for the Thermal_Type "aniso" exactly (five lower-case characters).
+inline bool Is_Aniso_Text(const std::string& t) {
+    return t.size() == 5 && t[0] == 'a' && t[1] == 'n' && t[2] == 'i' && t[3] == 's' && t[4] == 'o';
+}
+
+// Sizes the arrays for n atoms (storage grows only) with zero padding atoms past n and no
+// anisotropic block; Set_Atom then fills entry k < n.
+void Size_Atom_Arrays(int n, Atom_Arrays& out);
+inline void Set_Atom(const LTMD_Atom_Lists::Site_Atom_Type& a, int k, Atom_Arrays& out) {
+    const auto uk = static_cast<std::size_t>(k);
+    out.x[uk] = a.X[0];
+    out.y[uk] = a.X[1];
+    out.z[uk] = a.X[2];
+    if (!Is_Aniso_Text(a.Thermal_Type)) {
+        out.aniso[uk] = 0.0f;
+        for (auto& b : out.beta) b[uk] = 0.0f;
+        return;
+    }
+    out.aniso[uk] = 1.0f;
+    for (std::size_t m = 0; m < 6; ++m) out.beta[m][uk] = (m < 3 ? 1.0f : 2.0f) * a.U[m];
+    out.any_aniso = true;
+    out.block_aniso[uk / Atom_Padding] = 1;
+}
+
 // Fills the arrays from atoms[index[k]] (0-based numbers), or from atoms 0..n-1 when index is
 // empty. Storage grows only.
 void Load_Atom_Arrays(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n, std::span<const int> index,
@@ -77,8 +102,35 @@ struct Derivative_Sums {
     std::vector<float> sc, ss;
     std::array<std::vector<float>, 9> da, db;
 };
-void Derivative_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin,
-                         bool tensor, Derivative_Sums& out);
+// Per atom of the view (padded arrays): the amplitude AF, the factor of f'' and the weight w.
+struct Atom_Amplitudes {
+    const float* af = nullptr;
+    const float* fpp = nullptr;
+    const float* w = nullptr;
+};
+// A1 = sum AF w sc, B1 = sum AF w ss, A2 = sum fpp w sc, B2 = sum fpp w ss.
+struct Amplitude_Sums {
+    float a1 = 0.0f, b1 = 0.0f, a2 = 0.0f, b2 = 0.0f;
+};
+// With `derivatives` false only sc and ss are formed (and stored).
+Amplitude_Sums Derivative_Sums_Row(const Atom_View& atoms, const float* terms, int n_op, bool centric_at_origin,
+                                   bool derivatives, bool tensor, const Atom_Amplitudes& amplitudes,
+                                   Derivative_Sums& out);
+
+// Derivatives of the squared modulus per atom of the view (padded arrays): value[0..2] the
+// coordinates, [3] Biso, [4] Occ, [5..10] beta11..beta23 (with the tensor sums only); single
+// crystal (A, B) or powder (A1, B1, A2, B2). occ and biso per atom; s2 = (sin(theta)/lambda)^2.
+struct Derivative_Inputs {
+    const Derivative_Sums* sums = nullptr;
+    Atom_Amplitudes amplitudes;
+    const float* occ = nullptr;
+    const float* biso = nullptr;
+    float s2 = 0.0f;
+    bool powder = false;
+    bool tensor = false;
+    Amplitude_Sums parts;
+};
+void Derivative_Values_Row(int n, const Derivative_Inputs& in, const std::array<float*, 11>& value);
 
 // out[k] = occ[k] exp(-biso[k] s2) for k < n; occ and biso padded to padded_count(n).
 void Temperature_Row(const float* occ, const float* biso, int n, float s2, float* out);
