@@ -404,10 +404,9 @@ void BM_Ideal_Derivatives(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Library_List)
-    ->ArgsProduct({{0, 1, 2}, {1}, {1, 0}})
-    ->Args({1, 8, 1})
-    ->Args({1, 0, 1})
-    ->Args({0, 0, 1})
+    ->ArgsProduct({{0, 1, 2}, {1, 8, 0}, {1}})
+    ->ArgsProduct({{0, 1, 2}, {1}, {0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Library_Derivatives)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ideal_Kernel)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);

@@ -111,8 +111,9 @@ void refuse_unfinite_atom(const Site_Atom_List_Type& atoms, int j, std::string_v
 // Forgets which atoms TH was filled for (after a new allocation of the tables).
 void forget_temperature_factors();
 
-// Refreshes TH for the atoms whose occupancy or Biso changed since it was filled.
-void refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms);
+// Refreshes TH for the atoms whose occupancy or Biso changed since it was filled. When most
+// changed and defer_rows is set, returns true and leaves the rows to the caller's pass.
+bool refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, bool defer_rows);
 
 // TH of the changed atoms, Aj and Bj of every atom and the sums of the radiation named by the
 // mode (compared whole, case-sensitive) into the list; tables ready for these lists.

@@ -50,19 +50,24 @@ void size_temperature_state(const Hkl_Set_Type& reflections, int n_at, int n_ref
     TH_State.valid.assign(static_cast<std::size_t>(n_at), 0);
 }
 
+// Occupancies and Biso of every atom, padded, for whole rows of TH.
+void load_temperature_parameters(const Site_Atom_List_Type& atoms, int n_at) {
+    const auto padded = static_cast<std::size_t>(padded_count(n_at));
+    if (TH_Occ.size() < padded) TH_Occ.resize(padded);
+    if (TH_Biso.size() < padded) TH_Biso.resize(padded);
+    for (std::size_t j = 0; j < padded; ++j) {
+        const bool real = j < static_cast<std::size_t>(n_at);
+        TH_Occ[j] = real ? atoms.Atom[j].Occ : 0.0f;
+        TH_Biso[j] = real ? atoms.Atom[j].Biso : 0.0f;
+    }
+}
+
 // TH(j, i) = Occ_j exp(-Biso_j s_i^2) for the atoms j of `which` (0-based), or all atoms.
 void fill_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int n_at, int n_ref,
                               std::span<const int> which, bool all) {
     size_temperature_state(reflections, n_at, n_ref);
     if (all) {
-        const auto padded = static_cast<std::size_t>(padded_count(n_at));
-        if (TH_Occ.size() < padded) TH_Occ.resize(padded);
-        if (TH_Biso.size() < padded) TH_Biso.resize(padded);
-        for (std::size_t j = 0; j < padded; ++j) {
-            const bool real = j < static_cast<std::size_t>(n_at);
-            TH_Occ[j] = real ? atoms.Atom[j].Occ : 0.0f;
-            TH_Biso[j] = real ? atoms.Atom[j].Biso : 0.0f;
-        }
+        load_temperature_parameters(atoms, n_at);
         Parallel_For(n_ref, n_at, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 const float s = stl_of(reflections.Ref[static_cast<std::size_t>(i)]);
@@ -142,7 +147,7 @@ void sum_for_radiation(Hkl_Set_Type& reflections, const Site_Atom_List_Type& ato
     }
 }
 
-void refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms) {
+bool refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, bool defer_rows) {
     const int n_ref = reflection_count(reflections);
     const int n_at = atom_count(atoms);
     size_temperature_state(reflections, n_at, n_ref);
@@ -152,10 +157,17 @@ void refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Ato
         const auto& a = atoms.Atom[uj];
         if (!TH_State.valid[uj] || TH_State.occ[uj] != a.Occ || TH_State.biso[uj] != a.Biso) TH_Changed.push_back(j);
     }
-    if (TH_Changed.empty()) return;
-    // A few changed atoms are refreshed one group at a time; many, row by row.
+    if (TH_Changed.empty()) return false;
+    // A few changed atoms are refreshed one group at a time; many, row by row, by the caller
+    // while it passes over the reflections when it asks for that.
     const bool all = 4 * static_cast<int>(TH_Changed.size()) > n_at;
+    if (all && defer_rows) {
+        load_temperature_parameters(atoms, n_at);
+        for (int j = 0; j < n_at; ++j) record_temperature_factor(atoms.Atom[static_cast<std::size_t>(j)], j);
+        return true;
+    }
     fill_temperature_factors(reflections, atoms, n_at, n_ref, TH_Changed, all);
+    return false;
 }
 
 }  // namespace detail
@@ -210,12 +222,19 @@ void prepare_bj(bool centric) {
 // structure factor of each reflection into the list. Every atom row of the columns is written.
 enum class List_Sum { None, Xray, Neutron };
 
-void list_sums(Hkl_Set_Type* reflections, int n_ref, int n_at, int n_op, bool centric, List_Sum sum) {
+// With th_rows, TH of every atom is filled row by row just before its use (the parameters
+// loaded by load_temperature_parameters), so that each row is read from the cache.
+void list_sums(Hkl_Set_Type* reflections, int n_ref, int n_at, int n_op, bool centric, List_Sum sum,
+               bool th_rows = false) {
     prepare_bj(centric);
     const Atom_View view = View_Of(List_Atoms, 0, n_at);
     Parallel_For(n_ref, static_cast<long long>(n_at) * std::max(n_op, 1), [&](int begin, int end) {
         float terms[Max_Summed_Operators * Operator_Stride];
         for (int i = begin; i < end; ++i) {
+            if (th_rows) {
+                const float s = stl_of(reflections->Ref[static_cast<std::size_t>(i)]);
+                Temperature_Row(TH_Occ.data(), TH_Biso.data(), n_at, s * s, TH.column(i));
+            }
             list_operator_terms(i, n_op, terms);
             const float* th = nullptr;
             const float* amp = nullptr;
@@ -247,17 +266,17 @@ void Fcalc_List_Kernel(const Site_Atom_List_Type& atoms, const Symmetry_Group_Ty
     const int n_at = atom_count(atoms);
     const int n_op = operator_count(group);
     if (!operators_fit(n_op, "Fcalc_Reflection_List")) return;
-    refresh_temperature_factors(reflections, atoms);
+    const bool th_rows = refresh_temperature_factors(reflections, atoms, true);
     Load_Atom_Arrays(atoms, n_at, {}, List_Atoms);
 
     const std::string code = mode ? std::string(trimmed(*mode)) : std::string("XRA");
     const bool centric = group.Centric_Code == 2;
     if (code == "XRA" || code == "ELE") {
-        list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::Xray);
+        list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::Xray, th_rows);
     } else if (code == "NUC") {
-        list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::Neutron);
+        list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::Neutron, th_rows);
     } else {
-        list_sums(nullptr, n_ref, n_at, n_op, centric, List_Sum::None);
+        list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::None, th_rows);
         Set_Fcalc_Error("The radiation code " + code + " selects no structure-factor sum in Fcalc_Reflection_List");
     }
 }

@@ -16,7 +16,7 @@ namespace LTMD_Fcalc::detail {
 namespace {
 
 // Work below this many operator terms runs on the calling thread: waking the pool costs more.
-constexpr long long Threading_Threshold = 200000;
+constexpr long long Threading_Threshold = 2000000;
 
 class Worker_Pool {
 public:

@@ -126,8 +126,9 @@ TEST_F(Fcalc_Kernels, ResultsDoNotDependOnTheThreadCount) {
         SCOPED_TRACE(tc.group);
         const Symmetry_Group_Type g = space_group(tc.group);
         const Site_Atom_List_Type atoms = random_atoms(37, 99u, tc.aniso);
-        const Hkl_Set_Type list = sphere_list(cell({9.0f, 10.0f, 11.0f}, {90.0f, 90.0f, 90.0f}), 0.8f, g);
-        ASSERT_GT(static_cast<long long>(list.NRef) * atoms.N_Atoms * g.Num_Ops, 1000000LL);
+        const Hkl_Set_Type list = sphere_list(cell({9.0f, 10.0f, 11.0f}, {90.0f, 90.0f, 90.0f}), 1.0f, g);
+        // Large enough to be shared among the threads (small lists stay on the calling thread).
+        ASSERT_GT(static_cast<long long>(list.NRef) * atoms.N_Atoms * g.Num_Ops, 2000000LL);
         std::vector<Hkl_Set_Type> results;
         for (int threads : {1, 3, 0}) {
             F::Fcalc_Threads = threads;
