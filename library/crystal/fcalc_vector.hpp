@@ -21,7 +21,8 @@ inline constexpr int Atom_Padding = 16;
 inline int padded_count(int n) { return (n + Atom_Padding - 1) / Atom_Padding * Atom_Padding; }
 
 // Coordinates and displacement parameters of a set of atoms, one array per quantity.
-// beta holds b11, b22, b33, 2 b12, 2 b13, 2 b23 (zero for isotropic atoms); aniso is 1 for
+// beta holds b11, b22, b33, 2 b12, 2 b13, 2 b23 (left as they are for isotropic atoms, whose
+// lanes take T = 1 whatever they hold); aniso is 1 for
 // atoms whose Thermal_Type is "aniso", else 0; block_aniso marks the blocks of Atom_Padding
 // atoms that hold at least one of them.
 struct Atom_Arrays {
@@ -62,8 +63,8 @@ inline void Set_Atom(const LTMD_Atom_Lists::Site_Atom_Type& a, int k, Atom_Array
     out.y[uk] = a.X[1];
     out.z[uk] = a.X[2];
     if (!Is_Aniso_Text(a.Thermal_Type)) {
+        // The beta values of an isotropic atom are never used: its lane takes T = 1.
         out.aniso[uk] = 0.0f;
-        for (auto& b : out.beta) b[uk] = 0.0f;
         return;
     }
     out.aniso[uk] = 1.0f;
