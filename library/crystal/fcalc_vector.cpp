@@ -10,6 +10,10 @@
 #define HWY_TARGET_INCLUDE "library/crystal/fcalc_vector.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
+#include <algorithm>
+#include <cstdint>
+
+#include "hwy/cache_control.h"
 #include "hwy/contrib/math/math-inl.h"
 #include "hwy/highway.h"
 #include "library/crystal/fcalc_vector.hpp"
@@ -104,57 +108,70 @@ HWY_INLINE void Block_Sums(D d, const Block& b, const float* terms, int n_op, V&
     }
 }
 
+// Atoms handled per stage: their sums wait in an aligned buffer on the stack.
+constexpr int Stage_Atoms = 2048;
+
+// Copies the staged sums into a table column: whole aligned vectors with streaming stores (the
+// tables are far larger than the caches and this calculation does not read them again), the
+// entries before and after them one by one. Where the stores fall does not change the sums.
+HWY_INLINE void Copy_Out(D d, const float* stage, float* out, int count) {
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    const auto misaligned = static_cast<int>((reinterpret_cast<std::uintptr_t>(out) / sizeof(float)) %
+                                             static_cast<std::uintptr_t>(lanes));
+    const bool whole_floats = reinterpret_cast<std::uintptr_t>(out) % sizeof(float) == 0;
+    int k = whole_floats ? std::min(count, misaligned == 0 ? 0 : lanes - misaligned) : count;
+    for (int m = 0; m < k; ++m) out[m] = stage[m];
+    for (; k + lanes <= count; k += lanes) hn::Stream(hn::LoadU(d, stage + k), d, out + k);
+    for (; k < count; ++k) out[k] = stage[k];
+}
+
 Row_Sums Operator_Sums_Row_Impl(const Atom_View& at, const float* terms, int n_op, bool centric, float* aj,
                                 float* bj, const float* th, const float* amp, const float* fpp) {
     const D d;
     const int lanes = static_cast<int>(hn::Lanes(d));
     V sum_a = hn::Zero(d), sum_b = hn::Zero(d);
-    HWY_ALIGN float tail_aj[Atom_Padding] = {}, tail_bj[Atom_Padding] = {};
+    HWY_ALIGN float stage_aj[Stage_Atoms], stage_bj[Stage_Atoms];
     HWY_ALIGN float tail_th[Atom_Padding] = {}, tail_amp[Atom_Padding] = {}, tail_fpp[Atom_Padding] = {};
-    for (int j = 0; j < at.n; j += lanes) {
-        const bool aniso = at.any_aniso && at.block_aniso[static_cast<std::size_t>(j / Atom_Padding)];
-        const Block b = Load_Block(d, at, j, aniso);
-        V sc, ss;
-        if (centric) {
-            if (aniso) Block_Sums<true, true>(d, b, terms, n_op, sc, ss);
-            else Block_Sums<true, false>(d, b, terms, n_op, sc, ss);
-        } else {
-            if (aniso) Block_Sums<false, true>(d, b, terms, n_op, sc, ss);
-            else Block_Sums<false, false>(d, b, terms, n_op, sc, ss);
-        }
-        const int rest = at.n - j;
-        const bool full = rest >= lanes;
-        if (full) {
-            hn::StoreU(sc, d, aj + j);
-            if (!centric) hn::StoreU(ss, d, bj + j);
-        } else {
-            hn::Store(sc, d, tail_aj);
-            hn::Store(ss, d, tail_bj);
-            for (int k = 0; k < rest; ++k) {
-                aj[j + k] = tail_aj[k];
-                if (!centric) bj[j + k] = tail_bj[k];
+    for (int first = 0; first < at.n; first += Stage_Atoms) {
+        const int staged = std::min(Stage_Atoms, at.n - first);
+        for (int j = first; j < first + staged; j += lanes) {
+            const bool aniso = at.any_aniso && at.block_aniso[static_cast<std::size_t>(j / Atom_Padding)];
+            const Block b = Load_Block(d, at, j, aniso);
+            V sc, ss;
+            if (centric) {
+                if (aniso) Block_Sums<true, true>(d, b, terms, n_op, sc, ss);
+                else Block_Sums<true, false>(d, b, terms, n_op, sc, ss);
+            } else {
+                if (aniso) Block_Sums<false, true>(d, b, terms, n_op, sc, ss);
+                else Block_Sums<false, false>(d, b, terms, n_op, sc, ss);
             }
-        }
-        if (th == nullptr) continue;
-        V w_real, w_imag;
-        if (full) {
-            const V t = hn::LoadU(d, th + j);
-            w_real = hn::Mul(t, hn::LoadU(d, amp + j));
-            w_imag = fpp ? hn::Mul(t, hn::LoadU(d, fpp + j)) : hn::Zero(d);
-        } else {
-            for (int k = 0; k < rest; ++k) {
-                tail_th[k] = th[j + k];
-                tail_amp[k] = amp[j + k];
-                tail_fpp[k] = fpp ? fpp[j + k] : 0.0f;
+            hn::Store(sc, d, stage_aj + (j - first));
+            hn::Store(ss, d, stage_bj + (j - first));
+            if (th == nullptr) continue;
+            const int rest = at.n - j;
+            V w_real, w_imag;
+            if (rest >= lanes) {
+                const V t = hn::LoadU(d, th + j);
+                w_real = hn::Mul(t, hn::LoadU(d, amp + j));
+                w_imag = fpp ? hn::Mul(t, hn::LoadU(d, fpp + j)) : hn::Zero(d);
+            } else {
+                for (int k = 0; k < rest; ++k) {
+                    tail_th[k] = th[j + k];
+                    tail_amp[k] = amp[j + k];
+                    tail_fpp[k] = fpp ? fpp[j + k] : 0.0f;
+                }
+                const V t = hn::Load(d, tail_th);
+                w_real = hn::Mul(t, hn::Load(d, tail_amp));
+                w_imag = hn::Mul(t, hn::Load(d, tail_fpp));
             }
-            const V t = hn::Load(d, tail_th);
-            w_real = hn::Mul(t, hn::Load(d, tail_amp));
-            w_imag = hn::Mul(t, hn::Load(d, tail_fpp));
+            // A += w_real sc - w_imag ss, B += w_real ss + w_imag sc
+            sum_a = hn::NegMulAdd(w_imag, ss, hn::MulAdd(w_real, sc, sum_a));
+            sum_b = hn::MulAdd(w_imag, sc, hn::MulAdd(w_real, ss, sum_b));
         }
-        // A += w_real sc - w_imag ss, B += w_real ss + w_imag sc
-        sum_a = hn::NegMulAdd(w_imag, ss, hn::MulAdd(w_real, sc, sum_a));
-        sum_b = hn::MulAdd(w_imag, sc, hn::MulAdd(w_real, ss, sum_b));
+        Copy_Out(d, stage_aj, aj + first, staged);
+        if (!centric) Copy_Out(d, stage_bj, bj + first, staged);
     }
+    hwy::FlushStream();
     return {hn::GetLane(hn::SumOfLanes(d, sum_a)), hn::GetLane(hn::SumOfLanes(d, sum_b))};
 }
 
@@ -395,21 +412,22 @@ Atom_View View_Of(const Atom_Arrays& atoms, int begin, int n) {
 
 void Size_Atom_Arrays(int n, Atom_Arrays& out) {
     const int padded = padded_count(n);
+    const int stored = padded + Atom_Padding;  // room for a block that starts past a multiple
     out.n = n;
     out.padded = padded;
-    auto fit = [padded](std::vector<float>& v) {
-        if (static_cast<int>(v.size()) < padded) v.resize(static_cast<std::size_t>(padded));
+    auto fit = [stored](std::vector<float>& v) {
+        if (static_cast<int>(v.size()) < stored) v.resize(static_cast<std::size_t>(stored));
     };
     fit(out.x);
     fit(out.y);
     fit(out.z);
     fit(out.aniso);
     for (auto& b : out.beta) fit(b);
-    const std::size_t blocks = static_cast<std::size_t>(padded / Atom_Padding);
+    const std::size_t blocks = static_cast<std::size_t>(stored / Atom_Padding);
     if (out.block_aniso.size() < blocks) out.block_aniso.resize(blocks);
     std::fill(out.block_aniso.begin(), out.block_aniso.begin() + static_cast<std::ptrdiff_t>(blocks), 0);
     out.any_aniso = false;
-    for (int k = n; k < padded; ++k) {
+    for (int k = n; k < stored; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         out.x[uk] = out.y[uk] = out.z[uk] = out.aniso[uk] = 0.0f;
         for (auto& b : out.beta) b[uk] = 0.0f;

@@ -35,7 +35,9 @@ struct Atom_Arrays {
     bool any_aniso = false;
 };
 
-// Atoms begin .. begin + n - 1 of a set of arrays (begin a multiple of Atom_Padding).
+// Atoms begin .. begin + n - 1 of a set of arrays (begin a multiple of Atom_Padding). The
+// arrays hold Atom_Padding entries past padded_count(n) (zero past the atoms), so that a
+// kernel may read a whole vector from any atom on.
 struct Atom_View {
     int n = 0;
     const float* x = nullptr;
