@@ -1,7 +1,9 @@
 // Structure factor of one reflection with the derivatives of its squared modulus, for single
 // crystals and powders; the four-Gaussian X-ray form factor.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,11 +82,13 @@ Gathered gather_atoms(const Site_Atom_List_Type& atoms, int n_at, int n_op, bool
         Set_Atom(a, j, Scratch.atoms);
         occ[j] = a.Occ;
         biso[j] = a.Biso;
-        // x - x is 0 for a finite number and NaN otherwise.
-        float probe = (a.X[0] - a.X[0]) + (a.X[1] - a.X[1]) + (a.X[2] - a.X[2]) + (a.Occ - a.Occ) + (a.Biso - a.Biso);
+        // A number is not finite when all its exponent bits are set (infinity or NaN).
+        auto exponent = [](float v) { return std::bit_cast<std::uint32_t>(v) & 0x7f800000u; };
+        std::uint32_t top = std::max({exponent(a.X[0]), exponent(a.X[1]), exponent(a.X[2]), exponent(a.Occ),
+                                      exponent(a.Biso)});
         if (Scratch.atoms.aniso[static_cast<std::size_t>(j)] != 0.0f)
-            for (float b : a.U) probe += b - b;
-        if (probe != 0.0f && g.unfinite < 0) g.unfinite = j;
+            for (float b : a.U) top = std::max(top, exponent(b));
+        if (top == 0x7f800000u && g.unfinite < 0) g.unfinite = j;
         if (!with_derivatives) continue;
         int* c = code + static_cast<std::ptrdiff_t>(Parameters) * j;
         c[0] = signed_code(a.X_Code[0], a.X_Mul[0]);
