@@ -15,11 +15,15 @@
 //
 // Radiation codes: "XRA" X-rays (the default), "ELE" electrons, "NUC" neutrons. The set-up
 // routines take the code from the first three characters of their mode text, leading blanks
-// removed, in upper case; they clear the module's error flag on entry. The module state is
-// shared by every caller of the program and is not safe for concurrent use.
+// removed, in upper case; they clear the module's error flag on entry. The module state (the
+// tables and the scratch storage that the single-reflection routines reuse from call to call)
+// is shared by every caller of the program: the routines are not reentrant and not safe for
+// concurrent use. Lists are computed on worker threads of the module (Fcalc_Threads), which
+// touch neither the error pair nor the shared scratch.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -27,10 +31,10 @@
 #include <string_view>
 #include <vector>
 
-#include "library/crystal/atom_lists.hpp"
-#include "library/crystal/reflections_utilities.hpp"
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/reflections_records.hpp"
 #include "library/maths/arrays.hpp"
-#include "library/symmetry/space_group.hpp"
+#include "library/symmetry/space_group_record.hpp"
 
 namespace LTMD_Fcalc {
 
@@ -56,8 +60,14 @@ struct Work_Vector {
     std::vector<T> Values;
 
     int size() const { return static_cast<int>(Values.size()); }
-    T& operator[](int j) { return Values[static_cast<std::size_t>(j)]; }
-    const T& operator[](int j) const { return Values[static_cast<std::size_t>(j)]; }
+    T& operator[](int j) {
+        assert(j >= 0 && j < size());
+        return Values[static_cast<std::size_t>(j)];
+    }
+    const T& operator[](int j) const {
+        assert(j >= 0 && j < size());
+        return Values[static_cast<std::size_t>(j)];
+    }
 };
 
 // A two-dimensional work table (first index, second index), the first index running fastest
@@ -70,10 +80,21 @@ struct Work_Table {
     std::vector<T> Values;
 
     T& operator()(int i1, int i2) {
+        assert(i1 >= 0 && i1 < Extent1 && i2 >= 0 && i2 < Extent2);
         return Values[static_cast<std::size_t>(i1) + static_cast<std::size_t>(Extent1) * static_cast<std::size_t>(i2)];
     }
     const T& operator()(int i1, int i2) const {
+        assert(i1 >= 0 && i1 < Extent1 && i2 >= 0 && i2 < Extent2);
         return Values[static_cast<std::size_t>(i1) + static_cast<std::size_t>(Extent1) * static_cast<std::size_t>(i2)];
+    }
+    // Entries (0, i2) .. (Extent1 - 1, i2), contiguous.
+    T* column(int i2) {
+        assert(i2 >= 0 && i2 < Extent2);
+        return Values.data() + static_cast<std::size_t>(Extent1) * static_cast<std::size_t>(i2);
+    }
+    const T* column(int i2) const {
+        assert(i2 >= 0 && i2 < Extent2);
+        return Values.data() + static_cast<std::size_t>(Extent1) * static_cast<std::size_t>(i2);
     }
 };
 
@@ -87,6 +108,12 @@ inline Work_Table<float> HTR;       // (operator, reflection): h . t
 inline Work_Table<float> TH;        // (atom, reflection): Occ exp(-Biso s^2)
 inline Work_Table<float> Aj;        // (atom, reflection): sum over operators of T cos(2 pi phase)
 inline Work_Table<float> Bj;        // (atom, reflection): the same with sin
+
+// Per-atom tables of the single-reflection calculation, written by Prepare_Fcalc_Work and
+// read by CALC_HKL_STRFACTOR, apart from the list tables so that neither set overwrites the
+// other: X-rays f' and f'', neutrons b, without multiplicity factors.
+inline Work_Vector<float> Single_AFP;
+inline Work_Vector<float> Single_AFPP;
 
 // Per-species tables of the single-reflection calculation (X-rays and electrons).
 inline int Species_Count = 0;
@@ -102,6 +129,14 @@ inline std::string Fcalc_Prepare_Radiation;  // code of the last Prepare_Fcalc_W
 inline std::string Single_Mode_Letter;       // upper-cased mode letter of the last CALC_HKL_STRFACTOR
 inline std::string Listed_Mode_Letter;       // the same for Fcalc_Listed_Reflection
 inline std::string Update_Mode;              // two-character mode of the last Update_Fcalc_For_Atoms
+
+// Settings. Threads of the list calculations: 0 (the default) uses every core, 1 keeps the work
+// on the calling thread; the results are the same to the last bit whatever the number.
+inline int Fcalc_Threads = 0;
+// false runs the kernels on the baseline instruction set of x86-64 instead of the widest one of
+// the machine (AVX2, AVX-512). A build configured with REFINORA_FCALC_VECTOR=OFF has only the
+// baseline.
+inline bool Fcalc_Vector_Targets = true;
 
 // ---------------------------------------------------------------------------------------
 // Work tables
@@ -171,21 +206,28 @@ void Sum_Fcalc_Neutron(Hkl_Set_Type& reflections, const Site_Atom_List_Type& ato
 // Structure factors of every reflection of the list. The work tables are (re)built when they
 // are not ready or do not fit the lists and the group; the mode "XRA" (default), "ELE" or
 // "NUC" (case-sensitive, trailing blanks ignored) selects the sum, any other text is an error.
+// TH is refreshed only for atoms whose occupancy or Biso changed since it was filled. An atom
+// whose coordinates, occupancy or displacement parameters are not finite numbers is an error
+// that leaves the entries unchanged.
 void Fcalc_Reflection_List(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group,
                            Hkl_Set_Type& reflections, std::optional<std::string_view> mode = std::nullopt,
                            std::optional<float> wavelength = std::nullopt);
 
 // Squared modulus of F(hkl) for a single crystal (mode letter other than "P") or the mean of
 // |F(h)|^2 and |F(-h)|^2 for a powder ("P"); radiation "X", "E" or "N" (an other code is an
-// error and gives 0). s2 = sin^2(theta)/lambda^2. The derivatives with respect to the refined
-// parameters are added to derivatives[code - 1]; codes outside the array are skipped. fc
-// receives (A, B). Needs Prepare_Fcalc_Work for the same atom list.
+// error and gives 0). s2 = sin^2(theta)/lambda^2. The derivative of the squared modulus with
+// respect to a refined parameter whose refinement code is c >= 1 is added to
+// derivatives[c - 1] (codes outside the array are skipped, code 0 adds nothing); of the
+// parameter's multiplier only the sign is used (a negative one flips the derivative, 0 counts
+// as positive). fc receives (A, B). Needs Prepare_Fcalc_Work for the same atom list. An atom
+// whose coordinates, occupancy or displacement parameters are not finite numbers is an error
+// (the result is 0). Reuses scratch storage of the module from call to call: not reentrant.
 void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h, int k, int l, float s2,
                         const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                         std::vector<float>* derivatives = nullptr, LTMD::Complex_sp* fc = nullptr);
 
-// The same for reflection number i (1-based) of the list of the current work tables; radiation
-// "N..." reads AFP, any other AF0.
+// The same for reflection number i (1-based) of the list of the current work tables (HR, HTR,
+// TH, AF0, AFP, AFPP); radiation "N..." reads AFP, any other AF0.
 void Fcalc_Listed_Reflection(std::string_view mode, std::string_view radiation, int i, float s2,
                              const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                              std::vector<float>* derivatives = nullptr, LTMD::Complex_sp* fc = nullptr);

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "library/crystal/fcalc.hpp"
+#include "library/crystal/fcalc_vector.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Fcalc::detail {
 
@@ -55,7 +57,7 @@ inline void store_fcalc(Reflection_Entry_Type& r, float modulus, float phase, fl
 std::string radiation_code(std::optional<std::string_view> mode);
 
 // Text without trailing blanks.
-std::string_view trimmed(std::string_view text);
+inline std::string_view trimmed(std::string_view text) { return LTMD_Text_Utilities::Trim_Right(text); }
 
 // The first `length` characters of a text, blank-padded to that length.
 std::string padded(std::string_view text, std::size_t length);
@@ -67,7 +69,7 @@ inline float phase_angle(const Vec3<int>& hr, float htr, const Vec3<float>& x) {
     return static_cast<float>(Two_Pi * static_cast<double>(phase));
 }
 
-inline bool is_aniso(const Site_Atom_Type& atom) { return atom.Thermal_Type == "aniso"; }
+inline bool is_aniso(const Site_Atom_Type& atom) { return Is_Aniso_Text(atom.Thermal_Type); }
 
 // exp(-(b11 h1^2 + b22 h2^2 + b33 h3^2 + 2 b12 h1 h2 + 2 b13 h1 h3 + 2 b23 h2 h3)) of the rotated
 // indices, the six U values read as beta coefficients.
@@ -93,10 +95,35 @@ inline float electron_forward_limit(const std::array<float, 4>& a, const std::ar
     return Mott_Bethe_Constant * sum;
 }
 
-// Sums over the reduced operators of T cos and T sin of the atom at reflection i of the
-// current HR and HTR tables; with anisotropic factor for "aniso" atoms. b stays 0 for
-// Centric_Code 2.
-void operator_sums(const Site_Atom_Type& atom, int n_op, int i, bool centric_at_origin, float& a, float& b);
+// Most operators a sum runs over: the reduced set and its inverted copies.
+inline constexpr int Max_Summed_Operators = 2 * LTMD_Space_Group_Operations::Max_Operators;
+
+// Operator terms (Operator_Stride floats per operator) of reflection i of the HR and HTR tables.
+void list_operator_terms(int i, int n_op, float* terms);
+
+// Number (0-based) of the first of atoms 0..n-1 whose coordinates, occupancy, Biso or (for an
+// "aniso" atom) beta values are not all finite, or -1; with an index list, of the listed atoms.
+int first_unfinite_atom(const Site_Atom_List_Type& atoms, int n, std::span<const int> index = {});
+
+// Sets the error for an atom whose parameters are not finite numbers.
+void refuse_unfinite_atom(const Site_Atom_List_Type& atoms, int j, std::string_view routine);
+
+// Forgets which atoms TH was filled for (after a new allocation of the tables).
+void forget_temperature_factors();
+
+// Refreshes TH for the atoms whose occupancy or Biso changed since it was filled. When most
+// changed and defer_rows is set, returns true and leaves the rows to the caller's pass.
+bool refresh_temperature_factors(const Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, bool defer_rows);
+
+// TH of the changed atoms, Aj and Bj of every atom and the sums of the radiation named by the
+// mode (compared whole, case-sensitive) into the list; tables ready for these lists.
+void Fcalc_List_Kernel(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, Hkl_Set_Type& reflections,
+                       std::optional<std::string_view> mode);
+
+// Scratch of the list kernels: the atoms of the list in arrays, kept between calls.
+inline Atom_Arrays List_Atoms;
+// False while Bj is known to be all zero (a centre at the origin leaves it so).
+inline bool Bj_Written = false;
 
 // Occ exp(-Biso s^2).
 inline float temperature_weight(const Site_Atom_Type& atom, float s) {
@@ -108,6 +135,9 @@ inline float temperature_weight(const Site_Atom_Type& atom, float s) {
 // sum, which is an error naming the routine.
 void sum_for_radiation(Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int centric_code,
                        std::optional<std::string_view> radiation, std::string_view routine);
+
+// Set_Neutron_Scattering_Lengths into the table given (the list's AFP or Single_AFP).
+void set_neutron_lengths(const Site_Atom_List_Type& atoms, std::optional<int> unit, Work_Vector<float>& afp);
 
 // True when the work tables exist with the extents of these lists and group.
 bool tables_fit(int n_at, int n_ref, int n_op);

@@ -8,17 +8,16 @@ using namespace detail;
 void Fcalc_Reflection_List(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group,
                            Hkl_Set_Type& reflections, std::optional<std::string_view> mode,
                            std::optional<float> wavelength) {
+    const int bad = first_unfinite_atom(atoms, atom_count(atoms));
+    if (bad >= 0) return refuse_unfinite_atom(atoms, bad, "Fcalc_Reflection_List");
+
     // Tables built for other lists (or never built, when only Prepare_Fcalc_Work ran) are
     // built again for these, so that no table is read past its extent.
     if (!Fcalc_Tables_Ready || !tables_fit(atom_count(atoms), reflection_count(reflections), operator_count(group))) {
         Allocate_Fcalc_Work_Tables(reflections, atoms, group, mode, wavelength);
         if (Fcalc_Error) return;
     }
-
-    Fill_TH_Table(reflections, atoms);
-    Fill_AB_Tables(reflection_count(reflections), atoms, group);
-
-    sum_for_radiation(reflections, atoms, group.Centric_Code, mode, "Fcalc_Reflection_List");
+    Fcalc_List_Kernel(atoms, group, reflections, mode);
 }
 
 }  // namespace LTMD_Fcalc

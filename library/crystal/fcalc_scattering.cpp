@@ -85,15 +85,16 @@ int anomalous_column(float wavelength) {
 
 // f' and f'' of every atom whose chemical symbol the anomalous-dispersion table holds; the
 // others keep their values.
-void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, float wavelength) {
+void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, float wavelength, Work_Vector<float>& afp,
+                           Work_Vector<float>& afpp) {
     Tables::Fill_Anomalous_Dispersion_Table();
     const auto column = static_cast<std::size_t>(anomalous_column(wavelength));
     for (int i = 0; i < n_at; ++i) {
         const std::string key(trimmed(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Chem_Symbol, 2))));
         for (const auto& row : Tables::ANOMALOUS_SCFAC) {
             if (row.Symbol == key) {
-                AFP[i] = row.Dfp[column];
-                AFPP[i] = row.Dfpp[column];
+                afp[i] = row.Dfp[column];
+                afpp[i] = row.Dfpp[column];
                 break;
             }
         }
@@ -121,7 +122,8 @@ void missing_lambda_lines(int unit) {
 
 // Coefficient table of the species found: the X-ray form ends each line with f' and f'' of the
 // species' first atom, the electron form with the atomic number.
-void coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id, bool electron) {
+void coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species_Identification& id, bool electron,
+                       const Work_Vector<float>& afp, const Work_Vector<float>& afpp) {
     blank(unit);
     runtime::Write_Line(unit, electron ? "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  and Atomic Number "
                                        : "   ATOMIC SCATTERING FACTOR COEFFICIENTS: {A(i),B(i),I=1,4},C  Dfp  Dfpp ");
@@ -139,7 +141,7 @@ void coefficient_table(int unit, const Site_Atom_List_Type& atoms, const Species
                            r.C, r.Z);
         } else {
             runtime::Write(unit, "(5X,A,11F9.5)", chem, r.A[0], r.B[0], r.A[1], r.B[1], r.A[2], r.B[2], r.A[3], r.B[3],
-                           r.C, per_atom(AFP, first), per_atom(AFPP, first));
+                           r.C, per_atom(afp, first), per_atom(afpp, first));
         }
     }
     blank(unit);
@@ -157,14 +159,15 @@ void electron_head(int unit) {
 // Report head of the form and, for X-rays, the anomalous corrections of the wavelength or,
 // without one, the report lines that say so. Electrons take no anomalous corrections.
 void head_and_anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, std::optional<float> wavelength,
-                                    std::optional<int> unit, bool electron) {
+                                    std::optional<int> unit, bool electron, Work_Vector<float>& afp,
+                                    Work_Vector<float>& afpp) {
     if (electron) {
         if (unit) electron_head(*unit);
         return;
     }
     if (unit) xray_head(*unit);
     if (wavelength) {
-        anomalous_corrections(atoms, n_at, *wavelength);
+        anomalous_corrections(atoms, n_at, *wavelength, afp, afpp);
     } else if (unit) {
         missing_lambda_lines(*unit);
     }
@@ -178,7 +181,8 @@ bool scattering_tables_fit(int n_at, int n_ref) {
 }
 
 bool per_atom_tables_fit(int n_at) {
-    const bool fit = AFP.Allocated && AFP.size() >= n_at && AFPP.Allocated && AFPP.size() >= n_at;
+    const bool fit = Single_AFP.Allocated && Single_AFP.size() >= n_at && Single_AFPP.Allocated &&
+                     Single_AFPP.size() >= n_at;
     if (!fit) Set_Fcalc_Error("The tables AFP and AFPP are not allocated for this atom list");
     return fit;
 }
@@ -198,17 +202,28 @@ void tabulate_form_factors(const Hkl_Set_Type& reflections, const Site_Atom_List
 
     Tables::Fill_Xray_Scattering_Table();
     const Species_Identification id = identify_species(atoms, n_at);
-    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron);
+    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron, AFP, AFPP);
 
     if (id.first_missing >= 0) {
         report_missing_species(atoms, id);
     } else {
+        // Form factors once per species and reflection (four exponentials each), then per atom
+        // the species' value with the atom's f'.
+        std::vector<std::size_t> species_of(static_cast<std::size_t>(n_at));
+        for (int i = 0; i < n_at; ++i)
+            for (std::size_t p = 0; p < id.species_row.size(); ++p)
+                if (id.species_row[p] == id.atom_row[static_cast<std::size_t>(i)]) species_of[static_cast<std::size_t>(i)] = p;
+        std::vector<float> f_species(id.species_row.size());
         for (int j = 0; j < n_ref; ++j) {
             const float s = stl_of(reflections.Ref[static_cast<std::size_t>(j)]);
             const float s2 = s * s;
+            for (std::size_t p = 0; p < f_species.size(); ++p) {
+                const auto& r = row_of(id.species_row[p]);
+                f_species[p] = form_factor_s2(r.A, r.B, 0.0f, s2);
+            }
             for (int i = 0; i < n_at; ++i) {
                 const auto& r = row_of(id.atom_row[static_cast<std::size_t>(i)]);
-                const float f = form_factor_s2(r.A, r.B, r.C + AFP[i], s2);
+                const float f = f_species[species_of[static_cast<std::size_t>(i)]] + (r.C + AFP[i]);
                 if (!electron) {
                     AF0(i, j) = f;
                 } else if (s2 > 0.0f) {
@@ -219,7 +234,7 @@ void tabulate_form_factors(const Hkl_Set_Type& reflections, const Site_Atom_List
             }
         }
     }
-    if (unit) coefficient_table(*unit, atoms, id, electron);
+    if (unit) coefficient_table(*unit, atoms, id, electron, AFP, AFPP);
     Tables::Free_Xray_Scattering_Table();
 }
 
@@ -236,9 +251,13 @@ void Tabulate_Electron_Form_Factors(const Hkl_Set_Type& reflections, const Site_
 }
 
 void Set_Neutron_Scattering_Lengths(const Site_Atom_List_Type& atoms, std::optional<int> unit) {
+    set_neutron_lengths(atoms, unit, AFP);
+}
+
+void detail::set_neutron_lengths(const Site_Atom_List_Type& atoms, std::optional<int> unit, Work_Vector<float>& afp) {
     Clear_Fcalc_Error();
     const int n_at = atom_count(atoms);
-    if (AFP.size() < n_at || !AFP.Allocated) {
+    if (afp.size() < n_at || !afp.Allocated) {
         Set_Fcalc_Error("The table AFP is not allocated for this atom list");
         return;
     }
@@ -254,7 +273,7 @@ void Set_Neutron_Scattering_Lengths(const Site_Atom_List_Type& atoms, std::optio
             Set_Fcalc_Error("The Fermi Length of Species " + symbol + " was not found");
             return;
         }
-        AFP[i] = b;
+        afp[i] = b;
         bool known = false;
         for (const auto& s : symbols) known = known || s == symbol;
         if (!known) {
@@ -315,8 +334,8 @@ void Set_Fcalc_Species_Tables(const Site_Atom_List_Type& atoms, std::optional<fl
         Species_Z[p] = static_cast<float>(r.Z);
     }
 
-    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron_form);
-    if (unit) coefficient_table(*unit, atoms, id, electron_form);
+    head_and_anomalous_corrections(atoms, n_at, wavelength, unit, electron_form, Single_AFP, Single_AFPP);
+    if (unit) coefficient_table(*unit, atoms, id, electron_form, Single_AFP, Single_AFPP);
     Tables::Free_Xray_Scattering_Table();
 }
 

@@ -1,10 +1,14 @@
 // Structure factor of one reflection with the derivatives of its squared modulus, for single
 // crystals and powders; the four-Gaussian X-ray form factor.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "library/crystal/fcalc_internal.hpp"
+#include "library/crystal/reflections_equivalents.hpp"
 #include "library/maths/text_utilities.hpp"
 
 namespace LTMD_Fcalc {
@@ -13,115 +17,142 @@ namespace {
 
 using namespace detail;
 
-// What one atom brings to the sums: its amplitude AF, the factor of f'' (multiplicity factor
-// included where the caller applies it), the weight w = Occ exp(-Biso s^2) and w / Occ.
-struct Atom_Amplitude {
-    float af = 0.0f;
-    float fpp = 0.0f;
-    float w = 0.0f;
-    float w_per_occ = 0.0f;
+// Scratch of the single-reflection routines, kept between calls so that a call allocates
+// nothing once the sizes have been seen (this is why the routines are not reentrant): the
+// atoms in arrays with their occupancies, Biso and refinement codes, the operator terms of the
+// reflection, per atom the amplitude AF, the factor of f'' (multiplicity factor included where
+// the caller applies it) and the weight w = Occ exp(-Biso s^2), the operator and derivative
+// sums, the derivative values, and per species the form factor.
+constexpr int Parameters = 11;  // x, y, z, Biso, Occ, beta11..beta23
+struct Single_Scratch {
+    Atom_Arrays atoms;
+    std::vector<float> occ, biso;
+    std::vector<int> code;  // Parameters per atom: the refinement code, negated for a negative
+                            // multiplier; 0 for none or a code below 1
+    std::vector<float> terms;
+    std::vector<float> af, fpp, w;
+    Derivative_Sums sums;
+    std::array<std::vector<float>, Parameters> value;
+    std::vector<float> f_species;
+};
+Single_Scratch Scratch;
+
+template <class T>
+void grow(std::vector<T>& v, int n) {
+    if (static_cast<int>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
+}
+
+void size_scratch(int n_at, int n_op, bool with_derivatives) {
+    const int padded = padded_count(n_at);
+    grow(Scratch.terms, std::max(n_op, 1) * Operator_Stride);
+    for (auto* v : {&Scratch.occ, &Scratch.biso, &Scratch.af, &Scratch.fpp, &Scratch.w, &Scratch.sums.sc,
+                    &Scratch.sums.ss})
+        grow(*v, padded);
+    if (!with_derivatives) return;
+    for (int m = 0; m < 9; ++m) {
+        grow(Scratch.sums.da[static_cast<std::size_t>(m)], padded);
+        grow(Scratch.sums.db[static_cast<std::size_t>(m)], padded);
+    }
+    grow(Scratch.code, Parameters * padded);
+    for (auto& v : Scratch.value) grow(v, padded);
+}
+
+// One pass over the atom records: coordinates and displacement parameters into the arrays,
+// occupancies and Biso, and with derivatives the refinement codes and the signs of their
+// multipliers. Returns the first atom with a parameter that is not a finite number (or -1) and
+// whether some displacement tensor component is refined.
+struct Gathered {
+    int unfinite = -1;
+    bool tensor = false;
 };
 
-// Operator sums of one atom and, with derivatives, the A- and B-derivative sums:
-// da[0..2] = sum S h'_m, da[3..8] = sum C h'_i h'_j; db the same with C and S exchanged.
-struct Atom_Sums {
-    float sc = 0.0f;
-    float ss = 0.0f;
-    std::array<float, 9> da{};
-    std::array<float, 9> db{};
-};
-
-float weight_per_occupancy(const LTMD_Atom_Lists::Site_Atom_Type& atom, float w, float s2) {
-    // w / Occ without dividing by a zero occupancy: the isotropic factor itself.
-    return atom.Occ != 0.0f ? w / atom.Occ : std::exp(-atom.Biso * s2);
+Gathered gather_atoms(const Site_Atom_List_Type& atoms, int n_at, int n_op, bool with_derivatives) {
+    size_scratch(n_at, n_op, with_derivatives);
+    Size_Atom_Arrays(n_at, Scratch.atoms);
+    Gathered g;
+    float* occ = Scratch.occ.data();
+    float* biso = Scratch.biso.data();
+    int* code = Scratch.code.data();
+    auto signed_code = [](int c, float mul) { return c < 1 ? 0 : (mul < 0.0f ? -c : c); };
+    const int padded = padded_count(n_at);
+    for (int j = n_at; j < padded; ++j) occ[j] = biso[j] = 0.0f;
+    bool tensor = false;
+    for (int j = 0; j < n_at; ++j) {
+        const auto& a = atoms.Atom[static_cast<std::size_t>(j)];
+        Set_Atom(a, j, Scratch.atoms);
+        occ[j] = a.Occ;
+        biso[j] = a.Biso;
+        // A number is not finite when all its exponent bits are set (infinity or NaN).
+        auto exponent = [](float v) { return std::bit_cast<std::uint32_t>(v) & 0x7f800000u; };
+        std::uint32_t top = std::max({exponent(a.X[0]), exponent(a.X[1]), exponent(a.X[2]), exponent(a.Occ),
+                                      exponent(a.Biso)});
+        if (Scratch.atoms.aniso[static_cast<std::size_t>(j)] != 0.0f)
+            for (float b : a.U) top = std::max(top, exponent(b));
+        if (top == 0x7f800000u && g.unfinite < 0) g.unfinite = j;
+        if (!with_derivatives) continue;
+        int* c = code + static_cast<std::ptrdiff_t>(Parameters) * j;
+        c[0] = signed_code(a.X_Code[0], a.X_Mul[0]);
+        c[1] = signed_code(a.X_Code[1], a.X_Mul[1]);
+        c[2] = signed_code(a.X_Code[2], a.X_Mul[2]);
+        c[3] = signed_code(a.Biso_Code, a.Biso_Mul);
+        c[4] = signed_code(a.Occ_Code, a.Occ_Mul);
+        for (std::size_t m = 0; m < 6; ++m) {
+            c[5 + m] = signed_code(a.U_Code[m], a.U_Mul[m]);
+            tensor = tensor || a.U_Code[m] != 0;
+        }
+    }
+    g.tensor = tensor;
+    return g;
 }
 
 // F = A + iB = sum_j (AF_j + i fpp_j) w_j sum_q T exp(i phi), with A1, B1 the sums of the real
 // amplitudes and A2, B2 those of f''; the squared modulus of a single crystal, or for a powder
 // the mean of |F(h)|^2 and |F(-h)|^2 (A1^2 + B1^2 + A2^2 + B2^2), and its derivatives with
-// respect to the refined parameters of every atom.
-// `rotated(q, hr, htr)` gives h R and h.t of reduced operator q.
-template <class Rotated>
-void structure_factor(bool powder, bool centric_at_origin, const Site_Atom_List_Type& atoms, int n_at, int n_op,
-                      const std::vector<Atom_Amplitude>& amp, float s2, Rotated rotated, float& sf2,
+// respect to the refined parameters of every atom, added to derivatives[code - 1]. Reads the
+// gathered atoms, the operator terms and the per-atom amplitudes and weights of the scratch.
+void structure_factor(bool powder, bool centric_at_origin, bool tensor, int n_at, int n_op, float s2, float& sf2,
                       std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
     const bool with_derivatives = derivatives != nullptr;
-    std::vector<Atom_Sums> sums(static_cast<std::size_t>(n_at));
-    float a1 = 0.0f, b1 = 0.0f, a2 = 0.0f, b2 = 0.0f;
-    for (int j = 0; j < n_at; ++j) {
-        const auto& atom = atoms.Atom[static_cast<std::size_t>(j)];
-        const bool aniso = is_aniso(atom);
-        Atom_Sums& sj = sums[static_cast<std::size_t>(j)];
-        for (int q = 0; q < n_op; ++q) {
-            Vec3<int> hr{};
-            float htr = 0.0f;
-            rotated(q, hr, htr);
-            const float angle = phase_angle(hr, htr, atom.X);
-            const float t = aniso ? aniso_factor(hr, atom.U) : 1.0f;
-            const float c = t * std::cos(angle);
-            const float s = t * std::sin(angle);
-            sj.sc += c;
-            if (!centric_at_origin) sj.ss += s;
-            if (with_derivatives) {
-                const float h1 = static_cast<float>(hr[0]), h2 = static_cast<float>(hr[1]), h3 = static_cast<float>(hr[2]);
-                const std::array<float, 6> products = {h1 * h1, h2 * h2, h3 * h3, h1 * h2, h1 * h3, h2 * h3};
-                sj.da[0] += s * h1;
-                sj.da[1] += s * h2;
-                sj.da[2] += s * h3;
-                for (std::size_t m = 0; m < 6; ++m) sj.da[3 + m] += c * products[m];
-                if (!centric_at_origin) {
-                    sj.db[0] += c * h1;
-                    sj.db[1] += c * h2;
-                    sj.db[2] += c * h3;
-                    for (std::size_t m = 0; m < 6; ++m) sj.db[3 + m] += s * products[m];
-                }
-            }
-        }
-        const float f = amp[static_cast<std::size_t>(j)].af * amp[static_cast<std::size_t>(j)].w;
-        const float fpp = amp[static_cast<std::size_t>(j)].fpp * amp[static_cast<std::size_t>(j)].w;
-        a1 += f * sj.sc;
-        b1 += f * sj.ss;
-        a2 += fpp * sj.sc;
-        b2 += fpp * sj.ss;
-    }
-    const float a = a1 - b2;
-    const float b = a2 + b1;
-    sf2 = powder ? a1 * a1 + b1 * b1 + a2 * a2 + b2 * b2 : a * a + b * b;
+    const Atom_View view = View_Of(Scratch.atoms);
+    const Atom_Amplitudes amplitudes{Scratch.af.data(), Scratch.fpp.data(), Scratch.w.data()};
+    // The anisotropic accumulators only when some tensor component is refined.
+    const Amplitude_Sums parts = Derivative_Sums_Row(view, Scratch.terms.data(), n_op, centric_at_origin,
+                                                     with_derivatives, tensor, amplitudes, Scratch.sums);
+    const float a = parts.a1 - parts.b2;
+    const float b = parts.a2 + parts.b1;
+    sf2 = powder ? parts.a1 * parts.a1 + parts.b1 * parts.b1 + parts.a2 * parts.a2 + parts.b2 * parts.b2
+                 : a * a + b * b;
     if (fc) *fc = LTMD::Complex_sp(a, b);
-    if (!with_derivatives) return;
+    if (!with_derivatives || n_at == 0) return;
 
-    const float two_pi = static_cast<float>(Two_Pi);
-    auto add = [&](int code, float mul, float value) {
-        if (code < 1 || code > static_cast<int>(derivatives->size())) return;  // outside the array
-        (*derivatives)[static_cast<std::size_t>(code - 1)] += (mul < 0.0f ? -1.0f : 1.0f) * value;
-    };
+    Derivative_Inputs in;
+    in.sums = &Scratch.sums;
+    in.amplitudes = amplitudes;
+    in.occ = Scratch.occ.data();
+    in.biso = Scratch.biso.data();
+    in.s2 = s2;
+    in.powder = powder;
+    in.tensor = tensor;
+    in.parts = parts;
+    std::array<float*, Parameters> value{};
+    for (int p = 0; p < Parameters; ++p) value[static_cast<std::size_t>(p)] = Scratch.value[static_cast<std::size_t>(p)].data();
+    Derivative_Values_Row(n_at, in, value);
+
+    // Only the sign of a multiplier counts; codes outside the array are skipped.
+    const int size = static_cast<int>(derivatives->size());
+    float* out = derivatives->data();
+    const int parameters = tensor ? Parameters : 5;
     for (int j = 0; j < n_at; ++j) {
-        const auto& atom = atoms.Atom[static_cast<std::size_t>(j)];
-        const Atom_Sums& sj = sums[static_cast<std::size_t>(j)];
-        const Atom_Amplitude& aj = amp[static_cast<std::size_t>(j)];
-        const float f = aj.af * aj.w;
-        const float fpp = aj.fpp * aj.w;
-        // Common bracket of the Biso and Occ derivatives, for F and F'' given.
-        auto bracket = [&](float ff, float ffpp) {
-            return powder ? ff * (a1 * sj.sc + b1 * sj.ss) + ffpp * (a2 * sj.sc + b2 * sj.ss)
-                          : a * (ff * sj.sc - ffpp * sj.ss) + b * (ffpp * sj.sc + ff * sj.ss);
-        };
-        for (std::size_t m = 0; m < 3; ++m) {
-            if (atom.X_Code[m] == 0) continue;
-            const float da = sj.da[m], db = sj.db[m];
-            const float v = powder ? 2.0f * two_pi * (f * (-a1 * da + b1 * db) + fpp * (-a2 * da + b2 * db))
-                                   : 2.0f * two_pi * (-a * (f * da + fpp * db) - b * (fpp * da - f * db));
-            add(atom.X_Code[m], atom.X_Mul[m], v);
-        }
-        if (atom.Biso_Code != 0) add(atom.Biso_Code, atom.Biso_Mul, -2.0f * s2 * bracket(f, fpp));
-        if (atom.Occ_Code != 0) add(atom.Occ_Code, atom.Occ_Mul, 2.0f * bracket(aj.af * aj.w_per_occ, aj.fpp * aj.w_per_occ));
-        for (std::size_t m = 0; m < 6; ++m) {
-            if (atom.U_Code[m] == 0) continue;
-            const float wm = m < 3 ? 1.0f : 2.0f;
-            const float da = sj.da[3 + m], db = sj.db[3 + m];
-            const float v = powder ? -2.0f * wm * (f * (a1 * da + b1 * db) + fpp * (a2 * da + b2 * db))
-                                   : -2.0f * wm * (a * (f * da - fpp * db) + b * (fpp * da + f * db));
-            add(atom.U_Code[m], atom.U_Mul[m], v);
+        const int* c = Scratch.code.data() + static_cast<std::ptrdiff_t>(Parameters) * j;
+        for (int p = 0; p < parameters; ++p) {
+            const int k = c[p];
+            if (k == 0) continue;
+            const float v = value[static_cast<std::size_t>(p)][j];
+            if (k > 0) {
+                if (k <= size) out[k - 1] += v;
+            } else if (-k <= size) {
+                out[-k - 1] -= v;
+            }
         }
     }
 }
@@ -132,8 +163,12 @@ void refuse(float& sf2, LTMD::Complex_sp* fc, const std::string& message) {
     Set_Fcalc_Error(message);
 }
 
-std::string first_letter(std::string_view text) {
-    return LTMD_Text_Utilities::Upper_Case_Copy(padded(text, 1));
+// The upper-cased first character of a text (a blank for an empty one) into the module's
+// mode letter, without building a text when it is unchanged.
+void store_mode_letter(std::string_view text, std::string& letter) {
+    char c = text.empty() ? ' ' : text.front();
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (letter.size() != 1 || letter.front() != c) letter.assign(1, c);
 }
 
 }  // namespace
@@ -145,15 +180,15 @@ float Gaussian_Form_Factor(float s, const std::array<float, 4>& a, const std::ar
 void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h, int k, int l, float s2,
                         const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                         std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
-    Single_Mode_Letter = first_letter(mode);
+    store_mode_letter(mode, Single_Mode_Letter);
     const int n_at = atom_count(atoms);
     const int n_op = operator_count(group);
-    const std::string code = padded(radiation, 1);
-    if (code != "N" && code != "X" && code != "E")
-        return refuse(sf2, fc, "The radiation code " + code + " selects no structure factor");
-    if (AFP.size() < n_at || AFPP.size() < n_at)
+    const char code = radiation.empty() ? ' ' : radiation.front();
+    if (code != 'N' && code != 'X' && code != 'E')
+        return refuse(sf2, fc, "The radiation code " + std::string(1, code) + " selects no structure factor");
+    if (Single_AFP.size() < n_at || Single_AFPP.size() < n_at)
         return refuse(sf2, fc, "The structure-factor preparation does not cover this atom list");
-    if (code != "N") {
+    if (code != 'N') {
         bool prepared = static_cast<int>(Atom_Species.size()) >= n_at &&
                         static_cast<int>(Species_A.size()) >= Species_Count &&
                         static_cast<int>(Species_B.size()) >= Species_Count &&
@@ -164,6 +199,13 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
             prepared = p >= 1 && p <= Species_Count;
         }
         if (!prepared) return refuse(sf2, fc, "The structure-factor preparation does not cover this atom list");
+    }
+    if (n_op > Max_Summed_Operators)
+        return refuse(sf2, fc, "The group has more operators than the structure-factor sums take");
+    const Gathered gathered = gather_atoms(atoms, n_at, n_op, derivatives != nullptr);
+    if (gathered.unfinite >= 0) {
+        refuse(sf2, fc, "");
+        return refuse_unfinite_atom(atoms, gathered.unfinite, "CALC_HKL_STRFACTOR");
     }
 
     // The lattice centrings add exp(2 pi i h.L) over the centring vectors L: the number of
@@ -176,72 +218,85 @@ void CALC_HKL_STRFACTOR(std::string_view mode, std::string_view radiation, int h
         if (std::fabs(p - std::round(p)) > 1.0e-3f) fac = 0.0f;
     }
 
-    std::vector<float> f_species;
-    if (code != "N") {
-        f_species.resize(static_cast<std::size_t>(Species_Count));
-        for (std::size_t p = 0; p < f_species.size(); ++p) {
-            float f = form_factor_s2(Species_A[p], Species_B[p], Species_C[p], s2);
+    if (code != 'N') {
+        grow(Scratch.f_species, Species_Count);
+        for (int p = 0; p < Species_Count; ++p) {
+            const auto up = static_cast<std::size_t>(p);
+            float f = form_factor_s2(Species_A[up], Species_B[up], Species_C[up], s2);
             // Mott-Bethe; at s = 0 the forward limit of the neutral-atom part.
-            if (code == "E") f = s2 > 0.0f ? (Species_Z[p] - f) * Mott_Bethe_Constant / s2
-                                           : electron_forward_limit(Species_A[p], Species_B[p]);
-            f_species[p] = f;
+            if (code == 'E') f = s2 > 0.0f ? (Species_Z[up] - f) * Mott_Bethe_Constant / s2
+                                           : electron_forward_limit(Species_A[up], Species_B[up]);
+            Scratch.f_species[up] = f;
         }
     }
-    std::vector<Atom_Amplitude> amp(static_cast<std::size_t>(n_at));
-    for (int j = 0; j < n_at; ++j) {
-        const auto& atom = atoms.Atom[static_cast<std::size_t>(j)];
-        Atom_Amplitude& aj = amp[static_cast<std::size_t>(j)];
-        if (code == "N") {
-            aj.af = AFP[j] * fac;
+    const int padded = padded_count(n_at);
+    for (int j = 0; j < padded; ++j) {
+        const auto uj = static_cast<std::size_t>(j);
+        if (j >= n_at) {
+            Scratch.af[uj] = Scratch.fpp[uj] = 0.0f;
+        } else if (code == 'N') {
+            Scratch.af[uj] = Single_AFP[j] * fac;
         } else {
-            const float f = f_species[static_cast<std::size_t>(Atom_Species[static_cast<std::size_t>(j)] - 1)];
-            aj.af = code == "X" ? (f + AFP[j]) * fac : f * fac;
+            const float f = Scratch.f_species[static_cast<std::size_t>(Atom_Species[uj] - 1)];
+            Scratch.af[uj] = code == 'X' ? (f + Single_AFP[j]) * fac : f * fac;
         }
-        aj.fpp = AFPP[j] * fac;
-        aj.w = atom.Occ * std::exp(-atom.Biso * s2);
-        aj.w_per_occ = weight_per_occupancy(atom, aj.w, s2);
+        if (j < n_at) Scratch.fpp[uj] = Single_AFPP[j] * fac;
     }
+    Temperature_Row(Scratch.occ.data(), Scratch.biso.data(), padded, s2, Scratch.w.data());
 
+    // h R and h.t of the summed operators, once per call: the reduced operators and, for a
+    // centre away from the origin, their products with the inversion (-R, 2c - t).
     const Vec3<int> hkl = {h, k, l};
-    std::vector<LTMD_Space_Group_Operations::Symmetry_Operator_Type> ops;
-    for (int q = 0; q < n_op; ++q) ops.push_back(summed_operator(group, q));
-    auto rotated = [&](int q, Vec3<int>& hr, float& htr) {
-        const auto& op = ops[static_cast<std::size_t>(q)];
-        hr = LTMD_REFLECTIONS_UTILITIES::Hkl_Times_Integer_Matrix(hkl, op.Rotation);
-        htr = static_cast<float>(h) * op.Translation[0] + static_cast<float>(k) * op.Translation[1] +
-              static_cast<float>(l) * op.Translation[2];
-    };
-    structure_factor(Single_Mode_Letter == "P", group.Centric_Code == 2, atoms, n_at, n_op, amp, s2, rotated, sf2,
+    const int reduced = std::clamp(group.Num_Ops, 0, static_cast<int>(group.SYMOP.size()));
+    for (int q = 0; q < n_op; ++q) {
+        const bool inverted = q >= reduced;
+        const auto& op = group.SYMOP[static_cast<std::size_t>(inverted ? q - reduced : q)];
+        const Vec3<int> hr = LTMD_REFLECTIONS_UTILITIES::Hkl_Times_Integer_Matrix(hkl, op.Rotation);
+        const float sign = inverted ? -1.0f : 1.0f;
+        float t[3];
+        for (std::size_t m = 0; m < 3; ++m)
+            t[m] = inverted ? 2.0f * group.Centre[m] - op.Translation[m] : op.Translation[m];
+        const float htr = static_cast<float>(h) * t[0] + static_cast<float>(k) * t[1] + static_cast<float>(l) * t[2];
+        Set_Operator_Terms(sign * static_cast<float>(hr[0]), sign * static_cast<float>(hr[1]),
+                           sign * static_cast<float>(hr[2]), htr, Scratch.terms.data() + q * Operator_Stride);
+    }
+    structure_factor(Single_Mode_Letter == "P", group.Centric_Code == 2, gathered.tensor, n_at, n_op, s2, sf2,
                      derivatives, fc);
 }
 
 void Fcalc_Listed_Reflection(std::string_view mode, std::string_view radiation, int i, float s2,
                              const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float& sf2,
                              std::vector<float>* derivatives, LTMD::Complex_sp* fc) {
-    Listed_Mode_Letter = first_letter(mode);
+    store_mode_letter(mode, Listed_Mode_Letter);
     const int n_at = atom_count(atoms);
     const int n_op = operator_count(group);
     const int r = i - 1;
-    const bool neutron = padded(radiation, 1) == "N";
+    const bool neutron = !radiation.empty() && radiation.front() == 'N';
     const bool fits = r >= 0 && HR.Allocated && HTR.Allocated && TH.Allocated && HR.Extent1 >= n_op &&
                       HTR.Extent1 >= n_op && r < HR.Extent2 && r < HTR.Extent2 && TH.Extent1 >= n_at &&
                       r < TH.Extent2 && AFP.size() >= n_at && AFPP.size() >= n_at &&
                       (neutron || (AF0.Allocated && AF0.Extent1 >= n_at && r < AF0.Extent2));
     if (!fits) return refuse(sf2, fc, "Reflection " + std::to_string(i) + " is not covered by the work tables");
-
-    std::vector<Atom_Amplitude> amp(static_cast<std::size_t>(n_at));
-    for (int j = 0; j < n_at; ++j) {
-        Atom_Amplitude& aj = amp[static_cast<std::size_t>(j)];
-        aj.af = neutron ? AFP[j] : AF0(j, r);
-        aj.fpp = AFPP[j];
-        aj.w = TH(j, r);
-        aj.w_per_occ = weight_per_occupancy(atoms.Atom[static_cast<std::size_t>(j)], aj.w, s2);
+    if (n_op > Max_Summed_Operators)
+        return refuse(sf2, fc, "The group has more operators than the structure-factor sums take");
+    const Gathered gathered = gather_atoms(atoms, n_at, n_op, derivatives != nullptr);
+    if (gathered.unfinite >= 0) {
+        refuse(sf2, fc, "");
+        return refuse_unfinite_atom(atoms, gathered.unfinite, "Fcalc_Listed_Reflection");
     }
-    auto rotated = [&](int q, Vec3<int>& hr, float& htr) {
-        hr = HR(q, r);
-        htr = HTR(q, r);
-    };
-    structure_factor(Listed_Mode_Letter == "P", group.Centric_Code == 2, atoms, n_at, n_op, amp, s2, rotated, sf2,
+
+    const float* th = TH.column(r);
+    const float* af0 = neutron ? nullptr : AF0.column(r);
+    const float* amplitude = neutron ? AFP.Values.data() : af0;
+    const auto n = static_cast<std::size_t>(n_at);
+    const auto padded = static_cast<std::size_t>(padded_count(n_at));
+    std::copy(amplitude, amplitude + n, Scratch.af.begin());
+    std::copy(AFPP.Values.data(), AFPP.Values.data() + n, Scratch.fpp.begin());
+    std::copy(th, th + n, Scratch.w.begin());
+    for (auto* v : {&Scratch.af, &Scratch.fpp, &Scratch.w})
+        std::fill(v->begin() + static_cast<std::ptrdiff_t>(n), v->begin() + static_cast<std::ptrdiff_t>(padded), 0.0f);
+    list_operator_terms(r, n_op, Scratch.terms.data());
+    structure_factor(Listed_Mode_Letter == "P", group.Centric_Code == 2, gathered.tensor, n_at, n_op, s2, sf2,
                      derivatives, fc);
 }
 

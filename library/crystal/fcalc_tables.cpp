@@ -17,11 +17,6 @@ void Set_Fcalc_Error(std::string_view message) {
 
 void Clear_Fcalc_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Fcalc_Error, Fcalc_Error_Message); }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 std::string padded(std::string_view text, std::size_t length) {
     std::string s(text.substr(0, std::min(text.size(), length)));
     s.resize(length, ' ');
@@ -30,9 +25,7 @@ std::string padded(std::string_view text, std::size_t length) {
 
 std::string radiation_code(std::optional<std::string_view> mode) {
     if (!mode) return "XRA";
-    std::string_view t = *mode;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return std::string(trimmed(LTMD_Text_Utilities::Upper_Case_Copy(padded(t, 3))));
+    return std::string(trimmed(LTMD_Text_Utilities::Upper_Case_Copy(padded(LTMD_Text_Utilities::Trim_Left(*mode), 3))));
 }
 
 LTMD_Space_Group_Operations::Symmetry_Operator_Type summed_operator(const Symmetry_Group_Type& group, int q) {
@@ -137,6 +130,7 @@ void Allocate_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom
                                 const Symmetry_Group_Type& group, std::optional<std::string_view> mode,
                                 std::optional<float> wavelength, std::optional<int> unit) {
     Clear_Fcalc_Error();
+    forget_temperature_factors();
     const int n_at = atom_count(atoms);
     const int n_ref = reflection_count(reflections);
     const int n_op = operator_count(group);
@@ -149,6 +143,7 @@ void Allocate_Fcalc_Work_Tables(const Hkl_Set_Type& reflections, const Site_Atom
     if (!allocate(TH, n_at, n_ref)) return Set_Fcalc_Error("Error on memory for TH");
     if (!allocate(Aj, n_at, n_ref)) return Set_Fcalc_Error("Error in Memory for Aj(h)");
     if (!allocate(Bj, n_at, n_ref)) return Set_Fcalc_Error("Error in Memory for Bj(h)");
+    Bj_Written = false;
 
     Fill_Fcalc_Fixed_Tables(reflections, atoms, group, mode, wavelength, unit);
     if (!Fcalc_Error) Fcalc_Tables_Ready = true;
@@ -167,8 +162,9 @@ void Prepare_Fcalc_Work(const Site_Atom_List_Type& atoms, std::optional<std::str
     Fcalc_Prepare_Radiation = radiation_code(mode);
     Clear_Fcalc_Error();
     const int n_at = atom_count(atoms);
-    if (!allocate(AFP, n_at)) return Set_Fcalc_Error("Error on memory for AFP");
-    if (!allocate(AFPP, n_at)) return Set_Fcalc_Error("Error on memory for AFPP");
+    // The single-reflection tables, apart from the list tables, which stay as they were.
+    if (!allocate(Single_AFP, n_at)) return Set_Fcalc_Error("Error on memory for AFP");
+    if (!allocate(Single_AFPP, n_at)) return Set_Fcalc_Error("Error on memory for AFPP");
 
     const std::string& code = Fcalc_Prepare_Radiation;
     if (code == "XRA") {
@@ -176,7 +172,7 @@ void Prepare_Fcalc_Work(const Site_Atom_List_Type& atoms, std::optional<std::str
     } else if (code == "ELE") {
         Set_Fcalc_Species_Tables(atoms, std::nullopt, true, unit);
     } else if (code == "NUC") {
-        Set_Neutron_Scattering_Lengths(atoms, unit);
+        set_neutron_lengths(atoms, unit, Single_AFP);
     }
     if (!Fcalc_Error) Fcalc_Tables_Ready = true;
 }

@@ -162,7 +162,7 @@ TEST(Fcalc_Single, ZeroOccupancyDerivativeIsFinite) {
     atoms.Atom[0].Occ_Code = 1;
     atoms.Atom[0].Occ_Mul = 1.0f;
     LTMD_Fcalc::Prepare_Fcalc_Work(atoms, "NUC");
-    const float b = LTMD_Fcalc::AFP[0];
+    const float b = LTMD_Fcalc::Single_AFP[0];
     for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 1}, {1, 0, 0}, {2, 0, 0}}) {
         std::vector<float> d(1, 0.0f);
         float sf2 = 0.0f;
@@ -188,7 +188,7 @@ TEST(Fcalc_Single, KnownValuesAndLimits) {
 
     const Site_Atom_List_Type one = atom_list({atom("Ni1", "Ni", "Ni", {0.0f, 0.0f, 0.0f})});
     LTMD_Fcalc::Prepare_Fcalc_Work(one, "NUC");
-    const float b = LTMD_Fcalc::AFP[0];
+    const float b = LTMD_Fcalc::Single_AFP[0];
     EXPECT_NEAR(b, 1.03f, 1e-6f);
     for (const Vec3<int>& h : std::vector<Vec3<int>>{{0, 0, 0}, {1, 0, 0}, {3, -2, 5}}) {
         LTMD_Fcalc::CALC_HKL_STRFACTOR("S", "N", h[0], h[1], h[2], 0.3f, one, p1, sf2, nullptr, &fc);

@@ -190,12 +190,12 @@ TEST_F(Fcalc_Tables, WavelengthSelectsTheNearestTubeLine) {
     for (const Row& row : {Row{1.5406f, 2}, Row{0.71f, 3}, Row{1.75f, 1}, Row{2.0f, 1}, Row{2.5f, 0},
                            Row{0.3f, 4}, Row{5000.0f, 0}}) {
         F::Prepare_Fcalc_Work(atoms, std::nullopt, row.wavelength);
-        EXPECT_FLOAT_EQ(F::AFP[0], co.Dfp[row.column]) << row.wavelength;
-        EXPECT_FLOAT_EQ(F::AFPP[0], co.Dfpp[row.column]) << row.wavelength;
+        EXPECT_FLOAT_EQ(F::Single_AFP[0], co.Dfp[row.column]) << row.wavelength;
+        EXPECT_FLOAT_EQ(F::Single_AFPP[0], co.Dfpp[row.column]) << row.wavelength;
     }
     F::Prepare_Fcalc_Work(atoms);
-    EXPECT_EQ(F::AFP[0], 0.0f);
-    EXPECT_EQ(F::AFPP[0], 0.0f);
+    EXPECT_EQ(F::Single_AFP[0], 0.0f);
+    EXPECT_EQ(F::Single_AFPP[0], 0.0f);
 }
 
 // X-ray species are rows of the form-factor table; neutron species chemical symbols.
@@ -214,7 +214,7 @@ TEST_F(Fcalc_Tables, SpeciesOfTheAtoms) {
     // Neutrons leave the species tables alone.
     F::Prepare_Fcalc_Work(atom_list({atom("Ni1", "Ni", "Ni", {0.0f, 0.0f, 0.0f})}), "NUC");
     EXPECT_EQ(F::Species_Count, 3);
-    EXPECT_EQ(F::AFP.size(), 1);
+    EXPECT_EQ(F::Single_AFP.size(), 1);
 }
 
 TEST_F(Fcalc_Tables, MissingScatteringDataAreReported) {

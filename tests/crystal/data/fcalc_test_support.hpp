@@ -202,6 +202,8 @@ protected:
         AF0 = {};
         AFP = {};
         AFPP = {};
+        Single_AFP = {};
+        Single_AFPP = {};
         HR = {};
         HTR = {};
         TH = {};
