@@ -202,7 +202,9 @@ TEST_P(DistanceSearch, DistancesAndUncertaintiesMatchMinimumImageSearch) {
             const int j = t.N_COOATM(i, n), k = t.N_SYMOP(i, n);
             ASSERT_GE(j, 1);
             ASSERT_LE(j, b.atoms.N_Atoms);
-            if (n > 0) EXPECT_GE(j, t.N_COOATM(i, n - 1)) << "slots are ordered by partner";
+            if (n > 0) {
+                EXPECT_GE(j, t.N_COOATM(i, n - 1)) << "slots are ordered by partner";
+            }
             got.push_back({j, t.DIST(i, n)});
             // Operator and translation of the slot give back its distance.
             const Vec3<double> x = image(b.group.SYMOP[std::size_t(k - 1)], b.atoms.Atom[std::size_t(j - 1)].X,

@@ -372,7 +372,9 @@ TEST_F(Table, CapacitiesOfTheFillAreReported) {
         Fill_Coordination_Table(c.list_size, 2.5f, m.cell, m.group, m.atoms);
         EXPECT_TRUE(Distance_Geometry_Error);
         EXPECT_EQ(Distance_Geometry_Error_Message, c.message);
-        if (c.table_atoms > 0) EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
+        if (c.table_atoms > 0) {
+            EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
+        }
     }
     int slots = 0;
     Allocate_Coordination_Table(1, 1, 3.0f, slots);
