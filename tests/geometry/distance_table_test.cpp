@@ -12,6 +12,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/geometry/distance_geometry.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/geometry/distance_geometry_images.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 
 namespace {
@@ -396,3 +397,39 @@ TEST_F(Table, BadAtomListsAreReportedBySearches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Candidates the searches visit around each atom of a P1 structure of n atoms at one atom per
+// 20 A^3: what passes the grid and the translation boxes, before the plane test.
+double visits_per_atom(int n) {
+    const float edge = std::cbrt(20.0f * float(n));
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<Vec3<float>> x(static_cast<std::size_t>(n));
+    for (auto& p : x) p = {u(rng), u(rng), u(rng)};
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({edge, edge, edge}, {90, 90, 90}, cell);
+    const Vec3<float> s = {1.0f / cell.RLengths[0], 1.0f / cell.RLengths[1], 1.0f / cell.RLengths[2]};
+    LTMD_Distance_Geometry::detail::Image_Grid grid;
+    LTMD_Distance_Geometry::detail::Build_Image_Grid(x, 1, s, 3.2f, {2, 2, 2}, {}, grid);
+    std::vector<int> scratch;
+    long long visits = 0;
+    for (const auto& x0 : x)
+        LTMD_Distance_Geometry::detail::For_Each_Candidate(grid, x0, scratch, [&](int, const Vec3<float>&, const Vec3<float>&) {
+            ++visits;
+            return true;
+        });
+    return double(visits) / n;
+}
+
+}  // namespace
+
+// At a fixed density the work around one atom stays that of its neighbourhood: eight times the
+// atoms (and twice the cell edge) leave the candidates per atom about the same, where the full
+// loop would visit eight times as many partners.
+TEST(Pruning, CandidatesPerAtomDoNotGrowWithTheStructure) {
+    const double small = visits_per_atom(250), large = visits_per_atom(2000);
+    EXPECT_GT(small, 5.0);
+    EXPECT_LT(large, 1.5 * small) << small << " " << large;
+}
