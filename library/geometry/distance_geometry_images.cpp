@@ -116,7 +116,7 @@ void Candidate_Images(const Image_Grid& grid, const Vec3<float>& x0, std::vector
                     for (int c = 0; c < 3 && near; ++c) {
                         if (grid.reach[c] < 0.0) continue;
                         double d = u[c] - u0[c];
-                        d -= std::nearbyint(d);
+                        d -= std::floor(d + 0.5);
                         near = std::abs(d) <= grid.reach[c];
                     }
                     if (near) candidates.push_back(grid.bin_items[std::size_t(s)]);

@@ -384,8 +384,11 @@ bool distances_around(Search& s, int i) {
         }
         for (const Vec3<float>& p : s.work.taken)
             if (detail::Coordinate_Difference(p, x) <= 0.001f) return true;
+        // The distance alone first (the same arithmetic as the propagation's), so that the
+        // uncertainty is propagated only for accepted neighbours.
+        const float d = detail::Cartesian_Distance(s.cell.Cr_Orth_cel, x, xi);
+        if (d > s.dmax || d < 0.001f) return true;
         Fractional_Points_Distance_Sigma(s.cell, s.derivatives, xi, x, centre.X_Std, sigma_j, n.d, n.sd);
-        if (n.d > s.dmax || n.d < 0.001f) return true;
         if (count >= s.max_neighb) {
             overflow = true;
             return false;
