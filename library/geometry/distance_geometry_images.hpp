@@ -41,14 +41,18 @@ struct Image_Grid {
     std::vector<Vec3<float>> centring;       // v_l; at least the zero vector
     Vec3<double> centring_min{}, centring_max{};
     Vec3<double> reach{};             // w_c plus the margin; negative when not finite
+    Vec3<double> largest{};           // largest |y_c + v_c| of the images
     std::array<int, 3> bins{1, 1, 1};
     std::vector<int> bin_start;       // items of bin b: bin_items[bin_start[b] .. bin_start[b+1])
     std::vector<int> bin_items;       // image indexes
     std::vector<Vec3<double>> bin_positions;  // the item's image with its centring vector, in the cell
 };
 
-// Margin, in fractions of a cell, by which the bounds exceed the plane test.
+// Margin, in fractions of a cell, by which the bounds exceed the plane test, and its part that
+// grows with the size of the coordinates (the test rounds x = y + T and x - x0 to single
+// precision, a few units of 6e-8 of their size).
 inline constexpr double Bound_Margin = 1.0e-4;
+inline constexpr double Relative_Margin = 1.0e-6;
 // Translations beyond this many cells are never tried (coordinates that far out have no digits
 // left for a distance).
 inline constexpr double Max_Translation = 1.0e8;
@@ -79,8 +83,9 @@ bool For_Each_Candidate(const Image_Grid& grid, const Vec3<float>& x0, std::vect
         for (int c = 0; c < 3; ++c) {
             if (grid.reach[c] >= 0.0) {
                 const double base = double(x0[c]) - double(y[c]);
-                lo[c] = int(std::clamp(std::ceil(base - grid.centring_max[c] - grid.reach[c]), -Max_Translation, Max_Translation));
-                hi[c] = int(std::clamp(std::floor(base - grid.centring_min[c] + grid.reach[c]), -Max_Translation, Max_Translation));
+                const double w = grid.reach[c] + Relative_Margin * (std::abs(double(x0[c])) + std::abs(double(y[c])) + 1.0);
+                lo[c] = int(std::clamp(std::ceil(base - grid.centring_max[c] - w), -Max_Translation, Max_Translation));
+                hi[c] = int(std::clamp(std::floor(base - grid.centring_min[c] + w), -Max_Translation, Max_Translation));
             } else {
                 lo[c] = -grid.translation_range[c];
                 hi[c] = grid.translation_range[c];

@@ -283,10 +283,13 @@ TEST_F(Table, ImagesMoreThanOneCellAwayAreFound) {
     Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms);
     check("search with uncertainties", true);
     // Coordinates given far outside the cell find the same neighbour.
-    m.atoms.Atom[0].X = {-3.02f, 4.5f, -6.5f};
-    Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms);
-    ASSERT_EQ(Coordination_Table.COORD_NUM[0], 1);
-    EXPECT_NEAR(Coordination_Table.DIST(0, 0), 2.0f, 1e-3f);
+    const Vec3<float> far[] = {{-3.02f, 4.5f, -6.5f}, {1000.98f, -999.5f, 2000.5f}};
+    for (const Vec3<float>& x : far) {
+        m.atoms.Atom[0].X = x;
+        Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms);
+        ASSERT_EQ(Coordination_Table.COORD_NUM[0], 1) << x[0];
+        EXPECT_NEAR(Coordination_Table.DIST(0, 0), 2.0f, 0.01f) << x[0];
+    }
 }
 
 Model cubic_one_atom(float a) {
