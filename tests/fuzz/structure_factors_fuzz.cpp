@@ -195,10 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        ", the single route |F|^2 " + std::to_string(singles[i]));
     }
 
-    // The list again on the same tables after the single-reflection set-up. Open fault:
-    // Prepare_Fcalc_Work puts unscaled f' (neutrons: b) and f'' into the list tables while they
-    // stay marked ready, so the list comes out without its multiplicity factors.
-    if (fuzz_support::Check_Open_Faults()) {
+    // The list again on the same tables after the single-reflection set-up, which keeps tables
+    // of its own.
+    {
         ru::Hkl_Set_Type third = list;
         F::Fcalc_Reflection_List(atoms, group, third, radiation.list_mode, wavelength);
         for (std::size_t i = 0; i < list.Ref.size(); ++i)
