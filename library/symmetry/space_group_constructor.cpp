@@ -497,7 +497,12 @@ bool build_from_hm(Build& b) {
         group.Setting_Text = "Generated from Hall symbol";
         group.Num_Gen = std::max(0, r.num_gen);
     } else {
-        Working_Symbol = suffix ? b.passed.substr(0, b.passed.find(':')) : b.passed;
+        // A symbol found in the table is read as the table writes it: the look-up compares the
+        // table's field width only, and characters past it ("P 2         d") are no part of it.
+        if (b.index >= 1 && !suffix)
+            Working_Symbol = std::string(Trim_Right(entry_at(b.index).HM_Symbol));
+        else
+            Working_Symbol = suffix ? b.passed.substr(0, b.passed.find(':')) : b.passed;
         Group_From_HM_Symbol(r.crystal_system, r.centric_code, r.lattice_index, r.num_ops, b.rotations(),
                              b.translations(), r.lattice_symbol, Working_Symbol);
         if (b.index >= 1) {

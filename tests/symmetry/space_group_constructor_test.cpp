@@ -492,3 +492,16 @@ TEST_F(Constructor, EveryFailureHasAMessageAndEveryBuildItsFullOperatorList) {
 }
 
 }  // namespace
+
+// The table look-up compares a symbol on the table's field width; a text that matches there is
+// read as the table writes it, not with the characters past the field.
+TEST_F(Constructor, CharactersPastTheTableFieldAreNoPartOfTheSymbol) {
+    for (const char* text : {"P 2         d", "P 2         d       x cc"}) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(text, g);
+        ASSERT_FALSE(Space_Group_Error) << text << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(g.Multiplicity, 2) << text;
+        ASSERT_EQ(g.SYMOPSYMB.size(), 2u) << text;
+        EXPECT_EQ(g.SYMOPSYMB[1], "-x,y,-z") << text;
+    }
+}
