@@ -1,0 +1,248 @@
+// The restraints file, the CIF geometry loops and the listing of the search with uncertainties,
+// against fixtures laid out field by field, and their failure and capacity rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell.hpp"
+#include "library/geometry/distance_geometry.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace LTMD_Distance_Geometry;
+namespace fs = std::filesystem;
+
+const fs::path Data = REFINORA_TEST_DATA;
+
+std::vector<std::string> lines_of(const std::string& text, bool trim) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string s;
+    while (std::getline(in, s)) {
+        if (trim) s.erase(s.find_last_not_of(' ') + 1);
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Line by line, so that a difference names its line.
+void expect_same_lines(const std::string& got, const std::string& expected, bool trim) {
+    const auto g = lines_of(got, trim), e = lines_of(expected, trim);
+    for (std::size_t i = 0; i < std::min(g.size(), e.size()); ++i) EXPECT_EQ(g[i], e[i]) << "line " << i + 1;
+    EXPECT_EQ(g.size(), e.size());
+}
+
+// A directory of its own for each test, the working directory while it runs.
+class Scratch_Directory {
+public:
+    explicit Scratch_Directory(const std::string& name)
+        : old_(fs::current_path()), dir_(fs::temp_directory_path() / ("refinora_distance_" + name)) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    ~Scratch_Directory() {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path old_, dir_;
+};
+
+struct Model {
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+};
+
+struct Site {
+    const char* label;
+    LTMD::Vec3<float> x;
+    LTMD::Vec3<float> sx;
+};
+
+Model model(const char* group, LTMD::Vec3<float> lengths, LTMD::Vec3<float> angles, LTMD::Vec3<float> lengths_std,
+            const std::vector<Site>& sites) {
+    Model m;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL(lengths, angles, m.cell, std::nullopt, lengths_std, LTMD::Vec3<float>{});
+    LTMD_Space_Group_Operations::Set_SpaceGroup(group, m.group);
+    LTMD_Atom_Lists::Allocate_Atom_List(int(sites.size()), m.atoms);
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        m.atoms.Atom[i].Label = sites[i].label;
+        m.atoms.Atom[i].X = sites[i].x;
+        m.atoms.Atom[i].X_Std = sites[i].sx;
+    }
+    return m;
+}
+
+// Si1 on the inversion centre with two oxygen atoms at 1.5 A along a and b.
+Model silicon_oxygen() {
+    return model("P -1", {6, 6, 10}, {90, 90, 90}, {0.002f, 0.001f, 0.001f},
+                 {{"Si1", {0, 0, 0}, {0, 0, 0}},
+                  {"O1", {0.75f, 0, 0}, {0.001f, 0.002f, 0.003f}},
+                  {"O2", {0, 0.25f, 0}, {0.001f, 0.002f, 0.003f}}});
+}
+
+class Restraints : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Distance_Geometry_Error(); }
+};
+
+TEST_F(Restraints, ListingRestraintsFileAndCifMatchTheirLayouts) {
+    Scratch_Directory dir("layouts");
+    const Model m = silicon_oxygen();
+    test_support::Report_File listing(72, "distance_layout_listing");
+    test_support::Report_File cif(73, "distance_layout_cif");
+    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, 72, 74, 73, "si_o.trcf   ");
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    expect_same_lines(listing.Output(), test_support::Read_File(Data / "distance_restraints_p-1.lis"), true);
+    expect_same_lines(cif.Output(), test_support::Read_File(Data / "distance_restraints_p-1.cif"), false);
+    // The file is named without the trailing blanks and written with its own trailing blanks.
+    EXPECT_EQ(test_support::Read_File("si_o.trcf"), test_support::Read_File(Data / "distance_restraints_p-1.trcf"));
+    EXPECT_FALSE(fs::exists("si_o.trcf.tmp"));
+    EXPECT_FALSE(runtime::Is_Connected(74));
+    // The table keeps all four neighbours of Si1, each with its operator and translation.
+    const Coordination_Table_Type& t = Coordination_Table;
+    ASSERT_EQ(t.COORD_NUM[0], 4);
+    const int partner[] = {2, 2, 3, 3}, op[] = {1, 2, 1, 2};
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(t.N_COOATM(0, n), partner[n]);
+        EXPECT_EQ(t.N_SYMOP(0, n), op[n]);
+        EXPECT_FLOAT_EQ(t.DIST(0, n), 1.5f);
+    }
+    EXPECT_EQ(t.NEIGHB_TRANSL(0, 0), (LTMD::Vec3<float>{-1, 0, 0}));
+    EXPECT_EQ(t.NEIGHB_TRANSL(0, 1), (LTMD::Vec3<float>{1, 0, 0}));
+    EXPECT_NEAR(t.DIST_SIG(0, 0), 0.0060208f, 1e-6f);
+    EXPECT_NEAR(t.DIST_SIG(0, 2), 0.0120026f, 1e-6f);
+}
+
+// Parts of a restraints file: its lines from the one beginning with `from` to the one before
+// the one beginning with `to` (to the end when empty).
+std::vector<std::string> section(const std::string& file, const std::string& from, const std::string& to) {
+    std::vector<std::string> out;
+    bool on = false;
+    for (const std::string& s : lines_of(file, true)) {
+        if (!on && s.rfind(from, 0) == 0) on = true;
+        else if (on && !to.empty() && s.rfind(to, 0) == 0) break;
+        if (on) out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(Restraints, EmptyListAndNoAnglesWriteOnlyWhatIsDue) {
+    Scratch_Directory dir("empty");
+    Model m = silicon_oxygen();
+    struct Case {
+        const char* name;
+        int atoms;
+        float dangl;
+        int help_headings, afix, cif_angle_loops;
+    };
+    const Case cases[] = {
+        {"empty list", 0, 1.6f, 0, 0, 0},
+        {"angles off at 0.001", 3, 0.001f, 0, 0, 0},
+        {"angles on just above", 3, 0.0011f, 3, 0, 0},
+        {"angles on", 3, 1.6f, 3, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.atoms.N_Atoms = c.atoms;
+        test_support::Report_File cif(75, std::string("distance_empty_") + std::to_string(c.atoms));
+        Write_Restraints_File(1.6f, c.dangl, m.cell, m.group, m.atoms, std::nullopt, 76, 75);
+        ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+        const std::string file = test_support::Read_File("LTMD_Restraints.trcf");
+        const std::string out = cif.Output();
+        int headings = 0;
+        for (const std::string& s : lines_of(file, true))
+            headings += s.rfind("=> Help for possible angle restraints around atom", 0) == 0;
+        EXPECT_EQ(headings, c.help_headings);
+        const auto tail = section(file, "=> Total number of possible angle restraints:", "");
+        ASSERT_FALSE(tail.empty());
+        EXPECT_EQ(int(tail.size()) - 1, c.afix);
+        EXPECT_EQ(out.find("_geom_angle_publ_flag") != std::string::npos, c.cif_angle_loops == 1);
+        EXPECT_EQ(out.find("_geom_bond_publ_flag") != std::string::npos, c.atoms > 0);
+        if (c.atoms == 0) {
+            EXPECT_NE(file.find("=> Total number of independent distances:     0\n"), std::string::npos);
+            EXPECT_NE(file.find("=> Total number of independent distance restraints:     0\n"), std::string::npos);
+            EXPECT_NE(file.find("=> Total number of possible angle restraints:     0\n"), std::string::npos);
+            EXPECT_EQ(lines_of(out, false).back(), "#=============================================================================#");
+        }
+    }
+}
+
+TEST_F(Restraints, TooManyNeighboursKeepsAnEarlierFileAndWritesNoLoops) {
+    Scratch_Directory dir("overflow");
+    // One atom in a cubic P1 cell of 0.6 A with dmax 4 A: the table has 1000 slots, the sphere
+    // holds some 1240 images of the atom.
+    Model m = model("P 1", {0.6f, 0.6f, 0.6f}, {90, 90, 90}, {0, 0, 0}, {{"Na1", {0, 0, 0}, {0, 0, 0}}});
+    {
+        std::ofstream old("kept.trcf");
+        old << "earlier file\n";
+    }
+    test_support::Report_File cif(77, "distance_overflow_cif");
+    Write_Restraints_File(4.0f, 4.0f, m.cell, m.group, m.atoms, std::nullopt, 78, 77, "kept.trcf");
+    EXPECT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message, " => Too many distances around atom:  Na1");
+    EXPECT_EQ(Coordination_Table.MAX_NEIGHB, 1000);
+    EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
+    EXPECT_EQ(test_support::Read_File("kept.trcf"), "earlier file\n");
+    EXPECT_FALSE(fs::exists("kept.trcf.tmp"));
+    EXPECT_FALSE(runtime::Is_Connected(78));
+    const std::string out = cif.Output();
+    EXPECT_NE(out.find("MOLECULAR GEOMETRY"), std::string::npos);
+    EXPECT_EQ(out.find("loop_\n   _geom_bond"), std::string::npos);
+}
+
+TEST_F(Restraints, UnopenableFileIsReported) {
+    Scratch_Directory dir("unopenable");
+    const Model m = silicon_oxygen();
+    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 79, std::nullopt, "no/such/dir/r.trcf");
+    EXPECT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message, " => Error opening the restraints file: no/such/dir/r.trcf");
+    EXPECT_FALSE(runtime::Is_Connected(79));
+}
+
+TEST_F(Restraints, FullTablesKeepTheirLimitsAndAreReported) {
+    Scratch_Directory dir("full");
+    // 60 atoms scattered in a P1 cell: far more than 500 distinct distances within 6 A.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<Site> sites;
+    std::vector<std::string> labels;
+    for (int i = 0; i < 60; ++i) labels.push_back("C" + std::to_string(i + 1));
+    for (int i = 0; i < 60; ++i) sites.push_back({labels[std::size_t(i)].c_str(), {u(rng), u(rng), u(rng)}, {0.001f, 0.001f, 0.001f}});
+    Model m = model("P 1", {9, 10, 11}, {90, 90, 90}, {0, 0, 0}, sites);
+    test_support::Report_File cif(80, "distance_full_cif");
+    Write_Restraints_File(6.0f, 2.0f, m.cell, m.group, m.atoms, std::nullopt, 81, 80);
+    ASSERT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message.rfind(" => Tables full, lines lost (found/kept): distance restraints ", 0), 0u)
+        << Distance_Geometry_Error_Message;
+    EXPECT_NE(Distance_Geometry_Error_Message.find("/500"), std::string::npos);
+    EXPECT_NE(Distance_Geometry_Error_Message.find("CIF bonds "), std::string::npos);
+    EXPECT_NE(Distance_Geometry_Error_Message.find("/1500"), std::string::npos);
+    const std::string file = test_support::Read_File("LTMD_Restraints.trcf");
+    EXPECT_NE(file.find("=> Total number of independent distances:   500\n"), std::string::npos);
+    const auto dfix = section(file, "=> Total number of independent distance restraints:", "");
+    int n_dfix = 0;
+    for (const std::string& s : dfix) n_dfix += s.rfind("DFIX ", 0) == 0;
+    EXPECT_EQ(n_dfix, 500);
+    int bonds = 0;
+    bool in_bonds = false;
+    for (const std::string& s : lines_of(cif.Output(), false)) {
+        if (s == "   _geom_bond_publ_flag") in_bonds = true;
+        else if (in_bonds && s.empty()) break;
+        else if (in_bonds) ++bonds;
+    }
+    EXPECT_EQ(bonds, 1500);
+}
+
+}  // namespace
