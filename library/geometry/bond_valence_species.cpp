@@ -167,7 +167,7 @@ bool Integer_Charge(const Site_Atom_Type& atom, int& charge, std::string& messag
 
 void Set_Species_From_Atoms(Bond_Valence_Atom_List_Type& list, std::optional<int> general_multiplicity,
                             std::optional<float> tolerance, std::optional<bool> covalent, std::optional<bool> soft) {
-    if (list.Atom_Count == 0) return;
+    if (list.Atom_Count <= 0) return;  // no atoms: nothing to do
     const int n = detail::Held_Atoms(list);
     if (n < 0) {
         Set_Bond_Valence_Error(" The atom list holds fewer atoms than its count");
