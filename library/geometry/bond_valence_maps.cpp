@@ -7,7 +7,8 @@
 #include "library/crystal/atom_lists_expand.hpp"
 #include "library/geometry/bond_valence.hpp"
 #include "library/geometry/bond_valence_internal.hpp"
-#include "library/geometry/bond_valence_map_io.hpp"
+#include "library/export/visualiser_export.hpp"
+#include "library/geometry/point_geometry.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_state.hpp"
@@ -120,9 +121,10 @@ bool Prepare(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type&
 
 // The grid's storage, or false (error pair raised) when it cannot be had.
 template <class T>
-bool Allocate_Grid(std::vector<T>& grid, std::size_t points) {
+bool Allocate_Grid(LTMD_Visualiser_Export::Grid_3D<T>& grid, const Map_Set_Up& m) {
+    const std::size_t points = m.points;
     try {
-        grid.assign(points, T{});
+        grid = LTMD_Visualiser_Export::Grid_3D<T>(m.nx, m.ny, m.nz);
     } catch (const std::bad_alloc&) {
         Set_Bond_Valence_Error(runtime::Format("(A,I0,A)", " No memory for a map of ", (long long)points, " points"));
         return false;
@@ -148,7 +150,7 @@ void Images_Near(const Map_Set_Up& m, const Cell_Type& cell, const Vec3<float>& 
             for (int ty = lo[1]; ty <= hi[1]; ++ty)
                 for (int tx = lo[0]; tx <= hi[0]; ++tx) {
                     const Vec3<float> image = {x[0] + float(tx), x[1] + float(ty), x[2] + float(tz)};
-                    float d = detail::Map_Distance(p, image, cell);
+                    float d = LTMD_Distance_Geometry::Fractional_Points_Distance(p, image, cell);
                     if (d < 0.0001f) d = 0.0001f;
                     if (d <= cutoff) term(n, d);
                 }
@@ -190,7 +192,8 @@ void Radii_Line(detail::Whole_Text_File& f, const Bond_Valence_Atom_List_Type& l
 }
 
 // The closing keyword block, the grid as a block of values ten to a line.
-void Grid_Block(detail::Whole_Text_File& f, const Map_Set_Up& m, const std::vector<float>& grid) {
+void Grid_Block(detail::Whole_Text_File& f, const Map_Set_Up& m, const LTMD_Visualiser_Export::Grid_3D<float>& map) {
+    const std::vector<float>& grid = map.Values;
     f.Line("! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  ");
     f.Write("('GRID ',9I6)", m.nx, m.ny, m.nz, 0, m.nx - 1, 0, m.ny - 1, 0, m.nz - 1);
     f.Line("DENSITY_MAP");
@@ -263,9 +266,9 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
         terms.push_back(t);
     }
 
-    std::vector<float> energy;
-    std::vector<int> contributions;  // 32-bit, so that no count wraps
-    if (!Allocate_Grid(energy, m.points) || !Allocate_Grid(contributions, m.points)) return;
+    LTMD_Visualiser_Export::Grid_3D<float> energy;
+    LTMD_Visualiser_Export::Grid_3D<int> contributions;  // 32-bit, so that no count wraps
+    if (!Allocate_Grid(energy, m) || !Allocate_Grid(contributions, m)) return;
     if (n_points) *n_points = 0;
 
     std::size_t g = 0;
@@ -284,16 +287,16 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
                         morse += (e * e - 1.0f) * t.depth;
                     }
                 });
-                energy[g] = float(double(morse) + Coulomb_Constant * double(coulomb));
-                contributions[g] = count;
+                energy.Values[g] = float(double(morse) + Coulomb_Constant * double(coulomb));
+                contributions.Values[g] = count;
             }
 
     const bool statistics = delta && volume && e_min && n_points;
     float minimum = 0.0f, available = 0.0f;
     int in_window = 0;
     if (statistics) {
-        minimum = *std::min_element(energy.begin(), energy.end());
-        for (float e : energy)
+        minimum = *std::min_element(energy.Values.begin(), energy.Values.end());
+        for (float e : energy.Values)
             if (e <= minimum + *delta) ++in_window;
         available = Grid_Volume(cell, m, in_window);
         *e_min = minimum;
@@ -358,11 +361,12 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
             for (int k = 0; k < m.nz; ++k)
                 for (int j = 0; j < m.ny; ++j)
                     for (int i = 0; i < m.nx; ++i, ++q)
-                        f.Write("(3F10.5,F14.6,I12)", Grid_Point(m, i, j, k), energy[q], contributions[q]);
+                        f.Write("(3F10.5,F14.6,I12)", Grid_Point(m, i, j, k), energy.Values[q], contributions.Values[q]);
         }
         Commit_Map(f, opened);
     }
-    detail::Write_Map_Grid(energy, m.nx, m.ny, m.nz, cell, "Bond Valence Energy Landscape", Trimmed(base_name) + "_bvel");
+    LTMD_Visualiser_Export::Write_Grid_Stream_File(energy, cell, "Bond Valence Energy Landscape",
+                                                   Trimmed(base_name) + "_bvel", "P");
 }
 
 void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
@@ -404,8 +408,8 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
         terms.push_back(t);
     }
 
-    std::vector<float> grid;
-    if (!Allocate_Grid(grid, m.points)) return;
+    LTMD_Visualiser_Export::Grid_3D<float> grid;
+    if (!Allocate_Grid(grid, m)) return;
     // Favourable positions: at most ndimx, kept 0.8 angstrom apart.
     struct Position {
         Vec3<float> x;
@@ -432,14 +436,14 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
                 if (delta) {
                     if (deviation <= *delta && repulsion <= 0.01f) {
                         ++accepted;
-                        grid[g] = sum;
+                        grid.Values[g] = sum;
                     }
                     continue;
                 }
-                grid[g] = sum;
+                grid.Values[g] = sum;
                 if (!(deviation < 0.15f) || store.size() >= std::size_t(m.nx)) continue;
                 auto near = std::find_if(store.begin(), store.end(), [&](const Position& e) {
-                    return detail::Map_Distance(e.x, p, cell) < 0.8f;
+                    return LTMD_Distance_Geometry::Fractional_Points_Distance(e.x, p, cell) < 0.8f;
                 });
                 if (near == store.end())
                     store.push_back({p, sum, deviation});
@@ -497,7 +501,7 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
     }
     Grid_Block(f, m, grid);
     Commit_Map(f, opened);
-    detail::Write_Map_Grid(grid, m.nx, m.ny, m.nz, cell, "Bond Valence Map", Trimmed(base_name) + "_bvs");
+    LTMD_Visualiser_Export::Write_Grid_Stream_File(grid, cell, "Bond Valence Map", Trimmed(base_name) + "_bvs", "P");
 }
 
 }  // namespace LTMD_Bond_Valence
