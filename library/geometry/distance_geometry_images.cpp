@@ -58,14 +58,17 @@ void Build_Image_Grid(std::vector<Vec3<float>> images, int per_partner, const Ve
         if (!Finite_Point(v)) grid.reach = {-1.0, -1.0, -1.0};
 
     // Items: every finite image with every centring vector, bucketed by grid cell.
+    grid.largest = {0.0, 0.0, 0.0};
     std::vector<Grid_Item> items;
     items.reserve(grid.images.size() * grid.centring.size());
     for (std::size_t i = 0; i < grid.images.size(); ++i) {
         const Vec3<float>& y = grid.images[i];
         if (!Finite_Point(y)) continue;
-        for (const Vec3<float>& v : grid.centring)
+        for (const Vec3<float>& v : grid.centring) {
+            for (int c = 0; c < 3; ++c) grid.largest[c] = std::max(grid.largest[c], std::abs(double(y[c]) + double(v[c])));
             items.push_back({int(i), {reduced(double(y[0]) + double(v[0])), reduced(double(y[1]) + double(v[1])),
                                       reduced(double(y[2]) + double(v[2]))}});
+        }
     }
     const std::size_t n_bins = std::size_t(grid.bins[0]) * std::size_t(grid.bins[1]) * std::size_t(grid.bins[2]);
     auto bin_index = [&](const Vec3<double>& u) {
@@ -90,34 +93,40 @@ void Candidate_Images(const Image_Grid& grid, const Vec3<float>& x0, std::vector
     candidates.clear();
     if (!Finite_Point(x0) || grid.bin_items.size() != grid.bin_positions.size()) return;
     const Vec3<double> u0 = {reduced(double(x0[0])), reduced(double(x0[1])), reduced(double(x0[2]))};
-    std::array<std::array<int, 3>, 3> scan{};
+    Vec3<double> reach = grid.reach;
+    for (int c = 0; c < 3; ++c)
+        if (reach[c] >= 0.0) reach[c] += Relative_Margin * (std::abs(double(x0[c])) + grid.largest[c] + 1.0);
+    // Grid cells to scan along each axis: the cell of x0 and its two neighbours, or all of them
+    // when the reach (grown with large coordinates) exceeds the width of a grid cell.
+    std::array<std::array<int, Max_Bins>, 3> scan{};
     std::array<int, 3> n_scan{};
     for (int c = 0; c < 3; ++c) {
         const int bins = grid.bins[c];
-        if (bins < 3) {
-            scan[c][0] = 0;
-            n_scan[c] = 1;
+        if (bins < 3 || reach[c] < 0.0 || reach[c] * bins > 1.0) {
+            for (int b = 0; b < bins; ++b) scan[c][std::size_t(b)] = b;
+            n_scan[c] = bins;
         } else {
             const int b = bin_of(u0[c], bins);
-            scan[c] = {(b + bins - 1) % bins, b, (b + 1) % bins};
+            scan[c][0] = (b + bins - 1) % bins;
+            scan[c][1] = b;
+            scan[c][2] = (b + 1) % bins;
             n_scan[c] = 3;
         }
     }
-    for (int i = 0; i < n_scan[0]; ++i)
-        for (int j = 0; j < n_scan[1]; ++j)
-            for (int k = 0; k < n_scan[2]; ++k) {
-                const std::size_t b =
-                    (std::size_t(scan[0][i]) * std::size_t(grid.bins[1]) + std::size_t(scan[1][j])) *
-                        std::size_t(grid.bins[2]) +
-                    std::size_t(scan[2][k]);
+    for (int ii = 0; ii < n_scan[0]; ++ii)
+        for (int jj = 0; jj < n_scan[1]; ++jj)
+            for (int kk = 0; kk < n_scan[2]; ++kk) {
+                const std::size_t b = (std::size_t(scan[0][std::size_t(ii)]) * std::size_t(grid.bins[1]) +
+                                       std::size_t(scan[1][std::size_t(jj)])) * std::size_t(grid.bins[2]) +
+                                      std::size_t(scan[2][std::size_t(kk)]);
                 for (int s = grid.bin_start[b]; s < grid.bin_start[b + 1]; ++s) {
                     const Vec3<double>& u = grid.bin_positions[std::size_t(s)];
                     bool near = true;
                     for (int c = 0; c < 3 && near; ++c) {
-                        if (grid.reach[c] < 0.0) continue;
+                        if (reach[c] < 0.0) continue;
                         double d = u[c] - u0[c];
-                        d -= std::nearbyint(d);
-                        near = std::abs(d) <= grid.reach[c];
+                        d -= std::floor(d + 0.5);
+                        near = std::abs(d) <= reach[c];
                     }
                     if (near) candidates.push_back(grid.bin_items[std::size_t(s)]);
                 }

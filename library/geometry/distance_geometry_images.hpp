@@ -15,35 +15,47 @@ namespace LTMD_Distance_Geometry::detail {
 using LTMD::Vec3;
 
 // The searches of the module run, around a central point x0, over every image y of every
-// partner atom, every lattice translation t (-m..m per axis, t3 innermost) and every centring
-// vector v (innermost), and reject a candidate x = y + (v + t) first by the plane test
-// |x_c - x0_c| s_c > dmax, s_c = 1/a*_c being the spacing of the lattice planes normal to the
-// reciprocal axis c. That loop is cubic in the translation range and quadratic in the atoms.
+// partner atom, lattice translations t (t3 innermost) and every centring vector v (innermost),
+// and reject a candidate x = y + (v + t) first by the plane test |x_c - x0_c| s_c > dmax,
+// s_c = 1/a*_c being the spacing of the lattice planes normal to the reciprocal axis c. Run as
+// it reads, that loop is cubic in the translation range and quadratic in the atoms.
 // Here the plane test is turned into bounds: an image can pass it for some translation only
 // when its distance from x0 along each reciprocal axis, taken modulo whole cells, is at most
 // w_c = dmax / s_c (a fraction of the cell), and the passing translations of one image form a
 // box. The images are binned on a grid of cells of at least w_c along each axis, so a central
 // point meets only the images of its own and the neighbouring grid cells. A margin keeps both
 // bounds wider than the single-precision test, which is still applied to every candidate: the
-// search visits exactly the candidates of the full loop that pass the plane test, in the same
-// order, and so accepts the same neighbours in the same order.
+// search visits exactly the candidates of the full loop (over every translation) that pass the
+// plane test, in the same order, and so accepts the same neighbours in the same order.
+// The translations are not cut at a fixed number of cells: an image is not brought into the
+// cell, so R x + t may lie a cell or more away from x0 (x near 1 and -x near -1, or coordinates
+// given outside the cell), and a fixed range of nint(dmax/edge + 1) cells would miss neighbours
+// within the limit. The box of each image holds every translation that passes the plane test,
+// wherever the image lies; the fixed range serves only an axis whose spacing gives no bound.
 struct Image_Grid {
     std::vector<Vec3<float>> images;  // y of every image, index = partner * per_partner + operator
     int per_partner = 1;
     Vec3<float> spacing{};            // s_c
     float dmax = 0.0f;
-    std::array<int, 3> translation_range{};  // m_c: translations run over -m_c..m_c
+    std::array<int, 3> translation_range{};  // m_c: -m_c..m_c along an axis without a finite bound
     std::vector<Vec3<float>> centring;       // v_l; at least the zero vector
     Vec3<double> centring_min{}, centring_max{};
     Vec3<double> reach{};             // w_c plus the margin; negative when not finite
+    Vec3<double> largest{};           // largest |y_c + v_c| of the images
     std::array<int, 3> bins{1, 1, 1};
     std::vector<int> bin_start;       // items of bin b: bin_items[bin_start[b] .. bin_start[b+1])
     std::vector<int> bin_items;       // image indexes
     std::vector<Vec3<double>> bin_positions;  // the item's image with its centring vector, in the cell
 };
 
-// Margin, in fractions of a cell, by which the bounds exceed the plane test.
+// Margin, in fractions of a cell, by which the bounds exceed the plane test, and its part that
+// grows with the size of the coordinates (the test rounds x = y + T and x - x0 to single
+// precision, a few units of 6e-8 of their size).
 inline constexpr double Bound_Margin = 1.0e-4;
+inline constexpr double Relative_Margin = 1.0e-6;
+// Translations beyond this many cells are never tried (coordinates that far out have no digits
+// left for a distance).
+inline constexpr double Max_Translation = 1.0e8;
 
 // m = nint(q) for the translation range, kept within 0..100000 (a non-finite q gives 0).
 int Translation_Range(float q);
@@ -69,15 +81,14 @@ bool For_Each_Candidate(const Image_Grid& grid, const Vec3<float>& x0, std::vect
         std::array<int, 3> lo{}, hi{};
         bool empty = false;
         for (int c = 0; c < 3; ++c) {
-            const int m = grid.translation_range[c];
-            lo[c] = -m;
-            hi[c] = m;
             if (grid.reach[c] >= 0.0) {
                 const double base = double(x0[c]) - double(y[c]);
-                const double l = std::ceil(base - grid.centring_max[c] - grid.reach[c]);
-                const double h = std::floor(base - grid.centring_min[c] + grid.reach[c]);
-                if (l > double(lo[c])) lo[c] = l > double(m) ? m + 1 : int(l);
-                if (h < double(hi[c])) hi[c] = h < double(-m) ? -m - 1 : int(h);
+                const double w = grid.reach[c] + Relative_Margin * (std::abs(double(x0[c])) + std::abs(double(y[c])) + 1.0);
+                lo[c] = int(std::clamp(std::ceil(base - grid.centring_max[c] - w), -Max_Translation, Max_Translation));
+                hi[c] = int(std::clamp(std::floor(base - grid.centring_min[c] + w), -Max_Translation, Max_Translation));
+            } else {
+                lo[c] = -grid.translation_range[c];
+                hi[c] = grid.translation_range[c];
             }
             if (lo[c] > hi[c]) empty = true;
         }

@@ -288,17 +288,263 @@ std::string full_tables(const Outputs& out) {
     return what.empty() ? what : " => Tables full, lines lost (found/kept):" + what;
 }
 
+// One call of the search: its inputs, the outputs asked for and the working lists of the atom
+// being searched.
+struct Search {
+    Search(const Cell_Type& c, const Symmetry_Group_Type& g, const Site_Atom_List_Type& a) : cell(c), group(g), atoms(a) {}
+    const Cell_Type& cell;
+    const Symmetry_Group_Type& group;
+    const Site_Atom_List_Type& atoms;
+    float dmax = 0.0f, dangl = 0.0f;
+    int max_neighb = 0;
+    Cell_Matrix_Derivative_Set derivatives{};
+    detail::Image_Grid grid;
+    std::vector<int> scratch;
+    Centre_Work work;
+    Outputs out;
+    bool any_text = false;  // some output is asked for
+    // The central atom: its label (20 characters) and display label.
+    std::string label_i, disp_i;
+};
+
+// A neighbour as the outputs see it.
+struct Neighbour {
+    int atom = 0, op = 0;  // 0-based
+    std::string label, display;
+    Vec3<float> x{}, t{};
+    float d = 0.0f, sd = 0.0f;
+};
+
+// The triangle of the central atom i and two neighbours j and k, with its standard
+// uncertainties.
+struct Triangle {
+    int m1 = 0, m2 = 0;  // slots of j and k
+    float dij = 0, dik = 0, djk = 0, sij = 0, sik = 0, sjk = 0;
+    float ti = 0, tj = 0, tk = 0, sti = 0, stj = 0, stk = 0;
+};
+
+void distance_header(const Search& s, const Vec3<float>& xi) {
+    const int u = s.out.listing;
+    line(u);
+    line(u);
+    line(u, hyphens(4, 67));
+    runtime::Write(u, "(A,F8.4,A,A,3F8.4)", "    Distances less than", s.dmax, "  to atom: ", s.disp_i, xi);
+    line(u, hyphens(4, 67));
+    for (int e = 0; e < 4; ++e) line(u);
+    line(u, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
+    line(u);
+    line(u);
+}
+
+// The listing line, the restraint and the CIF bond line of an accepted distance.
+void distance_outputs(Search& s, int i, const Neighbour& n) {
+    Outputs& out = s.out;
+    const std::string vs = value_sigma(n.d, n.sd);
+    if (out.listing) {
+        std::string text;
+        LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto9(n.t, text);
+        const std::string op_text =
+            std::size_t(n.op) < s.group.SYMOPSYMB.size() ? Trimmed(s.group.SYMOPSYMB[std::size_t(n.op)]) : "";
+        runtime::Write(out.listing, "(1X,3I4,A,A,A,A,A,A12,3F8.4,2X,A,T85,A)", i + 1, n.atom + 1, n.op + 1, "  (",
+                       s.disp_i, ")-(", n.display, "):", vs, n.x, Fixed(text, 40), op_text);
+    }
+    if (out.restraints)
+        add_restraint(out, s.label_i, n.label, n.op + 1, n.t, s.group.SYMOP[std::size_t(n.op)].Translation, n.d, n.sd);
+    if (out.cif) {
+        ++out.cif_bonds_offered;
+        if (out.cif_bonds.size() < std::size_t(Max_CIF_Bonds))
+            out.cif_bonds.push_back(s.label_i.substr(0, 4) + "  " + n.label.substr(0, 4) + " " + vs.substr(0, 12) +
+                                    site_code(n.op + 1, n.t) + " ?  ");
+    }
+}
+
+// The neighbours of atom i into row i of the table and the working lists; false when they are
+// more than the table's slots.
+bool distances_around(Search& s, int i) {
+    Coordination_Table_Type& table = Coordination_Table;
+    const LTMD_Atom_Lists::Site_Atom_Type& centre = s.atoms.Atom[std::size_t(i)];
+    const Vec3<float> xi = centre.X;
+    if (s.out.listing) distance_header(s, xi);
+    int count = 0;
+    bool overflow = false;
+    Neighbour n;
+    n.atom = -1;
+    Vec3<float> sigma_j{};
+    detail::For_Each_Candidate(s.grid, xi, s.scratch, [&](int index, const Vec3<float>& x, const Vec3<float>& t) {
+        const int j = index / s.grid.per_partner;
+        if (j != n.atom) {
+            n.atom = j;
+            s.work.taken.assign(1, xi);
+            const LTMD_Atom_Lists::Site_Atom_Type& a = s.atoms.Atom[std::size_t(j)];
+            sigma_j = a.X_Std;
+            if (s.any_text) {
+                n.label = Field(a.Label, 20);
+                n.display = Display_Label(a.Label);
+            }
+        }
+        for (const Vec3<float>& p : s.work.taken)
+            if (detail::Coordinate_Difference(p, x) <= 0.001f) return true;
+        // The distance alone first (the same arithmetic as the propagation's), so that the
+        // uncertainty is propagated only for accepted neighbours.
+        const float d = detail::Cartesian_Distance(s.cell.Cr_Orth_cel, x, xi);
+        if (d > s.dmax || d < 0.001f) return true;
+        Fractional_Points_Distance_Sigma(s.cell, s.derivatives, xi, x, centre.X_Std, sigma_j, n.d, n.sd);
+        if (count >= s.max_neighb) {
+            overflow = true;
+            return false;
+        }
+        n.op = index % s.grid.per_partner;
+        n.x = x;
+        n.t = t;
+        table.DIST(i, count) = n.d;
+        table.DIST_SIG(i, count) = n.sd;
+        table.N_COOATM(i, count) = j + 1;
+        table.N_SYMOP(i, count) = n.op + 1;
+        table.NEIGHB_TRANSL(i, count) = t;
+        s.work.taken.push_back(x);
+        s.work.position[std::size_t(count)] = x;
+        s.work.sigma[std::size_t(count)] = sigma_j;
+        s.work.translation[std::size_t(count)] = t;
+        ++count;
+        if (s.any_text) distance_outputs(s, i, n);
+        return true;
+    });
+    if (overflow) return false;
+    table.COORD_NUM[std::size_t(i)] = count;
+    return true;
+}
+
+// Angles and their standard uncertainties from the three distances of the triangle.
+void solve_triangle(Triangle& a) {
+    const float dij = a.dij, dik = a.dik, djk = a.djk;
+    a.ti = LTMD_Numerics::Arccos_Deg_Single((dij / dik + dik / dij - djk * djk / dij / dik) * 0.5f);
+    a.tk = LTMD_Numerics::Arccos_Deg_Single((djk / dik + dik / djk - dij * dij / djk / dik) * 0.5f);
+    a.tj = 180.0f - a.ti - a.tk;
+    const auto root_degrees = [](float x, float y, float z) { return float(double(std::sqrt(x * x + y * y + z * z)) * Degrees); };
+    a.sti = root_degrees(djk * a.sjk / (dij * dik), a.sij / dij, a.sik / dik);
+    a.stk = root_degrees(dij * a.sij / (dik * djk), a.sjk / djk, a.sik / dik);
+    a.stj = root_degrees(dik * a.sik / (dij * djk), a.sij / dij, a.sjk / djk);
+}
+
+// The listing block, the help lines, the AFIX lines and the CIF angle line of a triangle.
+void angle_outputs(Search& s, int i, const Triangle& a) {
+    const Coordination_Table_Type& table = Coordination_Table;
+    Outputs& out = s.out;
+    const int kj = table.N_SYMOP(i, a.m1), kk = table.N_SYMOP(i, a.m2);
+    const Vec3<float>& trans_j = s.work.translation[std::size_t(a.m1)];
+    const Vec3<float>& trans_k = s.work.translation[std::size_t(a.m2)];
+    const std::string dj = Display_Label(s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m1) - 1)].Label);
+    const std::string dk = Display_Label(s.atoms.Atom[std::size_t(table.N_COOATM(i, a.m2) - 1)].Label);
+    const std::string vi = value_sigma(a.ti, a.sti);
+    if (out.listing) {
+        const char* angle_line = "(4X,'(',A,')-(',A,')-(',A,'):',A12)";
+        line(out.listing);
+        line(out.listing, "     Atm-1   Atm-2   Atm-3           " + Field(" d12 =" + value_sigma(a.dij, a.sij), 21) +
+                              Field("  d23 =" + value_sigma(a.dik, a.sik), 21) +
+                              Field("   d13 =" + value_sigma(a.djk, a.sjk), 21));
+        runtime::Write(out.listing, angle_line, dj, s.disp_i, dk, vi);
+        runtime::Write(out.listing, angle_line, s.disp_i, dk, dj, value_sigma(a.tk, a.stk));
+        runtime::Write(out.listing, angle_line, s.disp_i, dj, dk, value_sigma(a.tj, a.stj));
+        runtime::Write(out.listing, "(9X,'(',A,') :',3F9.5,2X,'(',A,') :',3F9.5)", dj, s.work.position[std::size_t(a.m1)],
+                       dk, s.work.position[std::size_t(a.m2)]);
+    }
+    if (out.restraints) {
+        const Vec3<float>& tau_j = s.group.SYMOP[std::size_t(kj - 1)].Translation;
+        const Vec3<float>& tau_k = s.group.SYMOP[std::size_t(kk - 1)].Translation;
+        const Vec3<float> Tj = {trans_j[0] + tau_j[0], trans_j[1] + tau_j[1], trans_j[2] + tau_j[2]};
+        const Vec3<float> Tk = {trans_k[0] + tau_k[0], trans_k[1] + tau_k[1], trans_k[2] + tau_k[2]};
+        const int itj = out.it[std::size_t(kj - 1)], itk = out.it[std::size_t(kk - 1)];
+        const char* help = "(A4,1X,A4,1X,A4,1X,I3,I4,1X,3F8.4,1X,3F8.4,2F7.2)";
+        runtime::Write(out.file.unit, help, Fixed(s.label_i, 20), Fixed(dj, 5), Fixed(dk, 5), itj, itk, Tj, Tk, a.tj, a.stj);
+        runtime::Write(out.file.unit, help, Fixed(s.label_i, 20), Fixed(dk, 5), Fixed(dj, 5), itk, itj, Tk, Tj, a.tk, a.stk);
+        const std::string head = "  " + Trimmed(s.label_i) + " ";
+        const std::string first = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tj, a.stj) + head + Trimmed(dj) +
+                                            suffix_of(kj, trans_j) + " " + Trimmed(dk) + suffix_of(kk, trans_k),
+                                        Table_Line);
+        const std::string second = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tk, a.stk) + head + Trimmed(dk) +
+                                             suffix_of(kk, trans_k) + " " + Trimmed(dj) + suffix_of(kj, trans_j),
+                                         Table_Line);
+        if (out.afix.empty()) {  // the first two lines are stored without the repeat test
+            out.afix = {first, second};
+            out.afix_offered = 2;
+        } else {
+            add_afix(out, first);
+            add_afix(out, second);
+        }
+    }
+    if (out.cif && a.ti > 45.0f) {
+        ++out.cif_angles_offered;
+        if (out.cif_angles.size() < std::size_t(Max_CIF_Angles))
+            out.cif_angles.push_back(dj + " " + s.disp_i + " " + dk + vi.substr(0, 12) + " " + site_code(kj, trans_j) +
+                                     " " + site_code(kk, trans_k) + " ?");
+    }
+}
+
+// Every pair of neighbours of atom i within dangl. The angles have no effect but the outputs.
+void angles_around(Search& s, int i) {
+    const Coordination_Table_Type& table = Coordination_Table;
+    const Vec3<float> xi = s.atoms.Atom[std::size_t(i)].X;
+    if (s.out.restraints) line(s.out.file.unit, "=> Help for possible angle restraints around atom " + s.label_i);
+    if (s.out.listing) {
+        line(s.out.listing);
+        line(s.out.listing);
+        line(s.out.listing, hyphens(3, 55));
+        runtime::Write(s.out.listing, "(A,A,3F8.4)", "   -  Angles around atom: ", s.disp_i, xi);
+        line(s.out.listing, hyphens(3, 55));
+        line(s.out.listing);
+    }
+    const int count = table.COORD_NUM[std::size_t(i)];
+    Triangle a;
+    for (a.m1 = 0; a.m1 < count; ++a.m1) {
+        a.dij = table.DIST(i, a.m1);
+        if (a.dij < 0.001f || a.dij > s.dangl) continue;
+        for (a.m2 = a.m1 + 1; a.m2 < count; ++a.m2) {
+            a.dik = table.DIST(i, a.m2);
+            if (a.dik < 0.001f || a.dik > s.dangl) continue;
+            const std::size_t p1 = std::size_t(a.m1), p2 = std::size_t(a.m2);
+            Fractional_Points_Distance_Sigma(s.cell, s.derivatives, s.work.position[p2], s.work.position[p1],
+                                             s.work.sigma[p2], s.work.sigma[p1], a.djk, a.sjk);
+            if (a.djk < 1.0e-4f) continue;  // two neighbours on one place span no triangle
+            a.sij = table.DIST_SIG(i, a.m1);
+            a.sik = table.DIST_SIG(i, a.m2);
+            solve_triangle(a);
+            angle_outputs(s, i, a);
+        }
+    }
+}
+
+// The restraints file opened on its unit with its header, and the reference rotation of each
+// operator; false when the file cannot be opened.
+bool open_restraints(Search& s, int unit, std::string_view name, int n_ops) {
+    Outputs& out = s.out;
+    out.restraints = true;
+    if (!out.file.Open(unit, name)) return false;
+    restraints_header(out.file.unit);
+    // The symmetry module reports an operator without a reference rotation; here it gets 0.
+    LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Space_Group_Operations::Space_Group_Error,
+                                            LTMD_Space_Group_Operations::Space_Group_Error_Message);
+    const bool hexagonal = s.group.Hexagonal_Axes;
+    const int first = hexagonal ? LTMD_Space_Group_Operations::First_Hexagonal_Rotation : 1;
+    const int last = hexagonal ? LTMD_Space_Group_Operations::Last_Hexagonal_Rotation : 24;
+    out.it.assign(std::size_t(n_ops), 0);
+    for (int k = 0; k < n_ops; ++k)
+        LTMD_Space_Group_Operations::Reference_Rotation_Index(s.group.SYMOP[std::size_t(k)].Rotation, first, last,
+                                                              out.it[std::size_t(k)]);
+    return true;
+}
+
 }  // namespace
 
 void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const Symmetry_Group_Type& group,
                            const Site_Atom_List_Type& atoms, std::optional<int> listing_unit,
                            std::optional<int> restraints_unit, std::optional<int> cif_unit,
                            std::optional<std::string_view> file_name) {
-    Outputs out;
-    out.listing = listing_unit && *listing_unit > 0 ? *listing_unit : 0;
+    Search s(cell, group, atoms);
+    s.dmax = dmax;
+    s.dangl = dangl;
+    s.out.listing = listing_unit && *listing_unit > 0 ? *listing_unit : 0;
     Clear_Distance_Geometry_Error();
-    int max_neighb = 0;
-    Allocate_Coordination_Table(atoms.N_Atoms, group.Multiplicity, dmax, max_neighb);
+    Allocate_Coordination_Table(atoms.N_Atoms, group.Multiplicity, dmax, s.max_neighb);
     if (Distance_Geometry_Error) return;
     const int n = detail::Readable_Atoms(atoms);
     std::string bad_label;
@@ -311,225 +557,53 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
         return;
     }
     const int n_ops = detail::Held_Operators(group, group.Multiplicity);
-    Cell_Matrix_Derivative_Set derivatives{};
-    // The derivatives belong to the frame of the cell's own crystal-to-orthonormal matrix.
-    LTMD_Unit_Cell::Cell_Matrix_Derivatives(cell, derivatives, std::string_view(&cell.Cart_Frame, 1));
+    // The derivatives belong to the frame of the cell's own crystal-to-orthonormal matrix: with
+    // those of another frame the uncertainties of oblique cells come out wrong.
+    LTMD_Unit_Cell::Cell_Matrix_Derivatives(cell, s.derivatives, std::string_view(&cell.Cart_Frame, 1));
 
     if (restraints_unit) {
-        out.restraints = true;
         const std::string_view name = file_name ? *file_name : Default_Restraints_File;
-        if (!out.file.Open(*restraints_unit, name)) {
+        if (!open_restraints(s, *restraints_unit, name, n_ops)) {
             Set_Distance_Geometry_Error(" => Error opening the restraints file: " + Trimmed(name));
             return;
         }
-        restraints_header(out.file.unit);
-        LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Space_Group_Operations::Space_Group_Error,
-                                                LTMD_Space_Group_Operations::Space_Group_Error_Message);
-        const int first = group.Hexagonal_Axes ? LTMD_Space_Group_Operations::First_Hexagonal_Rotation : 1;
-        const int last = group.Hexagonal_Axes ? LTMD_Space_Group_Operations::Last_Hexagonal_Rotation : 24;
-        out.it.assign(std::size_t(n_ops), 0);
-        for (int k = 0; k < n_ops; ++k)
-            LTMD_Space_Group_Operations::Reference_Rotation_Index(group.SYMOP[std::size_t(k)].Rotation, first, last,
-                                                                  out.it[std::size_t(k)]);
     }
     if (cif_unit) {
-        out.cif = *cif_unit;
+        s.out.cif = *cif_unit;
         cif_header(*cif_unit, group, n_ops);
     }
+    s.any_text = s.out.listing > 0 || s.out.restraints || s.out.cif;
 
     const std::array<int, 3> range = {detail::Translation_Range(dmax / cell.Lengths[0] + 1.5f),
                                       detail::Translation_Range(dmax / cell.Lengths[1] + 1.5f),
                                       detail::Translation_Range(dmax / cell.Lengths[2] + 1.5f)};
-    detail::Image_Grid grid;
     detail::Build_Image_Grid(detail::Operator_Images(group, n_ops, atoms, n), std::max(n_ops, 1),
-                             detail::Plane_Spacings(cell), dmax, range, {}, grid);
-
-    Coordination_Table_Type& table = Coordination_Table;
-    Centre_Work work;
-    work.position.resize(std::size_t(std::max(max_neighb, 0)));
-    work.sigma.resize(work.position.size());
-    work.translation.resize(work.position.size());
-    std::vector<int> scratch;
-    const bool any_text = out.listing > 0 || out.restraints || out.cif;
-    const std::string angle_line = "(4X,'(',A,')-(',A,')-(',A,'):',A12)";
+                             detail::Plane_Spacings(cell), dmax, range, {}, s.grid);
+    const std::size_t slots = std::size_t(std::max(s.max_neighb, 0));
+    s.work.position.resize(slots);
+    s.work.sigma.resize(slots);
+    s.work.translation.resize(slots);
 
     for (int i = 0; i < n; ++i) {
-        const LTMD_Atom_Lists::Site_Atom_Type& centre = atoms.Atom[std::size_t(i)];
-        const Vec3<float> xi = centre.X;
-        const std::string label_i = any_text ? Field(centre.Label, 20) : std::string();
-        const std::string disp_i = Display_Label(centre.Label);
-        if (out.listing) {
-            line(out.listing);
-            line(out.listing);
-            line(out.listing, hyphens(4, 67));
-            runtime::Write(out.listing, "(A,F8.4,A,A,3F8.4)", "    Distances less than", dmax, "  to atom: ", disp_i, xi);
-            line(out.listing, hyphens(4, 67));
-            for (int e = 0; e < 4; ++e) line(out.listing);
-            line(out.listing,
-                 " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
-            line(out.listing);
-            line(out.listing);
-        }
-        int count = 0;
-        int partner = -1;
-        bool overflow = false;
-        std::string label_j, disp_j;
-        Vec3<float> sigma_j{};
-        detail::For_Each_Candidate(grid, xi, scratch, [&](int index, const Vec3<float>& x, const Vec3<float>& t) {
-            const int j = index / grid.per_partner;
-            const int k = index % grid.per_partner;
-            if (j != partner) {
-                partner = j;
-                work.taken.assign(1, xi);
-                const LTMD_Atom_Lists::Site_Atom_Type& a = atoms.Atom[std::size_t(j)];
-                sigma_j = a.X_Std;
-                if (any_text) {
-                    label_j = Field(a.Label, 20);
-                    disp_j = Display_Label(a.Label);
-                }
-            }
-            for (const Vec3<float>& p : work.taken)
-                if (detail::Coordinate_Difference(p, x) <= 0.001f) return true;
-            float d = 0.0f, sd = 0.0f;
-            Fractional_Points_Distance_Sigma(cell, derivatives, xi, x, centre.X_Std, sigma_j, d, sd);
-            if (d > dmax || d < 0.001f) return true;
-            if (count >= max_neighb) {
-                overflow = true;
-                return false;
-            }
-            table.DIST(i, count) = d;
-            table.DIST_SIG(i, count) = sd;
-            table.N_COOATM(i, count) = j + 1;
-            table.N_SYMOP(i, count) = k + 1;
-            table.NEIGHB_TRANSL(i, count) = t;
-            work.taken.push_back(x);
-            work.position[std::size_t(count)] = x;
-            work.sigma[std::size_t(count)] = sigma_j;
-            work.translation[std::size_t(count)] = t;
-            ++count;
-            if (!any_text) return true;
-            const std::string vs = value_sigma(d, sd);
-            if (out.listing) {
-                std::string text;
-                LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto9(t, text);
-                const std::string op_text =
-                    std::size_t(k) < group.SYMOPSYMB.size() ? Trimmed(group.SYMOPSYMB[std::size_t(k)]) : "";
-                runtime::Write(out.listing, "(1X,3I4,A,A,A,A,A,A12,3F8.4,2X,A,T85,A)", i + 1, j + 1, k + 1, "  (",
-                               disp_i, ")-(", disp_j, "):", vs, x, Fixed(text, 40), op_text);
-            }
-            if (out.restraints)
-                add_restraint(out, label_i, label_j, k + 1, t, group.SYMOP[std::size_t(k)].Translation, d, sd);
-            if (out.cif) {
-                ++out.cif_bonds_offered;
-                if (out.cif_bonds.size() < std::size_t(Max_CIF_Bonds))
-                    out.cif_bonds.push_back(label_i.substr(0, 4) + "  " + label_j.substr(0, 4) + " " +
-                                            vs.substr(0, 12) + site_code(k + 1, t) + " ?  ");
-            }
-            return true;
-        });
-        if (overflow) {
-            Set_Distance_Geometry_Error(" => Too many distances around atom: " + disp_i);
+        const std::string& label = atoms.Atom[std::size_t(i)].Label;
+        s.label_i = s.any_text ? Field(label, 20) : std::string();
+        s.disp_i = Display_Label(label);
+        if (!distances_around(s, i)) {
+            Set_Distance_Geometry_Error(" => Too many distances around atom: " + s.disp_i);
             return;  // the restraints file is discarded; the CIF unit keeps its header
         }
-        table.COORD_NUM[std::size_t(i)] = count;
-
-        // The angles have no effect but the listing, the help lines and the CIF loop.
-        if (!(dangl > 0.001f) || !any_text) continue;
-        if (out.restraints) line(out.file.unit, "=> Help for possible angle restraints around atom " + label_i);
-        if (out.listing) {
-            line(out.listing);
-            line(out.listing);
-            line(out.listing, hyphens(3, 55));
-            runtime::Write(out.listing, "(A,A,3F8.4)", "   -  Angles around atom: ", disp_i, xi);
-            line(out.listing, hyphens(3, 55));
-            line(out.listing);
-        }
-        for (int m1 = 0; m1 < count; ++m1) {
-            const float dij = table.DIST(i, m1);
-            if (dij < 0.001f || dij > dangl) continue;
-            for (int m2 = m1 + 1; m2 < count; ++m2) {
-                const float dik = table.DIST(i, m2);
-                if (dik < 0.001f || dik > dangl) continue;
-                float djk = 0.0f, sjk = 0.0f;
-                Fractional_Points_Distance_Sigma(cell, derivatives, work.position[std::size_t(m2)],
-                                                 work.position[std::size_t(m1)], work.sigma[std::size_t(m2)],
-                                                 work.sigma[std::size_t(m1)], djk, sjk);
-                if (djk < 1.0e-4f) continue;
-                const float sij = table.DIST_SIG(i, m1), sik = table.DIST_SIG(i, m2);
-                const float ti = LTMD_Numerics::Arccos_Deg_Single((dij / dik + dik / dij - djk * djk / dij / dik) * 0.5f);
-                const float tk = LTMD_Numerics::Arccos_Deg_Single((djk / dik + dik / djk - dij * dij / djk / dik) * 0.5f);
-                const float tj = 180.0f - ti - tk;
-                const auto root_degrees = [](float a, float b, float c) {
-                    return float(double(std::sqrt(a * a + b * b + c * c)) * Degrees);
-                };
-                const float sti = root_degrees(djk * sjk / (dij * dik), sij / dij, sik / dik);
-                const float stk = root_degrees(dij * sij / (dik * djk), sjk / djk, sik / dik);
-                const float stj = root_degrees(dik * sik / (dij * djk), sij / dij, sjk / djk);
-
-                const int j = table.N_COOATM(i, m1) - 1, k = table.N_COOATM(i, m2) - 1;
-                const int kj = table.N_SYMOP(i, m1), kk = table.N_SYMOP(i, m2);
-                const Vec3<float>& trans_j = work.translation[std::size_t(m1)];
-                const Vec3<float>& trans_k = work.translation[std::size_t(m2)];
-                const std::string dj = Display_Label(atoms.Atom[std::size_t(j)].Label);
-                const std::string dk = Display_Label(atoms.Atom[std::size_t(k)].Label);
-                const std::string vi = value_sigma(ti, sti);
-                if (out.listing) {
-                    line(out.listing);
-                    line(out.listing, "     Atm-1   Atm-2   Atm-3           " +
-                                          Field(" d12 =" + value_sigma(dij, sij), 21) +
-                                          Field("  d23 =" + value_sigma(dik, sik), 21) +
-                                          Field("   d13 =" + value_sigma(djk, sjk), 21));
-                    runtime::Write(out.listing, angle_line, dj, disp_i, dk, vi);
-                    runtime::Write(out.listing, angle_line, disp_i, dk, dj, value_sigma(tk, stk));
-                    runtime::Write(out.listing, angle_line, disp_i, dj, dk, value_sigma(tj, stj));
-                    runtime::Write(out.listing, "(9X,'(',A,') :',3F9.5,2X,'(',A,') :',3F9.5)", dj,
-                                   work.position[std::size_t(m1)], dk, work.position[std::size_t(m2)]);
-                }
-                if (out.restraints) {
-                    const Vec3<float>& tau_j = group.SYMOP[std::size_t(kj - 1)].Translation;
-                    const Vec3<float>& tau_k = group.SYMOP[std::size_t(kk - 1)].Translation;
-                    const Vec3<float> Tj = {trans_j[0] + tau_j[0], trans_j[1] + tau_j[1], trans_j[2] + tau_j[2]};
-                    const Vec3<float> Tk = {trans_k[0] + tau_k[0], trans_k[1] + tau_k[1], trans_k[2] + tau_k[2]};
-                    const int itj = out.it[std::size_t(kj - 1)], itk = out.it[std::size_t(kk - 1)];
-                    const char* help = "(A4,1X,A4,1X,A4,1X,I3,I4,1X,3F8.4,1X,3F8.4,2F7.2)";
-                    runtime::Write(out.file.unit, help, Fixed(label_i, 20), Fixed(dj, 5), Fixed(dk, 5), itj, itk, Tj, Tk,
-                                   tj, stj);
-                    runtime::Write(out.file.unit, help, Fixed(label_i, 20), Fixed(dk, 5), Fixed(dj, 5), itk, itj, Tk, Tj,
-                                   tk, stk);
-                    const std::string head = "  " + Trimmed(label_i) + " ";
-                    const std::string a = Field(runtime::Format("(A,2F9.3)", "AFIX ", tj, stj) + head + Trimmed(dj) +
-                                                    suffix_of(kj, trans_j) + " " + Trimmed(dk) + suffix_of(kk, trans_k),
-                                                Table_Line);
-                    const std::string b = Field(runtime::Format("(A,2F9.3)", "AFIX ", tk, stk) + head + Trimmed(dk) +
-                                                    suffix_of(kk, trans_k) + " " + Trimmed(dj) + suffix_of(kj, trans_j),
-                                                Table_Line);
-                    if (out.afix.empty()) {
-                        out.afix = {a, b};
-                        out.afix_offered = 2;
-                    } else {
-                        add_afix(out, a);
-                        add_afix(out, b);
-                    }
-                }
-                if (out.cif && ti > 45.0f) {
-                    ++out.cif_angles_offered;
-                    if (out.cif_angles.size() < std::size_t(Max_CIF_Angles))
-                        out.cif_angles.push_back(dj + " " + disp_i + " " + dk + vi.substr(0, 12) + " " +
-                                                 site_code(kj, trans_j) + " " + site_code(kk, trans_k) + " ?");
-                }
-            }
-        }
+        if (dangl > 0.001f && s.any_text) angles_around(s, i);
     }
 
-    if (out.restraints) {
-        restraints_summary(out.file.unit, out);
-        if (!out.file.Commit()) {
-            Set_Distance_Geometry_Error(" => Error writing the restraints file: " + out.file.target);
+    if (s.out.restraints) {
+        restraints_summary(s.out.file.unit, s.out);
+        if (!s.out.file.Commit()) {
+            Set_Distance_Geometry_Error(" => Error writing the restraints file: " + s.out.file.target);
             return;
         }
     }
-    if (out.cif) cif_loops(*out.cif, out);
-    const std::string full = full_tables(out);
+    if (s.out.cif) cif_loops(*s.out.cif, s.out);
+    const std::string full = full_tables(s.out);
     if (!full.empty()) Set_Distance_Geometry_Error(full);
 }
 

@@ -37,10 +37,11 @@ void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_D
                                       const Vec3<float>& x0, const Vec3<float>& x1, const Vec3<float>& sx0,
                                       const Vec3<float>& sx1, float& d, float& sd);
 
-// Every distance up to dmax around every atom (all operators of the group's list and lattice
-// translations of nint(dmax/edge + 1.5) cells) with its standard uncertainty, and every angle
-// between two bonds of at most dangl (when dangl > 0.001), with theirs. Fills Coordination_Table
-// (all fields; whole lattice translations). Writes, each when asked:
+// Every distance up to dmax around every atom (all operators of the group's list and every
+// lattice translation) with its standard uncertainty, and every angle between two bonds of at
+// most dangl (when dangl > 0.001), with theirs. Fills Coordination_Table (all fields; whole
+// lattice translations), slots ordered by partner atom, operator and translation. Writes, each
+// when asked:
 //  - the listing on listing_unit (when given and > 0);
 //  - the restraints file on restraints_unit: the distinct distance restraints, DFIX and AFIX
 //    lines and the angle help block, in the file `file_name` (trailing blanks removed) or
@@ -59,9 +60,9 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
                            std::optional<std::string_view> file_name = std::nullopt);
 
 // Every image of every atom within 0.001..dmax of every atom (the reduced operators, with their
-// inverted copies when the centric code is 2, each with every centring vector, and lattice
-// translations of nint(dmax/edge + 1) cells). Fills Coordination_Table with distances,
-// neighbour numbers and translations (centring vector included); N_SYMOP and DIST_SIG stay 0.
+// inverted copies when the centric code is 2, each with every centring vector, and every lattice
+// translation). Fills Coordination_Table with distances, neighbour numbers and translations
+// (centring vector included); N_SYMOP and DIST_SIG stay 0.
 // With unit given and > 0 lists the distances and the angles between neighbours within dangl
 // (when dangl > 0.001). Clears the error pair on entry; too many neighbours around one atom
 // stop the search with " => Too many distances around atom: " and the atom's label5.
@@ -74,7 +75,7 @@ void List_Distances_With_Symmetry(int unit, float dmax, const Cell_Type& cell, c
                                   const Site_Atom_List_Type& atoms);
 
 // Neighbours within 0.001..dmax of every atom of a structure expanded to P1 (lattice translations
-// of nint(dmax/edge + 3) cells and the group's centring vectors, no operators). Writes the
+// and the group's centring vectors, no operators). Writes the
 // neighbour count, index, distance and translation of each neighbour into p1_atoms, and the
 // distinct bond distances by species pair (Num_Distances, Distance_List, Distance_Species);
 // lists them, with the neighbouring matrix, when unit is given and > 0. The caller allocates

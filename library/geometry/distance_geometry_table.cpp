@@ -12,6 +12,23 @@ namespace {
 // Elements of one table array beyond which the table is refused rather than allocated.
 constexpr long long Max_Table_Elements = 1LL << 27;
 
+// The matrix resized to rows x cols of zeros; storage it already holds is used again, so that
+// searches run one after another do not ask the system for their table every time.
+template <class T>
+void zeroed(LTMD::Matrix<T>& m, int rows, int cols) {
+    m.rows = rows;
+    m.cols = cols;
+    m.data.assign(std::size_t(rows) * std::size_t(cols), T{});
+}
+
+// Every array emptied, its storage kept for the next allocation.
+void empty_arrays(Coordination_Table_Type& t) {
+    t.COORD_NUM.clear();
+    for (auto* m : {&t.N_COOATM, &t.N_SYMOP}) zeroed(*m, 0, 0);
+    for (auto* m : {&t.DIST, &t.DIST_SIG}) zeroed(*m, 0, 0);
+    zeroed(t.NEIGHB_TRANSL, 0, 0);
+}
+
 void release_arrays(Coordination_Table_Type& t) {
     t.COORD_NUM = {};
     t.N_COOATM = {};
@@ -25,7 +42,7 @@ void release_arrays(Coordination_Table_Type& t) {
 
 void Allocate_Coordination_Table(int n_atoms, int multiplicity, float dmax, int& max_neighb) {
     Coordination_Table_Type& t = Coordination_Table;
-    release_arrays(t);
+    empty_arrays(t);
     // Slots: one per image of every atom, or the atoms that fit in a sphere of radius dmax
     // at one per (0.4 A)^3, whichever is more.
     const float q = dmax / 0.4f;
@@ -39,6 +56,7 @@ void Allocate_Coordination_Table(int n_atoms, int multiplicity, float dmax, int&
     const long long slots = std::max(images, sphere);
     const long long rows = std::max(n_atoms, 0);
     if (!representable || slots > 2147483647LL || std::max(slots, 0LL) * rows > Max_Table_Elements) {
+        release_arrays(t);
         t.NAT_TABLE = t.MAX_NEIGHB = max_neighb = 0;
         Set_Distance_Geometry_Error("Coordination table: " + std::to_string(n_atoms) + " atoms with " +
                                     (representable ? std::to_string(slots) : std::string("too many")) +
@@ -48,11 +66,11 @@ void Allocate_Coordination_Table(int n_atoms, int multiplicity, float dmax, int&
     const int cols = int(std::max(slots, 0LL));
     try {
         t.COORD_NUM.assign(std::size_t(rows), 0);
-        t.N_COOATM = LTMD::Matrix<int>(int(rows), cols, 0);
-        t.N_SYMOP = LTMD::Matrix<int>(int(rows), cols, 0);
-        t.DIST = LTMD::Matrix<float>(int(rows), cols, 0.0f);
-        t.DIST_SIG = LTMD::Matrix<float>(int(rows), cols, 0.0f);
-        t.NEIGHB_TRANSL = LTMD::Matrix<Vec3<float>>(int(rows), cols, Vec3<float>{});
+        zeroed(t.N_COOATM, int(rows), cols);
+        zeroed(t.N_SYMOP, int(rows), cols);
+        zeroed(t.DIST, int(rows), cols);
+        zeroed(t.DIST_SIG, int(rows), cols);
+        zeroed(t.NEIGHB_TRANSL, int(rows), cols);
     } catch (const std::exception&) {
         release_arrays(t);
         t.NAT_TABLE = t.MAX_NEIGHB = max_neighb = 0;

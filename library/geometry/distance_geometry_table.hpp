@@ -44,8 +44,7 @@ void Allocate_Coordination_Table(int n_atoms, int multiplicity, float dmax, int&
 void Free_Coordination_Table();
 
 // Finds, for every atom of the list, every image of every atom (all operators of the group's
-// list, centring copies included, and whole lattice translations up to int(dmax/edge) + 1 cells)
-// within 0.001..dmax angstrom and records distance, neighbour number, operator number and lattice
+// list, centring copies included, and every whole lattice translation) within 0.001..dmax angstrom and records distance, neighbour number, operator number and lattice
 // translation; DIST_SIG is left as it was. Slots are ordered by neighbour atom, operator, then
 // translation. The table must have been allocated for the atom list. list_size is the room of
 // the accepted-image list of one neighbour atom (its own position included). Clears the error

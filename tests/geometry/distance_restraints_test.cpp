@@ -245,4 +245,20 @@ TEST_F(Restraints, FullTablesKeepTheirLimitsAndAreReported) {
     EXPECT_EQ(bonds, 1500);
 }
 
+// Translation components outside -5..4 do not fit the one-digit fields of the CIF site codes,
+// which show asterisks; the restraint record holds the whole translation.
+TEST_F(Restraints, FarTranslationsFillTheirSiteDigitsWithAsterisks) {
+    Scratch_Directory dir("far");
+    const Model m = model("P -1", {50, 8, 8}, {90, 90, 90}, {0, 0, 0}, {{"Xe1", {-3.02f, 4.5f, -6.5f}, {0, 0, 0}}});
+    test_support::Report_File cif(90, "distance_far_cif");
+    Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms, std::nullopt, 91, 90);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    EXPECT_EQ(Coordination_Table.NEIGHB_TRANSL(0, 0), (LTMD::Vec3<float>{-6, 9, -13}));
+    const auto out = lines_of(cif.Output(), false);
+    EXPECT_EQ(out.back().substr(0, 12), "Xe1   Xe1   ");
+    EXPECT_EQ(out.back().substr(23), "   2_*** ?");
+    const std::string file = test_support::Read_File("LTMD_Restraints.trcf");
+    EXPECT_NE(file.find("  Xe1   Xe1    -1  -6.00000   9.00000 -13.00000      2.0000 0.0000"), std::string::npos);
+}
+
 }  // namespace

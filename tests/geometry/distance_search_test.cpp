@@ -202,7 +202,9 @@ TEST_P(DistanceSearch, DistancesAndUncertaintiesMatchMinimumImageSearch) {
             const int j = t.N_COOATM(i, n), k = t.N_SYMOP(i, n);
             ASSERT_GE(j, 1);
             ASSERT_LE(j, b.atoms.N_Atoms);
-            if (n > 0) EXPECT_GE(j, t.N_COOATM(i, n - 1)) << "slots are ordered by partner";
+            if (n > 0) {
+                EXPECT_GE(j, t.N_COOATM(i, n - 1)) << "slots are ordered by partner";
+            }
             got.push_back({j, t.DIST(i, n)});
             // Operator and translation of the slot give back its distance.
             const Vec3<double> x = image(b.group.SYMOP[std::size_t(k - 1)], b.atoms.Atom[std::size_t(j - 1)].X,
@@ -307,5 +309,41 @@ TEST_P(DistanceSearch, CifAnglesMatchVectorAngles) {
 
 INSTANTIATE_TEST_SUITE_P(Structures, DistanceSearch, ::testing::ValuesIn(structures()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 300-atom structure of the distance-search benchmark against gemmi's NeighborSearch
+// (distance_gemmi_fixture.py): the same neighbours of every atom at the same distances.
+TEST(DistanceSearchAgainstGemmi, EveryAtomOfALargeMonoclinicStructure) {
+    Clear_Distance_Geometry_Error();
+    Built b;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({25.1f, 28.3f, 31.8f}, {90.0f, 101.0f, 90.0f}, b.cell);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", b.group);
+    LTMD_Atom_Lists::Allocate_Atom_List(300, b.atoms);
+    const double alpha[3] = {0.8191725133961645, 0.6710436067037893, 0.5497004779019703};
+    for (int i = 1; i <= 300; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const double v = 0.5 + double(i) * alpha[c];
+            b.atoms.Atom[std::size_t(i - 1)].X[c] = float(v - std::floor(v));
+        }
+    Write_Restraints_File(3.2f, 0.0f, b.cell, b.group, b.atoms);
+    ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
+    std::istringstream in(test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/distance_gemmi_p21c.txt"));
+    std::string text;
+    std::getline(in, text);  // heading
+    int atoms = 0;
+    while (std::getline(in, text)) {
+        std::istringstream words(text);
+        int i = 0, count = 0;
+        words >> i >> count;
+        std::vector<float> expected(static_cast<std::size_t>(count));
+        for (float& d : expected) words >> d;
+        std::vector<float> got;
+        for (int n = 0; n < Coordination_Table.COORD_NUM[std::size_t(i - 1)]; ++n) got.push_back(Coordination_Table.DIST(i - 1, n));
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), expected.size()) << "atom " << i;
+        for (std::size_t n = 0; n < got.size(); ++n) EXPECT_NEAR(got[n], expected[n], 2e-4) << "atom " << i;
+        ++atoms;
+    }
+    EXPECT_EQ(atoms, 300);
+}
 
 }  // namespace

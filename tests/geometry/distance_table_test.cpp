@@ -12,6 +12,7 @@
 #include "library/crystal/unit_cell.hpp"
 #include "library/geometry/distance_geometry.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/geometry/distance_geometry_images.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 
 namespace {
@@ -108,11 +109,12 @@ struct Model {
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
 };
 
-// The full loop of the searches: partner, operator, t1, t2, t3 over -m..m, centring vector; the
-// plane test, the kept-position test of the partner and the distance limits.
-std::vector<Slot> full_loop(const Model& m, int i, int n_ops, const std::vector<Vec3<float>>& centring,
-                            const std::array<int, 3>& range, float dmax,
+// The full loop of the searches: partner, operator, t1, t2, t3 over -6..6 (more than any image
+// of the models below needs), centring vector; the plane test, the kept-position test of the
+// partner and the distance limits.
+std::vector<Slot> full_loop(const Model& m, int i, int n_ops, const std::vector<Vec3<float>>& centring, float dmax,
                             const std::function<float(const Vec3<float>&, const Vec3<float>&)>& distance) {
+    const std::array<int, 3> range = {6, 6, 6};
     std::vector<Slot> slots;
     const Vec3<float> x0 = m.atoms.Atom[std::size_t(i)].X;
     const Vec3<float> s = {1.0f / m.cell.RLengths[0], 1.0f / m.cell.RLengths[1], 1.0f / m.cell.RLengths[2]};
@@ -154,8 +156,6 @@ float cartesian_distance(const Model& m, const Vec3<float>& x0, const Vec3<float
     }
     return std::sqrt(s);
 }
-
-int nint(float q) { return int(std::lround(q)); }
 
 struct Group_Case {
     const char* symbol;
@@ -199,8 +199,12 @@ void expect_row(const std::vector<Slot>& expected, int i, bool with_op, bool wit
     ASSERT_EQ(t.COORD_NUM[std::size_t(i)], int(expected.size())) << group << " atom " << i + 1;
     for (std::size_t n = 0; n < expected.size(); ++n) {
         EXPECT_EQ(t.N_COOATM(i, int(n)), expected[n].partner) << group << " atom " << i + 1 << " slot " << n + 1;
-        if (with_op) EXPECT_EQ(t.N_SYMOP(i, int(n)), expected[n].op) << group << " atom " << i + 1 << " slot " << n + 1;
-        if (with_t) EXPECT_EQ(t.NEIGHB_TRANSL(i, int(n)), expected[n].t) << group << " atom " << i + 1 << " slot " << n + 1;
+        if (with_op) {
+            EXPECT_EQ(t.N_SYMOP(i, int(n)), expected[n].op) << group << " atom " << i + 1 << " slot " << n + 1;
+        }
+        if (with_t) {
+            EXPECT_EQ(t.NEIGHB_TRANSL(i, int(n)), expected[n].t) << group << " atom " << i + 1 << " slot " << n + 1;
+        }
         EXPECT_FLOAT_EQ(t.DIST(i, int(n)), expected[n].d);
     }
 }
@@ -214,7 +218,7 @@ TEST_F(Table, SearchesVisitTheSameNeighboursInTheSameOrderAsTheFullLoop) {
         const float dmax = g.dmax;
         const std::vector<Vec3<float>> zero = {{0, 0, 0}};
 
-        // The search with uncertainties: every operator, ranges nint(dmax/edge + 1.5).
+        // The search with uncertainties: every operator.
         Write_Restraints_File(dmax, 0.0f, m.cell, m.group, m.atoms);
         ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
         LTMD_Unit_Cell::Cell_Matrix_Derivative_Set derivatives{};
@@ -224,36 +228,68 @@ TEST_F(Table, SearchesVisitTheSameNeighboursInTheSameOrderAsTheFullLoop) {
             Fractional_Points_Distance_Sigma(m.cell, derivatives, a, b, {0, 0, 0}, {0, 0, 0}, d, sd);
             return d;
         };
-        std::array<int, 3> r{};
-        for (int c = 0; c < 3; ++c) r[c] = nint(dmax / m.cell.Lengths[c] + 1.5f);
         for (int i = 0; i < 6; ++i) {
-            const auto expected = full_loop(m, i, mult, zero, r, dmax, sigma_distance);
+            const auto expected = full_loop(m, i, mult, zero, dmax, sigma_distance);
             neighbours += long(expected.size());
             expect_row(expected, i, true, true, g.symbol);
         }
 
-        // The fill: every operator, ranges int(dmax/edge) + 1.
+        // The fill: every operator.
         int slots = 0;
         Allocate_Coordination_Table(6, mult, dmax, slots);
         Fill_Coordination_Table(1000, dmax, m.cell, m.group, m.atoms);
         ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
         const auto plain = [&](const Vec3<float>& a, const Vec3<float>& b) { return cartesian_distance(m, a, b); };
-        for (int c = 0; c < 3; ++c) r[c] = int(dmax / m.cell.Lengths[c]) + 1;
-        for (int i = 0; i < 6; ++i) expect_row(full_loop(m, i, mult, zero, r, dmax, plain), i, true, true, g.symbol);
+        for (int i = 0; i < 6; ++i) expect_row(full_loop(m, i, mult, zero, dmax, plain), i, true, true, g.symbol);
 
         // The plain search: reduced operators (with their inverted copies at a centre at the
-        // origin), every centring vector, ranges nint(dmax/edge + 1).
+        // origin), every centring vector.
         Search_Distances_And_Angles(dmax, 0.0f, m.cell, m.group, m.atoms);
         ASSERT_FALSE(Distance_Geometry_Error) << Distance_Geometry_Error_Message;
         const int n_op = m.group.Centric_Code == 2 ? 2 * m.group.Num_Ops : m.group.Num_Ops;
-        for (int c = 0; c < 3; ++c) r[c] = nint(dmax / m.cell.Lengths[c] + 1.0f);
         for (int i = 0; i < 6; ++i) {
-            const auto expected = full_loop(m, i, n_op, m.group.Centring_Vectors, r, dmax, plain);
+            const auto expected = full_loop(m, i, n_op, m.group.Centring_Vectors, dmax, plain);
             expect_row(expected, i, false, true, g.symbol);
             for (int n = 0; n < Coordination_Table.COORD_NUM[std::size_t(i)]; ++n) EXPECT_EQ(Coordination_Table.N_SYMOP(i, n), 0);
         }
     }
     EXPECT_GT(neighbours, 500);
+}
+
+// An atom at x = 0.98 and its inverted image -x, brought back by two cells along a, lie 2 A
+// apart in a 50 A cell. A range of nint(dmax/a + 1) = 1 cell, or int(dmax/a) + 1, would miss it.
+TEST_F(Table, ImagesMoreThanOneCellAwayAreFound) {
+    Model m;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({50, 8, 8}, {90, 90, 90}, m.cell);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", m.group);
+    LTMD_Atom_Lists::Allocate_Atom_List(1, m.atoms);
+    m.atoms.Atom[0].Label = "Xe1";
+    m.atoms.Atom[0].X = {0.98f, 0.5f, 0.5f};
+    const auto check = [](const char* search, bool with_op) {
+        const Coordination_Table_Type& t = Coordination_Table;
+        ASSERT_EQ(t.COORD_NUM[0], 1) << search;
+        EXPECT_NEAR(t.DIST(0, 0), 2.0f, 1e-4f) << search;
+        EXPECT_EQ(t.NEIGHB_TRANSL(0, 0), (Vec3<float>{2, 1, 1})) << search;
+        if (with_op) {
+            EXPECT_EQ(t.N_SYMOP(0, 0), 2) << search;
+        }
+    };
+    Search_Distances_And_Angles(3.0f, 0.0f, m.cell, m.group, m.atoms);
+    check("plain search", false);
+    int slots = 0;
+    Allocate_Coordination_Table(1, 2, 3.0f, slots);
+    Fill_Coordination_Table(10, 3.0f, m.cell, m.group, m.atoms);
+    check("fill", true);
+    Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms);
+    check("search with uncertainties", true);
+    // Coordinates given far outside the cell find the same neighbour.
+    const Vec3<float> far[] = {{-3.02f, 4.5f, -6.5f}, {1000.98f, -999.5f, 2000.5f}};
+    for (const Vec3<float>& x : far) {
+        m.atoms.Atom[0].X = x;
+        Write_Restraints_File(3.0f, 0.0f, m.cell, m.group, m.atoms);
+        ASSERT_EQ(Coordination_Table.COORD_NUM[0], 1) << x[0];
+        EXPECT_NEAR(Coordination_Table.DIST(0, 0), 2.0f, 0.01f) << x[0];
+    }
 }
 
 Model cubic_one_atom(float a) {
@@ -340,7 +376,9 @@ TEST_F(Table, CapacitiesOfTheFillAreReported) {
         Fill_Coordination_Table(c.list_size, 2.5f, m.cell, m.group, m.atoms);
         EXPECT_TRUE(Distance_Geometry_Error);
         EXPECT_EQ(Distance_Geometry_Error_Message, c.message);
-        if (c.table_atoms > 0) EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
+        if (c.table_atoms > 0) {
+            EXPECT_EQ(Coordination_Table.COORD_NUM[0], 0);
+        }
     }
     int slots = 0;
     Allocate_Coordination_Table(1, 1, 3.0f, slots);
@@ -362,3 +400,39 @@ TEST_F(Table, BadAtomListsAreReportedBySearches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Candidates the searches visit around each atom of a P1 structure of n atoms at one atom per
+// 20 A^3: what passes the grid and the translation boxes, before the plane test.
+double visits_per_atom(int n) {
+    const float edge = std::cbrt(20.0f * float(n));
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<Vec3<float>> x(static_cast<std::size_t>(n));
+    for (auto& p : x) p = {u(rng), u(rng), u(rng)};
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({edge, edge, edge}, {90, 90, 90}, cell);
+    const Vec3<float> s = {1.0f / cell.RLengths[0], 1.0f / cell.RLengths[1], 1.0f / cell.RLengths[2]};
+    LTMD_Distance_Geometry::detail::Image_Grid grid;
+    LTMD_Distance_Geometry::detail::Build_Image_Grid(x, 1, s, 3.2f, {2, 2, 2}, {}, grid);
+    std::vector<int> scratch;
+    long long visits = 0;
+    for (const auto& x0 : x)
+        LTMD_Distance_Geometry::detail::For_Each_Candidate(grid, x0, scratch, [&](int, const Vec3<float>&, const Vec3<float>&) {
+            ++visits;
+            return true;
+        });
+    return double(visits) / n;
+}
+
+}  // namespace
+
+// At a fixed density the work around one atom stays that of its neighbourhood: eight times the
+// atoms (and twice the cell edge) leave the candidates per atom about the same, where the full
+// loop would visit eight times as many partners.
+TEST(Pruning, CandidatesPerAtomDoNotGrowWithTheStructure) {
+    const double small = visits_per_atom(250), large = visits_per_atom(2000);
+    EXPECT_GT(small, 5.0);
+    EXPECT_LT(large, 1.5 * small) << small << " " << large;
+}
