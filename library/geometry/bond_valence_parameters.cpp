@@ -406,6 +406,9 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
                 Store_Pair<char>(left.needed, c, a, 1);
                 continue;
             }
+            // Morse parameters of softness-sensitive bond valences (S. Adams and R. P. Rao,
+            // Phys. Status Solidi A 208 (2011) 1746): the depth from the charges, b and the
+            // principal quantum numbers, the minimum from R0, the softness difference and Nc.
             const float b = R.B[j];
             const float alpha = 1.0f / b;
             const float nc = R.Coordination[j] < 0.1f ? 6.0f : R.Coordination[j];

@@ -255,4 +255,27 @@ TEST_F(PairParameters, SoftEnergyParametersDerived) {
     }
 }
 
+TEST_F(PairParameters, EnergyLinesFillARowWithoutValues) {
+    // TI+4 keeps its key in the energy cation table with no values: absent, so a line must
+    // give its pair; FE+3 comes from the table.
+    const auto list = species_of({{"Fe", 3}, {"Ti", 4}, {"O", -2}});
+    Set_Bvel_Tables(list);
+    EXPECT_EQ(Bond_Valence_Error_Message, " Cation not found on the internal list: TI+4");
+    // A flag raised before the call stays raised after a successful one.
+    Set_Bond_Valence_Error("an earlier failure");
+    const std::vector<std::string> lines = {"Ti+4 O-2 6.0 1.8 5.5 1.5 1.9 2.2"};
+    Set_Bvel_Tables(list, 1, lines);
+    EXPECT_TRUE(Bond_Valence_Error);
+    EXPECT_EQ(Bond_Valence_Error_Message, "an earlier failure");
+    const int ti = species(list, "TI+4") - 1, o = species(list, "O-2") - 1, fe = species(list, "FE+3") - 1;
+    EXPECT_FLOAT_EQ(Pair_Bvel_Nc(o, ti), 6.0f);
+    EXPECT_FLOAT_EQ(Pair_Bvel_R0(ti, o), 1.8f);
+    EXPECT_FLOAT_EQ(Pair_Bvel_Cutoff(ti, o), 5.5f);
+    EXPECT_FLOAT_EQ(Pair_Bvel_D0(ti, o), 1.5f);
+    EXPECT_FLOAT_EQ(Pair_Bvel_Rmin(ti, o), 1.9f);
+    EXPECT_FLOAT_EQ(Pair_Bvel_Alpha(ti, o), 2.2f);
+    EXPECT_EQ(Pair_Reference(ti, o), 0);
+    EXPECT_EQ(Pair_Bvel_D0(fe, o), 1.66681f);
+}
+
 }  // namespace
