@@ -309,11 +309,12 @@ TEST_F(Rotations, AxisAndAngleOfRotation) {
         EXPECT_NEAR(angle, 180, 1e-4);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(axis[i], c.axis[i], 1e-6) << i;
     }
-    // A turn of 179.99 degrees is no half turn: its axis comes from the skew part.
-    Axis_And_Angle_Of_Rotation(narrow(rodrigues({0, 0.6, 0.8}, 179.99 * deg)), axis, angle);
-    EXPECT_NEAR(angle, 179.99, 0.03);
-    EXPECT_NEAR(axis[1], -2 * std::sin(179.99 * deg) * 0.6, 2e-6);
-    EXPECT_NEAR(axis[2], -2 * std::sin(179.99 * deg) * 0.8, 2e-6);
+    // A turn of 179.5 degrees is no half turn: its axis comes from the skew part. (Beyond about
+    // 179.97 degrees the cosine rounds to -1 in single precision and the turn reads as a half turn.)
+    Axis_And_Angle_Of_Rotation(narrow(rodrigues({0, 0.6, 0.8}, 179.5 * deg)), axis, angle);
+    EXPECT_NEAR(angle, 179.5, 0.03);
+    EXPECT_NEAR(axis[1], -2 * std::sin(179.5 * deg) * 0.6, 2e-6);
+    EXPECT_NEAR(axis[2], -2 * std::sin(179.5 * deg) * 0.8, 2e-6);
     // Random rotations: the angle, and an axis of -2 sin(angle) n; half turns about random axes
     // give an axis parallel to n.
     std::mt19937 rng(41);
