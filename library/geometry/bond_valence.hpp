@@ -156,8 +156,9 @@ void Calc_Bond_Valence_Sigma(float d0, float b, float d, float sigma_d, float& s
 // the summary file (file_code followed by "_sum.bvs", or "summary.bvs"), written whole. User
 // lines are applied to the bond-valence pair tables first (line_count alone only changes the
 // title line). Lowers the error pair on entry; refuses, before any output, an atom list that its
-// species set-up, its pair tables or the coordination table do not match; a summary file that
-// cannot be written is reported after the listing.
+// species set-up, its pair tables or the coordination table do not match, and stops after the
+// header when a cation-anion pair has no parameters once the lines are applied. A failure of the
+// lines, or a summary file that cannot be written, is reported after the listing.
 void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<int> line_count = std::nullopt,
               std::optional<std::span<const std::string>> lines = std::nullopt,
               std::optional<std::string_view> file_code = std::nullopt);
