@@ -420,4 +420,31 @@ TEST_F(BondValenceSums, SummaryThatCannotBeWrittenIsReported) {
     EXPECT_NE(listing.Output().find("Normalized   GII(c)"), std::string::npos);  // the listing is whole
 }
 
+TEST_F(BondValenceSums, PairsWithoutParametersAndFailingLines) {
+    // An empty pair entry (d0 0) is never summed: the listing stops after its header.
+    auto list = hand_made();
+    Set_Bond_Valence_Tables(list);
+    Pair_BV_d0(0, 1) = Pair_BV_d0(1, 0) = 0.0f;
+    {
+        test_support::Report_File listing(76, "bvs_empty_pair");
+        Calc_BVS(list, 76);
+        EXPECT_EQ(Bond_Valence_Error_Message, " No bond-valence parameters for the pair AL+3-O-2");
+        const std::string text = listing.Output();
+        EXPECT_NE(text.find("   (data read from internal table)"), std::string::npos);
+        EXPECT_EQ(text.find("Type  1"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists("summary.bvs"));
+    }
+    // A line that fails leaves the tables as they were; the listing is written whole and the
+    // failure is reported at the end.
+    Set_Bond_Valence_Tables(list);
+    const std::vector<std::string> lines = {"Al+3 O-2 one"};
+    test_support::Report_File listing(76, "bvs_bad_line");
+    Calc_BVS(list, 76, 1, lines);
+    EXPECT_EQ(Bond_Valence_Error_Message, "Cation-Anion D0,b parameters must be numbers: Al+3 O-2 one");
+    const std::string text = listing.Output();
+    EXPECT_NE(text.find(" d0= 1.620    B0= 0.370"), std::string::npos);
+    EXPECT_NE(text.find("Normalized   GII(c)"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("summary.bvs"));
+}
+
 }  // namespace
