@@ -161,7 +161,9 @@ TEST_F(BondValenceSpecies, RadiiByOption) {
         const std::vector<int> order = {0, 2, 1, 3, 4};  // radii of the case in species order
         for (std::size_t k = 0; k < order.size(); ++k) {
             const float expected = c.radii[std::size_t(order[k])];
-            if (expected >= 0) EXPECT_FLOAT_EQ(list.Species_Radii[k], expected) << list.Species_Symbols[k];
+            if (expected >= 0) {
+                EXPECT_FLOAT_EQ(list.Species_Radii[k], expected) << list.Species_Symbols[k];
+            }
         }
     }
 }
