@@ -1,0 +1,507 @@
+// Bond-valence-energy and bond-valence-sum maps of a mobile ion over a grid of the cell.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "library/crystal/atom_lists_expand.hpp"
+#include "library/geometry/bond_valence.hpp"
+#include "library/geometry/bond_valence_internal.hpp"
+#include "library/export/visualiser_export.hpp"
+#include "library/geometry/point_geometry.hpp"
+#include "library/maths/numerics_sorting.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_state.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Bond_Valence {
+
+namespace BV_Data = LTMD_Bond_Valence_Data;
+using detail::Field;
+using detail::Trimmed;
+using LTMD::Vec3;
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+
+namespace {
+
+// Coulomb constant e^2 / (4 pi eps0) in eV angstrom.
+constexpr double Coulomb_Constant = 14.399645;
+// Largest extent of the search window, in cells along one axis, that a map accepts.
+constexpr float Max_Window_Cells = 50.0f;
+
+// The ion that moves over the grid.
+struct Mobile_Ion {
+    int species = 0;
+    float charge = 0.0f;
+    int sign = 1;
+    float radius = 0.0f;
+    std::string symbol;
+};
+
+// What both maps build before the grid: the mobile ion, the atoms of the cell without it, and
+// the grid's shape and search window.
+struct Map_Set_Up {
+    Mobile_Ion ion;
+    Site_Atom_List_Type working;  // the list's atoms, those of the mobile species switched off
+    Site_Atom_List_Type expanded; // every other atom of the cell
+    int nx = 0, ny = 0, nz = 0;
+    std::size_t points = 0;
+    Vec3<float> window{};         // half-extent of the cut-off sphere along each axis, fractional
+};
+
+// Steps shared by both maps. Returns false (no file, no output) when the map cannot be made;
+// `quiet` is set for the silent return of an empty list or grid.
+bool Prepare(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell, int nx,
+             int ny, int nz, std::string_view species, float cutoff, Map_Set_Up& m, bool& quiet) {
+    quiet = list.Atom_Count < 1 || nx < 1 || ny < 1 || nz < 1;
+    if (quiet) return false;
+    const int n = detail::Held_Atoms(list);
+    if (n < 0) {
+        Set_Bond_Valence_Error(" The atom list holds fewer atoms than its count");
+        return false;
+    }
+    if (!detail::Species_Consistent(list)) {
+        Set_Bond_Valence_Error(" The species of the atom list are not set: run the species set-up first");
+        return false;
+    }
+    if (!(cutoff > 0.0f) || !std::isfinite(cutoff)) {
+        Set_Bond_Valence_Error(runtime::Format("(A,G0)", " The distance cut-off of a map must be positive: ", cutoff));
+        return false;
+    }
+    for (int a = 0; a < 3; ++a) {
+        const float w = cutoff * cell.RLengths[std::size_t(a)];
+        if (!(w > 0.0f) || !std::isfinite(w)) {
+            Set_Bond_Valence_Error(" The cell of the map has no reciprocal lengths: build it with SET_CRYSTAL_CELL");
+            return false;
+        }
+        if (w > Max_Window_Cells) {
+            Set_Bond_Valence_Error(" The distance cut-off spans more than 50 cells along an axis");
+            return false;
+        }
+        m.window[std::size_t(a)] = w;
+    }
+    const long long points = (long long)nx * ny * nz;
+    if ((long long)nx * ny > INT_MAX || points > INT_MAX) {
+        Set_Bond_Valence_Error(runtime::Format("(A,I0,A,I0,A,I0,A)", " A grid of ", nx, " x ", ny, " x ", nz,
+                                               " points is too large for a map"));
+        return false;
+    }
+    m.nx = nx, m.ny = ny, m.nz = nz;
+    m.points = std::size_t(points);
+
+    LTMD_Atom_Lists::Allocate_Atom_List(n, m.working);
+    std::copy(list.Atoms.begin(), list.Atoms.begin() + n, m.working.Atom.begin());
+    const std::string given = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length)));
+    bool found = false;
+    for (auto& atom : m.working.Atom) {
+        const int s = detail::Species_Of(list, atom);
+        if (s == 0) continue;
+        const std::string& symbol = list.Species_Symbols[std::size_t(s - 1)];
+        if (Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(symbol)) != given) continue;
+        found = true;
+        m.ion.charge = atom.Charge;
+        m.ion.sign = detail::Charge_Sign(atom.Charge);
+        m.ion.species = s;
+        m.ion.radius = list.Species_Radii[std::size_t(s - 1)];
+        m.ion.symbol = symbol;
+        atom.Active = false;
+    }
+    if (!found) {
+        Set_Bond_Valence_Error("The point atom " + std::string(species) + " is not in the Species Table");
+        return false;
+    }
+    LTMD_Atom_Lists::Expand_Atoms_To_Unit_Cell(group, m.working, m.expanded, true);
+    for (const auto& atom : m.expanded.Atom)
+        if (detail::Species_Of(list, atom) == 0) {
+            Set_Bond_Valence_Error("The atom " + Trimmed(atom.Label) + " is not in the Species Table");
+            return false;
+        }
+    return true;
+}
+
+// The grid's storage, or false (error pair raised) when it cannot be had.
+template <class T>
+bool Allocate_Grid(LTMD_Visualiser_Export::Grid_3D<T>& grid, const Map_Set_Up& m) {
+    const std::size_t points = m.points;
+    try {
+        grid = LTMD_Visualiser_Export::Grid_3D<T>(m.nx, m.ny, m.nz);
+    } catch (const std::bad_alloc&) {
+        Set_Bond_Valence_Error(runtime::Format("(A,I0,A)", " No memory for a map of ", (long long)points, " points"));
+        return false;
+    }
+    return true;
+}
+
+// Calls term(n, d) for every image of every atom n of the expanded list within the cut-off of
+// the point p (d raised to 0.0001 angstrom), translations tz outermost, tx innermost. Only the
+// translations that can bring the image within the sphere's extent along each axis are visited.
+template <class Term>
+void Images_Near(const Map_Set_Up& m, const Cell_Type& cell, const Vec3<float>& p, float cutoff, Term term) {
+    // A little room on the window so that rounding never drops an image at the limit.
+    const Vec3<float> w = {m.window[0] * 1.0001f + 1e-6f, m.window[1] * 1.0001f + 1e-6f, m.window[2] * 1.0001f + 1e-6f};
+    for (std::size_t n = 0; n < m.expanded.Atom.size(); ++n) {
+        const Vec3<float>& x = m.expanded.Atom[n].X;
+        int lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = int(std::ceil(p[a] - x[a] - w[a]));
+            hi[a] = int(std::floor(p[a] - x[a] + w[a]));
+        }
+        for (int tz = lo[2]; tz <= hi[2]; ++tz)
+            for (int ty = lo[1]; ty <= hi[1]; ++ty)
+                for (int tx = lo[0]; tx <= hi[0]; ++tx) {
+                    const Vec3<float> image = {x[0] + float(tx), x[1] + float(ty), x[2] + float(tz)};
+                    float d = LTMD_Distance_Geometry::Fractional_Points_Distance(p, image, cell);
+                    if (d < 0.0001f) d = 0.0001f;
+                    if (d <= cutoff) term(n, d);
+                }
+    }
+}
+
+std::string Reference_Text(int index) {
+    if (index < 0 || index >= BV_Data::Bond_Valence_Reference_Count) index = 0;
+    return std::string(BV_Data::Bond_Valence_References[std::size_t(index)]);
+}
+
+// Volume of `count` grid cells.
+float Grid_Volume(const Cell_Type& cell, const Map_Set_Up& m, long long count) {
+    const float ca = LTMD_Numerics::Cosine_Deg_Single(cell.Angles[0]);
+    const float cb = LTMD_Numerics::Cosine_Deg_Single(cell.Angles[1]);
+    const float cg = LTMD_Numerics::Cosine_Deg_Single(cell.Angles[2]);
+    return float(count) * (cell.Lengths[0] / float(m.nx)) * (cell.Lengths[1] / float(m.ny)) *
+           (cell.Lengths[2] / float(m.nz)) * std::sqrt(std::abs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
+}
+
+float Volume_Percent(const Cell_Type& cell, float volume) {
+    return cell.Volume != 0.0f ? 100.0f * volume / cell.Volume : 0.0f;
+}
+
+Vec3<float> Grid_Point(const Map_Set_Up& m, int i, int j, int k) {
+    return {float(i) / float(m.nx), float(j) / float(m.ny), float(k) / float(m.nz)};
+}
+
+void Cell_Lines(detail::Whole_Text_File& f, const Cell_Type& cell, const Symmetry_Group_Type& group, float cutoff) {
+    f.Write("('CELL ',3F12.4,3X,3F8.3)", cell.Lengths, cell.Angles);
+    f.Line("SPGR  " + Trimmed(group.HM_Symbol));
+    f.Write("(' => Global distance cutoff:',F10.4,' angstroms')", cutoff);
+}
+
+void Radii_Line(detail::Whole_Text_File& f, const Bond_Valence_Atom_List_Type& list, int c, int a) {
+    f.Write("('   Cation (Eff. radius): ',A,'(',F6.3,')   ','   Anion  (Eff. radius): ',A,'(',F6.3,')')",
+            Field(list.Species_Symbols[std::size_t(c - 1)], 4), list.Species_Radii[std::size_t(c - 1)],
+            Field(list.Species_Symbols[std::size_t(a - 1)], 4), list.Species_Radii[std::size_t(a - 1)]);
+}
+
+// The closing keyword block, the grid as a block of values ten to a line.
+void Grid_Block(detail::Whole_Text_File& f, const Map_Set_Up& m, const LTMD_Visualiser_Export::Grid_3D<float>& map) {
+    const std::vector<float>& grid = map.Values;
+    f.Line("! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  ");
+    f.Write("('GRID ',9I6)", m.nx, m.ny, m.nz, 0, m.nx - 1, 0, m.ny - 1, 0, m.nz - 1);
+    f.Line("DENSITY_MAP");
+    for (std::size_t s = 0; s < grid.size(); s += 10)
+        f.Write("(10G14.5)", std::span<const float>(grid.data() + s, std::min<std::size_t>(10, grid.size() - s)));
+}
+
+std::string Map_Name(std::string_view base_name) { return Trimmed(base_name) + ".map"; }
+
+void Commit_Map(detail::Whole_Text_File& f, bool opened) {
+    if (!opened || !f.Commit()) Set_Bond_Valence_Error(" The map file cannot be written: " + f.Target());
+}
+
+}  // namespace
+
+void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
+                      std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
+                      float cutoff, std::optional<float> delta, float* volume, float* e_min, int* n_points,
+                      std::optional<bool> as_block) {
+    Map_Set_Up m;
+    bool quiet = false;
+    if (!Prepare(list, group, cell, ndimx, ndimy, ndimz, species, cutoff, m, quiet)) return;
+    const int ns = list.Species_Count;
+    if (!detail::Tables_Sized(ns, Pair_Bvel_Nc, Pair_Bvel_R0, Pair_Bvel_Cutoff, Pair_Bvel_D0, Pair_Bvel_Rmin,
+                              Pair_Bvel_Alpha, Pair_Reference)) {
+        Set_Bond_Valence_Error(" The bond-valence-energy pair tables are not set for the species of the atom list");
+        return;
+    }
+
+    // Principal quantum numbers of the species, 0 for a species without values in the ion table.
+    std::vector<float> pqn(std::size_t(ns), 0.0f);
+    const std::string given = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length)));
+    float ion_pqn = 0.0f;
+    for (int s = 0; s < ns; ++s) {
+        const std::string symbol = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(list.Species_Symbols[std::size_t(s)]));
+        const int row = BV_Data::Ion_Data_Row(symbol);
+        if (row > 0) pqn[std::size_t(s)] = float(BV_Data::Ion_Data_Table[std::size_t(row - 1)].Principal_Quantum_Number);
+        if (symbol == given) ion_pqn = pqn[std::size_t(s)];
+    }
+
+    // Terms prepared once per atom. The screened Coulomb term of like charges needs both
+    // principal quantum numbers (Adams & Rao, Phys. Status Solidi A 208 (2011) 1746).
+    struct Atom_Terms {
+        int sign;
+        float rho, rmin, alpha, depth, coulomb, shift;
+    };
+    std::vector<Atom_Terms> terms;
+    terms.reserve(m.expanded.Atom.size());
+    for (const auto& atom : m.expanded.Atom) {
+        const int s = atom.Ind[0];
+        const int i = m.ion.species - 1, j = s - 1;
+        Atom_Terms t{};
+        t.sign = detail::Charge_Sign(atom.Charge);
+        t.rho = 0.74f * (m.ion.radius + list.Species_Radii[std::size_t(j)]);
+        t.rmin = Pair_Bvel_Rmin(i, j);
+        t.alpha = Pair_Bvel_Alpha(i, j);
+        t.depth = Pair_Bvel_D0(i, j) * atom.Free_Var[0];
+        if (t.sign == m.ion.sign) {
+            const float nn = ion_pqn * pqn[std::size_t(j)];
+            if (!(nn > 0.0f)) {
+                const std::string& which = ion_pqn > 0.0f ? list.Species_Symbols[std::size_t(j)] : m.ion.symbol;
+                Set_Bond_Valence_Error(" The species " + Trimmed(which) +
+                                       " has no principal quantum number in the ion data table: its Coulomb terms "
+                                       "cannot be formed");
+                return;
+            }
+            t.coulomb = atom.Charge * m.ion.charge / std::sqrt(nn) * atom.Free_Var[0];
+        }
+        t.shift = std::erfc(cutoff / t.rho) / cutoff;
+        terms.push_back(t);
+    }
+
+    LTMD_Visualiser_Export::Grid_3D<float> energy;
+    LTMD_Visualiser_Export::Grid_3D<int> contributions;  // 32-bit, so that no count wraps
+    if (!Allocate_Grid(energy, m) || !Allocate_Grid(contributions, m)) return;
+    if (n_points) *n_points = 0;
+
+    std::size_t g = 0;
+    for (int k = 0; k < m.nz; ++k)
+        for (int j = 0; j < m.ny; ++j)
+            for (int i = 0; i < m.nx; ++i, ++g) {
+                float morse = 0.0f, coulomb = 0.0f;
+                int count = 0;
+                Images_Near(m, cell, Grid_Point(m, i, j, k), cutoff, [&](std::size_t n, float d) {
+                    const Atom_Terms& t = terms[n];
+                    ++count;
+                    if (t.sign == m.ion.sign) {
+                        coulomb += (std::erfc(d / t.rho) / d - t.shift) * t.coulomb;
+                    } else {
+                        const float e = std::exp(t.alpha * (t.rmin - d)) - 1.0f;
+                        morse += (e * e - 1.0f) * t.depth;
+                    }
+                });
+                energy.Values[g] = float(double(morse) + Coulomb_Constant * double(coulomb));
+                contributions.Values[g] = count;
+            }
+
+    const bool statistics = delta && volume && e_min && n_points;
+    float minimum = 0.0f, available = 0.0f;
+    int in_window = 0;
+    if (statistics) {
+        minimum = *std::min_element(energy.Values.begin(), energy.Values.end());
+        for (float e : energy.Values)
+            if (e <= minimum + *delta) ++in_window;
+        available = Grid_Volume(cell, m, in_window);
+        *e_min = minimum;
+        *n_points = in_window;
+        *volume = available;
+    }
+
+    if (as_block) {
+        detail::Whole_Text_File f;
+        const bool opened = f.Open(Map_Name(base_name));
+        f.Line("BVEL Map Calculations using Nexalo Program");
+        f.Line("BVEL Map for species " + Trimmed(m.ion.symbol));
+        Cell_Lines(f, cell, group, cutoff);
+        f.Line(" Bond-Valence Energy parameters (D0,Rmin,alpha) for Morse Potential:  D0*[{exp(alpha(dmin-d))-1}^2-1]");
+        f.Line("   (data read from internal table or provided by the user)");
+        f.Line();
+        for (int c = 1; c <= list.Cation_Count; ++c)
+            for (int a = list.Cation_Count + 1; a <= ns; ++a) {
+                f.Write("('   Type',I3,': ',A,' with type',I3,': ',A)", c, Field(list.Species_Symbols[std::size_t(c - 1)], 4),
+                        a, Field(list.Species_Symbols[std::size_t(a - 1)], 4));
+                f.Write("('    D0  =',F9.5,'       Rmin =',F9.5,'  Alpha =',F9.5)", Pair_Bvel_D0(c - 1, a - 1),
+                        Pair_Bvel_Rmin(c - 1, a - 1), Pair_Bvel_Alpha(c - 1, a - 1));
+                f.Write("('  Av. Coord.=',F9.5,'    R0  =',F9.5,'   R-cutoff =',F9.5,A)", Pair_Bvel_Nc(c - 1, a - 1),
+                        Pair_Bvel_R0(c - 1, a - 1), Pair_Bvel_Cutoff(c - 1, a - 1),
+                        "   => Reference: " + Reference_Text(Pair_Reference(c - 1, a - 1)));
+                Radii_Line(f, list, c, a);
+                f.Line();
+            }
+        f.Write("('   Principal Quantum Number (test ion): ',I3,' for species: ',A)", int(ion_pqn), Trimmed(species));
+        for (int s = 0; s < ns; ++s)
+            f.Write("('   Principal Quantum Number: ',I3,' for species: ',A)", int(pqn[std::size_t(s)]),
+                    Field(list.Species_Symbols[std::size_t(s)], 4));
+        f.Line(" List of atoms  ");
+        f.Line("      Label  Species       X           Y           Z         Biso     OccFactor    Occupancy ");
+        for (const auto& atom : m.working.Atom) {
+            if (!atom.Active) continue;
+            f.Write("('Atom ',A6,A6,2X,6F12.5)", Trimmed(atom.Label), " " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
+                    atom.Occ, atom.Free_Var[0]);
+        }
+        f.Line();
+        f.Line(" Expanded List of atoms  ");
+        f.Line("    #      Label  Species     X           Y           Z         Biso     OccFactor    Occupancy ");
+        int number = 0;
+        for (const auto& atom : m.expanded.Atom)
+            f.Write("(I5,' Atom ',A6,A6,6F12.5)", ++number, Trimmed(atom.Label), " " + Field(atom.Scatt_Symbol, 4),
+                    atom.X, atom.Biso, atom.Occ, atom.Free_Var[0]);
+        if (statistics) {
+            f.Line();
+            f.Write("('Value of delta for volumen calculation:',F10.4,' eV')", *delta);
+            f.Write("('Available volume for ion mobility in the unit cell:',F10.4,' angstroms^3')", available);
+            f.Write("('Volume  fraction for ion mobility in the unit cell:',F10.4,'%')", Volume_Percent(cell, available));
+            f.Write("('Minum Energy (in eV):',F10.4,'  Number of pixels with Emin < Energy < Emin+Delta: ',I8)", minimum,
+                    in_window);
+        }
+        if (*as_block) {
+            Grid_Block(f, m, energy);
+        } else {
+            f.Line("! Grid values: ndimx,ndimy,ndimz [0,ndimx-1] [0,ndimy-1] [0,ndimz-1]  ");
+            f.Write("('GRID ',9I6)", m.nx, m.ny, m.nz, 0, m.nx - 1, 0, m.ny - 1, 0, m.nz - 1);
+            f.Line("    X         Y         Z        Energy(eV)   #Contr.Terms");
+            std::size_t q = 0;
+            for (int k = 0; k < m.nz; ++k)
+                for (int j = 0; j < m.ny; ++j)
+                    for (int i = 0; i < m.nx; ++i, ++q)
+                        f.Write("(3F10.5,F14.6,I12)", Grid_Point(m, i, j, k), energy.Values[q], contributions.Values[q]);
+        }
+        Commit_Map(f, opened);
+    }
+    LTMD_Visualiser_Export::Write_Grid_Stream_File(energy, cell, "Bond Valence Energy Landscape",
+                                                   Trimmed(base_name) + "_bvel", "P");
+}
+
+void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
+                     std::string_view base_name, int ndimx, int ndimy, int ndimz, std::string_view species,
+                     float cutoff, std::optional<float> delta, float* volume) {
+    Map_Set_Up m;
+    bool quiet = false;
+    if (!Prepare(list, group, cell, ndimx, ndimy, ndimz, species, cutoff, m, quiet)) return;
+    const int ns = list.Species_Count;
+    if (!detail::Tables_Sized(ns, Pair_BV_d0, Pair_BV_B0, Pair_Reference)) {
+        Set_Bond_Valence_Error(" The bond-valence pair tables are not set for the species of the atom list");
+        return;
+    }
+    m.working.Atom.clear();  // only the expanded list is needed from here on
+
+    // Valence of the mobile ion: the number behind its sign (LI+1 gives 1, O-2 gives 2).
+    float valence = 0.0f;
+    {
+        std::size_t k = m.ion.symbol.find('+');
+        if (k == std::string::npos) k = m.ion.symbol.find('-');
+        if (k != std::string::npos) runtime::Read_List(m.ion.symbol.substr(k + 1), valence);
+    }
+
+    struct Atom_Terms {
+        int sign;
+        float rho, d0, b0, occ;
+    };
+    std::vector<Atom_Terms> terms;
+    terms.reserve(m.expanded.Atom.size());
+    for (const auto& atom : m.expanded.Atom) {
+        const int i = m.ion.species - 1, j = atom.Ind[0] - 1;
+        Atom_Terms t{detail::Charge_Sign(atom.Charge), 0.99f * (m.ion.radius + list.Species_Radii[std::size_t(j)]),
+                     Pair_BV_d0(i, j), Pair_BV_B0(i, j), atom.Free_Var[0]};
+        if (t.sign != m.ion.sign && (!(t.d0 > 0.0f) || !(t.b0 > 0.0f))) {
+            Set_Bond_Valence_Error(" No bond-valence parameters for the pair " + Trimmed(m.ion.symbol) + "-" +
+                                   Trimmed(list.Species_Symbols[std::size_t(j)]));
+            return;
+        }
+        terms.push_back(t);
+    }
+
+    LTMD_Visualiser_Export::Grid_3D<float> grid;
+    if (!Allocate_Grid(grid, m)) return;
+    // Favourable positions: at most ndimx, kept 0.8 angstrom apart.
+    struct Position {
+        Vec3<float> x;
+        float sum, deviation;
+    };
+    std::vector<Position> store;
+    if (!delta) store.reserve(std::size_t(m.nx));
+    long long accepted = 0;
+
+    std::size_t g = 0;
+    for (int k = 0; k < m.nz; ++k)
+        for (int j = 0; j < m.ny; ++j)
+            for (int i = 0; i < m.nx; ++i, ++g) {
+                const Vec3<float> p = Grid_Point(m, i, j, k);
+                float sum = 0.0f, repulsion = 0.0f;
+                Images_Near(m, cell, p, cutoff, [&](std::size_t n, float d) {
+                    const Atom_Terms& t = terms[n];
+                    if (t.sign == m.ion.sign)
+                        repulsion += std::pow(t.rho / d, 18.0f);
+                    else
+                        sum += t.occ * std::exp((t.d0 - d) / t.b0);
+                });
+                const float deviation = std::abs(sum - valence);
+                if (delta) {
+                    if (deviation <= *delta && repulsion <= 0.01f) {
+                        ++accepted;
+                        grid.Values[g] = sum;
+                    }
+                    continue;
+                }
+                grid.Values[g] = sum;
+                if (!(deviation < 0.15f) || store.size() >= std::size_t(m.nx)) continue;
+                auto near = std::find_if(store.begin(), store.end(), [&](const Position& e) {
+                    return LTMD_Distance_Geometry::Fractional_Points_Distance(e.x, p, cell) < 0.8f;
+                });
+                if (near == store.end())
+                    store.push_back({p, sum, deviation});
+                else if (std::abs(valence - near->sum) > deviation)
+                    *near = {p, sum, deviation};
+            }
+
+    std::vector<int> order(store.size());
+    if (!store.empty()) {
+        std::vector<float> deviations(store.size());
+        for (std::size_t e = 0; e < store.size(); ++e) deviations[e] = store[e].deviation;
+        LTMD_Numerics::Sort_Index_Real(deviations, int(store.size()), order);
+    }
+    float available = 0.0f;
+    if (delta && volume) {
+        available = Grid_Volume(cell, m, accepted);
+        *volume = available;
+    }
+
+    detail::Whole_Text_File f;
+    const bool opened = f.Open(Map_Name(base_name));
+    f.Line("BVS Map Calculations using Nexalo Program");
+    f.Line("BVS Map for species " + Trimmed(m.ion.symbol));
+    Cell_Lines(f, cell, group, cutoff);
+    f.Line();
+    f.Line(" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}");
+    f.Line("   (data read from internal table or provided by the user)");
+    f.Line();
+    for (int c = 1; c <= list.Cation_Count; ++c)
+        for (int a = list.Cation_Count + 1; a <= ns; ++a) {
+            f.Write("('   Type',I3,': ',A,' with type',I3,': ',A,' d0=',F6.3,'    B0=',F6.3,A)", c,
+                    Field(list.Species_Symbols[std::size_t(c - 1)], 4), a,
+                    Field(list.Species_Symbols[std::size_t(a - 1)], 4), Pair_BV_d0(c - 1, a - 1),
+                    Pair_BV_B0(c - 1, a - 1), "   => Reference: " + Reference_Text(Pair_Reference(c - 1, a - 1)));
+            Radii_Line(f, list, c, a);
+            f.Line();
+        }
+    f.Line("! List ot atoms  ");
+    for (int n = 0; n < list.Atom_Count; ++n) {
+        const Site_Atom_Type& atom = list.Atoms[std::size_t(n)];
+        f.Write("(A,T20,5F12.5)", "Atom " + Trimmed(atom.Label) + "  " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
+                atom.Occ);
+    }
+    if (!delta) {
+        f.Line("! List ot favourable positions for inserting the species " + Trimmed(m.ion.symbol));
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            const Position& e = store[std::size_t(order[r] - 1)];
+            f.Write("('#',I4,'  Position: (',3F10.5,')  Valence: ',F8.3)", int(r + 1), e.x, e.sum);
+        }
+    } else if (volume) {
+        f.Line();
+        f.Write("('Value of delta for volumen calculation:',F10.4)", *delta);
+        f.Write("('Available volume for ion mobility in the unit cell:',F10.4,' angstroms^3')", available);
+        f.Write("('Volume  fraction for ion mobility in the unit cell:',F10.4,'%')", Volume_Percent(cell, available));
+    }
+    Grid_Block(f, m, grid);
+    Commit_Map(f, opened);
+    LTMD_Visualiser_Export::Write_Grid_Stream_File(grid, cell, "Bond Valence Map", Trimmed(base_name) + "_bvs", "P");
+}
+
+}  // namespace LTMD_Bond_Valence
