@@ -37,14 +37,14 @@ void Set_Date_Time_Texts(int year, int month, int day, int hour, int minute, int
     Time_Text = time;
 }
 
-// dd/mm/yyyy and hh:mm:ss.sss from the pieces of the two texts.
-std::string date_piece() { return Date_Text.substr(6, 2) + "/" + Date_Text.substr(4, 2) + "/" + Date_Text.substr(0, 4); }
-std::string time_piece() {
+// dd/mm/yyyy and hh:mm:ss.sss from the fields of the two texts.
+std::string date_field() { return Date_Text.substr(6, 2) + "/" + Date_Text.substr(4, 2) + "/" + Date_Text.substr(0, 4); }
+std::string time_field() {
     return Time_Text.substr(0, 2) + ":" + Time_Text.substr(2, 2) + ":" + Time_Text.substr(4, 2) + Time_Text.substr(6, 4);
 }
 
-std::string Date_Time_Line() { return " => Date: " + date_piece() + "  Time: " + time_piece(); }
-std::string Date_Time_Comment() { return "#   Date: " + date_piece() + "  Time: " + time_piece(); }
+std::string Date_Time_Line() { return " => Date: " + date_field() + "  Time: " + time_field(); }
+std::string Date_Time_Comment() { return "#   Date: " + date_field() + "  Time: " + time_field(); }
 
 }  // namespace detail
 

@@ -10,6 +10,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/arrays.hpp"
+#include "library/maths/numerics_norms.hpp"
 
 namespace LTMD_Distance_Geometry {
 
@@ -50,9 +51,10 @@ float Dihedral_Angle_Three_Vectors(const Vec3<float>& a, const Vec3<float>& b, c
 float Wrap_Angle_To_Pi(float a);
 std::vector<float> Wrap_Angles_To_Pi(std::span<const float> a);
 
-// (x + 10) - trunc(x + 10) in single precision: in [0, 1) for x >= -10. The array form is
-// LTMD_Numerics::Wrap_To_Unit_Interval.
+// (x + 10) - trunc(x + 10) in single precision: in [0, 1) for x >= -10; the array form, with the
+// same rule, is the numerics module's, offered here under its own name.
 float Wrap_Value_To_Unit_Interval(float x);
+using LTMD_Numerics::Wrap_To_Unit_Interval;
 
 inline constexpr std::size_t Point_Name_Length = 12;
 

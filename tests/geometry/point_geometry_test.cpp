@@ -240,7 +240,15 @@ TEST_F(PointGeometry, UnitIntervalReduction) {
         {-0.25f, 0.75f}, {1.0f, 0.0f}, {0.3f, 0.30000019f}, {-1e-9f, 0.0f}, {-10.5f, -0.5f}, {2.75f, 0.75f},
         {-10.0f, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_EQ(Wrap_Value_To_Unit_Interval(c.x), c.want) << c.x;
+    std::vector<float> xs;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Wrap_Value_To_Unit_Interval(c.x), c.want) << c.x;
+        xs.push_back(c.x);
+    }
+    // The array form follows the same rule element by element.
+    const std::vector<float> wrapped = Wrap_To_Unit_Interval(xs);
+    ASSERT_EQ(wrapped.size(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(wrapped[i], cases[i].want) << xs[i];
 }
 
 TEST_F(PointGeometry, NamedPointListAllocationAndRelease) {
