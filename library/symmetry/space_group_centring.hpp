@@ -64,6 +64,19 @@ struct Centring_Marks {
     char Letter() const;
 };
 
+// The record's Centring_Text by lattice index 1-8 (P A B C I R F Z), the centring vectors
+// above as a reader sees them; index 0 is blank.
+inline constexpr std::array<std::string_view, 9> Centring_Texts = {
+    "",
+    "  P: { 000 }",
+    "  A: { 000;  0  1/2 1/2 }+",
+    "  B: { 000; 1/2  0  1/2 }+",
+    "  C: { 000; 1/2 1/2  0  }+",
+    "  I: { 000; 1/2 1/2 1/2 }+",
+    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
+    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
+    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
+
 // ---- Translations in twelfths ----
 
 // Nearest integer to 12 t (halves away from zero), kept finite for any input.

@@ -12,6 +12,7 @@
 #include "library/maths/text_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_hermann_mauguin.hpp"
@@ -578,8 +579,7 @@ void expand_operators(Symmetry_Group_Type& group, int num_ops) {
         for (int i = 0; i < num_ops; ++i) {
             const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
             Symmetry_Operator_Type& inv = group.SYMOP[std::size_t(num_ops + i)];
-            for (int a = 0; a < 3; ++a)
-                for (int c = 0; c < 3; ++c) inv.Rotation[a][c] = -op.Rotation[a][c];
+            inv.Rotation = Negated_Rotation(op.Rotation);
             Vec3<float> t;
             for (int a = 0; a < 3; ++a)
                 t[a] = group.Centric_Code == 0 ? 2.0f * group.Centre[a] - op.Translation[a] : -op.Translation[a];

@@ -759,9 +759,8 @@ bool generator_lattice(const Centring_Marks& marks, std::array<Vec3<float>, Max_
         }
         return true;
     }
-    // Two of A, B, C make F; I wins over one face centring.
-    lattice.letter = marks.Face_Centred() ? 'F' : marks.I ? 'I' : marks.A ? 'A' : marks.B ? 'B' : marks.C ? 'C'
-                                                                  : marks.R ? 'R' : 'P';
+    // Two of A, B, C make F; I wins over one face centring (R with another centring is Z above).
+    lattice.letter = marks.Letter();
     const auto vectors = Centring_Vectors_Of(lattice.letter);
     lattice.centring.assign(vectors.begin(), vectors.end());
     lattice.number = Conventional_Lattice_Index(lattice.letter);

@@ -81,24 +81,9 @@ struct Symmetry_Group_Type {
 inline constexpr std::array<std::string_view, 7> Crystal_System_Names = {
     "Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal", "Trigonal", "Hexagonal", "Cubic"};
 
-// Centring_Text by lattice index 1-8 (P A B C I R F Z); index 0 is blank.
-inline constexpr std::array<std::string_view, 9> Centring_Texts = {
-    "",
-    "  P: { 000 }",
-    "  A: { 000;  0  1/2 1/2 }+",
-    "  B: { 000; 1/2  0  1/2 }+",
-    "  C: { 000; 1/2 1/2  0  }+",
-    "  I: { 000; 1/2 1/2 1/2 }+",
-    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
-    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
-    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
-
 // Centrosymmetry_Text by Centric_Code 0-2.
 inline constexpr std::array<std::string_view, 3> Centrosymmetry_Texts = {
     "Centric (-1 not at origin)", "Acentric", "Centric (-1 at origin)"};
-
-// Lattice letters by lattice index 1-8 (position 0 unused).
-inline constexpr std::string_view Lattice_Letters = " PABCIRFZ";
 
 // Module error pair: cleared on entry by every fallible routine of the module.
 inline bool Space_Group_Error = false;
