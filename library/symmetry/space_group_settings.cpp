@@ -13,6 +13,7 @@
 #include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_elements.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -247,40 +248,28 @@ int crystal_system_code(std::string_view text) {
     return 0;
 }
 
-// The conventional letter of an unconventional centring: F when two of A, B and C are seen,
-// else the last of A, B, C, I, R seen, else P (vectors in twelfths of the cell edges).
-char conventional_letter(int count, const std::array<Vec3<float>, Max_Centring_Vectors>& vectors) {
-    static constexpr std::pair<std::array<int, 3>, int> References[] = {
-        {{0, 6, 6}, 0}, {{6, 0, 6}, 1}, {{6, 6, 0}, 2}, {{6, 6, 6}, 3}, {{8, 4, 4}, 4}, {{4, 8, 8}, 4}};
-    std::array<bool, 5> seen{};
-    for (int k = 0; k < count; ++k) {
-        const Vec3<float>& v = vectors[std::size_t(k)];
-        const std::array<int, 3> twelfths = {int(std::lround(12.0f * v[0])), int(std::lround(12.0f * v[1])),
-                                             int(std::lround(12.0f * v[2]))};
-        for (const auto& [reference, which] : References) {
-            if (twelfths == reference) {
-                seen[std::size_t(which)] = true;
-                break;
-            }
-        }
-    }
-    if (int(seen[0]) + int(seen[1]) + int(seen[2]) >= 2) return 'F';
-    char letter = 'P';
-    for (std::size_t k = 0; k < 5; ++k)
-        if (seen[k]) letter = "ABCIR"[k];
-    return letter;
-}
-
+// Generator texts of the centring of a lattice letter: its centring vectors as pure
+// translations, each one the vectors taken before do not generate already (F needs two of its
+// three, R one of its two).
 std::vector<std::string> centring_generators(char letter) {
-    switch (letter) {
-        case 'A': return {"x,y+1/2,z+1/2"};
-        case 'B': return {"x+1/2,y,z+1/2"};
-        case 'C': return {"x+1/2,y+1/2,z"};
-        case 'I': return {"x+1/2,y+1/2,z+1/2"};
-        case 'F': return {"x+1/2,y+1/2,z", "x+1/2,y,z+1/2"};
-        case 'R': return {"x+2/3,y+1/3,z+1/3"};
-        default: return {};
+    const auto vectors = Centring_Vectors_Of(letter);
+    const auto twelfths = Centring_Twelfths_Of(letter);
+    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < twelfths.size(); ++k) {
+        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
+        // Close the generated translations under the new vector.
+        for (std::size_t i = 0; i < generated.size(); ++i) {
+            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
+                                                           generated[i][1] + twelfths[k][1],
+                                                           generated[i][2] + twelfths[k][2]});
+            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
+        }
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
+        texts.push_back(text);
     }
+    return texts;
 }
 
 // Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
@@ -392,7 +381,8 @@ char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, 
     collect_lattice_points(t, group, idet > 1 ? idet : 0, list, count);
     char letter = ' ';
     Lattice_From_Centring_Vectors(count, list, letter);
-    if (letter == 'Z') letter = conventional_letter(count, list);
+    if (Space_Group_Error) return letter;
+    if (letter == 'Z') Conventional_Lattice_Letter(count, list, letter);
     return letter;
 }
 
@@ -547,6 +537,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     collect_lattice_points(t, group, det > 1.0f ? int(std::lround(det)) : 0, list, count);
     char letter = 'P';
     Lattice_From_Centring_Vectors(count, list, letter);
+    if (Space_Group_Error) return;  // a lattice of more points than a record holds
     Lattice_From_Symbol(std::string(1, letter), count, std::span<const Vec3<float>>(list.data(), std::size_t(count)));
     const Working_Lattice_Type lattice = Working_Lattice;
     result.Lattice_Type = std::string(1, letter);
@@ -603,6 +594,7 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
     }
 
     const char letter = new_cell_letter(t, group, idet, lattice_letter);
+    if (Space_Group_Error) return;  // a lattice of more points than a record holds
     std::vector<std::string> generators = centring_generators(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);

@@ -192,6 +192,49 @@ TEST_F(Settings, SingularMatrices) {
     EXPECT_EQ(s.Multiplicity, 0);
 }
 
+// A new cell whose lattice would hold more points than a record (192) is refused by both
+// routines with the lattice's own message, the result left empty; a large cell within the
+// limit still builds.
+TEST_F(Settings, NewCellWithTooManyLatticePoints) {
+    struct Case {
+        const char* what;
+        sg::Mat3<float> matrix;
+        int points;  // lattice points of the new cell; 0 when refused
+    };
+    const Case cases[] = {
+        {"c' = 193c", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 193}}}, 0},
+        {"c' = b + 250c", {{{1, 0, 0}, {0, 1, 0}, {0, 1, 250}}}, 0},
+        {"c' = 1429c: steps of 0.0007", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1429}}}, 0},
+        {"c' = 96c", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 96}}}, 96},
+    };
+    const sg::Symmetry_Group_Type p1 = built("P 1");
+    const std::string refusal = " The centring vectors generate more than 192 lattice points";
+    for (const Case& c : cases) {
+        sg::Real_Symmetry_Group_Type r;
+        sg::Setting_Change_NonConv(c.matrix, {0, 0, 0}, p1, r);
+        if (c.points == 0) {
+            EXPECT_TRUE(sg::Space_Group_Error) << c.what;
+            EXPECT_EQ(sg::Space_Group_Error_Message, refusal) << c.what;
+            EXPECT_EQ(r.Multiplicity, 0) << c.what;
+            EXPECT_TRUE(r.SYMOP.empty()) << c.what;
+        } else {
+            EXPECT_FALSE(sg::Space_Group_Error) << c.what << ": " << sg::Space_Group_Error_Message;
+            EXPECT_EQ(r.Num_Lattice_Points, c.points) << c.what;
+            EXPECT_EQ(r.Multiplicity, c.points) << c.what;
+        }
+        if (c.points != 0) continue;
+        sg::Symmetry_Group_Type s;
+        sg::similar_SG(c.matrix, {0, 0, 0}, p1, s);
+        EXPECT_TRUE(sg::Space_Group_Error) << c.what;
+        EXPECT_EQ(sg::Space_Group_Error_Message, refusal) << c.what;
+        EXPECT_EQ(s.Multiplicity, 0) << c.what;
+        // A letter given by the caller names the lattice: no lattice points are counted.
+        sg::similar_SG(c.matrix, {0, 0, 0}, p1, s, std::nullopt, "P");
+        EXPECT_FALSE(sg::Space_Group_Error) << c.what << ": " << sg::Space_Group_Error_Message;
+        EXPECT_EQ(s.Multiplicity, 1) << c.what;
+    }
+}
+
 TEST_F(Settings, RebuiltGroupInTheSameCell) {
     for (const char* symbol : {"P 21/c", "C 2/c", "P n m a", "F m -3 m", "R -3 c", "P 63/m m c"}) {
         const sg::Symmetry_Group_Type g = built(symbol);
