@@ -69,9 +69,22 @@ int find_by_hm(std::string_view working) {
     return named_by_code || other_choice_beside ? row : -1;
 }
 
+// As equal_padded, with the letters of `table` taken in upper case (`working` is upper case
+// already): the table's symbols are compared where they stand, without copies.
+bool equal_padded_upper(std::string_view table, std::string_view working, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+        char x = i < table.size() ? table[i] : ' ';
+        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+        const char y = i < working.size() ? working[i] : ' ';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Index 1-612 of the first setting whose Hall symbol, in upper case, is the text, or -1.
 int find_by_hall(std::string_view working) {
     for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k)
-        if (equal_padded(Upper_Case_Copy(Data::SPGR_INFO[k].Hall_Symbol), working, Data::Setting_Hall_Length)) return int(k) + 1;
+        if (equal_padded_upper(Data::SPGR_INFO[k].Hall_Symbol, working, Data::Setting_Hall_Length)) return int(k) + 1;
     return -1;
 }
 
@@ -303,7 +316,11 @@ struct Build {
 
 // A. Reset: the record to its defaults, the tables loaded, the working data emptied.
 void reset_build(Build& b) {
-    b.group = Symmetry_Group_Type{};
+    // Copied from a record that stays blank, so that the caller's record keeps its texts'
+    // storage (its Wyckoff part alone holds 1248 of them) instead of a new record being built
+    // and freed on every call.
+    static const Symmetry_Group_Type Blank{};
+    b.group = Blank;
     Clear_Space_Group_Error();
     if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
     if (Data::Wyckoff_Orbits_Table.empty()) Data::Fill_Wyckoff_Orbits_Table();

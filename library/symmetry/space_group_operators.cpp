@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "library/maths/numerics.hpp"
@@ -27,12 +28,6 @@ int column_of(char c) {
         case 'y': case 'Y': return 1;
         default: return 2;
     }
-}
-
-std::string fraction_text(float x) {
-    std::string t;
-    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
-    return t;
 }
 
 void cut(std::string& text, std::size_t length) {
@@ -208,29 +203,35 @@ void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, V
 void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& translation, std::string& text,
                                std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
+    // Written straight into one buffer: building a group writes every operator's text. The
+    // fraction pieces hold no blanks, so the text is the one the pieces make.
     std::string result;
+    result.reserve(48);
+    std::string piece;
+    char digits[16];
     for (std::size_t i = 0; i < 3; ++i) {
-        std::string component;
+        const std::size_t start = result.size();
         for (std::size_t j = 0; j < 3; ++j) {
             const int e = rotation[i][j];
+            if (e == 0) continue;
             if (e == 1) {
-                component += '+';
+                result += '+';
             } else if (e == -1) {
-                component += '-';
-            } else if (e != 0) {
-                if (e > 0) component += '+';
-                component += std::to_string(e);
+                result += '-';
             } else {
-                continue;
+                if (e > 0) result += '+';
+                const int n = std::snprintf(digits, sizeof digits, "%d", e);
+                result.append(digits, std::size_t(n));
             }
-            component += Letters[j];
+            result += Letters[j];
         }
-        if (std::fabs(translation[i]) > Zero_Threshold) component += fraction_text(translation[i]);
-        component = LTMD_Text_Utilities::Remove_Blanks(component);
-        if (!component.empty() && component.front() == '+') component.erase(0, 1);
-        if (component.empty()) component = "0";  // a zero row without translation reads back
-        if (component.size() > Component_Length) component.resize(Component_Length);
-        result += component;
+        if (std::fabs(translation[i]) > Zero_Threshold) {
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], piece);
+            result += piece;
+        }
+        if (result.size() > start && result[start] == '+') result.erase(start, 1);
+        if (result.size() == start) result += '0';  // a zero row without translation reads back
+        if (result.size() - start > Component_Length) result.resize(start + Component_Length);
         if (i < 2) result += ',';
     }
     cut(result, length);
@@ -240,7 +241,10 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
 void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>& translation, std::string& text,
                                     std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
+    // Written straight into one buffer, as above.
     std::string result;
+    result.reserve(48);
+    std::string piece;
     for (std::size_t i = 0; i < 3; ++i) {
         bool written = false;
         float coefficient_sum = 0.0f;
@@ -248,39 +252,46 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
             const float e = matrix[i][j];
             coefficient_sum += std::fabs(e);
             if (std::fabs(e) <= Zero_Threshold) continue;
-            std::string term = fraction_text(e);
             if (std::fabs(std::fabs(e) - 1.0f) <= Zero_Threshold) {
                 if (written)
-                    term = e > 0.0f ? "+" : "-";
-                else
-                    term = e < 0.0f ? "-" : "";
-            } else if (!written && !term.empty() && term.front() == '+') {
-                term.erase(0, 1);
+                    result += e > 0.0f ? '+' : '-';
+                else if (e < 0.0f)
+                    result += '-';
+                result += Letters[j];
+                written = true;
+                continue;
             }
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(e, piece);
+            const std::size_t from = !written && !piece.empty() && piece.front() == '+' ? 1 : 0;
+            const std::string_view term = std::string_view(piece).substr(from);
             // The letter takes the place of a numerator 1 (x/2), stands before the bar of
             // another fraction (3x/2), or follows the number (2x).
             const std::size_t bar = term.find('/');
-            if (bar != std::string::npos) {
+            if (bar != std::string_view::npos) {
                 const std::size_t numerator = term.find_first_of("0123456789");
-                if (numerator != std::string::npos && bar == numerator + 1 && term[numerator] == '1')
-                    term[numerator] = Letters[j];
-                else
-                    term.insert(bar, 1, Letters[j]);
+                if (numerator != std::string_view::npos && bar == numerator + 1 && term[numerator] == '1') {
+                    result.append(term.substr(0, numerator));
+                    result += Letters[j];
+                    result.append(term.substr(numerator + 1));
+                } else {
+                    result.append(term.substr(0, bar));
+                    result += Letters[j];
+                    result.append(term.substr(bar));
+                }
             } else {
-                term += Letters[j];
+                result.append(term);
+                result += Letters[j];
             }
-            result += term;
             written = true;
         }
         const float t = translation[i];
         if (!(std::fabs(t) <= Zero_Threshold && written)) {
-            std::string term = fraction_text(t);
-            if (coefficient_sum <= 3.0f * Zero_Threshold && !term.empty() && term.front() == '+') term.erase(0, 1);
-            result += term;
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, piece);
+            const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !piece.empty() && piece.front() == '+';
+            result.append(std::string_view(piece).substr(drop_sign ? 1 : 0));
         }
-        if (i < 2) result += ", ";
+        if (i < 2) result += ',';
     }
-    result = LTMD_Text_Utilities::Remove_Blanks(result);
     cut(result, length);
     text = std::move(result);
 }
