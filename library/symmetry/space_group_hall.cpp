@@ -293,6 +293,60 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
     return {};
 }
 
+// closure_failure for a table of a conventional lattice letter, in exact twelfths: every
+// translation of such a table, the centring and the inversion's are whole twelfths, so an
+// operator is listed modulo the lattice exactly when its smallest centring representative is.
+// Same passes, same order and same words as closure_failure, without the search through the
+// lattice for every product.
+std::string closure_failure_in_twelfths(const Table& table, int centric_code, const Vec3<float>& centre,
+                                        char letter) {
+    Table ops = table;
+    for (Seitz& e : ops) e.Translation = Reduced_Twelfths(e.Translation);
+    if (centric_code == 0 || centric_code == 2) {
+        const Twelfths twice_centre = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
+        const std::size_t n = ops.size();
+        for (std::size_t k = 0; k < n; ++k) ops.push_back(Inverted_Operator(ops[k], twice_centre));
+    }
+    const auto centring = Centring_Twelfths_Of(letter);
+    const auto lattice_point = [&](const Twelfths& t) {
+        const Twelfths r = Reduced_Twelfths(t);
+        return r == Twelfths{0, 0, 0} || Is_Centring_Twelfths(letter, r);
+    };
+    for (std::size_t i = 0; i < centring.size(); ++i)
+        for (std::size_t j = i; j < centring.size(); ++j)
+            if (!lattice_point({centring[i][0] + centring[j][0], centring[i][1] + centring[j][1],
+                                centring[i][2] + centring[j][2]}))
+                return "the centring translations do not close into a lattice";
+    const auto rotated_twelfths = [](const Mat3<int>& r, const Twelfths& t) {
+        Twelfths w{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) w[i] += r[i][j] * t[j];
+        return w;
+    };
+    const auto text_of = [](const Seitz& e) {
+        return listed_text(e.Rotation, to_double(From_Twelfths(Reduced_Twelfths(e.Translation))));
+    };
+    for (const Seitz& op : ops)
+        for (const Twelfths& c : centring)
+            if (!lattice_point(rotated_twelfths(op.Rotation, c)))
+                return "the operator " + text_of(op) + " does not map the lattice onto itself";
+    // One key per listed operator: its rotation and smallest centring representative.
+    std::vector<std::pair<Mat3<int>, Twelfths>> keys;
+    keys.reserve(ops.size());
+    for (const Seitz& e : ops) keys.push_back({e.Rotation, Smallest_Centring_Representative(letter, e.Translation)});
+    std::sort(keys.begin(), keys.end());
+    for (const Seitz& a : ops) {
+        for (const Seitz& b : ops) {
+            Seitz p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
+            for (int i = 0; i < 3; ++i) p.Translation[i] += a.Translation[i];
+            const std::pair<Mat3<int>, Twelfths> key{p.Rotation, Smallest_Centring_Representative(letter, p.Translation)};
+            if (!std::binary_search(keys.begin(), keys.end(), key))
+                return "the product " + text_of(p) + " is not among the operators modulo the lattice";
+        }
+    }
+    return {};
+}
+
 // Removes the entries that repeat an earlier one modulo the lattice. The reductions of an
 // unconventional centring work on one step per centring vector and can leave such repeats.
 void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring) {
@@ -657,7 +711,7 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
-    const std::string failure = closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+    const std::string failure = closure_failure_in_twelfths(table, centric_code, centre, letter);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
         return;

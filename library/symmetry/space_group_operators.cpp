@@ -30,10 +30,27 @@ int column_of(char c) {
     }
 }
 
-void cut(std::string& text, std::size_t length) {
-    if (text.size() > length) text.resize(length);
-    text.resize(LTMD_Text_Utilities::Trim_Right(text).size());
-}
+// The characters of an operator text as the writers put them together: on the stack, so that
+// a text that fits the string's own short storage (most do) is written without an allocation.
+// Each component holds at most four pieces of at most 24 characters and three letters.
+struct Text_Buffer {
+    static constexpr std::size_t Capacity = 3 * (4 * 24 + 3 + 1);
+    std::array<char, Capacity> chars;
+    std::size_t size = 0;
+
+    void put(char c) {
+        if (size < Capacity) chars[size++] = c;
+    }
+    void put(std::string_view s) {
+        for (char c : s) put(c);
+    }
+    // The text cut to `length` characters without trailing blanks.
+    void assign_to(std::string& text, std::size_t length) const {
+        std::size_t n = std::min(size, length);
+        while (n > 0 && chars[n - 1] == ' ') --n;
+        text.assign(chars.data(), n);
+    }
+};
 
 // ---- Reading operator texts ----
 
@@ -205,45 +222,45 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
     static constexpr char Letters[3] = {'x', 'y', 'z'};
     // Written straight into one buffer: building a group writes every operator's text. The
     // fraction pieces hold no blanks, so the text is the one the pieces make.
-    std::string result;
-    result.reserve(48);
+    Text_Buffer out;
     std::string piece;
     char digits[16];
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t start = result.size();
+        const std::size_t start = out.size;
         for (std::size_t j = 0; j < 3; ++j) {
             const int e = rotation[i][j];
             if (e == 0) continue;
             if (e == 1) {
-                result += '+';
+                out.put('+');
             } else if (e == -1) {
-                result += '-';
+                out.put('-');
             } else {
-                if (e > 0) result += '+';
-                const int n = std::snprintf(digits, sizeof digits, "%d", e);
-                result.append(digits, std::size_t(n));
+                const int n = std::snprintf(digits, sizeof digits, "%+d", e);
+                out.put(std::string_view(digits, std::size_t(n)));
             }
-            result += Letters[j];
+            out.put(Letters[j]);
         }
         if (std::fabs(translation[i]) > Zero_Threshold) {
             LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], piece);
-            result += piece;
+            out.put(piece);
         }
-        if (result.size() > start && result[start] == '+') result.erase(start, 1);
-        if (result.size() == start) result += '0';  // a zero row without translation reads back
-        if (result.size() - start > Component_Length) result.resize(start + Component_Length);
-        if (i < 2) result += ',';
+        if (out.size > start && out.chars[start] == '+') {
+            std::copy(out.chars.begin() + std::ptrdiff_t(start) + 1, out.chars.begin() + std::ptrdiff_t(out.size),
+                      out.chars.begin() + std::ptrdiff_t(start));
+            --out.size;
+        }
+        if (out.size == start) out.put('0');  // a zero row without translation reads back
+        if (out.size - start > Component_Length) out.size = start + Component_Length;
+        if (i < 2) out.put(',');
     }
-    cut(result, length);
-    text = std::move(result);
+    out.assign_to(text, length);
 }
 
 void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>& translation, std::string& text,
                                     std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
     // Written straight into one buffer, as above.
-    std::string result;
-    result.reserve(48);
+    Text_Buffer out;
     std::string piece;
     for (std::size_t i = 0; i < 3; ++i) {
         bool written = false;
@@ -254,10 +271,10 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
             if (std::fabs(e) <= Zero_Threshold) continue;
             if (std::fabs(std::fabs(e) - 1.0f) <= Zero_Threshold) {
                 if (written)
-                    result += e > 0.0f ? '+' : '-';
+                    out.put(e > 0.0f ? '+' : '-');
                 else if (e < 0.0f)
-                    result += '-';
-                result += Letters[j];
+                    out.put('-');
+                out.put(Letters[j]);
                 written = true;
                 continue;
             }
@@ -269,18 +286,15 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
             const std::size_t bar = term.find('/');
             if (bar != std::string_view::npos) {
                 const std::size_t numerator = term.find_first_of("0123456789");
-                if (numerator != std::string_view::npos && bar == numerator + 1 && term[numerator] == '1') {
-                    result.append(term.substr(0, numerator));
-                    result += Letters[j];
-                    result.append(term.substr(numerator + 1));
-                } else {
-                    result.append(term.substr(0, bar));
-                    result += Letters[j];
-                    result.append(term.substr(bar));
-                }
+                const bool unit_numerator = numerator != std::string_view::npos && bar == numerator + 1 &&
+                                            term[numerator] == '1';
+                const std::size_t letter_at = unit_numerator ? numerator : bar;
+                out.put(term.substr(0, letter_at));
+                out.put(Letters[j]);
+                out.put(term.substr(unit_numerator ? numerator + 1 : bar));
             } else {
-                result.append(term);
-                result += Letters[j];
+                out.put(term);
+                out.put(Letters[j]);
             }
             written = true;
         }
@@ -288,12 +302,11 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
         if (!(std::fabs(t) <= Zero_Threshold && written)) {
             LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, piece);
             const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !piece.empty() && piece.front() == '+';
-            result.append(std::string_view(piece).substr(drop_sign ? 1 : 0));
+            out.put(std::string_view(piece).substr(drop_sign ? 1 : 0));
         }
-        if (i < 2) result += ',';
+        if (i < 2) out.put(',');
     }
-    cut(result, length);
-    text = std::move(result);
+    out.assign_to(text, length);
 }
 
 Vec3<float> APPLY_SYMMETRY_OPERATOR(const Symmetry_Operator_Type& op, const Vec3<float>& x) {
