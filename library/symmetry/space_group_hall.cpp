@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "library/maths/error_pair.hpp"
@@ -293,13 +294,67 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
     return {};
 }
 
+// Whether the listed operators are exactly the operators the generators (with the inversion
+// of a centric group) generate modulo the lattice: then they form a group, and every product
+// of two of them is listed. Found from the identity by multiplying on the right with each
+// generator, |ops| |generators| products instead of |ops|^2; false when a product is not
+// listed or an operator is not reached (the full check then decides and names the failure).
+template <class Pack, class Product_Key>
+bool generated_by(const Table& ops, const Table& generators, int centric_code, const Vec3<float>& centre,
+                  std::span<const Twelfths> centring, const Pack& pack, const Product_Key& product_key) {
+    Table g;
+    for (const Seitz& e : generators) g.push_back({e.Rotation, Reduced_Twelfths(e.Translation)});
+    if (centric_code == 0 || centric_code == 2)
+        g.push_back(Inverted_Operator(Identity_Operator, centric_code == 0 ? inversion_twelfths(centre)
+                                                                           : Twelfths{0, 0, 0}));
+    // The key of every listed operator with each centring translation added, and its position.
+    std::vector<std::pair<std::uint64_t, std::size_t>> listed;
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        std::uint64_t key = 0;
+        if (!pack(ops[k].Rotation, ops[k].Translation, key)) return false;
+        listed.push_back({key, k});
+        for (const Twelfths& c : centring) {
+            pack(ops[k].Rotation,
+                 Reduced_Twelfths(Twelfths{ops[k].Translation[0] + c[0], ops[k].Translation[1] + c[1],
+                                           ops[k].Translation[2] + c[2]}),
+                 key);
+            listed.push_back({key, k});
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    const auto position = [&](std::uint64_t key) -> std::ptrdiff_t {
+        const auto at = std::lower_bound(listed.begin(), listed.end(), std::pair<std::uint64_t, std::size_t>{key, 0});
+        return at != listed.end() && at->first == key ? std::ptrdiff_t(at->second) : -1;
+    };
+    std::uint64_t identity = 0;
+    pack(Identity_Rotation, Twelfths{0, 0, 0}, identity);
+    const std::ptrdiff_t start = position(identity);
+    if (start < 0) return false;
+    std::vector<char> reached(ops.size(), 0);
+    std::vector<std::size_t> queue = {std::size_t(start)};
+    reached[std::size_t(start)] = 1;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        for (const Seitz& b : g) {
+            std::uint64_t key = 0;
+            if (!product_key(ops[queue[next]], b, key)) return false;
+            const std::ptrdiff_t k = position(key);
+            if (k < 0) return false;
+            if (!reached[std::size_t(k)]) {
+                reached[std::size_t(k)] = 1;
+                queue.push_back(std::size_t(k));
+            }
+        }
+    }
+    return queue.size() == ops.size();
+}
+
 // closure_failure for a table of a conventional lattice letter, in exact twelfths: every
 // translation of such a table, the centring and the inversion's are whole twelfths, so an
 // operator is listed modulo the lattice exactly when its smallest centring representative is.
 // Same passes, same order and same words as closure_failure, without the search through the
 // lattice for every product.
-std::string closure_failure_in_twelfths(const Table& table, int centric_code, const Vec3<float>& centre,
-                                        char letter) {
+std::string closure_failure_in_twelfths(const Table& table, const Table& generators, int centric_code,
+                                        const Vec3<float>& centre, char letter) {
     Table ops = table;
     for (Seitz& e : ops) e.Translation = Reduced_Twelfths(e.Translation);
     if (centric_code == 0 || centric_code == 2) {
@@ -330,18 +385,61 @@ std::string closure_failure_in_twelfths(const Table& table, int centric_code, co
         for (const Twelfths& c : centring)
             if (!lattice_point(rotated_twelfths(op.Rotation, c)))
                 return "the operator " + text_of(op) + " does not map the lattice onto itself";
-    // One key per listed operator: its rotation and smallest centring representative.
-    std::vector<std::pair<Mat3<int>, Twelfths>> keys;
-    keys.reserve(ops.size());
-    for (const Seitz& e : ops) keys.push_back({e.Rotation, Smallest_Centring_Representative(letter, e.Translation)});
+    // Every listed operator with each centring translation added, as one packed key (rotation
+    // entries -8..7, translation 0..11 in twelfths), sorted: a product is listed modulo the
+    // lattice when its key is among them. Larger entries (a table that cannot be a finite
+    // group in a basis of small entries) take the general check.
+    const auto pack = [](const Mat3<int>& r, const Twelfths& t, std::uint64_t& key) {
+        key = 0;
+        for (const auto& row : r)
+            for (int e : row) {
+                if (e < -8 || e > 7) return false;
+                key = key << 4 | std::uint64_t(e + 8);
+            }
+        for (int c : t) key = key << 4 | std::uint64_t(c);
+        return true;
+    };
+    std::vector<std::uint64_t> keys;
+    keys.reserve(ops.size() * (centring.size() + 1));
+    for (const Seitz& e : ops) {
+        std::uint64_t key = 0;
+        if (!pack(e.Rotation, e.Translation, key))
+            return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+        keys.push_back(key);
+        for (const Twelfths& c : centring) {
+            pack(e.Rotation,
+                 Reduced_Twelfths(Twelfths{e.Translation[0] + c[0], e.Translation[1] + c[1], e.Translation[2] + c[2]}),
+                 key);
+            keys.push_back(key);
+        }
+    }
     std::sort(keys.begin(), keys.end());
+    // The key of a b, written entry by entry: every entry of the listed rotations is within
+    // -8..7 here, so the sums stay far inside an int.
+    const auto product_key = [](const Seitz& a, const Seitz& b, std::uint64_t& key) {
+        key = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const int e = a.Rotation[i][0] * b.Rotation[0][j] + a.Rotation[i][1] * b.Rotation[1][j] +
+                              a.Rotation[i][2] * b.Rotation[2][j];
+                if (e < -8 || e > 7) return false;
+                key = key << 4 | std::uint64_t(e + 8);
+            }
+        for (int i = 0; i < 3; ++i) {
+            const int t = a.Rotation[i][0] * b.Translation[0] + a.Rotation[i][1] * b.Translation[1] +
+                          a.Rotation[i][2] * b.Translation[2] + a.Translation[i];
+            key = key << 4 | std::uint64_t(((t % 12) + 12) % 12);
+        }
+        return true;
+    };
+    if (generated_by(ops, generators, centric_code, centre, centring, pack, product_key)) return {};
     for (const Seitz& a : ops) {
         for (const Seitz& b : ops) {
+            std::uint64_t key = 0;
+            if (product_key(a, b, key) && std::binary_search(keys.begin(), keys.end(), key)) continue;
             Seitz p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
             for (int i = 0; i < 3; ++i) p.Translation[i] += a.Translation[i];
-            const std::pair<Mat3<int>, Twelfths> key{p.Rotation, Smallest_Centring_Representative(letter, p.Translation)};
-            if (!std::binary_search(keys.begin(), keys.end(), key))
-                return "the product " + text_of(p) + " is not among the operators modulo the lattice";
+            return "the product " + text_of(p) + " is not among the operators modulo the lattice";
         }
     }
     return {};
@@ -706,12 +804,13 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     Hall_Generators g;
     if (!read_rotation_tokens(h, lattice_pos, g)) return;
     Table table = hall_generator_table(g, centric_code, centre);
+    const Table generators = table;
     if (!close_table(table, lattice_number, {})) {
         Set_Space_Group_Error(" Dimension of Table exceeded (II)");
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
-    const std::string failure = closure_failure_in_twelfths(table, centric_code, centre, letter);
+    const std::string failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
         return;

@@ -26,6 +26,7 @@ inline constexpr std::size_t Error_Message_Length = 150;
 struct Symmetry_Operator_Type {
     Mat3<int> Rotation{};
     Vec3<float> Translation{};
+    bool operator==(const Symmetry_Operator_Type&) const = default;  // exact, no tolerance
 };
 
 // One special Wyckoff orbit.
@@ -34,11 +35,13 @@ struct Wyckoff_Orbit_Type {
     int Num_Positions = 0;  // position texts stored, centring translations excluded
     std::string Orbit_Text; // 40 characters; left empty by the constructor
     std::array<std::string, Max_Orbit_Positions> Positions{};  // 40 characters each; first = representative
+    bool operator==(const Wyckoff_Orbit_Type&) const = default;
 };
 
 struct Wyckoff_Orbit_Set_Type {
     int Num_Orbits = 0;  // 0 to 26
     std::array<Wyckoff_Orbit_Type, Max_Orbits> Orbits{};
+    bool operator==(const Wyckoff_Orbit_Set_Type&) const = default;
 };
 
 // Declared lengths of the record's texts (output reproduces them where a layout needs it).
@@ -75,6 +78,8 @@ struct Symmetry_Group_Type {
     Wyckoff_Orbit_Set_Type Wyckoff{};
     // Asymmetric-unit limits: Asym_Unit[i][0] lower and Asym_Unit[i][1] upper limit of axis i.
     std::array<std::array<float, 2>, 3> Asym_Unit{{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};
+    // Field by field, exactly (texts as stored, reals without tolerance).
+    bool operator==(const Symmetry_Group_Type&) const = default;
 };
 
 // Text tables of the constructor.
