@@ -294,41 +294,88 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
     return {};
 }
 
-// Whether the listed operators are exactly the operators the generators (with the inversion
-// of a centric group) generate modulo the lattice: then they form a group, and every product
-// of two of them is listed. Found from the identity by multiplying on the right with each
-// generator, |ops| |generators| products instead of |ops|^2; false when a product is not
-// listed or an operator is not reached (the full check then decides and names the failure).
-template <class Pack, class Product_Key>
-bool generated_by(const Table& ops, const Table& generators, int centric_code, const Vec3<float>& centre,
-                  std::span<const Twelfths> centring, const Pack& pack, const Product_Key& product_key) {
+// ---- Closure check in twelfths (conventional lattices) ----
+
+// An operator as one key: rotation entries -8..7 and translation 0..11 (twelfths, reduced),
+// four bits each. False for a larger entry.
+bool packed_key(const Mat3<int>& r, const Twelfths& t, std::uint64_t& key) {
+    key = 0;
+    for (const auto& row : r)
+        for (int e : row) {
+            if (e < -8 || e > 7) return false;
+            key = key << 4 | std::uint64_t(e + 8);
+        }
+    for (int c : t) key = key << 4 | std::uint64_t(c);
+    return true;
+}
+
+// The key of a b, written entry by entry (a and b packed already, so the sums stay far inside
+// an int); false when an entry of the product rotation leaves -8..7.
+bool product_key(const Seitz& a, const Seitz& b, std::uint64_t& key) {
+    key = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int e = a.Rotation[i][0] * b.Rotation[0][j] + a.Rotation[i][1] * b.Rotation[1][j] +
+                          a.Rotation[i][2] * b.Rotation[2][j];
+            if (e < -8 || e > 7) return false;
+            key = key << 4 | std::uint64_t(e + 8);
+        }
+    for (int i = 0; i < 3; ++i) {
+        const int t = a.Rotation[i][0] * b.Translation[0] + a.Rotation[i][1] * b.Translation[1] +
+                      a.Rotation[i][2] * b.Translation[2] + a.Translation[i];
+        key = key << 4 | std::uint64_t(Modulo_12(t));
+    }
+    return true;
+}
+
+// Keys of the listed operators, each also with every centring translation added, with the
+// operator's position; sorted by key.
+using Keyed_Operators = std::vector<std::pair<std::uint64_t, std::size_t>>;
+
+bool keyed_operators(const Table& ops, std::span<const Twelfths> centring, Keyed_Operators& keyed) {
+    keyed.clear();
+    keyed.reserve(ops.size() * (centring.size() + 1));
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        const Seitz& e = ops[k];
+        std::uint64_t key = 0;
+        if (!packed_key(e.Rotation, e.Translation, key)) return false;
+        keyed.push_back({key, k});
+        for (const Twelfths& c : centring) {
+            packed_key(e.Rotation,
+                       Reduced_Twelfths(Twelfths{e.Translation[0] + c[0], e.Translation[1] + c[1], e.Translation[2] + c[2]}),
+                       key);
+            keyed.push_back({key, k});
+        }
+    }
+    std::sort(keyed.begin(), keyed.end());
+    return true;
+}
+
+// Position of the listed operator whose key (or that of a centred copy) is `key`; -1 if none.
+std::ptrdiff_t listed_position(const Keyed_Operators& keyed, std::uint64_t key) {
+    const auto at = std::lower_bound(keyed.begin(), keyed.end(), std::pair<std::uint64_t, std::size_t>{key, 0});
+    return at != keyed.end() && at->first == key ? std::ptrdiff_t(at->second) : -1;
+}
+
+// Whether the listed operators are exactly those the generators (with the inversion of a
+// centric group) generate modulo the lattice: then they form a group and every product of two
+// of them is listed. Found from the identity by multiplying on the right by each generator,
+// |ops| |generators| products instead of |ops|^2. False when a product is not listed or an
+// operator is not reached: the full check then decides and names the failure.
+bool generated_by(const Table& ops, const Keyed_Operators& keyed, const Table& generators, int centric_code,
+                  const Vec3<float>& centre) {
     Table g;
     for (const Seitz& e : generators) g.push_back({e.Rotation, Reduced_Twelfths(e.Translation)});
     if (centric_code == 0 || centric_code == 2)
         g.push_back(Inverted_Operator(Identity_Operator, centric_code == 0 ? inversion_twelfths(centre)
                                                                            : Twelfths{0, 0, 0}));
-    // The key of every listed operator with each centring translation added, and its position.
-    std::vector<std::pair<std::uint64_t, std::size_t>> listed;
-    for (std::size_t k = 0; k < ops.size(); ++k) {
+    for (const Seitz& e : g) {
         std::uint64_t key = 0;
-        if (!pack(ops[k].Rotation, ops[k].Translation, key)) return false;
-        listed.push_back({key, k});
-        for (const Twelfths& c : centring) {
-            pack(ops[k].Rotation,
-                 Reduced_Twelfths(Twelfths{ops[k].Translation[0] + c[0], ops[k].Translation[1] + c[1],
-                                           ops[k].Translation[2] + c[2]}),
-                 key);
-            listed.push_back({key, k});
-        }
+        if (!packed_key(e.Rotation, e.Translation, key)) return false;
     }
-    std::sort(listed.begin(), listed.end());
-    const auto position = [&](std::uint64_t key) -> std::ptrdiff_t {
-        const auto at = std::lower_bound(listed.begin(), listed.end(), std::pair<std::uint64_t, std::size_t>{key, 0});
-        return at != listed.end() && at->first == key ? std::ptrdiff_t(at->second) : -1;
-    };
     std::uint64_t identity = 0;
-    pack(Identity_Rotation, Twelfths{0, 0, 0}, identity);
-    const std::ptrdiff_t start = position(identity);
+    packed_key(Identity_Rotation, Twelfths{0, 0, 0}, identity);
+    const std::ptrdiff_t start = listed_position(keyed, identity);
     if (start < 0) return false;
     std::vector<char> reached(ops.size(), 0);
     std::vector<std::size_t> queue = {std::size_t(start)};
@@ -337,7 +384,7 @@ bool generated_by(const Table& ops, const Table& generators, int centric_code, c
         for (const Seitz& b : g) {
             std::uint64_t key = 0;
             if (!product_key(ops[queue[next]], b, key)) return false;
-            const std::ptrdiff_t k = position(key);
+            const std::ptrdiff_t k = listed_position(keyed, key);
             if (k < 0) return false;
             if (!reached[std::size_t(k)]) {
                 reached[std::size_t(k)] = 1;
@@ -348,11 +395,19 @@ bool generated_by(const Table& ops, const Table& generators, int centric_code, c
     return queue.size() == ops.size();
 }
 
+Twelfths rotated_twelfths(const Mat3<int>& r, const Twelfths& t) {
+    Twelfths w{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) w[i] += r[i][j] * t[j];
+    return w;
+}
+
 // closure_failure for a table of a conventional lattice letter, in exact twelfths: every
 // translation of such a table, the centring and the inversion's are whole twelfths, so an
-// operator is listed modulo the lattice exactly when its smallest centring representative is.
+// operator is listed modulo the lattice exactly when its key or that of a centred copy is.
 // Same passes, same order and same words as closure_failure, without the search through the
-// lattice for every product.
+// lattice for every product; `generators` (the table before its closure) usually show the
+// table closed in far fewer products.
 std::string closure_failure_in_twelfths(const Table& table, const Table& generators, int centric_code,
                                         const Vec3<float>& centre, char letter) {
     Table ops = table;
@@ -372,12 +427,6 @@ std::string closure_failure_in_twelfths(const Table& table, const Table& generat
             if (!lattice_point({centring[i][0] + centring[j][0], centring[i][1] + centring[j][1],
                                 centring[i][2] + centring[j][2]}))
                 return "the centring translations do not close into a lattice";
-    const auto rotated_twelfths = [](const Mat3<int>& r, const Twelfths& t) {
-        Twelfths w{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) w[i] += r[i][j] * t[j];
-        return w;
-    };
     const auto text_of = [](const Seitz& e) {
         return listed_text(e.Rotation, to_double(From_Twelfths(Reduced_Twelfths(e.Translation))));
     };
@@ -385,58 +434,16 @@ std::string closure_failure_in_twelfths(const Table& table, const Table& generat
         for (const Twelfths& c : centring)
             if (!lattice_point(rotated_twelfths(op.Rotation, c)))
                 return "the operator " + text_of(op) + " does not map the lattice onto itself";
-    // Every listed operator with each centring translation added, as one packed key (rotation
-    // entries -8..7, translation 0..11 in twelfths), sorted: a product is listed modulo the
-    // lattice when its key is among them. Larger entries (a table that cannot be a finite
-    // group in a basis of small entries) take the general check.
-    const auto pack = [](const Mat3<int>& r, const Twelfths& t, std::uint64_t& key) {
-        key = 0;
-        for (const auto& row : r)
-            for (int e : row) {
-                if (e < -8 || e > 7) return false;
-                key = key << 4 | std::uint64_t(e + 8);
-            }
-        for (int c : t) key = key << 4 | std::uint64_t(c);
-        return true;
-    };
-    std::vector<std::uint64_t> keys;
-    keys.reserve(ops.size() * (centring.size() + 1));
-    for (const Seitz& e : ops) {
-        std::uint64_t key = 0;
-        if (!pack(e.Rotation, e.Translation, key))
-            return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
-        keys.push_back(key);
-        for (const Twelfths& c : centring) {
-            pack(e.Rotation,
-                 Reduced_Twelfths(Twelfths{e.Translation[0] + c[0], e.Translation[1] + c[1], e.Translation[2] + c[2]}),
-                 key);
-            keys.push_back(key);
-        }
-    }
-    std::sort(keys.begin(), keys.end());
-    // The key of a b, written entry by entry: every entry of the listed rotations is within
-    // -8..7 here, so the sums stay far inside an int.
-    const auto product_key = [](const Seitz& a, const Seitz& b, std::uint64_t& key) {
-        key = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                const int e = a.Rotation[i][0] * b.Rotation[0][j] + a.Rotation[i][1] * b.Rotation[1][j] +
-                              a.Rotation[i][2] * b.Rotation[2][j];
-                if (e < -8 || e > 7) return false;
-                key = key << 4 | std::uint64_t(e + 8);
-            }
-        for (int i = 0; i < 3; ++i) {
-            const int t = a.Rotation[i][0] * b.Translation[0] + a.Rotation[i][1] * b.Translation[1] +
-                          a.Rotation[i][2] * b.Translation[2] + a.Translation[i];
-            key = key << 4 | std::uint64_t(((t % 12) + 12) % 12);
-        }
-        return true;
-    };
-    if (generated_by(ops, generators, centric_code, centre, centring, pack, product_key)) return {};
+    // Rotation entries beyond the keys' range (no finite group in a basis of small entries)
+    // take the general check.
+    Keyed_Operators keyed;
+    if (!keyed_operators(ops, centring, keyed))
+        return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+    if (generated_by(ops, keyed, generators, centric_code, centre)) return {};
     for (const Seitz& a : ops) {
         for (const Seitz& b : ops) {
             std::uint64_t key = 0;
-            if (product_key(a, b, key) && std::binary_search(keys.begin(), keys.end(), key)) continue;
+            if (product_key(a, b, key) && listed_position(keyed, key) >= 0) continue;
             Seitz p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
             for (int i = 0; i < 3; ++i) p.Translation[i] += a.Translation[i];
             return "the product " + text_of(p) + " is not among the operators modulo the lattice";
