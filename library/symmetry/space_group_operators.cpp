@@ -32,7 +32,7 @@ int column_of(char c) {
 
 // The characters of an operator text as the writers put them together: on the stack, so that
 // a text that fits the string's own short storage (most do) is written without an allocation.
-// Each component holds at most four pieces of at most 24 characters and three letters.
+// Each component holds at most four fraction texts of at most 24 characters and three letters.
 struct Text_Buffer {
     static constexpr std::size_t Capacity = 3 * (4 * 24 + 3 + 1);
     std::array<char, Capacity> chars;
@@ -221,9 +221,9 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
                                std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
     // Written straight into one buffer: building a group writes every operator's text. The
-    // fraction pieces hold no blanks, so the text is the one the pieces make.
+    // fraction texts hold no blanks, so no blank has to be removed afterwards.
     Text_Buffer out;
-    std::string piece;
+    std::string fraction;
     char digits[16];
     for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t start = out.size;
@@ -241,8 +241,8 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
             out.put(Letters[j]);
         }
         if (std::fabs(translation[i]) > Zero_Threshold) {
-            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], piece);
-            out.put(piece);
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], fraction);
+            out.put(fraction);
         }
         if (out.size > start && out.chars[start] == '+') {
             std::copy(out.chars.begin() + std::ptrdiff_t(start) + 1, out.chars.begin() + std::ptrdiff_t(out.size),
@@ -261,7 +261,7 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
     static constexpr char Letters[3] = {'x', 'y', 'z'};
     // Written straight into one buffer, as above.
     Text_Buffer out;
-    std::string piece;
+    std::string fraction;
     for (std::size_t i = 0; i < 3; ++i) {
         bool written = false;
         float coefficient_sum = 0.0f;
@@ -278,9 +278,9 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
                 written = true;
                 continue;
             }
-            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(e, piece);
-            const std::size_t from = !written && !piece.empty() && piece.front() == '+' ? 1 : 0;
-            const std::string_view term = std::string_view(piece).substr(from);
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(e, fraction);
+            const std::size_t from = !written && !fraction.empty() && fraction.front() == '+' ? 1 : 0;
+            const std::string_view term = std::string_view(fraction).substr(from);
             // The letter takes the place of a numerator 1 (x/2), stands before the bar of
             // another fraction (3x/2), or follows the number (2x).
             const std::size_t bar = term.find('/');
@@ -300,9 +300,9 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
         }
         const float t = translation[i];
         if (!(std::fabs(t) <= Zero_Threshold && written)) {
-            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, piece);
-            const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !piece.empty() && piece.front() == '+';
-            out.put(std::string_view(piece).substr(drop_sign ? 1 : 0));
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, fraction);
+            const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !fraction.empty() && fraction.front() == '+';
+            out.put(std::string_view(fraction).substr(drop_sign ? 1 : 0));
         }
         if (i < 2) out.put(',');
     }

@@ -315,7 +315,7 @@ TEST_F(OperatorTest, RoundTripOverAllHallSettings) {
 
 // The writers as texts of terms joined and stripped of blanks afterwards: the plain route the
 // writers must match character for character.
-std::string fraction_piece(float x) {
+std::string fraction_of(float x) {
     std::string t;
     LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
     return t;
@@ -337,7 +337,7 @@ std::string integer_text_by_terms(const Mat3<int>& rotation, const Vec3<float>& 
             component += e == 1 ? std::string("+") : e == -1 ? std::string("-") : (e > 0 ? "+" : "") + std::to_string(e);
             component += "xyz"[j];
         }
-        if (std::fabs(translation[i]) > 0.0002f) component += fraction_piece(translation[i]);
+        if (std::fabs(translation[i]) > 0.0002f) component += fraction_of(translation[i]);
         component = LTMD_Text_Utilities::Remove_Blanks(component);
         if (!component.empty() && component.front() == '+') component.erase(0, 1);
         if (component.empty()) component = "0";
@@ -357,7 +357,7 @@ std::string real_text_by_terms(const Mat3<float>& matrix, const Vec3<float>& tra
             const float e = matrix[i][j];
             sum += std::fabs(e);
             if (std::fabs(e) <= 0.0002f) continue;
-            std::string term = fraction_piece(e);
+            std::string term = fraction_of(e);
             if (std::fabs(std::fabs(e) - 1.0f) <= 0.0002f)
                 term = written ? (e > 0.0f ? "+" : "-") : (e < 0.0f ? "-" : "");
             else if (!written && !term.empty() && term.front() == '+')
@@ -376,7 +376,7 @@ std::string real_text_by_terms(const Mat3<float>& matrix, const Vec3<float>& tra
             written = true;
         }
         if (!(std::fabs(translation[i]) <= 0.0002f && written)) {
-            std::string term = fraction_piece(translation[i]);
+            std::string term = fraction_of(translation[i]);
             if (sum <= 3.0f * 0.0002f && !term.empty() && term.front() == '+') term.erase(0, 1);
             result += term;
         }
