@@ -371,6 +371,18 @@ void real_group_generalised_hall(Real_Symmetry_Group_Type& result, char letter) 
 constexpr std::size_t Similar_Generator_Length = 40;
 constexpr std::size_t Similar_Max_Generators = 60;
 
+// Whether the new cell holds more lattice points than a record: it holds at least |det M|
+// times the lattice points of the old cell (the old lattice in the new coordinates, plus the
+// integers, has a cell at most 1 / (|det M| points) in volume), so such a cell is refused
+// before its lattice points are listed, which takes time growing with det M cubed.
+bool refuse_large_cell(float det, const Symmetry_Group_Type& group) {
+    const double points = std::fabs(double(det)) * double(std::max(group.Num_Lattice_Points, 1));
+    if (!(points > double(Max_Centring_Vectors) + 0.5)) return false;
+    Set_Space_Group_Error(" The new cell would hold more than " + std::to_string(Max_Centring_Vectors) +
+                          " lattice points");
+    return true;
+}
+
 // The lattice letter of the new cell: the one given, or the one its lattice points make
 // (an unconventional centring named by its conventional letter).
 char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, int idet,
@@ -530,6 +542,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
         Set_Space_Group_Error("Inversion Matrix Failed on: Setting_Change_NonConv");
         return;
     }
+    if (refuse_large_cell(det, group)) return;
 
     // Lattice translations of the new cell and its lattice.
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
@@ -586,12 +599,14 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
 
     // The determinant is rounded to the nearest integer: truncation would turn a determinant
     // computed as 1.9999 into 1 and miss the new lattice points.
-    const int idet = int(std::lround(LTMD_Vector_Geometry::Determinant_3x3_Real(matrix)));
+    const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(matrix);
+    const int idet = int(std::lround(det));
     const Transformation t = transformation(matrix, convention);
     if (t.singular) {
         Set_Space_Group_Error("Inversion Matrix Failed on: similar_SG");
         return;
     }
+    if (!lattice_letter && refuse_large_cell(det, group)) return;
 
     const char letter = new_cell_letter(t, group, idet, lattice_letter);
     if (Space_Group_Error) return;  // a lattice of more points than a record holds
