@@ -106,8 +106,6 @@ Twelfths To_Twelfths(const Vec3<float>& v) {
     return {int(Nearest_Twelfths(v[0])), int(Nearest_Twelfths(v[1])), int(Nearest_Twelfths(v[2]))};
 }
 
-int Modulo_12(long v) { return static_cast<int>(((v % 12) + 12) % 12); }
-
 Twelfths Reduced_Twelfths(const Twelfths& t) { return {Modulo_12(t[0]), Modulo_12(t[1]), Modulo_12(t[2])}; }
 
 Twelfths Reduced_Twelfths(const Vec3<float>& v) { return Reduced_Twelfths(To_Twelfths(v)); }
@@ -145,24 +143,6 @@ Mat3<int> Rotation_Product(const Mat3<int>& a, const Mat3<int>& b) {
 }
 
 int Rotation_Determinant(const Mat3<int>& r) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(r); }
-
-bool Twelfths_Operator_Product(const Twelfths_Operator& a, const Twelfths_Operator& b, Twelfths_Operator& c,
-                               long max_entry) {
-    Twelfths_Operator r;
-    for (int i = 0; i < 3; ++i) {
-        long s = a.Translation[i];
-        for (int j = 0; j < 3; ++j) {
-            long e = 0;
-            for (int k = 0; k < 3; ++k) e += long(a.Rotation[i][k]) * long(b.Rotation[k][j]);
-            if (std::labs(e) > max_entry) return false;
-            r.Rotation[i][j] = static_cast<int>(e);
-            s += long(a.Rotation[i][j]) * long(b.Translation[j]);
-        }
-        r.Translation[i] = Modulo_12(s);
-    }
-    c = r;
-    return true;
-}
 
 Twelfths_Operator Inverted_Operator(const Twelfths_Operator& g, const Twelfths& inversion) {
     Twelfths_Operator r;

@@ -64,6 +64,19 @@ struct Centring_Marks {
     char Letter() const;
 };
 
+// The record's Centring_Text by lattice index 1-8 (P A B C I R F Z), the centring vectors
+// above as a reader sees them; index 0 is blank.
+inline constexpr std::array<std::string_view, 9> Centring_Texts = {
+    "",
+    "  P: { 000 }",
+    "  A: { 000;  0  1/2 1/2 }+",
+    "  B: { 000; 1/2  0  1/2 }+",
+    "  C: { 000; 1/2 1/2  0  }+",
+    "  I: { 000; 1/2 1/2 1/2 }+",
+    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
+    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
+    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
+
 // ---- Translations in twelfths ----
 
 // Nearest integer to 12 t (halves away from zero), kept finite for any input.
@@ -71,7 +84,7 @@ long Nearest_Twelfths(float t);
 // The vector in twelfths, not reduced.
 Twelfths To_Twelfths(const Vec3<float>& v);
 // v modulo 12, in 0 to 11.
-int Modulo_12(long v);
+inline int Modulo_12(long v) { return static_cast<int>(((v % 12) + 12) % 12); }
 Twelfths Reduced_Twelfths(const Twelfths& t);
 // The vector in twelfths reduced modulo 12.
 Twelfths Reduced_Twelfths(const Vec3<float>& v);
@@ -105,8 +118,25 @@ struct Twelfths_Operator {
 // a b (b applied first), its translation reduced modulo 12. False, with c untouched, when an
 // entry of the product rotation would exceed max_entry in size (the operators then belong to
 // no finite group).
-bool Twelfths_Operator_Product(const Twelfths_Operator& a, const Twelfths_Operator& b, Twelfths_Operator& c,
-                               long max_entry = 1L << 20);
+// Defined here so that the closure of a group, which forms it for every pair of operators,
+// can have it inline.
+inline bool Twelfths_Operator_Product(const Twelfths_Operator& a, const Twelfths_Operator& b, Twelfths_Operator& c,
+                                      long max_entry = 1L << 20) {
+    Twelfths_Operator r;
+    for (int i = 0; i < 3; ++i) {
+        long s = a.Translation[i];
+        for (int j = 0; j < 3; ++j) {
+            long e = 0;
+            for (int k = 0; k < 3; ++k) e += long(a.Rotation[i][k]) * long(b.Rotation[k][j]);
+            if (e > max_entry || e < -max_entry) return false;
+            r.Rotation[i][j] = static_cast<int>(e);
+            s += long(a.Rotation[i][j]) * long(b.Translation[j]);
+        }
+        r.Translation[i] = Modulo_12(s);
+    }
+    c = r;
+    return true;
+}
 // The inverted copy -1 g of g for an inversion whose translation is `inversion` (twice the
 // centre): rotation -R, translation inversion - t, reduced modulo 12.
 Twelfths_Operator Inverted_Operator(const Twelfths_Operator& g, const Twelfths& inversion = {0, 0, 0});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_state.hpp"
@@ -12,6 +13,7 @@
 #include "library/maths/text_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_hall.hpp"
@@ -69,9 +71,22 @@ int find_by_hm(std::string_view working) {
     return named_by_code || other_choice_beside ? row : -1;
 }
 
+// As equal_padded, with the letters of `table` taken in upper case (`working` is upper case
+// already): the table's symbols are compared where they stand, without copies.
+bool equal_padded_upper(std::string_view table, std::string_view working, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+        char x = i < table.size() ? table[i] : ' ';
+        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+        const char y = i < working.size() ? working[i] : ' ';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Index 1-612 of the first setting whose Hall symbol, in upper case, is the text, or -1.
 int find_by_hall(std::string_view working) {
     for (std::size_t k = 0; k < Data::SPGR_INFO.size(); ++k)
-        if (equal_padded(Upper_Case_Copy(Data::SPGR_INFO[k].Hall_Symbol), working, Data::Setting_Hall_Length)) return int(k) + 1;
+        if (equal_padded_upper(Data::SPGR_INFO[k].Hall_Symbol, working, Data::Setting_Hall_Length)) return int(k) + 1;
     return -1;
 }
 
@@ -210,6 +225,15 @@ bool orbit_positions(const Symmetry_Group_Type& g, Wyckoff_Orbit_Type& orbit, co
             if (orbit.Positions[std::size_t(p)] == s) return true;
         return false;
     };
+    // The images already written, bit for bit: an image met again (an operator of the site
+    // symmetry gives the same one) has the same text, stored or known already.
+    struct Image {
+        Mat3<float> m;
+        Vec3<float> t;
+    };
+    std::vector<Image> images;
+    images.reserve(std::size_t(std::max(last_op, 1)));
+    std::string text, ct;
     for (int j = 1; j < last_op; ++j) {
         const Symmetry_Operator_Type& op = g.SYMOP[std::size_t(j)];
         Mat3<float> im{};
@@ -225,12 +249,15 @@ bool orbit_positions(const Symmetry_Group_Type& g, Wyckoff_Orbit_Type& orbit, co
             it[a] = s;
         }
         it = wrapped(it);
-        std::string text;
+        const bool met = std::any_of(images.begin(), images.end(), [&](const Image& e) {
+            return std::memcmp(&e.m, &im, sizeof im) == 0 && std::memcmp(&e.t, &it, sizeof it) == 0;
+        });
+        if (met) continue;
+        images.push_back({im, it});
         Operator_Text_From_Real_Matrix(im, it, text, 40);
         bool known = stored(text);
         for (int c = 1; c < g.Num_Lattice_Points && !known; ++c) {
             const Vec3<float>& v = g.Centring_Vectors[std::size_t(c)];
-            std::string ct;
             Operator_Text_From_Real_Matrix(im, wrapped({it[0] + v[0], it[1] + v[1], it[2] + v[2]}), ct, 40);
             known = stored(ct);
         }
@@ -301,9 +328,40 @@ struct Build {
     std::span<Vec3<float>> translations() { return std::span<Vec3<float>>(Working_Operators.Translations); }
 };
 
+// The record as a new one, emptied in place: its texts keep their storage, and of the 1248
+// texts of the Wyckoff part only those holding characters are touched, instead of a new record
+// being built and freed on every call.
+void reset_record(Symmetry_Group_Type& g) {
+    static const Symmetry_Group_Type Blank{};
+    g.IT_Number = Blank.IT_Number;
+    for (std::string* text : {&g.HM_Symbol, &g.Hall_Symbol, &g.Generalised_Hall, &g.Crystal_System, &g.Laue_Class,
+                              &g.Point_Group, &g.Setting_Choice, &g.Setting_Text, &g.Lattice_Type, &g.Lattice_Symbol,
+                              &g.Centring_Text, &g.Centrosymmetry_Text})
+        text->clear();
+    g.Hexagonal_Axes = Blank.Hexagonal_Axes;
+    g.Num_Lattice_Points = Blank.Num_Lattice_Points;
+    g.Centring_Vectors.clear();
+    g.Centric_Code = Blank.Centric_Code;
+    g.Centre = Blank.Centre;
+    g.Num_Ops = Blank.Num_Ops;
+    g.Multiplicity = Blank.Multiplicity;
+    g.Num_Gen = Blank.Num_Gen;
+    g.SYMOP.clear();
+    g.SYMOPSYMB.clear();
+    g.Wyckoff.Num_Orbits = Blank.Wyckoff.Num_Orbits;
+    for (Wyckoff_Orbit_Type& orbit : g.Wyckoff.Orbits) {
+        orbit.Multiplicity = 0;
+        orbit.Num_Positions = 0;
+        if (!orbit.Orbit_Text.empty()) orbit.Orbit_Text.clear();
+        for (std::string& position : orbit.Positions)
+            if (!position.empty()) position.clear();
+    }
+    g.Asym_Unit = Blank.Asym_Unit;
+}
+
 // A. Reset: the record to its defaults, the tables loaded, the working data emptied.
 void reset_build(Build& b) {
-    b.group = Symmetry_Group_Type{};
+    reset_record(b.group);
     Clear_Space_Group_Error();
     if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
     if (Data::Wyckoff_Orbits_Table.empty()) Data::Fill_Wyckoff_Orbits_Table();
@@ -593,8 +651,7 @@ void expand_operators(Symmetry_Group_Type& group, int num_ops) {
         for (int i = 0; i < num_ops; ++i) {
             const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
             Symmetry_Operator_Type& inv = group.SYMOP[std::size_t(num_ops + i)];
-            for (int a = 0; a < 3; ++a)
-                for (int c = 0; c < 3; ++c) inv.Rotation[a][c] = -op.Rotation[a][c];
+            inv.Rotation = Negated_Rotation(op.Rotation);
             Vec3<float> t;
             for (int a = 0; a < 3; ++a)
                 t[a] = group.Centric_Code == 0 ? 2.0f * group.Centre[a] - op.Translation[a] : -op.Translation[a];

@@ -8,6 +8,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 
@@ -27,14 +28,6 @@ std::string fraction_text(float x) {
     std::string t;
     LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
     return t;
-}
-
-Mat3<int> product(const Mat3<int>& a, const Mat3<int>& b) {
-    Mat3<int> c{};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j)
-            for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
 }
 
 Vec3<float> apply(const Mat3<int>& w, const Vec3<float>& v) {
@@ -250,7 +243,7 @@ void Symmetry_Element_Symbol(const Mat3<int>& w, const Vec3<float>& t, std::stri
         for (int k = 1; k < n; ++k) {
             const Vec3<float> pt = apply(power, t);
             for (std::size_t i = 0; i < 3; ++i) tt[i] += pt[i];
-            power = product(power, w);
+            power = Rotation_Product(power, w);
         }
         const bool screw = !all_near_zero(tt);
         Vec3<float> sv{};
@@ -269,7 +262,7 @@ void Symmetry_Element_Symbol(const Mat3<int>& w, const Vec3<float>& t, std::stri
     } else if (n == -3 || n == -4 || n == -6) {
         const Location centre = fixed_points(w, t);
         const Vec3<float> wt = apply(w, t);
-        const Location axis = fixed_points(product(w, w), {wt[0] + t[0], wt[1] + t[1], wt[2] + t[2]});
+        const Location axis = fixed_points(Rotation_Product(w, w), {wt[0] + t[0], wt[1] + t[1], wt[2] + t[2]});
         s = std::to_string(n);
         s += rotation_sense(w, t, axis, false);
         s += " " + location_text(axis) + "; " + point_text(centre.x0);

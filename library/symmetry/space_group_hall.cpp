@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "library/maths/error_pair.hpp"
@@ -288,6 +289,164 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
                 return lattice_point({p.t[0] - e.t[0], p.t[1] - e.t[1], p.t[2] - e.t[2]}, lattice);
             });
             if (!listed) return "the product " + listed_text(p.R, p.t) + " is not among the operators modulo the lattice";
+        }
+    }
+    return {};
+}
+
+// ---- Closure check in twelfths (conventional lattices) ----
+
+// An operator as one key: rotation entries -8..7 and translation 0..11 (twelfths, reduced),
+// four bits each. False for a larger entry.
+bool packed_key(const Mat3<int>& r, const Twelfths& t, std::uint64_t& key) {
+    key = 0;
+    for (const auto& row : r)
+        for (int e : row) {
+            if (e < -8 || e > 7) return false;
+            key = key << 4 | std::uint64_t(e + 8);
+        }
+    for (int c : t) key = key << 4 | std::uint64_t(c);
+    return true;
+}
+
+// The key of a b, written entry by entry (a and b packed already, so the sums stay far inside
+// an int); false when an entry of the product rotation leaves -8..7.
+bool product_key(const Seitz& a, const Seitz& b, std::uint64_t& key) {
+    key = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int e = a.Rotation[i][0] * b.Rotation[0][j] + a.Rotation[i][1] * b.Rotation[1][j] +
+                          a.Rotation[i][2] * b.Rotation[2][j];
+            if (e < -8 || e > 7) return false;
+            key = key << 4 | std::uint64_t(e + 8);
+        }
+    for (int i = 0; i < 3; ++i) {
+        const int t = a.Rotation[i][0] * b.Translation[0] + a.Rotation[i][1] * b.Translation[1] +
+                      a.Rotation[i][2] * b.Translation[2] + a.Translation[i];
+        key = key << 4 | std::uint64_t(Modulo_12(t));
+    }
+    return true;
+}
+
+// Keys of the listed operators, each also with every centring translation added, with the
+// operator's position; sorted by key.
+using Keyed_Operators = std::vector<std::pair<std::uint64_t, std::size_t>>;
+
+bool keyed_operators(const Table& ops, std::span<const Twelfths> centring, Keyed_Operators& keyed) {
+    keyed.clear();
+    keyed.reserve(ops.size() * (centring.size() + 1));
+    for (std::size_t k = 0; k < ops.size(); ++k) {
+        const Seitz& e = ops[k];
+        std::uint64_t key = 0;
+        if (!packed_key(e.Rotation, e.Translation, key)) return false;
+        keyed.push_back({key, k});
+        for (const Twelfths& c : centring) {
+            packed_key(e.Rotation,
+                       Reduced_Twelfths(Twelfths{e.Translation[0] + c[0], e.Translation[1] + c[1], e.Translation[2] + c[2]}),
+                       key);
+            keyed.push_back({key, k});
+        }
+    }
+    std::sort(keyed.begin(), keyed.end());
+    return true;
+}
+
+// Position of the listed operator whose key (or that of a centred copy) is `key`; -1 if none.
+std::ptrdiff_t listed_position(const Keyed_Operators& keyed, std::uint64_t key) {
+    const auto at = std::lower_bound(keyed.begin(), keyed.end(), std::pair<std::uint64_t, std::size_t>{key, 0});
+    return at != keyed.end() && at->first == key ? std::ptrdiff_t(at->second) : -1;
+}
+
+// Whether the listed operators are exactly those the generators (with the inversion of a
+// centric group) generate modulo the lattice: then they form a group and every product of two
+// of them is listed. Found from the identity by multiplying on the right by each generator,
+// |ops| |generators| products instead of |ops|^2. False when a product is not listed or an
+// operator is not reached: the full check then decides and names the failure.
+bool generated_by(const Table& ops, const Keyed_Operators& keyed, const Table& generators, int centric_code,
+                  const Vec3<float>& centre) {
+    Table g;
+    for (const Seitz& e : generators) g.push_back({e.Rotation, Reduced_Twelfths(e.Translation)});
+    if (centric_code == 0 || centric_code == 2)
+        g.push_back(Inverted_Operator(Identity_Operator, centric_code == 0 ? inversion_twelfths(centre)
+                                                                           : Twelfths{0, 0, 0}));
+    for (const Seitz& e : g) {
+        std::uint64_t key = 0;
+        if (!packed_key(e.Rotation, e.Translation, key)) return false;
+    }
+    std::uint64_t identity = 0;
+    packed_key(Identity_Rotation, Twelfths{0, 0, 0}, identity);
+    const std::ptrdiff_t start = listed_position(keyed, identity);
+    if (start < 0) return false;
+    std::vector<char> reached(ops.size(), 0);
+    std::vector<std::size_t> queue = {std::size_t(start)};
+    reached[std::size_t(start)] = 1;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        for (const Seitz& b : g) {
+            std::uint64_t key = 0;
+            if (!product_key(ops[queue[next]], b, key)) return false;
+            const std::ptrdiff_t k = listed_position(keyed, key);
+            if (k < 0) return false;
+            if (!reached[std::size_t(k)]) {
+                reached[std::size_t(k)] = 1;
+                queue.push_back(std::size_t(k));
+            }
+        }
+    }
+    return queue.size() == ops.size();
+}
+
+Twelfths rotated_twelfths(const Mat3<int>& r, const Twelfths& t) {
+    Twelfths w{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) w[i] += r[i][j] * t[j];
+    return w;
+}
+
+// closure_failure for a table of a conventional lattice letter, in exact twelfths: every
+// translation of such a table, the centring and the inversion's are whole twelfths, so an
+// operator is listed modulo the lattice exactly when its key or that of a centred copy is.
+// Same passes, same order and same words as closure_failure, without the search through the
+// lattice for every product; `generators` (the table before its closure) usually show the
+// table closed in far fewer products.
+std::string closure_failure_in_twelfths(const Table& table, const Table& generators, int centric_code,
+                                        const Vec3<float>& centre, char letter) {
+    Table ops = table;
+    for (Seitz& e : ops) e.Translation = Reduced_Twelfths(e.Translation);
+    if (centric_code == 0 || centric_code == 2) {
+        const Twelfths twice_centre = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
+        const std::size_t n = ops.size();
+        for (std::size_t k = 0; k < n; ++k) ops.push_back(Inverted_Operator(ops[k], twice_centre));
+    }
+    const auto centring = Centring_Twelfths_Of(letter);
+    const auto lattice_point = [&](const Twelfths& t) {
+        const Twelfths r = Reduced_Twelfths(t);
+        return r == Twelfths{0, 0, 0} || Is_Centring_Twelfths(letter, r);
+    };
+    for (std::size_t i = 0; i < centring.size(); ++i)
+        for (std::size_t j = i; j < centring.size(); ++j)
+            if (!lattice_point({centring[i][0] + centring[j][0], centring[i][1] + centring[j][1],
+                                centring[i][2] + centring[j][2]}))
+                return "the centring translations do not close into a lattice";
+    const auto text_of = [](const Seitz& e) {
+        return listed_text(e.Rotation, to_double(From_Twelfths(Reduced_Twelfths(e.Translation))));
+    };
+    for (const Seitz& op : ops)
+        for (const Twelfths& c : centring)
+            if (!lattice_point(rotated_twelfths(op.Rotation, c)))
+                return "the operator " + text_of(op) + " does not map the lattice onto itself";
+    // Rotation entries beyond the keys' range (no finite group in a basis of small entries)
+    // take the general check.
+    Keyed_Operators keyed;
+    if (!keyed_operators(ops, centring, keyed))
+        return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+    if (generated_by(ops, keyed, generators, centric_code, centre)) return {};
+    for (const Seitz& a : ops) {
+        for (const Seitz& b : ops) {
+            std::uint64_t key = 0;
+            if (product_key(a, b, key) && listed_position(keyed, key) >= 0) continue;
+            Seitz p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
+            for (int i = 0; i < 3; ++i) p.Translation[i] += a.Translation[i];
+            return "the product " + text_of(p) + " is not among the operators modulo the lattice";
         }
     }
     return {};
@@ -661,12 +820,13 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
     Hall_Generators g;
     if (!read_rotation_tokens(h, lattice_pos, g)) return;
     Table table = hall_generator_table(g, centric_code, centre);
+    const Table generators = table;
     if (!close_table(table, lattice_number, {})) {
         Set_Space_Group_Error(" Dimension of Table exceeded (II)");
         return;
     }
     fold_generated_inversion(table, centric_code, centre);
-    const std::string failure = closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
+    const std::string failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
     if (!failure.empty()) {
         Set_Space_Group_Error(" The Hall symbol " + h.buf + " names no space group: " + failure);
         return;
@@ -768,9 +928,8 @@ bool generator_lattice(const Centring_Marks& marks, std::array<Vec3<float>, Max_
         }
         return true;
     }
-    // Two of A, B, C make F; I wins over one face centring.
-    lattice.letter = marks.Face_Centred() ? 'F' : marks.I ? 'I' : marks.A ? 'A' : marks.B ? 'B' : marks.C ? 'C'
-                                                                  : marks.R ? 'R' : 'P';
+    // Two of A, B, C make F; I wins over one face centring (R with another centring is Z above).
+    lattice.letter = marks.Letter();
     const auto vectors = Centring_Vectors_Of(lattice.letter);
     lattice.centring.assign(vectors.begin(), vectors.end());
     lattice.number = Conventional_Lattice_Index(lattice.letter);

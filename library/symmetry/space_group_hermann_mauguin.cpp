@@ -12,6 +12,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 
 namespace LTMD_Space_Group_Operations {
@@ -21,7 +22,6 @@ namespace {
 constexpr std::string_view Allowed_Chars = "123456ABCDMNP/- ";
 constexpr std::string_view Rotation_Chars = "123456";
 constexpr std::string_view Plane_Chars = "ABCDMN";
-constexpr std::string_view Lattice_Chars = "PABCIRF";  // index 1-7
 constexpr float Tol = 2.0e-4f;
 
 bool in_set(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
@@ -598,12 +598,12 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
     Clear_Space_Group_Error();
 
     // B. Reading.
-    if (text.empty() || !in_set(text[0], Lattice_Chars)) {
+    if (text.empty() || Conventional_Lattice_Index(text[0]) == 0) {
         Set_Space_Group_Error(std::string(" Wrong space-group symbol: ") + std::string(symbol));
         return;
     }
     read_directions(s, text);
-    lattice_index = static_cast<int>(Lattice_Chars.find(s.lattice)) + 1;
+    lattice_index = Conventional_Lattice_Index(s.lattice);
 
     // C. Crystal system.
     const int system = crystal_system_of(s);

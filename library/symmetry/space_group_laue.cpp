@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 
 namespace LTMD_Space_Group_Operations {
@@ -44,13 +45,6 @@ int table_position(const Mat3<int>& r, int first, int last) {
     Reference_Rotation_Index(r, first, last, index);
     Clear_Space_Group_Error();
     return index;
-}
-
-Mat3<int> negated(const Mat3<int>& r) {
-    Mat3<int> m;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) m[i][j] = -r[i][j];
-    return m;
 }
 
 // The rotation types of a group's reduced operators and what the class rules need of them.
@@ -131,7 +125,7 @@ Classes trigonal_hexagonal_axes(const Rotation_Census& c) {
     if (c.first_mirror)
         h = hexagonal_mirror_position(*c.first_mirror);
     else if (c.first_two_fold)
-        h = hexagonal_mirror_position(negated(*c.first_two_fold));
+        h = hexagonal_mirror_position(Negated_Rotation(*c.first_two_fold));
     return is_31m_mirror(h) ? Classes{"-31m", "-31m"} : Classes{"-3m", "-3m"};
 }
 

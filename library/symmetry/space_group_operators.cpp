@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "library/maths/numerics.hpp"
@@ -29,16 +30,27 @@ int column_of(char c) {
     }
 }
 
-std::string fraction_text(float x) {
-    std::string t;
-    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
-    return t;
-}
+// The characters of an operator text as the writers put them together: on the stack, so that
+// a text that fits the string's own short storage (most do) is written without an allocation.
+// Each component holds at most four fraction texts of at most 24 characters and three letters.
+struct Text_Buffer {
+    static constexpr std::size_t Capacity = 3 * (4 * 24 + 3 + 1);
+    std::array<char, Capacity> chars;
+    std::size_t size = 0;
 
-void cut(std::string& text, std::size_t length) {
-    if (text.size() > length) text.resize(length);
-    text.resize(LTMD_Text_Utilities::Trim_Right(text).size());
-}
+    void put(char c) {
+        if (size < Capacity) chars[size++] = c;
+    }
+    void put(std::string_view s) {
+        for (char c : s) put(c);
+    }
+    // The text cut to `length` characters without trailing blanks.
+    void assign_to(std::string& text, std::size_t length) const {
+        std::size_t n = std::min(size, length);
+        while (n > 0 && chars[n - 1] == ' ') --n;
+        text.assign(chars.data(), n);
+    }
+};
 
 // ---- Reading operator texts ----
 
@@ -208,39 +220,48 @@ void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, V
 void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& translation, std::string& text,
                                std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
-    std::string result;
+    // Written straight into one buffer: building a group writes every operator's text. The
+    // fraction texts hold no blanks, so no blank has to be removed afterwards.
+    Text_Buffer out;
+    std::string fraction;
+    char digits[16];
     for (std::size_t i = 0; i < 3; ++i) {
-        std::string component;
+        const std::size_t start = out.size;
         for (std::size_t j = 0; j < 3; ++j) {
             const int e = rotation[i][j];
+            if (e == 0) continue;
             if (e == 1) {
-                component += '+';
+                out.put('+');
             } else if (e == -1) {
-                component += '-';
-            } else if (e != 0) {
-                if (e > 0) component += '+';
-                component += std::to_string(e);
+                out.put('-');
             } else {
-                continue;
+                const int n = std::snprintf(digits, sizeof digits, "%+d", e);
+                out.put(std::string_view(digits, std::size_t(n)));
             }
-            component += Letters[j];
+            out.put(Letters[j]);
         }
-        if (std::fabs(translation[i]) > Zero_Threshold) component += fraction_text(translation[i]);
-        component = LTMD_Text_Utilities::Remove_Blanks(component);
-        if (!component.empty() && component.front() == '+') component.erase(0, 1);
-        if (component.empty()) component = "0";  // a zero row without translation reads back
-        if (component.size() > Component_Length) component.resize(Component_Length);
-        result += component;
-        if (i < 2) result += ',';
+        if (std::fabs(translation[i]) > Zero_Threshold) {
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], fraction);
+            out.put(fraction);
+        }
+        if (out.size > start && out.chars[start] == '+') {
+            std::copy(out.chars.begin() + std::ptrdiff_t(start) + 1, out.chars.begin() + std::ptrdiff_t(out.size),
+                      out.chars.begin() + std::ptrdiff_t(start));
+            --out.size;
+        }
+        if (out.size == start) out.put('0');  // a zero row without translation reads back
+        if (out.size - start > Component_Length) out.size = start + Component_Length;
+        if (i < 2) out.put(',');
     }
-    cut(result, length);
-    text = std::move(result);
+    out.assign_to(text, length);
 }
 
 void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>& translation, std::string& text,
                                     std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
-    std::string result;
+    // Written straight into one buffer, as above.
+    Text_Buffer out;
+    std::string fraction;
     for (std::size_t i = 0; i < 3; ++i) {
         bool written = false;
         float coefficient_sum = 0.0f;
@@ -248,41 +269,44 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
             const float e = matrix[i][j];
             coefficient_sum += std::fabs(e);
             if (std::fabs(e) <= Zero_Threshold) continue;
-            std::string term = fraction_text(e);
             if (std::fabs(std::fabs(e) - 1.0f) <= Zero_Threshold) {
                 if (written)
-                    term = e > 0.0f ? "+" : "-";
-                else
-                    term = e < 0.0f ? "-" : "";
-            } else if (!written && !term.empty() && term.front() == '+') {
-                term.erase(0, 1);
+                    out.put(e > 0.0f ? '+' : '-');
+                else if (e < 0.0f)
+                    out.put('-');
+                out.put(Letters[j]);
+                written = true;
+                continue;
             }
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(e, fraction);
+            const std::size_t from = !written && !fraction.empty() && fraction.front() == '+' ? 1 : 0;
+            const std::string_view term = std::string_view(fraction).substr(from);
             // The letter takes the place of a numerator 1 (x/2), stands before the bar of
             // another fraction (3x/2), or follows the number (2x).
             const std::size_t bar = term.find('/');
-            if (bar != std::string::npos) {
+            if (bar != std::string_view::npos) {
                 const std::size_t numerator = term.find_first_of("0123456789");
-                if (numerator != std::string::npos && bar == numerator + 1 && term[numerator] == '1')
-                    term[numerator] = Letters[j];
-                else
-                    term.insert(bar, 1, Letters[j]);
+                const bool unit_numerator = numerator != std::string_view::npos && bar == numerator + 1 &&
+                                            term[numerator] == '1';
+                const std::size_t letter_at = unit_numerator ? numerator : bar;
+                out.put(term.substr(0, letter_at));
+                out.put(Letters[j]);
+                out.put(term.substr(unit_numerator ? numerator + 1 : bar));
             } else {
-                term += Letters[j];
+                out.put(term);
+                out.put(Letters[j]);
             }
-            result += term;
             written = true;
         }
         const float t = translation[i];
         if (!(std::fabs(t) <= Zero_Threshold && written)) {
-            std::string term = fraction_text(t);
-            if (coefficient_sum <= 3.0f * Zero_Threshold && !term.empty() && term.front() == '+') term.erase(0, 1);
-            result += term;
+            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, fraction);
+            const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !fraction.empty() && fraction.front() == '+';
+            out.put(std::string_view(fraction).substr(drop_sign ? 1 : 0));
         }
-        if (i < 2) result += ", ";
+        if (i < 2) out.put(',');
     }
-    result = LTMD_Text_Utilities::Remove_Blanks(result);
-    cut(result, length);
-    text = std::move(result);
+    out.assign_to(text, length);
 }
 
 Vec3<float> APPLY_SYMMETRY_OPERATOR(const Symmetry_Operator_Type& op, const Vec3<float>& x) {

@@ -26,6 +26,7 @@ inline constexpr std::size_t Error_Message_Length = 150;
 struct Symmetry_Operator_Type {
     Mat3<int> Rotation{};
     Vec3<float> Translation{};
+    bool operator==(const Symmetry_Operator_Type&) const = default;  // exact, no tolerance
 };
 
 // One special Wyckoff orbit.
@@ -34,11 +35,13 @@ struct Wyckoff_Orbit_Type {
     int Num_Positions = 0;  // position texts stored, centring translations excluded
     std::string Orbit_Text; // 40 characters; left empty by the constructor
     std::array<std::string, Max_Orbit_Positions> Positions{};  // 40 characters each; first = representative
+    bool operator==(const Wyckoff_Orbit_Type&) const = default;
 };
 
 struct Wyckoff_Orbit_Set_Type {
     int Num_Orbits = 0;  // 0 to 26
     std::array<Wyckoff_Orbit_Type, Max_Orbits> Orbits{};
+    bool operator==(const Wyckoff_Orbit_Set_Type&) const = default;
 };
 
 // Declared lengths of the record's texts (output reproduces them where a layout needs it).
@@ -75,30 +78,17 @@ struct Symmetry_Group_Type {
     Wyckoff_Orbit_Set_Type Wyckoff{};
     // Asymmetric-unit limits: Asym_Unit[i][0] lower and Asym_Unit[i][1] upper limit of axis i.
     std::array<std::array<float, 2>, 3> Asym_Unit{{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}}};
+    // Field by field, exactly (texts as stored, reals without tolerance).
+    bool operator==(const Symmetry_Group_Type&) const = default;
 };
 
 // Text tables of the constructor.
 inline constexpr std::array<std::string_view, 7> Crystal_System_Names = {
     "Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal", "Trigonal", "Hexagonal", "Cubic"};
 
-// Centring_Text by lattice index 1-8 (P A B C I R F Z); index 0 is blank.
-inline constexpr std::array<std::string_view, 9> Centring_Texts = {
-    "",
-    "  P: { 000 }",
-    "  A: { 000;  0  1/2 1/2 }+",
-    "  B: { 000; 1/2  0  1/2 }+",
-    "  C: { 000; 1/2 1/2  0  }+",
-    "  I: { 000; 1/2 1/2 1/2 }+",
-    "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+",
-    "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+",
-    "  Z: { 000;  Unconventional Z-centering vectors  }+"};
-
 // Centrosymmetry_Text by Centric_Code 0-2.
 inline constexpr std::array<std::string_view, 3> Centrosymmetry_Texts = {
     "Centric (-1 not at origin)", "Acentric", "Centric (-1 at origin)"};
-
-// Lattice letters by lattice index 1-8 (position 0 unused).
-inline constexpr std::string_view Lattice_Letters = " PABCIRFZ";
 
 // Module error pair: cleared on entry by every fallible routine of the module.
 inline bool Space_Group_Error = false;

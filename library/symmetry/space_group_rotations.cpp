@@ -7,6 +7,7 @@
 #include "library/maths/numerics.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_geometry.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -58,20 +59,13 @@ namespace {
 
 constexpr std::size_t Moment_Text_Length = 19;
 
-Mat3<int> negated(const Mat3<int>& r) {
-    Mat3<int> m;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) m[i][j] = -r[i][j];
-    return m;
-}
-
 // Signed 1-based index of r in entries first..last (positive matches first), 0 when none.
 int search(const Mat3<int>& r, int first, int last) {
     const int lo = std::max(first, 1);
     const int hi = std::min(last, Num_Reference_Rotations);
     for (int n = lo; n <= hi; ++n)
         if (Reference_Rotations[std::size_t(n - 1)].Rotation == r) return n;
-    const Mat3<int> minus = negated(r);
+    const Mat3<int> minus = Negated_Rotation(r);
     for (int n = lo; n <= hi; ++n)
         if (Reference_Rotations[std::size_t(n - 1)].Rotation == minus) return -n;
     return 0;

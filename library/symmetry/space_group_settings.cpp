@@ -13,6 +13,7 @@
 #include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_elements.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -247,40 +248,28 @@ int crystal_system_code(std::string_view text) {
     return 0;
 }
 
-// The conventional letter of an unconventional centring: F when two of A, B and C are seen,
-// else the last of A, B, C, I, R seen, else P (vectors in twelfths of the cell edges).
-char conventional_letter(int count, const std::array<Vec3<float>, Max_Centring_Vectors>& vectors) {
-    static constexpr std::pair<std::array<int, 3>, int> References[] = {
-        {{0, 6, 6}, 0}, {{6, 0, 6}, 1}, {{6, 6, 0}, 2}, {{6, 6, 6}, 3}, {{8, 4, 4}, 4}, {{4, 8, 8}, 4}};
-    std::array<bool, 5> seen{};
-    for (int k = 0; k < count; ++k) {
-        const Vec3<float>& v = vectors[std::size_t(k)];
-        const std::array<int, 3> twelfths = {int(std::lround(12.0f * v[0])), int(std::lround(12.0f * v[1])),
-                                             int(std::lround(12.0f * v[2]))};
-        for (const auto& [reference, which] : References) {
-            if (twelfths == reference) {
-                seen[std::size_t(which)] = true;
-                break;
-            }
-        }
-    }
-    if (int(seen[0]) + int(seen[1]) + int(seen[2]) >= 2) return 'F';
-    char letter = 'P';
-    for (std::size_t k = 0; k < 5; ++k)
-        if (seen[k]) letter = "ABCIR"[k];
-    return letter;
-}
-
+// Generator texts of the centring of a lattice letter: its centring vectors as pure
+// translations, each one the vectors taken before do not generate already (F needs two of its
+// three, R one of its two).
 std::vector<std::string> centring_generators(char letter) {
-    switch (letter) {
-        case 'A': return {"x,y+1/2,z+1/2"};
-        case 'B': return {"x+1/2,y,z+1/2"};
-        case 'C': return {"x+1/2,y+1/2,z"};
-        case 'I': return {"x+1/2,y+1/2,z+1/2"};
-        case 'F': return {"x+1/2,y+1/2,z", "x+1/2,y,z+1/2"};
-        case 'R': return {"x+2/3,y+1/3,z+1/3"};
-        default: return {};
+    const auto vectors = Centring_Vectors_Of(letter);
+    const auto twelfths = Centring_Twelfths_Of(letter);
+    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < twelfths.size(); ++k) {
+        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
+        // Close the generated translations under the new vector.
+        for (std::size_t i = 0; i < generated.size(); ++i) {
+            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
+                                                           generated[i][1] + twelfths[k][1],
+                                                           generated[i][2] + twelfths[k][2]});
+            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
+        }
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
+        texts.push_back(text);
     }
+    return texts;
 }
 
 // Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
@@ -382,6 +371,18 @@ void real_group_generalised_hall(Real_Symmetry_Group_Type& result, char letter) 
 constexpr std::size_t Similar_Generator_Length = 40;
 constexpr std::size_t Similar_Max_Generators = 60;
 
+// Whether the new cell holds more lattice points than a record: it holds at least |det M|
+// times the lattice points of the old cell (the old lattice in the new coordinates, plus the
+// integers, has a cell at most 1 / (|det M| points) in volume), so such a cell is refused
+// before its lattice points are listed, which takes time growing with det M cubed.
+bool refuse_large_cell(float det, const Symmetry_Group_Type& group) {
+    const double points = std::fabs(double(det)) * double(std::max(group.Num_Lattice_Points, 1));
+    if (!(points > double(Max_Centring_Vectors) + 0.5)) return false;
+    Set_Space_Group_Error(" The new cell would hold more than " + std::to_string(Max_Centring_Vectors) +
+                          " lattice points");
+    return true;
+}
+
 // The lattice letter of the new cell: the one given, or the one its lattice points make
 // (an unconventional centring named by its conventional letter).
 char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, int idet,
@@ -392,7 +393,8 @@ char new_cell_letter(const Transformation& t, const Symmetry_Group_Type& group, 
     collect_lattice_points(t, group, idet > 1 ? idet : 0, list, count);
     char letter = ' ';
     Lattice_From_Centring_Vectors(count, list, letter);
-    if (letter == 'Z') letter = conventional_letter(count, list);
+    if (Space_Group_Error) return letter;
+    if (letter == 'Z') Conventional_Lattice_Letter(count, list, letter);
     return letter;
 }
 
@@ -540,6 +542,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
         Set_Space_Group_Error("Inversion Matrix Failed on: Setting_Change_NonConv");
         return;
     }
+    if (refuse_large_cell(det, group)) return;
 
     // Lattice translations of the new cell and its lattice.
     std::array<Vec3<float>, Max_Centring_Vectors> list{};
@@ -547,6 +550,7 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
     collect_lattice_points(t, group, det > 1.0f ? int(std::lround(det)) : 0, list, count);
     char letter = 'P';
     Lattice_From_Centring_Vectors(count, list, letter);
+    if (Space_Group_Error) return;  // a lattice of more points than a record holds
     Lattice_From_Symbol(std::string(1, letter), count, std::span<const Vec3<float>>(list.data(), std::size_t(count)));
     const Working_Lattice_Type lattice = Working_Lattice;
     result.Lattice_Type = std::string(1, letter);
@@ -595,14 +599,17 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
 
     // The determinant is rounded to the nearest integer: truncation would turn a determinant
     // computed as 1.9999 into 1 and miss the new lattice points.
-    const int idet = int(std::lround(LTMD_Vector_Geometry::Determinant_3x3_Real(matrix)));
+    const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(matrix);
+    const int idet = int(std::lround(det));
     const Transformation t = transformation(matrix, convention);
     if (t.singular) {
         Set_Space_Group_Error("Inversion Matrix Failed on: similar_SG");
         return;
     }
+    if (!lattice_letter && refuse_large_cell(det, group)) return;
 
     const char letter = new_cell_letter(t, group, idet, lattice_letter);
+    if (Space_Group_Error) return;  // a lattice of more points than a record holds
     std::vector<std::string> generators = centring_generators(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);

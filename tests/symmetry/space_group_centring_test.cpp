@@ -2,6 +2,7 @@
 // the letter a set of vectors names, and the exact operator arithmetic in twelfths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,6 +45,45 @@ TEST(Centring, LettersIndicesAndVectorsAgree) {
     }
     EXPECT_EQ(Lattice_Letter_Of_Index(0), ' ');
     EXPECT_EQ(Lattice_Letter_Of_Index(9), ' ');
+}
+
+// The centring texts of the record name their lattice letter and list exactly the letter's
+// centring vectors (in any order), read back from the fractions the texts write.
+TEST(Centring, TextsListTheCentringVectors) {
+    ASSERT_EQ(Centring_Texts.size(), 9u);
+    EXPECT_TRUE(Centring_Texts[0].empty());
+    for (int index = 1; index <= 7; ++index) {
+        const char letter = Lattice_Letter_Of_Index(index);
+        const std::string text(Centring_Texts[std::size_t(index)]);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.substr(0, 4), std::string("  ") + letter + ":");
+        // The triplets after "000", separated by ";": "0" or "p/q" per component.
+        std::vector<Twelfths> listed;
+        std::size_t at = text.find("000");
+        ASSERT_NE(at, std::string::npos);
+        for (at = text.find(';', at); at != std::string::npos; at = text.find(';', at + 1)) {
+            const std::size_t end = std::min(text.find(';', at + 1), text.find('}', at + 1));
+            std::string part = text.substr(at + 1, end - at - 1);
+            Twelfths t{};
+            std::size_t p = 0;
+            for (int c = 0; c < 3; ++c) {
+                p = part.find_first_not_of(' ', p);
+                ASSERT_NE(p, std::string::npos);
+                const std::size_t q = part.find(' ', p);
+                const std::string number = part.substr(p, q == std::string::npos ? std::string::npos : q - p);
+                const std::size_t bar = number.find('/');
+                t[std::size_t(c)] = bar == std::string::npos
+                                        ? 12 * std::stoi(number)
+                                        : 12 * std::stoi(number.substr(0, bar)) / std::stoi(number.substr(bar + 1));
+                p = q;
+            }
+            listed.push_back(t);
+        }
+        const auto expected = Centring_Twelfths_Of(letter);
+        EXPECT_EQ(listed.size(), expected.size());
+        for (const Twelfths& t : expected) EXPECT_NE(std::find(listed.begin(), listed.end(), t), listed.end());
+    }
+    EXPECT_EQ(Centring_Texts[8].substr(0, 4), "  Z:");
 }
 
 TEST(Centring, MarksNameTheLattice) {

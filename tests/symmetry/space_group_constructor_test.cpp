@@ -69,6 +69,44 @@ TEST_F(Constructor, ModesAndRecordFields) {
     }
 }
 
+// A record that held a large group (192 operators, Wyckoff orbits, texts) and is used for the
+// next build holds exactly what a new record holds after the same build, whether that build
+// succeeds or fails: nothing of the earlier group is left.
+TEST_F(Constructor, AReusedRecordEqualsANewOne) {
+    struct Case {
+        const char* symbol;
+        const char* mode;  // nullptr: none
+    };
+    const Case earlier[] = {{"F m -3 m", nullptr}, {"-P 2ybc", "HAL"}, {"P 63/m m c", nullptr}};
+    const Case next[] = {{"P 1", nullptr},   {"I 41/a m d", nullptr}, {"P 3", "HAL"},
+                         {"Q 9 9", nullptr}, {"P 2", "XYZ"},          {"", nullptr}};
+    const auto build = [](Symmetry_Group_Type& g, const Case& c) {
+        if (c.mode)
+            Set_SpaceGroup(c.symbol, g, std::nullopt, std::nullopt, c.mode);
+        else
+            Set_SpaceGroup(c.symbol, g);
+    };
+    for (const Case& e : earlier) {
+        for (const Case& n : next) {
+            SCOPED_TRACE(std::string(e.symbol) + " then " + n.symbol);
+            Symmetry_Group_Type reused;
+            build(reused, e);
+            ASSERT_GT(reused.Multiplicity, 0);
+            build(reused, n);
+            const bool failed = Space_Group_Error;
+            Symmetry_Group_Type fresh;
+            build(fresh, n);
+            EXPECT_EQ(Space_Group_Error, failed);
+            EXPECT_TRUE(reused == fresh);
+        }
+    }
+    EXPECT_FALSE(Symmetry_Group_Type{} == [] {
+        Symmetry_Group_Type g;
+        g.Wyckoff.Orbits[25].Positions[47] = "x,y,z";
+        return g;
+    }());
+}
+
 TEST_F(Constructor, TableFieldsOfABuiltSetting) {
     Symmetry_Group_Type g;
     Set_SpaceGroup("P 21/c", g);

@@ -337,6 +337,49 @@ TEST(GroupCompletion, GeneratorsThatDoNotCloseAreRefused) {
     EXPECT_FALSE(Space_Group_Error);
 }
 
+// Hall symbols whose operators do not close: the first failure in the order the check makes
+// its passes (lattice, rotations on the lattice, products), with the operator it names,
+// across lattice letters and inversions at and off the origin.
+TEST(GroupCompletion, HallSymbolsThatDoNotCloseNameTheFailure) {
+    struct Case {
+        const char* hall;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-P 31",
+         " The Hall symbol -P 31 names no space group: the product y,-x+y,-z+1/3 is not among the operators modulo the lattice"},
+        {"A 4",
+         " The Hall symbol A 4 names no space group: the operator -y,x,z does not map the lattice onto itself"},
+        {"R 4",
+         " The Hall symbol R 4 names no space group: the operator -y,x,z does not map the lattice onto itself"},
+        {"-R 31",
+         " The Hall symbol -R 31 names no space group: the product y,-x+y,-z+1/3 is not among the operators modulo the lattice"},
+        {"-I 41 -1",
+         " The Hall symbol -I 41 -1 names no space group: the product y,-x,-z+1/4 is not among the operators modulo the lattice"},
+        {"-F 41",
+         " The Hall symbol -F 41 names no space group: the product y,-x,-z+1/4 is not among the operators modulo the lattice"},
+        {"P 31 -1",
+         " The Hall symbol P 31 -1 names no space group: the product y,-x+y,-z+1/3 is not among the operators modulo the lattice"},
+        {"-C 3",
+         " The Hall symbol -C 3 names no space group: the operator -y,x-y,z does not map the lattice onto itself"},
+        {"-P 3 (1 2 3)",
+         " The Hall symbol -P 3 (1 2 3) names no space group: the product y+1/4,-x+y+1/4,-z is not among the operators modulo the lattice"},
+        {"I 61",
+         " The Hall symbol I 61 names no space group: the operator x-y,x,z+1/6 does not map the lattice onto itself"},
+        {"C 6",
+         " The Hall symbol C 6 names no space group: the operator x-y,x,z does not map the lattice onto itself"},
+        {"B 3*",
+         " The Hall symbol B 3* names no space group: the operator z,x,y does not map the lattice onto itself"},
+    };
+    for (const Case& c : cases) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(c.hall, g, std::nullopt, std::nullopt, "HAL");
+        EXPECT_TRUE(Space_Group_Error) << c.hall;
+        EXPECT_EQ(Space_Group_Error_Message, c.message);
+        EXPECT_EQ(g.Multiplicity, 0) << c.hall;
+    }
+}
+
 TEST(GeneralisedHall, Symbols) {
     struct Case {
         std::vector<std::string> texts;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "library/maths/numerics.hpp"
+#include "library/maths/text_numbers.hpp"
+#include "library/maths/text_state.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 
@@ -309,6 +311,139 @@ TEST_F(OperatorTest, RoundTripOverAllHallSettings) {
         }
     }
     EXPECT_GT(checked, 7000);
+}
+
+// The writers as texts of terms joined and stripped of blanks afterwards: the plain route the
+// writers must match character for character.
+std::string fraction_of(float x) {
+    std::string t;
+    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(x, t);
+    return t;
+}
+
+std::string cut_text(std::string text, std::size_t length) {
+    if (text.size() > length) text.resize(length);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string integer_text_by_terms(const Mat3<int>& rotation, const Vec3<float>& translation, std::size_t length) {
+    std::string result;
+    for (int i = 0; i < 3; ++i) {
+        std::string component;
+        for (int j = 0; j < 3; ++j) {
+            const int e = rotation[i][j];
+            if (e == 0) continue;
+            component += e == 1 ? std::string("+") : e == -1 ? std::string("-") : (e > 0 ? "+" : "") + std::to_string(e);
+            component += "xyz"[j];
+        }
+        if (std::fabs(translation[i]) > 0.0002f) component += fraction_of(translation[i]);
+        component = LTMD_Text_Utilities::Remove_Blanks(component);
+        if (!component.empty() && component.front() == '+') component.erase(0, 1);
+        if (component.empty()) component = "0";
+        if (component.size() > 25) component.resize(25);
+        result += component;
+        if (i < 2) result += ',';
+    }
+    return cut_text(result, length);
+}
+
+std::string real_text_by_terms(const Mat3<float>& matrix, const Vec3<float>& translation, std::size_t length) {
+    std::string result;
+    for (int i = 0; i < 3; ++i) {
+        bool written = false;
+        float sum = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const float e = matrix[i][j];
+            sum += std::fabs(e);
+            if (std::fabs(e) <= 0.0002f) continue;
+            std::string term = fraction_of(e);
+            if (std::fabs(std::fabs(e) - 1.0f) <= 0.0002f)
+                term = written ? (e > 0.0f ? "+" : "-") : (e < 0.0f ? "-" : "");
+            else if (!written && !term.empty() && term.front() == '+')
+                term.erase(0, 1);
+            const std::size_t bar = term.find('/');
+            if (bar != std::string::npos) {
+                const std::size_t numerator = term.find_first_of("0123456789");
+                if (numerator != std::string::npos && bar == numerator + 1 && term[numerator] == '1')
+                    term[numerator] = "xyz"[j];
+                else
+                    term.insert(bar, 1, "xyz"[j]);
+            } else {
+                term += "xyz"[j];
+            }
+            result += term;
+            written = true;
+        }
+        if (!(std::fabs(translation[i]) <= 0.0002f && written)) {
+            std::string term = fraction_of(translation[i]);
+            if (sum <= 3.0f * 0.0002f && !term.empty() && term.front() == '+') term.erase(0, 1);
+            result += term;
+        }
+        if (i < 2) result += ", ";
+    }
+    return cut_text(LTMD_Text_Utilities::Remove_Blanks(result), length);
+}
+
+// Both writers against the route by terms: every operator of the Hall settings with each
+// centring translation, as integer and as real matrix, and real matrices of fractions,
+// decimals and near-zero entries, each at full length and cut.
+TEST_F(OperatorTest, WritersMatchTheRouteByTerms) {
+    std::vector<std::pair<Mat3<int>, Vec3<float>>> integer_ops;
+    for (const Hall_Group& g : read_hall_groups()) {
+        std::vector<Vec3<float>> shifts = {{0, 0, 0}};
+        shifts.insert(shifts.end(), g.centring.begin(), g.centring.end());
+        for (const Symmetry_Operator_Type& op : g.ops)
+            for (const Vec3<float>& c : shifts) {
+                Vec3<float> t;
+                for (int i = 0; i < 3; ++i) t[i] = op.Translation[i] + c[i] - (op.Translation[i] + c[i] >= 1.0f ? 1.0f : 0.0f);
+                integer_ops.push_back({op.Rotation, t});
+            }
+    }
+    ASSERT_GT(integer_ops.size(), 7000u);
+    const std::size_t lengths[] = {std::string::npos, Operator_Text_Length, 40, 7};
+    for (const auto& [r, t] : integer_ops) {
+        Mat3<float> real{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) real[i][j] = float(r[i][j]);
+        for (std::size_t length : lengths) {
+            std::string text;
+            Operator_Text_From_Matrix(r, t, text, length);
+            ASSERT_EQ(text, integer_text_by_terms(r, t, length));
+            Operator_Text_From_Real_Matrix(real, t, text, length);
+            ASSERT_EQ(text, real_text_by_terms(real, t, length));
+        }
+    }
+
+    const float values[] = {0.0f,  1.0f,   -1.0f,  0.5f,    -0.5f,  1.0f / 3, -2.0f / 3, 1.5f,  -2.0f,
+                            3.0f,  -12.0f, 0.25f,  0.3137f, -0.07f, 1e-5f,    -1e-4f,   0.999f, 1.0001f,
+                            5.0f / 24, -23.0f / 24, 7.0f / 6, 100.0f, -1234.5f, 17.0f, 0.125f};
+    constexpr int Count = int(sizeof values / sizeof values[0]);
+    std::uint32_t state = 2024u;
+    auto pick = [&]() {
+        state = state * 1664525u + 1013904223u;
+        return values[(state >> 8) % std::uint32_t(Count)];
+    };
+    for (int k = 0; k < 20000; ++k) {
+        Mat3<float> m{};
+        Vec3<float> t{};
+        Mat3<int> integer{};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                m[i][j] = (state >> 3) % 3 == 0 ? 0.0f : pick();
+                integer[i][j] = int(std::lround(m[i][j]));
+                state = state * 1664525u + 1013904223u;
+            }
+            t[i] = pick();
+        }
+        for (std::size_t length : lengths) {
+            std::string text;
+            Operator_Text_From_Real_Matrix(m, t, text, length);
+            ASSERT_EQ(text, real_text_by_terms(m, t, length)) << k;
+            Operator_Text_From_Matrix(integer, t, text, length);
+            ASSERT_EQ(text, integer_text_by_terms(integer, t, length)) << k;
+        }
+    }
 }
 
 // Each operator list with its centring is closed under the product modulo lattice translations.

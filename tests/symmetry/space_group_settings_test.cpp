@@ -192,6 +192,59 @@ TEST_F(Settings, SingularMatrices) {
     EXPECT_EQ(s.Multiplicity, 0);
 }
 
+// A new cell whose lattice would hold more points than a record (192) is refused by both
+// routines, the result left empty: at once when |det| times the old lattice points exceeds 192
+// (however long the axis), otherwise by the lattice's own refusal (a cell a little larger than
+// the old one, whose lattice vector has a high order). Large cells within the limit build.
+TEST_F(Settings, NewCellWithTooManyLatticePoints) {
+    const std::string large = " The new cell would hold more than 192 lattice points";
+    const std::string lattice = " The centring vectors generate more than 192 lattice points";
+    struct Case {
+        const char* what;
+        const char* group;
+        sg::Mat3<float> matrix;
+        const std::string* refusal;  // nullptr: built
+        int points;                  // lattice points of the new cell when built
+    };
+    const Case cases[] = {
+        {"a' = 2000a", "P 1", {{{2000, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, &large, 0},
+        {"a' = 200a", "P 1", {{{200, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, &large, 0},
+        {"c' = 193c", "P 1", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 193}}}, &large, 0},
+        {"c' = b + 250c", "P 1", {{{1, 0, 0}, {0, 1, 0}, {0, 1, 250}}}, &large, 0},
+        {"c' = 1429c", "P 1", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1429}}}, &large, 0},
+        {"F: c' = 49c", "F m m m", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 49}}}, &large, 0},
+        {"a' = 1.005a", "P 1", {{{1.005f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, &lattice, 0},
+        {"c' = 1.0007c", "P 1", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1.0007f}}}, &lattice, 0},
+        {"c' = 96c", "P 1", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 96}}}, nullptr, 96},
+        {"F: c' = 48c", "F m m m", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 48}}}, nullptr, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sg::Symmetry_Group_Type g = built(c.group);
+        sg::Real_Symmetry_Group_Type r;
+        sg::Setting_Change_NonConv(c.matrix, {0, 0, 0}, g, r);
+        if (c.refusal) {
+            EXPECT_TRUE(sg::Space_Group_Error);
+            EXPECT_EQ(sg::Space_Group_Error_Message, *c.refusal);
+            EXPECT_EQ(r.Multiplicity, 0);
+            EXPECT_TRUE(r.SYMOP.empty());
+        } else {
+            EXPECT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+            EXPECT_EQ(r.Num_Lattice_Points, c.points);
+        }
+        if (!c.refusal) continue;
+        sg::Symmetry_Group_Type s;
+        sg::similar_SG(c.matrix, {0, 0, 0}, g, s);
+        EXPECT_TRUE(sg::Space_Group_Error);
+        EXPECT_EQ(sg::Space_Group_Error_Message, *c.refusal);
+        EXPECT_EQ(s.Multiplicity, 0);
+        // A letter given by the caller names the lattice: no lattice points are counted.
+        sg::similar_SG(c.matrix, {0, 0, 0}, g, s, std::nullopt, "P");
+        EXPECT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+        EXPECT_GT(s.Multiplicity, 0);
+    }
+}
+
 TEST_F(Settings, RebuiltGroupInTheSameCell) {
     for (const char* symbol : {"P 21/c", "C 2/c", "P n m a", "F m -3 m", "R -3 c", "P 63/m m c"}) {
         const sg::Symmetry_Group_Type g = built(symbol);
