@@ -211,6 +211,23 @@ TEST_F(Restraints, UnopenableFileIsReported) {
     EXPECT_FALSE(runtime::Is_Connected(79));
 }
 
+TEST_F(Restraints, FullDiskKeepsAnEarlierFile) {
+    Scratch_Directory dir("full_disk");
+    const Model m = silicon_oxygen();
+    {
+        std::ofstream old("r.trcf");
+        old << "earlier file\n";
+    }
+    // The temporary file lands on a device that refuses every byte.
+    fs::create_symlink("/dev/full", "r.trcf.tmp");
+    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    EXPECT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message, " => Error writing the restraints file: r.trcf");
+    EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("r.trcf.tmp")));
+    EXPECT_FALSE(runtime::Is_Connected(82));
+}
+
 TEST_F(Restraints, FullTablesKeepTheirLimitsAndAreReported) {
     Scratch_Directory dir("full");
     // 60 atoms scattered in a P1 cell: far more than 500 distinct distances within 6 A.
