@@ -40,22 +40,8 @@ void expect_same_lines(const std::string& got, const std::string& expected, bool
 }
 
 // A directory of its own for each test, the working directory while it runs.
-class Scratch_Directory {
-public:
-    explicit Scratch_Directory(const std::string& name)
-        : old_(fs::current_path()), dir_(fs::temp_directory_path() / ("refinora_distance_" + name)) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    ~Scratch_Directory() {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path old_, dir_;
+struct Scratch_Directory : test_support::Scratch_Directory {
+    explicit Scratch_Directory(const std::string& name) : test_support::Scratch_Directory("distance_" + name, true) {}
 };
 
 struct Model {
