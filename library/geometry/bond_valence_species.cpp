@@ -1,8 +1,6 @@
 // Bond-valence atom lists: allocation, species of the atoms and their radii, the error pair.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "library/geometry/bond_valence.hpp"
 #include "library/geometry/bond_valence_internal.hpp"
@@ -11,6 +9,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace LTMD_Bond_Valence {
 
@@ -26,39 +25,26 @@ void Set_Bond_Valence_Error(std::string_view message) {
 
 namespace detail {
 
+// The steps of the run-time's whole-file write, on the fields this holder keeps.
 bool Whole_Text_File::Open(std::string_view target) {
     Discard();
     target_ = Trimmed(target);
-    temporary_ = target_ + ".tmp";
+    temporary_ = runtime::Temporary_File_Name(target_);
     failed_ = false;
-    unit_ = runtime::Free_Unit();
-    if (target_.empty() || unit_ < 0) return false;
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    open_ = runtime::Open(unit_, temporary_, options).ok();
+    open_ = runtime::Open_Temporary(target_, runtime::Form::Formatted, unit_).ok();
     return open_;
 }
 
 bool Whole_Text_File::Commit() {
     if (!open_) return false;
     open_ = false;
-    const bool closed = runtime::Close(unit_).ok();
-    std::error_code ec;
-    if (closed && !failed_) std::filesystem::rename(temporary_, target_, ec);
-    if (!closed || failed_ || ec) {
-        std::filesystem::remove(temporary_, ec);
-        return false;
-    }
-    return true;
+    return runtime::Commit_Temporary(unit_, target_, !failed_).ok();
 }
 
 void Whole_Text_File::Discard() {
     if (!open_) return;
     open_ = false;
-    runtime::Close(unit_);
-    std::error_code ec;
-    std::filesystem::remove(temporary_, ec);
+    runtime::Abandon_Temporary(unit_, target_);
 }
 
 }  // namespace detail

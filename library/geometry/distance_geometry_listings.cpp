@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/crystal/atom_lists_cell_atoms.hpp"
+#include "library/geometry/distance_geometry.hpp"
 #include "library/geometry/distance_geometry_internal.hpp"
 #include "library/geometry/distance_geometry_search.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -162,20 +163,9 @@ void angle_block(int unit, const Cell_Type& cell, float dangl, const std::string
 void Search_Distances_And_Angles(float dmax, float dangl, const Cell_Type& cell, const Symmetry_Group_Type& group,
                                  const Site_Atom_List_Type& atoms, std::optional<int> unit) {
     const int out = unit && *unit > 0 ? *unit : 0;
-    Clear_Distance_Geometry_Error();
     int max_neighb = 0;
-    Allocate_Coordination_Table(atoms.N_Atoms, group.Multiplicity, dmax, max_neighb);
-    if (Distance_Geometry_Error) return;
-    const int n = detail::Readable_Atoms(atoms);
-    std::string bad_label;
-    if (n < 0) {
-        Set_Distance_Geometry_Error(" => The atom list holds fewer atoms than its count");
-        return;
-    }
-    if (detail::First_Non_Finite_Atom(atoms, n, bad_label)) {
-        Set_Distance_Geometry_Error(" => Non-finite coordinates of atom: " + bad_label);
-        return;
-    }
+    const int n = detail::Start_Search(atoms, group, dmax, max_neighb);
+    if (n < 0) return;
     Operator_Search s;
     prepare(s, dmax, cell, group, atoms, n);
     if (group.Centric_Code == 2 && out) {

@@ -2,11 +2,10 @@
 // the listing, the restraints file and the CIF geometry loops.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "library/geometry/distance_geometry.hpp"
 #include "library/geometry/distance_geometry_internal.hpp"
 #include "library/geometry/distance_geometry_search.hpp"
 #include "library/maths/error_pair.hpp"
@@ -16,6 +15,7 @@
 #include "library/symmetry/space_group_report.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
 
 namespace LTMD_Distance_Geometry {
 
@@ -23,6 +23,27 @@ using detail::Display_Label;
 using detail::Field;
 using detail::Trimmed;
 using runtime::Fixed;
+
+namespace detail {
+
+int Start_Search(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float dmax, int& max_neighb) {
+    Clear_Distance_Geometry_Error();
+    Allocate_Coordination_Table(atoms.N_Atoms, group.Multiplicity, dmax, max_neighb);
+    if (Distance_Geometry_Error) return -1;
+    const int n = Readable_Atoms(atoms);
+    std::string bad_label;
+    if (n < 0) {
+        Set_Distance_Geometry_Error(" => The atom list holds fewer atoms than its count");
+        return -1;
+    }
+    if (First_Non_Finite_Atom(atoms, n, bad_label)) {
+        Set_Distance_Geometry_Error(" => Non-finite coordinates of atom: " + bad_label);
+        return -1;
+    }
+    return n;
+}
+
+}  // namespace detail
 
 void Fractional_Points_Distance_Sigma(const Cell_Type& cell, const Cell_Matrix_Derivative_Set& derivatives,
                                       const Vec3<float>& x0, const Vec3<float>& x1, const Vec3<float>& sx0,
@@ -89,54 +110,25 @@ std::string site_code(int op, const Vec3<float>& t) {
 
 void line(int unit, std::string_view text = {}) { runtime::Write_Line(unit, text); }
 
-// The restraints file, written to a temporary file beside its target and renamed over it
-// when the call completes, so that a failed call leaves an earlier file as it was.
-struct Restraints_File {
-    int unit = 0;
-    std::string target;
-    std::string temporary;
-    bool open = false;
+// A line of the restraints file; a failed write keeps the file from replacing an earlier one.
+void put(runtime::Whole_File& file, std::string_view text = {}) { file.Check(runtime::Write_Line(file.Unit(), text)); }
 
-    bool Open(int u, std::string_view name) {
-        unit = u;
-        const std::string given = Trimmed(name);
-        std::string slashed = given;
-        std::replace(slashed.begin(), slashed.end(), '\\', '/');
-        target = runtime::Resolve_File_Name(given).value_or(slashed);
-        temporary = target + ".tmp";
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        open = !given.empty() && runtime::Open(unit, temporary, options).ok();
-        return open;
-    }
-    void Discard() {
-        if (!open) return;
-        runtime::Close(unit);
-        std::error_code ec;
-        std::filesystem::remove(temporary, ec);
-        open = false;
-    }
-    bool Commit() {
-        if (!open) return false;
-        open = false;
-        const bool closed = runtime::Close(unit).ok();
-        std::error_code ec;
-        if (closed) std::filesystem::rename(temporary, target, ec);
-        if (!closed || ec) {
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-        return true;
-    }
-    ~Restraints_File() { Discard(); }
-};
+// The restraints file's target: the name without trailing blanks ("\" read as "/"), or the
+// existing file it names in another case, so that a rewrite replaces that file.
+std::string restraints_target(std::string_view name) {
+    const std::string given = Trimmed(name);
+    std::string slashed = given;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return runtime::Resolve_File_Name(given).value_or(slashed);
+}
 
 // Everything one call writes besides the coordination table.
 struct Outputs {
     int listing = 0;  // > 0 when the listing is on
     bool restraints = false;
-    Restraints_File file;
+    // Written to a temporary file beside its target and renamed over it when the call
+    // completes, so that a failed call leaves an earlier file as it was.
+    runtime::Whole_File file;
     std::optional<int> cif;
     std::vector<int> it;  // reference rotation index of each operator
     std::vector<std::string> records, dfix, afix, cif_bonds, cif_angles;
@@ -149,18 +141,18 @@ struct Centre_Work {
     std::vector<Vec3<float>> taken;
 };
 
-void restraints_header(int unit) {
-    line(unit, " FILE with lines for soft distance and angle constraints (restraints).");
-    line(unit, " It is intended to help editing RCF files with restraints by pasting, ");
-    line(unit, " after correcting the values as wished, to the appropriate lines.  ");
-    line(unit, " Lines with repeated identical distances have been excluded because symmetry ");
-    line(unit, " already force a hard constraint.");
-    line(unit, " Accidental coincidences have also been excluded, check that in list of distances! ");
-    line(unit);
-    line(unit, " Warning! ");
-    line(unit, " Symmetry constrained angles have not been eliminated,");
-    line(unit, " this has to be performed by hand!");
-    line(unit);
+void restraints_header(runtime::Whole_File& file) {
+    put(file, " FILE with lines for soft distance and angle constraints (restraints).");
+    put(file, " It is intended to help editing RCF files with restraints by pasting, ");
+    put(file, " after correcting the values as wished, to the appropriate lines.  ");
+    put(file, " Lines with repeated identical distances have been excluded because symmetry ");
+    put(file, " already force a hard constraint.");
+    put(file, " Accidental coincidences have also been excluded, check that in list of distances! ");
+    put(file);
+    put(file, " Warning! ");
+    put(file, " Symmetry constrained angles have not been eliminated,");
+    put(file, " this has to be performed by hand!");
+    put(file);
 }
 
 void cif_header(int unit, const Symmetry_Group_Type& group, int n_ops) {
@@ -209,26 +201,26 @@ void cif_loops(int unit, const Outputs& out) {
     }
 }
 
-void restraints_summary(int unit, const Outputs& out) {
+void restraints_summary(runtime::Whole_File& file, const Outputs& out) {
     const int n = int(out.records.size());
     const int a = int(out.afix.size());
-    line(unit);
-    line(unit, "=> Total number of independent distances: " + runtime::Format("(I5)", n));
-    line(unit, "   List of possible restraints: ");
-    line(unit);
-    line(unit, " At1   At2  ITnum     T1        T2        T3          DIST   SIGMA");
-    for (const std::string& r : out.records) line(unit, "  " + r);
-    line(unit);
-    line(unit, "   ========================================= ");
-    line(unit, "   List of possible restraints in LMK format ");
-    line(unit, "   ========================================= ");
-    line(unit);
-    line(unit);
-    line(unit, "=> Total number of independent distance restraints: " + runtime::Format("(I5)", n));
-    for (const std::string& r : out.dfix) line(unit, r);
-    line(unit);
-    line(unit, "=> Total number of possible angle restraints: " + runtime::Format("(I5)", a));
-    for (const std::string& r : out.afix) line(unit, r);
+    put(file);
+    put(file, "=> Total number of independent distances: " + runtime::Format("(I5)", n));
+    put(file, "   List of possible restraints: ");
+    put(file);
+    put(file, " At1   At2  ITnum     T1        T2        T3          DIST   SIGMA");
+    for (const std::string& r : out.records) put(file, "  " + r);
+    put(file);
+    put(file, "   ========================================= ");
+    put(file, "   List of possible restraints in LMK format ");
+    put(file, "   ========================================= ");
+    put(file);
+    put(file);
+    put(file, "=> Total number of independent distance restraints: " + runtime::Format("(I5)", n));
+    for (const std::string& r : out.dfix) put(file, r);
+    put(file);
+    put(file, "=> Total number of possible angle restraints: " + runtime::Format("(I5)", a));
+    for (const std::string& r : out.afix) put(file, r);
 }
 
 // A distance restraint, unless a stored one has the same two labels (either order) and the
@@ -455,8 +447,9 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
         const Vec3<float> Tk = {trans_k[0] + tau_k[0], trans_k[1] + tau_k[1], trans_k[2] + tau_k[2]};
         const int itj = out.it[std::size_t(kj - 1)], itk = out.it[std::size_t(kk - 1)];
         const char* help = "(A4,1X,A4,1X,A4,1X,I3,I4,1X,3F8.4,1X,3F8.4,2F7.2)";
-        runtime::Write(out.file.unit, help, Fixed(s.label_i, 20), Fixed(dj, 5), Fixed(dk, 5), itj, itk, Tj, Tk, a.tj, a.stj);
-        runtime::Write(out.file.unit, help, Fixed(s.label_i, 20), Fixed(dk, 5), Fixed(dj, 5), itk, itj, Tk, Tj, a.tk, a.stk);
+        const int unit = out.file.Unit();
+        out.file.Check(runtime::Write(unit, help, Fixed(s.label_i, 20), Fixed(dj, 5), Fixed(dk, 5), itj, itk, Tj, Tk, a.tj, a.stj));
+        out.file.Check(runtime::Write(unit, help, Fixed(s.label_i, 20), Fixed(dk, 5), Fixed(dj, 5), itk, itj, Tk, Tj, a.tk, a.stk));
         const std::string head = "  " + Trimmed(s.label_i) + " ";
         const std::string first = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tj, a.stj) + head + Trimmed(dj) +
                                             suffix_of(kj, trans_j) + " " + Trimmed(dk) + suffix_of(kk, trans_k),
@@ -484,7 +477,7 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
 void angles_around(Search& s, int i) {
     const Coordination_Table_Type& table = Coordination_Table;
     const Vec3<float> xi = s.atoms.Atom[std::size_t(i)].X;
-    if (s.out.restraints) line(s.out.file.unit, "=> Help for possible angle restraints around atom " + s.label_i);
+    if (s.out.restraints) put(s.out.file, "=> Help for possible angle restraints around atom " + s.label_i);
     if (s.out.listing) {
         line(s.out.listing);
         line(s.out.listing);
@@ -518,8 +511,8 @@ void angles_around(Search& s, int i) {
 bool open_restraints(Search& s, int unit, std::string_view name, int n_ops) {
     Outputs& out = s.out;
     out.restraints = true;
-    if (!out.file.Open(unit, name)) return false;
-    restraints_header(out.file.unit);
+    if (!out.file.Open(restraints_target(name), runtime::Form::Formatted, unit)) return false;
+    restraints_header(out.file);
     // The symmetry module reports an operator without a reference rotation; here it gets 0.
     LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Space_Group_Operations::Space_Group_Error,
                                             LTMD_Space_Group_Operations::Space_Group_Error_Message);
@@ -543,19 +536,8 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
     s.dmax = dmax;
     s.dangl = dangl;
     s.out.listing = listing_unit && *listing_unit > 0 ? *listing_unit : 0;
-    Clear_Distance_Geometry_Error();
-    Allocate_Coordination_Table(atoms.N_Atoms, group.Multiplicity, dmax, s.max_neighb);
-    if (Distance_Geometry_Error) return;
-    const int n = detail::Readable_Atoms(atoms);
-    std::string bad_label;
-    if (n < 0) {
-        Set_Distance_Geometry_Error(" => The atom list holds fewer atoms than its count");
-        return;
-    }
-    if (detail::First_Non_Finite_Atom(atoms, n, bad_label)) {
-        Set_Distance_Geometry_Error(" => Non-finite coordinates of atom: " + bad_label);
-        return;
-    }
+    const int n = detail::Start_Search(atoms, group, dmax, s.max_neighb);
+    if (n < 0) return;
     const int n_ops = detail::Held_Operators(group, group.Multiplicity);
     // The derivatives belong to the frame of the cell's own crystal-to-orthonormal matrix: with
     // those of another frame the uncertainties of oblique cells come out wrong.
@@ -596,9 +578,9 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
     }
 
     if (s.out.restraints) {
-        restraints_summary(s.out.file.unit, s.out);
+        restraints_summary(s.out.file, s.out);
         if (!s.out.file.Commit()) {
-            Set_Distance_Geometry_Error(" => Error writing the restraints file: " + s.out.file.target);
+            Set_Distance_Geometry_Error(" => Error writing the restraints file: " + s.out.file.Target());
             return;
         }
     }

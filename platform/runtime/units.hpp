@@ -35,6 +35,7 @@ struct Io_Result {
     static constexpr int Wrong_Form = 5005;        // text routine on a binary unit or back
     static constexpr int Io_Failure = 5006;        // the operating system refused a read or write
     static constexpr int No_Memory = 5007;         // a statement needs more memory than there is
+    static constexpr int Rename_Failed = 5008;     // a file written whole cannot replace its target
     static constexpr int Bad_Format = 5010;        // an edit-descriptor text that cannot be parsed
     static constexpr int Bad_Value = 5011;         // input that does not fit its descriptor
     static constexpr int Type_Mismatch = 5012;     // descriptor and list item of different kinds

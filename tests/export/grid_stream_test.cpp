@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,17 +74,14 @@ class GridStream : public ::testing::Test {
 protected:
     void SetUp() override {
         Clear_Visualiser_Export_Error();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("refinora_grid_stream_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_.emplace(std::string("grid_stream_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         Clear_Visualiser_Export_Error();
-        fs::remove_all(dir_);
+        dir_.reset();
     }
-    std::string base(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string base(const std::string& name) const { return (dir_->path() / name).string(); }
+    std::optional<test_support::Scratch_Directory> dir_;
 };
 
 }  // namespace
@@ -213,7 +211,7 @@ TEST_F(GridStream, TrailingBlanksOfTheNameAndReplacingAFile) {
     EXPECT_EQ(b.substr(16, 6), "second");
     // Nothing is left beside the file.
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file() ? 1 : 0;
+    for (const auto& entry : fs::directory_iterator(dir_->path())) files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
 }
 

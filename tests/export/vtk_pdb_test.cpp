@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,17 +83,14 @@ class Export : public ::testing::Test {
 protected:
     void SetUp() override {
         Clear_Visualiser_Export_Error();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / (std::string("refinora_vtk_pdb_") + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_.emplace(std::string("vtk_pdb_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
         Clear_Visualiser_Export_Error();
-        fs::remove_all(dir_);
+        dir_.reset();
     }
-    std::string base(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string base(const std::string& name) const { return (dir_->path() / name).string(); }
+    std::optional<test_support::Scratch_Directory> dir_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,18 +203,13 @@ class BondValenceMaps : public ::testing::Test {
 protected:
     void SetUp() override {
         Clear_Bond_Valence_Error();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("refinora_maps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
+        dir_.emplace("maps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()), true);
     }
     void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
+        dir_.reset();
         Clear_Bond_Valence_Error();
     }
-    std::filesystem::path dir_, old_;
+    std::optional<test_support::Scratch_Directory> dir_;
 };
 
 TEST_F(BondValenceMaps, ValenceSumMapAgreesWithSumsFormedHere) {

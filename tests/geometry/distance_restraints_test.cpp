@@ -40,22 +40,8 @@ void expect_same_lines(const std::string& got, const std::string& expected, bool
 }
 
 // A directory of its own for each test, the working directory while it runs.
-class Scratch_Directory {
-public:
-    explicit Scratch_Directory(const std::string& name)
-        : old_(fs::current_path()), dir_(fs::temp_directory_path() / ("refinora_distance_" + name)) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    ~Scratch_Directory() {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    const fs::path& path() const { return dir_; }
-
-private:
-    fs::path old_, dir_;
+struct Scratch_Directory : test_support::Scratch_Directory {
+    explicit Scratch_Directory(const std::string& name) : test_support::Scratch_Directory("distance_" + name, true) {}
 };
 
 struct Model {
@@ -209,6 +195,23 @@ TEST_F(Restraints, UnopenableFileIsReported) {
     EXPECT_TRUE(Distance_Geometry_Error);
     EXPECT_EQ(Distance_Geometry_Error_Message, " => Error opening the restraints file: no/such/dir/r.trcf");
     EXPECT_FALSE(runtime::Is_Connected(79));
+}
+
+TEST_F(Restraints, FullDiskKeepsAnEarlierFile) {
+    Scratch_Directory dir("full_disk");
+    const Model m = silicon_oxygen();
+    {
+        std::ofstream old("r.trcf");
+        old << "earlier file\n";
+    }
+    // The temporary file lands on a device that refuses every byte.
+    fs::create_symlink("/dev/full", "r.trcf.tmp");
+    Write_Restraints_File(1.6f, 1.6f, m.cell, m.group, m.atoms, std::nullopt, 82, std::nullopt, "r.trcf");
+    EXPECT_TRUE(Distance_Geometry_Error);
+    EXPECT_EQ(Distance_Geometry_Error_Message, " => Error writing the restraints file: r.trcf");
+    EXPECT_EQ(test_support::Read_File("r.trcf"), "earlier file\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status("r.trcf.tmp")));
+    EXPECT_FALSE(runtime::Is_Connected(82));
 }
 
 TEST_F(Restraints, FullTablesKeepTheirLimitsAndAreReported) {

@@ -11,32 +11,16 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// While armed, every allocation of a megabyte or more fails as an exhausted heap would.
-bool large_allocations_fail = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (large_allocations_fail && size >= (1u << 20)) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The matching deletes, so that a sanitizer's own operator delete never sees these blocks.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/failing_allocator.hpp"
 
 namespace {
 
 using runtime::Io_Result;
 
+// While armed, every allocation of a megabyte or more fails as an exhausted heap would.
 struct Failing_Allocations {
-    Failing_Allocations() { large_allocations_fail = true; }
-    ~Failing_Allocations() { large_allocations_fail = false; }
+    Failing_Allocations() { test_support::Fail_Allocations_From = std::size_t(1) << 20; }
+    ~Failing_Allocations() { test_support::Reset_Failing_Allocator(); }
     Failing_Allocations(const Failing_Allocations&) = delete;
     Failing_Allocations& operator=(const Failing_Allocations&) = delete;
 };

@@ -1,11 +1,12 @@
-// Reading whole files, and scratch report files on a unit, for tests that compare written
-// output with fixtures.
+// Reading whole files, scratch directories, and scratch report files on a unit, for tests that
+// compare written output with fixtures.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "platform/runtime/units.hpp"
 
@@ -18,6 +19,34 @@ inline std::string Read_File(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A fresh directory "refinora_<name>" in the temporary directory, removed with all it holds when
+// the object goes. With enter, it is the current directory while the object lives (the files a
+// routine names without a directory land in it).
+class Scratch_Directory {
+public:
+    explicit Scratch_Directory(const std::string& name, bool enter = false)
+        : dir_(std::filesystem::temp_directory_path() / ("refinora_" + name)) {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        if (enter) {
+            old_ = std::filesystem::current_path();
+            std::filesystem::current_path(dir_);
+        }
+    }
+    ~Scratch_Directory() {
+        std::error_code ec;
+        if (!old_.empty()) std::filesystem::current_path(old_, ec);
+        std::filesystem::remove_all(dir_, ec);
+    }
+    Scratch_Directory(const Scratch_Directory&) = delete;
+    Scratch_Directory& operator=(const Scratch_Directory&) = delete;
+
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_, old_;
+};
 
 // A unit connected for writing to a scratch file in the temporary directory; Output()
 // closes the unit and returns what was written. The file goes when the object does.

@@ -1,0 +1,62 @@
+// Files written whole: a temporary file beside the target, renamed over it once complete.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/units.hpp"
+
+namespace runtime {
+
+// The temporary file that stands for a target while it is written: the target's name with
+// ".tmp" appended, so in the same directory ("\" read as a directory separator, as Open does).
+std::string Temporary_File_Name(std::string_view target);
+
+// The three steps of a whole-file write, for holders that keep their own unit and state.
+// Open_Temporary connects the temporary file of target for writing in the given form on
+// given_unit, or on the lowest free unit; unit receives it (-1 on failure). The open fails when
+// the name is empty, no unit is free, the unit is taken, the temporary file is already being
+// written on another unit (a second writer of the same target) or the file cannot be created.
+Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::optional<int> given_unit = std::nullopt);
+// Closes the temporary file and renames it over target when writes_ok and the close succeeded;
+// otherwise removes it. The result names the step that failed (a write, the close, the rename);
+// on any failure the target is as it was and no temporary file is left. A unit that does not
+// hold the temporary file of target is left alone (Not_Connected).
+Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok);
+// Closes and removes the temporary file, leaving the target as it was.
+void Abandon_Temporary(int unit, std::string_view target);
+
+// A file written whole: Open connects the temporary file, every write's outcome goes through
+// Check, Commit renames the file over the target only when every write, the close and the rename
+// succeeded. Going out of scope without Commit abandons the file. Failure() keeps the first
+// failure (open, write, close or rename) for the caller's message.
+class Whole_File {
+public:
+    Whole_File() = default;
+    Whole_File(const Whole_File&) = delete;
+    Whole_File& operator=(const Whole_File&) = delete;
+    ~Whole_File() { Abandon(); }
+
+    // False when the temporary file cannot be opened (see Open_Temporary).
+    bool Open(std::string_view target, Form form = Form::Formatted, std::optional<int> unit = std::nullopt);
+    // The unit of the temporary file, -1 when none is open.
+    int Unit() const { return unit_; }
+    const std::string& Target() const { return target_; }
+    // Records the outcome of a write; a failed one makes Commit refuse.
+    bool Check(const Io_Result& result) {
+        if (!result.ok() && failure_.ok()) failure_ = result;
+        return result.ok();
+    }
+    // True when the file now stands whole under the target's name.
+    bool Commit();
+    void Abandon();
+    const Io_Result& Failure() const { return failure_; }
+
+private:
+    int unit_ = -1;
+    std::string target_;
+    Io_Result failure_;
+};
+
+}  // namespace runtime

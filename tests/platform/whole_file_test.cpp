@@ -1,0 +1,243 @@
+// Files written whole: the target is replaced only by a complete file, and every failure leaves
+// the earlier file as it was and no temporary file behind.
+#include "platform/runtime/whole_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/binary.hpp"
+#include "platform/runtime/format.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using runtime::Io_Result;
+using runtime::Whole_File;
+using test_support::Read_File;
+
+class Whole_Files : public ::testing::Test {
+public:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("refinora_whole_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    // The names in the directory, sorted, to show that nothing was left behind.
+    std::string Listing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string s;
+        for (const std::string& n : names) s += n + ";";
+        return s;
+    }
+};
+
+TEST_F(Whole_Files, CommitReplacesTheTargetWithTheWholeFile) {
+    const std::string target = Path("out.txt");
+    Put("out.txt", "earlier file, longer than the new one\n");
+    Whole_File f;
+    ASSERT_TRUE(f.Open(target));
+    const int unit = f.Unit();
+    EXPECT_GE(unit, runtime::Min_Unit);
+    EXPECT_EQ(runtime::Connected_Name(unit), target + ".tmp");
+    EXPECT_TRUE(f.Check(runtime::Write_Line(unit, "first")));
+    EXPECT_TRUE(f.Check(runtime::Write(unit, "(A,I3)", "n=", 42)));
+    // Until the commit the target is the earlier file.
+    EXPECT_EQ(Read_File(target), "earlier file, longer than the new one\n");
+    ASSERT_TRUE(f.Commit()) << f.Failure().message;
+    EXPECT_EQ(Read_File(target), "first\nn= 42\n");
+    EXPECT_EQ(Listing(), "out.txt;");
+    EXPECT_FALSE(runtime::Is_Connected(unit));
+    EXPECT_TRUE(f.Failure().ok());
+    EXPECT_EQ(f.Unit(), -1);
+    // A second commit has nothing to commit and leaves the file alone.
+    EXPECT_FALSE(f.Commit());
+    EXPECT_EQ(Read_File(target), "first\nn= 42\n");
+}
+
+TEST_F(Whole_Files, StreamFormAndGivenUnit) {
+    const std::string target = Path("grid.bin");
+    Whole_File f;
+    ASSERT_TRUE(f.Open(target, runtime::Form::Stream, 321));
+    EXPECT_EQ(f.Unit(), 321);
+    f.Check(runtime::Write_Unformatted(321, std::int32_t(7), std::string_view("ab")));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(Read_File(target), std::string("\x07\0\0\0ab", 6));
+    EXPECT_FALSE(runtime::Is_Connected(321));
+}
+
+TEST_F(Whole_Files, BackslashesSeparateDirectories) {
+    fs::create_directory(dir / "sub");
+    Whole_File f;
+    ASSERT_TRUE(f.Open(Path("sub") + "\\out.txt"));
+    f.Check(runtime::Write_Line(f.Unit(), "x"));
+    ASSERT_TRUE(f.Commit()) << f.Failure().message;
+    EXPECT_EQ(Read_File(dir / "sub" / "out.txt"), "x\n");
+    EXPECT_EQ(Listing(), "sub;");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
+}
+
+// Each way a rewrite can fail: the open, a write, the close (a full disk), the rename and
+// abandoning before the commit. The earlier file stays, nothing else is left, the unit is free.
+TEST_F(Whole_Files, EveryFailureKeepsTheEarlierFileAndLeavesNoTemporary) {
+    struct Case {
+        const char* name;
+        std::string target;
+        std::function<void(const Whole_Files&)> prepare;
+        std::function<void(Whole_File&)> write;
+        bool opens;
+        int iostat;  // of Failure() after the commit
+        std::string listing;
+    };
+    const std::string big(100000, 'x');  // beyond any stream buffer
+    const auto earlier = [](const Whole_Files& t) { t.Put("out.txt", "earlier\n"); };
+    const auto line = [&big](Whole_File& f) { f.Check(runtime::Write_Line(f.Unit(), big)); };
+    const auto full_disk = [](const Whole_Files& t) {
+        t.Put("out.txt", "earlier\n");
+        fs::create_symlink("/dev/full", t.dir / "out.txt.tmp");
+    };
+    const Case cases[] = {
+        {"no such directory", Path("missing/out.txt"), earlier, line, false, Io_Result::Open_Failed, "out.txt;"},
+        {"empty name", "", earlier, line, false, Io_Result::Open_Failed, "out.txt;"},
+        {"temporary name taken by a directory", Path("out.txt"),
+         [](const Whole_Files& t) {
+             t.Put("out.txt", "earlier\n");
+             fs::create_directory(t.dir / "out.txt.tmp");
+         },
+         line, false, Io_Result::Open_Failed, "out.txt;out.txt.tmp;"},
+        {"write in the wrong form", Path("out.txt"), earlier,
+         [](Whole_File& f) {
+             f.Check(runtime::Write_Line(f.Unit(), "fine"));
+             f.Check(runtime::Write_Unformatted(f.Unit(), 1));
+             f.Check(runtime::Write_Line(f.Unit(), "after the failure"));
+         },
+         true, Io_Result::Wrong_Form, "out.txt;"},
+        {"disk full", Path("out.txt"), full_disk, line, true, Io_Result::Io_Failure, "out.txt;"},
+        {"disk full at the close", Path("out.txt"), full_disk,
+         [](Whole_File& f) { f.Check(runtime::Write_Line(f.Unit(), "short")); }, true, Io_Result::Io_Failure,
+         "out.txt;"},
+        {"target is a directory", Path("out.txt"), [](const Whole_Files& t) { fs::create_directory(t.dir / "out.txt"); },
+         line, true, Io_Result::Rename_Failed, "out.txt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.prepare(*this);
+        const int free_before = runtime::Free_Unit();
+        Whole_File f;
+        EXPECT_EQ(f.Open(c.target), c.opens) << f.Failure().message;
+        if (c.opens) c.write(f);
+        EXPECT_FALSE(f.Commit());
+        EXPECT_EQ(f.Failure().iostat, c.iostat) << f.Failure().message;
+        EXPECT_FALSE(f.Failure().message.empty());
+        EXPECT_EQ(Listing(), c.listing);
+        if (fs::is_regular_file(dir / "out.txt")) {
+            EXPECT_EQ(Read_File(dir / "out.txt"), "earlier\n");
+        }
+        EXPECT_EQ(runtime::Free_Unit(), free_before);
+    }
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(Whole_Files, AbandoningBeforeTheCommitKeepsTheEarlierFile) {
+    Put("out.txt", "earlier\n");
+    int unit = -1;
+    {
+        Whole_File f;
+        ASSERT_TRUE(f.Open(Path("out.txt")));
+        unit = f.Unit();
+        f.Check(runtime::Write_Line(unit, "half a file"));
+        EXPECT_EQ(Listing(), "out.txt;out.txt.tmp;");
+    }
+    EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
+    EXPECT_EQ(Listing(), "out.txt;");
+    EXPECT_FALSE(runtime::Is_Connected(unit));
+
+    // Opening again abandons the file under way.
+    Whole_File f;
+    ASSERT_TRUE(f.Open(Path("out.txt")));
+    f.Check(runtime::Write_Line(f.Unit(), "lost"));
+    ASSERT_TRUE(f.Open(Path("other.txt")));
+    f.Check(runtime::Write_Line(f.Unit(), "kept"));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
+    EXPECT_EQ(Read_File(Path("other.txt")), "kept\n");
+    EXPECT_EQ(Listing(), "other.txt;out.txt;");
+}
+
+TEST_F(Whole_Files, TwoWritersInOneDirectory) {
+    // Different targets: each has its own temporary file.
+    Whole_File a, b;
+    ASSERT_TRUE(a.Open(Path("a.txt")));
+    ASSERT_TRUE(b.Open(Path("b.txt")));
+    EXPECT_NE(a.Unit(), b.Unit());
+    a.Check(runtime::Write_Line(a.Unit(), "a"));
+    b.Check(runtime::Write_Line(b.Unit(), "b"));
+    ASSERT_TRUE(b.Commit());
+    ASSERT_TRUE(a.Commit());
+    EXPECT_EQ(Read_File(Path("a.txt")), "a\n");
+    EXPECT_EQ(Read_File(Path("b.txt")), "b\n");
+
+    // The same target: the second writer is refused rather than mixed into the first one's file.
+    Whole_File first, second;
+    ASSERT_TRUE(first.Open(Path("a.txt")));
+    first.Check(runtime::Write_Line(first.Unit(), "first"));
+    EXPECT_FALSE(second.Open(Path("a.txt")));
+    EXPECT_EQ(second.Failure().iostat, Io_Result::Already_Connected);
+    EXPECT_FALSE(second.Commit());
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(Read_File(Path("a.txt")), "first\n");
+    EXPECT_EQ(Listing(), "a.txt;b.txt;");
+
+    // A given unit already in use is refused and its file left alone.
+    test_support::Report_File other(330, "whole_file_other");
+    ASSERT_TRUE(other.opened());
+    Whole_File taken;
+    EXPECT_FALSE(taken.Open(Path("c.txt"), runtime::Form::Formatted, 330));
+    EXPECT_EQ(taken.Failure().iostat, Io_Result::Already_Connected);
+    EXPECT_TRUE(runtime::Is_Connected(330));
+    EXPECT_EQ(Listing(), "a.txt;b.txt;");
+}
+
+// The steps for holders that keep their own unit: a unit that does not hold the temporary file
+// of the target is neither closed nor renamed.
+TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
+    test_support::Report_File other(331, "whole_file_steps");
+    ASSERT_TRUE(other.opened());
+    Put("out.txt", "earlier\n");
+    EXPECT_EQ(runtime::Commit_Temporary(331, Path("out.txt"), true).iostat, Io_Result::Not_Connected);
+    runtime::Abandon_Temporary(331, Path("out.txt"));
+    EXPECT_TRUE(runtime::Is_Connected(331));
+    EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
+
+    int unit = -1;
+    ASSERT_TRUE(runtime::Open_Temporary(Path("out.txt"), runtime::Form::Formatted, unit).ok());
+    runtime::Write_Line(unit, "new");
+    EXPECT_EQ(runtime::Commit_Temporary(unit, Path("out.txt"), false).iostat, Io_Result::Io_Failure);
+    EXPECT_EQ(Read_File(Path("out.txt")), "earlier\n");
+    ASSERT_TRUE(runtime::Open_Temporary(Path("out.txt"), runtime::Form::Formatted, unit).ok());
+    runtime::Write_Line(unit, "new");
+    EXPECT_TRUE(runtime::Commit_Temporary(unit, Path("out.txt"), true).ok());
+    EXPECT_EQ(Read_File(Path("out.txt")), "new\n");
+    EXPECT_EQ(Listing(), "out.txt;");
+    EXPECT_EQ(runtime::Temporary_File_Name("d\\e.txt"), "d/e.txt.tmp");
+}
+
+}  // namespace
