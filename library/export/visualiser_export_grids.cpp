@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "library/export/file_output.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "library/export/visualiser_export.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/binary.hpp"
@@ -50,26 +50,26 @@ bool grid_writable(const Grid_3D<T>& grid, const Extents& e, long long limit, co
     return true;
 }
 
-bool open_file(LTMD_File_Output::Whole_File& out, const std::string& file) {
+bool open_file(runtime::Whole_File& out, const std::string& file) {
     if (out.Open(file, runtime::Form::Stream)) return true;
     Set_Visualiser_Export_Error("Error opening the file: " + file);
     return false;
 }
 
-void commit_file(LTMD_File_Output::Whole_File& out, const std::string& file) {
+void commit_file(runtime::Whole_File& out, const std::string& file) {
     if (!out.Commit()) Set_Visualiser_Export_Error("Error writing the file: " + file);
 }
 
 // The first n values of the grid, in chunks.
 template <class T>
-void write_values(LTMD_File_Output::Whole_File& out, const std::vector<T>& values, std::size_t n) {
+void write_values(runtime::Whole_File& out, const std::vector<T>& values, std::size_t n) {
     for (std::size_t start = 0; start < n; start += Chunk) {
         const std::size_t count = std::min(Chunk, n - start);
         if (!out.Check(runtime::Write_Unformatted(out.Unit(), std::span<const T>(values.data() + start, count)))) return;
     }
 }
 
-void write_line(LTMD_File_Output::Whole_File& out, const std::string& text) {
+void write_line(runtime::Whole_File& out, const std::string& text) {
     out.Check(runtime::Write_Unformatted(out.Unit(), text + '\n'));
 }
 
@@ -81,7 +81,7 @@ void write_grid_stream(const Grid_3D<T>& grid, const LTMD_Unit_Cell::Cell_Type& 
     const std::string file = std::string(Trim_Right(name)) + (p_grid ? ".pgrid" : ".ggrid");
     const Extents e = extents_of(grid);
     if (!grid_writable(grid, e, std::numeric_limits<std::int32_t>::max(), file)) return;
-    LTMD_File_Output::Whole_File out;
+    runtime::Whole_File out;
     if (!open_file(out, file)) return;
     const int unit = out.Unit();
     out.Check(runtime::Write_Unformatted(unit, 3, 0, 0, 0, runtime::Fixed(title, 79), std::string_view("\n"),
@@ -108,7 +108,7 @@ void Write_VTK_Structured_Grid(const Grid_3D<float>& grid, const LTMD_Unit_Cell:
     const std::string file = std::string(Trim_Right(name)) + ".vts";
     const Extents e = extents_of(grid);
     if (!grid_writable(grid, e, Max_VTK_Points, file)) return;
-    LTMD_File_Output::Whole_File out;
+    runtime::Whole_File out;
     if (!open_file(out, file)) return;
 
     const std::string extent = "0 " + std::to_string(e.nx - 1) + " 0 " + std::to_string(e.ny - 1) + " 0 " +

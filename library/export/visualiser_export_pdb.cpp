@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/export/file_output.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "library/export/visualiser_export.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
@@ -33,7 +33,7 @@ constexpr float Same_Image = 1.0e-6f;
 void Write_PDB_File(const LTMD_Unit_Cell::Cell_Type& cell, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                     const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, std::string_view name) {
     const std::string file = std::string(Trim_Right(name)) + ".pdb";
-    LTMD_File_Output::Whole_File out;
+    runtime::Whole_File out;
     if (!out.Open(file, runtime::Form::Formatted)) {
         Set_Visualiser_Export_Error("Error opening the file: " + file);
         return;

@@ -2,6 +2,7 @@
 // text files that are written whole.
 #pragma once
 
+#include "platform/runtime/whole_file.hpp"
 #include <algorithm>
 #include <cmath>
 #include <climits>
@@ -65,31 +66,22 @@ inline int Charge_Sign(float charge) { return charge < 0.0f ? -1 : 1; }
 // the target by Commit, so that a failure never leaves a partial file nor loses an earlier one.
 class Whole_Text_File {
 public:
-    Whole_Text_File() = default;
-    Whole_Text_File(const Whole_Text_File&) = delete;
-    Whole_Text_File& operator=(const Whole_Text_File&) = delete;
-    ~Whole_Text_File() { Discard(); }
-
     // Opens the temporary file; false when no unit is free or the file cannot be created.
-    bool Open(std::string_view target);
-    int Unit() const { return unit_; }
+    bool Open(std::string_view target) { return file_.Open(Trimmed(target)); }
+    int Unit() const { return file_.Unit(); }
     // One line, or the records of a format; a failure is remembered for Commit.
-    void Line(std::string_view text = {}) { Note(runtime::Write_Line(unit_, text)); }
+    void Line(std::string_view text = {}) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }
     template <class... A>
     void Write(std::string_view format, const A&... items) {
-        Note(runtime::Write(unit_, format, items...));
+        file_.Check(runtime::Write(file_.Unit(), format, items...));
     }
     // Closes and renames; false (the target untouched) when the file could not be completed.
-    bool Commit();
-    void Discard();
-    const std::string& Target() const { return target_; }
+    bool Commit() { return file_.Commit(); }
+    void Discard() { file_.Abandon(); }
+    const std::string& Target() const { return file_.Target(); }
 
 private:
-    void Note(const runtime::Io_Result& r) { failed_ = failed_ || !r.ok(); }
-    int unit_ = -1;
-    bool failed_ = false;
-    bool open_ = false;
-    std::string target_, temporary_;
+    runtime::Whole_File file_;
 };
 
 }  // namespace LTMD_Bond_Valence::detail

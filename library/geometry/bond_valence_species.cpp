@@ -23,32 +23,6 @@ void Set_Bond_Valence_Error(std::string_view message) {
     LTMD_Error_Pairs::Set_Error_Pair(Bond_Valence_Error, Bond_Valence_Error_Message, message, Error_Message_Length);
 }
 
-namespace detail {
-
-// The steps of the run-time's whole-file write, on the fields this holder keeps.
-bool Whole_Text_File::Open(std::string_view target) {
-    Discard();
-    target_ = Trimmed(target);
-    temporary_ = runtime::Temporary_File_Name(target_);
-    failed_ = false;
-    open_ = runtime::Open_Temporary(target_, runtime::Form::Formatted, unit_).ok();
-    return open_;
-}
-
-bool Whole_Text_File::Commit() {
-    if (!open_) return false;
-    open_ = false;
-    return runtime::Commit_Temporary(unit_, target_, !failed_).ok();
-}
-
-void Whole_Text_File::Discard() {
-    if (!open_) return;
-    open_ = false;
-    runtime::Abandon_Temporary(unit_, target_);
-}
-
-}  // namespace detail
-
 void Allocate_Bond_Valence_Atom_List(int n, Bond_Valence_Atom_List_Type& list) {
     list.Atom_Count = n;
     list.Species_Count = 0;

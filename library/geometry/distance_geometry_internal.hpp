@@ -19,6 +19,12 @@ using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using LTMD_Unit_Cell::Cell_Type;
 
+// The common start of the searches with symmetry: clears the error pair, allocates the
+// coordination table for the atoms, the group's multiplicity and dmax (max_neighb receives the
+// slots per atom) and checks the atom list. The number of atoms to search, or -1 with the error
+// pair set (table refused, fewer atoms held than counted, non-finite coordinates).
+int Start_Search(const Site_Atom_List_Type& atoms, const Symmetry_Group_Type& group, float dmax, int& max_neighb);
+
 // The text blank-padded or cut to n characters (a fixed-length field).
 inline std::string Field(std::string_view text, std::size_t n) {
     std::string s(text.substr(0, n));

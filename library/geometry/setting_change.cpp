@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/export/file_output.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "library/geometry/distance_geometry_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
@@ -109,7 +109,7 @@ public:
 
 private:
     void line(std::string_view text) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }
-    LTMD_File_Output::Whole_File file_;
+    runtime::Whole_File file_;
     bool wanted_ = false;
     bool open_ = false;
 };
