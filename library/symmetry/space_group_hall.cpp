@@ -899,7 +899,13 @@ bool take_pure_translations(Generator_List& g, std::array<Vec3<float>, Max_Centr
     for (int k = 0; k < g.n; ++k) {
         if (g.R[k] != Identity_Rotation) continue;
         g.R[k] = Zero;
-        const Vec3<float>& v = g.t[k];
+        // The translation modulo whole cells: an integer one ("x,y-1,z") is the identity, and
+        // "x+1/2,y,z+1" is the centring 1/2,0,0.
+        Vec3<float> v = g.t[k];
+        for (float& c : v) {
+            c -= std::floor(c);
+            if (c > 1.0f - Zero_Translation) c = 0.0f;
+        }
         if (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) < Zero_Translation) continue;
         marks.Mark(To_Twelfths(v));
         if (nlist >= Max_Centring_Vectors) {

@@ -37,6 +37,11 @@ inline constexpr int Max_Format_Nesting = 100;
 // TL their positions. "(100000(100000('a')))" would take 10^10 and is refused; a pass that
 // lists data, as "(1000(1X,10F8.3))" at 13,000, is far inside.
 inline constexpr long long Max_Format_Steps = 10000000;
+// Records one formatted output statement may make, its passes through the format together:
+// far above any listing (a million-point pattern at ten values a record makes 100,000), low
+// enough that a format of nested slashes cannot fill memory. Beyond it the statement fails
+// with No_Memory; a write to a unit then writes nothing.
+inline constexpr std::size_t Max_Statement_Records = 4000000;
 
 // A text output as CHARACTER(len=length): cut or padded with blanks to that length.
 struct Fixed_Text_Out {

@@ -245,12 +245,20 @@ struct Output_Record {
         text.replace(pos, s.size(), s);
         pos += s.size();
     }
-    void End_Record() {
+    // False, with the record dropped, once the statement has made Max_Statement_Records.
+    bool End_Record() {
+        if (records.size() >= Max_Statement_Records) return false;
         records.push_back(std::move(text));
         text.clear();
         pos = 0;
+        return true;
     }
 };
+
+Io_Result Too_Many_Records() {
+    return {Io_Result::No_Memory,
+            "one output statement makes more than " + std::to_string(Max_Statement_Records) + " records"};
+}
 
 std::string Character_Value(const Out_Item& item) {
     std::string s(item.text);
@@ -356,7 +364,8 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
             case Edit::T: out.pos = static_cast<std::size_t>(node.n - 1); break;
             case Edit::TL: out.pos = out.pos >= static_cast<std::size_t>(node.n) ? out.pos - static_cast<std::size_t>(node.n) : 0; break;
             case Edit::Slash:
-                for (int i = 0; i < node.repeat; ++i) out.End_Record();
+                for (int i = 0; i < node.repeat; ++i)
+                    if (!out.End_Record()) return Too_Many_Records();
                 break;
             case Edit::Scale: scale = node.n; break;
             case Edit::Literal: out.Put(node.text); break;
@@ -368,7 +377,7 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
         return {};
     };
     auto new_record = [&]() -> Io_Result {
-        out.End_Record();
+        if (!out.End_Record()) return Too_Many_Records();
         return {};
     };
     Format_Cursor cursor;
@@ -422,7 +431,7 @@ Io_Result Format_Statement(std::vector<std::string>& records, std::string_view f
         }
         ++next;
     }
-    out.End_Record();
+    if (!out.End_Record() && result.ok()) result = Too_Many_Records();
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -118,6 +119,19 @@ TEST(FormatLimits, FormatsAtTheirBoundsWork) {
     // Record slashes multiplied out up to the bound on the steps of one pass.
     ASSERT_TRUE(runtime::Format_Records(records, "(1000(1000/))").ok());
     EXPECT_EQ(records.size(), 1000001u);
+}
+
+// Each pass of a format may stay within its steps and reversion still repeat it for every item:
+// the records of one statement are bounded as a whole, so no format fills memory.
+TEST(FormatLimits, RecordsOfOneStatementAreBounded) {
+    std::vector<std::string> records;
+    const auto start = std::chrono::steady_clock::now();
+    const runtime::Io_Result r =
+        runtime::Format_Records(records, "((333(3333( 8/))2  1X)G1.24)", std::array<int, 4>{1, 2, 3, 4}, 5, 6LL);
+    EXPECT_EQ(r.iostat, runtime::Io_Result::No_Memory) << r.message;
+    EXPECT_NE(r.message.find("records"), std::string::npos) << r.message;
+    EXPECT_LE(records.size(), runtime::Max_Statement_Records);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
 }
 
 // Real input: exponents past the bound of each kind of read are errors, not Inf or 0; below

@@ -276,6 +276,11 @@ TEST(GroupCompletion, PowersReducedByTheCentringAreListedOnce) {
         {{"-y+3/4,x+1/4,z+1/4", "y+1/4,-x+1/4,z+1/4", "x+1/2,y+1/2,z+1/2"}, 4, 8, 0, "Tetragonal"},
         // An unconventional centring along c: the twofold and its copies shifted by c/12.
         {{"-x,-y,z+1/24", "x,y,z+1/12"}, 2, 24, 0, "Monoclinic"},
+        // A translation by whole cells is the identity, not a centring vector; one with a whole
+        // cell added to a centring vector is that centring.
+        {{"-x,-y,z", "x,y-1,z"}, 2, 2, 3, "Monoclinic"},
+        {{"-x,-y,z", "x+2,y,z+1"}, 2, 2, 3, "Monoclinic"},
+        {{"-x,y,-z", "x+1/2,y+3/2,z"}, 2, 4, 5, "Monoclinic"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.generators[0]);
