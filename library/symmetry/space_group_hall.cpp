@@ -825,6 +825,9 @@ void Group_From_Hall_Symbol(int& crystal_system, int& centric_code, int& lattice
         Set_Space_Group_Error(" Dimension of Table exceeded (II)");
         return;
     }
+    // Tokens may name one operator twice ("C 1 2c 2c": the two twofolds fall on one axis); the
+    // closure lists only products, so the repeats among the generators go here.
+    remove_lattice_repeats(table, Centring_Vectors_Of(letter));
     fold_generated_inversion(table, centric_code, centre);
     const std::string failure = closure_failure_in_twelfths(table, generators, centric_code, centre, letter);
     if (!failure.empty()) {

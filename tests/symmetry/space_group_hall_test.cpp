@@ -131,6 +131,17 @@ TEST(HallSymbol, LongSymbolsReadTheirFirstSixteenCharacters) {
     EXPECT_FALSE(Space_Group_Error);
 }
 
+// Tokens that name one operator twice ("2c" twice on the default axis) list it once.
+TEST(HallSymbol, RepeatedTokensListTheirOperatorOnce) {
+    for (const char* text : {"C 1 2c 2c", "C 1 2c 2c 1", "P 2 2 1"}) {
+        Symmetry_Group_Type g;
+        Set_SpaceGroup(text, g, std::nullopt, std::nullopt, "HAL");
+        ASSERT_FALSE(Space_Group_Error) << text << ": " << Space_Group_Error_Message;
+        std::set<std::string> texts(g.SYMOPSYMB.begin(), g.SYMOPSYMB.begin() + g.Multiplicity);
+        EXPECT_EQ(int(texts.size()), g.Multiplicity) << text << ": an operator is listed twice";
+    }
+}
+
 struct Completion {
     int system = -1, centric = -1, lattice = -1, count = 0, ngen = -1;
     std::string lattice_symbol, letter;
