@@ -124,6 +124,7 @@ struct Structure {
     const sg::Symmetry_Group_Type* group = nullptr;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     float dmax = 0.0f, dangl = 0.0f;
+    std::vector<bool> crowded;  // per atom: two of its images closer than the searches tell apart
     std::string what;  // a description for the messages
 };
 
@@ -181,6 +182,8 @@ void check_same_pairs(const Structure& s, const std::vector<std::vector<Entry>>&
         for (const Entry& e : a[i]) {
             const double tol = distance_tolerance(s, e.d);
             if (e.d > s.dmax - 4 * tol || e.d < 0.001 + 4 * tol) continue;
+            // Of two images closer than the searches tell apart, each search keeps the one it meets first.
+            if (s.crowded[i] || s.crowded[std::size_t(e.partner - 1)]) continue;
             FUZZ_CHECK(has_entry(b[i], e.partner, e.d, 4 * tol),
                        s.what + ": " + names + ": atom " + std::to_string(i + 1) + " neighbour " +
                            std::to_string(e.partner) + " at " + std::to_string(e.d) + " found by one only");
@@ -189,7 +192,7 @@ void check_same_pairs(const Structure& s, const std::vector<std::vector<Entry>>&
 
 // Whether two images of one partner lie close enough that a search may keep either or both
 // (the searches take positions within 0.001 of each other, summed over the coordinates, as one).
-bool crowded(const Structure& s, int partner) {
+bool crowded_images(const Structure& s, int partner) {
     const auto& x = s.atoms.Atom[std::size_t(partner - 1)].X;
     std::vector<Vec3<float>> ys;
     for (const auto& op : s.group->SYMOP) ys.push_back(sg::APPLY_SYMMETRY_OPERATOR(op, x));
@@ -211,7 +214,7 @@ void check_both_sides(const Structure& s, const std::vector<std::vector<Entry>>&
         for (const Entry& e : rows[i]) {
             const double tol = distance_tolerance(s, e.d);
             if (e.d > s.dmax - 4 * tol || e.d < 0.001 + 4 * tol) continue;
-            if (crowded(s, int(i) + 1) || crowded(s, e.partner)) continue;
+            if (s.crowded[i] || s.crowded[std::size_t(e.partner - 1)]) continue;
             FUZZ_CHECK(has_entry(rows[std::size_t(e.partner - 1)], int(i) + 1, e.d, 4 * tol),
                        s.what + ": " + name + ": atom " + std::to_string(e.partner) + " lacks atom " +
                            std::to_string(i + 1) + " at " + std::to_string(e.d));
@@ -256,6 +259,28 @@ void check_table(const Structure& s, const char* name, bool operators_recorded, 
             }
         }
     }
+}
+
+constexpr int Listed_Neighbours = 48;
+
+int neighbours(const dg::Coordination_Table_Type& t) {
+    int n = 0;
+    for (int c : t.COORD_NUM) n += c;
+    return n;
+}
+
+// The table now held is the one given, slot by slot.
+void check_same_table(const Structure& s, const dg::Coordination_Table_Type& was, const char* names) {
+    const auto& t = dg::Coordination_Table;
+    FUZZ_CHECK(t.NAT_TABLE == was.NAT_TABLE && t.MAX_NEIGHB == was.MAX_NEIGHB && t.COORD_NUM == was.COORD_NUM,
+               s.what + ": " + names + ": other counts");
+    for (int i = 0; i < t.NAT_TABLE; ++i)
+        for (int k = 0; k < t.COORD_NUM[std::size_t(i)]; ++k)
+            FUZZ_CHECK(t.N_COOATM(i, k) == was.N_COOATM(i, k) && t.N_SYMOP(i, k) == was.N_SYMOP(i, k) &&
+                           t.DIST(i, k) == was.DIST(i, k) && t.DIST_SIG(i, k) == was.DIST_SIG(i, k) &&
+                           t.NEIGHB_TRANSL(i, k) == was.NEIGHB_TRANSL(i, k),
+                       s.what + ": " + names + ": atom " + std::to_string(i + 1) + " slot " + std::to_string(k + 1) +
+                           " differs");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -419,11 +444,16 @@ void check_points(const Structure& s) {
         const double l1 = norm(b1), l2 = norm(b2), l3 = norm(b3);
         if (l1 > 0.05 && l2 > 0.05 && l3 > 0.05 && norm(n1) > 0.1 * l1 * l2 && norm(n2) > 0.1 * l2 * l3) {
             const double e = -std::atan2(l2 * dot(b1, n2), dot(n1, n2)) * Deg;
+            // The routines take the arc-cosine of the normals' cosine in single precision: near 0
+            // and 180 degrees a rounding of that cosine by some 5e-7 moves the angle by up to
+            // the square root of twice that.
+            const double sine = std::fabs(std::sin(e / Deg));
+            const double tol = 0.005 + Deg * std::min(5e-7 / std::max(sine, 1e-9), std::sqrt(1e-6));
             const float got = dg::Dihedral_Angle_Four_Points(to_float(c[0]), to_float(c[1]), to_float(c[2]), to_float(c[3]));
-            FUZZ_CHECK(angle_gap(got, e) <= 0.01, s.what + ": torsion " + std::to_string(got) + ", here " + std::to_string(e));
+            FUZZ_CHECK(angle_gap(got, e) <= tol, s.what + ": torsion " + std::to_string(got) + ", here " + std::to_string(e));
             FUZZ_CHECK(got >= -180.0f && got <= 180.0f, s.what + ": torsion out of range " + std::to_string(got));
             const float got3 = dg::Dihedral_Angle_Three_Vectors(to_float(b1), to_float(b2), to_float(b3));
-            FUZZ_CHECK(angle_gap(got3, e) <= 0.01, s.what + ": torsion of three vectors " + std::to_string(got3));
+            FUZZ_CHECK(angle_gap(got3, e) <= tol, s.what + ": torsion of three vectors " + std::to_string(got3));
         }
     }
 }
@@ -542,6 +572,36 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
     }
 }
 
+// The cell whose metric is the mean of R^T G R over the rotations of the group, G being that of
+// the parameters given.
+bool symmetrised_cell(const Vec3<float>& lengths, const Vec3<float>& angles, const sg::Symmetry_Group_Type& group,
+                      uc::Cell_Type& out) {
+    uc::Cell_Type given;
+    uc::SET_CRYSTAL_CELL(lengths, angles, given);
+    if (uc::Cell_Error_Flag) {
+        uc::Clear_Cell_Metrics_Error();
+        return false;
+    }
+    std::array<std::array<double, 3>, 3> g{};
+    for (const auto& op : group.SYMOP) {
+        const auto& r = op.Rotation;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l) g[i][j] += double(r[k][i]) * given.GD[k][l] * r[l][j];
+    }
+    Vec3<float> l{}, a{};
+    for (int i = 0; i < 3; ++i) l[i] = float(std::sqrt(g[i][i] / double(group.SYMOP.size())));
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        a[i] = float(std::acos(std::clamp(g[j][k] / std::sqrt(g[j][j] * g[k][k]), -1.0, 1.0)) * Deg);
+    }
+    uc::SET_CRYSTAL_CELL(l, a, out);
+    const bool ok = !uc::Cell_Error_Flag && out.Volume > 0.2f * l[0] * l[1] * l[2];
+    uc::Clear_Cell_Metrics_Error();
+    return ok;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -558,11 +618,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (float& v : angles) v = in.In_Range(50.0f, 130.0f);
     s.dmax = in.In_Range(0.5f, 4.0f);
     s.dangl = in.In_Range(0.0f, 3.0f);
-    uc::SET_CRYSTAL_CELL(lengths, angles, s.cell);
-    if (uc::Cell_Error_Flag) {
-        uc::Clear_Cell_Metrics_Error();
-        return 0;
-    }
+    // The operators are isometries only of a metric that the group leaves invariant.
+    if (!symmetrised_cell(lengths, angles, *s.group, s.cell)) return 0;
+    lengths = s.cell.Lengths;
+    angles = s.cell.Angles;
     s.what = "group '" + s.group->HM_Symbol + "' cell " + vec_text(lengths) + vec_text(angles) + " dmax " +
              std::to_string(s.dmax);
 
@@ -588,6 +647,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.atoms.Atom[std::size_t(i)] = a;
         s.what += " " + a.Label + vec_text(a.X);
     }
+    for (int i = 1; i <= n_atoms; ++i) s.crowded.push_back(crowded_images(s, i));
     // The atom list as given, with a first atom of some occupancy (the fractions are relative to it).
     if (!(s.atoms.Atom[0].Occ > 0.0f)) s.atoms.Atom[0].Occ = 1.0f;
 
@@ -599,14 +659,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::string& l : fuzz_support::Split_Lines(in.Rest(), 8)) lines.push_back(l);
     }
 
-    const int listing = (flags & 128) ? open_listing() : 0;
+    // Listings run again a search that succeeded without them, where the neighbours are few
+    // enough (the angle lines grow as their square), and must leave the same table.
+    const bool listings = flags & 128;
     const int n_ops = s.group->Multiplicity;
 
     // The search with uncertainties.
-    if (listing)
-        dg::Write_Restraints_File(s.dmax, s.dangl, s.cell, *s.group, s.atoms, listing);
-    else
-        dg::Write_Restraints_File(s.dmax, s.dangl, s.cell, *s.group, s.atoms);
+    dg::Write_Restraints_File(s.dmax, s.dangl, s.cell, *s.group, s.atoms);
     const bool restraints_ok = !dg::Distance_Geometry_Error;
     dg::Coordination_Table_Type with_sigmas;
     std::vector<std::vector<Entry>> sigma_rows;
@@ -615,6 +674,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         with_sigmas = dg::Coordination_Table;
         sigma_rows = rows_of_table();
         check_both_sides(s, sigma_rows, "search with uncertainties");
+        if (listings && neighbours(with_sigmas) <= Listed_Neighbours) {
+            dg::Write_Restraints_File(s.dmax, s.dangl, s.cell, *s.group, s.atoms, open_listing());
+            FUZZ_CHECK(!dg::Distance_Geometry_Error, s.what + ": the listing failed: " + dg::Distance_Geometry_Error_Message);
+            check_same_table(s, with_sigmas, "search with uncertainties and its listing");
+        }
     }
 
     // The fill of the coordination table.
@@ -635,8 +699,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The plain search.
-    dg::Search_Distances_And_Angles(s.dmax, s.dangl, s.cell, *s.group, s.atoms,
-                                    listing ? std::optional<int>(listing) : std::nullopt);
+    dg::Search_Distances_And_Angles(s.dmax, s.dangl, s.cell, *s.group, s.atoms);
     if (!dg::Distance_Geometry_Error) {
         check_table(s, "plain search", false, n_ops, false);
         const auto plain_rows = rows_of_table();
@@ -645,13 +708,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_same_pairs(s, plain_rows, sigma_rows, "plain search and search with uncertainties");
             check_same_pairs(s, sigma_rows, plain_rows, "search with uncertainties and plain search");
         }
+        if (listings && neighbours(dg::Coordination_Table) <= Listed_Neighbours) {
+            const dg::Coordination_Table_Type plain = dg::Coordination_Table;
+            dg::Search_Distances_And_Angles(s.dmax, s.dangl, s.cell, *s.group, s.atoms, open_listing());
+            FUZZ_CHECK(!dg::Distance_Geometry_Error, s.what + ": the listing failed: " + dg::Distance_Geometry_Error_Message);
+            check_same_table(s, plain, "plain search and its listing");
+        }
     }
     dg::Clear_Distance_Geometry_Error();
 
     if (restraints_ok) check_bond_valence(s, flags, lines, with_sigmas);
     check_points(s);
     check_rotations(rot, s);
-    if (listing) runtime::Close(listing);
+    runtime::Close(Listing_Unit);
     dg::Clear_Distance_Geometry_Error();
     bv::Clear_Bond_Valence_Error();
     return 0;
