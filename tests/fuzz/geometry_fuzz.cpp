@@ -511,8 +511,9 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
     dg::Rotation_Matrix_XYZ({phi, theta, chi}, xyz);
     check_rotation(xyz, what + " XYZ");
 
-    // Away from theta 0 and 180, where the angles are those of one axis and part of the sense is
-    // not read back, the angles rebuild the matrix.
+    // Away from theta 0 and 180 the angles rebuild the matrix. Within 1e-5 of m33 = +-1 the
+    // routines take the matrix for a turn about z alone (its tilt of up to 0.26 degree is left
+    // out), and for theta 0 the sense of that turn is not read back.
     const bool general = std::fabs(m[2][2] - 1.0f) >= 1e-4f && std::fabs(m[2][2] + 1.0f) >= 1e-4f;
     float p = 0, t = 0, c = 0;
     dg::Clear_Distance_Geometry_Error();
@@ -528,7 +529,7 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
     float o = 0, k = 0, f = 0;
     dg::Get_OmegaChiPhi(m, o, k, f, d);
     FUZZ_CHECK(!dg::Distance_Geometry_Error, what + ": Get_OmegaChiPhi refused an orthogonal matrix");
-    if (std::fabs(m[2][2] - 1.0f) >= 1e-4f) {
+    if (general) {
         const Mat3<float> back = product(product(dg::Rotation_Matrix_Z(-o, d), dg::Rotation_Matrix_Y(k, d)),
                                          dg::Rotation_Matrix_Z(-f, d));
         FUZZ_CHECK(largest_gap(back, m) <= 2e-4, what + ": Get_OmegaChiPhi gives " + std::to_string(o) + " " +
@@ -549,6 +550,38 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
     float angle = 0.0f;
     dg::Axis_And_Angle_Of_Rotation(m, axis, angle);
     FUZZ_CHECK(std::isfinite(angle) && angle >= 0.0f && angle <= 180.0f, what + ": rotation angle " + std::to_string(angle));
+    // The axis read is -2 sin(angle) n: turning about it by minus the angle gives m back (a half
+    // turn is its own inverse). Small angles leave the axis to rounding.
+    if (angle > 1.0f) {
+        const Mat3<float> back = uc::Rotation_Matrix_About_Axis(axis, angle >= 180.0f ? angle : -angle);
+        FUZZ_CHECK(largest_gap(back, m) <= 2e-3, what + ": axis " + vec_text(axis) + " and angle " +
+                                                     std::to_string(angle) + " give" + matrix_text(back));
+    }
+
+    // The frame of three atoms: orthogonal, right-handed, z along atom 1 - atom 3, and read back
+    // as its Euler angles.
+    if (s.atoms.N_Atoms >= 3) {
+        const auto& x = s.atoms.Atom;
+        Mat3<float> frame{};
+        float fp = 0, ft = 0, fc = 0;
+        dg::Clear_Distance_Geometry_Error();
+        dg::Orientation_Angles_From_Three_Points(x[0].X, x[1].X, x[2].X, s.cell.Cr_Orth_cel, fp, ft, fc, &frame, d);
+        const Vec3<double> z = sub(cartesian(s.cell, x[0].X), cartesian(s.cell, x[2].X));
+        const Vec3<double> w = sub(cartesian(s.cell, x[1].X), cartesian(s.cell, x[2].X));
+        const double lz = norm(z), lw = norm(w);
+        const double sine = lz > 0 && lw > 0 ? norm(cross(z, w)) / (lz * lw) : 0.0;
+        if (sine > 1e-2 && lz > 1e-2 && lw > 1e-2) {
+            const std::string fw = s.what + ": frame of atoms 1, 2, 3";
+            FUZZ_CHECK(!dg::Distance_Geometry_Error, fw + ": refused: " + dg::Distance_Geometry_Error_Message);
+            check_rotation(frame, fw);
+            for (int i = 0; i < 3; ++i)
+                FUZZ_CHECK(std::fabs(frame[i][2] - z[i] / lz) <= 1e-4, fw + ": z is not along atom 1 - atom 3");
+            if (std::fabs(frame[2][2] - 1.0f) >= 1e-4f && std::fabs(frame[2][2] + 1.0f) >= 1e-4f)
+                FUZZ_CHECK(largest_gap(dg::Euler_Matrix_From_Angles(fp, ft, fc, d), frame) <= 2e-4,
+                           fw + ": its angles give another matrix");
+        }
+        dg::Clear_Distance_Geometry_Error();
+    }
 
     // The rotation that turns one atom's Cartesian position onto another's direction.
     if (s.atoms.N_Atoms >= 2) {
