@@ -2,13 +2,15 @@
 //
 // Input bytes: a flag byte (bits 0-3: the space group; bit 4: soft parameters; bit 5: covalent
 // radii; bit 6: the user lines apply; bit 7: listings on a scratch unit), a byte of the atom
-// count (bits 0-2, 1 to 6 atoms, a count past 6 wraps) and the site multiplicity divisor (bits
-// 3-4), the six cell parameters (lengths 2.5-15 A, angles 50-130 degrees), the distance limit
-// (0.5-4 A) and the angle limit, then per atom a species byte (bits 0-3: element and charge from
-// a small alphabet; bits 4-6: the charge exact, a half more, zero, beyond 9 or fractional), the
-// three coordinates (-1 to 2), the occupancy and the coordinate uncertainty; then three Euler
-// angles and a byte that picks the second vector of the vector rotation. What is left is text:
-// up to 8 user lines of bond-valence or energy parameters ("species species numbers...").
+// count (bits 0-2, 1 to 6 atoms, a count past 6 wraps), the site multiplicity divisor (bits
+// 3-4) and the bonding tolerance of the sums (bits 5-7: the default or one of seven), the six
+// cell parameters (lengths 2.5-15 A, angles 50-130 degrees, then averaged over the group), the
+// distance limit (0.5-4 A) and the angle limit, then per atom a species byte (bits 0-3:
+// element and charge from a small alphabet; bits 4-6: the charge exact, a half more, zero,
+// beyond 9 or fractional), the three coordinates (-1 to 2), the occupancy and the coordinate
+// uncertainty; then three Euler angles and a byte that picks the second vector of the vector
+// rotation. What is left is text: up to 8 user lines of bond-valence or energy parameters
+// ("species species numbers...").
 //
 // Checks: the search with uncertainties and the plain search put every neighbour within the
 // limit, at the distance of the image they store (operator and translation), find every
@@ -124,6 +126,7 @@ struct Structure {
     const sg::Symmetry_Group_Type* group = nullptr;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     float dmax = 0.0f, dangl = 0.0f;
+    std::optional<float> tolerance;  // percent on the sum of two radii that still bonds
     std::vector<bool> crowded;  // per atom: two of its images closer than the searches tell apart
     std::string what;  // a description for the messages
 };
@@ -305,7 +308,7 @@ void check_bond_valence(const Structure& s, std::uint8_t flags, const std::vecto
     bv::Clear_Bond_Valence_Error();
     const std::optional<bool> soft_opt = soft ? std::optional<bool>(true) : std::nullopt;
     const std::optional<bool> cov_opt = covalent ? std::optional<bool>(true) : std::nullopt;
-    bv::Set_Species_From_Atoms(list, s.group->Multiplicity, std::nullopt, cov_opt, soft_opt);
+    bv::Set_Species_From_Atoms(list, s.group->Multiplicity, s.tolerance, cov_opt, soft_opt);
     if (bv::Bond_Valence_Error) return;
     FUZZ_CHECK(list.Species_Count == list.Cation_Count + list.Anion_Count &&
                    int(list.Species_Symbols.size()) >= list.Species_Count &&
@@ -646,6 +649,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.group = &groups()[flags & 15];
     const int n_atoms = 1 + (shape & 7) % 6;
     const int divisor = 1 << ((shape >> 3) & 3);
+    constexpr std::array<float, 7> tolerances = {0.0f, 5.0f, 20.0f, 50.0f, 150.0f, -30.0f, 1.0e6f};
+    if (shape >> 5) s.tolerance = tolerances[std::size_t((shape >> 5) - 1)];
     LTMD::Vec3<float> lengths{}, angles{};
     for (float& v : lengths) v = in.In_Range(2.5f, 15.0f);
     for (float& v : angles) v = in.In_Range(50.0f, 130.0f);

@@ -141,9 +141,9 @@ STRUCTURES = {
 }
 
 
-def geometry_seed(group, flags, divisor_bits, lengths, angles, dmax, dangl, atoms, euler, pick, text=""):
+def geometry_seed(group, flags, divisor_bits, lengths, angles, dmax, dangl, atoms, euler, pick, text="", tolerance=0):
     """atoms: (species index, charge form, (x, y, z), occ, sigma); see geometry_fuzz.cpp."""
-    data = bytes([group | flags, (len(atoms) - 1) | divisor_bits << 3])
+    data = bytes([group | flags, (len(atoms) - 1) | divisor_bits << 3 | tolerance << 5])
     data += b"".join(word(v, 2.5, 15) for v in lengths) + b"".join(word(v, 50, 130) for v in angles)
     data += word(dmax, 0.5, 4) + word(dangl, 0, 3)
     for species, form, x, occ, sigma in atoms:
@@ -159,10 +159,10 @@ GEOMETRY = {
                             [(0, 0, (0, 0, 0), 1, 0.0002), (1, 0, (0.3048, 0.3048, 0), 1, 0.0003)], (30, 40, 50), 1),
     "rutile_user_lines": geometry_seed(9, LINES | LISTING, 3, (4.5937, 4.5937, 2.9587), (90, 90, 90), 2.5, 2.5,
                                        [(0, 0, (0, 0, 0), 1, 0.0002), (1, 0, (0.3048, 0.3048, 0), 1, 0.0003)],
-                                       (10, 170, -30), 0, "Ti+4 O-2 1.815 0.37\no-2 ti+4 1.8"),
+                                       (10, 170, -30), 0, "Ti+4 O-2 1.815 0.37\no-2 ti+4 1.8", tolerance=5),
     "corundum_soft": geometry_seed(7, SOFT, 0, (4.7589, 4.7589, 12.991), (90, 90, 120), 2.2, 0,
                                    [(2, 0, (0, 0, 0.35216), 1, 0.0001), (1, 0, (0.30624, 0, 0.25), 1, 0.0002)],
-                                   (0, 0, 90), 0),
+                                   (0, 0, 90), 0, tolerance=6),
     "perovskite_listing": geometry_seed(10, LISTING, 0, (3.905, 3.905, 3.905), (90, 90, 90), 3.0, 3.0,
                                         [(3, 0, (0.5, 0.5, 0.5), 1, 0), (0, 0, (0, 0, 0), 1, 0),
                                          (1, 0, (0.5, 0, 0), 1, 0.001)], (90, 90, 90), 1),
@@ -170,7 +170,7 @@ GEOMETRY = {
                                        [(6, 0, (0, 0, 0), 1, 0), (7, 0, (0.5, 0.5, 0.5), 1, 0)], (0, 180, 0), 1),
     "fluorite_soft_covalent": geometry_seed(5, SOFT | COVALENT, 1, (5.46, 5.46, 5.46), (90, 90, 90), 2.6, 0,
                                             [(3, 0, (0, 0, 0), 1, 0), (8, 0, (0.25, 0.25, 0.25), 1, 0)],
-                                            (45, 54.7, 0), 1),
+                                            (45, 54.7, 0), 1, tolerance=1),
     "monoclinic_mixed": geometry_seed(2, LISTING, 0, (7.12, 9.31, 11.24), (90, 103.4, 90), 3.2, 2.0,
                                       [(4, 0, (0.12, 0.34, 0.21), 0.9, 0.002), (5, 4, (0.66, 0.09, 0.44), 0.5, 0.001),
                                        (1, 0, (0.81, 0.73, 0.05), 1, 0.003), (1, 1, (0.31, 0.93, 1.45), 1, 0.002),
