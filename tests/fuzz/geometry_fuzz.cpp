@@ -15,7 +15,7 @@
 // Checks: the search with uncertainties and the plain search put every neighbour within the
 // limit, at the distance of the image they store (operator and translation), find every
 // neighbour pair from both sides at one distance and agree with each other and with the
-// coordination-table fill; uncertainties are finite and not negative; bond-valence sums and
+// coordination-table fill, and so does the search of the structure expanded to P1; uncertainties are finite and not negative; bond-valence sums and
 // instability indices are finite where the pair parameters keep exp((d0 - d) / b) finite; the
 // point-geometry routines agree with the same quantities computed here in double precision; the
 // rotation matrices are orthogonal with determinant 1, and the angles read back from them
@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "library/crystal/atom_lists_cell_atoms.hpp"
 #include "library/crystal/unit_cell.hpp"
 #include "library/geometry/bond_valence.hpp"
 #include "library/geometry/distance_geometry.hpp"
@@ -264,7 +265,7 @@ void check_table(const Structure& s, const char* name, bool operators_recorded, 
     }
 }
 
-constexpr int Listed_Neighbours = 48;
+constexpr int Listed_Neighbours = 40;
 
 int neighbours(const dg::Coordination_Table_Type& t) {
     int n = 0;
@@ -284,6 +285,84 @@ void check_same_table(const Structure& s, const dg::Coordination_Table_Type& was
                            t.NEIGHB_TRANSL(i, k) == was.NEIGHB_TRANSL(i, k),
                        s.what + ": " + names + ": atom " + std::to_string(i + 1) + " slot " + std::to_string(k + 1) +
                            " differs");
+}
+
+// The structure expanded to P1 over the operators less the centring, which P1_dist adds itself:
+// images of every atom brought into the cell, those closer than 0.01 (summed over the
+// coordinates, modulo whole cells) to one kept taken as one. Searched when it stays small.
+void check_p1(const Structure& s, bool listing) {
+    const auto& g = *s.group;
+    std::vector<Vec3<float>> xyz;
+    std::vector<std::string> labels;
+    const int n_ops = std::min<int>(int(g.SYMOP.size()), g.Num_Lattice_Points > 0 ? g.Multiplicity / g.Num_Lattice_Points
+                                                                                 : g.Multiplicity);
+    std::vector<Vec3<float>> centring(g.Centring_Vectors.begin(),
+                                      g.Centring_Vectors.begin() + std::min<std::ptrdiff_t>(
+                                          std::max(g.Num_Lattice_Points, 0), std::ptrdiff_t(g.Centring_Vectors.size())));
+    if (centring.empty()) centring.push_back({0.0f, 0.0f, 0.0f});
+    const auto same = [](const Vec3<float>& a, const Vec3<float>& b) {
+        double l1 = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double d = double(a[c]) - b[c];
+            l1 += std::fabs(d - std::round(d));
+        }
+        return l1 < 0.01;
+    };
+    for (int i = 0; i < s.atoms.N_Atoms; ++i)
+        for (int k = 0; k < n_ops; ++k) {
+            Vec3<float> y = sg::APPLY_SYMMETRY_OPERATOR(g.SYMOP[std::size_t(k)], s.atoms.Atom[std::size_t(i)].X);
+            for (float& c : y) c -= std::floor(c);
+            bool seen = false;
+            for (const auto& q : xyz)
+                for (const auto& v : centring) seen = seen || same({y[0] + v[0], y[1] + v[1], y[2] + v[2]}, q);
+            if (seen) continue;
+            xyz.push_back(y);
+            labels.push_back(s.atoms.Atom[std::size_t(i)].Label + "_" + std::to_string(k + 1));
+        }
+    const int n = int(xyz.size());
+    if (n * int(centring.size()) > 96) return;
+    LTMD_Atom_Lists::Atoms_In_Cell_Type p1;
+    LTMD_Atom_Lists::Allocate_Atoms_In_Cell(n, 1, s.dmax, p1);
+    if (p1.N_Atoms != n) return;
+    for (int i = 0; i < n; ++i) {
+        p1.Xyz[std::size_t(i)] = xyz[std::size_t(i)];
+        p1.Labels[std::size_t(i)] = labels[std::size_t(i)];
+    }
+    dg::P1_dist(s.dmax, s.cell, g, p1, listing ? std::optional<int>(open_listing()) : std::nullopt);
+    if (dg::Distance_Geometry_Error) return;
+    std::vector<std::vector<Entry>> rows(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int count = p1.Neighbour_Count[std::size_t(i)];
+        FUZZ_CHECK(count >= 0 && count <= p1.Neighbour_Index.cols, s.what + ": P1_dist: count " + std::to_string(count));
+        for (int k = 0; k < count; ++k) {
+            const int j = p1.Neighbour_Index(i, k);
+            const float d = p1.Neighbour_Distance(i, k);
+            const Vec3<float>& t = p1.Neighbour_Translation(i, k);
+            const std::string at = s.what + ": P1_dist: atom " + labels[std::size_t(i)] + " neighbour " +
+                                   std::to_string(j) + " at " + std::to_string(d) + " translation " + vec_text(t);
+            FUZZ_CHECK(j >= 1 && j <= n, at + ": neighbour number");
+            FUZZ_CHECK(d >= 0.001f && d <= s.dmax, at + ": beyond the limits");
+            const Vec3<float>& y = xyz[std::size_t(j - 1)];
+            const double e = metric_distance(s.cell, {double(y[0]) + t[0], double(y[1]) + t[1], double(y[2]) + t[2]},
+                                             xyz[std::size_t(i)]);
+            FUZZ_CHECK(std::fabs(e - d) <= distance_tolerance(s, d), at + ": the stored image is at " + std::to_string(e));
+            rows[std::size_t(i)].push_back({j, d});
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        for (const Entry& e : rows[std::size_t(i)]) {
+            const double tol = distance_tolerance(s, e.d);
+            if (e.d > s.dmax - 4 * tol || e.d < 0.001 + 4 * tol) continue;
+            FUZZ_CHECK(has_entry(rows[std::size_t(e.partner - 1)], i + 1, e.d, 4 * tol),
+                       s.what + ": P1_dist: atom " + labels[std::size_t(e.partner - 1)] + " lacks atom " +
+                           labels[std::size_t(i)] + " at " + std::to_string(e.d));
+        }
+    FUZZ_CHECK(p1.Num_Distances >= 0 && std::size_t(p1.Num_Distances) <= p1.Distance_List.size(),
+               s.what + ": P1_dist: distinct bonds " + std::to_string(p1.Num_Distances));
+    for (int b = 0; b < p1.Num_Distances; ++b) {
+        const float d = p1.Distance_List[std::size_t(b)];
+        FUZZ_CHECK(d >= 0.001f && d <= s.dmax, s.what + ": P1_dist: distinct bond at " + std::to_string(d));
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -753,6 +832,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_same_table(s, plain, "plain search and its listing");
         }
     }
+    dg::Clear_Distance_Geometry_Error();
+    check_p1(s, listings);
     dg::Clear_Distance_Geometry_Error();
 
     if (restraints_ok) check_bond_valence(s, flags, lines, with_sigmas);
