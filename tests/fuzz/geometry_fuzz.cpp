@@ -681,8 +681,12 @@ void check_rotations(fuzz_support::Byte_Reader& in, const Structure& s) {
             Vec3<double> ru{};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) ru[i] += double(r[i][j]) * u[j];
+            // The angle is the single-precision arc-cosine of the cosine of u and v: nearly
+            // parallel vectors leave it a rounding of some 1e-7 / sin, at most the square root
+            // of that rounding.
+            const double tol = 3e-5 + std::min(2e-7 / sine, 6e-4);
             for (int i = 0; i < 3; ++i)
-                FUZZ_CHECK(std::fabs(ru[i] / lu - v[i] / lv) <= 1e-4, rw + ": does not turn u onto v");
+                FUZZ_CHECK(std::fabs(ru[i] / lu - v[i] / lv) <= tol, rw + ": does not turn u onto v");
         }
     }
 }
