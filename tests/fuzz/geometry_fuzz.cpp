@@ -77,8 +77,8 @@ struct Species {
     const char* element;
     float charge;
 };
-// Cations and anions with bond-valence parameters, one element without any ("Xx"), one anion
-// outside the anions of the bond-valence tables (N-3 is in; "H" as an anion is not).
+// Cations and anions with bond-valence parameters and one element without any ("Xx"); the
+// charge forms of the species byte make anions outside the tables' list too ("O-3").
 constexpr std::array<Species, 16> Alphabet = {{{"Ti", 4}, {"O", -2}, {"Al", 3}, {"Sr", 2}, {"Fe", 3}, {"Fe", 2},
                                                {"Na", 1}, {"Cl", -1}, {"F", -1}, {"S", -2}, {"Si", 4}, {"Mg", 2},
                                                {"Li", 1}, {"N", -3}, {"Xx", 1}, {"H", -1}}};
