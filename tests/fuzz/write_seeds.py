@@ -141,6 +141,71 @@ STRUCTURES = {
 }
 
 
+def geometry_seed(group, flags, divisor_bits, lengths, angles, dmax, dangl, atoms, euler, pick, text="", tolerance=0):
+    """atoms: (species index, charge form, (x, y, z), occ, sigma); see geometry_fuzz.cpp."""
+    data = bytes([group | flags, (len(atoms) - 1) | divisor_bits << 3 | tolerance << 5])
+    data += b"".join(word(v, 2.5, 15) for v in lengths) + b"".join(word(v, 50, 130) for v in angles)
+    data += word(dmax, 0.5, 4) + word(dangl, 0, 3)
+    for species, form, x, occ, sigma in atoms:
+        data += bytes([species | form << 4]) + b"".join(word(v, -1, 2) for v in x) + word(occ, 0, 1)
+        data += word(sigma, 0, 0.01)
+    data += word(euler[0], -720, 720) + word(euler[1], -360, 360) + word(euler[2], -720, 720) + bytes([pick])
+    return data + text.encode("latin-1")
+
+
+SOFT, COVALENT, LINES, LISTING = 16, 32, 64, 128
+GEOMETRY = {
+    "rutile": geometry_seed(9, 0, 3, (4.5937, 4.5937, 2.9587), (90, 90, 90), 2.5, 0,
+                            [(0, 0, (0, 0, 0), 1, 0.0002), (1, 0, (0.3048, 0.3048, 0), 1, 0.0003)], (30, 40, 50), 1),
+    "rutile_user_lines": geometry_seed(9, LINES | LISTING, 3, (4.5937, 4.5937, 2.9587), (90, 90, 90), 2.5, 2.5,
+                                       [(0, 0, (0, 0, 0), 1, 0.0002), (1, 0, (0.3048, 0.3048, 0), 1, 0.0003)],
+                                       (10, 170, -30), 0, "Ti+4 O-2 1.815 0.37\no-2 ti+4 1.8", tolerance=5),
+    "corundum_soft": geometry_seed(7, SOFT, 0, (4.7589, 4.7589, 12.991), (90, 90, 120), 2.2, 0,
+                                   [(2, 0, (0, 0, 0.35216), 1, 0.0001), (1, 0, (0.30624, 0, 0.25), 1, 0.0002)],
+                                   (0, 0, 90), 0, tolerance=6),
+    "perovskite_listing": geometry_seed(10, LISTING, 0, (3.905, 3.905, 3.905), (90, 90, 90), 3.0, 3.0,
+                                        [(3, 0, (0.5, 0.5, 0.5), 1, 0), (0, 0, (0, 0, 0), 1, 0),
+                                         (1, 0, (0.5, 0, 0), 1, 0.001)], (90, 90, 90), 1),
+    "rocksalt_covalent": geometry_seed(5, COVALENT, 2, (5.64, 5.64, 5.64), (90, 90, 90), 3.0, 0,
+                                       [(6, 0, (0, 0, 0), 1, 0), (7, 0, (0.5, 0.5, 0.5), 1, 0)], (0, 180, 0), 1),
+    "fluorite_soft_covalent": geometry_seed(5, SOFT | COVALENT, 1, (5.46, 5.46, 5.46), (90, 90, 90), 2.6, 0,
+                                            [(3, 0, (0, 0, 0), 1, 0), (8, 0, (0.25, 0.25, 0.25), 1, 0)],
+                                            (45, 54.7, 0), 1, tolerance=1),
+    "monoclinic_mixed": geometry_seed(2, LISTING, 0, (7.12, 9.31, 11.24), (90, 103.4, 90), 3.2, 2.0,
+                                      [(4, 0, (0.12, 0.34, 0.21), 0.9, 0.002), (5, 4, (0.66, 0.09, 0.44), 0.5, 0.001),
+                                       (1, 0, (0.81, 0.73, 0.05), 1, 0.003), (1, 1, (0.31, 0.93, 1.45), 1, 0.002),
+                                       (9, 0, (-0.4, 0.2, 0.7), 1, 0)], (-200, 33, 400), 3),
+    "triclinic_six": geometry_seed(1, 0, 0, (4.1, 5.3, 6.2), (81, 97, 112), 3.8, 1.5,
+                                   [(10, 0, (0.1, 0.2, 0.3), 1, 0.001), (1, 0, (0.35, 0.2, 0.3), 1, 0.001),
+                                    (1, 0, (0.1, 0.45, 0.3), 1, 0.001), (11, 0, (1.7, -0.6, 0.9), 0.3, 0.005),
+                                    (12, 0, (0.5, 0.5, 0.5), 1, 0.001), (8, 0, (0.52, 0.5, 0.51), 1, 0.001)],
+                                   (1, 2, 3), 4),
+    "zero_charge": geometry_seed(0, 0, 0, (5, 6, 7), (90, 90, 90), 2.0, 0,
+                                 [(0, 2, (0, 0, 0), 1, 0), (1, 0, (0.3, 0, 0), 1, 0)], (0, 0, 0), 0),
+    "charge_beyond_nine": geometry_seed(4, 0, 0, (5.4, 8.8, 10.0), (90, 90, 90), 2.5, 0,
+                                        [(0, 3, (0.1, 0.1, 0.1), 1, 0), (1, 0, (0.4, 0.1, 0.1), 1, 0)],
+                                        (5, 5, 5), 0),
+    "unknown_species": geometry_seed(3, SOFT, 1, (11.9, 6.4, 9.8), (90, 109.9, 90), 3.0, 0,
+                                     [(14, 0, (0, 0.18, 0.25), 1, 0), (15, 0, (0.2, 0.1, 0.1), 1, 0),
+                                      (13, 0, (0.1, 0.3, 0.2), 1, 0)], (0, 0, 0), 0),
+    "special_positions": geometry_seed(11, 0, 2, (12.0, 12.0, 12.0), (90, 90, 90), 2.8, 0,
+                                       [(2, 0, (0, 0, 0), 1, 0.0001), (11, 0, (0.125, 0, 0.25), 1, 0.0001),
+                                        (1, 0, (0.03, 0.05, 0.65), 1, 0.0002)], (0, 0, 0), 1),
+    "hexagonal_lines_junk": geometry_seed(8, LINES, 0, (3.2, 3.2, 5.2), (90, 90, 120), 3.5, 0,
+                                          [(11, 0, (1/3, 2/3, 0.25), 1, 0), (1, 0, (0, 0, 0), 1, 0)], (12, 90, 7), 1,
+                                          "MG+2 O-2 x 0.37\nMG+2 MG+2 1.6\n\"a b\" O-2 1\nO-2"),
+    "energy_lines": geometry_seed(12, SOFT, 0, (4.91, 4.91, 5.4), (90, 90, 120), 2.0, 0,
+                                  [(10, 0, (0.47, 0, 0), 1, 0.0001), (1, 0, (0.41, 0.27, 0.12), 1, 0.0002)],
+                                  (300, 200, -100), 1,
+                                  "SI+4 O-2 4.0 1.62 6.0 1.0 1.7 2.0\nsi+4 o-2 4 1.62 6 1 1.7 2 9 9 9"),
+    "rhombohedral_axes": geometry_seed(13, 0, 1, (5.1, 5.1, 5.1), (55, 55, 55), 3.0, 0,
+                                       [(12, 0, (0.2, 0.2, 0.2), 1, 0), (7, 0, (0.7, 0.7, 0.7), 1, 0)], (0, 90, 0), 1),
+    "far_coordinates": geometry_seed(6, LISTING, 2, (5.2, 5.2, 11.5), (90, 90, 90), 4.0, 0,
+                                     [(0, 0, (1.99, -0.99, 1.5), 1, 0), (1, 0, (-0.98, 1.97, -0.5), 1, 0)],
+                                     (720, -360, 720), 0),
+}
+
+
 def main():
     for name, text in SPACE_GROUPS.items():
         write("space_group", name, text)
@@ -152,6 +217,8 @@ def main():
         write("cells", name, data)
     for name, data in STRUCTURES.items():
         write("structure_factors", name, data)
+    for name, data in GEOMETRY.items():
+        write("geometry", name, data)
     if len(sys.argv) > 1:
         env = dict(os.environ, REFINORA_FUZZ_WRITE_SEEDS=os.path.join(CORPUS, "binary_records"))
         subprocess.run([sys.argv[1]], env=env, check=True)
