@@ -14,7 +14,7 @@
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-all_targets=(space_group format text_parsers binary_records cells structure_factors)
+all_targets=(space_group format text_parsers binary_records cells structure_factors geometry)
 
 build="${1:?usage: run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]}"
 shift
@@ -58,10 +58,9 @@ run_one() {
       grep -qxF "$t/$(basename "$f")" <<<"$open_faults" || cp "$f" "$dir/corpus/"
     done
   fi
-  REFINORA_FUZZ_SCRATCH="$dir" \
   local dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
+  REFINORA_FUZZ_SCRATCH="$dir" ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
 }

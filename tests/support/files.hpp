@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +28,8 @@ inline std::string Read_File(const std::filesystem::path& path) {
 class Scratch_Directory {
 public:
     explicit Scratch_Directory(const std::string& name, bool enter = false)
-        : dir_(std::filesystem::temp_directory_path() / ("refinora_" + name)) {
+        // The process number keeps two runs of the same test (two build trees) apart.
+        : dir_(std::filesystem::temp_directory_path() / ("refinora_" + name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         if (enter) {
