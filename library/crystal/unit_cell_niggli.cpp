@@ -11,6 +11,7 @@
 
 namespace LTMD_Unit_Cell {
 
+using LTMD_Numerics::Arccos_Deg_Double;
 using LTMD_Numerics::Arccos_Deg_Single;
 using LTMD_Numerics::Cosine_Deg_Single;
 
@@ -24,17 +25,32 @@ constexpr float Match_Tolerance = 0.3f;
 // through the steps are returned instead.
 constexpr float Same_Cell_Tolerance = 0.01f;
 
-// Cell of a Niggli matrix (frame 'C', no uncertainties).
-void cell_of(float A, float B, float C, float xi, float eta, float zeta, Cell_Type& cell) {
-    const float a = std::sqrt(A), b = std::sqrt(B), c = std::sqrt(C);
-    SET_CRYSTAL_CELL({a, b, c},
-                     {Arccos_Deg_Single(xi / (2.0f * b * c)), Arccos_Deg_Single(eta / (2.0f * c * a)),
-                      Arccos_Deg_Single(zeta / (2.0f * a * b))},
+// Cell of a Niggli form (A, B, C and the doubled xi, eta, zeta; frame 'C', no uncertainties),
+// the lengths and angles taken in double precision and stored in single.
+void cell_of(double A, double B, double C, double xi, double eta, double zeta, Cell_Type& cell) {
+    const double a = std::sqrt(A), b = std::sqrt(B), c = std::sqrt(C);
+    SET_CRYSTAL_CELL({float(a), float(b), float(c)},
+                     {float(Arccos_Deg_Double(xi / (2.0 * b * c))), float(Arccos_Deg_Double(eta / (2.0 * c * a))),
+                      float(Arccos_Deg_Double(zeta / (2.0 * a * b)))},
                      cell);
 }
 
 Niggli_Matrix matrix_of_metric(const Mat3<float>& g) {
     return {{{g[0][0], g[1][1], g[2][2]}, {g[1][2], g[0][2], g[0][1]}}};
+}
+
+// The metric tensor of a Niggli matrix, in double precision.
+Mat3<double> metric_of_matrix(const Niggli_Matrix& nm) {
+    const double A = nm[0][0], B = nm[0][1], C = nm[0][2], d = nm[1][0], e = nm[1][1], f = nm[1][2];
+    return {{{A, f, e}, {f, B, d}, {e, d, C}}};
+}
+
+// M G M^T: the metric of the axes that the rows of the integer matrix M give in the axes of G.
+Mat3<double> reduced_metric(const Mat3<double>& g, const Mat3<int>& m) {
+    Mat3<double> md{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) md[i][j] = double(m[i][j]);
+    return detail::mat_mul(detail::mat_mul(md, g), detail::transpose(md));
 }
 
 // Basis change of one reduction step: the rows of step are the new axes in the current ones.
@@ -78,6 +94,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
         Set_Cell_Metrics_Error(fault);
         return;
     }
+    const Mat3<double> given = metric_of_matrix(nm);
     float A = nm[0][0], B = nm[0][1], C = nm[0][2];
     float xi = 2.0f * nm[1][0], eta = 2.0f * nm[1][1], zeta = 2.0f * nm[1][2];
     // The product in double, so that no large cell overflows it.
@@ -92,12 +109,13 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     auto sign = [eps](float x) { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); };
     auto step_sign = [eps](float x) { return x < -eps ? -1 : 1; };
 
-    // The reduced axes in components of the given ones, followed through every step; it is
-    // the answer whenever the search over small matrices below finds nothing.
+    // The reduced axes in components of the given ones, followed through every step. The
+    // reduced form is taken from it and the given metric at the end, and it is the
+    // transformation whenever the search over small matrices below finds nothing.
     Mat3<int> basis = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     bool basis_overflow = false;
     const auto step = [&](const Mat3<int>& change) {
-        if (transformation && !basis_overflow) basis_overflow = !apply(basis, change);
+        if (!basis_overflow) basis_overflow = !apply(basis, change);
     };
     int passes = 0;
     while (true) {
@@ -119,26 +137,28 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
             step({{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
             continue;
         }
-        // Steps 3 and 4: xi, eta, zeta all positive or all non-positive.
+        // Steps 3 and 4: xi, eta, zeta all positive or all non-positive, by flipping axes.
         const int sx = sign(xi), se = sign(eta), sz = sign(zeta);
-        if (sx * se * sz > 0) {
-            step({{{sx, 0, 0}, {0, se, 0}, {0, 0, sz}}});
-            xi = std::abs(xi);
-            eta = std::abs(eta);
-            zeta = std::abs(zeta);
-        } else {
+        int f[3] = {sx, se, sz};
+        if (sx * se * sz <= 0) {
             // Flip the axes opposite positive terms; a vanishing term absorbs the sign that
             // keeps the determinant +1.
-            int f[3] = {sx > 0 ? -1 : 1, se > 0 ? -1 : 1, sz > 0 ? -1 : 1};
+            f[0] = sx > 0 ? -1 : 1;
+            f[1] = se > 0 ? -1 : 1;
+            f[2] = sz > 0 ? -1 : 1;
             if (f[0] * f[1] * f[2] < 0) {
                 const int zero = sx == 0 ? 0 : (se == 0 ? 1 : 2);
                 f[zero] = -f[zero];
             }
-            step({{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
-            xi = -std::abs(xi);
-            eta = -std::abs(eta);
-            zeta = -std::abs(zeta);
         }
+        step({{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
+        // The terms follow the flipped axes. Every term beyond eps gets the sign of its type;
+        // one within eps counts as zero but keeps the sign the flips give it: forcing it to
+        // -|x| or |x| would change the metric by up to 2 eps without any change of basis,
+        // which a flat cell carried through later steps turns into a change of volume.
+        xi *= float(f[1] * f[2]);
+        eta *= float(f[0] * f[2]);
+        zeta *= float(f[0] * f[1]);
         // Step 5: c' = c - s b.
         if (std::abs(xi) > B + eps || (std::abs(xi - B) <= eps && 2.0f * eta < zeta - eps) ||
             (std::abs(xi + B) <= eps && zeta < -eps)) {
@@ -181,10 +201,26 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
         break;
     }
 
-    nm = {{{A, B, C}, {0.5f * xi, 0.5f * eta, 0.5f * zeta}}};
-    if (niggli_point) *niggli_point = {A / C, B / C, xi / C, eta / C, zeta / C};
+    // The reduced form: the metric of the reduced axes, M G M^T of the integer basis and the
+    // given metric in double precision. It keeps the volume of the given matrix to double
+    // rounding, where the single-precision steps lose a few units of 1e-7 of their largest
+    // terms at each step, a visible share of the volume of a flat or very oblique cell. An
+    // integer overflow of the basis leaves the form of the steps.
+    double rA = A, rB = B, rC = C, rxi = xi, reta = eta, rzeta = zeta;
+    if (!basis_overflow) {
+        const Mat3<double> g = reduced_metric(given, basis);
+        rA = g[0][0];
+        rB = g[1][1];
+        rC = g[2][2];
+        rxi = 2.0 * g[1][2];
+        reta = 2.0 * g[0][2];
+        rzeta = 2.0 * g[0][1];
+    }
+    nm = {{{float(rA), float(rB), float(rC)}, {float(0.5 * rxi), float(0.5 * reta), float(0.5 * rzeta)}}};
+    if (niggli_point)
+        *niggli_point = {float(rA / rC), float(rB / rC), float(rxi / rC), float(reta / rC), float(rzeta / rC)};
     if (!reduced_cell) return;
-    cell_of(A, B, C, xi, eta, zeta, *reduced_cell);
+    cell_of(rA, rB, rC, rxi, reta, rzeta, *reduced_cell);
     if (!transformation) return;
 
     if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state

@@ -14,9 +14,11 @@ using Niggli_Matrix = std::array<std::array<float, 3>, 2>;
 // (A/C, B/C, xi/C, eta/C, zeta/C) of the reduced cell, xi = 2 b c cos alpha and so on.
 using Niggli_Point = std::array<float, 5>;
 
-// Reduces the Niggli matrix in place. The reduced cell is built when asked for; the
-// transformation (rows = reduced axes in components of the given ones) only together with
-// it: the first small matrix (entries -2..2) that gives the reduced cell, else the reduced
+// Reduces the Niggli matrix in place. The reduced matrix is the given one in the reduced axes
+// (an integer change of basis applied in double precision), so it keeps the volume of the
+// given matrix to single precision however flat that is. The reduced cell is built when asked
+// for; the transformation (rows = reduced axes in components of the given ones) only together
+// with it: the first small matrix (entries -2..2) that gives the reduced cell, else the reduced
 // axes followed through the steps. More than 100 passes set the error pair and fill none of
 // the optional outputs; so does a matrix that spans no cell (a value not finite, a squared
 // length not positive, a metric that is not positive definite), which is left unchanged.

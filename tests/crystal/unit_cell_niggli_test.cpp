@@ -46,14 +46,16 @@ Form form_of_matrix(const Niggli_Matrix& nm) {
 // The Niggli conditions (International Tables for Crystallography A, section 9.2.5; Krivy &
 // Gruber (1976)): the main conditions and the special ones at their borders, each equality
 // and inequality taken with the tolerance e. Type I has xi, eta, zeta all positive, type II
-// all non-positive. Returns the first condition broken, or "".
+// none positive, where a term within e of zero counts as zero whatever its sign (the
+// reduction leaves such a term with the sign its axes give it). Returns the first condition
+// broken, or "".
 std::string niggli_fault(const Form& f, double e) {
     const double A = f.A, B = f.B, C = f.C, xi = f.xi, eta = f.eta, zeta = f.zeta;
     auto eq = [e](double x, double y) { return std::abs(x - y) <= e; };
     if (A > B + e) return "A <= B";
     if (B > C + e) return "B <= C";
     const bool type1 = xi > 0 && eta > 0 && zeta > 0;
-    const bool type2 = xi <= 0 && eta <= 0 && zeta <= 0;
+    const bool type2 = xi <= e && eta <= e && zeta <= e;
     if (!type1 && !type2) return "xi, eta, zeta all positive or all non-positive";
     if (std::abs(xi) > B + e) return "|xi| <= B";
     if (std::abs(eta) > A + e) return "|eta| <= A";
@@ -383,6 +385,7 @@ TEST(NiggliConditions, PredicateNamesTheBrokenCondition) {
         {{16, 9, 25, 0, 0, 0}, "A <= B"},
         {{9, 25, 16, 0, 0, 0}, "B <= C"},
         {{9, 16, 25, 1, -1, 1}, "xi, eta, zeta all positive or all non-positive"},
+        {{9, 16, 25, -1, -1, 1e-7}, ""},           // a term within the tolerance counts as zero
         {{9, 16, 25, 17, 1, 1}, "|xi| <= B"},
         {{9, 16, 25, -1, -10, -1}, "|eta| <= A"},
         {{9, 9, 25, 3, 2, 2}, "A = B: |xi| <= |eta|"},
@@ -390,6 +393,131 @@ TEST(NiggliConditions, PredicateNamesTheBrokenCondition) {
         {{9, 16, 25, -9, -8, -9}, "xi + eta + zeta + A + B >= 0"},
     };
     for (const Case& k : cases) EXPECT_EQ(niggli_fault(k.f, 1e-6), k.fault);
+}
+
+// Lengths of the three successive minima of the lattice of a metric: the shortest vector, the
+// shortest one not parallel to it, the shortest one out of their plane (the lengths of the
+// Niggli cell, which is Buerger-reduced). Every vector up to `reach` long is enumerated; its
+// index on axis i is at most reach |a_i*|.
+std::array<double, 3> successive_minima(const Basis& g, double reach) {
+    Basis cof{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            cof[i][j] = g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1];
+        }
+    const double d = det(g);
+    int bound[3];
+    for (int i = 0; i < 3; ++i) bound[i] = int(std::ceil(reach * std::sqrt(cof[i][i] / d)));
+    struct Row {
+        double length;
+        std::array<long, 3> n;
+    };
+    std::vector<Row> rows;
+    for (long h = -bound[0]; h <= bound[0]; ++h)
+        for (long k = -bound[1]; k <= bound[1]; ++k)
+            for (long l = -bound[2]; l <= bound[2]; ++l) {
+                const double n[3] = {double(h), double(k), double(l)};
+                double q = 0;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) q += n[i] * g[i][j] * n[j];
+                if ((h || k || l) && q <= reach * reach) rows.push_back({std::sqrt(q), {h, k, l}});
+            }
+    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.length < y.length; });
+    std::array<double, 3> minima{-1, -1, -1};
+    std::vector<std::array<long, 3>> chosen;
+    for (const Row& r : rows) {
+        const std::array<long, 3>& n = r.n;
+        bool independent = true;
+        if (chosen.size() == 1) {
+            const auto& u = chosen[0];
+            independent = u[1] * n[2] - u[2] * n[1] || u[2] * n[0] - u[0] * n[2] || u[0] * n[1] - u[1] * n[0];
+        } else if (chosen.size() == 2) {
+            const auto &u = chosen[0], &v = chosen[1];
+            independent = n[0] * (u[1] * v[2] - u[2] * v[1]) - n[1] * (u[0] * v[2] - u[2] * v[0]) +
+                              n[2] * (u[0] * v[1] - u[1] * v[0]) !=
+                          0;
+        }
+        if (!independent) continue;
+        minima[chosen.size()] = r.length;
+        chosen.push_back(n);
+        if (chosen.size() == 3) break;
+    }
+    return minima;
+}
+
+Basis metric_of(const Mat3<float>& g) {
+    return {Vec3<double>{g[0][0], g[0][1], g[0][2]}, Vec3<double>{g[1][0], g[1][1], g[1][2]},
+            Vec3<double>{g[2][0], g[2][1], g[2][2]}};
+}
+
+// Flat, oblique cells (volume factor (V / abc)^2 from 0.004 to 0.06), most with one angle
+// within some 0.01 degree of 90: a cosine that the reduction counts as zero. The reduced cell
+// keeps the volume of the given metric to single precision, meets the Niggli conditions, and
+// spans the same lattice: the transformation takes the given metric onto it, and its lengths
+// are the successive minima of the given lattice.
+TEST_F(Niggli, FlatObliqueCellsKeepTheirVolumeAndLattice) {
+    const Cell_Parameters cells[] = {
+        {3.001755f, 1.250019f, 5.031205f, 22.950790f, 111.955139f, 90.001373f},
+        {1.051692f, 1.044738f, 20.541553f, 36.570686f, 126.051125f, 90.006592f},
+        {1.031822f, 28.264246f, 3.379828f, 126.683220f, 90.003754f, 37.225483f},
+        {28.346727f, 0.829431f, 0.975032f, 89.993370f, 123.013359f, 145.864929f},
+        {21.635769f, 20.852367f, 1.461765f, 89.999336f, 147.655991f, 122.118950f},
+        {1.279100f, 0.881491f, 16.048981f, 7.708053f, 96.403374f, 90.006287f},
+        {4.505438f, 1.890516f, 3.720957f, 120.534409f, 46.769012f, 158.270691f},
+    };
+    for (const Cell_Parameters& p : cells) {
+        std::ostringstream name;
+        for (float x : p) name << x << " ";
+        Cell_Type given;
+        SET_CRYSTAL_CELL({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, given);
+        ASSERT_FALSE(Cell_Error_Flag) << name.str() << Cell_Error_Message;
+        const Basis g = metric_of(given.GD);
+        const double volume = std::sqrt(det(g));
+
+        Cell_Type record = given, reduced;
+        Mat3<float> t{};
+        Reduce_Cell_Niggli_Record(record, nullptr, &reduced, &t);
+        ASSERT_FALSE(Cell_Error_Flag) << name.str() << Cell_Error_Message;
+        // The given cell's own volume (from its single-precision cosines, which cancel in a flat
+        // cell) agrees with its metric's to some 1e-5; the reduced cell is not flat.
+        EXPECT_NEAR(reduced.Volume, volume, 2e-6 * volume) << name.str();
+        EXPECT_NEAR(reduced.Volume, given.Volume, 5e-5 * volume) << name.str();
+
+        // The six parameters written back, through the Niggli matrix.
+        Cell_Parameters six = p;
+        Reduce_Cell_Niggli(six);
+        ASSERT_FALSE(Cell_Error_Flag) << name.str();
+        Cell_Type from_six;
+        SET_CRYSTAL_CELL({six[0], six[1], six[2]}, {six[3], six[4], six[5]}, from_six);
+        EXPECT_NEAR(from_six.Volume, volume, 2e-6 * volume) << name.str();
+
+        Niggli_Matrix nm = {{{given.GD[0][0], given.GD[1][1], given.GD[2][2]},
+                             {given.GD[1][2], given.GD[0][2], given.GD[0][1]}}};
+        const double eps = 1.0e-4 * std::pow(double(nm[0][0]) * nm[0][1] * nm[0][2], 1.0 / 6.0);
+        Niggli_Cell_NiggliMat(nm);
+        ASSERT_FALSE(Cell_Error_Flag) << name.str();
+        const Form f = form_of_matrix(nm);
+        EXPECT_EQ(niggli_fault(f, eps * (1 + 1e-5) + 1e-6 * f.C), "") << name.str();
+
+        Basis m{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_EQ(t[i][j], std::round(t[i][j])) << name.str();
+                m[i][j] = t[i][j];
+            }
+        EXPECT_EQ(det(m), 1.0) << name.str();
+        const double scale = f.C;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double gij = 0;
+                for (int k = 0; k < 3; ++k)
+                    for (int l = 0; l < 3; ++l) gij += m[i][k] * g[k][l] * m[j][l];
+                EXPECT_NEAR(gij, reduced.GD[i][j], 1e-6 * scale) << name.str() << " G" << i + 1 << j + 1;
+            }
+        const std::array<double, 3> minima = successive_minima(g, 1.001 * reduced.Lengths[2]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(reduced.Lengths[i], minima[i], 1e-6 * minima[i]) << name.str();
+    }
 }
 
 // Lattices with two axes of nearly one length: a small matrix that exchanges them lies within

@@ -7,7 +7,8 @@
 //
 // Checks: a cell built without error has a finite positive volume that agrees with the formula
 // from the parameters and metric tensors that are each other's inverse; Niggli reduction keeps
-// the volume, gives a unimodular integer transformation and ordered lengths, and another basis
+// the volume (that of the given metric to single precision), gives a unimodular integer
+// transformation and ordered lengths, and another basis
 // of the same lattice reduces to the same lengths; reflection lists
 // hold what they say (within the limits, sin(theta)/lambda of the indices, no repeats, sorted
 // when asked) and, on the cell's metric averaged over the group, the multiplicities of the
@@ -108,6 +109,17 @@ void check_niggli(const uc::Cell_Type& cell) {
     for (const auto& row : t)
         for (float e : row) FUZZ_CHECK(fuzz_support::Near(e, std::round(e), 1e-3), what + ": transformation not integral");
     FUZZ_CHECK(fuzz_support::Near(reduced.Volume, cell.Volume, 2e-3 * cell.Volume), what + ": volume changed");
+    // The reduced cell is the given metric in another basis, so it has the volume of that
+    // metric to the rounding of its own parameters (some 1e-7: a reduced cell is never flat),
+    // however flat the given cell, whose volume from its cosines may differ by 1e-4.
+    const auto& g = cell.GD;
+    const double metric_volume =
+        std::sqrt(g[0][0] * (double(g[1][1]) * g[2][2] - double(g[1][2]) * g[2][1]) -
+                  g[0][1] * (double(g[1][0]) * g[2][2] - double(g[1][2]) * g[2][0]) +
+                  g[0][2] * (double(g[1][0]) * g[2][1] - double(g[1][1]) * g[2][0]));
+    FUZZ_CHECK(fuzz_support::Near(reduced.Volume, metric_volume, 1e-5 * metric_volume),
+               what + ": volume " + std::to_string(reduced.Volume) + ", that of the given metric " +
+                   std::to_string(metric_volume));
     const auto& l = reduced.Lengths;
     FUZZ_CHECK(l[0] <= l[1] * (1 + 1e-3f) && l[1] <= l[2] * (1 + 1e-3f), what + ": lengths out of order");
     FUZZ_CHECK(l[0] <= cell.Lengths[0] * (1 + 1e-3f) || l[0] <= cell.Lengths[1] * (1 + 1e-3f) ||
