@@ -24,6 +24,7 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group.hpp"
+#include "tests/fuzz/fuzz_groups.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace uc = LTMD_Unit_Cell;
@@ -33,18 +34,10 @@ namespace sg = LTMD_Space_Group_Operations;
 namespace {
 
 const std::vector<sg::Symmetry_Group_Type>& groups() {
-    static const std::vector<sg::Symmetry_Group_Type> all = [] {
-        std::vector<sg::Symmetry_Group_Type> list;
-        for (const char* symbol : {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
-                                   "P 63/m m c", "P 4/n b m:1", "F d -3 m", "I a -3 d", "P 31 2 1", "R 3:R", "P 2/m",
-                                   "A b a 2"}) {
-            sg::Symmetry_Group_Type g;
-            sg::Set_SpaceGroup(symbol, g);
-            FUZZ_CHECK(!sg::Space_Group_Error, std::string("cannot build ") + symbol);
-            list.push_back(g);
-        }
-        return list;
-    }();
+    static const std::vector<sg::Symmetry_Group_Type> all = fuzz_support::Build_Groups(
+        {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
+        "P 63/m m c", "P 4/n b m:1", "F d -3 m", "I a -3 d", "P 31 2 1", "R 3:R", "P 2/m",
+        "A b a 2"});
     return all;
 }
 

@@ -43,6 +43,7 @@
 #include "library/symmetry/space_group.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/fuzz/fuzz_groups.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace dg = LTMD_Distance_Geometry;
@@ -58,18 +59,10 @@ constexpr int Listing_Unit = 73;
 constexpr double Deg = 180.0 / 3.14159265358979323846;
 
 const std::vector<sg::Symmetry_Group_Type>& groups() {
-    static const std::vector<sg::Symmetry_Group_Type> all = [] {
-        std::vector<sg::Symmetry_Group_Type> list;
-        for (const char* symbol : {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
-                                   "P 63/m m c", "P 42/m n m", "P m -3 m", "I a -3 d", "P 31 2 1", "R 3:R", "P 2/m",
-                                   "A b a 2"}) {
-            sg::Symmetry_Group_Type g;
-            sg::Set_SpaceGroup(symbol, g);
-            FUZZ_CHECK(!sg::Space_Group_Error, std::string("cannot build ") + symbol);
-            list.push_back(g);
-        }
-        return list;
-    }();
+    static const std::vector<sg::Symmetry_Group_Type> all = fuzz_support::Build_Groups(
+        {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
+        "P 63/m m c", "P 42/m n m", "P m -3 m", "I a -3 d", "P 31 2 1", "R 3:R", "P 2/m",
+        "A b a 2"});
     return all;
 }
 

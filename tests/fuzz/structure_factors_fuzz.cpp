@@ -19,6 +19,7 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group.hpp"
+#include "tests/fuzz/fuzz_groups.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace F = LTMD_Fcalc;
@@ -30,18 +31,10 @@ namespace al = LTMD_Atom_Lists;
 namespace {
 
 const std::vector<sg::Symmetry_Group_Type>& groups() {
-    static const std::vector<sg::Symmetry_Group_Type> all = [] {
-        std::vector<sg::Symmetry_Group_Type> list;
-        for (const char* symbol : {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
-                                   "P 63/m m c", "P 4/n b m:1", "I a -3 d", "P 31 2 1", "R 3:R", "A b a 2",
-                                   "F d d d:1", "P n m a"}) {
-            sg::Symmetry_Group_Type g;
-            sg::Set_SpaceGroup(symbol, g);
-            FUZZ_CHECK(!sg::Space_Group_Error, std::string("cannot build ") + symbol);
-            list.push_back(g);
-        }
-        return list;
-    }();
+    static const std::vector<sg::Symmetry_Group_Type> all = fuzz_support::Build_Groups(
+        {"P 1", "P -1", "P 21/c", "C 2/c", "P 21 21 21", "F m -3 m", "I 41/a", "R -3 c",
+        "P 63/m m c", "P 4/n b m:1", "I a -3 d", "P 31 2 1", "R 3:R", "A b a 2",
+        "F d d d:1", "P n m a"});
     return all;
 }
 
