@@ -217,6 +217,22 @@ void Read_Operator_Text(std::string_view text, int start, Mat3<int>& rotation, V
         Set_Space_Group_Error(std::string(" The above operator is wrong: ") + std::string(text));
 }
 
+namespace {
+
+// A translation as the fraction writer gives it ("+1/2", "-3", "+0.3000"), or, for one of more
+// cells than its fields hold (a fixed list keeps "z+6666" as given), the number in full, so that
+// every operator text reads back.
+void Translation_Text(float t, std::string& text) {
+    LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, text);
+    if (text.find('*') == std::string::npos || !std::isfinite(t)) return;
+    char digits[48];
+    const int n = std::nearbyint(t) == t ? std::snprintf(digits, sizeof digits, "%+.0f", double(t))
+                                         : std::snprintf(digits, sizeof digits, "%+.4f", double(t));
+    text.assign(digits, std::size_t(std::max(n, 0)));
+}
+
+}  // namespace
+
 void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& translation, std::string& text,
                                std::size_t length) {
     static constexpr char Letters[3] = {'x', 'y', 'z'};
@@ -241,7 +257,7 @@ void Operator_Text_From_Matrix(const Mat3<int>& rotation, const Vec3<float>& tra
             out.put(Letters[j]);
         }
         if (std::fabs(translation[i]) > Zero_Threshold) {
-            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(translation[i], fraction);
+            Translation_Text(translation[i], fraction);
             out.put(fraction);
         }
         if (out.size > start && out.chars[start] == '+') {
@@ -300,7 +316,7 @@ void Operator_Text_From_Real_Matrix(const Mat3<float>& matrix, const Vec3<float>
         }
         const float t = translation[i];
         if (!(std::fabs(t) <= Zero_Threshold && written)) {
-            LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(t, fraction);
+            Translation_Text(t, fraction);
             const bool drop_sign = coefficient_sum <= 3.0f * Zero_Threshold && !fraction.empty() && fraction.front() == '+';
             out.put(std::string_view(fraction).substr(drop_sign ? 1 : 0));
         }

@@ -543,3 +543,20 @@ TEST_F(Constructor, CharactersPastTheTableFieldAreNoPartOfTheSymbol) {
         EXPECT_EQ(g.SYMOPSYMB[1], "-x,y,-z") << text;
     }
 }
+
+// A fixed list keeps its translations as given; their texts read back even past the fraction
+// writer's fields.
+TEST_F(Constructor, FixedListTranslationsOfManyCellsReadBack) {
+    const std::vector<std::string> ops = {"x,y,z", "-x,-y,z+6666", "x+12345/2,y,z"};
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("P", g, ops, int(ops.size()), "FIX");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    for (int i = 0; i < g.Multiplicity; ++i) {
+        Mat3<int> r{};
+        Vec3<float> t{};
+        Read_Operator_Text(g.SYMOPSYMB[std::size_t(i)], 1, r, &t);
+        EXPECT_FALSE(Space_Group_Error) << g.SYMOPSYMB[std::size_t(i)] << ": " << Space_Group_Error_Message;
+        EXPECT_EQ(r, g.SYMOP[std::size_t(i)].Rotation) << g.SYMOPSYMB[std::size_t(i)];
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], g.SYMOP[std::size_t(i)].Translation[k], 1e-3) << g.SYMOPSYMB[std::size_t(i)];
+    }
+}
