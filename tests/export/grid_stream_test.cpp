@@ -10,6 +10,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/export/visualiser_export.hpp"
+#include "tests/export/export_fixture.hpp"
 #include "tests/support/files.hpp"
 
 using namespace LTMD_Visualiser_Export;
@@ -70,19 +71,7 @@ LTMD_Unit_Cell::Cell_Type cell_of(float a, float b, float c, float al, float be,
     return cell;
 }
 
-class GridStream : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Clear_Visualiser_Export_Error();
-        dir_.emplace(std::string("grid_stream_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        Clear_Visualiser_Export_Error();
-        dir_.reset();
-    }
-    std::string base(const std::string& name) const { return (dir_->path() / name).string(); }
-    std::optional<test_support::Scratch_Directory> dir_;
-};
+class GridStream : public export_test::Export_Fixture {};
 
 }  // namespace
 

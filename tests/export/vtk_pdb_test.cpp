@@ -15,6 +15,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/export/visualiser_export.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "tests/export/export_fixture.hpp"
 #include "tests/support/files.hpp"
 
 using namespace LTMD_Visualiser_Export;
@@ -79,19 +80,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-class Export : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Clear_Visualiser_Export_Error();
-        dir_.emplace(std::string("vtk_pdb_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        Clear_Visualiser_Export_Error();
-        dir_.reset();
-    }
-    std::string base(const std::string& name) const { return (dir_->path() / name).string(); }
-    std::optional<test_support::Scratch_Directory> dir_;
-};
+class Export : public export_test::Export_Fixture {};
 
 }  // namespace
 
