@@ -18,25 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Little-endian fields assembled from single bytes, whatever the byte order of the machine.
-std::uint32_t u32(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b.at(at + std::size_t(k)));
-    return v;
-}
-std::int32_t i32(const std::string& b, std::size_t at) { return static_cast<std::int32_t>(u32(b, at)); }
-float f32(const std::string& b, std::size_t at) {
-    const std::uint32_t v = u32(b, at);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-double f64(const std::string& b, std::size_t at) {
-    const std::uint64_t v = (std::uint64_t(u32(b, at + 4)) << 32) | u32(b, at);
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-}
+using export_test::f32;
+using export_test::f64;
+using export_test::i32;
+using export_test::u32;
 
 // What a grid stream file holds, read field by field at the offsets of its layout.
 struct Stream_File {

@@ -24,18 +24,9 @@ using LTMD::Vec3;
 
 namespace {
 
-std::uint32_t u32(const std::string& b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b.at(at + std::size_t(k)));
-    return v;
-}
-std::int32_t i32(const std::string& b, std::size_t at) { return static_cast<std::int32_t>(u32(b, at)); }
-float f32(const std::string& b, std::size_t at) {
-    const std::uint32_t v = u32(b, at);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
+using export_test::f32;
+using export_test::i32;
+using export_test::u32;
 
 LTMD_Unit_Cell::Cell_Type make_cell(float a, float b, float c, float al, float be, float ga) {
     LTMD_Unit_Cell::Cell_Type cell;
