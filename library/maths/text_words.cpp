@@ -124,6 +124,13 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
         const int start = negative ? 2 : 1;
         const auto dot = word.find('.');
         const auto exp = word.find('E');
+        // A second decimal point ("1.2.3") or one in the exponent makes no number: reading it
+        // as 1.23 would hand a damaged file's value on as if it were good.
+        if (dot != std::string::npos &&
+            (word.find('.', dot + 1) != std::string::npos || (exp != std::string::npos && dot > exp))) {
+            Set_Text_Utilities_Error("The variable cannot be computed as a number in GETNUM ");
+            return;
+        }
         const int d = dot == std::string::npos ? 0 : int(dot) + 1;
         const int e = exp == std::string::npos ? 0 : int(exp) + 1;
         const int m = e > 0 ? e - 1 : n;

@@ -141,7 +141,6 @@ TEST(GETNUM, SingleWordTable) {
     struct Case { const char* word; float value; int integer; };
     const Case cases[] = {
         {"1.5E2", 150.0f, 1},   // the exponent never scales the integer part
-        {"1.2.3", 1.23f, 1},    // later points are skipped
         {"2E", 2.0f, 2},        // empty exponent
         {"-", 0.0f, 0},
         {".25", 0.25f, 0},
@@ -167,6 +166,8 @@ TEST(GETNUM, ErrorsKeepWhatWasRead) {
     const Case cases[] = {
         {"+5", &Not_A_Number, 0},
         {"1,2", &Not_A_Number, 0},
+        {"1.2.3", &Not_A_Number, 0},  // a second decimal point makes no number
+        {"7 1E2.5", &Not_A_Number, 1},
         {"3 x", &Not_A_Number, 1},
         {"1\t2", &Not_A_Number, 0},
         {"1-2", &Digit_Limits, 0},
