@@ -108,10 +108,11 @@ void Write_Free_Atoms_Report(std::span<const LTMD_Atom_Lists::Site_Atom_Type> at
 void Write_Molecule_Report(const Molecule_Record& m, std::optional<int> unit) {
     const int u = unit.value_or(runtime::Output_Unit);
     const char type = m.Coordinate_Type.empty() ? ' ' : m.Coordinate_Type.front();
+    const std::string_view name = Trim_Right(std::string_view(m.Name).substr(0, Name_Length));
 
     empty_line(u);
     empty_line(u);
-    runtime::Write(u, "(2A)", " =>  MOLECULE of name :  ", Trim_Right(m.Name));
+    runtime::Write(u, "(2A)", " =>  MOLECULE of name :  ", name);
     runtime::Write(u, "(A)", description(type));
     runtime::Write(u, "(A,I3)", "                          Number of atoms: ", m.N_Atoms);
     if (m.In_Crystal) placement_block(m, u);
@@ -149,11 +150,11 @@ void Write_Molecule_Report(const Molecule_Record& m, std::optional<int> unit) {
             for (auto& x : centre) x /= static_cast<float>(m.N_Atoms);
         empty_line(u);
         empty_line(u);
-        runtime::Write(u, "(3A,3F10.5)", "  => Geometrical centre of molecule ( ", Trim_Right(m.Name), " ):", centre);
+        runtime::Write(u, "(3A,3F10.5)", "  => Geometrical centre of molecule ( ", name, " ):", centre);
     }
 
     empty_line(u);
-    runtime::Write(u, "(3A)", "  => Euler Matrix of molecule ( ", Trim_Right(m.Name), " ):");
+    runtime::Write(u, "(3A)", "  => Euler Matrix of molecule ( ", name, " ):");
     for (int i = 0; i < 3; ++i) runtime::Write(u, "(T29,3F10.5)", row(m.Orientation_Matrix, i));
 }
 

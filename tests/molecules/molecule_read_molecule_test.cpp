@@ -188,6 +188,48 @@ TEST_F(Read_Molecule_Test, extended_spherical_block_with_t_and_s_only) {
     expect_vec(m.Atom_Coordinates[1], 1.5f, 109.47f, 0.0f);
 }
 
+// Each coordinate kind, in a plain and in an extended block, with a connectivity that also
+// holds for a Z-matrix.
+TEST_F(Read_Molecule_Test, four_coordinate_kinds_in_both_forms) {
+    struct Kind {
+        const char* word;
+        const char* letter;
+    };
+    const Kind kinds[] = {{"Cartesian", "C"}, {"frac", "F"}, {"spherical", "S"}, {"z-matrix", "Z"}};
+    for (const Kind& k : kinds) {
+        for (const bool extended : {false, true}) {
+            Lines lines = {std::string(extended ? "MOLEX" : "MOLE") + " 4 tetra " + k.word};
+            if (extended) {
+                lines.push_back("0.5 0.25 0.75  15 25 35  P NO");
+                lines.push_back("0 0 0 1 2 3");
+            }
+            lines.push_back("P1 P 0 0 0");
+            lines.push_back("O1 O 1.54 0 0 1");
+            lines.push_back("O2 O 1.54 109.47 0 1 2");
+            lines.push_back("O3 O 1.54 109.47 120 1 2 3 0.8 0.75");
+            const Both b = read_both(lines);
+            const std::string what = std::string(k.word) + (extended ? " extended" : " plain");
+            ASSERT_FALSE(b.lines_error) << what << ": " << b.lines_message;
+            ASSERT_FALSE(b.unit_error) << what << ": " << b.unit_message;
+            EXPECT_EQ(b.from_lines, b.from_unit) << what;
+            EXPECT_EQ(b.current, static_cast<int>(lines.size())) << what;
+            const Molecule_Record& m = b.from_lines;
+            EXPECT_EQ(m.Coordinate_Type, k.letter) << what;
+            EXPECT_EQ(m.In_Crystal, extended) << what;
+            EXPECT_EQ(m.Orientation_Matrix_Set, extended) << what;
+            EXPECT_TRUE(m.Connectivity_Set) << what;
+            expect_vec(m.Atom_Coordinates[3], 1.54f, 109.47f, 120.0f);
+            EXPECT_EQ(m.Atom_Connectivity[3], (Vec3<int>{1, 2, 3})) << what;
+            EXPECT_FLOAT_EQ(m.Atom_Biso[3], 0.8f);
+            EXPECT_FLOAT_EQ(m.Atom_Occupancy[3], 0.75f);
+            if (extended) {
+                expect_vec(m.Centre, 0.5f, 0.25f, 0.75f);
+                expect_vec(m.Orientation_Codes, 1, 2, 3);
+            }
+        }
+    }
+}
+
 TEST_F(Read_Molecule_Test, angle_and_thermal_type_words) {
     struct Case {
         const char* angle;
