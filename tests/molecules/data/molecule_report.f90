@@ -115,7 +115,7 @@ program molecule_report
   call matrix('loose')
   close(10)
 
-  ! Free atoms: a label of 17 characters shows the layering of the three pieces.
+  ! Free atoms: a label of 17 characters shows how the three fields overwrite one another.
   flab = [character(len=20) :: 'O1', 'VeryLongLabel_123', 'Fe']
   chem = ['O ', 'Ca', 'FE']
   fx(:,1) = [0.25, 0.5, 0.125]; fx(:,2) = [-0.3333, 1.5, 12.0]; fx(:,3) = [123456.0, 0.0, -0.00004]
