@@ -388,6 +388,8 @@ TEST_F(Read_Molecule_Test, malformed_blocks) {
          nullptr, 2, 1},
         {"twenty numbers", {"MOLE 1 m C", "A1 C 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20"},
          "Error reading the atoms in the molecule: m", nullptr, 2, 1},
+        {"more words than the word list", {"MOLE 1 m C", "A1 C 1 2 3 4 5 6 7 8 9 10 VARY", "1 2 3"},
+         "Error reading the atoms in the molecule: m", nullptr, 2, 1},
         {"four codes", {"MOLE 1 m C", "A1 C 0 0 0 vary", "1 2 3 4"},
          "Error reading the refinement codes of atoms in the molecule: m", nullptr, 3, 1},
         {"codes line missing", {"MOLE 1 m C", "A1 C 0 0 0 VARY", "! no codes"},
