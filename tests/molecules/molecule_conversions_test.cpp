@@ -1,7 +1,9 @@
 // Conversions of molecules to Cartesian and Z-matrix coordinates, and the Z-matrix entry of one atom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -33,8 +35,9 @@ std::vector<D3> rebuild_zmatrix(const Molecule_Record& z) {
         const D3 r = row(i);
         const D3 a = x[std::size_t(z.Atom_Connectivity[i][0] - 1)], b = x[std::size_t(z.Atom_Connectivity[i][1] - 1)],
                  c = x[std::size_t(z.Atom_Connectivity[i][2] - 1)];
-        // IUPAC torsion t of i-a-b-c: place i at angle r[1] from b about a, turned by t about b->a.
-        const double t = -r[2] * rad, th = r[1] * rad;
+        // A row's torsion t is minus the IUPAC torsion of i-a-b-c (checked against the IUPAC
+        // formula where the rows are tested): positive t puts atom i on the side of ab x bc.
+        const double t = r[2] * rad, th = r[1] * rad;
         const D3 ab = sub(b, a), bc = sub(c, b);
         const D3 e1 = {ab[0] / norm(ab), ab[1] / norm(ab), ab[2] / norm(ab)};
         D3 n = cross(ab, bc);
@@ -204,10 +207,301 @@ TEST_F(Conversions, zmatrix_entries_refuse_degenerate_references) {
         Vec3<float> x{}, z{};
         Zmatrix_Entry_to_Cartesian({1.5f, 100.0f, tau}, x, o, a, c);
         Cartesian_to_Zmatrix_Entry(z, x, o, a, c);
-        if (tau < -179.999f)
+        if (tau < -179.999f) {
             EXPECT_EQ(z[2], 180.0f);
-        else
+        } else {
             EXPECT_NEAR(z[2], -179.5f, 0.05);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Cartesian to Z-matrix
+
+// Every row of a Z-matrix made from the reference atoms holds the distance, bond angle and torsion
+// that double-precision formulas give on the original positions, and the Z-matrix rebuilt keeps
+// every interatomic distance.
+void expect_zmatrix_of(const Molecule_Record& z, const std::vector<Atom>& ref) {
+    ASSERT_EQ(z.Coordinate_Type, "Z");
+    const std::vector<D3> x = positions_by_label(z, ref);
+    ASSERT_EQ(x.size(), ref.size());
+    for (std::size_t i = 1; i < x.size(); ++i) {
+        const auto& r = z.Atom_Connectivity[i];
+        const auto& c = z.Atom_Coordinates[i];
+        for (std::size_t k = 0; k < std::min<std::size_t>(i, 3); ++k) {
+            EXPECT_TRUE(r[k] >= 1 && r[k] <= int(i)) << i;
+        }
+        const D3 a = x[std::size_t(r[0] - 1)];
+        EXPECT_NEAR(c[0], distance(x[i], a), 1e-5) << z.Atom_Label[i];
+        if (i >= 2) {
+            EXPECT_NEAR(c[1], bond_angle(x[i], a, x[std::size_t(r[1] - 1)]), 0.02) << z.Atom_Label[i];
+        }
+        if (i >= 3) {
+            EXPECT_NEAR(angle_gap(-c[2], iupac_torsion(x[i], a, x[std::size_t(r[1] - 1)], x[std::size_t(r[2] - 1)])),
+                        0.0, 0.05)
+                << z.Atom_Label[i];
+        }
+    }
+    const std::vector<D3> back = rebuild_zmatrix(z);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = i + 1; j < x.size(); ++j)
+            EXPECT_NEAR(distance(back[i], back[j]), distance(x[i], x[j]), 1e-4) << z.Atom_Label[i] << "-" << z.Atom_Label[j];
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_keeps_the_shape_of_each_molecule) {
+    for (const auto& atoms : {chain_atoms(), tetrahedral_atoms(), ring_atoms()}) {
+        Molecule_Record m = make_molecule(atoms);
+        const Molecule_Record input = m;
+        Molecule_Record z;
+        Cartesian_to_Zmatrix(m, &z);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        EXPECT_EQ(m, input);  // with an output molecule the input stays as it was
+        EXPECT_TRUE(z.Connectivity_Set);
+        expect_zmatrix_of(z, atoms);
+        Cartesian_to_Zmatrix(m);
+        EXPECT_EQ(m, z);
+    }
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_first_three_rows) {
+    struct Case {
+        int n1_of_3;
+        Vec3<float> row3;
+        Vec3<int> refs3;
+    } cases[] = {{1, {1.0f, 90.0f, 0.0f}, {1, 2, 0}}, {2, {1.4142135f, 45.0f, 0.0f}, {2, 1, 0}}};
+    for (const auto& c : cases) {
+        Molecule_Record m = make_molecule({{"A", "C", {0, 0, 0}}, {"B", "C", {1, 0, 0}}, {"C", "C", {0, 1, 0}}});
+        m.Connectivity_Set = true;
+        m.Atom_Connectivity = {{0, 0, 0}, {1, 0, 0}, {c.n1_of_3, 3 - c.n1_of_3, 0}};
+        Cartesian_to_Zmatrix(m);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        EXPECT_EQ(m.Atom_Coordinates[0], (Vec3<float>{0, 0, 0}));
+        EXPECT_EQ(m.Atom_Coordinates[1], (Vec3<float>{1, 0, 0}));
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.Atom_Coordinates[2][std::size_t(k)], c.row3[std::size_t(k)], 1e-5);
+        EXPECT_EQ(m.Atom_Connectivity[2], c.refs3);
+    }
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_places_the_new_frame_in_a_monoclinic_crystal) {
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({7.3f, 9.1f, 11.4f}, {90.0f, 103.7f, 90.0f}, cell);
+    const std::vector<Atom> atoms = chain_atoms();
+    for (const char* angle_type : {"P", "E"}) {
+        Molecule_Record m = make_molecule(atoms);
+        m.In_Crystal = true;
+        m.Angle_Type = angle_type;
+        m.Orientation = {31.0f, 57.0f, -112.0f};
+        m.Centre = {0.21f, 0.37f, 0.64f};
+        const Molecule_Record input = m;
+        Molecule_Record z;
+        Cartesian_to_Zmatrix(m, &z, cell);
+        ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+        EXPECT_TRUE(z.Orientation_Matrix_Set);
+        EXPECT_EQ(z.Angle_Type, angle_type);
+        // Independent placement of the original atoms: Rz Ry Rz of the angles (Euler: alpha + 90,
+        // gamma - 90), then to fractional through the inverse of the cell's orthogonalisation.
+        const bool euler = std::string(angle_type) == "E";
+        const auto rot = rz_ry_rz(31.0 + (euler ? 90.0 : 0.0), 57.0, -112.0 - (euler ? 90.0 : 0.0));
+        const auto to_fractional = [&](const D3& cart) {
+            D3 f{};
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) f[std::size_t(i)] += cell.Orth_Cr_cel[std::size_t(i)][std::size_t(k)] * cart[std::size_t(k)];
+            return f;
+        };
+        // The Z-matrix, rebuilt in its own frame and placed with the new centre and matrix,
+        // lands where the original molecule lay.
+        const std::vector<D3> local = rebuild_zmatrix(z);
+        for (std::size_t i = 0; i < local.size(); ++i) {
+            const Atom* a = nullptr;
+            for (const auto& r : atoms)
+                if (z.Atom_Label[i] == r.label) a = &r;
+            ASSERT_NE(a, nullptr);
+            const D3 want = to_fractional(rotate(rot, a->x));
+            D3 placed{};
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) placed[std::size_t(r)] += double(z.Orientation_Matrix[std::size_t(r)][std::size_t(k)]) * local[i][std::size_t(k)];
+            const D3 got = to_fractional(placed);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(z.Centre[std::size_t(k)] + got[std::size_t(k)], input.Centre[std::size_t(k)] + want[std::size_t(k)], 2e-5)
+                    << angle_type << " " << z.Atom_Label[i];
+        }
+        // The stored angles are the polar angles of the new matrix.
+        Mat3<float> from_angles{};
+        Orientation_Matrix_From_Angles("P", z.Orientation[0], z.Orientation[1], z.Orientation[2], from_angles);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(from_angles[std::size_t(i)][std::size_t(j)], z.Orientation_Matrix[std::size_t(i)][std::size_t(j)], 2e-5);
+    }
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_without_a_cell_needs_atom_one_at_the_origin) {
+    const auto molecule = [](float x1, Vec3<float> second, Vec3<float> third) {
+        Molecule_Record m = make_molecule({{"A", "C", {x1, 0, 0}}, {"B", "C", {1, 0, 0}}, {"C", "C", {0, 1, 0}}});
+        m.Atom_Coordinates[1] = second;
+        m.Atom_Coordinates[2] = third;
+        m.In_Crystal = true;
+        m.Orientation_Matrix_Set = true;
+        m.Orientation_Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        m.Centre = {0.1f, 0.2f, 0.3f};
+        return m;
+    };
+    Molecule_Record ok = molecule(0.0f, {0, 1, 0}, {-1, 0, 0});
+    Cartesian_to_Zmatrix(ok);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_NEAR(ok.Orientation[0], 0.0f, 1e-4);
+    EXPECT_NEAR(ok.Orientation[1], 0.0f, 1e-4);
+    EXPECT_NEAR(ok.Orientation[2], 90.0f, 1e-3);
+    EXPECT_NEAR(ok.Orientation_Matrix[1][0], 1.0f, 1e-6);  // rotation by 90 degrees about z
+    EXPECT_NEAR(ok.Orientation_Matrix[0][1], -1.0f, 1e-6);
+    EXPECT_EQ(ok.Centre, (Vec3<float>{0.1f, 0.2f, 0.3f}));
+
+    Molecule_Record near = molecule(0.002f, {1, 0, 0}, {0, 1, 0});
+    Cartesian_to_Zmatrix(near);
+    EXPECT_FALSE(Molecule_Error);
+    Molecule_Record far = molecule(0.004f, {1, 0, 0}, {0, 1, 0});
+    const Molecule_Record before = far;
+    Cartesian_to_Zmatrix(far);
+    EXPECT_EQ(Molecule_Error_Message,
+              "Error in Cartesian_to_Zmatrix: First atom not at the origin => a cell has to be provided");
+    EXPECT_EQ(far, before);
+    // Not placed in a crystal: the orientation passes through untouched and atom 1 may lie anywhere.
+    Clear_Molecule_Error();
+    Molecule_Record free = molecule(0.5f, {1.7f, 0.2f, 0}, {0, 1, 0.3f});
+    free.In_Crystal = false;
+    free.Orientation = {1, 2, 3};
+    Cartesian_to_Zmatrix(free);
+    EXPECT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_EQ(free.Orientation, (Vec3<float>{1, 2, 3}));
+    EXPECT_EQ(free.Centre, (Vec3<float>{0.1f, 0.2f, 0.3f}));
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_refusals_leave_the_input_unchanged) {
+    const auto base = [] {
+        Molecule_Record m = make_molecule(chain_atoms());
+        m.Connectivity_Set = true;
+        m.Atom_Connectivity = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 2, 1}, {4, 3, 2},
+                               {1, 2, 3}, {1, 2, 3}, {5, 4, 3}, {5, 4, 3}};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Molecule_Record&)> change;
+        const char* message;
+    };
+    const std::string who = "Error in Cartesian_to_Zmatrix: ";
+    const Case cases[] = {
+        {"lower case", [](Molecule_Record& m) { m.Coordinate_Type = "c"; }, "the input molecule is not in Cartesian coordinates"},
+        {"no atoms", [](Molecule_Record& m) { Reset_Molecule_Arrays(m); m.Coordinate_Type = "C"; }, "Not atoms are defined"},
+        {"two atoms", [](Molecule_Record& m) { m = make_molecule({{"A", "C", {0, 0, 0}}, {"B", "C", {1, 0, 0}}}); },
+         "You need at least three atoms"},
+        {"zero reference", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, 0, 2}; }, "the connectivity is wrong for atom: C5"},
+        {"reference beyond the atoms", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, 3, 12}; },
+         "the connectivity is wrong for atom: C5"},
+        {"later reference", [](Molecule_Record& m) { m.Atom_Connectivity[3] = {3, 2, 6}; }, "the connectivity is wrong for atom: C4"},
+        {"atom 2 on atom 1", [](Molecule_Record& m) { m.Atom_Coordinates[1] = m.Atom_Coordinates[0]; }, "zero bond length for atom: C2"},
+        {"atom on its partner", [](Molecule_Record& m) { m.Atom_Coordinates[6] = m.Atom_Coordinates[0]; }, "zero bond length for atom: H2"},
+        {"repeated reference", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, 3, 3}; },
+         "the reference atoms coincide or are collinear for atom: C5"},
+        {"collinear references", [](Molecule_Record& m) {
+             const auto& a = m.Atom_Coordinates[0];
+             const auto& b = m.Atom_Coordinates[1];
+             m.Atom_Coordinates[2] = {2 * b[0] - a[0], 2 * b[1] - a[1], 2 * b[2] - a[2]};
+         }, "the reference atoms coincide or are collinear for atom: C4"},
+        {"collinear frame in a crystal", [](Molecule_Record& m) {
+             const auto& a = m.Atom_Coordinates[0];
+             const auto& b = m.Atom_Coordinates[1];
+             m.Atom_Coordinates[2] = {2 * b[0] - a[0], 2 * b[1] - a[1], 2 * b[2] - a[2]};
+             m.In_Crystal = true;
+         }, "atoms 1, 2 and 3 are collinear, the orientation is undefined"},
+    };
+    for (const auto& c : cases) {
+        Molecule_Record m = base();
+        c.change(m);
+        const Molecule_Record before = m;
+        for (const bool with_output : {false, true}) {
+            Clear_Molecule_Error();
+            Molecule_Record out = make_molecule({{"old", "C", {1, 2, 3}}});
+            LTMD_Unit_Cell::Cell_Type cell;
+            LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell);
+            Cartesian_to_Zmatrix(m, with_output ? &out : nullptr, cell);
+            EXPECT_TRUE(Molecule_Error) << c.what;
+            EXPECT_EQ(Molecule_Error_Message, who + c.message) << c.what;
+            EXPECT_EQ(m, before) << c.what;
+            if (with_output) {
+                EXPECT_EQ(out, Molecule_Record{}) << c.what;
+            }
+            for (const auto& p : m.Atom_Coordinates) EXPECT_TRUE(std::isfinite(p[0] + p[1] + p[2]));
+        }
+    }
+}
+
+TEST_F(Conversions, cartesian_to_zmatrix_connectivity_search_and_an_earlier_flag) {
+    // Atoms stored out of bond order: the search renumbers the copy, never the input.
+    std::vector<Atom> atoms = chain_atoms();
+    std::swap(atoms[1], atoms[4]);
+    Molecule_Record m = make_molecule(atoms);
+    const Molecule_Record before = m;
+    Molecule_Record z;
+    Cartesian_to_Zmatrix(m, &z);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_EQ(m, before);
+    expect_zmatrix_of(z, atoms);
+    // A flag left set by an earlier failure is taken as the connectivity search's failure.
+    Set_Molecule_Error("earlier");
+    Cartesian_to_Zmatrix(m);
+    EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
+    EXPECT_EQ(m, before);
+}
+
+// ---------------------------------------------------------------- spherical to Z-matrix
+
+std::vector<Atom> to_spherical(std::vector<Atom> atoms) {
+    for (auto& a : atoms) {
+        const double r = norm(a.x);
+        a.x = {r, std::acos(a.x[2] / r) / rad, std::atan2(a.x[1], a.x[0]) / rad};
+    }
+    return atoms;
+}
+
+TEST_F(Conversions, spherical_to_zmatrix_is_the_two_steps_on_a_copy) {
+    const std::vector<Atom> ring = ring_atoms();
+    Molecule_Record s = make_molecule(to_spherical(ring), "S");
+    const Molecule_Record input = s;
+    Molecule_Record z;
+    Spherical_to_ZMatrix(s, &z);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_EQ(s, input);
+    Molecule_Record steps = input;
+    Spherical_to_Cartesian(steps);
+    Cartesian_to_Zmatrix(steps);
+    EXPECT_EQ(z, steps);
+    std::vector<Atom> ref = ring;  // the same atoms, Cartesian, as the spherical ones describe
+    expect_zmatrix_of(z, ref);
+    Spherical_to_ZMatrix(s);
+    EXPECT_EQ(s, z);
+}
+
+TEST_F(Conversions, spherical_to_zmatrix_messages) {
+    Molecule_Record two = make_molecule({{"A", "C", {1, 30, 40}}, {"B", "C", {2, 60, 80}}}, "S");
+    Molecule_Record lower = make_molecule({{"A", "C", {1, 30, 40}}}, "s");
+    Molecule_Record none;
+    none.Coordinate_Type = "S";
+    Molecule_Record fine = make_molecule(to_spherical(tetrahedral_atoms()), "S");
+    struct Case {
+        Molecule_Record* m;
+        bool earlier_flag;
+        const char* message;
+    } cases[] = {{&lower, false, "Error in Spherical_to_ZMatrix: the input molecule is not in Spherical coordinates"},
+                 {&none, false, "Error in Spherical_to_ZMatrix: No atoms are defined"},
+                 {&two, false, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (II)!"},
+                 {&fine, true, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (I)!"}};
+    for (const auto& c : cases) {
+        Clear_Molecule_Error();
+        if (c.earlier_flag) Set_Molecule_Error("earlier");
+        const Molecule_Record before = *c.m;
+        Molecule_Record out = make_molecule({{"old", "C", {1, 2, 3}}});
+        Spherical_to_ZMatrix(*c.m, &out);
+        EXPECT_EQ(Molecule_Error_Message, c.message);
+        EXPECT_EQ(*c.m, before);
+        EXPECT_EQ(out, Molecule_Record{});
     }
 }
 
