@@ -505,4 +505,147 @@ TEST_F(Conversions, spherical_to_zmatrix_messages) {
     }
 }
 
+// ---------------------------------------------------------------- fractional to Cartesian
+
+LTMD_Unit_Cell::Cell_Type monoclinic_cell() {
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({7.3f, 9.1f, 11.4f}, {90.0f, 103.7f, 90.0f}, cell);
+    return cell;
+}
+
+// Distance of two fractional points by the metric of a monoclinic cell (unique axis b), from the
+// cell parameters alone.
+double monoclinic_distance(const D3& f1, const D3& f2) {
+    const double a = 7.3, b = 9.1, c = 11.4, beta = 103.7 * rad;
+    const D3 d = sub(f1, f2);
+    return std::sqrt(a * a * d[0] * d[0] + b * b * d[1] * d[1] + c * c * d[2] * d[2] +
+                     2 * a * c * std::cos(beta) * d[0] * d[2]);
+}
+
+TEST_F(Conversions, fractional_to_cartesian_undoes_the_placement_of_a_molecule) {
+    const auto cell = monoclinic_cell();
+    const std::vector<Atom> atoms = tetrahedral_atoms();
+    for (const char* angle_type : {"P", "E"}) {
+        const bool euler = std::string(angle_type) == "E";
+        const auto rot = rz_ry_rz(-48.0 + (euler ? 90.0 : 0.0), 122.0, 75.0 - (euler ? 90.0 : 0.0));
+        const D3 centre{0.13, 0.58, 0.91};
+        std::vector<Atom> placed = atoms;
+        for (auto& a : placed) {
+            const D3 r = rotate(rot, a.x);
+            D3 f = centre;
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) f[std::size_t(i)] += cell.Orth_Cr_cel[std::size_t(i)][std::size_t(k)] * r[std::size_t(k)];
+            a.x = f;
+        }
+        Molecule_Record m = make_molecule(placed, "F");
+        m.In_Crystal = true;
+        m.Angle_Type = angle_type;
+        m.Orientation = {-48.0f, 122.0f, 75.0f};
+        m.Centre = {0.13f, 0.58f, 0.91f};
+        Set_Molecule_Error("earlier");
+        Fractional_to_Cartesian(m, cell);
+        EXPECT_TRUE(Molecule_Error);  // a placed molecule leaves the pair as it was
+        Clear_Molecule_Error();
+        EXPECT_EQ(m.Coordinate_Type, "C");
+        EXPECT_TRUE(m.Orientation_Matrix_Set);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.Orientation_Matrix[std::size_t(i)][std::size_t(j)], rot[std::size_t(i)][std::size_t(j)], 1e-6);
+        for (std::size_t i = 0; i < atoms.size(); ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.Atom_Coordinates[i][std::size_t(k)], atoms[i].x[std::size_t(k)], 1e-4) << angle_type;
+    }
+}
+
+TEST_F(Conversions, fractional_to_cartesian_takes_a_stored_matrix_over_the_angles) {
+    const auto cell = monoclinic_cell();
+    Molecule_Record m = make_molecule({{"A", "C", {0.1, 0.2, 0.3}}, {"B", "C", {0.2, 0.1, 0.4}}}, "F");
+    m.In_Crystal = true;
+    m.Orientation = {10.0f, 20.0f, 30.0f};
+    Molecule_Record identity = m;
+    identity.Orientation = {0.0f, 0.0f, 0.0f};
+    m.Orientation_Matrix_Set = true;
+    m.Orientation_Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    Molecule_Record out;
+    Fractional_to_Cartesian(m, cell, &out);
+    Fractional_to_Cartesian(identity, cell);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_EQ(m.Coordinate_Type, "F");
+    EXPECT_EQ(out.Atom_Coordinates, identity.Atom_Coordinates);
+    // Zero angles and a zero centre: every atom becomes Cr_Orth_cel x.
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& f = m.Atom_Coordinates[i];
+        for (std::size_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(identity.Atom_Coordinates[i][r] + 0.0,
+                        cell.Cr_Orth_cel[r][0] * (f[0] - m.Centre[0]) + cell.Cr_Orth_cel[r][1] * (f[1] - m.Centre[1]) +
+                            cell.Cr_Orth_cel[r][2] * (f[2] - m.Centre[2]),
+                        1e-5);
+    }
+}
+
+TEST_F(Conversions, fractional_to_cartesian_of_a_free_molecule_fixes_the_frame_of_atoms_one_to_three) {
+    const auto cell = monoclinic_cell();
+    const std::vector<Atom> fractional = {{"N1", "N", {0.112, 0.305, 0.441}}, {"C2", "C", {0.281, 0.322, 0.467}},
+                                          {"C3", "C", {0.335, 0.455, 0.512}}, {"O4", "O", {0.201, 0.552, 0.530}},
+                                          {"H5", "H", {0.074, 0.221, 0.409}}};
+    Molecule_Record m = make_molecule(fractional, "F");
+    Set_Molecule_Error("earlier");
+    Fractional_to_Cartesian(m, cell);
+    EXPECT_FALSE(Molecule_Error);  // the frame step clears the pair
+    EXPECT_EQ(m.Coordinate_Type, "C");
+    const auto& x = m.Atom_Coordinates;
+    EXPECT_EQ(x[0], (Vec3<float>{0, 0, 0}));
+    EXPECT_NEAR(x[1][1], 0.0f, 1e-5);
+    EXPECT_NEAR(x[1][2], 0.0f, 1e-5);
+    EXPECT_GT(x[1][0], 0.0f);
+    EXPECT_NEAR(x[2][2], 0.0f, 1e-5);
+    EXPECT_GT(x[2][1], 0.0f);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = i + 1; j < x.size(); ++j)
+            EXPECT_NEAR(distance(widen(x[i]), widen(x[j])), monoclinic_distance(fractional[i].x, fractional[j].x), 1e-4);
+    // Orientation and centre are left alone.
+    EXPECT_FALSE(m.Orientation_Matrix_Set);
+    EXPECT_EQ(m.Centre, (Vec3<float>{0, 0, 0}));
+
+    // One atom goes to the origin; two atoms put the second on +x.
+    Molecule_Record one = make_molecule({{"A", "C", {0.3, 0.4, 0.5}}}, "F");
+    Fractional_to_Cartesian(one, cell);
+    EXPECT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_EQ(one.Atom_Coordinates[0], (Vec3<float>{0, 0, 0}));
+    Molecule_Record two = make_molecule({{"A", "C", {0.3, 0.4, 0.5}}, {"B", "C", {0.4, 0.3, 0.5}}}, "F");
+    Fractional_to_Cartesian(two, cell);
+    EXPECT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    EXPECT_NEAR(two.Atom_Coordinates[1][0], monoclinic_distance({0.3, 0.4, 0.5}, {0.4, 0.3, 0.5}), 1e-5);
+    EXPECT_NEAR(two.Atom_Coordinates[1][1], 0.0f, 1e-6);
+    EXPECT_NEAR(two.Atom_Coordinates[1][2], 0.0f, 1e-6);
+}
+
+TEST_F(Conversions, fractional_to_cartesian_refusals_leave_the_input_unchanged) {
+    const auto cell = monoclinic_cell();
+    Molecule_Record lower = make_molecule({{"A", "C", {0.1, 0.2, 0.3}}}, "f");
+    Molecule_Record none;
+    none.Coordinate_Type = "F";
+    Molecule_Record collinear =
+        make_molecule({{"A", "C", {0.1, 0.2, 0.3}}, {"B", "C", {0.2, 0.2, 0.3}}, {"C", "C", {0.4, 0.2, 0.3}}}, "F");
+    Molecule_Record coincident =
+        make_molecule({{"A", "C", {0.1, 0.2, 0.3}}, {"B", "C", {0.1, 0.2, 0.3}}, {"C", "C", {0.4, 0.2, 0.3}}}, "F");
+    struct Case {
+        Molecule_Record* m;
+        const char* message;
+    } cases[] = {{&lower, "Error in Fractional_to_Cartesian: the input molecule is not in fractional coordinates"},
+                 {&none, "Error in Fractional_to_Cartesian: No atoms are defined"},
+                 {&collinear, "Error in Fix_Orient_Cartesian: the XY-plane atom lies on the line through the origin and X-axis atoms"},
+                 {&coincident, "Error in Fix_Orient_Cartesian: the X-axis atom lies on the origin atom"}};
+    for (const auto& c : cases) {
+        Clear_Molecule_Error();
+        const Molecule_Record before = *c.m;
+        Molecule_Record out = make_molecule({{"old", "C", {1, 2, 3}}});
+        Fractional_to_Cartesian(*c.m, cell, &out);
+        EXPECT_TRUE(Molecule_Error);
+        EXPECT_EQ(Molecule_Error_Message, c.message);
+        EXPECT_EQ(out, Molecule_Record{});
+        Fractional_to_Cartesian(*c.m, cell);
+        EXPECT_EQ(Molecule_Error_Message, c.message);
+        EXPECT_EQ(*c.m, before);
+    }
+}
+
 }  // namespace
