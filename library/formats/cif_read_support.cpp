@@ -2,10 +2,14 @@
 #include "library/formats/cif_read_support.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/maths/text_uncertainty.hpp"
+#include "library/maths/text_words.hpp"
 
 namespace LTMD_Structure_Files::cif_detail {
 
@@ -41,22 +45,44 @@ bool starts_with_word(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && Lower_Case_Copy(text.substr(0, word.size())) == Lower_Case_Copy(word);
 }
 
+bool read_number_word(std::string_view word, float& value, float& sigma) {
+    value = 0.0f;
+    sigma = 0.0f;
+    // The number readers take "1.2.3" as 1.23 and a word of signs alone as 0: a number has
+    // digits and at most one decimal point.
+    const std::string_view number = word.substr(0, word.find('('));
+    if (std::count(number.begin(), number.end(), '.') > 1 ||
+        std::none_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    std::array<float, 2> values{};
+    std::array<float, 2> sigmas{};
+    int n = 0;
+    LTMD_Text_Utilities::Parse_Values_With_Sigmas(word, values, sigmas, n);
+    if (n != 1 || LTMD_Text_Utilities::Text_Utilities_Error || !std::isfinite(values[0]) || !std::isfinite(sigmas[0]))
+        return false;
+    value = values[0];
+    sigma = sigmas[0];
+    return true;
+}
+
 Cell_Value cell_value(std::span<const std::string> lines, int& first_line, int last_line, std::string_view name,
                       float& value, float& sigma) {
+    int position = first_line;
+    std::string text;
+    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, text);
+    if (!item_line_holds(lines, position, name)) return Cell_Value::Absent;
+
     std::array<float, 16> values{};
     std::array<float, 16> sigmas{};
     int n = 0;
-    const int start = first_line;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(lines, first_line, last_line, name, values, sigmas, n);
-    if (n == 1) {
-        value = values[0];
-        sigma = sigmas[0];
-        return Cell_Value::Read;
-    }
-    int position = start;
-    std::string text;
-    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, text);
-    return item_line_holds(lines, position, name) ? Cell_Value::Unreadable : Cell_Value::Absent;
+    std::string word;
+    LTMD_Text_Utilities::Cut_First_Word(text, nullptr, &word);
+    float v = 0.0f, s = 0.0f;
+    if (n != 1 || !read_number_word(word, v, s)) return Cell_Value::Unreadable;
+    value = values[0];
+    sigma = sigmas[0];
+    return Cell_Value::Read;
 }
 
 }  // namespace LTMD_Structure_Files::cif_detail

@@ -27,8 +27,13 @@ std::string cut_text(std::string_view text, std::size_t length);
 // True when the text begins with the word, compared in lower case.
 bool starts_with_word(std::string_view text, std::string_view word);
 
+// One value(su) word read as exactly one finite number: "5.4307(2)", "90", "-1.5E-3". False for
+// anything else ("1.2.3", "5(", "NaN", "1E99", "?"); value and sigma are then 0.
+bool read_number_word(std::string_view word, float& value, float& sigma);
+
 // One cell item searched from first_line as the cell reader does (value(su)); first_line moves to
-// the item's line when it read without error.
+// the item's line when it read without error. Read when the first word of its value is one number
+// (read_number_word); Unreadable when the item is there but that word is not.
 enum class Cell_Value { Absent, Unreadable, Read };
 Cell_Value cell_value(std::span<const std::string> lines, int& first_line, int last_line, std::string_view name,
                       float& value, float& sigma);
