@@ -224,7 +224,7 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     // Anisotropic table, searched from where the atom-site table ended.
     int aniso_first = first_line;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
-    if (item_line_holds(lines, aniso_first, "_atom_site_aniso_")) {
+    if (item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
         const Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
         if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
             Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");

@@ -118,7 +118,9 @@ bool read_group(std::span<const std::string> lines, int first, int last, Symmetr
     // The symbol table writes a setting next to the symbol: "R -3 m :R" is built as "R -3 m:R",
     // and the hexagonal axes that the item reader leaves as "R -3 m H" as "R -3 m:H".
     if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
-    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && hm.ends_with(" H")) hm.replace(hm.size() - 2, 1, ":");
+    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && (hm.back() == 'H' || hm.back() == 'h') &&
+        hm[hm.size() - 2] == ' ')
+        hm[hm.size() - 2] = ':';
     for (const std::string& symbol : {hm, hall}) {
         if (!symbol.empty() && build_group(symbol, group)) return true;
     }
