@@ -17,6 +17,7 @@
 #include "library/formats/cif_write_template.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -103,6 +104,78 @@ Structure p21c() {
     return s;
 }
 
+// An atom in the library's stored form: occupancy times site over general multiplicity, the
+// site multiplicity taken from the group.
+Site_Atom_Type stored_atom(const Symmetry_Group_Type& group, const std::string& label, const std::string& symbol,
+                           const LTMD::Vec3<float>& x, float cif_occupancy, float biso) {
+    Site_Atom_Type a;
+    a.Label = label;
+    a.Chem_Symbol = symbol.substr(0, std::min<std::size_t>(2, symbol.find_first_of("0123456789+-")));
+    a.Scatt_Symbol = symbol;
+    a.X = x;
+    a.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
+    a.Occ = cif_occupancy * float(a.Multiplicity) / float(group.Multiplicity);
+    a.Biso = biso;
+    return a;
+}
+
+// P 63/m m c with ions, a partly occupied site and an anisotropic atom given as betas.
+Structure hexagonal_ions() {
+    Structure s;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({3.2094f, 3.2094f, 5.2108f}, {90.0f, 90.0f, 120.0f}, s.cell, "A",
+                                     LTMD::Vec3<float>{0.0001f, 0.0001f, 0.0003f}, LTMD::Vec3<float>{});
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 63/m m c", s.group);
+    s.atoms.N_Atoms = 3;
+    s.atoms.Atom = {stored_atom(s.group, "Mg1", "Mg2+", {1.0f / 3.0f, 2.0f / 3.0f, 0.25f}, 1.0f, 0.0f),
+                    stored_atom(s.group, "O1", "O2-", {0.0f, 0.0f, 0.0f}, 0.8f, 0.65f),
+                    stored_atom(s.group, "Fe1", "Fe3+", {1.0f / 3.0f, 2.0f / 3.0f, 0.75f}, 0.2f, 0.0f)};
+    s.atoms.Atom[1].Occ_Std = 0.02f * float(s.atoms.Atom[1].Multiplicity) / float(s.group.Multiplicity);
+    s.atoms.Atom[1].Biso_Std = 0.05f;
+    // U11 = U22 = 2 U12 = 0.0100, U33 = 0.0200 as betas: 2 pi^2 U_ij a*_i a*_j.
+    Site_Atom_Type& mg = s.atoms.Atom[0];
+    mg.Thermal_Type = "aniso";
+    mg.U_Type = "beta";
+    const std::array<float, 6> u = {0.01f, 0.01f, 0.02f, 0.005f, 0.0f, 0.0f};
+    const std::array<std::array<int, 2>, 6> ij = {{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+    for (int k = 0; k < 6; ++k) {
+        const float f = 19.7392088f * s.cell.RLengths[ij[k][0]] * s.cell.RLengths[ij[k][1]];
+        mg.U[k] = u[k] * f;
+        mg.U_Std[k] = (k < 3 ? 0.0005f : 0.0f) * f;
+    }
+    s.atoms.Atom[2].Biso = 0.5f;
+    return s;
+}
+
+// F m -3 m (192 operators): Na on 4a and Cl on 4b.
+Structure rock_salt() {
+    Structure s;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.6402f, 5.6402f, 5.6402f}, {90.0f, 90.0f, 90.0f}, s.cell, "A");
+    LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", s.group);
+    s.atoms.N_Atoms = 2;
+    s.atoms.Atom = {stored_atom(s.group, "Na1", "Na1+", {0.0f, 0.0f, 0.0f}, 1.0f, 1.6f),
+                    stored_atom(s.group, "Cl1", "Cl1-", {0.5f, 0.5f, 0.5f}, 1.0f, 1.2f)};
+    return s;
+}
+
+// The written CIFs kept beside the tests (a strict outside CIF parser is run on them), each
+// named by its structure and kind.
+struct Written_Cif {
+    std::string file;
+    Structure (*structure)();
+    int kind;
+    std::string code;
+};
+
+const std::vector<Written_Cif>& written_cifs() {
+    static const std::vector<Written_Cif> cifs = {
+        {"structure_only_p21c.cif", p21c, Cif_Report_Structure_Only, "FeS2_300K"},
+        {"single_crystal_p21c.cif", p21c, Cif_Report_Single_Crystal, "p21c_aniso"},
+        {"powder_hexagonal_ions.cif", hexagonal_ions, Cif_Report_Powder, "hexagonal_ions"},
+        {"structure_only_rock_salt.cif", rock_salt, Cif_Report_Structure_Only, "NaCl"},
+    };
+    return cifs;
+}
+
 class Cif_Write : public ::testing::Test {
 protected:
     void SetUp() override { Clear_Structure_File_Error(); }
@@ -159,6 +232,19 @@ TEST_F(Cif_Write, structure_only_report_is_laid_out_column_by_column) {
     const std::vector<std::string> expected = file_lines(Data / "structure_only_p21c.cif");
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+// Set REFINORA_CIF_WRITE_FIXTURES to a directory to write the files there afresh.
+TEST_F(Cif_Write, written_cifs_kept_beside_the_tests_are_what_the_writer_writes) {
+    const char* regenerate = std::getenv("REFINORA_CIF_WRITE_FIXTURES");
+    for (const Written_Cif& w : written_cifs()) {
+        SCOPED_TRACE(w.file);
+        const Structure s = w.structure();
+        const auto path = regenerate && *regenerate ? std::filesystem::path(regenerate) / w.file : file(w.file);
+        Write_Cif_Structure_Report(path.string(), w.kind, w.code, s.cell, s.group, s.atoms);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(test_support::Read_File(path), test_support::Read_File(Data / w.file));
+    }
 }
 
 TEST_F(Cif_Write, each_kind_opens_closes_and_heads_section_6_as_its_form) {
