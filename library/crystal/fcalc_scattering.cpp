@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/crystal/fcalc_internal.hpp"
+#include "library/crystal/fcalc_species_key.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
@@ -28,12 +29,12 @@ struct Species_Identification {
 };
 
 // XRAY_FORM must be loaded. An X-ray species is a row of the table: atoms whose scattering
-// symbols select the same row share it, whatever their labels.
+// symbols select the same row share it, whatever their labels ("Fe3+" and "Fe+3" select "fe+3").
 Species_Identification identify_species(const Site_Atom_List_Type& atoms, int n_at) {
     Species_Identification id;
     id.atom_row.assign(static_cast<std::size_t>(n_at), 0);
     for (int i = 0; i < n_at; ++i) {
-        const std::string key(trimmed(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Scatt_Symbol, 4))));
+        const std::string key = Scattering_Table_Key(padded(atoms.Atom[i].Scatt_Symbol, 4));
         int row = 0;
         for (std::size_t r = 0; r < Tables::XRAY_FORM.size(); ++r) {
             if (Tables::XRAY_FORM[r].Symbol == key) {

@@ -226,7 +226,7 @@ TEST_F(Fcalc_Tables, MissingScatteringDataAreReported) {
         const char* mode;
         const char* message;
     };
-    for (const Row& row : {Row{"Fe", "Fe3+", "XRA", "The Species fe3+ was not found"},
+    for (const Row& row : {Row{"Fe", "Fe5+", "XRA", "The Species fe5+ was not found"},
                            Row{"Q", "Q", "ELE", "The Species q    was not found"},
                            Row{"Po", "Po", "NUC", "The Fermi Length of Species PO   was not found"},
                            Row{"Qq", "Qq", "NUC", "The Fermi Length of Species QQ   was not found"}}) {

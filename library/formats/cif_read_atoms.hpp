@@ -1,0 +1,34 @@
+// CIF atom-site tables: the "_atom_site_" and "_atom_site_aniso_" loops read into an atom list.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "library/crystal/atom_lists_records.hpp"
+
+namespace LTMD_Structure_Files {
+
+// Words of one table row that are stored; a recognised column beyond them cannot be read.
+inline constexpr int Cif_Row_Words = 15;
+inline constexpr std::size_t Cif_Row_Word_Length = 20;
+
+// Reads the atoms of lines first_line..last_line (1-based, last beyond the array counts as its
+// size) into `atoms` (emptied first), in the order of the rows of the "_atom_site_" table:
+// label, chemical and scattering symbol (type symbol "Fe3+" gives Fe and Fe3+; without a
+// type-symbol column both come from the label: "CL3" gives Cl), x, y, z, occupancy (1 without
+// its column, not rescaled), the equivalent isotropic U and Biso = 8 pi^2 U, each with its
+// standard uncertainty (value(su)); U-type "u_ij". Rows of the "_atom_site_aniso_" table that
+// has label and all six U_ij columns give the atom of the same label its six U_ij, thermal type
+// "aniso" and Biso 0. The item names are recognised at the start of a line, case-sensitive; rows
+// may run over several lines, "#" lines are passed over, a table ends at a blank line, an item
+// name or "loop_". "?" and "." stand for an unknown value (0).
+// Errors (the structure-file pair; the reader does not clear it), no atoms returned:
+//   " Error reading atoms"   no x, y or z column in the first "_atom_site_" table;
+//   " Error reading atoms: ..." a recognised column beyond the 15th word, or a value that is
+//                              not a number (atom and text quoted).
+// On return n_atoms is the number of atoms and first_line the line of the last anisotropic row
+// used, or the line where the atom-site table ended.
+void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int last_line, int& n_atoms,
+                       LTMD_Atom_Lists::Site_Atom_List_Type& atoms);
+
+}  // namespace LTMD_Structure_Files

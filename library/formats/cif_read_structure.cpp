@@ -1,0 +1,203 @@
+// CIF structure reader: one data block to a cell, a space group and a completed atom list.
+#include "library/formats/cif_read_structure.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/cif_read_atoms.hpp"
+#include "library/formats/cif_read_items.hpp"
+#include "library/formats/cif_read_support.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_keywords.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+
+namespace LTMD_Structure_Files {
+
+namespace {
+
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Unit_Cell::Cell_Type;
+using namespace cif_detail;
+
+constexpr float Eight_Pi_Squared = 78.95683f;
+constexpr std::size_t Symbol_Length = 20;
+
+bool opens_block(std::string_view line) { return starts_with_word(Trim_Left(line), "data_"); }
+
+// Start lines of blocks 1..20 (entry k - 1 for block k) and one more entry; every entry not set
+// by a "data_" line is the last line. False when the file holds more than 20 blocks.
+bool block_table(std::span<const std::string> lines, int n, std::array<int, Max_Cif_Blocks + 1>& entry) {
+    entry.fill(n);
+    entry[0] = 1;
+    int start = 1;
+    for (int i = 1; i <= n; ++i) {
+        const std::string_view line = Trim_Left(lines[static_cast<std::size_t>(i - 1)]);
+        if (opens_block(line) && !starts_with_word(line, "data_global")) {
+            start = i;
+            break;
+        }
+    }
+    int k = 0;
+    for (int i = start; i <= n; ++i) {
+        if (!opens_block(lines[static_cast<std::size_t>(i - 1)])) continue;
+        if (++k > Max_Cif_Blocks) return false;
+        entry[static_cast<std::size_t>(k - 1)] = i;
+    }
+    return true;
+}
+
+// The six cell values of the block (defaults 1, 1, 1, 90, 90, 90) and, in `bad`, the first
+// problem to report: a cell length missing, or any cell item given but not one number.
+void read_cell_values(std::span<const std::string> lines, int first, int last, std::array<float, 6>& values,
+                      std::array<float, 6>& sigmas, std::string& bad) {
+    values = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+    sigmas = {};
+    bad.clear();
+    for (std::size_t k = 0; k < Cif_Cell_Items.size(); ++k) {
+        int position = first;
+        switch (cell_value(lines, position, last, Cif_Cell_Items[k], values[k], sigmas[k])) {
+        case Cell_Value::Read:
+            break;
+        case Cell_Value::Absent:
+            if (k < 3 && bad.empty()) bad = std::string(Cif_Cell_Items[k]) + " missing";
+            break;
+        case Cell_Value::Unreadable: {
+            if (!bad.empty()) break;
+            std::string text;
+            position = first;
+            LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, Cif_Cell_Items[k], text);
+            bad = std::string(Cif_Cell_Items[k]) + " " + cut_text(text, 40);
+            break;
+        }
+        }
+    }
+}
+
+// The group from a symbol (number, Hermann-Mauguin or Hall) or from operator texts taken as
+// generators; true when the constructor built it.
+bool build_group(std::string_view symbol, Symmetry_Group_Type& group,
+                 std::optional<std::span<const std::string>> generators = std::nullopt, int count = 0) {
+    if (generators) {
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group, generators, count, "GEN");
+    } else {
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
+    }
+    return !LTMD_Space_Group_Operations::Space_Group_Error && group.Multiplicity >= 1;
+}
+
+// The space group of the block: its Hermann-Mauguin symbol, its Hall symbol, then its quoted
+// operators, each tried when the one before is absent or refused. False (error set) when none
+// builds a group.
+bool read_group(std::span<const std::string> lines, int first, int last, Symmetry_Group_Type& group) {
+    std::string hm, hall;
+    int position = first;
+    Extract_Cif_HM_Symbol(lines, position, last, hm, Symbol_Length);
+    position = first;
+    Extract_Cif_Hall_Symbol(lines, position, last, hall, Symbol_Length);
+    // The symbol table writes a setting next to the symbol: "R -3 m :R" is built as "R -3 m:R",
+    // and the hexagonal axes that the item reader leaves as "R -3 m H" as "R -3 m:H".
+    if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
+    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && hm.ends_with(" H")) hm.replace(hm.size() - 2, 1, ":");
+    for (const std::string& symbol : {hm, hall}) {
+        if (!symbol.empty() && build_group(symbol, group)) return true;
+    }
+    std::vector<std::string> operators(Max_Cif_Operators);
+    int n = 0;
+    position = first;
+    Extract_Cif_Symmetry_Operators(lines, position, last, n, operators, Cif_Structure_Operator_Length);
+    if (n > 0 && build_group("  ", group, std::span<const std::string>(operators.data(), std::size_t(n)), n))
+        return true;
+    if (hm.empty() && hall.empty() && n == 0) {
+        Set_Structure_File_Error(" => No Space Group/No Symmetry information in this file ");
+    } else {
+        Set_Structure_File_Error(" => Space group not built: " +
+                                 std::string(Trim_Left(LTMD_Space_Group_Operations::Space_Group_Error_Message)));
+    }
+    group = Symmetry_Group_Type{};
+    return false;
+}
+
+// Multiplicity, occupancy over the general position, and displacement parameters in the stored
+// forms: Biso for isotropic atoms, beta (values and uncertainties) for anisotropic ones.
+void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Site_Atom_List_Type& atoms) {
+    const float general = static_cast<float>(group.Multiplicity);
+    for (auto& atom : atoms.Atom) {
+        atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
+        const float site = static_cast<float>(atom.Multiplicity) / general;
+        atom.Occ *= site;
+        atom.Occ_Std *= site;
+        if (atom.Occ < 1.0e-5f) atom.Occ = site;  // a zero occupancy counts as full
+        if (atom.Thermal_Type == "aniso") {
+            if (atom.U_Type == "u_ij") {
+                atom.U = LTMD_Unit_Cell::Beta_From_U(atom.U, cell);
+                atom.U_Std = LTMD_Unit_Cell::Beta_From_U(atom.U_Std, cell);
+            } else if (atom.U_Type == "b_ij") {
+                atom.U = LTMD_Unit_Cell::Beta_From_B(atom.U, cell);
+                atom.U_Std = LTMD_Unit_Cell::Beta_From_B(atom.U_Std, cell);
+            }
+            atom.U_Type = "beta";
+        } else {
+            atom.Biso = Eight_Pi_Squared * atom.Uequiv;
+            atom.Thermal_Type = "isotr";
+        }
+    }
+}
+
+}  // namespace
+
+void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, Cell_Type& cell, Symmetry_Group_Type& group,
+                        Site_Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    atoms = Site_Atom_List_Type{};
+    group = Symmetry_Group_Type{};
+    const int n = std::clamp(n_lines, 0, static_cast<int>(lines.size()));
+    lines = lines.first(static_cast<std::size_t>(n));
+
+    std::array<int, Max_Cif_Blocks + 1> entry{};
+    if (!block_table(lines, n, entry)) {
+        Set_Structure_File_Error(" => Too many phases in this file ");
+        return;
+    }
+    const int p = phase.value_or(1);
+    if (p < 1 || p > Max_Cif_Blocks) {
+        Set_Structure_File_Error(" => Phase number " + std::to_string(p) + " is outside 1 to 20 ");
+        return;
+    }
+    const int first = entry[static_cast<std::size_t>(p - 1)];
+    const int last = entry[static_cast<std::size_t>(p)];
+
+    // The cell; a cell item that could not be read is reported once the atom table has been
+    // found, so that a block without atoms is told as such.
+    std::array<float, 6> values{}, sigmas{};
+    std::string bad_cell;
+    read_cell_values(lines, first, last, values, sigmas, bad_cell);
+    if (Structure_File_Error) return;  // set before the call: its message stands
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell,
+                                     frame.value_or("A"), LTMD::Vec3<float>{sigmas[0], sigmas[1], sigmas[2]},
+                                     LTMD::Vec3<float>{sigmas[3], sigmas[4], sigmas[5]});
+    const bool cell_refused = LTMD_Unit_Cell::Cell_Error_Flag;
+    const std::string cell_message = LTMD_Unit_Cell::Cell_Error_Message;
+
+    int position = first;
+    int n_atoms = 0;
+    Extract_Cif_Atoms(lines, position, last, n_atoms, atoms);
+    if (Structure_File_Error) return;
+    if (!bad_cell.empty()) {
+        Set_Structure_File_Error(" => Bad cell parameter in this file: " + bad_cell);
+        return;
+    }
+    if (cell_refused) {
+        Set_Structure_File_Error(" =>" + cell_message);
+        return;
+    }
+
+    if (!read_group(lines, first, last, group)) return;
+    complete_atoms(cell, group, atoms);
+}
+
+}  // namespace LTMD_Structure_Files

@@ -1,0 +1,49 @@
+// CIF structure reader: cell, space group and atoms of one data block.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/symmetry/space_group_record.hpp"
+
+namespace LTMD_Structure_Files {
+
+// Data blocks a file may hold from its first structure block on.
+inline constexpr int Max_Cif_Blocks = 20;
+// Operator texts kept from an operator loop, and their width.
+inline constexpr int Max_Cif_Operators = 192;
+inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
+
+// Reads data block `phase` (1 to 20, default 1) of the CIF lines[0..n_lines-1] into the cell,
+// the space group and the atom list. Blocks open at lines beginning "data_" (any case), counted
+// from the first that is not "data_global"; a file without such a line is one block. Within the
+// block: the cell (frame letter given to SET_CRYSTAL_CELL, "A" when absent), the atoms
+// (Extract_Cif_Atoms), the group from the Hermann-Mauguin symbol, else the Hall symbol, else the
+// quoted operator texts taken as generators. Each atom then gets its site multiplicity m, its
+// occupancy (and its uncertainty) times m/M with M the general multiplicity (a zero occupancy
+// counts as full), Biso = 8 pi^2 Uiso for an isotropic atom, and for an anisotropic one its U_ij
+// (and their uncertainties) as beta with U-type "beta".
+// The atom list and the group are reset first; the cell keeps its value until it is built. The
+// reader does not clear the error pair and stops, leaving what it had filled, when it finds the
+// pair already set after reading the cell values. Errors (the structure-file pair), in the order
+// of the checks; after the atom step the atoms are left as read:
+//   " => Too many phases in this file "                       more than 20 blocks;
+//   " => Phase number N is outside 1 to 20 "                  a phase number out of range;
+//   " Error reading atoms..."                                 from Extract_Cif_Atoms;
+//   " => Bad cell parameter in this file: <item> <value>"     a cell length missing ("missing")
+//                                                             or any cell item given but not one
+//                                                             number;
+//   " => Bad cell parameters (...)"                           a cell SET_CRYSTAL_CELL refuses;
+//   " => No Space Group/No Symmetry information in this file " no symbol and no quoted operator;
+//   " => Space group not built: " + the group module's message the symbols and operators given
+//                                                             all refused.
+void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
+                        LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                        LTMD_Atom_Lists::Site_Atom_List_Type& atoms,
+                        std::optional<std::string_view> frame = std::nullopt, std::optional<int> phase = std::nullopt);
+
+}  // namespace LTMD_Structure_Files

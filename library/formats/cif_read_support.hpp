@@ -1,0 +1,41 @@
+// Small text rules shared by the CIF readers (not part of the module's interface).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace LTMD_Structure_Files::cif_detail {
+
+inline constexpr std::array<std::string_view, 6> Cif_Cell_Items = {
+    "_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha", "_cell_angle_beta",
+    "_cell_angle_gamma"};
+
+// True when line `position` (1-based) of the array is the one the keyword finders would take for
+// the name: not blank, not a "!" comment, holding the name in any case.
+bool item_line_holds(std::span<const std::string> lines, int position, std::string_view name);
+
+// The text between the first and last single quote, else between the first and last double
+// quote (quoted true); the text unchanged when it holds no such pair (quoted false).
+std::string remove_quotes(std::string_view text, bool& quoted);
+
+// The text cut to length characters, without trailing blanks.
+std::string cut_text(std::string_view text, std::size_t length);
+
+// True when the text begins with the word, compared in lower case.
+bool starts_with_word(std::string_view text, std::string_view word);
+
+// One value(su) word read as exactly one finite number: "5.4307(2)", "90", "-1.5E-3". False for
+// anything else ("1.2.3", "5(", "NaN", "1E99", "?"); value and sigma are then 0.
+bool read_number_word(std::string_view word, float& value, float& sigma);
+
+// One cell item searched from first_line as the cell reader does (value(su)); first_line moves to
+// the item's line when it read without error. Read when the first word of its value is one number
+// (read_number_word); Unreadable when the item is there but that word is not.
+enum class Cell_Value { Absent, Unreadable, Read };
+Cell_Value cell_value(std::span<const std::string> lines, int& first_line, int last_line, std::string_view name,
+                      float& value, float& sigma);
+
+}  // namespace LTMD_Structure_Files::cif_detail

@@ -1,0 +1,219 @@
+// CIF atom-site tables: rows, symbols, values with uncertainties and the anisotropic table.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/formats/cif_read_atoms.hpp"
+#include "library/formats/structure_files_state.hpp"
+
+namespace {
+
+using namespace LTMD_Structure_Files;
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct Read {
+    Site_Atom_List_Type atoms;
+    int n = -1;
+    int first = 1;
+};
+
+Read read(const std::string& text) {
+    const auto lines = lines_of(text);
+    Clear_Structure_File_Error();
+    Read r;
+    Extract_Cif_Atoms(lines, r.first, static_cast<int>(lines.size()), r.n, r.atoms);
+    return r;
+}
+
+class Cif_Atoms : public ::testing::Test {
+protected:
+    void TearDown() override { Clear_Structure_File_Error(); }
+};
+
+TEST_F(Cif_Atoms, row_with_type_symbol_and_uncertainties) {
+    const Read r = read(
+        "loop_\n"
+        "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\n_atom_site_adp_type\n_atom_site_occupancy\n"
+        "Fe1 Fe3+ 0.1234(5) 0.25 0.5 0.0123(4) Uani 1\n"
+        "O1 O2- -0.0625 0.3 0.7 0.02 Uiso 0.5(1)\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 2);
+    ASSERT_EQ(r.atoms.N_Atoms, 2);
+    const auto& fe = r.atoms.Atom[0];
+    EXPECT_EQ(fe.Label, "Fe1");
+    EXPECT_EQ(fe.Chem_Symbol, "Fe");
+    EXPECT_EQ(fe.Scatt_Symbol, "Fe3+");
+    EXPECT_FLOAT_EQ(fe.X[0], 0.1234f);
+    EXPECT_NEAR(fe.X_Std[0], 0.0005f, 1e-8f);
+    EXPECT_FLOAT_EQ(fe.X[1], 0.25f);
+    EXPECT_FLOAT_EQ(fe.X[2], 0.5f);
+    EXPECT_FLOAT_EQ(fe.X_Std[2], 0.0f);
+    EXPECT_FLOAT_EQ(fe.Uequiv, 0.0123f);
+    EXPECT_FLOAT_EQ(fe.Biso, 0.0123f * 78.95683f);
+    EXPECT_NEAR(fe.Biso_Std, 0.0004f * 78.95683f, 1e-6f);
+    EXPECT_FLOAT_EQ(fe.Occ, 1.0f);
+    EXPECT_EQ(fe.U_Type, "u_ij");
+    EXPECT_EQ(fe.Thermal_Type, "isotr");
+    const auto& o = r.atoms.Atom[1];
+    EXPECT_EQ(o.Chem_Symbol, "O");
+    EXPECT_EQ(o.Scatt_Symbol, "O2-");
+    EXPECT_FLOAT_EQ(o.X[0], -0.0625f);
+    EXPECT_FLOAT_EQ(o.Occ, 0.5f);
+    EXPECT_NEAR(o.Occ_Std, 0.1f, 1e-7f);
+    EXPECT_EQ(r.first, 12);  // ran to the end
+}
+
+TEST_F(Cif_Atoms, symbols_from_labels_and_missing_columns) {
+    // No type symbol, occupancy or U column; an isotropic B column is counted and not read, as
+    // is the isotropic-U name written in lower case.
+    const Read r = read(
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_B_iso_or_equiv\n_atom_site_u_iso_or_equiv\n"
+        "O12 0.1 0.2 0.3 1.5 0.02\nNa1 0 0 0 1.0 0.01\nCL3 .5 .5 .5 ? ?\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 3);
+    const std::vector<std::string> chem = {"O", "Na", "Cl"};
+    for (int i = 0; i < 3; ++i) {
+        const auto& a = r.atoms.Atom[i];
+        EXPECT_EQ(a.Chem_Symbol, chem[i]);
+        EXPECT_EQ(a.Scatt_Symbol, chem[i]);
+        EXPECT_FLOAT_EQ(a.Occ, 1.0f);
+        EXPECT_FLOAT_EQ(a.Occ_Std, 0.0f);
+        EXPECT_FLOAT_EQ(a.Uequiv, 0.0f);
+        EXPECT_FLOAT_EQ(a.Biso, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(r.atoms.Atom[2].X[1], 0.5f);
+}
+
+TEST_F(Cif_Atoms, rows_over_lines_comments_and_table_ends) {
+    const std::string header =
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\n";
+    struct Row {
+        std::string body;
+        std::vector<std::string> labels;
+        int first_after;
+    };
+    const std::vector<Row> rows = {
+        // A row split over two lines, a comment line inside the table.
+        {"C1 C 0.1\n 0.2 0.3\n# a comment\nC2 C 0.4 0.5 0.6\n", {"C1", "C2"}, 11},
+        // The table ends at "loop_", at a blank line and at an item name.
+        {"C1 C 0.1 0.2 0.3\nloop_\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
+        {"C1 C 0.1 0.2 0.3\n\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
+        {"C1 C 0.1 0.2 0.3\n_geom_bond_atom_site_label_1\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
+        {"C1 C 0.1 0.2 0.3\ndata_next\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
+        // Headers without rows.
+        {"", {}, 7},
+        // A label in double quotes is one word.
+        {"\"C 1\" C 0.1 0.2 0.3\n", {"C 1"}, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        const Read r = read(header + row.body);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        ASSERT_EQ(r.n, static_cast<int>(row.labels.size()));
+        for (std::size_t i = 0; i < row.labels.size(); ++i) EXPECT_EQ(r.atoms.Atom[i].Label, row.labels[i]);
+        EXPECT_EQ(r.first, row.first_after);
+    }
+}
+
+TEST_F(Cif_Atoms, anisotropic_rows_match_whole_labels) {
+    const std::string sites =
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_U_iso_or_equiv\n"
+        "C1 0.1 0.2 0.3 0.02\nC10 0.4 0.5 0.6 0.03\nC101 0.7 0.8 0.9 0.04\n";
+    const std::string aniso_header =
+        "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+        "_atom_site_aniso_U_23\n_atom_site_aniso_U_13\n_atom_site_aniso_U_12\n_atom_site_aniso_type_symbol\n";
+    const Read r = read(sites + "\n" + aniso_header +
+                        "C10 0.011(1) 0.022(2) 0.033(3) 0.0023 0.0013 0.0012 C\n"
+                        "C1011 0.5 0.5 0.5 0 0 0 C\n"
+                        "C1 0.1 0.2 0.3 0.04 0.05 0.06 C\n\n"
+                        "_refine_ls_R_factor_all 0.05\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 3);
+    const auto& c10 = r.atoms.Atom[1];
+    EXPECT_EQ(c10.Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(c10.Biso, 0.0f);
+    EXPECT_FLOAT_EQ(c10.Uequiv, 0.03f);  // the table's U stays
+    const std::array<float, 6> u10 = {0.011f, 0.022f, 0.033f, 0.0012f, 0.0013f, 0.0023f};
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(c10.U[k], u10[k]) << k;
+    EXPECT_NEAR(c10.U_Std[1], 0.002f, 1e-8f);
+    const auto& c1 = r.atoms.Atom[0];
+    EXPECT_EQ(c1.Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(c1.U[3], 0.06f);  // U_12 from its own column
+    // C1011 names no atom: C101 keeps its isotropic U.
+    EXPECT_EQ(r.atoms.Atom[2].Thermal_Type, "isotr");
+    EXPECT_FLOAT_EQ(r.atoms.Atom[2].Biso, 0.04f * 78.95683f);
+    EXPECT_EQ(r.first, 22);  // the last anisotropic row
+
+    // Without U_23 the anisotropic table is not read.
+    std::string no_u23 = aniso_header;
+    no_u23.replace(no_u23.find("_atom_site_aniso_U_23"), 21, "_atom_site_aniso_B_23");
+    const Read partial = read(sites + no_u23 + "C1 0.1 0.2 0.3 0.04 0.05 0.06 C\n");
+    ASSERT_FALSE(Structure_File_Error);
+    EXPECT_EQ(partial.atoms.Atom[0].Thermal_Type, "isotr");
+    EXPECT_FLOAT_EQ(partial.atoms.Atom[0].U[0], 0.0f);
+}
+
+TEST_F(Cif_Atoms, tables_that_give_no_atoms) {
+    struct Row {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    const std::string xyz = "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    const std::vector<Row> rows = {
+        {"no atom-site line", "data_x\n_cell_length_a 5\n", " Error reading atoms"},
+        {"no z column", "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\nC1 0 0\n",
+         " Error reading atoms"},
+        {"anisotropic table first",
+         "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\nC1 0.1\nloop_\n_atom_site_label\n" + xyz +
+             "C1 0 0 0\n",
+         " Error reading atoms"},
+        {"names in capitals", "loop_\n_ATOM_SITE_LABEL\n_ATOM_SITE_FRACT_X\n_ATOM_SITE_FRACT_Y\n_ATOM_SITE_FRACT_Z\n",
+         " Error reading atoms"},
+        {"bad coordinate", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 5( 0.3\n",
+         " Error reading atoms: the value 5( of atom C1 is not a number"},
+        {"two points", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 1.2.3 0.3\n",
+         " Error reading atoms: the value 1.2.3 of atom C1 is not a number"},
+        {"not finite", "loop_\n_atom_site_label\n" + xyz + "C1 0.1 0.2 1E99\n",
+         " Error reading atoms: the value 1E99 of atom C1 is not a number"},
+        {"NaN", "loop_\n_atom_site_label\n" + xyz + "C1 NaN 0.2 0.3\n",
+         " Error reading atoms: the value NaN of atom C1 is not a number"},
+        {"bad U_ij",
+         "loop_\n_atom_site_label\n" + xyz +
+             "C1 0.1 0.2 0.3\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+             "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+             "C1 0.1 0.1 inf 0 0 0\n",
+         " Error reading atoms: the value inf of atom C1 is not a number"},
+        {"column beyond the stored words",
+         [&] {
+             std::string text = "loop_\n";
+             for (int i = 0; i < 13; ++i) text += "_atom_site_extra_" + std::to_string(i) + "\n";
+             return text + "_atom_site_label\n" + xyz;
+         }(),
+         " Error reading atoms: a column of the atom-site table lies beyond the 15th"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Read r = read(row.text);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_EQ(Structure_File_Error_Message, row.message);
+        EXPECT_EQ(r.n, 0);
+        EXPECT_EQ(r.atoms.N_Atoms, 0);
+        EXPECT_TRUE(r.atoms.Atom.empty());
+    }
+}
+
+}  // namespace
