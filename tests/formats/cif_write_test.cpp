@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -467,6 +470,42 @@ TEST_F(Cif_Write, isotropic_or_empty_lists_have_no_anisotropic_loop) {
     lines = report(0, s);
     EXPECT_LT(index_of(lines, "loop_") , index_of(lines, "    _atom_site_type_symbol"));
     EXPECT_EQ(lines[std::size_t(index_of(lines, "    _atom_site_type_symbol")) + 1], " ");
+}
+
+// Numbers that are not finite or do not fit their texts still give rows of eight values.
+TEST_F(Cif_Write, non_finite_and_huge_values_keep_the_rows_whole) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::array<float, 4>> cases = {
+        {nan, nan, nan, nan}, {inf, -inf, inf, inf}, {1e30f, 1e-30f, -1e30f, 3e38f}, {-0.0f, 1e-8f, 0.0f, 1e-45f}};
+    for (const auto& v : cases) {
+        Structure s = p21c();
+        for (Site_Atom_Type& a : s.atoms.Atom) {
+            a.X = {v[0], v[1], v[2]};
+            a.X_Std = {v[3], v[1], v[0]};
+            a.Occ = v[2];
+            a.Occ_Std = v[3];
+            a.Biso = v[0];
+            a.Biso_Std = v[3];
+            a.U.fill(v[1]);
+            a.U_Std.fill(v[3]);
+        }
+        s.cell.Volume = v[2];
+        s.cell.Lengths[0] = v[0];
+        s.cell.Lengths_Std[0] = v[3];
+        const std::vector<std::string> lines = report(2, s);
+        const std::vector<std::string> rows = atom_site_rows(lines);
+        ASSERT_EQ(rows.size(), 3u);
+        for (const std::string& row : rows) {
+            std::istringstream words(row);
+            EXPECT_EQ(std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()), 8)
+                << row;
+        }
+        for (const std::string& row : aniso_rows(lines)) {
+            std::istringstream words(row);
+            EXPECT_EQ(std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()), 8)
+                << row;
+        }
+    }
 }
 
 TEST_F(Cif_Write, volume_is_written_in_fourteen_columns) {
