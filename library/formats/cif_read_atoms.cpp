@@ -100,6 +100,33 @@ std::string chemical_symbol(std::string_view t) {
     return std::string(Trim_Right(symbol));
 }
 
+bool separates(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a row: separated by blanks or tabs; a word that opens with a single or double
+// quote runs to the same quote followed by a separator or the end, and is stored without its
+// quotes ('fixed site', "C 1", 'O1'' stays O1'); an unclosed quote runs to the end. Stores at
+// most words.size() words, each cut to Cif_Row_Word_Length, and returns how many it stored.
+int split_row(std::string_view text, std::span<std::string> words) {
+    std::size_t count = 0, i = 0;
+    const std::size_t n = text.size();
+    while (count < words.size()) {
+        while (i < n && separates(text[i])) ++i;
+        if (i >= n) break;
+        std::size_t begin = i, end = i;
+        if (text[i] == '\'' || text[i] == '"') {
+            const char quote = text[i];
+            begin = end = i + 1;
+            while (end < n && !(text[end] == quote && (end + 1 == n || separates(text[end + 1])))) ++end;
+            i = end + 1;
+        } else {
+            while (end < n && !separates(text[end])) ++end;
+            i = end;
+        }
+        words[count++] = cut_text(text.substr(begin, std::min(end, n) - begin), Cif_Row_Word_Length);
+    }
+    return static_cast<int>(count);
+}
+
 // Rows of a table from line `from` to `last`, gathered over as many lines as a row needs; calls
 // use(words, line) for each complete row and returns the line at which the table ended (last + 1
 // when it ran to the end), or 0 when use() refused a row.
@@ -117,9 +144,7 @@ int read_rows(std::span<const std::string> lines, int from, int last, int requir
         if (gathered.empty() || gathered.front() == '_' || starts_with_word(gathered, "loop_") ||
             starts_with_word(gathered, "data_"))
             return i;
-        int count = 0;
-        LTMD_Text_Utilities::Split_Words_Quoted(gathered, words, count, Cif_Row_Word_Length);
-        count = std::clamp(count, 0, Cif_Row_Words);
+        const int count = split_row(gathered, words);
         if (count < required) continue;
         if (!use(std::span<const std::string>(words.data(), static_cast<std::size_t>(count)), i)) return 0;
         gathered.clear();
@@ -199,7 +224,7 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     // Anisotropic table, searched from where the atom-site table ended.
     int aniso_first = first_line;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
-    if (item_line_holds(lines, aniso_first, "_atom_site_aniso_")) {
+    if (item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
         const Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
         if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
             Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");

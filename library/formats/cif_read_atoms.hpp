@@ -21,7 +21,9 @@ inline constexpr std::size_t Cif_Row_Word_Length = 20;
 // has label and all six U_ij columns give the atom of the same label its six U_ij, thermal type
 // "aniso" and Biso 0. The item names are recognised at the start of a line, case-sensitive; rows
 // may run over several lines, "#" lines are passed over, a table ends at a blank line, an item
-// name or "loop_". "?" and "." stand for an unknown value (0).
+// name, "loop_" or "data_". A row word in single or double quotes ('fixed site') is one word
+// without its quotes. "?" and "." stand for an unknown value (0). A row must hold every column
+// up to the last recognised one.
 // Errors (the structure-file pair; the reader does not clear it), no atoms returned:
 //   " Error reading atoms"   no x, y or z column in the first "_atom_site_" table;
 //   " Error reading atoms: ..." a recognised column beyond the 15th word, or a value that is

@@ -38,7 +38,7 @@ Item_Value text_item(std::span<const std::string> lines, int& first_line, int la
     Item_Value item;
     int position = first_line;
     LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, item.text);
-    if (!item_line_holds(lines, position, name)) return item;
+    if (!item_line_holds(lines, position, last_line, name)) return item;
     first_line = position;
     item.line = position;
     if (item.text.empty() && next_line_value && position < static_cast<int>(lines.size()))

@@ -28,6 +28,21 @@ using namespace cif_detail;
 constexpr float Eight_Pi_Squared = 78.95683f;
 constexpr std::size_t Symbol_Length = 20;
 
+// The lines with every item name written with a full stop between category and attribute
+// ("_cell.length_a", "_space_group_symop.operation_xyz", as DDLm dictionaries and cctbx write
+// them) in the underscore form the readers know ("_cell_length_a").
+std::vector<std::string> with_underscore_names(std::span<const std::string> lines) {
+    std::vector<std::string> out(lines.begin(), lines.end());
+    for (std::string& line : out) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] != '_') continue;
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        const std::size_t dot = line.find('.', start);
+        if (dot < end) line[dot] = '_';
+    }
+    return out;
+}
+
 bool opens_block(std::string_view line) { return starts_with_word(Trim_Left(line), "data_"); }
 
 // Start lines of blocks 1..20 (entry k - 1 for block k) and one more entry; every entry not set
@@ -103,7 +118,9 @@ bool read_group(std::span<const std::string> lines, int first, int last, Symmetr
     // The symbol table writes a setting next to the symbol: "R -3 m :R" is built as "R -3 m:R",
     // and the hexagonal axes that the item reader leaves as "R -3 m H" as "R -3 m:H".
     if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
-    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && hm.ends_with(" H")) hm.replace(hm.size() - 2, 1, ":");
+    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && (hm.back() == 'H' || hm.back() == 'h') &&
+        hm[hm.size() - 2] == ' ')
+        hm[hm.size() - 2] = ':';
     for (const std::string& symbol : {hm, hall}) {
         if (!symbol.empty() && build_group(symbol, group)) return true;
     }
@@ -156,7 +173,8 @@ void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, Cell_Ty
     atoms = Site_Atom_List_Type{};
     group = Symmetry_Group_Type{};
     const int n = std::clamp(n_lines, 0, static_cast<int>(lines.size()));
-    lines = lines.first(static_cast<std::size_t>(n));
+    const std::vector<std::string> named = with_underscore_names(lines.first(static_cast<std::size_t>(n)));
+    lines = named;
 
     std::array<int, Max_Cif_Blocks + 1> entry{};
     if (!block_table(lines, n, entry)) {

@@ -23,7 +23,9 @@ inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
 // from the first that is not "data_global"; a file without such a line is one block. Within the
 // block: the cell (frame letter given to SET_CRYSTAL_CELL, "A" when absent), the atoms
 // (Extract_Cif_Atoms), the group from the Hermann-Mauguin symbol, else the Hall symbol, else the
-// quoted operator texts taken as generators. Each atom then gets its site multiplicity m, its
+// quoted operator texts taken as generators, each tried when the one before is absent or
+// refused. Item names written with a full stop between category and attribute
+// ("_cell.length_a", as cctbx writes them) are read as their underscore forms. Each atom then gets its site multiplicity m, its
 // occupancy (and its uncertainty) times m/M with M the general multiplicity (a zero occupancy
 // counts as full), Biso = 8 pi^2 Uiso for an isotropic atom, and for an anisotropic one its U_ij
 // (and their uncertainties) as beta with U-type "beta".

@@ -17,8 +17,8 @@ using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-bool item_line_holds(std::span<const std::string> lines, int position, std::string_view name) {
-    if (position < 1 || position > static_cast<int>(lines.size())) return false;
+bool item_line_holds(std::span<const std::string> lines, int position, int last_line, std::string_view name) {
+    if (position < 1 || position > last_line || position > static_cast<int>(lines.size())) return false;
     const std::string_view line = Trim_Blanks(lines[static_cast<std::size_t>(position - 1)]);
     if (line.empty() || line.front() == '!') return false;
     return Lower_Case_Copy(line).find(Lower_Case_Copy(name)) != std::string::npos;
@@ -70,7 +70,7 @@ Cell_Value cell_value(std::span<const std::string> lines, int& first_line, int l
     int position = first_line;
     std::string text;
     LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last_line, name, text);
-    if (!item_line_holds(lines, position, name)) return Cell_Value::Absent;
+    if (!item_line_holds(lines, position, last_line, name)) return Cell_Value::Absent;
 
     std::array<float, 16> values{};
     std::array<float, 16> sigmas{};

@@ -114,8 +114,9 @@ TEST_F(Cif_Atoms, rows_over_lines_comments_and_table_ends) {
         {"C1 C 0.1 0.2 0.3\ndata_next\nC2 C 0.4 0.5 0.6\n", {"C1"}, 8},
         // Headers without rows.
         {"", {}, 7},
-        // A label in double quotes is one word.
-        {"\"C 1\" C 0.1 0.2 0.3\n", {"C 1"}, 8},
+        // Quoted words are one word without their quotes; a quote inside a word stays; tabs separate.
+        {"\"C 1\" C 0.1 0.2 0.3\n'C 2' C 0.1 0.2 0.3\nO1' O\t0.1\t0.2 0.3\n'C''3' C 0.1 0.2 0.3\n",
+         {"C 1", "C 2", "O1'", "C''3"}, 11},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);
@@ -125,6 +126,19 @@ TEST_F(Cif_Atoms, rows_over_lines_comments_and_table_ends) {
         for (std::size_t i = 0; i < row.labels.size(); ++i) EXPECT_EQ(r.atoms.Atom[i].Label, row.labels[i]);
         EXPECT_EQ(r.first, row.first_after);
     }
+}
+
+TEST_F(Cif_Atoms, quoted_words_before_the_coordinates_keep_the_columns) {
+    const Read r = read(
+        "loop_\n_atom_site_label\n_atom_site_refinement_flags\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n"
+        "K1 'fixed site' K 0 0 0.5\nO1 \"x y z\" O 0.1488(2) 0.0835(2) 0.1257(2)\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(r.n, 2);
+    EXPECT_EQ(r.atoms.Atom[0].Chem_Symbol, "K");
+    EXPECT_FLOAT_EQ(r.atoms.Atom[0].X[2], 0.5f);
+    EXPECT_EQ(r.atoms.Atom[1].Scatt_Symbol, "O");
+    EXPECT_FLOAT_EQ(r.atoms.Atom[1].X[0], 0.1488f);
 }
 
 TEST_F(Cif_Atoms, anisotropic_rows_match_whole_labels) {

@@ -154,6 +154,12 @@ TEST(Cif_Items, space_group_symbols) {
     first = 1;
     Extract_Cif_HM_Symbol(lines, first, 3, hm, 3);
     EXPECT_EQ(hm, "C 2");
+    // Lines outside first..last are not searched, even the first line past the last.
+    const auto beyond = lines_of("_cell_length_a 1\n_cell_length_b 2\n_symmetry_space_group_name_H-M 'P 1'");
+    first = 3;
+    Extract_Cif_HM_Symbol(beyond, first, 2, hm);
+    EXPECT_EQ(hm, "");
+    EXPECT_EQ(first, 3);
 }
 
 TEST(Cif_Items, symmetry_operators) {

@@ -172,6 +172,21 @@ TEST_F(Cif_Structure, space_group_sources) {
     }
 }
 
+// Names with a full stop between category and attribute, as cctbx writes cell and symmetry.
+TEST_F(Cif_Structure, names_with_a_full_stop) {
+    const Structure s = read(
+        "data_global\nloop_\n  _space_group_symop.id\n  _space_group_symop.operation_xyz\n  1 'x,y,z'\n"
+        "  2 '-x,-y,-z'\n\n_cell.length_a 5.1\n_cell.length_b 6.2\n_cell.length_c 7.3\n_cell.angle_alpha 91\n"
+        "_cell.angle_beta 92\n_cell.angle_gamma 93\nloop_\n  _atom_site.label\n  _atom_site.fract_x\n"
+        "  _atom_site.fract_y\n  _atom_site.fract_z\n  O1 0.1 0.2 0.3\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(s.cell.Lengths[2], 7.3f);
+    EXPECT_FLOAT_EQ(s.cell.Angles[2], 93.0f);
+    EXPECT_EQ(s.group.IT_Number, 2);
+    ASSERT_EQ(s.atoms.N_Atoms, 1);
+    EXPECT_FLOAT_EQ(s.atoms.Atom[0].Occ, 1.0f);
+}
+
 TEST_F(Cif_Structure, an_error_set_before_the_call_stops_at_the_cell) {
     const auto lines = lines_of(block("x", P21c, "C1 C 0.1 0.2 0.3 0.01 1"));
     Clear_Structure_File_Error();
@@ -249,6 +264,14 @@ TEST_F(Cif_Structure, bad_input) {
                     " Error reading atoms: the value NaN of atom O1 is not a number", 0});
     rows.push_back({"no symmetry", replaced(P21c, ""), " => No Space Group/No Symmetry information in this file", 2});
     rows.push_back({"unreadable symbol", replaced("P 21/c", "Q 9/z"), " => Space group not built: ", 2});
+    {
+        // More operator rows than the 192 kept.
+        std::string text = good;
+        std::string ops = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+        for (int i = 0; i < 400; ++i) ops += i % 2 ? "'-x,-y,-z'\n" : "'x,y,z'\n";
+        text.replace(text.find(P21c), P21c.size(), ops + "\n");
+        rows.push_back({"operator loop of 400 rows", lines_of(text), "", 2});
+    }
     rows.push_back({"unquoted operators only",
                     replaced(P21c, "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n\n"),
                     " => No Space Group/No Symmetry information in this file", 2});

@@ -1,0 +1,260 @@
+#!/usr/bin/python3
+"""CIFs written by other programs, and the strict check of CIFs this library writes.
+
+  cif_fixtures.py write [DIR]   writes the fixtures (default tests/formats/data/cif) with
+                                python3-cctbx and python3-gemmi, and beside each NAME.cif the
+                                file NAME.expected: what gemmi read from that CIF (cell, atoms),
+                                the space group and site multiplicities from cctbx, and
+                                structure factors computed by cctbx.
+  cif_fixtures.py check FILE... parses each CIF with gemmi's reader, which stops at any syntax
+                                error, then checks it for duplicated and missing values and
+                                reads it as a small structure; exits 1 when any file fails.
+
+Run with Debian's /usr/bin/python3 (python3-gemmi 0.5.7, python3-cctbx 2022.9). The build and
+the tests never need these packages: the written files are committed.
+
+Layout of NAME.expected (one record a line, fields separated by blanks, "#" lines are notes):
+  cell a b c alpha beta gamma
+  group IT_number order_of_the_general_position
+  atom label type_symbol x y z occupancy u_iso multiplicity
+  aniso label U11 U22 U33 U12 U13 U23
+  fcalc h k l |F|            (X-rays, no anomalous dispersion; only for files that have them)
+"""
+
+import math
+import os
+import sys
+
+import gemmi
+import iotbx.cif
+from cctbx import adptbx, crystal, miller, sgtbx, xray
+from cctbx.array_family import flex
+from cctbx.eltbx import xray_scattering
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "tests", "formats", "data", "cif"))
+
+# The form factors of the library's table for the ions whose IT 1992 coefficients it does not
+# take from cctbx: the oxide ion "o-2" is the library's own two-Gaussian row.
+LIBRARY_ROWS = {"O2-": ([4.758, 3.637], [7.831, 30.05], 1.594)}
+
+
+# ---------------------------------------------------------------------------------------------
+# The fixtures
+
+
+def cctbx_p21c_aniso():
+    """P 1 21/c 1 with anisotropic atoms, written by cctbx (DDLm names for cell and symmetry)."""
+    symmetry = crystal.symmetry(unit_cell=(7.354, 5.912, 9.871, 90, 104.27, 90), space_group_symbol="P 1 21/c 1")
+    cell = symmetry.unit_cell()
+    sites = [
+        ("C1", "C", (0.1273, 0.2219, 0.3561), (0.0213, 0.0187, 0.0254, 0.0012, 0.0061, -0.0023)),
+        ("O1", "O", (0.3841, 0.0719, 0.1932), (0.0301, 0.0277, 0.0339, -0.0041, 0.0102, 0.0015)),
+        ("N1", "N", (0.8127, 0.4411, 0.0672), (0.0188, 0.0201, 0.0176, 0.0003, 0.0044, 0.0007)),
+        ("Cu1", "Cu", (0.0, 0.0, 0.0), (0.0154, 0.0142, 0.0161, 0.0011, 0.0039, -0.0008)),
+    ]
+    scatterers = flex.xray_scatterer()
+    for label, element, xyz, u_cart in sites:
+        scatterer = xray.scatterer(label, xyz, u=0.0, scattering_type=element)
+        scatterer.u_star = adptbx.u_cart_as_u_star(cell, u_cart)
+        scatterer.flags.set_use_u_iso(False)
+        scatterer.flags.set_use_u_aniso(True)
+        scatterers.append(scatterer)
+    scatterers.append(xray.scatterer("H1", (0.211, 0.301, 0.402), u=0.035, scattering_type="H"))
+    structure = xray.structure(crystal_symmetry=symmetry, scatterers=scatterers)
+    import io
+
+    out = io.StringIO()
+    structure.as_cif_simple(out=out, data_name="p21c_aniso")
+    return out.getvalue(), False
+
+
+def gemmi_ions_partial():
+    """Corundum-type (Fe,Cr)2O3 with ions and partial occupancies, written by gemmi."""
+    structure = gemmi.SmallStructure()
+    structure.name = "ions_partial"
+    structure.cell = gemmi.UnitCell(4.9934, 4.9934, 13.6231, 90, 90, 120)
+    structure.spacegroup_hm = "R -3 c:H"
+    for label, symbol, element, charge, xyz, occ, u in [
+        ("Fe1", "Fe3+", "Fe", 3, (0.0, 0.0, 0.35526), 0.62, 0.0051),
+        ("Cr1", "Cr3+", "Cr", 3, (0.0, 0.0, 0.35526), 0.35, 0.0051),
+        ("O1", "O2-", "O", -2, (0.30622, 0.0, 0.25), 0.985, 0.0063),
+    ]:
+        site = gemmi.SmallStructure.Site()
+        site.label = label
+        site.type_symbol = symbol
+        site.element = gemmi.Element(element)
+        site.charge = charge
+        site.fract = gemmi.Fractional(*xyz)
+        site.occ = occ
+        site.u_iso = u
+        structure.add_site(site)
+    document = gemmi.cif.Document()
+    document.add_copied_block(structure.make_cif_block())
+    return document.as_string(), True
+
+
+def gemmi_hexagonal_hall():
+    """P 63/m m c named by its Hall symbol alone, written by gemmi."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block("hexagonal_hall")
+    for name, value in [("_cell_length_a", "3.2094(3)"), ("_cell_length_b", "3.2094(3)"), ("_cell_length_c", "5.2107(5)"),
+                        ("_cell_angle_alpha", "90"), ("_cell_angle_beta", "90"), ("_cell_angle_gamma", "120")]:
+        block.set_pair(name, value)
+    block.set_pair("_space_group_name_Hall", gemmi.cif.quote("-P 6c 2c"))
+    loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
+                                           "U_iso_or_equiv", "occupancy"])
+    loop.add_row(["Mg1", "Mg", "0.33333", "0.66667", "0.25", "0.0098(2)", "1"])
+    loop.add_row(["Li1", "Li", "0.1642(4)", "0.3284(8)", "0.0712(3)", "0.0150(9)", "0.125"])
+    loop.add_row(["Al1", "Al", "0", "0", "0", "0.011", "0.5"])
+    return document.as_string(), False
+
+
+def gemmi_quoted_text():
+    """Quoted values, multi-line text fields and an operator loop only, written by gemmi."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block("quoted_text")
+    block.set_pair("_publ_section_title", ";Potassium dihydrogen phosphate\nat room temperature\n;")
+    block.set_pair("_chemical_name_systematic", ";\n Potassium dihydrogen phosphate\n;")
+    block.set_pair("_chemical_name_common", gemmi.cif.quote("KDP, a 'quoted' name"))
+    block.set_pair("_chemical_formula_sum", gemmi.cif.quote("H2 K O4 P"))
+    block.set_pair("_exptl_special_details",
+                   ";\nMeasured at 293 K; the crystal was kept dry\n 'in a capillary' under \"argon\".\n;")
+    for name, value in [("_cell_length_a", "7.4529(3)"), ("_cell_length_b", "7.4529(3)"), ("_cell_length_c", "6.9751(4)"),
+                        ("_cell_angle_alpha", "90"), ("_cell_angle_beta", "90"), ("_cell_angle_gamma", "90")]:
+        block.set_pair(name, value)
+    loop = block.init_loop("_space_group_symop_", ["id", "operation_xyz"])
+    group = sgtbx.space_group_info("I -4 2 d").group()
+    for k, op in enumerate(group.all_ops()):
+        text = op.as_xyz(separator=", ")
+        loop.add_row([str(k + 1), gemmi.cif.quote(text)])
+    loop = block.init_loop("_atom_site_", ["label", "refinement_flags", "type_symbol", "fract_x", "fract_y",
+                                           "fract_z", "U_iso_or_equiv", "occupancy"])
+    loop.add_row(["K1", gemmi.cif.quote("fixed site"), "K", "0", "0", "0.5", "0.0182(2)", "1"])
+    loop.add_row(["P1", gemmi.cif.quote("fixed site"), "P", "0", "0", "0", "0.0121(2)", "1"])
+    loop.add_row(["O1", gemmi.cif.quote("x y z"), "O", "0.1488(2)", "0.0835(2)", "0.1257(2)", "0.0241(3)", "1"])
+    return document.as_string(), False
+
+
+FIXTURES = {
+    "cctbx_p21c_aniso": cctbx_p21c_aniso,
+    "gemmi_ions_partial": gemmi_ions_partial,
+    "gemmi_hexagonal_hall": gemmi_hexagonal_hall,
+    "gemmi_quoted_text": gemmi_quoted_text,
+}
+
+
+# ---------------------------------------------------------------------------------------------
+# What the packages read
+
+
+def read_with_cctbx(path):
+    """The one structure of the file as cctbx's CIF reader builds it."""
+    structures = iotbx.cif.reader(file_path=path).build_crystal_structures()
+    if len(structures) != 1:
+        raise SystemExit("cctbx reads %d structures from %s" % (len(structures), path))
+    return list(structures.values())[0]
+
+
+def cross_check_with_gemmi(path, structure):
+    """gemmi's reading of the same file must agree where gemmi reads it: gemmi 0.5.7 does not
+    take the cell and symmetry items written with a full stop (cctbx's form)."""
+    small = gemmi.read_small_structure(path)
+    if small.cell.a == 1.0 and small.cell.b == 1.0:
+        return "# gemmi %s reads no cell from this file (names with a full stop)" % gemmi.__version__
+    cell = structure.unit_cell().parameters()
+    for mine, theirs in zip(cell, (small.cell.a, small.cell.b, small.cell.c, small.cell.alpha, small.cell.beta,
+                                   small.cell.gamma)):
+        assert abs(mine - theirs) < 1e-6, (path, cell, small.cell)
+    assert [s.label for s in small.sites] == [s.label for s in structure.scatterers()], path
+    for site, scatterer in zip(small.sites, structure.scatterers()):
+        assert abs(site.occ - scatterer.occupancy) < 1e-9, (path, site.label)
+        assert site.type_symbol == scatterer.scattering_type, (path, site.type_symbol)
+        for a, b in zip((site.fract.x, site.fract.y, site.fract.z), scatterer.site):
+            assert abs(a - b) < 1e-4, (path, site.label)  # cctbx puts special sites in place
+    found = small.find_spacegroup()
+    if found is None:
+        return "# gemmi %s reads the same cell and sites and finds no group in this file" % gemmi.__version__
+    assert found.number == structure.space_group().type().number(), path
+    return "# gemmi %s reads the same cell, group and sites" % gemmi.__version__
+
+
+def expected_records(path, with_fcalc):
+    structure = read_with_cctbx(path)
+    cell = structure.unit_cell()
+    group = structure.space_group()
+    records = ["# read by cctbx from %s" % os.path.basename(path), cross_check_with_gemmi(path, structure),
+               "cell %.6g %.6g %.6g %.6g %.6g %.6g" % cell.parameters(),
+               "group %d %d" % (group.type().number(), group.order_z())]
+    anisos = []
+    for scatterer in structure.scatterers():
+        multiplicity = structure.site_symmetry_table().get(len(records) - 4).multiplicity()
+        records.append("atom %s %s %.6g %.6g %.6g %.6g %.6g %d" % (
+            (scatterer.label, scatterer.scattering_type) + tuple(scatterer.site) +
+            (scatterer.occupancy, scatterer.u_iso_or_equiv(cell), multiplicity)))
+        if scatterer.flags.use_u_aniso():
+            anisos.append("aniso %s %.6g %.6g %.6g %.6g %.6g %.6g" % (
+                (scatterer.label,) + tuple(adptbx.u_star_as_u_cif(cell, scatterer.u_star))))
+    records += anisos
+    if with_fcalc:
+        records.append("# |F| from cctbx (IT 1992 form factors; O2- the library's own row), no dispersion")
+        custom = {}
+        for symbol, (a, b, c0) in LIBRARY_ROWS.items():
+            custom[symbol] = xray_scattering.gaussian(a, b, c0)
+        structure.scattering_type_registry(custom_dict=custom, table="it1992")
+        candidates = [(0, 1, 2), (1, 0, 4), (1, 1, 0), (0, 0, 6), (1, 1, 3), (0, 2, 4), (1, 1, 6), (2, 1, 4),
+                      (3, 0, 0), (1, 0, 10), (2, 2, 0), (1, 2, 5)]
+        indices = flex.miller_index([h for h in candidates if not group.is_sys_absent(h)])
+        ms = miller.set(structure.crystal_symmetry(), indices, anomalous_flag=False)
+        f = ms.structure_factors_from_scatterers(structure, algorithm="direct").f_calc()
+        for h, value in zip(f.indices(), f.data()):
+            records.append("fcalc %d %d %d %.6f" % (h + (abs(value),)))
+    return records
+
+
+def write(directory):
+    os.makedirs(directory, exist_ok=True)
+    for name, make in FIXTURES.items():
+        text, with_fcalc = make()
+        path = os.path.join(directory, name + ".cif")
+        with open(path, "w") as out:
+            out.write(text)
+        with open(os.path.join(directory, name + ".expected"), "w") as out:
+            out.write("\n".join(expected_records(path, with_fcalc)) + "\n")
+        print("wrote", path)
+
+
+# ---------------------------------------------------------------------------------------------
+# The strict check
+
+
+def check(paths):
+    failed = 0
+    for path in paths:
+        try:
+            document = gemmi.cif.read_file(path)
+            document.check_for_duplicates()
+            document.check_for_missing_values()
+            blocks = len(document)
+            structure = gemmi.read_small_structure(path)
+            print("ok %s: %d block(s), %d site(s) in the first" % (path, blocks, len(structure.sites)))
+        except Exception as error:  # gemmi reports syntax errors as RuntimeError or ValueError
+            failed += 1
+            print("FAILED %s: %s" % (path, error))
+    print("%d passed, %d failed" % (len(paths) - failed, failed))
+    return 1 if failed else 0
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "check":
+        if len(argv) < 3:
+            raise SystemExit(__doc__)
+        return check(argv[2:])
+    if len(argv) <= 3 and (len(argv) == 1 or argv[1] == "write"):
+        write(argv[2] if len(argv) == 3 else DEFAULT_DIR)
+        return 0
+    raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,167 @@
+// CIFs written by cctbx and gemmi (scripts/formats/cif_fixtures.py): the structure the library
+// reads from each against what the packages read from the same file, and the structure factors
+// of an ionic structure against cctbx's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/crystal/fcalc.hpp"
+#include "library/crystal/reflections_utilities.hpp"
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/cif_read_structure.hpp"
+#include "library/formats/structure_files_state.hpp"
+
+namespace {
+
+using namespace LTMD_Structure_Files;
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using LTMD_Unit_Cell::Cell_Type;
+
+const std::string Data = std::string(REFINORA_TEST_DATA) + "/cif/";
+
+struct Expected_Atom {
+    std::string label, type;
+    std::array<float, 3> x{};
+    float occ = 0.0f, u_iso = 0.0f;
+    int multiplicity = 0;
+    bool aniso = false;
+    std::array<float, 6> u{};
+};
+
+struct Expected {
+    std::array<float, 6> cell{};
+    int it_number = 0, order = 0;
+    std::vector<Expected_Atom> atoms;
+    std::vector<std::pair<std::array<int, 3>, float>> fcalc;
+};
+
+Expected read_expected(const std::string& name) {
+    std::ifstream in(Data + name + ".expected");
+    EXPECT_TRUE(in.good()) << name;
+    Expected e;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "cell") {
+            for (float& v : e.cell) words >> v;
+        } else if (kind == "group") {
+            words >> e.it_number >> e.order;
+        } else if (kind == "atom") {
+            Expected_Atom a;
+            words >> a.label >> a.type >> a.x[0] >> a.x[1] >> a.x[2] >> a.occ >> a.u_iso >> a.multiplicity;
+            e.atoms.push_back(a);
+        } else if (kind == "aniso") {
+            std::string label;
+            words >> label;
+            for (auto& a : e.atoms)
+                if (a.label == label) {
+                    a.aniso = true;
+                    for (float& v : a.u) words >> v;
+                }
+        } else if (kind == "fcalc") {
+            std::array<int, 3> h{};
+            float f = 0.0f;
+            words >> h[0] >> h[1] >> h[2] >> f;
+            e.fcalc.push_back({h, f});
+        }
+    }
+    return e;
+}
+
+struct Structure {
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+};
+
+// The file read as the structure entry reads it: lines cut at 132 characters.
+Structure read_fixture(const std::string& name) {
+    Clear_Structure_File_Error();
+    File_Lines_List list;
+    Read_File_Lines(Data + name + ".cif", list);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    for (std::string& line : list.Line)
+        if (line.size() > Working_Line_Length) line.resize(Working_Line_Length);
+    Structure s;
+    Read_Cif_Structure(list.Line, list.N_Lines, s.cell, s.group, s.atoms);
+    return s;
+}
+
+class Cif_Fixtures : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { Clear_Structure_File_Error(); }
+};
+
+TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
+    const Expected e = read_expected(GetParam());
+    const Structure s = read_fixture(GetParam());
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(s.cell.Lengths[k], e.cell[k], 1e-4f) << k;
+        EXPECT_NEAR(s.cell.Angles[k], e.cell[k + 3], 1e-3f) << k;
+    }
+    EXPECT_EQ(s.group.IT_Number, e.it_number);
+    EXPECT_EQ(s.group.Multiplicity, e.order);
+    ASSERT_EQ(s.atoms.N_Atoms, static_cast<int>(e.atoms.size()));
+    for (std::size_t i = 0; i < e.atoms.size(); ++i) {
+        const auto& want = e.atoms[i];
+        const auto& got = s.atoms.Atom[i];
+        SCOPED_TRACE(want.label);
+        EXPECT_EQ(got.Label, want.label);
+        EXPECT_EQ(got.Scatt_Symbol, want.type);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got.X[k], want.x[k], 2e-5f) << k;
+        EXPECT_EQ(got.Multiplicity, want.multiplicity);
+        // The library holds the occupancy over the general position: occ m / M.
+        EXPECT_NEAR(got.Occ * float(e.order) / float(want.multiplicity), want.occ, 1e-5f);
+        EXPECT_NEAR(got.Uequiv, want.u_iso, 1e-5f);
+        if (want.aniso) {
+            EXPECT_EQ(got.Thermal_Type, "aniso");
+            EXPECT_EQ(got.U_Type, "beta");
+            const auto u = LTMD_Unit_Cell::U_From_Beta(got.U, s.cell);
+            for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(u[k], want.u[k], 2e-6f) << k;
+        } else {
+            EXPECT_EQ(got.Thermal_Type, "isotr");
+            EXPECT_NEAR(got.Biso, 78.95683f * want.u_iso, 1e-5f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
+                         ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
+                                           "gemmi_quoted_text"));
+
+// An ionic structure read from a CIF gets its structure factors: Fe3+, Cr3+ and O2- find their
+// form-factor rows, and |F| agrees with cctbx's direct sum.
+TEST(Cif_Fixtures_Fcalc, ionic_structure_factors_agree_with_cctbx) {
+    const Expected e = read_expected("gemmi_ions_partial");
+    ASSERT_FALSE(e.fcalc.empty());
+    const Structure s = read_fixture("gemmi_ions_partial");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(s.atoms.Atom[0].Scatt_Symbol, "Fe3+");
+
+    LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
+    for (const auto& [h, f] : e.fcalc) {
+        LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type r;
+        r.Hkl = {h[0], h[1], h[2]};
+        r.Mult = 1;
+        r.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(r.Hkl, s.cell);
+        list.Ref.push_back(r);
+    }
+    list.NRef = static_cast<int>(list.Ref.size());
+    LTMD_Fcalc::Fcalc_Tables_Ready = false;
+    LTMD_Fcalc::Fcalc_Reflection_List(s.atoms, s.group, list, "XRA");
+    ASSERT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+    for (std::size_t j = 0; j < e.fcalc.size(); ++j) {
+        const auto& [h, f] = e.fcalc[j];
+        EXPECT_NEAR(list.Ref[j].F_Calc, f, 2e-4f * f + 1e-3f) << h[0] << " " << h[1] << " " << h[2];
+    }
+}
+
+}  // namespace
