@@ -218,6 +218,7 @@ TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
         "A6 1 0.1 0.2 0.3\n"                 // 5 words: occupancy 0, Uiso 0
         "DFIX 1.54 0.02 C1 C2\n"             // words 3 to 5 are no numbers
         "UNIT 1 2 3 4 5\n"
+        "fvar 1.0 0.5 0.5 0.5 0.5 0.5\n"      // FVAR and UNIT lines are never atoms
         "A7 1 0.1 0.2 0.3 11 0.01 0.02 0.03 0.04 0.05 0.06\n"  // 12 words: no atom
         "A8 2 0.1 0.2 0.3 11 0.01 0.02 =\n"
         "  0.03 0.04 0.05\n"                 // three numbers: A8 gives no atom
@@ -305,6 +306,41 @@ TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_species_out_of_rang
         EXPECT_EQ(Structure_File_Error_Message, c.message);
         EXPECT_EQ(atoms.N_Atoms, 0);
         EXPECT_TRUE(atoms.Atom.empty());
+    }
+}
+
+TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<float> fvar = {1.0f};
+    const std::vector<std::string> species = {"C"};
+    std::string junk;
+    for (int k = 0; k < 300; ++k) junk += char((k * 37 + 11) % 256);
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        int atoms;
+    };
+    const std::string atom = "C1 1 0.1 0.2 0.3 11 0.02";
+    const std::vector<Case> cases = {
+        {"empty", {}, 0},
+        {"blank lines", {"", "   "}, 0},
+        {"10000 characters", {atom + std::string(10000, ' ') + "tail", std::string(10000, '7')}, 1},
+        {"binary junk", split(junk + "\n" + junk), 0},
+        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 1},  // GETNUM skips the second dot
+        {"NaN and Inf", {"C1 1 NaN 0.2 0.3 11 0.02", "C2 1 0.1 Inf 0.3 11 0.02", "C3 1 0.1 0.2 1E999 11 0.02"}, 0},
+        {"unbalanced quote", {"\"C1 1 0.1 0.2 0.3 11 0.02"}, 0},
+        {"truncated anisotropic atom", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 ="}, 0},
+        {"continuation with Inf", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 =", " 0.1 Inf 0 0"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Structure_File_Error();
+        Site_Atom_List_Type atoms;
+        Extract_Shelx_Atoms(c.lines, 1, int(c.lines.size()), 1, fvar, species, cell, atoms);
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(atoms.N_Atoms, c.atoms);
+        EXPECT_EQ(atoms.Atom.size(), std::size_t(c.atoms));
     }
 }
 
