@@ -1,0 +1,262 @@
+// The structure of one phase of an RCF refinement control file, found by its marker lines.
+#include "library/formats/rcf_phase.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "library/formats/rcf_internal.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+
+namespace LTMD_Structure_Files {
+
+namespace rcf_detail {
+
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr std::size_t Max_Line_Numbers = 30;
+
+struct Line_Numbers {
+    std::array<float, Max_Line_Numbers> v{};
+    std::array<int, Max_Line_Numbers> iv{};
+    int n = 0;
+};
+
+Line_Numbers read_numbers(std::string_view text) {
+    Line_Numbers r;
+    LTMD_Text_Utilities::GETNUM(text, r.v, r.iv, r.n);
+    return r;
+}
+
+bool holds(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// Markers that end in a blank also match at the end of a line held without trailing blanks.
+bool holds_padded(std::string_view line, std::string_view text) {
+    return holds(std::string(line) + ' ', text);
+}
+
+bool begins(std::string_view line, std::string_view text) { return Left_Adjusted(line).starts_with(text); }
+
+}  // namespace
+
+std::string_view Left_Adjusted(std::string_view line) { return Trim_Left(line); }
+
+bool Is_Data_Line(std::string_view line) {
+    const std::string_view s = Left_Adjusted(line);
+    return !Trim_Right(s).empty() && s.front() != '!';
+}
+
+int Announced_Phases(std::span<const std::string> lines) {
+    const int n = int(lines.size());
+    bool multi = false;
+    for (const auto& line : lines)
+        if (Is_Data_Line(line) && holds_padded(line, "NPATT ")) {
+            multi = true;
+            break;
+        }
+    if (multi) {
+        for (int i = 1; i < n; ++i) {
+            if (!begins(lines[std::size_t(i - 1)], "!Nph")) continue;
+            const Line_Numbers r = read_numbers(lines[std::size_t(i)]);
+            if (r.n >= 2) return r.iv[0];
+        }
+        return 0;
+    }
+    for (int i = 2; i <= n; ++i) {
+        const std::string& line = lines[std::size_t(i - 1)];
+        if (!Is_Data_Line(line)) continue;
+        const Line_Numbers r = read_numbers(line);
+        if (r.n >= 4) return r.iv[2];
+    }
+    return 0;
+}
+
+int Locate_Phase_Starts(std::span<const std::string> lines, int count, std::span<int> starts) {
+    int k = 0;
+    bool marker = false;
+    for (std::size_t i = 0; i < lines.size() && k < count && std::size_t(k) < starts.size(); ++i) {
+        if (!marker) {
+            marker = holds(lines[i], "Data for PHASE");
+        } else if (!Left_Adjusted(lines[i]).starts_with('!')) {
+            starts[std::size_t(k++)] = int(i) + 1;
+            marker = false;
+        }
+    }
+    return k;
+}
+
+}  // namespace rcf_detail
+
+namespace {
+
+using namespace rcf_detail;
+using LTMD_Text_Utilities::Trim_Right;
+
+// The line left-adjusted and cut at its first "#" unless that is its first character.
+std::string without_comment(std::string_view line) {
+    std::string_view s = Left_Adjusted(line);
+    const auto hash = s.find('#');
+    if (hash != std::string_view::npos && hash > 0) s = s.substr(0, hash);
+    return std::string(Trim_Right(s));
+}
+
+// First line of first..last (1-based) for which the test holds, or 0.
+template <class Test>
+int find_line(std::span<const std::string> lines, int first, int last, Test test) {
+    for (int i = first; i <= last; ++i)
+        if (test(lines[std::size_t(i - 1)])) return i;
+    return 0;
+}
+
+bool all_finite(const float* v, int n) {
+    return std::all_of(v, v + n, [](float x) { return std::isfinite(x); });
+}
+
+}  // namespace
+
+void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
+                              LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                              LTMD_Atom_Lists::Site_Atom_List_Type& atoms, std::optional<std::string_view> frame,
+                              std::optional<int> phase) {
+    atoms = LTMD_Atom_Lists::Site_Atom_List_Type{};
+    group = LTMD_Space_Group_Operations::Symmetry_Group_Type{};
+    lines = lines.first(std::size_t(std::clamp<int>(n_lines, 0, int(lines.size()))));
+    const int n = int(lines.size());
+
+    const int n_phases = Announced_Phases(lines);
+    if (n_phases <= 0) {
+        Set_Structure_File_Error(No_Phase_Message);
+        return;
+    }
+    // Phase starts, with the end mark n after the last phase.
+    std::array<int, Rcf_Max_Phases + 1> start;
+    start.fill(n);
+    const int p = phase.value_or(1);
+    if (n_phases > Rcf_Max_Phases || p < 1 || p > n_phases ||
+        Locate_Phase_Starts(lines, n_phases, std::span<int>(start.data(), std::size_t(n_phases))) != n_phases) {
+        Set_Structure_File_Error(Locating_Failed_Message);
+        return;
+    }
+    const int first = start[std::size_t(p - 1)];
+    const int last = start[std::size_t(p)];
+
+    // Cell.
+    if (const int header = find_line(lines, first, last, [](std::string_view l) {
+            return l.find("alpha") != l.npos && l.find("gamma") != l.npos;
+        })) {
+        if (const int at = find_line(lines, header + 1, last, Is_Data_Line)) {
+            std::array<float, 30> v{};
+            std::array<int, 30> iv{};
+            int count = 0;
+            LTMD_Text_Utilities::GETNUM(without_comment(lines[std::size_t(at - 1)]), v, iv, count);
+            if (count == 6)
+                LTMD_Unit_Cell::SET_CRYSTAL_CELL({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell, frame);
+            if (count != 6 || LTMD_Unit_Cell::Cell_Error_Flag) {
+                Set_Structure_File_Error(" => Problems reading Cell Parameters on RCF file ");
+                return;
+            }
+        }
+    }
+
+    // Space group.
+    if (const int at = find_line(lines, first, last, [](std::string_view l) {
+            return Is_Data_Line(l) && l.find("<--Space") != l.npos;
+        })) {
+        const std::string_view line = lines[std::size_t(at - 1)];
+        std::string_view symbol = Left_Adjusted(line.substr(0, line.find("<--Space")));
+        symbol = Trim_Right(symbol.substr(0, std::min<std::size_t>(symbol.size(), 20)));
+        if (symbol.empty()) {
+            Set_Structure_File_Error(" => Problems reading Space group on RCF file ");
+            return;
+        }
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
+        if (LTMD_Space_Group_Operations::Space_Group_Error) {
+            Set_Structure_File_Error(" => Problems reading Space group on RCF file: " +
+                                     LTMD_Space_Group_Operations::Space_Group_Error_Message);
+            return;
+        }
+    }
+
+    // Number of atoms.
+    int n_atoms = 0;
+    if (const int nat = find_line(lines, first, last, [](std::string_view l) {
+            return Left_Adjusted(l).starts_with("!Nat");
+        })) {
+        if (const int at = find_line(lines, nat + 1, last, Is_Data_Line)) {
+            const std::string_view s = Left_Adjusted(lines[std::size_t(at - 1)]);
+            std::array<float, 5> v{};
+            std::array<int, 5> iv{};
+            int count = 0;
+            LTMD_Text_Utilities::GETNUM(s.substr(0, std::min<std::size_t>(s.size(), 5)), v, iv, count);
+            if (count >= 1) n_atoms = iv[0];
+        }
+    }
+    if (n_atoms <= 0) return;
+    LTMD_Atom_Lists::Allocate_Atom_List(n_atoms, atoms);
+
+    // Atom lines, each followed by its codes line.
+    int c = 0;
+    const int header = find_line(lines, first, last, [](std::string_view l) {
+        return l.find("!Atom") != l.npos && l.find("Typ") != l.npos;
+    });
+    if (header > 0 && header < last) {
+        bool codes_line = false;
+        for (int i = header + 1; i <= last && c < n_atoms; ++i) {
+            const std::string_view line = lines[std::size_t(i - 1)];
+            if (!Is_Data_Line(line)) continue;
+            if (codes_line) {
+                codes_line = false;
+                continue;
+            }
+            codes_line = true;
+            std::string rest = without_comment(line);
+            auto& atom = atoms.Atom[std::size_t(c)];
+            std::string word;
+            LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+            std::string label = word.substr(0, std::min(word.size(), LTMD_Atom_Lists::Label_Length));
+            LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+            std::string symbol;
+            if (!word.empty()) symbol += LTMD_Text_Utilities::Upper_Case_Copy(word.substr(0, 1));
+            if (word.size() > 1) symbol += LTMD_Text_Utilities::Lower_Case_Copy(word.substr(1, 1));
+            std::array<float, 30> v{};
+            std::array<int, 30> iv{};
+            int count = 0;
+            LTMD_Text_Utilities::GETNUM(rest, v, iv, count);
+            if (count < 5 || !all_finite(v.data(), count)) continue;
+            atom.Label = std::move(label);
+            atom.Chem_Symbol = std::string(Trim_Right(symbol));
+            atom.X = {v[0], v[1], v[2]};
+            atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
+            atom.Biso = v[3];
+            atom.Occ = v[4];
+            atom.U_Type = "beta";
+            atom.Thermal_Type = "isotr";
+            if (count >= 8 && iv[7] == 2) {
+                atom.Thermal_Type = "aniso";
+                // The betas stand two lines below the atom line, whatever that line begins with.
+                if (i + 2 <= n) {
+                    std::array<float, 30> u{};
+                    std::array<int, 30> iu{};
+                    int nu = 0;
+                    LTMD_Text_Utilities::GETNUM(lines[std::size_t(i + 1)], u, iu, nu);
+                    for (int k = 0; k < 6; ++k)
+                        atom.U[std::size_t(k)] = std::isfinite(u[std::size_t(k)]) ? u[std::size_t(k)] : 0.0f;
+                }
+            }
+            ++c;
+        }
+    }
+    if (c < n_atoms)
+        Set_Structure_File_Error(" => Only " + std::to_string(c) + " of the " + std::to_string(n_atoms) +
+                                 " atoms of the phase were found on the RCF file");
+}
+
+}  // namespace LTMD_Structure_Files

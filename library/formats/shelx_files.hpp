@@ -1,0 +1,138 @@
+// SHELX instruction and result files (.ins, .res): instruction readers, atom lines, the
+// structure reader and the instruction template writer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/symmetry/space_group_record.hpp"
+
+namespace LTMD_Structure_Files {
+
+// Work lists of the instruction readers: the most numbers one instruction line may carry.
+inline constexpr int Shelx_Cell_Numbers = 10;  // CELL and ZERR
+inline constexpr int Shelx_Unit_Numbers = 15;  // UNIT
+inline constexpr int Shelx_Fvar_Numbers = 15;  // FVAR
+inline constexpr int Shelx_Latt_Numbers = 2;   // LATT
+// Tables of the structure reader.
+inline constexpr int Shelx_Max_Generators = 192;
+inline constexpr std::size_t Shelx_Generator_Length = 60;
+inline constexpr int Shelx_Max_Species = 15;
+inline constexpr int Shelx_Max_Free_Variables = 10;
+// Atom lines: the words of the first 80 characters, at most 15 of 30 characters.
+inline constexpr std::size_t Shelx_Atom_Line_Length = 80;
+inline constexpr int Shelx_Atom_Words = 15;
+inline constexpr std::size_t Shelx_Atom_Word_Length = 30;
+// 8 pi^2: Biso = 78.95683 Uiso.
+inline constexpr float Shelx_Eight_Pi_Squared = 78.95683f;
+
+// ---------------------------------------------------------------------------------------
+// Instruction readers. Each takes the lines (line i is lines[i - 1]), the running line index
+// n_ini (1-based, in and out) and the end index n_end (clipped to the array). A keyword is
+// found on the first line at or after n_ini that is not blank, does not begin with "!" and
+// holds the keyword anywhere, in any case; n_ini then moves to that line (for a numeric
+// instruction only when its numbers were read without error). A keyword not found leaves
+// n_ini as it was and the results at their starting values. Only the first line holding a
+// keyword is read (SYMM excepted); continuation lines ending in "=" are not followed.
+//
+// They report nothing of a malformed line (the results keep their starting values; number
+// conversion failures stay in the text utilities' error pair), except a line that carries
+// more numbers or words than the reader's work list or the caller's list holds, and a value
+// that is not finite, which are refused: an overflow sets the structure-file error pair and
+// leaves the results as they stood, clamped to the caller's list where it says so.
+// ---------------------------------------------------------------------------------------
+
+// CELL (taken with exactly 7 numbers: wavelength, a, b, c, alpha, beta, gamma) and ZERR,
+// searched from where the CELL search left n_ini (exactly 7 numbers: Z and the six standard
+// uncertainties). Everything is 0 first; the optional results are filled when given.
+void Extract_Shelx_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
+                        std::array<float, 6>* std_cell = nullptr, float* wavelength = nullptr, int* z = nullptr);
+
+// SFAC: every word of the line after the keyword is a species symbol, stored in order and cut
+// to species_length; n_species is their number. More words than the list holds fill the list
+// (n_species = its size) and set both the text utilities' pair ("Dimension of DIRE exceeded")
+// and the structure-file pair. UNIT, searched from the SFAC line on and only when
+// unit_contents is given: the numbers in order (at most 15), 0 beyond them.
+void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
+                             std::span<std::string> species,
+                             std::optional<std::span<float>> unit_contents = std::nullopt,
+                             std::size_t species_length = std::string::npos);
+
+// FVAR: without a line holding at least one number n_fvar is 1 and every value 1.0; with one,
+// n_fvar is the number of values and the list holds them followed by zeros. Value 1 is the
+// overall scale factor; values 2 onwards are the free variables. More values than the list
+// holds: the list keeps the first ones, n_fvar its size, and the structure-file pair is set.
+void Extract_Shelx_Fvar(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
+                        std::span<float> fvar);
+
+// LATT: the integer part of its single number; 1 when there is none (or more than one).
+void Extract_Shelx_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt);
+
+// SYMM, every line: one operator text per SYMM line with a text after the keyword, in file
+// order and case, each cut to 80 and then to symm_length characters. n_ini ends on the line
+// after the last SYMM line (unchanged when there is none). More lines than the list holds: the
+// list keeps the first ones and the structure-file pair is set.
+void Extract_Shelx_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_symm,
+                        std::span<std::string> symm, std::size_t symm_length = std::string::npos);
+
+// TITL: the text after the keyword on its first line, left-adjusted, cut to title_length
+// (empty when there is none).
+void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title,
+                         std::size_t title_length = std::string::npos);
+
+// ---------------------------------------------------------------------------------------
+// Atom lines n_ini..n_end (1-based, clipped to the array) into the list, which is replaced.
+// A line is an atom line by its shape alone: 5 to 9 words in its first 80 characters, words
+// 2 to 5 (5 words), 2 to 6 (6), 2 to 7 (7 or 8) or 2 to 8 (9) each one finite number, and a
+// 9-word line followed by a line of exactly four numbers (U33, U23, U13, U12). FVAR and UNIT
+// lines are never atoms. Each atom: label (word 1, 20 characters), chemical symbol from entry
+// (word 2) of the species list (first letter upper, second lower; species 0 gives a blank
+// symbol), x, y, z, occupancy (6 words or more), Uiso (7 or 8 words) or U11..U23 (9 words,
+// thermal type "aniso"), U-type "u_ij". Completed: coordinates of 10 or more less 10; an
+// occupancy beyond 10 decoded as fixed (v - 10) or through free variable m (10m + p:
+// p fv(m); -(10m + p): p (1 - fv(m))); an anisotropic atom's Uiso is its equivalent isotropic
+// U and Biso = 78.95683 Uiso; a rider (Uiso = -s, s in [0.5, 5]) gets s times the Uiso of the
+// nearest earlier atom that is not hydrogen (its equivalent U when anisotropic).
+// Refused, with the list left empty and the structure-file pair set: a species number that is
+// negative or beyond the species list, and an occupancy that refers to a free variable that
+// the free-variable list does not define (m > n_fvar).
+void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
+                         std::span<const float> fvar, std::span<const std::string> species,
+                         const LTMD_Unit_Cell::Cell_Type& cell, LTMD_Atom_Lists::Site_Atom_List_Type& atoms);
+
+// ---------------------------------------------------------------------------------------
+// The structure of a SHELX instruction or result file: the cell (CELL, ZERR; Cartesian frame
+// "A" unless frame is given), the space group (SYMM texts, "-X,-Y,-Z" for a positive LATT and
+// the centring translations of |LATT|, built as generators) and the atoms (SFAC, FVAR and the
+// atom lines from the FVAR line on), each completed with its multiplicity, Biso = 78.95683
+// Uiso and, for anisotropic atoms, beta coefficients (U-type "beta"). The three outputs are
+// replaced. Does not clear the structure-file pair; sets it when the cell cannot be built from
+// the file (no valid CELL line), when the generators give no group, on an overflow of a table
+// and when the atom lines are refused. Atoms are completed only when the pair is clear.
+void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
+                          LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                          LTMD_Atom_Lists::Site_Atom_List_Type& atoms,
+                          std::optional<std::string_view> frame = std::nullopt);
+
+// ---------------------------------------------------------------------------------------
+// Job block of the SHELX instruction template.
+enum Shelx_Job_Kind : int { Shelx_Patterson = 0, Shelx_Direct_Methods = 1, Shelx_Refinement = 2 };
+
+// Writes a SHELX instruction file (replacing one of the same name): TITL, CELL, ZERR, LATT,
+// SYMM (the reduced operators but the identity), empty SFAC and UNIT, the job block of
+// job_kind (PATT, TREF, or L.S./FVAR/WGHT/FMAP and one atom line per atom on species 0 with
+// the occupancy written fixed, plus 10), HKLF 4 and END. A group that is centrosymmetric with
+// its inversion centre off the origin cannot be written with LATT: the file then ends with the
+// line " ERROR: Origin not at -1 " after ZERR and the structure-file pair is set. Open and write
+// failures set the pair and leave any earlier file of that name as it was.
+void Write_Shelx_Template(std::string_view file_name, int job_kind, std::string_view title, float wavelength, int z,
+                          const LTMD_Unit_Cell::Cell_Type& cell,
+                          const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                          const LTMD_Atom_Lists::Site_Atom_List_Type& atoms);
+
+}  // namespace LTMD_Structure_Files

@@ -1,0 +1,175 @@
+// SHELX instruction readers: CELL/ZERR, SFAC/UNIT, FVAR, LATT, SYMM and TITL.
+#include <algorithm>
+#include <cmath>
+
+#include "library/formats/shelx_files.hpp"
+#include "library/formats/shelx_internal.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_keywords.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
+
+namespace LTMD_Structure_Files {
+
+namespace shelx_detail {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+
+int Keyword_Numbers(std::span<const std::string> lines, int& n_ini, int n_end, std::string_view keyword, int limit,
+                    std::span<float> values, std::span<int> integer_values) {
+    // One place more than the instruction may fill, so that a longer line shows.
+    std::array<float, Max_Work_Numbers + 1> v{};
+    std::array<int, Max_Work_Numbers + 1> iv{};
+    const std::size_t room = std::size_t(limit) + 1;
+    const int start = n_ini;
+    int count = 0;
+    LTMD_Text_Utilities::Find_Keyword_Numbers(lines, n_ini, n_end, keyword, std::span<float>(v.data(), room),
+                                              std::span<int>(iv.data(), room), count);
+    if (count > limit) {
+        n_ini = start;
+        Set_Structure_File_Error("The " + std::string(keyword) + " line holds more than " + std::to_string(limit) +
+                                 " numbers");
+        return -1;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (!std::isfinite(v[std::size_t(k)])) {
+            n_ini = start;
+            return 0;
+        }
+    }
+    const std::size_t n = std::min({std::size_t(count), values.size(), integer_values.size()});
+    std::copy_n(v.begin(), n, values.begin());
+    std::copy_n(iv.begin(), n, integer_values.begin());
+    return count;
+}
+
+bool Line_Holds_Keyword(std::string_view line, std::string_view keyword) {
+    const std::string text = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(line));
+    if (text.empty() || text.front() == '!') return false;
+    return text.find(LTMD_Text_Utilities::Lower_Case_Copy(keyword)) != std::string::npos;
+}
+
+std::string Cut(std::string_view text, std::size_t length) {
+    return std::string(LTMD_Text_Utilities::Trim_Right(text.substr(0, std::min(length, text.size()))));
+}
+
+}  // namespace shelx_detail
+
+using namespace shelx_detail;
+
+void Extract_Shelx_Cell(std::span<const std::string> lines, int& n_ini, int n_end, std::array<float, 6>& cell,
+                        std::array<float, 6>* std_cell, float* wavelength, int* z) {
+    cell.fill(0.0f);
+    if (std_cell) std_cell->fill(0.0f);
+    if (wavelength) *wavelength = 0.0f;
+    if (z) *z = 0;
+
+    std::array<float, Shelx_Cell_Numbers> v{};
+    std::array<int, Shelx_Cell_Numbers> iv{};
+    if (Keyword_Numbers(lines, n_ini, n_end, "CELL", Shelx_Cell_Numbers, v, iv) == 7) {
+        if (wavelength) *wavelength = v[0];
+        std::copy(v.begin() + 1, v.begin() + 7, cell.begin());
+    }
+    if (Keyword_Numbers(lines, n_ini, n_end, "ZERR", Shelx_Cell_Numbers, v, iv) == 7) {
+        if (z) *z = iv[0];
+        if (std_cell) std::copy(v.begin() + 1, v.begin() + 7, std_cell->begin());
+    }
+}
+
+void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int n_end, int& n_species,
+                             std::span<std::string> species, std::optional<std::span<float>> unit_contents,
+                             std::size_t species_length) {
+    n_species = 0;
+    for (auto& s : species) s.clear();
+    if (unit_contents) std::fill(unit_contents->begin(), unit_contents->end(), 0.0f);
+
+    std::string rest;
+    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, n_ini, n_end, "SFAC", rest);
+    if (!Trim_Blanks(rest).empty()) {
+        int n = 0;
+        LTMD_Text_Utilities::Split_Words_Quoted(rest, species, n, species_length);
+        if (n > int(species.size())) {
+            // The splitter counts one beyond the list it filled: the count stops at the list.
+            n = int(species.size());
+            Set_Structure_File_Error("The SFAC line holds more than " + std::to_string(species.size()) +
+                                     " species");
+        }
+        n_species = std::max(n, 0);
+    }
+
+    if (!unit_contents) return;
+    std::array<float, Shelx_Unit_Numbers> v{};
+    std::array<int, Shelx_Unit_Numbers> iv{};
+    const int n = Keyword_Numbers(lines, n_ini, n_end, "UNIT", Shelx_Unit_Numbers, v, iv);
+    if (n < 1) return;
+    if (std::size_t(n) > unit_contents->size()) {
+        Set_Structure_File_Error("The UNIT line holds more numbers than the " + std::to_string(unit_contents->size()) +
+                                 " unit contents asked for");
+        return;
+    }
+    std::copy_n(v.begin(), n, unit_contents->begin());
+}
+
+void Extract_Shelx_Fvar(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
+                        std::span<float> fvar) {
+    n_fvar = 1;
+    std::fill(fvar.begin(), fvar.end(), 1.0f);
+    std::array<float, Shelx_Fvar_Numbers> v{};
+    std::array<int, Shelx_Fvar_Numbers> iv{};
+    int n = Keyword_Numbers(lines, n_ini, n_end, "FVAR", Shelx_Fvar_Numbers, v, iv);
+    if (n < 1) return;
+    if (std::size_t(n) > fvar.size()) {
+        n = int(fvar.size());
+        Set_Structure_File_Error("The FVAR line holds more than " + std::to_string(fvar.size()) + " values");
+    }
+    std::fill(fvar.begin(), fvar.end(), 0.0f);
+    std::copy_n(v.begin(), n, fvar.begin());
+    n_fvar = std::max(n, 1);
+}
+
+void Extract_Shelx_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt) {
+    latt = 1;
+    std::array<float, Shelx_Latt_Numbers> v{};
+    std::array<int, Shelx_Latt_Numbers> iv{};
+    if (Keyword_Numbers(lines, n_ini, n_end, "LATT", Shelx_Latt_Numbers, v, iv) == 1) latt = iv[0];
+}
+
+void Extract_Shelx_Symm(std::span<const std::string> lines, int& n_ini, int n_end, int& n_symm,
+                        std::span<std::string> symm, std::size_t symm_length) {
+    constexpr std::size_t Remainder_Length = 80;
+    n_symm = 0;
+    for (auto& s : symm) s.clear();
+    const int last = std::min<int>(n_end, int(lines.size()));
+    for (;;) {
+        int found = n_ini;
+        std::string rest;
+        LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, found, n_end, "SYMM", rest);
+        rest = Cut(Trim_Blanks(rest), Remainder_Length);
+        if (rest.empty()) {
+            // A SYMM line without an operator is passed over (searching again from it would
+            // find it forever); nothing found ends the list.
+            const bool at_line = found >= 1 && found <= last && Line_Holds_Keyword(lines[std::size_t(found - 1)], "SYMM");
+            if (!at_line) return;
+            n_ini = found + 1;
+            continue;
+        }
+        if (std::size_t(n_symm) >= symm.size()) {
+            Set_Structure_File_Error("More SYMM lines than the " + std::to_string(symm.size()) +
+                                     " operators the list holds");
+            return;
+        }
+        symm[std::size_t(n_symm)] = Cut(rest, symm_length);
+        ++n_symm;
+        n_ini = found + 1;
+    }
+}
+
+void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_end, std::string& title,
+                         std::size_t title_length) {
+    std::string rest;
+    LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, n_ini, n_end, "TITL", rest);
+    title = Cut(Trim_Blanks(rest), title_length);
+}
+
+}  // namespace LTMD_Structure_Files

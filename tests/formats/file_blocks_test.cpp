@@ -1,0 +1,163 @@
+// Data blocks of CIF files and phases of RCF files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/formats/file_blocks.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace LTMD_Structure_Files;
+
+void write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+struct Blocks {
+    int n = -1;
+    std::vector<std::string> names = std::vector<std::string>(21, "old");
+    std::vector<std::array<int, 2>> ranges = std::vector<std::array<int, 2>>(21, {7, 7});
+};
+
+// A 90-line CIF: a global block at line 1, blocks at lines 10 and 50.
+std::string ninety_line_cif() {
+    std::string text;
+    for (int i = 1; i <= 90; ++i) {
+        if (i == 1) text += "data_global\n";
+        else if (i == 5) text += "DATA_capitals\n";
+        else if (i == 6) text += "# data_comment\n";
+        else if (i == 10) text += "data_first\n";
+        else if (i == 50) text += "   data_second  \n";
+        else text += "_item " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+TEST(File_Blocks, cif_blocks_skip_the_global_block_capitals_and_comments) {
+    test_support::Scratch_Directory dir("file_blocks_cif");
+    const auto path = dir.path() / "two.cif";
+    write(path, ninety_line_cif());
+    Blocks b;
+    Locate_Cif_Data_Blocks(path.string(), b.n, b.names, b.ranges);
+    EXPECT_FALSE(Structure_File_Error);
+    ASSERT_EQ(b.n, 2);
+    EXPECT_EQ(b.names[0], "first");
+    EXPECT_EQ(b.names[1], "second");
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{10, 49}));
+    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{50, 90}));
+    EXPECT_EQ(b.names[2], "");
+    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{0, 0}));
+
+    // No data_ line: no block, no error.
+    const auto none = dir.path() / "none.cif";
+    write(none, "_cell_length_a 5\n");
+    Locate_Cif_Data_Blocks(none.string(), b.n, b.names, b.ranges);
+    EXPECT_FALSE(Structure_File_Error);
+    EXPECT_EQ(b.n, 0);
+
+    // Lists shorter than the file's blocks: the blocks that fit, and a report.
+    std::vector<std::string> one_name(1);
+    std::vector<std::array<int, 2>> one_range(1);
+    int n = 0;
+    Locate_Cif_Data_Blocks(path.string(), n, one_name, one_range, 3);
+    EXPECT_TRUE(Structure_File_Error);
+    EXPECT_EQ(Structure_File_Error_Message, "More blocks in " + path.string() + " than the 1 the lists hold");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(one_name[0], "fir");
+    EXPECT_EQ(one_range[0], (std::array<int, 2>{10, 49}));
+}
+
+TEST(File_Blocks, rcf_phases_and_the_extension_dispatch) {
+    test_support::Scratch_Directory dir("file_blocks_rcf");
+    const std::string rcf = std::string(REFINORA_TEST_DATA) + "/rcf/two_phases.rcf";
+    Blocks b;
+    Locate_Rcf_Phases(rcf, b.n, b.names, b.ranges);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(b.n, 2);
+    EXPECT_EQ(b.names[0], "Corundum");
+    EXPECT_EQ(b.names[1], "");  // phase 2 opens with a blank line
+    EXPECT_EQ(b.ranges[0], (std::array<int, 2>{21, 45}));
+    EXPECT_EQ(b.ranges[1], (std::array<int, 2>{46, 64}));
+    EXPECT_EQ(b.ranges[2], (std::array<int, 2>{1, 64}));
+
+    // A phase name of more than 80 characters is cut at 80.
+    const auto long_name = dir.path() / "long.rcf";
+    write(long_name, "C\n 0 5 1 0\n! Data for PHASE 1\n   " + std::string(100, 'n') + "\n");
+    Locate_Rcf_Phases(long_name.string(), b.n, b.names, b.ranges);
+    ASSERT_EQ(b.n, 1);
+    EXPECT_EQ(b.names[0], std::string(77, 'n'));
+
+    const auto cif = dir.path() / "a.b.Cif";
+    write(cif, ninety_line_cif());
+    const auto cifx = dir.path() / "four.cifx";
+    write(cifx, ninety_line_cif());
+    struct Case {
+        std::string file;
+        int n;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {cif.string(), 2, ""},
+        {cifx.string(), 2, ""},
+        {rcf, 2, ""},
+        {(dir.path() / "noext").string(), 0, "No extension was found in the name of the file!"},
+        {(dir.path() / "x.txt").string(), 0, "Extension for this file not valid!"},
+    };
+    for (const auto& c : cases) {
+        Locate_File_Blocks(c.file + "  ", b.n, b.names, b.ranges);
+        EXPECT_EQ(b.n, c.n) << c.file;
+        EXPECT_EQ(Structure_File_Error_Message, c.message) << c.file;
+    }
+}
+
+TEST(File_Blocks, bad_input_is_reported_without_crash) {
+    test_support::Scratch_Directory dir("file_blocks_bad");
+    std::string junk;
+    for (int k = 0; k < 2000; ++k) junk += char((k * 37 + 11) % 256);
+    std::string phases;
+    for (int k = 1; k <= 22; ++k) phases += "! Data for PHASE " + std::to_string(k) + "\nphase\n";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int n;
+        std::string message;  // "" for no error; the file's path follows "for " where needed
+    };
+    const std::vector<Case> cases = {
+        {"empty.cif", "", 0, "No lines were readen for "},
+        {"empty.rcf", "", 0, "No lines were readen for "},
+        {"junk.cif", junk, 0, ""},
+        {"junk.rcf", junk, 0, " No Phase information was found in this RCF file. Please, check it!"},
+        {"long.cif", std::string(10000, 'x') + "\ndata_" + std::string(10000, 'y') + "\n", 1, ""},
+        {"truncated.rcf", "C\n 0 5 2 0\n! Data for PHASE 1\nfirst\n", 2,
+         " Locating Phases failed in this RCF. Please, check it!"},
+        {"numbers.rcf", "C\n 0 5 1.2.3 5(\n", 0, " No Phase information was found in this RCF file. Please, check it!"},
+        {"many.rcf", "C\n 0 5 22 0\n" + phases, 0, " Locating Phases failed in this RCF. Please, check it!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.path() / c.name;
+        write(path, c.bytes);
+        Blocks b;
+        Locate_File_Blocks(path.string(), b.n, b.names, b.ranges);
+        EXPECT_EQ(b.n, c.n);
+        if (c.message.empty()) {
+            EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        } else {
+            EXPECT_TRUE(Structure_File_Error);
+            EXPECT_EQ(Structure_File_Error_Message.rfind(c.message, 0), 0u) << Structure_File_Error_Message;
+        }
+    }
+    Blocks b;
+    const std::string missing = (dir.path() / "missing.cif").string();
+    Locate_File_Blocks(missing, b.n, b.names, b.ranges);
+    EXPECT_EQ(Structure_File_Error_Message, "No lines were readen for " + missing + " !!");
+    EXPECT_EQ(b.names[0], "");
+}
+
+}  // namespace

@@ -1,0 +1,513 @@
+// SHELX instruction readers, atom lines and the structure reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/formats/shelx_files.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/symmetry/space_group_record.hpp"
+
+namespace {
+
+using namespace LTMD_Structure_Files;
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using LTMD_Unit_Cell::Cell_Type;
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> fixture(const std::string& name) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shelx/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return split(s.str());
+}
+
+class Shelx : public ::testing::Test {
+protected:
+    void SetUp() override { Clear_Structure_File_Error(); }
+};
+
+const LTMD_Atom_Lists::Site_Atom_Type* find(const Site_Atom_List_Type& atoms, const std::string& label) {
+    for (const auto& a : atoms.Atom)
+        if (a.Label == label) return &a;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- instruction readers
+
+TEST_F(Shelx, cell_and_zerr_need_exactly_seven_numbers) {
+    struct Case {
+        std::string text;
+        std::array<float, 6> cell;
+        float wave;
+        int z;
+        float sigma_a;
+    };
+    const std::vector<Case> cases = {
+        {"CELL 0.71073 5.64 5.64 5.64 90 90 90\nZERR 4 0.001 0.001 0.001 0 0 0", {5.64f, 5.64f, 5.64f, 90, 90, 90}, 0.71073f, 4, 0.001f},
+        // Without the wavelength the cell is not taken; without ZERR Z and uncertainties are 0.
+        {"CELL 5.64 5.64 5.64 90 90 90", {}, 0.0f, 0, 0.0f},
+        // A title holding "cell" is found first; its words are no numbers, the index stays.
+        {"TITL a Cell test\nCELL 0.5 3 4 5 90 90 90", {}, 0.0f, 0, 0.0f},
+        // A comment line is never read.
+        {"! CELL 0.71073 5.64 5.64 5.64 90 90 90\ncell 1.5 3 4 5 90 91 92", {3, 4, 5, 90, 91, 92}, 1.5f, 0, 0.0f},
+        // More numbers than the work list holds is refused.
+        {"CELL 1 2 3 4 5 6 7 8 9 10 11", {}, 0.0f, 0, 0.0f},
+        {"CELL 0.7 1E999 5 5 90 90 90", {}, 0.0f, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto lines = split(c.text);
+        std::array<float, 6> cell{1, 1, 1, 1, 1, 1}, sigmas{1, 1, 1, 1, 1, 1};
+        float wave = -1;
+        int z = -1, n_ini = 1;
+        Extract_Shelx_Cell(lines, n_ini, 99, cell, &sigmas, &wave, &z);
+        for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(cell[k], c.cell[k]);
+        EXPECT_FLOAT_EQ(wave, c.wave);
+        EXPECT_EQ(z, c.z);
+        EXPECT_FLOAT_EQ(sigmas[0], c.sigma_a);
+    }
+    EXPECT_TRUE(Structure_File_Error);  // the 11-number line
+    EXPECT_EQ(Structure_File_Error_Message, "The CELL line holds more than 10 numbers");
+}
+
+TEST_F(Shelx, running_index_moves_to_each_instruction_found) {
+    const auto lines = fixture("p21c.res");
+    int n = 1;
+    std::string title;
+    Extract_Shelx_Title(lines, n, 999, title);
+    EXPECT_EQ(title, "p21c in P2(1)/c");
+    EXPECT_EQ(n, 1);
+    std::array<float, 6> cell{};
+    Extract_Shelx_Cell(lines, n, 999, cell);
+    EXPECT_EQ(n, 3);  // the ZERR line
+    int latt = 0;
+    Extract_Shelx_Latt(lines, n, 999, latt);
+    EXPECT_EQ(latt, 1);
+    EXPECT_EQ(n, 4);
+    std::vector<std::string> symm(48);
+    int n_symm = 0;
+    Extract_Shelx_Symm(lines, n, 999, n_symm, symm, 40);
+    ASSERT_EQ(n_symm, 1);
+    EXPECT_EQ(symm[0], "-X, 0.5+Y, 0.5-Z");
+    EXPECT_EQ(n, 6);  // the line after the SYMM line
+    std::vector<std::string> species(15);
+    std::vector<float> unit(15, -1.0f);
+    int n_species = 0;
+    Extract_Shelx_Sfac_Unit(lines, n, 999, n_species, species, std::span<float>(unit), 2);
+    ASSERT_EQ(n_species, 3);
+    EXPECT_EQ(species[0], "C");
+    EXPECT_EQ(species[2], "O");
+    EXPECT_FLOAT_EQ(unit[0], 24.0f);
+    EXPECT_FLOAT_EQ(unit[2], 8.0f);
+    EXPECT_FLOAT_EQ(unit[3], 0.0f);
+    std::vector<float> fvar(10, -1.0f);
+    int n_fvar = 0;
+    Extract_Shelx_Fvar(lines, n, 999, n_fvar, fvar);
+    EXPECT_EQ(n_fvar, 2);
+    EXPECT_FLOAT_EQ(fvar[0], 0.85f);
+    EXPECT_FLOAT_EQ(fvar[1], 0.65f);
+    EXPECT_FLOAT_EQ(fvar[2], 0.0f);
+    EXPECT_EQ(n, 12);
+    EXPECT_FALSE(Structure_File_Error);
+}
+
+TEST_F(Shelx, latt_fvar_symm_edge_cases) {
+    struct Latt_Case {
+        std::string text;
+        int latt;
+    };
+    for (const auto& c : std::vector<Latt_Case>{{"LATT -7", -7}, {"LATT 1 2", 1}, {"REM none", 1}, {"LATT 5(", 1}}) {
+        const auto lines = split(c.text);
+        int n = 1, latt = 0;
+        Extract_Shelx_Latt(lines, n, 9, latt);
+        EXPECT_EQ(latt, c.latt) << c.text;
+    }
+    {
+        const auto lines = split("LATT 1 2 3");
+        int n = 1, latt = 0;
+        Extract_Shelx_Latt(lines, n, 9, latt);
+        EXPECT_EQ(latt, 1);
+        EXPECT_EQ(Structure_File_Error_Message, "The LATT line holds more than 2 numbers");
+        Clear_Structure_File_Error();
+    }
+    {
+        // Without FVAR: count 1, all 1.0. More values than the caller's list: clamped, reported.
+        const auto none = split("SFAC C");
+        std::vector<float> fvar(10, -1.0f);
+        int n = 1, n_fvar = 0;
+        Extract_Shelx_Fvar(none, n, 9, n_fvar, fvar);
+        EXPECT_EQ(n_fvar, 1);
+        EXPECT_FLOAT_EQ(fvar[9], 1.0f);
+        const auto many = split("FVAR 1 .1 .2 .3 .4 .5 .6 .7 .8 .9 .95 .99");
+        n = 1;
+        Extract_Shelx_Fvar(many, n, 9, n_fvar, fvar);
+        EXPECT_EQ(n_fvar, 10);
+        EXPECT_FLOAT_EQ(fvar[9], 0.9f);
+        EXPECT_TRUE(Structure_File_Error);
+        Clear_Structure_File_Error();
+    }
+    {
+        // Three SYMM lines, one without an operator (passed over, no endless search), and a
+        // list of two: the third operator does not fit and is reported.
+        const auto lines = split("SYMM -x,y,z\nSYMM\nsymm x,-y,z\nSYMM x,y,-z\nSFAC C");
+        std::vector<std::string> symm(2);
+        int n = 1, n_symm = 0;
+        Extract_Shelx_Symm(lines, n, 9, n_symm, symm);
+        EXPECT_EQ(n_symm, 2);
+        EXPECT_EQ(symm[1], "x,-y,z");
+        EXPECT_TRUE(Structure_File_Error);
+        Clear_Structure_File_Error();
+        std::vector<std::string> room(48);
+        n = 1;
+        Extract_Shelx_Symm(lines, n, 9, n_symm, room);
+        EXPECT_EQ(n_symm, 3);
+        EXPECT_EQ(n, 5);
+        EXPECT_FALSE(Structure_File_Error);
+        const auto without = split("CELL 1 2 3 4 90 90 90");
+        n = 1;
+        Extract_Shelx_Symm(without, n, 9, n_symm, room);
+        EXPECT_EQ(n_symm, 0);
+        EXPECT_EQ(n, 1);
+    }
+    {
+        // SFAC with more symbols than the list: the list is filled, the count clamped.
+        const auto lines = split("SFAC A B C D E F\nUNIT 1 2 3 4 5 6");
+        std::vector<std::string> species(4);
+        std::vector<float> unit(4);
+        int n = 1, n_species = 0;
+        Extract_Shelx_Sfac_Unit(lines, n, 9, n_species, species);
+        EXPECT_EQ(n_species, 4);
+        EXPECT_EQ(species[3], "D");
+        EXPECT_EQ(LTMD_Text_Utilities::Text_Utilities_Error_Message, "Dimension of DIRE exceeded");
+        EXPECT_EQ(Structure_File_Error_Message, "The SFAC line holds more than 4 species");
+        // UNIT with more numbers than the contents asked for is refused.
+        Clear_Structure_File_Error();
+        n = 1;
+        Extract_Shelx_Sfac_Unit(lines, n, 9, n_species, species, std::span<float>(unit));
+        EXPECT_FLOAT_EQ(unit[0], 0.0f);
+        EXPECT_TRUE(Structure_File_Error);
+    }
+}
+
+// ---------------------------------------------------------------- atom lines
+
+TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<float> fvar = {1.0f, 0.6f};
+    const std::vector<std::string> species = {"C", "CL", "H"};
+    const auto lines = split(
+        "A1 1 0.1 0.2 0.3 11.0 0.025\n"      // fixed occupancy
+        "A2 2 10.5 -10.5 0.3 21.0 0.02\n"    // fixed coordinate; free variable 2
+        "A3 1 0.1 0.2 0.3 -21.0 0.02\n"
+        "A4 1 0.1 0.2 0.3 20.5 0.02\n"
+        "A5 1 0.1 0.2 0.3 0.5 0.02\n"
+        "A6 1 0.1 0.2 0.3\n"                 // 5 words: occupancy 0, Uiso 0
+        "DFIX 1.54 0.02 C1 C2\n"             // words 3 to 5 are no numbers
+        "UNIT 1 2 3 4 5\n"
+        "fvar 1.0 0.5 0.5 0.5 0.5 0.5\n"      // FVAR and UNIT lines are never atoms
+        "A7 1 0.1 0.2 0.3 11 0.01 0.02 0.03 0.04 0.05 0.06\n"  // 12 words: no atom
+        "A8 2 0.1 0.2 0.3 11 0.01 0.02 =\n"
+        "  0.03 0.04 0.05\n"                 // three numbers: A8 gives no atom
+        "A9 3 0.1 0.2 0.3 11 0.01 0.02 =\n"
+        "  0.03 0.004 0.005 0.006\n");
+    Site_Atom_List_Type atoms;
+    Extract_Shelx_Atoms(lines, 1, 99, 2, fvar, species, cell, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(atoms.N_Atoms, 7);
+    struct Row {
+        const char* label;
+        float occ;
+        const char* symbol;
+    };
+    const std::vector<Row> rows = {{"A1", 1.0f, "C"}, {"A2", 0.6f, "Cl"}, {"A3", 0.4f, "C"}, {"A4", 0.3f, "C"},
+                                   {"A5", 0.5f, "C"}, {"A6", 0.0f, "C"},  {"A9", 1.0f, "H"}};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(atoms.Atom[k].Label, rows[k].label);
+        EXPECT_NEAR(atoms.Atom[k].Occ, rows[k].occ, 1e-6) << rows[k].label;
+        EXPECT_EQ(atoms.Atom[k].Chem_Symbol, rows[k].symbol);
+        EXPECT_EQ(atoms.Atom[k].U_Type, "u_ij");
+    }
+    EXPECT_FLOAT_EQ(atoms.Atom[0].Uequiv, 0.025f);
+    EXPECT_EQ(atoms.Atom[0].Thermal_Type, "isotr");
+    EXPECT_FLOAT_EQ(atoms.Atom[1].X[0], 0.5f);
+    EXPECT_FLOAT_EQ(atoms.Atom[1].X[1], -10.5f);
+    EXPECT_FLOAT_EQ(atoms.Atom[5].Uequiv, 0.0f);
+    const auto& a9 = atoms.Atom[6];
+    EXPECT_EQ(a9.Thermal_Type, "aniso");
+    // U11 U22 from the line, then U33 U23 U13 U12 from the continuation, stored 11 22 33 12 13 23.
+    const std::array<float, 6> u = {0.01f, 0.02f, 0.03f, 0.006f, 0.005f, 0.004f};
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(a9.U[k], u[k]);
+    EXPECT_NEAR(a9.Uequiv, 0.02f, 1e-7);  // orthogonal cell: a third of the trace
+    EXPECT_NEAR(a9.Biso, 0.02f * 78.95683f, 1e-5);
+}
+
+TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<float> fvar = {1.0f};
+    const std::vector<std::string> species = {"C", "H"};
+    const auto lines = split(
+        "H0 2 0.1 0.2 0.3 11 -1.2\n"                        // no parent: stays -1.2
+        "C1 1 0.1 0.2 0.3 11 0.03 0.06 =\n 0.09 0 0 0\n"     // Ueq 0.06
+        "H1 2 0.1 0.2 0.3 11 -1.2\n"
+        "H2 2 0.1 0.2 0.3 11 -1.5\n"                        // skips H1
+        "C2 1 0.1 0.2 0.3 11 0.04\n"                        // isotropic parent
+        "H3 2 0.1 0.2 0.3 11 -1.2\n"
+        "H4 2 0.1 0.2 0.3 11 -6.0\n");                      // outside 0.5..5: unchanged
+    Site_Atom_List_Type atoms;
+    Extract_Shelx_Atoms(lines, 1, 99, 1, fvar, species, cell, atoms);
+    ASSERT_EQ(atoms.N_Atoms, 7);
+    EXPECT_FLOAT_EQ(find(atoms, "H0")->Uequiv, -1.2f);
+    EXPECT_NEAR(find(atoms, "H1")->Uequiv, 1.2f * 0.06f, 1e-6);
+    EXPECT_NEAR(find(atoms, "H2")->Uequiv, 1.5f * 0.06f, 1e-6);
+    EXPECT_NEAR(find(atoms, "H3")->Uequiv, 1.2f * 0.04f, 1e-6);
+    EXPECT_NEAR(find(atoms, "H3")->Biso, 1.2f * 0.04f * 78.95683f, 1e-5);
+    EXPECT_FLOAT_EQ(find(atoms, "H4")->Uequiv, -6.0f);
+}
+
+TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_species_out_of_range) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<std::string> species = {"C", "H"};
+    struct Case {
+        std::string text;
+        int n_fvar;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"C1 1 0.1 0.2 0.3 21.0 0.02", 1,
+         "Atom C1: the occupancy 21.000000 refers to a free variable that the FVAR line does not define"},
+        {"C1 1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 -31.0 0.02", 2,
+         "Atom C2: the occupancy -31.000000 refers to a free variable that the FVAR line does not define"},
+        {"C1 3 0.1 0.2 0.3 11 0.02", 1, "Atom C1: species number 3 is outside the SFAC list"},
+        {"C1 -1 0.1 0.2 0.3 11 0.02", 1, "Atom C1: species number -1 is outside the SFAC list"},
+    };
+    const std::vector<float> fvar = {1.0f, 0.5f, 0.5f};
+    for (const auto& c : cases) {
+        Clear_Structure_File_Error();
+        const auto lines = split(c.text);
+        Site_Atom_List_Type atoms;
+        Extract_Shelx_Atoms(lines, 1, 99, c.n_fvar, fvar, species, cell, atoms);
+        EXPECT_TRUE(Structure_File_Error) << c.text;
+        EXPECT_EQ(Structure_File_Error_Message, c.message);
+        EXPECT_EQ(atoms.N_Atoms, 0);
+        EXPECT_TRUE(atoms.Atom.empty());
+    }
+}
+
+TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<float> fvar = {1.0f};
+    const std::vector<std::string> species = {"C"};
+    std::string junk;
+    for (int k = 0; k < 300; ++k) junk += char((k * 37 + 11) % 256);
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        int atoms;
+    };
+    const std::string atom = "C1 1 0.1 0.2 0.3 11 0.02";
+    const std::vector<Case> cases = {
+        {"empty", {}, 0},
+        {"blank lines", {"", "   "}, 0},
+        {"10000 characters", {atom + std::string(10000, ' ') + "tail", std::string(10000, '7')}, 1},
+        {"binary junk", split(junk + "\n" + junk), 0},
+        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 1},  // GETNUM skips the second dot
+        {"NaN and Inf", {"C1 1 NaN 0.2 0.3 11 0.02", "C2 1 0.1 Inf 0.3 11 0.02", "C3 1 0.1 0.2 1E999 11 0.02"}, 0},
+        {"unbalanced quote", {"\"C1 1 0.1 0.2 0.3 11 0.02"}, 0},
+        {"truncated anisotropic atom", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 ="}, 0},
+        {"continuation with Inf", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 =", " 0.1 Inf 0 0"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Structure_File_Error();
+        Site_Atom_List_Type atoms;
+        Extract_Shelx_Atoms(c.lines, 1, int(c.lines.size()), 1, fvar, species, cell, atoms);
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(atoms.N_Atoms, c.atoms);
+        EXPECT_EQ(atoms.Atom.size(), std::size_t(c.atoms));
+    }
+}
+
+// ---------------------------------------------------------------- structure reader
+
+// Independent monoclinic formulas (unique axis b): reciprocal lengths and U_eq
+// (Fischer & Tillmanns 1988) computed in double precision.
+struct Monoclinic {
+    double a, b, c, beta;
+    double as() const { return 1.0 / (a * std::sin(beta)); }
+    double bs() const { return 1.0 / b; }
+    double cs() const { return 1.0 / (c * std::sin(beta)); }
+    double ueq(const std::array<double, 6>& u) const {
+        const double A = a * as(), B = b * bs(), C = c * cs();
+        return (u[0] * A * A + u[1] * B * B + u[2] * C * C + 2.0 * u[4] * a * c * as() * cs() * std::cos(beta)) / 3.0;
+    }
+};
+
+TEST_F(Shelx, p21c_result_file_reads_to_cell_group_and_atoms) {
+    const auto lines = fixture("p21c.res");
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_FLOAT_EQ(cell.Lengths[1], 10.2f);
+    EXPECT_FLOAT_EQ(cell.Angles[1], 105.5f);
+    EXPECT_FLOAT_EQ(cell.Lengths_Std[2], 0.003f);
+    EXPECT_FLOAT_EQ(cell.Angles_Std[1], 0.01f);
+    EXPECT_EQ(cell.Cart_Frame, 'A');
+    EXPECT_EQ(group.Multiplicity, 4);
+    EXPECT_EQ(group.Centric_Code, 2);
+    EXPECT_EQ(group.Lattice_Type, "P");
+    ASSERT_EQ(atoms.N_Atoms, 8);  // the Q peak after END too
+
+    const Monoclinic m{7.5, 10.2, 12.3, 105.5 * M_PI / 180.0};
+    const auto* o1 = find(atoms, "O1");
+    ASSERT_NE(o1, nullptr);
+    EXPECT_EQ(o1->Chem_Symbol, "O");
+    EXPECT_EQ(o1->Multiplicity, 4);
+    EXPECT_FLOAT_EQ(o1->Occ, 1.0f);
+    EXPECT_EQ(o1->Thermal_Type, "aniso");
+    EXPECT_EQ(o1->U_Type, "beta");
+    const std::array<double, 6> u1 = {0.03, 0.025, 0.028, 0.003, 0.002, 0.001};
+    const double ueq1 = m.ueq(u1);
+    EXPECT_NEAR(o1->Uequiv, ueq1, 2e-6);
+    EXPECT_NEAR(o1->Biso, 78.95683 * ueq1, 2e-4);
+    const double tpp = 2.0 * M_PI * M_PI;
+    EXPECT_NEAR(o1->U[0], tpp * u1[0] * m.as() * m.as(), 1e-7);
+    EXPECT_NEAR(o1->U[1], tpp * u1[1] * m.bs() * m.bs(), 1e-7);
+    EXPECT_NEAR(o1->U[4], tpp * u1[4] * m.as() * m.cs(), 1e-7);
+
+    const auto* c1 = find(atoms, "C1");
+    EXPECT_FLOAT_EQ(c1->Biso, 0.025f * 78.95683f);
+    EXPECT_EQ(c1->Thermal_Type, "isotr");
+    EXPECT_NEAR(find(atoms, "H1A")->Uequiv, 1.2 * 0.025, 1e-7);
+    EXPECT_NEAR(find(atoms, "H1B")->Uequiv, 1.5 * 0.025, 1e-7);
+    EXPECT_EQ(find(atoms, "H1A")->Chem_Symbol, "H");
+
+    const auto* c2 = find(atoms, "C2");  // on an inversion centre
+    EXPECT_EQ(c2->Multiplicity, 2);
+    EXPECT_FLOAT_EQ(c2->Occ, 0.5f);
+    const double ueq2 = m.ueq({0.032, 0.030, 0.035, 0.001, 0.005, -0.002});
+    EXPECT_NEAR(find(atoms, "H2")->Uequiv, 1.2 * ueq2, 2e-6);
+    EXPECT_NEAR(find(atoms, "H2")->Occ, 0.65, 1e-6);
+    EXPECT_NEAR(find(atoms, "O2")->Occ, 0.35, 1e-6);
+    EXPECT_FLOAT_EQ(find(atoms, "Q1")->Uequiv, 0.05f);
+}
+
+TEST_F(Shelx, latt_gives_centring_and_inversion) {
+    struct Case {
+        std::string text;
+        int multiplicity;
+        int centric;
+        std::string lattice;
+    };
+    const std::string cell = "CELL 1.5 6 6 9 90 90 90\n";
+    const std::string i4 = "SYMM -X,-Y,Z\nSYMM -Y,X,Z\nSYMM Y,-X,Z\n";
+    const std::vector<Case> cases = {
+        {cell + "LATT 2\n" + i4, 16, 2, "I"},   // I4/m
+        {cell + "LATT -2\n" + i4, 8, 1, "I"},   // I4
+        {cell + i4, 8, 2, "P"},                 // no LATT: centrosymmetric, primitive (P4/m)
+        {cell + "LATT 1\n", 2, 2, "P"},         // P-1
+        {cell + "LATT -1\n", 1, 1, "P"},        // P1, no generator at all
+        {cell + "LATT -4\n", 4, 1, "F"},
+        {cell + "LATT 5\n", 4, 2, "A"},
+        {"CELL 1.5 6 6 9 90 90 120\nLATT -3\n", 3, 1, "R"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Clear_Structure_File_Error();
+        const auto lines = split(c.text);
+        Cell_Type cl;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_Shelx_Structure(lines, int(lines.size()), cl, group, atoms);
+        EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        EXPECT_EQ(group.Multiplicity, c.multiplicity);
+        EXPECT_EQ(group.Centric_Code, c.centric);
+        EXPECT_EQ(group.Lattice_Type, c.lattice);
+    }
+}
+
+TEST_F(Shelx, i4m_file_gives_site_multiplicities) {
+    const auto lines = fixture("i4m.ins");
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+    Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms, "C");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(cell.Cart_Frame, 'C');
+    EXPECT_EQ(group.IT_Number, 87);
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_EQ(atoms.Atom[0].Chem_Symbol, "Na");
+    EXPECT_EQ(atoms.Atom[0].Multiplicity, 2);
+    EXPECT_NEAR(atoms.Atom[0].Occ, 0.125f, 1e-6);
+    EXPECT_EQ(atoms.Atom[1].Chem_Symbol, "Cl");
+    EXPECT_EQ(atoms.Atom[1].Multiplicity, 4);
+    EXPECT_FLOAT_EQ(atoms.Atom[1].Biso, 0.02f * 78.95683f);
+}
+
+TEST_F(Shelx, bad_input_is_reported_without_crash) {
+    const std::string good = "CELL 0.71 5 6 7 90 90 90\nLATT -1\nSFAC C\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11 0.02\n";
+    std::string junk;
+    for (int k = 0; k < 600; ++k) junk += char((k * 37 + 11) % 256);
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        bool error;
+        std::string message_start;
+        int atoms;
+    };
+    std::vector<std::string> giant = split(good);
+    giant.insert(giant.begin() + 4, std::string(10000, '9'));
+    giant.push_back(std::string(10000, 'x') + " 1 0.1 0.2 0.3");
+    const std::vector<Case> cases = {
+        {"good", split(good), false, "", 1},
+        {"empty", {}, true, "No valid CELL line in the SHELX file", 0},
+        {"truncated after CELL", split("CELL 0.71 5 6 7 90 90"), true, "No valid CELL line", 0},
+        {"truncated anisotropic atom", split(good + "C2 1 0.1 0.2 0.3 11 0.02 0.03 ="), false, "", 1},
+        {"10000-character lines", giant, false, "", 1},
+        {"binary junk", split(junk + "\n" + junk), true, "No valid CELL line", 0},
+        {"5( in the cell", split("CELL 0.71 5( 6 7 90 90 90\nC1 1 0.1 0.2 0.3 11 0.02"), true, "No valid CELL line", 0},
+        {"NaN and Inf", split("CELL 0.71 NaN 6 7 90 90 Inf\n"), true, "No valid CELL line", 0},
+        {"overflowing exponent in an atom", split(good + "C2 1 1E999 0.2 0.3 11 0.02"), false, "", 1},
+        {"bad generators", split("CELL 0.71 5 6 7 90 90 90\nSYMM X,Y\nSYMM junk,,\n"), true,
+         "The SYMM/LATT operators give no space group", 0},
+        {"too many generators", [] {
+             std::vector<std::string> l = {"CELL 0.71 5 6 7 90 90 90", "LATT 4"};
+             for (int k = 0; k < 190; ++k) l.push_back("SYMM X,Y,Z");
+             return l;
+         }(), true, "More than 192 symmetry operators", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clear_Structure_File_Error();
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_Shelx_Structure(c.lines, int(c.lines.size()), cell, group, atoms);
+        EXPECT_EQ(Structure_File_Error, c.error) << Structure_File_Error_Message;
+        EXPECT_EQ(Structure_File_Error_Message.rfind(c.message_start, 0), 0u) << Structure_File_Error_Message;
+        if (!c.error) {
+            EXPECT_EQ(atoms.N_Atoms, c.atoms);
+        }
+        EXPECT_EQ(atoms.N_Atoms, int(atoms.Atom.size()));
+    }
+}
+
+}  // namespace
