@@ -120,6 +120,7 @@ void Read_LMK_Atom_Line(std::string& line, Site_Atom_Type& atom) {
     int count = 0, position = 1;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(std::span<const std::string>(&buffer, 1), position, 1, "atm",
                                                          value, sigma, count);
+    count = std::min(count, lmk_detail::Well_Formed_Numbers(std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 4)), true));
     if (count == 0) {
         Set_Structure_File_Error("Error reading parameters of atom:" + atom.Label);
         return;
@@ -161,6 +162,7 @@ void Read_LMK_Aniso_Line(std::string_view line, Site_Atom_Type& atom, std::strin
     int count = 0, position = 1;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(std::span<const std::string>(&buffer, 1), position, 1, "uval",
                                                          value, sigma, count);
+    count = std::min(count, lmk_detail::Well_Formed_Numbers(std::string_view(buffer).substr(std::min<std::size_t>(buffer.size(), 5)), true));
     if (count != 6 || !all_finite(std::span<const float>(value.data(), 6)) ||
         !all_finite(std::span<const float>(sigma.data(), 6))) {
         Set_Structure_File_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label);
@@ -172,6 +174,52 @@ void Read_LMK_Aniso_Line(std::string_view line, Site_Atom_Type& atom, std::strin
 }
 
 namespace lmk_detail {
+
+namespace {
+
+bool plain_number(std::string_view w) {
+    std::size_t i = 0;
+    if (i < w.size() && w[i] == '-') ++i;
+    int digits = 0, points = 0;
+    for (; i < w.size() && w[i] != 'E' && w[i] != 'e'; ++i) {
+        if (w[i] == '.') {
+            if (++points > 1) return false;
+        } else if (is_digit(w[i])) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    if (i == w.size()) return true;
+    ++i;  // the exponent letter
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    if (i == w.size()) return false;
+    for (; i < w.size(); ++i)
+        if (!is_digit(w[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int Well_Formed_Numbers(std::string_view text, bool with_sigma) {
+    int n = 0;
+    std::string rest(Trim_Blanks(text));
+    while (!rest.empty()) {
+        std::string word;
+        LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+        const auto open = word.find('(');
+        if (open == std::string::npos) {
+            if (!plain_number(word)) break;
+        } else {
+            if (!with_sigma || word.back() != ')' || !plain_number(std::string_view(word).substr(0, open)) ||
+                !plain_number(std::string_view(word).substr(open + 1, word.size() - open - 2)))
+                break;
+        }
+        ++n;
+    }
+    return n;
+}
 
 std::string Working_Line(std::string_view line) { return cut(Trim_Left(line), Working_Line_Length); }
 

@@ -25,6 +25,13 @@ bool Phase_Range(const Phase_Table& table, int phase, int& first, int& last);
 bool Read_Atom_Range(std::span<const std::string> lines, int first, int last, std::size_t capacity, bool anisotropic,
                      std::vector<Site_Atom_Type>& atoms);
 
+// Number of leading blank-separated words of the text that are numbers written as numbers
+// are written: an optional "-", digits with at most one decimal point, an optional exponent
+// (E or e, optional sign, digits), then optionally, when with_sigma, an uncertainty of the same
+// form in parentheses. The number splitters accept any word made of digits, points and minus
+// signs ("1.2.3", "5-3"); a reader takes no more values than this count.
+int Well_Formed_Numbers(std::string_view text, bool with_sigma);
+
 // The line left-adjusted, cut to 132 characters, without trailing blanks.
 std::string Working_Line(std::string_view line);
 

@@ -4,6 +4,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/lmk_files.hpp"
+#include "library/formats/lmk_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_parsers.hpp"
@@ -34,6 +35,16 @@ bool all_finite(std::span<const float> v) {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
 }
 
+// How many leading words of the keyword line's text are well-formed numbers (the line the
+// finders take: the same search).
+int well_formed_after(std::span<const std::string> lines, int first, int last, std::string_view keyword,
+                      bool with_sigma, std::optional<char> comment = std::nullopt) {
+    int position = first;
+    std::string text;
+    LTMD_Text_Utilities::Find_Keyword_Text(lines, position, last, keyword, text, comment);
+    return lmk_detail::Well_Formed_Numbers(text, with_sigma);
+}
+
 }  // namespace
 
 void Read_LMK_Cell_Line(std::string& line, Cell_Values& cell) {
@@ -47,6 +58,7 @@ void Read_LMK_Cell_Line(std::string& line, Cell_Values& cell) {
     }
     Numbers<6> n;
     LTMD_Text_Utilities::GETNUM(line, n.value, n.integer, n.count);
+    n.count = std::min(n.count, lmk_detail::Well_Formed_Numbers(line, false));
     if (n.count != 6) {
         Set_Structure_File_Error(" Error reading the Cell Parameters");
         return;
@@ -59,6 +71,7 @@ void Read_LMK_Cell_Keyword(std::span<const std::string> lines, int first, int la
     int position = first;
     Numbers<6> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "cell", n.value, n.integer, n.count);
+    n.count = std::min(n.count, well_formed_after(lines, first, last, "cell", false));
     if (n.count != 6) {
         Set_Structure_File_Error(Bad_Cell);
         return;
@@ -73,6 +86,7 @@ void Read_LMK_Cell_With_Sigmas(std::span<const std::string> lines, int first, in
     std::array<float, 7> value{}, sigma{};
     int count = 0;
     LTMD_Text_Utilities::Find_Keyword_Values_With_Sigmas(lines, position, last, "cell", value, sigma, count);
+    count = std::min(count, well_formed_after(lines, first, last, "cell", true));
     if (count != 6) {
         Set_Structure_File_Error(Bad_Cell);
         return;
@@ -100,6 +114,7 @@ void Read_LMK_Wave_Keyword(std::span<const std::string> lines, int first, int la
     int position = first;
     Numbers<3> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "wave", n.value, n.integer, n.count);
+    if (well_formed_after(lines, first, last, "wave", false) < n.count) return;
     if (n.count > 3 || !all_finite(std::span<const float>(n.value.data(), std::size_t(n.count)))) return;
     switch (n.count) {
         case 0:
@@ -125,6 +140,7 @@ void Read_LMK_Range_Keyword(std::span<const std::string> lines, int first, int l
     int position = first;
     Numbers<2> n;
     LTMD_Text_Utilities::Find_Keyword_Numbers(lines, position, last, "rngsl", n.value, n.integer, n.count);
+    if (well_formed_after(lines, first, last, "rngsl", false) < n.count) return;
     if (n.count > 2 || !all_finite(std::span<const float>(n.value.data(), std::size_t(n.count)))) return;
     lower = n.count == 2 ? n.value[0] : 0.0f;
     upper = n.count == 0 ? 1.0f : n.value[std::size_t(n.count - 1)];
@@ -157,7 +173,7 @@ void Read_LMK_Transformation_Keyword(std::span<const std::string> lines, int fir
         Set_Structure_File_Error(" Bad matrix/origin setting...");
         return;
     }
-    if (n.count == 12 && !LTMD_Text_Utilities::Text_Utilities_Error &&
+    if (n.count == 12 && !LTMD_Text_Utilities::Text_Utilities_Error && lmk_detail::Well_Formed_Numbers(text, false) == 12 &&
         all_finite(std::span<const float>(n.value.data(), 12))) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) matrix[i][j] = n.value[std::size_t(3 * i + j)];

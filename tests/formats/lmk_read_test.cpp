@@ -606,3 +606,74 @@ TEST_F(Lmk, phase_table_is_bounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Malformed input: each case gives a clear message and no crash, read as the structure entry
+// hands lines over (cut at 132) and, for the atom and job readers, uncut.
+TEST_F(Lmk, bad_input_table) {
+    const std::string good_head = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
+    std::string junk;
+    for (int k = 0; k < 600; ++k) junk.push_back(char((k * 37 + 11) % 256));
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message;  // start of the message of Read_LMK_Phase
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", " Bad Cell Parameters..."},
+        {"blank lines", "\n\n   \n", " Bad Cell Parameters..."},
+        {"truncated cell", "CELL 5.43 5.4", " Bad Cell Parameters..."},
+        {"truncated atom", good_head + "ATOM O1 O2- 0.26", "Error reading Coordinates of atom:O1"},
+        {"truncated aniso", good_head + "ATOM O1 O 0 0 0\nU_IJ 0.01 0.0", "  Error reading the anisotropic"},
+        {"long line", good_head + "ATOM O1 O 0 0 0 " + std::string(10000, '7'), "Value not finite"},
+        {"long words", good_head + "ATOM " + std::string(10000, 'x'), "Error reading parameters of atom:xxxxx"},
+        {"long cell", "CELL " + std::string(10000, '5'), " Bad Cell Parameters..."},
+        {"junk", junk, " Bad Cell Parameters..."},
+        {"junk atoms", good_head + "ATOM " + junk, "Error reading"},
+        {"dotted number", good_head + "ATOM O1 O 1.2.3 0 0", "Error reading parameters of atom:O1"},
+        {"open parenthesis", good_head + "ATOM O1 O 0 0 5(", "Error reading Coordinates of atom:O1"},
+        {"dotted cell", "CELL 5.4.3 5 5 90 90 90\nSPGR P 1", " Bad Cell Parameters..."},
+        {"nan", good_head + "ATOM O1 O NaN 0 0", "Error reading parameters of atom:O1"},
+        {"inf", good_head + "ATOM O1 O 0 0 Inf", "Error reading Coordinates of atom:O1"},
+        {"overflow", good_head + "ATOM O1 O 0 0 1e39", "Value not finite in the parameters of atom:O1"},
+        {"nan cell", "CELL nan nan nan 90 90 90\nSPGR P 1", " Bad Cell Parameters..."},
+        {"inf cell", "CELL 1e39 5 5 90 90 90\nSPGR P 1", " Bad Cell Parameters..."},
+        {"group junk", "CELL 5 5 5 90 90 90\nSPGR " + junk.substr(0, 60), " Problems reading the Space Group"},
+        {"gen junk", "CELL 5 5 5 90 90 90\nGEN 1.2.3,5(,nan", " Problems reading the Space Group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lines uncut;
+        std::size_t start = 0;
+        while (start <= c.text.size() && !c.text.empty()) {
+            const auto end = c.text.find('\n', start);
+            uncut.push_back(c.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        Lines cut = uncut;
+        for (auto& l : cut) l = l.substr(0, std::min<std::size_t>(l.size(), Working_Line_Length));
+
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Lmk_Job_Record job;
+        Clear_Structure_File_Error();
+        Read_LMK_Phase(cut, count(cut), cell, group, atoms, std::nullopt, std::nullopt, &job);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_TRUE(Structure_File_Error_Message.starts_with(c.message)) << Structure_File_Error_Message;
+        EXPECT_EQ(atoms.N_Atoms, 0);
+        EXPECT_EQ(job.Num_Phases, 1);
+
+        // The atom and job readers on the uncut lines: no crash, a list that failed is empty.
+        Site_Atom_List_Type list;
+        LTMD_Atom_Lists::Allocate_Atom_List(4, list);
+        Read_LMK_Atoms(uncut, 1, count(uncut), list);
+        if (Structure_File_Error) EXPECT_EQ(list.N_Atoms, 0);
+        Read_Lmk_Job_Block(uncut, 1, count(uncut), job);
+        EXPECT_GE(job.Num_Patterns, 1);
+    }
+}
+
+}  // namespace
