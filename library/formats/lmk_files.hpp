@@ -192,6 +192,23 @@ void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& 
                     std::optional<int> phase = std::nullopt, Lmk_Job_Record* job = nullptr);
 
 // ---------------------------------------------------------------------------------------
+// Molecules of a phase.
+
+// Reads the molecule blocks of phase `phase` (default 1) of lines 1..n_lines into the crystal's
+// molecules, with Read_Molecule: one block per line of the phase that begins (left-adjusted, any
+// case) with MOLE. A block followed by "XYZ_FRAME x1 y1 z1 x2 y2 z2 x3 y3 z3" (three fractional
+// points, before the next MOLE line) is centred at point 3 and oriented by the frame with z
+// along p1 - p3 and y normal to the three points (angles in degrees, through the crystal's
+// Cr_Orth_cel, which must be set); its matrix follows from the angles in the molecule's own
+// convention and In_Crystal and Orientation_Matrix_Set become true. An XYZ_FRAME line without
+// nine numbers, or with points that span no frame, changes nothing. A phase without MOLE lines
+// leaves the crystal as it was. Does not clear the error pair; a block that Read_Molecule
+// refuses sets it with that reader's message and the crystal keeps the molecules read before
+// (N_Molecules and the array). Phase-table limits as for Read_LMK_Phase.
+void Read_LMK_Molecules(std::span<const std::string> lines, int n_lines,
+                        LTMD_Molecules::Molecular_Crystal_Record& crystal, std::optional<int> phase = std::nullopt);
+
+// ---------------------------------------------------------------------------------------
 // Writers. They write on a unit the caller has opened (6 is standard output) and neither open
 // nor close it. They do not clear the error pair; a write that fails sets it with "Error
 // writing the LMK lines on unit " and the run time's message, and the writer stops.
