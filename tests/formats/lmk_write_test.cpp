@@ -12,6 +12,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/molecules/molecule_records.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
@@ -143,6 +144,36 @@ TEST_F(Lmk_Writer, anisotropic_lines_by_u_type) {
     EXPECT_TRUE(no_cell[2].starts_with("Beta  "));
     EXPECT_TRUE(no_cell[3].starts_with("Atom       B"));
     EXPECT_TRUE(no_cell[4].starts_with("U_ij  "));
+}
+
+TEST_F(Lmk_Writer, molex_blocks_follow_the_layout) {
+    LTMD_Molecules::Molecular_Crystal_Record crystal;
+    crystal.Cell = cubic(10.0f);
+    crystal.N_Molecules = 1;
+    auto& m = crystal.Molecules.emplace_back();
+    LTMD_Molecules::Reset_Molecule_Arrays(m, 1);
+    m.Name = "benzene";
+    m.Coordinate_Type = "f";
+    m.Angle_Type = "P";
+    m.Thermal_Type = "NO";
+    m.Centre = {0.5f, 0.25f, 0};
+    m.Orientation = {10, 20, -30};
+    m.Centre_Code_Numbers = {1, 2, 3};
+    m.Atom_Label[0] = "C1";
+    m.Atom_Species[0] = "C";
+    m.Atom_Coordinates[0] = {0.1f, 0.2f, 0.3f};
+    m.Atom_Connectivity[0] = {0, 1, 2};
+    m.Atom_Biso[0] = 1.5f;
+    m.Atom_Occupancy[0] = 1.0f;
+    // No free atoms: no atom block at all, only the molecule.
+    const Lines lines = written([&](int unit) { Write_LMK_Molecular_Content(crystal, unit); });
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "MOLEX    1  benzene  f");
+    EXPECT_EQ(lines[3], "    0.50000    0.25000    0.00000   10.00000   20.00000  -30.00000      P          NO ");
+    EXPECT_EQ(lines[4], "         1         2         3         0         0         0   ! Refinemencodes");
+    EXPECT_EQ(lines[5], "!Atom   Type        X           Y           Z     N1  N2  N3      Biso        Occ ");
+    EXPECT_EQ(lines[6], "C1                    C        0.10000     0.20000     0.30000   0   1   2     1.50000     1.00000");
 }
 
 TEST_F(Lmk_Writer, a_unit_that_is_not_open_is_reported) {
