@@ -183,7 +183,7 @@ inline constexpr std::size_t LMK_Operator_Length = 40;
 // atom list and group are reset first (and the job record when given); the cell keeps its
 // values until it is read. Each atom then receives its multiplicity, an occupancy below 1e-5
 // becomes multiplicity / general multiplicity, and U_IJ or B_IJ values become beta (U-type
-// "beta"). Messages: " Bad Cell Parameters..."; " Problems reading the Space Group
+// "beta"), their uncertainties converted by the same factors. Messages: " Bad Cell Parameters..."; " Problems reading the Space Group
 // symbol/number" (no group line, or the group that cannot be built, followed by " -> " and the
 // group module's reason); the message of a bad atom line, which fails the whole list (empty);
 // more than 21 phase lines, a phase number outside 1 to 20, more than 192 GEN or SYMM lines.
@@ -215,6 +215,14 @@ void Read_LMK_Molecules(std::span<const std::string> lines, int n_lines,
 
 // TITLE line (only with a title), a banner, the cell with its uncertainties, the group, and
 // the atom block (anisotropic comment lines converted with the cell).
+// Layout of the lines read back by Read_LMK_Phase: "Cell" and six value(su) fields of 16
+// columns; "Spgr" and the Hermann-Mauguin symbol, or, for a group that is no tabulated setting
+// (IT number 0), that symbol as a comment and one "SYMM" line per operator; per atom "Atom",
+// the label right-aligned, the Type (the scattering symbol when it is an ion of the chemical
+// symbol, such as Fe3+, else the chemical symbol), x y z Biso occupancy as value(su) fields of
+// 14 columns, moment and charge (F8.2), "# " and the info text; then "Beta" or "U_ij" lines for
+// anisotropic atoms of U-type "beta" or "u_ij" (none for "b_ij"). Labels come back cut to five
+// characters, values to the digits written (five decimals without an uncertainty).
 void Write_LMK(int unit, const Cell_Type& cell, const Symmetry_Group_Type& group, const Site_Atom_List_Type& atoms,
                std::optional<std::string_view> title = std::nullopt);
 
