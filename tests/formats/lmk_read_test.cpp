@@ -670,7 +670,9 @@ TEST_F(Lmk, bad_input_table) {
         Site_Atom_List_Type list;
         LTMD_Atom_Lists::Allocate_Atom_List(4, list);
         Read_LMK_Atoms(uncut, 1, count(uncut), list);
-        if (Structure_File_Error) EXPECT_EQ(list.N_Atoms, 0);
+        if (Structure_File_Error) {
+            EXPECT_EQ(list.N_Atoms, 0);
+        }
         Read_Lmk_Job_Block(uncut, 1, count(uncut), job);
         EXPECT_GE(job.Num_Patterns, 1);
     }
