@@ -249,6 +249,21 @@ TEST_F(Lmk_Writer, fixtures_read_back_to_the_same_structure) {
             // The info text comes back after the blank that follows "#".
             EXPECT_EQ(b.Info, " " + a.Info);
         }
+
+        // The atom block alone reads back through the atom-range reader.
+        const Lines block = written([&](int unit) { Write_LMK_Atom_List(atoms, unit, &cell); });
+        Site_Atom_List_Type list;
+        LTMD_Atom_Lists::Allocate_Atom_List(atoms.N_Atoms, list);
+        Read_LMK_Atoms(block, 1, int(block.size()), list);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        ASSERT_EQ(list.N_Atoms, atoms.N_Atoms);
+        for (int i = 0; i < atoms.N_Atoms; ++i) {
+            const auto& a = atoms.Atom[std::size_t(i)];
+            const auto& b = list.Atom[std::size_t(i)];
+            EXPECT_EQ(b.Label, a.Label);
+            EXPECT_EQ(b.U_Type, a.Thermal_Type == "aniso" ? "beta" : "none");
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.X[k], a.X[k], 5e-6);
+        }
     }
 }
 
