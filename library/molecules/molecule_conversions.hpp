@@ -34,15 +34,15 @@ void Connectivity(Molecule_Record& molecule, std::optional<float> dmin = std::nu
 // Places one atom from its Z-matrix entry (d, bond angle, torsion; degrees) and the Cartesian
 // positions of its references: p1 the bond partner, p2 closing the bond angle at p1, p3 closing the
 // torsion about p1-p2. Coincident p1 and p2, or collinear p1, p2, p3, set Molecule_Error and leave
-// the position as it was.
-void Zmatrix_Entry_to_Cartesian(const Vec3<float>& entry, Vec3<float>& position, const Vec3<float>& p1,
+// the position as it was; the result tells whether the atom was placed.
+bool Zmatrix_Entry_to_Cartesian(const Vec3<float>& entry, Vec3<float>& position, const Vec3<float>& p1,
                                 const Vec3<float>& p2, const Vec3<float>& p3);
 
 // The Z-matrix entry (d, angle pi-pj-pk, torsion pi-pj-pk-pl in (-180, 180]) of atom pi with bond
 // partner pj, angle atom pk and torsion atom pl; the inverse of Zmatrix_Entry_to_Cartesian with the
 // same references in the same roles. pi on pj (zero bond), pk on pj, or collinear pj, pk, pl set
-// Molecule_Error and leave the entry as it was.
-void Cartesian_to_Zmatrix_Entry(Vec3<float>& entry, const Vec3<float>& pi, const Vec3<float>& pj,
+// Molecule_Error and leave the entry as it was; the result tells whether the entry was written.
+bool Cartesian_to_Zmatrix_Entry(Vec3<float>& entry, const Vec3<float>& pi, const Vec3<float>& pj,
                                 const Vec3<float>& pk, const Vec3<float>& pl);
 
 // Cartesian ("C") to Z-matrix ("Z"); at least three atoms. The references come from Connectivity

@@ -1,0 +1,223 @@
+// Z-matrix entries of single atoms and the conversion of a Cartesian molecule to a Z-matrix.
+#include <cmath>
+#include <string>
+
+#include "library/geometry/distance_geometry_state.hpp"
+#include "library/geometry/point_geometry.hpp"
+#include "library/geometry/rotations.hpp"
+#include "library/maths/error_pair.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/vector_products.hpp"
+#include "library/molecules/molecule_conversions.hpp"
+#include "library/molecules/molecule_frames.hpp"
+#include "library/molecules/molecule_orientation.hpp"
+
+namespace LTMD_Molecules {
+
+using namespace Frames;
+using LTMD_Vector_Geometry::Vector_Cross_Product_Real;
+
+namespace {
+
+enum class Entry_Geometry { Sound, Zero_Bond, Coincident_References, Collinear_References };
+
+float angle_deg(const Vec3<float>& u, const Vec3<float>& w) {
+    return LTMD_Numerics::Arccos_Deg_Single(Dot(u, w) / Length(u) / Length(w));
+}
+
+// Position from (d, angle, torsion) and the references p1 (bond), p2 (angle), p3 (torsion).
+Entry_Geometry entry_to_position(const Vec3<float>& entry, Vec3<float>& position, const Vec3<float>& p1,
+                                 const Vec3<float>& p2, const Vec3<float>& p3) {
+    using LTMD_Numerics::Cosine_Deg_Single;
+    const Vec3<float> b1 = Difference(p2, p1), b2 = Difference(p3, p2);
+    if (Coincident(p1, p2) || Coincident(p2, p3)) return Entry_Geometry::Coincident_References;
+    if (Parallel(b1, b2)) return Entry_Geometry::Collinear_References;
+    const float d = entry[0];
+    const float ct = Cosine_Deg_Single(entry[1]);
+    const float st = std::sqrt(std::fabs(1.0f - ct * ct));
+    const float cw = Cosine_Deg_Single(entry[2]);
+    // The size of the out-of-plane component comes from the cosines, its sign from the torsion.
+    const float sign = entry[2] < 0.0f ? -1.0f : 1.0f;
+    const float a = d * ct, b = d * st * cw, c = d * std::sqrt(std::fabs(st * st - cw * cw * st * st)) * sign;
+    const Vec3<float> e1 = Scaled(b1, 1.0f / Length(b1));
+    const Vec3<float> n = Vector_Cross_Product_Real(b1, b2);
+    const Vec3<float> e3 = Scaled(n, 1.0f / Length(n));
+    const Vec3<float> e2 = Vector_Cross_Product_Real(e3, e1);
+    for (std::size_t r = 0; r < 3; ++r) position[r] = p1[r] + a * e1[r] + b * e2[r] + c * e3[r];
+    return Entry_Geometry::Sound;
+}
+
+// (d, angle pi-pj-pk, torsion pi-pj-pk-pl) with the torsion in (-180, 180].
+Entry_Geometry position_to_entry(Vec3<float>& entry, const Vec3<float>& pi, const Vec3<float>& pj,
+                                 const Vec3<float>& pk, const Vec3<float>& pl) {
+    if (Coincident(pi, pj)) return Entry_Geometry::Zero_Bond;
+    if (Coincident(pk, pj) || Coincident(pl, pk)) return Entry_Geometry::Coincident_References;
+    if (Parallel(Difference(pk, pj), Difference(pl, pk))) return Entry_Geometry::Collinear_References;
+    const Vec3<float> u = Difference(pi, pj), w = Difference(pk, pj);
+    float torsion = LTMD_Distance_Geometry::Dihedral_Angle_Four_Points(pi, pj, pk, pl);
+    if (std::fabs(torsion + 180.0f) <= 0.001f) torsion = 180.0f;
+    entry = {Length(u), angle_deg(u, w), torsion};
+    return Entry_Geometry::Sound;
+}
+
+}  // namespace
+
+bool Zmatrix_Entry_to_Cartesian(const Vec3<float>& entry, Vec3<float>& position, const Vec3<float>& p1,
+                                const Vec3<float>& p2, const Vec3<float>& p3) {
+    switch (entry_to_position(entry, position, p1, p2, p3)) {
+    case Entry_Geometry::Sound:
+        return true;
+    case Entry_Geometry::Collinear_References:
+        Set_Molecule_Error("Error in Zmatrix_Entry_to_Cartesian: the three reference atoms are collinear");
+        return false;
+    default:
+        Set_Molecule_Error("Error in Zmatrix_Entry_to_Cartesian: two reference atoms coincide");
+        return false;
+    }
+}
+
+bool Cartesian_to_Zmatrix_Entry(Vec3<float>& entry, const Vec3<float>& pi, const Vec3<float>& pj,
+                                const Vec3<float>& pk, const Vec3<float>& pl) {
+    switch (position_to_entry(entry, pi, pj, pk, pl)) {
+    case Entry_Geometry::Sound:
+        return true;
+    case Entry_Geometry::Zero_Bond:
+        Set_Molecule_Error("Error in Cartesian_to_Zmatrix_Entry: the atom lies on its bond partner");
+        return false;
+    case Entry_Geometry::Collinear_References:
+        Set_Molecule_Error("Error in Cartesian_to_Zmatrix_Entry: the three reference atoms are collinear");
+        return false;
+    default:
+        Set_Molecule_Error("Error in Cartesian_to_Zmatrix_Entry: two reference atoms coincide");
+        return false;
+    }
+}
+
+void Cartesian_to_Zmatrix(Molecule_Record& molecule, Molecule_Record* output,
+                          const std::optional<LTMD_Unit_Cell::Cell_Type>& cell, std::optional<float> dmin,
+                          std::optional<float> dmax) {
+    const std::string who = "Error in Cartesian_to_Zmatrix: ";
+    Empty_Output(output);
+    if (molecule.Coordinate_Type != "C") {
+        Set_Molecule_Error(who + "the input molecule is not in Cartesian coordinates");
+        return;
+    }
+    const int n = molecule.N_Atoms;
+    if (n <= 0) {
+        Set_Molecule_Error(who + "Not atoms are defined");
+        return;
+    }
+    if (n < 3) {
+        Set_Molecule_Error(who + "You need at least three atoms");
+        return;
+    }
+    if (!Arrays_Hold_Atoms(molecule)) {
+        Set_Molecule_Error(who + "the per-atom arrays do not hold N_Atoms entries");
+        return;
+    }
+
+    // Everything, the connectivity search included, works on the copy: a failure leaves the
+    // input as it was.
+    Molecule_Record work = molecule;
+    if (!work.Connectivity_Set) {
+        Connectivity(work, dmin, dmax);
+        if (Molecule_Error) {
+            Set_Molecule_Error(who + "the connectivity is wrong");
+            return;
+        }
+        work.Connectivity_Set = true;
+    }
+    const std::vector<Vec3<float>> x = work.Atom_Coordinates;
+    auto& z = work.Atom_Coordinates;
+    auto& refs = work.Atom_Connectivity;
+    const auto label = [&](std::size_t i) { return work.Atom_Label[i]; };
+
+    if (Coincident(x[1], x[0])) {
+        Set_Molecule_Error(who + "zero bond length for atom: " + label(1));
+        return;
+    }
+    const int n1_of_3 = refs[2][0];
+    const Vec3<float> u3 = n1_of_3 == 1 ? Difference(x[2], x[0]) : Difference(x[2], x[1]);
+    const Vec3<float> w3 = n1_of_3 == 1 ? Difference(x[1], x[0]) : Difference(x[0], x[1]);
+    if (!(Length(u3) >= Coincidence_Distance)) {
+        Set_Molecule_Error(who + "zero bond length for atom: " + label(2));
+        return;
+    }
+    z[0] = {0.0f, 0.0f, 0.0f};
+    refs[0] = {0, 0, 0};
+    z[1] = {Length(Difference(x[1], x[0])), 0.0f, 0.0f};
+    refs[1] = {1, 0, 0};
+    z[2] = {Length(u3), angle_deg(u3, w3), 0.0f};
+    refs[2] = n1_of_3 == 1 ? Vec3<int>{1, 2, 0} : Vec3<int>{2, 1, 0};
+
+    if (work.In_Crystal) {
+        Mat3<float> m = work.Orientation_Matrix;
+        if (!work.Orientation_Matrix_Set)
+            Orientation_Matrix_From_Angles(work.Angle_Type, work.Orientation[0], work.Orientation[1],
+                                           work.Orientation[2], m);
+        // Frame of the Z-matrix in the molecule's frame: atom 1 at its origin, atom 2 on +x,
+        // atom 3 in the xy plane on the +y side.
+        const Vec3<float> a2 = Difference(x[1], x[0]), a3 = Difference(x[2], x[0]);
+        if (Parallel(a2, a3)) {
+            Set_Molecule_Error(who + "atoms 1, 2 and 3 are collinear, the orientation is undefined");
+            return;
+        }
+        const Vec3<float> e1 = Scaled(a2, 1.0f / Length(a2));
+        const Vec3<float> c = Vector_Cross_Product_Real(e1, a3);
+        const Vec3<float> e3 = Scaled(c, 1.0f / Length(c));
+        const Vec3<float> e2 = Vector_Cross_Product_Real(e3, e1);
+        Mat3<float> f{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            f[k][0] = e1[k];
+            f[k][1] = e2[k];
+            f[k][2] = e3[k];
+        }
+        Mat3<float> r{};  // R = M F
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) r[i][j] = m[i][0] * f[0][j] + m[i][1] * f[1][j] + m[i][2] * f[2][j];
+        if (cell) {
+            // The new origin is atom 1: its fractional position by the placement rule.
+            const Vec3<float> shift = Product(cell->Orth_Cr_cel, Product(m, x[0]));
+            for (std::size_t k = 0; k < 3; ++k) work.Centre[k] += shift[k];
+        } else if (Dot(x[0], x[0]) > 1.0e-5f) {
+            Set_Molecule_Error(who + "First atom not at the origin => a cell has to be provided ");
+            return;
+        }
+        work.Orientation_Matrix = r;
+        work.Orientation_Matrix_Set = true;
+        {
+            // The angles are a record of R for reports; R itself is what later conversions use.
+            LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Distance_Geometry::Distance_Geometry_Error,
+                                                   LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
+            float phi = 0.0f, theta = 0.0f, chi = 0.0f;
+            LTMD_Distance_Geometry::Get_PhiTheChi(r, phi, theta, chi, "D");
+            if (!LTMD_Distance_Geometry::Distance_Geometry_Error) work.Orientation = {phi, theta, chi};
+        }
+    }
+
+    for (int i = 4; i <= n; ++i) {
+        const auto ii = static_cast<std::size_t>(i - 1);
+        const Vec3<int> ref = refs[ii];
+        bool named = true;
+        for (const int e : ref) named = named && e >= 1 && e < i;
+        if (!named) {
+            Set_Molecule_Error(who + "the connectivity is wrong for atom: " + label(ii));
+            return;
+        }
+        const auto at = [&](int e) -> const Vec3<float>& { return x[static_cast<std::size_t>(e - 1)]; };
+        switch (position_to_entry(z[ii], x[ii], at(ref[0]), at(ref[1]), at(ref[2]))) {
+        case Entry_Geometry::Sound:
+            break;
+        case Entry_Geometry::Zero_Bond:
+            Set_Molecule_Error(who + "zero bond length for atom: " + label(ii));
+            return;
+        default:
+            Set_Molecule_Error(who + "the reference atoms coincide or are collinear for atom: " + label(ii));
+            return;
+        }
+    }
+    work.Coordinate_Type = "Z";
+    Deliver(molecule, output, work);
+}
+
+}  // namespace LTMD_Molecules
