@@ -70,10 +70,13 @@ bool place_from_references(Molecule_Record& m, int i) {
     const float sa = std::sqrt(std::fabs(1.0f - ca * ca));
     const float ct = LTMD_Numerics::Cosine_Deg_Single(entry[2]);
     const float s = entry[2] < 0.0f ? -1.0f : 1.0f;
-    // c3 = d sin(theta) |sin(tau)| with the sign of tau.
+    // c3 = d sin(theta) |sin(tau)| with the sign of tau (so 200 lies on the side of 160). The
+    // sine is taken directly: the same value as the square root of sin^2(theta) (1 - cos^2(tau)),
+    // whose difference of nearly equal single-precision numbers near tau = 0 or 180 would move
+    // the atom out of its plane by up to d * 3e-4.
     const float c1 = d * ca;
     const float c2 = d * ct * sa;
-    const float c3 = s * d * std::sqrt(std::fabs((1.0f - ca * ca) - ct * ct * sa * sa));
+    const float c3 = s * d * sa * std::fabs(LTMD_Numerics::Sine_Deg_Single(entry[2]));
 
     Vec3<float> e1, e3;
     for (int k = 0; k < 3; ++k) {

@@ -118,6 +118,22 @@ TEST_F(Direct_Conversions, zmatrix_fourth_atom_follows_its_torsion) {
     }
 }
 
+// Torsions of 0 and +-180 keep the atom in the plane of its references: its out-of-plane
+// component is d sin(theta) |sin(tau)|, taken from the sine itself, not from a difference of
+// nearly equal squares (which leaves up to d * 3e-4 out of the plane in single precision).
+TEST_F(Direct_Conversions, zmatrix_planar_torsions_keep_the_atom_in_its_plane) {
+    for (const float theta : {150.6049393f, 120.0f, 109.5f, 97.3f, 61.7f, 33.3f})
+        for (const float tau : {180.0f, -180.0f, 0.0f, 179.99f}) {
+            SCOPED_TRACE(std::to_string(theta) + " " + std::to_string(tau));
+            Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0}, {1.46f, 0, 0, 1, 0, 0}, {1.09f, 109.5f, 0, 1, 2, 0},
+                                         {1.16f, theta, tau, 2, 3, 1}});
+            Zmatrix_to_Cartesian(m);
+            ASSERT_FALSE(Molecule_Error);
+            const double expected = 1.16 * std::sin(theta * M_PI / 180.0) * std::sin(std::fabs(tau) * M_PI / 180.0);
+            EXPECT_NEAR(m.Atom_Coordinates[3][2], (tau < 0 ? -1 : 1) * expected, 2e-7);
+        }
+}
+
 // Independent geometry in double precision: distance, angle, and the IUPAC dihedral angle.
 double dist(const Vec3<float>& a, const Vec3<float>& b) {
     return std::hypot(double(a[0]) - b[0], double(a[1]) - b[1], double(a[2]) - b[2]);
