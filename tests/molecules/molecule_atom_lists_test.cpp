@@ -2,6 +2,7 @@
 // the atom fields, the crystal's order, failures, and the structure factors of the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "library/molecules/molecule_chained.hpp"
 #include "library/molecules/molecule_conversions.hpp"
 #include "library/symmetry/space_group.hpp"
+#include "molecule_round_trip_support.hpp"
 
 namespace {
 
@@ -324,6 +326,150 @@ TEST_F(Atom_Lists, a_failing_molecule_leaves_the_atoms_built_before_it) {
     Site_Atom_List_Type alone;
     Molecule_to_Atom_List(good, alone, "F", cell);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(list.Atom[1 + j], alone.Atom[j]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Structure factors of a molecular crystal against the same atoms entered directly, their
+// fractional coordinates placed here in double precision from the designed molecules.
+
+namespace rt = round_trip;
+
+Site_Atom_Type entered(const std::string& label, const std::string& element, const rt::Vec3d& x, float occ,
+                       float biso) {
+    Site_Atom_Type a;
+    LTMD_Atom_Lists::Set_Atom_Defaults(a);
+    a.Label = label;
+    a.Chem_Symbol = element;
+    a.Scatt_Symbol = element;
+    a.X = {static_cast<float>(x[0]), static_cast<float>(x[1]), static_cast<float>(x[2])};
+    a.Occ = occ;
+    a.Biso = biso;
+    return a;
+}
+
+LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type reflections(const Cell_Type& c, float smax) {
+    LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
+    for (int h = -6; h <= 6; ++h)
+        for (int k = -5; k <= 5; ++k)
+            for (int l = -7; l <= 7; ++l) {
+                LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type r;
+                r.Hkl = {h, k, l};
+                r.Mult = 1;
+                r.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(r.Hkl, c);
+                if (r.Stl > 0.0f && r.Stl <= smax) list.Ref.push_back(r);
+            }
+    list.NRef = static_cast<int>(list.Ref.size());
+    return list;
+}
+
+TEST_F(Atom_Lists, crystal_gives_the_structure_factors_of_the_same_atoms_entered_directly) {
+    const rt::Monoclinic parameters{9.8, 7.3, 11.6, 107.3};
+    const Cell_Type mono = make_cell({9.8f, 7.3f, 11.6f}, {90.0f, 107.3f, 90.0f});
+    std::vector<Molecule_Record> molecules;
+    Site_Atom_List_Type direct;
+    direct.Atom = {entered("Na1", "Na", {0.1, 0.2, 0.3}, 1.0f, 0.8f), entered("Cl1", "Cl", {0.45, 0.05, 0.62}, 1.0f, 1.0f)};
+    std::vector<Site_Atom_Type> free = direct.Atom;
+    const auto add_direct = [&](const rt::Test_Molecule& t, const std::vector<rt::Vec3d>& frame_xyz,
+                                const rt::Mat3d& rotation, const Molecule_Record& m) {
+        for (std::size_t j = 0; j < t.xyz.size(); ++j)
+            direct.Atom.push_back(entered(t.labels[j], t.species[j], rt::placed(parameters, rotation, m.Centre, frame_xyz[j]),
+                                          m.Atom_Occupancy[j], m.Atom_Biso[j]));
+    };
+    const auto place = [](Molecule_Record& m, const char* type, Vec3<float> angles, Vec3<float> centre) {
+        m.In_Crystal = true;
+        m.Angle_Type = type;
+        m.Orientation = angles;
+        m.Centre = centre;
+    };
+
+    // A Z-matrix placed by Euler angles.
+    const rt::Test_Molecule sulfate = rt::sulfate();
+    Molecule_Record z = rt::zmatrix_record(sulfate);
+    place(z, "E", {-145.0f, 28.0f, 64.0f}, {0.27f, 0.61f, 0.13f});
+    molecules.push_back(z);
+    add_direct(sulfate, rt::standard_frame(sulfate.xyz), rt::euler_rotation(-145.0, 28.0, 64.0), z);
+
+    // A molecule not placed in the crystal is left out.
+    Molecule_Record loose = rt::zmatrix_record(rt::chain());
+    molecules.push_back(loose);
+
+    // Cartesian coordinates in the molecule's own frame, placed by polar angles.
+    const rt::Test_Molecule benzene = rt::benzene();
+    Molecule_Record c = rt::zmatrix_record(benzene);
+    c.Coordinate_Type = "C";
+    for (std::size_t j = 0; j < benzene.xyz.size(); ++j)
+        c.Atom_Coordinates[j] = {float(benzene.xyz[j][0]), float(benzene.xyz[j][1]), float(benzene.xyz[j][2])};
+    place(c, "P", {33.0f, 71.0f, -118.0f}, {0.7f, 0.2f, 0.4f});
+    molecules.push_back(c);
+    add_direct(benzene, benzene.xyz, rt::polar_rotation(33.0, 71.0, -118.0), c);
+
+    // Spherical coordinates, with a half-occupied atom.
+    const rt::Test_Molecule nitrile = rt::acetonitrile();
+    Molecule_Record s = rt::zmatrix_record(nitrile);
+    s.Coordinate_Type = "S";
+    for (std::size_t j = 0; j < nitrile.xyz.size(); ++j) {
+        const rt::Vec3d& x = nitrile.xyz[j];
+        const double r = rt::norm(x);
+        s.Atom_Coordinates[j] = {float(r), float(std::acos(x[2] / r) / rt::Deg), float(std::atan2(x[1], x[0]) / rt::Deg)};
+    }
+    s.Atom_Occupancy[2] = 0.5f;
+    place(s, "P", {10.0f, 20.0f, 30.0f}, {0.1f, 0.8f, 0.9f});
+    molecules.push_back(s);
+    add_direct(nitrile, nitrile.xyz, rt::polar_rotation(10.0, 20.0, 30.0), s);
+
+    // Fractional coordinates, taken as they are.
+    const rt::Test_Molecule chain = rt::chain();
+    Molecule_Record f = rt::zmatrix_record(chain);
+    f.Coordinate_Type = "F";
+    place(f, "P", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    const std::size_t first_chain_atom = direct.Atom.size();
+    add_direct(chain, chain.xyz, rt::polar_rotation(-20.0, 50.0, 75.0), f);
+    for (std::size_t j = 0; j < chain.xyz.size(); ++j) f.Atom_Coordinates[j] = direct.Atom[first_chain_atom + j].X;
+    molecules.push_back(f);
+    direct.N_Atoms = static_cast<int>(direct.Atom.size());
+
+    const Molecular_Crystal_Record crystal = crystal_of(mono, free, molecules);
+    Site_Atom_List_Type list;
+    Molecular_Crystal_to_Atom_List(crystal, list);
+    ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
+    ASSERT_EQ(list.N_Atoms, direct.N_Atoms);
+    ASSERT_EQ(list.N_Atoms, 2 + 5 + 12 + 6 + 9);
+    const rt::Mat3d a = parameters.to_cartesian();
+    for (std::size_t j = 0; j < list.Atom.size(); ++j) {
+        SCOPED_TRACE(direct.Atom[j].Label);
+        EXPECT_EQ(list.Atom[j].Label, direct.Atom[j].Label);
+        EXPECT_EQ(list.Atom[j].Chem_Symbol, direct.Atom[j].Chem_Symbol);
+        const rt::Vec3d offset = rt::times(a, rt::sub(rt::widen(list.Atom[j].X), rt::widen(direct.Atom[j].X)));
+        EXPECT_LT(rt::norm(offset), 1e-5);  // angstrom
+    }
+
+    const auto group = [] {
+        LTMD_Space_Group_Operations::Symmetry_Group_Type g;
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", g);
+        return g;
+    }();
+    ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error);
+    for (const char* mode : {"XRA", "NUC"}) {
+        SCOPED_TRACE(mode);
+        auto by_molecules = reflections(mono, 0.45f);
+        auto by_hand = by_molecules;
+        ASSERT_GT(by_molecules.NRef, 300);
+        LTMD_Fcalc::Allocate_Fcalc_Work_Tables(by_molecules, list, group, mode);
+        LTMD_Fcalc::Fcalc_Reflection_List(list, group, by_molecules, mode);
+        ASSERT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+        LTMD_Fcalc::Allocate_Fcalc_Work_Tables(by_hand, direct, group, mode);
+        LTMD_Fcalc::Fcalc_Reflection_List(direct, group, by_hand, mode);
+        ASSERT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+        float largest = 0.0f;
+        for (const auto& r : by_hand.Ref) largest = std::max(largest, r.F_Calc);
+        ASSERT_GT(largest, 0.0f);
+        for (int i = 0; i < by_hand.NRef; ++i) {
+            const auto& m = by_molecules.Ref[static_cast<std::size_t>(i)];
+            const auto& h = by_hand.Ref[static_cast<std::size_t>(i)];
+            EXPECT_NEAR(m.A, h.A, 2e-5f * largest) << h.Hkl[0] << " " << h.Hkl[1] << " " << h.Hkl[2];
+            EXPECT_NEAR(m.B, h.B, 2e-5f * largest) << h.Hkl[0] << " " << h.Hkl[1] << " " << h.Hkl[2];
+        }
+    }
 }
 
 }  // namespace
