@@ -81,8 +81,9 @@ void Fix_Orient_Cartesian(Molecule_Record& molecule, Molecule_Record* output = n
 // Renumbers the atoms so that the origin, X-axis and XY-plane atoms (defaults 1, 2, 3) become
 // atoms 1, 2 and 3; the others follow in their order, every per-atom array moves with its atom,
 // and when Connectivity_Set is true every N1, N2, N3 that names a moved atom is renumbered.
-// Computes nothing. Clears the error pair on entry; every given atom number must lie within
-// 1 ... N_Atoms.
+// Computes nothing. Clears the error pair on entry. Every atom number must lie within
+// 1 ... N_Atoms, except one equal to the place it is to take in a molecule with fewer atoms (the
+// defaults on a molecule of one or two atoms), which moves nothing.
 void Fix_Reference(Molecule_Record& molecule, Molecule_Record* output = nullptr,
                    std::optional<int> origin_atom = std::nullopt, std::optional<int> x_axis_atom = std::nullopt,
                    std::optional<int> xy_plane_atom = std::nullopt);
