@@ -65,8 +65,8 @@ Site_Atom_Type atom_of(const Molecule_Record& m, std::size_t j) {
     Site_Atom_Type a;
     LTMD_Atom_Lists::Set_Atom_Defaults(a);
     a.Label = LTMD_Atom_Lists::detail::fixed_text(m.Atom_Label[j], LTMD_Atom_Lists::Label_Length);
-    const std::string species = LTMD_Atom_Lists::detail::fixed_text(
-        LTMD_Text_Utilities::Trim_Left(m.Atom_Species[j]), LTMD_Atom_Lists::Scatt_Symbol_Length);
+    const std::string species = LTMD_Atom_Lists::detail::fixed_text(LTMD_Text_Utilities::Trim_Left(m.Atom_Species[j]),
+                                                                    LTMD_Atom_Lists::Scatt_Symbol_Length);
     LTMD_Element_Scattering_Data::Element_Z_From_Label(species, a.Chem_Symbol);
     a.Scatt_Symbol = species;
     a.Active = true;

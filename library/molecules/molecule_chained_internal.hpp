@@ -19,15 +19,14 @@ inline bool per_atom_arrays_sized(const Molecule_Record& m) {
     return m.Atom_Label.size() == n && m.Atom_Species.size() == n && m.Atom_Z.size() == n &&
            m.Atom_Coordinates.size() == n && m.Atom_Coordinate_Codes.size() == n &&
            m.Atom_Coordinate_Code_Numbers.size() == n && m.Atom_Biso.size() == n && m.Atom_Biso_Code.size() == n &&
-           m.Atom_Biso_Code_Number.size() == n && m.Atom_Occupancy.size() == n &&
-           m.Atom_Occupancy_Code.size() == n && m.Atom_Occupancy_Code_Number.size() == n &&
-           m.Atom_Connectivity.size() == n;
+           m.Atom_Biso_Code_Number.size() == n && m.Atom_Occupancy.size() == n && m.Atom_Occupancy_Code.size() == n &&
+           m.Atom_Occupancy_Code_Number.size() == n && m.Atom_Connectivity.size() == n;
 }
 
 struct Conversion_Messages {
-    std::string_view routine;      // "Zmatrix_to_Cartesian"
-    std::string_view not_source;   // text after "Error in <routine>: " when the code is wrong
-    std::string_view no_atoms;     // the same when there are no atoms
+    std::string_view routine;     // "Zmatrix_to_Cartesian"
+    std::string_view not_source;  // text after "Error in <routine>: " when the code is wrong
+    std::string_view no_atoms;    // the same when there are no atoms
 };
 
 inline void set_routine_error(std::string_view routine, std::string_view text) {
@@ -62,8 +61,9 @@ void Run_Conversion(Molecule_Record& molecule, Molecule_Record* output, char sou
 template <class Convert>
 void Run_Conversion(Molecule_Record& molecule, Molecule_Record* output, char source, char target,
                     const Conversion_Messages& text, Convert&& convert) {
-    Run_Conversion(molecule, output, source, target, text, [](const Molecule_Record&) { return true; },
-                   std::forward<Convert>(convert));
+    Run_Conversion(
+        molecule, output, source, target, text, [](const Molecule_Record&) { return true; },
+        std::forward<Convert>(convert));
 }
 
 }  // namespace LTMD_Molecules::detail

@@ -34,8 +34,7 @@ bool two_steps(Molecule_Record& work, std::string_view routine, bool replace, Fi
 
 }  // namespace
 
-void Zmatrix_to_Fractional(Molecule_Record& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
-                           Molecule_Record* output) {
+void Zmatrix_to_Fractional(Molecule_Record& molecule, const LTMD_Unit_Cell::Cell_Type& cell, Molecule_Record* output) {
     constexpr Conversion_Messages text{"Zmatrix_to_Fractional", "the input molecule is not in Zmatrix coordinates",
                                        "No atoms found"};
     Run_Conversion(molecule, output, 'Z', 'F', text, [&](Molecule_Record& m) {
@@ -68,8 +67,8 @@ void Zmatrix_to_Spherical(Molecule_Record& molecule, Molecule_Record* output) {
 
 void Fractional_to_Spherical(Molecule_Record& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
                              Molecule_Record* output) {
-    constexpr Conversion_Messages text{"Fractional_to_Spherical",
-                                       "the input molecule is not in Fractional coordinates", "No atoms are defined"};
+    constexpr Conversion_Messages text{"Fractional_to_Spherical", "the input molecule is not in Fractional coordinates",
+                                       "No atoms are defined"};
     Run_Conversion(molecule, output, 'F', 'S', text, [&](Molecule_Record& m) {
         return two_steps(
             m, text.routine, true, [&](Molecule_Record& w) { Fractional_to_Cartesian(w, cell); },
@@ -77,8 +76,7 @@ void Fractional_to_Spherical(Molecule_Record& molecule, const LTMD_Unit_Cell::Ce
     });
 }
 
-void Fractional_to_Zmatrix(Molecule_Record& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
-                           Molecule_Record* output) {
+void Fractional_to_Zmatrix(Molecule_Record& molecule, const LTMD_Unit_Cell::Cell_Type& cell, Molecule_Record* output) {
     constexpr Conversion_Messages text{"Fractional_to_Zmatrix", "the input molecule is not in Fractional coordinates",
                                        "No atoms are defined"};
     Run_Conversion(molecule, output, 'F', 'Z', text, [&](Molecule_Record& m) {

@@ -1,5 +1,7 @@
 // Molecules and molecular crystals turned into atom lists: the dispatch to the conversions,
 // the atom fields, the crystal's order, failures, and the structure factors of the result.
+#include "library/molecules/molecule_atom_lists.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "library/crystal/fcalc.hpp"
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell.hpp"
-#include "library/molecules/molecule_atom_lists.hpp"
 #include "library/molecules/molecule_chained.hpp"
 #include "library/molecules/molecule_conversions.hpp"
 #include "library/symmetry/space_group.hpp"
@@ -165,7 +166,8 @@ TEST_F(Atom_Lists, letters_other_than_the_four_capitals_convert_nothing) {
     Site_Atom_List_Type list;
     Molecule_to_Atom_List(c, list, "  F", cell);
     EXPECT_FALSE(Molecule_Error);
-    EXPECT_EQ(coordinates(list), converted(c, [&](Molecule_Record& m) { Cartesian_to_Fractional(m, cell); }).Atom_Coordinates);
+    EXPECT_EQ(coordinates(list),
+              converted(c, [&](Molecule_Record& m) { Cartesian_to_Fractional(m, cell); }).Atom_Coordinates);
     // A molecule in no known form is listed as it is.
     Molecule_Record unknown = c;
     unknown.Coordinate_Type = "Q";
@@ -246,7 +248,8 @@ TEST_F(Atom_Lists, empty_molecule_and_stale_errors) {
     Molecule_Record unplaced = converted(zmatrix_molecule(), [](Molecule_Record& m) { Zmatrix_to_Cartesian(m); });
     unplaced.In_Crystal = false;
     Molecule_to_Atom_List(unplaced, list, "F", cell);
-    EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Fractional: the input molecule haven't crystal information");
+    EXPECT_EQ(Molecule_Error_Message,
+              "Error in Cartesian_to_Fractional: the input molecule haven't crystal information");
     EXPECT_TRUE(list.Atom.empty());
 
     Molecule_Record short_arrays = zmatrix_molecule();
@@ -367,13 +370,15 @@ TEST_F(Atom_Lists, crystal_gives_the_structure_factors_of_the_same_atoms_entered
     const Cell_Type mono = make_cell({9.8f, 7.3f, 11.6f}, {90.0f, 107.3f, 90.0f});
     std::vector<Molecule_Record> molecules;
     Site_Atom_List_Type direct;
-    direct.Atom = {entered("Na1", "Na", {0.1, 0.2, 0.3}, 1.0f, 0.8f), entered("Cl1", "Cl", {0.45, 0.05, 0.62}, 1.0f, 1.0f)};
+    direct.Atom = {entered("Na1", "Na", {0.1, 0.2, 0.3}, 1.0f, 0.8f),
+                   entered("Cl1", "Cl", {0.45, 0.05, 0.62}, 1.0f, 1.0f)};
     std::vector<Site_Atom_Type> free = direct.Atom;
     const auto add_direct = [&](const rt::Test_Molecule& t, const std::vector<rt::Vec3d>& frame_xyz,
                                 const rt::Mat3d& rotation, const Molecule_Record& m) {
         for (std::size_t j = 0; j < t.xyz.size(); ++j)
-            direct.Atom.push_back(entered(t.labels[j], t.species[j], rt::placed(parameters, rotation, m.Centre, frame_xyz[j]),
-                                          m.Atom_Occupancy[j], m.Atom_Biso[j]));
+            direct.Atom.push_back(entered(t.labels[j], t.species[j],
+                                          rt::placed(parameters, rotation, m.Centre, frame_xyz[j]), m.Atom_Occupancy[j],
+                                          m.Atom_Biso[j]));
     };
     const auto place = [](Molecule_Record& m, const char* type, Vec3<float> angles, Vec3<float> centre) {
         m.In_Crystal = true;
@@ -410,7 +415,8 @@ TEST_F(Atom_Lists, crystal_gives_the_structure_factors_of_the_same_atoms_entered
     for (std::size_t j = 0; j < nitrile.xyz.size(); ++j) {
         const rt::Vec3d& x = nitrile.xyz[j];
         const double r = rt::norm(x);
-        s.Atom_Coordinates[j] = {float(r), float(std::acos(x[2] / r) / rt::Deg), float(std::atan2(x[1], x[0]) / rt::Deg)};
+        s.Atom_Coordinates[j] = {float(r), float(std::acos(x[2] / r) / rt::Deg),
+                                 float(std::atan2(x[1], x[0]) / rt::Deg)};
     }
     s.Atom_Occupancy[2] = 0.5f;
     place(s, "P", {10.0f, 20.0f, 30.0f}, {0.1f, 0.8f, 0.9f});

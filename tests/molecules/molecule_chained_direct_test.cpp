@@ -81,13 +81,13 @@ TEST_F(Direct_Conversions, zmatrix_places_the_first_three_atoms_on_the_standard_
         Vec3<int> connectivity3;
     };
     const float c = std::cos(109.5 * M_PI / 180.0), s = std::sin(109.5 * M_PI / 180.0);
-    for (const Case& k : {Case{1, {1.4f * c, 1.4f * s, 0.0f}, {1, 2, 0}},
-                          Case{2, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}},
-                          Case{0, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}},
-                          Case{3, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}}}) {
+    for (const Case& k :
+         {Case{1, {1.4f * c, 1.4f * s, 0.0f}, {1, 2, 0}}, Case{2, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}},
+          Case{0, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}},
+          Case{3, {1.5f - 1.4f * c, 1.4f * s, 0.0f}, {2, 1, 0}}}) {
         SCOPED_TRACE(k.n1_of_atom3);
-        Molecule_Record m = zmatrix({{9.0f, 8.0f, 7.0f, 5, 5, 5}, {1.5f, 33.0f, 44.0f, 1, 0, 0},
-                                     {1.4f, 109.5f, 12.0f, k.n1_of_atom3, 2, 0}});
+        Molecule_Record m = zmatrix(
+            {{9.0f, 8.0f, 7.0f, 5, 5, 5}, {1.5f, 33.0f, 44.0f, 1, 0, 0}, {1.4f, 109.5f, 12.0f, k.n1_of_atom3, 2, 0}});
         Zmatrix_to_Cartesian(m);
         ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
         EXPECT_EQ(m.Coordinate_Type, "C");
@@ -109,7 +109,9 @@ TEST_F(Direct_Conversions, zmatrix_fourth_atom_follows_its_torsion) {
                           Case{-90.0f, {-0.4673f, 0.0f, -1.3197f}}, Case{180.0f, {-0.4673f, -1.3197f, 0.0f}},
                           Case{60.0f, {-0.4673f, 0.6598f, 1.1429f}}, Case{200.0f, {-0.4673f, -1.2401f, 0.4514f}}}) {
         SCOPED_TRACE(k.torsion);
-        Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 1, 2, 0},
+        Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0},
+                                     {1.5f, 0, 0, 1, 0, 0},
+                                     {1.4f, 109.5f, 0, 1, 2, 0},
                                      {1.4f, 109.5f, k.torsion, 1, 2, 3}});
         Zmatrix_to_Cartesian(m);
         ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
@@ -125,7 +127,9 @@ TEST_F(Direct_Conversions, zmatrix_planar_torsions_keep_the_atom_in_its_plane) {
     for (const float theta : {150.6049393f, 120.0f, 109.5f, 97.3f, 61.7f, 33.3f})
         for (const float tau : {180.0f, -180.0f, 0.0f, 179.99f}) {
             SCOPED_TRACE(std::to_string(theta) + " " + std::to_string(tau));
-            Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0}, {1.46f, 0, 0, 1, 0, 0}, {1.09f, 109.5f, 0, 1, 2, 0},
+            Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0},
+                                         {1.46f, 0, 0, 1, 0, 0},
+                                         {1.09f, 109.5f, 0, 1, 2, 0},
                                          {1.16f, theta, tau, 2, 3, 1}});
             Zmatrix_to_Cartesian(m);
             ASSERT_FALSE(Molecule_Error);
@@ -215,15 +219,19 @@ TEST_F(Direct_Conversions, zmatrix_with_one_or_two_atoms_places_the_atoms_it_has
 
 // Every refused input leaves the molecule as it was and a given output empty.
 TEST_F(Direct_Conversions, zmatrix_refusals_leave_the_input_unchanged_and_the_output_empty) {
-    const std::vector<Zrow> good = {{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 1, 2, 0},
-                                    {1.4f, 109.5f, 60.0f, 1, 2, 3}, {1.3f, 100.0f, -70.0f, 4, 1, 2}};
+    const std::vector<Zrow> good = {{0, 0, 0, 0, 0, 0},
+                                    {1.5f, 0, 0, 1, 0, 0},
+                                    {1.4f, 109.5f, 0, 1, 2, 0},
+                                    {1.4f, 109.5f, 60.0f, 1, 2, 3},
+                                    {1.3f, 100.0f, -70.0f, 4, 1, 2}};
     struct Case {
         const char* what;
         std::function<void(Molecule_Record&)> spoil;
         std::string message;
     };
     const std::string wrong = "Error in Zmatrix_to_Cartesian: the connectivity is wrong for atom: ";
-    const std::string degenerate = "Error in Zmatrix_to_Cartesian: the reference atoms coincide or lie on one line for atom: ";
+    const std::string degenerate =
+        "Error in Zmatrix_to_Cartesian: the reference atoms coincide or lie on one line for atom: ";
     const std::vector<Case> cases = {
         {"Cartesian code", [](Molecule_Record& m) { m.Coordinate_Type = "C"; },
          "Error in Zmatrix_to_Cartesian: the input molecule is not a Z-matrix"},
@@ -237,20 +245,52 @@ TEST_F(Direct_Conversions, zmatrix_refusals_leave_the_input_unchanged_and_the_ou
              m.Coordinate_Type = "Z";
          },
          "Error in Zmatrix_to_Cartesian: Not atoms are defined"},
-        {"zero N3 of atom 4", [](Molecule_Record& m) { m.Atom_Connectivity[3] = {1, 2, 0}; }, wrong + "A4"},
-        {"zero N1 of atom 5", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {0, 1, 2}; }, wrong + "A5"},
-        {"atom not yet placed", [](Molecule_Record& m) { m.Atom_Connectivity[3] = {1, 2, 4}; }, wrong + "A4"},
-        {"later atom", [](Molecule_Record& m) { m.Atom_Connectivity[3] = {5, 2, 3}; }, wrong + "A4"},
-        {"negative index", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, -1, 2}; }, wrong + "A5"},
-        {"index beyond the atoms", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, 1, 9}; }, wrong + "A5"},
+        {"zero N3 of atom 4",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[3] = {1, 2, 0};
+         },
+         wrong + "A4"},
+        {"zero N1 of atom 5",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[4] = {0, 1, 2};
+         },
+         wrong + "A5"},
+        {"atom not yet placed",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[3] = {1, 2, 4};
+         },
+         wrong + "A4"},
+        {"later atom",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[3] = {5, 2, 3};
+         },
+         wrong + "A4"},
+        {"negative index",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[4] = {4, -1, 2};
+         },
+         wrong + "A5"},
+        {"index beyond the atoms",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[4] = {4, 1, 9};
+         },
+         wrong + "A5"},
         {"blank label named by number",
          [](Molecule_Record& m) {
              m.Atom_Connectivity[4] = {4, 1, 9};
              m.Atom_Label[4] = "";
          },
          wrong + "#5"},
-        {"N1 equal to N2", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {2, 2, 1}; }, degenerate + "A5"},
-        {"N2 equal to N3", [](Molecule_Record& m) { m.Atom_Connectivity[4] = {4, 1, 1}; }, degenerate + "A5"},
+        {"N1 equal to N2",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[4] = {2, 2, 1};
+         },
+         degenerate + "A5"},
+        {"N2 equal to N3",
+         [](Molecule_Record& m) {
+             m.Atom_Connectivity[4] = {4, 1, 1};
+         },
+         degenerate + "A5"},
         {"zero bond of atom 2", [](Molecule_Record& m) { m.Atom_Coordinates[1][0] = 0.0f; }, degenerate + "A4"},
         {"collinear references", [](Molecule_Record& m) { m.Atom_Coordinates[2][1] = 180.0f; }, degenerate + "A4"},
         {"arrays shorter than the count", [](Molecule_Record& m) { m.Atom_Connectivity.pop_back(); },
@@ -276,8 +316,8 @@ TEST_F(Direct_Conversions, zmatrix_refusals_leave_the_input_unchanged_and_the_ou
 }
 
 TEST_F(Direct_Conversions, zmatrix_hand_back_in_place_into_output_and_onto_itself) {
-    const Molecule_Record input = zmatrix({{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 2, 1, 0},
-                                           {1.4f, 109.5f, 60.0f, 3, 2, 1}});
+    const Molecule_Record input = zmatrix(
+        {{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 2, 1, 0}, {1.4f, 109.5f, 60.0f, 3, 2, 1}});
     Molecule_Record in_place = input;
     Zmatrix_to_Cartesian(in_place);
     ASSERT_FALSE(Molecule_Error);

@@ -32,8 +32,8 @@ Molecule_Record zmatrix_molecule() {
     m.Angle_Type = "P";
     m.Centre = {0.21f, 0.33f, 0.47f};
     m.Orientation = {35.0f, 60.0f, -20.0f};
-    const std::vector<Vec3<float>> z = {{0, 0, 0}, {1.52f, 0, 0}, {1.43f, 109.0f, 0}, {1.09f, 110.0f, 121.0f},
-                                        {1.21f, 118.0f, -175.0f}};
+    const std::vector<Vec3<float>> z = {
+        {0, 0, 0}, {1.52f, 0, 0}, {1.43f, 109.0f, 0}, {1.09f, 110.0f, 121.0f}, {1.21f, 118.0f, -175.0f}};
     const std::vector<Vec3<int>> refs = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 3}, {2, 1, 3}};
     for (std::size_t j = 0; j < 5; ++j) {
         m.Atom_Label[j] = "Q" + std::to_string(j + 1);
@@ -125,19 +125,24 @@ struct Routine {
 
 std::vector<Routine> routines() {
     return {
-        {"Zmatrix_to_Fractional", 'Z', [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Zmatrix_to_Fractional(m, c, o); },
+        {"Zmatrix_to_Fractional", 'Z',
+         [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Zmatrix_to_Fractional(m, c, o); },
          "Error in Zmatrix_to_Fractional: the input molecule is not in Zmatrix coordinates",
          "Error in Zmatrix_to_Fractional: No atoms found"},
-        {"Spherical_to_Fractional", 'S', [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Spherical_to_Fractional(m, c, o); },
+        {"Spherical_to_Fractional", 'S',
+         [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Spherical_to_Fractional(m, c, o); },
          "Error in Spherical_to_Fractional: the input molecule is not in Spherical coordinates",
          "Error in Spherical_to_Fractional: No atoms are defined"},
-        {"Zmatrix_to_Spherical", 'Z', [](Molecule_Record& m, const Cell_Type&, Molecule_Record* o) { Zmatrix_to_Spherical(m, o); },
+        {"Zmatrix_to_Spherical", 'Z',
+         [](Molecule_Record& m, const Cell_Type&, Molecule_Record* o) { Zmatrix_to_Spherical(m, o); },
          "Error in Zmatrix_to_Spherical: the input molecule is not in Zmatrix coordinates",
          "Error in Zmatrix_to_Spherical: No atoms found"},
-        {"Fractional_to_Spherical", 'F', [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Fractional_to_Spherical(m, c, o); },
+        {"Fractional_to_Spherical", 'F',
+         [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Fractional_to_Spherical(m, c, o); },
          "Error in Fractional_to_Spherical: the input molecule is not in Fractional coordinates",
          "Error in Fractional_to_Spherical: No atoms are defined"},
-        {"Fractional_to_Zmatrix", 'F', [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Fractional_to_Zmatrix(m, c, o); },
+        {"Fractional_to_Zmatrix", 'F',
+         [](Molecule_Record& m, const Cell_Type& c, Molecule_Record* o) { Fractional_to_Zmatrix(m, c, o); },
          "Error in Fractional_to_Zmatrix: the input molecule is not in Fractional coordinates",
          "Error in Fractional_to_Zmatrix: No atoms are defined"},
     };
@@ -207,7 +212,8 @@ TEST_F(Chained_Conversions, a_failed_step_hands_nothing_back) {
     expect_refused(routine("Spherical_to_Fractional"), spherical, cell,
                    "Error in Spherical_to_Fractional: Intermediate procedure fail (II)!");
 
-    Molecule_Record fractional = converted(zmatrix_molecule(), [&](Molecule_Record& m) { Zmatrix_to_Fractional(m, cell); });
+    Molecule_Record fractional =
+        converted(zmatrix_molecule(), [&](Molecule_Record& m) { Zmatrix_to_Fractional(m, cell); });
     ASSERT_FALSE(Molecule_Error);
     Molecule_Record two = fractional;
     two.N_Atoms = 2;

@@ -277,7 +277,9 @@ inline Vec3d placed(const Monoclinic& cell, const Mat3d& m, const Vec3<float>& c
 
 // Orientation matrices of the two conventions, composed here from axis rotations: polar
 // angles Rz(phi) Ry(theta) Rz(chi); Euler angles Rz(alpha) Rx(-beta) Rz(gamma).
-inline Mat3d polar_rotation(double phi, double theta, double chi) { return product(rz(phi), product(ry(theta), rz(chi))); }
+inline Mat3d polar_rotation(double phi, double theta, double chi) {
+    return product(rz(phi), product(ry(theta), rz(chi)));
+}
 inline Mat3d euler_rotation(double alpha, double beta, double gamma) {
     return product(rz(alpha), product(rx(-beta), rz(gamma)));
 }

@@ -200,8 +200,8 @@ TEST_F(Round_Trip, placement_in_a_monoclinic_cell_follows_an_independent_rotatio
         for (int j = 0; j < 3; ++j) ASSERT_NEAR(cell.Cr_Orth_cel[i][j], a[i][j], 1e-5);
 
     for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.angle_type) + " " + std::to_string(k.angles[0]) + " " +
-                     std::to_string(k.angles[1]) + " " + std::to_string(k.angles[2]));
+        SCOPED_TRACE(std::string(k.angle_type) + " " + std::to_string(k.angles[0]) + " " + std::to_string(k.angles[1]) +
+                     " " + std::to_string(k.angles[2]));
         Molecule_Record z = zmatrix_record(t);
         z.In_Crystal = true;
         z.Angle_Type = k.angle_type;
