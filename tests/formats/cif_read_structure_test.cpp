@@ -167,7 +167,9 @@ TEST_F(Cif_Structure, space_group_sources) {
         const Structure s = read(block("x", row.symmetry, "C1 C 0.13 0.27 0.31 0.01 1"));
         ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
         EXPECT_EQ(s.group.Multiplicity, row.multiplicity);
-        if (row.it_number > 0) EXPECT_EQ(s.group.IT_Number, row.it_number);
+        if (row.it_number > 0) {
+            EXPECT_EQ(s.group.IT_Number, row.it_number);
+        }
         EXPECT_EQ(s.atoms.Atom[0].Multiplicity, row.multiplicity);
     }
 }

@@ -327,7 +327,7 @@ TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {
         {"blank lines", {"", "   "}, 0},
         {"10000 characters", {atom + std::string(10000, ' ') + "tail", std::string(10000, '7')}, 1},
         {"binary junk", split(junk + "\n" + junk), 0},
-        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 1},  // GETNUM skips the second dot
+        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 0},  // neither reads as numbers
         {"NaN and Inf", {"C1 1 NaN 0.2 0.3 11 0.02", "C2 1 0.1 Inf 0.3 11 0.02", "C3 1 0.1 0.2 1E999 11 0.02"}, 0},
         {"unbalanced quote", {"\"C1 1 0.1 0.2 0.3 11 0.02"}, 0},
         {"truncated anisotropic atom", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 ="}, 0},
