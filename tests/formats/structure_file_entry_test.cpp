@@ -1,0 +1,165 @@
+// The one entry that reads a structure, or a molecular crystal, from a file by mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/formats/structure_file_entry.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace LTMD_Structure_Files;
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using LTMD_Unit_Cell::Cell_Type;
+
+const std::string Data = REFINORA_TEST_DATA;
+
+struct Structure {
+    Cell_Type cell;
+    Symmetry_Group_Type group;
+    Site_Atom_List_Type atoms;
+};
+
+Structure read(const std::string& file, std::optional<std::string_view> mode, std::optional<int> phase = {},
+               File_Lines_List* lines = nullptr, Lmk_Job_Record* job = nullptr) {
+    Structure s;
+    Read_Crystal_Structure_File(file, s.cell, s.group, s.atoms, mode, phase, job, lines);
+    return s;
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// One fixture per format: the cell, the group and the first atom each reader should give.
+TEST(Structure_File_Entry, every_mode_reads_its_format) {
+    struct Row {
+        std::string file, mode;
+        int phase;
+        float a;
+        int it_number, n_atoms;
+        std::string first_label;
+    };
+    const Row rows[] = {
+        {"cif/cctbx_p21c_aniso.cif", "CIF", 1, 7.354f, 14, 5, "C1"},
+        {"cif/gemmi_hexagonal_hall.cif", "cif", 1, 0.0f, 194, 0, ""},
+        {"lmk/phases.lmk", "LMK", 2, 4.5937f, 136, 2, "Ti1"},
+        {"lmk/phases.lmk", "xyz", 1, 5.43094f, 227, 1, "Si"},
+        {"shelx/p21c.res", "SHX", 1, 0.0f, 14, 0, ""},
+        {"rcf/two_phases.rcf", "RCF", 2, 0.0f, 225, 0, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file + " " + row.mode);
+        const Structure s = read(Data + "/" + row.file, row.mode, row.phase);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        if (row.a > 0.0f) {
+            EXPECT_NEAR(s.cell.Lengths[0], row.a, 1e-4f);
+        }
+        EXPECT_EQ(s.group.IT_Number, row.it_number);
+        EXPECT_GT(s.atoms.N_Atoms, 0);
+        EXPECT_EQ(s.atoms.Atom.size(), static_cast<std::size_t>(s.atoms.N_Atoms));
+        if (row.n_atoms > 0) {
+            EXPECT_EQ(s.atoms.N_Atoms, row.n_atoms);
+            EXPECT_EQ(s.atoms.Atom[0].Label, row.first_label);
+        }
+        for (const auto& atom : s.atoms.Atom) EXPECT_GT(atom.Multiplicity, 0) << atom.Label;
+    }
+}
+
+TEST(Structure_File_Entry, mode_counts_by_its_first_three_letters_in_any_case) {
+    const std::string cif = Data + "/cif/cctbx_p21c_aniso.cif";
+    const Structure reference = read(cif, "cif");
+    ASSERT_FALSE(Structure_File_Error);
+    for (const char* mode : {"CIF", "Cif", "cifx", "CIF_FILE"}) {
+        const Structure s = read(cif, mode);
+        EXPECT_FALSE(Structure_File_Error) << mode;
+        EXPECT_EQ(s.atoms.Atom, reference.atoms.Atom) << mode;
+    }
+    // Any other mode, and none, reads the file as LMK: a CIF has no CELL keyword line.
+    const std::string lmk = Data + "/lmk/phases.lmk";
+    const Structure by_lmk = read(lmk, "LMK");
+    for (const std::optional<std::string_view> mode : {std::optional<std::string_view>{}, std::optional<std::string_view>{"ci"},
+                                                       std::optional<std::string_view>{"abc"}}) {
+        const Structure s = read(lmk, mode);
+        EXPECT_FALSE(Structure_File_Error);
+        EXPECT_EQ(s.atoms.Atom, by_lmk.atoms.Atom);
+    }
+}
+
+TEST(Structure_File_Entry, lines_are_handed_back_or_read_instead_of_the_file) {
+    test_support::Scratch_Directory dir("structure_entry_lines");
+    const auto path = dir.path() / "long.lmk";
+    // A line of 200 characters: the reader sees only its first 132, so the words after them
+    // never reach the atom, and the list handed back holds the working lines.
+    const std::string long_atom = "ATOM Si Si 0 0 0 0.47" + std::string(111, ' ') + "0.99 JUNK" + std::string(60, 'x');
+    write(path, "CELL 5.43 5.43 5.43 90 90 90\nSPGR F d -3 m\n" + long_atom + "\n");
+    File_Lines_List lines;
+    const Structure first = read(path.string(), "lmk", {}, &lines);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    ASSERT_EQ(lines.N_Lines, 3);
+    EXPECT_EQ(lines.Line[2], "ATOM Si Si 0 0 0 0.47");
+    ASSERT_EQ(first.atoms.N_Atoms, 1);
+    EXPECT_EQ(first.atoms.Atom[0].Info, "None");
+    // The list read again, the file gone: the same structure and no complaint about the file.
+    std::filesystem::remove(path);
+    const Structure again = read(path.string(), "LMK", {}, &lines);
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(again.atoms.Atom, first.atoms.Atom);
+    EXPECT_EQ(lines.N_Lines, 3);
+}
+
+TEST(Structure_File_Entry, nothing_to_read_resets_the_outputs_and_names_the_file) {
+    test_support::Scratch_Directory dir("structure_entry_empty");
+    const auto empty = dir.path() / "empty.lmk";
+    write(empty, "");
+    for (const std::string& name : {empty.string(), (dir.path() / "missing.cif").string()}) {
+        Structure s = read(Data + "/lmk/phases.lmk", "LMK", 2);
+        ASSERT_GT(s.atoms.N_Atoms, 0);
+        Lmk_Job_Record job;
+        job.Title = "old";
+        job.Num_Phases = 3;
+        File_Lines_List lines;
+        Read_Crystal_Structure_File(name + "  ", s.cell, s.group, s.atoms, "CIF", std::nullopt, &job, &lines);
+        EXPECT_TRUE(Structure_File_Error);
+        EXPECT_EQ(Structure_File_Error_Message, "The file " + name + " contains nothing");
+        EXPECT_EQ(s.atoms.N_Atoms, 0);
+        EXPECT_TRUE(s.atoms.Atom.empty());
+        EXPECT_EQ(s.group, Symmetry_Group_Type{});
+        EXPECT_EQ(job, Lmk_Job_Record{});
+        EXPECT_EQ(lines.N_Lines, 0);
+    }
+}
+
+TEST(Structure_File_Entry, a_new_read_clears_an_old_error) {
+    Structure bad = read("/nonexistent/none.lmk", "LMK");
+    ASSERT_TRUE(Structure_File_Error);
+    const Structure good = read(Data + "/shelx/p21c.res", "SHX");
+    EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_GT(good.atoms.N_Atoms, 0);
+}
+
+TEST(Structure_File_Entry, molecular_crystal_takes_free_atoms_and_molecules) {
+    LTMD_Molecules::Molecular_Crystal_Record crystal;
+    Read_Molecular_Crystal_File(Data + "/lmk/molecules.lmk", crystal, "LMK");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(crystal.N_Free_Atoms, 1);
+    ASSERT_EQ(crystal.Free_Atoms.size(), 1u);
+    EXPECT_EQ(crystal.Free_Atoms[0].Label, "Cl1");
+    ASSERT_GE(crystal.N_Molecules, 2);
+    for (const auto& molecule : crystal.Molecules) EXPECT_TRUE(molecule.In_Crystal) << molecule.Name;
+    EXPECT_NEAR(crystal.Cell.Lengths[1], 11.0f, 1e-5f);
+
+    // CIF mode reads no molecules: the free atoms are the atoms of the data block.
+    Read_Molecular_Crystal_File(Data + "/cif/cctbx_p21c_aniso.cif", crystal, "cif");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(crystal.N_Molecules, 0);
+    EXPECT_TRUE(crystal.Molecules.empty());
+    EXPECT_EQ(crystal.N_Free_Atoms, 5);
+    EXPECT_EQ(crystal.Space_Group.IT_Number, 14);
+}
+
+}  // namespace
