@@ -36,9 +36,11 @@ Entry_Geometry entry_to_position(const Vec3<float>& entry, Vec3<float>& position
     const float ct = Cosine_Deg_Single(entry[1]);
     const float st = std::sqrt(std::fabs(1.0f - ct * ct));
     const float cw = Cosine_Deg_Single(entry[2]);
-    // The size of the out-of-plane component comes from the cosines, its sign from the torsion.
+    // The out-of-plane component is d sin(angle) |sin(torsion)|, its sign the torsion's; taking
+    // the sine directly, not sqrt(1 - cos^2), keeps atoms in their plane at torsions near 0 or 180.
     const float sign = entry[2] < 0.0f ? -1.0f : 1.0f;
-    const float a = d * ct, b = d * st * cw, c = d * std::sqrt(std::fabs(st * st - cw * cw * st * st)) * sign;
+    const float sw = std::fabs(LTMD_Numerics::Sine_Deg_Single(entry[2]));
+    const float a = d * ct, b = d * st * cw, c = d * st * sw * sign;
     const Vec3<float> e1 = Scaled(b1, 1.0f / Length(b1));
     const Vec3<float> n = Vector_Cross_Product_Real(b1, b2);
     const Vec3<float> e3 = Scaled(n, 1.0f / Length(n));

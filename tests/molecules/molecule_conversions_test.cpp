@@ -169,6 +169,20 @@ TEST_F(Conversions, zmatrix_entry_round_trip_and_torsion_range) {
     EXPECT_FALSE(Molecule_Error);
 }
 
+// Near torsions of 0 and 180 degrees the atom's distance from the plane of its references is
+// d sin(angle) |sin(torsion)|, computed here in double precision; a square root of a
+// difference of nearly equal cosines would put it up to 1e-4 of the bond off the plane.
+TEST_F(Conversions, zmatrix_entry_keeps_the_atom_in_its_plane_near_0_and_180) {
+    const Vec3<float> p1{0, 0, 0}, p2{1, 0, 0}, p3{1, 1, 0};
+    for (const float theta : {60.0f, 109.47f, 120.0f})
+        for (const float tau : {0.0f, 0.01f, -0.05f, 0.3f, 179.7f, 179.99f, -179.95f, 180.0f}) {
+            Vec3<float> x{};
+            ASSERT_TRUE(Zmatrix_Entry_to_Cartesian({1.5f, theta, tau}, x, p1, p2, p3));
+            const double expected = 1.5 * std::sin(theta * rad) * std::sin(tau * rad);
+            EXPECT_NEAR(std::fabs(x[2]), std::fabs(expected), 2e-7) << theta << " " << tau;
+        }
+}
+
 TEST_F(Conversions, zmatrix_entries_refuse_degenerate_references) {
     const Vec3<float> o{0, 0, 0}, a{1, 0, 0}, b{2, 0, 0}, c{1, 1, 0};
     struct Place {
