@@ -236,8 +236,14 @@ def check(paths):
             document.check_for_duplicates()
             document.check_for_missing_values()
             blocks = len(document)
-            structure = gemmi.read_small_structure(path)
-            print("ok %s: %d block(s), %d site(s) in the first" % (path, blocks, len(structure.sites)))
+            # A submission form has a global block before the structure's: read the block
+            # that holds the cell.
+            block = next((b for b in document if b.find_value("_cell_length_a") is not None), None)
+            if block is None:
+                print("ok %s: %d block(s), no structure block" % (path, blocks))
+                continue
+            structure = gemmi.make_small_structure_from_block(block)
+            print("ok %s: %d block(s), %d site(s) in block %s" % (path, blocks, len(structure.sites), block.name))
         except Exception as error:  # gemmi reports syntax errors as RuntimeError or ValueError
             failed += 1
             print("FAILED %s: %s" % (path, error))
