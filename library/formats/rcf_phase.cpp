@@ -200,6 +200,11 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
         }
     }
     if (n_atoms <= 0) return;
+    // Atoms need a group: without one every multiplicity would be 0 and the structure wrong.
+    if (group.Multiplicity < 1) {
+        Set_Structure_File_Error(" => Problems reading Space group on RCF file: no space-group line in the phase");
+        return;
+    }
     LTMD_Atom_Lists::Allocate_Atom_List(n_atoms, atoms);
 
     // Atom lines, each followed by its codes line.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "library/molecules/molecule_frames.hpp"
 #include "library/molecules/molecule_records.hpp"
 
 namespace LTMD_Molecules::detail {

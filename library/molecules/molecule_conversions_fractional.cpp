@@ -40,7 +40,7 @@ void Fractional_to_Cartesian(Molecule_Record& molecule, const LTMD_Unit_Cell::Ce
         if (Molecule_Error) return;
     }
     work.Coordinate_Type = "C";
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Fractional_to_Cartesian");
 }
 
 }  // namespace LTMD_Molecules

@@ -30,7 +30,7 @@ void Spherical_to_Cartesian(Molecule_Record& molecule, Molecule_Record* output) 
         p = {(st * cp) * r, (st * sp) * r, ct * r};
     }
     work.Coordinate_Type = "C";
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Spherical_to_Cartesian");
 }
 
 void Spherical_to_ZMatrix(Molecule_Record& molecule, Molecule_Record* output,
@@ -55,7 +55,7 @@ void Spherical_to_ZMatrix(Molecule_Record& molecule, Molecule_Record* output,
         Set_Molecule_Error("Error in Spherical_to_Zmatrix: Intermediate procedure fail (II)!");
         return;
     }
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Spherical_to_ZMatrix");
 }
 
 }  // namespace LTMD_Molecules

@@ -219,7 +219,7 @@ void Cartesian_to_Zmatrix(Molecule_Record& molecule, Molecule_Record* output,
         }
     }
     work.Coordinate_Type = "Z";
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Cartesian_to_Zmatrix");
 }
 
 }  // namespace LTMD_Molecules

@@ -3,6 +3,7 @@
 #include "library/molecules/molecule_frames.hpp"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,13 @@ void Permute_Atoms(Molecule_Record& m, const std::vector<int>& order) {
     permute(m.Atom_Connectivity, order);
 }
 
+bool Coordinates_Finite(const Molecule_Record& molecule) {
+    for (const auto& x : molecule.Atom_Coordinates)
+        for (const float v : x)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
 }  // namespace Frames
 
 using namespace Frames;
@@ -121,7 +129,7 @@ void Fix_Reference(Molecule_Record& molecule, Molecule_Record* output, std::opti
             for (int& e : row)
                 if (e >= 1 && e <= n) e = new_number[static_cast<std::size_t>(e)];
     }
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Fix_Reference");
 }
 
 void Fix_Orient_Cartesian(Molecule_Record& molecule, Molecule_Record* output, std::optional<int> origin_atom,
@@ -177,7 +185,7 @@ void Fix_Orient_Cartesian(Molecule_Record& molecule, Molecule_Record* output, st
         const Vec3<float> v = x[i];
         x[i] = {Dot(e1, v), Dot(e2, v), Dot(e3, v)};
     }
-    Deliver(molecule, output, work);
+    Deliver(molecule, output, work, "Fix_Orient_Cartesian");
 }
 
 }  // namespace LTMD_Molecules

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/molecules/molecule_records.hpp"
@@ -50,13 +52,23 @@ inline void Empty_Output(Molecule_Record* output) {
     if (output) *output = Molecule_Record{};
 }
 
+// True when every coordinate of the molecule is a finite number.
+bool Coordinates_Finite(const Molecule_Record& molecule);
+
 // Last step: the working copy goes into the output molecule when one is given, over the input
-// otherwise.
-inline void Deliver(Molecule_Record& molecule, Molecule_Record* output, Molecule_Record& work) {
+// otherwise. Coordinates that came out beyond single precision (from absurdly large inputs)
+// are refused instead, with "Error in <routine>: ...", and nothing is handed back.
+inline bool Deliver(Molecule_Record& molecule, Molecule_Record* output, Molecule_Record& work,
+                    std::string_view routine) {
+    if (!Coordinates_Finite(work)) {
+        Set_Molecule_Error("Error in " + std::string(routine) + ": a coordinate is beyond the range of single precision");
+        return false;
+    }
     if (output)
         *output = std::move(work);
     else
         molecule = std::move(work);
+    return true;
 }
 
 }  // namespace LTMD_Molecules::Frames

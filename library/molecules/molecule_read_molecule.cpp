@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -117,8 +118,16 @@ void split(std::string_view text, Words& words) {
     LTMD_Text_Utilities::Split_Words_Quoted(text, words.word, words.count, Word_Length);
 }
 
-void take_numbers(std::string_view text, Numbers& numbers) {
+// The numbers of a text, counted up to the first one that is not finite (a value such as
+// 1E99 overflows single precision): false when such a value cut the count.
+bool take_numbers(std::string_view text, Numbers& numbers) {
     LTMD_Text_Utilities::GETNUM(text, numbers.value, numbers.integer, numbers.count);
+    for (int k = 0; k < numbers.count; ++k)
+        if (!std::isfinite(numbers.value[static_cast<std::size_t>(k)])) {
+            numbers.count = k;
+            return false;
+        }
+    return true;
 }
 
 // Free-format integer: an optional sign and digits, within the 4-byte range.
@@ -298,9 +307,9 @@ bool read_atom(Source& source, Molecule_Record& m, int i) {
     }
 
     Numbers numbers;
-    take_numbers(rest, numbers);
+    const bool finite = take_numbers(rest, numbers);
     const int k = numbers.count;
-    if (k >= 9) {
+    if (k >= 9 || !finite) {
         Set_Molecule_Error(with_text("Error reading the atoms in the molecule: ", m.Name));
         return false;
     }

@@ -203,6 +203,8 @@ TEST(Rcf_Phase, bad_input_is_reported_without_crash) {
     blank_group[26] = "      <--Space group symbol";
     auto unknown_group = good;
     unknown_group[26] = "Q 9 z    <--Space group symbol";
+    auto no_group = good;
+    no_group[26] = "F m -3 m                 <--S\xff\xff\xff\xff group symbol";  // marker damaged
     auto inf_atom = good;
     inf_atom[28] = "Al     AL     1E999  0.00000  0.35219  0.24000   0.33333   0   0   0    0";
     struct Case {
@@ -226,6 +228,8 @@ TEST(Rcf_Phase, bad_input_is_reported_without_crash) {
         {"zero cell", zero_cell, 1, cell},
         {"blank group", blank_group, 1, " => Problems reading Space group on RCF file"},
         {"unknown group", unknown_group, 1, " => Problems reading Space group on RCF file:"},
+        // Atoms without a group would all get multiplicity 0: refused, not read.
+        {"no group line", no_group, 1, " => Problems reading Space group on RCF file: no space-group line"},
         {"too many phases", split("C\n 0 5 21 0\n"), 1, locating},
     };
     for (const auto& c : cases) {

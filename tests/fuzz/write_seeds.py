@@ -206,6 +206,28 @@ GEOMETRY = {
 }
 
 
+# Structure files: a flag byte (mode in bits 0-1: CIF, RCF, SHX, LMK; bit 2 phase 2; bit 3
+# molecular crystal) before each fixture file of the structure-file tests.
+STRUCTURE_FILES = [
+    (0, "cif/cctbx_p21c_aniso.cif"), (0, "cif/gemmi_ions_partial.cif"), (0, "cif/gemmi_hexagonal_hall.cif"),
+    (0, "cif/gemmi_quoted_text.cif"), (0, "cif_write/single_crystal_p21c.cif"), (4, "cif_write/powder_hexagonal_ions.cif"),
+    (1, "rcf/two_phases.rcf"), (5, "rcf/two_phases.rcf"), (2, "shelx/p21c.res"), (2, "shelx/i4m.ins"),
+    (3, "lmk/spinel.lmk"), (7, "lmk/phases.lmk"), (3, "lmk/symm_ops.lmk"), (11, "lmk/molecules.lmk"),
+]
+
+MOLECULES = {
+    "cartesian_water": "\x00MOLE 3 water C\nO1 O 0 0 0\nH1 H 0.9572 0 0 1 0 0\nH2 H -0.24 0.9266 0 1 2 0\n",
+    "fractional_placed": "\x05MOLEX 2 dimer F\n0.5 0.5 0.5 10 20 30 E NO\n0 0 0 0 0 0\n"
+                         "N1 N 0 0 0.05 0 0 0 2.0 1.0\nN2 N 0 0 -0.05 1 0 0 2.0 1.0\n",
+    "zmatrix_chain": "\x07MOLE 5 chain Z\nC1 C 0 0 0\nC2 C 1.54 0 0 0 0 0\nC3 C 1.54 109.5 0 2 1 0\n"
+                     "C4 C 1.54 109.5 190 3 2 1\nC5 C 1.54 109.5 -550 4 3 2\n",
+    "spherical_tls": "\x06MOLEX 2 ring S\n0.25 0.5 0.125 30 45 60 Euler TLS\n11 21 31 41 51 61\n"
+                     "0.01 0.02 0.03 0.004 0.005 0.006\n1 2 3 4 5 6\n1.1 1.2 1.3 1.4 1.5 1.6\n7 8 9 10 11 12\n"
+                     "0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9\n-1 -2 -3 -4 -5 -6 -7 -8 -9\n"
+                     "C1 C 1.4 90 0 0 0 0 2.0 0.9\nC2 C 1.4 90 60 1 0 0\n",
+}
+
+
 def main():
     for name, text in SPACE_GROUPS.items():
         write("space_group", name, text)
@@ -219,6 +241,12 @@ def main():
         write("structure_factors", name, data)
     for name, data in GEOMETRY.items():
         write("geometry", name, data)
+    formats = os.path.join(HERE, "..", "formats", "data")
+    for flags, name in STRUCTURE_FILES:
+        with open(os.path.join(formats, name), "rb") as f:
+            write("structure_files", "%d_%s" % (flags, name.replace("/", "_")), bytes([flags]) + f.read())
+    for name, text in MOLECULES.items():
+        write("molecules", name, text)
     if len(sys.argv) > 1:
         env = dict(os.environ, REFINORA_FUZZ_WRITE_SEEDS=os.path.join(CORPUS, "binary_records"))
         subprocess.run([sys.argv[1]], env=env, check=True)

@@ -419,6 +419,8 @@ TEST_F(Conversions, cartesian_to_zmatrix_refusals_leave_the_input_unchanged) {
              const auto& b = m.Atom_Coordinates[1];
              m.Atom_Coordinates[2] = {2 * b[0] - a[0], 2 * b[1] - a[1], 2 * b[2] - a[2]};
          }, "the reference atoms coincide or are collinear for atom: C4"},
+        {"coordinates beyond single precision", [](Molecule_Record& m) { m.Atom_Coordinates[5] = {2e23f, 1e23f, -3e23f}; },
+         "a coordinate is beyond the range of single precision"},
         {"collinear frame in a crystal", [](Molecule_Record& m) {
              const auto& a = m.Atom_Coordinates[0];
              const auto& b = m.Atom_Coordinates[1];
