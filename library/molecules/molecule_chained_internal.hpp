@@ -52,6 +52,8 @@ void Run_Conversion(Molecule_Record& molecule, Molecule_Record* output, char sou
 
     Molecule_Record work = molecule;
     if (!convert(work)) return;
+    if (!Frames::Coordinates_Finite(work))
+        return set_routine_error(text.routine, "a coordinate is beyond the range of single precision");
     work.Coordinate_Type = std::string(1, target);
     if (output)
         *output = std::move(work);

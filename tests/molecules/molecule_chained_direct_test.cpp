@@ -491,6 +491,14 @@ TEST_F(Direct_Conversions, cartesian_to_spherical_refusals) {
     Clear_Molecule_Error();
     Cartesian_to_Spherical(empty);
     EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Spherical: No atoms are defined");
+
+    // A distance beyond single precision is refused, not handed back as infinity.
+    Molecule_Record far = cartesian({{1, 2, 3}, {2.1e23f, 5, 0}});
+    const Molecule_Record before = far;
+    Clear_Molecule_Error();
+    Cartesian_to_Spherical(far);
+    EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Spherical: a coordinate is beyond the range of single precision");
+    EXPECT_EQ(far, before);
 }
 
 }  // namespace
