@@ -7,18 +7,14 @@
 
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
 using namespace LTMD_Structure_Files;
 using LTMD_Atom_Lists::Site_Atom_List_Type;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> lines_of(const std::string& text) { return formats_test::Split_Lines(text); }
 
 struct Read {
     Site_Atom_List_Type atoms;

@@ -7,17 +7,13 @@
 
 #include "library/formats/cif_read_items.hpp"
 #include "library/maths/text_state.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
 using namespace LTMD_Structure_Files;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> lines_of(const std::string& text) { return formats_test::Split_Lines(text); }
 
 int last_of(const std::vector<std::string>& lines) { return static_cast<int>(lines.size()); }
 

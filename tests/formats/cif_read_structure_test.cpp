@@ -10,6 +10,7 @@
 #include "library/formats/cif_read_structure.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -18,12 +19,7 @@ using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using LTMD_Unit_Cell::Cell_Type;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> lines_of(const std::string& text) { return formats_test::Split_Lines(text); }
 
 struct Structure {
     Cell_Type cell;

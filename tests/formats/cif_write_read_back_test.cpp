@@ -16,6 +16,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "tests/support/files.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -34,13 +35,7 @@ struct Structure {
 };
 
 // The file's lines as the structure entry hands them to a reader: cut at 132 characters.
-std::vector<std::string> working_lines(const std::filesystem::path& path) {
-    File_Lines_List list;
-    Read_File_Lines(path.string(), list);
-    for (std::string& l : list.Line)
-        if (l.size() > Working_Line_Length) l.resize(Working_Line_Length);
-    return list.Line;
-}
+std::vector<std::string> working_lines(const std::filesystem::path& path) { return formats_test::Working_Lines(path); }
 
 Structure read_back(const std::filesystem::path& path, int phase = 1) {
     Structure s;

@@ -22,6 +22,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "tests/support/files.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -34,20 +35,7 @@ using LTMD_Unit_Cell::Cell_Type;
 const std::filesystem::path Data = std::filesystem::path(REFINORA_TEST_DATA) / "cif_write";
 const std::string Rule = "#" + std::string(77, '=');
 
-std::vector<std::string> split_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start));
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+std::vector<std::string> split_lines(const std::string& bytes) { return formats_test::Split_Lines(bytes); }
 
 std::vector<std::string> file_lines(const std::filesystem::path& path) {
     return split_lines(test_support::Read_File(path));

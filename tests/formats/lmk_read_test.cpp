@@ -11,6 +11,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_state.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -20,13 +21,7 @@ using Lines = std::vector<std::string>;
 std::string data_file(const std::string& name) { return std::string(REFINORA_TEST_DATA) + "/lmk/" + name; }
 
 // The lines of a fixture as the structure entry hands them to a reader: cut at 132.
-Lines fixture_lines(const std::string& name) {
-    File_Lines_List list;
-    Read_File_Lines(data_file(name), list);
-    Lines lines;
-    for (const auto& l : list.Line) lines.push_back(l.substr(0, std::min<std::size_t>(l.size(), Working_Line_Length)));
-    return lines;
-}
+Lines fixture_lines(const std::string& name) { return formats_test::Working_Lines(data_file(name)); }
 
 int count(const Lines& lines) { return int(lines.size()); }
 

@@ -16,23 +16,14 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tests/support/files.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
 using namespace LTMD_Structure_Files;
 using Lines = std::vector<std::string>;
 
-Lines split(const std::string& bytes) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const auto end = bytes.find('\n', start);
-        lines.push_back(bytes.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
+Lines split(const std::string& bytes) { return formats_test::Split_Lines(bytes); }
 
 class Lmk_Writer : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -20,19 +21,9 @@ using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using LTMD_Unit_Cell::Cell_Type;
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> split(const std::string& text) { return formats_test::Split_Lines(text); }
 
-std::vector<std::string> fixture(const std::string& name) {
-    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shelx/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return split(s.str());
-}
+std::vector<std::string> fixture(const std::string& name) { return formats_test::Fixture_Lines("shelx", name); }
 
 class Shelx : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/support/files.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -19,12 +20,7 @@ using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using LTMD_Unit_Cell::Cell_Type;
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> split(const std::string& text) { return formats_test::Split_Lines(text); }
 
 Symmetry_Group_Type group_of(const std::string& symbol) {
     Symmetry_Group_Type g;
