@@ -28,11 +28,7 @@ using LTMD_Unit_Cell::Cell_Type;
 
 const std::filesystem::path Data = std::filesystem::path(REFINORA_TEST_DATA) / "cif_write";
 
-struct Structure {
-    Cell_Type cell;
-    Symmetry_Group_Type group;
-    Site_Atom_List_Type atoms;
-};
+using formats_test::Structure;
 
 // The file's lines as the structure entry hands them to a reader: cut at 132 characters.
 std::vector<std::string> working_lines(const std::filesystem::path& path) { return formats_test::Working_Lines(path); }
@@ -44,18 +40,7 @@ Structure read_back(const std::filesystem::path& path, int phase = 1) {
     return s;
 }
 
-Site_Atom_Type stored_atom(const Symmetry_Group_Type& group, const std::string& label, const std::string& symbol,
-                           const LTMD::Vec3<float>& x, float cif_occupancy, float biso) {
-    Site_Atom_Type a;
-    a.Label = label;
-    a.Chem_Symbol = symbol.substr(0, std::min<std::size_t>(2, symbol.find_first_of("0123456789+-")));
-    a.Scatt_Symbol = symbol;
-    a.X = x;
-    a.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
-    a.Occ = cif_occupancy * float(a.Multiplicity) / float(group.Multiplicity);
-    a.Biso = biso;
-    return a;
-}
+using formats_test::Stored_Atom;
 
 // beta of U: 2 pi^2 U_ij a*_i a*_j.
 std::array<float, 6> beta_of(const std::array<float, 6>& u, const Cell_Type& cell) {
@@ -73,10 +58,10 @@ Structure monoclinic() {
                                      LTMD::Vec3<float>{0.0005f, 0.0006f, 0.0009f}, LTMD::Vec3<float>{0.0f, 0.007f, 0.0f});
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", s.group);
     s.atoms.N_Atoms = 4;
-    s.atoms.Atom = {stored_atom(s.group, "Fe1", "Fe3+", {0.1234f, 0.25f, 0.5f}, 1.0f, 0.78957f),
-                    stored_atom(s.group, "O1", "O", {0.0f, 0.0f, 0.0f}, 1.0f, 1.2f),
-                    stored_atom(s.group, "Mn1", "Mn", {0.3012f, 0.4f, 0.1f}, 0.25f, 0.0f),
-                    stored_atom(s.group, "Mn10", "Mn", {0.7012f, 0.1f, 0.3f}, 0.75f, 0.0f)};
+    s.atoms.Atom = {Stored_Atom(s.group, "Fe1", "Fe3+", {0.1234f, 0.25f, 0.5f}, 1.0f, 0.78957f),
+                    Stored_Atom(s.group, "O1", "O", {0.0f, 0.0f, 0.0f}, 1.0f, 1.2f),
+                    Stored_Atom(s.group, "Mn1", "Mn", {0.3012f, 0.4f, 0.1f}, 0.25f, 0.0f),
+                    Stored_Atom(s.group, "Mn10", "Mn", {0.7012f, 0.1f, 0.3f}, 0.75f, 0.0f)};
     for (int k : {2, 3}) {
         Site_Atom_Type& a = s.atoms.Atom[std::size_t(k)];
         a.Thermal_Type = "aniso";
@@ -91,8 +76,8 @@ Structure trigonal_hexagonal_axes() {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({4.9134f, 4.9134f, 5.4052f}, {90.0f, 90.0f, 120.0f}, s.cell, "A");
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 32 2 1", s.group);
     s.atoms.N_Atoms = 2;
-    s.atoms.Atom = {stored_atom(s.group, "Si1", "Si4+", {0.4697f, 0.0f, 0.0f}, 1.0f, 0.55f),
-                    stored_atom(s.group, "O1", "O2-", {0.4135f, 0.2669f, 0.1191f}, 0.9f, 0.9f)};
+    s.atoms.Atom = {Stored_Atom(s.group, "Si1", "Si4+", {0.4697f, 0.0f, 0.0f}, 1.0f, 0.55f),
+                    Stored_Atom(s.group, "O1", "O2-", {0.4135f, 0.2669f, 0.1191f}, 0.9f, 0.9f)};
     return s;
 }
 
@@ -101,8 +86,8 @@ Structure face_centred() {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.6402f, 5.6402f, 5.6402f}, {90.0f, 90.0f, 90.0f}, s.cell, "A");
     LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", s.group);
     s.atoms.N_Atoms = 2;
-    s.atoms.Atom = {stored_atom(s.group, "Na1", "Na1+", {0.0f, 0.0f, 0.0f}, 1.0f, 1.6f),
-                    stored_atom(s.group, "Cl1", "Cl1-", {0.5f, 0.5f, 0.5f}, 0.95f, 1.2f)};
+    s.atoms.Atom = {Stored_Atom(s.group, "Na1", "Na1+", {0.0f, 0.0f, 0.0f}, 1.0f, 1.6f),
+                    Stored_Atom(s.group, "Cl1", "Cl1-", {0.5f, 0.5f, 0.5f}, 0.95f, 1.2f)};
     return s;
 }
 

@@ -46,11 +46,7 @@ std::ptrdiff_t index_of(const std::vector<std::string>& lines, const std::string
     return it == lines.end() ? -1 : it - lines.begin();
 }
 
-struct Structure {
-    Cell_Type cell;
-    Symmetry_Group_Type group;
-    Site_Atom_List_Type atoms;
-};
+using formats_test::Structure;
 
 Site_Atom_Type& atom(Structure& s, std::size_t i) { return s.atoms.Atom[i]; }
 
@@ -95,20 +91,7 @@ Structure p21c() {
     return s;
 }
 
-// An atom in the library's stored form: occupancy times site over general multiplicity, the
-// site multiplicity taken from the group.
-Site_Atom_Type stored_atom(const Symmetry_Group_Type& group, const std::string& label, const std::string& symbol,
-                           const LTMD::Vec3<float>& x, float cif_occupancy, float biso) {
-    Site_Atom_Type a;
-    a.Label = label;
-    a.Chem_Symbol = symbol.substr(0, std::min<std::size_t>(2, symbol.find_first_of("0123456789+-")));
-    a.Scatt_Symbol = symbol;
-    a.X = x;
-    a.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
-    a.Occ = cif_occupancy * float(a.Multiplicity) / float(group.Multiplicity);
-    a.Biso = biso;
-    return a;
-}
+using formats_test::Stored_Atom;
 
 // P 63/m m c with ions, a partly occupied site and an anisotropic atom given as betas.
 Structure hexagonal_ions() {
@@ -117,9 +100,9 @@ Structure hexagonal_ions() {
                                      LTMD::Vec3<float>{0.0001f, 0.0001f, 0.0003f}, LTMD::Vec3<float>{});
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 63/m m c", s.group);
     s.atoms.N_Atoms = 3;
-    s.atoms.Atom = {stored_atom(s.group, "Mg1", "Mg2+", {1.0f / 3.0f, 2.0f / 3.0f, 0.25f}, 1.0f, 0.0f),
-                    stored_atom(s.group, "O1", "O2-", {0.0f, 0.0f, 0.0f}, 0.8f, 0.65f),
-                    stored_atom(s.group, "Fe1", "Fe3+", {1.0f / 3.0f, 2.0f / 3.0f, 0.75f}, 0.2f, 0.0f)};
+    s.atoms.Atom = {Stored_Atom(s.group, "Mg1", "Mg2+", {1.0f / 3.0f, 2.0f / 3.0f, 0.25f}, 1.0f, 0.0f),
+                    Stored_Atom(s.group, "O1", "O2-", {0.0f, 0.0f, 0.0f}, 0.8f, 0.65f),
+                    Stored_Atom(s.group, "Fe1", "Fe3+", {1.0f / 3.0f, 2.0f / 3.0f, 0.75f}, 0.2f, 0.0f)};
     s.atoms.Atom[1].Occ_Std = 0.02f * float(s.atoms.Atom[1].Multiplicity) / float(s.group.Multiplicity);
     s.atoms.Atom[1].Biso_Std = 0.05f;
     // U11 = U22 = 2 U12 = 0.0100, U33 = 0.0200 as betas: 2 pi^2 U_ij a*_i a*_j.
@@ -143,8 +126,8 @@ Structure rock_salt() {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.6402f, 5.6402f, 5.6402f}, {90.0f, 90.0f, 90.0f}, s.cell, "A");
     LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", s.group);
     s.atoms.N_Atoms = 2;
-    s.atoms.Atom = {stored_atom(s.group, "Na1", "Na1+", {0.0f, 0.0f, 0.0f}, 1.0f, 1.6f),
-                    stored_atom(s.group, "Cl1", "Cl1-", {0.5f, 0.5f, 0.5f}, 1.0f, 1.2f)};
+    s.atoms.Atom = {Stored_Atom(s.group, "Na1", "Na1+", {0.0f, 0.0f, 0.0f}, 1.0f, 1.6f),
+                    Stored_Atom(s.group, "Cl1", "Cl1-", {0.5f, 0.5f, 0.5f}, 1.0f, 1.2f)};
     return s;
 }
 

@@ -7,7 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "library/symmetry/space_group_record.hpp"
 #include "tests/support/files.hpp"
 
 namespace formats_test {
@@ -44,6 +48,30 @@ inline Lines Working_Lines(const std::filesystem::path& path) {
     for (std::string& l : list.Line)
         if (l.size() > LTMD_Structure_Files::Working_Line_Length) l.resize(LTMD_Structure_Files::Working_Line_Length);
     return list.Line;
+}
+
+// A structure as the readers return it and the writers take it.
+struct Structure {
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+};
+
+// An atom in the library's stored form, as a reader leaves it: the file's occupancy times the
+// site over the general multiplicity, the site multiplicity taken from the group; the chemical
+// symbol is the scattering symbol before its charge.
+inline LTMD_Atom_Lists::Site_Atom_Type Stored_Atom(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                                                   const std::string& label, const std::string& symbol,
+                                                   const LTMD::Vec3<float>& x, float file_occupancy, float biso) {
+    LTMD_Atom_Lists::Site_Atom_Type a;
+    a.Label = label;
+    a.Chem_Symbol = symbol.substr(0, std::min<std::size_t>(2, symbol.find_first_of("0123456789+-")));
+    a.Scatt_Symbol = symbol;
+    a.X = x;
+    a.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(x, group);
+    a.Occ = file_occupancy * float(a.Multiplicity) / float(group.Multiplicity);
+    a.Biso = biso;
+    return a;
 }
 
 }  // namespace formats_test
