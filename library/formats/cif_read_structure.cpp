@@ -1,4 +1,5 @@
 // CIF structure reader: one data block to a cell, a space group and a completed atom list.
+#include "library/formats/structure_atoms.hpp"
 #include "library/formats/cif_read_structure.hpp"
 
 #include <algorithm>
@@ -151,14 +152,7 @@ void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Sit
         atom.Occ_Std *= site;
         if (atom.Occ < 1.0e-5f) atom.Occ = site;  // a zero occupancy counts as full
         if (atom.Thermal_Type == "aniso") {
-            if (atom.U_Type == "u_ij") {
-                atom.U = LTMD_Unit_Cell::Beta_From_U(atom.U, cell);
-                atom.U_Std = LTMD_Unit_Cell::Beta_From_U(atom.U_Std, cell);
-            } else if (atom.U_Type == "b_ij") {
-                atom.U = LTMD_Unit_Cell::Beta_From_B(atom.U, cell);
-                atom.U_Std = LTMD_Unit_Cell::Beta_From_B(atom.U_Std, cell);
-            }
-            atom.U_Type = "beta";
+            structure_detail::Anisotropic_To_Beta(atom, cell);
         } else {
             atom.Biso = Eight_Pi_Squared * atom.Uequiv;
             atom.Thermal_Type = "isotr";

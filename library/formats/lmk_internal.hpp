@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ using Phase_Table = std::array<int, Max_LMK_Phases + 1>;
 bool Build_Phase_Table(std::span<const std::string> lines, Phase_Table& table);
 // The range of a phase: false, with the error pair set, for a phase outside 1 to 20.
 bool Phase_Range(const Phase_Table& table, int phase, int& first, int& last);
+
+// The first n_lines lines (at most all of them) and the line range first..last of phase
+// `phase` (default 1) among them; false, with the error pair set, when the phases cannot be
+// located or the phase is not there.
+bool Phase_Lines(std::span<const std::string> lines, int n_lines, std::optional<int> phase,
+                 std::span<const std::string>& text, int& first, int& last);
 
 // Reads the ATOM lines of first..last (keyword in column 1), each followed, when anisotropic
 // is true, by its optional anisotropic line (the next line of `lines`, which may lie past

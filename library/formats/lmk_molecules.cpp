@@ -66,13 +66,9 @@ bool apply_frame(const std::array<Vec3<float>, 3>& p, const Cell_Type& cell, Mol
 
 void Read_LMK_Molecules(std::span<const std::string> lines, int n_lines,
                         LTMD_Molecules::Molecular_Crystal_Record& crystal, std::optional<int> phase) {
-    const auto n = std::size_t(std::clamp<long long>(n_lines, 0, static_cast<long long>(lines.size())));
-    const std::span<const std::string> text = lines.first(n);
-
-    lmk_detail::Phase_Table table{};
+    std::span<const std::string> text;
     int first = 1, last = 0;
-    if (!lmk_detail::Build_Phase_Table(text, table) || !lmk_detail::Phase_Range(table, phase.value_or(1), first, last))
-        return;
+    if (!lmk_detail::Phase_Lines(lines, n_lines, phase, text, first, last)) return;
     if (last < first) return;
 
     std::size_t count = 0;

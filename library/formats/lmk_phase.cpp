@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/structure_atoms.hpp"
 #include "library/formats/lmk_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_keywords.hpp"
@@ -84,17 +85,7 @@ void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Sit
         // An occupancy not given is the fraction of the general position the site fills.
         if (atom.Occ < 1.0e-5f && group.Multiplicity > 0)
             atom.Occ = float(atom.Multiplicity) / float(group.Multiplicity);
-        if (atom.Thermal_Type != "aniso") continue;
-        // The conversions are linear, component by component, so the uncertainties follow the
-        // values by the same factors.
-        if (atom.U_Type == "u_ij") {
-            atom.U = LTMD_Unit_Cell::Beta_From_U(atom.U, cell);
-            atom.U_Std = LTMD_Unit_Cell::Beta_From_U(atom.U_Std, cell);
-        } else if (atom.U_Type == "b_ij") {
-            atom.U = LTMD_Unit_Cell::Beta_From_B(atom.U, cell);
-            atom.U_Std = LTMD_Unit_Cell::Beta_From_B(atom.U_Std, cell);
-        }
-        atom.U_Type = "beta";
+        if (atom.Thermal_Type == "aniso") structure_detail::Anisotropic_To_Beta(atom, cell);
     }
 }
 
@@ -130,6 +121,16 @@ bool Phase_Range(const Phase_Table& table, int phase, int& first, int& last) {
     return true;
 }
 
+bool Phase_Lines(std::span<const std::string> lines, int n_lines, std::optional<int> phase,
+                 std::span<const std::string>& text, int& first, int& last) {
+    const auto n = std::size_t(std::clamp<long long>(n_lines, 0, static_cast<long long>(lines.size())));
+    text = lines.first(n);
+    Phase_Table table{};
+    first = 1;
+    last = 0;
+    return Build_Phase_Table(text, table) && Phase_Range(table, phase.value_or(1), first, last);
+}
+
 }  // namespace lmk_detail
 
 void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& cell, Symmetry_Group_Type& group,
@@ -138,13 +139,9 @@ void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& 
     if (job) Reset_Lmk_Job_Record(*job);
     atoms = Site_Atom_List_Type{};
     group = Symmetry_Group_Type{};
-    const auto n = std::size_t(std::clamp<long long>(n_lines, 0, static_cast<long long>(lines.size())));
-    const std::span<const std::string> text = lines.first(n);
-
-    lmk_detail::Phase_Table table{};
+    std::span<const std::string> text;
     int first = 1, last = 0;
-    if (!lmk_detail::Build_Phase_Table(text, table) || !lmk_detail::Phase_Range(table, phase.value_or(1), first, last))
-        return;
+    if (!lmk_detail::Phase_Lines(lines, n_lines, phase, text, first, last)) return;
 
     if (job) Read_Lmk_Job_Block(text, first, last, *job);
 
@@ -171,7 +168,7 @@ void Read_LMK_Phase(std::span<const std::string> lines, int n_lines, Cell_Type& 
     }
 
     int atom_lines = 0;
-    const long long to = std::min<long long>(last, static_cast<long long>(n));
+    const long long to = std::min<long long>(last, static_cast<long long>(text.size()));
     for (long long i = std::max(first, 1); i <= to; ++i)
         if (Lower_Case_Copy(lmk_detail::Working_Line(text[std::size_t(i - 1)])).starts_with("atom")) ++atom_lines;
     if (atom_lines == 0) return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/structure_atoms.hpp"
 #include "library/formats/shelx_files.hpp"
 #include "library/formats/shelx_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
@@ -100,9 +101,7 @@ void Read_Shelx_Structure(std::span<const std::string> lines, int n_lines, LTMD_
         } else if (atom.Thermal_Type == "aniso") {
             atom.Uequiv = LTMD_Unit_Cell::Equivalent_Isotropic_U(cell, atom.U);
             atom.Biso = atom.Uequiv * Shelx_Eight_Pi_Squared;
-            if (atom.U_Type == "u_ij") atom.U = LTMD_Unit_Cell::Beta_From_U(atom.U, cell);
-            else if (atom.U_Type == "b_ij") atom.U = LTMD_Unit_Cell::Beta_From_B(atom.U, cell);
-            atom.U_Type = "beta";
+            structure_detail::Anisotropic_To_Beta(atom, cell);
         } else {
             atom.Uequiv = 0.05f;
             atom.Biso = 0.05f * Shelx_Eight_Pi_Squared;
