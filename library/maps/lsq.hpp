@@ -221,6 +221,8 @@ using LSQ_Record_Model_Routine =
 void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Record& data,
                               LSQ_Conditions_Record& conditions, LSQ_Parameter_Record& params, int unit, float& chi2,
                               std::vector<std::string>* lines = nullptr);
+// One cycle of the record fit. Sigma of the free parameters is set after a successful trial and
+// by the closing pass with lambda below 1e-20 (no step, undamped inverse).
 void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Record& data,
                             const LSQ_Conditions_Record& conditions, LSQ_Parameter_Record& params, float& lambda,
                             float& chi2, int& ifail, int& ntrials);

@@ -95,6 +95,7 @@ void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Reco
     LSQ_Matrix& m = LSQ_Scaled_Inverse;
     LTMD::Matrix<float> scaled(n, n);
     bool success = false;
+    bool undamped = false;  // the closing pass: the inverse of the undamped matrix, no step
     for (;;) {
         ++ntrials;
         for (int k = 0; k < n; ++k) v[k] = work.Value[index[k]];
@@ -121,6 +122,7 @@ void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Reco
         }
         if (lambda < 1.0e-20f) {
             chi2 = chi_start;
+            undamped = true;
             break;
         }
         for (int k = 0; k < n; ++k) {
@@ -154,7 +156,10 @@ void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Reco
         }
         LSQ_New_Values[l] = v[k];
         LSQ_Shifts[l] = v[k] - params.Value[l];
-        if (success) params.Sigma[l] = std::sqrt(std::fabs(m(k, k) / curv(k, k)));
+        // Standard deviations come from a successful trial, and from the closing undamped pass,
+        // so that a fit that needed a damped last step does not report the damped (too small)
+        // deviations beside the correlations of the undamped matrix.
+        if (success || undamped) params.Sigma[l] = std::sqrt(std::fabs(m(k, k) / curv(k, k)));
         ++k;
     }
     lambda /= 10.0f;
