@@ -158,9 +158,9 @@ TEST_F(MarquardtFit, TrialLimitDependsOnPointCount) {
         Marquardt_Cycle(model, x, y, w, c.nobs, cond, a, sa, lambda, yc, chi2, ifail, ntrials);
         EXPECT_EQ(ifail, 1) << c.nobs;
         EXPECT_EQ(a[0], 0.0f);
-        if (c.at_limit)
+        if (c.at_limit) {
             EXPECT_EQ(ntrials, 20);
-        else {
+        } else {
             EXPECT_GT(ntrials, 20);
             EXPECT_LT(ntrials, 40);
         }

@@ -204,10 +204,11 @@ TEST_F(RecordFit, TrialLimitDependsOnTheObservations) {
         EXPECT_EQ(ifail, 1);
         EXPECT_EQ(params.Sigma[0], 0.25f);  // sigmas change only after a successful trial
         EXPECT_EQ(params.Value[0], 0.0f);
-        if (nobs == 2001)
+        if (nobs == 2001) {
             EXPECT_EQ(ntrials, 20);
-        else
+        } else {
             EXPECT_GT(ntrials, 20);
+        }
     }
 }
 

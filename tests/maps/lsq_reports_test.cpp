@@ -116,8 +116,9 @@ TEST_F(LsqReports, CorrelationsAtTheLimitOrNegativeAreNotListed) {
         Write_LSQ_State_Report(1.0f, out.unit, conditions, state);
         const std::string text = out.Text();
         EXPECT_EQ(text.find("Correlation:" + c.shown + " >") != std::string::npos, c.listed) << c.off << "\n" << text;
-        if (!c.listed)
+        if (!c.listed) {
             EXPECT_NE(text.find("\n => There is no correlations greater than 50% \n"), std::string::npos) << c.off;
+        }
     }
 }
 
