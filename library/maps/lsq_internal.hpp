@@ -1,0 +1,72 @@
+// Pieces shared by the least-squares fits and reports of the module (not for callers).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maps/lsq.hpp"
+
+namespace LTMD_Least_Squares::detail {
+
+// Sets the module's error pair (cut at 150 characters).
+void Set_LSQ_Error(std::string_view text);
+
+// Turns the leading n x n block of LSQ_Correlation_Matrix (inverse of the normalised
+// curvature) into correlations in percent, in place, both triangles. The covariance step reads
+// the upper triangle, or the lower one with from_lower.
+void Correlations_In_Percent(int n, bool from_lower);
+
+// One row of a final parameter list.
+struct Final_Row {
+    int number;        // running number over the refined parameters
+    std::string name;  // model name of the parameter
+    int model_index;   // its 1-based number in the model
+    float value;
+    float sigma;
+};
+
+// The closing report of a Marquardt fit (agreement factors, final lambda, correlations above
+// limit, the final list, the final Chi2) and, with fit_file, the points into "LM_fit.xy".
+void Write_Marquardt_Report(float chi2, float lambda, int nobs, std::span<const float> x, std::span<const float> y,
+                            std::span<const float> yc, std::span<const float> w, int unit, int n, int limit,
+                            const std::vector<Final_Row>& rows, bool fit_file);
+
+// Text lines of a fit that go to the caller's array instead of standard output. A line beyond
+// the array's size is not stored and sets the error pair (once).
+class Screen_Lines {
+public:
+    explicit Screen_Lines(std::vector<std::string>* lines) : lines_(lines) {
+        if (lines_)
+            for (std::string& l : *lines_) l.clear();
+    }
+    bool Present() const { return lines_ != nullptr; }
+    // Into the next line, advancing the count.
+    void Next(std::string_view text) { put(used_, text), ++used_; }
+    // Into the line after the last used one, without advancing the count.
+    void After(std::string_view text) { put(used_, text); }
+
+private:
+    void put(std::size_t index, std::string_view text);
+    std::vector<std::string>* lines_;
+    std::size_t used_ = 0;
+    bool refused_ = false;
+};
+
+// The per-cycle parameter table of a Marquardt fit: for each free parameter j (free order),
+// model index free_index[j] (0-based), old value, shift, new value, sigma and their ratio.
+void Write_Cycle_Table(int unit, int cycle, float chi2, std::span<const int> free_index,
+                       std::span<const float> old_values, std::span<const float> sigmas);
+
+// The listing lines of a fit that did not converge: advice and the curvature diagonal.
+void Write_Not_Converged_Advice(int unit, int n);
+
+// The reduced Chi2 divisor nobs - n, guarded to 1 when there are no more observations than
+// free parameters.
+inline float Chi2_Divisor(int nobs, int n) { return float(nobs - n > 0 ? nobs - n : 1); }
+
+// Writes a line to standard output without its trailing blanks.
+void To_Screen(std::string_view text);
+
+}  // namespace LTMD_Least_Squares::detail
