@@ -54,6 +54,24 @@ bool Fixed_Integer(std::string_view line, int first, int width, int& value) {
     return true;
 }
 
+bool Field_Is_Blank(std::string_view line, int first, int width) {
+    return LTMD_Text_Utilities::Trim_Blanks(Field_Text(line, first, width)).empty();
+}
+
+bool Free_Real(std::string_view text, float& value) {
+    float v = 0.0f;
+    if (!runtime::Read_List(text, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+bool Free_Integer(std::string_view text, int& value) {
+    int v = 0;
+    if (!runtime::Read_List(text, v).ok()) return false;
+    value = v;
+    return true;
+}
+
 bool Free_Reals(std::string_view text, std::span<float> values) { return runtime::Read_List(text, values).ok(); }
 
 bool Free_Reals(int unit, std::span<float> values) { return runtime::Read_List(unit, values).ok(); }

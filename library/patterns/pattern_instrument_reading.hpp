@@ -34,9 +34,15 @@ bool Contains(std::string_view line, std::string_view text);
 bool Fixed_Real(std::string_view line, int first, int width, int implied, float& value);
 bool Fixed_Integer(std::string_view line, int first, int width, int& value);
 
+// Whether the field of those columns is blank (or past the end of the line).
+bool Field_Is_Blank(std::string_view line, int first, int width);
+
 // Free-format (list-directed) reads of reals from a text or from the next records of a unit.
 bool Free_Reals(std::string_view text, std::span<float> values);
 bool Free_Reals(int unit, std::span<float> values);
+// The first value of a text, read in free format; false (value unchanged) when none reads.
+bool Free_Real(std::string_view text, float& value);
+bool Free_Integer(std::string_view text, int& value);
 
 // The number of points of a range count computed in single precision (already offset by
 // its rounding term): the integer part; 0 when the value is 0 or below or not finite (a zero
