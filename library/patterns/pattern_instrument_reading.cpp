@@ -1,0 +1,119 @@
+// Pattern readers: shared line, field and free-format reads.
+#include "library/patterns/pattern_instrument_reading.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Diffraction_Patterns::Reading {
+
+bool Next_Line(int unit, std::string& line, std::size_t length) {
+    if (!runtime::Read_Line(unit, line).ok()) {
+        line.clear();
+        return false;
+    }
+    if (line.size() > length) line.resize(length);
+    line.erase(LTMD_Text_Utilities::Trim_Right(line).size());
+    return true;
+}
+
+std::string_view Without_Leading_Blanks(std::string_view line) { return LTMD_Text_Utilities::Trim_Left(line); }
+
+bool Starts_With(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+
+bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+namespace {
+
+std::string_view Field_Text(std::string_view line, int first, int width) {
+    const auto start = static_cast<std::size_t>(first - 1);
+    if (start >= line.size()) return {};
+    return line.substr(start, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+bool Fixed_Real(std::string_view line, int first, int width, int implied, float& value) {
+    const std::string format = "(F" + std::to_string(width) + "." + std::to_string(implied) + ")";
+    float v = 0.0f;
+    if (!runtime::Read(Field_Text(line, first, width), format, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+bool Fixed_Integer(std::string_view line, int first, int width, int& value) {
+    const std::string format = "(I" + std::to_string(width) + ")";
+    int v = 0;
+    if (!runtime::Read(Field_Text(line, first, width), format, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+bool Field_Is_Blank(std::string_view line, int first, int width) {
+    return LTMD_Text_Utilities::Trim_Blanks(Field_Text(line, first, width)).empty();
+}
+
+bool Free_Real(std::string_view text, float& value) {
+    float v = 0.0f;
+    if (!runtime::Read_List(text, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+bool Free_Integer(std::string_view text, int& value) {
+    int v = 0;
+    if (!runtime::Read_List(text, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+bool Free_Reals(std::string_view text, std::span<float> values) { return runtime::Read_List(text, values).ok(); }
+
+bool Free_Reals(int unit, std::span<float> values) { return runtime::Read_List(unit, values).ok(); }
+
+std::optional<int> Points_From(float value) {
+    // A zero step makes the quotient infinite or undefined: no points.
+    if (!std::isfinite(value) || value <= 0.0f) return 0;
+    if (value >= static_cast<float>(Max_Pattern_Points) + 1.0f) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool Allocate_Points(Diffraction_Pattern& pattern, int n) {
+    if (n > Max_Pattern_Points) {
+        pattern.Point_Count = n;
+        Set_Pattern_Error(Too_Many_Points_Message);
+        return false;
+    }
+    try {
+        Allocate_Pattern_Arrays(pattern, n);
+    } catch (const std::bad_alloc&) {
+        Set_Pattern_Error(" Not enough memory for the points of the pattern");
+        return false;
+    } catch (const std::length_error&) {
+        Set_Pattern_Error(" Not enough memory for the points of the pattern");
+        return false;
+    }
+    return n > 0;
+}
+
+void Fill_Abscissae(Diffraction_Pattern& pattern, int n) {
+    for (int i = 0; i < n; ++i) pattern.X[static_cast<std::size_t>(i)] = pattern.X_Min + static_cast<float>(i) * pattern.Step;
+}
+
+void Set_Intensity_Range(Diffraction_Pattern& pattern, int n) {
+    float low = std::numeric_limits<float>::max();
+    float high = -std::numeric_limits<float>::max();
+    for (int i = 0; i < n; ++i) {
+        low = std::min(low, pattern.Y[static_cast<std::size_t>(i)]);
+        high = std::max(high, pattern.Y[static_cast<std::size_t>(i)]);
+    }
+    pattern.Y_Min = low;
+    pattern.Y_Max = high;
+}
+
+}  // namespace LTMD_Diffraction_Patterns::Reading
