@@ -9,6 +9,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
+#include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -190,33 +191,23 @@ void Read_Pattern_Free_Format(int unit, Diffraction_Pattern& pattern) {
     if (pattern.Point_Count < 11 || pattern.X_Min > pattern.X_Max || pattern.Step > pattern.X_Max)
         return Set_Pattern_Error(Range_Failure);
 
+    if (pattern.Point_Count > Reading::Max_Pattern_Points) return Set_Pattern_Error(Reading::Too_Many_Points_Message);
+
     // The intensities are gathered before the arrays are sized, so that a range promising
-    // more points than the file holds costs no more memory than the file.
+    // more points than the file holds fails without first taking the memory for them.
     std::vector<float> values;
     const bool numbers = read_intensities(unit, std::size_t(pattern.Point_Count), values);
-    if (!numbers || values.size() < std::size_t(pattern.Point_Count)) {
-        // What was read stays in the record, which then counts only those points.
-        if (!values.empty()) {
-            Allocate_Pattern_Arrays(pattern, int(values.size()));
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                pattern.Y[i] = values[i];
-                pattern.X[i] = pattern.X_Min + float(i) * pattern.Step;
-                pattern.Variance[i] = std::fabs(values[i]);
-            }
-        } else {
-            pattern.Point_Count = 0;
-        }
-        return Set_Pattern_Error(" Error in Intensity file, Number of intensities values is wrong!!");
-    }
-
     Allocate_Pattern_Arrays(pattern);
     for (std::size_t i = 0; i < values.size(); ++i) {
         pattern.Y[i] = values[i];
-        pattern.X[i] = pattern.X_Min + float(i) * pattern.Step;
         // Counting statistics; a negative intensity (background subtracted) keeps a
         // positive variance.
         pattern.Variance[i] = std::fabs(values[i]);
     }
+    for (int i = 0; i < pattern.Point_Count; ++i) pattern.X[std::size_t(i)] = pattern.X_Min + float(i) * pattern.Step;
+    if (!numbers || values.size() < std::size_t(pattern.Point_Count))
+        return Set_Pattern_Error(" Error in Intensity file, Number of intensities values is wrong!!");
+
     Set_Intensity_Range(pattern);
     if (pattern.Scattering_Variable == "2theta" && pattern.X_Max > 180.0f) pattern.Scattering_Variable = "TOF";
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "library/patterns/pattern_instrument_reading.hpp"
 #include "library/patterns/pattern_record_lines.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -165,6 +166,7 @@ void Read_Pattern_GSAS(int unit, Diffraction_Pattern& pattern, std::optional<std
         } while (!is_bank_line(line));
     }
     if (b.channels <= 0) return Set_Pattern_Error(" Error in Intensity file, check your instr parameter!");
+    if (b.channels > Reading::Max_Pattern_Points) return Set_Pattern_Error(Reading::Too_Many_Points_Message);
     Allocate_Pattern_Arrays(pattern, b.channels);
     const int n = pattern.Point_Count;
     const auto size = std::size_t(n);

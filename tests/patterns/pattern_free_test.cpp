@@ -131,10 +131,13 @@ TEST_F(Free_Format, MalformedFiles) {
         {"zero step", "1 0 20\n" + intensities(20), " Error in Intensity file, Step value was zero!"},
         {"negative step", "1 -0.5 20\n" + intensities(20), " Error in Intensity file, Step value was zero!"},
         {"range beyond an integer count", "0 1e-5 1e30\n1 2 3\n", range},
+        {"range of too many points", "0 0.0001 2000\n1 2 3\n",
+         " Error in Intensity file, Number of points above 10000000, check the range and step!"},
         {"truncated intensities", "1 1 20\n" + intensities(15), count},
         {"non-numeric intensity", "1 1 20\n1 2 3 x 5\n" + intensities(20), count},
         {"repeat count", "1 1 20\n20*1\n", count},
-        {"huge promised count", "BANK   1 2000000000                               0.0 0.01\n1 2 3\n", count},
+        {"huge promised count", "BANK   1 2000000000                               0.0 0.01\n1 2 3\n",
+         " Error in Intensity file, Number of points above 10000000, check the range and step!"},
     };
     for (const auto& row : rows) {
         Clear_Pattern_Error();
@@ -143,12 +146,16 @@ TEST_F(Free_Format, MalformedFiles) {
         EXPECT_EQ(Pattern_Error_Message, row.message) << row.name;
         // Once intensities are read, the count matches the arrays (a refused range keeps
         // the count it gave, with no arrays).
-        if (row.message == count) EXPECT_LE(std::size_t(std::max(p.Point_Count, 0)), p.Y.size()) << row.name;
+        if (row.message == count) {
+            EXPECT_LE(std::size_t(std::max(p.Point_Count, 0)), p.Y.size()) << row.name;
+        }
     }
-    // A truncated file keeps the intensities it had, and counts only those.
+    // A truncated file keeps the intensities it had; the points it lacks stay 0.
     const auto p = read("1 1 20\n" + intensities(15));
-    EXPECT_EQ(p.Point_Count, 15);
+    EXPECT_EQ(p.Point_Count, 20);
     EXPECT_FLOAT_EQ(p.Y[14], 15.0f);
+    EXPECT_FLOAT_EQ(p.Y[15], 0.0f);
+    EXPECT_FLOAT_EQ(p.X[19], 20.0f);
     // A unit that is not connected.
     Diffraction_Pattern q;
     Read_Pattern_Free_Format(runtime::Max_Unit, q);

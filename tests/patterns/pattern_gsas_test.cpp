@@ -192,6 +192,8 @@ TEST_F(GSAS, MalformedFiles) {
         {"empty", "", " => Error in the input GSAS-file: BANK not found!"},
         {"truncated before BANK", "title\nline\n", " => Error in the input GSAS-file: BANK not found!"},
         {"no channels", header + bank_line(1, 0, "CONST", 100, 1) + std_records(10), instr},
+        {"channels beyond the limit", header + bank_line(1, 20000000, "CONST", 100, 1) + std_records(10),
+         " Error in Intensity file, Number of points above 10000000, check the range and step!"},
         {"negative channels", header + bank_line(1, -5, "CONST", 100, 1), instr},
         {"short BANK line", header + "BANK 1 10 1 CONST 100\n" + std_records(10), instr},
         {"junk coefficient", header + "BANK 1 10 1 CONST abc 1 0 0\n" + std_records(10), instr},
