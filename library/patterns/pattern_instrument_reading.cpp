@@ -12,15 +12,7 @@
 
 namespace LTMD_Diffraction_Patterns::Reading {
 
-bool Next_Line(int unit, std::string& line, std::size_t length) {
-    if (!runtime::Read_Line(unit, line).ok()) {
-        line.clear();
-        return false;
-    }
-    if (line.size() > length) line.resize(length);
-    line.erase(LTMD_Text_Utilities::Trim_Right(line).size());
-    return true;
-}
+bool Next_Line(int unit, std::string& line, std::size_t length) { return Read_Pattern_Line(unit, line, length).ok(); }
 
 std::string_view Without_Leading_Blanks(std::string_view line) { return LTMD_Text_Utilities::Trim_Left(line); }
 
@@ -103,17 +95,6 @@ bool Allocate_Points(Diffraction_Pattern& pattern, int n) {
 
 void Fill_Abscissae(Diffraction_Pattern& pattern, int n) {
     for (int i = 0; i < n; ++i) pattern.X[static_cast<std::size_t>(i)] = pattern.X_Min + static_cast<float>(i) * pattern.Step;
-}
-
-void Set_Intensity_Range(Diffraction_Pattern& pattern, int n) {
-    float low = std::numeric_limits<float>::max();
-    float high = -std::numeric_limits<float>::max();
-    for (int i = 0; i < n; ++i) {
-        low = std::min(low, pattern.Y[static_cast<std::size_t>(i)]);
-        high = std::max(high, pattern.Y[static_cast<std::size_t>(i)]);
-    }
-    pattern.Y_Min = low;
-    pattern.Y_Max = high;
 }
 
 }  // namespace LTMD_Diffraction_Patterns::Reading
