@@ -75,17 +75,9 @@ TEST_F(Pattern_Writers, Integer_counts_layout_to_the_column) {
     Write_Pattern_Integer_Counts(Path("counts.dat") + "  ", p);
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     const std::string text = test_support::Read_File(Path("counts.dat"));
-    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "      10.000000       0.050000      11.200000  Y2O3 at 295 K\n");
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, next; at < text.size(); at = next + 1) {
-        next = text.find('\n', at);
-        lines.push_back(text.substr(at, next - at));
-    }
-    ASSERT_EQ(lines.size(), 4u);  // range line, then 10, 10 and 5 counts
-    EXPECT_EQ(lines[1].substr(0, 40), "       3      -3********    -139     114");
-    EXPECT_EQ(lines[1].size(), 80u);
-    EXPECT_EQ(lines[2].size(), 80u);
-    EXPECT_EQ(lines[3].size(), 40u);
+    // Written by gfortran with the layout's edit descriptors (data/pattern_write_layouts.f90).
+    EXPECT_EQ(text, test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/pattern_write_counts.expected"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);  // range line, then 10, 10 and 5 counts
 
     // 20 points make exactly two lines; no point leaves the range line alone.
     Write_Pattern_Integer_Counts(Path("twenty.dat"), Sample_Pattern(20));
@@ -127,16 +119,9 @@ TEST_F(Pattern_Writers, Instrument_layout_to_the_column) {
     p.Variance[0] = 4.0f;
     Write_Pattern_Instrument_Format(Path("q02.dat"), p, true);
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
-    const std::string expected =
-        "Y2O3 at 295 K\n"
-        "neutrons_cw 2theta, Wavelength (angstroms):    1.59400\n"
-        "! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor\n"
-        "     9    295.500   300.250    1         2000000.0         1000000.0\n"
-        "    10.00000     0.05000    10.40000\n"
-        "       -149.75        103.75        107.25       -139.25        114.25        117.75       -128.75        124.75\n"
-        "        128.25\n"
-        "          2.00          0.75          1.00          1.25          1.50          1.75          2.00          0.50\n"
-        "          0.75\n";
+    // Written by gfortran with the layout's edit descriptors (data/pattern_write_layouts.f90).
+    const std::string expected = test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/pattern_write_instrument.expected");
+    ASSERT_FALSE(expected.empty());
     EXPECT_EQ(test_support::Read_File(Path("q02.dat")), expected);
 
     // Without standard deviations: the flag 0 and no block of them.
