@@ -2,6 +2,7 @@
 #include "library/patterns/pattern_instrument_reading.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -12,15 +13,7 @@
 
 namespace LTMD_Diffraction_Patterns::Reading {
 
-bool Next_Line(int unit, std::string& line, std::size_t length) {
-    if (!runtime::Read_Line(unit, line).ok()) {
-        line.clear();
-        return false;
-    }
-    if (line.size() > length) line.resize(length);
-    line.erase(LTMD_Text_Utilities::Trim_Right(line).size());
-    return true;
-}
+bool Next_Line(int unit, std::string& line, std::size_t length) { return Read_Pattern_Line(unit, line, length).ok(); }
 
 std::string_view Without_Leading_Blanks(std::string_view line) { return LTMD_Text_Utilities::Trim_Left(line); }
 
@@ -36,20 +29,35 @@ std::string_view Field_Text(std::string_view line, int first, int width) {
     return line.substr(start, static_cast<std::size_t>(width));
 }
 
+// The edit-descriptor text "(Fw.d)" or "(Iw)", built once per field shape.
+const std::string& Field_Format(char kind, int width, int implied) {
+    constexpr int max_width = 32, max_implied = 8;
+    if (width < 1 || width > max_width || implied < 0 || implied > max_implied) {
+        thread_local std::string other;
+        other = kind == 'I' ? "(I" + std::to_string(width) + ")"
+                            : "(F" + std::to_string(width) + "." + std::to_string(implied) + ")";
+        return other;
+    }
+    thread_local std::array<std::string, 2 * (max_width + 1) * (max_implied + 1)> formats;
+    std::string& format = formats[static_cast<std::size_t>(((kind == 'I') * (max_width + 1) + width) * (max_implied + 1) + implied)];
+    if (format.empty())
+        format = kind == 'I' ? "(I" + std::to_string(width) + ")"
+                             : "(F" + std::to_string(width) + "." + std::to_string(implied) + ")";
+    return format;
+}
+
 }  // namespace
 
 bool Fixed_Real(std::string_view line, int first, int width, int implied, float& value) {
-    const std::string format = "(F" + std::to_string(width) + "." + std::to_string(implied) + ")";
     float v = 0.0f;
-    if (!runtime::Read(Field_Text(line, first, width), format, v).ok()) return false;
+    if (!runtime::Read(Field_Text(line, first, width), Field_Format('F', width, implied), v).ok()) return false;
     value = v;
     return true;
 }
 
 bool Fixed_Integer(std::string_view line, int first, int width, int& value) {
-    const std::string format = "(I" + std::to_string(width) + ")";
     int v = 0;
-    if (!runtime::Read(Field_Text(line, first, width), format, v).ok()) return false;
+    if (!runtime::Read(Field_Text(line, first, width), Field_Format('I', width, 0), v).ok()) return false;
     value = v;
     return true;
 }
@@ -103,17 +111,6 @@ bool Allocate_Points(Diffraction_Pattern& pattern, int n) {
 
 void Fill_Abscissae(Diffraction_Pattern& pattern, int n) {
     for (int i = 0; i < n; ++i) pattern.X[static_cast<std::size_t>(i)] = pattern.X_Min + static_cast<float>(i) * pattern.Step;
-}
-
-void Set_Intensity_Range(Diffraction_Pattern& pattern, int n) {
-    float low = std::numeric_limits<float>::max();
-    float high = -std::numeric_limits<float>::max();
-    for (int i = 0; i < n; ++i) {
-        low = std::min(low, pattern.Y[static_cast<std::size_t>(i)]);
-        high = std::max(high, pattern.Y[static_cast<std::size_t>(i)]);
-    }
-    pattern.Y_Min = low;
-    pattern.Y_Max = high;
 }
 
 }  // namespace LTMD_Diffraction_Patterns::Reading

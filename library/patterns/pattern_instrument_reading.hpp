@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "library/patterns/pattern_record.hpp"
+#include "library/patterns/pattern_record_lines.hpp"
 
 namespace LTMD_Diffraction_Patterns::Reading {
 
@@ -17,8 +18,8 @@ namespace LTMD_Diffraction_Patterns::Reading {
 // step or a corrupt count cannot exhaust memory.
 inline constexpr int Max_Pattern_Points = 10'000'000;
 
-// The next line of the unit, cut at length characters and held without trailing blanks.
-// False at the end of the file or on a read error.
+// The next line of the unit, cut at length characters and held without trailing blanks
+// (Read_Pattern_Line). False at the end of the file or on a read error.
 bool Next_Line(int unit, std::string& line, std::size_t length);
 
 // The line without its leading blanks.
@@ -55,10 +56,6 @@ bool Allocate_Points(Diffraction_Pattern& pattern, int n);
 
 // X(i) = X_Min + (i - 1) Step for the first n points.
 void Fill_Abscissae(Diffraction_Pattern& pattern, int n);
-
-// Y_Min and Y_Max over the first n intensities; with none, the largest single-precision
-// real and its negative.
-void Set_Intensity_Range(Diffraction_Pattern& pattern, int n);
 
 // Texts of the messages several readers share.
 inline constexpr std::string_view No_Points_Message = " Error in Intensity file, Number of points negative or zero!";
