@@ -19,8 +19,10 @@ runtime::Io_Result Read_Pattern_Line(int unit, std::string& line, std::size_t wi
     return result;
 }
 
-void Set_Intensity_Range(Diffraction_Pattern& pattern) {
-    const std::size_t n = std::min(pattern.Y.size(), static_cast<std::size_t>(std::max(pattern.Point_Count, 0)));
+void Set_Intensity_Range(Diffraction_Pattern& pattern) { Set_Intensity_Range(pattern, pattern.Point_Count); }
+
+void Set_Intensity_Range(Diffraction_Pattern& pattern, int count) {
+    const std::size_t n = std::min(pattern.Y.size(), static_cast<std::size_t>(std::max(count, 0)));
     float y_min = std::numeric_limits<float>::max();
     float y_max = -std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < n; ++i) {

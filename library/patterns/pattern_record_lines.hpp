@@ -16,5 +16,7 @@ runtime::Io_Result Read_Pattern_Line(int unit, std::string& line, std::size_t wi
 // Y_Min and Y_Max over the first Point_Count intensities (or the length of Y when it is
 // shorter); with no point, the largest single-precision real and its negative.
 void Set_Intensity_Range(Diffraction_Pattern& pattern);
+// The same over the first n intensities (at most the length of Y).
+void Set_Intensity_Range(Diffraction_Pattern& pattern, int n);
 
 }  // namespace LTMD_Diffraction_Patterns
