@@ -225,6 +225,12 @@ TEST_F(By_Mode, FileNameSplitAtTheLastSeparator) {
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(p.File_Name, "plain.dat");
     EXPECT_EQ(p.File_Path, ".\\");
+    // A name that differs from the file's in case only finds it; the name kept is the one given.
+    pattern_test::Write_Text(here, "UPPER.DAT", free_file(20));
+    Read_Pattern_By_Mode("upper.dat", p);
+    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    EXPECT_EQ(p.File_Name, "upper.dat");
+    EXPECT_EQ(p.Point_Count, 21);
 }
 
 TEST_F(By_Mode, Failures) {
@@ -239,6 +245,11 @@ TEST_F(By_Mode, Failures) {
     EXPECT_EQ(runtime::Free_Unit(), free_before);
     EXPECT_EQ(p.Title, "kept");
     EXPECT_TRUE(p.File_Name.empty());
+
+    // A directory is no pattern file.
+    Read_Pattern_By_Mode(dir.path().string(), p, "XYSIGMA");
+    EXPECT_EQ(Pattern_Error_Message, " The file " + dir.path().string() + " doesn't exist");
+    EXPECT_EQ(runtime::Free_Unit(), free_before);
 
     // A reader that fails: its message, the texts of the mode set all the same, file closed.
     Clear_Pattern_Error();
