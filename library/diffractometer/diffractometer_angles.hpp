@@ -70,7 +70,7 @@ void Bisecting_Angles_From_Vector(float lambda, const Vec3<float>& v, float& two
 // Geometry modes 1 and 2 bisecting (two chi branches), 3 and 4 chi -90 and 90. With lambda, UB
 // and mode all given the 2theta limits are 0..180 and the chi upper limit 200 (mode 2) or 170;
 // otherwise the current instrument gives them, and Status_No_Instrument is returned when no
-// instrument has been read. Status 1: beyond the Ewald sphere or 2theta outside its limits.
+// instrument has been read or no orientation has been set. Status 1: beyond the Ewald sphere or 2theta outside its limits.
 void Setting_Angles_For_Reflection(const Vec3<float>& h, float& two_theta, float& omega, float& chi, float& phi,
                                    int& status, std::optional<float> lambda = std::nullopt,
                                    const std::optional<Mat3<float>>& ub = std::nullopt,

@@ -89,7 +89,8 @@ void Setting_Angles_For_Reflection(const Vec3<float>& h, float& two_theta, float
         if (geometry == 2) chi_max = 200.0f;
     } else {
         using namespace LTMD_Instrument_Data;
-        if (!Current_Instrm_Set) {
+        // Without an instrument, or one whose file gave no UB matrix, there is nothing to use.
+        if (!Current_Instrm_Set || !Current_Orientation.orient_set) {
             status = Status_No_Instrument;
             return;
         }

@@ -364,6 +364,10 @@ TEST_F(Instrument_Settings, NoInstrumentIsAnError) {
     // With lambda and UB but no mode the instrument is still needed.
     Setting_Angles_For_Reflection({1, 0, 0}, tth, om, chi, phi, status, 1.0f, Mat3<float>{{{0.25f, 0, 0}, {0, 0.25f, 0}, {0, 0, 0.25f}}});
     EXPECT_EQ(status, Status_No_Instrument);
+    // An instrument without an orientation has no wavelength and UB matrix to offer.
+    LTMD_Instrument_Data::Current_Instrm_Set = true;
+    Setting_Angles_For_Reflection({1, 0, 0}, tth, om, chi, phi, status);
+    EXPECT_EQ(status, Status_No_Instrument);
 }
 
 TEST_F(Instrument_Settings, ChiBranchAndLimitsOfTheInstrument) {
