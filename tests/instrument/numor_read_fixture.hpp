@@ -97,3 +97,60 @@ inline Numor_Writer Make_P03(int numor, int frames, const std::string& code = "P
 }
 
 }  // namespace numor_fixture
+
+namespace numor_fixture {
+
+// Header of the single-crystal layouts: I1 with the sizes and the detector kind in I1(2),
+// F1 with hkl, angles, UB (row by row), wavelength, scan and conditions.
+inline void Sxtal_Header(Numor_Writer& w, const std::string& code, int numor, int frames, int angles, int pixels,
+                         const std::string& scan_type = "omega", int detector = 2) {
+    w.R(numor);
+    w.A(A1_Text(code));
+    std::string a2 = "Ho2Ti2O7 at 1.5 K";
+    a2.resize(72, ' ');
+    a2 += scan_type;
+    w.A(a2);
+    w.I(Integers(31, {{2, detector}, {4, 3}, {5, angles}, {7, frames}, {9, 1}, {24, pixels}, {25, 5}}));
+    std::vector<double> f1(50, 0.0);
+    for (int i = 1; i <= 50; ++i) f1[std::size_t(i) - 1] = i * 0.25;
+    w.F(f1);
+}
+
+// Frame k's values: time (ms), monitor, total counts, then the angles (millidegrees).
+inline std::vector<double> Sxtal_Frame_Values(int k, int angles) {
+    std::vector<double> v = {1000.0 * k, 20000.0 + k, 300.0 + k};
+    for (int a = 1; a <= angles; ++a) v.push_back(1000.0 * a + 10.0 * k);
+    return v;
+}
+
+inline std::vector<int> Sxtal_Frame_Counts(int k, int pixels) {
+    std::vector<int> v;
+    for (int j = 1; j <= pixels; ++j) v.push_back(Cell_Count(j, k));
+    return v;
+}
+
+// A whole-file single-crystal numor (P07, P08, P11): frame k in F(k+1) and I(k+1).
+inline Numor_Writer Make_Sxtal(const std::string& code, int frames, int angles, int pixels,
+                               const std::string& scan_type = "omega", int detector = 2) {
+    Numor_Writer w;
+    Sxtal_Header(w, code, 12345, frames, angles, pixels, scan_type, detector);
+    for (int k = 1; k <= frames; ++k) {
+        w.F(Sxtal_Frame_Values(k, angles));
+        w.I(Sxtal_Frame_Counts(k, pixels));
+    }
+    return w;
+}
+
+// A frame file (P13): the header, then per frame an S block numbering it, its F and I blocks.
+inline Numor_Writer Make_P13(int frames, int angles, int pixels) {
+    Numor_Writer w;
+    Sxtal_Header(w, "P13", 777, frames, angles, pixels, "");
+    for (int k = 1; k <= frames; ++k) {
+        w.S(k);
+        w.F(Sxtal_Frame_Values(k, angles));
+        w.I(Sxtal_Frame_Counts(k, pixels));
+    }
+    return w;
+}
+
+}  // namespace numor_fixture
