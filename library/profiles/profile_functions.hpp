@@ -158,7 +158,8 @@ inline constexpr std::array<int, Legendre_Rule_Count> Legendre_Rule_Offsets = {0
                                                                             158, 233, 333, 483, 683, 983, 1383};
 inline std::array<float, Legendre_Table_Size> Legendre_Nodes{};
 inline std::array<float, Legendre_Table_Size> Legendre_Weights{};
-// The same nodes and weights unrounded, for the double-precision profile.
+// The same nodes and weights unrounded: the peak geometry (computed once per peak) uses them
+// in both precisions.
 inline std::array<double, Legendre_Table_Size> Legendre_Nodes_Double{};
 inline std::array<double, Legendre_Table_Size> Legendre_Weights_Double{};
 inline bool Profile_Tables_Ready = false;
@@ -194,9 +195,12 @@ double Axial_Log_Integral(double phi);
 // Pseudo-Voigt at two_theta for a peak at two_theta0 (degrees) with the axial-divergence
 // asymmetry of the half-length ratios a1, a2 (sample and detector half-lengths over the
 // radius). With use_asymmetry false it is the plain pseudo-Voigt and the a1, a2 derivatives
-// are 0. sum_difference selects the parametrisation (P, Q) = ((a1 + a2)/2, (a1 - a2)/2)
-// instead of (a2, a1). The geometry of the last peak is kept per precision, so the points of
-// one peak evaluated in a row cost the quadrature alone. Requires H > 0 and P > 0.
+// are 0. The tables are filled on the first asymmetric call if nobody filled them before. sum_difference selects the parametrisation (P, Q) = ((a1 + a2)/2, (a1 - a2)/2)
+// instead of (a2, a1). The geometry of the last peak (computed in double, cached per precision
+// with the weight of every quadrature angle) is reused while 2theta0, a1 and a2 stay within
+// 1e-6, so the points of one peak evaluated in a row cost the pseudo-Voigt sums alone; the
+// parametrisation flag is not part of that key. The 2theta0 derivative is taken through the
+// pseudo-Voigt only. Requires H > 0 and P > 0.
 void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_theta, float two_theta0,
                               float& d_two_theta0, float& d_H, float& d_eta, float& d_a1, float& d_a2, float& value,
                               bool use_asymmetry, bool sum_difference);
