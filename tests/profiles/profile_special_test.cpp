@@ -16,11 +16,14 @@ TEST(ProfileErfc, FractionalErrorAndReflection) {
         const double exact = std::erfc(x);
         EXPECT_NEAR(Complementary_Error_Function_DP(x), exact, 1.2e-7 * exact) << x;
         // In single precision the rounding of the exponent -x^2 + ... adds x^2 ulps.
-        if (exact > 1e-30)
+        if (exact > 1e-30) {
             EXPECT_NEAR(Complementary_Error_Function_SP(float(x)), exact, (2e-7 + 1.2e-7 * x * x) * exact) << x;
+        }
         // erfc(-x) = 2 - erfc(x), exactly in the computed values (-0 is not negative)
-        if (x > 0.0) EXPECT_EQ(Complementary_Error_Function_DP(-x), 2.0 - Complementary_Error_Function_DP(x)) << x;
-        if (x > 0.0) EXPECT_EQ(Complementary_Error_Function_SP(float(-x)), 2.0f - Complementary_Error_Function_SP(float(x))) << x;
+        if (x > 0.0) {
+            EXPECT_EQ(Complementary_Error_Function_DP(-x), 2.0 - Complementary_Error_Function_DP(x)) << x;
+            EXPECT_EQ(Complementary_Error_Function_SP(float(-x)), 2.0f - Complementary_Error_Function_SP(float(x))) << x;
+        }
         const double slope = -2.0 / std::sqrt(M_PI) * std::exp(-x * x);
         EXPECT_NEAR(Erfc_Derivative_DP(x), slope, 1e-12 * std::abs(slope) + 1e-300) << x;
         EXPECT_NEAR(Erfc_Derivative_SP(float(x)), slope, 1e-6 * std::abs(slope) + 1e-37) << x;
