@@ -74,6 +74,20 @@ TEST_F(ProfileAxial, GaussLegendreTables) {
     }
 }
 
+TEST_F(ProfileAxial, TablesFilledOnFirstAsymmetricUse) {
+    // A caller that forgot the set-up call gets the profile, not a silent zero.
+    Legendre_Nodes_Double.fill(0.0);
+    Legendre_Weights_Double.fill(0.0);
+    Profile_Tables_Ready = false;
+    double d0, dh, de, d1, d2, v, fresh;
+    Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.03, 9.98, 10.0, d0, dh, de, d1, d2, v, true, false);
+    EXPECT_TRUE(Profile_Tables_Ready);
+    Axial_Geometry_Double.valid = false;
+    Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.03, 9.98, 10.0, d0, dh, de, d1, d2, fresh, true, false);
+    EXPECT_GT(v, 1.0);
+    EXPECT_EQ(v, fresh);
+}
+
 TEST_F(ProfileAxial, WithoutAsymmetryItIsThePseudoVoigt) {
     for (float x : {9.5f, 10.0f, 10.02f, 10.3f}) {
         float d0, dh, de, d1 = 1, d2 = 1, v, p0, ph, pe, p;
