@@ -1,4 +1,5 @@
 // Complementary error function, its derivative and the scaled exponential integral.
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -42,21 +43,32 @@ namespace {
 // 1 / z without the infinity and NaN handling of the run-time complex division; the
 // arguments here are never zero, infinite or NaN.
 inline std::complex<double> reciprocal(std::complex<double> z) {
-    const double n = z.real() * z.real() + z.imag() * z.imag();
-    return {z.real() / n, -z.imag() / n};
+    const double inverse = 1.0 / (z.real() * z.real() + z.imag() * z.imag());
+    return {z.real() * inverse, -z.imag() * inverse};
 }
 
 // Series E1(z) = -gamma - log z + z sum_{m>=0} (-z)^m / ((m+1)! (m+1)), Abramowitz & Stegun
 // 5.1.11.
 std::complex<double> e1_series(std::complex<double> z) {
-    std::complex<double> s(1.0, 0.0), r(1.0, 0.0);
+    // k_m = m / (m + 1)^2, the ratio of successive terms over -z
+    static constexpr auto k = [] {
+        std::array<double, 251> t{};
+        for (int m = 1; m <= 250; ++m) t[m] = double(m) / (double(m + 1) * double(m + 1));
+        return t;
+    }();
+    const double zr = z.real(), zi = z.imag();
+    double rr = 1.0, ri = 0.0, sr = 1.0, si = 0.0;
     for (int m = 1; m <= 250; ++m) {
-        const double k = double(m) / (double(m + 1) * double(m + 1));
-        r = -(r * z) * k;
-        s += r;
-        if (std::norm(r) <= 1.0e-30 * std::norm(s)) break;
+        const double tr = -(rr * zr - ri * zi) * k[m];
+        const double ti = -(rr * zi + ri * zr) * k[m];
+        rr = tr;
+        ri = ti;
+        sr += rr;
+        si += ri;
+        // tested every other term: at most one more, smaller, term is added
+        if ((m & 1) == 0 && rr * rr + ri * ri <= 1.0e-30 * (sr * sr + si * si)) break;
     }
-    const std::complex<double> e1 = -euler_gamma - std::log(z) + z * s;
+    const std::complex<double> e1 = -euler_gamma - std::log(z) + z * std::complex<double>(sr, si);
     return std::exp(z) * e1;
 }
 
@@ -108,7 +120,7 @@ std::complex<double> e1_asymptotic(std::complex<double> z) {
 // below 1e-13 over the plane. On the negative real axis the value above the cut is taken
 // (the imaginary part -pi exp(z)).
 std::complex<double> scaled_e1(std::complex<double> z) {
-    const double a = std::abs(z);
+    const double a = std::sqrt(std::norm(z));  // no hypot: |z| stays far from overflow here
     if (a == 0.0) return {1.0e300, 0.0};
     if (a + z.real() >= 10.0) return e1_fraction_lentz(z);
     if (a < 50.0) return e1_series(z);
