@@ -1,4 +1,4 @@
-// Pieces shared by the peak-shape sources: erfc kernels and the scaled exponential integral.
+// Helpers shared by the peak-shape sources: erfc kernels and the scaled exponential integral.
 #pragma once
 
 #include <cmath>
