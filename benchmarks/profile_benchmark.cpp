@@ -1,0 +1,128 @@
+// Peak shapes on 10^6 points, all derivatives: the pseudo-Voigt, the back-to-back exponential
+// x pseudo-Voigt of time of flight (Lorentzian part on), the Ikeda-Carpenter x pseudo-Voigt and
+// the axial-divergence profile, in single and double precision. The counter per_point is the
+// time of one point with its derivatives. benchmarks/profile_compare.py times scipy and
+// numpy on the same points.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <vector>
+
+#include "library/profiles/profile_functions.hpp"
+
+namespace {
+
+using namespace LTMD_Profile_Functions;
+
+constexpr int points = 1000000;
+
+// n points evenly spread over [lo, hi].
+template <class T> std::vector<T> grid(double lo, double hi) {
+    std::vector<T> x(points);
+    for (int i = 0; i < points; ++i) x[i] = T(lo + (hi - lo) * i / (points - 1));
+    return x;
+}
+
+void per_point(benchmark::State& state) {
+    state.counters["per_point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Pseudo-Voigt, FWHM 0.1 degree, eta 0.4, over +-2 degrees around 30 degrees.
+template <class T> void BM_Pseudo_Voigt_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(28.0, 32.0);
+    for (auto _ : state) {
+        T sum = 0;
+        for (int i = 0; i < points; ++i) {
+            T dx, dh, de, v;
+            Pseudo_Voigt_Profile_Derivs(x[i], T(30), T(0.4), T(0.1), dx, dh, de, v);
+            sum += v + dx + dh + de;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_point(state);
+}
+BENCHMARK(BM_Pseudo_Voigt_Derivatives<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pseudo_Voigt_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+// Back-to-back exponentials (alpha 0.5, beta 0.05 per microsecond) x pseudo-Voigt (FWHM 20,
+// eta 0.4), delta over -300 .. 300 microseconds.
+template <class T> void BM_Tof_BackToBack_PseudoVoigt_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(-300.0, 300.0);
+    Tof_Lorentzian_Active = true;
+    for (auto _ : state) {
+        T sum = 0;
+        std::array<T, 6> d;
+        for (int i = 0; i < points; ++i) {
+            T p;
+            Tof_BackToBack_Gauss(x[i], T(0.5), T(0.05), T(20), T(0.4), p, &d);
+            sum += p + d[0] + d[2] + d[4] + d[5];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Tof_Lorentzian_Active = false;
+    per_point(state);
+}
+BENCHMARK(BM_Tof_BackToBack_PseudoVoigt_Derivatives<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tof_BackToBack_PseudoVoigt_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+// The same without the Lorentzian part (the Gaussian convolution alone).
+template <class T> void BM_Tof_BackToBack_Gauss_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(-300.0, 300.0);
+    Tof_Lorentzian_Active = false;
+    for (auto _ : state) {
+        T sum = 0;
+        std::array<T, 6> d;
+        for (int i = 0; i < points; ++i) {
+            T p;
+            Tof_BackToBack_Gauss(x[i], T(0.5), T(0.05), T(20), T(0.4), p, &d);
+            sum += p + d[0] + d[2] + d[4];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_point(state);
+}
+BENCHMARK(BM_Tof_BackToBack_Gauss_Derivatives<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tof_BackToBack_Gauss_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+// Ikeda-Carpenter pulse x pseudo-Voigt, Lorentzian part on (four exponential integrals a point).
+template <class T> void BM_Tof_Ikeda_Carpenter_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(-300.0, 300.0);
+    Tof_Lorentzian_Active = true;
+    for (auto _ : state) {
+        T sum = 0;
+        std::array<T, 7> d;
+        for (int i = 0; i < points; ++i) {
+            T p;
+            Tof_BackToBack_PseudoVoigt(x[i], T(1.2), T(0.5), T(0.05), T(20), T(0.4), T(30), T(1.1), p, &d);
+            sum += p + d[0] + d[2] + d[4] + d[6];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Tof_Lorentzian_Active = false;
+    per_point(state);
+}
+BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+// Axial divergence at 2theta0 = 20 degrees, FWHM 0.08, a1 = 0.01, a2 = 0.015 (a 150-point
+// rule), over +-1 degree; one peak, so the geometry is built once.
+template <class T> void BM_Axial_Divergence_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(19.0, 21.0);
+    Init_Profile_Constant_Tables();
+    for (auto _ : state) {
+        T sum = 0;
+        for (int i = 0; i < points; ++i) {
+            T d0, dh, de, d1, d2, v;
+            Axial_Divergence_Profile(T(0.4), T(0.08), T(0.01), T(0.015), x[i], T(20), d0, dh, de, d1, d2, v, true, false);
+            sum += v + d0 + dh + de + d1 + d2;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_point(state);
+    state.counters["rule_points"] = double(sizeof(T) == 4 ? Axial_Geometry_Single.rule_size : Axial_Geometry_Double.rule_size);
+}
+BENCHMARK(BM_Axial_Divergence_Derivatives<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Axial_Divergence_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Pseudo-Voigt profile with the axial-divergence asymmetry of Finger, Cox & Jephcoat,
+// J. Appl. Cryst. 27 (1994) 892: the symmetric profile integrated, with the geometric weight
+// of the sample and detector lengths, over the angles that axial divergence adds below the
+// peak (above it beyond 90 degrees), by Gauss-Legendre quadrature.
+#include <algorithm>
+#include <cmath>
+
+#include "library/profiles/profile_functions.hpp"
+
+namespace LTMD_Profile_Functions {
+
+namespace {
+
+constexpr double to_radians = 0.017453292519943295;
+constexpr double to_degrees = 57.29577951308232;
+
+template <class T> struct Axial_Precision;
+template <> struct Axial_Precision<float> {
+    static constexpr float half_pi = 1.5707964f;
+    static Axial_Geometry<float>& cache() { return Axial_Geometry_Single; }
+};
+template <> struct Axial_Precision<double> {
+    static constexpr double half_pi = 1.5707963267948966;
+    static Axial_Geometry<double>& cache() { return Axial_Geometry_Double; }
+};
+
+// Integral of F(phi) / cos(phi) with F = |c| / sqrt(cos^2 phi - c^2), c = cos 2theta0: the
+// arcsine terms of the normalisation. Radians.
+template <class T> T weight_integral(T phi, T two_theta0) {
+    if (std::abs(phi - two_theta0) < T(1.0e-5)) return Axial_Precision<T>::half_pi;
+    const T s = std::sin(two_theta0);
+    const T sp = std::sin(phi);
+    const T s2 = s * s;
+    const T first = std::clamp((sp - s2) / std::abs(s * (sp - T(1))), T(-1), T(1));
+    const T second = std::clamp(-(s2 + sp) / std::abs(s * (sp + T(1))), T(-1), T(1));
+    return T(0.5) * (std::asin(first) - std::asin(second));
+}
+
+// Lambda(phi) = ln|1 + sin phi| - ln|sin phi - 1|, twice the integral of 1/cos phi.
+template <class T> T log_integral(T phi) {
+    const T sp = std::sin(phi);
+    return std::log(std::abs(T(1) + sp)) - std::log(std::abs(sp - T(1)));
+}
+
+// The peak geometry: limiting angles, normalisation and its derivatives, rule and the
+// weights of every quadrature angle, all independent of the point. It is computed once per
+// peak, so it is computed in double for both precisions: in single precision the difference
+// cos^2(delta) - cos^2(2theta0) near the peak would lose a percent of the weights.
+template <class T> void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, bool sum_difference) {
+    if (!Profile_Tables_Ready) Init_Profile_Constant_Tables();
+    G.valid = true;
+    G.key_two_theta0 = two_theta0_in;
+    G.key_a1 = a1_in;
+    G.key_a2 = a2_in;
+    const double a1 = a1_in, a2 = a2_in, two_theta0 = two_theta0_in;
+
+    const double t0 = two_theta0 * to_radians;
+    const double c = std::cos(t0);
+    double P, Q;
+    if (sum_difference || a2 < 1.0e-6) {
+        P = (a1 + a2) / 2.0;
+        Q = (a1 - a2) / 2.0;
+    } else {
+        P = a2;
+        Q = a1;
+    }
+    // Inflection angle, where the weight changes form; collapses onto 2theta0 for a
+    // degenerate geometry (its cosine is kept from before the collapse).
+    double phi_infl = t0;
+    bool infl_at_peak = true;
+    const double t1 = std::sqrt(1.0 + (Q - P) * (Q - P)) * c;
+    if (std::abs(t1) <= 1.0 && std::abs(c) < std::abs(t1)) {
+        phi_infl = std::acos(t1);
+        infl_at_peak = false;
+    }
+    const double cos_phi_infl = std::cos(phi_infl);
+    if (std::abs(Q) <= 1.0e-6 || std::abs(P) <= 1.0e-6 || std::abs(Q - P) < 1.0e-5) {
+        phi_infl = t0;
+        infl_at_peak = true;
+    }
+    // Smallest angle reached (largest beyond 90 degrees).
+    double phi_min;
+    const double t2 = std::sqrt(1.0 + (P + Q) * (P + Q)) * c;
+    if (std::abs(t2) <= 1.0)
+        phi_min = std::acos(t2);
+    else
+        phi_min = t2 > 0.0 ? 0.0 : 3.141592653589793;
+    const double phi_min_deg = phi_min * to_degrees;
+    const double phi_infl_deg = infl_at_peak ? two_theta0 : phi_infl * to_degrees;
+
+    // Normalisation: g = (1/2P) times the integral of the weight over [phi_min, 2theta0].
+    const double half_pi = 1.5707963267948966;
+    const double J = 0.5 / P;
+    const double d_min = weight_integral(phi_min, t0);
+    double g, eP, eQ;
+    if (std::abs(Q - P) < 1.0e-5) {
+        g = (half_pi - d_min) - 0.5 * J * (log_integral(t0) - log_integral(phi_min));
+        eQ = J * (half_pi - d_min);
+        eP = eQ - 2.0 * J * g;
+    } else {
+        const double d_infl = weight_integral(phi_infl, t0);
+        g = (P + Q) * J * (d_infl - d_min) - 0.5 * J * (log_integral(phi_infl) - log_integral(phi_min)) +
+            (std::min(P, Q) / P) * (half_pi - d_infl);
+        const double e1 = J * (d_infl - d_min);
+        const double e2 = J * (3.141592653589793 - d_min - d_infl);
+        if (Q > P) {
+            eQ = e1;
+            eP = e2 - 2.0 * J * g;
+        } else {
+            eQ = e2;
+            eP = e1 - 2.0 * J * g;
+        }
+    }
+    if (g <= 1.0e-6) g = 1.0;
+
+    G.P = T(P);
+    G.Q = T(Q);
+    G.P_plus_Q = T(P + Q);
+    G.cos_two_theta0 = T(c);
+    G.cos_phi_infl = T(cos_phi_infl);
+    G.phi_min = T(phi_min_deg);
+    G.phi_infl = T(phi_infl_deg);
+    G.g = T(g);
+    G.e_P = T(eP);
+    G.e_Q = T(eQ);
+
+    // Rule: the first whose size reaches 1000 x the range in degrees, truncated.
+    const int N = int(1000.0 * (two_theta0 - phi_min_deg));
+    int k = Legendre_Rule_Count - 1;
+    for (int i = 0; i < Legendre_Rule_Count; ++i)
+        if (N <= Legendre_Rule_Sizes[i]) {
+            k = i;
+            break;
+        }
+    G.rule_size = Legendre_Rule_Sizes[k];
+    G.rule_offset = Legendre_Rule_Offsets[k];
+
+    // Weights of the quadrature angles, node by node, the angle above the middle first.
+    const double* nodes = Legendre_Nodes_Double.data() + G.rule_offset;
+    const double* weights = Legendre_Weights_Double.data() + G.rule_offset;
+    const double mid = (two_theta0 + phi_min_deg) / 2.0;
+    const double half = (two_theta0 - phi_min_deg) / 2.0;
+    const double abs_c = std::abs(c);
+    const double infl_range = std::abs(phi_infl_deg - phi_min_deg);
+    const double abs_cos_infl = std::abs(cos_phi_infl);
+    const double two_min_pq = 2.0 * std::min(P, Q);
+    double sum = 0.0;
+    int m = 0;
+    for (int j = 0; j < G.rule_size / 2; ++j) {
+        for (int side = 0; side < 2; ++side, ++m) {
+            const double delta = side == 0 ? mid + half * nodes[j] : mid - half * nodes[j];
+            double cd = std::cos(delta * to_radians);
+            if (std::abs(cd) < 1.0e-15) cd = 1.0e-15;
+            const double r = std::abs(1.0 / cd);
+            const double root = cd * cd - c * c;
+            const double F = root > 0.0 ? abs_c / std::sqrt(root) : 0.0;
+            double A = std::abs(delta - phi_min_deg) > infl_range ? two_min_pq * F * r : ((P + Q) * F - 1.0) * r;
+            A *= weights[j];
+            G.delta[m] = T(delta);
+            G.weight[m] = T(A);
+            sum += A;
+            double wP, wQ;
+            if (std::abs(cd) > abs_cos_infl) {
+                wP = wQ = F * r * weights[j];
+            } else {
+                const double w = 2.0 * weights[j] * r * F;
+                wP = P > Q ? 0.0 : w;
+                wQ = P > Q ? w : 0.0;
+            }
+            G.weight_P[m] = T(wP);
+            G.weight_Q[m] = T(wQ);
+        }
+    }
+    G.weight_sum = T(sum);
+}
+
+template <class T>
+void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
+                   T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
+    if (!use_asymmetry) {
+        Profile_Kernels::pseudo_voigt(two_theta - two_theta0, eta, H, d_two_theta0, d_H, d_eta, value);
+        d_a1 = d_a2 = T(0);
+        return;
+    }
+    Axial_Geometry<T>& G = Axial_Precision<T>::cache();
+    if (!G.valid || std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
+        std::abs(a2 - G.key_a2) > T(1.0e-6))
+        build_geometry(G, a1, a2, two_theta0, sum_difference);
+
+    const T shifted = two_theta + two_theta0;
+    T s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
+    const int count = G.rule_size;
+    for (int m = 0; m < count; ++m) {
+        const T delta = (shifted - G.delta[m]) - two_theta0;
+        T dx, dh, de, pv;
+        Profile_Kernels::pseudo_voigt(delta, eta, H, dx, dh, de, pv);
+        const T A = G.weight[m];
+        s1 += A * pv;
+        sx += A * dx;
+        sh += A * dh;
+        se += A * de;
+        sp += G.weight_P[m] * pv;
+        sq += G.weight_Q[m] * pv;
+    }
+    T s0 = G.weight_sum;
+    if (std::abs(s0) <= T(1.0e-6)) s0 = T(1);
+    value = s1 / s0;
+    d_two_theta0 = sx / s0;
+    d_H = sh / s0;
+    d_eta = se / s0;
+    const T dP = sp / s0 - value / G.P - G.e_P * value / G.g;
+    const T dQ = sq / s0 - G.e_Q * value / G.g;
+    if (sum_difference || a2 < T(1.0e-6)) {
+        d_a1 = (dP + dQ) / T(2);
+        d_a2 = (dP - dQ) / T(2);
+    } else {
+        d_a1 = dQ;
+        d_a2 = dP;
+    }
+}
+
+}  // namespace
+
+float Axial_Weight_Integral(float phi, float two_theta0) { return weight_integral(phi, two_theta0); }
+double Axial_Weight_Integral(double phi, double two_theta0) { return weight_integral(phi, two_theta0); }
+float Axial_Log_Integral(float phi) { return 0.25f * log_integral(phi); }
+double Axial_Log_Integral(double phi) { return 0.25 * log_integral(phi); }
+
+void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_theta, float two_theta0,
+                              float& d_two_theta0, float& d_H, float& d_eta, float& d_a1, float& d_a2, float& value,
+                              bool use_asymmetry, bool sum_difference) {
+    axial_profile(eta, H, a1, a2, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, use_asymmetry,
+                  sum_difference);
+}
+void Axial_Divergence_Profile(double eta, double H, double a1, double a2, double two_theta, double two_theta0,
+                              double& d_two_theta0, double& d_H, double& d_eta, double& d_a1, double& d_a2,
+                              double& value, bool use_asymmetry, bool sum_difference) {
+    axial_profile(eta, H, a1, a2, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, use_asymmetry,
+                  sum_difference);
+}
+
+}  // namespace LTMD_Profile_Functions
