@@ -112,7 +112,7 @@ void Read_Pattern_Format1(int unit, Diffraction_Pattern& p) {
     if (!Read_Count_Block(unit, p.Point_Count, 2, 6, counts, p.Y)) return Set_Pattern_Error(Instr_Message);
     Variances_From_Counts(p, counts, 1.0f, false);
     Fill_Abscissae(p, p.Point_Count);
-    Set_Intensity_Range(p, p.Point_Count);
+    Set_Intensity_Range(p);
 }
 
 void Read_Pattern_Format3(int unit, Diffraction_Pattern& p) {
@@ -147,7 +147,7 @@ void Read_Pattern_Format3(int unit, Diffraction_Pattern& p) {
     if (!more) return Set_Pattern_Error(Instr_Message);
     Variances_From_Counts(p, counts, 1.0f, true);
     Fill_Abscissae(p, n);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 void Read_Pattern_Format4(int unit, Diffraction_Pattern& p) {
@@ -186,7 +186,7 @@ void Read_Pattern_Format4(int unit, Diffraction_Pattern& p) {
         p.Variance[k] = s * s;
     }
     Fill_Abscissae(p, n);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 void Read_Pattern_Format5(int unit, Diffraction_Pattern& p) {
@@ -232,7 +232,7 @@ void Read_Pattern_Format5(int unit, Diffraction_Pattern& p) {
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) p.Variance[k] = f * p.Y[k];
     }
     Fill_Abscissae(p, n);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 void Read_Pattern_Format6(int unit, Diffraction_Pattern& p) {
@@ -294,7 +294,7 @@ void Read_Pattern_Format6(int unit, Diffraction_Pattern& p) {
     p.X_Max = p.X_Min + static_cast<float>(n - 1) * p.Step;
     Variances_From_Counts(p, counts, factor, false);
     Fill_Abscissae(p, n);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 void Read_Pattern_Format8(int unit, Diffraction_Pattern& p) {
@@ -344,7 +344,7 @@ void Read_Pattern_Format8(int unit, Diffraction_Pattern& p) {
         for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) p.Variance[k] = std::fabs(p.Y[k]);
     }
     Fill_Abscissae(p, n);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 }  // namespace LTMD_Diffraction_Patterns

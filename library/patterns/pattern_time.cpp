@@ -57,7 +57,7 @@ void Read_Pattern_Time_Variable(int unit, Diffraction_Pattern& p) {
         p.Y[i] = p.Y[i] * mean / time[i];
         p.Variance[i] = p.Y[i];
     }
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 }  // namespace LTMD_Diffraction_Patterns

@@ -32,7 +32,7 @@ std::string_view Value_From(std::string_view line, std::size_t first) {
 void Complete(Diffraction_Pattern& p, int n) {
     Fill_Abscissae(p, n);
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) p.Variance[i] = std::fabs(p.Y[i]);
-    Set_Intensity_Range(p, n);
+    Set_Intensity_Range(p);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void Read_Pattern_CSV(int unit, Diffraction_Pattern& p) {
         p.Variance[i] = std::fabs(p.Y[i]);
     }
     p.Point_Count = read;
-    Set_Intensity_Range(p, read);
+    Set_Intensity_Range(p);
 }
 
 // ---------------------------------------------------------------- JCP
@@ -154,7 +154,7 @@ void Read_Pattern_JCP(int unit, Diffraction_Pattern& p) {
             if (!data_read) return Set_Pattern_Error(message);
             const int n = p.Point_Count;
             for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) p.Variance[i] = std::fabs(p.Y[i]);
-            Set_Intensity_Range(p, n);
+            Set_Intensity_Range(p);
             return;
         }
         if (!good) return Set_Pattern_Error(message);

@@ -143,6 +143,14 @@ TEST_F(Pattern_Banks, file_names_split_at_the_last_separator) {
     ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
     EXPECT_EQ(patterns_[6].File_Name, "run.txt");
     EXPECT_EQ(patterns_[6].File_Path, ".\\");
+
+    std::filesystem::create_directories("C:/data");
+    Write_Text("C:/data/run.txt", Two_Banks);
+    Read_Multiple_Patterns("C:\\data\\run.txt", patterns_, count, "ISIS");
+    ASSERT_FALSE(Pattern_Error_Flag) << Pattern_Error_Message;
+    EXPECT_EQ(patterns_[0].File_Name, "run.txt");
+    EXPECT_EQ(patterns_[0].File_Path, "C:\\data\\");
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(Pattern_Banks, empty_and_file_without_banks) {
