@@ -1,8 +1,12 @@
 // Word cutting and the conversion of the words of a line into numbers.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -11,17 +15,6 @@
 namespace LTMD_Text_Utilities {
 
 namespace {
-
-// 10 raised to a non-negative integer power in single precision, by repeated squaring.
-float power_of_ten(int x) {
-    float result = 1.0f, base = 10.0f;
-    while (x > 0) {
-        if (x & 1) result *= base;
-        base *= base;
-        x >>= 1;
-    }
-    return result;
-}
 
 constexpr std::string_view Digit_Table = "0123456789.-";
 
@@ -94,6 +87,38 @@ void Find_Text_Positions(std::string_view string, std::string_view text, std::sp
     }
 }
 
+namespace {
+
+// The value of a word that passed GETNUM's checks, rounded once to the nearest single-precision
+// number: columns start..m (1-based) hold the mantissa's digits and at most one point, x is the
+// size of the exponent, lead the power of ten of the first digit other than 0. Summing digit times power of ten in single precision, as a hand
+// conversion would, lands one unit in the last place off ("0.05" below 0.05f).
+float correctly_rounded(const std::string& word, int start, int m, bool negative, bool exponent_negative, int x,
+                        bool nonzero, int lead) {
+    if (!nonzero) return negative ? -0.0f : 0.0f;
+    std::string text;
+    text.reserve(std::size_t(m - start + 10));
+    if (negative) text += '-';
+    text.append(word, std::size_t(start - 1), std::size_t(m - start + 1));
+    if (text.back() == '.') text.pop_back();
+    if (x != 0) {
+        text += exponent_negative ? "e-" : "e";
+        text += std::to_string(x);
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Beyond the range: an overflow is infinite, an underflow zero, each with its sign; the
+        // power of ten of the leading digit tells which.
+        const bool overflow = lead + (exponent_negative ? -x : x) >= 0;
+        const float size = overflow ? std::numeric_limits<float>::infinity() : 0.0f;
+        return negative ? -size : size;
+    }
+    return value;
+}
+
+}  // namespace
+
 void GETNUM(std::string_view line, std::span<float> values, std::span<int> integer_values, int& count) {
     Clear_Text_Utilities_Error();
     count = 0;
@@ -136,7 +161,8 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
         const int m = e > 0 ? e - 1 : n;
 
         int p = (d > 0 ? d : m + 1) - start - 1;  // power of ten of the first mantissa digit
-        float sum = 0.0f;
+        float sum = 0.0f;  // 1 once a digit other than 0 is seen
+        int lead = 0;      // power of ten of the first digit other than 0
         std::int64_t k = 0;  // integer part, saturated at the 4-byte range
         int c = p;
         for (int col = start; col <= m; ++col) {
@@ -147,8 +173,10 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             }
             if (pos == 11) continue;
             const int v = pos - 1;
-            // A zero digit adds nothing (and would give 0 * inf past the float range).
-            if (v != 0) sum += float(v) * std::pow(10.0f, float(p));
+            if (v != 0 && sum == 0.0f) {
+                sum = 1.0f;  // the mantissa has a digit other than 0
+                lead = p;
+            }
             --p;
             if (c >= 0) k = std::min<std::int64_t>(10 * k + v, INT_MAX);
             --c;
@@ -179,9 +207,8 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             Set_Text_Utilities_Error("Dimension of the GETNUM arrays exceeded");
             return;
         }
-        float value = negative ? -sum : sum;
-        if (e > 0) value = exponent_negative ? value / power_of_ten(x) : value * power_of_ten(x);
-        values[std::size_t(count)] = value;
+        values[std::size_t(count)] = correctly_rounded(word, start, m, negative, exponent_negative, e > 0 ? x : 0,
+                                                       sum != 0.0f, lead);
         integer_values[std::size_t(count)] = int(negative ? -k : k);
         ++count;
         if (r <= 0) return;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/maths/text_utilities.hpp"
@@ -158,6 +162,44 @@ TEST(GETNUM, SingleWordTable) {
         ASSERT_EQ(n, 1) << c.word;
         EXPECT_FLOAT_EQ(v[0], c.value) << c.word;
         EXPECT_EQ(iv[0], c.integer) << c.word;
+    }
+}
+
+// Every value is the nearest single-precision number to the decimal text, as strtof gives it
+// (summing digits times powers of ten in single precision lands a unit off, "0.05" below 0.05f).
+TEST(GETNUM, ValuesAreCorrectlyRounded) {
+    std::vector<std::string> words = {"0.05", "0.1", "3.14159265358979", "123456789", "1e-45", "2.5E-3",
+                                      "-0.3", "16777217", "7.0E-39", "340282356779733661637539395458142568447"};
+    std::uint64_t state = 12345;
+    auto next = [&state] { return (state = state * 6364136223846793005ULL + 1442695040888963407ULL) >> 33; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string w = (next() % 4 == 0) ? "-" : "";
+        const int digits = 1 + int(next() % 12), point = int(next() % (digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) w += '.';
+            w += char('0' + next() % 10);
+        }
+        if (next() % 2) w += "E" + std::string(next() % 2 ? "-" : "") + std::to_string(next() % 40);
+        words.push_back(w);
+    }
+    for (const std::string& w : words) {
+        std::array<float, 1> v{};
+        std::array<int, 1> iv{};
+        int n = 0;
+        GETNUM(w, v, iv, n);
+        ASSERT_FALSE(Text_Utilities_Error) << w;
+        ASSERT_EQ(n, 1) << w;
+        EXPECT_EQ(v[0], std::strtof(w.c_str(), nullptr)) << w;
+    }
+    // Beyond the range: infinite or zero with the sign, by where the leading digit stands.
+    for (const auto& [w, expected] : std::vector<std::pair<std::string, float>>{
+             {"1E39", HUGE_VALF}, {"-3E45", -HUGE_VALF}, {std::string(41, '9'), HUGE_VALF},
+             {"1E-60", 0.0f}, {"0.0000000000000000000000000000000000000000000000000001", 0.0f}, {"0.001E50", HUGE_VALF}}) {
+        std::array<float, 1> v{};
+        std::array<int, 1> iv{};
+        int n = 0;
+        GETNUM(w, v, iv, n);
+        EXPECT_EQ(v[0], expected) << w;
     }
 }
 
