@@ -25,7 +25,7 @@ inline constexpr std::size_t Instrm_Det_Type_Length = 30;
 inline constexpr std::size_t Instrm_Motor_Name_Length = 12;
 
 // Largest efficiency map an instrument file may ask for (pixels, horizontal times vertical).
-inline constexpr long long Max_Detector_Pixels = 1LL << 28;
+inline constexpr long long Max_Detector_Pixels = 1LL << 26;
 
 // The diffractometer: geometry, units, detector, wavelength band, motors and the efficiency map.
 // Motor j (1-based in files and reports) is element j-1 of the motor tables; ang_limits[j-1][0]
