@@ -188,13 +188,13 @@ bool Read_Free_Values(std::istream& in, int n, std::vector<float>& out) {
         std::size_t start = 0;
         while (start <= token.size()) {
             const std::size_t comma = token.find(',', start);
-            const std::string piece = token.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (!piece.empty()) {
+            const std::string item = token.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (!item.empty()) {
                 if (int(out.size()) >= n) {
                     // Values beyond the list on the same word stay unread.
                     break;
                 }
-                std::string normal = piece;
+                std::string normal = item;
                 for (char& ch : normal)
                     if (ch == 'd' || ch == 'D') ch = 'E';
                 errno = 0;

@@ -21,10 +21,10 @@ std::string Trimmed(std::string_view text, std::size_t length) {
     return Cut_Text(LTMD_Text_Utilities::Trim_Blanks(text), length);
 }
 
-// The experiment entries of a long second A block: pieces ended by a TAB, each "name: value".
+// The experiment entries of a long second A block: items ended by a TAB, each "name: value".
 void Experiment_Entries(std::string_view text, int characters, Labelled_Numor_Section<std::string>& section) {
     // As many entries as the quotient of the characters by 80 plus its remainder, bounded by the
-    // text the block can hold (entries without a TAB-ended piece stay empty).
+    // text the block can hold (entries without a TAB-ended item stay empty).
     const long long wanted = (long long)characters / 80 + characters % 80;
     const int entries = int(std::min<long long>(wanted, (long long)A_Text_Length));
     section.Num_Entries = entries;
@@ -34,14 +34,14 @@ void Experiment_Entries(std::string_view text, int characters, Labelled_Numor_Se
     for (int e = 0; e < entries; ++e) {
         const std::size_t tab = rest.find('\t');
         if (tab == std::string_view::npos) break;  // an item no TAB follows is not taken
-        const std::string_view piece = rest.substr(0, tab);
+        const std::string_view item = rest.substr(0, tab);
         rest = rest.substr(tab + 1);
-        const std::size_t colon = piece.find(':');
+        const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos) {
-            section.Values[std::size_t(e)] = Trimmed(piece, Value_Length);
+            section.Values[std::size_t(e)] = Trimmed(item, Value_Length);
         } else {
-            section.Names[std::size_t(e)] = Trimmed(piece.substr(0, colon), Name_Length);
-            section.Values[std::size_t(e)] = Trimmed(piece.substr(colon + 1), Value_Length);
+            section.Names[std::size_t(e)] = Trimmed(item.substr(0, colon), Name_Length);
+            section.Values[std::size_t(e)] = Trimmed(item.substr(colon + 1), Value_Length);
         }
     }
 }
