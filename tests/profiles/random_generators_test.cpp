@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -558,6 +560,19 @@ TEST_F(Seed_Prompt, ReadsListsAndLoadsTheSeeds) {
     const int same[] = {12, -345678};
     Set_Random_Seeds(same);
     EXPECT_EQ(Uniform_Random_Draw(), u);
+}
+
+TEST_F(Seed_Prompt, DefaultUnitsAreStandardInputAndOutput) {
+    // Seeds may come on separate lines; the listing goes to standard output after the prompt.
+    std::istringstream typed("3\n  4\n");
+    std::streambuf* keyboard = std::cin.rdbuf(typed.rdbuf());
+    ::testing::internal::CaptureStdout();
+    Seed_Random_Generator();
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    std::cin.rdbuf(keyboard);
+    EXPECT_FALSE(Random_Error);
+    EXPECT_EQ(shown, " Enter  2 integers for random no. seeds: \n Random no. seeds:          3         4\n");
+    EXPECT_EQ(Random_Seeds(), (std::array<int, 2>{3, 4}));
 }
 
 TEST_F(Seed_Prompt, MalformedInputLoadsNothing) {
