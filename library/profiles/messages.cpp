@@ -131,6 +131,7 @@ void Append_Info_Window_Line(std::string_view text, std::optional<int> mode) {
     if (!Info_Window.editor) return;
     Info_Window.text.append(Trim_Right(text));
     Info_Window.text.append("\r\n");
+    if (Headless_Screen_Unit >= 1) runtime::Write(Headless_Screen_Unit, "(A)", Trim_Right(text));
 }
 
 void Close_Info_Window() {

@@ -3,7 +3,7 @@
 // This is the headless flavour of the library's message routines: the same calls as the
 // window flavour, with no window kit behind them. A box is recorded (kind, buttons, icon,
 // default button, title, text, answer) and shown as text lines on the headless screen unit;
-// the information window is a text buffer. Tests read the records; a program run without a
+// the information window is a text buffer whose lines also go to the screen unit. Tests read the records; a program run without a
 // screen reads its messages on the screen unit. Yes/no boxes take their answer from a list
 // of scripted answers, or the default button (Yes) when none is left.
 //

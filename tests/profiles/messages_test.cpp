@@ -162,7 +162,9 @@ TEST_F(Messages, HeadlessScreenShowsEachBox) {
     Show_Error_Box("Bad file");
     Scripted_Answers = {Exit_No};
     Show_Question_Box("Overwrite?", "Save");
-    const std::vector<std::string> expected = {" [Error Message] Bad file", " [Save] Overwrite? (Yes/No): No"};
+    Append_Info_Window_Line("Report line   ", 1);
+    const std::vector<std::string> expected = {" [Error Message] Bad file", " [Save] Overwrite? (Yes/No): No",
+                                               "Report line"};
     EXPECT_EQ(Lines(), expected);
 }
 
