@@ -70,7 +70,7 @@ struct Gauss_Rule {
 
 // Integral over theta in [0, pi] of |P_l^m(cos theta)| sin theta: the integrand is smooth in
 // theta, so it is integrated exactly enough between its sign changes (located by sampling and
-// bisection) with a 24-point rule on each piece.
+// bisection) with a 24-point rule on each segment.
 double Absolute_Legendre_Integral(int l, int m) {
     static const Gauss_Rule<24> rule;
     constexpr double pi = 3.141592653589793;
@@ -94,9 +94,9 @@ double Absolute_Legendre_Integral(int l, int m) {
     double total = 0;
     for (std::size_t i = 0; i + 1 < limits.size(); ++i) {
         const double mid = 0.5 * (limits[i] + limits[i + 1]), half = 0.5 * (limits[i + 1] - limits[i]);
-        double piece = 0;
-        for (int k = 0; k < 24; ++k) piece += rule.w[k] * f(mid + half * rule.x[k]);
-        total += std::fabs(piece * half);
+        double segment = 0;
+        for (int k = 0; k < 24; ++k) segment += rule.w[k] * f(mid + half * rule.x[k]);
+        total += std::fabs(segment * half);
     }
     return total;
 }
