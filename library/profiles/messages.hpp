@@ -1,0 +1,96 @@
+// Messages to the user: message boxes, yes/no questions and the information window.
+//
+// This is the headless flavour of the library's message routines: the same calls as the
+// window flavour, with no window kit behind them. A box is recorded (kind, buttons, icon,
+// default button, title, text, answer) and shown as text lines on the headless screen unit;
+// the information window is a text buffer whose lines also go to the screen unit. Tests read the records; a program run without a
+// screen reads its messages on the screen unit. Yes/no boxes take their answer from a list
+// of scripted answers, or the default button (Yes) when none is left.
+//
+// The listing lines written to a caller's unit are those of every flavour: one blank, then
+// the item, the message text and the routine name taken without trailing blanks.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace LTMD_Messages {
+
+// The kit's numbers for a message box.
+inline constexpr int Buttons_OK = 0;
+inline constexpr int Buttons_Yes_No = 3;
+inline constexpr int Icon_Stop = 1;
+inline constexpr int Icon_Question = 2;
+inline constexpr int Icon_Exclamation = 3;
+inline constexpr int Icon_Information = 4;
+inline constexpr int Exit_Yes = 1;  // also OK
+inline constexpr int Exit_No = 2;
+
+inline constexpr std::size_t Title_Length = 80;
+
+enum class Box_Kind { Information, Warning, Error, Question, Alert };
+
+// One message box as it was shown.
+struct Message_Box_Record {
+    Box_Kind kind = Box_Kind::Information;
+    int button_set = Buttons_OK;
+    int icon = Icon_Information;
+    int default_button = 1;
+    std::string title;  // without trailing blanks, at most 80 characters
+    std::string text;
+    int exit_button = Exit_Yes;
+};
+
+// The information window and its editor, as they were opened.
+struct Info_Window_Record {
+    int height = 0;            // pixels: half the screen height
+    int mode = 0;              // the mode of the call that opened it
+    bool editor = false;       // an editor was opened (modes 0 and 1)
+    bool entry_field = false;  // the one-line entry field along the bottom edge (mode 0)
+    std::string text;          // every line added, each followed by CR LF
+};
+
+// Module state.
+inline int Info_Window_Handle = -1;  // -1 while the window is closed
+inline bool Info_Window_Open = false;
+inline std::string Question_Title;   // title of the last question box, cut at 80
+inline std::string Alert_Title;      // title of the last alert box, cut at 80
+
+// Headless flavour: where boxes go and where answers come from.
+inline int Headless_Screen_Unit = 6;       // boxes are written here as text; below 1: nowhere
+inline int Headless_Screen_Height = 1080;  // pixels
+inline std::vector<Message_Box_Record> Recorded_Boxes;
+inline std::deque<int> Scripted_Answers;   // exit buttons for the next yes/no boxes, in order
+inline Info_Window_Record Info_Window;     // the current or last information window
+inline int Last_Exit_Button = 0;
+
+// Information box; three lines to the unit when one is given.
+void Show_Info_Box(std::string_view text, std::optional<int> unit = std::nullopt);
+// Warning box; three lines to the unit when one is given.
+void Show_Warning_Box(std::string_view text, std::optional<int> unit = std::nullopt);
+// Error box. With a unit: four lines, the routine line when a routine is named, and with the
+// fatal flag true the stop lines, after which every open unit is flushed and closed and the
+// program ends with exit status 1. Without a unit the routine and the fatal flag are unused.
+void Show_Error_Box(std::string_view text, std::optional<int> unit = std::nullopt,
+                    std::optional<std::string_view> routine = std::nullopt, std::optional<bool> fatal = std::nullopt);
+// Yes/no boxes; the answer is then read with Last_Dialog_Exit_Button.
+void Show_Question_Box(std::string_view text, std::optional<std::string_view> title = std::nullopt);
+void Show_Alert_Box(std::string_view text, std::optional<std::string_view> title = std::nullopt);
+// Adds one line at the end of the information window, opening it on first use. The mode
+// (0 when absent) is read only when the window is opened: 0 an editor with an entry field,
+// 1 an editor without one, any other value no editor (the window stays empty).
+void Append_Info_Window_Line(std::string_view text, std::optional<int> mode = std::nullopt);
+void Close_Info_Window();
+
+// Exit button of the last dialog: 1 for Yes or OK, 2 for No; 0 before any box.
+int Last_Dialog_Exit_Button();
+
+// Forgets the recorded boxes, the scripted answers and the window; for tests and for a
+// program that starts a new session.
+void Reset_Headless_Messages();
+
+}  // namespace LTMD_Messages
