@@ -187,8 +187,9 @@ TEST(Harmonics, CubicHarmonicsAreInvariantUnderTheGroup23) {
             // A fourfold rotation about z changes the sign of K3, K6(2), K7, K9(1) and K10(2).
             const bool odd = c.l == 3 || c.l == 7 || (c.l == 6 && c.j == 2) || (c.l == 9 && c.j == 1) ||
                              (c.l == 10 && c.j == 2);
-            if (c.l <= 10)
+            if (c.l <= 10) {
                 EXPECT_NEAR(Cubic_Harmonic_Value(c.l, c.j, V{-u[1], u[0], u[2]}), odd ? -k : k, tolerance);
+            }
         }
     }
 }
@@ -201,11 +202,12 @@ TEST(Harmonics, CubicHarmonicsHaveUnitNormAndAgreeWithTheAngleForm) {
             return k * k;
         });
         EXPECT_NEAR(norm, 1.0, 1e-5) << c.l << " " << c.j;
-        if (c.l <= 10)
+        if (c.l <= 10) {
             for (auto [theta, phi] : {std::pair{33.0f, 12.0f}, std::pair{101.0f, 222.0f}})
                 EXPECT_NEAR(Cubic_Harmonic_Angles(c.l, c.j, theta, phi), Cubic_Harmonic_Value(c.l, c.j, Direction(theta, phi)),
                             3e-6)
                     << c.l << " " << c.j;
+        }
     }
     EXPECT_EQ(Cubic_Harmonic_Value(5, 1, Direction(30, 30)), 0.0f);
     EXPECT_EQ(Cubic_Harmonic_Angles(12, 1, 30.0f, 30.0f), 0.0f);
