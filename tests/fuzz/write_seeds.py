@@ -7,6 +7,10 @@ records are written by the library itself: pass the built fuzz_binary_records to
 them (it writes its seeds when REFINORA_FUZZ_WRITE_SEEDS names a directory).
 
     python3 tests/fuzz/write_seeds.py [build-fuzz/tests/fuzz/fuzz_binary_records]
+
+The seeds of the pattern and instrument targets are kept as committed files: the pattern
+seeds are short files of the readers' layouts, the numor seeds were written by the numor
+writers of tests/instrument/numor_read_fixture.hpp (a selector byte in front).
 """
 import os
 import struct
