@@ -14,20 +14,6 @@ void Clear_Instrument_Data_Error() {
     LTMD_Error_Pairs::Clear_Error_Pair(Instrument_Data_Error, Instrument_Data_Error_Message);
 }
 
-void Numor_Array::Allocate(int rows, int columns) {
-    Release();
-    if (rows <= 0 || columns <= 0) return;
-    Rows = rows;
-    Columns = columns;
-    Values.assign(std::size_t(rows) * std::size_t(columns), 0.0f);
-}
-
-void Numor_Array::Release() {
-    Rows = 0;
-    Columns = 0;
-    std::vector<float>().swap(Values);
-}
-
 namespace {
 
 // Shared by both records: counts stored, arrays allocated only for counts given and above 0.

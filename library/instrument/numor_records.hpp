@@ -26,35 +26,51 @@ void Set_Instrument_Data_Error(std::string_view message);
 // Sets the flag false and the message blank.
 void Clear_Instrument_Data_Error();
 
-// A two-dimensional array of single-precision reals stored column by column: the first index
-// (row) runs fastest, so one column (one frame) is contiguous. Indices are 0-based in memory:
-// element (r, c) is row r + 1, column c + 1 of the numor's numbering. Empty = not allocated.
-struct Numor_Array {
+// A two-dimensional array stored column by column: the first index (row) runs fastest, so one
+// column (one frame, one detector) is contiguous. Indices are 0-based in memory: element (r, c)
+// is row r + 1, column c + 1 of the files' numbering. Empty = not allocated.
+template <class T>
+struct Column_Array {
     int Rows = 0;
     int Columns = 0;
-    std::vector<float> Values;
+    std::vector<T> Values;
 
     bool Allocated() const { return !Values.empty(); }
-    // Allocates rows x columns zeros; a count of 0 or below leaves the array unallocated.
-    void Allocate(int rows, int columns);
-    void Release();
-    float& operator()(int r, int c) {
-        assert(r >= 0 && r < Rows && c >= 0 && c < Columns);
+    // Allocates rows x columns elements of the given value; a count of 0 or below leaves the
+    // array unallocated.
+    void Allocate(int rows, int columns, T value = T{}) {
+        Release();
+        if (rows <= 0 || columns <= 0) return;
+        Rows = rows;
+        Columns = columns;
+        Values.assign(std::size_t(rows) * std::size_t(columns), value);
+    }
+    void Release() {
+        Rows = 0;
+        Columns = 0;
+        std::vector<T>().swap(Values);
+    }
+    bool Contains(int r, int c) const { return r >= 0 && r < Rows && c >= 0 && c < Columns; }
+    T& operator()(int r, int c) {
+        assert(Contains(r, c));
         return Values[std::size_t(c) * std::size_t(Rows) + std::size_t(r)];
     }
-    float operator()(int r, int c) const {
-        assert(r >= 0 && r < Rows && c >= 0 && c < Columns);
+    const T& operator()(int r, int c) const {
+        assert(Contains(r, c));
         return Values[std::size_t(c) * std::size_t(Rows) + std::size_t(r)];
     }
-    std::span<float> Column(int c) {
+    std::span<T> Column(int c) {
         assert(c >= 0 && c < Columns);
         return {Values.data() + std::size_t(c) * std::size_t(Rows), std::size_t(Rows)};
     }
-    std::span<const float> Column(int c) const {
+    std::span<const T> Column(int c) const {
         assert(c >= 0 && c < Columns);
         return {Values.data() + std::size_t(c) * std::size_t(Rows), std::size_t(Rows)};
     }
 };
+
+// Per-frame values and counts of a numor: single-precision reals.
+using Numor_Array = Column_Array<float>;
 
 // One numor of a powder instrument. Texts are held without trailing blanks; their declared
 // widths are given beside them. Angles are in the angle units of the current instrument,
