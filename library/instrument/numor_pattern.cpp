@@ -8,7 +8,6 @@
 #include <string>
 
 #include "library/instrument/instrument_current.hpp"
-#include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -108,27 +107,52 @@ bool Allocate_Grid(Diffraction_Pattern& pattern, float x_min, float x_max, float
     return true;
 }
 
+// Spline value at t in the interval (x[k], x[k+1]), the cubic-spline formula of Press et al.,
+// Numerical Recipes, 2nd ed., eq. 3.3.3; Evaluate_Cubic_Spline gives the same value after its
+// own bisection for the interval.
+float Spline_In_Interval(const Detector_Table& s, std::size_t k, float t) {
+    const float h = s.x[k + 1] - s.x[k];
+    const float a = (s.x[k + 1] - t) / h;
+    const float b = (t - s.x[k]) / h;
+    return a * s.y[k] + b * s.y[k + 1] + ((a * a * a - a) * s.y2[k] + (b * b * b - b) * s.y2[k + 1]) * (h * h) / 6.0f;
+}
+
 // Adds the contributions of one detector table to the grid points its angles cover. The table
 // is taken whole (its spline built here) and dropped afterwards, so the working data of a merge
 // is one table at a time; the contributions of every grid point still come in the order of the
-// numors and their detectors. active_cell (when given) decides per interval whether it counts.
+// numors and their detectors. The grid points rise, so both intervals are found by walking:
+// the spline interval (the last knot at or below the point, at most the next to last) and the
+// cell interval as Table_Interval_Index_N numbers it (the first cell, the interval whose upper
+// knot the point does not pass, the last cell at or beyond the last knot), whose cell decides
+// whether the contribution counts and gives its weight.
 template <class Active_Cell>
 void Add_Table_To_Grid(Detector_Table& t, Diffraction_Pattern& pattern, Active_Cell active_cell) {
     const int n = t.Size();
     if (n == 0) return;
     const float lo = t.x.front(), hi = t.x.back();
     if (n > 1) LTMD_Numerics::Spline_Second_Derivatives_Fixed_Ends(t.x, t.y, n, t.y2);
-    const auto first = std::lower_bound(pattern.X.begin(), pattern.X.begin() + pattern.Point_Count, lo);
-    for (auto it = first; it != pattern.X.begin() + pattern.Point_Count && !(*it > hi); ++it) {
+    const std::size_t last = std::size_t(n - 1);
+    std::size_t knot = 0, cell = 0;
+    const auto end = pattern.X.begin() + pattern.Point_Count;
+    for (auto it = std::lower_bound(pattern.X.begin(), end, lo); it != end && !(*it > hi); ++it) {
         const float xm = *it;
-        const int k = LTMD_Numerics::Table_Interval_Index_N(t.x, n, xm);
-        if (!active_cell(t.cell[std::size_t(k - 1)])) continue;
+        std::size_t k;
+        if (n == 1 || !(xm < t.x[last])) {
+            k = last;
+        } else {
+            while (t.x[cell + 1] < xm) ++cell;
+            k = cell;
+        }
+        if (!active_cell(t.cell[k])) continue;
         float s = t.y.front();
-        if (n > 1) LTMD_Numerics::Evaluate_Cubic_Spline(t.x, t.y, t.y2, n, xm, s);
+        if (n > 1) {
+            while (knot + 1 < last && !(t.x[knot + 1] > xm)) ++knot;
+            s = Spline_In_Interval(t, knot, xm);
+        }
         const std::size_t m = std::size_t(it - pattern.X.begin());
         pattern.Contribution_Count[m] += 1;
         pattern.Y[m] += s;
-        pattern.Variance[m] += t.weight[std::size_t(k - 1)] * s;
+        pattern.Variance[m] += t.weight[k] * s;
     }
 }
 

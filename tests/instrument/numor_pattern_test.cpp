@@ -8,6 +8,7 @@
 
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/numor_pattern.hpp"
+#include "library/maths/numerics_splines.hpp"
 
 using namespace LTMD_Instrument_Data;
 using LTMD_Diffraction_Patterns::Diffraction_Pattern;
@@ -490,5 +491,42 @@ TEST_F(NumorPattern, DetectorImageBounds) {
         EXPECT_TRUE(Instrument_Data_Error) << c.part;
         EXPECT_NE(Instrument_Data_Error_Message.find(c.part), std::string::npos) << Instrument_Data_Error_Message;
         EXPECT_EQ(image.data, std::vector<float>(std::size_t(c.rows * c.cols), -1.0f)) << c.part;
+    }
+}
+
+TEST_F(NumorPattern, MergedPointsAreTheSplineOfTheDetector) {
+    // One detector, curved counts: every grid point is the library's spline through the
+    // normalised counts, whichever way the scan runs.
+    const float offsets[] = {0.0f, 0.5f, 1.25f, 2.0f, 2.75f, 3.5f, 4.25f};
+    for (const float step : {0.5f, -0.5f}) {
+        Powder_Numor_Record r;
+        Init_Powder_Numor(r, 3, 1, 7);
+        r.Numor = 5;
+        r.Instrument = "P01";
+        std::vector<float> x, y;
+        for (int p = 0; p < 7; ++p) {
+            r.Per_Frame_Values(1, p) = 500.0f + 25.0f * float(p);
+            // Uneven frames: the grid (the step of the first two) falls between the knots.
+            r.Per_Frame_Values(2, p) = step > 0 ? 10.0f + offsets[p] : 14.25f - offsets[p];
+            r.Counts(0, p) = 100.0f + 80.0f * std::sin(float(p)) + float(p * p);
+        }
+        for (int q = 0; q < 7; ++q) {
+            const int p = step > 0 ? q : 6 - q;
+            x.push_back(r.Per_Frame_Values(2, p));
+            y.push_back(r.Counts(0, p) * 500.0f / (r.Per_Frame_Values(1, p) * 1.0f));
+        }
+        std::vector<float> y2;
+        LTMD_Numerics::Spline_Second_Derivatives_Fixed_Ends(x, y, 7, y2);
+        Diffraction_Pattern p;
+        Merge_Multidetector_Numors(std::vector<Powder_Numor_Record>{r}, 1, {true}, p);
+        ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+        ASSERT_EQ(p.Point_Count, 10);
+        EXPECT_EQ(p.Contribution_Count[9], 0);
+        for (int m = 0; m < 9; ++m) {
+            float s = 0.0f;
+            LTMD_Numerics::Evaluate_Cubic_Spline(x, y, y2, 7, p.X[std::size_t(m)], s);
+            EXPECT_FLOAT_EQ(p.Y[std::size_t(m)], s) << m;
+            EXPECT_FLOAT_EQ(p.Variance[std::size_t(m)], std::fabs(s)) << m;
+        }
     }
 }
