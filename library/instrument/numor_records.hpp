@@ -150,4 +150,11 @@ void Init_Powder_Numor(Powder_Numor_Record& record, std::optional<int> n_angles 
 void Init_Sxtal_Numor(Sxtal_Numor_Record& record, std::optional<int> n_angles = std::nullopt,
                       std::optional<int> n_pixels = std::nullopt, std::optional<int> n_frames = std::nullopt);
 
+// Writes the listing of a single-crystal numor to the unit (standard output, 6, when absent):
+// header texts, scan and sample conditions, the UB matrix and one line per frame with time,
+// monitor, the first two angles, the total counts and the sum of the frame's counts. Angles and
+// angular scan values carry the current instrument's angle units; the scan values of a
+// "q-scan" are in reciprocal-lattice units.
+void Write_Sxtal_Numor_Info(const Sxtal_Numor_Record& record, std::optional<int> unit = std::nullopt);
+
 }  // namespace LTMD_Instrument_Data

@@ -1,0 +1,104 @@
+// Steps shared by the numor readers.
+#include "library/instrument/numor_read_common.hpp"
+
+#include <algorithm>
+
+#include "library/instrument/numor_records.hpp"
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Instrument_Data::Numor_Read_Detail {
+
+bool Load_Numor_Lines(std::string_view file_name, std::string_view file_message, std::vector<std::string>& lines) {
+    lines.clear();
+    // The text utilities report through their own pair; the reader reports through its own.
+    LTMD_Error_Pairs::Saved_Error_Pair saved(LTMD_Text_Utilities::Text_Utilities_Error,
+                                             LTMD_Text_Utilities::Text_Utilities_Error_Message);
+    int n = 0;
+    LTMD_Text_Utilities::Count_File_Lines(file_name, n);
+    if (n >= 1) {
+        lines.assign(std::size_t(n), std::string());
+        LTMD_Text_Utilities::Load_Lines_From_File(file_name, n, lines, Numor_Line_Length);
+        if (LTMD_Text_Utilities::Text_Utilities_Error) n = 0;
+    }
+    if (n < 1) {
+        lines.clear();
+        Set_Instrument_Data_Error(std::string(file_message) + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)));
+        return false;
+    }
+    return true;
+}
+
+std::string Text_Columns(std::string_view text, std::size_t first, std::size_t last) {
+    std::string out(last - first + 1, ' ');
+    for (std::size_t i = first; i <= last && i <= text.size(); ++i) out[i - first] = text[i - 1];
+    return out;
+}
+
+std::string Cut_Text(std::string_view text, std::size_t length) {
+    std::string out(LTMD_Text_Utilities::Trim_Right(text.substr(0, std::min(length, text.size()))));
+    return out;
+}
+
+bool Block_Holds(std::string_view block_name, int count, int needed) {
+    if (count >= needed) return true;
+    Set_Instrument_Data_Error(" Block " + std::string(block_name) + " of the numor holds " + std::to_string(count) +
+                              " values, " + std::to_string(needed) + " needed");
+    return false;
+}
+
+bool Read_Block(std::span<const std::string> lines, Numor_Block_Type type, int k) {
+    const Block_Extent b = Numor_Block(type, k);
+    switch (type) {
+        case Block_F: Read_F_Block(lines, b.First, b.Last); break;
+        case Block_I: Read_I_Block(lines, b.First, b.Last); break;
+        case Block_J: Read_J_Block(lines, b.First, b.Last); break;
+        case Block_V: Read_V_Block(lines, b.First, b.Last); break;
+        default: {
+            int a = 0, c = 0, d = 0, e = 0, f = 0;
+            if (type == Block_S) Read_S_Block(lines, b.First, b.Last, a, c, d, e, f);
+            else if (type == Block_R) Read_R_Block(lines, b.First, b.Last, a, c);
+            else {
+                std::string text;
+                Read_A_Block(lines, b.First, b.Last, a, text);
+            }
+        }
+    }
+    return !Instrument_Data_Error;
+}
+
+bool Read_Text_Block(std::span<const std::string> lines, int k, int& characters, std::string& text,
+                     std::size_t text_length) {
+    const Block_Extent b = Numor_Block(Block_A, k);
+    Read_A_Block(lines, b.First, b.Last, characters, text, text_length);
+    return !Instrument_Data_Error;
+}
+
+bool Read_Numor_Number(std::span<const std::string> lines, int& numor) {
+    const Block_Extent b = Numor_Block(Block_R, 1);
+    int third = 0;
+    Read_R_Block(lines, b.First, b.Last, numor, third);
+    return !Instrument_Data_Error;
+}
+
+std::string Numor_I6(int numor) { return runtime::Format("(I6)", numor); }
+
+std::string Number_Trimmed(int value, int width) {
+    return std::string(LTMD_Text_Utilities::Trim_Blanks(runtime::Format("(I" + std::to_string(width) + ")", value)));
+}
+
+bool Sizes_Fit(std::string_view instrument, long long rows, long long pixels, long long frames, int line_count) {
+    // Ten integers per data line at most: a numor of n lines cannot hold more values.
+    const long long capacity = 10LL * std::max(line_count, 1) + 10;
+    const bool fit = rows >= 0 && pixels >= 0 && frames >= 0 && rows * frames <= capacity &&
+                     pixels * frames <= capacity && rows <= Max_Block_Values && pixels <= Max_Block_Values;
+    if (!fit)
+        Set_Instrument_Data_Error(" Numbers of frames, pixels or angles out of range in Numor for " +
+                                  std::string(instrument) + " Instrument");
+    return fit;
+}
+
+}  // namespace LTMD_Instrument_Data::Numor_Read_Detail
