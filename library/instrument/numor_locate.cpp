@@ -59,6 +59,7 @@ void Step_Back_One_Cycle() {
 // Runs the command with the file added as its last argument and its standard output written to
 // output (created anew, mode 0600). Returns an empty text on success, else what went wrong.
 std::string Run_To_File(const std::vector<std::string>& command, const std::string& file, const std::string& output) {
+    const std::string program = std::filesystem::path(command.front()).filename().string();
     std::vector<std::string> arguments = command;
     arguments.push_back(file);
     std::vector<char*> argv;
@@ -78,7 +79,7 @@ std::string Run_To_File(const std::vector<std::string>& command, const std::stri
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0) {
         ::close(out);
-        return command.front() + " cannot be started (" + std::strerror(started) + ")";
+        return program + " cannot be started (" + std::strerror(started) + ")";
     }
     int status = 0;
     pid_t waited;
@@ -86,10 +87,10 @@ std::string Run_To_File(const std::vector<std::string>& command, const std::stri
         waited = ::waitpid(pid, &status, 0);
     } while (waited < 0 && errno == EINTR);
     const bool closed = ::close(out) == 0;
-    if (waited < 0) return command.front() + " cannot be waited for";
-    if (WIFSIGNALED(status)) return command.front() + " was stopped by signal " + std::to_string(WTERMSIG(status));
+    if (waited < 0) return program + " cannot be waited for";
+    if (WIFSIGNALED(status)) return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return command.front() + " ended with exit status " + std::to_string(WEXITSTATUS(status));
+        return program + " ended with exit status " + std::to_string(WEXITSTATUS(status));
     if (!closed) return "its output " + output + " cannot be written";
     return {};
 }
@@ -137,7 +138,8 @@ bool Decompress(Numor_Search& s, const std::string& compressed) {
     }
     if (!failure.empty()) {
         std::filesystem::remove(partial, ec);
-        Set_Instrument_Data_Error(" Decompression of " + compressed + " failed: " + failure);
+        // The cause first: the message is cut at 150 characters and the path may be long.
+        Set_Instrument_Data_Error(" Decompression failed, " + failure + ": " + compressed);
         return false;
     }
     Set_Results(s, target, compressed);

@@ -3,6 +3,7 @@
 #include "library/instrument/numor_pattern.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -250,15 +251,26 @@ struct Multidetector_Route {
         return true;
     }
 
-    void Fill(const Powder_Numor_Record& r, int d, Detector_Table& t) const {
-        t.Clear();
-        const float eff = Efficiency(r, d);
-        const float w = calibration ? 1.0f / eff : 1.0f;
+    // Detectors in a block of neighbours are filled together, frame by frame, so the counts are
+    // read along their columns rather than one detector across every frame.
+    static constexpr int Block = 64;
+    void Fill_Block(const Powder_Numor_Record& r, int first, int count, std::array<Detector_Table, Block>& t) const {
+        std::array<float, Block> eff{}, w{};
+        for (int j = 0; j < count; ++j) {
+            t[std::size_t(j)].Clear();
+            eff[std::size_t(j)] = Efficiency(r, first + j);
+            w[std::size_t(j)] = calibration ? 1.0f / eff[std::size_t(j)] : 1.0f;
+        }
         for (int p = 0; p < r.Num_Frames; ++p) {
-            t.x.push_back(Angle(r, d, p));
-            t.y.push_back(r.Counts(d, p) * norm_monitor / (r.Per_Frame_Values(1, p) * eff));
-            t.weight.push_back(w);
-            t.cell.push_back(d + 1);
+            const float monitor = r.Per_Frame_Values(1, p);
+            for (int j = 0; j < count; ++j) {
+                const int d = first + j;
+                Detector_Table& table = t[std::size_t(j)];
+                table.x.push_back(Angle(r, d, p));
+                table.y.push_back(r.Counts(d, p) * norm_monitor / (monitor * eff[std::size_t(j)]));
+                table.weight.push_back(w[std::size_t(j)]);
+                table.cell.push_back(d + 1);
+            }
         }
     }
 };
@@ -511,18 +523,23 @@ void Merge_Multidetector_Numors(std::span<const Powder_Numor_Record> numors, int
     }
     if (!Allocate_Grid(pattern, range.lo, range.hi, step)) return;
 
-    Detector_Table table;
+    std::array<Detector_Table, Multidetector_Route::Block> tables;
     for (int e : entries) {
         const Powder_Numor_Record& r = numors[std::size_t(e)];
-        for (int d = 0; d < route.detectors; ++d) {
-            if (!route.Active(d) || route.Efficiency(r, d) == 0.0f) continue;
-            route.Fill(r, d, table);
-            if (!table.Make_Ascending()) {
-                pattern = Diffraction_Pattern{};
-                Set_Instrument_Data_Error(" Two frames of the " + Numor_Name(r) + " are at the same angle");
-                return;
+        for (int first = 0; first < route.detectors; first += Multidetector_Route::Block) {
+            const int count = std::min(Multidetector_Route::Block, route.detectors - first);
+            route.Fill_Block(r, first, count, tables);
+            for (int j = 0; j < count; ++j) {
+                const int d = first + j;
+                if (!route.Active(d) || route.Efficiency(r, d) == 0.0f) continue;
+                Detector_Table& table = tables[std::size_t(j)];
+                if (!table.Make_Ascending()) {
+                    pattern = Diffraction_Pattern{};
+                    Set_Instrument_Data_Error(" Two frames of the " + Numor_Name(r) + " are at the same angle");
+                    return;
+                }
+                Add_Table_To_Grid(table, pattern, [](int) { return true; });
             }
-            Add_Table_To_Grid(table, pattern, [](int) { return true; });
         }
     }
     Finish_Grid(pattern);

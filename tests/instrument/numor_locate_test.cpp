@@ -168,8 +168,8 @@ TEST_F(NumorLocate, FailedDecompressionIsAnErrorNotAFile) {
         std::string message_part;
     };
     const Case cases[] = {
-        {(dir_.path() / "failing.sh").string(), "failing.sh ended with exit status 2"},
-        {(dir_.path() / "no-such-archiver").string(), "no-such-archiver cannot be started"},
+        {(dir_.path() / "failing.sh").string(), "failing.sh ended with exit status 2: "},
+        {(dir_.path() / "no-such-archiver").string(), "no-such-archiver cannot be started (No such file or directory): "},
     };
     for (const Case& c : cases) {
         std::ofstream(old_copy) << "stale copy\n";
@@ -178,8 +178,7 @@ TEST_F(NumorLocate, FailedDecompressionIsAnErrorNotAFile) {
         std::string path = "x", compressed = "x";
         Locate_Numor_File(12345, "P14", path, 2015, 3, &compressed);
         EXPECT_TRUE(Instrument_Data_Error) << c.program;
-        EXPECT_NE(Instrument_Data_Error_Message.find(" Decompression of " + Tree("153\\p14\\p14_1\\012345.Z") + " failed: "),
-                  std::string::npos)
+        EXPECT_EQ(Instrument_Data_Error_Message.rfind(" Decompression failed, " + c.message_part, 0), 0u)
             << Instrument_Data_Error_Message;
         EXPECT_NE(Instrument_Data_Error_Message.find(c.message_part), std::string::npos) << Instrument_Data_Error_Message;
         EXPECT_EQ(path, "");
@@ -264,10 +263,10 @@ TEST_F(NumorLocate, CountNumorLines) {
         EXPECT_EQ(header, c.header) << c.message_tail;
         EXPECT_EQ(frame, c.frame) << c.message_tail;
         EXPECT_EQ(Instrument_Data_Error, !c.message_tail.empty());
-        if (c.message_tail == " does not exist.")
-            EXPECT_EQ(Instrument_Data_Error_Message, " The file " + file + " does not exist.");
-        else if (!c.message_tail.empty())
-            EXPECT_EQ(Instrument_Data_Error_Message, " " + file + c.message_tail);
+        const std::string expected = c.message_tail.empty()               ? std::string()
+                                     : c.message_tail == " does not exist." ? " The file " + file + c.message_tail
+                                                                             : " " + file + c.message_tail;
+        EXPECT_EQ(Instrument_Data_Error_Message, expected);
         // The file is closed on every path.
         EXPECT_EQ(runtime::Free_Unit(), free_before);
     }

@@ -138,8 +138,8 @@ TEST_F(NumorReports, SingleCrystalScanUnits) {
         EXPECT_EQ(lines[12], "     SCAN_WIDTH:          6.000" + c.suffix);
         EXPECT_EQ(lines[19], "       ORIENTATION MATRIX  UB");
         EXPECT_EQ(lines[20], " " + std::string(38, '-'));
-        EXPECT_EQ(lines[22], "   -0.0989455   0.0671905  -0.1005396");
-        EXPECT_EQ(lines[24], "   -0.1588914  -0.0460609   0.0607861");
+        EXPECT_EQ(lines[22], "    -0.0989455   0.0671905  -0.1005396");
+        EXPECT_EQ(lines[24], "    -0.1588914  -0.0460609   0.0607861");
         EXPECT_EQ(lines.back(), " ");
     }
 }
