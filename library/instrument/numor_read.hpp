@@ -42,3 +42,34 @@ void Read_Numor_P13(std::string_view file_name, Sxtal_Numor_Record& record,
                     std::optional<std::span<const int>> frames = std::nullopt);
 
 }  // namespace LTMD_Instrument_Data
+
+namespace LTMD_Instrument_Data {
+
+// Named values of one block of a P14 numor: Names (40 characters each) and Values, one per entry.
+template <class T>
+struct Labelled_Numor_Section {
+    int Num_Entries = 0;
+    std::vector<std::string> Names;
+    std::vector<T> Values;
+};
+
+// A P14 numor with every header value kept beside its name.
+struct Labelled_Numor_Record {
+    int Numor = 0;
+    std::string Instrument;  // 4
+    std::string Header_1;    // 10
+    std::string Header_2;    // 20
+    std::string Title;       // 80
+    Labelled_Numor_Section<std::string> Experiment;  // values of 80 characters
+    Labelled_Numor_Section<float> Block_F1, Block_F2, Block_F3, Block_F4;
+    Labelled_Numor_Section<float> Spare_1;
+    Labelled_Numor_Section<float> Block_F5, Block_F6;
+    Labelled_Numor_Section<int> J_Counts;
+    Labelled_Numor_Section<float> Spare_2;
+};
+
+// Reads a P14 numor into the labelled record (reset first); the header-only switch does not
+// apply. Failures through the module's error pair.
+void Read_Labelled_Numor_P14(std::string_view file_name, Labelled_Numor_Record& record);
+
+}  // namespace LTMD_Instrument_Data

@@ -273,6 +273,8 @@ TEST_F(Calibration, Malformed_Files_Are_Refused) {
         EXPECT_TRUE(Instrument_Data_Error);
         EXPECT_EQ(Instrument_Data_Error_Message, c.message.substr(0, 150));
         EXPECT_FALSE(Calibration_Read);
-        if (c.code == "P03" || c.code == "P05") EXPECT_FALSE(record.Efficiencies.Allocated());
+        if (c.code == "P03" || c.code == "P05") {
+            EXPECT_FALSE(record.Efficiencies.Allocated());
+        }
     }
 }

@@ -425,3 +425,50 @@ TEST_F(Powder_Numors, P14_One_Detector_Of_Many_Cells) {
     Read_Powder_Numor(bad, "P14", r);
     EXPECT_EQ(Instrument_Data_Error_Message, "This numor: " + bad + " does not correspond with P14 Format");
 }
+
+TEST_F(Powder_Numors, P14_Labelled_Values) {
+    auto make = [](const std::string& a2) {
+        Numor_Writer w;
+        w.R(99);
+        w.A(A1_Text("P14"));
+        w.A(a2);
+        w.S(0);
+        w.F({2.41, 1.0}, {"header", "Wavelength      Other"});
+        w.F({1.0});
+        w.F({1.0});
+        w.F({1.0});
+        w.F({5.0});
+        w.F({6.0, 7.0});
+        w.J({3, 4, 5});
+        return w;
+    };
+    Labelled_Numor_Record r;
+    Read_Labelled_Numor_P14(Save(make(std::string(80, 'x')), "short"), r);
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    EXPECT_EQ(r.Instrument, "P14");
+    EXPECT_EQ(r.Header_1, "D19CYCLE");
+    EXPECT_EQ(r.Experiment.Num_Entries, 4);
+    EXPECT_EQ(r.Experiment.Names[3], "Proposal Number");
+    EXPECT_EQ(r.Title, std::string(80, 'x'));
+    EXPECT_EQ(r.Block_F1.Names, (std::vector<std::string>{"Wavelength", "Other"}));
+    EXPECT_FLOAT_EQ(r.Block_F1.Values[0], 2.41f);
+    EXPECT_EQ(r.Block_F6.Num_Entries, 2);
+    EXPECT_EQ(r.J_Counts.Values, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(r.J_Counts.Names[0], " N. of Counts");
+
+    // 81 characters: the long form, entries cut at TABs, "name: value".
+    std::string long_a2 = "Name: Garnet\tLocal Contact : Someone\tno colon here\t";
+    long_a2.resize(81, ' ');
+    Read_Labelled_Numor_P14(Save(make(long_a2), "long"), r);
+    ASSERT_FALSE(Instrument_Data_Error) << Instrument_Data_Error_Message;
+    EXPECT_EQ(r.Experiment.Num_Entries, 1 + 1);  // 81 / 80 + 81 % 80
+    EXPECT_EQ(r.Experiment.Names[0], "Name");
+    EXPECT_EQ(r.Experiment.Values[0], "Garnet");
+    EXPECT_EQ(r.Experiment.Names[1], "Local Contact");
+    EXPECT_EQ(r.Experiment.Values[1], "Someone");
+    EXPECT_TRUE(r.Title.empty());
+
+    const std::string missing = (dir / "none").string();
+    Read_Labelled_Numor_P14(missing, r);
+    EXPECT_EQ(Instrument_Data_Error_Message, " Problems trying to read the numor for P14 Instrument in file " + missing);
+}
