@@ -44,6 +44,24 @@ void Condition_Lines(int u, const Record& r, bool voltmeter) {
     Write(u, "(A,F14.3)", " Magnetic Field: ", r.Magnetic_Field);
 }
 
+template <class T>
+const T* Entry(const Labelled_Numor_Section<T>& s, std::size_t i) {
+    return i < s.Values.size() ? &s.Values[i] : nullptr;
+}
+
+std::string_view Name(const std::vector<std::string>& names, std::size_t i) {
+    return i < names.size() ? Trim_Right(names[i]) : std::string_view();
+}
+
+// The entries of a section with a name, "name: value" in the given format, then a blank line.
+void Named_Values(int u, std::string_view heading, const Labelled_Numor_Section<float>& s, std::string_view format) {
+    Write(u, "(A)", heading);
+    const std::size_t n = std::min(s.Names.size(), s.Values.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (!Name(s.Names, i).empty()) Write(u, format, Name(s.Names, i), ": ", s.Values[i]);
+    Write(u, "(A)", " ");
+}
+
 }  // namespace
 
 void Write_Powder_Numor_Info(const Powder_Numor_Record& r, std::optional<int> unit) {
@@ -112,6 +130,51 @@ void Write_Sxtal_Hkl_Numor_Info(const Sxtal_Numor_Record& r, std::optional<int> 
     Write(u, "(A)", " ");
     for (int i = 0; i < 3; ++i) Write(u, "(2X,3F12.7)", r.UB[std::size_t(i)]);
     Write(u, "(A)", " ");
+}
+
+void Write_Labelled_Numor_Info(const Labelled_Numor_Record& r, std::optional<int> unit) {
+    const int u = unit.value_or(runtime::Output_Unit);
+    Write(u, "(A)", "#### Numor Information ####");
+    Write(u, "(A,I6.6)", "Numor: ", r.Numor);
+    Write(u, "(A,A,T50,A,A)", "Instrument: ", Trim_Right(r.Instrument), "Date: ", Trim_Right(r.Header_2));
+    Write(u, "(A,A)", "Experimental Name: ", Trim_Right(r.Header_1));
+    Write(u, "(A)", " ");
+    Write(u, "(A)", "#---- Sample Information ----#");
+    const std::size_t samples = std::min(r.Experiment.Names.size(), r.Experiment.Values.size());
+    for (std::size_t i = 0; i < samples; ++i)
+        Write(u, "(A,A,A)", Name(r.Experiment.Names, i), ": ", Trim_Right(r.Experiment.Values[i]));
+    Write(u, "(A)", " ");
+
+    const std::string_view code = Trim_Right(std::string_view(r.Instrument).substr(0, std::min<std::size_t>(4, r.Instrument.size())));
+    if (code == "P14") {
+        Named_Values(u, "#---- Diffractometer Optics and Reactor Parameters ----#", r.Block_F1, "(A,A,G15.8)");
+        Named_Values(u, "#---- Monochromator Motor Parameters ----#", r.Block_F2, "(A,A,G15.8)");
+        Named_Values(u, "#---- Diffractometer Motor Parameters ----#", r.Block_F3, "(A,A,G15.8)");
+        Named_Values(u, "#---- Detector and DAS Parameters ----#", r.Block_F4, "(A,A,G15.8)");
+        Named_Values(u, "#---- Data Acquisition Parameters ----#", r.Block_F5, "(A,A,G15.8)");
+        Named_Values(u, "#---- Sample Status ----#", r.Block_F6, "(A,A,G15.8)");
+        Write(u, "(A)", "#---- Counts Information ----#");
+        Write(u, "(A,A,I8)", Name(r.J_Counts.Names, 0), ": ", int(r.J_Counts.Values.size()));
+        Write(u, "(A)", " ");
+    } else if (code == "P02") {
+        Write(u, "(A)", "#---- Data Acquisition Flags ----#");
+        const std::size_t flags = std::min(r.Spare_1.Names.size(), r.Spare_1.Values.size());
+        for (std::size_t i = 0; i < flags; ++i)
+            if (!Name(r.Spare_1.Names, i).empty())
+                Write(u, "(A,A,I6)", Name(r.Spare_1.Names, i), ": ", static_cast<int>(r.Spare_1.Values[i]));
+        Write(u, "(A)", " ");
+        Named_Values(u, "#---- Data Acquisition Parameters ----#", r.Block_F5, "(A,A,G15.4)");
+        Write(u, "(A)", "#---- Counts Information ----#");
+        // The first count as it stands, the second over 60000, the third times 0.001; only the
+        // counts the record holds are shown.
+        for (std::size_t i = 0; i < 3; ++i) {
+            const int* value = Entry(r.J_Counts, i);
+            if (!value) break;
+            const float shown = i == 0 ? float(*value) : i == 1 ? float(*value) / 60000.0f : float(*value) * 0.001f;
+            Write(u, "(A,A,G15.4)", Name(r.J_Counts.Names, i), ": ", shown);
+        }
+        Write(u, "(A)", " ");
+    }
 }
 
 }  // namespace LTMD_Instrument_Data

@@ -143,3 +143,84 @@ TEST_F(NumorReports, SingleCrystalScanUnits) {
         EXPECT_EQ(lines.back(), " ");
     }
 }
+
+namespace {
+
+Labelled_Numor_Record Labelled(const std::string& instrument) {
+    Labelled_Numor_Record r;
+    r.Numor = 1234;
+    r.Instrument = instrument;
+    r.Header_1 = "Smith";
+    r.Header_2 = "12-Mar-24 10:15:00";
+    r.Experiment.Names = {"Sample", "", "Mass"};
+    r.Experiment.Values = {"NaCl powder", "unnamed", "2.5 g"};
+    r.Experiment.Num_Entries = 3;
+    auto fill = [](Labelled_Numor_Section<float>& s, std::vector<std::string> names, std::vector<float> values) {
+        s.Names = std::move(names);
+        s.Values = std::move(values);
+        s.Num_Entries = int(s.Values.size());
+    };
+    fill(r.Block_F1, {"Wavelength", "", "Flux"}, {2.5249999f, 9.0f, 123456.78f});
+    fill(r.Block_F5, {"Preset", "Time"}, {100000.0f, 0.25f});
+    fill(r.Spare_1, {"Flag A", "", "Flag B"}, {1.0f, 7.0f, 12.9f});
+    r.J_Counts.Names = {"Counts", "Time", "Monitor"};
+    r.J_Counts.Values = {5000, 1800000, 250};
+    r.J_Counts.Num_Entries = 3;
+    return r;
+}
+
+std::string Labelled_Report(const Labelled_Numor_Record& r) {
+    test_support::Report_File out(Unit, "numor_reports_labelled");
+    Write_Labelled_Numor_Info(r, Unit);
+    return out.Output();
+}
+
+const std::string Labelled_Head = "#### Numor Information ####\n"
+                                  "Numor: 001234\n";
+
+}  // namespace
+
+// The G15.8 and G15.4 fields below are those gfortran 12 writes for the same values.
+TEST_F(NumorReports, LabelledNumorBySection) {
+    const std::string common = "Experimental Name: Smith\n"
+                               " \n"
+                               "#---- Sample Information ----#\n"
+                               "Sample: NaCl powder\n"
+                               ": unnamed\n"
+                               "Mass: 2.5 g\n"
+                               " \n";
+    const std::string instrument_line = "Instrument: P14" + std::string(34, ' ') + "Date: 12-Mar-24 10:15:00\n";
+    const std::string p14 = Labelled_Report(Labelled("P14"));
+    EXPECT_EQ(p14.substr(0, Labelled_Head.size() + instrument_line.size() + common.size()),
+              Labelled_Head + instrument_line + common);
+    EXPECT_NE(p14.find("#---- Diffractometer Optics and Reactor Parameters ----#\n"
+                       "Wavelength:   2.5249999    \n"
+                       "Flux:   123456.78    \n"
+                       " \n"
+                       "#---- Monochromator Motor Parameters ----#\n"
+                       " \n"),
+              std::string::npos)
+        << p14;
+    EXPECT_NE(p14.find("#---- Sample Status ----#\n \n#---- Counts Information ----#\nCounts:        3\n \n"),
+              std::string::npos)
+        << p14;
+
+    const std::string p02 = Labelled_Report(Labelled("P02"));
+    EXPECT_NE(p02.find("#---- Data Acquisition Flags ----#\nFlag A:      1\nFlag B:     12\n \n"), std::string::npos) << p02;
+    EXPECT_NE(p02.find("#---- Data Acquisition Parameters ----#\nPreset:      0.1000E+06\nTime:      0.2500    \n \n"),
+              std::string::npos)
+        << p02;
+    EXPECT_NE(p02.find("#---- Counts Information ----#\nCounts:       5000.    \nTime:       30.00    \nMonitor:      0.2500    \n \n"),
+              std::string::npos)
+        << p02;
+
+    // Codes compare in exact case: "p14" has only the header and the sample information.
+    const std::string lower = Labelled_Report(Labelled("p14"));
+    EXPECT_EQ(lower.size(), Labelled_Head.size() + std::string("Instrument: p14").size() + 34 +
+                                std::string("Date: 12-Mar-24 10:15:00\n").size() + common.size());
+    // A P02 record with one count shows that one.
+    Labelled_Numor_Record short_counts = Labelled("P02");
+    short_counts.J_Counts.Values = {5000};
+    const std::string one = Labelled_Report(short_counts);
+    EXPECT_NE(one.find("#---- Counts Information ----#\nCounts:       5000.    \n \n"), std::string::npos) << one;
+}
