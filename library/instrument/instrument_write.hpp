@@ -1,0 +1,25 @@
+// The current instrument and orientation written back as an instrument definition file or as a
+// readable report.
+#pragma once
+
+#include <optional>
+
+namespace LTMD_Instrument_Data {
+
+// Writes Current_Instrm and Current_Orientation to the unit (standard output when absent). With
+// file_form present, whatever its value, in the form Read_Current_Instrm reads, so that the file
+// reads back to the same instrument and orientation (to the digits written):
+//  - UBMAT holds the UB matrix before the setting matrix (the inverse of the instrument's setting
+//    times the stored UB), since the reader multiplies it by SETTING again; it is written only
+//    when an orientation is set and the instrument is not a Laue one;
+//  - a Laue instrument writes its wavelength band as WAVE_LIMITS instead of WAVE (the
+//    LAMBDA_MIN and LAMBDA_MAX lines, which the reader passes over, stay for the eye);
+//  - DET_TYPE carries " ipsd <n>" only when the text holds no "ipsd" of its own and the code is
+//    not the reader's default 2, so the text does not grow at every round;
+//  - ANG_LIMITS and DISP_LIMITS come only with motors (at most 15 and 10);
+//  - SETTING is written with six decimals;
+//  - DET_ALPHAS only for a non-Laue detector of at most 512 x 512 pixels whose map covers it.
+// Without file_form, the report. Writes lines only; changes nothing and sets no error.
+void Write_Current_Instrm_Data(std::optional<int> unit = std::nullopt, std::optional<bool> file_form = std::nullopt);
+
+}  // namespace LTMD_Instrument_Data
