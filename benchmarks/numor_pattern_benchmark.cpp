@@ -36,6 +36,10 @@ void Count_Release(void* p) {
 
 }  // namespace
 
+// The replaced operators below pair malloc with free themselves; g++ 12 takes the free inside
+// operator delete for a mismatch with operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
