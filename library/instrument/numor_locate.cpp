@@ -1,25 +1,18 @@
 // Numor file location in the raw-data tree and decompression through an outside archiver.
 #include "library/instrument/numor_locate.hpp"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
-
-extern char** environ;
 
 namespace LTMD_Instrument_Data {
 
@@ -57,42 +50,11 @@ void Step_Back_One_Cycle() {
 }
 
 // Runs the command with the file added as its last argument and its standard output written to
-// output (created anew, mode 0600). Returns an empty text on success, else what went wrong.
+// output. Returns an empty text on success, else what went wrong.
 std::string Run_To_File(const std::vector<std::string>& command, const std::string& file, const std::string& output) {
-    const std::string program = std::filesystem::path(command.front()).filename().string();
     std::vector<std::string> arguments = command;
     arguments.push_back(file);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    ::unlink(output.c_str());
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (out < 0) return "its output " + output + " cannot be created";
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    pid_t pid = 0;
-    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        ::close(out);
-        return program + " cannot be started (" + std::strerror(started) + ")";
-    }
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    const bool closed = ::close(out) == 0;
-    if (waited < 0) return program + " cannot be waited for";
-    if (WIFSIGNALED(status)) return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return program + " ended with exit status " + std::to_string(WEXITSTATUS(status));
-    if (!closed) return "its output " + output + " cannot be written";
-    return {};
+    return runtime::Run_Program_To_File(arguments, output);
 }
 
 // Working texts of one search.

@@ -1,0 +1,18 @@
+// Outside programs: started with an argument list (never through a shell), their exit status
+// checked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// Runs arguments[0] (searched on PATH when it holds no "/") with arguments[1...] as its
+// arguments, standard input from /dev/null and standard output into the file output, which is
+// created anew (an existing file of that name is removed first; mode 0600; a link there is not
+// followed). Returns an empty text when the program ran and ended with status 0, otherwise
+// what went wrong: it could not be started, was stopped by a signal, ended with a non-zero
+// status, or its output could not be created or written.
+std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output);
+
+}  // namespace runtime

@@ -1,0 +1,38 @@
+// Outside programs started with an argument list, their exit status checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/process.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+TEST(Process, arguments_reach_the_program_as_they_are_and_its_status_is_checked) {
+    test_support::Scratch_Directory dir("process");
+    const std::string out = (dir.path() / "out.txt").string();
+    const std::string marker = (dir.path() / "INJECTED").string();
+    // A shell would run the second command; an argument list hands the text over whole.
+    EXPECT_EQ(runtime::Run_Program_To_File({"echo", "a b;touch " + marker}, out), "");
+    EXPECT_EQ(test_support::Read_File(out), "a b;touch " + marker + "\n");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string starts;
+    };
+    const Row rows[] = {{{"false"}, "false ended with exit status 1"},
+                        {{"sh", "-c", "exit 3"}, "sh ended with exit status 3"},
+                        {{"sh", "-c", "kill -9 $$"}, "sh was stopped by signal 9"},
+                        {{"refinora-no-such-program"}, "refinora-no-such-program cannot be started"},
+                        {{}, "no program was named"}};
+    for (const Row& row : rows) {
+        const std::string message = runtime::Run_Program_To_File(row.arguments, out);
+        EXPECT_EQ(message.rfind(row.starts, 0), 0u) << message;
+    }
+    EXPECT_EQ(runtime::Run_Program_To_File({"echo"}, (dir.path() / "no-dir" / "out").string()).rfind("its output", 0), 0u);
+}
+
+}  // namespace
