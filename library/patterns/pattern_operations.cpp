@@ -130,11 +130,10 @@ void Merge_Patterns(std::span<const Diffraction_Pattern> patterns, int count, st
         if (p.Point_Count >= 2) LTMD_Numerics::Spline_Second_Derivatives_Fixed_Ends(p.X, p.Y, p.Point_Count, second[c]);
     }
 
-    const double span_points = std::nearbyint(static_cast<double>((xmax - xmin) / step));
-    if (span_points < 0.0 || span_points >= 2.0e9) {
-        return Set_Pattern_Error("Number of Points in the new Pattern was zero! ");
-    }
-    const int n = static_cast<int>(std::lround(static_cast<double>((xmax - xmin) / step))) + 1;
+    // A grid that runs backwards (a negative step) or beyond the integers has no points.
+    const double intervals = std::round(static_cast<double>((xmax - xmin) / step));
+    if (!(intervals >= 0.0 && intervals < 2.0e9)) return Set_Pattern_Error("Number of Points in the new Pattern was zero! ");
+    const int n = static_cast<int>(intervals) + 1;
     Allocate_Pattern_Arrays(result, n);
     if (Pattern_Error_Flag) {
         result = Diffraction_Pattern{};

@@ -171,11 +171,14 @@ TEST_F(Pattern_Operations, MergeGuardsAndFailures) {
     };
     Diffraction_Pattern no_step = a;
     no_step.Step = 0.0f;
+    Diffraction_Pattern backwards = a;
+    backwards.Step = -0.1f;
     Diffraction_Pattern no_points;
     Diffraction_Pattern short_arrays = a;
     short_arrays.Variance.resize(3);
     const Case cases[] = {
         {"step", no_step, "Step size in the new Pattern was close to zero! "},
+        {"backwards", backwards, "Number of Points in the new Pattern was zero! "},
         {"points", no_points, "Number of Points in the new Pattern was zero! "},
         {"arrays", short_arrays, "The arrays of a selected pattern hold fewer points than its Point_Count"},
     };
