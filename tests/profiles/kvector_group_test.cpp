@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,35 @@ TEST_F(Kvector_Group, StarAndLittleGroupSatisfyOrbitStabilizer) {
         EXPECT_EQ(again.P, r.P);
         EXPECT_TRUE(Vector_In_Star_Of_K(c.k, c.k, r));
     }
+}
+
+// Stars and little groups of 24 groups and 16 vectors computed from gemmi's operators and
+// centring vectors by kvector_group_fixtures.py (classes of k R modulo the reciprocal lattice).
+TEST_F(Kvector_Group, StarsAgreeWithIndependentComputationFromGemmiOperators) {
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/kvector_group_stars.txt");
+    ASSERT_TRUE(in.good());
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto close = line.find('|');
+        ASSERT_NE(close, std::string::npos) << line;
+        const std::string hall = line.substr(0, close);
+        std::istringstream fields(line.substr(close + 1));
+        Vec3<float> k{};
+        int ngk = 0, nk = 0, minus = 0;
+        std::string name;
+        fields >> k[0] >> k[1] >> k[2] >> ngk >> nk >> minus >> name;
+        ASSERT_FALSE(fields.fail()) << line;
+        SCOPED_TRACE(name + " k = " + std::to_string(k[0]) + "," + std::to_string(k[1]) + "," + std::to_string(k[2]));
+        const Symmetry_Group_Type g = Group(hall);
+        Kvector_Group_Record r;
+        Build_Propagation_Vector_Group(k, g, r);
+        EXPECT_EQ(r.Ngk, ngk);
+        EXPECT_EQ(r.Nk, nk);
+        EXPECT_EQ(r.K_Equiv_Minus_K, minus == 1);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 24 * 16);
 }
 
 TEST_F(Kvector_Group, ZeroVectorKeepsEveryOperator) {
