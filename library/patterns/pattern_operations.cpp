@@ -62,7 +62,7 @@ float Peak_FWHM_In_Pattern(const Diffraction_Pattern& pattern, float x, float to
     const float d = X[1] - X[0];
     const float r = half_range.value_or(0.5f);
     const double points = d != 0.0f ? std::fabs(static_cast<double>(r) / static_cast<double>(d)) : double(n);
-    const int w = static_cast<int>(std::min<double>(std::llround(std::min(points, double(n))), n));
+    const int w = static_cast<int>(std::lround(std::min(points, double(n))));
 
     const int k = LTMD_Numerics::Table_Interval_Index_N(X, n, x);
     if (k < 1 || k > n) {
