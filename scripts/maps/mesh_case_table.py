@@ -4,7 +4,7 @@ isosurface mesh, built from the method's rules, and checks it against the rows t
 
 Corners 1-8 and edges 1-12 are numbered as in isosurface.hpp; a configuration index sets bit
 m-1 for every corner m at or above the level. Entries 0-127 (corner 8 below) give each surface
-piece as a polygon, entries 128-255 give the same surfaces as triangles: entry b >= 128 holds
+patch as a polygon, entries 128-255 give the same surfaces as triangles: entry b >= 128 holds
 the surface of its complement 255-b.
 
 Rules (Lorensen and Cline 1987, with a fixed resolution of the ambiguous faces):
@@ -17,8 +17,8 @@ Rules (Lorensen and Cline 1987, with a fixed resolution of the ambiguous faces):
  3. the face segments chain into closed polygons: triangles, quadrilaterals, pentagons (a
     triangle and a quadrilateral), hexagons (two quadrilaterals);
  4. polygons are wound with their normal pointing away from the corners at or above the level.
-The rows the design fixes are compared piece by piece (same cut edges grouped into the same
-pieces, same count and type) and then kept verbatim.
+The rows listed in FIXED, whose vertex order is prescribed, are compared patch by patch (same
+cut edges grouped into the same patches, same count and type) and then kept verbatim.
 
 Usage: python3 scripts/maps/mesh_case_table.py [output.cpp]
 """
@@ -174,8 +174,8 @@ def triangle_entry(index):
     return (len(tris), 1 if tris else 0, [e for t in tris for e in t])
 
 
-def pieces(entry):
-    """The surface pieces of an entry as sets of edges: groups sharing a vertex join."""
+def patches(entry):
+    """The surface patchs of an entry as sets of edges: groups sharing a vertex join."""
     count, typ, edges = entry
     if count == 0:
         return []
@@ -215,11 +215,11 @@ def check(table):
             failures.append(f"entry {index}: edges {sorted(set(edges))} are not the cut edges {cut}")
         if len(edges) != count * TYPE_SIZE.get(typ, 0) or len(edges) > 12:
             failures.append(f"entry {index}: {count} x type {typ} does not fit 12 positions")
-        if index < 128 and pieces(entry) != pieces(table[255 - index]):
+        if index < 128 and patches(entry) != patches(table[255 - index]):
             failures.append(f"entry {index} and its complement describe different surfaces")
         if index in FIXED:
             fixed = FIXED[index]
-            if fixed[:2] != entry[:2] or pieces(fixed) != pieces(entry):
+            if fixed[:2] != entry[:2] or patches(fixed) != patches(entry):
                 failures.append(f"entry {index}: built {entry} does not match the fixed row {fixed}")
     return failures
 
