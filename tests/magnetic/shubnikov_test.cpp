@@ -1,6 +1,8 @@
 // Tests of the Shubnikov group from a primed symbol and of its report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +74,64 @@ TEST_F(Shubnikov, PrimedElementsMarkOneOperatorEach) {
         }
         EXPECT_EQ(primed_operators(g), want) << c.symbol;
         EXPECT_EQ(s, Magnetic_Structure_Record{}) << c.symbol;
+    }
+}
+
+// Whether the signs form a magnetic group: sign(g h) = sign(g) sign(h) for every pair, the
+// product found in the operator list up to a lattice translation.
+bool signs_close(const Shubnikov_Group_Record& g) {
+    const auto& sg = g.Space_Group;
+    auto index_of = [&](const SG::Mat3<int>& r, const SG::Vec3<float>& t) {
+        for (int k = 0; k < sg.Multiplicity; ++k) {
+            const auto& op = sg.SYMOP[std::size_t(k)];
+            if (op.Rotation != r) continue;
+            bool same = true;
+            for (int c = 0; c < 3; ++c) {
+                const float d = op.Translation[c] - t[c];
+                same = same && std::fabs(d - std::round(d)) < 1e-4f;
+            }
+            if (same) return k;
+        }
+        return -1;
+    };
+    for (int a = 0; a < sg.Multiplicity; ++a)
+        for (int b = 0; b < sg.Multiplicity; ++b) {
+            const auto& A = sg.SYMOP[std::size_t(a)];
+            const auto& B = sg.SYMOP[std::size_t(b)];
+            SG::Mat3<int> r{};
+            SG::Vec3<float> t = A.Translation;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    for (int k = 0; k < 3; ++k) r[i][j] += A.Rotation[i][k] * B.Rotation[k][j];
+                    t[i] += float(A.Rotation[i][j]) * B.Translation[j];
+                }
+            const int c = index_of(r, t);
+            EXPECT_GE(c, 0);
+            if (c < 0) return false;
+            if (g.Time_Inversion[std::size_t(c)] != g.Time_Inversion[std::size_t(a)] * g.Time_Inversion[std::size_t(b)])
+                return false;
+        }
+    return true;
+}
+
+// Where one primed operator per element already is the whole magnetic group, the signs are
+// those of the group (closed under products); elsewhere the marked set is not closed, as built.
+TEST_F(Shubnikov, WholeGroupOnlyWhereOneOperatorPerElementSuffices) {
+    struct Case {
+        const char* symbol;
+        bool whole;
+    } cases[] = {
+        {"P -1'", true}, {"P 2'/m'", true}, {"P 2' 2' 2", true},
+        {"P 2'/m", false},    // 2' with an unprimed centre makes m primed as well
+        {"P 2/m'", false},
+        {"P m m m'", false},  // -1 and 2z would have to be primed too
+        {"P m' m' m", false}, {"P 4'/m m m", false}, {"P 2 2 2", true},
+    };
+    for (const auto& c : cases) {
+        Shubnikov_Group_Record g;
+        Magnetic_Structure_Record s;
+        Shubnikov_Group_From_Symbol(c.symbol, g, s);
+        EXPECT_EQ(signs_close(g), c.whole) << c.symbol;
     }
 }
 
