@@ -8,6 +8,7 @@
 
 #include "library/magnetic/magnetic_group.hpp"
 #include "library/magnetic/magnetic_records.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace {
@@ -65,6 +66,20 @@ Magnetic_Space_Group_Type listed(const std::vector<Listed_Op>& ops) {
         g.Magnetic_Operators.push_back(Magnetic_Operator_Type{{}, o.theta});
     }
     return g;
+}
+
+// A label of an operator that does not depend on lattice translations: rotation and
+// translation reduced into [0,1) at 1/24ths, time inversion after a bar.
+std::string text_of(const Listed_Op& o) {
+    std::string s;
+    for (const auto& row : o.r)
+        for (int v : row) s += std::to_string(v) + ",";
+    for (float t : o.t) {
+        long q = std::lround(t * 24.0f) % 24;
+        if (q < 0) q += 24;
+        s += std::to_string(q) + ";";
+    }
+    return s + "|" + std::to_string(std::lround(o.theta));
 }
 
 bool same_mod_lattice(const Vec3<float>& a, const Vec3<float>& b) {
@@ -245,10 +260,91 @@ TEST_F(MagneticGroup, RebuildsTheFixedOrder) {
     }
     {
         auto g = listed({{E, o, 1}, {E, a, 0}});
+        g.Operator_Texts = {"x,y,z", "x,y,z+1/2"};
+        g.Moment_Operator_Texts = {"mx,my,mz", "mx,my,mz"};
         Set_Magnetic_Group_From_Operators(g);
         EXPECT_EQ(g.Num_Anticentring, 1);
         EXPECT_EQ(g.Num_Reduced_Ops, 1);
         EXPECT_FLOAT_EQ(g.Magnetic_Operators[1].Inversion_Or_Phase, -1.0f);
+        // the rebuilt anti-translation has no listed equal: its texts come from its matrices
+        EXPECT_EQ(g.Operator_Texts, (std::vector<std::string>{"x,y,z", "x,y,z+1/2"}));
+        EXPECT_EQ(g.Moment_Operator_Texts, (std::vector<std::string>{"mx,my,mz", "-mx,-my,-mz"}));
+    }
+}
+
+// Magnetic groups made from the library's space groups: the time inversion is a sign that
+// respects products (det R, or -1 on an added anti-translation), the list is shuffled, and the
+// set-up must give back the same set in the fixed order with the counts of its structure.
+TEST_F(MagneticGroup, RebuildsLibraryGroupsInAnyOrder) {
+    struct Case {
+        const char* symbol;
+        bool primed_improper;       // theta = det R
+        bool anti_translation;      // add (0,0,1/2) with theta -1
+        int reduced, centring, anticentring;
+    } cases[] = {
+        // -1' without an unprimed inversion: every operator is in the reduced set
+        {"P 4/m m m", true, false, 16, 0, 0},
+        {"P 4/m m m", false, true, 8, 0, 1},
+        {"I 4/m m m", true, false, 16, 2, 0},
+        {"F m -3 m", true, false, 48, 4, 0},
+        {"F m -3 m", false, false, 24, 4, 0},
+        {"C m c m", false, true, 4, 2, 2},
+        {"P 21/c", true, false, 4, 0, 0},
+        {"P 21/c", false, true, 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        LTMD_Space_Group_Operations::Symmetry_Group_Type sg;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(c.symbol, sg);
+        ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << c.symbol;
+        std::vector<Listed_Op> ops;
+        for (const auto& op : sg.SYMOP)
+            ops.push_back({op.Rotation, op.Translation, c.primed_improper ? float(det(op.Rotation)) : 1.0f});
+        if (c.anti_translation) {
+            const std::size_t n = ops.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                Listed_Op o = ops[k];
+                o.t[2] += 0.5f;
+                o.theta = -o.theta;
+                ops.push_back(o);
+            }
+        }
+        // A fixed shuffle that keeps the identity first.
+        const std::size_t n = ops.size();
+        std::vector<Listed_Op> shuffled = {ops[0]};
+        std::vector<bool> taken(n, false);
+        taken[0] = true;
+        for (std::size_t k = 1, pick = 0; k < n; ++k) {
+            pick = (pick + 37) % n;
+            while (taken[pick]) pick = (pick + 1) % n;
+            taken[pick] = true;
+            shuffled.push_back(ops[pick]);
+        }
+        auto g = listed(shuffled);
+        for (const auto& o : shuffled) {
+            g.Operator_Texts.push_back(text_of(o));
+            g.Moment_Operator_Texts.push_back("m" + std::to_string(g.Operator_Texts.size()));
+        }
+        const auto listed_moment_texts = g.Moment_Operator_Texts;
+        testing::internal::CaptureStdout();
+        Set_Magnetic_Group_From_Operators(g);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.symbol;
+        // the texts follow the rebuilt order, each listed text used once
+        for (int k = 0; k < g.Multiplicity; ++k) {
+            Listed_Op o{g.Operators[std::size_t(k)].Rotation, g.Operators[std::size_t(k)].Translation,
+                        g.Magnetic_Operators[std::size_t(k)].Inversion_Or_Phase};
+            const std::string& t = g.Operator_Texts[std::size_t(k)];
+            EXPECT_EQ(t.substr(0, t.find('|')), text_of(o).substr(0, text_of(o).find('|'))) << c.symbol << " " << k;
+        }
+        auto sorted_moments = g.Moment_Operator_Texts;
+        auto listed_sorted = listed_moment_texts;
+        std::sort(sorted_moments.begin(), sorted_moments.end());
+        std::sort(listed_sorted.begin(), listed_sorted.end());
+        EXPECT_EQ(sorted_moments, listed_sorted) << c.symbol;
+        EXPECT_FALSE(Magnetic_Error) << c.symbol;
+        EXPECT_EQ(g.Num_Reduced_Ops, c.reduced) << c.symbol;
+        EXPECT_EQ(g.Num_Centring, c.centring) << c.symbol;
+        EXPECT_EQ(g.Num_Anticentring, c.anticentring) << c.symbol;
+        expect_same_operator_set(g, ops);
     }
 }
 
