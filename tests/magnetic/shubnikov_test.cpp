@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,86 @@ TEST_F(Shubnikov, WholeGroupOnlyWhereOneOperatorPerElementSuffices) {
         Magnetic_Structure_Record s;
         Shubnikov_Group_From_Symbol(c.symbol, g, s);
         EXPECT_EQ(signs_close(g), c.whole) << c.symbol;
+    }
+}
+
+struct Database_Operator {
+    SG::Mat3<int> r{};
+    SG::Vec3<float> t{};
+    int theta = 1;
+};
+struct Database_Group {
+    std::string symbol;
+    std::vector<Database_Operator> ops;
+};
+
+float fraction(const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos) return std::stof(text);
+    return std::stof(text.substr(0, slash)) / std::stof(text.substr(slash + 1));
+}
+
+// Groups from pymatgen's magnetic space-group database (committed fixture).
+std::vector<Database_Group> database_groups() {
+    std::vector<Database_Group> groups;
+    std::ifstream in(REFINORA_TEST_DATA "/shubnikov_groups.txt");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("group ", 0) == 0) {
+            std::istringstream words(line.substr(6));
+            int n = 0;
+            words >> n;
+            std::string symbol;
+            std::getline(words >> std::ws, symbol);
+            groups.push_back({symbol, {}});
+        } else if (line.rfind("op ", 0) == 0 && !groups.empty()) {
+            std::istringstream words(line.substr(3));
+            Database_Operator op;
+            for (auto& row : op.r)
+                for (int& v : row) words >> v;
+            for (float& v : op.t) {
+                std::string f;
+                words >> f;
+                v = fraction(f);
+            }
+            words >> op.theta;
+            groups.back().ops.push_back(op);
+        }
+    }
+    return groups;
+}
+
+// Against the database: every operator the symbol marks is primed in the magnetic group; where
+// one operator per primed element is the whole group, every sign agrees operator for operator.
+TEST_F(Shubnikov, AgreesWithTheMagneticGroupDatabase) {
+    const auto groups = database_groups();
+    ASSERT_EQ(groups.size(), 9u);
+    for (const auto& db : groups) {
+        Shubnikov_Group_Record g;
+        Magnetic_Structure_Record s;
+        Shubnikov_Group_From_Symbol(db.symbol, g, s);
+        ASSERT_FALSE(SG::Space_Group_Error) << db.symbol;
+        const auto& sg = g.Space_Group;
+        ASSERT_EQ(sg.Multiplicity, int(db.ops.size())) << db.symbol;
+        const bool whole = signs_close(g);
+        int differing = 0;
+        for (int i = 0; i < sg.Multiplicity; ++i) {
+            const auto& op = sg.SYMOP[std::size_t(i)];
+            const Database_Operator* match = nullptr;
+            for (const auto& d : db.ops) {
+                bool same = d.r == op.Rotation;
+                for (int c = 0; c < 3 && same; ++c) {
+                    const float diff = d.t[c] - op.Translation[c];
+                    same = std::fabs(diff - std::round(diff)) < 1e-4f;
+                }
+                if (same) match = &d;
+            }
+            ASSERT_NE(match, nullptr) << db.symbol << " operator " << i + 1 << " " << sg.SYMOPSYMB[std::size_t(i)];
+            if (g.Time_Inversion[std::size_t(i)] == -1) EXPECT_EQ(match->theta, -1) << db.symbol << " operator " << i + 1;
+            if (whole) EXPECT_EQ(g.Time_Inversion[std::size_t(i)], match->theta) << db.symbol << " operator " << i + 1;
+            differing += g.Time_Inversion[std::size_t(i)] != match->theta;
+        }
+        // a set that is not closed cannot be the group
+        if (!whole) EXPECT_GT(differing, 0) << db.symbol;
     }
 }
 
