@@ -131,8 +131,8 @@ void Block_Reader::count_block() {
         const std::string w = work(i);
         if (starts(w, "symm")) {
             ++n_symm;
-            if (!counted || msym_count == Max_Lmk_Magnetic_Ops) {
-                counting = true;
+            counting = !counted || msym_count == Max_Lmk_Magnetic_Ops;
+            if (counting) {
                 counted = true;
                 msym_count = 0;
             }
