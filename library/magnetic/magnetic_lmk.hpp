@@ -20,7 +20,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/magnetic/magnetic_records.hpp"
-#include "library/magnetic/shubnikov_group.hpp"
+#include "library/magnetic/shubnikov.hpp"
 
 namespace LTMD_Magnetic_Symmetry {
 
