@@ -430,6 +430,7 @@ bool Block_Reader::keyword_line(int& i) {
         return true;
     }
     if (starts(w, "matom")) {
+        if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
         Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
         std::string label, symbol;
         if (!runtime::Read_List(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X,
@@ -490,7 +491,8 @@ bool Block_Reader::keyword_line(int& i) {
 
 bool Block_Reader::induced_operators() {
     int found = 0;
-    for (int i = 1; i <= lines.N_Lines && found == 0; ++i) {
+    const int n_lines = std::min<int>(lines.N_Lines, int(lines.Line.size()));
+    for (int i = 1; i <= n_lines && found == 0; ++i) {
         const std::string w = work(i);
         if (starts(w, "spgr") || starts(w, "spg") || starts(w, "spaceg")) found = i;
     }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "library/crystal/unit_cell.hpp"
+#include "library/magnetic/magnetic_report.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
@@ -414,6 +416,40 @@ TEST_F(LmkReader, BasisFunctionsAndCoefficients) {
     EXPECT_FLOAT_EQ(a.Coef_BasF[1][0], 3.0f);
     // The continuation line is echoed with its number (the comment line is skipped).
     EXPECT_EQ(out, "    16  -> bfcoef 2 2 3.0 0.0\n");
+}
+
+
+// Blocks of keyword lines with random values, counts and indices: the reader either fails
+// with a message or fills records that the report can print; nothing reads or writes past
+// an array (the sanitizer build runs this too).
+TEST_F(LmkReader, RandomBlocksNeverOverrun) {
+    const char* keys[] = {"magmod", "mag_field", "lattice", "spherical", "magcent", "kvect", "magdom", "magdomt",
+                          "irreps", "icomp", "symm", "msym", "matom", "skp", "chi", "bfcoef", "basr", "basi", "!"};
+    const char* values[] = {"0", "1", "-1", "2", "5", "12", "13", "48", "0.5", "-0.25", "x,y,z", "-x,y+1/2,-z",
+                            "u,v,w,0", "-u,-v,w,1", ":", "0.3 0.7", "Fe", "MFE3", "-I", "R", "junk", "1e30"};
+    std::mt19937 random(20261219);
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 120.0f}, cell);
+    int failures = 0;
+    testing::internal::CaptureStdout();
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<std::string> text = {"mag_structure"};
+        const int n = 1 + int(random() % 60);
+        for (int l = 0; l < n; ++l) {
+            std::string line = keys[random() % std::size(keys)];
+            const int m = int(random() % 14);
+            for (int v = 0; v < m; ++v) line += std::string(" ") + values[random() % std::size(values)];
+            text.push_back(line);
+        }
+        text.push_back("end_mag");
+        Clear_Magnetic_Error();
+        Read_Result r = Read(text, true, trial % 2 ? std::optional(cell) : std::nullopt);
+        failures += Magnetic_Error;
+        Report_Magnetic_Structure(6, r.s, r.atoms, &r.domains, cell);
+    }
+    const std::string listing = testing::internal::GetCapturedStdout();
+    EXPECT_GT(failures, 0);
+    EXPECT_FALSE(listing.empty());
 }
 
 }  // namespace
