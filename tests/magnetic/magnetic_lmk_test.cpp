@@ -248,6 +248,7 @@ TEST_F(LmkReader, BadInputTable) {
         {"more msym lines than room", {"symm x,y,z", "msym u,v,w,0", "symm -x,-y,-z", "msym u,v,w,0", "msym -u,v,w,0"},
          " Too many magnetic operators (MSYM) for symmetry operator #  2"},
         {"unknown operator", {"symm x,y,q"}, " Error reading symmetry: "},
+        {"unknown operator before a good one", {"symm x,y,q", "symm x,y,z"}, " Error reading symmetry: "},
         {"bad moment operator", {"symm x,y,z", "msym u,v"}, " Error reading symmetry: "},
     };
     for (const Case& c : cases) {
