@@ -103,11 +103,11 @@ void write_symmetry(int unit, const Magnetic_Structure_Record& s, bool with_atom
         for (int i = 1; i <= n; ++i) {
             std::string vector_text;
             LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto24(s.Lattice_Points[std::size_t(i)], vector_text, 40);
-            const std::string piece = padded(runtime::Format("(a,i2,a,a)", " => Latt(", i, "): ", vector_text), 50);
+            const std::string entry = padded(runtime::Format("(a,i2,a,a)", " => Latt(", i, "): ", vector_text), 50);
             if (i % 2 == 1) {
-                line[current].replace(0, 50, piece);
+                line[current].replace(0, 50, entry);
             } else {
-                line[current].replace(50, 50, piece);
+                line[current].replace(50, 50, entry);
                 ++current;
             }
         }
