@@ -1,0 +1,274 @@
+// Magnetic group set-up: the fixed operator order rebuilt from a listed group, orbits under a
+// magnetic group, and the mode check of the set-up by number, symbol or generators.
+#include "library/magnetic/magnetic_group.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "library/maths/numerics_integer.hpp"
+#include "library/maths/numerics_state.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace LTMD_Magnetic_Symmetry {
+
+namespace {
+
+using LTMD_Numerics::Integer_Matrices_Equal;
+using LTMD_Numerics::Is_Integer_Vector;
+
+constexpr Mat3<int> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+constexpr Mat3<int> Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+
+// A translation brought into [0,1) component by component: v -> (v+10) - floor(v+10).
+Vec3<float> Reduced(const Vec3<float>& v) {
+    Vec3<float> r{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float s = v[i] + 10.0f;
+        r[i] = s - std::floor(s);
+    }
+    return r;
+}
+
+Vec3<float> Sum(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3<float> Difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+Mat3<int> Negated(const Mat3<int>& m) {
+    Mat3<int> r{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) r[i][j] = -m[i][j];
+    return r;
+}
+
+bool Same_Rotation(const Mat3<int>& a, const Mat3<int>& b) { return Integer_Matrices_Equal(a, b, 3); }
+
+// The translations of one kind found among the operators, at most 192.
+struct Translation_Table {
+    std::array<Vec3<float>, Max_Group_Translations> Vectors{};
+    int Count = 0;
+    std::span<const Vec3<float>> View() const { return {Vectors.data(), std::size_t(Count)}; }
+};
+
+// d is a translation of either table (or an integer vector).
+bool Listed_In_Either(const Vec3<float>& d, const Translation_Table& centring, const Translation_Table& anticentring) {
+    int index = 0;
+    return Is_Listed_Translation(d, centring.View(), centring.Count, index) ||
+           Is_Listed_Translation(d, anticentring.View(), anticentring.Count, index);
+}
+
+// Working texts of the set-up by mode.
+std::string Mode_Symbol;  // 20 characters
+std::string Mode_Text;    // 8 characters
+
+std::string Left_Adjusted_Upper(std::string_view text, std::size_t length) {
+    std::string_view s = LTMD_Text_Utilities::Trim_Left(text);
+    s = s.substr(0, length);
+    return LTMD_Text_Utilities::Upper_Case_Copy(LTMD_Text_Utilities::Trim_Right(s));
+}
+
+}  // namespace
+
+bool Is_Listed_Translation(const Vec3<float>& t, std::span<const Vec3<float>> table, int count, int& index) {
+    index = 0;
+    if (Is_Integer_Vector(t)) return true;
+    const int n = std::min<int>(count, int(table.size()));
+    for (int i = 0; i < n; ++i) {
+        if (Is_Integer_Vector(Difference(table[std::size_t(i)], t))) {
+            index = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
+    const int n = group.Multiplicity;
+    if (n < 1) return;
+    if (int(group.Operators.size()) < n || int(group.Magnetic_Operators.size()) < n) {
+        Set_Magnetic_Error(" The operator lists of the magnetic group are shorter than its multiplicity");
+        return;
+    }
+    auto& ops = group.Operators;
+    auto& mops = group.Magnetic_Operators;
+
+    // 1. Classification: pure translations and the first inversion without time reversal.
+    Translation_Table centring;
+    Translation_Table anticentring;
+    std::vector<bool> set_aside(std::size_t(n), false);
+    std::vector<int> theta(std::size_t(n), 0);
+    int centre = -1;
+    Vec3<float> t_c{};
+    for (int i = 0; i < n; ++i) theta[std::size_t(i)] = int(std::lround(mops[std::size_t(i)].Inversion_Or_Phase));
+    for (int i = 1; i < n; ++i) {
+        const auto& op = ops[std::size_t(i)];
+        if (Same_Rotation(op.Rotation, Identity)) {
+            Translation_Table& table = theta[std::size_t(i)] == 1 ? centring : anticentring;
+            if (table.Count >= Max_Group_Translations) {
+                Set_Magnetic_Error(theta[std::size_t(i)] == 1
+                                       ? " Too many centring translations in the magnetic group (at most 192)"
+                                       : " Too many anti-centring translations in the magnetic group (at most 192)");
+                return;
+            }
+            table.Vectors[std::size_t(table.Count++)] = op.Translation;
+            set_aside[std::size_t(i)] = true;
+        } else if (Same_Rotation(op.Rotation, Minus_Identity)) {
+            set_aside[std::size_t(i)] = true;
+            if (theta[std::size_t(i)] == 1 && centre < 0) {
+                centre = i;
+                t_c = op.Translation;
+            }
+        }
+    }
+
+    // 2. Translations found replace the group's; a kind not found leaves its fields alone.
+    if (centring.Count >= 1) {
+        group.Centring_Translations.assign(1, Vec3<float>{});
+        group.Centring_Translations.insert(group.Centring_Translations.end(), centring.Vectors.begin(),
+                                           centring.Vectors.begin() + centring.Count);
+        group.Num_Centring = centring.Count + 1;
+    }
+    if (anticentring.Count >= 1) {
+        group.Anticentring_Translations.assign(anticentring.Vectors.begin(),
+                                               anticentring.Vectors.begin() + anticentring.Count);
+        group.Num_Anticentring = anticentring.Count;
+    }
+
+    // 3. Elimination of operators equal to an earlier one up to a (anti-)centring translation,
+    //    or to an earlier one combined with the centre.
+    for (int i = 1; i < n - 1; ++i) {
+        if (set_aside[std::size_t(i)]) continue;
+        const auto& oi = ops[std::size_t(i)];
+        const Mat3<int> minus_ri = Negated(oi.Rotation);
+        for (int j = i + 1; j < n; ++j) {
+            if (set_aside[std::size_t(j)]) continue;
+            const auto& oj = ops[std::size_t(j)];
+            if (Same_Rotation(oj.Rotation, oi.Rotation) &&
+                Listed_In_Either(Difference(oj.Translation, oi.Translation), centring, anticentring)) {
+                set_aside[std::size_t(j)] = true;
+                continue;
+            }
+            if (centre >= 0 && Same_Rotation(oj.Rotation, minus_ri) &&
+                Listed_In_Either(Difference(Difference(t_c, oj.Translation), oi.Translation), centring, anticentring))
+                set_aside[std::size_t(j)] = true;
+        }
+    }
+
+    // 4. The reduced set, moment matrices by the axial-vector rule det(R) theta R.
+    std::vector<Symmetry_Operator_Type> reduced;
+    std::vector<int> reduced_theta;
+    for (int i = 0; i < n; ++i) {
+        if (set_aside[std::size_t(i)] || i == centre) continue;
+        reduced.push_back(ops[std::size_t(i)]);
+        reduced_theta.push_back(theta[std::size_t(i)]);
+    }
+    const int r = int(reduced.size());
+    group.Num_Reduced_Ops = r;
+    for (int m = 0; m < r; ++m) {
+        const auto& op = reduced[std::size_t(m)];
+        const int th = reduced_theta[std::size_t(m)];
+        const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(op.Rotation);
+        ops[std::size_t(m)] = op;
+        auto& mop = mops[std::size_t(m)];
+        mop.Inversion_Or_Phase = float(th);
+        for (std::size_t a = 0; a < 3; ++a)
+            for (std::size_t b = 0; b < 3; ++b) mop.Moment_Matrix[a][b] = d * th * op.Rotation[a][b];
+    }
+
+    // 5-7. Centre, centring and anti-centring copies, never written past Multiplicity.
+    const int c0 = centre >= 0 ? 2 * r : r;
+    const int centring_columns =
+        group.Num_Centring > 1 ? std::min<int>(group.Num_Centring, int(group.Centring_Translations.size())) - 1 : 0;
+    const int anticentring_columns =
+        group.Num_Anticentring >= 1
+            ? std::min<int>(group.Num_Anticentring, int(group.Anticentring_Translations.size()))
+            : 0;
+    const long long ng = (long long)c0 * (1LL + std::max(centring_columns, 0) + std::max(anticentring_columns, 0));
+    int next = r;
+    auto room = [&]() { return next < n; };
+    if (centre >= 0) {
+        for (int m = 0; m < r && room(); ++m, ++next) {
+            ops[std::size_t(next)].Rotation = Negated(ops[std::size_t(m)].Rotation);
+            ops[std::size_t(next)].Translation = Reduced(Difference(t_c, ops[std::size_t(m)].Translation));
+            mops[std::size_t(next)] = mops[std::size_t(m)];
+        }
+    }
+    for (int l = 1; l <= centring_columns && room(); ++l) {
+        const Vec3<float> c = group.Centring_Translations[std::size_t(l)];
+        for (int m = 0; m < c0 && room(); ++m, ++next) {
+            ops[std::size_t(next)].Rotation = ops[std::size_t(m)].Rotation;
+            ops[std::size_t(next)].Translation = Reduced(Sum(ops[std::size_t(m)].Translation, c));
+            mops[std::size_t(next)] = mops[std::size_t(m)];
+        }
+    }
+    for (int l = 0; l < anticentring_columns && room(); ++l) {
+        const Vec3<float> a = group.Anticentring_Translations[std::size_t(l)];
+        for (int m = 0; m < c0 && room(); ++m, ++next) {
+            ops[std::size_t(next)].Rotation = ops[std::size_t(m)].Rotation;
+            ops[std::size_t(next)].Translation = Reduced(Sum(ops[std::size_t(m)].Translation, a));
+            mops[std::size_t(next)].Moment_Matrix = Negated(mops[std::size_t(m)].Moment_Matrix);
+            mops[std::size_t(next)].Inversion_Or_Phase = -mops[std::size_t(m)].Inversion_Or_Phase;
+        }
+    }
+
+    // 8. Check of the count reached.
+    if (ng != n) {
+        runtime::Write_List(6, "  Problem! the multiplicity has not been recovered, value of ng=", int(ng));
+        if (ng > n)
+            Set_Magnetic_Error(" The rebuilt magnetic group has more operators than its multiplicity: the list is not a group");
+    }
+}
+
+void Magnetic_Group_Point_Orbit(const Vec3<float>& x, const Magnetic_Space_Group_Type& group, int& mult,
+                                std::vector<Vec3<float>>& orbit, std::vector<int>* operator_of) {
+    const int n = std::min<int>(group.Multiplicity, int(group.Operators.size()));
+    orbit.assign(1, x);
+    if (operator_of) operator_of->assign(1, 0);
+    mult = 1;
+    for (int i = 1; i < n; ++i) {
+        const Vec3<float> y = Reduced(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.Operators[std::size_t(i)], x));
+        bool known = false;
+        for (int j = 0; j < mult && !known; ++j)
+            known = LTMD_Space_Group_Operations::Is_Lattice_Translation(Difference(orbit[std::size_t(j)], y), "P");
+        if (known) continue;
+        orbit.push_back(y);
+        if (operator_of) operator_of->push_back(i);
+        ++mult;
+    }
+}
+
+void Set_Magnetic_Group_By_Mode(std::string_view symbol, std::string_view mode, Magnetic_Space_Group_Type& group,
+                                std::optional<int> num_generators, const std::vector<std::string>* generators) {
+    // Zero image: no arrays, numbers 0, every flag false, texts empty.
+    group = Magnetic_Space_Group_Type{};
+    group.Mxmymz_Notation = false;
+    Clear_Magnetic_Error();
+    Mode_Symbol = Left_Adjusted_Upper(symbol, 20);
+    Mode_Text = Left_Adjusted_Upper(mode, 8);
+    const bool both = num_generators.has_value() && generators != nullptr;
+    if (Mode_Text == "NUMBER" || Mode_Text == "BNSS" || Mode_Text == "BNSN" || Mode_Text == "OGS" ||
+        Mode_Text == "OGN") {
+    } else if (Mode_Text == "GEN") {
+        if (!both) {
+            LTMD_Space_Group_Operations::Set_Space_Group_Error(" Generators should be provided in GEN calling Set_SpaceGroup");
+            return;
+        }
+    } else if (Mode_Text == "FIX") {
+        if (!both) {
+            LTMD_Space_Group_Operations::Set_Space_Group_Error(" Generators should be provided if FIX option is Used");
+            return;
+        }
+    } else {
+        LTMD_Space_Group_Operations::Set_Space_Group_Error(" Problems in MSpG");
+        return;
+    }
+    group.Multiplicity = 0;
+    group.Operators.clear();
+    group.Operator_Texts.clear();
+}
+
+}  // namespace LTMD_Magnetic_Symmetry
