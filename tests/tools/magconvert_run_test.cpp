@@ -129,8 +129,8 @@ TEST_F(Magconvert_Run, ControlFileOfTheExample) {
     // Occupancies: site multiplicity over the 16 operators, 2 for Mn at 2a and 4 for F at 4f.
     const long a1 = find("!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes", p1);
     ASSERT_GT(a1, 0);
-    EXPECT_EQ(lines[a1 + 1].substr(0, 58), "Mn1    Mn2+    0.00000  0.00000  0.00000  0.00000   0.12500");
-    EXPECT_EQ(lines[a1 + 3].substr(0, 58), "F1     F       0.30500  0.30500  0.00000  0.00000   0.25000");
+    EXPECT_EQ(lines[a1 + 1].substr(0, 59), "Mn1    Mn2+    0.00000  0.00000  0.00000  0.00000   0.12500");
+    EXPECT_EQ(lines[a1 + 3].substr(0, 59), "F1     F       0.30500  0.30500  0.00000  0.00000   0.25000");
     const long a2 = find("!     Ix     Iy     Iz    beta11  beta22  beta33    MagPh", p2);
     ASSERT_GT(a2, 0);
     EXPECT_EQ(lines[a2 + 1], "Mn1    MMN2  1  0  0.00000 0.00000 0.00000 0.00000  0.12500   0.000   0.000   5.000      #");
