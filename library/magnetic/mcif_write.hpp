@@ -1,11 +1,16 @@
 // Magnetic CIF writer: a magnetic group, a cell and magnetic atoms as an mCIF file.
 #pragma once
 
+#include <string_view>
+
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/magnetic/magnetic_records.hpp"
 
 namespace LTMD_Magnetic_Symmetry {
+
+// Address of the library's source repository, on the fourth header line of a written file.
+inline constexpr std::string_view Latimod_Repository_Address = "https://refinora.org/latimod";
 
 // Writes the whole file in one pass to a unit already open for writing: header, citation and
 // source items, the parent group and the transformations, the BNS and OG items that are not
