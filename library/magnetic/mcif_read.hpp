@@ -1,0 +1,42 @@
+// Magnetic CIF reader: cell, magnetic space group and magnetic atoms of an mCIF file.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/magnetic/magnetic_records.hpp"
+
+namespace LTMD_Magnetic_Symmetry {
+
+// Room of the line stores of one reading: operator, centring, atom-site and moment loops hold
+// 384 data lines each; the representation, propagation-vector, atom-type and moment-
+// constraint loops 48 each. A loop with more data lines is refused with a message naming it.
+inline constexpr int Max_Mcif_Loop_Lines = 384;
+inline constexpr int Max_Mcif_Small_Loop_Lines = 48;
+// Data lines are kept at 132 characters, as the scan sees them.
+inline constexpr std::size_t Mcif_Line_Length = 132;
+
+// Reads the magnetic CIF file into the cell, the group and the atom list. The atom list and
+// the group are emptied first (the group to its zero image, then Reset_Magnetic_Space_Group),
+// and the magnetic error pair is cleared. The file is a line scanner's view of CIF: header
+// items recognised by the first word of a line, loops by their first item name, in the older
+// underscore names, the newer dotted names and the names Write_Magnetic_CIF_File writes
+// ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). After the
+// scan, in order: the cell (built only when an a-length item was read), the operators, the
+// group completion (Set_Magnetic_Group_From_Operators), the irreducible representations, the
+// propagation vectors, the atoms, the moments, the moment constraints, the atom types and the
+// magnetic form factors. An atom named in a moment line, a constraint line or an atom-type
+// line with a type is magnetic (Vaviru 99). Site multiplicity comes from its column or from
+// the orbit of the position; the occupancy is stored as site multiplicity times occupancy
+// over the group's multiplicity. Field mapping in the atom record: Multiplicity is the site
+// multiplicity, Uequiv the U read, U_Type "u_ij", Info the moment-constraint line (40
+// characters), Rk(0)/Rk_Std(0) the moment along the crystal axes, Ind[0] the 1-based entry of
+// the first magnetic form-factor table (0 when none matches).
+// Failures set the magnetic error pair (message beginning with a blank) and return at once;
+// what was filled before the failure stays.
+void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
+                            Magnetic_Space_Group_Type& group, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms);
+
+}  // namespace LTMD_Magnetic_Symmetry
