@@ -207,12 +207,18 @@ TEST_F(Shubnikov, AgreesWithTheMagneticGroupDatabase) {
                 if (same) match = &d;
             }
             ASSERT_NE(match, nullptr) << db.symbol << " operator " << i + 1 << " " << sg.SYMOPSYMB[std::size_t(i)];
-            if (g.Time_Inversion[std::size_t(i)] == -1) EXPECT_EQ(match->theta, -1) << db.symbol << " operator " << i + 1;
-            if (whole) EXPECT_EQ(g.Time_Inversion[std::size_t(i)], match->theta) << db.symbol << " operator " << i + 1;
+            if (g.Time_Inversion[std::size_t(i)] == -1) {
+                EXPECT_EQ(match->theta, -1) << db.symbol << " operator " << i + 1;
+            }
+            if (whole) {
+                EXPECT_EQ(g.Time_Inversion[std::size_t(i)], match->theta) << db.symbol << " operator " << i + 1;
+            }
             differing += g.Time_Inversion[std::size_t(i)] != match->theta;
         }
         // a set that is not closed cannot be the group
-        if (!whole) EXPECT_GT(differing, 0) << db.symbol;
+        if (!whole) {
+            EXPECT_GT(differing, 0) << db.symbol;
+        }
     }
 }
 

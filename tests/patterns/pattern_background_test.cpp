@@ -175,7 +175,9 @@ TEST_F(Pattern_Background, MalformedFilesLeaveTheBackground) {
         const std::string name = std::string(c.name) == "missing" ? missing : File(std::string(c.name) + ".bac", c.text);
         Read_Background_File(name, c.mode, p);
         EXPECT_TRUE(Pattern_Error_Flag) << c.name;
-        if (!c.message.empty()) EXPECT_EQ(Pattern_Error_Message, c.message) << c.name;
+        if (!c.message.empty()) {
+            EXPECT_EQ(Pattern_Error_Message, c.message) << c.name;
+        }
         for (float b : p.Background) ASSERT_FLOAT_EQ(b, 3.0f) << c.name;
     }
     // Every unit the reader opened was closed again.

@@ -106,8 +106,8 @@ TEST_F(Kvector_Group, StarAndLittleGroupSatisfyOrbitStabilizer) {
                 EXPECT_TRUE(K_Vectors_Equivalent(Times(c.k, g, r.Co[std::size_t(i)][std::size_t(j - 1)]), arm, lattice));
             EXPECT_EQ(members, r.Ngk);  // every coset as large as Gk
         }
-        EXPECT_EQ(r.K_Equiv_Minus_K, K_Minus_K_Equivalence_Test(c.k, lattice) || g.Centric_Code != 1 &&
-                                         K_Vectors_Equivalent(Times(c.k, g, g.Num_Ops + 1), c.k, lattice));
+        EXPECT_EQ(r.K_Equiv_Minus_K, K_Minus_K_Equivalence_Test(c.k, lattice) || (g.Centric_Code != 1 &&
+                                         K_Vectors_Equivalent(Times(c.k, g, g.Num_Ops + 1), c.k, lattice)));
 
         Kvector_Group_Record again;
         Build_Propagation_Vector_Group(c.k, g, again);
