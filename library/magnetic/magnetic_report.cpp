@@ -328,17 +328,6 @@ void write_domains(int unit, const Magnetic_Domain_Set& d) {
 
 }  // namespace
 
-bool K_Equivalent_To_Minus_K(const Vec3<float>& k, char lattice) {
-    const Vec3<float> h{2.0f * k[0], 2.0f * k[1], 2.0f * k[2]};
-    if (!LTMD_Numerics::Is_Integer_Vector(h)) return false;
-    const char letter = char(std::toupper(static_cast<unsigned char>(lattice)));
-    for (const Vec3<float>& t : LTMD_Space_Group_Operations::Centring_Vectors_Of(letter)) {
-        const float dot = std::round(h[0]) * t[0] + std::round(h[1]) * t[1] + std::round(h[2]) * t[2];
-        if (std::abs(dot - std::round(dot)) > 1.0e-3f) return false;
-    }
-    return true;
-}
-
 void Report_Magnetic_Structure(int unit, const Magnetic_Structure_Record& structure,
                                const Magnetic_Site_List_Type& atoms, const Magnetic_Domain_Set* domains,
                                const std::optional<LTMD_Unit_Cell::Cell_Type>& cell) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/magnetic/magnetic_lmk.hpp"
 #include "library/magnetic/magnetic_records.hpp"
+#include "library/profiles/kvector_group.hpp"
 
 namespace LTMD_Magnetic_Symmetry {
 
@@ -21,8 +23,9 @@ void Report_Magnetic_Structure(int unit, const Magnetic_Structure_Record& struct
                                const std::optional<LTMD_Unit_Cell::Cell_Type>& cell = std::nullopt);
 
 // True when k is equivalent to -k for the lattice: 2k is a reciprocal-lattice vector that
-// obeys the reflection conditions of the centring (its scalar product with every centring
-// vector is an integer).
-bool K_Equivalent_To_Minus_K(const Vec3<float>& k, char lattice);
+// obeys the reflection conditions of the centring (the propagation-vector module's test).
+inline bool K_Equivalent_To_Minus_K(const Vec3<float>& k, char lattice) {
+    return LTMD_Propagation_Vectors::K_Minus_K_Equivalence_Test(k, std::string_view(&lattice, 1));
+}
 
 }  // namespace LTMD_Magnetic_Symmetry
