@@ -34,8 +34,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The suite's first program: the magnetic-CIF converter turns the bundled MnF2 example into a
+# refinement control file (written in the build directory, so the source tree stays clean).
 run: build
-	@echo "Refinora is built. No program of the suite is built yet: the library and its tests are."
+	cp apps/examples/MnF2.mcif $(BUILD)/
+	cd $(BUILD) && ./apps/magconvert MnF2
+	@echo "Converted $(BUILD)/MnF2.mcif into $(BUILD)/MnF2.rcf"
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
