@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include "library/maths/numerics_integer.hpp"
 #include "library/maths/numerics_state.hpp"
@@ -59,6 +60,65 @@ bool Listed_In_Either(const Vec3<float>& d, const Translation_Table& centring, c
     int index = 0;
     return Is_Listed_Translation(d, centring.View(), centring.Count, index) ||
            Is_Listed_Translation(d, anticentring.View(), anticentring.Count, index);
+}
+
+// The moment part of an operator as text: "-mx,my,-mz" (or "-u,v,-w").
+std::string Moment_Text(const Mat3<int>& m, bool mxmymz) {
+    static constexpr const char* letters[2][3] = {{"u", "v", "w"}, {"mx", "my", "mz"}};
+    std::string text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i) text += ',';
+        std::string row;
+        for (std::size_t j = 0; j < 3; ++j) {
+            const int c = m[i][j];
+            if (c == 0) continue;
+            if (c < 0) row += '-';
+            else if (!row.empty()) row += '+';
+            if (std::abs(c) != 1) row += std::to_string(std::abs(c));
+            row += letters[mxmymz ? 1 : 0][j];
+        }
+        text += row.empty() ? "0" : row;
+    }
+    return text;
+}
+
+// Puts the operator and moment texts in the order of the rebuilt list: the texts of the
+// listed operator equal to each rebuilt one (translation up to a lattice vector, same time
+// inversion), or texts written from the matrices when the list holds none such. The texts stay
+// untouched when the list is already in the fixed order.
+void Reorder_Operator_Texts(Magnetic_Space_Group_Type& group, const std::vector<Symmetry_Operator_Type>& listed,
+                            const std::vector<int>& theta, int rebuilt) {
+    const int n = int(listed.size());
+    if (int(group.Operator_Texts.size()) < n || int(group.Moment_Operator_Texts.size()) < n) return;
+    const std::vector<std::string> texts(group.Operator_Texts.begin(), group.Operator_Texts.begin() + n);
+    const std::vector<std::string> moments(group.Moment_Operator_Texts.begin(), group.Moment_Operator_Texts.begin() + n);
+    std::vector<bool> used(std::size_t(n), false);
+    for (int k = 0; k < rebuilt; ++k) {
+        const auto& op = group.Operators[std::size_t(k)];
+        const auto& mop = group.Magnetic_Operators[std::size_t(k)];
+        const int th = int(std::lround(mop.Inversion_Or_Phase));
+        int found = -1;
+        for (int pass = 0; pass < 2 && found < 0; ++pass) {
+            // the same position first, so that a list already in order keeps its texts
+            for (int j = pass == 0 ? k : 0; j < (pass == 0 ? k + 1 : n) && found < 0; ++j) {
+                if (used[std::size_t(j)] || theta[std::size_t(j)] != th ||
+                    !Same_Rotation(listed[std::size_t(j)].Rotation, op.Rotation) ||
+                    !Is_Integer_Vector(Difference(listed[std::size_t(j)].Translation, op.Translation)))
+                    continue;
+                found = j;
+            }
+        }
+        if (found >= 0) {
+            used[std::size_t(found)] = true;
+            group.Operator_Texts[std::size_t(k)] = texts[std::size_t(found)];
+            group.Moment_Operator_Texts[std::size_t(k)] = moments[std::size_t(found)];
+        } else {
+            LTMD_Space_Group_Operations::Operator_Text_From_Matrix(op.Rotation, op.Translation,
+                                                                   group.Operator_Texts[std::size_t(k)],
+                                                                   Operator_Text_Length);
+            group.Moment_Operator_Texts[std::size_t(k)] = Moment_Text(mop.Moment_Matrix, group.Mxmymz_Notation);
+        }
+    }
 }
 
 // Working texts of the set-up by mode.
@@ -125,6 +185,13 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
         }
     }
 
+    // An inversion combined with time reversal cannot be rebuilt from a centre when the list
+    // holds none (a group such as P4/m'm'm'): it then stays in the reduced set.
+    if (centre < 0)
+        for (int i = 1; i < n; ++i)
+            if (set_aside[std::size_t(i)] && Same_Rotation(ops[std::size_t(i)].Rotation, Minus_Identity))
+                set_aside[std::size_t(i)] = false;
+
     // 2. Translations found replace the group's; a kind not found leaves its fields alone.
     if (centring.Count >= 1) {
         group.Centring_Translations.assign(1, Vec3<float>{});
@@ -157,6 +224,9 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
                 set_aside[std::size_t(j)] = true;
         }
     }
+
+    // The listed operators as read, for the texts to follow the rebuilt order.
+    const std::vector<Symmetry_Operator_Type> listed_ops(ops.begin(), ops.begin() + n);
 
     // 4. The reduced set, moment matrices by the axial-vector rule det(R) theta R.
     std::vector<Symmetry_Operator_Type> reduced;
@@ -214,6 +284,8 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
             mops[std::size_t(next)].Inversion_Or_Phase = -mops[std::size_t(m)].Inversion_Or_Phase;
         }
     }
+
+    Reorder_Operator_Texts(group, listed_ops, theta, std::min<int>(next, n));
 
     // 8. Check of the count reached.
     if (ng != n) {

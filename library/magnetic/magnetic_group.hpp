@@ -19,7 +19,11 @@ inline constexpr int Max_Group_Translations = 192;
 // operators of the group (operator 0 the identity), keeps the reduced set and rebuilds the
 // list in the fixed order: reduced set, reduced set with the centre, all of these with each
 // centring translation, then with each anti-centring translation (moment matrices negated).
-// Moment matrices become det(R) x theta x R. Writes a warning line to standard output when
+// Moment matrices become det(R) x theta x R. An inversion with time reversal stays in the
+// reduced set when the list holds no inversion without it (it cannot be rebuilt from a centre).
+// The operator and moment texts are put in the rebuilt order (texts of the equal listed
+// operator; written from the matrices when there is none), so that element i of every operator
+// array describes the same operator. Writes a warning line to standard output when
 // the rebuilt count differs from Multiplicity. More than 192 translations of one kind, or a
 // rebuilt list longer than Multiplicity, set the magnetic error pair; the list is then never
 // written past Multiplicity operators.
