@@ -150,12 +150,7 @@ TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) { Check_Against_Datab
 
 INSTANTIATE_TEST_SUITE_P(Database, Mcif_Fixtures,
                          ::testing::Values("afm_primed_centring", "older_form_anticentring", "supercell_2a",
-                                           "primed_centre_monoclinic"));
-
-// An inversion with time reversal (-1') is not the centre of the group; the group set-up sets
-// it aside and rebuilds no operator in its place, so the completed list of this group falls
-// short (33 of 36). To be enabled once the set-up keeps such an operator in the reduced set.
-TEST(Mcif_Fixtures_Pending, DISABLED_PrimedCentreRhombohedral) { Check_Against_Database("primed_centre_rhombohedral"); }
+                                           "primed_centre_monoclinic", "primed_centre_rhombohedral"));
 
 // The facts of each fixture that a reader of the file sees directly.
 TEST(Mcif_Fixture_Items, HeaderItemsAndCells) {
