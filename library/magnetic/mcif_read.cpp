@@ -133,6 +133,8 @@ bool Ends_Loop(const std::string& line) {
 int Copy_Data(const std::vector<std::string>& lines, int first, Line_Store& store) {
     int i = first;
     for (; i < int(lines.size()) && !Ends_Loop(lines[std::size_t(i)]); ++i) {
+        // A comment line among the data is no data line.
+        if (Trim_Left(lines[std::size_t(i)]).front() == '#') continue;
         if (int(store.lines.size()) >= store.capacity) {
             Set_Magnetic_Error(std::string(" Too many lines in the ") + store.name + " loop of the MCIF file (at most " +
                                std::to_string(store.capacity) + ")");
