@@ -133,6 +133,8 @@ bool Ends_Loop(const std::string& line) {
 int Copy_Data(const std::vector<std::string>& lines, int first, Line_Store& store) {
     int i = first;
     for (; i < int(lines.size()) && !Ends_Loop(lines[std::size_t(i)]); ++i) {
+        // A comment line among the data is no data line.
+        if (Trim_Left(lines[std::size_t(i)]).front() == '#') continue;
         if (int(store.lines.size()) >= store.capacity) {
             Set_Magnetic_Error(std::string(" Too many lines in the ") + store.name + " loop of the MCIF file (at most " +
                                std::to_string(store.capacity) + ")");
@@ -451,31 +453,6 @@ bool Read_Operators(const Scan_State& st, Magnetic_Space_Group_Type& group, std:
     return true;
 }
 
-// After the completion the operator list is in the fixed order; a text that no longer
-// describes the operator of its position is written anew from that operator, so that
-// element k of every operator array describes operator k.
-void Align_Operator_Texts(Magnetic_Space_Group_Type& group) {
-    LTMD_Error_Pairs::Saved_Error_Pair keep(SG::Space_Group_Error, SG::Space_Group_Error_Message);
-    const int n = std::min<int>(group.Multiplicity, int(group.Operators.size()));
-    for (int k = 0; k < n; ++k) {
-        const auto& op = group.Operators[std::size_t(k)];
-        Symmetry_Operator_Type read;
-        bool same = Spatial_Part(group.Operator_Texts[std::size_t(k)], read) && read.Rotation == op.Rotation;
-        if (same) {
-            Vec3<float> d{};
-            for (std::size_t i = 0; i < 3; ++i) d[i] = read.Translation[i] - op.Translation[i];
-            same = LTMD_Numerics::Is_Integer_Vector(d);
-        }
-        if (!same)
-            SG::Operator_Text_From_Matrix(op.Rotation, op.Translation, group.Operator_Texts[std::size_t(k)],
-                                          Operator_Text_Length);
-        const auto& mop = group.Magnetic_Operators[std::size_t(k)];
-        Mat3<int> moment{};
-        if (!Moment_Part(group.Moment_Operator_Texts[std::size_t(k)], moment) || moment != mop.Moment_Matrix)
-            group.Moment_Operator_Texts[std::size_t(k)] = Moment_Text(mop.Moment_Matrix);
-    }
-}
-
 void Read_Irreps(const Scan_State& st, Magnetic_Space_Group_Type& group) {
     const int n = int(st.irreps.lines.size());
     group.Num_Irreps = n;
@@ -763,7 +740,6 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
     if (!Read_Operators(st, group, file_name)) return;
     Set_Magnetic_Group_From_Operators(group);
     if (Magnetic_Error) return;
-    Align_Operator_Texts(group);
 
     // 7-8. Representations and propagation vectors.
     Read_Irreps(st, group);

@@ -23,7 +23,9 @@ inline constexpr std::size_t Mcif_Line_Length = 132;
 // and the magnetic error pair is cleared. The file is a line scanner's view of CIF: header
 // items recognised by the first word of a line, loops by their first item name, in the older
 // underscore names, the newer dotted names and the names Write_Magnetic_CIF_File writes
-// ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). After the
+// ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). A loop's
+// data lines end at a blank line, at a line that begins an item or a loop, or at the end of the
+// file; comment lines among them are passed over. After the
 // scan, in order: the cell (built only when an a-length item was read), the operators, the
 // group completion (Set_Magnetic_Group_From_Operators), the irreducible representations, the
 // propagation vectors, the atoms, the moments, the moment constraints, the atom types and the

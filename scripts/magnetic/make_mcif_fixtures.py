@@ -225,6 +225,33 @@ FIXTURES = [
              "m": [0.0, 6.5, 0.0]},
         ],
     },
+    {
+        # The centre combined with time reversal (-1'), listed between the other operators.
+        "name": "primed_centre_monoclinic",
+        "title": "P2_1'/c: the inversion comes with time reversal",
+        "bns": [14, 77],
+        "parent": "P 1 21/c 1",
+        "transform": "a,b,c;0,0,0",
+        "cell": ["5.1020(3)", "6.2210(4)", "7.0150(4)", "90", "95.10(2)", "90"],
+        "form": "newer",
+        "atoms": [
+            {"label": "Co1", "type": "Co2+", "x": [0.1875, 0.2291, 0.4113], "u": "0.0072(4)",
+             "m": [2.1, 0.0, -1.3]},
+        ],
+    },
+    {
+        # A rhombohedral group with -1' and its primed glides, every operator listed.
+        "name": "primed_centre_rhombohedral",
+        "title": "R-3'c': the inversion comes with time reversal, every operator listed",
+        "bns": [167, 106],
+        "parent": "R -3 c",
+        "transform": "a,b,c;0,0,0",
+        "cell": ["4.9570(2)", "4.9570(2)", "13.5920(6)", "90", "90", "120"],
+        "form": "older",
+        "atoms": [
+            {"label": "Cr1", "type": "Cr3+", "x": [0.1, 0.2, 0.3], "u": "0.0040(2)", "m": [0.0, 0.0, 2.76]},
+        ],
+    },
 ]
 
 

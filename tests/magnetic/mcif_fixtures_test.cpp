@@ -78,11 +78,9 @@ Vec3<float> Apply(const Mat3<int>& r, const Vec3<float>& t, const Vec3<float>& x
     return y;
 }
 
-class Mcif_Fixtures : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) {
+void Check_Against_Database(const std::string& name) {
     const std::filesystem::path data = std::filesystem::path(REFINORA_TEST_DATA) / "mcif";
-    const Expected e = Load(data / (GetParam() + ".expect"));
+    const Expected e = Load(data / (name + ".expect"));
     ASSERT_GT(e.multiplicity, 0);
     ASSERT_EQ(int(e.ops.size()), e.multiplicity);
 
@@ -90,7 +88,7 @@ TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) {
     LTMD_Unit_Cell::Cell_Type cell;
     Magnetic_Space_Group_Type g;
     LTMD_Atom_Lists::Magnetic_Site_List_Type atoms;
-    Read_Magnetic_CIF_File((data / (GetParam() + ".mcif")).string(), cell, g, atoms);
+    Read_Magnetic_CIF_File((data / (name + ".mcif")).string(), cell, g, atoms);
     ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
 
     // Operator for operator: every database operator is read exactly once.
@@ -146,8 +144,13 @@ TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) {
     }
 }
 
+class Mcif_Fixtures : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Mcif_Fixtures, GroupAndMomentsAgreeWithTheDatabase) { Check_Against_Database(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Database, Mcif_Fixtures,
-                         ::testing::Values("afm_primed_centring", "older_form_anticentring", "supercell_2a"));
+                         ::testing::Values("afm_primed_centring", "older_form_anticentring", "supercell_2a",
+                                           "primed_centre_monoclinic", "primed_centre_rhombohedral"));
 
 // The facts of each fixture that a reader of the file sees directly.
 TEST(Mcif_Fixture_Items, HeaderItemsAndCells) {

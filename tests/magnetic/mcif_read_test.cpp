@@ -462,10 +462,11 @@ TEST_F(Mcif_Read, MissingFileAndFullStores) {
     EXPECT_EQ(Magnetic_Error_Message, " Too many lines in the propagation vector loop of the MCIF file (at most 48)");
 }
 
-// A loop that runs into the next one without a blank line ends at the next loop's keyword.
+// A loop that runs into the next one without a blank line ends at the next loop's keyword; a
+// comment line among the data lines is passed over.
 TEST_F(Mcif_Read, LoopEndsAtTheNextLoop) {
-    Read(Many_Operators(2) + "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-                             "Fe1 0 0 0\n");
+    Read(Many_Operators(2) + "# the atoms\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                             "Fe1 0 0 0\n  # end\n");
     ASSERT_FALSE(Magnetic_Error) << Magnetic_Error_Message;
     EXPECT_EQ(group.Multiplicity, 2);
     EXPECT_EQ(atoms.N_Atoms, 1);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "library/magnetic/mcif_read.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/support/files.hpp"
@@ -44,7 +46,8 @@ protected:
 
     std::string Write(const Cell_Type& cell, const Magnetic_Space_Group_Type& g, const Magnetic_Site_List_Type& a,
                       const Cell_Type* second = nullptr) {
-        test_support::Report_File file(Unit, "mcif_write");
+        // ctest runs each test in a process of its own, at the same time: one file per process.
+        test_support::Report_File file(Unit, "mcif_write_" + std::to_string(::getpid()));
         EXPECT_TRUE(file.opened());
         Write_Magnetic_CIF_File(Unit, cell, g, a, second);
         return file.Output();
