@@ -1,6 +1,7 @@
 // Magnetic CIF writer: a magnetic group, a cell and magnetic atoms as an mCIF file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "library/crystal/atom_lists_records.hpp"
@@ -9,8 +10,9 @@
 
 namespace LTMD_Magnetic_Symmetry {
 
-// Address of the library's source repository, on the fourth header line of a written file.
-inline constexpr std::string_view Latimod_Repository_Address = "https://refinora.org/latimod";
+// Address of the library's source repository, on the fourth header line of a written file. The
+// project publishes none of its own, so the line says so unless a deployment sets the address.
+inline std::string Latimod_Repository_Address = "source repository address not set";
 
 // Writes the whole file in one pass to a unit already open for writing: header, citation and
 // source items, the parent group and the transformations, the BNS and OG items that are not
