@@ -121,7 +121,8 @@ void Interpolated_Map_Section(const Density_Map& map, int axis, int plane, const
     if (axis < 1 || axis > 3 || p1 < 2 || p2 < 2 || map.Count() == 0 || map.values.size() < map.Count()) return;
     // axes of the fixed index, of u and of v
     static constexpr std::array<std::array<int, 3>, 3> Axes = {{{2, 0, 1}, {0, 1, 2}, {1, 2, 0}}};
-    const auto [fixed, along_u, along_v] = Axes[std::size_t(axis - 1)];
+    const std::array<int, 3>& roles = Axes[std::size_t(axis - 1)];
+    const int fixed = roles[0], along_u = roles[1], along_v = roles[2];
     const int np = map.n[fixed] + 1;
     int p = ((plane % np) + np) % np;
     if (p == 0) p = 1;
