@@ -28,19 +28,25 @@ void per_point(benchmark::State& state) {
         benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Pseudo-Voigt, FWHM 0.1 degree, eta 0.4, over +-2 degrees around 30 degrees.
-template <class T> void BM_Pseudo_Voigt_Derivatives(benchmark::State& state) {
-    const auto x = grid<T>(28.0, 32.0);
+// Times one profile over the grid x: point(x[i]) returns the profile plus some of its
+// derivatives, summed so that none of the work is optimised away.
+template <class T, class Point> void time_points(benchmark::State& state, const std::vector<T>& x, Point point) {
     for (auto _ : state) {
         T sum = 0;
-        for (int i = 0; i < points; ++i) {
-            T dx, dh, de, v;
-            Pseudo_Voigt_Profile_Derivs(x[i], T(30), T(0.4), T(0.1), dx, dh, de, v);
-            sum += v + dx + dh + de;
-        }
+        for (int i = 0; i < points; ++i) sum += point(x[i]);
         benchmark::DoNotOptimize(sum);
     }
     per_point(state);
+}
+
+// Pseudo-Voigt, FWHM 0.1 degree, eta 0.4, over +-2 degrees around 30 degrees.
+template <class T> void BM_Pseudo_Voigt_Derivatives(benchmark::State& state) {
+    const auto x = grid<T>(28.0, 32.0);
+    time_points(state, x, [](T xi) {
+        T dx, dh, de, v;
+        Pseudo_Voigt_Profile_Derivs(xi, T(30), T(0.4), T(0.1), dx, dh, de, v);
+        return v + dx + dh + de;
+    });
 }
 BENCHMARK(BM_Pseudo_Voigt_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pseudo_Voigt_Derivatives<double>)->Unit(benchmark::kMillisecond);
@@ -50,18 +56,13 @@ BENCHMARK(BM_Pseudo_Voigt_Derivatives<double>)->Unit(benchmark::kMillisecond);
 template <class T> void BM_Tof_BackToBack_PseudoVoigt_Derivatives(benchmark::State& state) {
     const auto x = grid<T>(-300.0, 300.0);
     Tof_Lorentzian_Active = true;
-    for (auto _ : state) {
-        T sum = 0;
+    time_points(state, x, [](T xi) {
         std::array<T, 6> d;
-        for (int i = 0; i < points; ++i) {
-            T p;
-            Tof_BackToBack_Gauss(x[i], T(0.5), T(0.05), T(20), T(0.4), p, &d);
-            sum += p + d[0] + d[2] + d[4] + d[5];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        T p;
+        Tof_BackToBack_Gauss(xi, T(0.5), T(0.05), T(20), T(0.4), p, &d);
+        return p + d[0] + d[2] + d[4] + d[5];
+    });
     Tof_Lorentzian_Active = false;
-    per_point(state);
 }
 BENCHMARK(BM_Tof_BackToBack_PseudoVoigt_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tof_BackToBack_PseudoVoigt_Derivatives<double>)->Unit(benchmark::kMillisecond);
@@ -70,17 +71,12 @@ BENCHMARK(BM_Tof_BackToBack_PseudoVoigt_Derivatives<double>)->Unit(benchmark::kM
 template <class T> void BM_Tof_BackToBack_Gauss_Derivatives(benchmark::State& state) {
     const auto x = grid<T>(-300.0, 300.0);
     Tof_Lorentzian_Active = false;
-    for (auto _ : state) {
-        T sum = 0;
+    time_points(state, x, [](T xi) {
         std::array<T, 6> d;
-        for (int i = 0; i < points; ++i) {
-            T p;
-            Tof_BackToBack_Gauss(x[i], T(0.5), T(0.05), T(20), T(0.4), p, &d);
-            sum += p + d[0] + d[2] + d[4];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    per_point(state);
+        T p;
+        Tof_BackToBack_Gauss(xi, T(0.5), T(0.05), T(20), T(0.4), p, &d);
+        return p + d[0] + d[2] + d[4];
+    });
 }
 BENCHMARK(BM_Tof_BackToBack_Gauss_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tof_BackToBack_Gauss_Derivatives<double>)->Unit(benchmark::kMillisecond);
@@ -89,18 +85,13 @@ BENCHMARK(BM_Tof_BackToBack_Gauss_Derivatives<double>)->Unit(benchmark::kMillise
 template <class T> void BM_Tof_Ikeda_Carpenter_Derivatives(benchmark::State& state) {
     const auto x = grid<T>(-300.0, 300.0);
     Tof_Lorentzian_Active = true;
-    for (auto _ : state) {
-        T sum = 0;
+    time_points(state, x, [](T xi) {
         std::array<T, 7> d;
-        for (int i = 0; i < points; ++i) {
-            T p;
-            Tof_BackToBack_PseudoVoigt(x[i], T(1.2), T(0.5), T(0.05), T(20), T(0.4), T(30), T(1.1), p, &d);
-            sum += p + d[0] + d[2] + d[4] + d[6];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        T p;
+        Tof_BackToBack_PseudoVoigt(xi, T(1.2), T(0.5), T(0.05), T(20), T(0.4), T(30), T(1.1), p, &d);
+        return p + d[0] + d[2] + d[4] + d[6];
+    });
     Tof_Lorentzian_Active = false;
-    per_point(state);
 }
 BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<double>)->Unit(benchmark::kMillisecond);
@@ -110,16 +101,11 @@ BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<double>)->Unit(benchmark::kMillisec
 template <class T> void BM_Axial_Divergence_Derivatives(benchmark::State& state) {
     const auto x = grid<T>(19.0, 21.0);
     Init_Profile_Constant_Tables();
-    for (auto _ : state) {
-        T sum = 0;
-        for (int i = 0; i < points; ++i) {
-            T d0, dh, de, d1, d2, v;
-            Axial_Divergence_Profile(T(0.4), T(0.08), T(0.01), T(0.015), x[i], T(20), d0, dh, de, d1, d2, v, true, false);
-            sum += v + d0 + dh + de + d1 + d2;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    per_point(state);
+    time_points(state, x, [](T xi) {
+        T d0, dh, de, d1, d2, v;
+        Axial_Divergence_Profile(T(0.4), T(0.08), T(0.01), T(0.015), xi, T(20), d0, dh, de, d1, d2, v, true, false);
+        return v + d0 + dh + de + d1 + d2;
+    });
     state.counters["rule_points"] = double(sizeof(T) == 4 ? Axial_Geometry_Single.rule_size : Axial_Geometry_Double.rule_size);
 }
 BENCHMARK(BM_Axial_Divergence_Derivatives<float>)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/maps/lsq.hpp"
+#include "library/maths/arrays.hpp"
 
 namespace LTMD_Least_Squares::detail {
 
@@ -61,6 +62,31 @@ void Write_Cycle_Table(int unit, int cycle, float chi2, std::span<const int> fre
 
 // The listing lines of a fit that did not converge: advice and the curvature diagonal.
 void Write_Not_Converged_Advice(int unit, int n);
+
+// One damped trial of a Marquardt cycle: the curvature scaled to a unit diagonal, the diagonal
+// set to 1 + lambda, inverted into `inverse` through `scaled` (both n x n). A singular matrix
+// sets the error naming the parameter (the first inverse diagonal element below 1e-20, else the
+// smallest one) and returns false.
+bool Invert_Damped_Curvature(const LSQ_Matrix& curvature, int n, float lambda, LTMD::Matrix<float>& scaled,
+                             LSQ_Matrix& inverse);
+
+// The two listing lines that follow a cycle in which the divergence guard restored parameters.
+void Write_Restored_Note(int unit, float max_change_percent);
+
+// After the gradient pass, which sums the upper triangle of the curvature: a diagonal element
+// below 1e-30 sets the error naming its parameter and returns false; otherwise the upper
+// triangle is mirrored into the lower one.
+bool Check_And_Mirror_Curvature(LSQ_Matrix& curvature, int n);
+
+// The heading of a Marquardt fit listing, up to the number of observations.
+void Write_Fit_Heading(int unit, int max_cycles, int nobs);
+
+// The screen line of a cycle that failed (ifail 1: too many trials, 2: singular matrix); it is
+// shown on standard output only for ifail 2 when no line list is given.
+void Show_Cycle_Failure(Screen_Lines& screen, int ifail);
+
+// The screen line of a finished cycle.
+std::string Cycle_Line(int cycle, float chi2, float lambda, int ntrials);
 
 // The reduced Chi2 divisor nobs - n, guarded to 1 when there are no more observations than
 // free parameters.

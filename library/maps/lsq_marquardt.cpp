@@ -25,6 +25,24 @@ std::string cut_name(std::string_view name) {
     return std::string(LTMD_Text_Utilities::Trim_Right(name.substr(0, LSQ_Name_Length)));
 }
 
+// The new values, shifts and sigmas of a cycle, into the listing arrays and the state's sigmas;
+// a fixed parameter keeps its value, with no shift and no sigma.
+void take_cycle(Fit_State_Type& state, std::span<const int> free_index, std::span<const float> a,
+                std::span<const float> sa) {
+    for (int l = 0; l < state.param_count; ++l) {
+        if (state.codes[l] != 0) continue;
+        state.sigmas[l] = 0.0f;
+        LSQ_New_Values[l] = state.values[l];
+        LSQ_Shifts[l] = 0.0f;
+    }
+    for (std::size_t j = 0; j < free_index.size(); ++j) {
+        const int l = free_index[j];
+        LSQ_New_Values[l] = a[j];
+        state.sigmas[l] = sa[j];
+        LSQ_Shifts[l] = a[j] - state.values[l];
+    }
+}
+
 }  // namespace
 
 namespace detail {
@@ -53,6 +71,70 @@ void Write_Not_Converged_Advice(int unit, int n) {
     for (int k = 0; k < n; ++k)
         runtime::Write(unit, "(3A,I3,A,I3,A,F16.6)", "    ", runtime::Fixed(LSQ_Free_Names[k], int(LSQ_Name_Length)),
                        "  (", k + 1, ",", k + 1, ")", LSQ_Curvature_Matrix(k, k));
+}
+
+bool Invert_Damped_Curvature(const LSQ_Matrix& curvature, int n, float lambda, LTMD::Matrix<float>& scaled,
+                             LSQ_Matrix& inverse) {
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) scaled(j, k) = curvature(j, k) / std::sqrt(curvature(j, j) * curvature(k, k));
+    for (int j = 0; j < n; ++j) scaled(j, j) = 1.0f + lambda;
+    bool singular = false;
+    LTMD_Numerics::Invert_Matrix_LU(scaled, scaled, singular);
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) inverse(j, k) = scaled(j, k);
+    if (!singular) return true;
+    // The first diagonal element below 1e-20 names the parameter; when none is, the smallest
+    // one does.
+    int bad = 0;
+    for (int j = 0; j < n; ++j)
+        if (std::fabs(inverse(j, j)) < std::fabs(inverse(bad, bad))) bad = j;
+    for (int j = 0; j < n; ++j)
+        if (inverse(j, j) < 1.0e-20f) {
+            bad = j;
+            break;
+        }
+    Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:", bad + 1, " -> ",
+                                  LSQ_Free_Names[std::size_t(bad)]));
+    return false;
+}
+
+void Write_Restored_Note(int unit, float max_change_percent) {
+    runtime::Write(unit, "(/,A,/,A,I2,A)", " => Some parameters have been restored to their initial value ",
+                   "    because of local divergence (change > ", int(std::lround(max_change_percent)), "%)");
+    runtime::Write(unit, "(A,/)", "    Look at the above list for parameters having a '*'");
+}
+
+bool Check_And_Mirror_Curvature(LSQ_Matrix& curvature, int n) {
+    for (int j = 0; j < n; ++j)
+        if (curvature(j, j) < 1.0e-30f) {
+            Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:", j + 1, " -> ",
+                                          LSQ_Free_Names[std::size_t(j)]));
+            return false;
+        }
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < j; ++k) curvature(j, k) = curvature(k, j);
+    return true;
+}
+
+void Write_Fit_Heading(int unit, int max_cycles, int nobs) {
+    runtime::Write(unit, "(/,A)", " -------------------------------------------------");
+    runtime::Write(unit, "(A,I3,A)", " => Marquardt Least Squares Fitting for ", max_cycles, " cycles");
+    runtime::Write(unit, "(A,/)", " -------------------------------------------------");
+    runtime::Write(unit, "(A,I6)", " => Number of observations   : ", nobs);
+}
+
+void Show_Cycle_Failure(Screen_Lines& screen, int ifail) {
+    const std::string line = runtime::Format("(A,I3,A)", " => IFAIL /= 0 : ", ifail,
+                                             " " + std::string(LTMD_Text_Utilities::Trim_Right(LSQ_Error_Message)));
+    if (screen.Present())
+        screen.Next(line);
+    else if (ifail != 1)
+        To_Screen(line);
+}
+
+std::string Cycle_Line(int cycle, float chi2, float lambda, int ntrials) {
+    return runtime::Format("(A,I5,2(A,F14.6),A,I3)", " => Cycle No.:", cycle, "  Chi2 =", chi2, "  Marquardt-Lambda: ",
+                           lambda, "  Ntrials: ", ntrials);
 }
 
 }  // namespace detail
@@ -91,15 +173,10 @@ void Marquardt_Cycle(const Marquardt_Model_Routine& model, std::span<const float
             for (int k = 0; k <= j; ++k) col[k] += dj * d[k] * wi;
         }
     }
-    for (int j = 0; j < n; ++j)
-        if (alpha(j, j) < 1.0e-30f) {
-            detail::Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:", j + 1,
-                                                  " -> ", LSQ_Free_Names[j]));
-            ifail = 2;
-            return;
-        }
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < j; ++k) alpha(j, k) = alpha(k, j);
+    if (!detail::Check_And_Mirror_Curvature(alpha, n)) {
+        ifail = 2;
+        return;
+    }
 
     const float divisor = detail::Chi2_Divisor(nobs, n);
     float chi1 = 0.0f;
@@ -112,26 +189,7 @@ void Marquardt_Cycle(const Marquardt_Model_Routine& model, std::span<const float
     int t = 0;
     for (;;) {
         ++t;
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k) scaled(j, k) = alpha(j, k) / std::sqrt(alpha(j, j) * alpha(k, k));
-        for (int j = 0; j < n; ++j) scaled(j, j) = 1.0f + lambda;
-        bool singular = false;
-        LTMD_Numerics::Invert_Matrix_LU(scaled, scaled, singular);
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k) m(j, k) = scaled(j, k);
-        if (singular) {
-            // The first diagonal element below 1e-20 names the parameter; when none is, the
-            // smallest one does.
-            int bad = 0;
-            for (int j = 0; j < n; ++j)
-                if (std::fabs(m(j, j)) < std::fabs(m(bad, bad))) bad = j;
-            for (int j = 0; j < n; ++j)
-                if (m(j, j) < 1.0e-20f) {
-                    bad = j;
-                    break;
-                }
-            detail::Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:",
-                                                  bad + 1, " -> ", LSQ_Free_Names[std::size_t(bad)]));
+        if (!detail::Invert_Damped_Curvature(alpha, n, lambda, scaled, m)) {
             ifail = 2;
             ntrials = t;
             return;
@@ -182,10 +240,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
             state.param_count, " parameters (at most 3000)"));
         return;
     }
-    runtime::Write(unit, "(/,A)", " -------------------------------------------------");
-    runtime::Write(unit, "(A,I3,A)", " => Marquardt Least Squares Fitting for ", conditions.max_cycles, " cycles");
-    runtime::Write(unit, "(A,/)", " -------------------------------------------------");
-    runtime::Write(unit, "(A,I6)", " => Number of observations   : ", nobs);
+    detail::Write_Fit_Heading(unit, conditions.max_cycles, nobs);
 
     const int np = state.param_count;
     std::vector<int> free_index;
@@ -214,12 +269,7 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
         Marquardt_Cycle(model, x, y, w, nobs, conditions, a, sa, lambda, yc, chi2, ifail, ntrials);
         const float change = 100.0f * std::fabs(chi2 - previous) / chi2;
         if (ifail != 0) {
-            const std::string line = runtime::Format("(A,I3,A)", " => IFAIL /= 0 : ", ifail,
-                                                     " " + std::string(LTMD_Text_Utilities::Trim_Right(LSQ_Error_Message)));
-            if (screen.Present())
-                screen.Next(line);
-            else if (ifail != 1)
-                detail::To_Screen(line);
+            detail::Show_Cycle_Failure(screen, ifail);
             if (change > 0.001f || ifail != 1) {
                 to_screen(" => Marquardt convergence not reached (F-lambda increased too much, see output file).");
                 runtime::Write(unit, "(/,A)", " => Marquardt convergence not reached (F-lambda increased too much).");
@@ -239,33 +289,16 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
             conditions.converged = true;
             break;
         }
-        for (int l = 0; l < np; ++l) {
-            if (state.codes[l] != 0) continue;
-            state.sigmas[l] = 0.0f;
-            LSQ_New_Values[l] = state.values[l];
-            LSQ_Shifts[l] = 0.0f;
-        }
-        for (int j = 0; j < n; ++j) {
-            const int l = free_index[j];
-            LSQ_New_Values[l] = a[j];
-            state.sigmas[l] = sa[j];
-            LSQ_Shifts[l] = a[j] - state.values[l];
-        }
+        take_cycle(state, free_index, a, sa);
         previous = chi2;
         if (conditions.constrained) {
             // The divergence guard, keeping the sigmas of the cycle.
             std::vector<float> kept(sa.begin(), sa.end());
             int restored = 0;
             Restore_Diverging_Parameters(a, kept, restored, conditions, state);
-            if (restored != 0) {
-                runtime::Write(unit, "(/,A,/,A,I2,A)", " => Some parameters have been restored to their initial value ",
-                               "    because of local divergence (change > ",
-                               int(std::lround(conditions.max_change_percent)), "%)");
-                runtime::Write(unit, "(A,/)", "    Look at the above list for parameters having a '*'");
-            }
+            if (restored != 0) detail::Write_Restored_Note(unit, conditions.max_change_percent);
         }
-        to_screen(runtime::Format("(A,I5,2(A,F14.6),A,I3)", " => Cycle No.:", ic, "  Chi2 =", chi2,
-                                  "  Marquardt-Lambda: ", lambda, "  Ntrials: ", ntrials));
+        to_screen(detail::Cycle_Line(ic, chi2, lambda, ntrials));
         if (conditions.max_cycles <= 50)
             detail::Write_Cycle_Table(unit, ic, chi2, free_index, state.values, state.sigmas);
         std::copy_n(LSQ_New_Values.begin(), np, state.values.begin());
@@ -275,18 +308,10 @@ void Marquardt_LSQ_Fit(const Marquardt_Model_Routine& model, std::span<const flo
         lambda = lambda > 10.0f ? 5.0e-21f : 0.0f;
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle(model, x, y, w, nobs, conditions, a, sa, lambda, yc, chi2, ifail, ntrials);
-        for (int l = 0; l < np; ++l) {
-            if (state.codes[l] != 0) continue;
-            state.sigmas[l] = 0.0f;
-            LSQ_New_Values[l] = state.values[l];
-            LSQ_Shifts[l] = 0.0f;
-        }
+        take_cycle(state, free_index, a, sa);
         for (int j = 0; j < n; ++j) {
             const int l = free_index[j];
             LSQ_Free_Names[j] = cut_name(state.names[l]);
-            LSQ_New_Values[l] = a[j];
-            state.sigmas[l] = sa[j];
-            LSQ_Shifts[l] = a[j] - state.values[l];
             state.values[l] = a[j];
         }
     }

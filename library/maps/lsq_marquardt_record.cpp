@@ -8,7 +8,6 @@
 #include "library/maps/lsq.hpp"
 #include "library/maps/lsq_internal.hpp"
 #include "library/maths/arrays.hpp"
-#include "library/maths/numerics_lu.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -80,15 +79,10 @@ void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Reco
             for (int j = 0; j <= k; ++j) col[j] += d[j] * dk * wi;
         }
     }
-    for (int k = 0; k < n; ++k)
-        if (curv(k, k) < 1.0e-30f) {
-            detail::Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:", k + 1,
-                                                  " -> ", LSQ_Free_Names[std::size_t(k)]));
-            ifail = 2;
-            return;
-        }
-    for (int k = 0; k < n; ++k)
-        for (int j = 0; j < k; ++j) curv(k, j) = curv(j, k);
+    if (!detail::Check_And_Mirror_Curvature(curv, n)) {
+        ifail = 2;
+        return;
+    }
     const float divisor = detail::Chi2_Divisor(nobs, n);
     const float chi_start = weighted_sum(data) / divisor;
 
@@ -99,24 +93,7 @@ void Marquardt_Cycle_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Reco
     for (;;) {
         ++ntrials;
         for (int k = 0; k < n; ++k) v[k] = work.Value[index[k]];
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j) scaled(k, j) = curv(k, j) / std::sqrt(curv(k, k) * curv(j, j));
-        for (int k = 0; k < n; ++k) scaled(k, k) = 1.0f + lambda;
-        bool singular = false;
-        LTMD_Numerics::Invert_Matrix_LU(scaled, scaled, singular);
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j) m(k, j) = scaled(k, j);
-        if (singular) {
-            int bad = 0;
-            for (int k = 0; k < n; ++k)
-                if (std::fabs(m(k, k)) < std::fabs(m(bad, bad))) bad = k;
-            for (int k = 0; k < n; ++k)
-                if (m(k, k) < 1.0e-20f) {
-                    bad = k;
-                    break;
-                }
-            detail::Set_LSQ_Error(runtime::Format("(A,I5,A,A)", " => Singular matrix!!, problem with parameter no.:",
-                                                  bad + 1, " -> ", LSQ_Free_Names[std::size_t(bad)]));
+        if (!detail::Invert_Damped_Curvature(curv, n, lambda, scaled, m)) {
             ifail = 2;
             return;
         }
@@ -176,10 +153,7 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
                                               " parameters (at most 3000)"));
         return;
     }
-    runtime::Write(unit, "(/,A)", " -------------------------------------------------");
-    runtime::Write(unit, "(A,I3,A)", " => Marquardt Least Squares Fitting for ", conditions.Num_Cycles, " cycles");
-    runtime::Write(unit, "(A,/)", " -------------------------------------------------");
-    runtime::Write(unit, "(A,I6)", " => Number of observations   : ", data.Num_Obs);
+    detail::Write_Fit_Heading(unit, conditions.Num_Cycles, data.Num_Obs);
 
     const std::vector<int> index = free_parameters(params);
     for (std::size_t j = 0; j < index.size(); ++j)
@@ -209,12 +183,7 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
         int ifail = 0, ntrials = 0;
         Marquardt_Cycle_Record(model, data, conditions, params, lambda, chi2, ifail, ntrials);
         if (ifail != 0) {
-            const std::string line = runtime::Format("(A,I3,A)", " => IFAIL /= 0 : ", ifail,
-                                                     " " + std::string(LTMD_Text_Utilities::Trim_Right(LSQ_Error_Message)));
-            if (screen.Present())
-                screen.Next(line);
-            else if (ifail != 1)
-                detail::To_Screen(line);
+            detail::Show_Cycle_Failure(screen, ifail);
             if (100.0f * std::fabs(chi2 - previous) / chi2 > 0.001f || ifail != 1) {
                 for (int i = 0; i < data.Num_Obs; ++i) model(i + 1, data.X_Obs[i], data.Y_Calc[i], params, std::nullopt);
                 chi2 = weighted_sum(data) / detail::Chi2_Divisor(data.Num_Obs, n);
@@ -257,15 +226,9 @@ void Marquardt_LSQ_Fit_Record(const LSQ_Record_Model_Routine& model, LSQ_Data_Re
                     held = true;
                 }
             }
-            if (held) {
-                runtime::Write(unit, "(/,A,/,A,I2,A)", " => Some parameters have been restored to their initial value ",
-                               "    because of local divergence (change > ",
-                               int(std::lround(conditions.Divergence_Percent)), "%)");
-                runtime::Write(unit, "(A,/)", "    Look at the above list for parameters having a '*'");
-            }
+            if (held) detail::Write_Restored_Note(unit, conditions.Divergence_Percent);
         }
-        next_line(runtime::Format("(A,I5,2(A,F14.6),A,I3)", " => Cycle No.:", cycle, "  Chi2 =", chi2,
-                                  "  Marquardt-Lambda: ", lambda, "  Ntrials: ", ntrials));
+        next_line(detail::Cycle_Line(cycle, chi2, lambda, ntrials));
         if (conditions.Num_Cycles <= 50) Write_Marquardt_Cycle_Listing(cycle, unit, chi2, params);
         std::copy_n(LSQ_New_Values.begin(), params.Num_Params, params.Value.begin());
     }
