@@ -39,12 +39,19 @@ bool Load_Numor_Lines(std::string_view file_name, std::string_view file_message,
     return false;
 }
 
-bool Has_P14_Layout(std::string_view file_name) {
+bool Open_P14_Numor(std::string_view file_name, std::vector<std::string>& lines) {
+    if (!Load_Numor_Lines(file_name, " Problems trying to read the numor for P14 Instrument in file ", lines))
+        return false;
+    const int n = int(lines.size());
+    Count_Numor_Blocks(lines, n);
     constexpr std::array<int, Numor_Block_Types> layout = {1, 2, 1, 6, 0, 1, 0};
-    if (LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types)) return true;
-    Set_Instrument_Data_Error("This numor: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
-                              " does not correspond with P14 Format");
-    return false;
+    if (!LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types)) {
+        Set_Instrument_Data_Error("This numor: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
+                                  " does not correspond with P14 Format");
+        return false;
+    }
+    Locate_Numor_Blocks(lines, n);
+    return true;
 }
 
 std::string Text_Columns(std::string_view text, std::size_t first, std::size_t last) {

@@ -31,9 +31,9 @@ void Header_From_A1(std::string_view a1, Record& record) {
     record.Header = Cut_Text(Text_Columns(a1, 5, 14) + "   " + Text_Columns(a1, 15, 32), 32);
 }
 
-// Whether the counted blocks have the P14 layout; sets " does not correspond with P14 Format"
-// with the file name and returns false when they do not.
-bool Has_P14_Layout(std::string_view file_name);
+// The lines of a P14 numor, its blocks counted and located; false (error pair set) when the
+// file cannot be read or its blocks are not the P14 layout.
+bool Open_P14_Numor(std::string_view file_name, std::vector<std::string>& lines);
 
 // Whether the block read last holds at least one value.
 inline bool Has_Reals() { return Block_Real_Count >= 1; }

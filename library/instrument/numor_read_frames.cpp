@@ -186,11 +186,7 @@ void Read_Numor_P14(std::string_view file_name, Powder_Numor_Record& record) {
     Init_Powder_Numor(record);
     Instrument_Data_Error = false;
     std::vector<std::string> lines;
-    if (!Load_Numor_Lines(file_name, " Problems trying to read the numor for P14 Instrument in file ", lines)) return;
-    const int n = int(lines.size());
-    Count_Numor_Blocks(lines, n);
-    if (!Has_P14_Layout(file_name)) return;
-    Locate_Numor_Blocks(lines, n);
+    if (!Open_P14_Numor(file_name, lines)) return;
     Init_Powder_Numor(record);
     record.Scan_Type = "2theta";
     record.Num_Frames = 1;
