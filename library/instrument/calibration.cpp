@@ -10,6 +10,7 @@
 #include <numeric>
 #include <span>
 
+#include "library/instrument/numor_read_common.hpp"
 #include "library/maths/error_pair.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/numerics_state.hpp"
@@ -55,17 +56,7 @@ void Fail(std::string_view message) { Set_Instrument_Data_Error(message); }
 // The whole file as lines of up to 512 characters; false (with the file message) when it holds
 // no line.
 bool Load_Calibration_Lines(std::string_view file_name, const char* code, std::vector<std::string>& lines) {
-    LTMD_Error_Pairs::Saved_Error_Pair saved(LTMD_Text_Utilities::Text_Utilities_Error,
-                                             LTMD_Text_Utilities::Text_Utilities_Error_Message);
-    int n = 0;
-    LTMD_Text_Utilities::Count_File_Lines(file_name, n);
-    if (n >= 1) {
-        lines.assign(std::size_t(n), std::string());
-        LTMD_Text_Utilities::Load_Lines_From_File(file_name, n, lines, Calibration_Line_Length);
-        if (LTMD_Text_Utilities::Text_Utilities_Error) n = 0;
-    }
-    if (n < 1) {
-        lines.clear();
+    if (!Numor_Read_Detail::Load_Text_Lines(file_name, Calibration_Line_Length, lines)) {
         Fail(" Problems reading Calibration File: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
              ", for " + code + " Instrument");
         return false;

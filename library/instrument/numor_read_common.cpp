@@ -2,9 +2,11 @@
 #include "library/instrument/numor_read_common.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/error_pair.hpp"
+#include "library/maths/numerics_integer.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -12,23 +14,43 @@
 
 namespace LTMD_Instrument_Data::Numor_Read_Detail {
 
-bool Load_Numor_Lines(std::string_view file_name, std::string_view file_message, std::vector<std::string>& lines) {
-    lines.clear();
-    // The text utilities report through their own pair; the reader reports through its own.
+bool Load_Text_Lines(std::string_view file_name, std::size_t line_length, std::vector<std::string>& lines) {
+    // The text utilities report through their own pair; the readers report through their own.
     LTMD_Error_Pairs::Saved_Error_Pair saved(LTMD_Text_Utilities::Text_Utilities_Error,
                                              LTMD_Text_Utilities::Text_Utilities_Error_Message);
     int n = 0;
     LTMD_Text_Utilities::Count_File_Lines(file_name, n);
     if (n >= 1) {
         lines.assign(std::size_t(n), std::string());
-        LTMD_Text_Utilities::Load_Lines_From_File(file_name, n, lines, Numor_Line_Length);
+        LTMD_Text_Utilities::Load_Lines_From_File(file_name, n, lines, line_length);
         if (LTMD_Text_Utilities::Text_Utilities_Error) n = 0;
     }
     if (n < 1) {
         lines.clear();
-        Set_Instrument_Data_Error(std::string(file_message) + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)));
         return false;
     }
+    return true;
+}
+
+bool Load_Numor_Lines(std::string_view file_name, std::string_view file_message, std::vector<std::string>& lines) {
+    lines.clear();
+    if (Load_Text_Lines(file_name, Numor_Line_Length, lines)) return true;
+    Set_Instrument_Data_Error(std::string(file_message) + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)));
+    return false;
+}
+
+bool Open_P14_Numor(std::string_view file_name, std::vector<std::string>& lines) {
+    if (!Load_Numor_Lines(file_name, " Problems trying to read the numor for P14 Instrument in file ", lines))
+        return false;
+    const int n = int(lines.size());
+    Count_Numor_Blocks(lines, n);
+    constexpr std::array<int, Numor_Block_Types> layout = {1, 2, 1, 6, 0, 1, 0};
+    if (!LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types)) {
+        Set_Instrument_Data_Error("This numor: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
+                                  " does not correspond with P14 Format");
+        return false;
+    }
+    Locate_Numor_Blocks(lines, n);
     return true;
 }
 

@@ -15,10 +15,25 @@ namespace LTMD_Instrument_Data::Numor_Read_Detail {
 // name) when the file is missing or empty.
 bool Load_Numor_Lines(std::string_view file_name, std::string_view file_message, std::vector<std::string>& lines);
 
+// The lines of a text file cut at line_length characters, the text utilities' error pair left
+// as it was; false (lines empty, no error set) when the file is missing, empty or unreadable.
+bool Load_Text_Lines(std::string_view file_name, std::size_t line_length, std::vector<std::string>& lines);
+
 // Columns first to last (1-based, inclusive) of a text, blanks where the text is shorter.
 std::string Text_Columns(std::string_view text, std::size_t first, std::size_t last);
 // Trailing blanks removed, then cut to length.
 std::string Cut_Text(std::string_view text, std::size_t length);
+
+// Instrument and header of a reader's record from the text of the first A block.
+template <class Record>
+void Header_From_A1(std::string_view a1, Record& record) {
+    record.Instrument = Cut_Text(Text_Columns(a1, 1, 4), 12);
+    record.Header = Cut_Text(Text_Columns(a1, 5, 14) + "   " + Text_Columns(a1, 15, 32), 32);
+}
+
+// The lines of a P14 numor, its blocks counted and located; false (error pair set) when the
+// file cannot be read or its blocks are not the P14 layout.
+bool Open_P14_Numor(std::string_view file_name, std::vector<std::string>& lines);
 
 // Whether the block read last holds at least one value.
 inline bool Has_Reals() { return Block_Real_Count >= 1; }

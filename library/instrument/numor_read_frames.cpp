@@ -15,12 +15,6 @@ using namespace Numor_Read_Detail;
 
 namespace {
 
-template <class Record>
-void Header_From_A1(std::string_view a1, Record& record) {
-    record.Instrument = Cut_Text(Text_Columns(a1, 1, 4), 12);
-    record.Header = Cut_Text(Text_Columns(a1, 5, 14) + "   " + Text_Columns(a1, 15, 32), 32);
-}
-
 bool A1_Names(std::span<const std::string> lines, std::string_view code) {
     int c = 0;
     std::string text;
@@ -192,16 +186,7 @@ void Read_Numor_P14(std::string_view file_name, Powder_Numor_Record& record) {
     Init_Powder_Numor(record);
     Instrument_Data_Error = false;
     std::vector<std::string> lines;
-    if (!Load_Numor_Lines(file_name, " Problems trying to read the numor for P14 Instrument in file ", lines)) return;
-    const int n = int(lines.size());
-    Count_Numor_Blocks(lines, n);
-    constexpr std::array<int, Numor_Block_Types> layout = {1, 2, 1, 6, 0, 1, 0};
-    if (!LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types)) {
-        Set_Instrument_Data_Error("This numor: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
-                                  " does not correspond with P14 Format");
-        return;
-    }
-    Locate_Numor_Blocks(lines, n);
+    if (!Open_P14_Numor(file_name, lines)) return;
     Init_Powder_Numor(record);
     record.Scan_Type = "2theta";
     record.Num_Frames = 1;

@@ -67,16 +67,7 @@ void Read_Labelled_Numor_P14(std::string_view file_name, Labelled_Numor_Record& 
     record = Labelled_Numor_Record{};
     Instrument_Data_Error = false;
     std::vector<std::string> lines;
-    if (!Load_Numor_Lines(file_name, " Problems trying to read the numor for P14 Instrument in file ", lines)) return;
-    const int n = int(lines.size());
-    Count_Numor_Blocks(lines, n);
-    constexpr std::array<int, Numor_Block_Types> layout = {1, 2, 1, 6, 0, 1, 0};
-    if (!LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types)) {
-        Set_Instrument_Data_Error("This numor: " + std::string(LTMD_Text_Utilities::Trim_Blanks(file_name)) +
-                                  " does not correspond with P14 Format");
-        return;
-    }
-    Locate_Numor_Blocks(lines, n);
+    if (!Open_P14_Numor(file_name, lines)) return;
     if (!Read_Numor_Number(lines, record.Numor)) return;
     int c = 0;
     std::string text;

@@ -19,13 +19,6 @@ using Layout = std::array<int, Numor_Block_Types>;
 
 bool Matches(const Layout& layout) { return LTMD_Numerics::Integer_Vectors_Equal(Block_Count, layout, Numor_Block_Types); }
 
-// Instrument and header from the text of the first A block (common to every reader).
-template <class Record>
-void Header_From_A1(std::string_view a1, Record& record) {
-    record.Instrument = Cut_Text(Text_Columns(a1, 1, 4), 12);
-    record.Header = Cut_Text(Text_Columns(a1, 5, 14) + "   " + Text_Columns(a1, 15, 32), 32);
-}
-
 // Set point, regulation and sample temperatures, voltmeter, magnetic field from five
 // consecutive values of F1 starting at position p.
 void Conditions_From_F(Powder_Numor_Record& record, int p) {

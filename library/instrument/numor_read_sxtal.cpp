@@ -37,10 +37,7 @@ bool Read_Sxtal_Header(std::span<const std::string> lines, Sxtal_Numor_Record& r
     int c = 0;
     std::string text;
     if (!Read_Text_Block(lines, 1, c, text)) return false;
-    if (c >= 1) {
-        r.Instrument = Cut_Text(Text_Columns(text, 1, 4), 12);
-        r.Header = Cut_Text(Text_Columns(text, 5, 14) + "   " + Text_Columns(text, 15, 32), 32);
-    }
+    if (c >= 1) Header_From_A1(text, r);
     if (!Read_Text_Block(lines, 2, c, text)) return false;
     if (c >= 1) {
         r.Title = Cut_Text(Text_Columns(text, 1, 32), 32);

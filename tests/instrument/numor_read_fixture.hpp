@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "library/instrument/numor_read.hpp"
+#include "library/instrument/numor_records.hpp"
 #include "tests/instrument/numor_blocks_fixture.hpp"
 
 namespace numor_fixture {
@@ -22,6 +24,27 @@ inline std::filesystem::path Scratch_Directory() {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+// A reader test: a scratch directory of its own, the error pair cleared and the header-only
+// switch put back after each test.
+class Numor_Read_Test : public testing::Test {
+protected:
+    void SetUp() override {
+        LTMD_Instrument_Data::Clear_Instrument_Data_Error();
+        dir = Scratch_Directory();
+    }
+    void TearDown() override {
+        LTMD_Instrument_Data::Clear_Instrument_Data_Error();
+        LTMD_Instrument_Data::Numor_Header_Only = false;
+        std::filesystem::remove_all(dir);
+    }
+    std::string Save(const Numor_Writer& w, const std::string& name) {
+        const std::string path = (dir / name).string();
+        w.Write(path);
+        return path;
+    }
+    std::filesystem::path dir;
+};
 
 // The first A block: instrument code in columns 1-4, then the header texts.
 inline std::string A1_Text(const std::string& code) {

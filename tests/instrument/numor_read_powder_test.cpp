@@ -17,24 +17,7 @@ using namespace numor_fixture;
 
 namespace {
 
-class Powder_Numors : public testing::Test {
-protected:
-    void SetUp() override {
-        Clear_Instrument_Data_Error();
-        dir = Scratch_Directory();
-    }
-    void TearDown() override {
-        Clear_Instrument_Data_Error();
-        Numor_Header_Only = false;
-        std::filesystem::remove_all(dir);
-    }
-    std::string Save(const Numor_Writer& w, const std::string& name) {
-        const std::string path = (dir / name).string();
-        w.Write(path);
-        return path;
-    }
-    std::filesystem::path dir;
-};
+class Powder_Numors : public Numor_Read_Test {};
 
 // Lines of a writer with line `index` (0-based) replaced or removed.
 Numor_Writer Without_Last_Lines(Numor_Writer w, int n) {

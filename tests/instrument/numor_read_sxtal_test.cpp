@@ -15,24 +15,7 @@ using namespace numor_fixture;
 
 namespace {
 
-class Sxtal_Numors : public testing::Test {
-protected:
-    void SetUp() override {
-        Clear_Instrument_Data_Error();
-        dir = Scratch_Directory();
-    }
-    void TearDown() override {
-        Clear_Instrument_Data_Error();
-        Numor_Header_Only = false;
-        std::filesystem::remove_all(dir);
-    }
-    std::string Save(const Numor_Writer& w, const std::string& name) {
-        const std::string path = (dir / name).string();
-        w.Write(path);
-        return path;
-    }
-    std::filesystem::path dir;
-};
+class Sxtal_Numors : public Numor_Read_Test {};
 
 void Expect_Frame(const Sxtal_Numor_Record& r, int column, int frame, int angles, int pixels) {
     SCOPED_TRACE(testing::Message() << "column " << column << " frame " << frame);
