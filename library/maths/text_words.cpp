@@ -161,7 +161,7 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
         const int m = e > 0 ? e - 1 : n;
 
         int p = (d > 0 ? d : m + 1) - start - 1;  // power of ten of the first mantissa digit
-        float sum = 0.0f;  // 1 once a digit other than 0 is seen
+        bool nonzero = false;  // the mantissa has a digit other than 0
         int lead = 0;      // power of ten of the first digit other than 0
         std::int64_t k = 0;  // integer part, saturated at the 4-byte range
         int c = p;
@@ -173,8 +173,8 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             }
             if (pos == 11) continue;
             const int v = pos - 1;
-            if (v != 0 && sum == 0.0f) {
-                sum = 1.0f;  // the mantissa has a digit other than 0
+            if (v != 0 && !nonzero) {
+                nonzero = true;
                 lead = p;
             }
             --p;
@@ -208,7 +208,7 @@ void GETNUM(std::string_view line, std::span<float> values, std::span<int> integ
             return;
         }
         values[std::size_t(count)] = correctly_rounded(word, start, m, negative, exponent_negative, e > 0 ? x : 0,
-                                                       sum != 0.0f, lead);
+                                                       nonzero, lead);
         integer_values[std::size_t(count)] = int(negative ? -k : k);
         ++count;
         if (r <= 0) return;

@@ -42,13 +42,7 @@ Structure read_back(const std::filesystem::path& path, int phase = 1) {
 
 using formats_test::Stored_Atom;
 
-// beta of U: 2 pi^2 U_ij a*_i a*_j.
-std::array<float, 6> beta_of(const std::array<float, 6>& u, const Cell_Type& cell) {
-    static const std::array<std::array<int, 2>, 6> ij = {{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
-    std::array<float, 6> b{};
-    for (int k = 0; k < 6; ++k) b[k] = 19.7392088f * u[k] * cell.RLengths[ij[k][0]] * cell.RLengths[ij[k][1]];
-    return b;
-}
+using formats_test::Beta_Of;
 
 // Structures in the library's stored form, as a reader leaves them: occupancies per general
 // position, Biso, anisotropic atoms as betas.
@@ -66,7 +60,7 @@ Structure monoclinic() {
         Site_Atom_Type& a = s.atoms.Atom[std::size_t(k)];
         a.Thermal_Type = "aniso";
         a.U_Type = "beta";
-        a.U = beta_of({0.011f + 0.004f * float(k - 2), 0.012f, 0.013f, 0.0f, 0.002f, 0.0f}, s.cell);
+        a.U = Beta_Of({0.011f + 0.004f * float(k - 2), 0.012f, 0.013f, 0.0f, 0.002f, 0.0f}, s.cell);
     }
     return s;
 }
@@ -119,7 +113,7 @@ void expect_same_structure(const Structure& in, const Structure& out) {
         } else {
             EXPECT_EQ(b.U_Type, "beta");
             // U is written with five decimals without an uncertainty, four with 0.001.
-            const std::array<float, 6> tolerance = beta_of({6e-5f, 6e-5f, 6e-5f, 6e-5f, 6e-5f, 6e-5f}, in.cell);
+            const std::array<float, 6> tolerance = Beta_Of({6e-5f, 6e-5f, 6e-5f, 6e-5f, 6e-5f, 6e-5f}, in.cell);
             for (int k = 0; k < 6; ++k) EXPECT_NEAR(b.U[k], a.U[k], std::fabs(tolerance[k]));
         }
     }

@@ -110,12 +110,8 @@ Structure hexagonal_ions() {
     mg.Thermal_Type = "aniso";
     mg.U_Type = "beta";
     const std::array<float, 6> u = {0.01f, 0.01f, 0.02f, 0.005f, 0.0f, 0.0f};
-    const std::array<std::array<int, 2>, 6> ij = {{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
-    for (int k = 0; k < 6; ++k) {
-        const float f = 19.7392088f * s.cell.RLengths[ij[k][0]] * s.cell.RLengths[ij[k][1]];
-        mg.U[k] = u[k] * f;
-        mg.U_Std[k] = (k < 3 ? 0.0005f : 0.0f) * f;
-    }
+    mg.U = formats_test::Beta_Of(u, s.cell);
+    mg.U_Std = formats_test::Beta_Of({0.0005f, 0.0005f, 0.0005f, 0.0f, 0.0f, 0.0f}, s.cell);
     s.atoms.Atom[2].Biso = 0.5f;
     return s;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -72,6 +73,16 @@ inline LTMD_Atom_Lists::Site_Atom_Type Stored_Atom(const LTMD_Space_Group_Operat
     a.Occ = file_occupancy * float(a.Multiplicity) / float(group.Multiplicity);
     a.Biso = biso;
     return a;
+}
+
+// Beta coefficients of six U values, computed here: 2 pi^2 U_ij a*_i a*_j (order 11, 22, 33,
+// 12, 13, 23).
+inline std::array<float, 6> Beta_Of(const std::array<float, 6>& u, const LTMD_Unit_Cell::Cell_Type& cell) {
+    static constexpr std::array<std::array<int, 2>, 6> ij = {{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+    std::array<float, 6> b{};
+    for (std::size_t k = 0; k < 6; ++k)
+        b[k] = 19.7392088f * u[k] * cell.RLengths[std::size_t(ij[k][0])] * cell.RLengths[std::size_t(ij[k][1])];
+    return b;
 }
 
 }  // namespace formats_test
