@@ -1,0 +1,12 @@
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+
+namespace RCF_Reader {
+
+// Placeholder until this block's reader lands: refuses the file.
+void Read_Phase_Block(int, int& natoms) {
+    natoms = 0;
+    Set_RCF_Error(RCF_Reader_Error, {" Read_Phase_Block is not available in this build"});
+}
+
+}  // namespace RCF_Reader

@@ -1,0 +1,89 @@
+// Line reading shared by the control-file (RCF) readers. The control file is open on
+// unit 1 and read from top to bottom; lines of numbers go through FindFMT, whose state
+// (error code, line counter, message list) is the one error state of the reading.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace RCF_Reader {
+
+inline constexpr int Control_File_Unit = 1;
+// Lines count to their first 512 characters (the title to its first 150).
+inline constexpr std::size_t RCF_Line_Length = 512;
+// Error code of the readers' own errors.
+inline constexpr int RCF_Reader_Error = 100;
+
+// Unit of the debug listing while it is open ("print_rcf" in the title), else 0.
+inline int Debug_Listing_Unit = 0;
+// The last line read through Read_Numbers (the buffer FindFMT filled).
+inline std::string Current_Line;
+
+inline std::optional<int> Debug_Unit_Option() {
+    return Debug_Listing_Unit >= 1 ? std::optional<int>(Debug_Listing_Unit) : std::nullopt;
+}
+
+// True while the reading has failed (FindFMT's error code is not 0).
+inline bool RCF_Failed() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0; }
+
+// Replaces the message list by the given lines (at most five, each cut at 132 characters)
+// and sets the error code.
+void Set_RCF_Error(int code, std::initializer_list<std::string_view> lines);
+// Appends lines to the message list (up to five in all); the code is left alone.
+void Append_RCF_Error_Lines(std::initializer_list<std::string_view> lines);
+// A count or index taken from the file that the model cannot hold: code 100 with the
+// message and " => Please check your input file at line: " with the line counter.
+void Refuse_File_Value(std::string_view message);
+
+// A read of a line that FindFMT accepted but the formatted read refused (an integer too
+// large for its kind): code 100, the line and its number.
+void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result);
+
+// Reads the next line of numbers from the control file with FindFMT (comment and blank
+// lines skipped) and then its items into the targets by the format FindFMT built.
+// Returns false, with the error state set, when either fails.
+template <class... T>
+bool Read_Numbers(std::string_view descriptor, T&&... targets) {
+    std::string format;
+    LTMD_Text_Utilities::FindFMT(Control_File_Unit, Current_Line, descriptor, format, RCF_Line_Length,
+                                 Debug_Unit_Option());
+    if (RCF_Failed()) return false;
+    const runtime::Io_Result r = runtime::Read(Current_Line, format, std::forward<T>(targets)...);
+    if (!r.ok()) {
+        Report_Formatted_Read_Failure(Current_Line, r);
+        return false;
+    }
+    return true;
+}
+
+// The same for a line already held (FindFMT on a buffer: nothing is read from the file).
+template <class... T>
+bool Parse_Numbers(std::string& line, std::string_view descriptor, T&&... targets) {
+    std::string format;
+    LTMD_Text_Utilities::FindFMT(0, line, descriptor, format, RCF_Line_Length);
+    if (RCF_Failed()) return false;
+    const runtime::Io_Result r = runtime::Read(line, format, std::forward<T>(targets)...);
+    if (!r.ok()) {
+        Report_Formatted_Read_Failure(line, r);
+        return false;
+    }
+    return true;
+}
+
+// Reads the next line as it stands (cut at RCF_Line_Length), for lines the readers read
+// themselves. When count is true the line is added to FindFMT's line counter; every line
+// read is copied to the debug listing when it is open. End of file and read errors come
+// back in the result; the error state is not touched.
+runtime::Io_Result Read_Own_Line(std::string& line, bool count = true);
+
+// Moves the file back one line, so that the next read sees the line again; with counted
+// true the line is taken off FindFMT's counter again.
+void Give_Back_Line(bool counted = true);
+
+}  // namespace RCF_Reader

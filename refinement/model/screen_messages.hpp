@@ -1,0 +1,49 @@
+// The refinement program's screen line. Every routine of the refinement side that shows
+// a line to the user goes through Write_Screen_Message; the build decides where the line
+// goes and how it is prefixed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Refinement_Model {
+
+// Console: a line that is not blank and has no "=" in column 1 or 2 gets " => " before
+// it. Window: the same with " =>" (three characters). Silent: nothing is shown (the
+// control-file editor's build of the model code).
+enum class Screen_Flavour { Console, Window, Silent };
+
+inline Screen_Flavour Screen_Message_Flavour = Screen_Flavour::Console;
+
+// Where a finished line goes. Empty: standard output (unit 6). The window program and
+// tests install their own.
+using Screen_Sink = std::function<void(std::string_view)>;
+inline Screen_Sink Screen_Message_Sink;
+
+// The line that Write_Screen_Message shows for a text under a flavour: a blank text is
+// "  "; a text whose first or second character is "=" is written without its trailing
+// blanks; any other gets the flavour's prefix before the text without trailing blanks.
+std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour);
+
+// Shows one line under the current flavour; never fails.
+void Write_Screen_Message(std::string_view text);
+
+// Collects the screen lines while it lives (tests and callers that report elsewhere);
+// the previous sink comes back when it ends.
+class Screen_Message_Capture {
+public:
+    Screen_Message_Capture();
+    ~Screen_Message_Capture();
+    Screen_Message_Capture(const Screen_Message_Capture&) = delete;
+    Screen_Message_Capture& operator=(const Screen_Message_Capture&) = delete;
+    const std::vector<std::string>& Lines() const { return lines_; }
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    Screen_Sink previous_;
+};
+
+}  // namespace Refinement_Model
