@@ -189,6 +189,8 @@ TEST_F(Phase_Block_Test, SpaceGroupLineForms) {
         {"hall -P 2ac 2n", "-P 2ac 2n", 1, 4, 2.0f},
         // A group by number keeps the lattice of its symbol: C 2/c has two lattice points.
         {"15", "15", 0, 2, 4.0f},
+        // An unknown symbol is left to the symmetry set-up, which builds the group again.
+        {"Q 9 9", "Q 9 9", 0, 0, 1.0f},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -402,6 +404,28 @@ TEST_F(Phase_Block_Test, EndOfFileInsideCommandsNamesTheLine) {
     RCF_Reader::Read_Phase_Block(1, natoms);
     EXPECT_EQ(Error_Code(), 100);
     EXPECT_EQ(Message(1), " => Please check your input file at line: 4 !");
+}
+
+TEST_F(Phase_Block_Test, DebugListingShowsTheLinesReadButNotTheSpaceGroupLine) {
+    test_support::Report_File listing(111, "rcf_phase_block_listing");
+    ASSERT_TRUE(listing.opened());
+    RCF_Reader::Debug_Listing_Unit = 111;
+    Open_Snippet(std::string("Listed phase\n! before\nCOMMANDS\nMAG_MERGE\nEND COMMANDS\n") + Control_Comment +
+                 control_line(0, 0, 0, 0) + "P 21 21 21\n");
+    int natoms = 0;
+    RCF_Reader::Read_Phase_Block(1, natoms);
+    RCF_Reader::Debug_Listing_Unit = 0;
+    ASSERT_EQ(Error_Code(), 0) << Messages();
+    const std::string text = listing.Output();
+    for (const char* line : {"Listed phase\n", "! before\n", "COMMANDS\n", "MAG_MERGE\n", "END COMMANDS\n", Control_Comment}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_EQ(text.find("P 21 21 21"), std::string::npos) << text;
+    // The control line, given back once by the command scan, is listed once.
+    const std::string control = control_line(0, 0, 0, 0);
+    const std::size_t first = text.find(control);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(control, first + 1), std::string::npos) << text;
 }
 
 TEST_F(Phase_Block_Test, CentringTranslationsOfAShubnikovSymbol) {
