@@ -159,6 +159,7 @@ TEST_F(Magnetic_Symmetry_Test, ShubnikovOperatorForms) {
     EXPECT_EQ(ph.MagMat, 1);
     ASSERT_EQ(ph.Nsym, 4);
     EXPECT_EQ(ph.N_Symmetry_Lines, 4);
+    EXPECT_EQ(Line_Number(), 6);  // every line read, comments included, is counted
     // Time reversal t gives the moment matrix t det(R) R; the mx form is read as u,-v,w.
     const Int33 rotations[] = {I, Two_Y, I, times(I, -1)};
     const int reversal[] = {1, 0, -1, 1};
@@ -190,6 +191,7 @@ TEST_F(Magnetic_Symmetry_Test, BasisFunctionsOfRepresentations) {
     EXPECT_EQ(Ph(2).N_Bas, 3);
     EXPECT_EQ(Ph(2).Coefficient_Kind[2], 1);
     EXPECT_EQ(Ph(2).N_Symmetry_Lines, 5);
+    EXPECT_EQ(Line_Number(), 10);
     const auto& job = model::Job;
     EXPECT_FLOAT_EQ(job.Basis_Real[2][0][2][2], 1.5f);
     EXPECT_FLOAT_EQ(job.Basis_Imag[2][0][1][1], 1.0f);
