@@ -114,6 +114,19 @@ TEST_F(Magnetic_Symmetry_Test, TextOperatorsFixedOrGenerators) {
     EXPECT_EQ(matrix_of(Ph(1).Operator_Rotation[1]), (Int33{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
 }
 
+// Laue classes -3 to 6/mmm look rotations up among the hexagonal references (25 to 36).
+TEST_F(Magnetic_Symmetry_Test, HexagonalLaueClassesUseTheHexagonalReferences) {
+    const Int33 six{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    for (int laue : {8, 12}) {
+        SetUp();
+        Read_Block(0, 3, "  2  1  " + std::to_string(laue) + "  0\nSYMM x,y,z\nSYMM x-y,x,z\n", "P 6");
+        ASSERT_EQ(Error_Code(), 0) << Messages();
+        EXPECT_GE(Ph(1).Operator_Rotation[0], sg::First_Hexagonal_Rotation) << laue;
+        EXPECT_GE(Ph(1).Operator_Rotation[1], sg::First_Hexagonal_Rotation) << laue;
+        EXPECT_EQ(matrix_of(Ph(1).Operator_Rotation[1]), six) << laue;
+    }
+}
+
 TEST_F(Magnetic_Symmetry_Test, CentringCopiesAreDroppedWhenMomentsCountThem) {
     const std::string ops =
         "SYMM x,y,z\nMSYM u,v,w,0.0\n"

@@ -205,6 +205,33 @@ TEST_F(Phase_Block_Test, SpaceGroupLineForms) {
     }
 }
 
+// A symbol-given group keeps one operator per centring coset, and only the proper ones when
+// the centre is at the origin, with multipliers of its lattice points and centre.
+TEST_F(Phase_Block_Test, SymbolGivenGroupsKeepTheirReducedSet) {
+    struct Case {
+        const char* symbol;
+        int points;
+    } cases[] = {
+        {"P 1", 1},     {"P -1", 1},         {"C 1 2/c 1", 2}, {"F m -3 m", 4}, {"I 41/a m d:2", 2},
+        {"R -3 m", 3},  {"P 63/m m c", 1},   {"F d -3 m:1", 4}, {"I a -3 d", 2}, {"P 4/n b m:1", 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Open_Snippet(std::string("Name\n") + control_line(0, 0, 0, 0) + c.symbol + "\n");
+        int natoms = 0;
+        RCF_Reader::Read_Phase_Block(1, natoms);
+        ASSERT_EQ(Error_Code(), 0) << c.symbol << Messages();
+        const auto& ph = Ph(1);
+        const auto& g = ph.Phase_Space_Group;
+        ASSERT_GT(g.Multiplicity, 0) << c.symbol;
+        // With the centre off the origin both R and -R are listed (Cen 1).
+        EXPECT_EQ(ph.Nsym, (g.Centric_Code == 0 ? 2 : 1) * g.Num_Ops) << c.symbol;
+        EXPECT_EQ(ph.Cen * ph.Nsym * c.points, g.Multiplicity) << c.symbol;
+        EXPECT_FLOAT_EQ(ph.Structure_Factor_Multiplier, float(c.points * ph.Cen)) << c.symbol;
+        EXPECT_EQ(ph.Intensity_Multiplier, (c.points * ph.Cen) * (c.points * ph.Cen)) << c.symbol;
+    }
+}
+
 TEST_F(Phase_Block_Test, SymmetryModePhaseFixesCoordinatesInItsName) {
     const std::string long_name(40, 'n');
     struct Case {
