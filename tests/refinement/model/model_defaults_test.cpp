@@ -297,7 +297,7 @@ TEST(ModelDefaults, FieldsTheReaderSetBeforeTheResetAreKept) {
     }
 }
 
-// Each block routine does its own part when called alone and leaves the other blocks.
+// Each block routine does its own block when called alone and leaves the other blocks.
 TEST(ModelDefaults, BlockRoutinesAlone) {
     struct Case {
         const char* name;
