@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "library/symmetry/space_group_rotations.hpp"
@@ -471,6 +472,111 @@ TEST_F(Phase_Block_Test, CentringTranslationsOfAShubnikovSymbol) {
     // Two lattice points counted by the (anti)translations; the moment matrices count them once.
     EXPECT_EQ(Ph(1).Intensity_Multiplier, 4);
     EXPECT_EQ(Ph(1).Nsym, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole magnetic phase of a two-pattern file: commands, control and further-switches
+// lines, both patterns' lines, bond-valence lines, the space-group line and a symmetry block
+// with basis functions.
+const std::vector<std::string> Whole_Phase = {
+    "Magnetic phase",
+    "COMMANDS",
+    "MAG_MERGE",
+    "END COMMANDS",
+    "!Nat Dis Mom Jbt Isy Str Furth        ATZ     Nvk More",
+    "   2   0   0   1  -2   0   0          0.0     1    1",
+    "!Jvi Jdi Hel Sol Mom Ter  N_Domains",
+    "   0   3   0   0   0   0   0",
+    "!Contributions (0/1) of this phase to the  2 patterns",
+    " 1 1",
+    "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1",
+    "   0   5   0   0   0",
+    "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1",
+    "  0.0  0.0  1.0  0.0  0.0  0.0  0.0",
+    "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  2",
+    "   0   7   0   0   0",
+    "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  2",
+    "  0.0  0.0  1.0  0.0  0.0  0.0  0.0",
+    "! Max_dst(dist) (angles)  Bond-Valence Calc.",
+    "   3.0   2.5  BVS",
+    "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions",
+    "   1   1   20.0",
+    "FE+3",
+    "O-2",
+    "P 1 21/m 1              <--Space group symbol",
+    "! Nsym   Cen  Laue Ireps N_Bas",
+    "  2  1  2  1  3",
+    "! Real(0)-Imaginary(1) indicator for Ci",
+    "  0 0 0",
+    "SYMM x,y,z",
+    "BASR  1 0 0  0 1 0  0 0 1",
+    "SYMM -x,y+1/2,-z",
+    "BASR  1 0 0  0 -1 0  0 0 1",
+};
+
+std::string joined(const std::vector<std::string>& lines, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\n";
+    return text;
+}
+
+TEST_F(Phase_Block_Test, WholeMagneticPhaseReads) {
+    Multi_Pattern(2);
+    Open_Snippet(joined(Whole_Phase, Whole_Phase.size()));
+    int natoms = 0;
+    RCF_Reader::Read_Phase_Block(1, natoms);
+    ASSERT_EQ(Error_Code(), 0) << Messages();
+    EXPECT_EQ(Line_Number(), int(Whole_Phase.size()));
+    const auto& ph = Ph(1);
+    EXPECT_EQ(natoms, 2);
+    EXPECT_TRUE(ph.Mag_Merge);
+    EXPECT_EQ(ph.BVS_Word, "BVS");
+    EXPECT_EQ(ph.Cation_Names[0], "FE+3");
+    EXPECT_EQ(ph.Anion_Names[0], "O-2");
+    EXPECT_FLOAT_EQ(ph.Tolerance, 20.0f);
+    EXPECT_EQ(In(1, 2).Npr, 7);
+    EXPECT_EQ(ph.Nsym, 2);
+    EXPECT_EQ(ph.N_Bas, 3);
+    EXPECT_FLOAT_EQ(model::Job.Basis_Real[0][1][1][1], -1.0f);
+    EXPECT_EQ(ph.N_Symmetry_Lines, 4);
+}
+
+// Every copy cut short, at each line, is a reading error with its message; nothing crashes.
+TEST_F(Phase_Block_Test, WholePhaseCutAtEveryLineIsAnError) {
+    for (std::size_t keep = 0; keep < Whole_Phase.size(); ++keep) {
+        SetUp();
+        Multi_Pattern(2);
+        Open_Snippet(joined(Whole_Phase, keep));
+        int natoms = 0;
+        RCF_Reader::Read_Phase_Block(1, natoms);
+        EXPECT_NE(Error_Code(), 0) << "cut after line " << keep;
+        EXPECT_FALSE(Messages().empty()) << "cut after line " << keep;
+    }
+}
+
+// A bad number in each line of numbers stops the reading at that line, and the message
+// names it.
+TEST_F(Phase_Block_Test, BadNumberInEachLineNamesTheLine) {
+    for (std::size_t i = 0; i < Whole_Phase.size(); ++i) {
+        const std::string& line = Whole_Phase[i];
+        const std::size_t digit = line.find_first_of("0123456789");
+        const bool numbers = line.front() != '!' && line.find_first_not_of(" 0123456789.-") == std::string::npos;
+        if (!numbers || digit == std::string::npos) continue;
+        std::vector<std::string> broken = Whole_Phase;
+        broken[i].insert(digit + 1, "x");
+        SetUp();
+        Multi_Pattern(2);
+        Open_Snippet(joined(broken, broken.size()));
+        int natoms = 0;
+        RCF_Reader::Read_Phase_Block(1, natoms);
+        EXPECT_NE(Error_Code(), 0) << broken[i];
+        const std::string where = std::to_string(i + 1) + " !";
+        EXPECT_NE(Messages().find("at line:"), std::string::npos) << broken[i] << "\n" << Messages();
+        EXPECT_NE(Messages().find(where), std::string::npos) << broken[i] << "\n" << Messages();
+    }
 }
 
 }  // namespace
