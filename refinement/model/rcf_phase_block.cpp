@@ -3,7 +3,9 @@
 // space-group line; the symmetry lines after it go to Read_Magnetic_Symmetry_Block.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
