@@ -93,7 +93,7 @@ bool Optional_Group_Present(int pattern, bool& present) {
     if (!Look_At_Next_Line(line, pattern, "background coefficients")) return false;
     present = line.empty() || line.front() != '!';
     if (present)
-        runtime::Backspace(Control_File_Unit);
+        Give_Back_Line(false);
     else
         Consume_Line(line);
     return true;
@@ -218,7 +218,7 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     std::string line;
     if (!Look_At_Next_Line(line, pattern, "codes of the background profiles")) return false;
     if (!Contains(line, "Codes")) {
-        runtime::Backspace(Control_File_Unit);
+        Give_Back_Line(false);
         return true;
     }
     Consume_Line(line);
@@ -280,6 +280,14 @@ bool Read_One_Phase(int n) {
 }  // namespace
 
 void Read_Pattern_Global_Parameters() {
+    // The counts come from the head of the file; the model's slots bound them.
+    if (Job.NPATT < 0 || Job.NPATT > Refinement_Model::Max_Patterns || Job.Nph > Refinement_Model::Max_Phases) {
+        Set_RCF_Error(RCF_Reader_Error, {" Number of patterns (" + std::to_string(Job.NPATT) + ") or phases (" +
+                                             std::to_string(Job.Nph) + ") beyond the model's " +
+                                             std::to_string(Refinement_Model::Max_Patterns) + " patterns and " +
+                                             std::to_string(Refinement_Model::Max_Phases) + " phases"});
+        return;
+    }
     if (!Read_Numbers("i", Job.N_Refined_Parameters)) return;
     const int npatt = Job.NPATT;
     for (int k = 0; k < npatt; ++k) {
