@@ -258,6 +258,52 @@ TEST_F(Globals_Test, BackKeywords) {
     }
 }
 
+// Every line of the file reaches the debug listing once, in file order: a line the reader
+// looks at and gives back is listed when it is read for good.
+TEST_F(Globals_Test, DebugListingHoldsEachLineOnce) {
+    struct Case {
+        int nba;
+        std::string lines;
+    } cases[] = {
+        {4, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n# group\n13 14 15 16 17 18\n0 0 0 0 0 0\n"},
+        {5, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n19 20 21 22 23 24\n0 0 0 0 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        auto& pat = Per_Pattern_Block[0];
+        pat.Nba = c.nba;
+        pat.Nba_Sign = -1;
+        test_support::Scratch_Directory dir("rcf_debug_listing");
+        const auto listing = dir.path() / "debug.lst";
+        runtime::Open_Options out;
+        out.status = runtime::Status::Replace;
+        out.access = runtime::Access::Write;
+        ASSERT_TRUE(runtime::Open(111, listing.string(), out).ok());
+        RCF_Reader::Debug_Listing_Unit = 111;
+        const std::string text = "0\n0 0 0 0 0 0 1.54 0\n" + c.lines;
+        Read("listing", text);
+        RCF_Reader::Debug_Listing_Unit = 0;
+        runtime::Close(111);
+        EXPECT_EQ(test_support::Read_File(listing), text) << c.nba;
+    }
+}
+
+TEST_F(Globals_Test, PatternsInTurnSkippingIntegratedIntensities) {
+    Job.NPATT = 3;
+    Per_Pattern_Block[1].Int = true;
+    Per_Pattern_Block[2].Nba = 1;
+    Per_Pattern_Block[2].Nba_Sign = 1;
+    Per_Pattern_Block[2].MORE = 0;
+    Read("three", "0\n0.1 0 0 0 0 0 1.54 0\n" + Polynomial + "0.3 0 0 0 0 0 1.2 0 1\n1 2 3 4 5 6\n0 0 0 0\n0 0 0 0\n");
+    EXPECT_FLOAT_EQ(Value(1), 0.1f);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Pattern_Value[0], 0.0f);
+    const auto& third = Per_Pattern_Block[2];
+    EXPECT_FLOAT_EQ(third.Pattern_Value[0], 0.3f);
+    EXPECT_EQ(third.MORE, 1);
+    EXPECT_FLOAT_EQ(third.Pattern_Value[11], 5.0f);  // Tau
+    EXPECT_FLOAT_EQ(third.Pattern_Value[13], 1.0f);  // scale of the background file, 0 read
+}
+
 TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
     struct Case {
         const char* name;
