@@ -199,6 +199,11 @@ bool Refuse_Profile_File(const std::string& name, int line, const std::string& w
 
 bool Read_Profile_Intensity_File(int k) {
     auto& data = Refinement_Model::Profile_Intensity_Data;
+    if (k < 1 || k > Refinement_Model::Max_Patterns) {
+        Set_RCF_Error(RCF_Reader_Error, {" Error reading the profile intensity file of pattern " + Number(k) +
+                                             ": no such pattern"});
+        return false;
+    }
     const std::string given(
         LTMD_Text_Utilities::Trim_Blanks(Refinement_Model::Per_Pattern_Block[std::size_t(k - 1)].Profile_Intensity_File_Name));
     // Any point, also in a directory part, counts as an extension.
