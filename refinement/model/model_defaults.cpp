@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace Refinement_Model {
@@ -27,6 +28,12 @@ constexpr float Default_U = 0.004133f;
 constexpr float Default_V = -0.007618f;
 constexpr float Default_W = 0.006255f;
 constexpr float Default_X = 0.018961f;
+
+// Sets every element of an allocated array; an array that is not allocated is left alone.
+template <class T>
+void Clear_If_Allocated(Model_Array<T>& array, const T& value = T{}) {
+    if (array.Allocated) std::fill(array.begin(), array.end(), value);
+}
 
 }  // namespace
 
@@ -157,6 +164,7 @@ void Reset_Phase_Pattern_Defaults() {
     for (Pattern_Record& pat : Per_Pattern_Block)
         for (Phase_Pattern_Record& pp : pat.Phase) pp = Blank<Phase_Pattern_Record>();
     Per_Pattern_Block[0].Phase[0].Jtyp = 2;
+    Clear_If_Allocated(Reflection_Arrays.SPEC_REF);
 }
 
 void Reset_Parameter_Tables() {
@@ -183,6 +191,60 @@ void Reset_Parameter_Tables() {
     profile[3] = Default_V;
     profile[4] = Default_W;
     profile[14] = Default_X;     // slot 15
+
+    // The run arrays. The search and solution stores (SOLUC, DERSTO, HSS, TANN, TANN2) and the
+    // weighting schemes are left as they are.
+    Parameter_Arrays_Record& par = Parameter_Arrays;
+    Clear_If_Allocated(par.NAMPAR);
+    Clear_If_Allocated(par.ILI);
+    Clear_If_Allocated(par.NUMPAR);
+    Clear_If_Allocated(par.JPOUT);
+    Clear_If_Allocated(par.IANA);
+    Clear_If_Allocated(par.SHF);
+    Clear_If_Allocated(par.VLIM1);
+    Clear_If_Allocated(par.VLIM2);
+    Clear_If_Allocated(par.VL_Ch);
+    Clear_If_Allocated(par.DERIV);
+    Clear_If_Allocated(par.VX);
+    Clear_If_Allocated(par.DVX);
+    Clear_If_Allocated(par.VALX);
+    Clear_If_Allocated(par.SVALX);
+    Clear_If_Allocated(par.RJAC);
+
+    Reflection_Arrays_Record& ref = Reflection_Arrays;
+    Clear_If_Allocated(ref.extraSXinfo);
+    Clear_If_Allocated(ref.Code_ph, char{1});
+    Clear_If_Allocated(ref.IREFS);
+    Clear_If_Allocated(ref.MLT);
+    Clear_If_Allocated(ref.ICOD);
+    Clear_If_Allocated(ref.IHKL);
+    Clear_If_Allocated(ref.FF);
+    Clear_If_Allocated(ref.FHASEN);
+    Clear_If_Allocated(ref.HALFL);
+    Clear_If_Allocated(ref.HALFG);
+    Clear_If_Allocated(ref.GAM);
+    Clear_If_Allocated(ref.GGI);
+    Clear_If_Allocated(ref.CCI);
+    Clear_If_Allocated(ref.ALFI);
+    Clear_If_Allocated(ref.BETI);
+    Clear_If_Allocated(ref.SL_I);
+    Clear_If_Allocated(ref.DL_I);
+    Clear_If_Allocated(ref.ASFA);
+    Clear_If_Allocated(ref.BSFA);
+    Clear_If_Allocated(ref.FOBS);
+    Clear_If_Allocated(ref.SIGM);
+    Clear_If_Allocated(ref.CORR);
+    Clear_If_Allocated(ref.REFS);
+    Clear_If_Allocated(ref.Mhv);
+
+    Pattern_Point_Arrays_Record& pts = Pattern_Point_Arrays;
+    Clear_If_Allocated(pts.TXV);
+    Clear_If_Allocated(pts.Y);
+    Clear_If_Allocated(pts.VAR);
+    Clear_If_Allocated(pts.YC);
+    Clear_If_Allocated(pts.BK);
+    Clear_If_Allocated(pts.KR);
+    Clear_If_Allocated(pts.IWW);
 }
 
 void Reset_Working_Data() {

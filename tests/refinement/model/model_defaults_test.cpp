@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace {
@@ -295,7 +297,7 @@ TEST(ModelDefaults, FieldsTheReaderSetBeforeTheResetAreKept) {
     }
 }
 
-// Each block routine does its own part when called alone and leaves the other blocks.
+// Each block routine does its own block when called alone and leaves the other blocks.
 TEST(ModelDefaults, BlockRoutinesAlone) {
     struct Case {
         const char* name;
@@ -333,6 +335,70 @@ TEST(ModelDefaults, BlockRoutinesAlone) {
         EXPECT_TRUE(c.reset_done()) << c.name;
         EXPECT_TRUE(c.other_kept()) << c.name;
     }
+}
+
+template <class T>
+bool All_Equal(const Model_Array<T>& array, const T& value) {
+    for (const T& x : array)
+        if (!(x == value)) return false;
+    return true;
+}
+
+// The run arrays are cleared where allocated, Code_ph set to ones; the search stores and the
+// weighting schemes are not touched, and an array that is not allocated is skipped.
+TEST(ModelDefaults, RunArraysClearedWhereAllocated) {
+    const Refinement_Limits_Record saved_limits = Refinement_Limits;
+    Refinement_Limits = {40, 30, 12, 8};
+    Job.NPATT = 2;
+    Allocate_Refinement_Arrays();
+    ASSERT_TRUE(Arrays_Allocated);
+
+    std::fill(Parameter_Arrays.NAMPAR.begin(), Parameter_Arrays.NAMPAR.end(), std::string("Scale_ph1_pat1"));
+    std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 3.0f);
+    std::fill(Parameter_Arrays.VALX.begin(), Parameter_Arrays.VALX.end(), 3.0f);
+    std::fill(Parameter_Arrays.ILI.begin(), Parameter_Arrays.ILI.end(), 3);
+    std::fill(Parameter_Arrays.SOLUC.begin(), Parameter_Arrays.SOLUC.end(), 3.0f);
+    std::fill(Parameter_Arrays.DERSTO.begin(), Parameter_Arrays.DERSTO.end(), 3.0f);
+    std::fill(Parameter_Arrays.TANN.begin(), Parameter_Arrays.TANN.end(), 3.0f);
+    std::fill(Reflection_Arrays.Code_ph.begin(), Reflection_Arrays.Code_ph.end(), char{0});
+    std::fill(Reflection_Arrays.SPEC_REF.begin(), Reflection_Arrays.SPEC_REF.end(), Logical_Flag{1});
+    std::fill(Reflection_Arrays.REFS.begin(), Reflection_Arrays.REFS.end(), 3.0f);
+    std::fill(Reflection_Arrays.Mhv.begin(), Reflection_Arrays.Mhv.end(), std::complex<float>(1.0f, 2.0f));
+    for (Extra_SX_Info& e : Reflection_Arrays.extraSXinfo) e.Value[14] = 3.0f;
+    Reflection_Arrays.WGHT[0].Coefficient[0] = 9.0f;
+    std::fill(Pattern_Point_Arrays.Y.begin(), Pattern_Point_Arrays.Y.end(), 3.0f);
+    std::fill(Pattern_Point_Arrays.IWW.begin(), Pattern_Point_Arrays.IWW.end(), 3);
+    // one array released
+    Pattern_Point_Arrays.BK.clear();
+    Pattern_Point_Arrays.BK.Allocated = false;
+
+    Reset_Model_Defaults();
+
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.NAMPAR, std::string()));
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.RJAC, 0.0f));
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.VALX, 0.0f));
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.ILI, 0));
+    EXPECT_TRUE(All_Equal(Reflection_Arrays.Code_ph, char{1}));
+    EXPECT_FALSE(Reflection_Arrays.Code_ph.empty());
+    EXPECT_TRUE(All_Equal(Reflection_Arrays.SPEC_REF, Logical_Flag{0}));
+    EXPECT_TRUE(All_Equal(Reflection_Arrays.REFS, 0.0f));
+    EXPECT_TRUE(All_Equal(Reflection_Arrays.Mhv, std::complex<float>()));
+    for (const Extra_SX_Info& e : Reflection_Arrays.extraSXinfo) ASSERT_EQ(e.Value[14], 0.0f);
+    EXPECT_TRUE(All_Equal(Pattern_Point_Arrays.Y, 0.0f));
+    EXPECT_TRUE(All_Equal(Pattern_Point_Arrays.IWW, 0));
+    EXPECT_FALSE(Pattern_Point_Arrays.BK.Allocated);
+    EXPECT_TRUE(Pattern_Point_Arrays.BK.empty());
+    // left alone
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.SOLUC, 3.0f));
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.DERSTO, 3.0f));
+    EXPECT_TRUE(All_Equal(Parameter_Arrays.TANN, 3.0f));
+    EXPECT_FLOAT_EQ(Reflection_Arrays.WGHT[0].Coefficient[0], 9.0f);
+
+    Deallocate_Refinement_Arrays();
+    Reset_Model_Defaults();  // nothing allocated: no array is touched
+    EXPECT_TRUE(Reflection_Arrays.Code_ph.empty());
+    Refinement_Limits = saved_limits;
+    Job.NPATT = 1;
 }
 
 TEST(ModelDefaults, RepeatedResetGivesTheSameState) {

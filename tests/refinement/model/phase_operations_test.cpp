@@ -48,7 +48,7 @@ Phase_Marks Marks_Of(int slot) {
             p1.Reflection_File, p80.Reflection_File};
 }
 
-// The phase's own part of the marks (what a copy or a move carries).
+// The marks a phase carries with it (what a copy or a move carries).
 void Expect_Same_Phase(const Phase_Marks& got, const Phase_Marks& want, const std::string& where) {
     Phase_Marks g = got;
     Phase_Marks w = want;
