@@ -57,15 +57,10 @@ struct Extra_SX_Info {
 };
 
 // The weighting scheme of one pattern (the WGHT line): the refine switch and the six
-// coefficients a to f, at their defaults.
+// coefficients a to f in Coefficient[0] to Coefficient[5], at their defaults.
 struct Weighting_Scheme {
     bool Refine = false;
-    float a = 0.2f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
-    float e = 0.0f;
-    float f = 1.0f / 3.0f;
+    float Coefficient[6] = {0.2f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f / 3.0f};
 };
 
 // Arrays sized by the number of refinable parameters and of overlapping reflections.

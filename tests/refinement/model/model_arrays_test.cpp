@@ -83,10 +83,8 @@ TEST_F(ModelArrays, ShapesAndCountWithStandardLimits) {
     EXPECT_EQ(r.Mhv.Columns, 20000);
     ASSERT_EQ(r.WGHT.size(), 1u);
     EXPECT_FALSE(r.WGHT[0].Refine);
-    const Weighting_Scheme& w = r.WGHT[0];
-    const float coefficients[6] = {w.a, w.b, w.c, w.d, w.e, w.f};
-    const float defaults[6] = {0.2f, 0.0f, 0.0f, 0.0f, 0.0f, 0.33333334f};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(coefficients[i], defaults[i]) << i;
+    const float defaults[6] = {0.2f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f / 3.0f};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(r.WGHT[0].Coefficient[i], defaults[i]);
     EXPECT_EQ(Allocated_Count(), 53);
     EXPECT_EQ(Array_Memory_Total, Expected_Total(97726916, 70000, 20000, 500, 2024, 1, 80));
     EXPECT_EQ(Array_Memory_Total, 110535240);
