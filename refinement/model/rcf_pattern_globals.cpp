@@ -107,15 +107,19 @@ bool Read_Optional_Group(Pattern_Record& pat, int pattern, int first) {
 
 // "back_" followed by a positive integer n frees (VARY) or fixes (FIX) the codes of the
 // first n background places. The places end at 300, so n may not pass 287.
-bool Apply_Back_Keyword(Pattern_Record& pat, const std::string& line, bool vary) {
+bool Apply_Back_Keyword(Pattern_Record& pat, int pattern, const std::string& line, bool vary) {
     const std::size_t at = line.find("back_");
     if (at == std::string::npos) return true;
     int n = 0;
     if (!runtime::Read_List(std::string_view(line).substr(at + 5), n).ok() || n <= 0) return true;
     constexpr int Max_Back_Places = Refinement_Model::Pattern_Parameter_Slots - Background_First_Place + 1;
     if (n > Max_Back_Places) {
-        Refuse_File_Value(" The " + std::string(vary ? "VARY" : "FIX") + " keyword back_" + std::to_string(n) +
-                          " names more than " + std::to_string(Max_Back_Places) + " background places");
+        // The keyword sits in the pattern's VARY or FIX line, read with the instrument lines.
+        const std::string kind = vary ? "VARY" : "FIX";
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" The keyword back_" + std::to_string(n) + " names more than " +
+                           std::to_string(Max_Back_Places) + " background places",
+                       " => Please check the " + kind + " line of pattern# " + std::to_string(pattern) + " !"});
         return false;
     }
     for (float& code : Places(pat.Pattern_Code, Background_First_Place, n)) {
@@ -253,8 +257,8 @@ bool Read_One_Pattern(int pattern) {
     bool series = false;
     if (!Read_Background_Coefficients(pat, pattern, series)) return false;
     if (series) {
-        if (pat.Vary_Flag && !Apply_Back_Keyword(pat, pat.Vary_Line, true)) return false;
-        if (pat.Fix_Flag && !Apply_Back_Keyword(pat, pat.Fix_Line, false)) return false;
+        if (pat.Vary_Flag && !Apply_Back_Keyword(pat, pattern, pat.Vary_Line, true)) return false;
+        if (pat.Fix_Flag && !Apply_Back_Keyword(pat, pattern, pat.Fix_Line, false)) return false;
     }
     return true;
 }

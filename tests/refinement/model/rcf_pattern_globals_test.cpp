@@ -323,7 +323,7 @@ TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
         {"eleven profiles", 2, 0, 1, "0\n0 0 0 0 0 0 1.54 0 2\n11 1 2 3 4 5 6 7 8 9 10 11\n", 100,
          " Too many profiles contributing to background of pattern#   1"},
         {"back_288", 0, 0, 1, "0\n0 0 0 0 0 0 1.54 0\n" + Polynomial, 100,
-         "back_288 names more than 287 background places| => Please check your input file at line: 4 !"},
+         "back_288 names more than 287 background places| => Please check the VARY line of pattern# 1 !"},
     };
     for (const Case& c : cases) {
         SetUp();
