@@ -33,8 +33,8 @@ std::string Number(long long n) { return std::to_string(n); }
 // The parameter numbers the tables hold: MaxPARAM once the arrays are allocated.
 int Parameter_Limit() {
     const auto& a = Parameter_Arrays;
-    const std::size_t held = std::min({a.ILI.size(), a.NUMPAR.size(), a.JPOUT.size(), a.VLIM1.size(),
-                                       a.VLIM2.size(), a.VX.size(), a.DVX.size(), a.NAMPAR.size()});
+    const std::size_t held = std::min({a.ILI.size(), a.NUMPAR.size(), a.JPOUT.size(), a.VLIM1.size(), a.VLIM2.size(),
+                                       a.VX.size(), a.DVX.size(), a.NAMPAR.size()});
     return static_cast<int>(std::min<long long>(std::max(Refinement_Limits.MaxPARAM, 0), static_cast<long long>(held)));
 }
 
@@ -52,17 +52,15 @@ bool Read_Parameter_Limits() {
     if (Job.Nre == 0) return true;
     const int max_param = Parameter_Limit();
     if (Job.Nre > max_param) {
-        Set_RCF_Error(RCF_Reader_Error,
-                      {" Too many parameter limits: Nre = " + Number(Job.Nre) +
-                           ", at most MaxPARAM = " + Number(max_param),
-                       " => Please check Nre in the global flags line of the input file !"});
+        Set_RCF_Error(RCF_Reader_Error, {" Too many parameter limits: Nre = " + Number(Job.Nre) +
+                                             ", at most MaxPARAM = " + Number(max_param),
+                                         " => Please check Nre in the global flags line of the input file !"});
         return false;
     }
     if (Job.N_Refined_Parameters > max_param) {
-        Set_RCF_Error(RCF_Reader_Error,
-                      {" Too many refined parameters: " + Number(Job.N_Refined_Parameters) +
-                           ", at most MaxPARAM = " + Number(max_param),
-                       " => Please check the number of refined parameters in the input file !"});
+        Set_RCF_Error(RCF_Reader_Error, {" Too many refined parameters: " + Number(Job.N_Refined_Parameters) +
+                                             ", at most MaxPARAM = " + Number(max_param),
+                                         " => Please check the number of refined parameters in the input file !"});
         return false;
     }
     for (int p = 0; p < Job.N_Refined_Parameters; ++p) {
@@ -77,8 +75,8 @@ bool Read_Parameter_Limits() {
         std::string name;
         if (!Read_Numbers("ifffi8", p, low, high, step, bound, name)) return false;
         if (p < 1 || p > max_param) {
-            Refuse_File_Value(" Parameter number " + Number(p) + " of a limits line is outside 1 to MaxPARAM = " +
-                              Number(max_param));
+            Refuse_File_Value(" Parameter number " + Number(p) +
+                              " of a limits line is outside 1 to MaxPARAM = " + Number(max_param));
             return false;
         }
         const auto ip = std::size_t(p - 1);
@@ -151,7 +149,8 @@ bool Read_Linear_Restraints() {
     }
     // A restraint line that cannot be read is reported by the restraint count, not by FindFMT.
     auto refuse = [] {
-        Set_RCF_Error(RCF_Reader_Error, {runtime::Format("(a,i3,a)", " Error reading the", Job.NLI, " linear restraints# ")});
+        Set_RCF_Error(RCF_Reader_Error,
+                      {runtime::Format("(a,i3,a)", " Error reading the", Job.NLI, " linear restraints# ")});
         return false;
     };
     for (int i = 0; i < Job.NLI; ++i) {
@@ -200,12 +199,12 @@ bool Refuse_Profile_File(const std::string& name, int line, const std::string& w
 bool Read_Profile_Intensity_File(int k) {
     auto& data = Refinement_Model::Profile_Intensity_Data;
     if (k < 1 || k > Refinement_Model::Max_Patterns) {
-        Set_RCF_Error(RCF_Reader_Error, {" Error reading the profile intensity file of pattern " + Number(k) +
-                                             ": no such pattern"});
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Error reading the profile intensity file of pattern " + Number(k) + ": no such pattern"});
         return false;
     }
-    const std::string given(
-        LTMD_Text_Utilities::Trim_Blanks(Refinement_Model::Per_Pattern_Block[std::size_t(k - 1)].Profile_Intensity_File_Name));
+    const std::string given(LTMD_Text_Utilities::Trim_Blanks(
+        Refinement_Model::Per_Pattern_Block[std::size_t(k - 1)].Profile_Intensity_File_Name));
     // Any point, also in a directory part, counts as an extension.
     const std::string name = given.find('.') == std::string::npos ? given + ".spr" : given;
     int unit = -1;
@@ -221,8 +220,9 @@ bool Read_Profile_Intensity_File(int k) {
         ++line_number;
         const runtime::Io_Result r = runtime::Read_Line(unit, line);
         if (r.ok()) return true;
-        return Refuse_Profile_File(name, line_number, r.end_of_file() ? std::string("End of file before ") + what
-                                                                      : std::string("Read error in ") + what);
+        return Refuse_Profile_File(
+            name, line_number,
+            r.end_of_file() ? std::string("End of file before ") + what : std::string("Read error in ") + what);
     };
 
     if (!next_line("the point counts")) return false;
@@ -231,8 +231,8 @@ bool Read_Profile_Intensity_File(int k) {
     if (!runtime::Read_List(line, npoi, neff).ok())
         return Refuse_Profile_File(name, line_number, "The numbers of points and reflections cannot be read");
     if (npoi > Refinement_Limits.MaxPOINT)
-        return Refuse_Profile_File(name, line_number,
-                                   Number(npoi) + " points are more than MaxPOINT = " + Number(Refinement_Limits.MaxPOINT));
+        return Refuse_Profile_File(
+            name, line_number, Number(npoi) + " points are more than MaxPOINT = " + Number(Refinement_Limits.MaxPOINT));
     data.Npoi = npoi;
     data.Neff = neff;
     if (Job.Num_Ref == 0) Job.Num_Ref = neff;
@@ -259,9 +259,9 @@ bool Read_Profile_Intensity_File(int k) {
         }
         const long long contributions = static_cast<long long>(nref2) - nref1 + 1;
         if (contributions > max_reflx)
-            return Refuse_Profile_File(name, line_number,
-                                       Number(contributions) + " reflections of a point are more than MaxREFLX = " +
-                                           Number(max_reflx));
+            return Refuse_Profile_File(
+                name, line_number,
+                Number(contributions) + " reflections of a point are more than MaxREFLX = " + Number(max_reflx));
         point.N_Contrib = static_cast<int>(contributions);
         point.Reflection_Low = std::max(max_reflx - nref2, 0) + 1;
         point.Reflection_High = std::max(max_reflx - nref1, 0) + 1;

@@ -73,10 +73,9 @@ bool Look_At_Next_Line(std::string& line, int pattern, std::string_view what) {
     Debug_Listing_Unit = listing;
     if (r.ok()) return true;
     const int next = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1;
-    Set_RCF_Error(RCF_Reader_Error,
-                  {std::string(r.end_of_file() ? " Unexpected end of file" : " Read error") + " before the " +
-                       std::string(what) + " of pattern# " + std::to_string(pattern),
-                   " => Please check your input file at line: " + std::to_string(next) + " !"});
+    Set_RCF_Error(RCF_Reader_Error, {std::string(r.end_of_file() ? " Unexpected end of file" : " Read error") +
+                                         " before the " + std::string(what) + " of pattern# " + std::to_string(pattern),
+                                     " => Please check your input file at line: " + std::to_string(next) + " !"});
     return false;
 }
 
@@ -205,15 +204,19 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     std::array<float, Max_Background_Profiles> coefficients{};
     if (!Read_Numbers("iffffffffff", count, coefficients)) return false;
     if (count > Max_Background_Profiles) {
-        Set_RCF_Error(RCF_Reader_Error, {runtime::Format("(a,i3)", " Too many profiles contributing to background of pattern# ", pattern)});
+        Set_RCF_Error(
+            RCF_Reader_Error,
+            {runtime::Format("(a,i3)", " Too many profiles contributing to background of pattern# ", pattern)});
         return false;
     }
     pat.N_Background_Profiles = count;
     const int n = count > 0 ? count : 0;
-    for (int j = 0; j < n; ++j) pat.Pattern_Value[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = coefficients[std::size_t(j)];
+    for (int j = 0; j < n; ++j)
+        pat.Pattern_Value[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = coefficients[std::size_t(j)];
     std::array<float, Max_Background_Profiles> codes{};
     if (!Read_Numbers("ffffffffff", codes)) return false;
-    for (int j = 0; j < n; ++j) pat.Pattern_Code[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = codes[std::size_t(j)];
+    for (int j = 0; j < n; ++j)
+        pat.Pattern_Code[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = codes[std::size_t(j)];
     for (float& c : Places(pat.Pattern_Code, Profile_Coefficient_First_Place, n)) {
         if (pat.Vary_Flag && Contains(pat.Vary_Line, "add_back")) Free_Code(c);
         if (pat.Fix_Flag && Contains(pat.Fix_Line, "add_back")) c = 0.0f;
@@ -286,10 +289,10 @@ bool Read_One_Phase(int n) {
 void Read_Pattern_Global_Parameters() {
     // The counts come from the head of the file; the model's slots bound them.
     if (Job.NPATT < 0 || Job.NPATT > Refinement_Model::Max_Patterns || Job.Nph > Refinement_Model::Max_Phases) {
-        Set_RCF_Error(RCF_Reader_Error, {" Number of patterns (" + std::to_string(Job.NPATT) + ") or phases (" +
-                                             std::to_string(Job.Nph) + ") beyond the model's " +
-                                             std::to_string(Refinement_Model::Max_Patterns) + " patterns and " +
-                                             std::to_string(Refinement_Model::Max_Phases) + " phases"});
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Number of patterns (" + std::to_string(Job.NPATT) + ") or phases (" + std::to_string(Job.Nph) +
+                       ") beyond the model's " + std::to_string(Refinement_Model::Max_Patterns) + " patterns and " +
+                       std::to_string(Refinement_Model::Max_Phases) + " phases"});
         return;
     }
     if (!Read_Numbers("i", Job.N_Refined_Parameters)) return;

@@ -10,10 +10,10 @@
 
 namespace {
 
+using rcf_test::Snippet;
 using Refinement_Model::Job;
 using Refinement_Model::Parameter_Arrays;
 using Refinement_Model::Profile_Intensity_Data;
-using rcf_test::Snippet;
 
 struct Limits_Test : ::testing::Test {
     void SetUp() override { rcf_test::Blank_Model(); }
@@ -31,7 +31,8 @@ TEST_F(Limits_Test, LimitsLinesSetTheirParameters) {
     Job.Nre = 2;
     Job.N_Refined_Parameters = 9;
     for (int p = 0; p < 12; ++p) Parameter_Arrays.NUMPAR[std::size_t(p)] = 1;
-    Read("limits", "! Limits for selected parameters :\n 7  0.1 0.9 -0.05 2 Biso_O1\n 3 -1.0 1.0 0.2 0 Scale_long_name\n");
+    Read("limits",
+         "! Limits for selected parameters :\n 7  0.1 0.9 -0.05 2 Biso_O1\n 3 -1.0 1.0 0.2 0 Scale_long_name\n");
     const auto& a = Parameter_Arrays;
     EXPECT_EQ(a.ILI[0], 7);
     EXPECT_EQ(a.ILI[1], 3);
@@ -114,8 +115,9 @@ TEST_F(Limits_Test, SingleCrystalLineAndMatrix) {
 
 TEST_F(Limits_Test, LinearRestraintsTakeTheirCoefficients) {
     Job.NLI = 2;
-    Read("restraints", "!  Set of  2 linear restraints:\nocc_sum 3 1.0 0.01\n1.0 11 1.0 12 -1.0 13 2 14 2 15 2 16 2 17 "
-                       "2 18 2 19 2 20\nR2 1 0.5 0.1\n0.5 4\n");
+    Read("restraints",
+         "!  Set of  2 linear restraints:\nocc_sum 3 1.0 0.01\n1.0 11 1.0 12 -1.0 13 2 14 2 15 2 16 2 17 "
+         "2 18 2 19 2 20\nR2 1 0.5 0.1\n0.5 4\n");
     const auto& r = Job.Linear_Restraint;
     EXPECT_EQ(r[0].Identifier, "occ_sum");
     EXPECT_EQ(r[0].N_Coeff, 3);
@@ -137,7 +139,9 @@ TEST_F(Limits_Test, BadCountsAndLinesAreRefused) {
     } cases[] = {
         {"Nre", 501, 0, 0, 0, "", "Too many parameter limits: Nre = 501, at most MaxPARAM = 500"},
         {"refined", 1, 0, 0, 501, "", "Too many refined parameters: 501"},
-        {"ILI 0", 1, 0, 0, 0, "0 0 1 0 0 a\n", "Parameter number 0 of a limits line is outside 1 to MaxPARAM = 500| => Please check your input file at line: 1 !"},
+        {"ILI 0", 1, 0, 0, 0, "0 0 1 0 0 a\n",
+         "Parameter number 0 of a limits line is outside 1 to MaxPARAM = 500| => Please check your input file at line: "
+         "1 !"},
         {"ILI 501", 1, 0, 0, 0, "501 0 1 0 0 a\n", "Parameter number 501"},
         {"limits cut", 2, 0, 0, 0, "1 0 1 0 0 a\n", "End of file"},
         {"NLI", 0, 31, 0, 0, "", "Too many linear restraints: NLI = 31, at most 30"},
@@ -231,8 +235,8 @@ TEST_F(Profile_File_Test, NumRefZeroTakesTheReflectionsOfTheFile) {
 
 TEST_F(Profile_File_Test, BrokenFilesAreErrors) {
     struct Case {
-        const char* name;   // as given in the control file
-        const char* file;   // written, or "" for none
+        const char* name;  // as given in the control file
+        const char* file;  // written, or "" for none
         std::string text;
         const char* message;
     } cases[] = {
@@ -248,7 +252,8 @@ TEST_F(Profile_File_Test, BrokenFilesAreErrors) {
          "End of file before the reflection contributions at line 7"},
         {"letters", "letters.spr", "!\n 1 5\n!\n!\n 1 1 1 1 5 1 0 0 1\n" + std::string(24, ' ') + "      abc\n",
          "A reflection contribution cannot be read at line 6"},
-        {"wide", "wide.spr", "!\n 1 5\n!\n!\n 1 1 -30000 1 5 1 0 0 1\n", "reflections of a point are more than MaxREFLX"},
+        {"wide", "wide.spr", "!\n 1 5\n!\n!\n 1 1 -30000 1 5 1 0 0 1\n",
+         "reflections of a point are more than MaxREFLX"},
     };
     for (const Case& c : cases) {
         SetUp();

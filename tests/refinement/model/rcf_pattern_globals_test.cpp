@@ -10,9 +10,9 @@
 
 namespace {
 
+using rcf_test::Snippet;
 using Refinement_Model::Job;
 using Refinement_Model::Per_Pattern_Block;
-using rcf_test::Snippet;
 
 // The pattern globals of one constant-wavelength pattern: the refined-parameter count, then
 // the pattern's lines; nothing follows (no phases, no closing blocks).
@@ -74,9 +74,9 @@ TEST_F(Globals_Test, FirstLineWithVaryAndFixKeywords) {
     } cases[] = {
         {"", "", 0, 0, 31},
         {"zero", "", 1, 0, 31},
-        {"dtt1t", "", 0, 1, 31},    // substring: frees Dtt1 as well
-        {"sysin", "", 0, 0, 31},    // a code already given stays
-        {"Zero", "", 0, 0, 31},     // case counts
+        {"dtt1t", "", 0, 1, 31},                 // substring: frees Dtt1 as well
+        {"sysin", "", 0, 0, 31},                 // a code already given stays
+        {"Zero", "", 0, 0, 31},                  // case counts
         {"zero sycos", "sycos sysin", 1, 0, 0},  // FIX after VARY
     };
     for (const Case& c : cases) {
@@ -155,8 +155,14 @@ TEST_F(Globals_Test, MicroabsorptionAndBackgroundProfiles) {
         float code10, code11, code12, code291;
         std::vector<std::string> names;
     } cases[] = {
-        {"Cp add_back", "", "! Codes of files containing additional background profiles\nbkgA  bkgB\n", 0, 1, 21,
-         41, {"bkgA", "bkgB"}},
+        {"Cp add_back",
+         "",
+         "! Codes of files containing additional background profiles\nbkgA  bkgB\n",
+         0,
+         1,
+         21,
+         41,
+         {"bkgA", "bkgB"}},
         {"", "Microabs add_back", "", 0, 0, 0, 0, {"", ""}},
         {"P0", "Tau", "! a comment, given back and skipped\n", 1, 0, 0, 41, {"", ""}},
     };
@@ -168,8 +174,8 @@ TEST_F(Globals_Test, MicroabsorptionAndBackgroundProfiles) {
         pat.Fix_Line = c.fix;
         pat.Fix_Flag = *c.fix != 0;
         pat.Background_Profile_Codes[0] = "old";
-        Read("micro", std::string("0\n0 0 0 0 0 0 1.54 0 3\n0.5 0 0.1 0 0.2 21.0\n2 0.5 0.25\n41.0 0\n") + c.tail +
-                          Polynomial);
+        Read("micro",
+             std::string("0\n0 0 0 0 0 0 1.54 0 3\n0.5 0 0.1 0 0.2 21.0\n2 0.5 0.25\n41.0 0\n") + c.tail + Polynomial);
         EXPECT_FLOAT_EQ(Value(10), 0.5f);
         EXPECT_FLOAT_EQ(Value(12), 0.2f);
         EXPECT_EQ(Code(10), c.code10) << c.vary << "/" << c.fix;
@@ -194,22 +200,36 @@ TEST_F(Globals_Test, BackgroundModels) {
         int lines_read;               // lines of the file before "end"
     } cases[] = {
         {0, 1, Polynomial, {{14, 100}, {19, 6}, {20, 0}}, 4},
-        {1, -1,
+        {1,
+         -1,
          "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n0 -3 2 1e-6 5 6\n0 0 0 0 0 0\n",
-         {{14, 1}, {26, 7}, {31, 12}, {32, 1}, {33, 1}, {34, 2}, {35, 1}, {37, 6}}, 8},
+         {{14, 1}, {26, 7}, {31, 12}, {32, 1}, {33, 1}, {34, 2}, {35, 1}, {37, 6}},
+         8},
         {3, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n", {{20, 7}, {25, 12}, {26, 0}}, 6},
-        {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n13 14 15 16 17 18\n0 0 0 0 0 0\n",
-         {{26, 13}, {31, 18}}, 8},
+        {4,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n13 14 15 16 17 18\n0 0 0 0 0 0\n",
+         {{26, 13}, {31, 18}},
+         8},
         {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! end of the series\n", {{25, 12}, {26, 0}}, 7},
         // Chebychev with twelve coefficients: both comment lines belong to the series
-        {5, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n! none\n", {{25, 12}, {26, 0}, {32, 0}},
+        {5,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n! none\n",
+         {{25, 12}, {26, 0}, {32, 0}},
          8},
         // one comment, then numbers: the second optional group
-        {5, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n19 20 21 22 23 24\n0 0 0 0 0 0\n",
-         {{26, 0}, {32, 19}, {37, 24}}, 9},
+        {5,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n! none\n19 20 21 22 23 24\n0 0 0 0 0 0\n",
+         {{26, 0}, {32, 19}, {37, 24}},
+         9},
         // a "#" line is no end of the series: it is skipped and the group read
-        {4, -1, "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n# group\n13 14 15 16 17 18\n0 0 0 0 0 0\n",
-         {{26, 13}}, 9},
+        {4,
+         -1,
+         "1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n# group\n13 14 15 16 17 18\n0 0 0 0 0 0\n",
+         {{26, 13}},
+         9},
         {1, 1, "0 2 3 4\n0 0 0 0\n", {{14, 1}, {15, 2}, {17, 4}, {18, 0}}, 4},
         {2, -1, "0.75\n", {}, 3},
         {6, 1, "", {{14, 0}}, 2},  // background points: heights come with the point list
@@ -220,7 +240,8 @@ TEST_F(Globals_Test, BackgroundModels) {
         pat.Nba = c.nba;
         pat.Nba_Sign = c.sign;
         Read("models", "0\n0 0 0 0 0 0 1.54 0\n" + c.lines);
-        for (const auto& [place, v] : c.values) EXPECT_FLOAT_EQ(Value(place), v) << c.nba * c.sign << " place " << place;
+        for (const auto& [place, v] : c.values)
+            EXPECT_FLOAT_EQ(Value(place), v) << c.nba * c.sign << " place " << place;
         EXPECT_EQ(lines_counted, c.lines_read) << c.nba * c.sign;
         if (c.nba == 2) EXPECT_FLOAT_EQ(pat.Background_Filter_Window, 0.75f);
     }
@@ -309,7 +330,7 @@ TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
         const char* name;
         int more, nba, sign;
         std::string text;
-        int code;          // 0: any non-zero code
+        int code;             // 0: any non-zero code
         const char* message;  // a part of the messages
     } cases[] = {
         {"empty", 0, 0, 1, "", -1, "End of file"},
@@ -317,7 +338,8 @@ TEST_F(Globals_Test, BrokenLinesAreErrorsWithTheirLine) {
         {"letter", 0, 0, 1, "0\n0 0 x 0 0 0 1.54 0\n", 0, "line:      2 !"},
         {"no codes", 0, 0, 1, "0\n0 0 0 0 0 0 1.54 0\n1 2 3 4 5 6\n", -1, "End of file"},
         {"group cut", 0, 4, -1, "0\n0 0 0 0 0 0 1.54 0\n1 2 3 4 5 6\n0 0 0 0 0 0\n7 8 9 10 11 12\n0 0 0 0 0 0\n", 100,
-         "Unexpected end of file before the background coefficients of pattern# 1| => Please check your input file at line: 7 !"},
+         "Unexpected end of file before the background coefficients of pattern# 1| => Please check your input file at "
+         "line: 7 !"},
         {"codes cut", 2, 0, 1, "0\n0 0 0 0 0 0 1.54 0 2\n1 0.5\n0\n", 100,
          "Unexpected end of file before the codes of the background profiles of pattern# 1"},
         {"eleven profiles", 2, 0, 1, "0\n0 0 0 0 0 0 1.54 0 2\n11 1 2 3 4 5 6 7 8 9 10 11\n", 100,
