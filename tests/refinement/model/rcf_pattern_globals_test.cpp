@@ -62,7 +62,9 @@ TEST_F(Globals_Test, RefinedParameterCountByJobAndCry) {
         // single-crystal line closes the file.
         Read("count", c.cry == 4 ? "12\n1.54 0 0 0 0 0\n" : "12\n");
         EXPECT_EQ(Job.N_Refined_Parameters, c.expected) << c.jobs[0] << " " << c.cry;
-        if (c.cry == 4) EXPECT_EQ(Job.Nre, 0);
+        if (c.cry == 4) {
+            EXPECT_EQ(Job.Nre, 0);
+        }
     }
 }
 
@@ -243,7 +245,9 @@ TEST_F(Globals_Test, BackgroundModels) {
         for (const auto& [place, v] : c.values)
             EXPECT_FLOAT_EQ(Value(place), v) << c.nba * c.sign << " place " << place;
         EXPECT_EQ(lines_counted, c.lines_read) << c.nba * c.sign;
-        if (c.nba == 2) EXPECT_FLOAT_EQ(pat.Background_Filter_Window, 0.75f);
+        if (c.nba == 2) {
+            EXPECT_FLOAT_EQ(pat.Background_Filter_Window, 0.75f);
+        }
     }
 }
 
