@@ -215,6 +215,13 @@ TEST_F(ModelArrays, FailedSimulatedAnnealingY) {
     EXPECT_EQ(Allocated_Count(), 0);
 }
 
+TEST_F(ModelArrays, FailedAllocationEndsTheProgramWithFailureStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Allocation_Stop_Hook = nullptr;
+    Array_Storage_Ceiling = 100;
+    EXPECT_EXIT(Allocate_Refinement_Arrays(), ::testing::ExitedWithCode(1), "");
+}
+
 TEST_F(ModelArrays, RequestsThatCannotBeHadLeaveTheArray) {
     Model_Array<float> array;
     ASSERT_TRUE(Array_Table::Request(array, 4, 1, 2));
