@@ -218,6 +218,10 @@ struct Pattern_Record {
     int Cor_Points = 0;
     std::array<float, Correction_Points> Cor_Abscissa{};
     std::array<float, Correction_Points> Cor_Value{};
+    // instrument block: what the pattern's resolution file gave (its values win over the file's)
+    bool Resolution_Gave_Wavelength = false;
+    bool Resolution_Gave_Monochromator = false;
+    bool Resolution_Gave_Polarisation = false;
 };
 
 // ---------------------------------------------------------------------------------------
