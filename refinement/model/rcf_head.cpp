@@ -234,8 +234,9 @@ bool Read_Weighting_Lines() {
             std::string word;
             std::vector<bool> nulls;
             const std::string_view rest = std::string_view(line).substr(4);
-            const bool read = runtime::Read_List_Nulls(rest, nulls, c[0], c[1], c[2], c[3], c[4], c[5], word).ok() &&
-                              nulls.size() == 7 && std::find(nulls.begin(), nulls.begin() + 6, true) == nulls.begin() + 6;
+            // The six values decide; the word may be missing.
+            runtime::Read_List_Nulls(rest, nulls, c[0], c[1], c[2], c[3], c[4], c[5], word);
+            const bool read = nulls.size() == 7 && std::find(nulls.begin(), nulls.begin() + 6, true) == nulls.begin() + 6;
             if (!read) {
                 w.Coefficient[0] = Job.Single_Pattern_Layout ? 0.1f : 0.2f;
                 for (int i = 1; i < 5; ++i) w.Coefficient[i] = 0.0f;
