@@ -116,6 +116,11 @@ void Read_RCF_Control_File(std::optional<int> plot_request) {
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::Reset_FindFMT_State(0);
     read_whole_file(plot_request);
+    // FindFMT's end-of-file message names only the unit: say where the file ended.
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    if (state.FindFMT_Error_Code == -1)
+        Append_RCF_Error_Lines({" => The RCF file ends before line: " + runtime::Format("(i6)", state.FindFMT_Line_Number) +
+                                " !"});
     // The listing holds every line read up to here, also after an error.
     Close_Debug_Listing();
 }

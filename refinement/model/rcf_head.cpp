@@ -47,11 +47,14 @@ bool file_exists(const std::string& name) { return !name.empty() && runtime::Fil
 
 }  // namespace
 
-void Report_Unexpected_End(std::string_view what) {
+void Report_Missing_Line(std::string_view message) {
     const std::string where = " => Please check your input file at line: " +
                               runtime::Format("(i6)", FindFMT_State.FindFMT_Line_Number + 1) + " !";
-    Set_RCF_Error(RCF_Reader_Error,
-                  {" Unexpected end of the RCF file while reading " + std::string(what), where});
+    Set_RCF_Error(RCF_Reader_Error, {message, where});
+}
+
+void Report_Unexpected_End(std::string_view what) {
+    Report_Missing_Line(" Unexpected end of the RCF file while reading " + std::string(what));
 }
 
 bool Read_Shifted_Line(std::string& line, std::string_view what) {
@@ -300,7 +303,7 @@ bool Read_Resolution_File_Names() {
         Pattern_Record& r = pattern(p);
         if (r.Res == 0) continue;
         if (!Read_Name_Line(line)) {
-            Set_RCF_Error(RCF_Reader_Error, {" Error reading the name of resolution file of pattern " + number_text(p)});
+            Report_Missing_Line(" Error reading the name of resolution file of pattern " + number_text(p));
             return false;
         }
         r.Resolution_File_Name = std::string(Trim_Right(line));
@@ -355,7 +358,7 @@ bool read_spr_name(int p) {
     if (r.Ipr == -2) {
         std::string line;
         if (!Read_Name_Line(line)) {
-            Set_RCF_Error(RCF_Reader_Error, {" Error reading the name of *.spr file of pattern " + number_text(p)});
+            Report_Missing_Line(" Error reading the name of *.spr file of pattern " + number_text(p));
             return false;
         }
         r.Profile_Intensity_File_Name = std::string(Trim_Right(line));
@@ -451,7 +454,7 @@ void Set_Plot_Marker() {
             if (irf == 0) irf = 4;
         }
     }
-    if (Job.Plot_Pattern == 0) Job.Plot_Pattern = 1;
+    if (Job.Plot_Pattern < 1 || Job.Plot_Pattern > Job.NPATT) Job.Plot_Pattern = 1;
     int& ls2 = pattern(Job.Plot_Pattern).Ls2;
     if (ls2 == 0) ls2 = 4;
 }

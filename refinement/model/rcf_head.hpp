@@ -22,6 +22,9 @@ bool Read_Name_Line(std::string& line, bool hash_comments = false);
 // A reading error for the end of the file (or an unreadable line) met while the reader reads
 // lines itself: code 100, what was being read and the line number.
 void Report_Unexpected_End(std::string_view what);
+// A line the reader reads itself that is missing: code 100, the message and the number of the
+// line that was expected.
+void Report_Missing_Line(std::string_view message);
 
 // Integer after a keyword of a VARY or FIX line, read in free format from the text right
 // after it; nullopt when the keyword is absent or no integer follows.

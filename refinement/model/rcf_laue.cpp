@@ -36,7 +36,7 @@ bool read_intensity_file_names(int k, int sets) {
     std::string line;
     for (int j = 1; j <= sets; ++j) {
         if (!Read_Name_Line(line, true)) {
-            fail(" Error reading the names of Laue reflections files of pattern " + i3(k));
+            Report_Missing_Line(" Error reading the names of Laue reflections files of pattern " + i3(k));
             return false;
         }
         std::string name(Trim_Blanks(std::string_view(line).substr(0, 80)));
@@ -53,7 +53,7 @@ bool read_histogram_file_name(int k, Pattern_Record& r) {
     std::string line;
     for (;;) {
         if (!Read_Own_Line(line).ok()) {
-            fail(" Error reading the name of Flux vs. wavelength histogram file of pattern " + i3(k));
+            Report_Missing_Line(" Error reading the name of Flux vs. wavelength histogram file of pattern " + i3(k));
             return false;
         }
         line = std::string(Trim_Blanks(std::string_view(line).substr(0, 80)));

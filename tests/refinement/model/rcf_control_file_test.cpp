@@ -188,7 +188,12 @@ TEST_F(ControlFileFlow, FileCutAtAnyLineIsAReadingError) {
         s.Write("neutron.int", "");
         RCF_Reader::Read_RCF_Control_File(1);
         EXPECT_TRUE(RCF_Reader::RCF_Failed()) << n;
-        EXPECT_GT(LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count, 0) << n;
+        // Every message names the line where the reading stopped.
+        EXPECT_NE(Messages().find("line"), std::string::npos) << n << "\n" << Messages();
+        if (n == 6) {
+            EXPECT_EQ(Messages(), " => Non FATAL End of file !,  logical unit:    1\n"
+                                  " => The RCF file ends before line:      7 !\n");
+        }
     }
 }
 

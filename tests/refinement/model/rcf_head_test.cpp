@@ -167,12 +167,14 @@ TEST_F(ControlFileHead, ResolutionAndProfileIntensityNames) {
     {
         Snippet s("irf_end", "! only a comment\n");
         EXPECT_FALSE(Read_Resolution_File_Names());
-        EXPECT_EQ(Messages(), " Error reading the name of resolution file of pattern 2\n");
+        EXPECT_EQ(Messages(), " Error reading the name of resolution file of pattern 2\n"
+                              " => Please check your input file at line:      2 !\n");
     }
     {
         Snippet s("spr_end", "   0   1   0   0   0   0\n   0 0 0 0 0 0 0 0 0 0 0\n  -2 0 0 0 0 0 0 0 0 0 0\n! c\n");
         EXPECT_FALSE(Read_Output_Options());
-        EXPECT_EQ(Messages(), " Error reading the name of *.spr file of pattern 2\n");
+        EXPECT_EQ(Messages(), " Error reading the name of *.spr file of pattern 2\n"
+                              " => Please check your input file at line:      5 !\n");
         EXPECT_EQ(Pattern(2).Ioc, 1);  // a pattern with a resolution file is listed
     }
 }

@@ -37,6 +37,7 @@ public:
     Snippet(const std::string& name, const std::string& text)
         : dir_(std::make_unique<test_support::Scratch_Directory>("rcf_" + name, true)) {
         Write("job.rcf", text);
+        LTMD_Text_Utilities::FindFMT_State = LTMD_Text_Utilities::FindFMT_State_Record{};
         runtime::Close(RCF_Reader::Control_File_Unit);
         opened_ = runtime::Open(RCF_Reader::Control_File_Unit, (dir_->path() / "job.rcf").string()).ok();
     }

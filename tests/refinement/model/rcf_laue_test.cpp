@@ -41,7 +41,8 @@ TEST_F(ControlFileLaue, ControlLineAndIntensityFiles) {
         {"  2 0 0 0 0.0 0.6 0.005\n a.hkl\n c.hkl\n", false, 0.005f, "",
          " The LAUE reflection file: c.hkl does not exist! -> Pattern#  1\n"},
         {"  2 0 0 0 0.0 0.6 0.005\n a.hkl\n! c\n", false, 0.005f, "",
-         " Error reading the names of Laue reflections files of pattern   1\n"},
+         " Error reading the names of Laue reflections files of pattern   1\n"
+         " => Please check your input file at line:      4 !\n"},
     };
     for (const Case& c : cases) {
         Clear_Model();
