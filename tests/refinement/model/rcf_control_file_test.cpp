@@ -234,6 +234,53 @@ TEST_F(ControlFileFlow, RefusedLinesNameTheirFault) {
     }
 }
 
+// A second reading rebuilds the model: nothing of the first file is left.
+TEST_F(ControlFileFlow, SecondReadingStartsFromTheDefaults) {
+    {
+        Snippet s("first_file", Two_Pattern_Head);
+        s.Write("xray.dat", "");
+        s.Write("neutron.int", "");
+        RCF_Reader::Read_RCF_Control_File(1);
+        ASSERT_EQ(Job.NPATT, 2);
+        ASSERT_EQ(Pattern(2).Nba, 6);
+    }
+    Snippet s("second_file", One_Pattern_Head);
+    Job.Control_File_Code = "job";
+    Refinement_Model::Screen_Message_Capture screen;
+    RCF_Reader::Read_RCF_Control_File(1);
+    EXPECT_TRUE(Job.Single_Pattern_Layout);
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(Job.Dum, 0);
+    EXPECT_FLOAT_EQ(Pattern(80).Dum_Factor, 0.0f);
+    EXPECT_EQ(Pattern(2).Nba, 0);
+    EXPECT_EQ(Pattern(2).Uni, 0);
+    EXPECT_FALSE(Pattern(2).Fix_Flag);
+    EXPECT_FLOAT_EQ(Pattern(2).Background_Position[5], 0.0f);
+    EXPECT_EQ(Pattern(2).Scattering_Factor[0].Name, "");
+    EXPECT_FLOAT_EQ(Pattern(1).W_PAT, 1.0f);
+    EXPECT_EQ(Pattern(1).Data_File_Name, "xray");  // a name already given is not asked for
+    EXPECT_TRUE(screen.Lines().empty());
+}
+
+// Any job type but powder patterns is a one-pattern run, whatever the head says.
+TEST_F(ControlFileFlow, SingleCrystalJobKeepsOnePattern) {
+    std::string text = Two_Pattern_Head;
+    text.replace(text.find("   2   3   0   0   0   0   0"), 28, "   2   3   0   0   1   0   0");
+    Snippet s("single_crystal", text);
+    s.Write("xray.dat", "");
+    s.Write("neutron.int", "");
+    RCF_Reader::Read_RCF_Control_File(1);
+    EXPECT_EQ(Job.Cry, 1);
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_EQ(Job.Dum, 0);
+    EXPECT_EQ(Pattern(2).Npr, 0);
+    EXPECT_EQ(Pattern(2).Nba, 0);
+    EXPECT_TRUE(Pattern(1).Int);
+    EXPECT_FLOAT_EQ(Pattern(1).Ratio, 0.0f);  // no instrument line
+    EXPECT_FLOAT_EQ(Pattern(1).Lambda1_Weight, 1.0f);
+}
+
 TEST_F(ControlFileFlow, UnreadableTitleAndEndInsideTheHeader) {
     {
         Snippet s("empty", "");
