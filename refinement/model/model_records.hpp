@@ -218,6 +218,14 @@ struct Pattern_Record {
     int Cor_Points = 0;
     std::array<float, Correction_Points> Cor_Abscissa{};
     std::array<float, Correction_Points> Cor_Value{};
+
+    // resolution-file values the pattern globals add (0 without a resolution file)
+    float Dtt1_i = 0.0f;
+    float Dtt2_i = 0.0f;
+    float Dtt1t_i = 0.0f;
+    float Dtt2t_i = 0.0f;
+    float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
+
     // instrument block: what the pattern's resolution file gave (its values win over the file's)
     bool Resolution_Gave_Wavelength = false;
     bool Resolution_Gave_Monochromator = false;
