@@ -225,6 +225,11 @@ struct Pattern_Record {
     float Dtt1t_i = 0.0f;
     float Dtt2t_i = 0.0f;
     float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
+
+    // instrument block: what the pattern's resolution file gave (its values win over the file's)
+    bool Resolution_Gave_Wavelength = false;
+    bool Resolution_Gave_Monochromator = false;
+    bool Resolution_Gave_Polarisation = false;
 };
 
 // ---------------------------------------------------------------------------------------
