@@ -79,7 +79,7 @@ struct Phase_Record {
     // symmetry-mode amplitudes
     int N_vector_modes = 0;
     int N_Amplitudes = 0;
-    std::array<int, Max_Atoms> Amplitude_Flags{};
+    std::array<int, Profile_Slots - 97> Amplitude_Flags{};  // one per amplitude (at most 1703)
     float Max_Amplitude = 0.0f;
     bool Max_Amplitude_Given = false;
     // soft constraints
