@@ -33,6 +33,7 @@ void Warn(std::string_view text, const Atom_Record& a, std::string_view closing)
 void Read_Closing_Transformation(int n) {
     auto& t = Refinement_Model::Phase[std::size_t(n - 1)].Cell_Transform;
     t = {};
+    for (int r = 0; r < 3; ++r) t.M[r][r] = 1.0f;
     if (std::abs(Refinement_Model::Phase[std::size_t(n - 1)].Jdi) != 2) return;
     for (int r = 0; r < 3; ++r)
         if (!Read_Numbers("ffff", t.M[r][0], t.M[r][1], t.M[r][2], t.T[r])) return;
@@ -132,9 +133,10 @@ bool Read_Sash_Lines(Atom_Record& a) {
 }
 
 bool Kvec_Index_Accepted(int v, std::string_view what) {
-    if (v >= 0 && v <= Refinement_Model::Max_Kvec_Index) return true;
+    const int last = int(Refinement_Model::Phase_Record{}.Moment_Kvec_Used.size()) - 1;
+    if (v >= 0 && v <= last) return true;
     Refuse_File_Value(" " + std::string(what) + " index out of range: " + std::to_string(v) + " (allowed 0 to " +
-                      std::to_string(Refinement_Model::Max_Kvec_Index) + ")");
+                      std::to_string(last) + ")");
     return false;
 }
 

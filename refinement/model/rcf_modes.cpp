@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <tuple>
 
 #include "library/maths/text_state.hpp"
 #include "platform/runtime/format.hpp"
@@ -14,8 +15,10 @@ namespace RCF_Reader {
 
 namespace {
 
-constexpr int Standard_Profile_Slots = 97;
+using Refinement_Model::Standard_Profile_Slots;
 constexpr int Max_Amplitudes = Refinement_Model::Profile_Slots - Standard_Profile_Slots;  // 1703
+// One flag per amplitude in the phase record.
+constexpr int Flag_Places = int(std::tuple_size_v<decltype(Refinement_Model::Phase_Record::Amplitude_Flags)>);
 
 void Refuse_Amplitude_Count() {
     Set_RCF_Error(RCF_Reader_Error, {" Too many amplitudes ! Maximum number: " + Right_Aligned(Max_Amplitudes, 6)});
@@ -35,7 +38,7 @@ bool Read_Mode_Vector(Refinement_Model::Mode_Vector_Record& v) {
 // Step of the flag list: the first flag decides whether the flags stand as given, all
 // amplitudes are refined or fixed, or the flags that follow it name the refined ones.
 // False (with the error set) when the flags name amplitudes the line does not hold.
-bool Expand_Amplitude_Flags(std::array<int, Max_Amplitudes>& flags, int count, int given) {
+bool Expand_Amplitude_Flags(std::array<int, Flag_Places>& flags, int count, int given) {
     if (std::all_of(flags.begin(), flags.end(), [](int f) { return f == 0; })) flags[0] = -3;
     const int v = flags[0];
     const auto set_all = [&](int value) { std::fill(flags.begin(), flags.begin() + count, value); };
@@ -47,7 +50,7 @@ bool Expand_Amplitude_Flags(std::array<int, Max_Amplitudes>& flags, int count, i
     } else if (v == -3) {
         set_all(-1);
     } else {
-        const std::array<int, Max_Amplitudes> listed = flags;
+        const std::array<int, Flag_Places> listed = flags;
         if (v >= 1 && v + 1 > given) {
             Refuse_File_Value(" The amplitude flag list names " + std::to_string(v) + " amplitudes but holds only " +
                               std::to_string(std::max(given - 1, 0)));
@@ -105,7 +108,7 @@ bool Read_Symmetry_Modes(int n) {
     if (n == 1) {
         const int columns = std::max(job.Nph, 1);
         try {
-            job.Mode_Vector_Table.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
+            Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
         } catch (const std::bad_alloc&) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
@@ -113,7 +116,8 @@ bool Read_Symmetry_Modes(int n) {
             Refuse_File_Value(" Cannot hold " + std::to_string(ph.N_vector_modes) + " polarisation vectors");
             return false;
         }
-        job.Mode_Vector_Rows = ph.N_vector_modes;
+        Mode_Vector_Table.Rows = ph.N_vector_modes;
+        Mode_Vector_Table.Columns = columns;
     } else if (ph.N_vector_modes > Phase[std::size_t(n - 2)].N_vector_modes) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
@@ -122,15 +126,14 @@ bool Read_Symmetry_Modes(int n) {
     }
     // The table was made for phase 1's rows and Nph columns; a later phase past it (no
     // modes in phase 1, or more phases than the table has columns) cannot be held.
-    const std::size_t base = std::size_t(n - 1) * std::size_t(job.Mode_Vector_Rows);
-    if (ph.N_vector_modes > job.Mode_Vector_Rows || base + std::size_t(ph.N_vector_modes) > job.Mode_Vector_Table.size()) {
+    if (ph.N_vector_modes > Mode_Vector_Table.Rows || n > Mode_Vector_Table.Columns) {
         Set_RCF_Error(RCF_Reader_Error,
                       {" Allocation problem: The first phase must have the highest number of modes! ",
                        " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) "});
         return false;
     }
     for (int j = 1; j <= ph.N_vector_modes; ++j) {
-        if (!Read_Mode_Vector(job.Mode_Vector_Table[base + std::size_t(j - 1)])) {
+        if (!Read_Mode_Vector(Mode_Vector_Table.At(j, n))) {
             Append_RCF_Error_Lines(
                 {" Is the number of given polarisation vectors correct? Reading pol.vec. # " + Right_Aligned(j, 6)});
             return false;
@@ -144,9 +147,14 @@ bool Read_Symmetry_Modes(int n) {
         Refuse_Amplitude_Count();
         return false;
     }
+    if (count > Flag_Places) {
+        Refuse_File_Value(" Too many amplitudes for their refinement flags: " + std::to_string(count) + ", maximum " +
+                          std::to_string(Flag_Places));
+        return false;
+    }
     count = std::max(count, 0);
     ph.N_Amplitudes = count;
-    std::array<int, Max_Amplitudes> flags{};
+    std::array<int, Flag_Places> flags{};
     const int given = std::min(count, 100);
     std::copy(listed.begin(), listed.begin() + given, flags.begin());
     if (!Expand_Amplitude_Flags(flags, count, given)) return false;

@@ -76,43 +76,42 @@ void Read_Soft_Constraints(int n) {
     if (!Count_Accepted(dis, "distance", n) || !Count_Accepted(ang, "angle", n) || !Count_Accepted(mom, "moment", n))
         return;
 
-    ph.Distance_Constraints.assign(std::size_t(dis), Distance_Constraint_Record{});
     std::vector<int> lines(std::size_t(std::max(dis, ang)), 0);
     for (int k = 1; k <= dis; ++k) {
-        auto& d = ph.Distance_Constraints[std::size_t(k - 1)];
+        auto& d = ph.Distance_Constraint[std::size_t(k - 1)];
         auto& t = d.Dist_Translation;
         if (!Read_Numbers("44ifffff", d.Dist_Labels[0], d.Dist_Labels[1], d.Dist_Operator, t[0], t[1], t[2],
                           d.Dist_Value, d.Dist_Sigma))
             return;
         if (d.Dist_Sigma < 1.0e-8f) d.Dist_Sigma = 1.0e-5f;
+        d.Dist_Atoms = {};  // found afresh for the line just read
         lines[std::size_t(k - 1)] = FindFMT_State.FindFMT_Line_Number;
     }
     for (int k = 1; k <= dis; ++k) {
-        auto& d = ph.Distance_Constraints[std::size_t(k - 1)];
+        auto& d = ph.Distance_Constraint[std::size_t(k - 1)];
         Find_Atoms(d.Dist_Labels, d.Dist_Atoms, offset, nat);
         if (!Labels_Found(d.Dist_Labels, d.Dist_Atoms, "distance", k, n, lines[std::size_t(k - 1)])) return;
     }
 
-    ph.Angle_Constraints.assign(std::size_t(ang), Angle_Constraint_Record{});
     for (int k = 1; k <= ang; ++k) {
-        auto& a = ph.Angle_Constraints[std::size_t(k - 1)];
+        auto& a = ph.Angle_Constraint[std::size_t(k - 1)];
         auto& t = a.Angle_Translations;
         if (!Read_Numbers("444iiffffffff", a.Angle_Labels[0], a.Angle_Labels[1], a.Angle_Labels[2],
                           a.Angle_Operators[0], a.Angle_Operators[1], t[0], t[1], t[2], t[3], t[4], t[5], a.Angle_Value,
                           a.Angle_Sigma))
             return;
         if (a.Angle_Sigma < 1.0e-7f) a.Angle_Sigma = 1.0e-4f;
+        a.Angle_Atoms = {};
         lines[std::size_t(k - 1)] = FindFMT_State.FindFMT_Line_Number;
     }
     for (int k = 1; k <= ang; ++k) {
-        auto& a = ph.Angle_Constraints[std::size_t(k - 1)];
+        auto& a = ph.Angle_Constraint[std::size_t(k - 1)];
         Find_Atoms(a.Angle_Labels, a.Angle_Atoms, offset, nat);
         if (!Labels_Found(a.Angle_Labels, a.Angle_Atoms, "angle", k, n, lines[std::size_t(k - 1)])) return;
     }
 
-    ph.Moment_Constraints.assign(std::size_t(mom), Moment_Constraint_Record{});
     for (int k = 1; k <= mom; ++k) {
-        auto& m = ph.Moment_Constraints[std::size_t(k - 1)];
+        auto& m = ph.Moment_Constraint[std::size_t(k - 1)];
         if (!Read_Numbers("2ff", m.Moment_Name, m.Moment_Value, m.Moment_Sigma)) return;
     }
 }

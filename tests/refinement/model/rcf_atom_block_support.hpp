@@ -22,6 +22,7 @@ inline void Clear_Model() {
     for (auto& p : Phase) p = Phase_Record{};
     for (auto& a : Atom) a = Atom_Record{};
     for (auto& ph : Per_Pattern_Block[0].Phase) ph = Phase_Pattern_Record{};
+    Mode_Vector_Table = Mode_Vector_Store{};
 }
 
 // The snippet written to a scratch file and opened on the control-file unit, the reading
