@@ -19,8 +19,11 @@ using LTMD_Text_Utilities::FindFMT_State;
 // A count of the phase control line that the constraint tables cannot hold.
 bool Count_Accepted(int count, std::string_view kind, int n) {
     if (count <= Refinement_Model::Max_Soft_Constraints) return true;
-    Refuse_File_Value(" Too many soft " + std::string(kind) + " constraints in phase " + std::to_string(n) + ": " +
-                      std::to_string(count) + ", maximum " + std::to_string(Refinement_Model::Max_Soft_Constraints));
+    // The count comes from the phase control line, read well before this point.
+    Set_RCF_Error(RCF_Reader_Error,
+                  {" Too many soft " + std::string(kind) + " constraints in phase " + std::to_string(n) + ": " +
+                       std::to_string(count) + ", maximum " + std::to_string(Refinement_Model::Max_Soft_Constraints),
+                   " => Please check the phase control line of phase " + std::to_string(n) + " !"});
     return false;
 }
 
