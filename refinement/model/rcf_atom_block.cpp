@@ -173,8 +173,11 @@ void Read_Atom_Block(int n, int nat) {
     int e = 0;
     for (int q = 0; q < n - 1; ++q) e += std::max(Phase[std::size_t(q)].Nat, 0);
     if (nat > 0 && e + nat > Max_Atoms) {
-        Refuse_File_Value(" Too many atoms: phases 1 to " + std::to_string(n) + " need " + std::to_string(e + nat) +
-                          " atom slots, maximum " + std::to_string(Max_Atoms));
+        // Nat comes from the phase control line, read before the symmetry lines.
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Too many atoms: phases 1 to " + std::to_string(n) + " need " + std::to_string(e + nat) +
+                           " atom slots, maximum " + std::to_string(Max_Atoms),
+                       " => Please check the phase control line of phase " + std::to_string(n) + " !"});
         return;
     }
     const int jbt = std::abs(Phase[std::size_t(n - 1)].Jbt);

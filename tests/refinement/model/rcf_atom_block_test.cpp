@@ -244,7 +244,9 @@ TEST_F(AtomBlock, RefusedAndBrokenEntries) {
         // The reader's own refusals and FindFMT's item errors name the file line; the end of
         // the file and the SASH type have their own lines.
         if (c.code != -1 && std::string(c.name) != "SASH type")
-            EXPECT_NE(Error_Text().find("at line: "), std::string::npos) << c.name << "\n" << Error_Text();
+            EXPECT_NE(Error_Text().find(c.earlier_atoms ? "phase control line of phase 2" : "at line: "),
+                      std::string::npos)
+                << c.name << "\n" << Error_Text();
     }
 }
 
