@@ -1,4 +1,4 @@
-// Pieces of the atom block shared by its entry forms (nuclear, magnetic, combined,
+// What the entry forms of the atom block share (nuclear, magnetic, combined,
 // modulated, rigid body) and the symmetry-mode lists. Every reader returns false, with
 // the reading error set in FindFMT's state, when a line fails.
 #pragma once
