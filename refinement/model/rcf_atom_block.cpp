@@ -133,7 +133,7 @@ bool Read_Sash_Lines(Atom_Record& a) {
 }
 
 bool Kvec_Index_Accepted(int v, std::string_view what) {
-    const int last = int(Refinement_Model::Phase_Record{}.Moment_Kvec_Used.size()) - 1;
+    const int last = int(std::tuple_size_v<decltype(Refinement_Model::Phase_Record::Moment_Kvec_Used)>) - 1;
     if (v >= 0 && v <= last) return true;
     Refuse_File_Value(" " + std::string(what) + " index out of range: " + std::to_string(v) + " (allowed 0 to " +
                       std::to_string(last) + ")");
