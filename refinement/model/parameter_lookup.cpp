@@ -298,7 +298,7 @@ int List_All_Parameter_Names() {
 
     // Background slots listed per pattern by the background model Nba.
     auto background_count = [](int nba) {
-        if (nba >= 2) return nba;
+        if (nba >= 2) return std::min(nba, Pattern_Parameter_Slots - 13);
         switch (nba) {
         case 0: return 6;
         case -1: return 18;
@@ -310,7 +310,7 @@ int List_All_Parameter_Names() {
 
     long long size = 0;
     for (int ph = 1; ph <= Max_Phases; ++ph)
-        size += 32LL * Model_View::Phase_Nat(ph) + std::max(0, Model_View::Phase_Furth(ph));
+        size += 32LL * Model_View::Phase_Nat(ph) + std::clamp(Model_View::Phase_Furth(ph), 0, Profile_Slots);
     if (powder) {
         for (int pat = 1; pat <= npatt; ++pat) size += 13 + background_count(Model_View::Pattern_Nba(pat));
         for (int ph = 1; ph <= nph; ++ph) {

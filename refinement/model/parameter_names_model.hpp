@@ -29,7 +29,7 @@ inline int Pattern_Nba(int k) {
 }
 
 inline const Phase_Record* Phase_Of(int n) { return Phase_Slot(n) ? &Phase[n - 1] : nullptr; }
-inline int Phase_Nat(int n) { return Phase_Slot(n) ? std::max(0, Phase[n - 1].Nat) : 0; }
+inline int Phase_Nat(int n) { return Phase_Slot(n) ? std::clamp(Phase[n - 1].Nat, 0, Max_Atoms) : 0; }
 inline int Phase_Jbt(int n) { return Phase_Slot(n) ? Phase[n - 1].Jbt : 0; }
 inline int Phase_Isy(int n) { return Phase_Slot(n) ? Phase[n - 1].Isy : 0; }
 inline int Phase_Hel(int n) { return Phase_Slot(n) ? Phase[n - 1].Hel : 0; }

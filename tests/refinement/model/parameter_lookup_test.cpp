@@ -231,4 +231,17 @@ TEST_F(ParameterLookup, ListStopsWhenFull) {
     EXPECT_EQ(All_Parameter_Names[19 + 6], "Scale_ph1_pat1");
 }
 
+// Counts beyond the model's tables are listed within them.
+TEST_F(ParameterLookup, ListOfADamagedModelStaysWithinTheTables) {
+    Job.Nph = 1;
+    Job.NPATT = 1;
+    Phase[0].Nat = 2147483647;
+    Phase[0].Nvk = 0;
+    Phase[0].Furth = 0;
+    Per_Pattern_Block[0].Nba = 100000;
+    const int n = List_All_Parameter_Names();
+    EXPECT_EQ(n, Pattern_Parameter_Slots + 5 * Max_Atoms + Profile_Slots);
+    EXPECT_EQ(All_Parameter_Names[Pattern_Parameter_Slots - 1], "Bck_286_pat1");
+}
+
 }  // namespace
