@@ -73,40 +73,42 @@ void For_Each_In_Allocation_Order(F&& visit) {
 }
 
 // The 30 arrays that hold a column per pattern, in the order the pattern operations take
-// them: visit(kind, array), kind 'R' for reflection arrays (MaxREFLX rows), 'P' for point
-// arrays (MaxPOINT rows).
-template <class R, class P, class F>
-void For_Each_Pattern_Array(R& r, P& q, F&& visit) {
-    visit('R', r.SPEC_REF);
-    visit('R', r.IREFS);
-    visit('R', r.extraSXinfo);
-    visit('R', r.MLT);
-    visit('R', r.ICOD);
-    visit('R', r.IHKL);
-    visit('R', r.FF);
-    visit('R', r.FHASEN);
-    visit('R', r.HALFL);
-    visit('R', r.HALFG);
-    visit('R', r.GAM);
-    visit('R', r.GGI);
-    visit('R', r.CCI);
-    visit('R', r.ALFI);
-    visit('R', r.BETI);
-    visit('R', r.SL_I);
-    visit('R', r.DL_I);
-    visit('R', r.ASFA);
-    visit('R', r.BSFA);
-    visit('R', r.FOBS);
-    visit('R', r.SIGM);
-    visit('R', r.CORR);
-    visit('R', r.REFS);
-    visit('P', q.TXV);
-    visit('P', q.Y);
-    visit('P', q.VAR);
-    visit('P', q.YC);
-    visit('P', q.BK);
-    visit('P', q.KR);
-    visit('P', q.IWW);
+// them, walked in two sets of records at once (the model's and a set being built):
+// visit(rows_kind, inner, a, b) with rows_kind 'R' for reflection arrays (MaxREFLX rows) and
+// 'P' for point arrays (MaxPOINT rows), inner the values per row (6 for REFS, else 1), and
+// a, b the same array of the two sets.
+template <class R1, class P1, class R2, class P2, class F>
+void For_Each_Pattern_Array(R1& r, P1& q, R2& r2, P2& q2, F&& visit) {
+    visit('R', 1, r.SPEC_REF, r2.SPEC_REF);
+    visit('R', 1, r.IREFS, r2.IREFS);
+    visit('R', 1, r.extraSXinfo, r2.extraSXinfo);
+    visit('R', 1, r.MLT, r2.MLT);
+    visit('R', 1, r.ICOD, r2.ICOD);
+    visit('R', 1, r.IHKL, r2.IHKL);
+    visit('R', 1, r.FF, r2.FF);
+    visit('R', 1, r.FHASEN, r2.FHASEN);
+    visit('R', 1, r.HALFL, r2.HALFL);
+    visit('R', 1, r.HALFG, r2.HALFG);
+    visit('R', 1, r.GAM, r2.GAM);
+    visit('R', 1, r.GGI, r2.GGI);
+    visit('R', 1, r.CCI, r2.CCI);
+    visit('R', 1, r.ALFI, r2.ALFI);
+    visit('R', 1, r.BETI, r2.BETI);
+    visit('R', 1, r.SL_I, r2.SL_I);
+    visit('R', 1, r.DL_I, r2.DL_I);
+    visit('R', 1, r.ASFA, r2.ASFA);
+    visit('R', 1, r.BSFA, r2.BSFA);
+    visit('R', 1, r.FOBS, r2.FOBS);
+    visit('R', 1, r.SIGM, r2.SIGM);
+    visit('R', 1, r.CORR, r2.CORR);
+    visit('R', 6, r.REFS, r2.REFS);
+    visit('P', 1, q.TXV, q2.TXV);
+    visit('P', 1, q.Y, q2.Y);
+    visit('P', 1, q.VAR, q2.VAR);
+    visit('P', 1, q.YC, q2.YC);
+    visit('P', 1, q.BK, q2.BK);
+    visit('P', 1, q.KR, q2.KR);
+    visit('P', 1, q.IWW, q2.IWW);
 }
 
 // Size of a request in elements, or -1 when the product of the extents (negative ones

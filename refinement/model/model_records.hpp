@@ -5,7 +5,7 @@
 //
 // Where a value exists per phase and per pattern it lives in the pattern's record:
 // Per_Pattern_Block[k-1].Phase[n-1]. Copying or moving a pattern is then one record
-// assignment, and so is moving a phase's per-phase part (Phase[n-1]).
+// assignment, and so is moving a phase's own record (Phase[n-1]).
 // Texts are std::string without trailing blanks; the comment gives the length the file
 // layout gives them.
 #pragma once
@@ -218,6 +218,13 @@ struct Pattern_Record {
     int Cor_Points = 0;
     std::array<float, Correction_Points> Cor_Abscissa{};
     std::array<float, Correction_Points> Cor_Value{};
+
+    // resolution-file values the pattern globals add (0 without a resolution file)
+    float Dtt1_i = 0.0f;
+    float Dtt2_i = 0.0f;
+    float Dtt1t_i = 0.0f;
+    float Dtt2t_i = 0.0f;
+    float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
 };
 
 // ---------------------------------------------------------------------------------------
