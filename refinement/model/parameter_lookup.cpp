@@ -94,7 +94,7 @@ bool Same_Ignoring_Case(std::string_view upper_text, const char* prefix) {
 
 bool Starts_Ignoring_Case(std::string_view upper_text, const char* prefix) {
     const std::string p = Upper_Case_Copy(prefix);
-    return upper_text.substr(0, std::min(upper_text.size(), p.size())) == p && upper_text.size() >= p.size();
+    return upper_text.size() >= p.size() && upper_text.compare(0, p.size(), p) == 0;
 }
 
 // An optionally signed decimal integer with blanks around it; nothing else.
