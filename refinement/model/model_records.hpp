@@ -1,13 +1,21 @@
 // The refinement model's fixed records: the job, the per-pattern block (one record per
-// pattern slot), the phases and the shared atom table. Arrays are held 0-based: pattern p,
-// phase n and atom i (numbered from 1 in files and messages) sit at index p-1, n-1, i-1.
+// pattern slot), the phases and the shared atom table, with the few run-wide tables that
+// belong to none of them. Arrays are held 0-based: pattern p, phase n, atom i, slot s
+// (numbered from 1 in files and messages) sit at index p-1, n-1, i-1, s-1.
+//
+// Where a value exists per phase and per pattern it lives in the pattern's record:
+// Per_Pattern_Block[k-1].Phase[n-1]. Copying or moving a pattern is then one record
+// assignment, and so is moving a phase's per-phase part (Phase[n-1]).
+// Texts are std::string without trailing blanks; the comment gives the length the file
+// layout gives them.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
-#include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Refinement_Model {
@@ -19,101 +27,590 @@ inline constexpr int Atom_Parameter_Slots = 64;      // parameters per atom (NAT
 inline constexpr int Profile_Slots = 1800;           // profile slots per phase and pattern (MPAR)
 inline constexpr int Pattern_Parameter_Slots = 300;  // global parameter places per pattern (NGL)
 
-// Values of one phase in one pattern.
+inline constexpr int Max_Operators = 384;            // operators or propagation vectors (N_EQ)
+inline constexpr int Max_Magnetic_Matrices = 8;      // NMAGM
+inline constexpr int Max_Basis_Functions = 12;       // NBASIS
+inline constexpr int Max_Irreducible_Representations = 9;  // over all phases
+inline constexpr int Max_Soft_Constraints = 500;     // NCONST, of each kind per phase
+inline constexpr int Max_Linear_Restraints = 30;     // N_LINC
+inline constexpr int Max_Restraint_Terms = 10;
+inline constexpr int Max_Excluded_Regions = 30;
+inline constexpr int Max_Background_Points = 277;    // points a file may give
+inline constexpr int Background_Position_Slots = 278;  // one more for the point set-up appends
+inline constexpr int Max_Scattering_Entries = 16;    // N_SPE, additional factors per pattern
+inline constexpr int Max_Scattering_Points = 60;     // N_FORM
+inline constexpr int Max_Background_Profiles = 10;
+inline constexpr int Correction_Points = 150;        // points of an intensity-correction record
+inline constexpr int Max_Command_Lines = 20;
+inline constexpr int Max_Symmetry_Lines = 7680;      // stored text lines of a symmetry block
+inline constexpr int Max_Centrings = 48;             // lattice (anti)translations, identity included
+inline constexpr int Max_Shift_Conditions = 10;
+inline constexpr int Max_Size_Conditions = 10;
+inline constexpr int Max_Bond_Valence_Ions = 16;
+inline constexpr int Max_Domain_Sets = 3;
+inline constexpr int Max_Domains = 24;               // room per domain set
+inline constexpr int Max_Content_Species = 16;
+inline constexpr int Max_Sash_Records = 50;
+inline constexpr int Max_Sash_Coefficients = 12;
+inline constexpr int Max_Orbital_Frames = 50;
+inline constexpr int Max_Displacement_Waves = 6;     // slots up to 64
+inline constexpr int Max_Real_Imag_Switches = 12;
+inline constexpr int Random_Seed_Count = 8;
+inline constexpr int Standard_Profile_Slots = 97;    // fixed profile slots before further ones
+inline constexpr int Preferred_Orientation_Axes = 5;
+
+using Real3 = std::array<float, 3>;
+using Real33 = std::array<std::array<float, 3>, 3>;
+using Int33 = std::array<std::array<int, 3>, 3>;
+
+// ---------------------------------------------------------------------------------------
+// Values of one phase in one pattern (stored in the pattern's record).
 struct Phase_Pattern_Record {
     std::array<float, Profile_Slots> Profile_Value{};
-    std::array<float, Profile_Slots> Profile_Code{};
-    // phase block
-    int Contribution = 0;
-    int Irf = 0;
-    int Npr = 0;
-    int Nsp_Ref = 0;
-    int Ph_Shift = 0;
-    float Pr1 = 0.0f, Pr2 = 0.0f, Pr3 = 0.0f;
-    std::string Reflection_File;
-    // profile block
-    int Num_ScaleFact = 0;
-    std::array<float, 6> Direct_Cell{};
+    std::array<float, Profile_Slots> Profile_Code{};         // codewords of Profile_Value
+    std::array<int, Profile_Slots> Profile_Param_Number{};   // decoded from the codes by set-up
+
+    int Contribution = 0;   // non-zero: the phase contributes to the pattern
+    int Irf = 0;            // how the reflections are obtained; 4: integrated intensities
+    int Npr = 0;            // peak shape; 0 means the pattern's Npr
+    int Jtyp = 0;           // job type, the pattern's Job
+    int Nsp_Ref = 0;        // special reflections
+    int Ph_Shift = 0;       // peak-shift model switch
+    float Brind = 0.0f;     // Brindley coefficient
+    float Rmua = 0.0f;
+    float Rmub = 0.0f;
+    float Rmuc = 0.0f;
+    // Preferred-orientation axes; axis 1 is Pr1, Pr2, Pr3 of the phase control line.
+    std::array<Real3, Preferred_Orientation_Axes> PO_Axis_Direction{};
+    std::array<float, Preferred_Orientation_Axes> PO_Axis_Length2{};  // reciprocal-metric value
     int naxes = 0;
     int N_Int_steps = 0;
-    std::array<LTMD::Vec3<float>, 5> PO_Axis_Direction{};
-    std::array<float, 5> PO_Axis_Length2{};
+    int Num_ScaleFact = 0;
+    std::array<float, 6> Direct_Cell{};   // a, b, c, alpha, beta, gamma after the constraints
+    int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
+    float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
+    std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+};
+
+// One additional scattering factor of a pattern.
+struct Scattering_Factor_Entry {
+    std::string Name;   // 4
+    float Dfp = 0.0f;
+    float Dfpp = 0.0f;
+    int Kind = 0;
+    std::array<float, 9> Coefficients{};
+    int N_Points = 0;   // pairs of the table form, at most 59
+    std::array<float, Max_Scattering_Points> Point_X{};
+    std::array<float, Max_Scattering_Points> Point_Y{};
 };
 
 // Everything the model keeps for one pattern slot.
 struct Pattern_Record {
+    // Global parameter places: 1 Zero, 2 SyCos/Dtt1/StE1, 3 SySin/Dtt2/StE2, 4-8 Zerot...,
+    // 9 Lambda/2ThetaBank, 10-12 P0 Cp Tau, 13 wavelength ratio, 14-290 background heights or
+    // coefficients, 291-300 additional background profiles; Laue patterns use them otherwise.
     std::array<float, Pattern_Parameter_Slots> Pattern_Value{};
     std::array<float, Pattern_Parameter_Slots> Pattern_Code{};
+    std::array<int, Pattern_Parameter_Slots> Pattern_Param_Number{};
     std::array<Phase_Pattern_Record, Max_Phases> Phase{};
-    // global header and instrument lines
-    int Uni = 0;
-    int Res = 0;
+
+    // NPATT line and job lines
+    int Pattern_Flag = 1;     // 1 refined, 0 excluded (NPATT line)
+    float W_PAT = 1.0f;       // weight in the global fit
+    float Dum_Factor = 0.0f;
+    int Job = 0;
+    int Npr = 0;
+    int Nba = 0;              // absolute value; sign in Nba_Sign
+    int Nba_Sign = 0;
+    int Nex = 0;
+    int Nsc = 0;
     int Nor = 0;
-    int Lambda2_UVW = 0;
+    int Iwg = 0;
+    int Ilo = 0;
+    int Res = 0;
+    int Ste = 0;
+    int Uni = 0;              // 0 2theta, 1 time of flight, 2 energy, 10 Laue
+    int Cor = 0;
+    int Anm = 0;
+    bool Int = false;         // integrated intensities
+    bool Job_Ilo_Switch = false;
+    int Ipr = 0;
+    int Ppl = 0;
+    int Ioc = 0;
+    int Ls1 = 0;
+    int Ls2 = 0;
+    int Ls3 = 0;
+    int Prf = 0;
+    int Ins = 0;
+    int Hkl = 0;
+    int Fou = 0;
+    int Ana = 0;
+    std::string Data_File_Name;               // 512
+    std::string Data_File_Extension;          // 6, with its dot
+    std::string Resolution_File_Name;         // 512
+    std::string Profile_Intensity_File_Name;  // 512
+
+    // instrument, range and background lines
+    float Lambda1 = 0.0f;
+    float Lambda2 = 0.0f;
+    float Lambda1_Weight = 0.0f;
+    float Ratio = 0.0f;
+    int Lambda2_UVW = 0;      // 1: a second U, V, W set for Lambda2 follows on the profile lines
+    float Bkpos = 0.0f;
+    float Wdt = 0.0f;
+    float Cthm = 0.0f;
+    float Rpolarz = 0.0f;
+    float muR = 0.0f;
+    float Second_muR = 0.0f;  // 2nd-muR
+    float AsyLim = 0.0f;
+    int Iabscor = 0;
+    int MORE = 0;             // 1 microabsorption line, 2 additional background profiles, 3 both
+    float Thmin = 0.0f;
+    float Step = 0.0f;
+    float Thmax = 0.0f;
+    float PSD = 0.0f;
+    float Sent0 = 0.0f;
+    float Plot_Range_Low = 0.0f;   // 2Th1/TOF1
+    float Plot_Range_High = 0.0f;  // 2Th2/TOF2
+    std::array<float, Max_Excluded_Regions> LowT{};
+    std::array<float, Max_Excluded_Regions> HighT{};
+    // Background point positions; heights and codes are Pattern_Value/Pattern_Code(13 + i).
+    std::array<float, Background_Position_Slots> Background_Position{};
+    float Appended_Background_Height = 0.0f;  // the point set-up appends after the file's points
+    bool Background_Refined = false;
+    std::array<Scattering_Factor_Entry, Max_Scattering_Entries> Scattering_Factor{};
+    std::string Vary_Line;    // 512
+    bool Vary_Flag = false;
+    std::string Fix_Line;     // 512
+    bool Fix_Flag = false;
+
+    // pattern globals
+    float Detector_2Theta = 0.0f;
+    float Dtt1_Effective = 0.0f;
+    float Dtt2_Effective = 0.0f;
+    float Dtt1t_Effective = 0.0f;
+    float Dtt2t_Effective = 0.0f;
+    int N_Background_Profiles = 0;
+    std::array<std::string, Max_Background_Profiles> Background_Profile_Codes{};  // 9 each
+    float Background_Filter_Window = 0.0f;
+
+    // Laue and single-crystal lines
+    int Laue_Sets = 0;
+    int Inc_Spect = 0;
+    int Abs_Model = 0;
+    int Det_Eff = 0;
+    float Delta_SinT_Lamb = 0.0f;
+    float Lambda_min = 0.0f;
+    float Lambda_max = 0.0f;
+    float Lambda_norm = 0.0f;
+    std::string Histogram_File_Name;  // 80
+    bool Multiphase_Flag = false;
+
+    // data and results of the pattern
+    int NPTS = 0;
+    float Sample_Temperature = 0.0f;
+    float SCOR = 0.0f;           // factor on the pattern's standard deviations
+    float Reduced_Chi2 = 0.0f;
+    float Variance_Scale = 0.0f; // factor on the variances computed from the counts
+    // intensity-correction record
+    int Cor_Kind = 0;
+    int Cor_Variable = 0;
+    int Cor_Points = 0;
+    std::array<float, Correction_Points> Cor_Abscissa{};
+    std::array<float, Correction_Points> Cor_Value{};
 };
 
-// One selective size-broadening condition: hkl sign restriction and n1..n5.
+// ---------------------------------------------------------------------------------------
+// Soft constraints of a phase.
+struct Distance_Constraint_Record {
+    std::array<std::string, 2> Dist_Labels{};   // 4 each
+    int Dist_Operator = 0;
+    Real3 Dist_Translation{};
+    float Dist_Value = 0.0f;
+    float Dist_Sigma = 0.0f;
+    std::array<int, 2> Dist_Atoms{};
+};
+
+struct Angle_Constraint_Record {
+    std::array<std::string, 3> Angle_Labels{};  // 4 each
+    std::array<int, 2> Angle_Operators{};
+    std::array<float, 6> Angle_Translations{};
+    float Angle_Value = 0.0f;
+    float Angle_Sigma = 0.0f;
+    std::array<int, 3> Angle_Atoms{};
+};
+
+struct Moment_Constraint_Record {
+    std::string Moment_Name;  // 2
+    float Moment_Value = 0.0f;
+    float Moment_Sigma = 0.0f;
+};
+
+// Size condition: n1 h + n2 k + n3 l = n n4 +/- n5, with the sign pattern hkl_cond.
 struct Size_Condition_Record {
     std::array<int, 3> hkl_cond{};
     std::array<float, 5> n{};
 };
 
-struct Phase_Record {
-    int Nat = 0;
-    // phase block
-    int Jbt = 0;
-    int Str = 0;
-    int Sol = 0;
-    int Furth = 0;
-    int N_Domains = 0;
-    int Nvk = 0;
-    std::string Minus_K_Distinct;
-    int Laue = 0;
-    LTMD_Space_Group_Operations::Symmetry_Group_Type Phase_Space_Group{};
-    // profile block
-    int Strain_Model = 0;
-    int Size_Model = 0;
-    int Ext_Model = 0;
-    std::string Cell_Info;
-    std::array<float, 4> Strain_Axis{};
-    std::array<float, 4> Size_Axis{};
-    std::array<float, 4> Shift_Axis{};
-    int ModS = 0;
-    std::array<std::array<int, 5>, 10> Shift_Conditions{};
-    std::array<Size_Condition_Record, 10> Size_Conditions{};
-    int Zero_hkl_Size_Conditions = 0;
-    std::array<std::string, Profile_Slots> Further_Parameter_Name{};
-    int Last_Further_Slot = 97;
-    std::array<LTMD::Vec3<float>, 384> Propagation_Vectors{};
-    std::array<LTMD::Vec3<float>, 384> Propagation_Vector_Codes{};
-    bool Chiral_Fractions_Given = false;
-    // cell constraints
-    LTMD_Unit_Cell::Cell_Type Cell{};
-    bool Cell_Stored = false;
+// Multiple-cell transformation with its origin in the old cell.
+struct Cell_Transform_Record {
+    Real33 M{};
+    Real3 T{};
 };
 
+// Everything the model keeps for one phase slot that is not per pattern.
+struct Phase_Record {
+    // phase name, commands, control lines
+    std::string Phase_Name;                                         // 164
+    int N_Command_Lines = 0;
+    std::array<std::string, Max_Command_Lines> Command_Lines{};     // 132 each
+    int Nat = 0;
+    int Dis = 0;
+    int Ang = 0;
+    int Mom_Constraints = 0;  // number of soft moment constraints
+    int Jbt = 0;
+    int Isy = 0;
+    int Str = 0;
+    int Furth = 0;
+    float ATZ = 0.0f;
+    int Nvk = 0;              // absolute value
+    char Minus_K_Distinct = ' ';  // 'Y' when Nvk was given negative, else 'N'
+    int More = 0;
+    int Jvi = 0;
+    int Jdi = 0;
+    int Hel = 0;
+    int Sol = 0;
+    int Mom = 0;              // switch of the further-switches line
+    int Ter = 0;
+    int N_Domains = 0;
+    bool Mag_Merge = false;       // stays with its slot
+    bool Eff_Moment = false;
+    bool Save_Mag_Strf = false;   // stays with its slot
+    bool Content_Given = false;   // stays with its slot
+    int Layer_Axis = 0;
+    int Layer_Order = 0;
+    int Domain_Slot = 0;          // 1..3, 0 none; stays with its slot
+    std::string Space_Group_Symbol;  // 20
+    int Symbol_Kind = 0;
+    int Magnetic_Symmetry_Given = 0;
+    int N_Centring = 0;                                           // stays with its slot
+    std::array<std::array<float, 4>, Max_Centrings> Centring_Translations{};  // stays with its slot
+    int Intensity_Multiplier = 0;
+    float Structure_Factor_Multiplier = 0.0f;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type Phase_Space_Group{};
+    int Phase_Scattering_Count = 0;
+    // bond-valence data
+    float Max_dst = 0.0f;
+    float Max_dst_angles = 0.0f;
+    std::string BVS_Word;     // 3, upper case
+    int N_cations = 0;
+    int N_anions = 0;
+    float Tolerance = 0.0f;
+    std::array<std::string, Max_Bond_Valence_Ions> Cation_Names{};  // 4 each
+    std::array<std::string, Max_Bond_Valence_Ions> Anion_Names{};   // 4 each
+
+    // magnetic symmetry block
+    int Nsym = 0;
+    int Cen = 0;
+    int Laue = 0;             // Laue class 1..14
+    int MagMat = 0;           // also Ireps for Isy = -2
+    int DepMat = 0;
+    int N_Bas = 0;
+    std::array<int, Max_Basis_Functions> Coefficient_Kind{};  // 0 real, 1 imaginary
+    int N_Symmetry_Lines = 0;
+    std::vector<std::string> Symmetry_Lines = std::vector<std::string>(Max_Symmetry_Lines);  // 256
+    std::array<int, Max_Operators> Operator_Rotation{};   // signed reference-rotation index
+    std::array<Real3, Max_Operators> Operator_Translation{};
+    std::array<std::array<int, Max_Operators>, Max_Magnetic_Matrices> Moment_Matrix{};
+    std::array<std::array<float, Max_Operators>, Max_Magnetic_Matrices> Moment_Phase{};
+    std::array<std::array<int, Max_Operators>, Max_Magnetic_Matrices> Shift_Matrix{};
+    std::array<std::array<float, Max_Operators>, Max_Magnetic_Matrices> Shift_Phase{};
+    std::array<int, Max_Operators + 1> Time_Reversal{};
+    bool Operators_Fixed = false;  // stays with its slot
+
+    // profile block
+    int Strain_Model = 0;     // Strain-Model
+    int Size_Model = 0;       // Size-Model
+    int Ext_Model = 0;        // Ext-Model
+    std::string Cell_Info;    // 80
+    LTMD_Unit_Cell::Cell_Type Cell{};
+    bool Cell_Stored = false;
+    std::array<float, 4> Strain_Axis{};  // three components and the derived fourth
+    std::array<float, 4> Size_Axis{};
+    std::array<float, 4> Shift_Axis{};
+    // size, strain and shift lines
+    int ModS = 0;
+    int N_Shift_Conditions = 0;
+    std::array<std::array<int, 5>, Max_Shift_Conditions> Shift_Conditions{};
+    int N_Size_Conditions = 0;
+    std::array<Size_Condition_Record, Max_Size_Conditions> Size_Conditions{};
+    int Zero_hkl_Size_Conditions = 0;
+    // further parameters and propagation vectors
+    std::array<std::string, Profile_Slots> Further_Parameter_Name{};  // 14 each, by profile slot
+    int Last_Further_Slot = 0;   // stays with its slot
+    std::array<Real3, Max_Operators> Propagation_Vectors{};
+    std::array<Real3, Max_Operators> Propagation_Vector_Codes{};
+    std::array<Real3, Max_Operators> Propagation_Vector_Param_Numbers{};
+    int K_Not_Minus_K = 0;       // -1 when some vector k is not equivalent to -k
+    bool Chiral_Fractions_Given = false;
+
+    // atom block
+    Cell_Transform_Record Cell_Transform{};
+    std::array<bool, Max_Operators> Moment_Kvec_Used{};
+    std::array<bool, Max_Operators> Displacement_Kvec_Used{};
+
+    // soft constraints
+    std::array<Distance_Constraint_Record, Max_Soft_Constraints> Distance_Constraint{};
+    std::array<Angle_Constraint_Record, Max_Soft_Constraints> Angle_Constraint{};
+    std::array<Moment_Constraint_Record, Max_Soft_Constraints> Moment_Constraint{};
+
+    // symmetry-mode amplitudes (all of these stay with their slot)
+    int N_vector_modes = 0;
+    int N_Amplitudes = 0;
+    std::array<int, Max_Atoms> Amplitude_Flags{};
+    float Max_Amplitude = 0.0f;
+    bool Max_Amplitude_Given = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// One slot of the shared atom table.
 struct Atom_Record {
-    std::string Atom;
+    std::string Atom;          // label, 6
+    std::string Typ;           // 4
+    std::string Atom_Comment;  // 80, from the "#" on
     std::array<float, Atom_Parameter_Slots> Param{};
     std::array<float, Atom_Parameter_Slots> Code{};
+    std::array<int, Atom_Parameter_Slots> Param_Number{};  // decoded from the codes by set-up
+    int In = 0;
+    int Fin = 0;
+    int N_t = 0;
+    int Spc = 0;
+    int Mag = 0;               // rigid bodies: KIND
+    int Vek = 0;               // rigid bodies: DEG
+    int Nki = 0;
+    std::array<int, Max_Displacement_Waves> Dep{};
+    std::array<int, Max_Displacement_Waves> Dvek{};
+    float Mult = 0.0f;         // site multiplicity
+    // per pattern: nuclear/X-ray and magnetic species index
+    std::array<std::array<int, 2>, Max_Patterns> Pattern_Species{};
+};
+
+// ---------------------------------------------------------------------------------------
+// Run-wide tables.
+struct Linear_Restraint_Record {
+    std::string Identifier;   // 8
+    int N_Coeff = 0;
+    float Restraint_Value = 0.0f;
+    float Restraint_Sigma = 0.0f;
+    std::array<float, Max_Restraint_Terms> Restraint_Coeff{};
+    std::array<int, Max_Restraint_Terms> Param_Number{};
+};
+
+struct Content_Species_Record {
+    std::string Symbol;  // 2
+    int Count = 0;
+    int Z = 0;
+};
+
+struct Cell_Content_Record {
+    int N_Species = 0;
+    std::array<Content_Species_Record, Max_Content_Species> Species{};
+};
+
+struct Magnetic_Domain_Record {
+    Int33 Matrix{};
+    Real3 Translation{};
+    std::array<float, 2> Population{};
+    std::array<float, 2> Population_Code{};
+    std::array<float, 2> Population_Param_Number{};
+};
+
+struct Magnetic_Domain_Set_Record {
+    int N_Domains = 0;
+    bool Chirality = false;
+    bool Twin = false;
+    bool Translations = false;
+    std::array<Magnetic_Domain_Record, Max_Domains> Domain{};
+};
+
+struct Sash_Record {
+    std::string Sash_Type;  // 4, lower case: "ylmp" or "klj"
+    int Ncoef = 0;
+    std::array<std::array<int, 3>, Max_Sash_Coefficients> Sash_Index{};
+    Real33 Sash_Matrix{};
+};
+
+struct Orbital_Frame_Record {
+    std::array<int, 6> Radial_Exponents{};
+    bool Local_Frame_By_Atoms = false;
+    std::string Local_Frame_Atoms_Line;  // 80
+    float Local_Frame_Angle = 0.0f;      // kept over a reset
+    Real3 Local_Frame_Axis{};            // kept over a reset
 };
 
 struct Job_Control_Record {
-    std::string Title;
+    std::string Title;                 // 150
+    std::string Control_File_Code;     // 512, the control file's name without extension
+    std::string Date_Time_Text;        // 70
+    bool Single_Pattern_Layout = false;
+    bool Command_Line_Data_File = false;
+    bool Multi_Pattern_Mode = false;
     int NPATT = 1;
+    float Reference_Chi2 = 1.0e8f;
+    int Plot_Pattern = 0;
     int Nph = 0;
-    // global header
+    int Dum = 0;
+    int Ias = 0;
+    int Nre = 0;
     int Cry = 0;
+    bool Opt = false;
+    bool Aut = false;
+    int Mat = 0;
+    int Rcf = 0;
+    int NLI = 0;
+    int Rpa = 0;
+    int Sym = 0;
+    int Sho = 0;
+    int NCY = 0;
+    float Eps = 0.0f;
+    float R_at = 0.0f;
+    float R_an = 0.0f;
+    float R_pr = 0.0f;
+    float R_gl = 0.0f;
+    int N_Refined_Parameters = 0;
+    bool Stop_On_Divergence = false;
+    bool Restraints_Present = false;
+    bool Intensity_Data_Present = false;
+    bool Domains_Present = false;
+    bool Modes_Used = false;
+    bool Codes_Decoded = false;
+
+    // search control
+    int Nconfg = 0;           // Monte Carlo configurations; NCyclM for simulated annealing
+    int Nsolu = 0;
+    int Num_Ref = 0;
+    int Nscalef = 0;
+    float T_ini = 0.0f;
+    float Anneal = 0.0f;
+    float Accept = 0.0f;
+    bool Accept_Negative = false;
+    int NumTemps = 0;
+    int NumThCyc = 0;
+    int InitConf = 0;
+    std::array<int, Random_Seed_Count> Random_Seeds{};
+    int NAlgor = 0;
+    int ISwap = 0;
+    int Var_Real_Imag = 0;    // Var-Real/Imag
+    std::array<int, Max_Real_Imag_Switches> Real_Imag_Switch{};
+
+    // single-crystal parameters
+    float Lambda = 0.0f;
+    int itypd = 0;
+    int ipow = 0;
+    float Polarp = 0.0f;
+    float Polarm = 0.0f;
+    Real33 UB_matrix{};
+    bool UB_Given = false;
+
+    // linear restraints
+    std::array<Linear_Restraint_Record, Max_Linear_Restraints> Linear_Restraint{};
+
+    // tables shared by the phases
+    Cell_Content_Record Cell_Content{};
+    std::array<Magnetic_Domain_Set_Record, Max_Domain_Sets> Magnetic_Domain_Set{};
+    int Sash_Count = 0;
+    std::array<Sash_Record, Max_Sash_Records> Sash{};
+    int Orbital_Frame_Count = 0;
+    std::array<Orbital_Frame_Record, Max_Orbital_Frames> Orbital_Frame{};
+    // Basis functions by irreducible representation (numbered across phases), operator and
+    // basis function.
+    std::array<std::array<std::array<Real3, Max_Basis_Functions>, Max_Operators>,
+               Max_Irreducible_Representations> Basis_Real{};
+    std::array<std::array<std::array<Real3, Max_Basis_Functions>, Max_Operators>,
+               Max_Irreducible_Representations> Basis_Imag{};
+
+    // working cell shared with the cell constraints
+    std::array<float, 6> Working_Cell{};
+    Real33 Reciprocal_Metric{};  // upper triangle
+};
+
+// Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first
+// time a block needs it (empty = not made).
+struct Special_Reflection_Table {
+    int Capacity = 0;   // reflections per phase and pattern
+    int Phases = 0;
+    int Patterns = 0;
+    std::vector<std::array<int, 4>> Entry;
+    bool Allocated() const { return !Entry.empty(); }
+    std::array<int, 4>& At(int j, int n, int k) {  // 1-based j, n, k
+        return Entry[static_cast<std::size_t>(j - 1) +
+                     static_cast<std::size_t>(Capacity) *
+                         (static_cast<std::size_t>(n - 1) +
+                          static_cast<std::size_t>(Phases) * static_cast<std::size_t>(k - 1))];
+    }
+};
+
+// Names of the Laue intensity files, Rows x 80 patterns (empty = not made).
+struct Laue_File_Name_Table {
+    int Rows = 0;
+    std::vector<std::string> Name;  // 80 each
+    bool Allocated() const { return !Name.empty(); }
+    std::string& At(int j, int k) {  // 1-based set j, pattern k
+        return Name[static_cast<std::size_t>(j - 1) +
+                    static_cast<std::size_t>(Rows) * static_cast<std::size_t>(k - 1)];
+    }
+};
+
+// Profile-intensity data of the run.
+struct Profile_Intensity_Point {
+    float yobs = 0.0f;
+    float sigma2 = 0.0f;
+    float ycal = 0.0f;
+    float backg = 0.0f;
+    float Abscissa = 0.0f;
+    int N_Contrib = 0;
+    int Reflection_Low = 0;
+    int Reflection_High = 0;
+    std::vector<float> Contributions;
+};
+
+struct Profile_Intensity_Record {
+    int Npoi = 0;
+    int Neff = 0;
+    float Sum_Yobs = 0.0f;
+    float Mean_Sigma2 = 0.0f;
+    std::vector<Profile_Intensity_Point> Points;
+};
+
+// Polarisation vectors of the symmetry modes: vector j of phase n in row j, column n.
+struct Mode_Vector_Record {
+    int Nm = 0;
+    std::string Atm;    // 6
+    std::string Irrep;  // 12
+    float Vx = 0.0f;
+    float Vy = 0.0f;
+    float Vz = 0.0f;
+    float Coeff = 0.0f;
+};
+
+struct Mode_Vector_Store {
+    int Rows = 0;
+    int Columns = 0;
+    std::vector<Mode_Vector_Record> Entry;
+    bool Allocated() const { return !Entry.empty(); }
+    Mode_Vector_Record& At(int j, int n) {  // 1-based vector j, phase n
+        return Entry[static_cast<std::size_t>(j - 1) +
+                     static_cast<std::size_t>(Rows) * static_cast<std::size_t>(n - 1)];
+    }
 };
 
 inline Job_Control_Record Job;
 inline std::array<Pattern_Record, Max_Patterns> Per_Pattern_Block;
 inline std::array<Phase_Record, Max_Phases> Phase;
 inline std::array<Atom_Record, Max_Atoms> Atom;
-
-// Working cell of the cell constraints (a, b, c, alpha, beta, gamma) and its
-// reciprocal-metric coefficients (upper triangle).
-inline std::array<float, 6> Working_Cell{};
-inline LTMD::Mat3<float> Working_Metric{};
+inline Special_Reflection_Table Special_Reflections;
+inline Laue_File_Name_Table Laue_File_Names;
+inline Profile_Intensity_Record Profile_Intensity_Data;
+inline Mode_Vector_Store Mode_Vector_Table;
 
 }  // namespace Refinement_Model
