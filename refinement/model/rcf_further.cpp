@@ -3,6 +3,7 @@
 #include "refinement/model/rcf_further.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -19,17 +20,17 @@ void Reserve_Special_Reflections(int reflections, int nph, int npatt) {
     const int capacity = std::max({200, reflections, t.Capacity});
     const int phases = std::max(nph, t.Phases);
     const int patterns = std::max(npatt, t.Patterns);
-    if (t.Created() && capacity == t.Capacity && phases == t.Phases && patterns == t.Patterns) return;
+    if (t.Allocated() && capacity == t.Capacity && phases == t.Phases && patterns == t.Patterns) return;
 
     Special_Reflection_Table grown;
     grown.Capacity = capacity;
     grown.Phases = phases;
     grown.Patterns = patterns;
-    grown.Entries.assign(std::size_t(capacity) * std::size_t(phases) * std::size_t(patterns), {0, 0, 0, 0});
+    grown.Entry.assign(std::size_t(capacity) * std::size_t(phases) * std::size_t(patterns), {0, 0, 0, 0});
     for (int k = 1; k <= t.Patterns; ++k)
         for (int n = 1; n <= t.Phases; ++n)
-            for (int j = 1; j <= t.Capacity; ++j) grown(j, n, k) = t(j, n, k);
-    Array_Memory_Total += 16 * (std::int64_t(grown.Entries.size()) - std::int64_t(t.Entries.size()));
+            for (int j = 1; j <= t.Capacity; ++j) grown.At(j, n, k) = t.At(j, n, k);
+    Array_Memory_Total += 16 * (std::int64_t(grown.Entry.size()) - std::int64_t(t.Entry.size()));
     t = std::move(grown);
 }
 
@@ -75,7 +76,7 @@ bool Read_Special_Reflections(int n, int k) {
     Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];
     for (int j = 1; j <= count; ++j) {
         std::array<float, 10> v{};
-        if (!Read_Numbers("iiiiffffffffff", Special_Reflections(j, n, k), v)) return false;
+        if (!Read_Numbers("iiiiffffffffff", Special_Reflections.At(j, n, k), v)) return false;
         const int s = s0 + 5 * (j - 1);
         for (int i = 0; i < 5; ++i) {
             Slot_Value(slots, s + 1 + i) = v[std::size_t(2 * i)];
@@ -133,7 +134,7 @@ bool Read_Propagation_Vectors(int n) {
         if (!LTMD_Propagation_Vectors::K_Minus_K_Equivalence_Test(phase.Propagation_Vectors[std::size_t(v)], lattice))
             phase.Chiral_Fractions_Given = true;
     if (phase.Chiral_Fractions_Given) {
-        if (nvk == 1 && phase.Minus_K_Distinct != "Y") {
+        if (nvk == 1 && phase.Minus_K_Distinct != 'Y') {
             Set_RCF_Error(-2, {"  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!"});
             return false;
         }

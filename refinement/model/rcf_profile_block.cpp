@@ -190,13 +190,8 @@ bool Read_Preferred_Orientation(Pattern_Pass& p) {
         Slot_Value(p.slots, 83 + 2 * a) = mdr < 0.00001f ? 1.0f : mdr;
         Slot_Value(p.slots, 84 + 2 * a) = fraction;
     }
-    if (p.slots.naxes >= 1) {
-        Slot_Code(p.slots, 84 + 2 * p.slots.naxes) = 0.0f;  // the last fraction follows from the others
-        const auto& first = p.slots.PO_Axis_Direction[0];
-        p.slots.Pr1 = first[0];
-        p.slots.Pr2 = first[1];
-        p.slots.Pr3 = first[2];
-    }
+    // The last fraction follows from the others. Axis 1 is Pr1, Pr2, Pr3 of the phase.
+    if (p.slots.naxes >= 1) Slot_Code(p.slots, 84 + 2 * p.slots.naxes) = 0.0f;
     return true;
 }
 
@@ -216,20 +211,20 @@ float Metric_Length2(const Phase_Pattern_Record& r, float u1, float u2, float u3
 // Step 19: crystal-system constraints, the direct cell kept, the cell slots replaced by the
 // reciprocal-metric coefficients A..F, and the squared reciprocal lengths of the axes.
 bool Apply_Cell_Constraints(Pattern_Pass& p) {
-    for (int i = 0; i < 6; ++i) Working_Cell[std::size_t(i)] = Slot_Value(p.slots, 6 + i);
+    for (int i = 0; i < 6; ++i) Job.Working_Cell[std::size_t(i)] = Slot_Value(p.slots, 6 + i);
     CELL_const(p.n, p.k);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
         Refuse_File_Value(" The cell of phase " + std::to_string(p.n) + " in pattern " + std::to_string(p.k) +
                           " is not valid:" + LTMD_Unit_Cell::Cell_Error_Message);
         return false;
     }
-    for (int i = 0; i < 6; ++i) p.slots.Direct_Cell[std::size_t(i)] = Working_Cell[std::size_t(i)];
-    const auto& q = Working_Metric;
+    for (int i = 0; i < 6; ++i) p.slots.Direct_Cell[std::size_t(i)] = Job.Working_Cell[std::size_t(i)];
+    const auto& q = Job.Reciprocal_Metric;
     const float metric[6] = {q[0][0], q[1][1], q[2][2], q[1][2], q[0][2], q[0][1]};
     for (int i = 0; i < 6; ++i) Slot_Value(p.slots, 6 + i) = metric[i];
 
-    p.slots.PO_Axis_Direction[0] = {p.slots.Pr1, p.slots.Pr2, p.slots.Pr3};
-    p.slots.PO_Axis_Length2[0] = Metric_Length2(p.slots, p.slots.Pr1, p.slots.Pr2, p.slots.Pr3);
+    const auto& pr = p.slots.PO_Axis_Direction[0];  // Pr1, Pr2, Pr3
+    p.slots.PO_Axis_Length2[0] = Metric_Length2(p.slots, pr[0], pr[1], pr[2]);
     for (auto* axis : {&p.phase.Strain_Axis, &p.phase.Size_Axis, &p.phase.Shift_Axis})
         (*axis)[3] = Metric_Length2(p.slots, (*axis)[0], (*axis)[1], (*axis)[2]);
     if (p.pattern.Nor == 2 || p.pattern.Nor == 3) {

@@ -39,10 +39,10 @@ protected:
     void SetUp() override {
         for (int n = 0; n < 2; ++n) Phase[std::size_t(n)] = Phase_Record{};
         for (int k = 0; k < 2; ++k) Per_Pattern_Block[std::size_t(k)].Phase[0] = Phase_Pattern_Record{};
-        Working_Metric = {};
+        Job.Reciprocal_Metric = {};
     }
     static void Load(const Six& cell, const Six& codes, int pattern = 1) {
-        Working_Cell = cell;
+        Job.Working_Cell = cell;
         auto& c = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[0].Profile_Code;
         for (int i = 0; i < 6; ++i) c[std::size_t(5 + i)] = codes[std::size_t(i)];
     }
@@ -79,11 +79,11 @@ TEST_F(CellConstraints, MetricOfEachCrystalFamilyAndItsCodewords) {
         CELL_const(1, 1);
         const std::string what = "Laue " + std::to_string(c.laue) + " " + c.setting;
         for (int i = 0; i < 6; ++i) {
-            EXPECT_FLOAT_EQ(Working_Cell[std::size_t(i)], c.expect_cell[std::size_t(i)]) << what << " cell " << i;
+            EXPECT_FLOAT_EQ(Job.Working_Cell[std::size_t(i)], c.expect_cell[std::size_t(i)]) << what << " cell " << i;
             EXPECT_EQ(Codes()[std::size_t(i)], c.expect_codes[std::size_t(i)]) << what << " code " << i;
         }
         const auto g = Reciprocal_Metric(c.expect_cell);
-        const auto& q = Working_Metric;
+        const auto& q = Job.Reciprocal_Metric;
         const double expect[6] = {g[0][0], g[1][1], g[2][2], 2 * g[0][1], 2 * g[0][2], 2 * g[1][2]};
         const float got[6] = {q[0][0], q[1][1], q[2][2], q[0][1], q[0][2], q[1][2]};
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], expect[i], 2e-6 + 1e-5 * std::fabs(expect[i])) << what << " Q" << i;
@@ -99,7 +99,7 @@ TEST_F(CellConstraints, PhaseCellKeptFromFirstPatternMetricRecomputed) {
     Load({5, 5, 5, 90, 90, 90}, {}, 2);
     CELL_const(1, 2);
     EXPECT_FLOAT_EQ(Phase[0].Cell.Lengths[0], 4.0f);
-    EXPECT_FLOAT_EQ(Working_Metric[0][0], 1.0f / 25.0f);
+    EXPECT_FLOAT_EQ(Job.Reciprocal_Metric[0][0], 1.0f / 25.0f);
 }
 
 TEST_F(CellConstraints, NumberingModeGivesBareCodewordsNumbersAndBuildsNothing) {
@@ -125,7 +125,7 @@ TEST_F(CellConstraints, NumberingModeGivesBareCodewordsNumbersAndBuildsNothing) 
         EXPECT_EQ(counter, c.counter_after) << c.laue;
         for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(Codes()[std::size_t(i)], c.expect[std::size_t(i)]) << c.laue << " " << i;
         EXPECT_FALSE(Phase[0].Cell_Stored);
-        EXPECT_EQ(Working_Metric[0][0], 0.0f);
+        EXPECT_EQ(Job.Reciprocal_Metric[0][0], 0.0f);
     }
 }
 

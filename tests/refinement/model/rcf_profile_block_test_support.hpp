@@ -41,8 +41,8 @@ protected:
     test_support::Scratch_Directory dir{"rcf_profile"};
 
     void SetUp() override {
-        Job = Job_Control_Record{};
         Job.NPATT = 1;
+        Job.Cry = 0;
         Job.Nph = 1;
         for (int k = 1; k <= Test_Patterns; ++k) {
             Pattern_Record& p = Per_Pattern_Block[std::size_t(k - 1)];
@@ -51,9 +51,10 @@ protected:
             p.Uni = p.Res = p.Nor = p.Lambda2_UVW = 0;
             for (int n = 1; n <= Test_Phases; ++n) p.Phase[std::size_t(n - 1)] = Phase_Pattern_Record{};
         }
-        for (int n = 1; n <= Test_Phases; ++n) Phase[std::size_t(n - 1)] = Phase_Record{};
-        Working_Cell = {};
-        Working_Metric = {};
+        for (int n = 1; n <= Test_Phases; ++n) {
+            Phase[std::size_t(n - 1)] = Phase_Record{};
+            Phase[std::size_t(n - 1)].Last_Further_Slot = Standard_Profile_Slots;
+        }
         Special_Reflections = Special_Reflection_Table{};
         LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
         LTMD_Text_Utilities::Reset_FindFMT_State(0);
