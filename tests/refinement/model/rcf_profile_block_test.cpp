@@ -27,6 +27,12 @@ const std::vector<std::string> Cubic_Block = {
     "   0.00      0.00      81.00      0.00      0.00      0.00     91.00    0.00",
 };
 
+// The line number as FindFMT writes it at the end of its messages.
+std::string Line_Field(int line) {
+    std::string n = std::to_string(line);
+    return std::string(7 - n.size(), ' ') + n + " !";
+}
+
 class ProfileBlock : public Profile_Reader_Test {
 protected:
     void SetUp() override {
@@ -391,10 +397,10 @@ TEST_F(ProfileBlock, BrokenCopiesStopAtTheLine) {
         RCF_Reader::Read_Phase_Profile_Block(1);
         EXPECT_GT(Error_Code(), 0) << "bad number on line " << cut + 1;
         ASSERT_FALSE(Messages().empty());
-        const std::string& where = Messages().back();
+        const std::string where = Messages().back();
         const std::string lead = " => Please check your input file at line:";
-        ASSERT_EQ(where.substr(0, lead.size()), lead);
-        EXPECT_EQ(std::stoi(where.substr(lead.size())), int(cut + 1)) << where;
+        ASSERT_EQ(where.substr(0, lead.size()), lead) << where;
+        EXPECT_EQ(where.substr(lead.size()), Line_Field(int(cut + 1))) << where;
     }
 }
 
