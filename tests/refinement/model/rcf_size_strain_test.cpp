@@ -133,6 +133,7 @@ TEST_F(SizeStrainLines, ConditionsAndAxesOfThePhase) {
     SetUp();
     Phase[0].Size_Model = -1;
     Phase[0].Strain_Model = 7;
+    Slots(1, 1).Npr = 5;
     Open_Lines({"0 0 1", "1 0 0"});
     ASSERT_TRUE(RCF_Reader::Read_Microstructure_Lines(1, 1));
     EXPECT_EQ(Phase[0].Size_Axis[2], 1.0f);
