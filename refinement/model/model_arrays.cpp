@@ -1,10 +1,197 @@
 #include "refinement/model/model_arrays.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays_table.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
 namespace Refinement_Model {
 
-// Placeholders until the allocation lands.
-void Allocate_Refinement_Arrays() { Arrays_Allocated = true; }
-void Allocate_SimAnneal_Array() {}
-void Deallocate_Refinement_Arrays() { Arrays_Allocated = false; }
+namespace Array_Table {
+
+std::int64_t Element_Count(std::int64_t rows, std::int64_t inner, std::int64_t columns) {
+    std::int64_t count = 0;
+    if (rows < 0) rows = 0;
+    if (inner < 0) inner = 0;
+    if (columns < 0) columns = 0;
+    if (__builtin_mul_overflow(rows, inner, &count)) return -1;
+    if (__builtin_mul_overflow(count, columns, &count)) return -1;
+    return count;
+}
+
+namespace {
+
+std::int64_t Machine_Memory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return INT64_MAX;
+    std::int64_t bytes = 0;
+    if (__builtin_mul_overflow(static_cast<std::int64_t>(pages), static_cast<std::int64_t>(page_size), &bytes))
+        return INT64_MAX;
+    return bytes;
+}
+
+}  // namespace
+
+bool Storage_Fits(std::int64_t bytes) {
+    const std::int64_t ceiling = Array_Storage_Ceiling > 0 ? Array_Storage_Ceiling : Machine_Memory();
+    const std::int64_t held = Array_Storage_Bytes();
+    return bytes >= 0 && held <= ceiling && bytes <= ceiling - held;
+}
+
+}  // namespace Array_Table
+
+namespace {
+
+// Extent of a dimension limit: below zero counts as zero.
+std::int64_t Extent(std::int64_t n) { return n < 0 ? 0 : n; }
+
+// Adds the counted size of an allocated array to the count.
+template <class T>
+void Count_Array(const Model_Array<T>& array, std::int64_t width) {
+    Array_Memory_Total += static_cast<std::int64_t>(array.size()) * width;
+}
+
+// Requests one array and counts it, or reports the failure (which does not return).
+template <class T>
+void Allocate_One(std::string_view name, std::int64_t width, Model_Array<T>& array, std::int64_t rows,
+                  std::int64_t inner, std::int64_t columns) {
+    if (array.Allocated || !Array_Table::Request(array, rows, inner, columns))
+        Report_Allocation_Failure(name, Array_Memory_Total);
+    Count_Array(array, width);
+}
+
+}  // namespace
+
+std::int64_t Fixed_Array_Memory() {
+    return Model_Build_Kind == Model_Build::Editor ? Fixed_Array_Memory_Editor : Fixed_Array_Memory_Refinement;
+}
+
+int Build_Pattern_Limit() { return Model_Build_Kind == Model_Build::Editor ? 7 : Max_Patterns; }
+
+std::int64_t Array_Storage_Bytes() {
+    std::int64_t bytes = 0;
+    Array_Table::For_Each_In_Allocation_Order([&](std::string_view, std::string_view, int, const auto& array) {
+        using Element = typename std::decay_t<decltype(array)>::value_type;
+        bytes += static_cast<std::int64_t>(array.capacity() * sizeof(Element));
+    });
+    return bytes;
+}
+
+void Allocate_Refinement_Arrays() {
+    const std::int64_t P = Extent(Refinement_Limits.MaxPARAM);
+    const std::int64_t O = Extent(Refinement_Limits.MaxOVERL);
+    const std::int64_t R = Extent(Refinement_Limits.MaxREFLX);
+    const std::int64_t N = Extent(Refinement_Limits.MaxPOINT);
+    const std::int64_t n = Extent(Job.NPATT);
+    const std::int64_t slots = Build_Pattern_Limit();
+
+    Array_Memory_Total = Fixed_Array_Memory();
+
+    Parameter_Arrays_Record& p = Parameter_Arrays;
+    Allocate_One("NAMPAR", 20, p.NAMPAR, P, 1, 1);
+    Allocate_One("ILI", 4, p.ILI, P, 1, 1);
+    Allocate_One("NUMPAR", 4, p.NUMPAR, P, 1, 1);
+    Allocate_One("JPOUT", 4, p.JPOUT, P, 1, 1);
+    Allocate_One("IANA", 4, p.IANA, P, 1, 1);
+    Allocate_One("SHF", 4, p.SHF, P, 1, 1);
+    Allocate_One("VLIM1", 4, p.VLIM1, P, 1, 1);
+    Allocate_One("VLIM2", 4, p.VLIM2, P, 1, 1);
+    Allocate_One("VL_Ch", 4, p.VL_Ch, P, 1, 1);
+    Allocate_One("DERIV", 4, p.DERIV, P, 1, 1);
+    Allocate_One("VX", 4, p.VX, P, 1, 1);
+    Allocate_One("DVX", 4, p.DVX, P, 1, 1);
+    Allocate_One("VALX", 4, p.VALX, P + 1, 1, 1);
+    Allocate_One("SVALX", 4, p.SVALX, P + 1, 1, 1);
+    Allocate_One("RJAC", 4, p.RJAC, P, 1, P);
+    Allocate_One("TANN", 4, p.TANN, O, 1, 1);
+    Allocate_One("TANN2", 4, p.TANN2, O, 1, 1);
+    Allocate_One("HSS", 4, p.HSS, O, 1, 1);
+    Allocate_One("DERSTO", 4, p.DERSTO, O, 1, P);
+    Allocate_One("SOLUC", 4, p.SOLUC, P, 1, NSOL);
+
+    Reflection_Arrays_Record& r = Reflection_Arrays;
+    Allocate_One("SPEC_REF", 4, r.SPEC_REF, R, 1, n);
+    Allocate_One("IREFS", 4, r.IREFS, R, 1, n);
+    Allocate_One("extraSXinfo", 60, r.extraSXinfo, R, 1, n);
+    // The weighting records start at their defaults (the element's initialisers).
+    Allocate_One("WGHT", 28, r.WGHT, n, 1, 1);
+    Allocate_One("MLT", 4, r.MLT, R, 1, n);
+    Allocate_One("ICOD", 4, r.ICOD, R, 1, n);
+    Allocate_One("IHKL", 4, r.IHKL, R, 1, n);
+    Allocate_One("Code_ph", 1, r.Code_ph, R, 1, slots);
+    Allocate_One("FF", 4, r.FF, R, 1, n);
+    Allocate_One("FHASEN", 4, r.FHASEN, R, 1, n);
+    Allocate_One("HALFL", 4, r.HALFL, R, 1, n);
+    Allocate_One("HALFG", 4, r.HALFG, R, 1, n);
+    Allocate_One("GAM", 4, r.GAM, R, 1, n);
+    Allocate_One("GGI", 4, r.GGI, R, 1, n);
+    Allocate_One("CCI", 4, r.CCI, R, 1, n);
+    Allocate_One("ALFI", 4, r.ALFI, R, 1, n);
+    Allocate_One("BETI", 4, r.BETI, R, 1, n);
+    Allocate_One("SL_I", 4, r.SL_I, R, 1, n);
+    Allocate_One("DL_I", 4, r.DL_I, R, 1, n);
+    Allocate_One("ASFA", 4, r.ASFA, R, 1, n);
+    Allocate_One("BSFA", 4, r.BSFA, R, 1, n);
+    Allocate_One("FOBS", 4, r.FOBS, R, 1, n);
+    Allocate_One("SIGM", 4, r.SIGM, R, 1, n);
+    Allocate_One("CORR", 4, r.CORR, R, 1, n);
+    Allocate_One("REFS", 4, r.REFS, R, 6, n);
+    Allocate_One("Mhv", 8, r.Mhv, 3, 1, R);
+
+    Pattern_Point_Arrays_Record& q = Pattern_Point_Arrays;
+    Allocate_One("TXV", 4, q.TXV, N, 1, n);
+    Allocate_One("Y", 4, q.Y, N, 1, n);
+    Allocate_One("VAR", 4, q.VAR, N, 1, n < 2 ? 2 : n);
+    Allocate_One("YC", 4, q.YC, N, 1, n);
+    Allocate_One("BK", 4, q.BK, N, 1, n);
+    Allocate_One("KR", 4, q.KR, N, 1, n);
+    Allocate_One("IWW", 4, q.IWW, N, 1, n);
+
+    Arrays_Allocated = true;
+}
+
+void Allocate_SimAnneal_Array() {
+    Model_Array<float>& y = Pattern_Point_Arrays.Y;
+    if (y.Allocated) {
+        Array_Memory_Total -= 4 * static_cast<std::int64_t>(y.size());
+        Array_Table::Release(y);
+    }
+    if (!Array_Table::Request(y, Extent(Refinement_Limits.MaxPOINT), 1, 2))
+        Report_Allocation_Failure("Y_SimAnneal", Array_Memory_Total);
+    Count_Array(y, 4);
+}
+
+void Deallocate_Refinement_Arrays() {
+    // Freeing storage cannot fail here, so the release line of a failed release never shows;
+    // WGHT goes last.
+    Array_Table::For_Each_In_Allocation_Order([](std::string_view name, std::string_view, int, auto& array) {
+        if (name != "WGHT" && array.Allocated) Array_Table::Release(array);
+    });
+    if (Reflection_Arrays.WGHT.Allocated) Array_Table::Release(Reflection_Arrays.WGHT);
+    Arrays_Allocated = false;
+}
+
+void Report_Allocation_Failure(std::string_view name, std::int64_t allocated_bytes) {
+    Write_Screen_Message(" => Error allocating " + std::string(LTMD_Text_Utilities::Trim_Right(name)));
+    Write_Screen_Message(runtime::Format("(a,i10,a)", "    Already allocated memory: ", allocated_bytes, " bytes"));
+    Write_Screen_Message("    Deallocation of memory and stop proceeds");
+    Deallocate_Refinement_Arrays();
+    if (Allocation_Stop_Hook) Allocation_Stop_Hook();
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        if (runtime::Is_Connected(unit)) runtime::Close(unit);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
 
 }  // namespace Refinement_Model

@@ -5,7 +5,7 @@
 //
 // Where a value exists per phase and per pattern it lives in the pattern's record:
 // Per_Pattern_Block[k-1].Phase[n-1]. Copying or moving a pattern is then one record
-// assignment, and so is moving a phase's per-phase part (Phase[n-1]).
+// assignment, and so is moving a phase's own record (Phase[n-1]).
 // Texts are std::string without trailing blanks; the comment gives the length the file
 // layout gives them.
 #pragma once

@@ -1,0 +1,144 @@
+#include "refinement/model/phase_operations.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Model {
+
+namespace {
+
+// The per-phase fields that stay with their slot when a phase is copied into it or moved
+// over it.
+struct Slot_Fields {
+    bool Mag_Merge = false;
+    bool Save_Mag_Strf = false;
+    bool Content_Given = false;
+    int Domain_Slot = 0;
+    int N_Centring = 0;
+    std::array<std::array<float, 4>, Max_Centrings> Centring_Translations{};
+    bool Operators_Fixed = false;
+    int Last_Further_Slot = 0;
+    int N_vector_modes = 0;
+    int N_Amplitudes = 0;
+    std::array<int, Max_Atoms> Amplitude_Flags{};
+    float Max_Amplitude = 0.0f;
+    bool Max_Amplitude_Given = false;
+};
+
+void Save_Slot_Fields(const Phase_Record& ph, Slot_Fields& s) {
+    s.Mag_Merge = ph.Mag_Merge;
+    s.Save_Mag_Strf = ph.Save_Mag_Strf;
+    s.Content_Given = ph.Content_Given;
+    s.Domain_Slot = ph.Domain_Slot;
+    s.N_Centring = ph.N_Centring;
+    s.Centring_Translations = ph.Centring_Translations;
+    s.Operators_Fixed = ph.Operators_Fixed;
+    s.Last_Further_Slot = ph.Last_Further_Slot;
+    s.N_vector_modes = ph.N_vector_modes;
+    s.N_Amplitudes = ph.N_Amplitudes;
+    s.Amplitude_Flags = ph.Amplitude_Flags;
+    s.Max_Amplitude = ph.Max_Amplitude;
+    s.Max_Amplitude_Given = ph.Max_Amplitude_Given;
+}
+
+void Restore_Slot_Fields(const Slot_Fields& s, Phase_Record& ph) {
+    ph.Mag_Merge = s.Mag_Merge;
+    ph.Save_Mag_Strf = s.Save_Mag_Strf;
+    ph.Content_Given = s.Content_Given;
+    ph.Domain_Slot = s.Domain_Slot;
+    ph.N_Centring = s.N_Centring;
+    ph.Centring_Translations = s.Centring_Translations;
+    ph.Operators_Fixed = s.Operators_Fixed;
+    ph.Last_Further_Slot = s.Last_Further_Slot;
+    ph.N_vector_modes = s.N_vector_modes;
+    ph.N_Amplitudes = s.N_Amplitudes;
+    ph.Amplitude_Flags = s.Amplitude_Flags;
+    ph.Max_Amplitude = s.Max_Amplitude;
+    ph.Max_Amplitude_Given = s.Max_Amplitude_Given;
+}
+
+// Phase slot `to` takes every moving field of phase slot `from` (0-based), in its own
+// record and in all 80 pattern slots. The space-group record is copied with its lists, so
+// the two slots share no storage afterwards.
+void Copy_Phase_Slot(int from, int to) {
+    Slot_Fields kept;
+    Save_Slot_Fields(Phase[to], kept);
+    Phase[to] = Phase[from];
+    Restore_Slot_Fields(kept, Phase[to]);
+
+    for (Pattern_Record& pat : Per_Pattern_Block) {
+        std::string reflection_file = std::move(pat.Phase[to].Reflection_File);
+        pat.Phase[to] = pat.Phase[from];
+        pat.Phase[to].Reflection_File = std::move(reflection_file);
+    }
+}
+
+// S(p): the atom slots taken by phases 1..p; -1 when a count is negative or the sum leaves
+// the atom table, so that no caller reads or writes outside it.
+int Atoms_Before(int p) {
+    int total = 0;
+    for (int n = 0; n < p; ++n) {
+        const int nat = Phase[n].Nat;
+        if (nat < 0 || nat > Max_Atoms - total) return -1;
+        total += nat;
+    }
+    return total;
+}
+
+bool Phase_Number_In_Use(int k) {
+    const int nph = Job.Nph;
+    return nph >= 1 && nph <= Max_Phases && k >= 1 && k <= nph;
+}
+
+}  // namespace
+
+void Copy_Phase(const int& k) {
+    const int phase = k;
+    const int nph = Job.Nph;
+    if (nph > Max_Phases - 1) {
+        Write_Screen_Message(
+            " => Error copying the Phase. You already have the maximum number of phases allowed!");
+        return;
+    }
+    if (!Phase_Number_In_Use(phase)) return;  // not a phase of the model: nothing to copy
+
+    const int used = Atoms_Before(nph);
+    if (used < 0) return;  // atom counts that do not fit the table: refuse, change nothing
+    const int nat = Phase[phase - 1].Nat;
+    if (used + nat > Max_Atoms) {
+        Write_Screen_Message(
+            " => Error copying the Phase. The maximum number of atoms allowed was superada!");
+        return;
+    }
+    const int first = Atoms_Before(phase - 1);
+
+    Copy_Phase_Slot(phase - 1, nph);
+    for (int j = 0; j < nat; ++j) Atom[used + j] = Atom[first + j];
+}
+
+void Delete_Phase_From_Model(const int& k) {
+    const int phase = k;
+    const int nph = Job.Nph;
+    if (nph == 0) {
+        Write_Screen_Message(" => Error deleting Phase. None phase is defined at the moment!");
+        return;
+    }
+    if (!Phase_Number_In_Use(phase)) return;  // not a phase of the model: nothing to delete
+
+    const int first = Atoms_Before(phase - 1);
+    const int after = Atoms_Before(phase);
+    if (first < 0 || after < 0) return;  // atom counts that do not fit the table
+    const int removed = after - first;
+
+    for (int slot = phase - 1; slot < nph - 1; ++slot) Copy_Phase_Slot(slot + 1, slot);
+
+    // Close the gap over the whole table; the last `removed` slots keep what they held.
+    if (removed > 0)
+        for (int i = first; i < Max_Atoms - removed; ++i) Atom[i] = Atom[i + removed];
+}
+
+}  // namespace Refinement_Model

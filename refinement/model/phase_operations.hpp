@@ -1,0 +1,23 @@
+// Copying and deleting a phase of the model. Neither changes Nph: the caller raises it by
+// one after a copy and lowers it by one after a deletion. A refusal is only a screen line.
+//
+// Both work on the same fields: the phase's record, its values in all 80 pattern slots and
+// its atoms. A few per-phase fields belong to the slot rather than to the phase and are left
+// where they are by both: Mag_Merge, Save_Mag_Strf, Content_Given, Domain_Slot,
+// N_Centring, Centring_Translations, Operators_Fixed, Last_Further_Slot, the symmetry-mode
+// counts, flags and limits, and Reflection_File in every pattern. The run-wide tables
+// (Special_Reflections, Mode_Vector_Table) are not touched.
+#pragma once
+
+namespace Refinement_Model {
+
+// Appends a copy of phase k (1..Nph) in slot Nph + 1 and copies its atoms after the last
+// atom of the model. Refused with a screen line when all 16 phase slots are in use or when
+// the atoms would not fit in the 830 atom slots.
+void Copy_Phase(const int& k);
+
+// Removes phase k (1..Nph): later phases move one slot down and the atoms after those of
+// phase k close the gap. Slot Nph keeps its former content until the caller lowers Nph.
+void Delete_Phase_From_Model(const int& k);
+
+}  // namespace Refinement_Model
