@@ -172,10 +172,12 @@ TEST_F(FurtherLines, PropagationVectorsAndChiralFractions) {
         Open_Lines(lines, c.sentinel);
         Read_Propagation_Vectors(1);
         EXPECT_EQ(Error_Code(), c.code) << c.what;
-        if (c.code == -2)
+        if (c.code == -2) {
             EXPECT_EQ(Messages()[0],
                       "  K is not equivalent to -K and you have provided only a single vector: put Nvk=-1!");
-        if (c.code == 0) EXPECT_EQ(Phase[0].Chiral_Fractions_Given, c.chiral) << c.what;
+        } else {
+            EXPECT_EQ(Phase[0].Chiral_Fractions_Given, c.chiral) << c.what;
+        }
         EXPECT_EQ(Next_Line(), c.next) << c.what;
         for (int p = 1; p <= 3; ++p) EXPECT_EQ(Slots(1, p).Irf, c.irf[std::size_t(p - 1)]) << c.what << " pattern " << p;
         EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][0], c.vector[2] == '5' ? 0.5f : 0.1f);
