@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "library/maths/text_trim.hpp"
@@ -26,7 +27,11 @@ void Reserve_Special_Reflections(int reflections, int nph, int npatt) {
     grown.Capacity = capacity;
     grown.Phases = phases;
     grown.Patterns = patterns;
-    grown.Entry.assign(std::size_t(capacity) * std::size_t(phases) * std::size_t(patterns), {0, 0, 0, 0});
+    try {
+        grown.Entry.assign(std::size_t(capacity) * std::size_t(phases) * std::size_t(patterns), {0, 0, 0, 0});
+    } catch (const std::bad_alloc&) {
+        Report_Allocation_Failure("Special_Reflections", Array_Memory_Total);
+    }
     for (int k = 1; k <= t.Patterns; ++k)
         for (int n = 1; n <= t.Phases; ++n)
             for (int j = 1; j <= t.Capacity; ++j) grown.At(j, n, k) = t.At(j, n, k);
