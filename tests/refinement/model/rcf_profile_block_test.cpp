@@ -83,6 +83,49 @@ TEST_F(ProfileBlock, NonContributingPhaseReadsNothing) {
     EXPECT_EQ(Next_Line(), "NEXT");
 }
 
+TEST_F(ProfileBlock, PhaseWithoutPatternsReadsOnlyItsVectors) {
+    Slots(1, 1).Contribution = 0;
+    Phase[0].Nvk = 1;
+    Phase[0].Jbt = 0;
+    Open_Lines({"! Propagation vectors: ", "0.0 0.0 0.5  Propagation Vector  1", "0 0 0"});
+    RCF_Reader::Read_Phase_Profile_Block(1);
+    EXPECT_EQ(Error_Code(), 0);
+    EXPECT_EQ(Next_Line(), "NEXT");
+    EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][2], 0.5f);
+}
+
+// Every group of a pattern's block in file order: shape pair, shift lines, Lorentzian
+// strain, further parameters, special reflections, and the vectors after the last pattern.
+TEST_F(ProfileBlock, WholeBlockInFileOrder) {
+    Slots(1, 1).Npr = 8;
+    Slots(1, 1).Nsp_Ref = 1;
+    Phase[0].Sol = 1;
+    Phase[0].Str = 5;
+    Phase[0].Jbt = 4;
+    Phase[0].Furth = 1;
+    Phase[0].Nvk = 1;
+    std::vector<std::string> lines = Cubic_Block;
+    lines[2] = "  0.12E-02   0.3000   0.1500   0.0000   0.0000   0.0000       2";
+    for (const char* l : {"!Additional shape parameters", "0.1 11 0.2 21", "!   Shift1    Shift2    Shift3    ModS",
+                          "0.01 0.02 0.03 0", "31 41 51", "!  Lorentzian strain coeff.+ code ", "0.4 61",
+                          "! TLS parameters: ", "T11 0.5 71", "! Special reflections: ",
+                          "   1   1   1    0   0.1 81 0.2 91 0.3 101 0.4 111 0.5 121",
+                          "! Propagation vectors: ", "0.5 0 0", "0 0 0"})
+        lines.push_back(l);
+    Open_Lines(lines);
+    RCF_Reader::Read_Phase_Profile_Block(1);
+    ASSERT_EQ(Error_Code(), 0) << Messages()[0];
+    EXPECT_EQ(Next_Line(), "NEXT");
+    EXPECT_EQ(Code(1, 1, 42), 21.0f);
+    EXPECT_FLOAT_EQ(Value(1, 1, 40), 0.03f);
+    EXPECT_EQ(Code(1, 1, 40), 51.0f);
+    EXPECT_FLOAT_EQ(Value(1, 1, 33), 0.4f);
+    EXPECT_EQ(Code(1, 1, 98), 71.0f);
+    EXPECT_EQ(Code(1, 1, 99), 81.0f) << "the special reflection follows the further parameter";
+    EXPECT_EQ(Code(1, 1, 103), 121.0f);
+    EXPECT_FLOAT_EQ(Phase[0].Propagation_Vectors[0][0], 0.5f);
+}
+
 TEST_F(ProfileBlock, TriclinicMetricSlotsFollowTheReciprocalCell) {
     // D = 2 b* c* cos(alpha*), E = 2 a* c* cos(beta*), F = 2 a* b* cos(gamma*), from the
     // reciprocal cell computed here with the textbook formulae (Giacovazzo, ch. 2).
