@@ -218,6 +218,13 @@ struct Pattern_Record {
     int Cor_Points = 0;
     std::array<float, Correction_Points> Cor_Abscissa{};
     std::array<float, Correction_Points> Cor_Value{};
+
+    // resolution-file values the pattern globals add (0 without a resolution file)
+    float Dtt1_i = 0.0f;
+    float Dtt2_i = 0.0f;
+    float Dtt1t_i = 0.0f;
+    float Dtt2t_i = 0.0f;
+    float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
 };
 
 // ---------------------------------------------------------------------------------------
