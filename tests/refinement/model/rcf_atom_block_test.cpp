@@ -132,7 +132,9 @@ TEST_F(AtomBlock, ProfileMatchingPhaseFixesEveryCode) {
     Snippet s("atoms_pm", "Si Si 0 0 0 1 1 0 0 2 1\n 11 21 31 41 51\n 0 0 0 0 0 0\n 61 71 81 0 0 0\n");
     RCF_Reader::Read_Atom_Block(1, 1);
     ASSERT_EQ(Error_Code(), 0) << Error_Text();
-    for (float c : Atom[0].Code) EXPECT_EQ(c, 0.0f);
+    for (float c : Atom[0].Code) {
+        EXPECT_EQ(c, 0.0f);
+    }
 }
 
 TEST_F(AtomBlock, ClosingTransformationForBothSignsOfJdi) {
@@ -243,10 +245,11 @@ TEST_F(AtomBlock, RefusedAndBrokenEntries) {
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
         // The reader's own refusals and FindFMT's item errors name the file line; the end of
         // the file and the SASH type have their own lines.
-        if (c.code != -1 && std::string(c.name) != "SASH type")
+        if (c.code != -1 && std::string(c.name) != "SASH type") {
             EXPECT_NE(Error_Text().find(c.earlier_atoms ? "phase control line of phase 2" : "at line: "),
                       std::string::npos)
                 << c.name << "\n" << Error_Text();
+        }
     }
 }
 

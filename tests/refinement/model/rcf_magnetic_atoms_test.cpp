@@ -104,8 +104,12 @@ TEST_F(MagneticAtoms, CombinedFormLinesByKind) {
         const Atom_Record& a = Atom[0];
         EXPECT_FLOAT_EQ(a.Param[5], c.slot6) << c.typ << c.nt;
         EXPECT_FLOAT_EQ(a.Param[12], c.slot13) << c.typ << c.nt;
-        if (c.nt == 3 || c.nt == 2) EXPECT_FLOAT_EQ(a.Code[12], 131.0f);
-        if (c.last_form_slot >= 0) EXPECT_GT(a.Param[std::size_t(c.last_form_slot)], 0.0f) << c.typ;
+        if (c.nt == 3 || c.nt == 2) {
+            EXPECT_FLOAT_EQ(a.Code[12], 131.0f);
+        }
+        if (c.last_form_slot >= 0) {
+            EXPECT_GT(a.Param[std::size_t(c.last_form_slot)], 0.0f) << c.typ;
+        }
         EXPECT_FLOAT_EQ(a.Param[std::size_t(c.last_form_slot + 1)], 0.0f) << c.typ;
         EXPECT_TRUE(Phase[0].Moment_Kvec_Used[1]);
     }
