@@ -84,9 +84,9 @@ bool read_head_and_reset_model() {
     Deallocate_Refinement_Arrays();
     Read_Dimension_File();
     Allocate_Refinement_Arrays();
+    // Every phase builds its cell record anew from the first pattern it is constrained for.
+    for (Phase_Record& ph : Phase) ph.Cell_Stored = false;
     Reset_Model_Defaults();
-    Job_Error = false;
-    Job_Error_Message.clear();
     restore_head(head, false, false);
     Normalise_Pattern_Weights();
     LTMD_Text_Utilities::Reset_FindFMT_State(lines_read);
