@@ -7,10 +7,6 @@
 
 namespace Refinement_Model {
 
-void Read_Resolution_File(int) {}
-
-void Apply_Symmetry_Constraints(bool) {}
-
 std::string Read_Answer_Line() {
     if (Answer_Line_Source) return Answer_Line_Source();
     if (Screen_Message_Flavour != Screen_Flavour::Console) return {};

@@ -115,8 +115,9 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         RCF_Reader::Read_Soft_Constraints(2);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
-        if (std::string(c.message).find("labelled") != std::string::npos)
+        if (std::string(c.message).find("labelled") != std::string::npos) {
             EXPECT_NE(Error_Text().find("at line: 2 !"), std::string::npos) << c.name << "\n" << Error_Text();
+        }
     }
 }
 
