@@ -26,8 +26,8 @@ inline const std::vector<Control_File_Fixture> Control_File_Fixtures = {
 };
 
 // A count or index pushed past what the model holds: line `line` (1-based) of `file` is
-// replaced by `text` (which may hold several lines); the reading must stop with code 100 and
-// a message holding `message`.
+// replaced by `text` (which may hold several lines, the value refused on the last); the reading
+// must stop with code 100, a message holding `message` and the line of the value named.
 struct Out_Of_Range_Case {
     std::string what;
     std::string file;
@@ -59,8 +59,6 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
      "201"},
     {"restraint with 11 coefficients", "xray_neutron_two_phases.rcf", 138, " scales    11     1.0000     0.0100",
      "11"},
-    {"plot request for pattern 3 of 2", "xray_neutron_two_phases.rcf", 141,
-     "     20.000     140.000       3", "3"},
     {"back_ 288", "xray_neutron_two_phases.rcf", 24,
      " 1.594000 1.594000  0.00000   50.000 10.0000  0.0000  0.0000   20.00    0.0000  0.0000\nVARY back_288",
      "288"},

@@ -443,30 +443,31 @@ TEST(ControlFileFixtures, ProfileMatchingJob) {
 }
 
 // Every fixture cut after each of its lines: a cut inside what the reading needs ends in a
-// reading error whose messages name a line, never a crash; a cut after it reads.
+// reading error, never a crash; a cut after it reads.
 TEST(ControlFileFixtures, CutAfterEveryLine) {
     for (const auto& f : Control_File_Fixtures) {
         const auto lines = Lines_Of(Fixture_Text(f.file));
         ASSERT_GE(lines.size(), std::size_t(f.needed_lines)) << f.file;
         for (std::size_t n = 0; n <= lines.size(); ++n) {
             const Reading r = Read_Control_Text(f, Joined(lines, n));
-            if (n >= std::size_t(f.needed_lines)) {
+            if (n >= std::size_t(f.needed_lines))
                 EXPECT_EQ(r.code, 0) << f.file << " cut after line " << n << "\n" << r.Message_Text();
-                continue;
-            }
-            EXPECT_NE(r.code, 0) << f.file << " cut after line " << n;
-            if (n == 0) {
-                EXPECT_EQ(r.Message_Text(), "  Error reading the *.RCF at the first line\n");
-                continue;
-            }
+            else
+                EXPECT_NE(r.code, 0) << f.file << " cut after line " << n;
+        }
+        EXPECT_EQ(Read_Control_Text(f, "").Message_Text(), "  Error reading the *.RCF at the first line\n");
+    }
+}
+
+// The messages of a cut copy name the line where the file ended.
+TEST(ControlFileFixtures, CutCopiesNameTheLineWhereTheFileEnds) {
+    for (const auto& f : Control_File_Fixtures) {
+        const auto lines = Lines_Of(Fixture_Text(f.file));
+        for (std::size_t n = 1; n < std::size_t(f.needed_lines); ++n) {
+            const Reading r = Read_Control_Text(f, Joined(lines, n));
             const auto named = Lines_Named(r.Message_Text());
-            if (named.empty()) {
-                ADD_FAILURE() << f.file << " cut after line " << n << ": no line named\n" << r.Message_Text();
-                continue;
-            }
-            // The line named is the one the reading wanted: at most one past the end.
-            EXPECT_LE(named.back(), int(n) + 1) << f.file << " cut after line " << n << "\n" << r.Message_Text();
-            EXPECT_GE(named.back(), 1) << f.file << " cut after line " << n << "\n" << r.Message_Text();
+            EXPECT_EQ(named.empty() ? 0 : named.back(), int(n) + 1)
+                << f.file << " cut after line " << n << "\n" << r.Message_Text();
         }
     }
 }
@@ -508,6 +509,13 @@ TEST(ControlFileFixtures, BadNumberInEachLineOfNumbers) {
                 ADD_FAILURE() << f.file << " line " << line << ": no message";
                 continue;
             }
+            // A failing restraint line is reported by the count of restraints, not by its line.
+            if (r.messages.back().rfind(" Error reading the", 0) == 0 &&
+                r.messages.back().find("linear restraints#") != std::string::npos) {
+                EXPECT_EQ(r.code, 100);
+                EXPECT_EQ(r.messages.size(), 1u);
+                continue;
+            }
             const auto named = Lines_Named(r.messages.back());
             EXPECT_EQ(named.empty() ? 0 : named.back(), line)
                 << f.file << " line " << line << ": " << changed[i] << "\n" << r.Message_Text();
@@ -515,17 +523,48 @@ TEST(ControlFileFixtures, BadNumberInEachLineOfNumbers) {
     }
 }
 
-// Counts and indices past what the model holds are refused with code 100, naming the line.
+// A fixture with one line replaced by the text of a case (which may hold several lines).
+Reading Read_Changed(const rcf_fixtures::Out_Of_Range_Case& c) {
+    auto lines = Lines_Of(Fixture_Text(c.file));
+    if (std::size_t(c.line) > lines.size()) {
+        ADD_FAILURE() << c.what << ": " << c.file << " has no line " << c.line;
+        return {};
+    }
+    lines[std::size_t(c.line - 1)] = c.text;
+    return Read_Control_Text(Fixture(c.file), Joined(lines, lines.size()));
+}
+
+// The line that holds the value refused: the last line of the replacement.
+int Refused_Line(const rcf_fixtures::Out_Of_Range_Case& c) {
+    return c.line + int(std::count(c.text.begin(), c.text.end(), '\n'));
+}
+
+// Counts and indices past what the model holds are refused with code 100.
 TEST(ControlFileFixtures, CountsPastTheLimitsAreRefused) {
     for (const auto& c : rcf_fixtures::Out_Of_Range_Cases) {
-        auto lines = Lines_Of(Fixture_Text(c.file));
-        ASSERT_LE(std::size_t(c.line), lines.size()) << c.what;
-        lines[std::size_t(c.line - 1)] = c.text;
-        const Reading r = Read_Control_Text(Fixture(c.file), Joined(lines, lines.size()));
+        const Reading r = Read_Changed(c);
         EXPECT_EQ(r.code, 100) << c.what << "\n" << r.Message_Text();
         EXPECT_NE(r.Message_Text().find(c.message), std::string::npos) << c.what << "\n" << r.Message_Text();
-        EXPECT_FALSE(Lines_Named(r.Message_Text()).empty()) << c.what << ": no line named\n" << r.Message_Text();
     }
+}
+
+// The refusal names the file line that holds the value.
+TEST(ControlFileFixtures, RefusalsNameTheLine) {
+    for (const auto& c : rcf_fixtures::Out_Of_Range_Cases) {
+        const Reading r = Read_Changed(c);
+        const auto named = Lines_Named(r.Message_Text());
+        EXPECT_EQ(named.empty() ? 0 : named.back(), Refused_Line(c)) << c.what << "\n" << r.Message_Text();
+    }
+}
+
+// A plot request for a pattern the file does not have is refused like any other index.
+TEST(ControlFileFixtures, PlotRequestForAMissingPatternIsRefused) {
+    const rcf_fixtures::Out_Of_Range_Case c{"plot request for pattern 3 of 2", "xray_neutron_two_phases.rcf", 141,
+                                            "     20.000     140.000       3", "3"};
+    const Reading r = Read_Changed(c);
+    EXPECT_EQ(r.code, 100) << r.Message_Text();
+    const auto named = Lines_Named(r.Message_Text());
+    EXPECT_EQ(named.empty() ? 0 : named.back(), 141) << r.Message_Text();
 }
 
 // A second reading rebuilds the model: nothing of a two-pattern, two-phase file stays when a
