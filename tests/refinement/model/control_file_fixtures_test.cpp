@@ -548,12 +548,17 @@ TEST(ControlFileFixtures, CountsPastTheLimitsAreRefused) {
     }
 }
 
-// The refusal names the file line that holds the value.
+// The refusal names the file line that holds the value: by its number, or by what the line
+// is when the value was read lines before ("the phase control line of phase 2").
 TEST(ControlFileFixtures, RefusalsNameTheLine) {
     for (const auto& c : rcf_fixtures::Out_Of_Range_Cases) {
         const Reading r = Read_Changed(c);
-        const auto named = Lines_Named(r.Message_Text());
-        EXPECT_EQ(named.empty() ? 0 : named.back(), Refused_Line(c)) << c.what << "\n" << r.Message_Text();
+        const std::string text = r.Message_Text();
+        const auto named = Lines_Named(text);
+        if (named.empty())
+            EXPECT_NE(text.find(" line of "), std::string::npos) << c.what << ": no line named\n" << text;
+        else
+            EXPECT_EQ(named.back(), Refused_Line(c)) << c.what << "\n" << text;
     }
 }
 
