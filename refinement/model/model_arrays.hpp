@@ -56,7 +56,8 @@ struct Extra_SX_Info {
     float Value[15] = {};
 };
 
-// The weighting scheme of one pattern: the refine switch and the six coefficients a to f.
+// The weighting scheme of one pattern (the WGHT line): the refine switch and the six
+// coefficients a to f in Coefficient[0] to Coefficient[5], at their defaults.
 struct Weighting_Scheme {
     bool Refine = false;
     float Coefficient[6] = {0.2f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f / 3.0f};

@@ -5,6 +5,7 @@
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/setup_services.hpp"
 
 namespace Refinement_Model {
 
@@ -253,6 +254,9 @@ void Reset_Working_Data() {
 }
 
 void Reset_Model_Defaults() {
+    // A new control file starts without the job driver's error of an earlier one.
+    Job_Error = false;
+    Job_Error_Message.clear();
     Reset_Job_Defaults();
     Reset_Pattern_Defaults();
     Reset_Phase_Defaults();

@@ -57,6 +57,7 @@ inline constexpr int Max_Displacement_Waves = 6;     // slots up to 64
 inline constexpr int Max_Real_Imag_Switches = 12;
 inline constexpr int Random_Seed_Count = 8;
 inline constexpr int Standard_Profile_Slots = 97;    // fixed profile slots before further ones
+inline constexpr int Max_Mode_Amplitudes = Profile_Slots - Standard_Profile_Slots;  // slots 98 on
 inline constexpr int Preferred_Orientation_Axes = 5;
 
 using Real3 = std::array<float, 3>;
@@ -218,6 +219,18 @@ struct Pattern_Record {
     int Cor_Points = 0;
     std::array<float, Correction_Points> Cor_Abscissa{};
     std::array<float, Correction_Points> Cor_Value{};
+
+    // resolution-file values the pattern globals add (0 without a resolution file)
+    float Dtt1_i = 0.0f;
+    float Dtt2_i = 0.0f;
+    float Dtt1t_i = 0.0f;
+    float Dtt2t_i = 0.0f;
+    float TwoThetaBank = 0.0f;  // keyword TWOTH: the bank's 2theta
+
+    // instrument block: what the pattern's resolution file gave (its values win over the file's)
+    bool Resolution_Gave_Wavelength = false;
+    bool Resolution_Gave_Monochromator = false;
+    bool Resolution_Gave_Polarisation = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -356,8 +369,9 @@ struct Phase_Record {
 
     // atom block
     Cell_Transform_Record Cell_Transform{};
-    std::array<bool, Max_Operators> Moment_Kvec_Used{};
-    std::array<bool, Max_Operators> Displacement_Kvec_Used{};
+    // Indexed by propagation vector 0 to N_EQ (0: the vector-free contribution).
+    std::array<bool, Max_Operators + 1> Moment_Kvec_Used{};
+    std::array<bool, Max_Operators + 1> Displacement_Kvec_Used{};
 
     // soft constraints
     std::array<Distance_Constraint_Record, Max_Soft_Constraints> Distance_Constraint{};
@@ -367,7 +381,7 @@ struct Phase_Record {
     // symmetry-mode amplitudes (all of these stay with their slot)
     int N_vector_modes = 0;
     int N_Amplitudes = 0;
-    std::array<int, Max_Atoms> Amplitude_Flags{};
+    std::array<int, Max_Mode_Amplitudes> Amplitude_Flags{};
     float Max_Amplitude = 0.0f;
     bool Max_Amplitude_Given = false;
 };

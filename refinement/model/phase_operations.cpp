@@ -24,7 +24,7 @@ struct Slot_Fields {
     int Last_Further_Slot = 0;
     int N_vector_modes = 0;
     int N_Amplitudes = 0;
-    std::array<int, Max_Atoms> Amplitude_Flags{};
+    std::array<int, Max_Mode_Amplitudes> Amplitude_Flags{};
     float Max_Amplitude = 0.0f;
     bool Max_Amplitude_Given = false;
 };

@@ -63,9 +63,12 @@ bool Read_Numbers(std::string_view descriptor, T&&... targets) {
 }
 
 // The same for a line already held (FindFMT on a buffer: nothing is read from the file).
+// The line was counted when it was read; FindFMT counts every call, so the counter is
+// taken back by one first and a message names the held line's own number.
 template <class... T>
 bool Parse_Numbers(std::string& line, std::string_view descriptor, T&&... targets) {
     std::string format;
+    LTMD_Text_Utilities::Advance_FindFMT_Line_Count(-1);
     LTMD_Text_Utilities::FindFMT(0, line, descriptor, format, RCF_Line_Length);
     if (RCF_Failed()) return false;
     const runtime::Io_Result r = runtime::Read(line, format, std::forward<T>(targets)...);

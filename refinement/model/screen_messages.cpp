@@ -1,5 +1,8 @@
 #include "refinement/model/screen_messages.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -22,6 +25,17 @@ void Write_Screen_Message(std::string_view text) {
         return;
     }
     runtime::Write_Line(runtime::Output_Unit, line);
+}
+
+void Show_Stop_Warning(std::string_view text, int stop) {
+    Write_Screen_Message(text);
+    if (stop == 0) return;
+    if (Program_Stop_Hook) Program_Stop_Hook();
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        if (runtime::Is_Connected(unit)) runtime::Close(unit);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 Screen_Message_Capture::Screen_Message_Capture() : previous_(Screen_Message_Sink) {

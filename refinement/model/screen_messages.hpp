@@ -30,6 +30,14 @@ std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour);
 // Shows one line under the current flavour; never fails.
 void Write_Screen_Message(std::string_view text);
 
+// A warning that may end the program: the text is shown as Write_Screen_Message shows it
+// (the window build shows it in a message box); with stop not 0 the program then ends
+// through Program_Stop_Hook, or, when none is installed, with every unit closed and exit
+// status 1. A hook must not return (tests throw from it).
+using Program_Stop = void (*)();
+inline Program_Stop Program_Stop_Hook = nullptr;
+void Show_Stop_Warning(std::string_view text, int stop);
+
 // Collects the screen lines while it lives (tests and callers that report elsewhere);
 // the previous sink comes back when it ends.
 class Screen_Message_Capture {

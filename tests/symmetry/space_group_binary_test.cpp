@@ -1,5 +1,6 @@
 // The binary space-group block: byte layout, round trip, short files and damaged counts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -87,9 +88,11 @@ void put_int(std::string& b, std::size_t at, std::int32_t value) {
 
 class BinaryRecord : public ::testing::Test {
   protected:
-    // One file per test: ctest runs the tests of this program in parallel processes.
+    // One file per test and process: ctest runs the tests of this program in parallel
+    // processes, and other builds of the tree may run them at the same moment.
     std::string path = (std::filesystem::path(::testing::TempDir()) /
-                        ("space_group_block_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                        ("space_group_block_" + std::to_string(::getpid()) + "_" +
+                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                            .string();
 
     void SetUp() override { sg::Clear_Space_Group_Error(); }

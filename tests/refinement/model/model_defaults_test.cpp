@@ -8,6 +8,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/setup_services.hpp"
 
 namespace {
 
@@ -17,6 +18,8 @@ using namespace Refinement_Model;
 // read before would leave them.
 void Dirty_Model() {
     Job.Title = "previous job";
+    Job_Error = true;
+    Job_Error_Message = "resolution file of the previous job unreadable";
     Job.Control_File_Code = "old_job";
     Job.Single_Pattern_Layout = true;
     Job.NPATT = 3;
@@ -188,6 +191,8 @@ TEST(ModelDefaults, EverythingElseIsZeroOrBlankInEverySlot) {
     Dirty_Model();
     Reset_Model_Defaults();
 
+    EXPECT_FALSE(Job_Error);
+    EXPECT_TRUE(Job_Error_Message.empty());
     EXPECT_EQ(Job.Cry, 0);
     EXPECT_EQ(Job.NLI, 0);
     EXPECT_TRUE(Job.Linear_Restraint[29].Identifier.empty());

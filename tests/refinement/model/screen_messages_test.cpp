@@ -38,3 +38,19 @@ TEST(ScreenMessages, CaptureAndSilentBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Stopped {};
+
+TEST(ScreenMessages, StopWarningShowsTheTextAndEndsOnlyWhenAsked) {
+    Refinement_Model::Screen_Message_Capture capture;
+    Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
+    Refinement_Model::Show_Stop_Warning(" => Only a warning", 0);
+    EXPECT_THROW(Refinement_Model::Show_Stop_Warning(" => Fatal condition", 1), Stopped);
+    Refinement_Model::Program_Stop_Hook = nullptr;
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[1], " => Fatal condition");
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// What the parameter names read from the refinement model, with every index bounded by
+// the model's tables: a phase, pattern, atom, vector or domain outside them reads as 0 or
+// blank, so names of a damaged model never reach outside the records.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Model::Model_View {
+
+inline bool Phase_Slot(int n) { return n >= 1 && n <= Max_Phases; }
+inline bool Pattern_Slot(int k) { return k >= 1 && k <= Max_Patterns; }
+inline bool Atom_Slot(int a) { return a >= 1 && a <= Max_Atoms; }
+
+inline int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
+inline int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+inline int Cry() { return Job.Cry; }
+inline bool Codes_Decoded() { return Job.Codes_Decoded; }
+
+inline int Pattern_Uni(int k) { return Pattern_Slot(k) ? Per_Pattern_Block[k - 1].Uni : 0; }
+// Nba with the sign it had in the file.
+inline int Pattern_Nba(int k) {
+    if (!Pattern_Slot(k)) return 0;
+    const Pattern_Record& r = Per_Pattern_Block[k - 1];
+    return r.Nba_Sign < 0 ? -r.Nba : r.Nba;
+}
+
+inline const Phase_Record* Phase_Of(int n) { return Phase_Slot(n) ? &Phase[n - 1] : nullptr; }
+inline int Phase_Nat(int n) { return Phase_Slot(n) ? std::clamp(Phase[n - 1].Nat, 0, Max_Atoms) : 0; }
+inline int Phase_Jbt(int n) { return Phase_Slot(n) ? Phase[n - 1].Jbt : 0; }
+inline int Phase_Isy(int n) { return Phase_Slot(n) ? Phase[n - 1].Isy : 0; }
+inline int Phase_Hel(int n) { return Phase_Slot(n) ? Phase[n - 1].Hel : 0; }
+inline int Phase_Furth(int n) { return Phase_Slot(n) ? Phase[n - 1].Furth : 0; }
+inline int Phase_N_Domains(int n) { return Phase_Slot(n) ? Phase[n - 1].N_Domains : 0; }
+inline int Phase_ModS(int n) { return Phase_Slot(n) ? Phase[n - 1].ModS : 0; }
+inline int Last_Further_Slot(int n) { return Phase_Slot(n) ? Phase[n - 1].Last_Further_Slot : 0; }
+inline bool Minus_K_Distinct(int n) { return Phase_Slot(n) && Phase[n - 1].Minus_K_Distinct == 'Y'; }
+inline int Phase_Vector_Count(int n) { return Phase_Slot(n) ? std::clamp(Phase[n - 1].Nvk, 0, Max_Operators) : 0; }
+inline std::string Further_Parameter_Name(int n, int slot) {
+    if (!Phase_Slot(n) || slot < 1 || slot > Profile_Slots) return {};
+    return Phase[n - 1].Further_Parameter_Name[slot - 1];
+}
+
+// The phase's magnetic-domain set, or none.
+inline const Magnetic_Domain_Set_Record* Domain_Set_Of(int n) {
+    if (!Phase_Slot(n)) return nullptr;
+    const int slot = Phase[n - 1].Domain_Slot;
+    return (slot >= 1 && slot <= Max_Domain_Sets) ? &Job.Magnetic_Domain_Set[slot - 1] : nullptr;
+}
+inline int Phase_Domain_Count(int n) {
+    const Magnetic_Domain_Set_Record* set = Domain_Set_Of(n);
+    return set ? std::clamp(set->N_Domains, 0, Max_Domains) : 0;
+}
+
+inline const Phase_Pattern_Record* Phase_In_Pattern(int n, int k) {
+    return (Phase_Slot(n) && Pattern_Slot(k)) ? &Per_Pattern_Block[k - 1].Phase[n - 1] : nullptr;
+}
+inline int Irf(int n, int k) {
+    const Phase_Pattern_Record* r = Phase_In_Pattern(n, k);
+    return r ? r->Irf : 0;
+}
+inline int Nsp_Ref(int n, int k) {
+    const Phase_Pattern_Record* r = Phase_In_Pattern(n, k);
+    return r ? r->Nsp_Ref : 0;
+}
+// Peak shape of the phase in the pattern; 0 there means the pattern's own.
+inline int Phase_Pattern_Npr(int n, int k) {
+    const Phase_Pattern_Record* r = Phase_In_Pattern(n, k);
+    if (!r) return 0;
+    return r->Npr != 0 ? r->Npr : Per_Pattern_Block[k - 1].Npr;
+}
+
+inline std::string Atom_Label(int a) { return Atom_Slot(a) ? Atom[a - 1].Atom : std::string(); }
+inline int Atom_N_t(int a) { return Atom_Slot(a) ? Atom[a - 1].N_t : 0; }
+// Index in the atom table of the first atom of phase n: the atoms of the phases before it
+// come first.
+inline int First_Atom_Of_Phase(int n) {
+    int first = 1;
+    for (int p = 1; p < n && p <= Max_Phases; ++p) first += Phase_Nat(p);
+    return first;
+}
+
+// Parameter number of a quantity: the decoded number once the codes are decoded, else the
+// integer part of |codeword| / 10 (a codeword is +/-(10 * number + multiplier)).
+inline int Parameter_Number(float code, float decoded) {
+    const float p = Codes_Decoded() ? std::fabs(decoded) : std::fabs(code) / 10.0f;
+    return p < 2.0e9f ? static_cast<int>(p) : 0;
+}
+
+inline int Atom_Parameter_Number(int a, int slot) {
+    if (!Atom_Slot(a) || slot < 1 || slot > Atom_Parameter_Slots) return 0;
+    const Atom_Record& r = Atom[a - 1];
+    return Parameter_Number(r.Code[slot - 1], static_cast<float>(r.Param_Number[slot - 1]));
+}
+inline int Vector_Parameter_Number(int n, int v, int c) {
+    if (!Phase_Slot(n) || v < 1 || v > Max_Operators || c < 1 || c > 3) return 0;
+    const Phase_Record& r = Phase[n - 1];
+    return Parameter_Number(r.Propagation_Vector_Codes[v - 1][c - 1], r.Propagation_Vector_Param_Numbers[v - 1][c - 1]);
+}
+inline int Domain_Parameter_Number(int n, int d, int which) {
+    const Magnetic_Domain_Set_Record* set = Domain_Set_Of(n);
+    if (!set || d < 1 || d > Max_Domains || which < 1 || which > 2) return 0;
+    const Magnetic_Domain_Record& r = set->Domain[d - 1];
+    return Parameter_Number(r.Population_Code[which - 1], r.Population_Param_Number[which - 1]);
+}
+inline int Profile_Parameter_Number(int n, int slot, int k) {
+    const Phase_Pattern_Record* r = Phase_In_Pattern(n, k);
+    if (!r || slot < 1 || slot > Profile_Slots) return 0;
+    return Parameter_Number(r->Profile_Code[slot - 1], static_cast<float>(r->Profile_Param_Number[slot - 1]));
+}
+inline int Pattern_Parameter_Number(int slot, int k) {
+    if (!Pattern_Slot(k) || slot < 1 || slot > Pattern_Parameter_Slots) return 0;
+    const Pattern_Record& r = Per_Pattern_Block[k - 1];
+    return Parameter_Number(r.Pattern_Code[slot - 1], static_cast<float>(r.Pattern_Param_Number[slot - 1]));
+}
+
+}  // namespace Refinement_Model::Model_View

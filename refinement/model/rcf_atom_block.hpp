@@ -1,0 +1,55 @@
+// What the entry forms of the atom block share (nuclear, magnetic, combined,
+// modulated, rigid body) and the symmetry-mode lists. Every reader returns false, with
+// the reading error set in FindFMT's state, when a line fails.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "refinement/model/model_records.hpp"
+
+namespace RCF_Reader {
+
+// Atom slot of entry k (1-based) of phase n, the phases before it taking e slots.
+inline Refinement_Model::Atom_Record& Atom_Slot(int e, int k) {
+    return Refinement_Model::Atom[std::size_t(e + k - 1)];
+}
+
+// Atom_Comment from the first "#" of the line just read, cut to 80 characters; a line
+// without "#" leaves the remark as it was.
+void Take_Atom_Remark(Refinement_Model::Atom_Record& a, std::string_view line);
+
+// Plausibility warnings (screen lines, never a stop). With layer_exception the coordinate
+// test is skipped in a phase that has a layer axis; combined_text selects the wording of
+// the combined nuclear and magnetic form.
+void Check_Coordinates(const Refinement_Model::Atom_Record& a, int layer_axis, bool layer_exception,
+                       bool combined_text = false);
+void Check_Biso_Occ(const Refinement_Model::Atom_Record& a);
+// Each of slots 13 to 18.
+void Check_Betas(const Refinement_Model::Atom_Record& a);
+// Each of slots 6 to 11.
+void Check_Moments(const Refinement_Model::Atom_Record& a);
+
+// The six betas and their six codes (slots 13 to 18), then the beta checks.
+bool Read_Beta_Lines(Refinement_Model::Atom_Record& a);
+// pairs pairs of lines of seven values and seven codes, from slot 19 on.
+bool Read_Form_Factor_Pairs(Refinement_Model::Atom_Record& a, int pairs);
+// A new harmonic-shape record for the atom (Typ "SASH"); the atom's Spc becomes its number.
+bool Read_Sash_Lines(Refinement_Model::Atom_Record& a);
+
+// A propagation-vector index taken from the file, refused outside the flag tables.
+bool Kvec_Index_Accepted(int v, std::string_view what);
+
+// The entry forms: nat entries of phase n from atom slot e + 1 on.
+bool Read_Nuclear_Atoms(int n, int e, int nat);
+bool Read_General_Magnetic_Atoms(int n, int e, int nat);
+bool Read_Combined_Atoms(int n, int e, int nat);
+bool Read_Modulated_Atoms(int n, int e, int nat);
+bool Read_Rigid_Body_Atoms(int n, int e, int nat);
+// The polarisation vectors and amplitudes that follow the atoms of a |Jbt| = 6 phase.
+bool Read_Symmetry_Modes(int n);
+
+// Number right-aligned in width columns (wider when it needs more).
+std::string Right_Aligned(long long value, int width);
+
+}  // namespace RCF_Reader

@@ -1,0 +1,128 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_trim.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_head.hpp"
+#include "refinement/model/rcf_instrument.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/setup_services.hpp"
+
+namespace RCF_Reader {
+
+using namespace Refinement_Model;
+
+namespace {
+
+Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+
+// What the head sets before the model is reset, and what the reset must leave in place.
+struct Head_Values {
+    std::string Title;
+    float Reference_Chi2 = 1.0e8f;
+    bool Single_Pattern_Layout = true;
+    int NPATT = 1;
+    std::vector<int> Flags;
+    std::vector<float> Weights;
+    std::string Data_File_Name, Data_File_Extension, Control_File_Code;
+    bool Command_Line_Data_File = false, Multi_Pattern_Mode = false;
+};
+
+Head_Values save_head() {
+    Head_Values h;
+    h.Title = Job.Title;
+    h.Reference_Chi2 = Job.Reference_Chi2;
+    h.Single_Pattern_Layout = Job.Single_Pattern_Layout;
+    h.NPATT = Job.NPATT;
+    for (const Pattern_Record& r : Per_Pattern_Block) {
+        h.Flags.push_back(r.Pattern_Flag);
+        h.Weights.push_back(r.W_PAT);
+    }
+    h.Data_File_Name = pattern(1).Data_File_Name;
+    h.Data_File_Extension = pattern(1).Data_File_Extension;
+    h.Control_File_Code = Job.Control_File_Code;
+    h.Command_Line_Data_File = Job.Command_Line_Data_File;
+    h.Multi_Pattern_Mode = Job.Multi_Pattern_Mode;
+    return h;
+}
+
+void restore_head(const Head_Values& h, bool opt, bool aut) {
+    Job.Title = h.Title;
+    Job.Reference_Chi2 = h.Reference_Chi2;
+    Job.Single_Pattern_Layout = h.Single_Pattern_Layout;
+    Job.NPATT = h.NPATT;
+    for (std::size_t p = 0; p < Per_Pattern_Block.size(); ++p) {
+        Per_Pattern_Block[p].Pattern_Flag = h.Flags[p];
+        Per_Pattern_Block[p].W_PAT = h.Weights[p];
+    }
+    pattern(1).Data_File_Name = h.Data_File_Name;
+    pattern(1).Data_File_Extension = h.Data_File_Extension;
+    Job.Control_File_Code = h.Control_File_Code;
+    Job.Command_Line_Data_File = h.Command_Line_Data_File;
+    Job.Multi_Pattern_Mode = h.Multi_Pattern_Mode;
+    Job.Opt = opt;
+    Job.Aut = aut;
+}
+
+// Steps 1 to 3 of the reading: the head lines, then the model rebuilt for NPATT patterns.
+bool read_head_and_reset_model() {
+    Job.Opt = Job.Aut = false;
+    Job.Single_Pattern_Layout = true;
+    Job.NPATT = 1;
+    pattern(1).W_PAT = 1.0f;
+    for (Pattern_Record& r : Per_Pattern_Block) r.Pattern_Flag = 1;
+    Job.Reference_Chi2 = 1.0e8f;
+    if (!Read_Title_And_Pattern_Lines()) return false;
+
+    const int lines_read = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+    const Head_Values head = save_head();
+    Deallocate_Refinement_Arrays();
+    Read_Dimension_File();
+    Allocate_Refinement_Arrays();
+    // Every phase builds its cell record anew from the first pattern it is constrained for.
+    for (Phase_Record& ph : Phase) ph.Cell_Stored = false;
+    Reset_Model_Defaults();
+    restore_head(head, false, false);
+    Normalise_Pattern_Weights();
+    LTMD_Text_Utilities::Reset_FindFMT_State(lines_read);
+    return true;
+}
+
+bool read_whole_file(std::optional<int> plot_request) {
+    if (!read_head_and_reset_model()) return false;
+    if (!Read_Global_Flags() || !Read_Weighting_Lines() || !Read_Data_File_Names()) return false;
+    Adjust_After_Data_Files();
+    if (!Read_Resolution_File_Names() || !Check_Pattern_Limits() || !Read_Output_Options()) return false;
+    Apply_Output_Overrides(plot_request);
+    if (!Read_Instrument_Lines() || !Read_Control_And_Range_Lines() || !Read_Background_And_Excluded_Regions() ||
+        !Read_Scattering_Factors())
+        return false;
+    Read_Pattern_Global_Parameters();
+    if (RCF_Failed()) return false;
+    Apply_Symmetry_Constraints(false);
+    Read_Plot_Request();
+    Set_Plot_Marker();
+    return true;
+}
+
+}  // namespace
+
+void Read_RCF_Control_File(std::optional<int> plot_request) {
+    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    LTMD_Text_Utilities::Reset_FindFMT_State(0);
+    read_whole_file(plot_request);
+    // FindFMT's end-of-file message names only the unit: say where the file ended.
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    if (state.FindFMT_Error_Code == -1)
+        Append_RCF_Error_Lines({" => The RCF file ends before line: " + runtime::Format("(i6)", state.FindFMT_Line_Number) +
+                                " !"});
+    // The listing holds every line read up to here, also after an error.
+    Close_Debug_Listing();
+}
+
+}  // namespace RCF_Reader

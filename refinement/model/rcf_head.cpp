@@ -1,0 +1,462 @@
+#include "refinement/model/rcf_head.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/group_symbol_table.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+
+namespace RCF_Reader {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::FindFMT_State;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+
+std::string number_text(int n) { return std::to_string(n); }
+
+std::string i3(int n) { return runtime::Format("(i3)", n); }
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Name and extension of a data-file line: split at its first ".".
+void split_data_name(std::string_view line, std::string& name, std::string& extension) {
+    const std::size_t dot = line.find('.');
+    if (dot == std::string_view::npos) {
+        name = std::string(Trim_Right(line));
+        extension.clear();
+        return;
+    }
+    name = std::string(Trim_Right(line.substr(0, dot)));
+    extension = std::string(Trim_Right(line.substr(dot, 6)));
+}
+
+bool file_exists(const std::string& name) { return !name.empty() && runtime::File_Exists(name); }
+
+}  // namespace
+
+void Report_Missing_Line(std::string_view message) {
+    const std::string where = " => Please check your input file at line: " +
+                              runtime::Format("(i6)", FindFMT_State.FindFMT_Line_Number + 1) + " !";
+    Set_RCF_Error(RCF_Reader_Error, {message, where});
+}
+
+void Report_Unexpected_End(std::string_view what) {
+    Report_Missing_Line(" Unexpected end of the RCF file while reading " + std::string(what));
+}
+
+bool Read_Shifted_Line(std::string& line, std::string_view what) {
+    if (!Read_Own_Line(line).ok()) {
+        Report_Unexpected_End(what);
+        return false;
+    }
+    line = std::string(Trim_Blanks(line));
+    return true;
+}
+
+bool Read_Name_Line(std::string& line, bool hash_comments) {
+    for (;;) {
+        if (!Read_Own_Line(line).ok()) return false;
+        line = std::string(Trim_Blanks(line));
+        if (starts_with(line, "!")) continue;
+        if (hash_comments && starts_with(line, "#")) continue;
+        return true;
+    }
+}
+
+std::optional<int> Keyword_Number(std::string_view line, std::string_view keyword) {
+    const std::size_t at = line.find(keyword);
+    if (at == std::string_view::npos) return std::nullopt;
+    int n = 0;
+    std::vector<bool> nulls;
+    const runtime::Io_Result r = runtime::Read_List_Nulls(line.substr(at + keyword.size()), nulls, n);
+    if (!r.ok() || nulls.empty() || nulls[0]) return std::nullopt;
+    return n;
+}
+
+void Open_Debug_Listing(std::string_view title) {
+    Close_Debug_Listing();
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    if (!runtime::Open(Debug_Listing_Channel, Debug_Listing_File, options).ok()) return;
+    Debug_Listing_Unit = Debug_Listing_Channel;
+    runtime::Write_Line(Debug_Listing_Unit, title);
+}
+
+void Close_Debug_Listing() {
+    if (Debug_Listing_Unit >= 1) runtime::Close(Debug_Listing_Unit);
+    Debug_Listing_Unit = 0;
+}
+
+bool Read_Title_And_Pattern_Lines() {
+    std::string line;
+    if (!Read_Own_Line(line).ok()) {
+        Set_RCF_Error(-2, {"  Error reading the *.RCF at the first line"});
+        return false;
+    }
+    Job.Title = std::string(Trim_Right(std::string_view(line).substr(0, 150)));
+    if (LTMD_Text_Utilities::Lower_Case_Copy(Job.Title).find("print_rcf") != std::string::npos)
+        Open_Debug_Listing(Job.Title);
+
+    // Header comments, among them the reference Chi2 of the last run.
+    static constexpr std::string_view chi2_key = "! Current global Chi2 (Bragg contrib.) = ";
+    for (;;) {
+        if (!Read_Shifted_Line(line, "the header")) return false;
+        if (line.find(chi2_key) != std::string::npos && line.size() > 41) {
+            float chi2 = 0.0f;
+            if (runtime::Read_List(std::string_view(line).substr(41), chi2).ok()) Job.Reference_Chi2 = chi2;
+        }
+        if (!starts_with(line, "!")) break;
+    }
+
+    if (starts_with(line, "NPATT") || starts_with(line, "npatt")) {
+        int npatt = 0;
+        std::vector<bool> nulls;
+        const std::string_view field = std::string_view(line).substr(5, 10);
+        if (!runtime::Read_List_Nulls(field, nulls, npatt).ok() || nulls.empty() || nulls[0]) {
+            Refuse_File_Value(" The number of patterns (NPATT) cannot be read");
+            return false;
+        }
+        if (npatt < 1 || npatt > Max_Patterns) {
+            Refuse_File_Value(" Number of patterns (NPATT): " + number_text(npatt) + " outside 1 to " +
+                              number_text(Max_Patterns));
+            return false;
+        }
+        Job.NPATT = npatt;
+        std::vector<int> flags(std::size_t(npatt), 1);
+        nulls.clear();
+        const std::string_view rest = line.size() > 14 ? std::string_view(line).substr(14) : std::string_view();
+        const bool flags_read = runtime::Read_List_Nulls(rest, nulls, flags).ok() &&
+                                nulls.size() == flags.size() &&
+                                std::find(nulls.begin(), nulls.end(), true) == nulls.end();
+        for (int p = 1; p <= npatt; ++p) pattern(p).Pattern_Flag = flags_read ? flags[std::size_t(p - 1)] : 1;
+
+        if (!Read_Own_Line(line).ok()) {
+            Report_Unexpected_End("the W_PAT line");
+            return false;
+        }
+        std::vector<float> weights(std::size_t(npatt), 1.0f);
+        nulls.clear();
+        const std::string_view wrest = line.size() > 5 ? std::string_view(line).substr(5) : std::string_view();
+        const bool weights_read = runtime::Read_List_Nulls(wrest, nulls, weights).ok() &&
+                                  nulls.size() == weights.size() &&
+                                  std::find(nulls.begin(), nulls.end(), true) == nulls.end();
+        for (int p = 1; p <= npatt; ++p) pattern(p).W_PAT = weights_read ? weights[std::size_t(p - 1)] : 1.0f;
+        Job.Single_Pattern_Layout = false;
+        return true;
+    }
+
+    // One-pattern layout: the line is the global flags line, read again later.
+    Give_Back_Line();
+    if (Model_Build_Kind == Model_Build::Editor) return true;
+    Pattern_Record& first = pattern(1);
+    if (!Trim_Right(first.Data_File_Name).empty()) return true;
+    Write_Screen_Message("==> Give the name of data file (yy for yy.dat)  ");
+    Write_Screen_Message("                           (yy.uxd, or yy.acq)  ");
+    Write_Screen_Message("                 (<cr> =" + std::string(Trim_Blanks(Job.Control_File_Code)) + "): ");
+    const std::string answer(Trim_Blanks(Read_Answer_Line()));
+    if (answer.empty()) {
+        first.Data_File_Name = std::string(Trim_Blanks(Job.Control_File_Code));
+        first.Data_File_Extension.clear();
+    } else {
+        split_data_name(answer, first.Data_File_Name, first.Data_File_Extension);
+    }
+    return true;
+}
+
+void Normalise_Pattern_Weights() {
+    // Only the refined patterns count in the sum; with none refined the weights stay as read.
+    float sum = 0.0f;
+    for (int p = 1; p <= Job.NPATT; ++p)
+        if (pattern(p).Pattern_Flag != 0) sum += pattern(p).W_PAT;
+    if (sum == 0.0f) return;
+    for (int p = 1; p <= Job.NPATT; ++p) pattern(p).W_PAT /= sum;
+}
+
+bool Read_Global_Flags() {
+    int opt = 0, aut = 0;
+    if (Job.Single_Pattern_Layout && Job.NPATT == 1) {
+        Pattern_Record& r = pattern(1);
+        if (!Read_Numbers("iiiiiiiiiiiiiiiiiii", r.Job, r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg,
+                          r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut))
+            return false;
+        if (r.Uni == 10 && Job.Cry == 0) Job.Cry = 1;
+        r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
+    } else {
+        if (!Read_Numbers("iiiiiii", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut)) return false;
+        for (int p = 1; p <= Job.NPATT; ++p) {
+            Pattern_Record& r = pattern(p);
+            int integrated = 0;
+            if (!Read_Numbers("iiiiiiiiiiiiii", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste,
+                              r.Uni, r.Cor, r.Anm, integrated))
+                return false;
+            r.Int = integrated != 0;
+            r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
+        }
+    }
+    Job.Opt = opt == 1;
+    Job.Aut = aut == 1;
+    if (Job.Nph < 0 || Job.Nph > Max_Phases) {
+        Refuse_File_Value(" Number of phases (Nph): " + number_text(Job.Nph) + " outside 0 to " +
+                          number_text(Max_Phases));
+        return false;
+    }
+    if (Job.Cry > 0) pattern(1).Int = true;
+    if (Job.Cry == 3) Allocate_SimAnneal_Array();
+    return true;
+}
+
+bool Read_Weighting_Lines() {
+    const int last = Job.Single_Pattern_Layout ? 1 : Job.NPATT;
+    std::string line;
+    for (int p = 1; p <= last; ++p) {
+        if (pattern(p).Iwg != 3) continue;
+        if (Reflection_Arrays.WGHT.size() < std::size_t(p)) break;  // arrays not made
+        Weighting_Scheme& w = Reflection_Arrays.WGHT[std::size_t(p - 1)];
+        for (;;) {
+            if (!Read_Own_Line(line).ok()) break;  // the next line of numbers reports the end
+            if (starts_with(line, "!")) continue;
+            if (!(starts_with(line, "WGHT") || starts_with(line, "Wght") || starts_with(line, "wght"))) {
+                Give_Back_Line();
+                break;
+            }
+            float c[6] = {};
+            std::string word;
+            std::vector<bool> nulls;
+            const std::string_view rest = std::string_view(line).substr(4);
+            // The six values decide; the word may be missing.
+            runtime::Read_List_Nulls(rest, nulls, c[0], c[1], c[2], c[3], c[4], c[5], word);
+            const bool read = nulls.size() == 7 && std::find(nulls.begin(), nulls.begin() + 6, true) == nulls.begin() + 6;
+            if (!read) {
+                w.Coefficient[0] = Job.Single_Pattern_Layout ? 0.1f : 0.2f;
+                for (int i = 1; i < 5; ++i) w.Coefficient[i] = 0.0f;
+                w.Coefficient[5] = 1.0f / 3.0f;
+                w.Refine = false;
+                continue;
+            }
+            for (int i = 0; i < 6; ++i) w.Coefficient[i] = c[i];
+            if (Trim_Blanks(word) == "refine") w.Refine = true;
+        }
+    }
+    return true;
+}
+
+bool Read_Data_File_Names() {
+    if (!Job.Single_Pattern_Layout) {
+        std::string line;
+        for (int p = 1; p <= Job.NPATT; ++p) {
+            if (!Read_Name_Line(line)) {
+                Report_Unexpected_End("the data-file name of pattern " + number_text(p));
+                return false;
+            }
+            Pattern_Record& r = pattern(p);
+            if (!Job.Command_Line_Data_File || Job.Multi_Pattern_Mode) {
+                if (line.find('.') != std::string::npos) {
+                    split_data_name(line, r.Data_File_Name, r.Data_File_Extension);
+                } else {
+                    r.Data_File_Name = std::string(Trim_Right(line));
+                    r.Data_File_Extension = file_exists(r.Data_File_Name + ".dat") ? ".dat" : ".int";
+                }
+            } else if (p > 1) {
+                r.Data_File_Name = pattern(1).Data_File_Name;
+                r.Data_File_Extension = pattern(1).Data_File_Extension;
+            }
+            const std::string file = std::string(Trim_Right(r.Data_File_Name)) + std::string(Trim_Right(r.Data_File_Extension));
+            if (!file_exists(file)) {
+                Set_RCF_Error(RCF_Reader_Error,
+                              {" The data file: " + file + " does not exist! -> Pattern#" + number_text(p)});
+                return false;
+            }
+        }
+    }
+    if (LTMD_Group_Symbols_Data::SPGR_INFO.empty()) LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
+    return true;
+}
+
+void Adjust_After_Data_Files() {
+    if (Job.Cry != 0) {
+        Job.NPATT = 1;
+        for (Pattern_Record& r : Per_Pattern_Block) r.Npr = r.Nba = r.Nex = r.Res = r.Ste = 0;
+        Job.Dum = 0;
+    }
+    if (Job.Dum == 3)
+        for (Pattern_Record& r : Per_Pattern_Block) r.Dum_Factor = 1.0f;
+    if (Job.Nph == 0) Job.Nph = 1;
+}
+
+bool Read_Resolution_File_Names() {
+    std::string line;
+    for (int p = 1; p <= Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(p);
+        if (r.Res == 0) continue;
+        if (!Read_Name_Line(line)) {
+            Report_Missing_Line(" Error reading the name of resolution file of pattern " + number_text(p));
+            return false;
+        }
+        r.Resolution_File_Name = std::string(Trim_Right(line));
+        if (!file_exists(r.Resolution_File_Name)) {
+            Set_RCF_Error(RCF_Reader_Error, {" The IRF file: " + r.Resolution_File_Name + " does not exist! -> Pattern#" +
+                                                 number_text(p)});
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Check_Pattern_Limits() {
+    for (int p = 1; p <= Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(p);
+        r.Nba_Sign = r.Nba < 0 ? -1 : 1;
+        r.Nba = std::abs(r.Nba);
+        if (r.Nba > Max_Background_Points) {
+            Set_RCF_Error(RCF_Reader_Error, {"         Number of backg. points/pattern:" + runtime::Format("(i6)", r.Nba),
+                                             " Maximum Number of backg. points/pattern:" +
+                                                 runtime::Format("(i6)", Max_Background_Points),
+                                             " Too many background points "});
+            return false;
+        }
+        if (r.Nex > Max_Excluded_Regions) {
+            Set_RCF_Error(RCF_Reader_Error, {"          Number of excl. regions/pattern: " + runtime::Format("(i6)", r.Nex),
+                                             "  Maximum number of excl. regions/pattern: " +
+                                                 runtime::Format("(i6)", Max_Excluded_Regions),
+                                             " Too many excluded regions "});
+            return false;
+        }
+        if (std::abs(r.Nsc) > Max_Scattering_Entries) {
+            Set_RCF_Error(RCF_Reader_Error,
+                          {"       Number of scattering factors/pattern:" + runtime::Format("(i6)", std::abs(r.Nsc)),
+                           " Maximum number of scattering factors/pattern:" + runtime::Format("(i6)", Max_Scattering_Entries),
+                           " Too many additional scattering factors in pattern#" + i3(p)});
+            return false;
+        }
+        if (r.Res != 0) {
+            Read_Resolution_File(p);
+            if (Job_Error) return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool read_spr_name(int p) {
+    Pattern_Record& r = pattern(p);
+    if (r.Res != 0 && r.Ioc == 0) r.Ioc = 1;
+    if (r.Ipr == -2) {
+        std::string line;
+        if (!Read_Name_Line(line)) {
+            Report_Missing_Line(" Error reading the name of *.spr file of pattern " + number_text(p));
+            return false;
+        }
+        r.Profile_Intensity_File_Name = std::string(Trim_Right(line));
+    } else if (r.Ipr == -1) {
+        r.Profile_Intensity_File_Name = std::string(Trim_Blanks(Job.Control_File_Code));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Read_Output_Options() {
+    if (Job.Single_Pattern_Layout && Job.NPATT == 1) {
+        Pattern_Record& r = pattern(1);
+        if (!Read_Numbers("iiiiiiiiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, Job.Mat, Job.Rcf, r.Ls1, r.Ls2, r.Ls3, Job.NLI, r.Prf,
+                          r.Ins, Job.Rpa, Job.Sym, r.Hkl, r.Fou, Job.Sho, r.Ana))
+            return false;
+        return read_spr_name(1);
+    }
+    if (!Read_Numbers("iiiiii", Job.Mat, Job.Rcf, Job.NLI, Job.Rpa, Job.Sym, Job.Sho)) return false;
+    for (int p = 1; p <= Job.NPATT; ++p) {
+        Pattern_Record& r = pattern(p);
+        if (!Read_Numbers("iiiiiiiiiii", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana))
+            return false;
+        if (!read_spr_name(p)) return false;
+    }
+    return true;
+}
+
+void Apply_Output_Overrides(std::optional<int> plot_request) {
+    if (plot_request) {
+        bool drawn = false;
+        for (int p = 1; p <= Job.NPATT; ++p) drawn = drawn || pattern(p).Ls2 == 4;
+        if (!drawn && *plot_request == 1) pattern(1).Ls2 = 4;
+    }
+    if (std::abs(Job.Cry) >= 2) {
+        for (Pattern_Record& r : Per_Pattern_Block) {
+            r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Ana = 0;
+            r.Ioc = 1;
+        }
+        Job.Mat = Job.Sho = 0;
+        if (Job.Cry == 4) {
+            Job.Nph = 1;
+            int& job = pattern(1).Job;
+            if (job == 0) job = 2;
+            else if (job == 1) job = 3;
+            else if (job == 4) job = -4;
+        }
+    }
+    if (Job.Command_Line_Data_File) {
+        if (Job.Rpa == -1 || Job.Rpa == 0) Job.Rpa = -2;
+        Job.Sym = 0;
+        for (Pattern_Record& r : Per_Pattern_Block) {
+            r.Ipr = r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Fou = r.Ana = 0;
+            r.Ioc = 1;
+        }
+        Job.Mat = 0;
+        Job.Rcf = 1;
+        Job.Sho = 1;
+    }
+}
+
+void Read_Plot_Request() {
+    Job.Plot_Pattern = 1;
+    pattern(1).Plot_Range_Low = pattern(1).Thmin;
+    pattern(1).Plot_Range_High = pattern(1).Thmax;
+    std::string line;
+    for (;;) {
+        if (!Read_Own_Line(line).ok()) return;
+        if (line.find("Pattern to plot") != std::string::npos) break;
+    }
+    if (!Read_Own_Line(line).ok()) return;
+    float low = 0.0f, high = 0.0f;
+    int which = 0;
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(line, nulls, low, high, which).ok() || nulls.size() != 3 || nulls[0] || nulls[1] ||
+        nulls[2])
+        return;
+    // A pattern that does not exist is not drawn: the request is ignored.
+    if (which < 1 || which > Job.NPATT) return;
+    pattern(which).Plot_Range_Low = low;
+    pattern(which).Plot_Range_High = high;
+    Job.Plot_Pattern = which;
+}
+
+void Set_Plot_Marker() {
+    if (Job.Single_Pattern_Layout) {
+        if (Job.Cry == 0) {
+            for (int n = 1; n <= Job.Nph; ++n)
+                if (pattern(1).Phase[std::size_t(n - 1)].Irf == 4) pattern(1).Ls2 = 0;
+        } else {
+            int& irf = pattern(1).Phase[0].Irf;
+            if (irf == 0) irf = 4;
+        }
+    }
+    if (Job.Plot_Pattern < 1 || Job.Plot_Pattern > Job.NPATT) Job.Plot_Pattern = 1;
+    int& ls2 = pattern(Job.Plot_Pattern).Ls2;
+    if (ls2 == 0) ls2 = 4;
+}
+
+}  // namespace RCF_Reader

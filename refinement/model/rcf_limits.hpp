@@ -1,0 +1,22 @@
+// Closing blocks of the control file: parameter limits, search control, single-crystal
+// parameters, linear restraints, and the profile-intensity file of a simulated-annealing
+// search.
+#pragma once
+
+namespace RCF_Reader {
+
+// The closing blocks after the last phase, in file order. A failure is left in FindFMT's
+// state.
+void Read_Closing_Blocks();
+
+// The blocks one by one (each returns false on failure, with the state set).
+bool Read_Parameter_Limits();
+bool Read_Search_Control();
+bool Read_Single_Crystal_Parameters();
+bool Read_Linear_Restraints();
+
+// Reads the profile-intensity file of pattern k (1-based) into Profile_Intensity, replacing
+// what was there; false with code 100 and a message on failure.
+bool Read_Profile_Intensity_File(int k);
+
+}  // namespace RCF_Reader

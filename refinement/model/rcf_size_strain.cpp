@@ -1,0 +1,155 @@
+// Peak-shift, size and strain lines of a phase in a pattern: which lines follow is decided
+// by the phase's Sol, Str, Size-Model and Strain-Model switches, the shift model read here
+// and the peak-shape function.
+#include <cstdlib>
+#include <array>
+#include <string_view>
+
+#include "refinement/model/rcf_profile_block_internal.hpp"
+
+namespace RCF_Reader {
+
+using namespace Refinement_Model;
+
+namespace {
+
+// Descriptors of consecutive lines of coefficients, one "f" per coefficient.
+struct Line_Set {
+    std::array<std::string_view, 3> lines{};
+    int count = 0;
+};
+
+// Lines of coefficients that start at one slot and run on line after line; each line is
+// followed by its codes line.
+bool Read_Coefficient_Lines(Phase_Pattern_Record& slots, int first, const Line_Set& set) {
+    int slot = first;
+    for (int i = 0; i < set.count; ++i) {
+        const std::string_view descriptor = set.lines[std::size_t(i)];
+        if (!Read_Slot_Pair(descriptor, slots, Slot_List::Run(slot, int(descriptor.size())))) return false;
+        slot += int(descriptor.size());
+    }
+    return true;
+}
+
+// The quadratic and quartic shift forms restricted to the Laue class of the shift model
+// (ModS -102 and 101 to 114): D2 coefficients from slot 64, D4 from slot 70.
+bool Read_Shift_Forms(Phase_Pattern_Record& slots, int mods) {
+    Line_Set d2, d4;
+    switch (mods) {
+        case 101: d2 = {{"ffffff"}, 1}, d4 = {{"fffff", "fffff", "fffff"}, 3}; break;
+        case 102:
+        case -102: d2 = {{"ffff"}, 1}, d4 = {{"fffff", "ffff"}, 2}; break;
+        case 103: d2 = {{"fff"}, 1}, d4 = {{"ffffff"}, 1}; break;
+        case 104: case 105: case 106: case 107: d2 = {{"ff"}, 1}, d4 = {{"ffff"}, 1}; break;
+        case 108: case 109: case 110: case 111: case 112: d2 = {{"ff"}, 1}, d4 = {{"fff"}, 1}; break;
+        case 113: case 114: d2 = {{"f"}, 1}, d4 = {{"ff"}, 1}; break;
+        default: return true;
+    }
+    return Read_Coefficient_Lines(slots, 64, d2) && Read_Coefficient_Lines(slots, 70, d4);
+}
+
+// Shift lines (Sol = 1): the three shifts with ModS, their codes, then the model's lines.
+bool Read_Shift_Lines(Phase_Record& phase, Phase_Pattern_Record& slots) {
+    std::array<float, 3> shift{};
+    if (!Read_Numbers("fffi", shift, phase.ModS)) return false;
+    for (int i = 0; i < 3; ++i) Slot_Value(slots, 38 + i) = shift[std::size_t(i)];
+    if (!Read_Slot_Line("fff", slots, {38, 39, 40}, Slot_Table::Code)) return false;
+    const int mods = phase.ModS;
+    if (mods == 1 || mods == -1) {
+        return Read_Numbers("fff", std::span<float>(phase.Shift_Axis.data(), 3));
+    }
+    if (mods <= -2 && mods >= -10) {
+        for (int i = 1; i <= -mods; ++i) {
+            if (!Read_Numbers("iiiiiff", phase.Shift_Conditions[std::size_t(i - 1)], Slot_Value(slots, 63 + i),
+                              Slot_Code(slots, 63 + i)))
+                return false;
+        }
+        return true;
+    }
+    if (mods < -10 && mods != -102) {
+        Set_RCF_Error(RCF_Reader_Error, {" Too many shift conditions! "});
+        return false;
+    }
+    return Read_Shift_Forms(slots, mods);
+}
+
+// Size lines (Str 1 or less, or 4), by Size-Model.
+bool Read_Size_Lines(Phase_Record& phase, Phase_Pattern_Record& slots) {
+    const int z = phase.Size_Model;
+    if (std::abs(z) == 1) return Read_Numbers("fff", std::span<float>(phase.Size_Axis.data(), 3));
+    if (z <= -2 && z >= -9) {
+        phase.Zero_hkl_Size_Conditions = 0;
+        for (int i = 1; i <= -z; ++i) {
+            auto& c = phase.Size_Conditions[std::size_t(i - 1)];
+            if (!Read_Numbers("iiifffffff", c.hkl_cond, c.n, Slot_Value(slots, 50 + i), Slot_Code(slots, 50 + i)))
+                return false;
+            if (c.n[0] == 0.0f && c.n[1] == 0.0f && c.n[2] == 0.0f) ++phase.Zero_hkl_Size_Conditions;
+        }
+        return true;
+    }
+    if (std::abs(z) >= 15 && z != 30) {
+        if (!Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+        const int a = std::abs(z);
+        if (a == 15 || a == 16 || a == 21) return Read_Slot_Pair("fff", slots, Slot_List::Run(57, 3));
+    }
+    return true;
+}
+
+// Coefficients of Strain-Model m from slot 18: the quartic form S_HKL (Str 1 or -1) or the
+// spherical and cubic harmonics (Str 4), one descriptor per line.
+bool Read_Strain_Coefficients(Phase_Pattern_Record& slots, int m, bool harmonics) {
+    Line_Set set;
+    switch (m) {
+        case 1: set = harmonics ? Line_Set{{"fffff", "fffff"}, 2} : Line_Set{{"fffff", "fffff", "fffff"}, 3}; break;
+        case 2:
+        case -2: set = {{"fffff", "ffff"}, 2}; break;
+        case 3: set = {{"ffffff"}, 1}; break;
+        case 4: case 5: case 6: case 7:
+            set = harmonics ? Line_Set{{"ffff", "ffff"}, 2} : Line_Set{{"ffff"}, 1};
+            break;
+        case 8: case 9: case 10: case 11: case 12:
+            set = harmonics ? Line_Set{{"ffff", "ffff"}, 2} : Line_Set{{"fff"}, 1};
+            break;
+        case 13:
+        case 14: set = {{"fffff"}, 1}; break;
+        default: return true;  // 0, -1 and classes outside the table read no line
+    }
+    return Read_Coefficient_Lines(slots, 18, set);
+}
+
+}  // namespace
+
+bool Read_Microstructure_Lines(int n, int k) {
+    Phase_Record& phase = Phase[std::size_t(n - 1)];
+    Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];
+    const int s = phase.Str;
+
+    if (phase.Sol == 1 && !Read_Shift_Lines(phase, slots)) return false;
+    const int z = phase.Size_Model;
+    const int m = phase.Strain_Model;
+    if ((s <= 1 || s == 4) && !Read_Size_Lines(phase, slots)) return false;
+    if (s == 0) {
+        if (m == 7 && !Read_Numbers("fff", std::span<float>(phase.Strain_Axis.data(), 3))) return false;
+        if (m > 8 && !Read_Slot_Pair("fffff", slots, Slot_List::Run(21, 5))) return false;
+    }
+    if ((s == 2 || z == 30) && !Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+    if (s == 1 || s == -1 || s == 4) {
+        if (m == 0) {
+            if (!Read_Coefficient_Lines(slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
+        } else {
+            if (s == -1 && !Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+            if (!Read_Strain_Coefficients(slots, m, s == 4)) return false;
+        }
+    } else if (s == 3) {
+        if (!Read_Slot_Pair("ffffff", slots, Slot_List::Run(51, 6))) return false;
+        if (!Read_Coefficient_Lines(slots, 21, {{"ffffff", "ffffff"}, 2})) return false;
+    }
+    // The Lorentzian strain line is read under the condition the control-file writer writes
+    // it, so that a written file reads back in step.
+    const bool lorentzian_strain = m != 0 || s == 1 || s == 3;
+    if (lorentzian_strain && slots.Npr >= 7 && !Read_Numbers("ff", Slot_Value(slots, 33), Slot_Code(slots, 33)))
+        return false;
+    return true;
+}
+
+}  // namespace RCF_Reader

@@ -1,0 +1,65 @@
+// Test set-up for the atom-block readers: a snippet of a control file on unit 1, the model
+// cleared, the screen lines captured.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
+
+namespace rcf_test {
+
+inline void Clear_Model() {
+    using namespace Refinement_Model;
+    Job = Job_Control_Record{};
+    Job.Nph = 1;
+    for (auto& p : Phase) p = Phase_Record{};
+    for (auto& a : Atom) a = Atom_Record{};
+    for (auto& ph : Per_Pattern_Block[0].Phase) ph = Phase_Pattern_Record{};
+    Mode_Vector_Table = Mode_Vector_Store{};
+}
+
+// The snippet written to a scratch file and opened on the control-file unit, the reading
+// state reset; unit 1 is closed again when the object goes.
+class Snippet {
+public:
+    Snippet(const std::string& name, const std::string& text) : dir_(name) {
+        const auto path = dir_.path() / "snippet.rcf";
+        std::ofstream(path) << text;
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        opened_ = runtime::Open(RCF_Reader::Control_File_Unit, path.string()).ok();
+        LTMD_Text_Utilities::Reset_FindFMT_State(0);
+        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    }
+    ~Snippet() { runtime::Close(RCF_Reader::Control_File_Unit); }
+    bool Opened() const { return opened_; }
+
+private:
+    test_support::Scratch_Directory dir_;
+    bool opened_ = false;
+};
+
+inline int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
+
+// All message lines of the reading state in one text, one per line.
+inline std::string Error_Text() {
+    const auto& s = LTMD_Text_Utilities::FindFMT_State;
+    std::string t;
+    for (int i = 0; i < s.FindFMT_Message_Count; ++i) t += s.FindFMT_Message_Lines[std::size_t(i)] + "\n";
+    return t;
+}
+
+// The next line of the file after the reader stopped (to check where it stopped).
+inline std::string Next_Line() {
+    std::string line;
+    if (!runtime::Read_Line(RCF_Reader::Control_File_Unit, line).ok()) return "<end>";
+    return line;
+}
+
+}  // namespace rcf_test
