@@ -369,19 +369,20 @@ void Renumber_Refinement_Codes(int highest) {
     const int count = used + added;
     Job.N_Refined_Parameters = count;
     if (count >= t) return;
+    // The numbers t, t - 1, ... above the count, each in use going to the lowest hole not
+    // yet filled; one walk then moves them all.
+    std::vector<int> moved_to(std::size_t(t) + 1, 0);
     std::size_t fill = next_hole;
-    for (int n = t; n > count && fill < holes.size(); --n) {
-        const int hole = holes[fill];
-        bool moved = false;
-        For_Each_Quantity([&](const Quantity& x) {
-            if (x.Number() != n) return;
-            x.Set_Number(hole);
-            if (x.Code > 0.0f)
-                if (float* v = Parameter_Value(hole)) *v = x.Value;
-            moved = true;
-        });
-        if (moved) ++fill;
-    }
+    for (int n = t; n > count && fill < holes.size(); --n)
+        if (users[std::size_t(n)] > 0) moved_to[std::size_t(n)] = holes[fill++];
+    For_Each_Quantity([&](const Quantity& x) {
+        const int n = x.Number();
+        if (n < 1 || n > t || moved_to[std::size_t(n)] == 0) return;
+        const int hole = moved_to[std::size_t(n)];
+        x.Set_Number(hole);
+        if (x.Code > 0.0f)
+            if (float* v = Parameter_Value(hole)) *v = x.Value;
+    });
 }
 
 void Rebuild_Refinement_Codewords() {

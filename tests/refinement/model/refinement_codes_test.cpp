@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -213,6 +214,39 @@ TEST_F(RefinementCodes, AutomaticNumberingFillsHolesThenCompacts) {
                 EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[std::size_t(n)], 10.0f + float(s)) << c.what;
             }
     }
+}
+
+TEST_F(RefinementCodes, NewNumbersGoPatternsFirstThenPhaseByPhase) {
+    Clear_Code_Model(2, 2);
+    Job.Aut = true;
+    Phase[0].Nat = 1;
+    Phase[1].Nat = 1;
+    Phase[1].Nvk = 1;
+    Phase[1].Domain_Slot = 1;
+    Job.Magnetic_Domain_Set[0].N_Domains = 2;
+    Job.Magnetic_Domain_Set[0].Chirality = true;
+    struct Entry {
+        const char* what;
+        float* code;
+        std::function<int()> number;
+        int expected;
+    } entries[] = {
+        {"atom of phase 2", &Atom[1].Code[3], [] { return Atom[1].Param_Number[3]; }, 7},
+        {"atom of phase 1", &Atom[0].Code[0], [] { return Atom[0].Param_Number[0]; }, 4},
+        {"domain of phase 2", &Job.Magnetic_Domain_Set[0].Domain[0].Population_Code[1],
+         [] { return int(Job.Magnetic_Domain_Set[0].Domain[0].Population_Param_Number[1]); }, 6},
+        {"vector of phase 2", &Phase[1].Propagation_Vector_Codes[0][0],
+         [] { return int(Phase[1].Propagation_Vector_Param_Numbers[0][0]); }, 5},
+        {"profile of phase 1 in pattern 2", &In_Pattern(1, 2).Profile_Code[5],
+         [] { return In_Pattern(1, 2).Profile_Param_Number[5]; }, 3},
+        {"profile of phase 1 in pattern 1", &In_Pattern(1, 1).Profile_Code[5],
+         [] { return In_Pattern(1, 1).Profile_Param_Number[5]; }, 2},
+        {"place of pattern 2", &Pattern_Code(2, 1), [] { return Pattern_Number(2, 1); }, 1},
+    };
+    for (const Entry& e : entries) *e.code = 1.0f;
+    Decode_Refinement_Codes();
+    for (const Entry& e : entries) EXPECT_EQ(e.number(), e.expected) << e.what;
+    EXPECT_EQ(Job.N_Refined_Parameters, 7);
 }
 
 TEST_F(RefinementCodes, ExcludedPatternClearsItsCodesAndTheNumbersCloseUp) {
