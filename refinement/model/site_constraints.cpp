@@ -299,9 +299,13 @@ void Get_atompos_ctr(const Vec3<float>& position, const Symmetry_Group_Type& gro
             const Vec3<float> translation = {t0[0] + lt[0], t0[1] + lt[1], t0[2] + lt[2]};
             std::string op_text, symbol;
             Apply_Element(position, *rotation, translation, entry, op_text, symbol);
-            if (unit)
+            if (unit) {
+                // Operator text and symbol in fields of 40 characters, left-adjusted.
+                op_text.resize(40, ' ');
+                symbol.resize(40, ' ');
                 rt::Write(*unit, "(a,i2,a,a,a,a,3(a,a))", "     Operator ", k + 1, ": ", op_text, symbol,
                           "  ssymb:", entry[0], "  ", entry[1], "  ", entry[2], "  ");
+            }
         }
     }
 
