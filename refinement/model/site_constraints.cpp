@@ -1,7 +1,6 @@
 #include "refinement/model/site_constraints.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,10 +131,12 @@ void Apply_Element(const Vec3<float>& position, const Mat3<int>& rotation, const
         {"  0", "  a", "  b", " -a", " 2a"},
         {"  0", "  a", "  b", "  c", " -a", " -b", " 2a", " 2b"},
     }};
+    // A component without a letter fixes its coordinate whatever the entry held; otherwise the
+    // first element that constrained the coordinate keeps its form.
     for (int i = 0; i < 3; ++i) {
-        if (Is_One_Of(entry[std::size_t(i)], kept[std::size_t(i)])) continue;
         const std::string clean = Clean_Component(component[std::size_t(i)]);
-        entry[std::size_t(i)] = clean.empty() ? std::string("  0") : Entry_From(clean);
+        if (clean.empty()) entry[std::size_t(i)] = "  0";
+        else if (!Is_One_Of(entry[std::size_t(i)], kept[std::size_t(i)])) entry[std::size_t(i)] = Entry_From(clean);
     }
     Letters_To_Parameters(entry);
 }

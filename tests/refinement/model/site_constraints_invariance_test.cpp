@@ -77,7 +77,8 @@ struct Random_Parameters {
 struct Site_Case {
     int it_number;
     std::string group_symbol;
-    std::string wyckoff;  // representative text, "x,y,z" for the general position
+    std::string wyckoff;  // position text, "x,y,z" for the general position
+    int multiplicity;     // of the orbit
 };
 
 std::vector<Site_Case> All_Sites(std::map<int, SG::Symmetry_Group_Type>& groups) {
@@ -86,9 +87,14 @@ std::vector<Site_Case> All_Sites(std::map<int, SG::Symmetry_Group_Type>& groups)
         SG::Symmetry_Group_Type& g = groups[n];
         SG::Set_SpaceGroup(std::to_string(n), g);
         EXPECT_FALSE(SG::Space_Group_Error) << n << ": " << SG::Space_Group_Error_Message;
-        cases.push_back({n, g.HM_Symbol, "x,y,z"});
-        for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k)
-            cases.push_back({n, g.HM_Symbol, g.Wyckoff.Orbits[std::size_t(k)].Positions[0]});
+        cases.push_back({n, g.HM_Symbol, "x,y,z", g.Multiplicity});
+        // Every position of each special orbit, not only its representative: the images lie on
+        // symmetry elements of other orientations and locations.
+        for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
+            const auto& orbit = g.Wyckoff.Orbits[std::size_t(k)];
+            for (int j = 0; j < orbit.Num_Positions; ++j)
+                cases.push_back({n, g.HM_Symbol, orbit.Positions[std::size_t(j)], orbit.Multiplicity});
+        }
     }
     return cases;
 }
@@ -98,13 +104,34 @@ Vec3<float> Point_Of(const std::string& wyckoff, std::mt19937& rng) {
     Mat3<int> m{};
     Vec3<float> t{};
     SG::Read_Operator_Text(wyckoff, 1, m, &t, false);
+    // Values kept away from the multiples of 1/48, so that neither a parameter nor twice it
+    // lands by chance on a more special point (the stabiliser is found within 0.0004).
     std::uniform_real_distribution<double> u(0.05, 0.45);
-    const double p[3] = {u(rng), u(rng) + 0.013, u(rng) + 0.029};
+    const auto draw = [&]() {
+        for (;;) {
+            const double v = u(rng), f = v * 48.0;
+            if (std::fabs(f - std::round(f)) > 0.15) return v;
+        }
+    };
+    const double p[3] = {draw(), draw(), draw()};
     Vec3<float> x{};
     for (int i = 0; i < 3; ++i)
         x[std::size_t(i)] = float(m[std::size_t(i)][0] * p[0] + m[std::size_t(i)][1] * p[1] +
                                   m[std::size_t(i)][2] * p[2] + t[std::size_t(i)]);
     return x;
+}
+
+// A point of the position whose stabiliser has the order of the position itself: a draw that
+// falls within the stabiliser's tolerance of a more special point is drawn again.
+Vec3<float> Generic_Point(const Site_Case& c, const SG::Symmetry_Group_Type& g, std::mt19937& rng,
+                          Site_Stabilizer_Type& st) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Vec3<float> x = Point_Of(c.wyckoff, rng);
+        Compute_Site_Stabilizer(x, g, st);
+        if (st.Count * c.multiplicity == g.Multiplicity) return x;
+    }
+    ADD_FAILURE() << c.it_number << " " << c.wyckoff << ": no point with the order of its stabiliser";
+    return {};
 }
 
 std::vector<Mat3<int>> Site_Rotations(const SG::Symmetry_Group_Type& g, const Site_Stabilizer_Type& st) {
@@ -124,9 +151,8 @@ TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
     std::mt19937 rng(20);
     for (const Site_Case& c : cases_) {
         const SG::Symmetry_Group_Type& g = groups_[c.it_number];
-        const Vec3<float> x0 = Point_Of(c.wyckoff, rng);
         Site_Stabilizer_Type st;
-        Compute_Site_Stabilizer(x0, g, st);
+        const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
         Vec3<float> codes = {1.0f, 1.0f, 1.0f};
         Get_atompos_ctr(x0, g, lcode, codes, &st);
@@ -166,9 +192,8 @@ TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
     std::mt19937 rng(104);
     for (const Site_Case& c : cases_) {
         const SG::Symmetry_Group_Type& g = groups_[c.it_number];
-        const Vec3<float> x0 = Point_Of(c.wyckoff, rng);
         Site_Stabilizer_Type st;
-        Compute_Site_Stabilizer(x0, g, st);
+        const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
         std::array<float, 6> codes{1, 1, 1, 1, 1, 1};
         std::array<float, 6> betas{};
