@@ -16,6 +16,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_laue.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/wyckoff_table.hpp"
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/model_records.hpp"
 
@@ -75,25 +76,41 @@ struct Random_Parameters {
 };
 
 struct Site_Case {
-    int it_number;
-    std::string group_symbol;
+    std::size_t group;    // index into the list of groups
     std::string wyckoff;  // position text, "x,y,z" for the general position
     int multiplicity;     // of the orbit
 };
 
-std::vector<Site_Case> All_Sites(std::map<int, SG::Symmetry_Group_Type>& groups) {
-    std::vector<Site_Case> cases;
+// The 230 types in their standard settings, then the other settings that the Wyckoff table
+// lists (cell and origin choices, rhombohedral axes).
+std::vector<SG::Symmetry_Group_Type> All_Groups() {
+    std::vector<SG::Symmetry_Group_Type> groups(230);
     for (int n = 1; n <= 230; ++n) {
-        SG::Symmetry_Group_Type& g = groups[n];
-        SG::Set_SpaceGroup(std::to_string(n), g);
+        SG::Set_SpaceGroup(std::to_string(n), groups[std::size_t(n - 1)]);
         EXPECT_FALSE(SG::Space_Group_Error) << n << ": " << SG::Space_Group_Error_Message;
-        cases.push_back({n, g.HM_Symbol, "x,y,z", g.Multiplicity});
+    }
+    LTMD_Group_Symbols_Data::Fill_Wyckoff_Orbits_Table();
+    for (const auto& row : LTMD_Group_Symbols_Data::Wyckoff_Orbits_Table) {
+        SG::Symmetry_Group_Type g;
+        SG::Set_SpaceGroup(row.HM_Symbol, g);
+        EXPECT_FALSE(SG::Space_Group_Error) << row.HM_Symbol << ": " << SG::Space_Group_Error_Message;
+        const auto& standard = groups[std::size_t(g.IT_Number - 1)];
+        if (g.Hall_Symbol != standard.Hall_Symbol) groups.push_back(g);
+    }
+    return groups;
+}
+
+std::vector<Site_Case> All_Sites(const std::vector<SG::Symmetry_Group_Type>& groups) {
+    std::vector<Site_Case> cases;
+    for (std::size_t n = 0; n < groups.size(); ++n) {
+        const SG::Symmetry_Group_Type& g = groups[n];
+        cases.push_back({n, "x,y,z", g.Multiplicity});
         // Every position of each special orbit, not only its representative: the images lie on
         // symmetry elements of other orientations and locations.
         for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
             const auto& orbit = g.Wyckoff.Orbits[std::size_t(k)];
             for (int j = 0; j < orbit.Num_Positions; ++j)
-                cases.push_back({n, g.HM_Symbol, orbit.Positions[std::size_t(j)], orbit.Multiplicity});
+                cases.push_back({n, orbit.Positions[std::size_t(j)], orbit.Multiplicity});
         }
     }
     return cases;
@@ -130,7 +147,7 @@ Vec3<float> Generic_Point(const Site_Case& c, const SG::Symmetry_Group_Type& g, 
         Compute_Site_Stabilizer(x, g, st);
         if (st.Count * c.multiplicity == g.Multiplicity) return x;
     }
-    ADD_FAILURE() << c.it_number << " " << c.wyckoff << ": no point with the order of its stabiliser";
+    ADD_FAILURE() << g.HM_Symbol << " " << c.wyckoff << ": no point with the order of its stabiliser";
     return {};
 }
 
@@ -142,15 +159,18 @@ std::vector<Mat3<int>> Site_Rotations(const SG::Symmetry_Group_Type& g, const Si
 
 class SiteInvariance : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { cases_ = All_Sites(groups_); }
-    static inline std::map<int, SG::Symmetry_Group_Type> groups_;
+    static void SetUpTestSuite() {
+        groups_ = All_Groups();
+        cases_ = All_Sites(groups_);
+    }
+    static inline std::vector<SG::Symmetry_Group_Type> groups_;
     static inline std::vector<Site_Case> cases_;
 };
 
 TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
     std::mt19937 rng(20);
     for (const Site_Case& c : cases_) {
-        const SG::Symmetry_Group_Type& g = groups_[c.it_number];
+        const SG::Symmetry_Group_Type& g = groups_[c.group];
         Site_Stabilizer_Type st;
         const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
@@ -181,7 +201,7 @@ TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
         const int free = 3 - Rank(rows);
         const bool full = par.Count() == free;
         if (!ok || !full) {
-            ADD_FAILURE() << c.it_number << " " << c.group_symbol << " site " << c.wyckoff << ": codes " << codes[0]
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " site " << c.wyckoff << ": codes " << codes[0]
                           << " " << codes[1] << " " << codes[2] << (ok ? "" : " not invariant") << "; parameters "
                           << par.Count() << ", the site allows " << free;
         }
@@ -191,7 +211,7 @@ TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
 TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
     std::mt19937 rng(104);
     for (const Site_Case& c : cases_) {
-        const SG::Symmetry_Group_Type& g = groups_[c.it_number];
+        const SG::Symmetry_Group_Type& g = groups_[c.group];
         Site_Stabilizer_Type st;
         const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
@@ -240,7 +260,7 @@ TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
         for (int k = 0; k < 6; ++k) returned[std::size_t(k)] = betas[std::size_t(k)];
         const bool ok = invariant(drawn), values_ok = invariant(returned);
         if (!ok || !values_ok || par.Count() != free)
-            ADD_FAILURE() << c.it_number << " " << c.group_symbol << " site " << c.wyckoff << ": codes " << codes[0]
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " site " << c.wyckoff << ": codes " << codes[0]
                           << " " << codes[1] << " " << codes[2] << " " << codes[3] << " " << codes[4] << " "
                           << codes[5] << (ok ? "" : " refined set not invariant")
                           << (values_ok ? "" : " returned values not invariant") << "; parameters " << par.Count()
@@ -250,8 +270,7 @@ TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
 
 TEST_F(SiteInvariance, CellCodesAndValuesKeepThePointGroup) {
     std::mt19937 rng(106);
-    for (int n = 1; n <= 230; ++n) {
-        const SG::Symmetry_Group_Type& g = groups_[n];
+    for (const SG::Symmetry_Group_Type& g : groups_) {
         Phase[0] = Phase_Record{};
         Phase[0].Phase_Space_Group = g;
         Phase[0].Laue = SG::Laue_Class_Number(g.Laue_Class);
@@ -319,7 +338,7 @@ TEST_F(SiteInvariance, CellCodesAndValuesKeepThePointGroup) {
         const int free = Rank(image);
         const bool values_ok = metric_invariant(built), codes_ok = metric_invariant(drawn);
         if (!values_ok || !codes_ok || par.Count() != free)
-            ADD_FAILURE() << n << " " << g.HM_Symbol << " Laue " << Phase[0].Laue << " (" << g.Laue_Class << ")"
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " Laue " << Phase[0].Laue << " (" << g.Laue_Class << ")"
                           << (values_ok ? "" : " cell not invariant") << (codes_ok ? "" : " coded set not invariant")
                           << "; parameters " << par.Count() << ", the metric allows " << free;
     }
