@@ -10,8 +10,8 @@ void Write_Resolution_Report(int pattern);
 // Instrumental widths of reflection r (1-based) of a constant-wavelength or energy-dispersive
 // pattern p, for wavelength k (1 or 2), at position s with a, b, c = tan^2(theta), tan(theta),
 // cos(theta) (2theta patterns) or E^2, E, 1 (energy): GGI = HG^2, CCI = HL, and for the
-// asymmetric types SL_I, DL_I. The caller has cleared the reflection's widths; a table whose
-// positions do not increase leaves them so between its entries.
+// asymmetric types SL_I, DL_I. The caller has cleared the reflection's widths; types without
+// instrumental widths (0, 5, 6, 7) leave them so.
 void Instrumental_Widths_At_Reflection(int pattern, int k, int reflection, float s, float a, float b, float c);
 
 // The same for a time-of-flight pattern with look-up lists, at d-spacing d: GGI = sigma^2 and
