@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/units.hpp"
@@ -437,6 +440,26 @@ TEST_F(ResolutionFile, MalformedFilesAreRefused) {
     Read_Resolution_File(81);
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, "The external instrumental function can be given only for  80 patterns!");
+}
+
+// The control-file reader reads the file of every pattern that has one and stops at the
+// first that fails, leaving the job error to its caller.
+TEST_F(ResolutionFile, TheControlFileReaderStopsAtAFailedFile) {
+    Scratch_File bad("reader", "title\n3\n20 0.1 0.05\n");
+    Job.NPATT = 3;
+    Pattern(1).Res = 2;
+    Pattern(1).Job = 2;
+    Pattern(1).Resolution_File_Name = Fixture("cw_type2.irf");
+    Pattern(2).Res = 4;
+    Pattern(2).Resolution_File_Name = bad.name();
+    Pattern(3).Res = 1;
+    Pattern(3).Resolution_File_Name = Fixture("shared_two_patterns.irf");
+    EXPECT_FALSE(RCF_Reader::Check_Pattern_Limits());
+    EXPECT_TRUE(Job_Error);
+    EXPECT_NE(Job_Error_Message.find("ends inside the resolution table of pattern#2"), std::string::npos)
+        << Job_Error_Message;
+    EXPECT_FLOAT_EQ(Pattern(1).Resolution.U_inst[0], 0.0042f);
+    EXPECT_EQ(Pattern(3).Resolution.Title, "");
 }
 
 TEST(CountLineItems, BlanksAndSeparators) {
