@@ -185,6 +185,21 @@ TEST_F(ResolutionWidths, TimeOfFlightListsReplaceTheCoefficients) {
         EXPECT_FLOAT_EQ(Reflection_Arrays.SL_I(r - 1, 0), c.shift) << c.d;
         ++r;
     }
+
+    // A sigma/gamma list alone replaces only the width coefficients; the decay comes from
+    // the coefficients and the reflection's ALFI, BETI and shift stay as the caller left them.
+    SetUp();
+    Read("tof_type5_sigma_list.irf", 5, 1, 9, -1);
+    test_support::Report_File second(7, "irf_tof_sigma_list");
+    Write_Resolution_Report(1);
+    second.Output();
+    EXPECT_EQ(Pattern(1).Resolution.Sig1_i, 0.0f);
+    EXPECT_FLOAT_EQ(Pattern(1).Resolution.Alpha1_i, 0.4f);
+    Interpolate_Resolution_List(1, 1, 0.9f);
+    EXPECT_FLOAT_EQ(GGI(1), 30.0f);
+    EXPECT_FLOAT_EQ(CCI(1), 1.65f);
+    EXPECT_EQ(Reflection_Arrays.ALFI(0, 0), 0.0f);
+    EXPECT_EQ(Reflection_Arrays.SL_I(0, 0), 0.0f);
 }
 
 TEST_F(ResolutionWidths, ReportLayoutsMatchTheListingFormats) {
@@ -200,6 +215,7 @@ TEST_F(ResolutionWidths, ReportLayoutsMatchTheListingFormats) {
         {"table_type8.irf", 8, 0, 7, 2, "table_type8.out"},
         {"tof_type5_lists.irf", 5, 1, 9, -1, "tof_type5_lists.out"},
         {"tof_type6.irf", 6, 1, 10, -1, "tof_type6.out"},
+        {"tof_type5_sigma_list.irf", 5, 1, 13, -1, "tof_type5_sigma_list.out"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,6 +1,6 @@
 ! Expected resolution sections of the listing for the resolution files of
 ! tests/refinement/model/data/irf, written by gfortran with the listing's formats.
-! Regenerate: gfortran expected_reports.f90 -o /tmp/expected_reports && (cd this directory && /tmp/expected_reports)
+! Regenerate in this directory: gfortran expected_reports.f90 -o /tmp/expected_reports && /tmp/expected_reports
 program expected_reports
   implicit none
   integer :: u
@@ -94,6 +94,25 @@ program expected_reports
   write(u,'(a)') ''
   write(u,'(a)') '     Alpha0t_i      Beta0t_i     Alpha1t_i      Beta1t_i'
   write(u,'(4f14.5,/)') 0.1, 0.002, 0.30, 0.01
+  close(u)
+
+  open(newunit=u, file='tof_type5_sigma_list.out', status='replace')
+  call head(u, 'tof_type5_sigma_list.irf', 'Bank with tabulated widths only', 5, 13)
+  write(u,'(a)') ''
+  write(u,'(a)') '        Dtt1_i       Dtt2_i     TwoThetaBank      Zero_i'
+  write(u,'(4f14.5)') 6200.0, -1.1, 0.0, 0.0
+  call sigma_gamma(u, 1.0, 20.0, 0.2, 0.0, 2.0, 0.0)
+  write(u,'(a)') '      Alpha0_i       Beta0_i       Alpha1_i      Kappa_i'
+  write(u,'(a)') ''
+  write(u,'(a)') '      Variation of Sigma and Gamma FWHM parameters with d-spacing:'
+  write(u,'(a)') '          d-spacing          Sigma            Gamma'
+  write(u,"(f19.5,2('  ',f14.6))") 0.6, 12.0, 1.1
+  write(u,"(f19.5,2('  ',f14.6))") 1.2, 48.0, 2.2
+  write(u,"(f19.5,2('  ',f14.6))") 2.4, 192.0, 4.4
+  write(u,'(a)') ' '
+  write(u,'(a)') '  The instrumental coefficients: sig_i and gamma_i have been put to zero! '
+  write(u,'(a)') '  The calculation of the instrumental Sigma and Gamma are done by interpolating the above  values' // &
+                 ' for each reflection'
   close(u)
 
 contains
