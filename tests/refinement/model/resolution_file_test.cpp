@@ -371,6 +371,20 @@ TEST_F(ResolutionFile, TimeOfFlightSectionsEndAtEnd) {
     EXPECT_FALSE(Resolution_File_Held_Open);
 }
 
+// With the control file's debug listing open, the line-per-entry lists are copied to it.
+TEST_F(ResolutionFile, LineListsGoToTheDebugListing) {
+    test_support::Report_File debug(112, "irf_debug_listing");
+    RCF_Reader::Debug_Listing_Unit = 112;
+    Read(1, 5, 1, Fixture("tof_type5_lists.irf"), -1);
+    RCF_Reader::Debug_Listing_Unit = 0;
+    ASSERT_FALSE(Job_Error) << Job_Error_Message;
+    EXPECT_EQ(debug.Output(),
+              "LIST_SIG_GAM_ALF_BET_SHIFT 3\n"
+              "       1   0.5   10.0  1.0  0.30  0.040  0.0\n"
+              "       2   1.0   40.0  2.0  0.20  0.030  1.5\n"
+              "       3   2.0  160.0  4.0  0.10  0.020  3.0\n");
+}
+
 TEST_F(ResolutionFile, AnUnreadableLineListStopsTheProgram) {
     struct Case {
         const char* keyword;
