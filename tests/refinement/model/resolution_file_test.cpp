@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/model/rcf_head_test_support.hpp"
 #include "tests/support/files.hpp"
@@ -474,6 +477,48 @@ TEST_F(ResolutionFile, TheControlFileReaderStopsAtAFailedFile) {
         << Job_Error_Message;
     EXPECT_FLOAT_EQ(Pattern(1).Resolution.U_inst[0], 0.0042f);
     EXPECT_EQ(Pattern(3).Resolution.Title, "");
+}
+
+// The one-phase X-ray control file with a resolution file of type 2: the file's wavelengths
+// and monochromator win over the instrument line, and the reading goes on to its end.
+TEST_F(ResolutionFile, AControlFileReadsThroughItsResolutionFile) {
+    namespace fs = std::filesystem;
+    std::istringstream in(test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.rcf"));
+    std::string text;
+    int n = 0;
+    for (std::string l; std::getline(in, l);) {
+        ++n;
+        if (n == 5) {
+            l[47] = '2';  // Res
+            ASSERT_EQ(l.substr(44, 4), "   2");
+            l += "\n! resolution file\nlab.irf";
+        }
+        text += l + "\n";
+    }
+    test_support::Scratch_Directory dir("irf_control_file", true);
+    std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "xray_one_phase.dat");
+    std::ofstream(dir.path() / "xray_one_phase.rcf") << text;
+    std::ofstream(dir.path() / "lab.irf") << "Laboratory instrument\nWAVE 1.6 1.7 0.4\nCTHM 0.9\n"
+                                             "0.004 -0.003 0.0025 0.0 0.035 0.0\n";
+    Job.Control_File_Code = "xray_one_phase";
+    Screen_Message_Capture screen;
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "xray_one_phase.rcf").string()).ok());
+    RCF_Reader::Read_RCF_Control_File(1);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0) << rcf_test::Messages();
+    ASSERT_FALSE(Job_Error) << Job_Error_Message;
+    const Pattern_Record& r = Pattern(1);
+    EXPECT_EQ(r.Res, 2);
+    EXPECT_FLOAT_EQ(r.Lambda1, 1.6f);
+    EXPECT_FLOAT_EQ(r.Lambda2, 1.7f);
+    EXPECT_FLOAT_EQ(r.Ratio, 0.4f);
+    EXPECT_FLOAT_EQ(r.Cthm, 0.9f);
+    EXPECT_FLOAT_EQ(r.Resolution.W_inst[1], 0.0025f);
+    EXPECT_EQ(r.Resolution.Title, "Laboratory instrument");
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(Phase[0].Nat, 3) << "the phase block was read";
 }
 
 TEST(CountLineItems, BlanksAndSeparators) {
