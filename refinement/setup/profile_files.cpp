@@ -52,9 +52,34 @@ void Skip_Line(int unit) {
     if (!runtime::Read_Line(unit, line).ok()) Input_Error(unit);
 }
 
+// One free-format read statement: it starts on a new line and takes further lines until every
+// item has a value. Input that is not a number, or the end of the file first, stops the program.
+class Statement {
+public:
+    explicit Statement(int unit) : unit_(unit) {}
+    // Further items of the same statement (read from where the previous ones were found).
+    template <class... T>
+    void Continue(T&... targets) {
+        for (;;) {
+            std::vector<bool> nulls;
+            const runtime::Io_Result r = runtime::Read_List_Nulls(text_, nulls, targets...);
+            if (!r.ok() && !r.end_of_file()) Input_Error(unit_);
+            if (r.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool b) { return b; })) return;
+            std::string line;
+            if (!runtime::Read_Line(unit_, line).ok()) Input_Error(unit_);
+            text_ += line;
+            text_ += '\n';
+        }
+    }
+
+private:
+    int unit_;
+    std::string text_;
+};
+
 template <class... T>
 void Read_Or_Stop(int unit, T&... targets) {
-    if (!runtime::Read_List(unit, targets...).ok()) Input_Error(unit);
+    Statement(unit).Continue(targets...);
 }
 
 std::string Job_Code() { return std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)); }
@@ -70,14 +95,15 @@ void Read_Numerical_Profile(int /*n*/) {
     Open_Or_Stop(unit, {Job_Code() + ".shp", "global.shp"});
     Skip_Line(unit);
     int np = 0, k = 0;
-    Read_Or_Stop(unit, np, k);
+    Statement first(unit);
+    first.Continue(np, k);
     if (np > Numerical_Profile_Record::Max_Points) {
         runtime::Close(unit);
         Stop(" => Too many points in numerical profile!");
     }
     if (np < 1 || k > Numerical_Profile_Record::Max_Profiles) Input_Error(unit);
     std::vector<float> positions(std::size_t(std::max(k, 0)), 0.0f);
-    if (!positions.empty()) Read_Or_Stop(unit, positions);
+    if (!positions.empty()) first.Continue(np, k, positions);
 
     const int profiles = std::max(k, 1);
     const std::size_t size = std::size_t(Numerical_Profile_Record::Max_Points) * std::size_t(profiles);
