@@ -91,9 +91,10 @@ float Interpolate(const Correction_Table& t, float g) {
 
 void Apply_Variance_Correction_File(int n, int npts) {
     using namespace Refinement_Model;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
     auto& var = Pattern_Point_Arrays.VAR;
     auto& txv = Pattern_Point_Arrays.TXV;
+    if (n < 1 || n > Max_Patterns || n > var.Columns || n > txv.Columns) return;  // no points stored for it
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
     npts = std::max(0, std::min<int>(npts, int(std::min(var.Rows, txv.Rows))));
 
     // A. Which file

@@ -77,13 +77,17 @@ TEST_F(ProfileFiles, NumericalProfileIsReadOnceForTheRun) {
 }
 
 TEST_F(ProfileFiles, SingleProfileAndTheCodeFileFirst) {
-    Write("job.shp", "one profile\n2 1 50.0\n-0.5 0.5 0.0\n0.5 0.5 0.0\n");
-    Write("global.shp", "other\n1 1 0\n0 9 9\n");
-    Refinement_Setup::Read_Numerical_Profile(1);
-    EXPECT_EQ(Job.Numerical_Profile.Points, 2);
-    EXPECT_EQ(Job.Numerical_Profile.Profiles, 1);
-    EXPECT_FLOAT_EQ(Job.Numerical_Profile.Abscissa[0], -0.5f);
-    EXPECT_FLOAT_EQ(Job.Numerical_Profile.Value[1], 0.5f);
+    // K below 2: one profile, with or without a position.
+    for (const char* counts : {"2 1 50.0\n", "2 0\n"}) {
+        SetUp();
+        Write("job.shp", std::string("one profile\n") + counts + "-0.5 0.5 0.0\n0.5 0.25 0.0\n");
+        Write("global.shp", "other\n1 1 0\n0 9 9\n");
+        Refinement_Setup::Read_Numerical_Profile(1);
+        EXPECT_EQ(Job.Numerical_Profile.Points, 2) << counts;
+        EXPECT_EQ(Job.Numerical_Profile.Positions.size(), std::size_t(Job.Numerical_Profile.Profiles)) << counts;
+        EXPECT_FLOAT_EQ(Job.Numerical_Profile.Abscissa[0], -0.5f) << counts;
+        EXPECT_FLOAT_EQ(Job.Numerical_Profile.Value[1], 0.25f) << counts;
+    }
 }
 
 TEST_F(ProfileFiles, CorrectionTablesOfEachKind) {
@@ -110,15 +114,22 @@ TEST_F(ProfileFiles, CorrectionTablesOfEachKind) {
         Write("job.cor", c.content);
         Refinement_Setup::Read_Profile_And_Correction_Files(1);
         const Pattern_Record& p = Per_Pattern_Block[0];
-        if (c.kind >= 0) EXPECT_EQ(p.Cor_Kind, c.kind) << c.name;
-        if (c.variable >= 0) EXPECT_EQ(p.Cor_Variable, c.variable) << c.name;
+        if (c.kind >= 0) {
+            EXPECT_EQ(p.Cor_Kind, c.kind) << c.name;
+        }
+        if (c.variable >= 0) {
+            EXPECT_EQ(p.Cor_Variable, c.variable) << c.name;
+        }
         ASSERT_EQ(p.Cor_Points, c.points) << c.name;
         EXPECT_FALSE(runtime::Is_Connected(25)) << c.name;
         if (c.points == 0) continue;
-        if (c.first_abscissa >= 0) EXPECT_FLOAT_EQ(p.Cor_Abscissa[0], c.first_abscissa) << c.name;
+        if (c.first_abscissa >= 0) {
+            EXPECT_FLOAT_EQ(p.Cor_Abscissa[0], c.first_abscissa) << c.name;
+        }
         EXPECT_FLOAT_EQ(p.Cor_Value[0], c.first_value) << c.name;
-        if (c.last_abscissa >= 0)
+        if (c.last_abscissa >= 0) {
             EXPECT_FLOAT_EQ(p.Cor_Abscissa[std::size_t(c.points - 1)], c.last_abscissa) << c.name;
+        }
         EXPECT_FLOAT_EQ(p.Cor_Value[std::size_t(c.points - 1)], c.last_value) << c.name;
     }
 }
