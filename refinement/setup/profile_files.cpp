@@ -101,7 +101,11 @@ void Read_Numerical_Profile(int /*n*/) {
         runtime::Close(unit);
         Stop(" => Too many points in numerical profile!");
     }
-    if (np < 1 || k > Numerical_Profile_Record::Max_Profiles) Input_Error(unit);
+    if (k > Numerical_Profile_Record::Max_Profiles) {
+        runtime::Close(unit);
+        Stop(" => Too many profiles in numerical profile!");
+    }
+    if (np < 1) Input_Error(unit);
     std::vector<float> positions(std::size_t(std::max(k, 0)), 0.0f);
     if (!positions.empty()) first.Continue(np, k, positions);
 

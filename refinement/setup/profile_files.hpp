@@ -20,7 +20,7 @@ void Read_Numerical_Profile(int n);
 // Pattern n's correction file ("<code><sfx>.cor", else "cor<sfx>.cor") into its record.
 void Read_Intensity_Corrections(int n);
 
-// The per-pattern part of job file names: "_" and the pattern number in a job of more than one
+// The per-pattern suffix of job file names: "_" and the pattern number in a job of more than one
 // pattern, nothing otherwise.
 std::string Pattern_File_Suffix(int n);
 

@@ -158,6 +158,7 @@ TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
         {"correction missing", nullptr, "", 0, 1, " => Error opening file: cor.cor Unit:25"},
         {"profile empty", "global.shp", "", 8, 0, " => Input error reading file: global.shp"},
         {"profile oversized", "global.shp", "t\n151 1 0\n", 8, 0, " => Too many points in numerical profile!"},
+        {"profile of too many profiles", "global.shp", "t\n2 151\n", 8, 0, " => Too many profiles in numerical profile!"},
         {"profile without points", "global.shp", "t\n0 1 0\n", 8, 0, " => Input error reading file: global.shp"},
         {"profile truncated", "global.shp", "t\n3 1 0\n0 1 0\n1 1\n", 8, 0, " => Input error reading file: global.shp"},
         {"profile junk", "global.shp", "t\n2 1 0\n0 one 0\n1 1 0\n", 8, 0, " => Input error reading file: global.shp"},

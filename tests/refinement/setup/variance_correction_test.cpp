@@ -81,7 +81,7 @@ TEST_F(VarianceCorrection, VariancesFollowTheStatedRuleInEachScatteringVariable)
         int uni;
         int ivar;
         double dtt1;
-        std::vector<double> x;  // covers only part of the pattern
+        std::vector<double> x;  // covers the middle of the pattern only
     } cases[] = {
         {0, 0, 0.0, {14.0, 18.0, 22.0, 27.0, 33.0, 40.0, 45.0}},
         {0, 2, 0.0, {0.12, 0.15, 0.18, 0.22, 0.26, 0.30, 0.36}},
