@@ -202,7 +202,7 @@ TEST_F(SymmetryConstraints, MixedSiteTakesTheFirstAtomsCodes) {
 // Sites of higher symmetry: the codes that the keywords give are then constrained.
 TEST_F(SymmetryConstraints, SpecialPositionsConstrainTheCodes) {
     Make_Phase(1, "F m -3 m", "Phase VARY xyz", {},
-               {{"Na", "Na", {0, 0, 0}}, {"X1", "O", {0.2f, 0.2f, 0.2f}}, {"X2", "O", {0.1f, 0.2f, 0.3f}}},
+               {{"Na", "Na", {0, 0, 0}}, {"X1", "O", {0.2f, 0.2f, 0.2f}}, {"X2", "O", {0.07f, 0.19f, 0.33f}}},
                {5.6f, 5.6f, 5.6f, 90, 90, 90});
     Apply_Symmetry_Constraints();
     EXPECT_EQ(Text(Codes(1)), Text({0, 0, 0, 0}));
