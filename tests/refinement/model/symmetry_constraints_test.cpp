@@ -13,10 +13,13 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_laue.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_head.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -149,6 +152,18 @@ TEST_F(SymmetryConstraints, BInsideAWordIsNoKeyword) {
     EXPECT_EQ(Codes(1)[3], 0.0f);
     EXPECT_EQ(Codes(2)[3], 0.0f);
     EXPECT_EQ(Codes(1)[0], 21.0f);  // the cell's a took number 1
+}
+
+// A label is the six characters after its prefix, cut at a blank: "xyz_Oxygen12" names
+// Oxygen, "b_Oxyg" names Oxyg and not Oxygen.
+TEST_F(SymmetryConstraints, LabelsAreSixCharactersCutAtABlank) {
+    Make_Phase(1, "P 1", "Phase", {"VARY xyz_Oxygen12 b_Oxyg y_Ox"},
+               {{"Oxygen", "O", {0.1f, 0.2f, 0.3f}}, {"Oxyg", "O", {0.4f, 0.5f, 0.6f}},
+                {"Ox", "O", {0.7f, 0.8f, 0.9f}}});
+    Apply_Symmetry_Constraints();
+    EXPECT_EQ(Text(Codes(1)), Text({11, 21, 31, 0}));
+    EXPECT_EQ(Text(Codes(2)), Text({0, 0, 0, 41}));
+    EXPECT_EQ(Text(Codes(3)), Text({0, 51, 0, 0}));
 }
 
 // SAME pairs: one new number per pair in pair order; a negative value is set as Biso once,
@@ -408,6 +423,27 @@ TEST_F(SymmetryConstraints, SecondPhaseAtomsAndNumbering) {
     // Same place as phase 1's O1, but a site is shared only within a phase.
     EXPECT_EQ(Text(Codes(2)), Text({41, 0, 0, 0}));
     EXPECT_EQ(Text(Codes(3)), Text({0, 0, 0, 0}));
+}
+
+// With the debug listing open, the phase's multipliers and the site analysis go there.
+TEST_F(SymmetryConstraints, DebugListingShowsTheMultipliers) {
+    test_support::Scratch_Directory dir("symmetry_constraints_debug");
+    const auto path = dir.path() / "debug.lst";
+    runtime::Open_Options write;
+    write.status = runtime::Status::Replace;
+    write.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(RCF_Reader::Debug_Listing_Channel, path.string(), write).ok());
+    RCF_Reader::Debug_Listing_Unit = RCF_Reader::Debug_Listing_Channel;
+    Make_Phase(1, "P m -3 m", "Phase VARY xyz 0.5 b 2", {}, {{"O1", "O", {0.5f, 0.2f, 0.2f}}});
+    Apply_Symmetry_Constraints();
+    runtime::Close(RCF_Reader::Debug_Listing_Channel);
+    RCF_Reader::Debug_Listing_Unit = 0;
+    const std::string listing = test_support::Read_File(path);
+    EXPECT_NE(listing.find(" => Phase  1: VARY xyz multiplier:   0.50000   VARY b multiplier:   2.00000"),
+              std::string::npos)
+        << listing;
+    EXPECT_GT(listing.size(), 90u) << listing;  // the site analysis follows
+    EXPECT_EQ(Codes(1)[0], 0.0f);
 }
 
 }  // namespace
