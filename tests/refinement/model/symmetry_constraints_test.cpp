@@ -12,13 +12,13 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_laue.hpp"
+#include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_head.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "platform/runtime/units.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
