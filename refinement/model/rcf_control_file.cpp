@@ -107,6 +107,7 @@ bool read_whole_file(std::optional<int> plot_request) {
     Apply_Symmetry_Constraints();
     if (RCF_Failed()) return false;
     Read_Plot_Request();
+    if (RCF_Failed()) return false;
     Set_Plot_Marker();
     return true;
 }

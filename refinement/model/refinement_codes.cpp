@@ -323,7 +323,8 @@ void Decode_Refinement_Codes() {
 }
 
 void Renumber_Refinement_Codes(int highest) {
-    const int t = std::clamp(highest, 0, Number_Ceiling);
+    // Decoded numbers never pass MaxPARAM.
+    const int t = std::clamp(highest, 0, std::max(Refinement_Limits.MaxPARAM, 0));
     // a. Holes: numbers 1 .. t that no quantity refers to, ascending.
     std::vector<int> users(std::size_t(t) + 1, 0);
     For_Each_Quantity([&](const Quantity& x) {

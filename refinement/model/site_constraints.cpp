@@ -1,7 +1,7 @@
 #include "refinement/model/site_constraints.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +48,9 @@ const Site_Stabilizer_Type& Stabilizer_Of(const Vec3<float>& position, const Sym
     Compute_Site_Stabilizer(position, group, scratch);
     return scratch;
 }
+
+// Entries of a stabiliser that may be read: its count within the arrays.
+int Entry_Count(const Site_Stabilizer_Type& st) { return std::clamp(st.Count, 0, Max_Stabilizer_Entries); }
 
 // The rotation of stabiliser entry k, or 0 when the entry names no operator of the group.
 const Mat3<int>* Entry_Rotation(const Symmetry_Group_Type& group, const Site_Stabilizer_Type& st, int k) {
@@ -132,10 +135,12 @@ void Apply_Element(const Vec3<float>& position, const Mat3<int>& rotation, const
         {"  0", "  a", "  b", " -a", " 2a"},
         {"  0", "  a", "  b", "  c", " -a", " -b", " 2a", " 2b"},
     }};
+    // A component without a letter fixes its coordinate whatever the entry held; otherwise the
+    // first element that constrained the coordinate keeps its form.
     for (int i = 0; i < 3; ++i) {
-        if (Is_One_Of(entry[std::size_t(i)], kept[std::size_t(i)])) continue;
         const std::string clean = Clean_Component(component[std::size_t(i)]);
-        entry[std::size_t(i)] = clean.empty() ? std::string("  0") : Entry_From(clean);
+        if (clean.empty()) entry[std::size_t(i)] = "  0";
+        else if (!Is_One_Of(entry[std::size_t(i)], kept[std::size_t(i)])) entry[std::size_t(i)] = Entry_From(clean);
     }
     Letters_To_Parameters(entry);
 }
@@ -175,7 +180,7 @@ Position_Ties Ties_From_Code_String(const std::array<std::string, 3>& entry) {
 // The rows R - I of every stabiliser entry after the identity.
 std::vector<std::array<double, 3>> Site_Rows(const Symmetry_Group_Type& group, const Site_Stabilizer_Type& st) {
     std::vector<std::array<double, 3>> rows;
-    for (int k = 1; k < st.Count; ++k) {
+    for (int k = 1; k < Entry_Count(st); ++k) {
         const Mat3<int>* r = Entry_Rotation(group, st, k);
         if (!r) continue;
         for (int i = 0; i < 3; ++i)
@@ -285,13 +290,13 @@ void Get_atompos_ctr(const Vec3<float>& position, const Symmetry_Group_Type& gro
 
     if (unit) {
         rt::Write(*unit, "(a,3f10.5)", " => Atom Position:", position[0], position[1], position[2]);
-        if (st.Count > 1) rt::Write_Line(*unit, " => List of symmetry element of the stabilizer without identity:");
+        if (Entry_Count(st) > 1) rt::Write_Line(*unit, " => List of symmetry element of the stabilizer without identity:");
     }
     std::array<std::string, 3> entry = {"  x", "  y", "  z"};
-    if (st.Count <= 1) {
+    if (Entry_Count(st) <= 1) {
         entry = {"  a", "  b", "  c"};
     } else {
-        for (int k = 1; k < st.Count; ++k) {
+        for (int k = 1; k < Entry_Count(st); ++k) {
             const Mat3<int>* rotation = Entry_Rotation(group, st, k);
             if (!rotation) continue;
             const Vec3<float>& t0 = group.SYMOP[std::size_t(st.Operator_Indices[std::size_t(k)] - 1)].Translation;
@@ -428,7 +433,7 @@ void get_atombet_ctr(const Vec3<float>& position, std::array<float, 6>& betas, c
     // Beta_TOT: the test tensor summed over R T R^T.
     static constexpr double test[3][3] = {{17, 7, 3}, {7, 13, 5}, {3, 5, 11}};
     double tot[3][3] = {};
-    for (int k = 0; k < std::max(st.Count, 1); ++k) {
+    for (int k = 0; k < std::max(Entry_Count(st), 1); ++k) {
         Mat3<int> r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         if (k > 0) {
             const Mat3<int>* rk = Entry_Rotation(group, st, k);

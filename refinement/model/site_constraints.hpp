@@ -33,8 +33,10 @@ void Compute_Site_Stabilizer(const Vec3<float>& position,
 // multiplier (no parameter number, |m| > 0.001) takes maximum_lcode + 1 (raised), in the order
 // x, y, z, before the site is analysed; a coordinate the site fixes gets 0; one the site ties to
 // x or y takes that parameter's number with the multiplier of the tie (same, opposite, twice or
-// half). Without `stabilizer` it is computed from the position; with `unit` the analysis is
-// listed on that unit.
+// half). The ties are read from the texts of the site's symmetry elements and checked against
+// the site operators; where the texts give ties the operators do not keep, the ties solved from
+// the operators are used. Without `stabilizer` it is computed from the position; with `unit`
+// the analysis is listed on that unit.
 void Get_atompos_ctr(const Vec3<float>& position, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
                      int& maximum_lcode, Vec3<float>& codes, const Site_Stabilizer_Type* stabilizer = nullptr,
                      std::optional<int> unit = std::nullopt);
@@ -47,8 +49,8 @@ void Biso_To_Betas(int phase, float biso, float biso_code, std::array<float, 6>&
                    std::array<float, 6>& codes);
 
 // Makes the six betas and their codewords obey the site symmetry: components the site ties
-// follow their independent component (value and parameter number), components it forbids are
-// set to 0 with code 0. Bare multipliers (|m| > 0.01) are first numbered from maximum_lcode + 1
+// follow their independent component (value and parameter number, and refined exactly when it
+// is, whatever their own code), components it forbids are set to 0 with code 0. Bare multipliers (|m| > 0.01) are first numbered from maximum_lcode + 1
 // in the order b11 ... b23; a refined beta ends with the symmetry factor (1, -1 or 0.5) as its
 // multiplier. All six codes 0: nothing changes. Stabiliser and unit as Get_atompos_ctr.
 void get_atombet_ctr(const Vec3<float>& position, std::array<float, 6>& betas,

@@ -175,6 +175,15 @@ TEST_F(RefinementCodes, CodeBeyondTheLimitOnAnAtomEndsOnlyThatPhasesAtoms) {
     EXPECT_EQ(Phase[0].Propagation_Vector_Param_Numbers[0][0], 4.0f);  // the phase's vectors go on
     EXPECT_EQ(Atom[2].Param_Number[0], 6);                            // and so do the later phases
     EXPECT_EQ(Pattern_Number(1, 1), 7);                               // and the patterns
+
+    // A later faulty code replaces the message of the earlier one.
+    Clear_Code_Model(1);
+    Phase[0].Nat = 1;
+    Atom[0].Code[0] = 6001.0f;
+    Pattern_Code(1, 1) = 9999.0f;
+    Decode_Refinement_Codes();
+    EXPECT_EQ(FindFMT_State.FindFMT_Message_Count, 2);
+    EXPECT_EQ(Message(0), "                        Error in a code:      9999.00");
 }
 
 TEST_F(RefinementCodes, AutomaticNumberingFillsHolesThenCompacts) {

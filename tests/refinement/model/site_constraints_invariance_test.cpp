@@ -16,6 +16,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_laue.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/wyckoff_table.hpp"
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/model_records.hpp"
 
@@ -75,20 +76,42 @@ struct Random_Parameters {
 };
 
 struct Site_Case {
-    int it_number;
-    std::string group_symbol;
-    std::string wyckoff;  // representative text, "x,y,z" for the general position
+    std::size_t group;    // index into the list of groups
+    std::string wyckoff;  // position text, "x,y,z" for the general position
+    int multiplicity;     // of the orbit
 };
 
-std::vector<Site_Case> All_Sites(std::map<int, SG::Symmetry_Group_Type>& groups) {
-    std::vector<Site_Case> cases;
+// The 230 types in their standard settings, then the other settings that the Wyckoff table
+// lists (cell and origin choices, rhombohedral axes).
+std::vector<SG::Symmetry_Group_Type> All_Groups() {
+    std::vector<SG::Symmetry_Group_Type> groups(230);
     for (int n = 1; n <= 230; ++n) {
-        SG::Symmetry_Group_Type& g = groups[n];
-        SG::Set_SpaceGroup(std::to_string(n), g);
+        SG::Set_SpaceGroup(std::to_string(n), groups[std::size_t(n - 1)]);
         EXPECT_FALSE(SG::Space_Group_Error) << n << ": " << SG::Space_Group_Error_Message;
-        cases.push_back({n, g.HM_Symbol, "x,y,z"});
-        for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k)
-            cases.push_back({n, g.HM_Symbol, g.Wyckoff.Orbits[std::size_t(k)].Positions[0]});
+    }
+    LTMD_Group_Symbols_Data::Fill_Wyckoff_Orbits_Table();
+    for (const auto& row : LTMD_Group_Symbols_Data::Wyckoff_Orbits_Table) {
+        SG::Symmetry_Group_Type g;
+        SG::Set_SpaceGroup(row.HM_Symbol, g);
+        EXPECT_FALSE(SG::Space_Group_Error) << row.HM_Symbol << ": " << SG::Space_Group_Error_Message;
+        const auto& standard = groups[std::size_t(g.IT_Number - 1)];
+        if (g.Hall_Symbol != standard.Hall_Symbol) groups.push_back(g);
+    }
+    return groups;
+}
+
+std::vector<Site_Case> All_Sites(const std::vector<SG::Symmetry_Group_Type>& groups) {
+    std::vector<Site_Case> cases;
+    for (std::size_t n = 0; n < groups.size(); ++n) {
+        const SG::Symmetry_Group_Type& g = groups[n];
+        cases.push_back({n, "x,y,z", g.Multiplicity});
+        // Every position of each special orbit, not only its representative: the images lie on
+        // symmetry elements of other orientations and locations.
+        for (int k = 0; k < g.Wyckoff.Num_Orbits; ++k) {
+            const auto& orbit = g.Wyckoff.Orbits[std::size_t(k)];
+            for (int j = 0; j < orbit.Num_Positions; ++j)
+                cases.push_back({n, orbit.Positions[std::size_t(j)], orbit.Multiplicity});
+        }
     }
     return cases;
 }
@@ -98,13 +121,34 @@ Vec3<float> Point_Of(const std::string& wyckoff, std::mt19937& rng) {
     Mat3<int> m{};
     Vec3<float> t{};
     SG::Read_Operator_Text(wyckoff, 1, m, &t, false);
+    // Values kept away from the multiples of 1/48, so that neither a parameter nor twice it
+    // lands by chance on a more special point (the stabiliser is found within 0.0004).
     std::uniform_real_distribution<double> u(0.05, 0.45);
-    const double p[3] = {u(rng), u(rng) + 0.013, u(rng) + 0.029};
+    const auto draw = [&]() {
+        for (;;) {
+            const double v = u(rng), f = v * 48.0;
+            if (std::fabs(f - std::round(f)) > 0.15) return v;
+        }
+    };
+    const double p[3] = {draw(), draw(), draw()};
     Vec3<float> x{};
     for (int i = 0; i < 3; ++i)
         x[std::size_t(i)] = float(m[std::size_t(i)][0] * p[0] + m[std::size_t(i)][1] * p[1] +
                                   m[std::size_t(i)][2] * p[2] + t[std::size_t(i)]);
     return x;
+}
+
+// A point of the position whose stabiliser has the order of the position itself: a draw that
+// falls within the stabiliser's tolerance of a more special point is drawn again.
+Vec3<float> Generic_Point(const Site_Case& c, const SG::Symmetry_Group_Type& g, std::mt19937& rng,
+                          Site_Stabilizer_Type& st) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Vec3<float> x = Point_Of(c.wyckoff, rng);
+        Compute_Site_Stabilizer(x, g, st);
+        if (st.Count * c.multiplicity == g.Multiplicity) return x;
+    }
+    ADD_FAILURE() << g.HM_Symbol << " " << c.wyckoff << ": no point with the order of its stabiliser";
+    return {};
 }
 
 std::vector<Mat3<int>> Site_Rotations(const SG::Symmetry_Group_Type& g, const Site_Stabilizer_Type& st) {
@@ -115,18 +159,20 @@ std::vector<Mat3<int>> Site_Rotations(const SG::Symmetry_Group_Type& g, const Si
 
 class SiteInvariance : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { cases_ = All_Sites(groups_); }
-    static inline std::map<int, SG::Symmetry_Group_Type> groups_;
+    static void SetUpTestSuite() {
+        groups_ = All_Groups();
+        cases_ = All_Sites(groups_);
+    }
+    static inline std::vector<SG::Symmetry_Group_Type> groups_;
     static inline std::vector<Site_Case> cases_;
 };
 
 TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
     std::mt19937 rng(20);
     for (const Site_Case& c : cases_) {
-        const SG::Symmetry_Group_Type& g = groups_[c.it_number];
-        const Vec3<float> x0 = Point_Of(c.wyckoff, rng);
+        const SG::Symmetry_Group_Type& g = groups_[c.group];
         Site_Stabilizer_Type st;
-        Compute_Site_Stabilizer(x0, g, st);
+        const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
         Vec3<float> codes = {1.0f, 1.0f, 1.0f};
         Get_atompos_ctr(x0, g, lcode, codes, &st);
@@ -155,7 +201,7 @@ TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
         const int free = 3 - Rank(rows);
         const bool full = par.Count() == free;
         if (!ok || !full) {
-            ADD_FAILURE() << c.it_number << " " << c.group_symbol << " site " << c.wyckoff << ": codes " << codes[0]
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " site " << c.wyckoff << ": codes " << codes[0]
                           << " " << codes[1] << " " << codes[2] << (ok ? "" : " not invariant") << "; parameters "
                           << par.Count() << ", the site allows " << free;
         }
@@ -165,10 +211,9 @@ TEST_F(SiteInvariance, PositionCodesKeepEverySiteOperator) {
 TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
     std::mt19937 rng(104);
     for (const Site_Case& c : cases_) {
-        const SG::Symmetry_Group_Type& g = groups_[c.it_number];
-        const Vec3<float> x0 = Point_Of(c.wyckoff, rng);
+        const SG::Symmetry_Group_Type& g = groups_[c.group];
         Site_Stabilizer_Type st;
-        Compute_Site_Stabilizer(x0, g, st);
+        const Vec3<float> x0 = Generic_Point(c, g, rng, st);
         int lcode = 0;
         std::array<float, 6> codes{1, 1, 1, 1, 1, 1};
         std::array<float, 6> betas{};
@@ -215,7 +260,7 @@ TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
         for (int k = 0; k < 6; ++k) returned[std::size_t(k)] = betas[std::size_t(k)];
         const bool ok = invariant(drawn), values_ok = invariant(returned);
         if (!ok || !values_ok || par.Count() != free)
-            ADD_FAILURE() << c.it_number << " " << c.group_symbol << " site " << c.wyckoff << ": codes " << codes[0]
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " site " << c.wyckoff << ": codes " << codes[0]
                           << " " << codes[1] << " " << codes[2] << " " << codes[3] << " " << codes[4] << " "
                           << codes[5] << (ok ? "" : " refined set not invariant")
                           << (values_ok ? "" : " returned values not invariant") << "; parameters " << par.Count()
@@ -225,8 +270,7 @@ TEST_F(SiteInvariance, BetaCodesKeepEverySiteOperator) {
 
 TEST_F(SiteInvariance, CellCodesAndValuesKeepThePointGroup) {
     std::mt19937 rng(106);
-    for (int n = 1; n <= 230; ++n) {
-        const SG::Symmetry_Group_Type& g = groups_[n];
+    for (const SG::Symmetry_Group_Type& g : groups_) {
         Phase[0] = Phase_Record{};
         Phase[0].Phase_Space_Group = g;
         Phase[0].Laue = SG::Laue_Class_Number(g.Laue_Class);
@@ -294,7 +338,7 @@ TEST_F(SiteInvariance, CellCodesAndValuesKeepThePointGroup) {
         const int free = Rank(image);
         const bool values_ok = metric_invariant(built), codes_ok = metric_invariant(drawn);
         if (!values_ok || !codes_ok || par.Count() != free)
-            ADD_FAILURE() << n << " " << g.HM_Symbol << " Laue " << Phase[0].Laue << " (" << g.Laue_Class << ")"
+            ADD_FAILURE() << g.IT_Number << " " << g.HM_Symbol << " Laue " << Phase[0].Laue << " (" << g.Laue_Class << ")"
                           << (values_ok ? "" : " cell not invariant") << (codes_ok ? "" : " coded set not invariant")
                           << "; parameters " << par.Count() << ", the metric allows " << free;
     }

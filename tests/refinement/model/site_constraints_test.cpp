@@ -63,6 +63,9 @@ TEST(SitePositions, CodesByTheSymmetryOfTheSite) {
         {"P 4/m m m", {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 0, {0.0f, 0.0f, 0.0f}, 3},
         {"P 4/m m m", {0.23f, 0.23f, 0.5f}, {1.0f, 1.0f, 1.0f}, 0, {11.0f, 11.0f, 0.0f}, 3},
         {"P -4 2 m", {0.5f, 0.5f, 0.27f}, {1.0f, 1.0f, 1.0f}, 0, {0.0f, 0.0f, 31.0f}, 3},
+        // Sites whose element texts alone would tie wrongly: the site operators decide.
+        {"P 6/m m m", {0.4f, 0.2f, 0.0f}, {1.0f, 1.0f, 1.0f}, 0, {11.0f, 10.5f, 0.0f}, 3},
+        {"P -4 3 m", {0.2f, -0.2f, -0.2f}, {1.0f, 1.0f, 1.0f}, 0, {11.0f, -11.0f, -11.0f}, 3},
         // Fixed codes stay fixed and take no number.
         {"P 4/m m m", {0.23f, 0.31f, 0.5f}, {0.0f, 0.0f, 0.0f}, 7, {0.0f, 0.0f, 0.0f}, 7},
     };
@@ -96,13 +99,23 @@ TEST(SitePositions, GivenStabilizerIsUsedAndTheListingShowsTheAnalysis) {
     codes = {1.0f, 1.0f, 1.0f};
     Get_atompos_ctr(x, g, lcode, codes, nullptr, 41);
     const std::string out = listing.Output();
-    EXPECT_NE(out.find(" => Atom Position:"), std::string::npos) << out;
+    EXPECT_NE(out.find(" => Atom Position:   0.00000   0.50000   0.00000"), std::string::npos) << out;
     EXPECT_NE(out.find(" => List of symmetry element of the stabilizer without identity:"), std::string::npos);
     EXPECT_NE(out.find("     Operator  2: -x,y,z"), std::string::npos) << out;
     EXPECT_NE(out.find("     Codes positions:       0.00      0.00      0.00"), std::string::npos) << out;
-    // The element texts leave y free; the site operators fix it, and the listing says so.
-    EXPECT_NE(out.find("     Codes   string : (   0   b   c )"), std::string::npos) << out;
-    EXPECT_NE(out.find("     Codes from the site operators: (   0   0   0 )"), std::string::npos) << out;
+    EXPECT_NE(out.find("     Codes   string : (   0   0   0 )"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Codes from the site operators"), std::string::npos) << out;
+
+    // At 2x,x,0 of 6/mmm the mirror x,y,0 rewrites the "2a" of the twofold axis: the code string
+    // says y = x, the site operators y = x/2, and the listing shows both.
+    test_support::Report_File hexagonal(41, "site_positions_6_" + std::to_string(::getpid()));
+    ASSERT_TRUE(hexagonal.opened());
+    codes = {1.0f, 1.0f, 1.0f};
+    lcode = 0;
+    Get_atompos_ctr({0.4f, 0.2f, 0.0f}, Group("P 6/m m m"), lcode, codes, nullptr, 41);
+    const std::string out6 = hexagonal.Output();
+    EXPECT_NE(out6.find("     Codes   string : (   a   a   0 )"), std::string::npos) << out6;
+    EXPECT_NE(out6.find("     Codes from the site operators: (   a  0.5a   0 )"), std::string::npos) << out6;
 
     // At the inversion point of -4 the element text alone fixes the site: no correction.
     test_support::Report_File rotoinversion(41, "site_positions_4_" + std::to_string(::getpid()));
