@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_head.hpp"
+#include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -444,6 +448,53 @@ TEST_F(SymmetryConstraints, DebugListingShowsTheMultipliers) {
         << listing;
     EXPECT_GT(listing.size(), 90u) << listing;  // the site analysis follows
     EXPECT_EQ(Codes(1)[0], 0.0f);
+}
+
+// The reader applies the constraints once after its last phase: the one-phase fixture with
+// VARY xyz and a d-limit in its phase name line. Its atoms sit on the mirror y = 1/4 of
+// P n m a, so the y codes that VARY xyz asks for are numbered and then fixed again.
+TEST(SymmetryConstraintsInTheReader, ControlFileWithKeywordsInThePhaseName) {
+    namespace fs = std::filesystem;
+    std::string text = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.rcf");
+    const std::string name = "\nPbSO4 anglesite\n";
+    ASSERT_NE(text.find(name), std::string::npos);
+    text.replace(text.find(name), name.size(), "\nPbSO4 anglesite   VARY xyz DLIM 1 1.2\n");
+
+    test_support::Scratch_Directory dir("symmetry_constraints_reader", true);
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
+        << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "xray_one_phase.dat");
+    std::ofstream(dir.path() / "xray_one_phase.rcf", std::ios::binary) << text;
+    Job.Control_File_Code = "xray_one_phase";
+    Job.Command_Line_Data_File = false;
+    Job.Multi_Pattern_Mode = false;
+    Per_Pattern_Block[0].Data_File_Name.clear();
+    Per_Pattern_Block[0].Data_File_Extension.clear();
+    Answer_Line_Source = [] { return std::string(); };
+    LTMD_Text_Utilities::FindFMT_State = LTMD_Text_Utilities::FindFMT_State_Record{};
+
+    Screen_Message_Capture screen;
+    ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "xray_one_phase.rcf").string()).ok());
+    RCF_Reader::Read_RCF_Control_File(1);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    Answer_Line_Source = nullptr;
+
+    ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
+    EXPECT_NE(std::find(screen.Lines().begin(), screen.Lines().end(), " =>  Values of n_pat and dlim:   1   1.200"),
+              screen.Lines().end());
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].dlim, 1.2f);
+    // Pb, S, O1: x and z keep their numbers, y is fixed by the mirror.
+    const float xz[3][2] = {{21, 31}, {51, 61}, {71, 81}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Atom[std::size_t(i)].Code[0], xz[i][0]) << i;
+        EXPECT_EQ(Atom[std::size_t(i)].Code[1], 0.0f) << i;
+        EXPECT_EQ(Atom[std::size_t(i)].Code[2], xz[i][1]) << i;
+    }
+    // The betas of O1 already obey the mirror.
+    const std::array<float, 6> betas{91, 101, 111, 0, 121, 0};
+    for (std::size_t s = 0; s < 6; ++s) EXPECT_EQ(Atom[2].Code[12 + s], betas[s]) << s;
+    // The highest number of the file was 20; the three y codes took 21 to 23.
+    EXPECT_EQ(Maximum_Lcode, 23);
 }
 
 }  // namespace
