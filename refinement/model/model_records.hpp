@@ -91,6 +91,9 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+
+    // symmetry constraints
+    float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
 };
 
 // One additional scattering factor of a pattern.
