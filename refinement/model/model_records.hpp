@@ -103,6 +103,11 @@ struct Scattering_Factor_Entry {
     int N_Points = 0;   // pairs of the table form, at most 59
     std::array<float, Max_Scattering_Points> Point_X{};
     std::array<float, Max_Scattering_Points> Point_Y{};
+    // per-phase scattering data: the values after the coefficients (a1, b1, ... a4, b4, c in
+    // Coefficients; a magnetic species' A, a, B, b, C, c, D of <j0> in its first seven)
+    float Coefficient_Sum = 0.0f;   // f(0) = a1 + a2 + a3 + a4 + c
+    float Atomic_Number = 0.0f;     // Z of an X-ray species
+    std::array<std::array<float, 7>, 3> Radial_Coefficients{};  // <j2>, <j4>, <j6> of a magnetic object
 };
 
 // Everything the model keeps for one pattern slot.
@@ -231,6 +236,9 @@ struct Pattern_Record {
     bool Resolution_Gave_Wavelength = false;
     bool Resolution_Gave_Monochromator = false;
     bool Resolution_Gave_Polarisation = false;
+
+    // per-phase scattering data: entries of Scattering_Factor in use, the pattern's own first
+    int Species_Count = 0;
 };
 
 // ---------------------------------------------------------------------------------------
