@@ -187,6 +187,20 @@ TEST_F(ScatteringData, XrayListingAndSharingOverPhases) {
     EXPECT_EQ(Per_Pattern_Block[0].Species_Count, 2);
 }
 
+TEST_F(ScatteringData, EachPatternKeepsItsOwnSpeciesAndIndexes) {
+    Set_Phase(1, 0, {{"O1", "O"}, {"Fe1", "Fe"}});
+    Load_Phase_Scattering_Data(2, 1, 2, 0, 0, 1);  // neutrons
+    Load_Phase_Scattering_Data(1, 1, 2, 0, 5, 0);  // silver radiation
+    EXPECT_EQ(Species(2, 2).Name, "Fe");
+    EXPECT_FLOAT_EQ(Species(2, 2).Dfp, 0.945f);
+    EXPECT_EQ(Species(1, 2).Name, "fe");
+    EXPECT_FLOAT_EQ(Species(1, 2).Dfp, 0.244f);
+    EXPECT_EQ(Indexes(2, 1), (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(Indexes(2, 2), (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(Per_Pattern_Block[0].Species_Count, 2);
+    EXPECT_EQ(Per_Pattern_Block[1].Species_Count, 2);
+}
+
 TEST_F(ScatteringData, ElectronsHaveNoAnomalousTermsAndOwnEntriesComeFirst) {
     Per_Pattern_Block[0].Nsc = 2;
     Per_Pattern_Block[0].Scattering_Factor[0].Name = "cu";
@@ -265,6 +279,7 @@ TEST_F(ScatteringData, ScatteringObjects) {
     for (const Case& c : cases) {
         Reset_Model_Defaults();
         Set_Phase(1, c.jbt, {c.atom});
+        Atom[0].Pattern_Species[0] = {7, 7};  // from an earlier set-up: never kept
         Load_Phase_Scattering_Data(1, 1, 1, 0, 3, c.jtyp);
         std::vector<std::string> lines = Listing();
         SCOPED_TRACE(c.name);
