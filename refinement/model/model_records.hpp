@@ -106,8 +106,12 @@ struct Scattering_Factor_Entry {
     int N_Points = 0;   // pairs of the table form, at most 59
     std::array<float, Max_Scattering_Points> Point_X{};
     std::array<float, Max_Scattering_Points> Point_Y{};
-    // Gaussian fit of the table: a1 + a2 + a3 + a4 + c, the fitted value at s = 0
-    float Coefficient_Sum = 0.0f;
+    // per-phase scattering data and the Gaussian fit of a table: the values after the
+    // coefficients (a1, b1, ... a4, b4, c in Coefficients; a magnetic species' A, a, B, b, C, c,
+    // D of <j0> in its first seven)
+    float Coefficient_Sum = 0.0f;   // f(0) = a1 + a2 + a3 + a4 + c
+    float Atomic_Number = 0.0f;     // Z of an X-ray species
+    std::array<std::array<float, 7>, 3> Radial_Coefficients{};  // <j2>, <j4>, <j6> of a magnetic object
 };
 
 // What a pattern's instrument resolution file gave beyond the values the pattern record
@@ -293,6 +297,9 @@ struct Pattern_Record {
 
     // resolution file: the rest of what it gave
     Instrument_Resolution_Record Resolution{};
+
+    // per-phase scattering data: entries of Scattering_Factor in use, the pattern's own first
+    int Species_Count = 0;
 };
 
 // ---------------------------------------------------------------------------------------
