@@ -61,17 +61,17 @@ void single_crystal_form(const Slots& s, const Phase_Pattern_Record& pp, const P
         write("(A,F8.3)", " => Scale factor : ", s.code(1));
         std::vector<float> codes;
         for (int i = 0; i < fractions - 1; ++i) codes.push_back(s.code(Domain_Fraction_Slots[i]));
-        auto part = [&](std::size_t from, std::size_t to) {
+        auto slice = [&](std::size_t from, std::size_t to) {
             to = std::min(to, codes.size());
             return std::vector<float>(codes.begin() + long(std::min(from, to)), codes.begin() + long(to));
         };
         if (fractions <= 6) {
             write("(A,5F8.3)", " => Domain Fractions ( 1: 5): ", codes);
         } else {
-            write("(A,6F8.3)", " => Domain Fractions ( 1: 6): ", part(0, 6));
-            write("(A,6F8.3)", "                     ( 7:12): ", part(6, 12));
-            if (fractions > 12) write("(A,6F8.3)", "                     (13:18): ", part(12, 18));
-            if (fractions > 18) write("(A,6F8.3)", "                     (19:24): ", part(18, 24));
+            write("(A,6F8.3)", " => Domain Fractions ( 1: 6): ", slice(0, 6));
+            write("(A,6F8.3)", "                     ( 7:12): ", slice(6, 12));
+            if (fractions > 12) write("(A,6F8.3)", "                     (13:18): ", slice(12, 18));
+            if (fractions > 18) write("(A,6F8.3)", "                     (19:24): ", slice(18, 24));
         }
     } else {
         write("(A,I2)", " ==> CODEWORDS FOR Scale and Extinction PARAMETERS for Pattern ", pattern);
