@@ -407,6 +407,38 @@ TEST_F(PatternReport, SymmetryAndParameterFilesGetTitleAndHeader) {
               " => Base of peaks: 2.0*HW*    8.00\n");
 }
 
+// Which files are opened and what goes into them first, by the two switches; the parameter
+// file is made when it does not exist.
+TEST_F(PatternReport, OutputFilesBySwitch) {
+    struct Case {
+        int sym, rpa;
+        bool sym_file, rpa_file;
+        const char* sym_text;
+    } cases[] = {
+        {0, 0, false, false, ""},
+        {1, 0, true, false, "Plain title\n"},
+        {2, 0, true, false, ""},  // opened for the symmetry report, no title line
+        {0, 1, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        test_support::Scratch_Directory dir("prep_switch", true);
+        Job.Sym = c.sym;
+        Job.Rpa = c.rpa;
+        Job.Title = "Plain title";
+        Job.Control_File_Code = "run";
+        Job.Cry = 1;
+        test_support::Report_File listing(7, "prep_switch_out"), summary(8, "prep_switch_sum");
+        Write_Input_Output_Options();
+        runtime::Close(2);
+        runtime::Close(3);
+        EXPECT_EQ(runtime::File_Exists("run.sym"), c.sym_file) << c.sym << " " << c.rpa;
+        EXPECT_EQ(runtime::File_Exists("run.rpa"), c.rpa_file) << c.sym << " " << c.rpa;
+        if (c.sym_file) EXPECT_EQ(test_support::Read_File("run.sym"), c.sym_text) << c.sym;
+        if (c.rpa_file) EXPECT_EQ(test_support::Read_File("run.rpa").substr(0, 17), "TITL Plain title\n");
+    }
+}
+
 TEST_F(PatternReport, InstrumentLinesOfTheMonochromatorAndAbsorption) {
     Xray_Pattern_Setup(Pattern(1));
     Pattern(1).Ins = 4;
