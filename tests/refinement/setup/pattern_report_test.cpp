@@ -589,6 +589,72 @@ TEST_F(PatternReport, CoefficientBackgroundsKeepTheirCodesInExcludedRegions) {
     EXPECT_EQ(listing.Output().find("fixed"), std::string::npos);
 }
 
+// The pattern side of the report in the order the set-up writes it, against the listing and
+// summary that gfortran writes with the same formats (data/pattern_report/expected_listing.f90).
+TEST_F(PatternReport, ListingOfAnXrayJobInRunOrder) {
+    Job.Title = "COMM Silicon standard";
+    Job.NCY = 15;
+    Job.R_at = 1.0f;
+    Job.R_an = 1.0f;
+    Job.R_pr = 0.9f;
+    Job.R_gl = 0.9f;
+    Job.Eps = 0.2f;
+    Job.N_Refined_Parameters = 12;
+    Job.NLI = 1;
+    Linear_Restraint_Record& c = Job.Linear_Restraint[0];
+    c.Identifier = "occ";
+    c.N_Coeff = 3;
+    c.Restraint_Coeff = {1.0f, 1.0f, -2.0f};
+    c.Param_Number = {4, 5, 6};
+    c.Restraint_Value = 1.0f;
+    c.Restraint_Sigma = 0.001f;
+    Pattern_Record& r = Pattern(1);
+    r.Data_File_Name = "si_cu";
+    r.Data_File_Extension = ".dat";
+    r.Job = 0;
+    r.Ilo = 1;
+    r.Nex = 2;
+    r.Nsc = -1;
+    r.Npr = 5;
+    r.Nba = 6;
+    r.Nba_Sign = -1;
+    r.Prf = 1;
+    r.Ins = 10;
+    r.Lambda1 = 1.540560f;
+    r.Lambda2 = 1.544390f;
+    r.Ratio = 0.5f;
+    r.Cthm = 0.7998f;
+    r.AsyLim = 30.0f;
+    r.muR = 0.25f;
+    r.Wdt = 12.5f;
+    r.Sent0 = 7.5f;
+    r.Background_Refined = true;
+    const float positions[] = {5.0f, 10.0f, 20.0f, 30.0f, 35.0f, 80.0f};
+    const float codes[] = {21.0f, 31.0f, 41.0f, 0.0f, 61.0f, 71.0f};
+    for (int i = 0; i < 6; ++i) {
+        r.Background_Position[std::size_t(i)] = positions[i];
+        r.Pattern_Value[std::size_t(13 + i)] = 151.0f + float(i);
+        r.Pattern_Code[std::size_t(13 + i)] = codes[i];
+    }
+    r.LowT = {0.0f, 75.0f};
+    r.HighT = {6.0f, 180.0f};
+
+    test_support::Report_File listing(7, "prep_job_out"), summary(8, "prep_job_sum");
+    Write_Data_File_Lines();
+    Write_Run_Title_To_Summary();
+    Write_Pattern_Conditions(1);
+    Write_Search_And_Restraint_Lines();
+    Write_Input_Output_Options();
+    Write_Cycles_And_Background();
+    Write_Refined_Parameter_Count();
+    const std::string data = std::string(REFINORA_TEST_DATA) + "/pattern_report/";
+    EXPECT_EQ(listing.Output(), test_support::Read_File(data + "xray_job.out"));
+    EXPECT_EQ(summary.Output(), test_support::Read_File(data + "xray_job.sum"));
+    EXPECT_EQ(r.Pattern_Code[13], 0.0f);
+    EXPECT_EQ(r.Pattern_Code[18], 0.0f);
+    EXPECT_EQ(r.Pattern_Code[14], 31.0f);
+}
+
 TEST_F(PatternReport, ParameterCountLine) {
     Job.N_Refined_Parameters = 42;
     test_support::Report_File listing(7, "prep_count_out");
