@@ -300,6 +300,9 @@ struct Pattern_Record {
 
     // per-phase scattering data: entries of Scattering_Factor in use, the pattern's own first
     int Species_Count = 0;
+    // pattern conditions report
+    bool Background_From_File = false;  // the background is read from the pattern's .bac file
+    int Xray_Pattern = 0;               // 1: X-ray data (powder job 0, or calculation job 2)
 };
 
 // ---------------------------------------------------------------------------------------
@@ -639,6 +642,9 @@ struct Job_Control_Record {
 
     // numerical profile file
     Numerical_Profile_Record Numerical_Profile{};
+
+    // pattern conditions report
+    std::string Job_Description;  // 132, the last job-type line written
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first
