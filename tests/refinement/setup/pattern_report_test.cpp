@@ -21,12 +21,6 @@ struct Stopped {};
 
 Pattern_Record& Pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
 
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
-
 std::string Padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
@@ -434,8 +428,12 @@ TEST_F(PatternReport, OutputFilesBySwitch) {
         runtime::Close(3);
         EXPECT_EQ(runtime::File_Exists("run.sym"), c.sym_file) << c.sym << " " << c.rpa;
         EXPECT_EQ(runtime::File_Exists("run.rpa"), c.rpa_file) << c.sym << " " << c.rpa;
-        if (c.sym_file) EXPECT_EQ(test_support::Read_File("run.sym"), c.sym_text) << c.sym;
-        if (c.rpa_file) EXPECT_EQ(test_support::Read_File("run.rpa").substr(0, 17), "TITL Plain title\n");
+        if (c.sym_file) {
+            EXPECT_EQ(test_support::Read_File("run.sym"), c.sym_text) << c.sym;
+        }
+        if (c.rpa_file) {
+            EXPECT_EQ(test_support::Read_File("run.rpa").substr(0, 17), "TITL Plain title\n");
+        }
     }
 }
 
