@@ -23,6 +23,10 @@ inline const std::vector<Control_File_Fixture> Control_File_Fixtures = {
     {"xray_one_phase.rcf", {"xray_one_phase.dat"}, 65, {1, 39, 67}},
     {"xray_neutron_two_phases.rcf", {"xray_neutron_x.dat", "xray_neutron_n.dat"}, 139, {1, 2, 3, 72, 117, 141}},
     {"profile_matching.rcf", {"profile_matching.dat"}, 46, {1, 33}},
+    {"magnetic_basis_functions.rcf", {}, 67, {1, 33}},
+    {"rigid_body.rcf", {"rigid_body.dat"}, 83, {1, 2, 3, 51}},
+    {"single_crystal.rcf", {}, 50, {1, 21}},
+    {"laue_single_crystal.rcf", {"laue_set1.int", "laue_set2.int"}, 61, {1, 42}},
 };
 
 // A count or index pushed past what the model holds: line `line` (1-based) of `file` is
@@ -74,6 +78,20 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
      "   3   0 501 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0", "501"},
     {"Nsc 17", "xray_neutron_two_phases.rcf", 9,
      "   1   5   0   0  17   1   0   0   0   0   0   0   0   0", "17"},
+    {"Ireps past the nine representations", "magnetic_basis_functions.rcf", 35, "  2  1  2 -10  3",
+     " Too many irreducible representations"},
+    {"N_Bas 13", "magnetic_basis_functions.rcf", 35, "  2  1  2 -1 13", "13"},
+    {"Nsym 385", "magnetic_basis_functions.rcf", 35, "385  1  2 -1  3", "385"},
+    {"Nvk 385, one-pattern layout", "magnetic_basis_functions.rcf", 31,
+     "   1   0   0 0.0 0.0 0.0   1   0  -2   0   0         0.000 385   5   0", "385"},
+    {"further parameters past the profile slots", "rigid_body.rcf", 43,
+     "   4   0   0   4   0   0 1704          0.000    0    0", "1704"},
+    {"Nat 831, single crystal", "single_crystal.rcf", 19,
+     "   831   0   0 0.0 0.0 0.0   0   0   0   0   0       233.760   0   0   0", "831"},
+    {"Inc_Spect 261", "laue_single_crystal.rcf", 10,
+     "     2        261          2          1         0.050000         0.800000          0.000000", "261"},
+    {"Laue_Sets -1", "laue_single_crystal.rcf", 10,
+     "    -1          5          2          1         0.050000         0.800000          0.000000", "-1"},
 };
 
 }  // namespace rcf_fixtures
