@@ -1,6 +1,8 @@
-// Whole control files of three more job kinds read into the model, with spot values of every
-// block: a magnetic phase described by basis functions of an irreducible representation, a
-// phase refined as a rigid body, and a single-crystal job of integrated intensities.
+// Whole control files of more job kinds read into the model, with spot values of every block:
+// a magnetic phase described by basis functions of an irreducible representation, a phase
+// refined as a rigid body, a single-crystal calculation with its UB matrix, and a Laue job of
+// integrated intensities from two intensity files. Their broken copies are in the shared table
+// of control_file_fixture_list.hpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -161,6 +163,8 @@ TEST(ControlFileFixturesMore, MagneticPhaseWithBasisFunctions) {
     EXPECT_FLOAT_EQ(Job.Basis_Real[0][1][1][0], 0.0f);
     EXPECT_FLOAT_EQ(Job.Basis_Real[0][0][2][2], 1.0f);
     EXPECT_FLOAT_EQ(Job.Basis_Imag[0][1][1][1], 0.0f);
+    EXPECT_FLOAT_EQ(ph.Operator_Translation[1][1], 0.5f);  // -x,y+1/2,-z
+    EXPECT_FLOAT_EQ(ph.Operator_Translation[1][0], 0.0f);
     const auto& in = In(1, 1);
     EXPECT_EQ(in.Contribution, 1);
     EXPECT_EQ(in.Npr, 5);
@@ -458,6 +462,37 @@ TEST(ControlFileFixturesMore, LaueSingleCrystalJob) {
     EXPECT_EQ(Slot_Code(1, 1, 2), 41.0f);
     EXPECT_EQ(ph.Ext_Model, 0);
     EXPECT_NEAR(Slot(1, 1, 6), 1.0 / (4.123 * 4.123), 1e-6);
+}
+
+// Each reading starts from the model's defaults: what a magnetic phase with basis functions
+// left (representations, basis functions, vectors, moment flags) is gone when a rigid-body file
+// is read next, and reading the first file again gives it back unchanged; a Laue file read
+// twice in one run uses the table of intensity-file names it made the first time.
+TEST(ControlFileFixturesMore, ReadingAgainStartsFromTheDefaults) {
+    ASSERT_EQ(Read_Fixture("magnetic_basis_functions.rcf").code, 0);
+    ASSERT_EQ(Read_Fixture("rigid_body.rcf").code, 0);
+    EXPECT_EQ(Ph(1).Isy, 0);
+    EXPECT_EQ(Ph(1).N_Bas, 0);
+    EXPECT_EQ(Ph(1).MagMat, 0);
+    EXPECT_EQ(Ph(1).Nvk, 0);
+    EXPECT_FLOAT_EQ(Ph(1).Propagation_Vectors[0][0], 0.0f);
+    EXPECT_FALSE(Ph(1).Moment_Kvec_Used[1]);
+    EXPECT_FLOAT_EQ(Job.Basis_Real[0][1][1][1], 0.0f);
+    EXPECT_EQ(At(1).Typ, "O");
+
+    ASSERT_EQ(Read_Fixture("magnetic_basis_functions.rcf").code, 0);
+    EXPECT_EQ(Ph(1).MagMat, -1);
+    EXPECT_FLOAT_EQ(Job.Basis_Real[0][1][1][1], -1.0f);
+    EXPECT_EQ(At(1).Atom, "Mn");
+    EXPECT_EQ(At(2).Atom, "");  // nothing of the rigid body's four atoms stays
+    EXPECT_EQ(Ph(1).Last_Further_Slot, 97);
+
+    for (int reading = 1; reading <= 2; ++reading) {
+        const Reading r = Read_Fixture("laue_single_crystal.rcf");
+        ASSERT_EQ(r.code, 0) << "reading " << reading << "\n" << r.messages;
+        EXPECT_EQ(Laue_File_Names.At(2, 1), "laue_set2.int") << reading;
+        EXPECT_FLOAT_EQ(Place(1, 42), 1.8f) << reading;
+    }
 }
 
 }  // namespace
