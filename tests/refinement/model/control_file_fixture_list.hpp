@@ -92,6 +92,15 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
      "     2        261          2          1         0.050000         0.800000          0.000000", "261"},
     {"Laue_Sets -1", "laue_single_crystal.rcf", 10,
      "    -1          5          2          1         0.050000         0.800000          0.000000", "-1"},
+    {"propagation-vector index 385 of a magnetic atom", "magnetic_basis_functions.rcf", 48,
+     "Mn   MMN2   1 385  0.12500 0.25000 0.37500  0.30000 0.50000  3.100   0.000   0.500", "385"},
+    {"13 harmonic-shape coefficients", "single_crystal.rcf", 25,
+     "Cl     SASH   0.50000  0.50000  0.50000  0.70000  0.02083   0   0   4    0\n"
+     "                 0.00     0.00     0.00     0.00      0.00\n"
+     "  1.0 0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "ylmp  13  1 0 0  0 1 0  0 0 1",
+     "13"},
 };
 
 }  // namespace rcf_fixtures
