@@ -106,6 +106,7 @@ bool read_whole_file(std::optional<int> plot_request) {
     if (RCF_Failed()) return false;
     Apply_Symmetry_Constraints(false);
     Read_Plot_Request();
+    if (RCF_Failed()) return false;
     Set_Plot_Marker();
     return true;
 }

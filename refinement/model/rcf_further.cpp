@@ -73,9 +73,13 @@ bool Read_Special_Reflections(int n, int k) {
     int s0 = Phase[std::size_t(n - 1)].Last_Further_Slot;
     for (int p = 1; p < n; ++p) s0 += 5 * std::max(pattern.Phase[std::size_t(p - 1)].Nsp_Ref, 0);
     if (s0 + 5 * count > Profile_Slots) {
-        Refuse_File_Value(" Special reflections of phase " + std::to_string(n) + " in pattern " + std::to_string(k) +
-                          " need profile slots up to " + std::to_string(s0 + 5 * count) + " (at most " +
-                          std::to_string(Profile_Slots) + ")");
+        // Nsp_Ref was given on the phase's own lines, read before the profile block.
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Special reflections of phase " + std::to_string(n) + " in pattern " + std::to_string(k) +
+                           " need profile slots up to " + std::to_string(s0 + 5 * count) + " (at most " +
+                           std::to_string(Profile_Slots) + ")",
+                       " => Please check Nsp_Ref on the control line of phase " + std::to_string(n) + " for pattern " +
+                           std::to_string(k)});
         return false;
     }
     Phase_Pattern_Record& slots = pattern.Phase[std::size_t(n - 1)];

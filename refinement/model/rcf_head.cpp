@@ -1,5 +1,7 @@
 #include "refinement/model/rcf_head.hpp"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -28,6 +30,15 @@ Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
 std::string number_text(int n) { return std::to_string(n); }
 
 std::string i3(int n) { return runtime::Format("(i3)", n); }
+
+// File line of each pattern's global-flags line, for the limits checked after the names.
+std::array<int, Max_Patterns> Flags_Line{};
+
+bool phase_count_accepted() {
+    if (Job.Nph >= 0 && Job.Nph <= Max_Phases) return true;
+    Refuse_File_Value(" Number of phases (Nph): " + number_text(Job.Nph) + " outside 0 to " + number_text(Max_Phases));
+    return false;
+}
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -193,27 +204,26 @@ bool Read_Global_Flags() {
         if (!Read_Numbers("iiiiiiiiiiiiiiiiiii", r.Job, r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg,
                           r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut))
             return false;
+        Flags_Line[0] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
         if (r.Uni == 10 && Job.Cry == 0) Job.Cry = 1;
         r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
     } else {
         if (!Read_Numbers("iiiiiii", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut)) return false;
+        if (!phase_count_accepted()) return false;
         for (int p = 1; p <= Job.NPATT; ++p) {
             Pattern_Record& r = pattern(p);
             int integrated = 0;
             if (!Read_Numbers("iiiiiiiiiiiiii", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste,
                               r.Uni, r.Cor, r.Anm, integrated))
                 return false;
+            Flags_Line[std::size_t(p - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
             r.Int = integrated != 0;
             r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
         }
     }
     Job.Opt = opt == 1;
     Job.Aut = aut == 1;
-    if (Job.Nph < 0 || Job.Nph > Max_Phases) {
-        Refuse_File_Value(" Number of phases (Nph): " + number_text(Job.Nph) + " outside 0 to " +
-                          number_text(Max_Phases));
-        return false;
-    }
+    if (!phase_count_accepted()) return false;
     if (Job.Cry > 0) pattern(1).Int = true;
     if (Job.Cry == 3) Allocate_SimAnneal_Array();
     return true;
@@ -325,21 +335,22 @@ bool Check_Pattern_Limits() {
             Set_RCF_Error(RCF_Reader_Error, {"         Number of backg. points/pattern:" + runtime::Format("(i6)", r.Nba),
                                              " Maximum Number of backg. points/pattern:" +
                                                  runtime::Format("(i6)", Max_Background_Points),
-                                             " Too many background points "});
+                                             " Too many background points ", Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (r.Nex > Max_Excluded_Regions) {
             Set_RCF_Error(RCF_Reader_Error, {"          Number of excl. regions/pattern: " + runtime::Format("(i6)", r.Nex),
                                              "  Maximum number of excl. regions/pattern: " +
                                                  runtime::Format("(i6)", Max_Excluded_Regions),
-                                             " Too many excluded regions "});
+                                             " Too many excluded regions ", Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (std::abs(r.Nsc) > Max_Scattering_Entries) {
             Set_RCF_Error(RCF_Reader_Error,
                           {"       Number of scattering factors/pattern:" + runtime::Format("(i6)", std::abs(r.Nsc)),
                            " Maximum number of scattering factors/pattern:" + runtime::Format("(i6)", Max_Scattering_Entries),
-                           " Too many additional scattering factors in pattern#" + i3(p)});
+                           " Too many additional scattering factors in pattern#" + i3(p),
+                           Check_Line_Text(Flags_Line[std::size_t(p - 1)])});
             return false;
         }
         if (r.Res != 0) {
@@ -437,8 +448,12 @@ void Read_Plot_Request() {
     if (!runtime::Read_List_Nulls(line, nulls, low, high, which).ok() || nulls.size() != 3 || nulls[0] || nulls[1] ||
         nulls[2])
         return;
-    // A pattern that does not exist is not drawn: the request is ignored.
-    if (which < 1 || which > Job.NPATT) return;
+    // A request for a pattern the job does not have is a reading error.
+    if (which < 1 || which > Job.NPATT) {
+        Refuse_File_Value(" Plot request for pattern " + number_text(which) + ": the job has " + number_text(Job.NPATT) +
+                          " pattern(s)");
+        return;
+    }
     pattern(which).Plot_Range_Low = low;
     pattern(which).Plot_Range_High = high;
     Job.Plot_Pattern = which;

@@ -206,7 +206,8 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     if (count > Max_Background_Profiles) {
         Set_RCF_Error(
             RCF_Reader_Error,
-            {runtime::Format("(a,i3)", " Too many profiles contributing to background of pattern# ", pattern)});
+            {runtime::Format("(a,i3)", " Too many profiles contributing to background of pattern# ", pattern),
+             Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
         return false;
     }
     pat.N_Background_Profiles = count;

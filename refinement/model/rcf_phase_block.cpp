@@ -96,7 +96,8 @@ bool read_phase_name(int n) {
     std::string line;
     for (;;) {
         if (!own_line(line, Phase_Name_Length)) {
-            Set_RCF_Error(RCF_Reader_Error, {" Error reading the phase name in RCF file. Phase: " + field(n, 3)});
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" Error reading the phase name in RCF file. Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
         }
         if (line.empty() || line.front() != '!') break;
@@ -230,7 +231,8 @@ bool read_command_block(int n) {
     std::string line;
     for (;;) {
         if (!own_line_unlisted(line, Command_Line_Length)) {
-            Set_RCF_Error(RCF_Reader_Error, {" Error reading the command lines of Phase: " + field(n, 3)});
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" Error reading the command lines of Phase: " + field(n, 3), Missing_Line_Text()});
             return false;
         }
         const std::string upper = keyword_copy(line);
@@ -489,7 +491,7 @@ bool read_space_group_line(int n, std::string& marker) {
     std::string symbol_field;
     for (;;) {
         if (!own_line_unlisted(line, RCF_Line_Length)) {
-            Append_RCF_Error_Lines({"  Error reading the space group symbol of phase " + field(n, 2)});
+            Append_RCF_Error_Lines({"  Error reading the space group symbol of phase " + field(n, 2), Missing_Line_Text()});
             LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = RCF_Reader_Error;
             return false;
         }

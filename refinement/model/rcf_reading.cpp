@@ -34,16 +34,17 @@ void Append_RCF_Error_Lines(std::initializer_list<std::string_view> lines) {
     for (std::string_view l : lines) append_line(l);
 }
 
+std::string Check_Line_Text(int line_number) {
+    return " => Please check your input file at line: " + std::to_string(line_number) + " !";
+}
+
 void Refuse_File_Value(std::string_view message) {
-    const std::string where = " => Please check your input file at line: " +
-                              std::to_string(FindFMT_State.FindFMT_Line_Number) + " !";
-    Set_RCF_Error(RCF_Reader_Error, {message, where});
+    Set_RCF_Error(RCF_Reader_Error, {message, Check_Line_Text(FindFMT_State.FindFMT_Line_Number)});
 }
 
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result) {
     const std::string quoted = "'" + std::string(LTMD_Text_Utilities::Trim_Right(line)) + "'";
-    const std::string where = " => Please check your input file at line: " +
-                              std::to_string(FindFMT_State.FindFMT_Line_Number) + " !";
+    const std::string where = Check_Line_Text(FindFMT_State.FindFMT_Line_Number);
     const std::string what = " Value out of range in the data line" +
                              (result.message.empty() ? std::string() : ": " + result.message);
     Set_RCF_Error(RCF_Reader_Error, {what, quoted, where});

@@ -41,6 +41,14 @@ void Append_RCF_Error_Lines(std::initializer_list<std::string_view> lines);
 // message and " => Please check your input file at line: " with the line counter.
 void Refuse_File_Value(std::string_view message);
 
+// The line that names where the reading stopped: " => Please check your input file at line: N !".
+std::string Check_Line_Text(int line_number);
+// The same for the line a reader's own read could not get (end of file or a read error): the
+// line after the last one counted.
+inline std::string Missing_Line_Text() {
+    return Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1);
+}
+
 // A read of a line that FindFMT accepted but the formatted read refused (an integer too
 // large for its kind): code 100, the line and its number.
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result);

@@ -350,7 +350,7 @@ TEST_F(Lmk, job_block_reads_title_phases_commands_and_patterns) {
     const Lines lines = {"   title my job",
                          "PHASE_1 Garnet",
                          "  phase_2 second one",
-                         "CMDL   fullprof -v",
+                         "CMDL   refx -v",
                          "PATT_1 XRAY_2THE 1.5406 0 0 10 100",
                          "patt_2 xray_ener 0 0 0 0 0",
                          "PATT_3 NEUT_TOF 6000 0 2000 1000",
@@ -363,7 +363,7 @@ TEST_F(Lmk, job_block_reads_title_phases_commands_and_patterns) {
     EXPECT_EQ(job.Phase_Name[0], " Garnet");
     EXPECT_EQ(job.Phase_Name[1], " second one");
     ASSERT_EQ(job.Num_Commands, 1);
-    EXPECT_EQ(job.Command_Text[0], "fullprof -v");
+    EXPECT_EQ(job.Command_Text[0], "refx -v");
     ASSERT_EQ(job.Num_Patterns, 5);
 
     // 2theta from 10 to 100 degrees with lambda2 = lambda1.
@@ -457,7 +457,7 @@ TEST_F(Lmk, spinel_phase_reads_cell_group_atoms_and_job) {
     ASSERT_EQ(job.Num_Patterns, 2);
     EXPECT_EQ(job.Pattern_Kind[1], "NEUT_TOF");
     ASSERT_EQ(job.Num_Commands, 1);
-    EXPECT_EQ(job.Command_Text[0], "fullprof -v");
+    EXPECT_EQ(job.Command_Text[0], "refx -v");
 }
 
 TEST_F(Lmk, phases_of_one_file_are_read_by_number) {

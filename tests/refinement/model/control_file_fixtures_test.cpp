@@ -459,16 +459,6 @@ TEST(ControlFileFixtures, CutAfterEveryLine) {
     }
 }
 
-// The phase block's own end-of-file messages name the phase but no line yet (read_phase_name,
-// read_command_block and read_space_group_line in rcf_phase_block.cpp).
-bool Phase_Block_End_Message(const std::string& text) {
-    for (const char* m : {" Error reading the phase name in RCF file. Phase: ",
-                          " Error reading the command lines of Phase: ",
-                          "  Error reading the space group symbol of phase "})
-        if (text.rfind(m, 0) == 0) return true;
-    return false;
-}
-
 // A failing restraint line is reported, as the closing-block reader lays down, by the number
 // of restraints and not by its line.
 bool Restraint_Message(const Reading& r) {
@@ -478,7 +468,6 @@ bool Restraint_Message(const Reading& r) {
 
 // The messages of a cut copy name the line where the file ended.
 TEST(ControlFileFixtures, CutCopiesNameTheLineWhereTheFileEnds) {
-    std::string gaps;
     for (const auto& f : Control_File_Fixtures) {
         const auto lines = Lines_Of(Fixture_Text(f.file));
         for (std::size_t n = 1; n < std::size_t(f.needed_lines); ++n) {
@@ -487,16 +476,11 @@ TEST(ControlFileFixtures, CutCopiesNameTheLineWhereTheFileEnds) {
                 EXPECT_EQ(r.code, 100);
                 continue;
             }
-            if (Phase_Block_End_Message(r.Message_Text())) {
-                gaps += f.file + " cut after line " + std::to_string(n) + ": " + r.messages[0] + "\n";
-                continue;
-            }
             const auto named = Lines_Named(r.Message_Text());
             EXPECT_EQ(named.empty() ? 0 : named.back(), int(n) + 1)
                 << f.file << " cut after line " << n << "\n" << r.Message_Text();
         }
     }
-    if (!gaps.empty()) GTEST_SKIP() << "ends of file in the phase block that name no line yet:\n" << gaps;
 }
 
 // The first number of a line replaced by one that cannot be read.
@@ -594,8 +578,6 @@ TEST(ControlFileFixtures, RefusalsNameTheLine) {
 
 // A plot request for a pattern the file does not have is refused like any other index.
 TEST(ControlFileFixtures, PlotRequestForAMissingPatternIsRefused) {
-    // Read_Plot_Request (rcf_head.cpp) ignores such a request and the reading succeeds.
-    GTEST_SKIP() << "a plot request for a pattern that does not exist is ignored, not refused";
     const rcf_fixtures::Out_Of_Range_Case c{"plot request for pattern 3 of 2", "xray_neutron_two_phases.rcf", 141,
                                             "     20.000     140.000       3", "3", ""};
     const Reading r = Read_Changed(c);
