@@ -72,7 +72,7 @@ std::string Control_File_Text() {
         << "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n"
         << "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
         << "!File names of data files\nbenchmark.dat\n"
-        << "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n"
+        << "!Mat Rcf NLI Rpa Sym Sho\n   0   1   0   0   0   0\n"
         << "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   1   0   0   0   0\n"
         << "! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
         << " 1.540560 1.544390  0.50000   40.000  8.0000  0.0000  0.0000   20.00    0.0000  0.0000\n"
