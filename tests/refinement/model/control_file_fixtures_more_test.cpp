@@ -5,6 +5,7 @@
 // of control_file_fixture_list.hpp.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -199,7 +200,7 @@ TEST(ControlFileFixturesMore, MagneticPhaseWithBasisFunctions) {
     EXPECT_EQ(a.Code[5], 41.0f);
     EXPECT_TRUE(ph.Moment_Kvec_Used[1]);
     EXPECT_EQ(At(2).Atom, "");
-    EXPECT_TRUE(r.screen.size() == 3u) << "only the data-file prompt reaches the screen";
+    EXPECT_EQ(r.screen.size(), 3u);  // the data-file prompt only
 
     // profile block: pseudo-Voigt keeps Shape1, monoclinic metric
     EXPECT_FLOAT_EQ(Slot(1, 1, 1), 0.52f);
