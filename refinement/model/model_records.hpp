@@ -384,6 +384,11 @@ struct Phase_Record {
     std::array<int, Max_Mode_Amplitudes> Amplitude_Flags{};
     float Max_Amplitude = 0.0f;
     bool Max_Amplitude_Given = false;
+
+    // refinement codewords (set by their decoding)
+    bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
+    int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
+    bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
 };
 
 // ---------------------------------------------------------------------------------------

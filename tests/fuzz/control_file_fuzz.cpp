@@ -2,7 +2,8 @@
 //
 // Input bytes: the control file itself. The target works in a scratch directory of its own
 // that holds a small dimension file (so that every reading allocates little) and the data and
-// resolution files the seeds name ("data.dat", "data2.dat", "data.int", "res.irf").
+// resolution files the seeds name (the test fixtures' data files, and "job.dat" for a file of
+// the one-pattern layout, whose data file is named after the control file).
 //
 // Checks: the reader returns whatever the bytes (no crash, hang, runaway allocation or
 // undefined behaviour); after a successful reading the counts it left stay within the model's
@@ -30,7 +31,9 @@ const std::filesystem::path& Work_Directory() {
         auto d = std::filesystem::temp_directory_path() / ("refinora_fuzz_rcf_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         std::ofstream(d / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 120 !\nMaxOVERL = 100 !\n";
-        for (const char* name : {"data.dat", "data2.dat", "data.int", "res.irf"}) std::ofstream(d / name) << "\n";
+        for (const char* name : {"job.dat", "job.int", "xray_one_phase.dat", "xray_neutron_x.dat", "xray_neutron_n.dat",
+                                 "profile_matching.dat", "res.irf"})
+            std::ofstream(d / name) << "\n";
         std::filesystem::current_path(d);
         ::unsetenv("REFINORA");
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
@@ -48,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     LTMD_Text_Utilities::FindFMT_State = {};
+    rm::Job.Control_File_Code = "job";
+    for (rm::Pattern_Record& p : rm::Per_Pattern_Block) {
+        p.Data_File_Name.clear();
+        p.Data_File_Extension.clear();
+    }
     if (!runtime::Open(1, file.string()).ok()) return 0;
     RCF_Reader::Read_RCF_Control_File(1);
     runtime::Close(1);
