@@ -105,6 +105,60 @@ struct Scattering_Factor_Entry {
     std::array<float, Max_Scattering_Points> Point_Y{};
 };
 
+// What a pattern's instrument resolution file gave beyond the values the pattern record
+// holds itself (Dtt1_i, Dtt2_i, Dtt1t_i, Dtt2t_i, TwoThetaBank and the wavelength,
+// monochromator and polarisation flags). For energy-dispersive patterns Zero_i, Dtt1_i and
+// Dtt2_i hold the energy constants Zero-inst, StE1-inst and StE2-inst.
+inline constexpr int Max_Resolution_Entries = 400;  // entries of a table or look-up list
+
+struct Instrument_Resolution_Record {
+    std::string Title;  // 132, first line of the file the pattern's section came from
+    // Resolution parameters of the analytic types, [0] first wavelength, [1] second.
+    std::array<float, 2> U_inst{};
+    std::array<float, 2> V_inst{};
+    std::array<float, 2> W_inst{};
+    std::array<float, 2> X_inst{};
+    std::array<float, 2> Y_inst{};
+    std::array<float, 2> Z_inst{};
+    // Look-up list: 2theta or energy of a table entry, d-spacing of a time-of-flight entry.
+    int List_Count = 0;
+    std::array<float, Max_Resolution_Entries> List_Position{};
+    std::array<float, Max_Resolution_Entries> List_Gaussian{};    // HG; sigma^2 for time of flight
+    std::array<float, Max_Resolution_Entries> List_Lorentzian{};  // HL; gamma for time of flight
+    std::array<float, Max_Resolution_Entries> S_L{};
+    std::array<float, Max_Resolution_Entries> D_L{};
+    std::array<float, Max_Resolution_Entries> List_Alpha{};
+    std::array<float, Max_Resolution_Entries> List_Beta{};
+    std::array<float, Max_Resolution_Entries> List_Shift{};  // microseconds
+    // time-of-flight conversion and width coefficients
+    float Zero_i = 0.0f;
+    float Zerot_i = 0.0f;
+    float xcross_i = 0.0f;
+    float wcross_i = 0.0f;
+    float Sig2_i = 0.0f;
+    float Sig1_i = 0.0f;
+    float Sig0_i = 0.0f;
+    float Gamma2_i = 0.0f;
+    float Gamma1_i = 0.0f;
+    float Gamma0_i = 0.0f;
+    float Alpha0_i = 0.0f;
+    float Beta0_i = 0.0f;
+    float Alpha1_i = 0.0f;
+    float Beta1_i = 0.0f;
+    float Alpha0t_i = 0.0f;
+    float Beta0t_i = 0.0f;
+    float Alpha1t_i = 0.0f;
+    float Beta1t_i = 0.0f;
+    std::array<float, 2> TOF_Range{};  // lower and upper limit of TOFRG
+    // what the file gave
+    bool Gave_Scan_Range = false;
+    bool Gave_Geometry = false;
+    bool Gave_Asymmetry = false;
+    bool Sigma_Gamma_List = false;
+    bool Alpha_Beta_List = false;
+    bool Shift_List = false;
+};
+
 // Everything the model keeps for one pattern slot.
 struct Pattern_Record {
     // Global parameter places: 1 Zero, 2 SyCos/Dtt1/StE1, 3 SySin/Dtt2/StE2, 4-8 Zerot...,
@@ -231,6 +285,9 @@ struct Pattern_Record {
     bool Resolution_Gave_Wavelength = false;
     bool Resolution_Gave_Monochromator = false;
     bool Resolution_Gave_Polarisation = false;
+
+    // resolution file: the rest of what it gave
+    Instrument_Resolution_Record Resolution{};
 };
 
 // ---------------------------------------------------------------------------------------

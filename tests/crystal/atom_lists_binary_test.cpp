@@ -3,6 +3,7 @@
 #include "platform/runtime/binary.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         Clear_Atom_Lists_Error();
         file = fs::temp_directory_path() /
-               ("refinora_atoms_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".bin");
+               ("refinora_atoms_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".bin");
         fs::remove(file);
     }
     void TearDown() override {

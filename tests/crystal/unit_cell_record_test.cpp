@@ -1,5 +1,6 @@
 // The binary cell record and the cell report, against fixtures written from the layouts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -27,7 +28,7 @@ protected:
     void SetUp() override {
         Clear_Cell_Metrics_Error();
         dir_ = std::filesystem::temp_directory_path() /
-               ("cell_record_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("cell_record_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {
