@@ -91,6 +91,9 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+
+    // symmetry constraints
+    float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
 };
 
 // One additional scattering factor of a pattern.
@@ -103,6 +106,8 @@ struct Scattering_Factor_Entry {
     int N_Points = 0;   // pairs of the table form, at most 59
     std::array<float, Max_Scattering_Points> Point_X{};
     std::array<float, Max_Scattering_Points> Point_Y{};
+    // Gaussian fit of the table: a1 + a2 + a3 + a4 + c, the fitted value at s = 0
+    float Coefficient_Sum = 0.0f;
 };
 
 // What a pattern's instrument resolution file gave beyond the values the pattern record
@@ -524,6 +529,22 @@ struct Orbital_Frame_Record {
     Real3 Local_Frame_Axis{};            // kept over a reset
 };
 
+// The numerical peak profile of the run (profile function 8): Points abscissae in units of the
+// peak's FWHM and, per tabulated profile, a value and a second value at each point (profile j,
+// point i at index i + Max_Points * j). Profiles counts the tabulated profiles as the file gives
+// it (below 2: one profile, used unchanged); Positions the peak positions they belong to.
+struct Numerical_Profile_Record {
+    static constexpr int Max_Points = 150;
+    static constexpr int Max_Profiles = 150;
+    bool Read = false;  // read once per run, by the first pattern that uses it
+    int Points = 0;
+    int Profiles = 0;
+    std::vector<float> Positions;
+    std::vector<float> Abscissa;
+    std::vector<float> Value;
+    std::vector<float> Second_Value;
+};
+
 struct Job_Control_Record {
     std::string Title;                 // 150
     std::string Control_File_Code;     // 512, the control file's name without extension
@@ -608,6 +629,9 @@ struct Job_Control_Record {
     // working cell shared with the cell constraints
     std::array<float, 6> Working_Cell{};
     Real33 Reciprocal_Metric{};  // upper triangle
+
+    // numerical profile file
+    Numerical_Profile_Record Numerical_Profile{};
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

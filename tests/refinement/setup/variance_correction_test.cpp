@@ -1,0 +1,200 @@
+#include "refinement/setup/variance_correction.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+namespace fs = std::filesystem;
+
+constexpr int Points = 40;
+constexpr double Zero = 0.1;
+constexpr double Lambda = 1.54056;
+constexpr double Pi = 3.14159265358979;
+
+std::vector<std::string> Lines_Of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+// Pattern 1 of Points points at abscissae 10 + i (2theta or time of flight), VAR = 100 + 3 i.
+class VarianceCorrection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Refinement_Limits.MaxPOINT = 64;
+        Refinement_Limits.MaxREFLX = 8;
+        Refinement_Limits.MaxPARAM = 8;
+        Refinement_Limits.MaxOVERL = 8;
+        Job.NPATT = 1;
+        Allocate_Refinement_Arrays();
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Uni = 0;
+        p.Lambda1 = float(Lambda);
+        p.Pattern_Value[0] = float(Zero);
+        p.Data_File_Name = "sample";
+        for (int i = 0; i < Points; ++i) {
+            Pattern_Point_Arrays.TXV(i, 0) = 10.0f + float(i);
+            Pattern_Point_Arrays.VAR(i, 0) = 100.0f + 3.0f * float(i);
+        }
+    }
+    void TearDown() override { Deallocate_Refinement_Arrays(); }
+
+    float Var(int i) const { return Pattern_Point_Arrays.VAR(i, 0); }
+
+    test_support::Scratch_Directory dir_{"variance_correction_" +
+                                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+                                         true};
+};
+
+// The table variable of a point, computed here from its definition (not from the code's constants).
+double Table_Variable(int ivar, int uni, double x, double dtt1) {
+    if (uni == 1) return ivar == 2 ? dtt1 / x : ivar == 3 ? 2.0 * Pi * dtt1 / x : x;
+    const double s = 2.0 * std::sin((x - Zero) * Pi / 360.0) / Lambda;
+    return ivar == 2 ? s : ivar == 3 ? 2.0 * Pi * s : x;
+}
+
+double Interpolated_Square(const std::vector<double>& x, const std::vector<double>& v, double g) {
+    for (std::size_t j = 0; j + 1 < x.size(); ++j)
+        if (x[j] <= g && g <= x[j + 1]) return v[j] * v[j] + (g - x[j]) * (v[j + 1] * v[j + 1] - v[j] * v[j]) / (x[j + 1] - x[j]);
+    return 0.0;
+}
+
+TEST_F(VarianceCorrection, VariancesFollowTheStatedRuleInEachScatteringVariable) {
+    struct Case {
+        int uni;
+        int ivar;
+        double dtt1;
+        std::vector<double> x;  // covers the middle of the pattern only
+    } cases[] = {
+        {0, 0, 0.0, {14.0, 18.0, 22.0, 27.0, 33.0, 40.0, 45.0}},
+        {0, 2, 0.0, {0.12, 0.15, 0.18, 0.22, 0.26, 0.30, 0.36}},
+        {0, 3, 0.0, {0.8, 1.0, 1.2, 1.4, 1.6, 1.9, 2.4}},
+        {1, 1, 0.0, {12.0, 20.0, 25.0, 30.0, 38.0, 44.0, 60.0}},
+        // 1/d falls along a time-of-flight pattern: every point inside the table is corrected.
+        {1, 2, 1000.0, {20.0, 25.0, 30.0, 40.0, 55.0, 70.0, 90.0}},
+    };
+    const std::vector<double> v = {1.0, 2.0, 1.5, 3.0, 2.5, 2.0, 1.0};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Per_Pattern_Block[0].Uni = c.uni;
+        Per_Pattern_Block[0].Pattern_Value[1] = float(c.dtt1);
+        std::ostringstream file;
+        file << "Variance table\n" << c.ivar << " 2.5\n";
+        for (std::size_t j = 0; j < c.x.size(); ++j) file << c.x[j] << ' ' << v[j] << '\n';
+        Write("sample.wgt", file.str());
+        test_support::Report_File listing(7, "variance_listing");
+        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+
+        const std::vector<std::string> rows = Lines_Of(test_support::Read_File("test_var.xy"));
+        ASSERT_EQ(rows.size(), std::size_t(Points));
+        int corrected = 0;
+        for (int i = 0; i < Points; ++i) {
+            const double before = 100.0 + 3.0 * i;
+            const double g = Table_Variable(c.ivar, c.uni, 10.0 + i, c.dtt1);
+            const double corr = Interpolated_Square(c.x, v, g);
+            const double expected = corr == 0.0 ? before : std::max(before - 2.5 * corr, 1.0e-6 * before);
+            EXPECT_NEAR(Var(i), expected, 1e-3 * before) << "uni " << c.uni << " ivar " << c.ivar << " point " << i;
+            double t = 0, b = 0, k = 0, a = 0;
+            std::istringstream(rows[std::size_t(i)]) >> t >> b >> k >> a;
+            EXPECT_NEAR(k, corr, 1e-3 * (1 + corr));
+            EXPECT_NEAR(a, Var(i), 1e-4 * before);
+            if (corr > 0) ++corrected;
+        }
+        EXPECT_GT(corrected, 5) << "uni " << c.uni << " ivar " << c.ivar;
+        EXPECT_LT(corrected, Points) << "uni " << c.uni << " ivar " << c.ivar;
+        EXPECT_EQ(Lines_Of(test_support::Read_File("test_var2.xy")).size(), std::size_t(corrected));
+    }
+}
+
+TEST_F(VarianceCorrection, ListingReportsTheFileAndTheFlooredPoints) {
+    // A correction larger than the variance is floored at 1e-6 of the uncorrected variance.
+    Write("corr_var.wgt", "Detector noise\n0 400.0\n5 1\n10 1\n20 1\n30 1\n40 1\n60 1\n");
+    test_support::Report_File listing(7, "variance_floor_listing");
+    Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+    const std::vector<std::string> lines = Lines_Of(listing.Output());
+    const std::vector<std::string> expected = {
+        "",
+        " => File for modifying variances => corr_var.wgt",
+        " => Variances are modified according to Var= Var(statistics) - fact * corr ",
+        "    Where corr is interpolated between the SQUARES of the given values ",
+        " => Header: Detector noise",
+        "    Multiplier factor:   400.0000",
+        "    Scattering variable: 2Theta ",
+        " => Corrected variances floored at 1.0E-06 of Var(statistics):       40 points",
+    };
+    EXPECT_EQ(lines, expected);
+    for (int i = 0; i < Points; ++i) EXPECT_FLOAT_EQ(Var(i), 1.0e-6f * (100.0f + 3.0f * float(i)));
+    // The diagnostic column keeps the unfloored value of the rule.
+    const std::vector<std::string> second = Lines_Of(test_support::Read_File("test_var2.xy"));
+    ASSERT_EQ(second.size(), std::size_t(Points));
+    EXPECT_EQ(second[0], "          -300.00000            10.00000             0.25000");
+}
+
+TEST_F(VarianceCorrection, UnusableFilesLeaveTheVariancesAlone) {
+    const std::string table = "5 1\n10 1\n20 1\n30 1\n40 1\n60 1\n";
+    struct Case {
+        const char* name;
+        const char* file;     // nullptr: no file at all
+        std::string content;
+        const char* warning;
+    } cases[] = {
+        {"missing", nullptr, "", " => WARNING: File corr_var.wgt, for correcting variances, not found!"},
+        {"empty", "sample.wgt", "", " => WARNING: error reading file => sample.wgt"},
+        {"junk second line", "sample.wgt", "header\nzero 1.0\n" + table, " => WARNING: error reading file => sample.wgt"},
+        {"one value on the second line", "corr_var.wgt", "header\n0\n" + table,
+         " => WARNING: error reading file => corr_var.wgt"},
+        {"truncated table", "sample.wgt", "header\n0 1.0\n5 1\n10 1\n20 1\n",
+         " => WARNING: too small number of points in file => sample.wgt"},
+        {"junk inside the table", "sample.wgt", "header\n0 1.0\n5 1\n10 1\nx y\n20 1\n30 1\n40 1\n60 1\n",
+         " => WARNING: too small number of points in file => sample.wgt"},
+        {"value missing in a row", "sample.wgt", "header\n0 1.0\n5 1\n10 1\n20\n30 1\n40 1\n60 1\n",
+         " => WARNING: too small number of points in file => sample.wgt"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        fs::remove("sample.wgt");
+        fs::remove("corr_var.wgt");
+        if (c.file) Write(c.file, c.content);
+        test_support::Report_File listing(7, "variance_unusable_listing");
+        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+        const std::vector<std::string> lines = Lines_Of(listing.Output());
+        ASSERT_GE(lines.size(), 4u) << c.name;
+        EXPECT_EQ(lines[lines.size() - 3], c.warning) << c.name;
+        EXPECT_EQ(lines[lines.size() - 2], " => WARNING: corrected variances are not used!") << c.name;
+        EXPECT_FALSE(fs::exists("test_var.xy")) << c.name;
+        for (int i = 0; i < Points; ++i) EXPECT_EQ(Var(i), 100.0f + 3.0f * float(i)) << c.name;
+    }
+}
+
+TEST_F(VarianceCorrection, EnergyPatternIsReportedButNotCorrected) {
+    Per_Pattern_Block[0].Uni = 2;
+    Write("sample.wgt", "header\n2 1.0\n0.1 1\n0.2 1\n0.3 1\n0.4 1\n0.5 1\n0.6 1\n");
+    test_support::Report_File listing(7, "variance_energy_listing");
+    Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+    EXPECT_EQ(Lines_Of(test_support::Read_File("test_var.xy")).size(), std::size_t(Points));
+    EXPECT_TRUE(fs::exists("test_var2.xy"));
+    EXPECT_TRUE(Lines_Of(test_support::Read_File("test_var2.xy")).empty());
+    for (int i = 0; i < Points; ++i) EXPECT_EQ(Var(i), 100.0f + 3.0f * float(i));
+    EXPECT_NE(listing.Output().find("    Scattering variable: s=1/d "), std::string::npos);
+}
+
+}  // namespace
