@@ -17,6 +17,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Setup {
 
@@ -322,6 +323,51 @@ void rigid_body_table(int p, int first, int nat) {
     }
 }
 
+// Polarisation vectors and amplitudes of a symmetry-mode phase; a vector whose atom is not
+// among the phase's atoms is reported and not applied.
+void symmetry_modes(int p, int first, int nat) {
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" ==>  Polarisation Vectors of Symmetry Modes for each atom ");
+    runtime::Write(Listing, "(a,i4)", "      Number of vector modes: ", ph.N_vector_modes);
+    listing("");
+    listing(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
+    const bool held = Mode_Vector_Table.Allocated() && ph.N_vector_modes <= Mode_Vector_Table.Rows &&
+                      p <= Mode_Vector_Table.Columns;
+    const int vectors = held ? ph.N_vector_modes : 0;
+    auto vector_line = [](const Mode_Vector_Record& v, bool with_coefficient) {
+        if (with_coefficient)
+            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6,f12.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx,
+                           v.Vy, v.Vz, v.Coeff);
+        else
+            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx, v.Vy,
+                           v.Vz);
+    };
+    for (int j = 1; j <= vectors; ++j) vector_line(Mode_Vector_Table.At(j, p), true);
+    for (int j = 1; j <= vectors; ++j) {
+        const Mode_Vector_Record& v = Mode_Vector_Table.At(j, p);
+        bool found = false;
+        for (int k = 1; k <= nat && !found; ++k) found = fit(Atom[std::size_t(first + k - 1)].Atom, 6) == fit(v.Atm, 6);
+        if (found) continue;
+        listing("");
+        listing("  W A R N I N G! The following polarisation vector contribution not applied ");
+        vector_line(v, false);
+        listing("  The atom label " + fit(v.Atm, 6) + " is not in the asymmetric unit! ");
+        Write_Screen_Message(fit("  W A R N I N G! The atom label " + fit(v.Atm, 6) + " is not in the asymmetric unit! ", 70));
+    }
+    listing("");
+    listing(" ==>   Amplitudes of Symmetry Modes  ");
+    runtime::Write(Listing, "(a,i4)", "       Number of independent modes: ", ph.N_Amplitudes);
+    listing("");
+    listing("   Amplitude_Name         Amplitude_value      Refinement_code     ");
+    const Phase_Pattern_Record& values = Per_Pattern_Block[0].Phase[std::size_t(p - 1)];
+    for (int j = 1; j <= ph.N_Amplitudes && 96 + j < Profile_Slots; ++j) {
+        const std::size_t slot = std::size_t(96 + j);
+        runtime::Write(Listing, "(6x,a,3x,f14.6,10x,f10.4)", fit(ph.Further_Parameter_Name[slot], 14),
+                       values.Profile_Value[slot], values.Profile_Code[slot]);
+    }
+}
+
 void cell_transformation(const Phase_Record& ph) {
     listing(" => Transformation Matrix for Multiple Cell coordinate calculations: ");
     if (ph.Jdi == 2)
@@ -355,8 +401,10 @@ void Write_Atom_Parameters_Report(int p) {
     Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
 
-    if (ph.Jbt == 0 || jbt == 2 || jbt == 6 || ph.Isy == 2)
+    if (ph.Jbt == 0 || jbt == 2 || jbt == 6 || ph.Isy == 2) {
         crystal_table(p, first, nat);
+        if (jbt == 6) symmetry_modes(p, first, nat);
+    }
     else if (jbt == 4)
         rigid_body_table(p, first, nat);
     else if (jbt == 10)

@@ -10,6 +10,7 @@
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -178,6 +179,72 @@ TEST_F(AtomReport, MagneticTableLeadTextsAndVectorsInUse) {
         EXPECT_EQ(Phase[0].Kvector_In_Use[2], 1);
         EXPECT_EQ(a.Mult, 0.0f);  // no site step for magnetic layouts
     }
+}
+
+// Which blocks follow the atom line, by kind of model and N_t.
+TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
+    struct Case {
+        int jbt, n_t;
+        std::string typ;
+        int mag_par, betas, formf;
+    } cases[] = {
+        {0, 5, "FE", 0, 1, 0},   {0, -4, "FE", 0, 0, 2},  {10, 3, "FE", 1, 1, 0}, {10, 0, "FE", 0, 0, 0},
+        {10, -1, "FE", 0, 0, 0}, {10, 4, "MULT", 0, 0, 5}, {10, 5, "FE", 0, 1, 2}, {15, -4, "FE", 1, 0, 0},
+        {15, 4, "FE", 0, 0, 2},  {15, 2, "FE", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Phase[0].Nat = 1;
+        Phase[0].Jbt = c.jbt;
+        Group(1, "P 1");
+        Put(1, "Fe", c.typ, 0.1f, 0.2f, 0.3f).N_t = c.n_t;
+        test_support::Report_File out(7, "atom_report_blocks");
+        Write_Atom_Parameters_Report(1);
+        int mag_par = 0, betas = 0, formf = 0;
+        for (const auto& l : Lines(out.Output())) {
+            mag_par += l.rfind("                Mag Par ", 0) == 0;
+            betas += l.rfind("                 Betas: ", 0) == 0;
+            formf += l.rfind("                 Formf: ", 0) == 0;
+        }
+        SCOPED_TRACE("Jbt " + std::to_string(c.jbt) + " N_t " + std::to_string(c.n_t));
+        EXPECT_EQ(mag_par, c.mag_par);
+        EXPECT_EQ(betas, c.betas);
+        EXPECT_EQ(formf, c.formf);
+        EXPECT_EQ(Atom[0].Mult, 1.0f);
+    }
+}
+
+TEST_F(AtomReport, SymmetryModesAndAVectorOfAnAtomNotInThePhase) {
+    Phase_Record& ph = Phase[0];
+    ph.Nat = 1;
+    ph.Jbt = 6;
+    Group(1, "P 1");
+    Put(1, "Ti", "TI", 0.5f, 0.5f, 0.5f);
+    ph.N_vector_modes = 2;
+    Mode_Vector_Table.Rows = 2;
+    Mode_Vector_Table.Columns = 1;
+    Mode_Vector_Table.Entry.assign(2, Mode_Vector_Record{});
+    Mode_Vector_Table.At(1, 1) = {1, "Ti", "GM4-", 0.0f, 0.0f, 1.0f, 1.0f};
+    Mode_Vector_Table.At(2, 1) = {1, "O9", "GM4-", 0.5f, 0.0f, 0.0f, -1.0f};
+    ph.N_Amplitudes = 1;
+    ph.Further_Parameter_Name[97] = "A_GM4-";
+    Per_Pattern_Block[0].Phase[0].Profile_Value[97] = 0.125f;
+    Per_Pattern_Block[0].Phase[0].Profile_Code[97] = 21.0f;
+    Screen_Message_Capture screen;
+    test_support::Report_File out(7, "atom_report_modes");
+    Write_Atom_Parameters_Report(1);
+    const auto lines = Lines(out.Output());
+    Mode_Vector_Table = Mode_Vector_Store{};
+    EXPECT_TRUE(Has(lines, "      Number of vector modes:    2"));
+    EXPECT_TRUE(Has(lines, "       1" + std::string(8, ' ') + "Ti    " + std::string(8, ' ') + "GM4-        " + "  " +
+                               "  0.000000  0.000000  1.000000" + "    1.000000"));
+    EXPECT_TRUE(Has(lines, "  W A R N I N G! The following polarisation vector contribution not applied "));
+    EXPECT_TRUE(Has(lines, "       1" + std::string(8, ' ') + "O9    " + std::string(8, ' ') + "GM4-        " + "  " +
+                               "  0.500000  0.000000  0.000000"));
+    EXPECT_TRUE(Has(lines, "  The atom label O9     is not in the asymmetric unit! "));
+    EXPECT_TRUE(Has(lines, std::string(6, ' ') + "A_GM4-        " + "   " + "      0.125000" + std::string(10, ' ') + "   21.0000"));
+    ASSERT_EQ(screen.Lines().size(), 1u);
+    EXPECT_NE(screen.Lines()[0].find("The atom label O9     is not in the asymmetric unit!"), std::string::npos);
 }
 
 TEST_F(AtomReport, NothingForVariableScaleMatching) {
