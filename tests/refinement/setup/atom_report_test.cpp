@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -18,6 +20,9 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 namespace sg = LTMD_Space_Group_Operations;
+
+// Scratch file names of this process: ctest runs the cases of one program side by side.
+std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -69,7 +74,7 @@ TEST_F(AtomReport, CrystalTableWithMultiplicitiesAndOccupationNumbers) {
     cl.N_t = 2;
     cl.Param[12] = 0.01f;
     cl.Spc = 2;
-    test_support::Report_File out(7, "atom_report_crystal");
+    test_support::Report_File out(7, Scratch_Name("atom_report_crystal"));
     Write_Atom_Parameters_Report(2);
     const auto lines = Lines(out.Output());
     const std::vector<std::string> expected = {
@@ -101,7 +106,7 @@ TEST_F(AtomReport, SiteSymmetryOnTheSymmetryFile) {
     Group(1, "P 21/c");
     Put(1, "O1", "O", 0.1f, 0.2f, 0.3f);
     Put(2, "Fe", "FE", 0.5f, 0.0f, 0.0f);
-    test_support::Report_File out(7, "atom_report_site_out"), sym(3, "atom_report_site_sym");
+    test_support::Report_File out(7, Scratch_Name("atom_report_site_out")), sym(3, Scratch_Name("atom_report_site_sym"));
     Write_Atom_Parameters_Report(1);
     out.Output();
     const auto lines = Lines(sym.Output());
@@ -137,7 +142,7 @@ TEST_F(AtomReport, RigidBodyAnglesInDegreesBecomeRadians) {
         a.Mag = c.kind;
         for (int s : {7, 8, 10, 11, 15}) a.Param[std::size_t(s - 1)] = 90.0f;
     }
-    test_support::Report_File out(7, "atom_report_rigid");
+    test_support::Report_File out(7, Scratch_Name("atom_report_rigid"));
     Write_Atom_Parameters_Report(1);
     const auto lines = Lines(out.Output());
     EXPECT_TRUE(Has(lines, " C1     C   " + std::string(12, ' ') + "   0.00000   0.00000   0.00000   0.50000   1.00000   0.00000"
@@ -168,7 +173,7 @@ TEST_F(AtomReport, MagneticTableLeadTextsAndVectorsInUse) {
         a.Mag = 1;
         a.Vek = 2;
         a.Param[8] = 1.5f;
-        test_support::Report_File out(7, "atom_report_magnetic");
+        test_support::Report_File out(7, Scratch_Name("atom_report_magnetic"));
         Write_Atom_Parameters_Report(1);
         const auto lines = Lines(out.Output());
         SCOPED_TRACE(c.jbt);
@@ -198,7 +203,7 @@ TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
         Phase[0].Jbt = c.jbt;
         Group(1, "P 1");
         Put(1, "Fe", c.typ, 0.1f, 0.2f, 0.3f).N_t = c.n_t;
-        test_support::Report_File out(7, "atom_report_blocks");
+        test_support::Report_File out(7, Scratch_Name("atom_report_blocks"));
         Write_Atom_Parameters_Report(1);
         int mag_par = 0, betas = 0, formf = 0;
         for (const auto& l : Lines(out.Output())) {
@@ -231,7 +236,7 @@ TEST_F(AtomReport, SymmetryModesAndAVectorOfAnAtomNotInThePhase) {
     Per_Pattern_Block[0].Phase[0].Profile_Value[97] = 0.125f;
     Per_Pattern_Block[0].Phase[0].Profile_Code[97] = 21.0f;
     Screen_Message_Capture screen;
-    test_support::Report_File out(7, "atom_report_modes");
+    test_support::Report_File out(7, Scratch_Name("atom_report_modes"));
     Write_Atom_Parameters_Report(1);
     const auto lines = Lines(out.Output());
     Mode_Vector_Table = Mode_Vector_Store{};
@@ -251,7 +256,7 @@ TEST_F(AtomReport, NothingForVariableScaleMatching) {
     Phase[0].Nat = 1;
     Phase[0].Jbt = 3;
     Put(1, "Fe", "FE", 0.0f, 0.0f, 0.0f);
-    test_support::Report_File out(7, "atom_report_none");
+    test_support::Report_File out(7, Scratch_Name("atom_report_none"));
     Write_Atom_Parameters_Report(1);
     EXPECT_EQ(out.Output(), "");
 }

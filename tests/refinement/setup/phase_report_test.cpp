@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,10 @@ using namespace Refinement_Model;
 using namespace Refinement_Setup;
 
 struct Stopped {};
+
+// Scratch file names of this process: ctest runs the cases of one program side by side.
+std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
+
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -52,7 +58,7 @@ protected:
     static Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
     // Runs the section of phase 1 and keeps what the listing and the summary got.
     void Run() {
-        test_support::Report_File out(7, "phase_report_out"), sum(8, "phase_report_sum");
+        test_support::Report_File out(7, Scratch_Name("phase_report_out")), sum(8, Scratch_Name("phase_report_sum"));
         try {
             Write_Phase_Conditions_Report(1);
         } catch (const Stopped&) {
@@ -176,7 +182,7 @@ TEST_F(PhaseReport, ProfileFunctionOfThePhaseAndItsTables) {
 
 TEST_F(PhaseReport, SymmetryFileGetsTheHeadingsWhenAsked) {
     Job.Sym = 1;
-    test_support::Report_File sym(3, "phase_report_sym");
+    test_support::Report_File sym(3, Scratch_Name("phase_report_sym"));
     Run();
     const auto lines = Lines(sym.Output());
     ASSERT_GE(lines.size(), 5u);
@@ -188,7 +194,7 @@ TEST_F(PhaseReport, SymmetryFileGetsTheHeadingsWhenAsked) {
 }
 
 TEST_F(PhaseReport, ConicalCommentsAndRigidBodyBanner) {
-    test_support::Report_File out(7, "phase_report_banner");
+    test_support::Report_File out(7, Scratch_Name("phase_report_banner"));
     Write_Rigid_Body_Banner(2);
     Write_Conical_Structure_Comments(2);
     const auto lines = Lines(out.Output());

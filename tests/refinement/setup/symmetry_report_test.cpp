@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@ using namespace Refinement_Setup;
 namespace sg = LTMD_Space_Group_Operations;
 
 struct Stopped {};
+
+// Scratch file names of this process: ctest runs the cases of one program side by side.
+std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
+
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -45,7 +51,7 @@ protected:
         sg::Current_Hexagonal_Axes = false;
     }
     std::vector<std::string> Run(int p = 1) {
-        test_support::Report_File out(7, "symmetry_report_out");
+        test_support::Report_File out(7, Scratch_Name("symmetry_report_out"));
         Write_Symmetry_Operators_Report(p, 7);
         return Lines(out.Output());
     }
@@ -72,6 +78,23 @@ TEST_F(SymmetryReport, OperatorsOfASpaceGroup) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(ph.Laue, 2);
     EXPECT_EQ(ph.Cen, 2);
+}
+
+// A group on hexagonal axes lists its operators from the tables of 6/mmm.
+TEST_F(SymmetryReport, HexagonalGroupUsesTheHexagonalTables) {
+    Phase_Record& ph = Phase[0];
+    ph.Space_Group_Symbol = "P 6";
+    sg::Set_SpaceGroup(ph.Space_Group_Symbol, ph.Phase_Space_Group);
+    ph.Nsym = ph.Phase_Space_Group.Num_Ops;
+    const auto lines = Run();
+    const std::string sixfold = ": ( 6)  6+ ( 0, 0, z) --> ( x-y, x  , z) + {  0.0000  0.0000  0.0000}";
+    int found = 0;
+    for (const auto& l : lines) found += l.size() == 4 + sixfold.size() && l.substr(4) == sixfold;
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(Has(lines, "   1: ( 1)   1            --> ( x  ,   y, z) + {  0.0000  0.0000  0.0000}"));
+    EXPECT_TRUE(sg::Current_Hexagonal_Axes);
+    EXPECT_EQ(ph.Laue, 11);
+    EXPECT_EQ(ph.Cen, 1);
 }
 
 TEST_F(SymmetryReport, CentricCodeZeroCountsAsNonCentrosymmetricAndIllegalSymbolStops) {
