@@ -11,6 +11,7 @@
 
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/support/files.hpp"
@@ -206,7 +207,13 @@ TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
         test_support::Report_File out(7, Scratch_Name("atom_report_blocks"));
         Write_Atom_Parameters_Report(1);
         int mag_par = 0, betas = 0, formf = 0;
-        for (const auto& l : Lines(out.Output())) {
+        const auto lines = Lines(out.Output());
+        // The atom line of the layouts with Imag and Ikv, and N_t in the Icod column.
+        const std::string head = " Fe     " + (c.typ + "    ").substr(0, 4) + "      0   0    0.10000   0.20000   0.30000"
+                                 "   0.50000   1.00000" + runtime::Format("(i8)", c.n_t);
+        if (c.jbt == 10) EXPECT_TRUE(Has(lines, head + "    0    1"));
+        if (c.jbt == 15) EXPECT_TRUE(Has(lines, head.substr(0, head.size() - 8) + runtime::Format("(2i4,i5)", c.n_t, 0, 1)));
+        for (const auto& l : lines) {
             mag_par += l.rfind("                Mag Par ", 0) == 0;
             betas += l.rfind("                 Betas: ", 0) == 0;
             formf += l.rfind("                 Formf: ", 0) == 0;
