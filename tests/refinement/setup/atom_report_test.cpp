@@ -153,7 +153,9 @@ TEST_F(AtomReport, RigidBodyAnglesInDegreesBecomeRadians) {
         const Case& c = cases[k];
         const Atom_Record& a = Atom[std::size_t(k)];
         SCOPED_TRACE(c.label);
-        for (int s : {7, 8, 15}) EXPECT_FLOAT_EQ(a.Param[std::size_t(s - 1)], c.group_angles ? half_pi : 90.0f);
+        for (int s : {7, 8, 15}) {
+            EXPECT_FLOAT_EQ(a.Param[std::size_t(s - 1)], c.group_angles ? half_pi : 90.0f);
+        }
         EXPECT_FLOAT_EQ(a.Param[9], c.p10 ? half_pi : 90.0f);
         EXPECT_FLOAT_EQ(a.Param[10], c.p11 ? half_pi : 90.0f);
     }
@@ -211,8 +213,12 @@ TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
         // The atom line of the layouts with Imag and Ikv, and N_t in the Icod column.
         const std::string head = " Fe     " + (c.typ + "    ").substr(0, 4) + "      0   0    0.10000   0.20000   0.30000"
                                  "   0.50000   1.00000" + runtime::Format("(i8)", c.n_t);
-        if (c.jbt == 10) EXPECT_TRUE(Has(lines, head + "    0    1"));
-        if (c.jbt == 15) EXPECT_TRUE(Has(lines, head.substr(0, head.size() - 8) + runtime::Format("(2i4,i5)", c.n_t, 0, 1)));
+        if (c.jbt == 10) {
+            EXPECT_TRUE(Has(lines, head + "    0    1"));
+        }
+        if (c.jbt == 15) {
+            EXPECT_TRUE(Has(lines, head.substr(0, head.size() - 8) + runtime::Format("(2i4,i5)", c.n_t, 0, 1)));
+        }
         for (const auto& l : lines) {
             mag_par += l.rfind("                Mag Par ", 0) == 0;
             betas += l.rfind("                 Betas: ", 0) == 0;
