@@ -91,6 +91,9 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+    // profile, scale and constraint report and search set-up
+    float Cell_Volume = 0.0f;                 // volume of the pair's cell (angstrom^3)
+    std::array<float, 12> Direct_Cell_Limits{};  // (lower, upper) of a, b, c, alpha, beta, gamma
 };
 
 // One additional scattering factor of a pattern.
@@ -448,6 +451,13 @@ struct Phase_Record {
     bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
     int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
+
+    // profile report and propagation vectors
+    std::array<int, Max_Operators> K_Is_Minus_K_Vector{};  // per vector: 1 when k is equivalent to -k
+    int Shift_General_Count = 0;  // peak-shift conditions with m1 = m2 = m3 = 0
+    Real33 Cr_Orth_Matrix{};      // the cell's crystal-to-Cartesian matrix
+    Real33 Orth_Cr_Matrix{};      // its inverse
+    Real33 Orth_Cr_Transpose{};   // transpose of the inverse
 };
 
 // ---------------------------------------------------------------------------------------
@@ -629,6 +639,9 @@ struct Job_Control_Record {
 
     // numerical profile file
     Numerical_Profile_Record Numerical_Profile{};
+
+    // propagation vectors: which vectors of the phase being set up are used
+    std::array<bool, Max_Operators> K_Used{};
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first
