@@ -534,6 +534,8 @@ struct Orbital_Frame_Record {
     std::string Local_Frame_Atoms_Line;  // 80
     float Local_Frame_Angle = 0.0f;      // kept over a reset
     Real3 Local_Frame_Axis{};            // kept over a reset
+    // profile report: rotation to the local Cartesian frame, row k = local axis k
+    Real33 Local_Frame_Matrix{};
 };
 
 // The numerical peak profile of the run (profile function 8): Points abscissae in units of the
