@@ -47,7 +47,9 @@ TEST_F(RestraintReport, OperatorCodesNameTheirOwnFamily) {
     for (const Case& c : cases) {
         const Constraint_Operation op = Constraint_Operation_Of(c.code);
         EXPECT_EQ(op.number, c.number) << c.code;
-        if (*c.symbol) EXPECT_EQ(op.symbol, c.symbol) << c.code;
+        if (*c.symbol) {
+            EXPECT_EQ(op.symbol, c.symbol) << c.code;
+        }
     }
     // the inverted half of each family is minus its proper half, whatever the entry
     EXPECT_EQ(Constraint_Operation_Of(-24).symbol.size(), 10u);
