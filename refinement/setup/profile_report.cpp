@@ -317,7 +317,8 @@ void write_pair(Pair& q, const Profile_Report_Steps& steps, bool first_of_phase)
         steps.Cylinder_Absorption)
         steps.Cylinder_Absorption(0.5f * q.pattern.Pattern_Value[8]);
     if (std::abs(q.phase.Jbt) == 2 && std::fabs(q.c(1)) >= 1.0e-7f) {
-        Write_Screen_Message(runtime::Format("(a,i4)", " Scale factor fixed for phase:", q.p));
+        // a text and an integer: " =>" before the text, as for every such screen line
+        Write_Screen_Message(runtime::Format("(2a,i4)", " =>", " Scale factor fixed for phase:", q.p));
         q.c(1) = 0.0f;
     }
     if (integrated(q)) {

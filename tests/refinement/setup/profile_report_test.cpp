@@ -129,7 +129,7 @@ TEST_F(ProfileReport, CorrectionsOfTheModel) {
                                "    S_L is source width/detector distance\n"
                                "    D_L is detector width/detector distance\n"),
               std::string::npos);
-    EXPECT_EQ(out.screen, (std::vector<std::string>{" =>  Scale factor fixed for phase:   1",
+    EXPECT_EQ(out.screen, (std::vector<std::string>{" => Scale factor fixed for phase:   1",
                                                      " =>  Input X and/or Y parameters negative!",
                                                      " =>                 (value fixed at 0.001)"}));
     EXPECT_EQ(V(15), 0.001f);
