@@ -31,6 +31,18 @@ struct Output {
     }
 };
 
+// Lines gfortran wrote with the listing's formats (data/parameter_reports/expected_lines.f90).
+std::vector<std::string> Expected_Lines(const std::string& name) {
+    std::vector<std::string> lines;
+    std::string text = test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/parameter_reports/" + name);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 std::vector<std::string> Calls;
 void Codewords(int p, int n) { Calls.push_back("codewords " + std::to_string(p) + " " + std::to_string(n)); }
 void Shift_Text(int k) { Calls.push_back("shift " + std::to_string(k)); }
@@ -72,18 +84,19 @@ TEST_F(ProfileReport, ConstantWavelengthSection) {
     const Output out = Report(1, {Codewords, Shift_Text});
     EXPECT_EQ(out.Before_Cell_Report(),
               "\n"
-              " =>-------> PROFILE PARAMETERS FOR PATTERN:  1\n"
-              " => Overall scale factor:   0.123000E-01\n"
-              " => ETA (p-Voigt) OR M (Pearson VII):   0.6000\n"
-              " => Overall temperature factor:      0.50000\n"
-              " => Halfwidth U,V,W:      0.01000    -0.02000     0.03000\n"
-              " => X and Y parameters:       0.0000      0.0000\n"
-              " => Direct cell parameters:    5.0000   6.0000   7.0000  90.0000 100.0000  90.0000\n"
-              " => Preferred orientation parameters:   1.0000  0.0000\n"
-              " => Asymmetry parameters     :      0.00000     0.00000     0.00000     0.00000\n"
-              " => Strain parameters        :      0.00000     0.00000     0.00000\n"
-              " => Size   parameters        :      0.00000     0.00000\n"
-              " => Cell constraints according to Laue symmetry: 2/m  \n");
+              " =>-------> PROFILE PARAMETERS FOR PATTERN:  1\n" +
+                  Expected_Lines("profile_scales.txt").at(0) +
+                  "\n"
+                  " => ETA (p-Voigt) OR M (Pearson VII):   0.6000\n"
+                  " => Overall temperature factor:      0.50000\n"
+                  " => Halfwidth U,V,W:      0.01000    -0.02000     0.03000\n"
+                  " => X and Y parameters:       0.0000      0.0000\n"
+                  " => Direct cell parameters:    5.0000   6.0000   7.0000  90.0000 100.0000  90.0000\n"
+                  " => Preferred orientation parameters:   1.0000  0.0000\n"
+                  " => Asymmetry parameters     :      0.00000     0.00000     0.00000     0.00000\n"
+                  " => Strain parameters        :      0.00000     0.00000     0.00000\n"
+                  " => Size   parameters        :      0.00000     0.00000\n"
+                  " => Cell constraints according to Laue symmetry: 2/m  \n");
     EXPECT_NE(out.listing.find("Metric information:"), std::string::npos);
     EXPECT_EQ(Calls, std::vector<std::string>{"codewords 1 1"});
     EXPECT_TRUE(out.screen.empty());
@@ -207,9 +220,7 @@ TEST_F(ProfileReport, IntegratedScaleFactorsAndHeaders) {
         EXPECT_EQ(out.substr(1, out.find('\n', 1)), std::string(c.header) + "\n");
         for (const auto& s : c.present) EXPECT_NE(out.find(s), std::string::npos) << c.scales << s;
         for (const auto& s : c.absent) EXPECT_EQ(out.find(s), std::string::npos) << c.scales << s;
-        EXPECT_NE(out.find(" => Scale factors ( 1: 6) :   0.123000E-01  0.500000E+00  0.100000E-01 -0.200000E-01"
-                           "  0.300000E-01  0.100000E+01\n"),
-                  std::string::npos);
+        EXPECT_NE(out.find(Expected_Lines("profile_scales.txt").at(1) + "\n"), std::string::npos);
         EXPECT_NE(out.find(" => Lambda/2    parameters:         0.5000\n"), std::string::npos);
     }
 }

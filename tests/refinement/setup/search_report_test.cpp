@@ -18,6 +18,18 @@ using namespace Refinement_Setup;
 
 constexpr int Max_Param = 20;
 
+// Lines gfortran wrote with the listing's formats (data/parameter_reports/expected_lines.f90).
+std::vector<std::string> Expected_Lines(const std::string& name) {
+    std::vector<std::string> lines;
+    std::string text = test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/parameter_reports/" + name);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
 Phase_Pattern_Record& Pair(int n, int p) { return Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)]; }
 
 template <class T>
@@ -177,13 +189,11 @@ TEST_F(SearchReport, NoLimitsNoSearchPlainNames) {
     Phase[0].Laue = 14;
     bool ends = true;
     const std::string out = Report(&ends);
+    const std::vector<std::string> names = Expected_Lines("search_names.txt");
     EXPECT_FALSE(ends);
     const std::string dashes = "     " + std::string(62, '-') + "\n";
     EXPECT_EQ(out, "\n" + dashes + "      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:\n" + dashes +
-                       "\n"
-                       "      ->  Parameter number    1   -> Symbolic Name:       Scale_ph1_pat1    0.25000000E+00\n"
-                       "      ->  Parameter number    2   -> Symbolic Name:      Cell_A_ph1_pat1    0.55000000E+01\n"
-                       "  \n");
+                       "\n" + names.at(0) + "\n" + names.at(1) + "\n  \n");
 }
 
 TEST_F(SearchReport, CellStartValuesByLaueClass) {
@@ -224,7 +234,7 @@ TEST_F(SearchReport, MonteCarloBlockAndSearchNames) {
               "     The best   5 solutions will be printed\n"
               "     The scale factor will be calculated automatically\n"
               "\n");
-    EXPECT_NE(out.find("   -> Symbolic Name:                Scale    0.20000000E+01\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(Expected_Lines("search_names.txt").at(2) + "\n"), std::string::npos) << out;
 }
 
 TEST_F(SearchReport, AnnealingBlock) {
