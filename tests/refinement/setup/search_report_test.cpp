@@ -276,3 +276,22 @@ TEST_F(SearchReport, AnnealingBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Limits that span no cell (a length of 0) are kept as read, with a screen line.
+TEST_F(SearchReport, LimitsThatMakeNoCellAreKept) {
+    Job.Nre = 1;
+    Limit(1, 1, 0.0f, 6.0f);
+    Cell(1, 1, {5.5f, 5.5f, 5.5f, 90, 90, 90}, {1, 1, 1, 0, 0, 0});
+    Screen_Message_Capture screen;
+    bool found = false;
+    Convert_Cell_Limits_To_Metric(found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Low(1), 0.0f);
+    EXPECT_EQ(High(1), 6.0f);
+    ASSERT_EQ(screen.Lines().size(), 1u);
+    EXPECT_EQ(screen.Lines()[0], " => The cell limits of phase 1 in pattern 1 make no cell: they are kept as read");
+}
+
+}  // namespace
