@@ -77,7 +77,7 @@ void write_domain_fractions(Pair& q, int domains) {
     if (domains >= 25) return;
     std::vector<float> f;
     for (int i = 0; i < domains - 1; ++i) f.push_back(q.v(Fraction_Slots[std::size_t(i)]));
-    auto part = [&](std::size_t from, std::size_t to) {
+    auto slice = [&](std::size_t from, std::size_t to) {
         return std::vector<float>(f.begin() + std::ptrdiff_t(std::min(from, f.size())),
                                   f.begin() + std::ptrdiff_t(std::min(to, f.size())));
     };
@@ -85,10 +85,10 @@ void write_domain_fractions(Pair& q, int domains) {
         write("(a,6f8.3)", " => Domain Fractions ( 1: 5): ", f);
         return;
     }
-    write("(a,6f8.3)", " => Domain Fractions ( 1: 6): ", part(0, 6));
-    write("(a,6f8.3)", "                     ( 7:12): ", part(6, 12));
-    if (domains >= 13) write("(a,6f8.3)", "                     (13:18): ", part(12, 18));
-    if (domains >= 19) write("(a,6f8.3)", "                     (19:24): ", part(18, 24));
+    write("(a,6f8.3)", " => Domain Fractions ( 1: 6): ", slice(0, 6));
+    write("(a,6f8.3)", "                     ( 7:12): ", slice(6, 12));
+    if (domains >= 13) write("(a,6f8.3)", "                     (13:18): ", slice(12, 18));
+    if (domains >= 19) write("(a,6f8.3)", "                     (19:24): ", slice(18, 24));
 }
 
 void write_integrated(Pair& q) {

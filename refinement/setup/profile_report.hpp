@@ -1,4 +1,4 @@
-// Parameters of a phase in each pattern it takes part in: scale factors or domain fractions,
+// Parameters of a phase in each pattern it contributes to: scale factors or domain fractions,
 // extinction, cell, profile, asymmetry and preferred orientation, the size, strain and
 // peak-shift models and the cell constraint, on the listing; with the few corrections the
 // model takes on the way and the phase's cell volumes and matrices.

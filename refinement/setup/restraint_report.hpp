@@ -6,7 +6,7 @@
 
 namespace Refinement_Setup {
 
-// Number (1 to 48 cubic, 1 to 24 hexagonal) and rotation-part symbol of the operation a soft
+// Number (1 to 48 cubic, 1 to 24 hexagonal) and rotation symbol of the operation a soft
 // constraint's operator code names. |code| < 25: the cubic family, number code for code > 0,
 // 24 + |code| for code < 0. |code| >= 25: the hexagonal family, number code - 24 for code > 0,
 // -12 - code for code < 0. Numbers past the family's operations, and code 0, name nothing:
