@@ -91,6 +91,10 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+
+    // symmetry constraints
+    float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
+
     // profile, scale and constraint report and search set-up
     float Cell_Volume = 0.0f;                 // volume of the pair's cell (angstrom^3)
     std::array<float, 12> Direct_Cell_Limits{};  // (lower, upper) of a, b, c, alpha, beta, gamma
@@ -106,8 +110,12 @@ struct Scattering_Factor_Entry {
     int N_Points = 0;   // pairs of the table form, at most 59
     std::array<float, Max_Scattering_Points> Point_X{};
     std::array<float, Max_Scattering_Points> Point_Y{};
-    // Gaussian fit of the table: a1 + a2 + a3 + a4 + c, the fitted value at s = 0
-    float Coefficient_Sum = 0.0f;
+    // per-phase scattering data and the Gaussian fit of a table: the values after the
+    // coefficients (a1, b1, ... a4, b4, c in Coefficients; a magnetic species' A, a, B, b, C, c,
+    // D of <j0> in its first seven)
+    float Coefficient_Sum = 0.0f;   // f(0) = a1 + a2 + a3 + a4 + c
+    float Atomic_Number = 0.0f;     // Z of an X-ray species
+    std::array<std::array<float, 7>, 3> Radial_Coefficients{};  // <j2>, <j4>, <j6> of a magnetic object
 };
 
 // What a pattern's instrument resolution file gave beyond the values the pattern record
@@ -293,6 +301,12 @@ struct Pattern_Record {
 
     // resolution file: the rest of what it gave
     Instrument_Resolution_Record Resolution{};
+
+    // per-phase scattering data: entries of Scattering_Factor in use, the pattern's own first
+    int Species_Count = 0;
+    // pattern conditions report
+    bool Background_From_File = false;  // the background is read from the pattern's .bac file
+    int Xray_Pattern = 0;               // 1: X-ray data (powder job 0, or calculation job 2)
 };
 
 // ---------------------------------------------------------------------------------------
@@ -451,6 +465,8 @@ struct Phase_Record {
     bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
     int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
+    // atom report
+    std::array<int, Max_Operators + 1> Kvector_In_Use{};  // by propagation vector: 1 when an atom uses it
 
     // profile report and propagation vectors
     std::array<int, Max_Operators> K_Is_Minus_K_Vector{};  // per vector: 1 when k is equivalent to -k
@@ -481,6 +497,8 @@ struct Atom_Record {
     float Mult = 0.0f;         // site multiplicity
     // per pattern: nuclear/X-ray and magnetic species index
     std::array<std::array<int, 2>, Max_Patterns> Pattern_Species{};
+    // atom report
+    float Atom_Covalent_Radius = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -641,6 +659,9 @@ struct Job_Control_Record {
 
     // numerical profile file
     Numerical_Profile_Record Numerical_Profile{};
+
+    // pattern conditions report
+    std::string Job_Description;  // 132, the last job-type line written
 
     // propagation vectors: which vectors of the phase being set up are used
     std::array<bool, Max_Operators> K_Used{};
