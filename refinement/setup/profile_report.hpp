@@ -7,14 +7,15 @@
 #include <string>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/setup/codeword_report.hpp"
 
 namespace Refinement_Setup {
 
 // Sections that other steps of the set-up provide; the report calls each one that is given
-// at its place in the section and leaves its place empty otherwise.
+// at its place in the section and leaves its place empty otherwise (tests replace them).
 struct Profile_Report_Steps {
     // codewords of the phase's profile slots in the pattern (phase, pattern)
-    void (*Codewords_Report)(int phase, int pattern) = nullptr;
+    void (*Codewords_Report)(int phase, int pattern) = Write_Profile_Codewords_Report;
     // description lines of peak-shift model `model`
     void (*Shift_Model_Text)(int model) = nullptr;
     // coefficients of the cylindrical-sample absorption correction at half the bank angle
