@@ -94,6 +94,10 @@ struct Phase_Pattern_Record {
 
     // symmetry constraints
     float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
+
+    // profile, scale and constraint report and search set-up
+    float Cell_Volume = 0.0f;                 // volume of the pair's cell (angstrom^3)
+    std::array<float, 12> Direct_Cell_Limits{};  // (lower, upper) of a, b, c, alpha, beta, gamma
 };
 
 // One additional scattering factor of a pattern.
@@ -463,6 +467,13 @@ struct Phase_Record {
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
     // atom report
     std::array<int, Max_Operators + 1> Kvector_In_Use{};  // by propagation vector: 1 when an atom uses it
+
+    // profile report and propagation vectors
+    std::array<int, Max_Operators> K_Is_Minus_K_Vector{};  // per vector: 1 when k is equivalent to -k
+    int Shift_General_Count = 0;  // peak-shift conditions with m1 = m2 = m3 = 0
+    Real33 Cr_Orth_Matrix{};      // the cell's crystal-to-Cartesian matrix
+    Real33 Orth_Cr_Matrix{};      // its inverse
+    Real33 Orth_Cr_Transpose{};   // transpose of the inverse
 };
 
 // ---------------------------------------------------------------------------------------
@@ -541,6 +552,8 @@ struct Orbital_Frame_Record {
     std::string Local_Frame_Atoms_Line;  // 80
     float Local_Frame_Angle = 0.0f;      // kept over a reset
     Real3 Local_Frame_Axis{};            // kept over a reset
+    // profile report: rotation to the local Cartesian frame, row k = local axis k
+    Real33 Local_Frame_Matrix{};
 };
 
 // The numerical peak profile of the run (profile function 8): Points abscissae in units of the
@@ -649,6 +662,9 @@ struct Job_Control_Record {
 
     // pattern conditions report
     std::string Job_Description;  // 132, the last job-type line written
+
+    // propagation vectors: which vectors of the phase being set up are used
+    std::array<bool, Max_Operators> K_Used{};
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

@@ -1,0 +1,254 @@
+#include "refinement/setup/search_report.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_type.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr int Listing_Unit = 7;
+constexpr int First_Cell_Slot = 6;
+
+void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
+
+template <class... A>
+void write(std::string_view format, const A&... items) {
+    runtime::Write(Listing_Unit, format, items...);
+}
+
+int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+
+Phase_Pattern_Record& pair(int n, int p) { return Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)]; }
+
+// Parameter number of cell slot s (6 to 11) of a pair.
+int cell_parameter(const Phase_Pattern_Record& r, int s) { return r.Profile_Param_Number[std::size_t(s - 1)]; }
+
+// Whether parameter k has a place in the arrays sized by MaxPARAM.
+bool parameter_held(int k) {
+    const auto& a = Parameter_Arrays;
+    return k >= 1 && std::size_t(k) <= a.VLIM1.size() && std::size_t(k) <= a.VLIM2.size();
+}
+
+int limited_count() {
+    return std::clamp(Job.Nre, 0, int(std::min(Parameter_Arrays.ILI.size(), Parameter_Arrays.DVX.size())));
+}
+
+bool is_limited(int k) {
+    if (k == 0) return false;
+    for (int i = 0; i < limited_count(); ++i)
+        if (Parameter_Arrays.ILI[std::size_t(i)] == k) return true;
+    return false;
+}
+
+// The reciprocal-metric term a cell slot stands for.
+float metric_term(const LTMD_Unit_Cell::Cell_Type& cell, int s) {
+    const auto& g = cell.GR;
+    switch (s) {
+        case 6: return g[0][0];
+        case 7: return g[1][1];
+        case 8: return g[2][2];
+        case 9: return 2.0f * g[0][1];
+        case 10: return 2.0f * g[0][2];
+        default: return 2.0f * g[1][2];
+    }
+}
+
+bool build_cell(const std::array<float, 6>& v, LTMD_Unit_Cell::Cell_Type& cell) {
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell, "A");
+    return !LTMD_Unit_Cell::Cell_Error_Flag;
+}
+
+void write_limits() {
+    line(" => The following parameter limits have been read:");
+    for (int i = 0; i < limited_count(); ++i) {
+        const int k = Parameter_Arrays.ILI[std::size_t(i)];
+        const float low = parameter_held(k) ? Parameter_Arrays.VLIM1[std::size_t(k - 1)] : 0.0f;
+        const float high = parameter_held(k) ? Parameter_Arrays.VLIM2[std::size_t(k - 1)] : 0.0f;
+        const int bound = std::size_t(i) < Parameter_Arrays.JPOUT.size() ? Parameter_Arrays.JPOUT[std::size_t(i)] : 0;
+        write("(a,i4,a,2f10.4,a,f10.4,i5)", "  -> Parameter no.: ", k, " Limits: ", low, high,
+              " Step for SA & BoundaryCond: ", Parameter_Arrays.DVX[std::size_t(i)], bound);
+    }
+    bool found = false;
+    Convert_Cell_Limits_To_Metric(found);
+    if (!found) return;
+    for (int n = 1; n <= patterns(); ++n) {
+        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
+        for (int p = 1; p <= phases(); ++p)
+            for (int i = 0; i < limited_count(); ++i) {
+                const int k = Parameter_Arrays.ILI[std::size_t(i)];
+                for (int s = First_Cell_Slot; s < First_Cell_Slot + 6; ++s)
+                    if (k != 0 && cell_parameter(pair(n, p), s) == k && parameter_held(k))
+                        write("(a,i4,a,2f12.5)", "  -> Modified internal limit for cell parameter no.: ", k,
+                              " Limits: ", Parameter_Arrays.VLIM1[std::size_t(k - 1)],
+                              Parameter_Arrays.VLIM2[std::size_t(k - 1)]);
+            }
+    }
+}
+
+void write_monte_carlo() {
+    line("");
+    write("(a,i7,a,i4,a)", "  => A number of ", Job.Nconfg, " random configurations will be tested on ", Job.Num_Ref,
+          " observations");
+    write("(a,i3,a)", "     The best ", Job.Nsolu, " solutions will be printed");
+    if (Job.Nscalef != 0) line("     The scale factor will be calculated automatically");
+}
+
+void write_annealing() {
+    line("");
+    line("  => SIMULATED ANNELING PARAMETERS    ");
+    line("");
+    write("(a,f9.5)", "  => The Initial temperature for SA is    :", Job.T_ini);
+    write("(a,f9.3)", "  => The annealing parameter        is    :", Job.Anneal);
+    write("(a,f9.5)", "  => The minimun accepted conf.(%)  is    :", Job.Accept);
+    write("(a,i9)", "  => The maximum number of temperatures is:", Job.NumTemps);
+    line(Job.InitConf != 0 ? "  => The initial configuration is read from RCF file"
+                           : "  => The initial configuration is selected at random");
+    write("(a,i7,a,i4,a)", "  => A number of ", Job.Nconfg, " cycles/temperature will be performed on ", Job.Num_Ref,
+          " observations");
+    write("(a,i7,a)", "  => A number of ", Job.NumThCyc, " thermalization cycles will be performed before taking averages");
+    write("(a,i3,a)", "     The best ", Job.Nsolu, " solutions will be printed");
+    if (Job.ISwap != 0) line("  => Swaping of coordinates are allowed in this SAn run");
+    if (Job.Var_Real_Imag != 0) {
+        const int m = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
+        std::vector<int> numbers(Job.Real_Imag_Switch.begin(), Job.Real_Imag_Switch.begin() + m);
+        write("(a,12i4)", " => Coefficients allowed to switch Real/Imaginary:", numbers);
+    }
+    line(Job.Nscalef != 0 ? "     The scale factor will be calculated automatically"
+                          : "     The scale factor is fixed (or in the parameter set)");
+    line(Job.NAlgor != 0 ? "     The steps in parameter space are fixed by user"
+                         : "     The Corana Algorithm is selected (variable steps)");
+}
+
+// A search names its parameters without the phase: "Scale_ph1_pat1" becomes "Scale", its
+// first eight characters right-justified.
+std::string search_name(const std::string& name) {
+    const std::size_t at = name.find("_ph1");
+    if (at == std::string::npos) return name;
+    std::string head = name.substr(0, at);
+    std::string first = head.substr(0, std::min<std::size_t>(head.size(), 8));
+    const std::size_t end = first.find_last_not_of(' ');
+    first = end == std::string::npos ? std::string() : first.substr(0, end + 1);
+    std::string result = std::string(8 - first.size(), ' ') + first;
+    if (head.size() > 8) result += head.substr(8);
+    return result;
+}
+
+// The refined cell slots start at their direct-cell values; on hexagonal axes (Laue classes
+// 8 to 12) only a and c are refined as such.
+void set_cell_start_values() {
+    auto& valx = Parameter_Arrays.VALX;
+    for (int n = 1; n <= patterns(); ++n)
+        for (int p = 1; p <= phases(); ++p) {
+            const int laue = Phase[std::size_t(p - 1)].Laue;
+            const Phase_Pattern_Record& r = pair(n, p);
+            for (int s = First_Cell_Slot; s < First_Cell_Slot + 6; ++s) {
+                if ((laue >= 8 && laue < 13) && s != 6 && s != 8) continue;
+                const int k = cell_parameter(r, s);
+                if (k != 0 && k > 0 && std::size_t(k) < valx.size()) valx[std::size_t(k)] = r.Direct_Cell[std::size_t(s - 6)];
+            }
+        }
+}
+
+void write_parameter_table(int n_refined) {
+    Build_Parameter_Name_Table(n_refined);
+    auto& names = Parameter_Arrays.NAMPAR;
+    const int named = std::min<int>(n_refined, int(names.size()));
+    if (Job.Cry != 0)
+        for (int i = 0; i < named; ++i) names[std::size_t(i)] = search_name(names[std::size_t(i)]);
+    const std::string dashes(62, '-');
+    line("");
+    line("     " + dashes);
+    line("      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:");
+    line("     " + dashes);
+    line("");
+    set_cell_start_values();
+    const auto& valx = Parameter_Arrays.VALX;
+    for (int i = 1; i <= n_refined; ++i) {
+        const std::string name = i <= named ? names[std::size_t(i - 1)] : std::string();
+        std::string trimmed = name.substr(0, std::min<std::size_t>(name.size(), Parameter_Name_Length));
+        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+        const std::string field = std::string(Parameter_Name_Length - trimmed.size(), ' ') + trimmed;
+        const float value = std::size_t(i) < valx.size() ? valx[std::size_t(i)] : 0.0f;
+        write("(5x,a,i4,a,a,e18.8)", " ->  Parameter number ", i, "   -> Symbolic Name: ", field, value);
+    }
+}
+
+}  // namespace
+
+void Convert_Cell_Limits_To_Metric(bool& found) {
+    found = false;
+    // The limits as read, by parameter number, before any pair replaces them.
+    std::vector<std::pair<int, std::array<float, 2>>> read;
+    for (int i = 0; i < limited_count(); ++i) {
+        const int k = Parameter_Arrays.ILI[std::size_t(i)];
+        if (parameter_held(k))
+            read.push_back({k, {Parameter_Arrays.VLIM1[std::size_t(k - 1)], Parameter_Arrays.VLIM2[std::size_t(k - 1)]}});
+    }
+    auto limits_of = [&](int k) {
+        for (const auto& e : read)
+            if (e.first == k) return e.second;
+        return std::array<float, 2>{};
+    };
+    for (int n = 1; n <= patterns(); ++n) {
+        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
+        for (int p = 1; p <= phases(); ++p) {
+            Phase_Pattern_Record& r = pair(n, p);
+            std::array<float, 6> lower = r.Direct_Cell, upper = r.Direct_Cell;
+            std::array<bool, 6> limited{};
+            bool any = false;
+            for (int j = 0; j < 6; ++j) {
+                const int k = cell_parameter(r, First_Cell_Slot + j);
+                if (!parameter_held(k) || !is_limited(k)) continue;
+                const auto l = limits_of(k);
+                lower[std::size_t(j)] = l[0];
+                upper[std::size_t(j)] = l[1];
+                limited[std::size_t(j)] = any = true;
+            }
+            if (!any) continue;
+            found = true;
+            LTMD_Unit_Cell::Cell_Type low_cell, high_cell;
+            if (!build_cell(lower, low_cell) || !build_cell(upper, high_cell)) {
+                Write_Screen_Message(" => The cell limits of phase " + std::to_string(p) + " in pattern " +
+                                     std::to_string(n) + " make no cell: they are kept as read");
+                continue;
+            }
+            for (int j = 0; j < 6; ++j) {
+                r.Direct_Cell_Limits[std::size_t(2 * j)] = lower[std::size_t(j)];
+                r.Direct_Cell_Limits[std::size_t(2 * j + 1)] = upper[std::size_t(j)];
+                if (!limited[std::size_t(j)]) continue;
+                const auto k = std::size_t(cell_parameter(r, First_Cell_Slot + j) - 1);
+                Parameter_Arrays.VLIM1[k] = metric_term(high_cell, First_Cell_Slot + j);
+                Parameter_Arrays.VLIM2[k] = metric_term(low_cell, First_Cell_Slot + j);
+            }
+        }
+    }
+}
+
+bool Write_Search_Report() {
+    if (Job.Nre != 0) write_limits();
+    if (Job.Cry == 2) write_monte_carlo();
+    if (Job.Cry == 3) write_annealing();
+    const int n_refined = Job.N_Refined_Parameters;
+    if (n_refined >= 1) write_parameter_table(n_refined);
+    line("  ");
+    Write_Screen_Message(" => End of preliminary calculations !");
+    for (int n = 1; n <= patterns(); ++n)
+        if (std::abs(Per_Pattern_Block[std::size_t(n - 1)].Job) >= 2) return true;
+    return false;
+}
+
+}  // namespace Refinement_Setup
