@@ -448,6 +448,9 @@ struct Phase_Record {
     bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
     int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
+
+    // chemical content and density
+    float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
 };
 
 // ---------------------------------------------------------------------------------------
