@@ -196,8 +196,9 @@ void Write_Chemical_Content(int p) {
     // A phase without atoms has no content, no mean occupation and no first site.
     if (r.count == 0) return;
 
-    // The atom report leaves one number per atom of the phase; made here when it has not.
-    if (Site_Occupation_Numbers.size() != r.count) Set_Site_Occupation_Numbers(p);
+    // The numbers of the site step, from the coordinates before any layer conversion (the
+    // atom report's, made again so that no other phase's numbers can stand in for them).
+    Set_Site_Occupation_Numbers(p);
     float f1 = Site_Occupation_Numbers[0];
     if (first_two_share_site(r)) f1 += Site_Occupation_Numbers[1];
     float sum = 0.0f;

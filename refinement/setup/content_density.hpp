@@ -7,8 +7,8 @@
 
 namespace Refinement_Setup {
 
-// Run flag of the job driver: non-zero in a sequential run. There a given ATZ is replaced by
-// the computed one as in any other run.
+// Run flag of the job driver: non-zero in a sequential run, where a given ATZ is replaced by
+// the computed one like a small one is in any run.
 inline int Sequential_Mode = 0;
 
 // Site occupation numbers of the atoms of the phase being reported (entry k for its k-th atom):
@@ -25,9 +25,8 @@ void Set_Site_Occupation_Numbers(int p);
 // structure from angstroms into fractions, sets the atoms' Mult, the occupation numbers and
 // the phase's Site_Occupation_Scale, decides ATZ, and writes the content, the occupation
 // numbers and the density to the listing (unit 7) and the density to the summary (unit 8).
-// Occupation numbers not filled for the phase (not one per atom) are made by the site step
-// first. A first site of occupancy 0 gives no normalisation: the scale is then 1 and
-// the listing says so.
+// The occupation numbers start from the site step. A first site of occupancy 0 gives no
+// normalisation: the scale is then 1 and the listing says so.
 void Write_Chemical_Content(int p);
 
 // The mass sum S over the atoms of phase p (weight times multiplicity times normalised
