@@ -23,7 +23,7 @@ namespace {
 constexpr int Listing_Unit = 7;
 constexpr int Summary_Unit = 8;
 constexpr int Entries_Per_Line = 10;
-// Atomic mass unit in grams times 1e24 (cm^3 per angstrom^3): g/cm^3 from daltons per A^3.
+// 1 u = 1.66058e-24 g and 1 A^3 = 1e-24 cm^3: daltons per A^3 to g/cm^3.
 constexpr float Density_Factor = 1.66058f;
 
 void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
