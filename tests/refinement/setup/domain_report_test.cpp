@@ -132,7 +132,7 @@ TEST_F(DomainReport, AFileThatCannotBeMadeSetsTheJobError) {
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_directory/job_mdom.hkl Unit:30");
     EXPECT_FALSE(runtime::Is_Connected(Domain_Contribution_Unit));
-    EXPECT_EQ(listing.Output(), Expected("domains_plain.out"));  // the listing part stands
+    EXPECT_EQ(listing.Output(), Expected("domains_plain.out"));  // the listing is written all the same
 }
 
 // Twenty-four domains with chirality: the column heads run past 132 characters, as the rows do.
