@@ -51,12 +51,15 @@ private:
     std::filesystem::path dir_, old_;
 };
 
-// A unit connected for writing to a scratch file in the temporary directory; Output()
-// closes the unit and returns what was written. The file goes when the object does.
+// A unit connected for writing to a scratch file in the temporary directory (named by the
+// process too: ctest runs the tests of one program side by side); Output() closes the unit
+// and returns what was written. The file goes when the object does.
 class Report_File {
 public:
     Report_File(int unit, const std::string& name)
-        : unit_(unit), path_(std::filesystem::temp_directory_path() / ("refinora_" + name + ".txt")) {
+        : unit_(unit),
+          path_(std::filesystem::temp_directory_path() /
+                ("refinora_" + name + "_" + std::to_string(::getpid()) + ".txt")) {
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;

@@ -15,7 +15,8 @@ struct Control_File_Fixture {
     int needed_lines = 0;
     // Lines holding numbers that are not lines of numbers: the title, the NPATT and W_PAT
     // lines and the plot request (free format, unreadable values tolerated) and the
-    // space-group lines (a symbol). No bad-number case is made of them.
+    // space-group lines (a symbol); the basis-function lines (BASR, BASI), whose bad numbers
+    // control_file_fixtures_more_test.cpp checks on its own. No bad-number case is made of them.
     std::vector<int> not_number_lines;
 };
 
@@ -23,6 +24,10 @@ inline const std::vector<Control_File_Fixture> Control_File_Fixtures = {
     {"xray_one_phase.rcf", {"xray_one_phase.dat"}, 65, {1, 39, 67}},
     {"xray_neutron_two_phases.rcf", {"xray_neutron_x.dat", "xray_neutron_n.dat"}, 139, {1, 2, 3, 72, 117, 141}},
     {"profile_matching.rcf", {"profile_matching.dat"}, 46, {1, 33}},
+    {"magnetic_basis_functions.rcf", {}, 67, {1, 33, 40, 41, 43, 44}},
+    {"rigid_body.rcf", {"rigid_body.dat"}, 83, {1, 2, 3, 51}},
+    {"single_crystal.rcf", {}, 50, {1, 21}},
+    {"laue_single_crystal.rcf", {"laue_set1.int", "laue_set2.int"}, 61, {1, 42}},
 };
 
 // A count or index pushed past what the model holds: line `line` (1-based) of `file` is
@@ -84,6 +89,34 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
     {"Nsc 17", "xray_neutron_two_phases.rcf", 9,
      "   1   5   0   0  17   1   0   0   0   0   0   0   0   0", "17",
      ""},
+    {"Ireps past the nine representations", "magnetic_basis_functions.rcf", 35, "  2  1  2 -10  3",
+     " Too many irreducible representations",
+     "check_limits (rcf_magnetic_symmetry.cpp) names no line"},
+    {"N_Bas 13", "magnetic_basis_functions.rcf", 35, "  2  1  2 -1 13", "13", ""},
+    {"Nsym 385", "magnetic_basis_functions.rcf", 35, "385  1  2 -1  3", "385",
+     "read_header (rcf_magnetic_symmetry.cpp) checks Nsym after the Ci indicator line: it names that line"},
+    {"Nvk 385, one-pattern layout", "magnetic_basis_functions.rcf", 31,
+     "   1   0   0 0.0 0.0 0.0   1   0  -2   0   0         0.000 385   5   0", "385", ""},
+    {"further parameters past the profile slots", "rigid_body.rcf", 43,
+     "   4   0   0   4   0   0 1704          0.000    0    0", "1704",
+     "Read_Further_Parameters (rcf_further.cpp) names the line where the profile block reaches them, "
+     "not the phase line of Furth"},
+    {"Nat 831, single crystal", "single_crystal.rcf", 19,
+     "   831   0   0 0.0 0.0 0.0   0   0   0   0   0       233.760   0   0   0", "831", ""},
+    {"Inc_Spect 261", "laue_single_crystal.rcf", 10,
+     "     2        261          2          1         0.050000         0.800000          0.000000", "261", ""},
+    {"Laue_Sets -1", "laue_single_crystal.rcf", 10,
+     "    -1          5          2          1         0.050000         0.800000          0.000000", "-1", ""},
+    {"propagation-vector index 385 of a magnetic atom", "magnetic_basis_functions.rcf", 48,
+     "Mn   MMN2   1 385  0.12500 0.25000 0.37500  0.30000 0.50000  3.100   0.000   0.500", "385",
+     "Flag_Moment_Vector (rcf_magnetic_atoms.cpp) checks Vek after the entry's fourth line: it names that line"},
+    {"13 harmonic-shape coefficients", "single_crystal.rcf", 25,
+     "Cl     SASH   0.50000  0.50000  0.50000  0.70000  0.02083   0   0   4    0\n"
+     "                 0.00     0.00     0.00     0.00      0.00\n"
+     "  1.0 0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n  0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+     "ylmp  13  1 0 0  0 1 0  0 0 1",
+     "13", ""},
 };
 
 }  // namespace rcf_fixtures
