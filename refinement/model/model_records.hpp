@@ -461,6 +461,8 @@ struct Phase_Record {
     bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
     int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
+    // atom report
+    std::array<int, Max_Operators + 1> Kvector_In_Use{};  // by propagation vector: 1 when an atom uses it
 
     // chemical content and density
     float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
@@ -487,6 +489,8 @@ struct Atom_Record {
     float Mult = 0.0f;         // site multiplicity
     // per pattern: nuclear/X-ray and magnetic species index
     std::array<std::array<int, 2>, Max_Patterns> Pattern_Species{};
+    // atom report
+    float Atom_Covalent_Radius = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -132,11 +132,15 @@ bool Read_Sash_Lines(Atom_Record& a) {
     return true;
 }
 
-bool Kvec_Index_Accepted(int v, std::string_view what) {
+bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
     const int last = int(std::tuple_size_v<decltype(Refinement_Model::Phase_Record::Moment_Kvec_Used)>) - 1;
     if (v >= 0 && v <= last) return true;
-    Refuse_File_Value(" " + std::string(what) + " index out of range: " + std::to_string(v) + " (allowed 0 to " +
-                      std::to_string(last) + ")");
+    const std::string message = " " + std::string(what) + " index out of range: " + std::to_string(v) +
+                                " (allowed 0 to " + std::to_string(last) + ")";
+    if (where.empty())
+        Refuse_File_Value(message);
+    else
+        Set_RCF_Error(RCF_Reader_Error, {message, where});
     return false;
 }
 

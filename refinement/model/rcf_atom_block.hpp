@@ -37,8 +37,9 @@ bool Read_Form_Factor_Pairs(Refinement_Model::Atom_Record& a, int pairs);
 // A new harmonic-shape record for the atom (Typ "SASH"); the atom's Spc becomes its number.
 bool Read_Sash_Lines(Refinement_Model::Atom_Record& a);
 
-// A propagation-vector index taken from the file, refused outside the flag tables.
-bool Kvec_Index_Accepted(int v, std::string_view what);
+// A propagation-vector index taken from the file, refused outside the flag tables. The refusal
+// names the line just read, or `where` when the index stood on an earlier line.
+bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where = {});
 
 // The entry forms: nat entries of phase n from atom slot e + 1 on.
 bool Read_Nuclear_Atoms(int n, int e, int nat);

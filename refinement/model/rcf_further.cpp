@@ -49,8 +49,11 @@ bool Read_Further_Parameters(int n, int k) {
     Phase_Record& phase = Phase[std::size_t(n - 1)];
     if (phase.Furth == 0 || std::abs(phase.Jbt) != 4) return true;
     if (phase.Furth < 0 || 97 + phase.Furth > Profile_Slots) {
-        Refuse_File_Value(" Number of further parameters of phase " + std::to_string(n) + " (" +
-                          std::to_string(phase.Furth) + ") outside 0 to " + std::to_string(Profile_Slots - 97));
+        // Furth was given on the phase's control line, read before the profile block.
+        Set_RCF_Error(RCF_Reader_Error,
+                      {" Number of further parameters of phase " + std::to_string(n) + " (" +
+                           std::to_string(phase.Furth) + ") outside 0 to " + std::to_string(Profile_Slots - 97),
+                       " => Please check Furth on the control line of phase " + std::to_string(n)});
         return false;
     }
     Phase_Pattern_Record& slots = Per_Pattern_Block[std::size_t(k - 1)].Phase[std::size_t(n - 1)];

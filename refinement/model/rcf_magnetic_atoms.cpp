@@ -19,7 +19,8 @@ Refinement_Model::Phase_Record& Phase_Of(int n) { return Refinement_Model::Phase
 bool Flag_Moment_Vector(int n, const Atom_Record& a) {
     if (a.Mag == 0) return true;
     const int v = std::max(a.Vek, 1);
-    if (!Kvec_Index_Accepted(v, "Propagation vector")) return false;
+    if (!Kvec_Index_Accepted(v, "Propagation vector", " => Please check Vek on the first line of atom " + a.Atom))
+        return false;
     Phase_Of(n).Moment_Kvec_Used[std::size_t(v)] = true;
     return true;
 }
@@ -183,11 +184,9 @@ bool Read_Modulated_Atoms(int n, int e, int nat) {
             auto& dvek = a.Dvek[std::size_t(r - 1)];
             if (!Read_Numbers("fffffffii", p[s], p[s + 1], p[s + 2], p[s + 3], p[s + 4], p[s + 5], p[s + 6], dep, dvek))
                 return false;
+            if (dep != 0 && !Kvec_Index_Accepted(dvek, "Displacement propagation vector")) return false;
             if (!Read_Numbers("fffffff", c[s], c[s + 1], c[s + 2], c[s + 3], c[s + 4], c[s + 5], c[s + 6])) return false;
-            if (dep != 0) {
-                if (!Kvec_Index_Accepted(dvek, "Displacement propagation vector")) return false;
-                ph.Displacement_Kvec_Used[std::size_t(dvek)] = true;
-            }
+            if (dep != 0) ph.Displacement_Kvec_Used[std::size_t(dvek)] = true;
         }
     }
     return true;

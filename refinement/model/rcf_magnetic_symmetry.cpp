@@ -78,6 +78,7 @@ struct Block_State {
     std::vector<std::string> operator_text;
     std::vector<int> kept_index;  // reference-rotation index of each kept operator
     std::vector<Vec3<float>> kept_translation;
+    int header_line = 0;          // file line of the header (Nsym, Cen, Laue ...)
 };
 
 Mat3<int> scaled(const Mat3<int>& r, int factor) {
@@ -107,7 +108,7 @@ bool store_symmetry_line(Block_State& b, std::string_view line) {
 bool next_text_line(Block_State& b, std::string& line, std::string_view what) {
     for (;;) {
         if (!Read_Own_Line(line).ok()) {
-            Refuse_File_Value(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
+            Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
                               field(b.n, 2));
             return false;
         }
@@ -126,6 +127,13 @@ float number_after_last_comma(std::string_view text) {
 
 // ---- Header and set-up ----
 
+bool nsym_accepted(const Block_State& b, int nsym) {
+    if (nsym >= 0 && nsym <= Max_Operators) return true;
+    Refuse_File_Value(" Number of symmetry operators (Nsym = " + field(nsym, 1) + ") of phase " + field(b.n, 2) +
+                      " is outside 0.." + field(Max_Operators, 1));
+    return false;
+}
+
 bool read_header(Block_State& b) {
     auto& ph = phase(b.n);
     int nsym = 0;
@@ -133,6 +141,8 @@ bool read_header(Block_State& b) {
         if (!Read_Numbers("iiiii", nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat)) return false;
     } else if (ph.Isy == -2) {
         if (!Read_Numbers("iiiii", nsym, ph.Cen, ph.Laue, ph.MagMat, ph.N_Bas)) return false;
+        b.header_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+        if (!nsym_accepted(b, nsym)) return false;
         if (ph.N_Bas > Max_Basis_Functions) {
             Refuse_File_Value(" Too many basis functions (N_Bas = " + field(ph.N_Bas, 1) + ") in phase " +
                               field(b.n, 2) + "; at most " + field(Max_Basis_Functions, 1));
@@ -146,11 +156,8 @@ bool read_header(Block_State& b) {
     } else {
         if (!Read_Numbers("iiii", nsym, ph.Cen, ph.Laue, ph.MagMat)) return false;
     }
-    if (nsym < 0 || nsym > Max_Operators) {
-        Refuse_File_Value(" Number of symmetry operators (Nsym = " + field(nsym, 1) + ") of phase " + field(b.n, 2) +
-                          " is outside 0.." + field(Max_Operators, 1));
-        return false;
-    }
+    if (b.header_line == 0) b.header_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+    if (!nsym_accepted(b, nsym)) return false;
     b.operators = nsym;
     return true;
 }
@@ -164,7 +171,8 @@ bool check_limits(Block_State& b, int matrix_slots) {
         for (int m = 1; m < b.n; ++m) before += std::abs(phase(m).MagMat);
         b.first_rep = before;
         if (before + std::abs(b.ireps) > Max_Irreducible_Representations) {
-            Set_RCF_Error(RCF_Reader_Error, {" Too many irreducible representations. Phase: " + field(b.n, 3)});
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" Too many irreducible representations. Phase: " + field(b.n, 3), Check_Line_Text(b.header_line)});
             return false;
         }
     }
@@ -262,7 +270,7 @@ bool read_text_matrices(Block_State& b, int count, bool store_comments, std::str
     std::string line;
     for (int w = 0; w < count;) {
         if (!Read_Own_Line(line).ok()) {
-            Refuse_File_Value(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
+            Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
                               field(b.n, 2));
             return false;
         }
@@ -286,7 +294,7 @@ bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
     std::string line;
     for (;;) {
         if (!Read_Own_Line(line).ok()) {
-            Refuse_File_Value(std::string(" End of file (or unreadable line) where a ") + (imaginary ? "BASI" : "BASR") +
+            Refuse_Missing_Line(std::string(" End of file (or unreadable line) where a ") + (imaginary ? "BASI" : "BASR") +
                               " line of phase " + field(b.n, 2) + " was expected");
             return false;
         }
@@ -297,7 +305,8 @@ bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
     const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
     if (!values.empty() && !runtime::Read_List(rest, values).ok()) {
         Set_RCF_Error(RCF_Reader_Error, {std::string(" Error Reading ") + (imaginary ? "BASI" : "BASR") +
-                                         "! ...less Basis Functions than asked. Phase: " + field(b.n, 2)});
+                                             "! ...less Basis Functions than asked. Phase: " + field(b.n, 2),
+                                         Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
         return false;
     }
     for (int f = 0; f < ph.N_Bas; ++f) {

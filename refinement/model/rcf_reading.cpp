@@ -42,6 +42,10 @@ void Refuse_File_Value(std::string_view message) {
     Set_RCF_Error(RCF_Reader_Error, {message, Check_Line_Text(FindFMT_State.FindFMT_Line_Number)});
 }
 
+void Refuse_Missing_Line(std::string_view message) {
+    Set_RCF_Error(RCF_Reader_Error, {message, Missing_Line_Text()});
+}
+
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result) {
     const std::string quoted = "'" + std::string(LTMD_Text_Utilities::Trim_Right(line)) + "'";
     const std::string where = Check_Line_Text(FindFMT_State.FindFMT_Line_Number);

@@ -49,6 +49,10 @@ inline std::string Missing_Line_Text() {
     return Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number + 1);
 }
 
+// A line the file should still hold is missing (end of file or a read error in a reader's own
+// read): code 100, the message and the line that is missing.
+void Refuse_Missing_Line(std::string_view message);
+
 // A read of a line that FindFMT accepted but the formatted read refused (an integer too
 // large for its kind): code 100, the line and its number.
 void Report_Formatted_Read_Failure(std::string_view line, const runtime::Io_Result& result);

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <optional>
-#include <vector>
+
+#include "refinement/setup/atom_report.hpp"  // Site_Occupation_Numbers
 
 namespace Refinement_Setup {
 
@@ -11,13 +12,8 @@ namespace Refinement_Setup {
 // the computed one like a small one is in any run.
 inline int Sequential_Mode = 0;
 
-// Site occupation numbers of the atoms of the phase being reported (entry k for its k-th atom):
-// occupancy / (m/M), with m the site multiplicity and M the general one. The atom report fills
-// them (or Set_Site_Occupation_Numbers does); the content step normalises them to the first site.
-inline std::vector<float> Site_Occupation_Numbers;
-
 // The site step of phase p: each atom's Mult (its site multiplicity at the coordinates as
-// they stand) and its occupation number, one per atom of the phase.
+// they stand) and its entry of Site_Occupation_Numbers, one per atom of the phase.
 void Set_Site_Occupation_Numbers(int p);
 
 // The content step of phase p (1-based), for a phase with Jbt = 0 or |Jbt| = 4, 6 or 10 (any

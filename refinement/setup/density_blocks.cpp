@@ -124,4 +124,9 @@ void Write_Scattering_Density_Block(int i) {
     write_local_frame(f);
 }
 
+void Write_Atom_Density_Blocks(int, int i) {
+    Write_Harmonic_Block(i);
+    Write_Scattering_Density_Block(i);
+}
+
 }  // namespace Refinement_Setup

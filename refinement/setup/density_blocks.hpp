@@ -15,4 +15,8 @@ void Write_Harmonic_Block(int i);
 // orbital record of its species. Listing (unit 7); nothing for an atom of another type.
 void Write_Scattering_Density_Block(int i);
 
+// Both blocks for atom i of phase p, whichever its type calls for: the form the atom report
+// calls under an atom's form-factor lines (Atom_Density_Block_Report).
+void Write_Atom_Density_Blocks(int p, int i);
+
 }  // namespace Refinement_Setup

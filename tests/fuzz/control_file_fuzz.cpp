@@ -32,7 +32,7 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::create_directories(d);
         std::ofstream(d / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 120 !\nMaxOVERL = 100 !\n";
         for (const char* name : {"job.dat", "job.int", "xray_one_phase.dat", "xray_neutron_x.dat", "xray_neutron_n.dat",
-                                 "profile_matching.dat", "res.irf"})
+                                 "profile_matching.dat", "rigid_body.dat", "laue_set1.int", "laue_set2.int", "res.irf"})
             std::ofstream(d / name) << "\n";
         std::filesystem::current_path(d);
         ::unsetenv("REFINORA");

@@ -91,16 +91,15 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
      ""},
     {"Ireps past the nine representations", "magnetic_basis_functions.rcf", 35, "  2  1  2 -10  3",
      " Too many irreducible representations",
-     "check_limits (rcf_magnetic_symmetry.cpp) names no line"},
+     ""},
     {"N_Bas 13", "magnetic_basis_functions.rcf", 35, "  2  1  2 -1 13", "13", ""},
     {"Nsym 385", "magnetic_basis_functions.rcf", 35, "385  1  2 -1  3", "385",
-     "read_header (rcf_magnetic_symmetry.cpp) checks Nsym after the Ci indicator line: it names that line"},
+     ""},
     {"Nvk 385, one-pattern layout", "magnetic_basis_functions.rcf", 31,
      "   1   0   0 0.0 0.0 0.0   1   0  -2   0   0         0.000 385   5   0", "385", ""},
     {"further parameters past the profile slots", "rigid_body.rcf", 43,
      "   4   0   0   4   0   0 1704          0.000    0    0", "1704",
-     "Read_Further_Parameters (rcf_further.cpp) names the line where the profile block reaches them, "
-     "not the phase line of Furth"},
+     ""},
     {"Nat 831, single crystal", "single_crystal.rcf", 19,
      "   831   0   0 0.0 0.0 0.0   0   0   0   0   0       233.760   0   0   0", "831", ""},
     {"Inc_Spect 261", "laue_single_crystal.rcf", 10,
@@ -109,7 +108,7 @@ inline const std::vector<Out_Of_Range_Case> Out_Of_Range_Cases = {
      "    -1          5          2          1         0.050000         0.800000          0.000000", "-1", ""},
     {"propagation-vector index 385 of a magnetic atom", "magnetic_basis_functions.rcf", 48,
      "Mn   MMN2   1 385  0.12500 0.25000 0.37500  0.30000 0.50000  3.100   0.000   0.500", "385",
-     "Flag_Moment_Vector (rcf_magnetic_atoms.cpp) checks Vek after the entry's fourth line: it names that line"},
+     ""},
     {"13 harmonic-shape coefficients", "single_crystal.rcf", 25,
      "Cl     SASH   0.50000  0.50000  0.50000  0.70000  0.02083   0   0   4    0\n"
      "                 0.00     0.00     0.00     0.00      0.00\n"

@@ -519,7 +519,6 @@ TEST(ControlFileFixturesMore, BadNumberOnABasisFunctionLine) {
         const char* kind;
     } cases[] = {{40, "BASR"}, {41, "BASI"}, {43, "BASR"}, {44, "BASI"}};
     static const std::regex named_line(R"(line:?\s*(\d+))");
-    std::string gaps;
     for (const auto& c : cases) {
         auto changed = lines;
         std::string& line = changed[std::size_t(c.line - 1)];
@@ -535,12 +534,8 @@ TEST(ControlFileFixturesMore, BadNumberOnABasisFunctionLine) {
         for (auto it = std::sregex_iterator(r.messages.begin(), r.messages.end(), named_line);
              it != std::sregex_iterator(); ++it)
             last_named = (*it)[1].str();
-        if (last_named.empty())
-            gaps += "line " + std::to_string(c.line) + ": " + r.messages;
-        else
-            EXPECT_EQ(last_named, std::to_string(c.line)) << r.messages;
+        EXPECT_EQ(last_named, std::to_string(c.line)) << r.messages;
     }
-    if (!gaps.empty()) GTEST_SKIP() << "basis-function errors that name no line yet:\n" << gaps;
 }
 
 }  // namespace

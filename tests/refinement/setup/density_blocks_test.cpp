@@ -143,4 +143,20 @@ TEST_F(DensityBlocks, OtherTypesAndSpeciesOutsideTheTablesWriteNothing) {
     EXPECT_EQ(Listing([] { Write_Harmonic_Block(0); Write_Scattering_Density_Block(Max_Atoms + 1); }), "");
 }
 
+// The atom report's hook writes whichever block the atom's type calls for.
+TEST_F(DensityBlocks, AtomHookWritesTheBlockOfTheType) {
+    for (const char* typ : {"SASH", "MULT", "DISP", "FE"}) {
+        SetUp();
+        Make_Atom(typ);
+        Job.Sash[1].Sash_Type = "ylmp";
+        Job.Sash[1].Ncoef = 1;
+        const std::string alone = Listing([] {
+            Write_Harmonic_Block(3);
+            Write_Scattering_Density_Block(3);
+        });
+        EXPECT_EQ(Listing([] { Write_Atom_Density_Blocks(1, 3); }), alone) << typ;
+        EXPECT_EQ(alone.empty(), std::string(typ) == "FE") << typ;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,421 @@
+#include "refinement/setup/atom_report.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "library/maths/numerics_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_elements.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+namespace sg = LTMD_Space_Group_Operations;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD::Vec3;
+
+namespace {
+
+constexpr int Listing = 7;
+constexpr int Symmetry_File = 3;
+
+void listing(std::string_view text) { runtime::Write_Line(Listing, text); }
+
+std::string fit(std::string_view text, std::size_t n) {
+    std::string s(text.substr(0, std::min(text.size(), n)));
+    s.resize(n, ' ');
+    return s;
+}
+
+// Values Pi ... Pj (1-based, inclusive) of an atom, or of its codes.
+std::vector<float> values(const std::array<float, Atom_Parameter_Slots>& a, int i, int j) {
+    std::vector<float> v;
+    for (int k = i; k <= j && k <= Atom_Parameter_Slots; ++k) v.push_back(a[std::size_t(k - 1)]);
+    return v;
+}
+
+void write_values(std::string_view format, std::string_view lead, const std::vector<float>& v) {
+    runtime::Write(Listing, format, lead, v);
+}
+
+// A block "lead" of P(first ...) and its codes under it.
+void value_block(const Atom_Record& a, std::string_view lead, int first, int count, std::string_view value_format,
+                 std::string_view code_format) {
+    write_values(value_format, lead, values(a.Param, first, first + count - 1));
+    write_values(code_format, "Codes: ", values(a.Code, first, first + count - 1));
+}
+
+void betas(const Atom_Record& a, std::string_view code_format) {
+    value_block(a, "Betas: ", 13, 6, "(17x,a,6f10.5)", code_format);
+}
+
+void form_factor_blocks(const Atom_Record& a, int blocks) {
+    for (int b = 0; b < blocks; ++b) value_block(a, "Formf: ", 19 + 7 * b, 7, "(17x,a,7f10.5)", "(17x,a,7f10.5)");
+}
+
+void density_block(int p, int i) {
+    if (Atom_Density_Block_Report) Atom_Density_Block_Report(p, i);
+}
+
+Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
+
+// Multiplicity and occupation number of atom k of the phase.
+void site_step(const Phase_Record& ph, Atom_Record& a, int k) {
+    const int m = sg::Site_Multiplicity(position(a), ph.Phase_Space_Group);
+    LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
+    a.Mult = float(m);
+    const int general = ph.Phase_Space_Group.Multiplicity;
+    float occupation = 0.0f;
+    if (m > 0 && general > 0) occupation = a.Param[4] / (float(m) / float(general));
+    Site_Occupation_Numbers[std::size_t(k - 1)] = occupation;
+}
+
+float wrap(float x) {
+    float w = x - std::floor(x);
+    if (w >= 1.0f) w -= 1.0f;
+    return w;
+}
+
+// Stabiliser and orbit of an atom on the symmetry file.
+void site_symmetry(const Phase_Record& ph, const Atom_Record& a) {
+    const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
+    const Vec3<float> x = {wrap(a.Param[0]), wrap(a.Param[1]), wrap(a.Param[2])};
+    std::array<Vec3<float>, sg::Max_Orbit_Positions> orbit{};
+    std::array<int, sg::Max_Orbit_Positions> orbit_op{};
+    int n_orbit = 0;
+    sg::Orbit_Positions(x, group, n_orbit, orbit, std::span<int>(orbit_op));
+    std::array<int, sg::Max_Orbit_Positions> stab_op{};
+    std::array<Vec3<float>, sg::Max_Orbit_Positions> stab_t{};
+    int n_stab = 0;
+    sg::Site_Stabilizer_With_Translations(x, group, n_stab, stab_op, stab_t);
+    sg::Clear_Space_Group_Error();
+    auto sym = [](std::string_view text) { runtime::Write_Line(Symmetry_File, text); };
+    const std::string label(Trim_Blanks(a.Atom));
+
+    sym("");
+    runtime::Write(Symmetry_File, "(a,a,a,3f10.5,a,i3)", "  -> Information on Atom: ", fit(a.Atom, 6),
+                   " at position: ", a.Param[0], a.Param[1], a.Param[2], "  Multiplicity: ", int(a.Mult));
+    if (n_stab < 2) {
+        sym("     The above atom is in a general position (no constraints in atom positions)");
+    } else {
+        sym("     List of symmetry operators and symmetry elements of the site point group:");
+        for (int s = 2; s <= n_stab && s <= sg::Max_Orbit_Positions; ++s) {
+            const int op = stab_op[std::size_t(s - 1)];
+            if (op < 1 || std::size_t(op) > group.SYMOP.size()) continue;
+            const sg::Symmetry_Operator_Type& o = group.SYMOP[std::size_t(op - 1)];
+            const Vec3<float>& T = stab_t[std::size_t(s - 1)];
+            const Vec3<float> t = {o.Translation[0] + T[0], o.Translation[1] + T[1], o.Translation[2] + T[2]};
+            std::string text;
+            sg::Operator_Text_From_Matrix(o.Rotation, t, text, 40);
+            std::string symbol;
+            sg::Symmetry_Element_Symbol_From_Text(text, symbol);
+            sg::Clear_Space_Group_Error();
+            runtime::Write(Symmetry_File, "(a,i2,a,t20,a,t50,a)", "     Operator ", s, ": ", fit(text, 40),
+                           std::string(Trim_Blanks(symbol)));
+        }
+        if (Job.Aut) {
+            runtime::Write(Symmetry_File, "(a,3f10.4)", "     Codes for atom coordinates  (Automatic Constraints):",
+                           a.Code[0], a.Code[1], a.Code[2]);
+            runtime::Write(Symmetry_File, "(a,6f10.4)", "     Codes for anisotropic betas (Automatic Constraints):",
+                           values(a.Code, 13, 18));
+        }
+    }
+    sym("");
+    sym("     --> Complete orbit of the atom: " + label);
+    sym("");
+    for (int j = 1; j <= n_orbit && j <= sg::Max_Orbit_Positions; ++j) {
+        const int op = orbit_op[std::size_t(j - 1)];
+        std::string symbol;
+        if (op >= 1 && std::size_t(op) <= group.SYMOPSYMB.size()) symbol = group.SYMOPSYMB[std::size_t(op - 1)];
+        const Vec3<float>& q = orbit[std::size_t(j - 1)];
+        runtime::Write(Symmetry_File, "(a,i3,a,t20,3f9.5,4x,a)", "         " + label + "(", j, ")", q[0], q[1], q[2],
+                       std::string(Trim_Blanks(fit(symbol, 50))));
+    }
+}
+
+void crystal_table(int p, int first, int nat) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" => Initial parameters ==>");
+    listing(" Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult");
+    listing("                             B11       B22       B33       B12       B13       B23");
+    for (int k = 1; k <= nat; ++k) {
+        Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        site_step(ph, a, k);
+        if (Job.Sym == 1) site_symmetry(ph, a);
+        runtime::Write(Listing, "(1x,a,1x,a,12x,5f10.5,7x,4i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 5),
+                       a.In, a.Fin, a.Spc, int(a.Mult));
+        write_values("(17x,a,5f10.5)", "Codes: ", values(a.Code, 1, 5));
+        const int nt = std::abs(a.N_t);
+        if (nt == 2 || nt == 5) betas(a, "(17x,a,6f10.5)");
+        if (nt == 4) form_factor_blocks(a, 2);
+        if (Trim_Blanks(a.Typ) == "SASH") density_block(p, first + k);
+    }
+}
+
+void magnetic_table(int p, int first, int nat) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    const int jbt = std::abs(ph.Jbt);
+    std::string_view title, head1, head2;
+    if (ph.Jbt == 1 && ph.Isy == -2) {
+        title = " => Initial parameters (Ci-> Coefficients of basis vectors) ==>";
+        head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ";
+        head2 = "                              C4        C5        C6        C7        C8       C9     MagPhase";
+    } else if (ph.Jbt == 1) {
+        title = " => Initial parameters ==>";
+        head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr";
+        head2 = "                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase";
+    } else if (ph.Jbt == -1 && ph.Hel == 2) {
+        title = " => Initial parameters ==>";
+        head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       Mr        Mi        Chi";
+        head2 = "                            Phi       Theta    unused       b11       b22      b33    Mag-Phase";
+    } else if (ph.Jbt == -1) {
+        title = " => Initial parameters ==>";
+        head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr";
+        head2 = "                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase";
+    } else if (jbt == 5) {
+        title = " => Initial parameters ==>";
+        head1 = " Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ";
+        head2 = "                            THETA       PHI       P11       P13       P14       P15       P12";
+    }
+    if (!title.empty()) {
+        listing("");
+        listing(title);
+        listing(head1);
+        listing(head2);
+    }
+    std::string lead = " Imm-> ";
+    if (ph.Isy == -2 || ph.Hel == 2) lead = "       ";
+    if (jbt == 5) lead = "P9-15->";
+    for (int k = 1; k <= nat; ++k) {
+        const Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
+                       values(a.Param, 1, 8));
+        write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
+        static constexpr std::array<int, 7> second = {9, 10, 11, 13, 14, 15, 12};
+        std::vector<float> v, c;
+        for (int s : second) {
+            v.push_back(a.Param[std::size_t(s - 1)]);
+            c.push_back(a.Code[std::size_t(s - 1)]);
+        }
+        write_values("(17x,a,7f10.5)", lead, v);
+        write_values("(17x,a,7f10.5)", "Codes: ", c);
+        if (a.Mag != 0 && a.Vek >= 0 && a.Vek <= Max_Operators) ph.Kvector_In_Use[std::size_t(a.Vek)] = 1;
+    }
+}
+
+void crystal_magnetic_table(int p, int first, int nat) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" => Initial parameters ==>");
+    listing(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod  Spc  Mult");
+    for (int k = 1; k <= nat; ++k) {
+        Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        site_step(ph, a, k);
+        if (Job.Sym == 1) site_symmetry(ph, a);
+        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
+                       a.Vek, values(a.Param, 1, 5), a.N_t, a.Spc, int(a.Mult));
+        write_values("(17x,a,5f10.2)", "Codes: ", values(a.Code, 1, 5));
+        const bool mult = Trim_Blanks(a.Typ) == "MULT";
+        switch (a.N_t) {
+            case 1: value_block(a, "Mag Par ", 6, 7, "(16x,a,7f10.5)", "(17x,a,7f10.2)"); break;
+            case 3:
+                value_block(a, "Mag Par ", 6, 7, "(16x,a,7f10.5)", "(17x,a,7f10.2)");
+                betas(a, "(17x,a,6f10.2)");
+                break;
+            case 2: betas(a, "(17x,a,6f10.2)"); break;
+            case 5:
+                betas(a, "(17x,a,6f10.2)");
+                form_factor_blocks(a, mult ? 5 : 2);
+                break;
+            case 4: form_factor_blocks(a, mult ? 5 : 2); break;
+            default: break;
+        }
+        const std::string typ(Trim_Blanks(a.Typ));
+        if (typ == "SASH" || typ == "MULT" || typ == "DIPO" || typ == "QUAD" || typ == "HXAP" || typ == "DISP")
+            density_block(p, first + k);
+    }
+}
+
+void modulated_table(int p, int first, int nat) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" => Initial parameters ==>");
+    listing(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod   Mult ");
+    for (int k = 1; k <= nat; ++k) {
+        Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        site_step(ph, a, k);
+        const int waves = std::clamp(a.Nki, 0, Max_Displacement_Waves);
+        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
+                       a.Vek, values(a.Param, 1, 5), a.N_t, a.Nki, int(a.Mult));
+        write_values("(17x,a,5f10.2)", "Codes: ", values(a.Code, 1, 5));
+        if (a.N_t == 4)
+            form_factor_blocks(a, 2);
+        else if (a.N_t == 2)
+            betas(a, "(17x,a,6f10.2)");
+        else if (a.N_t != 0)
+            value_block(a, "Mag Par ", 6, 7, "(16x,a,7f10.5)", "(17x,a,7f10.2)");
+        for (int w = 1; w <= waves; ++w) {
+            const int s = 19 + 7 * (w - 1);
+            if (s + 6 > Atom_Parameter_Slots) break;
+            runtime::Write(Listing, "(17x,a,7f10.5,2i4)", "depla: ", values(a.Param, s, s + 6),
+                           a.Dep[std::size_t(w - 1)], a.Dvek[std::size_t(w - 1)]);
+            write_values("(17x,a,7f10.2)", "Codes: ", values(a.Code, s, s + 6));
+        }
+    }
+}
+
+void rigid_body_table(int p, int first, int nat) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" => Initial parameters ==>");
+    listing("");
+    listing(" => The meaning of the following list of 15 (Pi,i=1,15) atomic parameters");
+    listing("    is:=> x,y,z,Biso,occ, P6:indicator for RGB, Theta_RGB, Phi_RGB");
+    listing("    (r/xc/rho),(theta/yc/phi),(phi/zc/zeta), Xo_RGB,Yo_RGB,Zo_RGB, Chi_RGB, P16:indicator   OR");
+    listing("     dist,       Bond-Angle,  Torsion-angle, Xo_RGB,Yo_RGB,Zo_RGB, Chi_RGB, CONNECTIVITY");
+    listing("");
+    listing(" Atom    Ntyp                  P1        P2        P3        P4        P5        P6        P7        P8     Spc   Mult ");
+    listing("                               P9       P10       P11       P12       P13       P14       P15       P16");
+    listing("");
+    constexpr float to_radians = float(0.017453292519943295);
+    for (int k = 1; k <= nat; ++k) {
+        Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        site_step(ph, a, k);
+        if (a.Vek != 0) {
+            runtime::Write(Listing, "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)", fit(a.Atom, 6), fit(a.Typ, 4),
+                           values(a.Param, 1, 8), a.Spc, int(a.Mult));
+            write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
+            write_values("(17x,a,f10.5,2f10.3,3f10.5,2f10.3)", " P9--> ", values(a.Param, 9, 16));
+        } else {
+            runtime::Write(Listing, "(1x,a,1x,a,12x,8f10.5,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 8),
+                           a.Spc, int(a.Mult));
+            write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
+            write_values("(17x,a,8f10.5)", " P9--> ", values(a.Param, 9, 16));
+        }
+        write_values("(17x,a,7f10.2)", "Codes: ", values(a.Code, 9, 15));
+        if (a.Vek >= 1) {
+            auto convert = [&](int slot) { a.Param[std::size_t(slot - 1)] *= to_radians; };
+            if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) {
+                convert(7);
+                convert(8);
+                convert(15);
+            }
+            if (a.Mag == 0 || a.Mag == 3) {
+                convert(10);
+                convert(11);
+            } else if (a.Mag == 2) {
+                convert(10);
+            }
+        }
+    }
+}
+
+// Polarisation vectors and amplitudes of a symmetry-mode phase; a vector whose atom is not
+// among the phase's atoms is reported and not applied.
+void symmetry_modes(int p, int first, int nat) {
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    listing("");
+    listing(" ==>  Polarisation Vectors of Symmetry Modes for each atom ");
+    runtime::Write(Listing, "(a,i4)", "      Number of vector modes: ", ph.N_vector_modes);
+    listing("");
+    listing(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
+    const bool held = Mode_Vector_Table.Allocated() && ph.N_vector_modes <= Mode_Vector_Table.Rows &&
+                      p <= Mode_Vector_Table.Columns;
+    const int vectors = held ? ph.N_vector_modes : 0;
+    auto vector_line = [](const Mode_Vector_Record& v, bool with_coefficient) {
+        if (with_coefficient)
+            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6,f12.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx,
+                           v.Vy, v.Vz, v.Coeff);
+        else
+            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx, v.Vy,
+                           v.Vz);
+    };
+    for (int j = 1; j <= vectors; ++j) vector_line(Mode_Vector_Table.At(j, p), true);
+    for (int j = 1; j <= vectors; ++j) {
+        const Mode_Vector_Record& v = Mode_Vector_Table.At(j, p);
+        bool found = false;
+        for (int k = 1; k <= nat && !found; ++k) found = fit(Atom[std::size_t(first + k - 1)].Atom, 6) == fit(v.Atm, 6);
+        if (found) continue;
+        listing("");
+        listing("  W A R N I N G! The following polarisation vector contribution not applied ");
+        vector_line(v, false);
+        listing("  The atom label " + fit(v.Atm, 6) + " is not in the asymmetric unit! ");
+        Write_Screen_Message(fit("  W A R N I N G! The atom label " + fit(v.Atm, 6) + " is not in the asymmetric unit! ", 70));
+    }
+    listing("");
+    listing(" ==>   Amplitudes of Symmetry Modes  ");
+    runtime::Write(Listing, "(a,i4)", "       Number of independent modes: ", ph.N_Amplitudes);
+    listing("");
+    listing("   Amplitude_Name         Amplitude_value      Refinement_code     ");
+    const Phase_Pattern_Record& values = Per_Pattern_Block[0].Phase[std::size_t(p - 1)];
+    for (int j = 1; j <= ph.N_Amplitudes && 96 + j < Profile_Slots; ++j) {
+        const std::size_t slot = std::size_t(96 + j);
+        runtime::Write(Listing, "(6x,a,3x,f14.6,10x,f10.4)", fit(ph.Further_Parameter_Name[slot], 14),
+                       values.Profile_Value[slot], values.Profile_Code[slot]);
+    }
+}
+
+void cell_transformation(const Phase_Record& ph) {
+    listing(" => Transformation Matrix for Multiple Cell coordinate calculations: ");
+    if (ph.Jdi == 2)
+        listing("    International Tables convention :   (a',b',c') = (a, b, c) . M ");
+    else
+        listing("    Transpose of International Tables convention :   (a',b',c')t = M . (a, b, c)t  ");
+    for (int i = 0; i < 3; ++i)
+        runtime::Write(Listing, "(3f6.1,f8.5)", ph.Cell_Transform.M[std::size_t(i)][0],
+                       ph.Cell_Transform.M[std::size_t(i)][1], ph.Cell_Transform.M[std::size_t(i)][2],
+                       ph.Cell_Transform.T[std::size_t(i)]);
+}
+
+}  // namespace
+
+void Write_Atom_Parameters_Report(int p) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    const int jbt = std::abs(ph.Jbt);
+    if (jbt == 3 || (jbt == 2 && ph.Nat == 0)) return;
+    int first = 0;
+    for (int q = 1; q < p; ++q) first += Phase[std::size_t(q - 1)].Nat;
+    const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
+
+    if (ph.Jbt == 0 || jbt == 4 || jbt == 10 || (jbt == 6 && (ph.Jdi == 3 || ph.Jdi == 4))) {
+        for (int k = 1; k <= nat; ++k) {
+            Atom_Record& a = Atom[std::size_t(first + k - 1)];
+            const int nt = std::abs(a.N_t);
+            const bool by_label = nt == 1 || nt == 4 || nt == 5;
+            LTMD_Element_Scattering_Data::Element_Covalent_Radius(by_label ? a.Atom : a.Typ, a.Atom_Covalent_Radius);
+        }
+    }
+    Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
+    LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
+
+    if (ph.Jbt == 0 || jbt == 2 || jbt == 6 || ph.Isy == 2) {
+        crystal_table(p, first, nat);
+        if (jbt == 6) symmetry_modes(p, first, nat);
+    }
+    else if (jbt == 4)
+        rigid_body_table(p, first, nat);
+    else if (jbt == 10)
+        crystal_magnetic_table(p, first, nat);
+    else if (jbt == 15)
+        modulated_table(p, first, nat);
+    else
+        magnetic_table(p, first, nat);
+
+    if (std::abs(ph.Jdi) == 2) cell_transformation(ph);
+    LTMD_Numerics::Reset_Comparison_Tolerance();
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,261 @@
+#include "refinement/setup/symmetry_report.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_laue.hpp"
+#include "library/symmetry/space_group_record.hpp"
+#include "library/symmetry/space_group_rotations.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+namespace sg = LTMD_Space_Group_Operations;
+using LTMD::Mat3;
+
+namespace {
+
+// Text padded with blanks, or cut, to n characters.
+std::string fit(std::string_view text, std::size_t n) {
+    std::string s(text.substr(0, std::min(text.size(), n)));
+    s.resize(n, ' ');
+    return s;
+}
+
+std::string right(std::string_view text, std::size_t n) {
+    if (text.size() >= n) return std::string(text.substr(0, n));
+    return std::string(n - text.size(), ' ') + std::string(text);
+}
+
+bool valid_index(int r) { return r != 0 && std::abs(r) <= sg::Num_Reference_Rotations; }
+
+const sg::Reference_Rotation_Type& entry(int r) { return sg::Reference_Rotations[std::size_t(std::abs(r) - 1)]; }
+
+bool hexagonal_index(int r) { return std::abs(r) >= sg::First_Hexagonal_Rotation; }
+
+std::string bracket(int r) {
+    return r > 0 ? std::string(entry(r).Bracket) : sg::Negated_Bracket_Form(entry(r).Bracket);
+}
+
+// Lattice texts by letter, as the report lists them.
+std::string lattice_text(char letter) {
+    static constexpr std::array<std::pair<char, std::string_view>, 7> texts = {{
+        {'P', "  P: { 000 }"},
+        {'A', "  A: { 000;  0  1/2 1/2 }+"},
+        {'B', "  B: { 000; 1/2  0  1/2 }+"},
+        {'C', "  C: { 000; 1/2 1/2  0  }+"},
+        {'I', "  I: { 000; 1/2 1/2 1/2 }+"},
+        {'R', "  R: { 000; 2/3 1/3 1/3; 1/3 2/3 2/3   }+"},
+        {'F', "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+"},
+    }};
+    for (const auto& [l, t] : texts)
+        if (l == letter) return std::string(t);
+    return "";
+}
+
+// The reference-rotation index of a reduced operator of the group, searched on the axes of the
+// group; 0 when the rotation is none of the table's.
+int rotation_index_of(const Mat3<int>& r, bool hexagonal) {
+    int index = 0;
+    if (hexagonal)
+        sg::Reference_Rotation_Index(r, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation, index);
+    else
+        sg::Reference_Rotation_Index(r, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation, index);
+    sg::Clear_Space_Group_Error();
+    return index;
+}
+
+}  // namespace
+
+std::string Operator_Element_Symbol(int r) {
+    if (!valid_index(r)) return std::string(14, ' ');
+    return fit(r > 0 ? entry(r).Symbol : entry(r).Negative_Symbol, 14);
+}
+
+std::string Operator_Rotation_Text(int r) {
+    if (!valid_index(r)) return std::string(14, ' ');
+    return hexagonal_index(r) ? fit(bracket(r), 14) : right(bracket(r), 14);
+}
+
+// The letter goes before every coordinate; on hexagonal axes each of the first two components
+// keeps room for two letters (six characters), padded on the side of the bracket's blanks.
+std::string Operator_Matrix_Text(int r, char letter) {
+    const bool hexagonal = valid_index(r) && hexagonal_index(r);
+    const std::size_t width = hexagonal ? 19 : 13;
+    if (!valid_index(r)) return std::string(width, ' ');
+    const std::string b = bracket(r);
+    std::string text = "(";
+    std::size_t i = 1;
+    int component = 0;
+    while (i < b.size()) {
+        std::size_t end = b.find_first_of(",)", i);
+        if (end == std::string::npos) end = b.size();
+        const std::string_view part(b.data() + i, end - i);
+        std::string m;
+        for (char c : part) {
+            if (c == 'x' || c == 'y' || c == 'z') m += letter;
+            m += c;
+        }
+        if (hexagonal && component < 2 && m.size() < 6) {
+            const bool left_aligned = !part.empty() && part.back() == ' ';
+            const std::string pad(6 - m.size(), ' ');
+            m = left_aligned ? m + pad : pad + m;
+        }
+        text += m;
+        if (end < b.size()) text += b[end];
+        ++component;
+        i = end + 1;
+    }
+    return fit(text, width);
+}
+
+void Write_Symmetry_Operators_Report(int p, int unit) {
+    Phase_Record& ph = Phase[std::size_t(p - 1)];
+    const int jbt = std::abs(ph.Jbt);
+    const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15;
+    const bool modulated = jbt == 15;
+    const bool basis_mode = ph.Isy == -2 && magnetic;
+    const bool complex_basis = basis_mode && ph.MagMat < 0;
+    const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
+    auto line = [unit](std::string_view text) { runtime::Write_Line(unit, text); };
+    const std::string heading = "  No.  IT   Symmetry symbol    Rotation part     Associated Translation";
+
+    bool hexagonal = false;
+    if (ph.Isy != 0) {
+        line("");
+        line(" => Symmetry operators read from file");
+        line("");
+        runtime::Write(unit, "(a,i3,a,i3)", "  => NUMSPG:", ph.Laue, " NMAGR:", ph.MagMat);
+        line("");
+        const std::string t = ph.Cen == 1 ? " non-centrosymmetric" : " centrosymmetric";
+        runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", ph.Nsym);
+        line(" -> The structure is treated as" + fit(t, 20));
+        line("");
+        line(heading);
+        hexagonal = ph.Laue >= 8 && ph.Laue <= 12;
+    } else {
+        ph.Laue = sg::Laue_Class_Number(group.Laue_Class);
+        ph.Cen = group.Centric_Code < 1 ? 1 : group.Centric_Code;
+        line("");
+        line(" => Symmetry information on space group: " + fit(ph.Space_Group_Symbol, 20));
+        if (group.IT_Number == 0) {
+            const std::string text = " Space Group Symbol " +
+                                     std::string(LTMD_Text_Utilities::Trim_Blanks(ph.Space_Group_Symbol)) +
+                                     " is illegal: reflections cannot be generated!";
+            Show_Stop_Warning(fit(text, 132), 1);
+            return;
+        }
+        sg::Lattice_From_Symbol(ph.Space_Group_Symbol);
+        runtime::Write(unit, "(a,i4)", " -> The multiplicity of the general position is:", group.Multiplicity);
+        line(" -> The space group is " + fit(group.Centrosymmetry_Text, 25));
+        line(" -> Lattice type" + fit(lattice_text(sg::Working_Lattice.Letter), 51));
+        line(" -> Reduced set of symmetry operators:");
+        line("");
+        line(heading);
+        hexagonal = group.Hexagonal_Axes;
+    }
+    sg::Current_Hexagonal_Axes = hexagonal;
+
+    // The representations of this phase follow those of the phases before it.
+    int first_rep = 0;
+    for (int q = 1; q < p; ++q) {
+        const Phase_Record& o = Phase[std::size_t(q - 1)];
+        const int oj = std::abs(o.Jbt);
+        if (o.Isy == -2 && (oj == 1 || oj == 5 || oj == 10 || oj == 15)) first_rep += std::abs(o.MagMat);
+    }
+
+    for (int l = 1; l <= ph.Nsym && l <= Max_Operators; ++l) {
+        const std::size_t li = std::size_t(l - 1);
+        int r = ph.Operator_Rotation[li];
+        Real3 t = ph.Operator_Translation[li];
+        if (ph.Isy == 0 && r == 0 && li < group.SYMOP.size()) {
+            r = rotation_index_of(group.SYMOP[li].Rotation, hexagonal);
+            t = {group.SYMOP[li].Translation[0], group.SYMOP[li].Translation[1], group.SYMOP[li].Translation[2]};
+        }
+        int o = 0;
+        if (hexagonal)
+            o = r > 0 ? r - 24 : std::abs(r) - 12;
+        else
+            o = r > 0 ? r : 24 + std::abs(r);
+        // An index outside the tables of the axes in use lists blank texts.
+        const bool fits = hexagonal ? (hexagonal_index(r) && valid_index(r)) : (valid_index(r) && !hexagonal_index(r));
+        const std::string symbol = fits ? Operator_Element_Symbol(r) : std::string(14, ' ');
+        const std::string rotation = fits ? Operator_Rotation_Text(r) : std::string(14, ' ');
+        runtime::Write(unit, "(i4,a,i2,a,a14,a,a14,a,3f8.4,a)", l, ": (", o, ") ", symbol, " --> ", rotation, " + {",
+                       t[0], t[1], t[2], "}");
+        auto matrix_text = [&](int index, char letter) {
+            std::string s = Operator_Matrix_Text(index, letter);
+            s.resize(hexagonal ? 19 : 13, ' ');
+            return s;
+        };
+        if (basis_mode) {
+            for (int v = 1; v <= std::abs(ph.MagMat); ++v) {
+                const int rep = first_rep + v;
+                if (rep > Max_Irreducible_Representations) break;
+                for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
+                    const auto& table = part == 0 ? Job.Basis_Real : Job.Basis_Imag;
+                    std::vector<runtime::detail::Out_Item> items;
+                    runtime::detail::Add_Out(items, part == 0 ? std::string_view("  Basis Vectors (Real) : ")
+                                                              : std::string_view("  Basis Vectors (Imag) : "));
+                    for (int b = 0; b < ph.N_Bas && b < Max_Basis_Functions; ++b) {
+                        const Real3& vec = table[std::size_t(rep - 1)][li][std::size_t(b)];
+                        runtime::detail::Add_Out(items, std::string_view("("));
+                        for (float c : vec) runtime::detail::Add_Out(items, c);
+                        runtime::detail::Add_Out(items, std::string_view(") "));
+                    }
+                    std::vector<std::string> records;
+                    runtime::detail::Format_Items(records, "(1x,a,6(a,3f8.4,a),/,26x,6(a,3f8.4,a))", items);
+                    runtime::detail::Write_Records(unit, records);
+                }
+            }
+            continue;
+        }
+        if (modulated) {
+            for (int i = 1; i <= ph.DepMat && i <= Max_Magnetic_Matrices; ++i)
+                runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
+                               matrix_text(ph.Shift_Matrix[std::size_t(i - 1)][li], 'D'), " DPhas: ",
+                               ph.Shift_Phase[std::size_t(i - 1)][li]);
+        }
+        if (magnetic) {
+            for (int i = 1; i <= ph.MagMat && i <= Max_Magnetic_Matrices; ++i)
+                runtime::Write(unit, "(4x,a,i2,a,a,a,f12.4)", "  (", i, "): ",
+                               matrix_text(ph.Moment_Matrix[std::size_t(i - 1)][li], 'M'), " MPhas: ",
+                               ph.Moment_Phase[std::size_t(i - 1)][li]);
+        }
+    }
+
+    if (basis_mode) {
+        line("");
+        line(" => Real(0)-Imaginary(1) indicators of basis functions coefficients");
+        const std::string_view separator = hexagonal ? "  " : ",";
+        std::string text = "    ";
+        for (int i = 1; i <= ph.N_Bas && i <= Max_Basis_Functions; ++i) {
+            if (i > 1 && (i - 1) % 9 == 0) {
+                line(text);
+                text.clear();
+            }
+            text += runtime::Format("(a,i1,a,i1,a)", "  C", i, ":", ph.Coefficient_Kind[std::size_t(i - 1)],
+                                    separator);
+        }
+        line(text);
+    }
+
+    if (ph.Nsym >= 1 && ph.Nsym <= Max_Operators) {
+        const int tr = ph.Time_Reversal[std::size_t(ph.Nsym - 1)];
+        if (tr == -1 || tr == 1) {
+            line("");
+            line(tr == -1 ? " => The magnetic structure is non-centrosymmetric"
+                          : " => The magnetic structure is centrosymmetric");
+            line("");
+        }
+    }
+}
+
+}  // namespace Refinement_Setup
