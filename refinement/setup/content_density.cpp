@@ -1,0 +1,254 @@
+#include "refinement/setup/content_density.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_state.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_rigid_body.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr int Listing_Unit = 7;
+constexpr int Summary_Unit = 8;
+constexpr int Entries_Per_Line = 10;
+// 1 u = 1.66058e-24 g and 1 A^3 = 1e-24 cm^3: daltons per A^3 to g/cm^3.
+constexpr float Density_Factor = 1.66058f;
+
+void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
+
+template <class... A>
+void write(int unit, std::string_view format, const A&... items) {
+    runtime::Write(unit, format, items...);
+}
+
+// The atoms of phase p: slots first .. first + count - 1 of the shared table.
+struct Atom_Range {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+Atom_Range atoms_of(int p) {
+    std::size_t first = 0;
+    for (int n = 1; n < p; ++n) first += std::size_t(std::max(Phase[std::size_t(n - 1)].Nat, 0));
+    const int nat = std::max(Phase[std::size_t(p - 1)].Nat, 0);
+    if (first >= std::size_t(Max_Atoms)) return {first, 0};
+    return {first, std::min(std::size_t(nat), std::size_t(Max_Atoms) - first)};
+}
+
+LTMD::Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
+
+// Atoms 1 and 2 of the phase on one site (a mixed site), by the sum of coordinate differences.
+bool first_two_share_site(const Atom_Range& r) {
+    if (r.count < 2) return false;
+    const Atom_Record& a = Atom[r.first];
+    const Atom_Record& b = Atom[r.first + 1];
+    return std::abs(a.Param[0] - b.Param[0]) + std::abs(a.Param[1] - b.Param[1]) +
+               std::abs(a.Param[2] - b.Param[2]) <
+           0.001f;
+}
+
+// occupancy / (m / M) in single precision.
+float occupation_number(float occupancy, int m, int general) { return occupancy / (float(m) / float(general)); }
+
+// Two upper-case characters of the text from position `from`, blank-padded; a second
+// character that is not a letter becomes a blank ("O2-" gives "O ").
+std::string element_symbol(std::string_view text, std::size_t from) {
+    std::string s = from < text.size() ? std::string(text.substr(from, 2)) : std::string();
+    s.resize(2, ' ');
+    s = LTMD_Text_Utilities::Upper_Case_Copy(s);
+    if (s[1] < 'A' || s[1] > 'Z') s[1] = ' ';
+    return s;
+}
+
+// Element symbol and the factor on its mass, by the kind of form factor of the atom.
+void element_of(const Atom_Record& a, std::string& symbol, float& factor) {
+    factor = 1.0f;
+    if (a.N_t == 1) {  // magnetic form factor: "MFE3" is iron
+        symbol = element_symbol(a.Typ, 1);
+    } else if (a.N_t == 4) {  // form-factor model: the element is in the label
+        symbol = element_symbol(a.Atom, 0);
+        if (a.Typ != "MULT") factor = a.Param[19];
+    } else {
+        symbol = element_symbol(a.Typ, 0);
+    }
+}
+
+// Occupancy of the first site (both atoms of a mixed site) times M over its multiplicity. A
+// first site that is empty cannot serve as the reference: the scale is then 1, so the
+// occupancies are read as m/M times the occupation itself, and `empty` tells so.
+float occupation_scale(const Phase_Record& phase, const Atom_Range& r, bool& empty) {
+    const Atom_Record& first = Atom[r.first];
+    float occupancy = first.Param[4];
+    if (first_two_share_site(r)) occupancy += Atom[r.first + 1].Param[4];
+    const int m1 = LTMD_Space_Group_Operations::Site_Multiplicity(position(first), phase.Phase_Space_Group);
+    const float scale = occupancy * float(phase.Phase_Space_Group.Multiplicity) / float(m1);
+    empty = !(scale != 0.0f && std::isfinite(scale));
+    return empty ? 1.0f : scale;
+}
+
+// What the content step and Phase_Mass_Factor share: the scale, the multiplicities, the
+// normalised occupation numbers and the mass sum, with the per-atom lines when print is set.
+void mass_sum_of(int p, const Atom_Range& r, float scale, float& mass_sum, float& atz, bool print) {
+    Phase_Record& phase = Phase[std::size_t(p - 1)];
+    const auto& group = phase.Phase_Space_Group;
+    phase.Site_Occupation_Scale = scale;
+    Site_Occupation_Numbers.resize(r.count, 0.0f);
+    float s = 0.0f;
+    for (std::size_t k = 0; k < r.count; ++k) {
+        Atom_Record& a = Atom[r.first + k];
+        const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
+        a.Mult = float(m);
+        float& n = Site_Occupation_Numbers[k];
+        n = occupation_number(a.Param[4], m, group.Multiplicity) / scale;
+        std::string symbol;
+        float factor = 1.0f;
+        element_of(a, symbol, factor);
+        float weight = 0.0f;
+        LTMD_Element_Scattering_Data::Element_Weight_From_Symbol(symbol, weight);
+        weight *= factor;
+        s += weight * (float(m) * n);
+        if (print)
+            write(Listing_Unit, "(5A,F10.4)", "      -> Atom: ", runtime::Fixed(a.Typ, 4), ",  Chemical element: ",
+                  symbol, "  Atomic Mass: ", weight);
+    }
+    mass_sum = s;
+    atz = scale * scale * s;
+}
+
+// Coordinates of a layered structure given in angstroms along the layer axis, as fractions.
+void convert_layer_coordinates(const Phase_Record& phase, const Atom_Range& r) {
+    const int axis = phase.Layer_Axis;
+    if (axis < 1 || axis > 3) return;
+    const float length = phase.Cell.Lengths[std::size_t(axis - 1)];
+    const bool rigid_body = std::abs(phase.Jbt) == 4;
+    for (std::size_t k = 0; k < r.count; ++k) {
+        Atom_Record& a = Atom[r.first + k];
+        if (rigid_body) {
+            // the origin of the body (Xo, Yo, Zo in slots 12 to 14), held by its first atom
+            if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) a.Param[std::size_t(10 + axis)] /= length;
+        } else {
+            a.Param[std::size_t(axis - 1)] /= length;
+        }
+    }
+}
+
+// Entries of a list, ten to a line: each line starts with `lead` and entries but the last end
+// with `separator`, the last with blanks of the same width.
+template <class Entry>
+void write_entries(std::size_t count, std::string_view lead, Entry entry) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k % Entries_Per_Line == 0) text = lead;
+        text += entry(k, k + 1 == count);
+        if ((k + 1) % Entries_Per_Line == 0 || k + 1 == count) line(text);
+    }
+}
+
+bool content_kind(int jbt) {
+    const int j = std::abs(jbt);
+    return jbt == 0 || j == 4 || j == 6 || j == 10;
+}
+
+}  // namespace
+
+void Set_Site_Occupation_Numbers(int p) {
+    Site_Occupation_Numbers.clear();
+    if (p < 1 || p > Max_Phases) return;
+    const Atom_Range r = atoms_of(p);
+    const auto& group = Phase[std::size_t(p - 1)].Phase_Space_Group;
+    Site_Occupation_Numbers.resize(r.count);
+    for (std::size_t k = 0; k < r.count; ++k) {
+        Atom_Record& a = Atom[r.first + k];
+        const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
+        a.Mult = float(m);
+        Site_Occupation_Numbers[k] = occupation_number(a.Param[4], m, group.Multiplicity);
+    }
+}
+
+void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print) {
+    mass_sum = 0.0f;
+    atz = 0.0f;
+    if (p < 1 || p > Max_Phases) return;
+    const Atom_Range r = atoms_of(p);
+    if (r.count == 0) return;
+    bool empty = false;
+    const float scale = occupation_scale(Phase[std::size_t(p - 1)], r, empty);
+    mass_sum_of(p, r, scale, mass_sum, atz, print.has_value());
+}
+
+void Write_Chemical_Content(int p) {
+    if (p < 1 || p > Max_Phases) return;
+    Phase_Record& phase = Phase[std::size_t(p - 1)];
+    if (!content_kind(phase.Jbt)) return;
+    const Atom_Range r = atoms_of(p);
+    // A phase without atoms has no content, no mean occupation and no first site.
+    if (r.count == 0) return;
+
+    // The numbers of the site step, from the coordinates before any layer conversion (the
+    // atom report's, made again so that no other phase's numbers can stand in for them).
+    Set_Site_Occupation_Numbers(p);
+    float f1 = Site_Occupation_Numbers[0];
+    if (first_two_share_site(r)) f1 += Site_Occupation_Numbers[1];
+    float sum = 0.0f;
+    for (std::size_t k = 0; k < r.count; ++k) sum += Site_Occupation_Numbers[k];
+    const float mean = sum / float(r.count);
+
+    line("");
+    line(" => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ");
+    line("    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION");
+    line("  (If this is not the case, change the order of atoms to obtain correct values for the content of the "
+         "unit cell)");
+    // 0.9999999 is the single-precision value just below 1: a mean in [0.9999999, 1) says nothing.
+    if (mean < 0.9999999f)
+        line("    The phase contains sites partially occupied");
+    else if (mean >= 1.0f)
+        write(Listing_Unit, "(A,F8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", f1);
+
+    convert_layer_coordinates(phase, r);
+
+    bool empty = false;
+    const float scale = occupation_scale(phase, r, empty);
+    if (empty) line(" => The first site has occupancy 0: the site occupation numbers are not normalised to it");
+    float s = 0.0f, atz = 0.0f;
+    mass_sum_of(p, r, scale, s, atz, true);
+
+    if (phase.ATZ >= 2.0f && Sequential_Mode == 0) {
+        write(Listing_Unit, "(A,F14.2,A,F14.2)", " => The given value of ATZ is", phase.ATZ,
+              " the program has calculated: ", atz);
+        line("    The value of ATZ given in the input RCF file will be used for quantitative analysis");
+    } else {
+        phase.ATZ = atz;
+        write(Listing_Unit, "(A,F10.2)", " => The suggested value of ATZ is", phase.ATZ);
+        line("    This value will be used for quantitative analysis and ouput to the RCF/NEW file");
+    }
+
+    line(" => The chemical content of the unit cell is: ");
+    write_entries(r.count, "     ", [&](std::size_t k, bool last) {
+        const Atom_Record& a = Atom[r.first + k];
+        return runtime::Format("(F8.4,3A)", a.Mult * Site_Occupation_Numbers[k], " ", runtime::Fixed(a.Typ, 4),
+                               last ? "   " : " + ");
+    });
+    line(" => The normalized site occupation numbers in % are: ");
+    write_entries(r.count, "", [&](std::size_t k, bool last) {
+        return runtime::Format("(5X,F8.4,3A)", Site_Occupation_Numbers[k] * 100.0f, " ",
+                               runtime::Fixed(Atom[r.first + k].Atom, 6), last ? "   " : " : ");
+    });
+
+    const float density = s * Density_Factor / phase.Cell.Volume;
+    write(Listing_Unit, "(A,F8.3,A)", " => The density (volumic mass) of the compound is: ", density, " g/cm3");
+    write(Summary_Unit, "(A,I2,A,F8.3,A)", " => The density (volumic mass) of phase", p, " is: ", density, " g/cm3");
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,34 @@
+// Chemical content of the unit cell, the quantitative-analysis factor ATZ and the density of a
+// phase, from its atom list.
+#pragma once
+
+#include <optional>
+
+#include "refinement/setup/atom_report.hpp"  // Site_Occupation_Numbers
+
+namespace Refinement_Setup {
+
+// Run flag of the job driver: non-zero in a sequential run, where a given ATZ is replaced by
+// the computed one like a small one is in any run.
+inline int Sequential_Mode = 0;
+
+// The site step of phase p: each atom's Mult (its site multiplicity at the coordinates as
+// they stand) and its entry of Site_Occupation_Numbers, one per atom of the phase.
+void Set_Site_Occupation_Numbers(int p);
+
+// The content step of phase p (1-based), for a phase with Jbt = 0 or |Jbt| = 4, 6 or 10 (any
+// other phase, and a phase without atoms, is left alone): turns the coordinates of a layered
+// structure from angstroms into fractions, sets the atoms' Mult, the occupation numbers and
+// the phase's Site_Occupation_Scale, decides ATZ, and writes the content, the occupation
+// numbers and the density to the listing (unit 7) and the density to the summary (unit 8).
+// The occupation numbers start from the site step. A first site of occupancy 0 gives no
+// normalisation: the scale is then 1 and the listing says so.
+void Write_Chemical_Content(int p);
+
+// The mass sum S over the atoms of phase p (weight times multiplicity times normalised
+// occupation number) and atz = scale^2 * S, from the coordinates as they stand. Sets Mult, the
+// occupation numbers and Site_Occupation_Scale like the content step. With print, the per-atom
+// element line goes to the listing; nothing else is written.
+void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print = std::nullopt);
+
+}  // namespace Refinement_Setup
