@@ -91,6 +91,8 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+    // final set-up checks
+    int Nobs_Integrated = 0;              // observed integrated intensities of the phase in the pattern
 };
 
 // One additional scattering factor of a pattern.
@@ -290,6 +292,8 @@ struct Pattern_Record {
 
     // resolution file: the rest of what it gave
     Instrument_Resolution_Record Resolution{};
+    // final set-up checks
+    int Calculation_Mode = 0;  // 0..18, chosen by the optimisation report
 };
 
 // ---------------------------------------------------------------------------------------
@@ -448,6 +452,8 @@ struct Phase_Record {
     bool Phase_Without_Refined_Pattern = false;  // contributes to no refined pattern
     int Atom_Line_Level = 0;                     // 0..3: how much of the atom lines is in use
     bool Phase_Without_Atom_Codes = false;       // no atom (or further) parameter is refined
+    // final set-up checks
+    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
 };
 
 // ---------------------------------------------------------------------------------------
