@@ -154,11 +154,14 @@ void Detector_Efficiency(const Pattern_Record& p) {
 
 void Free_Incident_Spectrum_Histogram() { Incident_Spectrum_Histogram = Incident_Spectrum_Histogram_Table{}; }
 
-void Write_Pattern_Banner(int n) {
+bool Write_Pattern_Banner(int n) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    if (p.Int && p.Uni != 10) return false;
     Listing("");
     Listing(" =>--------------------------->");
     runtime::Write(Listing_Unit, "(a,i3)", " =>------->  PATTERN number:", n);
     Listing(" =>--------------------------->");
+    return true;
 }
 
 void Read_Incident_Spectrum_Histogram(int n) {

@@ -53,6 +53,7 @@ TEST_F(LaueConditions, HistogramFileSkipsCommentsAndListsItsRange) {
     Write_File("flux.his", "TITLE of the spectrum\n! a comment\nXYDATA\n\n   0.80  120.0\n  1.90  80.5\n");
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Uni = 10;
+    p.Laue_Sets = 0;
     p.Inc_Spect = 2;
     p.Abs_Model = 7;  // no model of that number: nothing listed
     p.Det_Eff = 3;
@@ -138,6 +139,9 @@ TEST_F(LaueConditions, JunkLineIsLeftOutWithAWarning) {
 TEST_F(LaueConditions, ControlFileHistogramSetsTheWavelengthRange) {
     Pattern_Record& p = Per_Pattern_Block[0];
     p.Inc_Spect = 3;
+    p.Thmin = 0.02f;
+    p.Thmax = 0.75f;
+    p.Delta_SinT_Lamb = 0.005f;
     p.Abs_Model = 0;
     p.Det_Eff = 0;
     p.Laue_Sets = 2;
@@ -162,9 +166,9 @@ TEST_F(LaueConditions, ControlFileHistogramSetsTheWavelengthRange) {
         "      -> File #   1:set_a.int",
         "      -> File #   2:set_b.int",
         "",
-        " => Calculated intensities to be generated in the sinTheta/Lambda range:   0.00000  0.00000 reciprocal "
+        " => Calculated intensities to be generated in the sinTheta/Lambda range:   0.02000  0.75000 reciprocal "
         "angstroms",
-        " => The width for indexing is Delta(sinTheta/Lambda):   0.00000 reciprocal angstroms",
+        " => The width for indexing is Delta(sinTheta/Lambda):   0.00500 reciprocal angstroms",
         "",
         "=> Histogram coefficients for interpolating the incident spectrum ",
         "    Wavelength       Flux             Code ",
@@ -266,10 +270,19 @@ TEST_F(LaueConditions, PseudoSphericalAbsorptionListsSixValuesAndCodes) {
     EXPECT_EQ(std::vector<std::string>(tail.begin() + 2, tail.end()), expected);
 }
 
-TEST_F(LaueConditions, BannerNamesThePattern) {
-    Write_Pattern_Banner(12);
+TEST_F(LaueConditions, BannerOpensProfileAndLauePatterns) {
+    Per_Pattern_Block[11] = {};
+    Per_Pattern_Block[11].Int = true;
+    Per_Pattern_Block[11].Uni = 10;  // Laue: a banner although its Int flag is on
+    Per_Pattern_Block[12] = {};
+    Per_Pattern_Block[12].Int = true;  // integrated intensities of another kind: none
+    Per_Pattern_Block[13] = {};        // profile pattern
+    EXPECT_TRUE(Write_Pattern_Banner(12));
+    EXPECT_FALSE(Write_Pattern_Banner(13));
+    EXPECT_TRUE(Write_Pattern_Banner(14));
     const std::vector<std::string> expected{"", " =>--------------------------->", " =>------->  PATTERN number: 12",
-                                            " =>--------------------------->"};
+                                            " =>--------------------------->", "", " =>--------------------------->",
+                                            " =>------->  PATTERN number: 14", " =>--------------------------->"};
     EXPECT_EQ(Lines_Of(listing_.Output()), expected);
 }
 
