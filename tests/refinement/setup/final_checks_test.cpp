@@ -75,6 +75,7 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TearDown();
         SetUp();
         Job.N_Refined_Parameters = 6;
         Per_Pattern_Block[0].Pattern_Param_Number[0] = 1;
@@ -101,7 +102,6 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
         }
         EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 1);  // 5
         EXPECT_EQ(Phase[1].Refined_Atom_Parameter_Count, 2);  // 4 and 6
-        TearDown();
     }
 }
 
@@ -168,6 +168,7 @@ TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TearDown();
         SetUp();
         Job.Nph = 1;
         Job.N_Refined_Parameters = 3;
@@ -204,7 +205,6 @@ TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) 
         EXPECT_FLOAT_EQ(Atom[0].Param[8], 4.0f * c.moment_factor);
         EXPECT_FLOAT_EQ(Atom[1].Param[5], 1.0f);  // not magnetic
         EXPECT_EQ(pp.Irf, 4);
-        TearDown();
     }
 }
 

@@ -252,6 +252,7 @@ TEST_F(IncidentSpectrum, IntensitiesAndVariancesFollowTheModel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TearDown();
         SetUp();
         Model(c.kind, c.c, c.s);
         EXPECT_EQ(Normalise_By_Incident_Spectrum(1), 0);
@@ -264,7 +265,6 @@ TEST_F(IncidentSpectrum, IntensitiesAndVariancesFollowTheModel) {
             const double var = v / (P * P) + S / y;
             EXPECT_NEAR(Pattern_Point_Arrays.VAR(i, 0), var, 1e-4 * std::abs(var) + 1e-6) << "point " << i;
         }
-        TearDown();
     }
 }
 
@@ -283,6 +283,7 @@ TEST_F(IncidentSpectrum, PointsWhereTheModelCannotDivideAreKept) {
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(1, 0), 51.0f);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), 200.0f);
 
+    TearDown();
     SetUp();
     Pattern_Point_Arrays.TXV(3, 0) = 0.0f;
     Pattern_Point_Arrays.Y(4, 0) = 0.0f;
