@@ -530,6 +530,8 @@ struct Orbital_Frame_Record {
     std::string Local_Frame_Atoms_Line;  // 80
     float Local_Frame_Angle = 0.0f;      // kept over a reset
     Real3 Local_Frame_Axis{};            // kept over a reset
+    // local frames
+    Real33 Local_Frame_Rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // crystal to local frame, axis k in column k
 };
 
 // The numerical peak profile of the run (profile function 8): Points abscissae in units of the
