@@ -91,8 +91,11 @@ struct Phase_Pattern_Record {
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
+
+    // symmetry constraints
+    float dlim = 0.0f;  // d-limit of the phase in the pattern (angstrom); 0.001 or less: none
     // final set-up checks
-    int Nobs_Integrated = 0;              // observed integrated intensities of the phase in the pattern
+    int Nobs_Integrated = 0;  // observed integrated intensities of the phase in the pattern
 };
 
 // One additional scattering factor of a pattern.
@@ -105,8 +108,12 @@ struct Scattering_Factor_Entry {
     int N_Points = 0;   // pairs of the table form, at most 59
     std::array<float, Max_Scattering_Points> Point_X{};
     std::array<float, Max_Scattering_Points> Point_Y{};
-    // Gaussian fit of the table: a1 + a2 + a3 + a4 + c, the fitted value at s = 0
-    float Coefficient_Sum = 0.0f;
+    // per-phase scattering data and the Gaussian fit of a table: the values after the
+    // coefficients (a1, b1, ... a4, b4, c in Coefficients; a magnetic species' A, a, B, b, C, c,
+    // D of <j0> in its first seven)
+    float Coefficient_Sum = 0.0f;   // f(0) = a1 + a2 + a3 + a4 + c
+    float Atomic_Number = 0.0f;     // Z of an X-ray species
+    std::array<std::array<float, 7>, 3> Radial_Coefficients{};  // <j2>, <j4>, <j6> of a magnetic object
 };
 
 // What a pattern's instrument resolution file gave beyond the values the pattern record
@@ -292,6 +299,12 @@ struct Pattern_Record {
 
     // resolution file: the rest of what it gave
     Instrument_Resolution_Record Resolution{};
+
+    // per-phase scattering data: entries of Scattering_Factor in use, the pattern's own first
+    int Species_Count = 0;
+    // pattern conditions report
+    bool Background_From_File = false;  // the background is read from the pattern's .bac file
+    int Xray_Pattern = 0;               // 1: X-ray data (powder job 0, or calculation job 2)
     // final set-up checks
     int Calculation_Mode = 0;  // 0..18, chosen by the optimisation report
 };
@@ -637,6 +650,9 @@ struct Job_Control_Record {
 
     // numerical profile file
     Numerical_Profile_Record Numerical_Profile{};
+
+    // pattern conditions report
+    std::string Job_Description;  // 132, the last job-type line written
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

@@ -104,7 +104,8 @@ bool read_whole_file(std::optional<int> plot_request) {
         return false;
     Read_Pattern_Global_Parameters();
     if (RCF_Failed()) return false;
-    Apply_Symmetry_Constraints(false);
+    Apply_Symmetry_Constraints();
+    if (RCF_Failed()) return false;
     Read_Plot_Request();
     if (RCF_Failed()) return false;
     Set_Plot_Marker();
