@@ -98,6 +98,8 @@ struct Phase_Pattern_Record {
     // profile, scale and constraint report and search set-up
     float Cell_Volume = 0.0f;                 // volume of the pair's cell (angstrom^3)
     std::array<float, 12> Direct_Cell_Limits{};  // (lower, upper) of a, b, c, alpha, beta, gamma
+    // final set-up checks
+    int Nobs_Integrated = 0;  // observed integrated intensities of the phase in the pattern
 };
 
 // One additional scattering factor of a pattern.
@@ -307,6 +309,8 @@ struct Pattern_Record {
     // pattern conditions report
     bool Background_From_File = false;  // the background is read from the pattern's .bac file
     int Xray_Pattern = 0;               // 1: X-ray data (powder job 0, or calculation job 2)
+    // final set-up checks
+    int Calculation_Mode = 0;  // 0..18, chosen by the optimisation report
 };
 
 // ---------------------------------------------------------------------------------------
@@ -476,6 +480,8 @@ struct Phase_Record {
     Real33 Orth_Cr_Transpose{};   // transpose of the inverse
     // chemical content and density
     float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
+    // final set-up checks
+    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
 };
 
 // ---------------------------------------------------------------------------------------
@@ -556,6 +562,8 @@ struct Orbital_Frame_Record {
     Real3 Local_Frame_Axis{};            // kept over a reset
     // profile report: rotation to the local Cartesian frame, row k = local axis k
     Real33 Local_Frame_Matrix{};
+    // local frames
+    Real33 Local_Frame_Rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // crystal to local frame, axis k in column k
 };
 
 // The numerical peak profile of the run (profile function 8): Points abscissae in units of the

@@ -1,0 +1,233 @@
+#include "refinement/setup/final_checks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+using namespace Refinement_Model;
+
+constexpr int Listing_Unit = 7;
+constexpr int Symmetry_Unit = 3;
+constexpr int Integrated_Irf = 4;
+
+constexpr std::array<std::string_view, 19> Mode_Names{
+    "CM_GENERAL",     "CM_NEUTRONS_N",  "CM_NEUTRONS_NM", "CM_NEUTRONS_MIC", "CM_NEUTRONS_RB",
+    "CM_XRAYS",       "CM_XRAYS_MIC",   "CM_XRAYS_RB",    "CM_PROFILEMATCH", "CM_GENERAL",
+    "CM_PSEUDO_VOIGT", "PV_NEUTRONS_N", "PV_NEUTRONS_NM", "PV_NEUTRONS_MIC", "PV_NEUTRONS_RB",
+    "PV_XRAYS",       "PV_XRAYS_MIC",   "PV_XRAYS_RB",    "PV_PROFILEMATCH"};
+
+// Profile slots (1-based) that hold scale factors of a phase in a pattern.
+constexpr std::array<int, 24> Scale_Slots{1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
+                                          26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
+constexpr std::size_t First_Moment_Slot = 5;  // atom slots 6..11 (0-based 5..10)
+
+void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
+
+int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+
+// Index of the first atom of each phase, and one past the last of the last phase.
+std::vector<int> First_Atoms() {
+    std::vector<int> first(std::size_t(Phases()) + 1, 0);
+    for (int q = 0; q < Phases(); ++q)
+        first[std::size_t(q) + 1] = std::min(Max_Atoms, first[std::size_t(q)] + std::max(0, Phase[std::size_t(q)].Nat));
+    return first;
+}
+
+bool Simple_Phase(const Phase_Record& ph, int npr, int uni) {
+    if (ph.Size_Model != 0 || ph.Str != 0 || ph.Strain_Model != 0) return false;
+    return npr == 5 || npr == 12 || (npr == 7 && uni == 0);
+}
+
+int Phase_Mode_Code(const Phase_Record& ph, int jtyp, int npr, int uni) {
+    const int jbt = ph.Jbt;
+    if (jbt == 4) {
+        if (std::abs(jtyp) == 1 || std::abs(jtyp) == 3) return 4;
+        if (jtyp == 0 || jtyp == 2) return 7;
+        return 0;
+    }
+    if (std::abs(jbt) == 1) return 2;
+    if (std::abs(jbt) == 10 || std::abs(jbt) == 15) return 0;
+    if (jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+        const bool simple = Simple_Phase(ph, npr, uni);
+        if (jtyp == 0 || jtyp == 2) return simple ? 5 : 6;
+        if (jtyp == 1 || jtyp == 3) return simple ? 1 : 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view Calculation_Mode_Name(int mode) {
+    return mode >= 0 && mode < int(Mode_Names.size()) ? Mode_Names[std::size_t(mode)] : std::string_view{};
+}
+
+void Check_Normal_Matrix() {
+    if (std::abs(Job.Cry) >= 2) return;
+    const int N = std::max(0, Job.N_Refined_Parameters);
+    for (int q = 0; q < Max_Phases; ++q) Phase[std::size_t(q)].Refined_Atom_Parameter_Count = 0;
+    // Where each number is first met, in the order of the search: patterns and profiles,
+    // then atoms phase by phase, then propagation vectors.
+    std::vector<char> in_pattern(std::size_t(N) + 1, 0), in_vector(std::size_t(N) + 1, 0);
+    std::vector<int> atom_phase(std::size_t(N) + 1, 0);
+    const auto mark = [N](std::vector<char>& seen, int h) {
+        if (h >= 1 && h <= N) seen[std::size_t(h)] = 1;
+    };
+    for (int k = 0; k < Patterns(); ++k) {
+        const Pattern_Record& p = Per_Pattern_Block[std::size_t(k)];
+        for (int h : p.Pattern_Param_Number) mark(in_pattern, h);
+        for (int q = 0; q < Phases(); ++q)
+            for (int h : p.Phase[std::size_t(q)].Profile_Param_Number) mark(in_pattern, h);
+    }
+    const std::vector<int> first = First_Atoms();
+    for (int q = 0; q < Phases(); ++q)
+        for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i)
+            for (int h : Atom[std::size_t(i)].Param_Number)
+                if (h >= 1 && h <= N && atom_phase[std::size_t(h)] == 0) atom_phase[std::size_t(h)] = q + 1;
+    for (int q = 0; q < Phases(); ++q) {
+        const Phase_Record& ph = Phase[std::size_t(q)];
+        for (int v = 0; v < std::min(ph.Nvk, Max_Operators); ++v)
+            for (float h : ph.Propagation_Vector_Param_Numbers[std::size_t(v)]) {
+                const float r = std::round(h);
+                if (r == h && r >= 1.0f && r <= float(N)) mark(in_vector, int(r));
+            }
+    }
+    bool hole = false;
+    for (int h = 1; h <= N; ++h) {
+        if (in_pattern[std::size_t(h)]) continue;
+        if (const int q = atom_phase[std::size_t(h)]; q != 0) {
+            ++Phase[std::size_t(q - 1)].Refined_Atom_Parameter_Count;
+            continue;
+        }
+        if (in_vector[std::size_t(h)]) continue;
+        hole = true;
+        Write_Screen_Message(runtime::Format("(a,i6)", " => Hole in the matrix!, missing element:", h));
+        runtime::Write(Listing_Unit, "(a,i6,a)", " => Hole in the matrix!, element ", h,
+                       "in the Normal matrix is missing");
+    }
+    if (hole) Show_Stop_Warning(" Hole(s) in the Normal Matrix ", 1);
+}
+
+void Repair_Zero_Variances() {
+    if (Job.Cry != 0) return;
+    auto& y = Pattern_Point_Arrays.Y;
+    auto& var = Pattern_Point_Arrays.VAR;
+    auto& txv = Pattern_Point_Arrays.TXV;
+    for (int n = 1; n <= Patterns(); ++n) {
+        const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+        if (p.Int || n > y.Columns || n > var.Columns || n > txv.Columns) continue;
+        const int npts = std::max(0, std::min<int>(p.NPTS, int(std::min({y.Rows, var.Rows, txv.Rows}))));
+        for (int i = 0; i < npts; ++i) {
+            if (!(var(i, n - 1) <= 1.0e-6f)) continue;
+            runtime::Write(Listing_Unit, "(a,i7,a,f14.4,a)", " => Zero counts at step no.", i + 1,
+                           " at 2theta/TOF/E(KeV): ", txv(i, n - 1), "  Intensity fixed to 1.0 and variance to 1E6");
+            y(i, n - 1) = 1.0f;
+            var(i, n - 1) = 1.0e6f;
+        }
+    }
+}
+
+void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
+    bool integrated = false;
+    const std::vector<int> first = First_Atoms();
+    for (int n = 1; n <= Patterns(); ++n) {
+        Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+        long long reflections = 0, observations = 0;
+        for (int q = 0; q < Phases(); ++q) {
+            Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
+            reflections += pp.Reflection_Count;
+            observations += pp.Nobs_Integrated;
+            if (std::abs(Phase[std::size_t(q)].Jbt) == 2 && pp.Irf != 2) pp.Irf = 2;
+            if (pp.Irf == Integrated_Irf && Job.Cry != 4) integrated = true;
+        }
+        if (p.NPTS >= Refinement_Limits.MaxPOINT - reflections - observations)
+            Show_Stop_Warning(" Too many reflections or too many points! ", 1);
+        if (!integrated || Job.Domains_Present || Job.NPATT >= 2 || p.Uni == 10 || !ratios) continue;
+        const std::array<float, Max_Phases> r = ratios(n);
+        for (int q = 0; q < Phases(); ++q) {
+            Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
+            const float ratio = r[std::size_t(q)];
+            if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
+            const Phase_Record& ph = Phase[std::size_t(q)];
+            if (pp.Profile_Param_Number[0] != 0 || Job.N_Refined_Parameters == 0) {
+                if (std::abs(ph.Jbt) == 1) continue;
+                for (int slot : Scale_Slots) {
+                    const std::size_t s = std::size_t(slot - 1);
+                    if (pp.Profile_Param_Number[s] != 0) pp.Profile_Value[s] *= ratio;
+                }
+                continue;
+            }
+            const bool cartesian = ph.Jbt == 1 || ph.Jbt == 10;
+            const bool spherical = ph.Jbt == -1 || ph.Jbt == -10;
+            if (!cartesian && !spherical) continue;
+            const float factor = std::sqrt(ratio);
+            for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i) {
+                Atom_Record& a = Atom[std::size_t(i)];
+                if (a.Mag != 1 && a.Mag != 3) continue;
+                for (std::size_t m = 0; m < 6; ++m) {
+                    if (spherical && m != 0 && m != 3) continue;  // the moduli of the spherical form
+                    const std::size_t s = First_Moment_Slot + m;
+                    if (a.Param_Number[s] != 0) a.Param[s] *= factor;
+                }
+            }
+        }
+    }
+}
+
+void Report_Calculation_Modes() {
+    Listing(" ");
+    for (auto& p : Per_Pattern_Block) p.Calculation_Mode = 0;
+    if (!Job.Opt) {
+        Listing(" => No optimization for routine tasks");
+        return;
+    }
+    for (int n = 1; n <= Patterns(); ++n) {
+        Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+        bool all_voigt = true, all_one = true, all_five = true;
+        int taking_part = 0;
+        for (int q = 0; q < Phases(); ++q) {
+            const Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
+            if (pp.Contribution == 0) continue;
+            ++taking_part;
+            const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;
+            if (npr != 7) all_voigt = false;
+            const int code = Phase_Mode_Code(Phase[std::size_t(q)], pp.Jtyp, npr, p.Uni);
+            if (code != 1) all_one = false;
+            if (code != 5) all_five = false;
+        }
+        const int base = all_voigt ? 10 : 0;
+        p.Calculation_Mode = base;
+        if (taking_part > 0 && all_one) p.Calculation_Mode = base + 1;
+        if (taking_part > 0 && all_five) p.Calculation_Mode = base + 5;
+    }
+    Listing(" => Optimizations for routine tasks applied:");
+    for (int n = 1; n <= Patterns(); ++n)
+        runtime::Write(Listing_Unit, "(a,i3,2x,a)", " => Calculation mode for patter#: ", n,
+                       std::string(Calculation_Mode_Name(Per_Pattern_Block[std::size_t(n - 1)].Calculation_Mode)));
+    Listing(" ");
+}
+
+void Run_Final_Checks(const Flipping_Ratio_Source& ratios) {
+    Check_Normal_Matrix();
+    Repair_Zero_Variances();
+    Check_Sizes_And_Rescale(ratios);
+    if (Job.Sym == 1 && runtime::Is_Connected(Symmetry_Unit)) runtime::Close(Symmetry_Unit);
+    LTMD_Element_Scattering_Data::Free_Element_Table();
+    LTMD_Element_Scattering_Data::Free_Anomalous_Dispersion_Table();
+    LTMD_Element_Scattering_Data::Free_Magnetic_Scattering_Tables();
+    LTMD_Element_Scattering_Data::Free_Xray_Scattering_Table();
+    Report_Calculation_Modes();
+}
+
+}  // namespace Refinement_Setup

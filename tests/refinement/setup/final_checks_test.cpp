@@ -1,0 +1,323 @@
+#include "refinement/setup/final_checks.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+using namespace Refinement_Setup;
+
+struct Stopped {};
+
+std::vector<std::string> Lines_Of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+class FinalChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Refinement_Limits.MaxPOINT = 32;
+        Refinement_Limits.MaxREFLX = 4;
+        Refinement_Limits.MaxPARAM = 8;
+        Refinement_Limits.MaxOVERL = 4;
+        Job.NPATT = 1;
+        Job.Nph = 2;
+        Phase[0].Nat = 2;
+        Phase[1].Nat = 3;
+        Allocate_Refinement_Arrays();
+        Program_Stop_Hook = [] { throw Stopped{}; };
+    }
+    void TearDown() override {
+        Program_Stop_Hook = nullptr;
+        Deallocate_Refinement_Arrays();
+    }
+    std::vector<std::string> Listing() {
+        std::vector<std::string> lines = Lines_Of(listing_->Output());
+        listing_.reset();
+        runtime::Close(7);
+        listing_ = std::make_unique<test_support::Report_File>(7, Name());
+        return lines;
+    }
+    static std::string Name() { return "final_checks_" + Test_Name() + "_" + std::to_string(::getpid()); }
+    std::unique_ptr<test_support::Report_File> listing_ = std::make_unique<test_support::Report_File>(7, Name());
+};
+
+TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
+    struct Case {
+        const char* what;
+        int kvec_number;           // propagation-vector component of phase 2 (0 none)
+        std::vector<int> holes;
+    };
+    const Case cases[] = {
+        {"3 used by a propagation vector only", 3, {}},
+        {"3 used nowhere", 0, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Job.N_Refined_Parameters = 6;
+        Per_Pattern_Block[0].Pattern_Param_Number[0] = 1;
+        Per_Pattern_Block[0].Phase[0].Profile_Param_Number[17] = 2;
+        Atom[0].Param_Number[3] = 5;   // phase 1
+        Atom[3].Param_Number[0] = 4;   // phase 2
+        Atom[4].Param_Number[9] = 6;   // phase 2
+        Atom[4].Param_Number[10] = 1;  // met first in the pattern
+        Atom[2].Param_Number[2] = 6;   // phase 2's first atom: counted once for phase 2
+        Phase[1].Nvk = 1;
+        Phase[1].Propagation_Vector_Param_Numbers[0] = {0.0f, float(c.kvec_number), 0.0f};
+        Screen_Message_Capture screen;
+        if (c.holes.empty()) {
+            Check_Normal_Matrix();
+            EXPECT_TRUE(screen.Lines().empty());
+            EXPECT_TRUE(Listing().empty());
+        } else {
+            EXPECT_THROW(Check_Normal_Matrix(), Stopped);
+            const std::vector<std::string> expected{" => Hole in the matrix!, element      3in the Normal matrix is missing"};
+            EXPECT_EQ(Listing(), expected);
+            ASSERT_EQ(screen.Lines().size(), 2u);
+            EXPECT_EQ(screen.Lines()[0], " => Hole in the matrix!, missing element:     3");
+            EXPECT_NE(screen.Lines()[1].find("Hole(s) in the Normal Matrix"), std::string::npos);
+        }
+        EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 1);  // 5
+        EXPECT_EQ(Phase[1].Refined_Atom_Parameter_Count, 2);  // 4 and 6
+    }
+}
+
+TEST_F(FinalChecks, NoMatrixCheckForCrystalJobs) {
+    Job.Cry = 2;
+    Job.N_Refined_Parameters = 3;
+    Phase[0].Refined_Atom_Parameter_Count = 7;
+    Check_Normal_Matrix();
+    EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 7);
+}
+
+TEST_F(FinalChecks, ZeroVariancePointsAreRepaired) {
+    Deallocate_Refinement_Arrays();
+    Job.NPATT = 2;
+    Allocate_Refinement_Arrays();
+    for (int n = 0; n < 2; ++n) {
+        Per_Pattern_Block[std::size_t(n)].NPTS = 4;
+        for (int i = 0; i < 4; ++i) {
+            Pattern_Point_Arrays.TXV(i, n) = 10.0f + 2.5f * float(i);
+            Pattern_Point_Arrays.Y(i, n) = 7.0f;
+            Pattern_Point_Arrays.VAR(i, n) = 5.0f;
+        }
+        Pattern_Point_Arrays.VAR(0, n) = 2.0e-6f;
+        Pattern_Point_Arrays.VAR(2, n) = 0.0f;
+        Pattern_Point_Arrays.VAR(3, n) = -1.0f;
+    }
+    Per_Pattern_Block[1].Int = true;  // integrated intensities: not touched
+    Repair_Zero_Variances();
+    const std::vector<std::string> expected{
+        " => Zero counts at step no.      3 at 2theta/TOF/E(KeV):        15.0000  Intensity fixed to 1.0 and variance to 1E6",
+        " => Zero counts at step no.      4 at 2theta/TOF/E(KeV):        17.5000  Intensity fixed to 1.0 and variance to 1E6",
+    };
+    EXPECT_EQ(Listing(), expected);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 2.0e-6f);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(2, 0), 1.0f);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(2, 0), 1.0e6f);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(3, 0), 1.0e6f);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(2, 1), 0.0f);
+
+    Job.Cry = 1;
+    Pattern_Point_Arrays.VAR(0, 0) = 0.0f;
+    Repair_Zero_Variances();
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 0.0f);
+}
+
+// Phase 1 of integrated intensities (Irf 4) in one pattern; phase 2 absent.
+TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) {
+    struct Case {
+        const char* what;
+        float ratio;
+        int jbt;
+        bool scale_refined;
+        float scale_factor, moment_factor, second_moment_factor;  // on slot 1, components 1 and 2
+    };
+    const float root = std::sqrt(1.6f);
+    const Case cases[] = {
+        {"ratio 1.4: kept", 1.4f, 0, true, 1.0f, 1.0f, 1.0f},
+        {"ratio 1.6: scales", 1.6f, 0, true, 1.6f, 1.0f, 1.0f},
+        {"ratio 0.4: scales", 0.4f, 3, true, 0.4f, 1.0f, 1.0f},
+        {"magnetic phase, scale refined: kept", 1.6f, 1, true, 1.0f, 1.0f, 1.0f},
+        {"magnetic phase, scale fixed: moments", 1.6f, 1, false, 1.0f, root, root},
+        {"spherical moments: the moduli only", 1.6f, -1, false, 1.0f, root, 1.0f},
+        {"nuclear phase, scale fixed: kept", 1.6f, 0, false, 1.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Job.Nph = 1;
+        Job.N_Refined_Parameters = 3;
+        Phase[0].Jbt = c.jbt;
+        Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+        pp.Irf = 4;
+        pp.Profile_Value[0] = 2.0f;
+        pp.Profile_Value[11] = 3.0f;  // slot 12, refined
+        pp.Profile_Value[36] = 5.0f;  // slot 37, not refined
+        pp.Profile_Param_Number[0] = c.scale_refined ? 1 : 0;
+        pp.Profile_Param_Number[11] = 2;
+        Atom[0].Mag = 1;
+        Atom[1].Mag = 0;
+        for (int a = 0; a < 2; ++a)
+            for (int m = 0; m < 6; ++m) {
+                Atom[std::size_t(a)].Param[std::size_t(5 + m)] = 1.0f + float(m);
+                Atom[std::size_t(a)].Param_Number[std::size_t(5 + m)] = m == 2 ? 0 : 3;
+            }
+        int calls = 0;
+        Check_Sizes_And_Rescale([&](int n) {
+            ++calls;
+            EXPECT_EQ(n, 1);
+            std::array<float, Max_Phases> r{};
+            r[0] = c.ratio;
+            return r;
+        });
+        EXPECT_EQ(calls, 1);
+        EXPECT_FLOAT_EQ(pp.Profile_Value[0], 2.0f * c.scale_factor);
+        EXPECT_FLOAT_EQ(pp.Profile_Value[11], 3.0f * c.scale_factor);
+        EXPECT_FLOAT_EQ(pp.Profile_Value[36], 5.0f);
+        EXPECT_FLOAT_EQ(Atom[0].Param[5], 1.0f * c.moment_factor);
+        EXPECT_FLOAT_EQ(Atom[0].Param[6], 2.0f * c.second_moment_factor);
+        EXPECT_FLOAT_EQ(Atom[0].Param[7], 3.0f);  // no parameter number
+        EXPECT_FLOAT_EQ(Atom[0].Param[8], 4.0f * c.moment_factor);
+        EXPECT_FLOAT_EQ(Atom[1].Param[5], 1.0f);  // not magnetic
+        EXPECT_EQ(pp.Irf, 4);
+    }
+}
+
+TEST_F(FinalChecks, NoComparisonWhereItDoesNotApply) {
+    struct Case {
+        const char* what;
+        int npatt, uni, cry;
+        bool domains;
+    };
+    const Case cases[] = {
+        {"two patterns", 2, 0, 0, false}, {"Laue pattern", 1, 10, 0, false},
+        {"Cry 4", 1, 0, 4, false},       {"domains", 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Job.NPATT = c.npatt;
+        Job.Cry = c.cry;
+        Job.Domains_Present = c.domains;
+        for (int n = 0; n < 2; ++n) {
+            Per_Pattern_Block[std::size_t(n)].Uni = c.uni;
+            Per_Pattern_Block[std::size_t(n)].Phase[0].Irf = 4;
+        }
+        bool called = false;
+        Check_Sizes_And_Rescale([&](int) {
+            called = true;
+            return std::array<float, Max_Phases>{};
+        });
+        EXPECT_FALSE(called);
+    }
+}
+
+TEST_F(FinalChecks, PointsAndReflectionsMustFitTheLimit) {
+    Per_Pattern_Block[0].Phase[0].Reflection_Count = 10;
+    Per_Pattern_Block[0].Phase[1].Reflection_Count = 5;
+    Per_Pattern_Block[0].Phase[1].Nobs_Integrated = 2;
+    Per_Pattern_Block[0].NPTS = 14;  // 32 - 17 = 15 is the first that does not fit
+    Phase[1].Jbt = -2;
+    Per_Pattern_Block[0].Phase[1].Irf = 4;
+    EXPECT_NO_THROW(Check_Sizes_And_Rescale(nullptr));
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[1].Irf, 2);
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 0);
+    Per_Pattern_Block[0].NPTS = 15;
+    Screen_Message_Capture screen;
+    EXPECT_THROW(Check_Sizes_And_Rescale(nullptr), Stopped);
+    ASSERT_EQ(screen.Lines().size(), 1u);
+    EXPECT_NE(screen.Lines()[0].find("Too many reflections or too many points!"), std::string::npos);
+}
+
+struct Phase_Setting {
+    int jbt = 0, jtyp = 0, npr = 0, str = 0;
+    bool taking_part = true;
+};
+
+TEST_F(FinalChecks, CalculationModeOfEachPattern) {
+    struct Case {
+        const char* what;
+        int uni;
+        std::vector<Phase_Setting> phases;
+        int mode;
+    };
+    const Case cases[] = {
+        {"neutron Voigt phase", 0, {{0, 1, 7}}, 11},
+        {"neutron Voigt phase, time of flight", 1, {{0, 1, 7}}, 10},
+        {"X-ray phase", 0, {{0, 0, 5}}, 5},
+        {"X-ray phase, strain model", 0, {{0, 2, 12, 1}}, 0},
+        {"two neutron phases, another not taking part", 0, {{2, 3, 12}, {0, 1, 5}, {0, 0, 5, 0, false}}, 1},
+        {"neutron and X-ray phases", 0, {{0, 1, 5}, {0, 0, 5}}, 0},
+        {"magnetic phase", 0, {{1, 1, 7}}, 10},
+        {"X-ray rigid body", 0, {{4, 0, 7}}, 10},
+        {"no phase", 0, {}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset_Model_Defaults();
+        Job.Opt = true;
+        Job.NPATT = 1;
+        Job.Nph = int(c.phases.size());
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Uni = c.uni;
+        p.Npr = 7;  // taken by phases whose own Npr is 0
+        for (std::size_t q = 0; q < c.phases.size(); ++q) {
+            Phase[q].Jbt = c.phases[q].jbt;
+            Phase[q].Str = c.phases[q].str;
+            p.Phase[q].Jtyp = c.phases[q].jtyp;
+            p.Phase[q].Npr = c.phases[q].npr;
+            p.Phase[q].Contribution = c.phases[q].taking_part ? 1 : 0;
+        }
+        Report_Calculation_Modes();
+        EXPECT_EQ(p.Calculation_Mode, c.mode);
+        const std::vector<std::string> expected{
+            " ", " => Optimizations for routine tasks applied:",
+            " => Calculation mode for patter#:   1  " + std::string(Calculation_Mode_Name(c.mode)), " "};
+        EXPECT_EQ(Listing(), expected);
+    }
+}
+
+TEST_F(FinalChecks, WithoutOptimisationEveryModeIsGeneral) {
+    Job.NPATT = 2;
+    Per_Pattern_Block[0].Calculation_Mode = 5;
+    Per_Pattern_Block[1].Calculation_Mode = 11;
+    Job.Opt = false;
+    Report_Calculation_Modes();
+    EXPECT_EQ(Per_Pattern_Block[0].Calculation_Mode, 0);
+    EXPECT_EQ(Per_Pattern_Block[1].Calculation_Mode, 0);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{" ", " => No optimization for routine tasks"}));
+}
+
+TEST(CalculationModeNames, NamesOfTheModes) {
+    EXPECT_EQ(Calculation_Mode_Name(0), "CM_GENERAL");
+    EXPECT_EQ(Calculation_Mode_Name(9), "CM_GENERAL");
+    EXPECT_EQ(Calculation_Mode_Name(10), "CM_PSEUDO_VOIGT");
+    EXPECT_EQ(Calculation_Mode_Name(18), "PV_PROFILEMATCH");
+    EXPECT_EQ(Calculation_Mode_Name(19), "");
+}
+
+}  // namespace
