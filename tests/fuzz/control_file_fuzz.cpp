@@ -26,6 +26,15 @@ namespace rm = Refinement_Model;
 
 namespace {
 
+// A reading that ends the program (a stop warning) is one of the reader's answers; the
+// target takes it back here instead of letting the process end.
+struct Program_Stopped {};
+[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
+
+}  // namespace
+
+namespace {
+
 const std::filesystem::path& Work_Directory() {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("refinora_fuzz_rcf_" + std::to_string(::getpid()));
@@ -37,6 +46,7 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::current_path(d);
         ::unsetenv("REFINORA");
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
+        rm::Program_Stop_Hook = Stop_Here;
         return d;
     }();
     return dir;
@@ -57,7 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.Data_File_Extension.clear();
     }
     if (!runtime::Open(1, file.string()).ok()) return 0;
-    RCF_Reader::Read_RCF_Control_File(1);
+    try {
+        RCF_Reader::Read_RCF_Control_File(1);
+    } catch (const Program_Stopped&) {
+        runtime::Close(1);
+        runtime::Close(111);
+        return 0;
+    }
     runtime::Close(1);
     runtime::Close(111);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0) {
