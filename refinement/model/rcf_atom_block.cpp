@@ -41,12 +41,6 @@ void Read_Closing_Transformation(int n) {
 
 }  // namespace
 
-std::string Right_Aligned(long long value, int width) {
-    std::string s = std::to_string(value);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 void Take_Atom_Remark(Atom_Record& a, std::string_view line) {
     const std::size_t p = line.find('#');
     if (p == std::string_view::npos) return;

@@ -50,7 +50,4 @@ bool Read_Rigid_Body_Atoms(int n, int e, int nat);
 // The polarisation vectors and amplitudes that follow the atoms of a |Jbt| = 6 phase.
 bool Read_Symmetry_Modes(int n);
 
-// Number right-aligned in width columns (wider when it needs more).
-std::string Right_Aligned(long long value, int width);
-
 }  // namespace RCF_Reader
