@@ -100,33 +100,9 @@ std::string bracket_of(int s) {
     return s > 0 ? std::string(e.Bracket) : Negated_Bracket_Form(e.Bracket);
 }
 
-// The moment text: M before every letter. On hexagonal axes each of the first two components
-// keeps room for two letters (six characters), the padding on the side of the bracket's blanks.
+// The moment text: M before every letter, padded to the moment-text width.
 std::string moment_text(int s) {
-    const std::string b = bracket_of(s);
-    const bool hexagonal = std::abs(s) >= First_Hexagonal_Rotation;
-    std::string text = "(";
-    std::size_t i = 1;
-    int component = 0;
-    while (i < b.size()) {
-        std::size_t end = b.find_first_of(",)", i);
-        if (end == std::string::npos) end = b.size();
-        const std::string_view part(b.data() + i, end - i);
-        std::string m;
-        for (char c : part) {
-            if (c == 'x' || c == 'y' || c == 'z') m += 'M';
-            m += c;
-        }
-        if (hexagonal && component < 2 && m.size() < 6) {
-            const bool left_aligned = !part.empty() && part.back() == ' ';
-            const std::string pad(6 - m.size(), ' ');
-            m = left_aligned ? m + pad : pad + m;
-        }
-        text += m;
-        if (end < b.size()) text += b[end];
-        ++component;
-        i = end + 1;
-    }
+    std::string text = Lettered_Rotation_Text(s, 'M');
     text.resize(Moment_Text_Length, ' ');
     return text;
 }
@@ -142,6 +118,34 @@ std::string code_of(int s) {
 }
 
 }  // namespace
+
+std::string Lettered_Rotation_Text(int r, char letter) {
+    const std::string b = bracket_of(r);
+    const bool hexagonal = std::abs(r) >= First_Hexagonal_Rotation;
+    std::string text = "(";
+    std::size_t i = 1;
+    int component = 0;
+    while (i < b.size()) {
+        std::size_t end = b.find_first_of(",)", i);
+        if (end == std::string::npos) end = b.size();
+        const std::string_view part(b.data() + i, end - i);
+        std::string m;
+        for (char c : part) {
+            if (c == 'x' || c == 'y' || c == 'z') m += letter;
+            m += c;
+        }
+        if (hexagonal && component < 2 && m.size() < 6) {
+            const bool left_aligned = !part.empty() && part.back() == ' ';
+            const std::string pad(6 - m.size(), ' ');
+            m = left_aligned ? m + pad : pad + m;
+        }
+        text += m;
+        if (end < b.size()) text += b[end];
+        ++component;
+        i = end + 1;
+    }
+    return text;
+}
 
 std::string Negated_Bracket_Form(std::string_view bracket) {
     std::string b(bracket);

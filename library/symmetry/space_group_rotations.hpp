@@ -58,6 +58,12 @@ std::string Reference_Rotation_Table_Text(const Mat3<int>& r);
 // "(   y,-x+y,-z)").
 std::string Negated_Bracket_Form(std::string_view bracket);
 
+// Reference rotation r (1 to 36, negative for minus the entry) as a lettered text: `letter`
+// before every x, y, z of its bracket form ("(Mx,My,Mz)"); on hexagonal axes each of the first
+// two components keeps room for two letters (six characters), padded on the side of the
+// bracket's blanks. Not padded to any width.
+std::string Lettered_Rotation_Text(int r, char letter);
+
 // One translation component of a Seitz symbol: a sign column ("-" or blank) and the 3-character
 // text of the first of 0, 1/2, 1/3, 2/3, 1/4, 3/4, 1/6, 5/6, 1/8, 3/8, 5/8, 7/8, 1, 2, 3, 4
 // within 2e-4 of its absolute value ("  0 ", "-1/4", " 1  "); empty when none is.

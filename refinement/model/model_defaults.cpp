@@ -1,6 +1,7 @@
 #include "refinement/model/model_defaults.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "refinement/model/model_arrays.hpp"
@@ -18,6 +19,14 @@ template <class Record>
 const Record& Blank() {
     static const Record blank{};
     return blank;
+}
+
+// Resets a record to its blank state but for the `kept` fields, which keep their values.
+template <class Record, class... Field>
+void Reset_Keeping(Record& record, Field Record::*... kept) {
+    std::tuple<Field...> saved(std::move(record.*kept)...);
+    record = Blank<Record>();
+    std::apply([&](Field&... value) { ((record.*kept = std::move(value)), ...); }, saved);
 }
 
 // Values of the one constant-wavelength pattern with one phase that an empty file describes.
@@ -42,32 +51,14 @@ void Reset_Job_Defaults() {
     Job_Control_Record& job = Job;
 
     // What the job start and the reader set before the reset.
-    std::string title = std::move(job.Title);
-    std::string code = std::move(job.Control_File_Code);
-    std::string date = std::move(job.Date_Time_Text);
-    const bool single_layout = job.Single_Pattern_Layout;
-    const bool command_line_file = job.Command_Line_Data_File;
-    const bool multi_pattern = job.Multi_Pattern_Mode;
-    const int npatt = job.NPATT;
-    const float reference_chi2 = job.Reference_Chi2;
-    const bool opt = job.Opt;
-    const bool aut = job.Aut;
     std::array<std::pair<float, Real3>, Max_Orbital_Frames> frames;
     for (int i = 0; i < Max_Orbital_Frames; ++i)
         frames[i] = {job.Orbital_Frame[i].Local_Frame_Angle, job.Orbital_Frame[i].Local_Frame_Axis};
 
-    job = Blank<Job_Control_Record>();
-
-    job.Title = std::move(title);
-    job.Control_File_Code = std::move(code);
-    job.Date_Time_Text = std::move(date);
-    job.Single_Pattern_Layout = single_layout;
-    job.Command_Line_Data_File = command_line_file;
-    job.Multi_Pattern_Mode = multi_pattern;
-    job.NPATT = npatt;
-    job.Reference_Chi2 = reference_chi2;
-    job.Opt = opt;
-    job.Aut = aut;
+    using J = Job_Control_Record;
+    Reset_Keeping(job, &J::Title, &J::Control_File_Code, &J::Date_Time_Text, &J::Single_Pattern_Layout,
+                  &J::Command_Line_Data_File, &J::Multi_Pattern_Mode, &J::NPATT, &J::Reference_Chi2, &J::Opt,
+                  &J::Aut);
     for (int i = 0; i < Max_Orbital_Frames; ++i) {
         job.Orbital_Frame[i].Local_Frame_Angle = frames[i].first;
         job.Orbital_Frame[i].Local_Frame_Axis = frames[i].second;
@@ -88,39 +79,12 @@ void Reset_Pattern_Defaults() {
     for (int p = 0; p < Max_Patterns; ++p) {
         Pattern_Record& pat = Per_Pattern_Block[p];
 
-        const int flag = pat.Pattern_Flag;
-        const float weight = pat.W_PAT;
-        std::string data_file = std::move(pat.Data_File_Name);
-        std::string data_extension = std::move(pat.Data_File_Extension);
-        std::string resolution_file = std::move(pat.Resolution_File_Name);
-        std::string intensity_file = std::move(pat.Profile_Intensity_File_Name);
-        std::string histogram_file = std::move(pat.Histogram_File_Name);
-        const int laue_sets = pat.Laue_Sets;
-        const int inc_spect = pat.Inc_Spect;
-        const int abs_model = pat.Abs_Model;
-        const int det_eff = pat.Det_Eff;
-        const float delta = pat.Delta_SinT_Lamb;
-        const float lambda_min = pat.Lambda_min;
-        const float lambda_max = pat.Lambda_max;
-        const float lambda_norm = pat.Lambda_norm;
-
-        pat = Blank<Pattern_Record>();
-
-        pat.Pattern_Flag = flag;
-        pat.W_PAT = weight;
-        pat.Data_File_Name = std::move(data_file);
-        pat.Data_File_Extension = std::move(data_extension);
-        pat.Resolution_File_Name = std::move(resolution_file);
-        pat.Profile_Intensity_File_Name = std::move(intensity_file);
-        pat.Histogram_File_Name = std::move(histogram_file);
-        pat.Laue_Sets = laue_sets;
-        pat.Inc_Spect = inc_spect;
-        pat.Abs_Model = abs_model;
-        pat.Det_Eff = det_eff;
-        pat.Delta_SinT_Lamb = delta;
-        pat.Lambda_min = lambda_min;
-        pat.Lambda_max = lambda_max;
-        pat.Lambda_norm = lambda_norm;
+        // What the reader of the file's head set before the reset.
+        using P = Pattern_Record;
+        Reset_Keeping(pat, &P::Pattern_Flag, &P::W_PAT, &P::Data_File_Name, &P::Data_File_Extension,
+                      &P::Resolution_File_Name, &P::Profile_Intensity_File_Name, &P::Histogram_File_Name,
+                      &P::Laue_Sets, &P::Inc_Spect, &P::Abs_Model, &P::Det_Eff, &P::Delta_SinT_Lamb,
+                      &P::Lambda_min, &P::Lambda_max, &P::Lambda_norm);
 
         pat.Ioc = 1;
         pat.Job = 2;

@@ -29,36 +29,30 @@ struct Slot_Fields {
     bool Max_Amplitude_Given = false;
 };
 
+// Calls each(phase field, saved field) for every field of Slot_Fields, the one list of them.
+template <class Phase, class Fields, class Each>
+void For_Each_Slot_Field(Phase& phase, Fields& fields, Each each) {
+    each(phase.Mag_Merge, fields.Mag_Merge);
+    each(phase.Save_Mag_Strf, fields.Save_Mag_Strf);
+    each(phase.Content_Given, fields.Content_Given);
+    each(phase.Domain_Slot, fields.Domain_Slot);
+    each(phase.N_Centring, fields.N_Centring);
+    each(phase.Centring_Translations, fields.Centring_Translations);
+    each(phase.Operators_Fixed, fields.Operators_Fixed);
+    each(phase.Last_Further_Slot, fields.Last_Further_Slot);
+    each(phase.N_vector_modes, fields.N_vector_modes);
+    each(phase.N_Amplitudes, fields.N_Amplitudes);
+    each(phase.Amplitude_Flags, fields.Amplitude_Flags);
+    each(phase.Max_Amplitude, fields.Max_Amplitude);
+    each(phase.Max_Amplitude_Given, fields.Max_Amplitude_Given);
+}
+
 void Save_Slot_Fields(const Phase_Record& ph, Slot_Fields& s) {
-    s.Mag_Merge = ph.Mag_Merge;
-    s.Save_Mag_Strf = ph.Save_Mag_Strf;
-    s.Content_Given = ph.Content_Given;
-    s.Domain_Slot = ph.Domain_Slot;
-    s.N_Centring = ph.N_Centring;
-    s.Centring_Translations = ph.Centring_Translations;
-    s.Operators_Fixed = ph.Operators_Fixed;
-    s.Last_Further_Slot = ph.Last_Further_Slot;
-    s.N_vector_modes = ph.N_vector_modes;
-    s.N_Amplitudes = ph.N_Amplitudes;
-    s.Amplitude_Flags = ph.Amplitude_Flags;
-    s.Max_Amplitude = ph.Max_Amplitude;
-    s.Max_Amplitude_Given = ph.Max_Amplitude_Given;
+    For_Each_Slot_Field(ph, s, [](const auto& from, auto& to) { to = from; });
 }
 
 void Restore_Slot_Fields(const Slot_Fields& s, Phase_Record& ph) {
-    ph.Mag_Merge = s.Mag_Merge;
-    ph.Save_Mag_Strf = s.Save_Mag_Strf;
-    ph.Content_Given = s.Content_Given;
-    ph.Domain_Slot = s.Domain_Slot;
-    ph.N_Centring = s.N_Centring;
-    ph.Centring_Translations = s.Centring_Translations;
-    ph.Operators_Fixed = s.Operators_Fixed;
-    ph.Last_Further_Slot = s.Last_Further_Slot;
-    ph.N_vector_modes = s.N_vector_modes;
-    ph.N_Amplitudes = s.N_Amplitudes;
-    ph.Amplitude_Flags = s.Amplitude_Flags;
-    ph.Max_Amplitude = s.Max_Amplitude;
-    ph.Max_Amplitude_Given = s.Max_Amplitude_Given;
+    For_Each_Slot_Field(ph, s, [](auto& to, const auto& from) { to = from; });
 }
 
 // Phase slot `to` takes every moving field of phase slot `from` (0-based), in its own

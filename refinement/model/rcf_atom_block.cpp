@@ -41,12 +41,6 @@ void Read_Closing_Transformation(int n) {
 
 }  // namespace
 
-std::string Right_Aligned(long long value, int width) {
-    std::string s = std::to_string(value);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 void Take_Atom_Remark(Atom_Record& a, std::string_view line) {
     const std::size_t p = line.find('#');
     if (p == std::string_view::npos) return;
@@ -132,6 +126,16 @@ bool Read_Sash_Lines(Atom_Record& a) {
     return true;
 }
 
+bool Read_Atom_Kind_Lines(Atom_Record& a) {
+    if (a.N_t == 2) return Read_Beta_Lines(a);
+    if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) {
+        if (!Read_Form_Factor_Pairs(a, 2)) return false;
+        if (a.Typ == "SASH" && !Read_Sash_Lines(a)) return false;
+        if (a.N_t == 5 && !Read_Beta_Lines(a)) return false;
+    }
+    return true;
+}
+
 bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
     const int last = int(std::tuple_size_v<decltype(Refinement_Model::Phase_Record::Moment_Kvec_Used)>) - 1;
     if (v >= 0 && v <= last) return true;
@@ -156,13 +160,7 @@ bool Read_Nuclear_Atoms(int n, int e, int nat) {
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);
         if (!Read_Numbers("fffff", c[0], c[1], c[2], c[3], c[4])) return false;
-        if (a.N_t == 2) {
-            if (!Read_Beta_Lines(a)) return false;
-        } else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) {
-            if (!Read_Form_Factor_Pairs(a, 2)) return false;
-            if (a.Typ == "SASH" && !Read_Sash_Lines(a)) return false;
-            if (a.N_t == 5 && !Read_Beta_Lines(a)) return false;
-        }
+        if (!Read_Atom_Kind_Lines(a)) return false;
         if (std::abs(ph.Jbt) == 2) a.Code.fill(0.0f);
     }
     return true;

@@ -36,6 +36,9 @@ bool Read_Beta_Lines(Refinement_Model::Atom_Record& a);
 bool Read_Form_Factor_Pairs(Refinement_Model::Atom_Record& a, int pairs);
 // A new harmonic-shape record for the atom (Typ "SASH"); the atom's Spc becomes its number.
 bool Read_Sash_Lines(Refinement_Model::Atom_Record& a);
+// The lines an atom's N_t asks for after its codes: the betas for 2; two pairs of form-factor
+// lines for 4, 5, -4 and -5, then the harmonic-shape record of a SASH atom and, for 5, the betas.
+bool Read_Atom_Kind_Lines(Refinement_Model::Atom_Record& a);
 
 // A propagation-vector index taken from the file, refused outside the flag tables. The refusal
 // names the line just read, or `where` when the index stood on an earlier line.
@@ -49,8 +52,5 @@ bool Read_Modulated_Atoms(int n, int e, int nat);
 bool Read_Rigid_Body_Atoms(int n, int e, int nat);
 // The polarisation vectors and amplitudes that follow the atoms of a |Jbt| = 6 phase.
 bool Read_Symmetry_Modes(int n);
-
-// Number right-aligned in width columns (wider when it needs more).
-std::string Right_Aligned(long long value, int width);
 
 }  // namespace RCF_Reader

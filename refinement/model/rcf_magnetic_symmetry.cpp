@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,12 +46,6 @@ constexpr std::size_t Operator_Text_Length = 80;
 
 Refinement_Model::Phase_Record& phase(int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
 
-std::string field(long long value, int width) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%*lld", width, value);
-    return text;
-}
-
 // The operators of one phase as they are read: matrices and phases per operator before
 // the centring copies are dropped.
 struct Operator_Work {
@@ -91,8 +84,8 @@ Mat3<int> scaled(const Mat3<int>& r, int factor) {
 bool store_symmetry_line(Block_State& b, std::string_view line) {
     auto& ph = phase(b.n);
     if (ph.N_Symmetry_Lines >= Max_Symmetry_Lines) {
-        Refuse_File_Value(" Too many symmetry lines for phase " + field(b.n, 2) + "; at most " +
-                          field(Max_Symmetry_Lines, 1));
+        Refuse_File_Value(" Too many symmetry lines for phase " + Right_Aligned(b.n, 2) + "; at most " +
+                          Right_Aligned(Max_Symmetry_Lines, 1));
         return false;
     }
     std::string text(Trim_Right(line.substr(0, std::min(line.size(), Symmetry_Line_Length))));
@@ -109,7 +102,7 @@ bool next_text_line(Block_State& b, std::string& line, std::string_view what) {
     for (;;) {
         if (!Read_Own_Line(line).ok()) {
             Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
-                              field(b.n, 2));
+                              Right_Aligned(b.n, 2));
             return false;
         }
         line = std::string(Trim_Right(Trim_Left(line)));
@@ -129,8 +122,8 @@ float number_after_last_comma(std::string_view text) {
 
 bool nsym_accepted(const Block_State& b, int nsym) {
     if (nsym >= 0 && nsym <= Max_Operators) return true;
-    Refuse_File_Value(" Number of symmetry operators (Nsym = " + field(nsym, 1) + ") of phase " + field(b.n, 2) +
-                      " is outside 0.." + field(Max_Operators, 1));
+    Refuse_File_Value(" Number of symmetry operators (Nsym = " + Right_Aligned(nsym, 1) + ") of phase " + Right_Aligned(b.n, 2) +
+                      " is outside 0.." + Right_Aligned(Max_Operators, 1));
     return false;
 }
 
@@ -144,8 +137,8 @@ bool read_header(Block_State& b) {
         b.header_line = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
         if (!nsym_accepted(b, nsym)) return false;
         if (ph.N_Bas > Max_Basis_Functions) {
-            Refuse_File_Value(" Too many basis functions (N_Bas = " + field(ph.N_Bas, 1) + ") in phase " +
-                              field(b.n, 2) + "; at most " + field(Max_Basis_Functions, 1));
+            Refuse_File_Value(" Too many basis functions (N_Bas = " + Right_Aligned(ph.N_Bas, 1) + ") in phase " +
+                              Right_Aligned(b.n, 2) + "; at most " + Right_Aligned(Max_Basis_Functions, 1));
             return false;
         }
         if (ph.N_Bas > 0) {
@@ -172,7 +165,7 @@ bool check_limits(Block_State& b, int matrix_slots) {
         b.first_rep = before;
         if (before + std::abs(b.ireps) > Max_Irreducible_Representations) {
             Set_RCF_Error(RCF_Reader_Error,
-                          {" Too many irreducible representations. Phase: " + field(b.n, 3), Check_Line_Text(b.header_line)});
+                          {" Too many irreducible representations. Phase: " + Right_Aligned(b.n, 3), Check_Line_Text(b.header_line)});
             return false;
         }
     }
@@ -180,11 +173,11 @@ bool check_limits(Block_State& b, int matrix_slots) {
     if (!b.modulated) ph.DepMat = 0;
     const int slots = std::min(matrix_slots, Max_Magnetic_Matrices);
     if (ph.MagMat > slots) {
-        Set_RCF_Error(RCF_Reader_Error, {" Too many magnetic rotation matrices in phase " + field(b.n, 2)});
+        Set_RCF_Error(RCF_Reader_Error, {" Too many magnetic rotation matrices in phase " + Right_Aligned(b.n, 2)});
         return false;
     }
     if (ph.DepMat > slots) {
-        Set_RCF_Error(RCF_Reader_Error, {" Too many atomic shifts rotation matrices in phase " + field(b.n, 2)});
+        Set_RCF_Error(RCF_Reader_Error, {" Too many atomic shifts rotation matrices in phase " + Right_Aligned(b.n, 2)});
         return false;
     }
     return true;
@@ -271,7 +264,7 @@ bool read_text_matrices(Block_State& b, int count, bool store_comments, std::str
     for (int w = 0; w < count;) {
         if (!Read_Own_Line(line).ok()) {
             Refuse_Missing_Line(" End of file (or unreadable line) in the " + std::string(what) + " of phase " +
-                              field(b.n, 2));
+                              Right_Aligned(b.n, 2));
             return false;
         }
         if (!line.empty() && line.front() == '!') {
@@ -295,7 +288,7 @@ bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
     for (;;) {
         if (!Read_Own_Line(line).ok()) {
             Refuse_Missing_Line(std::string(" End of file (or unreadable line) where a ") + (imaginary ? "BASI" : "BASR") +
-                              " line of phase " + field(b.n, 2) + " was expected");
+                              " line of phase " + Right_Aligned(b.n, 2) + " was expected");
             return false;
         }
         if (line.empty() || line.front() != '!') break;
@@ -305,7 +298,7 @@ bool read_basis_line(Block_State& b, int s, int rep, bool imaginary) {
     const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
     if (!values.empty() && !runtime::Read_List(rest, values).ok()) {
         Set_RCF_Error(RCF_Reader_Error, {std::string(" Error Reading ") + (imaginary ? "BASI" : "BASR") +
-                                             "! ...less Basis Functions than asked. Phase: " + field(b.n, 2),
+                                             "! ...less Basis Functions than asked. Phase: " + Right_Aligned(b.n, 2),
                                          Check_Line_Text(LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number)});
         return false;
     }
@@ -327,7 +320,7 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
     LTMD_Text_Utilities::Clear_Text_Utilities_Error();
     if (count < 2 || count > 4) {
         Set_RCF_Error(RCF_Reader_Error, {" Error in Shubnikov operator: " + std::string(Trim_Blanks(line)) +
-                                         ", for phase: " + field(b.n, 2)});
+                                         ", for phase: " + Right_Aligned(b.n, 2)});
         return false;
     }
     std::string& text = b.operator_text[std::size_t(s - 1)];
@@ -337,7 +330,7 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
     auto read_reversal = [&](const std::string& word, int& reversal) {
         if (runtime::Read_List(word, reversal).ok()) return true;
         Set_RCF_Error(RCF_Reader_Error, {" Error Reading the time inversion part of the operator: " +
-                                         std::string(Trim_Blanks(word)) + "  for phase: " + field(b.n, 2)});
+                                         std::string(Trim_Blanks(word)) + "  for phase: " + Right_Aligned(b.n, 2)});
         return false;
     };
     op.moment_phase[0] = 0.0f;
@@ -504,8 +497,8 @@ bool read_time_reversal(Block_State& b) {
     ph.MagMat = 1;
     const int signs = ph.Cen == 1 ? ph.Nsym : ph.Nsym + 1;
     if (signs > Max_Time_Reversal_Signs) {
-        Refuse_File_Value(" The group of phase " + field(b.n, 2) + " needs " + field(signs, 1) +
-                          " time-reversal signs; at most " + field(Max_Time_Reversal_Signs, 1) + " can be given");
+        Refuse_File_Value(" The group of phase " + Right_Aligned(b.n, 2) + " needs " + Right_Aligned(signs, 1) +
+                          " time-reversal signs; at most " + Right_Aligned(Max_Time_Reversal_Signs, 1) + " can be given");
         return false;
     }
     std::array<int, Max_Time_Reversal_Signs> given{};
@@ -514,7 +507,7 @@ bool read_time_reversal(Block_State& b) {
         if (given[std::size_t(i)] == 0) {
             Set_RCF_Error(RCF_Reader_Error,
                           {" Error Reading time reversal symbols! ...please provide +1 or -1 for the first " +
-                           field(signs, 2) + " symmetry operators"});
+                           Right_Aligned(signs, 2) + " symmetry operators"});
             return false;
         }
     }

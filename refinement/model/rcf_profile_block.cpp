@@ -36,12 +36,6 @@ bool Read_Slot_Pair(std::string_view descriptor, Phase_Pattern_Record& slots, co
 
 namespace {
 
-std::string Right_Aligned(int value, int width) {
-    std::string s = std::to_string(value);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
-
 // What one phase's block in one pattern depends on.
 struct Pattern_Pass {
     int n = 0, k = 0;

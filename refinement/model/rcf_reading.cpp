@@ -38,6 +38,12 @@ std::string Check_Line_Text(int line_number) {
     return " => Please check your input file at line: " + std::to_string(line_number) + " !";
 }
 
+std::string Right_Aligned(long long value, int width) {
+    std::string s = std::to_string(value);
+    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
+    return s;
+}
+
 void Refuse_File_Value(std::string_view message) {
     Set_RCF_Error(RCF_Reader_Error, {message, Check_Line_Text(FindFMT_State.FindFMT_Line_Number)});
 }

@@ -43,6 +43,9 @@ void Refuse_File_Value(std::string_view message);
 
 // The line that names where the reading stopped: " => Please check your input file at line: N !".
 std::string Check_Line_Text(int line_number);
+
+// Number right-aligned in width columns (wider when it needs more), as messages print counts.
+std::string Right_Aligned(long long value, int width);
 // The same for the line a reader's own read could not get (end of file or a read error): the
 // line after the last one counted.
 inline std::string Missing_Line_Text() {

@@ -137,13 +137,7 @@ bool Read_Rigid_Body_Atoms(int n, int e, int nat) {
             a.N_t = Nearest_Kind(p[5]);
             float unused = 0.0f;
             if (!Read_Numbers("ffffff", c[0], c[1], c[2], c[3], c[4], unused)) return false;
-            if (a.N_t == 2) {
-                if (!Read_Beta_Lines(a)) return false;
-            } else if (std::abs(a.N_t) == 4 || std::abs(a.N_t) == 5) {
-                if (!Read_Form_Factor_Pairs(a, 2)) return false;
-                if (a.Typ == "SASH" && !Read_Sash_Lines(a)) return false;
-                if (a.N_t == 5 && !Read_Beta_Lines(a)) return false;
-            }
+            if (!Read_Atom_Kind_Lines(a)) return false;
             a.Vek = 0;
             a.Mag = 0;
         } else if (first_atom) {

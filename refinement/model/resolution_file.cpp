@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "library/maths/error_pair.hpp"
@@ -54,6 +55,13 @@ std::string_view after(std::string_view line, std::size_t column) { return line.
 template <class... T>
 bool read_values(std::string_view text, T&... targets) {
     return runtime::Read_List(text, targets...).ok();
+}
+
+// The values of a keyword line stored in `targets`, all of them or, where one is not read, none.
+template <class... T>
+void store_values(std::string_view text, T&... targets) {
+    std::tuple<T...> v{};
+    if (std::apply([&](auto&... x) { return read_values(text, x...); }, v)) std::tie(targets...) = v;
 }
 
 void fail(std::string_view text) {
@@ -467,12 +475,7 @@ bool read_time_of_flight_section(int p) {
                 r.Dtt1_i = v[0];
             }
         } else if (starts(line, "D2TOT")) {
-            if (read_values(after(line, 5), v[0], v[1], v[2], v[3])) {
-                r.Dtt1t_i = v[0];
-                r.Dtt2t_i = v[1];
-                res.xcross_i = v[2];
-                res.wcross_i = v[3];
-            }
+            store_values(after(line, 5), r.Dtt1t_i, r.Dtt2t_i, res.xcross_i, res.wcross_i);
         } else if (starts(line, "TOFRG")) {
             if (read_values(after(line, 5), v[0], v[1], v[2])) {
                 r.Thmin = v[0];
@@ -484,31 +487,13 @@ bool read_time_of_flight_section(int p) {
         } else if (starts(line, "TWOTH")) {
             if (read_values(after(line, 5), v[0])) r.TwoThetaBank = v[0];
         } else if (starts(line, "SIGMA")) {
-            if (read_values(after(line, 5), v[0], v[1], v[2])) {
-                res.Sig2_i = v[0];
-                res.Sig1_i = v[1];
-                res.Sig0_i = v[2];
-            }
+            store_values(after(line, 5), res.Sig2_i, res.Sig1_i, res.Sig0_i);
         } else if (starts(line, "GAMMA")) {
-            if (read_values(after(line, 5), v[0], v[1], v[2])) {
-                res.Gamma2_i = v[0];
-                res.Gamma1_i = v[1];
-                res.Gamma0_i = v[2];
-            }
+            store_values(after(line, 5), res.Gamma2_i, res.Gamma1_i, res.Gamma0_i);
         } else if (starts(line, "ALFBE")) {
-            if (read_values(after(line, 5), v[0], v[1], v[2], v[3])) {
-                res.Alpha0_i = v[0];
-                res.Beta0_i = v[1];
-                res.Alpha1_i = v[2];
-                res.Beta1_i = v[3];
-            }
+            store_values(after(line, 5), res.Alpha0_i, res.Beta0_i, res.Alpha1_i, res.Beta1_i);
         } else if (starts(line, "ALFBT")) {
-            if (read_values(after(line, 5), v[0], v[1], v[2], v[3])) {
-                res.Alpha0t_i = v[0];
-                res.Beta0t_i = v[1];
-                res.Alpha1t_i = v[2];
-                res.Beta1t_i = v[3];
-            }
+            store_values(after(line, 5), res.Alpha0t_i, res.Beta0t_i, res.Alpha1t_i, res.Beta1t_i);
         } else if (starts(line, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
             if (!read_line_list(r, p, line, 26, true)) return false;
         } else if (starts(line, "LIST_SIG_GAM_ALF_BET")) {

@@ -90,30 +90,7 @@ std::string Operator_Matrix_Text(int r, char letter) {
     const bool hexagonal = valid_index(r) && hexagonal_index(r);
     const std::size_t width = hexagonal ? 19 : 13;
     if (!valid_index(r)) return std::string(width, ' ');
-    const std::string b = bracket(r);
-    std::string text = "(";
-    std::size_t i = 1;
-    int component = 0;
-    while (i < b.size()) {
-        std::size_t end = b.find_first_of(",)", i);
-        if (end == std::string::npos) end = b.size();
-        const std::string_view part(b.data() + i, end - i);
-        std::string m;
-        for (char c : part) {
-            if (c == 'x' || c == 'y' || c == 'z') m += letter;
-            m += c;
-        }
-        if (hexagonal && component < 2 && m.size() < 6) {
-            const bool left_aligned = !part.empty() && part.back() == ' ';
-            const std::string pad(6 - m.size(), ' ');
-            m = left_aligned ? m + pad : pad + m;
-        }
-        text += m;
-        if (end < b.size()) text += b[end];
-        ++component;
-        i = end + 1;
-    }
-    return fit(text, width);
+    return fit(sg::Lettered_Rotation_Text(r, letter), width);
 }
 
 void Write_Symmetry_Operators_Report(int p, int unit) {

@@ -22,82 +22,14 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "tests/refinement/model/control_file_fixture_list.hpp"
+#include "tests/refinement/model/control_file_harness.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
-
-// Small limits keep the arrays of each reading small.
-const char* const Small_Dimensions = "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-
-const rcf_fixtures::Control_File_Fixture& Fixture(const std::string& file) {
-    for (const auto& f : rcf_fixtures::Control_File_Fixtures)
-        if (f.file == file) return f;
-    ADD_FAILURE() << "no fixture " << file;
-    return rcf_fixtures::Control_File_Fixtures.front();
-}
-
-struct Reading {
-    int code = -1;
-    std::string messages;
-    std::vector<std::string> screen;
-};
-
-// The fixture (or the text given in its place), its companion files and a small refinora.dim
-// in a scratch directory that is the current directory while the file is read; the control
-// file open on unit 1 as the job driver leaves it, its code set as the driver sets it.
-Reading Read_Fixture(const std::string& file, const std::string* text = nullptr) {
-    const auto& f = Fixture(file);
-    test_support::Scratch_Directory dir("control_file_fixture_more", true);
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Small_Dimensions;
-    if (text)
-        std::ofstream(dir.path() / f.file, std::ios::binary) << *text;
-    else
-        fs::copy_file(fs::path(REFINORA_RCF_DATA) / f.file, dir.path() / f.file);
-    for (const auto& c : f.companions) fs::copy_file(fs::path(REFINORA_RCF_DATA) / c, dir.path() / c);
-
-    Job.Control_File_Code = fs::path(f.file).stem().string();
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    Per_Pattern_Block[0].Data_File_Name.clear();
-    Per_Pattern_Block[0].Data_File_Extension.clear();
-    Answer_Line_Source = [] { return std::string(); };
-
-    Reading r;
-    Screen_Message_Capture screen;
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    if (!runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / f.file).string()).ok()) {
-        ADD_FAILURE() << "cannot open " << f.file;
-        return r;
-    }
-    RCF_Reader::Read_RCF_Control_File(1);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    Answer_Line_Source = nullptr;
-
-    const auto& s = LTMD_Text_Utilities::FindFMT_State;
-    r.code = s.FindFMT_Error_Code;
-    for (int i = 0; i < s.FindFMT_Message_Count; ++i) r.messages += s.FindFMT_Message_Lines[std::size_t(i)] + "\n";
-    r.screen = screen.Lines();
-    return r;
-}
-
-std::vector<std::string> Fixture_Lines(const std::string& file) {
-    std::vector<std::string> lines;
-    std::istringstream in(test_support::Read_File(fs::path(REFINORA_RCF_DATA) / file));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-Pattern_Record& Pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
-Phase_Record& Ph(int n) { return Phase[std::size_t(n - 1)]; }
-Phase_Pattern_Record& In(int n, int k) { return Pattern(k).Phase[std::size_t(n - 1)]; }
-float Place(int k, int j) { return Pattern(k).Pattern_Value[std::size_t(j - 1)]; }
-float Place_Code(int k, int j) { return Pattern(k).Pattern_Code[std::size_t(j - 1)]; }
-float Slot(int n, int k, int j) { return In(n, k).Profile_Value[std::size_t(j - 1)]; }
-float Slot_Code(int n, int k, int j) { return In(n, k).Profile_Code[std::size_t(j - 1)]; }
-Atom_Record& At(int i) { return Atom[std::size_t(i - 1)]; }
+using namespace rcf_harness;
 
 // Reciprocal metric A..F of a monoclinic cell with unique axis b (alpha = gamma = 90), from
 // the reciprocal lengths and angle: A = a*^2, B = b*^2, C = c*^2, D = 2b*c* cos(alpha*) = 0,
@@ -116,7 +48,7 @@ void Expect_Metric(int n, int k, const std::array<double, 6>& m) {
 
 TEST(ControlFileFixturesMore, MagneticPhaseWithBasisFunctions) {
     const Reading r = Read_Fixture("magnetic_basis_functions.rcf");
-    ASSERT_EQ(r.code, 0) << r.messages;
+    ASSERT_EQ(r.code, 0) << r.Message_Text();
 
     // head: one-pattern layout, neutron pattern, the data file named after the job
     EXPECT_EQ(Job.Title, "Antiferromagnetic Mn phase, moments from basis functions of one irreducible representation");
@@ -227,7 +159,7 @@ TEST(ControlFileFixturesMore, MagneticPhaseWithBasisFunctions) {
 
 TEST(ControlFileFixturesMore, RigidBodyPhase) {
     const Reading r = Read_Fixture("rigid_body.rcf");
-    ASSERT_EQ(r.code, 0) << r.messages;
+    ASSERT_EQ(r.code, 0) << r.Message_Text();
 
     // head: multi-pattern layout with one pattern
     EXPECT_FALSE(Job.Single_Pattern_Layout);
@@ -338,7 +270,7 @@ TEST(ControlFileFixturesMore, RigidBodyPhase) {
 
 TEST(ControlFileFixturesMore, SingleCrystalJob) {
     const Reading r = Read_Fixture("single_crystal.rcf");
-    ASSERT_EQ(r.code, 0) << r.messages;
+    ASSERT_EQ(r.code, 0) << r.Message_Text();
 
     // head: Cry = 4 makes the one pattern one of integrated intensities and its X-ray job a
     // calculation
@@ -415,7 +347,7 @@ TEST(ControlFileFixturesMore, SingleCrystalJob) {
 
 TEST(ControlFileFixturesMore, LaueSingleCrystalJob) {
     const Reading r = Read_Fixture("laue_single_crystal.rcf");
-    ASSERT_EQ(r.code, 0) << r.messages;
+    ASSERT_EQ(r.code, 0) << r.Message_Text();
 
     // A Laue pattern makes the job one of integrated intensities.
     EXPECT_EQ(Job.Cry, 1);
@@ -502,7 +434,7 @@ TEST(ControlFileFixturesMore, ReadingAgainStartsFromTheDefaults) {
 
     for (int reading = 1; reading <= 2; ++reading) {
         const Reading r = Read_Fixture("laue_single_crystal.rcf");
-        ASSERT_EQ(r.code, 0) << "reading " << reading << "\n" << r.messages;
+        ASSERT_EQ(r.code, 0) << "reading " << reading << "\n" << r.Message_Text();
         EXPECT_EQ(Laue_File_Names.At(2, 1), "laue_set2.int") << reading;
         EXPECT_FLOAT_EQ(Place(1, 42), 1.8f) << reading;
     }
@@ -527,14 +459,15 @@ TEST(ControlFileFixturesMore, BadNumberOnABasisFunctionLine) {
         std::string text;
         for (const auto& l : changed) text += l + "\n";
         const Reading r = Read_Fixture("magnetic_basis_functions.rcf", &text);
-        EXPECT_EQ(r.code, 100) << c.line << "\n" << r.messages;
-        EXPECT_NE(r.messages.find(std::string(" Error Reading ") + c.kind + "!"), std::string::npos)
-            << c.line << "\n" << r.messages;
+        const std::string messages = r.Message_Text();
+        EXPECT_EQ(r.code, 100) << c.line << "\n" << messages;
+        EXPECT_NE(messages.find(std::string(" Error Reading ") + c.kind + "!"), std::string::npos)
+            << c.line << "\n" << messages;
         std::string last_named;
-        for (auto it = std::sregex_iterator(r.messages.begin(), r.messages.end(), named_line);
+        for (auto it = std::sregex_iterator(messages.begin(), messages.end(), named_line);
              it != std::sregex_iterator(); ++it)
             last_named = (*it)[1].str();
-        EXPECT_EQ(last_named, std::to_string(c.line)) << r.messages;
+        EXPECT_EQ(last_named, std::to_string(c.line)) << messages;
     }
 }
 

@@ -22,99 +22,16 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "tests/refinement/model/control_file_fixture_list.hpp"
+#include "tests/refinement/model/control_file_harness.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
+using namespace rcf_harness;
 using rcf_fixtures::Control_File_Fixture;
 using rcf_fixtures::Control_File_Fixtures;
-
-// Small limits keep each reading's arrays small, so that the broken-copies tables stay fast.
-const char* const Small_Dimensions = "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-
-std::string Fixture_Text(const std::string& file) {
-    return test_support::Read_File(fs::path(REFINORA_RCF_DATA) / file);
-}
-
-std::vector<std::string> Lines_Of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count && i < lines.size(); ++i) text += lines[i] + "\n";
-    return text;
-}
-
-const Control_File_Fixture& Fixture(const std::string& file) {
-    for (const auto& f : Control_File_Fixtures)
-        if (f.file == file) return f;
-    ADD_FAILURE() << "no fixture " << file;
-    return Control_File_Fixtures.front();
-}
-
-struct Reading {
-    int code = 0;
-    std::vector<std::string> messages;
-    std::vector<std::string> screen;
-    std::string Message_Text() const {
-        std::string all;
-        for (const auto& m : messages) all += m + "\n";
-        return all;
-    }
-};
-
-// Reads `text` as the fixture's control file: the text, the fixture's companion files and a
-// small refinora.dim go into a scratch directory that is the current directory during the
-// reading; the control file is open on unit 1 as the job driver leaves it.
-Reading Read_Control_Text(const Control_File_Fixture& f, const std::string& text) {
-    const std::string code = fs::path(f.file).stem().string();
-    test_support::Scratch_Directory dir("control_file_fixture", true);
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Small_Dimensions;
-    for (const auto& c : f.companions) fs::copy_file(fs::path(REFINORA_RCF_DATA) / c, dir.path() / c);
-    std::ofstream(dir.path() / f.file, std::ios::binary) << text;
-
-    // What the job driver sets before the call.
-    Job.Control_File_Code = code;
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    Per_Pattern_Block[0].Data_File_Name.clear();
-    Per_Pattern_Block[0].Data_File_Extension.clear();
-    Answer_Line_Source = [] { return std::string(); };
-
-    Reading r;
-    Screen_Message_Capture screen;
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    if (!runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / f.file).string()).ok()) {
-        ADD_FAILURE() << "cannot open " << f.file;
-        return r;
-    }
-    RCF_Reader::Read_RCF_Control_File(1);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-
-    const auto& s = LTMD_Text_Utilities::FindFMT_State;
-    r.code = s.FindFMT_Error_Code;
-    for (int i = 0; i < s.FindFMT_Message_Count; ++i) r.messages.push_back(s.FindFMT_Message_Lines[std::size_t(i)]);
-    r.screen = screen.Lines();
-    return r;
-}
-
-Reading Read_Fixture(const std::string& file) { return Read_Control_Text(Fixture(file), Fixture_Text(file)); }
-
-Pattern_Record& Pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
-Phase_Record& Ph(int n) { return Phase[std::size_t(n - 1)]; }
-Phase_Pattern_Record& In(int n, int k) { return Pattern(k).Phase[std::size_t(n - 1)]; }
-float Place(int k, int j) { return Pattern(k).Pattern_Value[std::size_t(j - 1)]; }
-float Place_Code(int k, int j) { return Pattern(k).Pattern_Code[std::size_t(j - 1)]; }
-float Slot(int n, int k, int j) { return In(n, k).Profile_Value[std::size_t(j - 1)]; }
-float Slot_Code(int n, int k, int j) { return In(n, k).Profile_Code[std::size_t(j - 1)]; }
-// Atom i (1-based) of the shared table.
-Atom_Record& At(int i) { return Atom[std::size_t(i - 1)]; }
 
 // The reciprocal metric A = a*^2 of an orthogonal cell.
 float Metric(float a) { return 1.0f / (a * a); }

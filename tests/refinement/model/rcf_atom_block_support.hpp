@@ -11,6 +11,7 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/model/rcf_snippet_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
@@ -30,10 +31,7 @@ inline void Clear_Model() {
 class Snippet {
 public:
     Snippet(const std::string& name, const std::string& text) : dir_(name) {
-        const auto path = dir_.path() / "snippet.rcf";
-        std::ofstream(path) << text;
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        opened_ = runtime::Open(RCF_Reader::Control_File_Unit, path.string()).ok();
+        opened_ = Open_Snippet_File(dir_.path() / "snippet.rcf", text);
         LTMD_Text_Utilities::Reset_FindFMT_State(0);
         LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     }
@@ -45,21 +43,10 @@ private:
     bool opened_ = false;
 };
 
-inline int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
-
 // All message lines of the reading state in one text, one per line.
-inline std::string Error_Text() {
-    const auto& s = LTMD_Text_Utilities::FindFMT_State;
-    std::string t;
-    for (int i = 0; i < s.FindFMT_Message_Count; ++i) t += s.FindFMT_Message_Lines[std::size_t(i)] + "\n";
-    return t;
-}
+inline std::string Error_Text() { return Joined_Messages("\n"); }
 
 // The next line of the file after the reader stopped (to check where it stopped).
-inline std::string Next_Line() {
-    std::string line;
-    if (!runtime::Read_Line(RCF_Reader::Control_File_Unit, line).ok()) return "<end>";
-    return line;
-}
+inline std::string Next_Line() { return Next_Control_Line("<end>"); }
 
 }  // namespace rcf_test

@@ -13,6 +13,7 @@
 #include "refinement/model/rcf_head.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "tests/refinement/model/rcf_snippet_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
@@ -36,10 +37,8 @@ class Snippet {
 public:
     Snippet(const std::string& name, const std::string& text)
         : dir_(std::make_unique<test_support::Scratch_Directory>("rcf_" + name, true)) {
-        Write("job.rcf", text);
         LTMD_Text_Utilities::FindFMT_State = LTMD_Text_Utilities::FindFMT_State_Record{};
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        opened_ = runtime::Open(RCF_Reader::Control_File_Unit, (dir_->path() / "job.rcf").string()).ok();
+        opened_ = Open_Snippet_File(dir_->path() / "job.rcf", text);
     }
     ~Snippet() {
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -56,16 +55,8 @@ private:
     bool opened_ = false;
 };
 
-inline int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
-inline int Line_Number() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number; }
-
 // The message lines joined by new lines.
-inline std::string Messages() {
-    const auto& s = LTMD_Text_Utilities::FindFMT_State;
-    std::string all;
-    for (int i = 0; i < s.FindFMT_Message_Count; ++i) all += s.FindFMT_Message_Lines[std::size_t(i)] + "\n";
-    return all;
-}
+inline std::string Messages() { return Joined_Messages("\n"); }
 
 inline Refinement_Model::Pattern_Record& Pattern(int p) { return Refinement_Model::Per_Pattern_Block[std::size_t(p - 1)]; }
 

@@ -11,6 +11,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "tests/refinement/model/rcf_snippet_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
@@ -46,34 +47,21 @@ inline void Blank_Model() {
 class Snippet {
 public:
     Snippet(const std::string& name, const std::string& text) : dir_("rcf_" + name) {
-        const auto path = dir_.path() / "job.rcf";
-        std::ofstream(path) << text;
-        ok_ = runtime::Open(RCF_Reader::Control_File_Unit, path.string()).ok();
+        ok_ = Open_Snippet_File(dir_.path() / "job.rcf", text);
     }
     ~Snippet() { runtime::Close(RCF_Reader::Control_File_Unit); }
     bool Opened() const { return ok_; }
     const std::filesystem::path& Directory() const { return dir_.path(); }
 
     // The next line of the file, read past the reader (to see where it stopped).
-    static std::string Next_Line() {
-        std::string line;
-        if (!runtime::Read_Line(RCF_Reader::Control_File_Unit, line).ok()) return "<end of file>";
-        return line;
-    }
+    static std::string Next_Line() { return Next_Control_Line("<end of file>"); }
 
 private:
     test_support::Scratch_Directory dir_;
     bool ok_ = false;
 };
 
-inline int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
-inline int Line_Number() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number; }
 // The message lines joined by '|'.
-inline std::string Messages() {
-    const auto& s = LTMD_Text_Utilities::FindFMT_State;
-    std::string all;
-    for (int i = 0; i < s.FindFMT_Message_Count; ++i) all += (i ? "|" : "") + s.FindFMT_Message_Lines[std::size_t(i)];
-    return all;
-}
+inline std::string Messages() { return Joined_Messages("|", true); }
 
 }  // namespace rcf_test

@@ -12,6 +12,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "tests/refinement/model/rcf_snippet_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace rcf_phase_test {
@@ -48,13 +49,7 @@ protected:
 
     // Writes the snippet and opens it on unit 1; the reading starts at its first line.
     void Open_Snippet(const std::string& text) {
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        const auto path = dir_.path() / "snippet.rcf";
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << text;
-        }
-        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, path.string()).ok());
+        ASSERT_TRUE(rcf_test::Open_Snippet_File(dir_.path() / "snippet.rcf", text));
         LTMD_Text_Utilities::Reset_FindFMT_State(0);
         LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     }
@@ -72,19 +67,14 @@ protected:
         model::Job.Single_Pattern_Layout = false;
     }
 
-    static int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
-    static int Line_Number() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number; }
+    static int Error_Code() { return rcf_test::Error_Code(); }
+    static int Line_Number() { return rcf_test::Line_Number(); }
     static std::string Message(int i) {
         const auto& s = LTMD_Text_Utilities::FindFMT_State;
         return i < s.FindFMT_Message_Count ? s.FindFMT_Message_Lines[std::size_t(i)] : std::string();
     }
     // Every message line, one after the other (for failure output and substring checks).
-    static std::string Messages() {
-        const auto& s = LTMD_Text_Utilities::FindFMT_State;
-        std::string all;
-        for (int i = 0; i < s.FindFMT_Message_Count; ++i) all += s.FindFMT_Message_Lines[std::size_t(i)] + "\n";
-        return all;
-    }
+    static std::string Messages() { return rcf_test::Joined_Messages("\n"); }
 
     static model::Phase_Record& Ph(int n) { return model::Phase[std::size_t(n - 1)]; }
     static model::Phase_Pattern_Record& In(int n, int k) {

@@ -13,6 +13,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_further.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "tests/refinement/model/rcf_snippet_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace profile_test {
@@ -67,10 +68,7 @@ protected:
 
     // The lines on unit 1, with a last line "NEXT" that the reader must not reach.
     void Open_Lines(const std::vector<std::string>& lines, bool sentinel = true) {
-        const std::string path = (dir.path() / "snippet.rcf").string();
-        std::ofstream(path) << Joined(lines) << (sentinel ? "NEXT\n" : "");
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, path).ok());
+        ASSERT_TRUE(rcf_test::Open_Snippet_File(dir.path() / "snippet.rcf", Joined(lines) + (sentinel ? "NEXT\n" : "")));
     }
     // The line after the reader's stop.
     static std::string Next_Line() {
@@ -78,12 +76,12 @@ protected:
         runtime::Read_Line(RCF_Reader::Control_File_Unit, line);
         return line;
     }
-    static int Error_Code() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code; }
+    static int Error_Code() { return rcf_test::Error_Code(); }
     static std::vector<std::string> Messages() {
         const auto& s = LTMD_Text_Utilities::FindFMT_State;
         return {s.FindFMT_Message_Lines.begin(), s.FindFMT_Message_Lines.begin() + s.FindFMT_Message_Count};
     }
-    static int Line_Number() { return LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number; }
+    static int Line_Number() { return rcf_test::Line_Number(); }
 };
 
 }  // namespace profile_test

@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/model/control_file_harness.hpp"
 #include "tests/refinement/model/rcf_head_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -495,19 +496,11 @@ TEST_F(ResolutionFile, AControlFileReadsThroughItsResolutionFile) {
         }
         text += l + "\n";
     }
-    test_support::Scratch_Directory dir("irf_control_file", true);
-    std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "xray_one_phase.dat");
-    std::ofstream(dir.path() / "xray_one_phase.rcf") << text;
-    std::ofstream(dir.path() / "lab.irf") << "Laboratory instrument\nWAVE 1.6 1.7 0.4\nCTHM 0.9\n"
-                                             "0.004 -0.003 0.0025 0.0 0.035 0.0\n";
-    Job.Control_File_Code = "xray_one_phase";
-    Screen_Message_Capture screen;
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "xray_one_phase.rcf").string()).ok());
-    RCF_Reader::Read_RCF_Control_File(1);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0) << rcf_test::Messages();
+    const rcf_harness::Reading reading = rcf_harness::Read_Control_Text(
+        rcf_harness::Fixture("xray_one_phase.rcf"), text,
+        {{"lab.irf", "Laboratory instrument\nWAVE 1.6 1.7 0.4\nCTHM 0.9\n"
+                     "0.004 -0.003 0.0025 0.0 0.035 0.0\n"}});
+    ASSERT_EQ(reading.code, 0) << reading.Message_Text();
     ASSERT_FALSE(Job_Error) << Job_Error_Message;
     const Pattern_Record& r = Pattern(1);
     EXPECT_EQ(r.Res, 2);

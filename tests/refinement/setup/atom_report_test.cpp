@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -14,29 +12,17 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
 
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
+using report_test::Has;
+using report_test::Lines;
+using report_test::Scratch_Name;
 namespace sg = LTMD_Space_Group_Operations;
-
-// Scratch file names of this process: ctest runs the cases of one program side by side.
-std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    for (const auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
 
 class AtomReport : public ::testing::Test {
 protected:

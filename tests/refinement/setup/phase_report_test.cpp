@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,31 +10,18 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
 
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
+using report_test::Has;
+using report_test::Lines;
+using report_test::Scratch_Name;
 
 struct Stopped {};
-
-// Scratch file names of this process: ctest runs the cases of one program side by side.
-std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
-
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    for (const auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
 
 class PhaseReport : public ::testing::Test {
 protected:
