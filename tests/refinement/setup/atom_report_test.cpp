@@ -20,7 +20,7 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 using report_test::Has;
-using report_test::Lines;
+using report_test::Lines_Of;
 using report_test::Scratch_Name;
 namespace sg = LTMD_Space_Group_Operations;
 
@@ -63,7 +63,7 @@ TEST_F(AtomReport, CrystalTableWithMultiplicitiesAndOccupationNumbers) {
     cl.Spc = 2;
     test_support::Report_File out(7, Scratch_Name("atom_report_crystal"));
     Write_Atom_Parameters_Report(2);
-    const auto lines = Lines(out.Output());
+    const auto lines = Lines_Of(out.Output());
     const std::vector<std::string> expected = {
         "",
         " => Initial parameters ==>",
@@ -96,7 +96,7 @@ TEST_F(AtomReport, SiteSymmetryOnTheSymmetryFile) {
     test_support::Report_File out(7, Scratch_Name("atom_report_site_out")), sym(3, Scratch_Name("atom_report_site_sym"));
     Write_Atom_Parameters_Report(1);
     out.Output();
-    const auto lines = Lines(sym.Output());
+    const auto lines = Lines_Of(sym.Output());
     EXPECT_TRUE(Has(lines, "  -> Information on Atom: O1     at position:    0.10000   0.20000   0.30000  Multiplicity:   4"));
     EXPECT_TRUE(Has(lines, "     The above atom is in a general position (no constraints in atom positions)"));
     EXPECT_TRUE(Has(lines, "  -> Information on Atom: Fe     at position:    0.50000   0.00000   0.00000  Multiplicity:   2"));
@@ -131,7 +131,7 @@ TEST_F(AtomReport, RigidBodyAnglesInDegreesBecomeRadians) {
     }
     test_support::Report_File out(7, Scratch_Name("atom_report_rigid"));
     Write_Atom_Parameters_Report(1);
-    const auto lines = Lines(out.Output());
+    const auto lines = Lines_Of(out.Output());
     EXPECT_TRUE(Has(lines, " C1     C   " + std::string(12, ' ') + "   0.00000   0.00000   0.00000   0.50000   1.00000   0.00000"
                            "    90.000    90.000    0    1"));
     const float half_pi = float(std::acos(-1.0) / 2.0);
@@ -164,7 +164,7 @@ TEST_F(AtomReport, MagneticTableLeadTextsAndVectorsInUse) {
         a.Param[8] = 1.5f;
         test_support::Report_File out(7, Scratch_Name("atom_report_magnetic"));
         Write_Atom_Parameters_Report(1);
-        const auto lines = Lines(out.Output());
+        const auto lines = Lines_Of(out.Output());
         SCOPED_TRACE(c.jbt);
         EXPECT_TRUE(Has(lines, " Fe1    MFE3" + std::string(3, ' ') + "   1   2 " + "   0.00000   0.00000   0.00000   0.50000   1.00000   0.00000"
                                "   0.00000   0.00000"));
@@ -195,7 +195,7 @@ TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
         test_support::Report_File out(7, Scratch_Name("atom_report_blocks"));
         Write_Atom_Parameters_Report(1);
         int mag_par = 0, betas = 0, formf = 0;
-        const auto lines = Lines(out.Output());
+        const auto lines = Lines_Of(out.Output());
         // The atom line of the layouts with Imag and Ikv, and N_t in the Icod column.
         const std::string head = " Fe     " + (c.typ + "    ").substr(0, 4) + "      0   0    0.10000   0.20000   0.30000"
                                  "   0.50000   1.00000" + runtime::Format("(i8)", c.n_t);
@@ -237,7 +237,7 @@ TEST_F(AtomReport, SymmetryModesAndAVectorOfAnAtomNotInThePhase) {
     Screen_Message_Capture screen;
     test_support::Report_File out(7, Scratch_Name("atom_report_modes"));
     Write_Atom_Parameters_Report(1);
-    const auto lines = Lines(out.Output());
+    const auto lines = Lines_Of(out.Output());
     Mode_Vector_Table = Mode_Vector_Store{};
     EXPECT_TRUE(Has(lines, "      Number of vector modes:    2"));
     EXPECT_TRUE(Has(lines, "       1" + std::string(8, ' ') + "Ti    " + std::string(8, ' ') + "GM4-        " + "  " +

@@ -15,6 +15,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -24,12 +25,7 @@ using namespace Refinement_Setup;
 
 struct Stopped {};
 
-std::vector<std::string> Lines_Of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using report_test::Lines_Of;
 
 std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 

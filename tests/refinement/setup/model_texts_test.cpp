@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
 
-std::vector<std::string> Lines_Of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using report_test::Lines_Of;
 
 template <class Writer>
 std::vector<std::string> Written(Writer writer, int model) {

@@ -18,7 +18,7 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 using report_test::Has;
-using report_test::Lines;
+using report_test::Lines_Of;
 using report_test::Scratch_Name;
 
 struct Stopped {};
@@ -49,8 +49,8 @@ protected:
         } catch (const Stopped&) {
             stopped = true;
         }
-        listing = Lines(out.Output());
-        summary = Lines(sum.Output());
+        listing = Lines_Of(out.Output());
+        summary = Lines_Of(sum.Output());
     }
     std::vector<std::string> listing, summary;
     bool stopped = false;
@@ -169,7 +169,7 @@ TEST_F(PhaseReport, SymmetryFileGetsTheHeadingsWhenAsked) {
     Job.Sym = 1;
     test_support::Report_File sym(3, Scratch_Name("phase_report_sym"));
     Run();
-    const auto lines = Lines(sym.Output());
+    const auto lines = Lines_Of(sym.Output());
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "            --------------------------------");
@@ -182,7 +182,7 @@ TEST_F(PhaseReport, ConicalCommentsAndRigidBodyBanner) {
     test_support::Report_File out(7, Scratch_Name("phase_report_banner"));
     Write_Rigid_Body_Banner(2);
     Write_Conical_Structure_Comments(2);
-    const auto lines = Lines(out.Output());
+    const auto lines = Lines_Of(out.Output());
     EXPECT_EQ(lines[2], " ==>  Rigid Body constraints for phase  2");
     EXPECT_EQ(lines[4].size(), 77u);
     EXPECT_TRUE(Has(lines, " ==> Comments on Magnetic Refinement of phase:  2"));

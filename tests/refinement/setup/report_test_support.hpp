@@ -13,7 +13,7 @@ namespace report_test {
 // Scratch file names of this process: ctest runs the cases of one program side by side.
 inline std::string Scratch_Name(const std::string& name) { return name + "_" + std::to_string(::getpid()); }
 
-inline std::vector<std::string> Lines(const std::string& text) {
+inline std::vector<std::string> Lines_Of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);

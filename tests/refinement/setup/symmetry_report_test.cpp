@@ -18,7 +18,7 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 using report_test::Has;
-using report_test::Lines;
+using report_test::Lines_Of;
 using report_test::Scratch_Name;
 namespace sg = LTMD_Space_Group_Operations;
 
@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> Run(int p = 1) {
         test_support::Report_File out(7, Scratch_Name("symmetry_report_out"));
         Write_Symmetry_Operators_Report(p, 7);
-        return Lines(out.Output());
+        return Lines_Of(out.Output());
     }
 };
 

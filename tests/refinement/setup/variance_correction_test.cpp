@@ -12,6 +12,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -24,12 +25,7 @@ constexpr double Zero = 0.1;
 constexpr double Lambda = 1.54056;
 constexpr double Pi = 3.14159265358979;
 
-std::vector<std::string> Lines_Of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using report_test::Lines_Of;
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
