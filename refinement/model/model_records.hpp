@@ -100,6 +100,9 @@ struct Phase_Pattern_Record {
     std::array<float, 12> Direct_Cell_Limits{};  // (lower, upper) of a, b, c, alpha, beta, gamma
     // final set-up checks
     int Nobs_Integrated = 0;  // observed integrated intensities of the phase in the pattern
+    // reflection lists: Reflection_Count is the profile list's NREF; NrefInt the integrated
+    // intensities of the phase, in the slots from MaxREFLX downwards
+    int NrefInt = 0;
 };
 
 // One additional scattering factor of a pattern.
@@ -311,6 +314,13 @@ struct Pattern_Record {
     int Xray_Pattern = 0;               // 1: X-ray data (powder job 0, or calculation job 2)
     // final set-up checks
     int Calculation_Mode = 0;  // 0..18, chosen by the optimisation report
+    // observed data: what the pattern's data file gave (Sample_Temperature is its Tsample)
+    int Constant_Step = 1;        // 1: abscissa of point i is Thmin + (i-1) Step; 0: TXV holds them
+    float Variance_Ratio = 1.0f;  // mean VAR/Y of the data read
+    int Numor = 0;                // run number the file gives
+    float Ymax = 0.0f;            // largest observed intensity
+    float Range_Min = 0.0f;       // abscissa range given by the resolution file, 0 when none
+    float Range_Max = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,83 @@
+// The observed-pattern reader: the driver that opens a pattern's data file, chooses the
+// format by the pattern's INSTR code and completes the pattern in one common tail, the
+// conventions every in-line format shares, and the format readers themselves.
+//
+// Every reader works on pattern n (1-based) of the refinement model, reads the data file on
+// unit 4 from its current position and writes the listing on unit 7. Every error it detects
+// ends the program through Show_Stop_Warning with the stop flag set; a return means none.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Refinement_Setup {
+
+// Unit numbers of the job files the readers use.
+inline constexpr int Data_File_Unit = 4;
+inline constexpr int Listing_Unit = 7;
+inline constexpr int Summary_Unit = 8;
+inline constexpr int Parameter_File_Unit = 2;
+
+// State the reader keeps from one pattern to the next for the whole run.
+struct Observed_Reader_State {
+    bool Data_File_Open = false;  // the data unit stays open: the next pattern reads on from it
+    int Bank_Number = 0;          // bank of the last "BANK" line read
+    bool Ralf_Mode = false;       // multi-bank RALF normalisation; once set never cleared
+    float fac_y = 1.0f;           // multi-bank intensity factor
+    int Line_Count = 0;           // lines of the data file consumed so far
+};
+Observed_Reader_State& Observed_Reader();
+
+// Loads the observed profile of pattern n from its data file.
+void Read_Observed_Patterns(int n);
+
+// --- conventions shared by the in-line formats ---------------------------------------
+
+// " Error on Intensity file, check your instr parameter! " and stop.
+[[noreturn]] void Stop_On_Intensity_File_Error();
+
+// The point limit: when npts exceeds MaxPOINT the listing and the screen get the
+// " => Program can handle" lines and the program stops with " Too many points ". Returns
+// when npts fits.
+void Check_Point_Limit(int npts);
+
+// NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5).
+int Regular_Grid_Points(float thmin, float step, float thmax);
+
+// TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n.
+void Fill_Regular_Abscissae(int n);
+
+// The temperature keyword: when the heading holds "TSAMP" the text after it is read in free
+// format as the pattern's Tsample (0 when that read fails); otherwise nothing changes.
+void Read_Temperature_Keyword(std::string_view heading, int n);
+
+// The heading echo: "   -> " and the line on the listing.
+void Echo_Heading(std::string_view heading);
+
+// When Rpa >= 1: one "DATT " record (A,I8,I4,F12.2) with Numor, Bank_Number and Tsample of
+// pattern n appended to the parameter file.
+void Write_Datt_Record(int n);
+
+// --- the formats ----------------------------------------------------------------------
+
+// INSTR 0, 1, 4 and 8: step scans with a Thmin Step Thmax heading.
+void Read_Step_Scan_Pattern(int n);
+// INSTR 5, 11 and -11: monitors, standard deviations, counting times.
+void Read_Monitor_Pattern(int n);
+// INSTR 10: X, Y, sigma lines, resampled to a constant step when asked.
+void Read_Xy_Sigma_Pattern(int n);
+// INSTR 14 and -14: multi-bank time-of-flight files.
+void Read_Multibank_Pattern(int n);
+// INSTR 2, 3, 6 and 7: fixed-layout instrument files.
+void Read_Fixed_Layout_Pattern(int n);
+// INSTR -4: dated multi-block files with dead-time and monitor correction.
+void Read_Dated_Multiblock_Pattern(int n);
+// INSTR 9, 12 and the files INSTR 13 chooses by extension.
+void Read_Uxd_Pattern(int n);
+void Read_Gsas_Pattern(int n);
+void Read_Jcp_Pattern(int n);
+void Read_Udf_Pattern(int n);
+void Read_Csv_Pattern(int n);
+void Read_Xrdml_Pattern(int n);
+
+}  // namespace Refinement_Setup
