@@ -114,6 +114,20 @@ TEST_F(LorentzFactor, GeometriesWithAbsorptionAndPolarisation) {
     }
 }
 
+// The inclined plate where the exit path equals the entry path (2theta = 180 - 2 PSD): the
+// limit of the quotient, mu exp(-mu/sin PSD)/sin PSD, and no NaN.
+TEST_F(LorentzFactor, InclinedPlateEqualPaths) {
+    Pattern().Job = 1;
+    Pattern().Ilo = 4;
+    Pattern().muR = 0.4f;
+    Pattern().PSD = 20.0f;
+    const Angle a(140.0);
+    const double in = std::sin(20.0 * Rad);
+    const float f = Factor(a);
+    ASSERT_TRUE(std::isfinite(f));
+    EXPECT_NEAR(f, 0.4 * std::exp(-0.4 / in) / in * a.Lorentz(), 1e-3 * f);
+}
+
 // The second wavelength takes 2nd-muR; muR below 1e-6 means no absorption.
 TEST_F(LorentzFactor, SecondComponentAbsorption) {
     Pattern().Job = 1;
