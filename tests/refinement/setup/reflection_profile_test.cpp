@@ -167,6 +167,12 @@ TEST_F(ReflectionProfile, ComponentsOutsideTheAngleRangeAreDropped) {
     EXPECT_TRUE(Run({0, 0, 0}, 1).Dropped);
     Pattern().Lambda1 = 1.0e-6f;  // sin^2(theta) below 1e-10
     EXPECT_TRUE(Run({1, 0, 0}, 1).Dropped);
+    // Without a scattering vector no kind of pattern has a position (d would be infinite).
+    for (int uni : {1, 2, 3, 4}) {
+        Pattern().Uni = uni;
+        EXPECT_TRUE(Run({0, 0, 0}, 1).Dropped) << uni;
+    }
+    EXPECT_EQ(REFS(1, 2), -7.0f);
 }
 
 // The second component: lambda2 for the position, the second U, V, W for the width.
