@@ -431,6 +431,13 @@ TEST_F(ReflectionProfile, SlotOutsideTheArraysIsRefused) {
     const Reflection_Position pos = Set_Reflection_Profile_Position(1, 1, 1, h, s, 0);
     EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, Rows + 1, 1.0f, Reflection_Profile_Caller::Generator, pos));
     EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, 0, 1.0f, Reflection_Profile_Caller::Generator, pos));
+    // Nor are the widths of a dropped component.
+    Reflection_Arrays.REFS(0, 0, 0) = -3.0f;
+    const Reflection far{6, 0, 0};
+    const Reflection_Position dropped = Set_Reflection_Profile_Position(1, 1, 1, far, S_Of(far), 0);
+    ASSERT_TRUE(dropped.Dropped);
+    Set_Reflection_Profile_Widths(1, 1, 1, far, S_Of(far), 1, 1.0f, Reflection_Profile_Caller::Generator, dropped);
+    EXPECT_EQ(REFS(1, 1), -3.0f);
 }
 
 }  // namespace
