@@ -70,7 +70,8 @@ struct Broadening_Model : ::testing::Test {
         const float metric[6] = {float(r[0][0]), float(r[1][1]), float(r[2][2]),
                                  float(2 * r[1][2]), float(2 * r[0][2]), float(2 * r[0][1])};
         for (int s = 0; s < 6; ++s) Slot(6 + s) = metric[s];
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, b, c}, {alpha, beta, gamma}, Phase1().Cell);
+        // The model builds the phase's cell record with x along a (frame "A").
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, b, c}, {alpha, beta, gamma}, Phase1().Cell, "A");
         Quadratic_Form form{};
         form[0] = {metric[0], metric[5], metric[4]};
         form[1] = {0.0f, metric[1], metric[3]};

@@ -56,18 +56,17 @@ TEST(DirectionHarmonics, PolarAxisYTakesZAndXAsTheEquatorialPair) {
 struct Direction_Test : Broadening_Model {};
 
 TEST_F(Direction_Test, ThreeWaysGiveTheUnitScatteringVector) {
-    // Cartesian: the reciprocal vector in the cell's frame (z along c); compared with the
-    // reciprocal basis computed here from the direct vectors.
+    // Cartesian: the reciprocal vector in the cell's frame (x along a, y in the ab-plane);
+    // compared with the reciprocal basis computed here from the direct vectors.
     const auto form = Set_Cell(5.1f, 6.3f, 7.7f, 82.0f, 101.0f, 95.0f);
     const double d2r = M_PI / 180.0;
     const auto& cell = Phase1().Cell;
     const double a = 5.1, b = 6.3, c = 7.7, al = 82 * d2r, be = 101 * d2r, ga = 95 * d2r;
-    // Direct vectors with c along z and b in the bc-plane.
-    const double cy = std::sin(al), cz = std::cos(al);
-    const double bvec[3] = {0, b * cy, b * cz};
-    const double cvec[3] = {0, 0, c};
-    const double ax_z = std::cos(be), ax_y = (std::cos(ga) - std::cos(al) * std::cos(be)) / std::sin(al);
-    const double avec[3] = {a * std::sqrt(1 - ax_y * ax_y - ax_z * ax_z), a * ax_y, a * ax_z};
+    // Direct vectors with a along x and b in the xy-plane.
+    const double avec[3] = {a, 0, 0};
+    const double bvec[3] = {b * std::cos(ga), b * std::sin(ga), 0};
+    const double cx = std::cos(be), cy = (std::cos(al) - std::cos(be) * std::cos(ga)) / std::sin(ga);
+    const double cvec[3] = {c * cx, c * cy, c * std::sqrt(1 - cx * cx - cy * cy)};
     const auto cross = [](const double* u, const double* v, double* w) {
         w[0] = u[1] * v[2] - u[2] * v[1], w[1] = u[2] * v[0] - u[0] * v[2], w[2] = u[0] * v[1] - u[1] * v[0];
     };
