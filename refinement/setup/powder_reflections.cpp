@@ -83,8 +83,8 @@ void Limits_Tof(const Pattern_Record& p, const Phase_Pattern_Record& pp, const P
                 Generation_Limits& g) {
     float thmin = p.Thmin;
     if (p.Nex > 0 && thmin >= p.LowT[0] && thmin <= p.HighT[0]) thmin = p.HighT[0];
-    const float c = p.Dtt1_Effective;
-    const float c_max = p.Npr == 10 ? p.Dtt1t_Effective : c;
+    const float c = Conversion_Dtt1(p);
+    const float c_max = p.Npr == 10 ? Conversion_Dtt1t(p) : c;
     g.dmax = c_max != 0.0f ? p.Thmax / c_max : 0.0f;
     g.dmin = Tof_Minimum_D(thmin, c, pp.dlim);
     g.smin = Half_Over(g.dmax);
@@ -102,7 +102,7 @@ void Limits_Energy(const Pattern_Record& p, const Phase_Pattern_Record& pp, cons
         const std::size_t last = std::size_t(std::min(p.Nex, Max_Excluded_Regions) - 1);
         if (p.Thmax > p.LowT[last] && p.Thmax < p.HighT[last]) e = p.LowT[last];
     }
-    const float c = p.Dtt1_Effective;
+    const float c = Conversion_Dtt1(p);
     g.dmax = p.Thmin != 0.0f ? c / p.Thmin : 0.0f;
     g.dmin = e != 0.0f ? c / e : 0.0f;
     g.smin = Half_Over(g.dmax);
@@ -336,11 +336,11 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Ge
         runtime::Write(Listing, "(41x,a,f14.6,a)", "2Theta(max) = ", g.xmax, " degrees ");
         break;
     case 1:
-        g.xmin = std::max(g.xmin, p.Dtt1_Effective * pp.dlim);
+        g.xmin = std::max(g.xmin, Conversion_Dtt1(p) * pp.dlim);
         runtime::Write(Listing, "(41x,a,f14.6,a)", "T.O.F.(min) = ", g.xmin, " micro-seconds ");
         break;
     case 2:
-        g.xmax = std::min(g.xmax, p.Dtt1_Effective / pp.dlim);
+        g.xmax = std::min(g.xmax, Conversion_Dtt1(p) / pp.dlim);
         runtime::Write(Listing, "(41x,a,f14.6,a)", "Energy(max) = ", g.xmax, " KeV ");
         break;
     default: break;

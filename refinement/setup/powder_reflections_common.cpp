@@ -59,18 +59,20 @@ float Tof_Minimum_D(float thmin, float dtt1, float dlim) {
     return dmin;
 }
 
-Reciprocal_Metric33 Phase_Reciprocal_Metric(int phase) {
-    const auto& gr = Refinement_Model::Phase[std::size_t(phase - 1)].Cell.GR;
+Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase) {
+    const Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     Reciprocal_Metric33 m{};
-    for (int i = 0; i < 3; ++i) m[std::size_t(i)][std::size_t(i)] = gr[std::size_t(i)][std::size_t(i)];
-    for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) {
-            const float two_g = 2.0f * gr[std::size_t(i)][std::size_t(j)];
-            m[std::size_t(i)][std::size_t(j)] = two_g;
-            m[std::size_t(j)][std::size_t(i)] = two_g;
-        }
+    m[0][0] = Profile_Slot(r, 6);
+    m[1][1] = Profile_Slot(r, 7);
+    m[2][2] = Profile_Slot(r, 8);
+    m[1][2] = m[2][1] = Profile_Slot(r, 9);
+    m[0][2] = m[2][0] = Profile_Slot(r, 10);
+    m[0][1] = m[1][0] = Profile_Slot(r, 11);
     return m;
 }
+
+float Conversion_Dtt1(const Pattern_Record& p) { return p.Pattern_Value[1] + p.Dtt1_i; }
+float Conversion_Dtt1t(const Pattern_Record& p) { return p.Pattern_Value[4] + p.Dtt1t_i; }
 
 void Mark_Special_Reflection(int pattern, int phase, int n, const std::array<int, 4>& key, int lower_special) {
     const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
@@ -120,7 +122,7 @@ float Lattice_Points_Per_Step(int uni, float density, const Reflection_Position&
 float Apply_First_Corrections(int pattern, int w, int n, int phase, const std::array<float, 3>& v, float s,
                               const Reflection_Position& at) {
     const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Reciprocal_Metric33 m = Phase_Reciprocal_Metric(phase);
+    const Reciprocal_Metric33 m = Phase_Reciprocal_Metric(pattern, phase);
     const float s2 = s * s;
     const float qh = 4.0f * s2;
     float intensity = 1.0f;

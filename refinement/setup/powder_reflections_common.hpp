@@ -51,9 +51,15 @@ float Average_Step(int pattern);
 // with a d-limit, at least that.
 float Tof_Minimum_D(float thmin, float dtt1, float dlim);
 
-// The reciprocal metric of the phase in the layout of the intensity corrections (upper
-// triangle: A, B, C on the diagonal, D = 2 b* c* cos(alpha*), E, F off it).
-Reciprocal_Metric33 Phase_Reciprocal_Metric(int phase);
+// The reciprocal metric of the phase in the pattern, from its metric slots 6 to 11, in the
+// layout of the intensity corrections (upper triangle: A, B, C on the diagonal,
+// D = 2 b* c* cos(alpha*), E, F off it).
+Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase);
+
+// The time-of-flight and energy conversion constants with the resolution file's values added:
+// Dtt1 (StE1 of an energy pattern) and the thermal Dtt1t of profile 10.
+float Conversion_Dtt1(const Refinement_Model::Pattern_Record& p);
+float Conversion_Dtt1t(const Refinement_Model::Pattern_Record& p);
 
 // Marks reflection n as special when its key (parent h, k, l and vector number j) matches one
 // of the phase's special reflections in the pattern within 0.5 (sum of absolute

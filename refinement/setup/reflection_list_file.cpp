@@ -63,18 +63,18 @@ Reading_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record& pp
         break;
     }
     case 1: {
-        const float dmin = Tof_Minimum_D(p.Thmin, p.Dtt1_Effective, pp.dlim);
+        const float dmin = Tof_Minimum_D(p.Thmin, Conversion_Dtt1(p), pp.dlim);
         g.smax = 0.5f / dmin;
-        g.xmin = p.Dtt1_Effective * dmin;
+        g.xmin = Conversion_Dtt1(p) * dmin;
         g.xmax = p.Thmax;
-        g.density = p.Dtt1_Effective != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / p.Dtt1_Effective : 0.0f;
+        g.density = Conversion_Dtt1(p) != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / Conversion_Dtt1(p) : 0.0f;
         break;
     }
     case 2:
-        g.smax = p.Dtt1_Effective != 0.0f ? 0.5f * p.Thmax / p.Dtt1_Effective : 0.0f;
+        g.smax = Conversion_Dtt1(p) != 0.0f ? 0.5f * p.Thmax / Conversion_Dtt1(p) : 0.0f;
         g.xmin = p.Thmin;
         g.xmax = p.Thmax;
-        g.density = p.Dtt1_Effective != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / p.Dtt1_Effective : 0.0f;
+        g.density = Conversion_Dtt1(p) != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / Conversion_Dtt1(p) : 0.0f;
         break;
     case 3:
     case 4:
@@ -97,11 +97,11 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Re
         runtime::Write(Listing, "(32x,a,f14.6,a)", "2Theta(max) = ", g.xmax, " degrees ");
         break;
     case 1:
-        g.xmin = std::max(g.xmin, p.Dtt1_Effective * pp.dlim);
+        g.xmin = std::max(g.xmin, Conversion_Dtt1(p) * pp.dlim);
         runtime::Write(Listing, "(32x,a,f14.6,a)", "T.O.F.(min) = ", g.xmin, " micro-seconds ");
         break;
     case 2:
-        g.xmax = std::min(g.xmax, p.Dtt1_Effective / pp.dlim);
+        g.xmax = std::min(g.xmax, Conversion_Dtt1(p) / pp.dlim);
         runtime::Write(Listing, "(32x,a,f14.6,a)", "Energy(max) = ", g.xmax, " KeV ");
         break;
     default: break;
