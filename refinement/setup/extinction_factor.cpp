@@ -34,7 +34,8 @@ void Extinction_Factor(float F2, const Extinction_Record& record, float Ext1, fl
     if (!(D > 0.0f) || !std::isfinite(D)) return;  // outside the formula's domain: no extinction
     y = 1.0f / std::sqrt(D);
     if (!dy_dExt1 && !dy_dExt2) return;
-    const float y_prime = -y * y * y * (1.0f + record.A * (1.0f - record.B * x * x / (2.0f * bx)) / bx);
+    // dy/dx = -(y^3 / 2) dD/dx, dD/dx = 2 + A x (2 + B x) / (1 + B x)^2.
+    const float y_prime = -y * y * y * (1.0f + 0.5f * record.A * x * (2.0f + record.B * x) / (bx * bx));
     if (dy_dExt1) *dy_dExt1 = x_per_ext1 * y_prime * (1.0f - f * h * omega);
     if (dy_dExt2) *dy_dExt2 = y_prime * 1.5f * omega * x * h * f / g;
 }

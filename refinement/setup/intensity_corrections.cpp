@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <vector>
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -104,6 +106,26 @@ float Cos2_Alpha(const Reciprocal_Metric33& m, const Reflection_Indices& h, floa
     return s * s / denominator;
 }
 
+// w^(-3/2)
+float Inverse_Power_1_5(float w) { return 1.0f / (w * std::sqrt(w)); }
+
+// sin^2(2 pi l / N) for the azimuth steps l = 1..N of the March-Dollase-Wright model, kept
+// between calls and rebuilt when N changes.
+const std::vector<float>& Azimuth_Sine2(int steps) {
+    static thread_local std::vector<float> table;
+    static thread_local int built = -1;
+    if (built != steps) {
+        table.resize(std::size_t(steps));
+        constexpr float two_pi = 6.28318531f;
+        for (int l = 1; l <= steps; ++l) {
+            const float sa = std::sin(two_pi * float(l) / float(steps));
+            table[std::size_t(l - 1)] = sa * sa;
+        }
+        built = steps;
+    }
+    return table;
+}
+
 // March-Dollase average over the equivalents for parameter r and direction (p, qp), with its
 // derivative with respect to r. With azimuth_steps > 0 (the March-Dollase-Wright form) each
 // term is averaged over that many azimuth steps at sin(theta) = t.
@@ -111,24 +133,23 @@ void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& 
                            float r, int azimuth_steps, float t, float& average, float& derivative) {
     float sum = 0.0f, dsum = 0.0f;
     const float t2 = t * t, c2 = std::abs(1.0f - t2);
-    constexpr float two_pi = 6.28318531f;
+    const std::vector<float>* sine2 = azimuth_steps > 0 ? &Azimuth_Sine2(azimuth_steps) : nullptr;
     for (int j = 0; j < eq.count; ++j) {
         const float cos2 = Cos2_Alpha(m, eq.h[std::size_t(j)], qh, p, qp);
         const float sin2 = std::abs(1.0f - cos2);
-        if (azimuth_steps <= 0) {
+        if (sine2 == nullptr) {
             const float w = r * r * cos2 + sin2 / r;
-            const float w32 = std::pow(w, -1.5f);
+            const float w32 = Inverse_Power_1_5(w);
             sum += w32;
             dsum += (2.0f * r * cos2 - sin2 / (r * r)) * w32 / w;
             continue;
         }
         float step_sum = 0.0f, step_dsum = 0.0f;
-        for (int l = 1; l <= azimuth_steps; ++l) {
-            const float sa = std::sin(two_pi * float(l) / float(azimuth_steps));
-            const float x = cos2 * t2 + sin2 * c2 * sa * sa;
+        for (float sa2 : *sine2) {
+            const float x = cos2 * t2 + sin2 * c2 * sa2;
             const float ax = std::abs(1.0f - x);
             const float w = r * r * x + ax / r;
-            const float w32 = std::pow(w, -1.5f);
+            const float w32 = Inverse_Power_1_5(w);
             step_sum += w32;
             step_dsum += (2.0f * r * x - ax / (r * r)) * w32 / w;
         }

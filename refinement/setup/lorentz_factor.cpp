@@ -119,7 +119,11 @@ float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, fl
         } else if (ilo == 4) {
             const float psi = pat.PSD;
             const float out = Sine_Deg_Single(position + psi), in = Sine_Deg_Single(psi);
-            A = (std::exp(-mu / out) - std::exp(-mu / in)) / (1.0f - in / out);
+            // Where the exit path equals the entry path the quotient is 0/0: its limit is taken
+            // in a small band around that angle, where single precision would lose the digits.
+            const float gap = 1.0f - in / out;
+            A = std::fabs(gap) < 1.0e-4f ? mu * std::exp(-mu / in) / in
+                                         : (std::exp(-mu / out) - std::exp(-mu / in)) / gap;
         }
         F = A / (2.0f * s2 * c * h);
     }

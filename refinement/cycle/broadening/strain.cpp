@@ -40,8 +40,11 @@ int Quartic_Monomials(int index, float h, float k, float l, std::span<float, 15>
             return 4;
         case 6:
         case 7: {
+            // The fourth term is l (h^3 + 1.5 h^2 k - 1.5 h k^2 - k^3) / 1.5, the cubic in h, k that the
+            // threefold axis keeps; without its k^3 part equivalent reflections would differ.
             const float hh = h2 + h * k + k2;
-            m[0] = hh * hh, m[1] = l2 * l2, m[2] = hh * l2, m[3] = h2 * k * l - h * k2 * l + h2 * h * l / 1.5f;
+            m[0] = hh * hh, m[1] = l2 * l2, m[2] = hh * l2;
+            m[3] = h2 * k * l - h * k2 * l + (h2 * h - k2 * k) * l / 1.5f;
             return 4;
         }
         case 8: case 9: case 10: case 11: case 12:
