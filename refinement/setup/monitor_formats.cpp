@@ -44,13 +44,11 @@ void Read_Free_Values(std::span<float> values) {
         if (!std::isfinite(v)) Stop_On_Intensity_File_Error();
 }
 
-// NPTS of the regular grid, refused when the heading cannot describe a grid (a zero step,
-// values that give no finite count, fewer than one point) and limited by MaxPOINT.
+// NPTS of the regular grid, limited by MaxPOINT; a range that holds no point is refused.
 int Heading_Grid_Points(float thmin, float step, float thmax) {
-    const double q = (double(thmax) - double(thmin)) / double(step);
-    if (step == 0.0f || !std::isfinite(q) || q + 1.5 < 1.0 || q > 2.0e9) Stop_On_Intensity_File_Error();
     const int npts = Regular_Grid_Points(thmin, step, thmax);
     Check_Point_Limit(npts);
+    if (npts < 1) Stop_On_Intensity_File_Error();
     return npts;
 }
 

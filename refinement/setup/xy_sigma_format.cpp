@@ -42,10 +42,8 @@ void Count_Lines(int k) {
 }
 
 // A line of the heading that cannot be read ends the program with the input system's error.
-void Stop_On_Heading(const runtime::Io_Result& r) {
-    Refinement_Model::Write_Screen_Message(" Error reading the heading of a X,Y,sigma file: " +
-                                           (r.end_of_file() ? std::string("end of file") : r.message));
-    Refinement_Model::Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
+[[noreturn]] void Stop_On_Heading(const runtime::Io_Result& r) {
+    Stop_On_Fatal_Read("the heading", r.end_of_file() ? std::string("end of file") : r.message);
 }
 
 std::string Heading_Line() {
@@ -97,10 +95,9 @@ void Read_Temp_Line(const std::string& line, int n) {
     auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
     float t = p.Sample_Temperature;
     const std::string_view rest = std::string_view(line).substr(std::min<std::size_t>(4, line.size()));
-    if (!runtime::Read_List(rest, t).ok() || !std::isfinite(t)) {
-        Refinement_Model::Write_Screen_Message(" Error reading the TEMP line of a X,Y,sigma file");
-        Refinement_Model::Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
-    }
+    const runtime::Io_Result r = runtime::Read_List(rest, t);
+    if (!r.ok()) Stop_On_Fatal_Read("the TEMP line", r.end_of_file() ? std::string("no temperature") : r.message);
+    if (!std::isfinite(t)) Stop_On_Fatal_Read("the TEMP line", "the temperature is not a number");
     p.Sample_Temperature = t;
     Observed_Reader().Bank_Number = 1;
     p.Numor = 1;
