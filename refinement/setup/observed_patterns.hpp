@@ -27,6 +27,8 @@ struct Observed_Reader_State {
     int Line_Count = 0;           // lines of the data file consumed so far
 };
 Observed_Reader_State& Observed_Reader();
+// Back to the state at program start (a new job; tests).
+void Reset_Observed_Reader();
 
 // Loads the observed profile of pattern n from its data file.
 void Read_Observed_Patterns(int n);
@@ -37,21 +39,24 @@ void Read_Observed_Patterns(int n);
 [[noreturn]] void Stop_On_Intensity_File_Error();
 
 // The point limit: when npts exceeds MaxPOINT the listing and the screen get the
-// " => Program can handle" lines and the program stops with " Too many points ". Returns
-// when npts fits.
+// " => Program can handle" lines, naming the data file open on unit 4, and the program stops
+// with " Too many points ". Returns when npts fits.
 void Check_Point_Limit(int npts);
 
-// NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5).
+// NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5). A heading that gives
+// no finite count (zero step, values out of range) gives the largest int, which the point
+// limit refuses; a range that holds no point gives 0.
 int Regular_Grid_Points(float thmin, float step, float thmax);
 
-// TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n.
+// TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n (at most MaxPOINT rows).
 void Fill_Regular_Abscissae(int n);
 
-// The temperature keyword: when the heading holds "TSAMP" the text after it is read in free
-// format as the pattern's Tsample (0 when that read fails); otherwise nothing changes.
+// The temperature keyword: when the heading holds "TSAMP" the text after it (to column 132)
+// is read in free format as the pattern's Tsample (0 when that read fails or gives no finite
+// value); otherwise nothing changes.
 void Read_Temperature_Keyword(std::string_view heading, int n);
 
-// The heading echo: "   -> " and the line on the listing.
+// The heading echo: "   -> " and the line (132 columns) on the listing.
 void Echo_Heading(std::string_view heading);
 
 // When Rpa >= 1: one "DATT " record (A,I8,I4,F12.2) with Numor, Bank_Number and Tsample of
