@@ -40,12 +40,26 @@ void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
 std::string File_Name() { return runtime::Connected_Name(Data_File_Unit).value_or(std::string()); }
 
-// The next line of the data file as a text of 132 columns; false at the end or on an error.
-bool Read_Data_Line(std::string& line) {
-    if (!runtime::Read_Line(Data_File_Unit, line).ok()) return false;
+// The next line of the data file as a text of 132 columns; false at the end or on an error
+// (the run-time's message in `message` when asked).
+bool Read_Data_Line(std::string& line, std::string* message = nullptr) {
+    const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
+    if (!r.ok()) {
+        if (message) *message = r.end_of_file() ? "end of file" : r.message;
+        return false;
+    }
     if (line.size() > Line_Length) line.resize(Line_Length);
     Observed_Reader().Line_Count += 1;
-    LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1);
+    return true;
+}
+
+// A line FindFMT does not see still counts, so that its messages name the right line.
+void Count_Line_For_FindFMT() { LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1); }
+
+// The next header line; the run-time's message when it cannot be read.
+bool Read_Header_Line(std::string& line, std::string& message) {
+    if (!Read_Data_Line(line, &message)) return false;
+    Count_Line_For_FindFMT();
     return true;
 }
 
@@ -60,12 +74,13 @@ std::string_view From(std::string_view line, std::size_t column) {
     return column < line.size() ? line.substr(column) : std::string_view();
 }
 
-// A header value: the input system stops on a value it cannot read.
+// A header value: a value that does not read ends the program, as a fatal read does.
 template <class T>
 void Header_Value(std::string_view text, T& value, std::string_view what) {
     T v{};
-    if (!runtime::Read_List(text, v).ok() || !std::isfinite(double(v)))
-        Stop(" => Error reading the " + std::string(what) + " of the multi-bank file " + File_Name());
+    const runtime::Io_Result r = runtime::Read_List(text, v);
+    if (!r.ok()) Stop_On_Fatal_Read(what, r.message);
+    if (!std::isfinite(double(v))) Stop_On_Fatal_Read(what, "the value is out of range");
     value = v;
 }
 
@@ -74,7 +89,8 @@ void Read_Header(Pattern_Record& p, int n) {
     Observed_Reader_State& state = Observed_Reader();
     state.fac_y = 1000.0f;
     float temperature = -1.0f;
-    if (!Read_Data_Line(Title_Buffer)) Stop(" => Error reading the title of the multi-bank file " + File_Name());
+    std::string message;
+    if (!Read_Header_Line(Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);
 
     const std::size_t t = Title_Buffer.find("T=");
     const std::size_t k = Title_Buffer.rfind('K');
@@ -94,12 +110,11 @@ void Read_Header(Pattern_Record& p, int n) {
 
     std::string instrument;
     for (;;) {
-        if (!Read_Data_Line(Title_Buffer))
-            Stop(" => End of the multi-bank file " + File_Name() + " before its first BANK line");
+        if (!Read_Header_Line(Title_Buffer, message)) Stop_On_Fatal_Read("the header before the first BANK line", message);
         const std::string_view line = Title_Buffer;
         if (line.substr(0, 4) == "BANK") return;
         if (const std::size_t at = line.find("fac_y"); at != std::string_view::npos) {
-            Header_Value(From(line, at + 5), state.fac_y, "fac_y value");
+            Header_Value(From(line, at + 5), state.fac_y, "the fac_y value");
             // The factor also stands in for a missing variance: it must be positive.
             if (!(state.fac_y > 0.0f))
                 Stop(" => The fac_y value of the multi-bank file " + File_Name() + " is not positive");
@@ -108,10 +123,10 @@ void Read_Header(Pattern_Record& p, int n) {
             instrument = std::string(Trim_Right(Trim_Left(From(line, at + 11))));
         if (!instrument.empty() && line.find("Run number :") != std::string_view::npos) {
             if (const std::size_t w = line.find(instrument); w != std::string_view::npos)
-                Header_Value(From(line, w + instrument.size()), p.Numor, "run number");
+                Header_Value(From(line, w + instrument.size()), p.Numor, "the run number");
         }
         if (const std::size_t at = line.find("TEMP2"); at != std::string_view::npos)
-            Header_Value(From(line, at + 5), p.Sample_Temperature, "TEMP2 temperature");
+            Header_Value(From(line, at + 5), p.Sample_Temperature, "the TEMP2 temperature");
         else
             Read_Temperature_Keyword(line, n);
         runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", runtime::Fixed(line, int(Line_Length)));
@@ -163,8 +178,12 @@ void Read_Multibank_Pattern(int n) {
     double variance_sum = 0.0;
     std::string line, format;
     while (Read_Data_Line(line)) {
-        if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+        if (!line.empty() && (line[0] == '!' || line[0] == '#')) {
+            Count_Line_For_FindFMT();
+            continue;
+        }
         if (line.substr(0, 4) == "BANK") {
+            Count_Line_For_FindFMT();
             Title_Buffer = line;  // the next bank's BANK line
             break;
         }
