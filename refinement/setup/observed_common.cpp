@@ -32,6 +32,16 @@ void Reset_Observed_Reader() { Observed_Reader() = Observed_Reader_State{}; }
     std::abort();
 }
 
+[[noreturn]] void Stop_On_Fatal_Read(std::string_view what, const std::string& io_message) {
+    const std::string file = runtime::Connected_Name(Data_File_Unit).value_or(std::string());
+    std::string text = " Fatal error reading ";
+    text += what;
+    if (!file.empty()) text += " of " + file;
+    if (!io_message.empty()) text += ": " + io_message;
+    Show_Stop_Warning(text, 1);
+    std::abort();  // as in Stop_On_Intensity_File_Error
+}
+
 namespace {
 
 // An integer layout item wide enough for value: Iw with w at least `width`, so that a

@@ -25,6 +25,8 @@ struct Observed_Reader_State {
     bool Ralf_Mode = false;       // multi-bank RALF normalisation; once set never cleared
     float fac_y = 1.0f;           // multi-bank intensity factor
     int Line_Count = 0;           // lines of the data file consumed so far
+    // driver: the open data file was found by the extension search (its pattern named none)
+    bool Extension_Searched = false;
 };
 Observed_Reader_State& Observed_Reader();
 // Back to the state at program start (a new job; tests).
@@ -37,6 +39,10 @@ void Read_Observed_Patterns(int n);
 
 // " Error on Intensity file, check your instr parameter! " and stop.
 [[noreturn]] void Stop_On_Intensity_File_Error();
+
+// A read the formats mark "fatal" (no recovery of its own) failed: the stop box names the
+// data file and the run-time's own error, and the program stops.
+[[noreturn]] void Stop_On_Fatal_Read(std::string_view what, const std::string& io_message);
 
 // The point limit: when npts exceeds MaxPOINT the listing and the screen get the
 // " => Program can handle" lines, naming the data file open on unit 4, and the program stops

@@ -72,6 +72,10 @@ TEST_F(Observed_Test, IntensityFileErrorStops) {
     const auto stop = bench.Run([] { Stop_On_Intensity_File_Error(); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " Error on Intensity file, check your instr parameter!");
+    bench.Open_Data("broken.dat", "x\n");
+    const auto fatal = bench.Run([] { Stop_On_Fatal_Read("the BANK line", "bad integer"); });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(*fatal, " Fatal error reading the BANK line of " + (bench.Directory() / "broken.dat").string() + ": bad integer");
 }
 
 TEST_F(Observed_Test, TemperatureKeyword) {
