@@ -320,3 +320,60 @@ TEST(PowderReflections, GenerationReportLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A special reflection of the phase gets SPEC_REF and the number of its first parameter; the
+// user's d-limit narrows the window and is reported.
+TEST(PowderReflections, SpecialReflectionsAndTheUserDlim) {
+    Reflection_Bench bench;
+    bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 120.0f);
+    bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+    auto& table = Refinement_Model::Special_Reflections;
+    table.Capacity = 2;
+    table.Phases = 1;
+    table.Patterns = 1;
+    table.Entry.assign(2, {0, 0, 0, 0});
+    table.At(1, 1, 1) = {1, 1, 0, 0};
+    table.At(2, 1, 1) = {1, 1, 1, 0};
+    Per_Pattern_Block[0].Phase[0].Nsp_Ref = 2;
+    Refinement_Model::Phase[0].Last_Further_Slot = 100;
+    Per_Pattern_Block[0].Phase[0].dlim = 1.5f;
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    int special = 0;
+    for (int n = 1; n <= bench.Count(); ++n) {
+        const auto r = Decode(n);
+        EXPECT_GE(4.0 / std::sqrt(double(r.h * r.h + r.k * r.k + r.l * r.l)), 1.5 - 1e-4);
+        const bool marked = Reflection_Arrays.SPEC_REF(n - 1, 0) != 0;
+        if (r.h == 1 && r.k == 1 && r.l == 0) {
+            EXPECT_TRUE(marked);
+            EXPECT_EQ(Reflection_Arrays.ICOD(n - 1, 0), 101);
+        } else if (r.h == 1 && r.k == 1 && r.l == 1) {
+            EXPECT_TRUE(marked);
+            EXPECT_EQ(Reflection_Arrays.ICOD(n - 1, 0), 106);
+        } else {
+            EXPECT_FALSE(marked);
+        }
+        special += marked;
+    }
+    EXPECT_EQ(special, 2);
+    table = Refinement_Model::Special_Reflection_Table{};
+
+    const auto listing = bench.Listing();
+    EXPECT_TRUE(report_test::Has(
+        listing, " => Generation of reflections limited by user to d > dmin:       1.500000 Angstroms"));
+    const std::string label = std::string(41, ' ') + "2Theta(max) = ";
+    bool window = false;
+    for (const auto& line : listing)
+        if (line.rfind(label, 0) == 0) {
+            window = true;
+            EXPECT_EQ(line.size(), label.size() + 14 + std::string(" degrees ").size());
+            EXPECT_NEAR(std::stod(line.substr(label.size(), 14)), 2.0 * std::asin(1.5406 / 3.0) / Rad, 2e-6 * 62);
+        }
+    EXPECT_TRUE(window);
+    char count[80];
+    std::snprintf(count, sizeof count, " => The effective number of generated reflections is: %8d", bench.Count());
+    EXPECT_TRUE(report_test::Has(listing, count));
+}
+
+}  // namespace
