@@ -13,6 +13,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 
@@ -31,7 +32,7 @@ constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of t
 bool Has(const Agreement_Set& s, std::uint32_t bits) { return (s.Undefined & bits) != 0; }
 
 // The background of point i (1-based) of pattern n, as the calculated profile adds it to YC.
-float Background_At(int i, int n) { return Pattern_Point_Arrays.BK(i - 1, n - 1); }
+float Background_At(int i, int n) { return Refinement_Broadening::Point_Background(i, n); }
 
 // Points of pattern n that every per-point column holds: NPTS, bounded by the arrays.
 int Stored_Points(int n) {

@@ -273,6 +273,31 @@ TEST_F(AgreementFactors, TinyIntensitiesAddNoDevianceButEverythingElse) {
     EXPECT_TRUE(Pattern_Agreement[0].Bragg.Undefined & U::Rp);
 }
 
+// The background is the one the calculated profile adds: a background curve read from a file
+// enters through its refined scale (here 2) and shift (here 5), not as BK itself.
+TEST_F(AgreementFactors, BackgroundIsThePointBackgroundOfTheCycle) {
+    const int n = 1;
+    Pattern(n).NPTS = 4;
+    Pattern(n).Thmin = 20.0f;
+    Pattern(n).Step = 1.0f;
+    Pattern(n).Nba = 1;
+    Pattern(n).Nba_Sign = 1;
+    Pattern(n).Pattern_Value[13] = 2.0f;  // a
+    Pattern(n).Pattern_Value[14] = 5.0f;  // b
+    for (int i = 1; i <= 4; ++i) {
+        TXV(i, n) = 20.0f + float(i - 1);
+        BK(i, n) = 10.0f * float(i);
+        Y(i, n) = 100.0f;
+        YC(i, n) = 50.0f;
+        VAR(i, n) = 100.0f;
+    }
+    Pattern_Agreement_Sums(n, 1, 0);
+    const Agreement_Set& s = Pattern_Agreement[0].All;
+    // b_i = 2 * 10 i + 5 = 25, 45, 65, 85.
+    EXPECT_FLOAT_EQ(s.SumYnet, 400.0f - 220.0f);
+    EXPECT_FLOAT_EQ(s.SumYcal, 200.0f + 220.0f);
+}
+
 TEST_F(AgreementFactors, ParametersPerPatternAndAbsoluteNMinusP) {
     struct Case {
         int parameters, patterns, points, p;
