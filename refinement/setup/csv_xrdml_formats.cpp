@@ -212,13 +212,16 @@ void Read_Xrdml_Pattern(int n) {
     // One value has no interval to step over: its step is 0.
     p.Step = npts > 1 ? (p.Thmax - p.Thmin) / static_cast<float>(npts - 1) : 0.0f;
 
-    auto y = Pattern_Point_Arrays.Y.Column(n - 1).first(std::size_t(npts));
-    std::vector<bool> nulls;
-    bool read = runtime::Read_List_Nulls(list, nulls, y).ok();
-    for (std::size_t i = 0; read && i < y.size(); ++i) read = !nulls[i] && std::isfinite(y[i]);
+    // The list is read into a work column first: a list that fails leaves no value in the model.
+    static thread_local std::vector<float> work;
+    static thread_local std::vector<bool> nulls;
+    work.resize(std::size_t(npts));
+    bool read = runtime::Read_List_Nulls(list, nulls, work).ok();
+    for (std::size_t i = 0; read && i < work.size(); ++i) read = !nulls[i] && std::isfinite(work[i]);
     if (!read) Stop_Reading(" Error reading a profile XRDML-DATA file: error reading the intensities");
 
     for (int i = 1; i <= npts; ++i) {
+        Pattern_Point_Arrays.Y(i - 1, n - 1) = work[std::size_t(i - 1)];
         Set_Variance(i, n);
         Pattern_Point_Arrays.TXV(i - 1, n - 1) = p.Thmin + static_cast<float>(i - 1) * p.Step;
     }
