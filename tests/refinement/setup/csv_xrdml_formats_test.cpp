@@ -316,3 +316,26 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through the driver: INSTR 13 chooses the reader by the extension the file was opened with,
+// and the common tail completes the pattern.
+TEST(PanalyticalPatterns, TheDriverChoosesTheReaderByExtension) {
+    for (const char* extension : {".csv", ".xrdml"}) {
+        SCOPED_TRACE(extension);
+        Observed_Bench bench(1, 50);
+        bench.Copy_Fixture(std::string("observed/panalytical_si") + extension);
+        bench.Name_Data(1, "panalytical_si", extension);
+        bench.Pattern(1).Ins = 13;
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Observed_Patterns(1); }));
+        const auto& p = bench.Pattern(1);
+        EXPECT_EQ(p.NPTS, 41);
+        EXPECT_EQ(p.Constant_Step, extension == std::string(".csv") ? 0 : 1);
+        EXPECT_FLOAT_EQ(p.Ymax, 5226.0f);
+        EXPECT_NEAR(bench.TXV(42), 29.55f, 1e-4f);
+        EXPECT_TRUE(bench.All_Finite());
+    }
+}
+
+}  // namespace
