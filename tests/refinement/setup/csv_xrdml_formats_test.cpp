@@ -238,6 +238,7 @@ TEST(XrdmlPattern, CountsTheListAndStepsBetweenStartAndEnd) {
         {"blanks around and between", "   10    20 30   ", 3, 1.0f},
         {"one value: no interval, step 0", "42", 1, 0.0f},
         {"zero counts", "0 5 0 0 9", 5, 0.5f},
+        {"tabs between values", "\t7\t8 9\t10\t", 4, 2.0f / 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
