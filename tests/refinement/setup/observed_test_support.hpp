@@ -3,6 +3,7 @@
 // parameter file (2) on scratch files, the screen lines captured, and a stop hook that
 // throws, so that a reader's stop becomes a Program_Stopped exception carrying its text.
 //
+// The model is global: one bench at a time (a second one would reset the first's model).
 // Use it as a fixture (class ... : public observed_test::Observed_Test) or hold an
 // Observed_Bench in a fixture of your own:
 //
@@ -63,7 +64,7 @@ inline std::string Without_Screen_Prefix(const std::string& line) {
 class Observed_Bench {
 public:
     explicit Observed_Bench(int npatt = 1, int max_point = 50, const std::string& name = Current_Test_Name())
-        : dir_("observed_" + name, true) {
+        : dir_("observed_" + name + "_" + std::to_string(Bench_Count()++), true) {
         using namespace Refinement_Model;
         Reset_Model_Defaults();
         Refinement_Limits.MaxPOINT = max_point;
@@ -77,6 +78,7 @@ public:
             Per_Pattern_Block[std::size_t(p)].Data_File_Name.clear();
             Per_Pattern_Block[std::size_t(p)].Data_File_Extension.clear();
         }
+        if (Arrays_Allocated) Deallocate_Refinement_Arrays();
         Allocate_Refinement_Arrays();
         Job_Error = false;
         Job_Error_Message.clear();
@@ -111,6 +113,12 @@ public:
     }
     Observed_Bench(const Observed_Bench&) = delete;
     Observed_Bench& operator=(const Observed_Bench&) = delete;
+
+    // Benches of one process, so that two alive at once get their own directories.
+    static int& Bench_Count() {
+        static int count = 0;
+        return count;
+    }
 
     static std::string Current_Test_Name() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
