@@ -197,7 +197,7 @@ TEST(ObservedDriver, TooManyPointsNamesTheLimitAndTheFile) {
     EXPECT_EQ(Read_Pattern(bench, 1), std::optional<std::string>(" Too many points"));
     auto expected = Expected("point_limit.out");
     ASSERT_EQ(expected.size(), 5u);
-    expected[4] += " from " + (bench.Directory() / "long.dat").string();
+    expected[4] += " from long.dat";  // the name the data file was opened with
     EXPECT_EQ(bench.Listing(), expected);
 }
 
