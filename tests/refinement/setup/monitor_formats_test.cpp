@@ -97,6 +97,14 @@ TEST(Monitor_Formats, Instr5_Without_Standard_Deviations_Scales_By_The_Monitors)
     }
 }
 
+TEST(Monitor_Formats, Instr5_Numbers_Line_Sets_NPTS_Whatever_The_Range_Says) {
+    Observed_Bench bench(1, 20);
+    ASSERT_FALSE(Read_Text(bench, 5, Replace_Line(Fixture_Text("instr5.dat"), 6, "  10.0  0.1  50.0")));
+    EXPECT_EQ(bench.Pattern(1).NPTS, 12);
+    EXPECT_FLOAT_EQ(bench.Pattern(1).Thmax, 50.0f);
+    EXPECT_NEAR(bench.TXV(12), 11.1f, 1e-5);
+}
+
 TEST(Monitor_Formats, Instr11_Normalises_To_The_Mean_Counting_Time) {
     for (int instr : {11, -11}) {
         Observed_Bench bench(1, 20, "instr11");
