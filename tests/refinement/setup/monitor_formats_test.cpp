@@ -154,6 +154,8 @@ TEST(Monitor_Formats, Broken_Files_Stop_With_The_Formats_Messages) {
         {"5 intensities end early", 5, First_Lines(i5, 8), 20, Error_Stop},
         {"5 deviations end early", 5, First_Lines(i5, 10), 20, Error_Stop},
         {"5 junk intensity", 5, Replace_Line(i5, 7, "   305.0  abc"), 20, Error_Stop},
+        {"5 intensity not a number", 5, Replace_Line(i5, 7, "     305.0       NaN       0.0"), 20, Error_Stop},
+        {"5 deviation beyond a real", 5, Replace_Line(i5, 9, "      2.00      4.00    6.0e39"), 20, Error_Stop},
         {"5 no points", 5, Replace_Line(i5, 5, "   0  295.5  290.0  1  100000.  50000."), 20, Error_Stop},
         {"5 more than MaxPOINT", 5, i5, 11, " Too many points"},
         {"11 empty", 11, "", 20, Error_Stop},
