@@ -321,6 +321,9 @@ struct Pattern_Record {
     float Ymax = 0.0f;            // largest observed intensity
     float Range_Min = 0.0f;       // abscissa range given by the resolution file, 0 when none
     float Range_Max = 0.0f;
+    // agreement factors: the points the refinement cycle counts while it builds the profile
+    int Cycle_Points = 0;        // N: non-excluded points whose KR is not MaxREFLX
+    int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions
 };
 
 // ---------------------------------------------------------------------------------------
@@ -685,6 +688,8 @@ struct Job_Control_Record {
 
     // propagation vectors: which vectors of the phase being set up are used
     std::array<bool, Max_Operators> K_Used{};
+    // agreement factors: kept by the refinement cycle from its last normal-matrix inversion
+    float Condition_Value = 0.0f;
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

@@ -233,6 +233,8 @@ bool read_analytic_section(int p) {
                 r.Thmin = a;
                 r.Step = b;
                 r.Thmax = c;
+                r.Range_Min = a;  // the observed-pattern readers keep the points inside it
+                r.Range_Max = c;
                 res.Gave_Scan_Range = true;
             }
         } else if (starts(line, "S2ENRG")) {
@@ -482,6 +484,8 @@ bool read_time_of_flight_section(int p) {
                 r.Step = v[1];
                 r.Thmax = v[2];
                 res.TOF_Range = {v[0], v[2]};
+                r.Range_Min = v[0];
+                r.Range_Max = v[2];
                 res.Gave_Scan_Range = true;
             }
         } else if (starts(line, "TWOTH")) {

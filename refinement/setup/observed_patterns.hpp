@@ -25,8 +25,12 @@ struct Observed_Reader_State {
     bool Ralf_Mode = false;       // multi-bank RALF normalisation; once set never cleared
     float fac_y = 1.0f;           // multi-bank intensity factor
     int Line_Count = 0;           // lines of the data file consumed so far
+    // driver: the open data file was found by the extension search (its pattern named none)
+    bool Extension_Searched = false;
 };
 Observed_Reader_State& Observed_Reader();
+// Back to the state at program start (a new job; tests).
+void Reset_Observed_Reader();
 
 // Loads the observed profile of pattern n from its data file.
 void Read_Observed_Patterns(int n);
@@ -36,22 +40,29 @@ void Read_Observed_Patterns(int n);
 // " Error on Intensity file, check your instr parameter! " and stop.
 [[noreturn]] void Stop_On_Intensity_File_Error();
 
+// A read the formats mark "fatal" (no recovery of its own) failed: the stop box names the
+// data file and the run-time's own error, and the program stops.
+[[noreturn]] void Stop_On_Fatal_Read(std::string_view what, const std::string& io_message);
+
 // The point limit: when npts exceeds MaxPOINT the listing and the screen get the
-// " => Program can handle" lines and the program stops with " Too many points ". Returns
-// when npts fits.
+// " => Program can handle" lines, naming the data file open on unit 4, and the program stops
+// with " Too many points ". Returns when npts fits.
 void Check_Point_Limit(int npts);
 
-// NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5).
+// NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5). A heading that gives
+// no finite count (zero step, values out of range) gives the largest int, which the point
+// limit refuses; a range that holds no point gives 0.
 int Regular_Grid_Points(float thmin, float step, float thmax);
 
-// TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n.
+// TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n (at most MaxPOINT rows).
 void Fill_Regular_Abscissae(int n);
 
-// The temperature keyword: when the heading holds "TSAMP" the text after it is read in free
-// format as the pattern's Tsample (0 when that read fails); otherwise nothing changes.
+// The temperature keyword: when the heading holds "TSAMP" the text after it (to column 132)
+// is read in free format as the pattern's Tsample (0 when that read fails or gives no finite
+// value); otherwise nothing changes.
 void Read_Temperature_Keyword(std::string_view heading, int n);
 
-// The heading echo: "   -> " and the line on the listing.
+// The heading echo: "   -> " and the line (132 columns) on the listing.
 void Echo_Heading(std::string_view heading);
 
 // When Rpa >= 1: one "DATT " record (A,I8,I4,F12.2) with Numor, Bank_Number and Tsample of

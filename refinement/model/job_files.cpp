@@ -1,0 +1,229 @@
+#include "refinement/model/job_files.hpp"
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+
+namespace Refinement_Model {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+// Failure texts keep all their words however long the names are: nothing is cut.
+constexpr std::size_t Message_Length = std::string::npos;
+
+void Set_Job_Error(std::string_view text) { LTMD_Error_Pairs::Set_Error_Pair(Job_Error, Job_Error_Message, text, Message_Length); }
+
+// How one name of an option is opened.
+enum class Mode {
+    Old_Read,        // "old", read
+    Old_Read_Write,  // "old", read and write
+    Replace_Write,   // "replace", write
+    Replace_Read_Write,
+    Unknown_Read_Write,
+    Append_Write,  // "old" at the end when the file exists, else "replace"; write
+    Control_File,  // "old" (or "replace" for a "starting" job in the window build); read and write
+};
+
+runtime::Open_Options Options_For(Mode mode, std::string_view name) {
+    runtime::Open_Options o;
+    switch (mode) {
+    case Mode::Old_Read: o.status = runtime::Status::Old; o.access = runtime::Access::Read; break;
+    case Mode::Old_Read_Write: o.status = runtime::Status::Old; o.access = runtime::Access::Read_Write; break;
+    case Mode::Replace_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Write; break;
+    case Mode::Replace_Read_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Read_Write; break;
+    case Mode::Unknown_Read_Write: o.status = runtime::Status::Unknown; o.access = runtime::Access::Read_Write; break;
+    case Mode::Append_Write:
+        o.access = runtime::Access::Write;
+        if (runtime::File_Exists(name)) {
+            o.status = runtime::Status::Old;
+            o.append = true;
+        } else {
+            o.status = runtime::Status::Replace;
+        }
+        break;
+    case Mode::Control_File: {
+        o.access = runtime::Access::Read_Write;
+        const std::string& code = Job.Control_File_Code;
+        const bool starting = code.compare(0, 8, "starting") == 0;
+        o.status = Screen_Message_Flavour == Screen_Flavour::Window && starting ? runtime::Status::Replace
+                                                                               : runtime::Status::Old;
+        break;
+    }
+    }
+    return o;
+}
+
+// Makes `name` the current file name on `unit` and opens it. A unit still connected is closed
+// first, as a new connection of a unit replaces the old one.
+bool Try_Open(int unit, const std::string& name, Mode mode) {
+    Job_File_State.Current_Unit = unit;
+    Job_File_State.Current_File_Name = name;
+    if (name.empty()) return false;
+    if (runtime::Is_Connected(unit)) runtime::Close(unit);
+    return runtime::Open(unit, name, Options_For(mode, name)).ok();
+}
+
+// Tries the names in order; true when one opens.
+bool Try_Names(int unit, std::initializer_list<std::string> names, Mode mode) {
+    for (const std::string& name : names)
+        if (Try_Open(unit, name, mode)) return true;
+    return false;
+}
+
+// Opens one name, or reports the failure naming it.
+void Open_Or_Report(int unit, const std::string& name, Mode mode) {
+    if (!Try_Open(unit, name, mode)) Report_Open_Error(unit);
+}
+
+std::string Build_Suffix(int pattern) {
+    if (!Job_File_State.Pattern_File_Numbering) return {};
+    std::string s = "_";
+    if (pattern >= 1) s += std::to_string(pattern);
+    return s;
+}
+
+bool Legal_Option(int option) {
+    if (option == Pattern_Numbering_Option) return true;
+    if (option < -12 || option > 26) return false;
+    return !(option >= -11 && option <= -2) && option != 0 && option != 23;
+}
+
+// Option 5: the observed-data file. The extension under which a name is tried is written
+// back into the pattern's extension entry before the attempt.
+void Open_Observed_Data(int pattern, const std::string& data) {
+    constexpr int unit = 4;
+    static constexpr std::array<std::string_view, 6> Fallback = {".uxd", ".acq", ".csv", ".udf", ".jcp", ".xrdml"};
+    Pattern_Record* p = pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+    auto attempt = [&](std::string_view ext) {
+        if (p) p->Data_File_Extension = std::string(ext);
+        return Try_Open(unit, data + std::string(ext), Mode::Old_Read);
+    };
+    const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
+    if (attempt(given.empty() ? std::string_view(".dat") : std::string_view(given))) return;
+    for (std::string_view ext : Fallback)
+        if (attempt(ext)) return;
+    Set_Job_Error(" ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
+                  (data.empty() ? std::string(" ") : data) + " Unit:" + runtime::Format("(I2)", unit));
+}
+
+}  // namespace
+
+std::string Phase_File_Label(int phase) { return phase >= 1 ? std::to_string(phase) : std::string(); }
+
+void Report_Open_Error(int unit) {
+    Set_Job_Error(" => Error opening file: " + std::string(Trim_Right(Job_File_State.Current_File_Name)) + " Unit:" +
+                  runtime::Format("(I2)", unit));
+}
+
+void Open_Job_Files(int option, int pattern, int phase) {
+    if (option == Pattern_Numbering_Option) {
+        Job_File_State.Pattern_File_Numbering = true;
+        return;
+    }
+    Job_File_State.Pattern_File_Suffix = Build_Suffix(pattern);
+    if (!Legal_Option(option)) {
+        Set_Job_Error(" => Illegal option nopf:" + std::to_string(option));
+        return;
+    }
+
+    const std::string code(Trim_Right(Job.Control_File_Code));
+    const Pattern_Record* p =
+        pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+    const std::string data = p ? std::string(Trim_Right(p->Data_File_Name)) : std::string();
+    const std::string ext = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
+    const std::string& sfx = Job_File_State.Pattern_File_Suffix;
+    const std::string ph = Phase_File_Label(phase);
+
+    switch (option) {
+    case -12:
+        if (!Try_Names(12, {code + sfx + ".bac", data + ".bac"}, Mode::Unknown_Read_Write))
+            Set_Job_Error(" => Error opening a BAC-file: " + data + ".bac");
+        return;
+    case -1: Open_Or_Report(1, code + ".new", Mode::Control_File); return;
+    case 1: Open_Or_Report(1, code + ".rcf", Mode::Control_File); return;
+    case 2:
+        // Without its listing the job cannot go on: the failure is reported as any other,
+        // and the caller stops with it.
+        if (!Try_Open(7, code + ".out", Mode::Replace_Write)) {
+            Report_Open_Error(7);
+            return;
+        }
+        Open_Or_Report(8, code + ".sum", Mode::Replace_Write);
+        return;
+    case 3: Open_Or_Report(3, code + ".sym", Mode::Replace_Write); return;
+    case 4: Open_Or_Report(2, code + ".rpa", Mode::Append_Write); return;
+    case 5: Open_Observed_Data(pattern, data); return;
+    case 6: {
+        Job_File_State.Reflection_Input_Fallback = false;
+        const bool integrated = p && p->Int;
+        if (Try_Open(15, integrated ? data + ext : code + ph + sfx + ".hkl", Mode::Old_Read_Write)) return;
+        Job_File_State.Reflection_Input_Fallback = true;
+        if (Try_Names(15, {data + sfx + ".int", "hkl" + ph + sfx + ".hkl", code + ph + sfx + ".int"},
+                      Mode::Old_Read_Write))
+            return;
+        Set_Job_Error(" => Error opening a (hkl)-file: " + code + ph + ".hkl," + "hkl" + ph + ".hkl," + data + sfx +
+                      ".int Unit:15");
+        return;
+    }
+    case 7: Open_Or_Report(9, code + sfx + ".fou", Mode::Replace_Read_Write); return;
+    case 8: Open_Or_Report(10, code + sfx + ".hkl", Mode::Replace_Write); return;
+    case 9: Open_Or_Report(11, code + ".sav", Mode::Append_Write); return;
+    case 10:
+        Open_Or_Report(16, Job_File_State.Reflection_Input_Fallback ? "hkl_out" + ph + sfx + ".hkl" : code + ph + sfx + ".hkl",
+                       Mode::Replace_Write);
+        return;
+    case 11:
+        Open_Or_Report(17, phase >= -1 ? code + sfx + ".prf" : code + sfx + Phase_File_Label(-phase) + ".prf",
+                       Mode::Replace_Write);
+        return;
+    case 12: {
+        // Only names that exist are opened.
+        const std::string first = code + sfx + ".bac", second = data + ".bac";
+        for (const std::string* name : {&first, &second}) {
+            Job_File_State.Current_Unit = 12;
+            Job_File_State.Current_File_Name = *name;
+            if (runtime::File_Exists(*name) && Try_Open(12, *name, Mode::Old_Read)) return;
+        }
+        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second);
+        return;
+    }
+    case 13: {
+        const std::string name = p ? p->Resolution_File_Name : std::string();
+        if (!Try_Open(13, name, Mode::Old_Read))
+            Set_Job_Error("Error opening Instrumental Resolution File: " + std::string(Trim_Right(name)));
+        return;
+    }
+    case 14: Open_Or_Report(14, code + ".sim", Mode::Replace_Write); return;
+    case 15: Open_Or_Report(18, code + ph + ".sch", Mode::Replace_Write); return;
+    case 16: Open_Or_Report(19, code + ".new", Mode::Replace_Write); return;
+    case 17: Open_Or_Report(21, pattern != 0 ? code + sfx + ".inp" : code + ".ins", Mode::Replace_Write); return;
+    case 18: Open_Or_Report(22, code + ph + ".atm", Mode::Replace_Write); return;
+    case 19: Open_Or_Report(23, code + ph + sfx + ".sub", Mode::Replace_Write); return;
+    case 20:
+        if (!Try_Names(24, {code + ".shp", "global.shp"}, Mode::Old_Read)) Report_Open_Error(24);
+        return;
+    case 21:
+        if (!Try_Names(25, {code + sfx + ".cor", "cor" + sfx + ".cor"}, Mode::Old_Read)) Report_Open_Error(25);
+        return;
+    case 22:
+        Open_Or_Report(26, pattern < 2 ? code + ph + "_cltr.int" : code + ph + sfx + "_cltr.int", Mode::Replace_Write);
+        return;
+    case 24: Open_Or_Report(29, code + ph + sfx + ".mic", Mode::Replace_Write); return;
+    case 25: Open_Or_Report(31, code + ".spf", Mode::Replace_Write); return;
+    case 26: Open_Or_Report(32, "edma.input", Mode::Replace_Write); return;
+    default: return;
+    }
+}
+
+}  // namespace Refinement_Model

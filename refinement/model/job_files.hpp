@@ -1,0 +1,58 @@
+// The job's files: every file the refinement opens under the job's name, by option code.
+//
+// Open_Job_Files builds the name from the job code (Job.Control_File_Code), an optional
+// per-pattern suffix ("_2"), an optional phase label and an extension, opens it on the
+// option's unit and tries the option's fallback names in order. It never stops and never
+// shows anything: on failure it sets Job_Error / Job_Error_Message (setup_services.hpp),
+// which the caller tests right after the call and, as a rule, passes to Show_Stop_Warning.
+// The flag is only ever set here, never cleared.
+//
+// Options and units: -12 background file (12, .bac, read and write), -1 and 1 control file
+// (1, .new / .rcf), 2 listing and summary (7 .out and 8 .sum), 3 symmetry listing (3, .sym),
+// 4 parameter records (2, .rpa, appended), 5 observed data (4), 6 reflection input (15),
+// 7 Fourier reflections (9, .fou), 8 reflections (10, .hkl), 9 saved results (11, .sav,
+// appended), 10 reflection output (16), 11 profile (17, .prf), 12 background read (12,
+// .bac), 13 resolution file (13), 14 simulation (14, .sim), 15 drawing input (18, .sch),
+// 16 control copy (19, .new), 17 Fourier or SHELX input (21, .inp / .ins), 18 atoms (22,
+// .atm), 19 phase contributions (23, .sub), 20 peak-shape table (24, .shp), 21 intensity
+// corrections (25, .cor), 22 grouped intensities (26, _cltr.int), 24 microstructure (29,
+// .mic), 25 Superflip input (31, .spf), 26 EDMA input (32, edma.input); 1000 turns the
+// per-pattern numbering of the names on.
+#pragma once
+
+#include <string>
+
+namespace Refinement_Model {
+
+// Option that turns the per-pattern file numbering on (multi-pattern jobs).
+inline constexpr int Pattern_Numbering_Option = 1000;
+
+// Options by the file they open (the ones the set-up and the readers call by name).
+inline constexpr int Listing_And_Summary_Option = 2;
+inline constexpr int Parameter_Record_Option = 4;
+inline constexpr int Observed_Data_Option = 5;
+inline constexpr int Reflection_Input_Option = 6;
+inline constexpr int Grouped_Intensity_Option = 22;
+
+// What the opener keeps from one call to the next.
+struct Job_File_State_Record {
+    bool Pattern_File_Numbering = false;  // on for the rest of the run once option 1000 is given
+    std::string Pattern_File_Suffix;      // "" (numbering off), "_" (pattern 0) or "_" + number
+    int Current_Unit = 0;                 // unit of the last name built
+    std::string Current_File_Name;        // last name built (the one a failure names)
+    bool Reflection_Input_Fallback = false;  // option 6 found the input under a fallback name
+};
+inline Job_File_State_Record Job_File_State;
+
+// Opens the file of `option` for pattern `pattern` (1-based, 0 where none applies) and phase
+// `phase` (1-based; option 11 takes -n for the per-phase profile file of phase n).
+void Open_Job_Files(int option, int pattern, int phase);
+
+// " => Error opening file: " + the current file name + " Unit:" + the unit in two columns,
+// into the job error pair.
+void Report_Open_Error(int unit);
+
+// The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).
+std::string Phase_File_Label(int phase);
+
+}  // namespace Refinement_Model

@@ -1,0 +1,283 @@
+// Agreement factors of a powder pattern. The profile R-factors and the expected R follow the
+// usual Rietveld definitions (R.A. Young, "The Rietveld Method", IUCr/OUP 1993, ch. 1); the
+// Durbin-Watson statistic and its expected value follow Hill & Flack, J. Appl. Cryst. 20,
+// 356-361 (1987); Scor follows Berar & Lelann, J. Appl. Cryst. 24, 1-5 (1991).
+#include "refinement/setup/agreement_factors.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "library/maths/numerics_norms.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+using namespace Refinement_Model;
+namespace U = Agreement_Undefined;
+
+constexpr int Listing = 7;
+constexpr int Summary = 8;
+constexpr float Tiny = 1.0e-10f;       // |y| or |c| at or below it: no deviance term
+constexpr float Two_Pi = 6.2831855f;
+constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of the normal law
+
+bool Has(const Agreement_Set& s, std::uint32_t bits) { return (s.Undefined & bits) != 0; }
+
+// The background of point i (1-based) of pattern n, as the calculated profile adds it to YC.
+float Background_At(int i, int n) { return Refinement_Broadening::Point_Background(i, n); }
+
+// Points of pattern n that every per-point column holds: NPTS, bounded by the arrays.
+int Stored_Points(int n) {
+    const Pattern_Point_Arrays_Record& a = Pattern_Point_Arrays;
+    const std::int64_t column = n - 1;
+    std::int64_t rows = Per_Pattern_Block[std::size_t(n - 1)].NPTS;
+    for (const Model_Array<float>* f : {&a.Y, &a.VAR, &a.YC, &a.BK, &a.TXV}) {
+        if (column >= f->Columns) return 0;
+        rows = std::min(rows, f->Rows);
+    }
+    if (column >= a.KR.Columns) return 0;
+    rows = std::min(rows, a.KR.Rows);
+    return rows > 0 ? static_cast<int>(rows) : 0;
+}
+
+// trunc(v) as an index; a value beyond the int range is held at a bound no point reaches and
+// a not-a-number gives 0, so that neither can make a region exclude points it does not cover.
+int Truncated_Index(float v) {
+    if (std::isnan(v)) return 0;
+    constexpr float Bound = 1.0e9f;
+    if (v > Bound) return static_cast<int>(Bound);
+    if (v < -Bound) return -static_cast<int>(Bound);
+    return static_cast<int>(v);
+}
+
+bool Is_Excluded(int i, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    for (int j = 0; j < regions; ++j)
+        if (range[j][0] <= i && i <= range[j][1]) return true;
+    return false;
+}
+
+bool Without_Bragg(int kr) { return kr == 0 || kr == Refinement_Limits.MaxREFLX; }
+
+// The running sums of one group of points (4-byte reals, point order).
+struct Point_Sums {
+    float ydif = 0.0f, yobs = 0.0f, ycal = 0.0f, wyobs2 = 0.0f, residual = 0.0f;
+    float ynet = 0.0f, wynet2 = 0.0f, deviance = 0.0f, inverse = 0.0f, dw = 0.0f;
+
+    Point_Sums operator-(const Point_Sums& o) const {
+        return {ydif - o.ydif,         yobs - o.yobs,         ycal - o.ycal,
+                wyobs2 - o.wyobs2,     residual - o.residual, ynet - o.ynet,
+                wynet2 - o.wynet2,     deviance - o.deviance, inverse - o.inverse,
+                dw - o.dw};
+    }
+};
+
+// One point's terms, added to a group.
+struct Point_Terms {
+    float y, c, delta, w, ynet, deviance, dw;
+    void Add_To(Point_Sums& s) const {
+        s.deviance += deviance;
+        s.inverse += 1.0f / c;
+        s.ydif += std::fabs(delta);
+        s.residual += w * (delta * delta);
+        s.yobs += y;
+        s.wyobs2 += w * (y * y);
+        s.ycal += c;
+        s.ynet += ynet;
+        s.wynet2 += w * (ynet * ynet);
+        s.dw += dw;
+    }
+};
+
+// The sums and the values derived from them in one set.
+void Fill_Set(Agreement_Set& s, const Point_Sums& p) {
+    Store_Agreement_Value(s, s.SumYdif, U::SumYdif, p.ydif);
+    Store_Agreement_Value(s, s.SumYobs, U::SumYobs, p.yobs);
+    Store_Agreement_Value(s, s.SumYcal, U::SumYcal, p.ycal);
+    Store_Agreement_Value(s, s.SumwYobsSQ, U::SumwYobsSQ, p.wyobs2);
+    Store_Agreement_Value(s, s.Residual, U::Residual, p.residual);
+    Store_Agreement_Value(s, s.SumYnet, U::SumYnet, p.ynet);
+    Store_Agreement_Value(s, s.SumwYnetSQ, U::SumwYnetSQ, p.wynet2);
+    Store_Agreement_Value(s, s.Deviance, U::Deviance, 2.0f * p.deviance);
+    Store_Agreement_Value(s, s.Inverse_Calculated, U::Inverse_Calculated, p.inverse / 6.0f);
+
+    Store_Agreement_Value(s, s.Rp, U::Rp, 100.0f * s.SumYdif / s.SumYobs,
+                          s.SumYobs == 0.0f || Has(s, U::SumYdif | U::SumYobs));
+    Store_Agreement_Value(s, s.Rwp, U::Rwp, 100.0f * std::sqrt(s.Residual / s.SumwYobsSQ),
+                          s.SumwYobsSQ == 0.0f || Has(s, U::Residual | U::SumwYobsSQ));
+    Store_Agreement_Value(s, s.Conventional_Rp, U::Conventional_Rp, 100.0f * s.SumYdif / s.SumYnet,
+                          s.SumYnet == 0.0f || Has(s, U::SumYdif | U::SumYnet));
+    Store_Agreement_Value(s, s.Conventional_Rwp, U::Conventional_Rwp,
+                          100.0f * std::sqrt(s.Residual / s.SumwYnetSQ),
+                          s.SumwYnetSQ == 0.0f || Has(s, U::Residual | U::SumwYnetSQ));
+    Store_Agreement_Value(s, s.DW_Stat, U::DW_Stat, p.dw / s.Residual,
+                          s.Residual == 0.0f || Has(s, U::Residual));
+}
+
+// Scor of pattern n over points 2..npts (Berar & Lelann 1991): runs of residuals of one sign
+// make the effective number of independent residuals smaller than the number of points.
+float Correlation_Sum(int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    const auto y = Pattern_Point_Arrays.Y.Column(n - 1);
+    const auto var = Pattern_Point_Arrays.VAR.Column(n - 1);
+    const auto yc = Pattern_Point_Arrays.YC.Column(n - 1);
+    const auto kr = Pattern_Point_Arrays.KR.Column(n - 1);
+    float delta_prev = 0.0f, var_prev = 1.0f, a = 0.0f, r = 0.0f;
+    bool in_run = false;
+    for (int i = 2; i <= npts; ++i) {
+        const std::size_t k = std::size_t(i - 1);
+        if (Without_Bragg(kr[k]) || Is_Excluded(i, regions, range)) continue;
+        const float delta = y[k] - Background_At(i, n) - yc[k];
+        const float var_i = var[k];
+        if (delta_prev * delta <= 0.0f) {
+            a += r * r;
+            r = std::fabs(delta_prev) / std::sqrt(var_prev);
+            in_run = false;
+        } else {
+            if (!in_run) {
+                a += r * r;
+                r = 0.0f;
+                in_run = true;
+            }
+            const float prev2 = delta_prev * delta_prev / var_prev;
+            float t = std::sqrt(Two_Pi * (delta * delta / var_i + prev2));
+            t = t / (t + 2.0f);
+            r += std::sqrt(prev2) * t;
+            a += prev2 * (1.0f - t * t);
+        }
+        delta_prev = delta;
+        var_prev = var_i;
+    }
+    return a + r * r;
+}
+
+void Write_Scor(float scor) {
+    runtime::Write(Summary, "(a,f7.4)", " => Scor:", scor);
+    runtime::Write_Line(Listing, "");
+    runtime::Write_Line(Listing, "");
+    runtime::Write(Listing, "(a,f7.4)", "   Standard deviations have to be multiplied by:", scor);
+    runtime::Write_Line(Listing, "   (correlated residuals) See references:");
+    runtime::Write_Line(Listing, "   - J.-F. Berar & P. Lelann, J. Appl. Cryst. 24, 1-5 (1991)");
+    runtime::Write_Line(Listing, "   - J.-F. Berar, NIST Special Publication 846, 63-67 (1992)");
+    runtime::Write_Line(Listing, "");
+}
+
+}  // namespace
+
+void Store_Agreement_Value(Agreement_Set& set, float& field, std::uint32_t bit, float value, bool undefined) {
+    if (undefined || !std::isfinite(value)) {
+        field = 0.0f;
+        set.Undefined |= bit;
+    } else {
+        field = value;
+        set.Undefined &= ~bit;
+    }
+}
+
+int Parameters_Per_Pattern() {
+    const int npatt = Job.NPATT;
+    return npatt > 0 ? Job.N_Refined_Parameters / npatt : Job.N_Refined_Parameters;
+}
+
+int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const int regions = std::clamp(p.Nex, 0, Max_Excluded_Regions);
+    const int npts = Stored_Points(n);
+    const std::span<const float> txv =
+        npts > 0 ? std::span<const float>(Pattern_Point_Arrays.TXV.Column(n - 1)) : std::span<const float>();
+    for (int j = 0; j < regions; ++j) {
+        if (p.Constant_Step == 1) {
+            range[j][0] = Truncated_Index((p.LowT[j] - p.Thmin) / p.Step + 1.5f);
+            range[j][1] = Truncated_Index((p.HighT[j] - p.Thmin) / p.Step + 1.5f);
+        } else {
+            range[j][0] = LTMD_Numerics::Table_Interval_Index_N(txv, npts, p.LowT[j]);
+            range[j][1] = LTMD_Numerics::Table_Interval_Index_N(txv, npts, p.HighT[j]);
+        }
+    }
+    return regions;
+}
+
+void Pattern_Agreement_Sums(int n, int cycle, int final_pass) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Agreement_Record& record = Pattern_Agreement[std::size_t(n - 1)];
+    record.All = Agreement_Set{};
+    record.Bragg = Agreement_Set{};
+
+    std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
+    const int regions = Excluded_Point_Ranges(n, range);
+    const int npts = Stored_Points(n);
+
+    Point_Sums all, free;  // free: the points without Bragg contribution
+    if (npts > 0) {
+        const auto y = Pattern_Point_Arrays.Y.Column(n - 1);
+        const auto var = Pattern_Point_Arrays.VAR.Column(n - 1);
+        const auto yc = Pattern_Point_Arrays.YC.Column(n - 1);
+        const auto kr = Pattern_Point_Arrays.KR.Column(n - 1);
+        bool first = true;
+        float d_prev = 0.0f;
+        for (int i = 1; i <= npts; ++i) {
+            if (Is_Excluded(i, regions, range)) continue;
+            const std::size_t k = std::size_t(i - 1);
+            Point_Terms t;
+            const float b = Background_At(i, n);
+            t.y = y[k];
+            t.c = yc[k] + b;
+            t.delta = t.y - t.c;
+            t.w = 1.0f / var[k];
+            t.ynet = t.y - b;
+            const float d = t.delta / std::sqrt(var[k]);
+            t.dw = first ? 0.0f : (d - d_prev) * (d - d_prev);
+            first = false;
+            d_prev = d;
+            t.deviance = (std::fabs(t.c) > Tiny && std::fabs(t.y) > Tiny)
+                             ? t.y * std::log(std::fabs(t.y / t.c)) - t.delta
+                             : 0.0f;
+            t.Add_To(all);
+            if (Without_Bragg(kr[k])) t.Add_To(free);
+        }
+    }
+    Fill_Set(record.All, all);
+    Fill_Set(record.Bragg, all - free);
+
+    if (cycle != Job.NCY && final_pass != Final_Pass_Marker) return;
+    const float sum = npts > 0 ? Correlation_Sum(n, npts, regions, range) : 0.0f;
+    const Agreement_Set& bragg = record.Bragg;
+    const float scor = std::sqrt(sum / bragg.Residual);
+    const bool undefined = bragg.Residual == 0.0f || Has(bragg, U::Residual) || !std::isfinite(scor);
+    Per_Pattern_Block[std::size_t(n - 1)].SCOR = undefined ? 0.0f : scor;
+    record.Scor_Undefined = undefined;
+    Write_Scor(Per_Pattern_Block[std::size_t(n - 1)].SCOR);
+}
+
+void Pattern_Global_Statistics(int n) {
+    if (n < 1 || n > Max_Patterns) return;
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Agreement_Record& record = Pattern_Agreement[std::size_t(n - 1)];
+    const int parameters = Parameters_Per_Pattern();
+    for (auto [set, points] : {std::pair{&record.All, p.Cycle_Points}, std::pair{&record.Bragg, p.Cycle_Bragg_Points}}) {
+        Agreement_Set& s = *set;
+        const float np = static_cast<float>(std::abs(points - parameters));
+        Store_Agreement_Value(s, s.N_P, U::N_P, np);
+        Store_Agreement_Value(s, s.Rexp, U::Rexp, 100.0f * std::sqrt(np / s.SumwYobsSQ),
+                              s.SumwYobsSQ == 0.0f || Has(s, U::SumwYobsSQ));
+        const float ratio = s.Rwp / s.Rexp;
+        Store_Agreement_Value(s, s.Chi2, U::Chi2, ratio * ratio, s.Rexp == 0.0f || Has(s, U::Rwp | U::Rexp));
+        const float dev_denominator = s.Inverse_Calculated + np;
+        Store_Agreement_Value(s, s.Dev_Star, U::Dev_Star, s.Deviance / dev_denominator,
+                              dev_denominator == 0.0f || Has(s, U::Deviance | U::Inverse_Calculated));
+        Store_Agreement_Value(s, s.DW_exp, U::DW_exp,
+                              2.0f * (static_cast<float>(points - 1) / np -
+                                      Normal_Quantile_999 / std::sqrt(static_cast<float>(points + 2))),
+                              np == 0.0f);
+        Store_Agreement_Value(s, s.N_Sigma_GoF, U::N_Sigma_GoF, (s.Chi2 - 1.0f) * std::sqrt(0.5f * np),
+                              Has(s, U::Chi2));
+    }
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,106 @@
+// Agreement factors of a powder pattern: the cycle's point sums over all non-excluded points
+// and over the points with Bragg contributions, the profile R-factors, deviance,
+// Durbin-Watson statistic and Scor, and the global statistics (Rexp, Chi2) derived from them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Setup {
+
+// Bits of Agreement_Set::Undefined, one per field: a value whose denominator was zero (a
+// pattern without points, no net intensity, N equal to P, a "Bragg" set without points), that
+// would not be finite (a zero variance), or that is formed from such a value, is stored as 0
+// and its bit is set; the bit is cleared when the field is next given a defined value.
+namespace Agreement_Undefined {
+inline constexpr std::uint32_t SumYdif = 1u << 0;
+inline constexpr std::uint32_t SumYobs = 1u << 1;
+inline constexpr std::uint32_t SumYcal = 1u << 2;
+inline constexpr std::uint32_t SumwYobsSQ = 1u << 3;
+inline constexpr std::uint32_t Residual = 1u << 4;
+inline constexpr std::uint32_t SumYnet = 1u << 5;
+inline constexpr std::uint32_t SumwYnetSQ = 1u << 6;
+inline constexpr std::uint32_t Deviance = 1u << 7;
+inline constexpr std::uint32_t Inverse_Calculated = 1u << 8;
+inline constexpr std::uint32_t DW_Stat = 1u << 9;
+inline constexpr std::uint32_t Rp = 1u << 10;
+inline constexpr std::uint32_t Rwp = 1u << 11;
+inline constexpr std::uint32_t Conventional_Rp = 1u << 12;
+inline constexpr std::uint32_t Conventional_Rwp = 1u << 13;
+inline constexpr std::uint32_t N_P = 1u << 14;
+inline constexpr std::uint32_t Rexp = 1u << 15;
+inline constexpr std::uint32_t Chi2 = 1u << 16;
+inline constexpr std::uint32_t DW_exp = 1u << 17;
+inline constexpr std::uint32_t Dev_Star = 1u << 18;
+inline constexpr std::uint32_t N_Sigma_GoF = 1u << 19;
+inline constexpr std::uint32_t Conventional_Rexp = 1u << 20;
+inline constexpr std::uint32_t Conventional_Chi2 = 1u << 21;
+}  // namespace Agreement_Undefined
+
+// The values of one set of points. Sums are accumulated in 4-byte reals in point order; the
+// listing label of each field is given beside it.
+struct Agreement_Set {
+    float SumYdif = 0.0f;             // sum |y - c|
+    float SumYobs = 0.0f;             // sum y
+    float SumYcal = 0.0f;             // sum c (Bragg part plus background)
+    float SumwYobsSQ = 0.0f;          // sum w y^2
+    float Residual = 0.0f;            // sum w (y - c)^2
+    float SumYnet = 0.0f;             // sum (y - b)
+    float SumwYnetSQ = 0.0f;          // Sum(w Ynet**2)
+    float Deviance = 0.0f;            // 2 sum (y ln|y/c| - (y - c))
+    float Inverse_Calculated = 0.0f;  // (sum 1/c)/6
+    float DW_Stat = 0.0f;             // Durbin-Watson statistic
+    float Rp = 0.0f;                  // not corrected for background
+    float Rwp = 0.0f;
+    float Conventional_Rp = 0.0f;     // on the net intensities
+    float Conventional_Rwp = 0.0f;
+    // set by Pattern_Global_Statistics
+    float N_P = 0.0f;                 // |N - P|
+    float Rexp = 0.0f;
+    float Chi2 = 0.0f;
+    float DW_exp = 0.0f;
+    float Dev_Star = 0.0f;            // Dev*
+    float N_Sigma_GoF = 0.0f;         // N-sigma of the GoF
+    // set by Write_Pattern_R_Factors; the Rexp is kept for the CIF export
+    float Conventional_Rexp = 0.0f;
+    float Conventional_Chi2 = 0.0f;
+    std::uint32_t Undefined = 0;      // Agreement_Undefined bits
+};
+
+// One record per pattern. Scor itself is the pattern's SCOR (Pattern_Record::SCOR): the factor
+// on the standard deviations of the refined parameters for serially correlated residuals.
+struct Pattern_Agreement_Record {
+    Agreement_Set All;    // all non-excluded points
+    Agreement_Set Bragg;  // non-excluded points with Bragg contributions
+    bool Scor_Undefined = false;  // the last Scor had a zero "Bragg" Residual: SCOR holds 0
+};
+
+inline std::array<Pattern_Agreement_Record, Refinement_Model::Max_Patterns> Pattern_Agreement{};
+
+// Stores value in field (a field of set) and clears its bit; when undefined is true or the
+// value is not finite it stores 0 and sets the bit.
+void Store_Agreement_Value(Agreement_Set& set, float& field, std::uint32_t bit, float value, bool undefined = false);
+
+// The final-pass marker with which the refinement cycle calls after convergence.
+inline constexpr int Final_Pass_Marker = 123;
+
+// Fills the sums and R-factors of pattern n (1-based) for both sets. When cycle equals NCY or
+// final_pass is Final_Pass_Marker it also computes Scor, stores it in the pattern's SCOR and
+// writes it to the summary (unit 8) and the listing (unit 7). A pattern number outside
+// 1..80 changes nothing.
+void Pattern_Agreement_Sums(int n, int cycle, int final_pass);
+
+// Fills N-P, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF of pattern n for both sets,
+// from the stored sums, the cycle's point counts, the number of refined parameters and NPATT.
+void Pattern_Global_Statistics(int n);
+
+// P of the statistics: the refined parameters shared out over the patterns, remainder dropped.
+int Parameters_Per_Pattern();
+
+// The excluded-region limits of pattern n as point indices (lo_j, hi_j), j = 1..Nex; a point
+// i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions.
+int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
+
+}  // namespace Refinement_Setup

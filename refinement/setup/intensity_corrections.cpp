@@ -1,0 +1,481 @@
+#include "refinement/setup/intensity_corrections.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/extinction_factor.hpp"
+
+namespace Refinement_Setup {
+
+namespace {
+
+using namespace Refinement_Model;
+
+// Profile slots (1-based) of a phase in a pattern and pattern places that the corrections read.
+constexpr int Slot_Bov = 2;
+constexpr int Slot_Pref1 = 12;
+constexpr int Slot_Pref2 = 13;
+constexpr int Slot_Extinc = 17;   // time of flight
+constexpr int Slot_Abscor1 = 41;  // time of flight
+constexpr int Slot_Abscor2 = 42;
+constexpr int Slot_Axis_Base = 83;  // axis i: MD-r in 83 + 2i, its fraction in 84 + 2i
+constexpr int Place_Bank_Factor = 9;
+constexpr int Place_P0 = 10;
+constexpr int Place_Cp = 11;
+constexpr int Place_Tau = 12;
+constexpr int Place_Lambda_Ratio = 13;
+
+// Rotation parts of an explicit list or a built group: at most the inversion copies of the
+// largest reduced set.
+constexpr int Max_Equivalents = 2 * LTMD_Space_Group_Operations::Max_Operators;
+
+enum class Abscissa { Angle, Time_Of_Flight, Energy };
+
+struct Slot_Parameter {
+    float value = 0.0f;
+    int number = 0;  // refined parameter number, 0 when not refined
+};
+
+Slot_Parameter Profile_Parameter(const Phase_Pattern_Record& r, int slot) {
+    const auto s = std::size_t(slot - 1);
+    return {r.Profile_Value[s], r.Profile_Param_Number[s]};
+}
+
+Slot_Parameter Pattern_Parameter(const Pattern_Record& p, int place) {
+    const auto s = std::size_t(place - 1);
+    return {p.Pattern_Value[s], p.Pattern_Param_Number[s]};
+}
+
+// The orientation factor with its derivatives with respect to its own parameters.
+struct Orientation_Factor {
+    float P = 1.0f;
+    float dG1 = 0.0f;  // models 0 and 1
+    float dG2 = 0.0f;
+    int axes = 0;      // models 2 and 3
+    float dr[Preferred_Orientation_Axes] = {};
+    float dFraction[Preferred_Orientation_Axes] = {};
+};
+
+// The equivalent reflections h R_j (h'_a = sum_b R_j(b,a) h_b) over which the
+// orientation models average, built once per call.
+struct Equivalent_Set {
+    int count = 0;
+    Reflection_Indices h[Max_Equivalents];
+};
+
+void Fill_Equivalents(const Phase_Record& phase, const Reflection_Indices& h, Abscissa kind, Equivalent_Set& set) {
+    set.count = 0;
+    if (kind == Abscissa::Energy) {
+        set.h[0] = h;
+        set.count = 1;
+        return;
+    }
+    const auto& g = phase.Phase_Space_Group;
+    const int m = g.Num_Ops;
+    int n = g.Centric_Code == 0 ? 2 * m : m * g.Centric_Code;
+    if (kind == Abscissa::Angle && phase.Operators_Fixed) n = m;
+    n = std::clamp(n, 0, std::min(int(g.SYMOP.size()), Max_Equivalents));
+    for (int j = 0; j < n; ++j) {
+        const auto& r = g.SYMOP[std::size_t(j)].Rotation;
+        Reflection_Indices& e = set.h[std::size_t(j)];
+        for (int a = 0; a < 3; ++a) e[a] = float(r[0][a]) * h[0] + float(r[1][a]) * h[1] + float(r[2][a]) * h[2];
+    }
+    set.count = n;
+}
+
+// S(h, P) = h . G* . P from the upper triangle of the metric (off-diagonal terms doubled).
+float Reciprocal_Product(const Reciprocal_Metric33& m, const Reflection_Indices& h, const Real3& p) {
+    return m[0][0] * h[0] * p[0] + m[1][1] * h[1] * p[1] + m[2][2] * h[2] * p[2] +
+           0.5f * (m[0][1] * (h[0] * p[1] + h[1] * p[0]) + m[0][2] * (h[0] * p[2] + h[2] * p[0]) +
+                   m[1][2] * (h[1] * p[2] + h[2] * p[1]));
+}
+
+// cos^2 of the angle between the scattering vector of h and the direction p. A direction of
+// zero length has no angle; it counts as perpendicular rather than giving 0/0.
+float Cos2_Alpha(const Reciprocal_Metric33& m, const Reflection_Indices& h, float qh, const Real3& p, float qp) {
+    const float denominator = qh * qp;
+    if (denominator == 0.0f) return 0.0f;
+    const float s = Reciprocal_Product(m, h, p);
+    return s * s / denominator;
+}
+
+// w^(-3/2)
+float Inverse_Power_1_5(float w) { return 1.0f / (w * std::sqrt(w)); }
+
+// sin^2(2 pi l / N) for the azimuth steps l = 1..N of the March-Dollase-Wright model, kept
+// between calls and rebuilt when N changes.
+const std::vector<float>& Azimuth_Sine2(int steps) {
+    static thread_local std::vector<float> table;
+    static thread_local int built = -1;
+    if (built != steps) {
+        table.resize(std::size_t(steps));
+        constexpr float two_pi = 6.28318531f;
+        for (int l = 1; l <= steps; ++l) {
+            const float sa = std::sin(two_pi * float(l) / float(steps));
+            table[std::size_t(l - 1)] = sa * sa;
+        }
+        built = steps;
+    }
+    return table;
+}
+
+// March-Dollase average over the equivalents for parameter r and direction (p, qp), with its
+// derivative with respect to r. With azimuth_steps > 0 (the March-Dollase-Wright form) each
+// term is averaged over that many azimuth steps at sin(theta) = t.
+void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& m, float qh, const Real3& p, float qp,
+                           float r, int azimuth_steps, float t, float& average, float& derivative) {
+    float sum = 0.0f, dsum = 0.0f;
+    const float t2 = t * t, c2 = std::abs(1.0f - t2);
+    const std::vector<float>* sine2 = azimuth_steps > 0 ? &Azimuth_Sine2(azimuth_steps) : nullptr;
+    for (int j = 0; j < eq.count; ++j) {
+        const float cos2 = Cos2_Alpha(m, eq.h[std::size_t(j)], qh, p, qp);
+        const float sin2 = std::abs(1.0f - cos2);
+        if (sine2 == nullptr) {
+            const float w = r * r * cos2 + sin2 / r;
+            const float w32 = Inverse_Power_1_5(w);
+            sum += w32;
+            dsum += (2.0f * r * cos2 - sin2 / (r * r)) * w32 / w;
+            continue;
+        }
+        float step_sum = 0.0f, step_dsum = 0.0f;
+        for (float sa2 : *sine2) {
+            const float x = cos2 * t2 + sin2 * c2 * sa2;
+            const float ax = std::abs(1.0f - x);
+            const float w = r * r * x + ax / r;
+            const float w32 = Inverse_Power_1_5(w);
+            step_sum += w32;
+            step_dsum += (2.0f * r * x - ax / (r * r)) * w32 / w;
+        }
+        sum += step_sum / float(azimuth_steps);
+        dsum += step_dsum / float(azimuth_steps);
+    }
+    const float n = float(eq.count);
+    average = eq.count > 0 ? sum / n : 0.0f;
+    derivative = eq.count > 0 ? -1.5f * dsum / n : 0.0f;
+}
+
+[[noreturn]] void Stop_With(const char* text) {
+    Show_Stop_Warning(text, 1);
+    // Show_Stop_Warning with the stop flag does not return; the hook of a test throws.
+    std::abort();
+}
+
+// Orientation factor by the pattern's model NORI.
+Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Pattern_Record& slots,
+                               const Phase_Record& phase, Abscissa kind, const Reflection_Indices& h,
+                               const Reciprocal_Metric33& m, float qh, float t) {
+    Orientation_Factor f;
+    const Slot_Parameter g1 = Profile_Parameter(slots, Slot_Pref1), g2 = Profile_Parameter(slots, Slot_Pref2);
+    const int nori = pattern.Nor;
+    const bool small = std::abs(g1.value) < 1.0e-7f && std::abs(g2.value) < 1.0e-7f && g1.number == 0 &&
+                       g2.number == 0;
+    if (small && (kind == Abscissa::Energy || nori < 2)) return f;
+
+    const int top = kind == Abscissa::Energy ? 2 : 3;
+    if (nori < 0 || nori > top) Stop_With(" Illegal value of NORI  ");
+    if (kind == Abscissa::Time_Of_Flight && nori == 3) Stop_With(" Illegal value of NORI for TOF ");
+    if (kind == Abscissa::Energy && nori == 2) Stop_With(" P.Orient. Model not available ");
+
+    static thread_local Equivalent_Set eq;
+    if (nori == 0) {
+        const float cos2 = Cos2_Alpha(m, h, qh, slots.PO_Axis_Direction[0], slots.PO_Axis_Length2[0]);
+        const float threshold = kind == Abscissa::Energy ? 1.0e-7f : 1.0e-8f;
+        float a2 = 2.4674013f;  // (pi/2)^2: the scattering vector perpendicular to P
+        if (std::abs(cos2) >= threshold) {
+            const float a = std::atan(std::sqrt(std::abs((1.0f - cos2) / cos2)));
+            a2 = a * a;
+        }
+        const float e0 = std::exp(g1.value * a2);
+        f.P = g2.value + (1.0f - g2.value) * e0;
+        f.dG1 = (1.0f - g2.value) * a2 * e0;
+        f.dG2 = 1.0f - e0;
+        return f;
+    }
+    Fill_Equivalents(phase, h, kind, eq);
+    if (nori == 1) {
+        float average = 0.0f, derivative = 0.0f;
+        March_Dollase_Average(eq, m, qh, slots.PO_Axis_Direction[0], slots.PO_Axis_Length2[0], g1.value, 0, t,
+                              average, derivative);
+        f.P = g2.value + (1.0f - g2.value) * average;
+        f.dG1 = (1.0f - g2.value) * derivative;
+        f.dG2 = 1.0f - average;
+        return f;
+    }
+    // Multi-axial models: the last fraction is one less the others, whatever is stored.
+    f.axes = std::clamp(slots.naxes, 0, Preferred_Orientation_Axes);
+    f.P = 0.0f;
+    if (f.axes < 1) return f;
+    const int steps = nori == 3 ? slots.N_Int_steps : 0;
+    float average[Preferred_Orientation_Axes] = {}, derivative[Preferred_Orientation_Axes] = {};
+    float fraction[Preferred_Orientation_Axes] = {};
+    float others = 0.0f;
+    for (int i = 1; i <= f.axes; ++i) {
+        const auto a = std::size_t(i - 1);
+        const float r = Profile_Parameter(slots, Slot_Axis_Base + 2 * i).value;
+        March_Dollase_Average(eq, m, qh, slots.PO_Axis_Direction[a], slots.PO_Axis_Length2[a], r, steps, t,
+                              average[a], derivative[a]);
+        if (i < f.axes) {
+            fraction[a] = Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i).value;
+            others += fraction[a];
+        }
+    }
+    fraction[std::size_t(f.axes - 1)] = 1.0f - others;
+    const float last = average[std::size_t(f.axes - 1)];
+    for (int a = 0; a < f.axes; ++a) {
+        f.P += fraction[a] * average[a];
+        f.dr[a] = fraction[a] * derivative[a];
+        f.dFraction[a] = a + 1 < f.axes ? average[a] - last : 0.0f;
+    }
+    return f;
+}
+
+// DERIV entry of a refined parameter; parameters outside the vector are not touched.
+void Add_Derivative(int number, float value) {
+    auto& d = Parameter_Arrays.DERIV;
+    if (number < 1 || std::size_t(number) > d.size()) return;
+    d[std::size_t(number - 1)] += value;
+}
+
+bool Derivatives_Wanted(int flag) { return flag != 0 && Job.N_Refined_Parameters > 0; }
+
+void Scale_Derivatives(float c) {
+    auto& d = Parameter_Arrays.DERIV;
+    const std::size_t n = std::min(std::size_t(std::max(Job.N_Refined_Parameters, 0)), d.size());
+    for (std::size_t i = 0; i < n; ++i) d[i] *= c;
+}
+
+// Orientation derivatives: dP_O/dp times the intensity without P_O (`rest`), so that a zero
+// orientation factor gives no 0/0.
+void Add_Orientation_Derivatives(const Orientation_Factor& f, const Pattern_Record& pattern,
+                                 const Phase_Pattern_Record& slots, float rest) {
+    if (pattern.Nor <= 1) {
+        Add_Derivative(Profile_Parameter(slots, Slot_Pref1).number, f.dG1 * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Pref2).number, f.dG2 * rest);
+        return;
+    }
+    for (int i = 1; i <= f.axes; ++i) {
+        const auto a = std::size_t(i - 1);
+        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 2 * i).number, f.dr[a] * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i).number, f.dFraction[a] * rest);
+    }
+}
+
+// Element (reflection, inner, pattern) of a reflection array, 1-based reflection and pattern;
+// false outside the array.
+bool Reflection_Element(const Model_Array<float>& a, int reflection, int inner, int pattern, std::size_t& index) {
+    if (reflection < 1 || reflection > a.Rows || pattern < 1 || pattern > a.Columns || inner >= a.Inner) return false;
+    index = std::size_t(reflection - 1) + std::size_t(a.Rows) * (std::size_t(inner) + std::size_t(a.Inner) * std::size_t(pattern - 1));
+    return index < a.size();
+}
+
+float Reflection_Value(const Model_Array<float>& a, int reflection, int inner, int pattern) {
+    std::size_t i = 0;
+    return Reflection_Element(a, reflection, inner, pattern, i) ? a[i] : 0.0f;
+}
+
+void Store_Correction(int reflection, int pattern, float c) {
+    std::size_t i = 0;
+    if (Reflection_Element(Reflection_Arrays.CORR, reflection, 0, pattern, i)) Reflection_Arrays.CORR[i] = c;
+}
+
+// Absorption of a time-of-flight reflection of wavelength lambda: transmission A with the
+// derivatives e and beta of ln A with respect to ABSCOR1 and ABSCOR2.
+struct Absorption_Factor {
+    float A = 1.0f;
+    float e = 0.0f;
+    float beta = 0.0f;
+};
+
+Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, float lambda) {
+    Absorption_Factor r;
+    const auto& k = Cylinder_Absorption.k;
+    switch (iabscor) {
+    case 1: {
+        const float F = abscor1 * lambda + abscor2;
+        if (F <= 0.001f) {
+            r.A = 1.0f - F * (1.0f - 2.0f * F / 3.0f);
+            r.beta = (4.0f * F / 3.0f - 1.0f) / r.A;
+        } else {
+            const float e2 = std::exp(-2.0f * F);
+            r.A = (1.0f - e2) / (2.0f * F);
+            r.beta = (e2 / r.A - 1.0f) / F;
+        }
+        r.e = lambda * r.beta;
+        break;
+    }
+    case 2: {
+        const float F = abscor1 * lambda;
+        r.A = std::exp(-(k[0] + k[1] * F) * F);
+        r.e = -lambda * (k[0] + 2.0f * k[1] * F);
+        break;
+    }
+    case 3:
+        r.A = std::exp(-abscor1 * lambda);
+        r.e = -lambda;
+        break;
+    case 4: {
+        const float F = abscor1 * lambda;
+        if (F < 3.0f) {
+            r.A = std::exp(-F * (k[2] + F * (k[3] + F * (k[4] + F * k[5]))));
+            r.e = -lambda * (k[2] + F * (2.0f * k[3] + F * (3.0f * k[4] + 4.0f * F * k[5])));
+        } else {
+            // Power law: e is d(ln A)/d(ABSCOR1), the derivative of A divided by A.
+            const float f1 = 1.0f + (F - 3.0f) * k[7];
+            r.A = k[9] + (k[6] - k[9]) / std::pow(f1, k[8]);
+            const float dA = -k[7] * lambda * k[8] * (k[6] - k[9]) / std::pow(f1, 1.0f + k[8]);
+            r.e = r.A != 0.0f ? dA / r.A : 0.0f;
+        }
+        break;
+    }
+    default: break;
+    }
+    return r;
+}
+
+// Secondary extinction of a time-of-flight reflection (Sabine's Bragg and Laue components
+// mixed by the bank angle): factor Y and q = d(ln Y)/d(Extinc).
+struct Extinction_Term {
+    float Y = 1.0f;
+    float q = 0.0f;
+};
+
+Extinction_Term Tof_Extinction(float extinc, float ff, float lambda, float volume, float bank_factor) {
+    Extinction_Term r;
+    if (extinc <= 0.0f) return r;
+    const float ratio = lambda / volume;
+    const float g = ff * ratio * ratio;
+    const float x = extinc * g;
+    const float eb = 1.0f / std::sqrt(1.0f + x);
+    float el = 0.0f, dl = 0.0f;  // Laue component and its derivative with respect to x
+    if (x < 1.0f) {
+        el = 1.0f - (0.5f - (0.25f - 0.104166664f * x) * x) * x;
+        dl = x * (0.5f - 0.3125f * x) - 0.5f;
+    } else {
+        const float z = 1.0f / x;
+        const float s = 1.0f - ((0.0146484375f * z + 0.0234375f) * z + 0.125f) * z;
+        const float ds = -((0.0439453125f * z + 0.046875f) * z + 0.125f);  // dS/dz
+        el = 0.7978846f * s * std::sqrt(z);
+        dl = -z * z * 0.7978846f * (ds * std::sqrt(z) + 0.5f * s / std::sqrt(z));
+    }
+    const float sigma2 = bank_factor * bank_factor / 4.0f;  // sin^2(theta_bank)
+    r.Y = el + (eb - el) * sigma2;
+    const float deb = -0.5f * eb * eb * eb;
+    r.q = r.Y != 0.0f ? g * (sigma2 * (deb - dl) + dl) / r.Y : 0.0f;
+    return r;
+}
+
+struct Call_Context {
+    const Pattern_Record& pattern;
+    const Phase_Pattern_Record& slots;
+    const Phase_Record& phase;
+};
+
+Call_Context Context(int pattern, int phase) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+    return {p, p.Phase[std::size_t(phase - 1)], Phase[std::size_t(phase - 1)]};
+}
+
+}  // namespace
+
+void Preferred_Orientation_Correction(int pattern, int component, int reflection, int phase, float qh, float s2,
+                                      const Reflection_Indices& h, const Reciprocal_Metric33& m, float sin_theta,
+                                      float& intensity, int derivatives) {
+    const Call_Context c = Context(pattern, phase);
+    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Angle, h, m, qh, sin_theta);
+    const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
+    const float T = std::exp(-2.0f * bov.value * s2);
+
+    // Surface roughness (microabsorption) of a flat sample in reflection.
+    const int ilo = c.pattern.Ilo, job = c.pattern.Job, more = c.pattern.MORE;
+    const bool roughness = (more == 1 || more == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) &&
+                           (job == 0 || job == 2);
+    const Slot_Parameter p0 = Pattern_Parameter(c.pattern, Place_P0), cp = Pattern_Parameter(c.pattern, Place_Cp),
+                         tau = Pattern_Parameter(c.pattern, Place_Tau);
+    float v = 0.0f, u = 0.0f, fsr = 1.0f;
+    if (roughness) {
+        v = 1.0f / sin_theta;
+        u = tau.value * v;
+        fsr = 1.0f - p0.value - cp.value * u * (1.0f - u);
+    }
+    const float w = component == 2 ? c.pattern.Ratio : 1.0f;
+
+    const float C = T * po.P * fsr * w;
+    Store_Correction(reflection, pattern, C);
+    const float input = intensity;
+    intensity = input * C;
+    if (!Derivatives_Wanted(derivatives)) return;
+
+    Scale_Derivatives(C);
+    const float I = intensity;
+    // The first component's weight is the constant 1: only the second depends on the ratio.
+    if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio).number, input * T * po.P * fsr);
+    Add_Derivative(bov.number, -2.0f * s2 * I);
+    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T * fsr * w);
+    if (roughness) {
+        const float without = input * T * po.P * w;  // I / F_SR
+        Add_Derivative(p0.number, -without);
+        Add_Derivative(cp.number, -u * (1.0f - u) * without);
+        Add_Derivative(tau.number, -cp.value * v * (1.0f - 2.0f * u) * without);
+    }
+}
+
+void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase, float qh, float s2,
+                                          const Reflection_Indices& h, const Reciprocal_Metric33& m,
+                                          float& intensity, int derivatives) {
+    const Call_Context c = Context(pattern, phase);
+    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Time_Of_Flight, h, m, qh, 0.0f);
+    const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
+    const float T = std::exp(-2.0f * bov.value * s2);
+
+    const float d = Reflection_Value(Reflection_Arrays.REFS, reflection, 3, pattern);  // d-spacing
+    const float b = Pattern_Parameter(c.pattern, Place_Bank_Factor).value;
+    const float lambda = d * b;
+    const Slot_Parameter abscor1 = Profile_Parameter(c.slots, Slot_Abscor1),
+                         abscor2 = Profile_Parameter(c.slots, Slot_Abscor2);
+    const Absorption_Factor a = Tof_Absorption(c.pattern.Iabscor, abscor1.value, abscor2.value, lambda);
+    const Slot_Parameter extinc = Profile_Parameter(c.slots, Slot_Extinc);
+    const float ff = Reflection_Value(Reflection_Arrays.FF, reflection, 0, pattern);
+    const Extinction_Term y = Tof_Extinction(extinc.value, ff, lambda, c.slots.Cell_Volume, b);
+
+    const float C = a.A * po.P * T * y.Y;
+    Store_Correction(reflection, pattern, C);
+    const float input = intensity;
+    intensity = input * C;
+    if (!Derivatives_Wanted(derivatives)) return;
+
+    Scale_Derivatives(C);
+    const float I = intensity;
+    Add_Derivative(bov.number, -2.0f * s2 * I);
+    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * a.A * T * y.Y);
+    Add_Derivative(abscor1.number, a.e * I);
+    Add_Derivative(abscor2.number, a.beta * I);
+    Add_Derivative(extinc.number, y.q * I);
+}
+
+void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int phase, float qh, float s2,
+                                             const Reflection_Indices& h, const Reciprocal_Metric33& m,
+                                             float& intensity, int derivatives) {
+    const Call_Context c = Context(pattern, phase);
+    const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Energy, h, m, qh, 0.0f);
+    const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
+    const float T = std::exp(-2.0f * bov.value * s2);
+
+    const float C = T * po.P;
+    Store_Correction(reflection, pattern, C);
+    const float input = intensity;
+    intensity = input * C;
+    if (!Derivatives_Wanted(derivatives)) return;
+
+    Scale_Derivatives(C);
+    Add_Derivative(bov.number, -2.0f * s2 * intensity);
+    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T);
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,222 @@
+// INSTR 13 text exports of a 2theta scan: the JCAMP-style .jcp file ("##LABEL=" lines, then
+// data lines of one abscissa and five intensities) and the .udf file ("Label,value,/" lines,
+// then eight intensities a line). Wavelengths and titles are shown on the listing only: the
+// model takes its wavelengths from the control file.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::size_t Line_Length = 132;
+
+[[noreturn]] void Stop(std::string_view screen_line) {
+    Write_Screen_Message(screen_line);
+    Show_Stop_Warning(" Program interrupted", 1);
+    std::abort();  // not reached: a stop warning ends the program
+}
+
+constexpr std::string_view Jcp_End_Of_File = " Error reading a profile JCP-DATA file: end of file!";
+constexpr std::string_view Udf_End_Of_File = " Error reading a profile UDF-DATA file: end of file!";
+
+bool Read_Data_Line(std::string& line) {
+    if (!runtime::Read_Line(Data_File_Unit, line).ok()) return false;
+    if (line.size() > Line_Length) line.resize(Line_Length);
+    return true;
+}
+
+bool Starts(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+
+std::string_view Columns(std::string_view line, std::size_t from, std::size_t to) {
+    if (from >= line.size() || to <= from) return {};
+    return line.substr(from, std::min(to, line.size()) - from);
+}
+
+// A free-format value; one that does not read (or that the model cannot hold) leaves the
+// target as it was.
+template <class T>
+void Free_Value(std::string_view text, T& target) {
+    T v{};
+    if (runtime::Read_List(text, v).ok() && std::isfinite(double(v))) target = v;
+}
+
+// One fixed-width real field of a data line (0-based column), read with its descriptor;
+// false when it does not read.
+bool Read_Field(std::string_view line, std::size_t column, std::size_t width, std::string_view format, float& value) {
+    std::string field(Columns(line, column, column + width));
+    field.resize(width, ' ');
+    float v = 0.0f;
+    if (!runtime::Read(field, format, v).ok() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// NPTS of the model, refused beyond MaxPOINT (and when the count does not fit an integer).
+int Bounded_Count(double count) {
+    const double limit = double(Refinement_Limits.MaxPOINT) + 1.0;
+    const int npts = count > limit ? int(limit) : int(count);
+    Check_Point_Limit(npts);
+    return npts;
+}
+
+void Variances_From_Intensities(int c, int npts) {
+    auto& a = Pattern_Point_Arrays;
+    for (int i = 0; i < npts; ++i) a.VAR(i, c) = a.Y(i, c) <= 1.0e-5f ? 1.0f : a.Y(i, c);
+}
+
+// JCP data lines (F9.3,1X,5F11.3): the abscissa of the line's first point and five
+// intensities; the line's other abscissae follow at Step. The data stop after the first line
+// k with 5k + 1 beyond NPTS, which keeps 5(k-1) + 1 points. A field that does not read gives
+// 0 (an intensity) or the grid's value (the abscissa), never a value of an earlier pattern.
+void Read_Jcp_Data(Pattern_Record& p, int c) {
+    auto& a = Pattern_Point_Arrays;
+    if (p.NPTS < 2) Stop(" Error reading a profile JCP-DATA file: no number of points (## NPOINTS=) before the data");
+    p.NPTS = Bounded_Count(p.NPTS);
+    const int rows = Refinement_Limits.MaxPOINT;
+    std::string line;
+    for (int k = 1;; ++k) {
+        if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
+        const int first = 5 * (k - 1);  // 0-based index of the line's first point
+        float x = first == 0 ? p.Thmin : a.TXV(first - 1, c) + p.Step;
+        bool ok = Read_Field(line, 0, 9, "(F9.3)", x);
+        for (int j = 0; j < 5 && first + j < rows; ++j) {
+            float y = 0.0f;
+            if (ok) ok = Read_Field(line, std::size_t(10 + 11 * j), 11, "(F11.3)", y);
+            a.Y(first + j, c) = ok ? y : 0.0f;
+            a.TXV(first + j, c) = x + float(j) * p.Step;
+        }
+        if (5 * k + 1 > p.NPTS) {
+            p.NPTS = first + 1;
+            return;
+        }
+    }
+}
+
+// UDF data lines: eight intensities a line, (7(F8.0,1X),F8.0), the last line r of them.
+void Read_Udf_Data(Pattern_Record& p, int c) {
+    auto& a = Pattern_Point_Arrays;
+    std::string line;
+    for (int first = 0; first < p.NPTS; first += 8) {
+        if (!Read_Data_Line(line)) Stop(Udf_End_Of_File);
+        const int on_line = std::min(8, p.NPTS - first);
+        bool ok = true;
+        for (int j = 0; j < on_line; ++j) {
+            float y = 0.0f;
+            if (ok) ok = Read_Field(line, std::size_t(9 * j), 8, "(F8.0)", y);
+            a.Y(first + j, c) = ok ? y : 0.0f;
+        }
+    }
+}
+
+}  // namespace
+
+void Read_Jcp_Pattern(int n) {
+    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const int c = n - 1;
+    runtime::Write(Listing_Unit, "(/,A)", " => Reading a profile DATA file in format: PANalytical-JCP");
+    p.Constant_Step = 0;
+
+    float lambda1 = 0.0f, lambda2 = 0.0f, ratio = 0.0f;
+    std::string line;
+    for (;;) {
+        if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
+        const std::string_view l = Trim_Right(line);
+        auto value = [&](std::size_t label) { return Columns(l, label, l.size()); };
+        if (Starts(l, "## TITLE=")) {
+            runtime::Write(Listing_Unit, "(A,A)", " -> Title: ", value(9));
+        } else if (Starts(l, "##$WAVELENGTH ALPHA1=")) {
+            Free_Value(value(21), lambda1);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> K-Alpha1 wavelength: ", lambda1);
+        } else if (Starts(l, "##$WAVELENGTH ALPHA2=")) {
+            Free_Value(value(21), lambda2);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> K-Alpha2 wavelength: ", lambda2);
+        } else if (Starts(l, "##$INTENSITY RATIO ALPHA2/ALPHA1=")) {
+            Free_Value(value(33), ratio);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> Ratio K-Alpha2/K-Alpha1: ", ratio);
+        } else if (Starts(l, "## FIRSTX=")) {
+            Free_Value(value(10), p.Thmin);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> Initial angle: ", p.Thmin);
+        } else if (Starts(l, "## LASTX=")) {
+            Free_Value(value(9), p.Thmax);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> Final   angle: ", p.Thmax);
+        } else if (Starts(l, "## DELTAX=")) {
+            Free_Value(value(10), p.Step);
+            runtime::Write(Listing_Unit, "(A,F10.6)", " -> Scan step size: ", p.Step);
+        } else if (Starts(l, "## NPOINTS=")) {
+            Free_Value(value(11), p.NPTS);
+            runtime::Write(Listing_Unit, "(A,I5)", " -> No. of points: ", p.NPTS);
+        } else if (Starts(l, "## XYDATA= X++<Y..Y>")) {
+            Read_Jcp_Data(p, c);
+        } else if (Starts(l, "## END=")) {
+            break;
+        }
+    }
+    Variances_From_Intensities(c, p.NPTS);
+}
+
+void Read_Udf_Pattern(int n) {
+    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& a = Pattern_Point_Arrays;
+    const int c = n - 1;
+    runtime::Write(Listing_Unit, "(/,A)", " => Reading a profile DATA file in format: PANalytical-UDF");
+    p.Constant_Step = 1;
+
+    float lambda1 = 0.0f, lambda2 = 0.0f, ratio = 0.0f;
+    std::string line;
+    for (;;) {
+        if (!Read_Data_Line(line)) Stop(Udf_End_Of_File);
+        const std::string_view l = Trim_Right(line);
+        // The value of a label line ends two characters before the end, dropping its ",/".
+        auto value = [&](std::size_t column) { return Columns(l, column - 1, l.size() >= 2 ? l.size() - 2 : 0); };
+        if (Starts(l, "SampleIdent,")) {
+            runtime::Write(Listing_Unit, "(A,A)", " -> Sample Identification: ", Columns(l, 12, l.size()));
+        } else if (Starts(l, "LabdaAlpha1,")) {
+            Free_Value(value(23), lambda1);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> K-Alpha1 wavelength: ", lambda1);
+        } else if (Starts(l, "LabdaAlpha2,")) {
+            Free_Value(value(23), lambda2);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> K-Alpha2 wavelength: ", lambda2);
+        } else if (Starts(l, "RatioAlpha21,")) {
+            Free_Value(value(14), ratio);
+            runtime::Write(Listing_Unit, "(A,F10.5)", " -> Ratio K-Alpha2/K-Alpha1: ", ratio);
+        } else if (Starts(l, "DataAngleRange,")) {
+            const std::string_view v = value(16);
+            const std::size_t comma = v.find(',');
+            Free_Value(v.substr(0, comma), p.Thmin);
+            if (comma != std::string_view::npos) Free_Value(v.substr(comma + 1), p.Thmax);
+            runtime::Write(Listing_Unit, "(A,2F10.5)", " -> Data angle range: ", p.Thmin, p.Thmax);
+        } else if (Starts(l, "ScanStepSize,")) {
+            Free_Value(value(14), p.Step);
+            runtime::Write(Listing_Unit, "(A,F10.6)", " -> Scan step size: ", p.Step);
+            const double count = (double(p.Thmax) - double(p.Thmin)) / double(p.Step) + 1.2;
+            // A step of 0 gives no count at all; the data then have no points to fill.
+            p.NPTS = std::isfinite(count) && count >= 1.0 ? int(std::min(count, 2.0e9)) : 0;
+            runtime::Write(Listing_Unit, "(A,I5)", " -> No. of points: ", p.NPTS);
+        } else if (Starts(l, "RawScan")) {
+            break;
+        }
+    }
+    if (p.NPTS < 1) Stop(" Error reading a profile UDF-DATA file: the scan range and step give no points");
+    p.NPTS = Bounded_Count(p.NPTS);
+    Read_Udf_Data(p, c);
+    Variances_From_Intensities(c, p.NPTS);
+    for (int i = 0; i < p.NPTS; ++i) a.TXV(i, c) = p.Thmin + float(i) * p.Step;
+}
+
+}  // namespace Refinement_Setup

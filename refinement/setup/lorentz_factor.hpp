@@ -1,0 +1,26 @@
+// The fixed geometric intensity factor of a powder reflection: Lorentz factor, sample
+// absorption of the geometry, illuminated fraction, layer factors and X-ray polarisation,
+// times the user's intensity correction (the pattern's .cor data). Computed once per
+// reflection when a reflection list is built and stored with the reflection.
+#pragma once
+
+namespace Refinement_Setup {
+
+// The factor of a reflection of phase `phase` (1-based; the layer index of the layered
+// geometries) in pattern `pattern` (1-based). x is the reflection's d-spacing (time of flight
+// and energy; unused at constant wavelength), sin_theta and cos_theta those of its Bragg angle
+// (constant wavelength), position its abscissa (2theta in degrees, time of flight or energy),
+// k the wavelength component (1 or 2), which selects muR or 2nd-muR.
+float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, float sin_theta, float cos_theta,
+                                             float position, int k);
+
+// Time-of-flight Lorentz factor of a reflection of d-spacing d at time of flight `position`:
+// (1/2) b d^4 C(position), b = 2 sin(theta_bank) of the pattern, C the user correction.
+float Tof_Lorentz_Factor(int pattern, float d, float position);
+
+// The user intensity correction C of pattern `pattern` at abscissa `position`: the table
+// (Cor 1) interpolated linearly, or the polynomial (correction-function type 1); 1 when the
+// pattern has neither. Beyond the last tabulated point the last interval is extrapolated.
+float Intensity_Correction_Value(int pattern, float position);
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,174 @@
+// The observed-pattern reader's driver: opens the pattern's data file (or reads on from the
+// file the previous pattern left open), chooses the format by INSTR and completes the pattern
+// in the tail every format shares.
+#include "refinement/setup/observed_patterns.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "library/maths/error_pair.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+
+void Open_Data_File(int n) {
+    Observed_Reader_State& s = Observed_Reader();
+    s.Line_Count = 0;
+    LTMD_Text_Utilities::Reset_FindFMT_State();
+    s.Extension_Searched = Trim_Blanks(Pattern(n).Data_File_Extension).empty();
+    // The flag is the opener's answer to this call alone.
+    LTMD_Error_Pairs::Clear_Error_Pair(Job_Error, Job_Error_Message);
+    Open_Job_Files(Observed_Data_Option, n, 0);
+    if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
+}
+
+// INSTR 13: the PANalytical and Philips files, by the extension the file was opened with.
+void Read_By_Extension(int n) {
+    Pattern_Record& p = Pattern(n);
+    runtime::Write(Listing_Unit, "(A)", "      Data from PANalytical formats");
+    runtime::Write(Listing_Unit, "(A,A)", "      Extension:  ", runtime::Fixed(p.Data_File_Extension, 6));
+    const std::string_view ext = Trim_Right(p.Data_File_Extension);
+    auto one_of = [&](std::initializer_list<std::string_view> names) {
+        for (std::string_view e : names)
+            if (ext == e) return true;
+        return false;
+    };
+    if (one_of({".csv", ".CSV", ".Csv", ".CSv"})) {
+        p.Constant_Step = 0;
+        Read_Csv_Pattern(n);
+    } else if (one_of({".udf", ".UDF", ".Udf", ".UDf"})) {
+        Read_Udf_Pattern(n);
+    } else if (one_of({".jcp", ".JCP", ".Jcp", ".JCp"})) {
+        Read_Jcp_Pattern(n);
+    } else if (one_of({".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"})) {
+        Read_Xrdml_Pattern(n);
+    }
+    // Any other extension: nothing is read, the tail runs on the pattern as it stands.
+}
+
+void Read_By_Instrument(int n) {
+    switch (Pattern(n).Ins) {
+    case 0:
+    case 1:
+    case 4:
+    case 8: Read_Step_Scan_Pattern(n); return;
+    case 2:
+    case 3:
+    case 6:
+    case 7: Read_Fixed_Layout_Pattern(n); return;
+    case -4: Read_Dated_Multiblock_Pattern(n); return;
+    case 5:
+    case 11:
+    case -11: Read_Monitor_Pattern(n); return;
+    case 9:
+        Read_Uxd_Pattern(n);
+        Fill_Regular_Abscissae(n);
+        return;
+    case 10: Read_Xy_Sigma_Pattern(n); return;
+    case 12: Read_Gsas_Pattern(n); return;
+    case 13: Read_By_Extension(n); return;
+    case 14:
+    case -14: Read_Multibank_Pattern(n); return;
+    default: Show_Stop_Warning(" Invalid INSTR parameter ", 1);
+    }
+}
+
+// Tail step 1: the unit stays open when the next pattern names the same file. A next
+// pattern naming the file without an extension, as this one did, reads on from it too: the
+// search would find the same file, and it takes the extension found.
+void Keep_Or_Close_Data_File(int n) {
+    Observed_Reader_State& s = Observed_Reader();
+    if (Job.NPATT < 2 || n >= Job.NPATT) {
+        runtime::Close(Data_File_Unit);
+        s.Data_File_Open = false;
+        return;
+    }
+    Pattern_Record& here = Pattern(n);
+    Pattern_Record& next = Pattern(n + 1);
+    const std::string_view next_ext = Trim_Blanks(next.Data_File_Extension);
+    const bool same_name = Trim_Right(next.Data_File_Name) == Trim_Right(here.Data_File_Name);
+    const bool same_ext = next_ext == Trim_Blanks(here.Data_File_Extension);
+    const bool searched_again = next_ext.empty() && s.Extension_Searched;
+    if (same_name && (same_ext || searched_again)) {
+        if (searched_again) next.Data_File_Extension = here.Data_File_Extension;
+        s.Data_File_Open = true;
+        return;
+    }
+    runtime::Close(Data_File_Unit);
+    s.Data_File_Open = false;
+}
+
+// Tail step 2: every ISTEP-th point is kept, the first included.
+void Reduce_Points(int n) {
+    Pattern_Record& p = Pattern(n);
+    const int istep = p.Ste;
+    if (istep < 2) return;
+    auto& a = Pattern_Point_Arrays;
+    p.NPTS /= istep;
+    p.Step = static_cast<float>(istep) * p.Step;
+    p.Thmax = p.Step * static_cast<float>(p.NPTS - 1) + p.Thmin;
+    const int c = n - 1;
+    for (int i = 2; i <= p.NPTS; ++i) {
+        const int from = 1 + (i - 1) * istep;
+        a.Y(i - 1, c) = a.Y(from - 1, c);
+        a.VAR(i - 1, c) = a.VAR(from - 1, c);
+        a.IWW(i - 1, c) = a.IWW(from - 1, c);
+        a.TXV(i - 1, c) = a.TXV(from - 1, c);
+    }
+}
+
+void Complete_Pattern(int n) {
+    Keep_Or_Close_Data_File(n);
+    Reduce_Points(n);
+    Pattern_Record& p = Pattern(n);
+    auto& a = Pattern_Point_Arrays;
+    const int rows = Refinement_Limits.MaxPOINT, c = n - 1;
+    float ymax = rows > 0 ? a.Y(0, c) : 0.0f;
+    for (int i = 0; i < rows; ++i) {
+        if (a.Y(i, c) > ymax) ymax = a.Y(i, c);
+        a.YC(i, c) = 0.0f;
+    }
+    p.Ymax = ymax;
+    // One abscissa beyond the last point, extrapolated linearly; the column has MaxPOINT rows,
+    // so a pattern that fills it gets none (the row would be the next pattern's first).
+    if (p.NPTS >= 2 && p.NPTS < rows) {
+        a.TXV(p.NPTS, c) = 2.0f * a.TXV(p.NPTS - 1, c) - a.TXV(p.NPTS - 2, c);
+    } else if (p.NPTS == 1 && rows > 1) {
+        a.TXV(1, c) = a.TXV(0, c) + p.Step;
+    }
+}
+
+}  // namespace
+
+void Read_Observed_Patterns(int n) {
+    Pattern_Record& p = Pattern(n);
+    p.Constant_Step = 1;
+    p.Variance_Ratio = 1.0f;
+    if (!Observed_Reader().Data_File_Open) Open_Data_File(n);
+    runtime::Write(Listing_Unit, "(/,A,/)", " => Reading Intensity data  =>>");
+    auto iww = Pattern_Point_Arrays.IWW.Column(n - 1);
+    for (int& v : iww) v = 1;
+    Read_By_Instrument(n);
+    Complete_Pattern(n);
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,322 @@
+// Position and peak widths of one reflection of a phase in a powder pattern.
+#include "refinement/setup/reflection_profile.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "library/profiles/profile_functions.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/setup/lorentz_factor.hpp"
+#include "refinement/setup/resolution_report.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+using Refinement_Broadening::Quadratic_Form;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr float Eight_Ln2 = 5.5451775f;
+constexpr float Degrees = float(180.0 / Pi);
+
+float slot(const Phase_Pattern_Record& r, int s) { return r.Profile_Value[std::size_t(s - 1)]; }
+
+// The phase's 1/d^2 form from its metric slots 6..11 (A, B, C, D, E, F).
+Quadratic_Form metric_form(const Phase_Pattern_Record& r) {
+    Quadratic_Form m{};
+    m[0][0] = slot(r, 6);
+    m[1][1] = slot(r, 7);
+    m[2][2] = slot(r, 8);
+    m[1][2] = slot(r, 9);
+    m[0][2] = slot(r, 10);
+    m[0][1] = slot(r, 11);
+    return m;
+}
+
+int phase_profile(const Pattern_Record& pat, const Phase_Pattern_Record& r) { return r.Npr != 0 ? r.Npr : pat.Npr; }
+
+float root_or_zero(float v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
+
+// Zero of the pattern with the resolution file's zero added.
+float total_zero(const Pattern_Record& pat) { return pat.Pattern_Value[0] + pat.Resolution.Zero_i; }
+
+float wavelength(const Pattern_Record& pat, int w) { return w == 2 ? pat.Lambda2 : pat.Lambda1; }
+
+// 1/(a) or 0 when a vanishes: a time-of-flight decay constant without coefficients stays 0.
+float reciprocal_or_zero(float a) { return a != 0.0f ? 1.0f / a : 0.0f; }
+
+// Layer broadening of a layered phase: L of the reflection and its intensity factor N.
+struct Layer_Terms {
+    float L = 0.0f;
+    float Factor = 1.0f;
+};
+
+Layer_Terms layer_terms(const Phase_Record& ph, const Phase_Pattern_Record& r, const std::array<float, 3>& v,
+                        float two_s) {
+    Layer_Terms t;
+    const int axis = ph.Layer_Axis;
+    if (axis < 1 || axis > 3) return t;
+    const long hkl[3] = {std::lround(v[0]), std::lround(v[1]), std::lround(v[2])};
+    const int a = axis - 1, b = (axis) % 3, c = (axis + 1) % 3;  // stacking axis, then the other two
+    if ((hkl[b] != 0 || hkl[c] != 0) && two_s > 0.0f) t.L = v[std::size_t(a)] * slot(r, 6 + a) / two_s;
+    const int order = ph.Layer_Order;
+    if (order >= 1 && hkl[b] == 0 && hkl[c] == 0 && hkl[a] % order == 0) t.Factor = float(order);
+    return t;
+}
+
+}  // namespace
+
+Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int w, const std::array<float, 3>& v,
+                                                    float s, int stored_count) {
+    Reflection_Position pos;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& r = pat.Phase[std::size_t(phase - 1)];
+    const Quadratic_Form form = metric_form(r);
+    const float two_s = 2.0f * s, q = two_s * two_s;
+    // A reflection without a scattering vector has no position of any kind.
+    if (!(s > 0.0f) || !std::isfinite(s)) {
+        pos.Dropped = true;
+        return pos;
+    }
+    pos.d = 1.0f / two_s;
+    const float zero = total_zero(pat);
+    switch (pat.Uni) {
+        case 1: {  // time of flight
+            Refinement_Broadening::Reflection_Peak_Shift(pattern, stored_count, w, v[0], v[1], v[2], phase, pos.d,
+                                                         pos.Shift, q, form);
+            const float dtt1 = pat.Pattern_Value[1] + pat.Dtt1_i;
+            const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+            if (pat.Npr == 10) {
+                // Epithermal and thermal conversion laws joined by an error-function crossover.
+                const float zerot = pat.Pattern_Value[3] + pat.Resolution.Zerot_i;
+                const float dtt1t = pat.Pattern_Value[4] + pat.Dtt1t_i;
+                const float dtt2t = pat.Pattern_Value[5] + pat.Dtt2t_i;
+                const float xcross = pat.Pattern_Value[6] + pat.Resolution.xcross_i;
+                const float width = pat.Pattern_Value[7] + pat.Resolution.wcross_i;
+                pos.ne = 0.5f * LTMD_Profile_Functions::Complementary_Error_Function_SP(width * (xcross - two_s));
+                pos.p = pos.ne * (zero + dtt1 * pos.d) + (1.0f - pos.ne) * (zerot + dtt1t * pos.d - dtt2t * two_s);
+                pos.x = pos.p + pos.Shift;
+            } else {
+                pos.p = dtt1 * pos.d;
+                pos.x = zero + dtt2 * pos.d * pos.d + pos.Shift + pos.p;
+            }
+            break;
+        }
+        case 2: {  // energy
+            Refinement_Broadening::Reflection_Peak_Shift(pattern, stored_count, w, v[0], v[1], v[2], phase, two_s,
+                                                         pos.Shift, q, form);
+            const float ste1 = pat.Pattern_Value[1] + pat.Dtt1_i;
+            const float ste2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+            pos.p = ste1 * two_s;
+            pos.x = zero + ste2 * q + pos.Shift + pos.p;
+            break;
+        }
+        case 3:  // Q
+            pos.p = float(2.0 * Pi) * two_s;
+            pos.x = zero + pos.p;
+            break;
+        case 4:  // S = 1/d
+            pos.p = two_s;
+            pos.x = zero + pos.p;
+            break;
+        default: {  // 2theta
+            const float lambda = wavelength(pat, w);
+            const float sin2 = s * s * lambda * lambda;
+            if (!(sin2 >= 1.0e-10f && sin2 < 1.0f)) {
+                pos.Dropped = true;
+                return pos;
+            }
+            pos.Sin2_Theta = sin2;
+            pos.Sin_Theta = std::sqrt(sin2);
+            pos.Cos_Theta = std::sqrt(1.0f - sin2);
+            pos.Tan_Theta = pos.Sin_Theta / pos.Cos_Theta;
+            const float theta = std::atan(std::sqrt(sin2 / (1.0f - sin2))) * Degrees;
+            Refinement_Broadening::Reflection_Peak_Shift(pattern, stored_count, w, v[0], v[1], v[2], phase,
+                                                         pos.Tan_Theta, pos.Shift, q, form);
+            pos.p = 2.0f * theta + pos.Shift;
+            const float sin_2theta = 2.0f * pos.Sin_Theta * pos.Cos_Theta;
+            const float cos_2theta = 1.0f - 2.0f * sin2;
+            const float sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
+            const float t_sys = sysin * sin_2theta + sycos * (pat.Job_Ilo_Switch ? cos_2theta : pos.Cos_Theta);
+            pos.x = zero + t_sys + pos.p;
+            break;
+        }
+    }
+    return pos;
+}
+
+void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::array<float, 3>& v, float s, int n,
+                                   float moment_factor, Reflection_Profile_Caller caller,
+                                   const Reflection_Position& pos) {
+    auto& ref = Reflection_Arrays;
+    if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || n < 1 || !ref.REFS.Allocated ||
+        n > ref.REFS.Rows || pattern > ref.REFS.Columns)
+        return;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& r = pat.Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const std::int64_t row = n - 1, column = pattern - 1;
+    const bool from_list = caller == Reflection_Profile_Caller::Reflection_List;
+    const int npr = phase_profile(pat, r);
+    const Quadratic_Form form = metric_form(r);
+    const float two_s = 2.0f * s, q = two_s * two_s;
+    const float d = pos.d;
+    const float lambda = wavelength(pat, w);
+    const bool tof = pat.Uni == 1, energy = pat.Uni == 2, q_kind = pat.Uni == 3, s_kind = pat.Uni == 4;
+    const bool two_theta = !tof && !energy && !q_kind && !s_kind;
+    const float t = pos.Tan_Theta, c = pos.Cos_Theta, p = pos.p;
+
+    // Step 4: fixed intensity factor and the instrumental contributions.
+    float lp = 1.0f;
+    if (two_theta) {
+        lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, pos.Sin2_Theta, pos.Sin_Theta, pos.Cos_Theta, p, w);
+    } else if (tof || energy) {
+        lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, d, 0.0f, 0.0f, p, w);
+    } else {
+        // Q and S patterns: the constant-wavelength factor at the Bragg angle of the pattern's
+        // wavelength; without a usable wavelength there is no angle and no factor.
+        const float sin2 = s * s * lambda * lambda;
+        if (sin2 >= 1.0e-10f && sin2 < 1.0f)
+            lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, sin2, std::sqrt(sin2), std::sqrt(1.0f - sin2),
+                                                        p, w);
+    }
+    ref.GGI(row, column) = 0.0f;
+    ref.CCI(row, column) = 0.0f;
+    ref.ALFI(row, column) = 0.0f;
+    ref.BETI(row, column) = 0.0f;
+    if (pat.Res != 0) {
+        if (two_theta)
+            Instrumental_Widths_At_Reflection(pattern, w, n, p, t * t, t, c);
+        else if (tof && pat.Resolution.List_Count > 0)
+            Interpolate_Resolution_List(pattern, n, d);
+        else if (energy)
+            Instrumental_Widths_At_Reflection(pattern, w, n, p, p * p, p, 1.0f);
+    }
+    const float ggi = ref.GGI(row, column), cci = ref.CCI(row, column);
+    const float alfi = ref.ALFI(row, column), beti = ref.BETI(row, column);
+    float S = 0.0f, Z = 0.0f;
+    Refinement_Broadening::STRAIN(pattern, n, v[0], v[1], v[2], phase, S, q, form);
+    Refinement_Broadening::Size_Broadening_Harmonics(pattern, n, w, v[0], v[1], v[2], phase, Z, q, form);
+    const float root_S = root_or_zero(S);
+
+    // Step 5: layer broadening.
+    const Layer_Terms layer = layer_terms(ph, r, v, two_s);
+    float layer_hg2 = 0.0f, layer_sigma2 = 0.0f;
+    if (two_theta && c != 0.0f) {
+        const float term = layer.L * float(360.0 / Pi) * lambda / c;
+        layer_hg2 = term * term;
+    } else if (tof) {
+        const float term = layer.L * (pat.Pattern_Value[1] + pat.Dtt1_i) * d;
+        layer_sigma2 = term * term / Eight_Ln2;
+    }
+
+    // Step 6: widths. The working widths of the component: the second set for the second
+    // wavelength when the pattern has one.
+    const bool second = w == 2 && pat.Lambda2_UVW == 1;
+    const float U = slot(r, second ? 43 : 3), V = slot(r, second ? 44 : 4), W = slot(r, second ? 45 : 5);
+    const float X = slot(r, 15), Y = slot(r, 16), gausiz = slot(r, 34), xi = slot(r, 33);
+    const float mix_g = (1.0f - xi) * (1.0f - xi);
+
+    // Time-of-flight widths, with the resolution file's values added.
+    const auto& res = pat.Resolution;
+    auto tof_widths = [&](bool with_layer, float& sigma2, float& hg, float& hl) {
+        const float sig2 = slot(r, 3) + res.Sig2_i, sig1 = slot(r, 4) + res.Sig1_i, sig0 = slot(r, 5) + res.Sig0_i;
+        const float gam2 = slot(r, 46) + res.Gamma2_i, gam1 = slot(r, 47) + res.Gamma1_i;
+        const float gam0 = slot(r, 48) + res.Gamma0_i, lstr = slot(r, 49);
+        sigma2 = sig0 + ggi + ((sig2 + gausiz) * d * d + sig1 + mix_g * S) * d * d + (with_layer ? layer_sigma2 : 0.0f);
+        hg = root_or_zero(Eight_Ln2 * sigma2);
+        hl = gam0 + (gam1 + lstr + xi * root_S) * d + (gam2 + Z) * d * d;
+    };
+    auto store_voigt = [&](float hg, float hl, float halfg) {
+        float h = 0.0f, eta = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h, eta);
+        ref.REFS(row, 0, column) = h;
+        ref.GAM(row, column) = eta;
+        ref.HALFG(row, column) = halfg;
+        ref.HALFL(row, column) = hl;
+    };
+
+    if (npr == 7) {
+        if (two_theta) {
+            const float strain_g = from_list ? S : mix_g * S;
+            const float strain_l = from_list ? 0.0f : xi * root_S;
+            const float hg = root_or_zero((U + strain_g) * t * t + V * t + W + gausiz / (c * c) + ggi + layer_hg2);
+            const float hl = (X + strain_l) * t + (Y + Z) / c + cci;
+            store_voigt(hg, hl, hg);
+        } else if (tof) {
+            float sigma2 = 0.0f, hg = 0.0f, hl = 0.0f;
+            tof_widths(true, sigma2, hg, hl);
+            store_voigt(hg, hl, sigma2);
+            ref.REFS(row, 4, column) = 0.0f;
+            ref.REFS(row, 5, column) = 0.0f;
+        } else if (energy) {
+            const float strain_g = from_list ? S : mix_g * S;
+            const float strain_l = from_list ? 0.0f : xi * root_S;
+            const float hg = root_or_zero(W + gausiz + (V + (U + strain_g) * p) * p + ggi);
+            const float hl = Y + Z + (X + strain_l) * p + cci;
+            store_voigt(hg, hl, hg);
+        }
+        // Q and S patterns: this profile defines no width.
+    } else if (two_theta) {
+        const float t2 = t * t;
+        const float base = gausiz / (c * c);
+        float h2 = (U + S) * t2 + V * t + W + base;
+        if (npr == 11 && pos.x <= 90.0f) h2 += slot(r, 41) / t2;
+        if (from_list) h2 += layer_hg2;
+        ref.REFS(row, 0, column) = root_or_zero(h2);
+        if (npr == 11) {
+            const float ur = slot(r, 46), vr = slot(r, 47), wr = slot(r, 48);
+            float r2 = from_list ? ur * t2 + vr * t + wr : (ur + S) * t2 + vr * t + wr + base;
+            if (pos.x > 90.0f) r2 += slot(r, 42) / t2;
+            ref.HALFL(row, column) = root_or_zero(r2);
+        }
+    } else if (tof) {
+        float sigma2 = 0.0f, hg = 0.0f, hl = 0.0f;
+        tof_widths(from_list, sigma2, hg, hl);
+        store_voigt(hg, hl, sigma2);
+        // Exponential decay constants by the pattern's profile; their coefficients count only
+        // for profiles 8 and above.
+        const bool decay = npr >= 8;
+        auto coefficient = [&](int s_slot, float inst) { return decay ? slot(r, s_slot) + inst : 0.0f; };
+        const float alph0 = coefficient(14, res.Alpha0_i), beta0 = coefficient(35, res.Beta0_i);
+        const float alph1 = coefficient(36, res.Alpha1_i), beta1 = coefficient(37, res.Beta1_i);
+        float alpha = 0.0f, beta = 0.0f;
+        bool set = true;
+        if (pat.Npr == 9) {
+            alpha = alph0 + alfi + alph1 / d;
+            beta = beta0 + beti + beta1 / (d * d * d * d);
+        } else if (pat.Npr == 10) {
+            const float alph0t = coefficient(60, res.Alpha0t_i), beta0t = coefficient(61, res.Beta0t_i);
+            const float alph1t = coefficient(62, res.Alpha1t_i), beta1t = coefficient(63, res.Beta1t_i);
+            const float ne = pos.ne;
+            alpha = reciprocal_or_zero((alph0 + alph1 * d) * ne + (alph0t - alph1t / d) * (1.0f - ne));
+            beta = reciprocal_or_zero((beta0 + beta1 * d) * ne + (beta0t - beta1t / d) * (1.0f - ne));
+        } else if (pat.Npr == 13) {
+            const float b = pat.Pattern_Value[8];
+            alpha = reciprocal_or_zero(alph0 + alph1 * b * d) + alfi;
+            beta = beti + reciprocal_or_zero(beta0);
+        } else {
+            set = false;
+        }
+        if (set) {
+            ref.REFS(row, 4, column) = alpha;
+            ref.REFS(row, 5, column) = beta;
+        }
+    } else if (energy) {
+        ref.REFS(row, 0, column) = root_or_zero(Z + gausiz + W + (V + (U + S) * p) * p);
+    } else {
+        const float sum = Z + gausiz + W + (V + S + U * two_s) * two_s;
+        ref.REFS(row, 0, column) = std::fabs(q_kind ? float(2.0 * Pi) * sum : sum);
+    }
+
+    // Step 7: position, fixed factor and d (one meaning of column 4 for every kind).
+    ref.REFS(row, 1, column) = p;
+    ref.REFS(row, 2, column) = lp * moment_factor * layer.Factor;
+    ref.REFS(row, 3, column) = d;
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,303 @@
+// Observed patterns as lines of abscissa, intensity and standard deviation (INSTR 10), with an
+// optional "XYDATA" heading of five lines whose "INTER" line scales the values and may ask for
+// resampling onto a constant step by natural cubic splines, and whose "TEMP" line gives the
+// sample temperature.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "library/maths/numerics_splines.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+constexpr std::size_t Heading_Length = 132;
+constexpr std::size_t Layout_Length = 132;  // room for the layout FindFMT builds
+constexpr float Natural_End = 9.9e32f;      // end slope that asks for a natural spline end
+
+struct Xy_Options {
+    float X_Multiplier = 1.0f;
+    float Y_Multiplier = 1.0f;
+    int Interpolation_Mode = 0;  // 0 none, 1 resample to a constant step, 2 given at one (resampled too)
+    float Interpolation_Step = 0.0f;
+};
+
+// Lines consumed here are counted both by the reader and by FindFMT, so that FindFMT's
+// messages name the line of the file.
+void Count_Lines(int k) {
+    Observed_Reader().Line_Count += k;
+    LTMD_Text_Utilities::Advance_FindFMT_Line_Count(k);
+}
+
+// A line of the heading that cannot be read ends the program with the input system's error.
+[[noreturn]] void Stop_On_Heading(const runtime::Io_Result& r) {
+    Stop_On_Fatal_Read("the heading", r.end_of_file() ? std::string("end of file") : r.message);
+}
+
+std::string Heading_Line() {
+    std::string line;
+    const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
+    if (!r.ok()) Stop_On_Heading(r);
+    Count_Lines(1);
+    if (line.size() > Heading_Length) line.resize(Heading_Length);
+    return line;
+}
+
+void Step_Back() {
+    runtime::Backspace(Data_File_Unit);
+    Count_Lines(-1);
+}
+
+// A malformed line met by FindFMT: its message lines on the screen, then the stop.
+[[noreturn]] void Stop_On_Profile_Line() {
+    const auto& s = LTMD_Text_Utilities::FindFMT_State;
+    Refinement_Model::Write_Screen_Message(" Error reading a profile DATA file:");
+    for (int k = 0; k < s.FindFMT_Message_Count; ++k)
+        Refinement_Model::Write_Screen_Message(s.FindFMT_Message_Lines[std::size_t(k)]);
+    Refinement_Model::Show_Stop_Warning(" Program interrupted", 1);
+    std::abort();  // not reached: a stop with the flag set does not return
+}
+
+// The "INTER" line, read again by FindFMT against "5ffif".
+void Read_Inter_Line(Xy_Options& o) {
+    Step_Back();
+    LTMD_Text_Utilities::Reset_FindFMT_State(Observed_Reader().Line_Count);
+    std::string line, layout;
+    LTMD_Text_Utilities::FindFMT(Data_File_Unit, line, "5ffif", layout, Layout_Length);
+    Observed_Reader().Line_Count = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_On_Profile_Line();
+    std::string keyword;
+    if (!runtime::Read(line, layout, runtime::Fixed(keyword, 5), o.X_Multiplier, o.Y_Multiplier,
+                       o.Interpolation_Mode, o.Interpolation_Step)
+             .ok() ||
+        !std::isfinite(o.X_Multiplier) || !std::isfinite(o.Y_Multiplier) || !std::isfinite(o.Interpolation_Step))
+        Stop_On_Profile_Line();
+    if (!(o.X_Multiplier > 0.0f)) o.X_Multiplier = 1.0f;
+    if (!(o.Y_Multiplier > 0.0f)) o.Y_Multiplier = 1.0f;
+    runtime::Write(Listing_Unit, "(A,F12.4)", " -> Input X-values multiplied internally by ", o.X_Multiplier);
+    runtime::Write(Listing_Unit, "(A,F12.4)", " -> Input Y & Sigma-values multiplied internally by ", o.Y_Multiplier);
+}
+
+// A "TEMP" line: the temperature from column 5 on, bank and run number 1, and the record.
+void Read_Temp_Line(const std::string& line, int n) {
+    auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    float t = p.Sample_Temperature;
+    const std::string_view rest = std::string_view(line).substr(std::min<std::size_t>(4, line.size()));
+    const runtime::Io_Result r = runtime::Read_List(rest, t);
+    if (!r.ok()) Stop_On_Fatal_Read("the TEMP line", r.end_of_file() ? std::string("no temperature") : r.message);
+    if (!std::isfinite(t)) Stop_On_Fatal_Read("the TEMP line", "the temperature is not a number");
+    p.Sample_Temperature = t;
+    Observed_Reader().Bank_Number = 1;
+    p.Numor = 1;
+    Write_Datt_Record(n);
+}
+
+// Passes over the lines after the heading that are comments or do not give two numbers, and
+// leaves the file on the first one that does.
+void Skip_To_Data() {
+    for (;;) {
+        std::string line;
+        const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
+        if (!r.ok()) {
+            if (r.end_of_file()) return;  // no data: the data loop meets the end of the file
+            Stop_On_Heading(r);
+        }
+        Count_Lines(1);
+        const std::string_view text = LTMD_Text_Utilities::Trim_Left(line);
+        if (!text.empty() && (text.front() == '!' || text.front() == '#')) continue;
+        float a = 0.0f, b = 0.0f;
+        std::vector<bool> nulls;
+        if (!runtime::Read_List_Nulls(text, nulls, a, b).ok() || nulls[0] || nulls[1]) continue;
+        Step_Back();
+        return;
+    }
+}
+
+Xy_Options Read_Heading(int n) {
+    Xy_Options o;
+    auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    const std::string first = Heading_Line();
+    p.Constant_Step = 0;
+    if (first.compare(0, 6, "XYDATA") != 0) {
+        runtime::Write(Listing_Unit, "(A,/,A)", " -> No recognizable heading in input data file X,Y,sigma",
+                       "    First 6 lines are considered as COMMENTS (except for TSAMP keyword)");
+        runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", first);
+        for (int k = 0; k < 5; ++k) {
+            const std::string line = Heading_Line();
+            Read_Temperature_Keyword(line, n);
+            runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", line);
+        }
+        return o;
+    }
+    runtime::Write(Listing_Unit, "(A,/)", " => Heading of input data file X,Y,sigma");
+    for (int k = 0; k < 5; ++k) {
+        const std::string line = Heading_Line();
+        runtime::Write(Listing_Unit, "(A,A)", " -> ", line);
+        if (line.compare(0, 5, "INTER") == 0)
+            Read_Inter_Line(o);
+        else if (line.compare(0, 4, "TEMP") == 0)
+            Read_Temp_Line(line, n);
+    }
+    Skip_To_Data();
+    if (o.Interpolation_Mode == 1) {
+        runtime::Write(Listing_Unit, "(A,F9.5)", " -> Internal interpolation for constant STEP =", o.Interpolation_Step);
+        p.Constant_Step = 1;
+    } else if (o.Interpolation_Mode == 2) {
+        runtime::Write(Listing_Unit, "(A,F9.5)", " -> XY-DATA are supplied with constant STEP =", o.Interpolation_Step);
+        p.Constant_Step = 1;
+    }
+    return o;
+}
+
+// Resampling onto the constant step: natural cubic splines through the intensities and through
+// the variances, both bounded below by 1.
+void Resample(int n, const Xy_Options& o) {
+    using namespace Refinement_Model;
+    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    const int m = p.NPTS;
+
+    // The splines need a positive step and strictly increasing abscissae; anything else would
+    // divide by zero and put non-numbers into the pattern.
+    if (!(o.Interpolation_Step > 0.0f)) {
+        Write_Screen_Message(" Interpolation of a X,Y,sigma file needs a positive STEP");
+        Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
+    }
+    for (int k = 1; k < m; ++k)
+        if (!(txv[std::size_t(k)] > txv[std::size_t(k - 1)])) {
+            Write_Screen_Message(" Interpolation of a X,Y,sigma file needs increasing X-values: point " +
+                                 std::to_string(k + 1) + " does not follow point " + std::to_string(k));
+            Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
+        }
+    p.Step = o.Interpolation_Step;
+    const double count = (double(txv[std::size_t(m - 1)]) - double(txv[0])) / double(p.Step) + 1.05;
+    if (count > double(Refinement_Limits.MaxPOINT)) Check_Point_Limit(count > 2.0e9 ? 2000000000 : int(count));
+    const int npts = int((txv[std::size_t(m - 1)] - txv[0]) / p.Step + 1.05f);
+    Check_Point_Limit(npts);
+
+    // Working tables sized once and kept: no allocation per point.
+    static thread_local std::vector<float> x, yy, vv, y2, v2, new_y, new_v;
+    const auto fit = [](std::vector<float>& v, std::size_t size) {
+        if (v.size() < size) v.resize(size);
+    };
+    const std::size_t mm = std::size_t(m);
+    for (auto* v : {&x, &yy, &vv, &y2, &v2}) fit(*v, mm);
+    fit(new_y, std::size_t(npts));
+    fit(new_v, std::size_t(npts));
+    std::copy_n(txv.begin(), mm, x.begin());
+    std::copy_n(y.begin(), mm, yy.begin());
+    std::copy_n(var.begin(), mm, vv.begin());
+    if (m >= 2) {
+        LTMD_Numerics::Spline_Second_Derivatives(x, yy, m, Natural_End, Natural_End, y2);
+        LTMD_Numerics::Spline_Second_Derivatives(x, vv, m, Natural_End, Natural_End, v2);
+    }
+    for (int g = 0; g < npts; ++g) {
+        float sy = yy[0], sv = vv[0];
+        if (m >= 2) {
+            const float xg = x[0] + float(g) * p.Step;
+            LTMD_Numerics::Evaluate_Cubic_Spline(x, yy, y2, m, xg, sy);
+            LTMD_Numerics::Evaluate_Cubic_Spline(x, vv, v2, m, xg, sv);
+        }
+        new_y[std::size_t(g)] = std::max(1.0f, sy);
+        new_v[std::size_t(g)] = std::max(1.0f, sv);
+    }
+    p.NPTS = npts;
+    std::copy_n(new_y.begin(), std::size_t(npts), y.begin());
+    std::copy_n(new_v.begin(), std::size_t(npts), var.begin());
+    for (int i = 0; i < npts; ++i) txv[std::size_t(i)] = p.Thmin + float(i) * p.Step;
+    p.Thmax = float(npts - 1) * p.Step + p.Thmin;
+}
+
+}  // namespace
+
+void Read_Xy_Sigma_Pattern(int n) {
+    using namespace Refinement_Model;
+    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    const Xy_Options o = Read_Heading(n);
+
+    // The data loop, up to the end of the file. Points beyond MaxPOINT are counted but not
+    // stored, so that the refusal can say how many the file holds.
+    const int capacity = Refinement_Limits.MaxPOINT;
+    float ratio = 0.0f, variance_sum = 0.0f, step_sum = 0.0f;
+    int points = 0, steps = 0;
+    float previous_x = 0.0f;
+    std::string line, layout;
+    for (;;) {
+        LTMD_Text_Utilities::FindFMT(Data_File_Unit, line, "fff", layout, Layout_Length);
+        Observed_Reader().Line_Count = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+        const int code = LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code;
+        if (code == -1) break;
+        if (code != 0) Stop_On_Profile_Line();
+        float x = 0.0f, yi = 0.0f, s = 0.0f;
+        if (!runtime::Read(line, layout, x, yi, s).ok() || !std::isfinite(x) || !std::isfinite(yi) ||
+            !std::isfinite(s))
+            Stop_On_Profile_Line();
+        if ((p.Range_Min > 1.0f && x < p.Range_Min) || (p.Range_Max > 1.0f && x > p.Range_Max) ||
+            (std::fabs(x) < 1.0e-5f && yi < 1.0e-5f && s < 1.0e-5f))
+            continue;
+        ++points;
+        if (points > capacity) continue;
+        const std::size_t i = std::size_t(points - 1);
+        const float yy = yi * o.Y_Multiplier;
+        const float sy = s * o.Y_Multiplier;
+        float v = sy * sy;
+        variance_sum += v;
+        txv[i] = x * o.X_Multiplier;
+        if (v < 1.0e-5f) v = 1.0f;
+        if (yy < 1.0e-5f) {
+            y[i] = 1.0e-5f;
+            var[i] = 1.0f;
+            v = 1.0f;
+        } else {
+            y[i] = yy;
+            var[i] = v;
+        }
+        ratio += v / std::max(y[i], 0.001f);
+        if (points >= 2) {
+            step_sum += txv[i] - previous_x;
+            ++steps;
+        }
+        previous_x = txv[i];
+    }
+    Check_Point_Limit(points);
+    // A file without a single point would leave the pattern's range to stale rows.
+    if (points == 0) {
+        Write_Screen_Message(" No data points in the X,Y,sigma file");
+        Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
+    }
+
+    p.NPTS = steps + 1;
+    p.Thmin = txv[0];
+    p.Thmax = txv[std::size_t(p.NPTS - 1)];
+    if (variance_sum < 1.0e-5f) {
+        for (std::size_t i = 0; i < std::size_t(p.NPTS); ++i) var[i] = y[i];
+        p.Variance_Ratio = 1.0f;
+    } else {
+        p.Variance_Ratio = ratio / float(p.NPTS);
+    }
+    if (o.Interpolation_Mode == 1 || o.Interpolation_Mode == 2) {
+        Resample(n, o);
+    } else {
+        // The mean step; a single point has none.
+        p.Step = steps > 0 ? step_sum / float(steps) : 0.0f;
+    }
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,260 @@
+// The job-file opener: names, units, fallbacks and failure texts of every option.
+#include "refinement/model/job_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+namespace fs = std::filesystem;
+
+class JobFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Job.Control_File_Code = "job";
+        Job.NPATT = 3;
+        for (auto& p : Per_Pattern_Block) {
+            p.Data_File_Name.clear();
+            p.Data_File_Extension.clear();
+            p.Resolution_File_Name.clear();
+            p.Int = false;
+        }
+        Job_File_State = Job_File_State_Record{};
+        Clear();
+    }
+    void TearDown() override {
+        for (int unit = 1; unit <= 40; ++unit)
+            if (unit != runtime::Output_Unit) runtime::Close(unit);
+        Screen_Message_Flavour = Screen_Flavour::Console;
+    }
+    static void Clear() {
+        Job_Error = false;
+        Job_Error_Message.clear();
+    }
+    void Touch(const std::string& name, const std::string& text = "x\n") const {
+        std::ofstream(dir_.path() / name, std::ios::binary) << text;
+    }
+    // The file name the unit is connected to, without the directory.
+    static std::string Name_On(int unit) {
+        const auto name = runtime::Connected_Name(unit);
+        return name ? fs::path(*name).filename().string() : std::string("<not connected>");
+    }
+    // Opens and tells what came of it: the name on the unit, or the error message.
+    static std::string Open(int option, int pattern, int phase, int unit) {
+        Clear();
+        runtime::Close(unit);
+        Open_Job_Files(option, pattern, phase);
+        return Job_Error ? "error: " + Job_Error_Message : Name_On(unit);
+    }
+
+    test_support::Scratch_Directory dir_{"job_files_" +
+                                             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+                                         true};
+};
+
+TEST_F(JobFiles, NumberingOptionDoesNothingElse) {
+    Job_Error = true;
+    Job_Error_Message = "kept";
+    Job_File_State.Pattern_File_Suffix = "sfx";
+    Open_Job_Files(Pattern_Numbering_Option, 5, 0);
+    EXPECT_TRUE(Job_File_State.Pattern_File_Numbering);
+    EXPECT_EQ(Job_File_State.Pattern_File_Suffix, "sfx");
+    EXPECT_TRUE(Job_Error);
+    EXPECT_EQ(Job_Error_Message, "kept");
+}
+
+TEST_F(JobFiles, PatternSuffixes) {
+    struct Case {
+        bool numbering;
+        int pattern;
+        const char* suffix;
+    };
+    const Case cases[] = {{false, 1, ""}, {false, 12, ""}, {true, 7, "_7"}, {true, 12, "_12"},
+                          {true, 100, "_100"}, {true, 0, "_"}, {true, 1, "_1"}};
+    for (const Case& c : cases) {
+        Job_File_State.Pattern_File_Numbering = c.numbering;
+        Open(7, c.pattern, 0, 9);
+        EXPECT_EQ(Job_File_State.Pattern_File_Suffix, c.suffix) << c.pattern;
+    }
+    // The suffix is built for an illegal option too.
+    Job_File_State.Pattern_File_Numbering = true;
+    Open(23, 4, 0, 9);
+    EXPECT_EQ(Job_File_State.Pattern_File_Suffix, "_4");
+}
+
+TEST_F(JobFiles, NamesOfTheWrittenFiles) {
+    Per_Pattern_Block[1].Data_File_Name = "data2";
+    struct Case {
+        int option, pattern, phase, unit;
+        bool numbering;
+        const char* name;
+    };
+    const Case cases[] = {
+        {3, 2, 0, 3, true, "job.sym"},
+        {7, 2, 0, 9, true, "job_2.fou"},
+        {7, 1, 0, 9, false, "job.fou"},  // one pattern: never "_1"
+        {8, 2, 0, 10, true, "job_2.hkl"},
+        {10, 2, 3, 16, true, "job3_2.hkl"},
+        {11, 2, 0, 17, true, "job_2.prf"},
+        {11, 2, -1, 17, true, "job_2.prf"},
+        {11, 2, 1, 17, true, "job_2.prf"},
+        {11, 2, -3, 17, true, "job_23.prf"},
+        {11, 1, -12, 17, false, "job12.prf"},
+        {14, 2, 0, 14, true, "job.sim"},
+        {15, 2, 2, 18, true, "job2.sch"},
+        {16, 2, 0, 19, true, "job.new"},
+        {17, 2, 0, 21, true, "job_2.inp"},
+        {17, 0, 0, 21, true, "job.ins"},
+        {18, 2, 4, 22, true, "job4.atm"},
+        {19, 2, 4, 23, true, "job4_2.sub"},
+        {22, 1, 1, 26, true, "job1_cltr.int"},  // pattern 1 without "_1"
+        {22, 2, 1, 26, true, "job1_2_cltr.int"},
+        {22, 12, 16, 26, true, "job16_12_cltr.int"},
+        {24, 2, 1, 29, true, "job1_2.mic"},
+        {25, 0, 0, 31, true, "job.spf"},
+        {26, 0, 0, 32, true, "edma.input"},
+    };
+    for (const Case& c : cases) {
+        Job_File_State.Pattern_File_Numbering = c.numbering;
+        EXPECT_EQ(Open(c.option, c.pattern, c.phase, c.unit), c.name) << "option " << c.option;
+        EXPECT_EQ(Job_File_State.Current_Unit, c.unit) << "option " << c.option;
+    }
+}
+
+TEST_F(JobFiles, ListingAndSummary) {
+    EXPECT_EQ(Open(2, 0, 0, 7), "job.out");
+    EXPECT_EQ(Name_On(8), "job.sum");
+    // A listing that cannot be created is reported (the caller stops with it).
+    Job.Control_File_Code = "missing_directory/job";
+    EXPECT_EQ(Open(2, 0, 0, 7), "error:  => Error opening file: missing_directory/job.out Unit: 7");
+}
+
+TEST_F(JobFiles, ParameterFileIsAppended) {
+    EXPECT_EQ(Open(4, 0, 0, 2), "job.rpa");
+    runtime::Write_Line(2, "first");
+    runtime::Close(2);
+    EXPECT_EQ(Open(4, 0, 0, 2), "job.rpa");
+    runtime::Write_Line(2, "second");
+    runtime::Close(2);
+    EXPECT_EQ(test_support::Read_File(dir_.path() / "job.rpa"), "first\nsecond\n");
+    EXPECT_EQ(Open(9, 0, 0, 11), "job.sav");
+}
+
+TEST_F(JobFiles, ObservedDataSearchesTheExtensions) {
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Data_File_Name = "scan";
+    Touch("scan.xrdml");
+    EXPECT_EQ(Open(5, 1, 0, 4), "scan.xrdml");
+    EXPECT_EQ(p.Data_File_Extension, ".xrdml");
+    // The first of the list that exists.
+    p.Data_File_Extension.clear();
+    Touch("scan.csv");
+    EXPECT_EQ(Open(5, 1, 0, 4), "scan.csv");
+    EXPECT_EQ(p.Data_File_Extension, ".csv");
+    Touch("scan.dat");
+    p.Data_File_Extension.clear();
+    EXPECT_EQ(Open(5, 1, 0, 4), "scan.dat");
+    EXPECT_EQ(p.Data_File_Extension, ".dat");
+    // A given extension that does not open goes on with ".uxd", not ".dat".
+    p.Data_File_Extension = ".xy";
+    EXPECT_EQ(Open(5, 1, 0, 4), "scan.csv");
+    EXPECT_EQ(p.Data_File_Extension, ".csv");
+    // Nothing opens: the message, and the extension keeps the last one tried.
+    p.Data_File_Name = "none";
+    p.Data_File_Extension.clear();
+    EXPECT_EQ(Open(5, 1, 0, 4),
+              "error:  ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=none Unit: 4");
+    EXPECT_EQ(p.Data_File_Extension, ".xrdml");
+    p.Data_File_Name.clear();
+    EXPECT_EQ(Open(5, 1, 0, 4),
+              "error:  ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=  Unit: 4");
+}
+
+TEST_F(JobFiles, ReflectionInputFallbacksChooseTheOutputName) {
+    Job_File_State.Pattern_File_Numbering = true;
+    Pattern_Record& p = Per_Pattern_Block[1];
+    p.Data_File_Name = "obs";
+    const std::string missing =
+        "error:  => Error opening a (hkl)-file: job2.hkl,hkl2.hkl,obs_2.int Unit:15";
+    EXPECT_EQ(Open(6, 2, 2, 15), missing);
+    Touch("job2_2.int");
+    EXPECT_EQ(Open(6, 2, 2, 15), "job2_2.int");
+    EXPECT_TRUE(Job_File_State.Reflection_Input_Fallback);
+    EXPECT_EQ(Open(10, 2, 2, 16), "hkl_out2_2.hkl");
+    Touch("hkl2_2.hkl");
+    EXPECT_EQ(Open(6, 2, 2, 15), "hkl2_2.hkl");
+    Touch("obs_2.int");
+    EXPECT_EQ(Open(6, 2, 2, 15), "obs_2.int");
+    Touch("job2_2.hkl");
+    EXPECT_EQ(Open(6, 2, 2, 15), "job2_2.hkl");
+    EXPECT_FALSE(Job_File_State.Reflection_Input_Fallback);
+    EXPECT_EQ(Open(10, 2, 2, 16), "job2_2.hkl");
+    // Integrated intensities: the data file itself first.
+    p.Int = true;
+    p.Data_File_Extension = ".int";
+    Touch("obs.int");
+    EXPECT_EQ(Open(6, 2, 2, 15), "obs.int");
+}
+
+TEST_F(JobFiles, InputFilesWithFallbacks) {
+    Job_File_State.Pattern_File_Numbering = true;
+    Per_Pattern_Block[1].Data_File_Name = "obs";
+    EXPECT_EQ(Open(12, 2, 0, 12), "error:  => Error opening a BAC-file: job_2.bac   - or - obs.bac");
+    EXPECT_FALSE(fs::exists(dir_.path() / "job_2.bac"));  // names that do not exist are not opened
+    Touch("obs.bac");
+    EXPECT_EQ(Open(12, 2, 0, 12), "obs.bac");
+    Touch("job_2.bac");
+    EXPECT_EQ(Open(12, 2, 0, 12), "job_2.bac");
+    EXPECT_EQ(Open(-12, 2, 0, 12), "job_2.bac");
+
+    EXPECT_EQ(Open(20, 0, 0, 24), "error:  => Error opening file: global.shp Unit:24");
+    Touch("global.shp");
+    EXPECT_EQ(Open(20, 0, 0, 24), "global.shp");
+    Touch("job.shp");
+    EXPECT_EQ(Open(20, 0, 0, 24), "job.shp");
+
+    EXPECT_EQ(Open(21, 2, 0, 25), "error:  => Error opening file: cor_2.cor Unit:25");
+    Touch("cor_2.cor");
+    EXPECT_EQ(Open(21, 2, 0, 25), "cor_2.cor");
+
+    Per_Pattern_Block[1].Resolution_File_Name = "inst.irf";
+    EXPECT_EQ(Open(13, 2, 0, 13), "error: Error opening Instrumental Resolution File: inst.irf");
+    Touch("inst.irf");
+    EXPECT_EQ(Open(13, 2, 0, 13), "inst.irf");
+
+    EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: job.rcf Unit: 1");
+    Touch("job.rcf");
+    EXPECT_EQ(Open(1, 0, 0, 1), "job.rcf");
+    EXPECT_EQ(Open(-1, 0, 0, 1), "error:  => Error opening file: job.new Unit: 1");
+}
+
+TEST_F(JobFiles, StartingJobsCreateTheControlFileInTheWindowBuild) {
+    Job.Control_File_Code = "starting_job";
+    EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: starting_job.rcf Unit: 1");
+    Screen_Message_Flavour = Screen_Flavour::Window;
+    EXPECT_EQ(Open(1, 0, 0, 1), "starting_job.rcf");
+}
+
+TEST_F(JobFiles, IllegalOptions) {
+    for (int option : {0, 23, -5, -2, -11, -13, 27, 999}) {
+        EXPECT_EQ(Open(option, 1, 1, 9), "error:  => Illegal option nopf:" + std::to_string(option));
+    }
+    // The flag is set, never cleared: a good call after a failed one leaves it set.
+    Open_Job_Files(7, 1, 0);
+    EXPECT_TRUE(Job_Error);
+}
+
+}  // namespace

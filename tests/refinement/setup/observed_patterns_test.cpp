@@ -1,0 +1,266 @@
+// The observed-pattern driver: opening, the INSTR dispatch, a data file shared by consecutive
+// patterns, the point reduction, the common tail and the point limit.
+#include "refinement/setup/observed_patterns.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "refinement/model/resolution_file.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "tests/refinement/setup/observed_test_support.hpp"
+
+namespace {
+
+using namespace Refinement_Setup;
+using observed_test::Observed_Bench;
+
+std::vector<std::string> Expected(const std::string& name) {
+    return report_test::Lines_Of(test_support::Read_File(std::string(REFINORA_TEST_DATA) + "/observed_driver/" + name));
+}
+
+std::string Values(int n, double first, double step) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += " " + std::to_string(first + step * i) + ((i + 1) % 8 == 0 ? "\n" : "");
+    return text + "\n";
+}
+
+std::optional<std::string> Read_Pattern(Observed_Bench& bench, int n) {
+    return bench.Run([n] { Read_Observed_Patterns(n); });
+}
+
+TEST(ObservedDriver, DispatchByInstrumentCode) {
+    // A file no format accepts: every valid code reaches its reader, which refuses it (or
+    // reads nothing); the other codes are refused by the driver itself.
+    const std::string junk = "this is no pattern\n";
+    const int valid[] = {0, 1, 2, 3, 4, -4, 5, 6, 7, 8, 9, 10, 11, -11, 12, 13, 14, -14};
+    const int invalid[] = {-1, -2, -3, -5, -6, -10, -12, -13, -15, 15, 16, 100};
+    for (int instr : valid) {
+        Observed_Bench bench(1, 50);
+        bench.Write_File("junk.dat", junk);
+        bench.Name_Data(1, "junk", ".dat");
+        Observed_Bench::Pattern(1).Ins = instr;
+        const auto stop = Read_Pattern(bench, 1);
+        EXPECT_NE(stop, std::optional<std::string>(" Invalid INSTR parameter")) << instr;
+    }
+    for (int instr : invalid) {
+        Observed_Bench bench(1, 50);
+        bench.Write_File("junk.dat", junk);
+        bench.Name_Data(1, "junk", ".dat");
+        Observed_Bench::Pattern(1).Ins = instr;
+        EXPECT_EQ(Read_Pattern(bench, 1), std::optional<std::string>(" Invalid INSTR parameter")) << instr;
+        // Only the reading line went to the listing.
+        const auto reading = Expected("point_limit.out");
+        EXPECT_EQ(bench.Listing(), std::vector<std::string>(reading.begin(), reading.begin() + 3))
+            << instr;
+    }
+}
+
+TEST(ObservedDriver, MissingDataFile) {
+    Observed_Bench bench(1, 50);
+    bench.Name_Data(1, "absent");
+    const auto stop = Read_Pattern(bench, 1);
+    EXPECT_EQ(stop, std::optional<std::string>(
+                        " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=absent Unit: 4"));
+}
+
+TEST(ObservedDriver, AnErrorLeftByAnotherCallerIsNotThisOpening) {
+    Observed_Bench bench(1, 50);
+    bench.Write_File("scan.dat", "10 1 12\n1 2 3\n");
+    bench.Name_Data(1, "scan");
+    Refinement_Model::Job_Error = true;
+    Refinement_Model::Job_Error_Message = "an earlier failure";
+    EXPECT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 3);
+}
+
+// Patterns 1 and 2 read consecutive blocks of one file, pattern 3 its own file; every
+// reading appends its parameter record.
+TEST(ObservedDriver, ConsecutivePatternsShareOneFile) {
+    Observed_Bench bench(3, 50);
+    Refinement_Model::Job.Rpa = 1;
+    const std::string bank2 = "BANK 1 4" + std::string(38, ' ') + "2000.0 10.0\n";
+    const std::string bank3 = "BANK 2 3" + std::string(38, ' ') + "500.0 1.0\n";
+    bench.Write_File("shared.dat", "10.0 0.5 12.0 TSAMP 295.5\n" + Values(5, 100, 1) + bank2 + Values(4, 200, 1));
+    bench.Write_File("other.dat", bank3 + Values(3, 300, 1));
+    bench.Name_Data(1, "shared", ".dat");
+    bench.Name_Data(2, "shared", ".dat");
+    bench.Name_Data(3, "other", ".dat");
+
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_TRUE(Observed_Reader().Data_File_Open);
+    EXPECT_TRUE(runtime::Is_Connected(Data_File_Unit));
+    ASSERT_FALSE(Read_Pattern(bench, 2));
+    EXPECT_FALSE(Observed_Reader().Data_File_Open);
+    ASSERT_FALSE(Read_Pattern(bench, 3));
+    EXPECT_FALSE(runtime::Is_Connected(Data_File_Unit));
+
+    struct Expect {
+        int n, npts;
+        float thmin, first_y, last_y;
+    };
+    for (const Expect& e : {Expect{1, 5, 10.0f, 100.0f, 104.0f}, Expect{2, 4, 2000.0f, 200.0f, 203.0f},
+                            Expect{3, 3, 500.0f, 300.0f, 302.0f}}) {
+        const auto& p = Observed_Bench::Pattern(e.n);
+        EXPECT_EQ(p.NPTS, e.npts) << e.n;
+        EXPECT_FLOAT_EQ(p.Thmin, e.thmin) << e.n;
+        EXPECT_FLOAT_EQ(bench.Y(1, e.n), e.first_y) << e.n;
+        EXPECT_FLOAT_EQ(bench.Y(e.npts, e.n), e.last_y) << e.n;
+        EXPECT_FLOAT_EQ(p.Ymax, e.last_y) << e.n;
+    }
+    EXPECT_EQ(bench.Parameter_File(), Expected("datt_records.rpa"));
+}
+
+// Two patterns naming the same file without an extension: the second reads on from the
+// file the first found, and takes its extension.
+TEST(ObservedDriver, SharedFileFoundByTheExtensionSearch) {
+    Observed_Bench bench(2, 50);
+    bench.Write_File("shared.uxd", "1 1 3\n1 2 3\n5 1 6\n7 8\n");
+    bench.Name_Data(1, "shared");
+    bench.Name_Data(2, "shared");
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_EQ(Observed_Bench::Pattern(1).Data_File_Extension, ".uxd");
+    EXPECT_EQ(Observed_Bench::Pattern(2).Data_File_Extension, ".uxd");
+    ASSERT_FALSE(Read_Pattern(bench, 2));
+    EXPECT_EQ(Observed_Bench::Pattern(2).NPTS, 2);
+    EXPECT_FLOAT_EQ(bench.Y(2, 2), 8.0f);
+}
+
+TEST(ObservedDriver, PointReduction) {
+    Observed_Bench bench(1, 50);
+    bench.Write_File("scan.dat", "10.0 0.5 14.5\n" + Values(10, 1, 1));
+    bench.Name_Data(1, "scan", ".dat");
+    Observed_Bench::Pattern(1).Ste = 3;
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    const auto& p = Observed_Bench::Pattern(1);
+    EXPECT_EQ(p.NPTS, 3);
+    EXPECT_FLOAT_EQ(p.Step, 1.5f);
+    EXPECT_FLOAT_EQ(p.Thmax, 13.0f);
+    const float kept[] = {1.0f, 4.0f, 7.0f};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(bench.Y(i), kept[i - 1]) << i;
+        EXPECT_FLOAT_EQ(bench.VAR(i), kept[i - 1]) << i;
+        EXPECT_FLOAT_EQ(bench.TXV(i), 10.0f + 0.5f * (kept[i - 1] - 1.0f)) << i;
+    }
+    EXPECT_FLOAT_EQ(bench.TXV(4), 14.5f);  // the extrapolated abscissa continues the new step
+}
+
+TEST(ObservedDriver, TailClearsCalculatedValuesAndExtendsTheAbscissae) {
+    struct Case {
+        const char* what;
+        std::string file;
+        int npts;
+        float extra;  // TXV(NPTS+1)
+    };
+    const std::vector<Case> cases = {
+        {"ten points", "10.0 0.5 14.5\n" + Values(10, 1, 1), 10, 15.0f},
+        {"one point", "10.0 0.5 10.0\n5\n", 1, 10.5f},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(2, 50);
+        for (int i = 1; i <= 50; ++i) {
+            bench.YC(i) = 9.0f;
+            bench.IWW(i) = 7;
+        }
+        bench.TXV(1, 2) = -1.0f;
+        bench.Write_File("scan.dat", c.file);
+        bench.Name_Data(1, "scan", ".dat");
+        bench.Name_Data(2, "next", ".dat");
+        ASSERT_FALSE(Read_Pattern(bench, 1)) << c.what;
+        for (int i = 1; i <= 50; ++i) {
+            EXPECT_EQ(bench.YC(i), 0.0f) << c.what << " " << i;
+            EXPECT_EQ(bench.IWW(i), 1) << c.what << " " << i;
+        }
+        EXPECT_FLOAT_EQ(bench.TXV(c.npts + 1), c.extra) << c.what;
+        EXPECT_FALSE(runtime::Is_Connected(Data_File_Unit)) << c.what;  // the next pattern names another file
+        EXPECT_FLOAT_EQ(bench.TXV(1, 2), -1.0f) << c.what;
+    }
+    // A pattern that fills its column gets no extra abscissa: that row would be the next
+    // pattern's first.
+    Observed_Bench bench(2, 50);
+    bench.TXV(1, 2) = -1.0f;
+    bench.Write_File("full.dat", "1 1 50\n" + Values(50, 1, 1));
+    bench.Name_Data(1, "full", ".dat");
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 50);
+    EXPECT_FLOAT_EQ(bench.TXV(50), 50.0f);
+    EXPECT_FLOAT_EQ(bench.TXV(1, 2), -1.0f);
+}
+
+TEST(ObservedDriver, TooManyPointsNamesTheLimitAndTheFile) {
+    Observed_Bench bench(1, 50);
+    bench.Write_File("long.dat", "10 0.5 40\n");
+    bench.Name_Data(1, "long", ".dat");
+    EXPECT_EQ(Read_Pattern(bench, 1), std::optional<std::string>(" Too many points"));
+    auto expected = Expected("point_limit.out");
+    ASSERT_EQ(expected.size(), 5u);
+    expected[4] += " from " + (bench.Directory() / "long.dat").string();
+    EXPECT_EQ(bench.Listing(), expected);
+}
+
+TEST(ObservedDriver, ExtensionChoosesNoReader) {
+    Observed_Bench bench(1, 50);
+    bench.Write_File("scan.dat", "10 1 12\n1 2 3\n");
+    bench.Name_Data(1, "scan", ".dat");
+    auto& p = Observed_Bench::Pattern(1);
+    p.Ins = 13;
+    p.NPTS = 7;
+    p.Thmin = 3.0f;
+    for (int i = 1; i <= 7; ++i) bench.TXV(i) = float(i);
+    bench.YC(3) = 2.0f;
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_EQ(p.NPTS, 7);
+    EXPECT_FLOAT_EQ(p.Thmin, 3.0f);
+    EXPECT_EQ(bench.YC(3), 0.0f);
+    EXPECT_FLOAT_EQ(bench.TXV(8), 8.0f);
+    EXPECT_EQ(bench.Listing(), Expected("instr13_listing.out"));
+}
+
+TEST(ObservedDriver, TwoBlockListingAgainstItsLayout) {
+    Observed_Bench bench(1, 50);
+    std::string text = "Two-block scan of a test sample  TSAMP 12.5\nsecond title line\n10.0 0.1 11.95\n";
+    for (int block = 0; block < 2; ++block)
+        for (int line = 0; line < 2; ++line) text += std::string(10, ' ') + "     10." + std::string(64, ' ') + "\n";
+    bench.Write_File("two.dat", text);
+    bench.Name_Data(1, "two", ".dat");
+    Observed_Bench::Pattern(1).Ins = 8;
+    ASSERT_FALSE(Read_Pattern(bench, 1));
+    EXPECT_EQ(bench.Listing(), Expected("instr8_listing.out"));
+}
+
+TEST(ObservedDriver, ResolutionFileRangeLimitsThePattern) {
+    using namespace Refinement_Model;
+    struct Case {
+        const char* line;
+        int uni;
+        float low, high;
+    };
+    const Case cases[] = {
+        {"THRG 10.0 0.05 100.0", 0, 10.0f, 100.0f},
+        {"ENRG 5.0 0.01 80.0", 0, 5.0f, 80.0f},
+        {"TOFRG 1000.0 5.0 19000.0", 1, 1000.0f, 19000.0f},
+        {"WAVE 1.54 1.54", 0, 0.0f, 0.0f},  // no range keyword: both stay 0
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50);
+        Close_Resolution_File();
+        const std::string name = bench.Write_File("res.irf", std::string("title\n") + c.line +
+                                                                 "\n1 2 3 4 5 6\n7 8 9 10 11 12\n")
+                                     .string();
+        Pattern_Record& p = Observed_Bench::Pattern(1);
+        p.Res = 1;
+        p.Uni = c.uni;
+        p.Job = c.uni == 1 ? -1 : 0;
+        p.Resolution_File_Name = name;
+        Read_Resolution_File(1);
+        EXPECT_FALSE(Job_Error) << c.line << ": " << Job_Error_Message;
+        EXPECT_FLOAT_EQ(p.Range_Min, c.low) << c.line;
+        EXPECT_FLOAT_EQ(p.Range_Max, c.high) << c.line;
+        Close_Resolution_File();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The observed-pattern readers' test bench: a small model (NPATT 1 to 3, MaxPOINT small),
+// a scratch directory that is the current directory, the listing (7), summary (8) and
+// parameter file (2) on scratch files, the screen lines captured, and a stop hook that
+// throws, so that a reader's stop becomes a Program_Stopped exception carrying its text.
+//
+// The model is global: one bench at a time (a second one would reset the first's model).
+// Use it as a fixture (class ... : public observed_test::Observed_Test) or hold an
+// Observed_Bench in a fixture of your own:
+//
+//   Observed_Bench bench(/*npatt=*/1, /*max_point=*/50);
+//   bench.Open_Data("sample.dat", "  10.0  0.5  12.0\n 1 2 3 4 5\n");  // unit 4
+//   auto stop = bench.Run([] { Refinement_Setup::Read_Step_Scan_Pattern(1); });
+//   EXPECT_FALSE(stop);                  // or: EXPECT_EQ(*stop, " Too many points");
+//   EXPECT_FLOAT_EQ(bench.Y(1), 1.0f);   // point 1 of pattern 1
+//   auto listing = bench.Listing();      // closes unit 7, its lines
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "tests/refinement/setup/report_test_support.hpp"
+#include "tests/support/files.hpp"
+
+namespace observed_test {
+
+// A reader's stop: the text it gave Show_Stop_Warning, without trailing blanks (the screen
+// line without the prefix the screen adds).
+struct Program_Stopped {
+    std::string text;
+};
+
+// The last screen line, which is the stop text when the stop hook runs.
+inline std::string& Last_Screen_Line() {
+    static std::string line;
+    return line;
+}
+
+inline std::string Without_Screen_Prefix(const std::string& line) {
+    if (line.rfind(" => ", 0) == 0) return line.substr(4);
+    return line;
+}
+
+[[noreturn]] inline void Throwing_Stop_Hook() { throw Program_Stopped{Without_Screen_Prefix(Last_Screen_Line())}; }
+
+class Observed_Bench {
+public:
+    explicit Observed_Bench(int npatt = 1, int max_point = 50, const std::string& name = Current_Test_Name())
+        : dir_("observed_" + name + "_" + std::to_string(Bench_Count()++), true) {
+        using namespace Refinement_Model;
+        Reset_Model_Defaults();
+        Refinement_Limits.MaxPOINT = max_point;
+        Refinement_Limits.MaxREFLX = 8;
+        Refinement_Limits.MaxPARAM = 8;
+        Refinement_Limits.MaxOVERL = 8;
+        Job.NPATT = npatt;
+        Job.Control_File_Code = "job";
+        Job.Rpa = 0;
+        for (int p = 0; p < Max_Patterns; ++p) {
+            Per_Pattern_Block[std::size_t(p)].Data_File_Name.clear();
+            Per_Pattern_Block[std::size_t(p)].Data_File_Extension.clear();
+        }
+        if (Arrays_Allocated) Deallocate_Refinement_Arrays();
+        Allocate_Refinement_Arrays();
+        Job_Error = false;
+        Job_Error_Message.clear();
+        Job_File_State = Job_File_State_Record{};
+        Refinement_Setup::Reset_Observed_Reader();
+        LTMD_Text_Utilities::Reset_FindFMT_State();
+        for (int unit : {Refinement_Setup::Data_File_Unit, Refinement_Setup::Listing_Unit,
+                         Refinement_Setup::Summary_Unit, Refinement_Setup::Parameter_File_Unit})
+            runtime::Close(unit);
+        Open_Scratch(Refinement_Setup::Listing_Unit, "listing.out");
+        Open_Scratch(Refinement_Setup::Summary_Unit, "summary.sum");
+        Open_Scratch(Refinement_Setup::Parameter_File_Unit, "parameters.rpa");
+
+        previous_sink_ = Screen_Message_Sink;
+        Screen_Message_Sink = [this](std::string_view line) {
+            screen_.emplace_back(line);
+            Last_Screen_Line() = std::string(line);
+        };
+        previous_hook_ = Program_Stop_Hook;
+        Program_Stop_Hook = [] { Throwing_Stop_Hook(); };
+    }
+
+    ~Observed_Bench() {
+        using namespace Refinement_Model;
+        for (int unit : {Refinement_Setup::Data_File_Unit, Refinement_Setup::Listing_Unit,
+                         Refinement_Setup::Summary_Unit, Refinement_Setup::Parameter_File_Unit})
+            runtime::Close(unit);
+        Screen_Message_Sink = previous_sink_;
+        Program_Stop_Hook = previous_hook_;
+        Refinement_Setup::Reset_Observed_Reader();
+        Deallocate_Refinement_Arrays();
+    }
+    Observed_Bench(const Observed_Bench&) = delete;
+    Observed_Bench& operator=(const Observed_Bench&) = delete;
+
+    // Benches of one process, so that two alive at once get their own directories.
+    static int& Bench_Count() {
+        static int count = 0;
+        return count;
+    }
+
+    static std::string Current_Test_Name() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : std::string("bench");
+        std::replace(name.begin(), name.end(), '/', '_');
+        return name;
+    }
+
+    const std::filesystem::path& Directory() const { return dir_.path(); }
+
+    // Writes a file (bytes as given) into the scratch directory; returns its path.
+    std::filesystem::path Write_File(const std::string& name, const std::string& text) const {
+        const auto path = dir_.path() / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Copies a committed fixture (a path relative to tests/refinement/setup/data) into the
+    // scratch directory under `name` (the fixture's own name when empty); returns its path.
+    std::filesystem::path Copy_Fixture(const std::string& relative, const std::string& name = {}) const {
+        const std::filesystem::path from = std::filesystem::path(REFINORA_TEST_DATA) / relative;
+        const auto to = dir_.path() / (name.empty() ? from.filename().string() : name);
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        return to;
+    }
+
+    // Writes `text` as the data file and opens it on unit 4 as the driver leaves it for a
+    // format reader: the line counts at 0, the file open, the reader's state saying so.
+    void Open_Data(const std::string& name, const std::string& text) { Open_Data_File(Write_File(name, text)); }
+
+    void Open_Data_File(const std::filesystem::path& path) {
+        runtime::Close(Refinement_Setup::Data_File_Unit);
+        ASSERT_TRUE(runtime::Open(Refinement_Setup::Data_File_Unit, path.string()).ok()) << path;
+        LTMD_Text_Utilities::Reset_FindFMT_State();
+        Refinement_Setup::Observed_Reader().Line_Count = 0;
+        Refinement_Setup::Observed_Reader().Data_File_Open = true;
+    }
+
+    // Names pattern n's data file as the control file does (name without extension, and the
+    // extension with its dot or blank): the driver opens it through Open_Job_Files.
+    void Name_Data(int n, const std::string& name, const std::string& extension = {}) {
+        Pattern(n).Data_File_Name = name;
+        Pattern(n).Data_File_Extension = extension;
+    }
+
+    // Runs a reader; the stop text when it stopped, nothing when it returned.
+    std::optional<std::string> Run(const std::function<void()>& reader) {
+        try {
+            reader();
+        } catch (const Program_Stopped& s) {
+            return s.text;
+        }
+        return std::nullopt;
+    }
+
+    // Closes the unit and returns the lines written to it.
+    std::vector<std::string> Listing() { return Scratch_Lines(Refinement_Setup::Listing_Unit, "listing.out"); }
+    std::vector<std::string> Summary() { return Scratch_Lines(Refinement_Setup::Summary_Unit, "summary.sum"); }
+    std::vector<std::string> Parameter_File() {
+        return Scratch_Lines(Refinement_Setup::Parameter_File_Unit, "parameters.rpa");
+    }
+    const std::vector<std::string>& Screen() const { return screen_; }
+
+    // The model by the numbers the files use: pattern n (1-based) and point i (1-based).
+    static Refinement_Model::Pattern_Record& Pattern(int n) {
+        return Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    }
+    static float& Y(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.Y(i - 1, n - 1); }
+    static float& VAR(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.VAR(i - 1, n - 1); }
+    static float& TXV(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.TXV(i - 1, n - 1); }
+    static float& YC(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.YC(i - 1, n - 1); }
+    static float& BK(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.BK(i - 1, n - 1); }
+    static int& IWW(int i, int n = 1) { return Refinement_Model::Pattern_Point_Arrays.IWW(i - 1, n - 1); }
+
+    // Every Y, VAR, TXV, YC, BK and the per-pattern reals of pattern n are finite.
+    static bool All_Finite(int n = 1) {
+        const int rows = Refinement_Model::Refinement_Limits.MaxPOINT;
+        for (int i = 1; i <= rows; ++i)
+            for (float v : {Y(i, n), VAR(i, n), TXV(i, n), YC(i, n), BK(i, n)})
+                if (!std::isfinite(v)) return false;
+        const auto& p = Pattern(n);
+        for (float v : {p.Thmin, p.Step, p.Thmax, p.Ymax, p.Variance_Ratio, p.Sample_Temperature})
+            if (!std::isfinite(v)) return false;
+        return true;
+    }
+
+private:
+    void Open_Scratch(int unit, const std::string& name) {
+        runtime::Open_Options o;
+        o.status = runtime::Status::Replace;
+        o.access = runtime::Access::Write;
+        EXPECT_TRUE(runtime::Open(unit, (dir_.path() / name).string(), o).ok()) << name;
+    }
+    std::vector<std::string> Scratch_Lines(int unit, const std::string& name) {
+        runtime::Close(unit);
+        return report_test::Lines_Of(test_support::Read_File(dir_.path() / name));
+    }
+
+    test_support::Scratch_Directory dir_;
+    std::vector<std::string> screen_;
+    Refinement_Model::Screen_Sink previous_sink_;
+    Refinement_Model::Program_Stop previous_hook_ = nullptr;
+};
+
+// The bench as a GoogleTest fixture, one pattern of at most 50 points.
+class Observed_Test : public ::testing::Test {
+protected:
+    Observed_Bench bench{1, 50};
+};
+
+}  // namespace observed_test

@@ -1,0 +1,212 @@
+// The reflection-list file reader: records kept and dropped, multiplicities and components,
+// the header items, the values of each Irf and phase type, the job's file when the phase names
+// none, and a table of broken files.
+#include "refinement/setup/reflection_list_file.hpp"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/refinement/setup/powder_reflections_test_support.hpp"
+
+namespace {
+
+using namespace reflection_test;
+using Refinement_Setup::Read_Reflection_List_File;
+
+constexpr double Rad = 3.14159265358979323846 / 180.0;
+
+// A cubic phase (a = 4 A) on a pattern 10..100 degrees of 1.5406 A.
+class Reflection_File_Test : public ::testing::Test {
+protected:
+    Reflection_File_Test() {
+        bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 100.0f);
+        bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+        Per_Pattern_Block[0].Phase[0].Irf = 1;
+    }
+    std::optional<std::string> Read(const std::string& text) {
+        Per_Pattern_Block[0].Phase[0].Reflection_File = bench.Write_File("phase1.hkl", text).string();
+        return bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    }
+    Reflection_Bench bench;
+};
+
+TEST_F(Reflection_File_Test, RecordsGiveMultiplicitiesSortedByPosition) {
+    Per_Pattern_Block[0].Lambda2 = 1.5444f;
+    Per_Pattern_Block[0].Ratio = 0.5f;
+    // 1 1 0 first in the file, 1 0 0 after it; 5 5 5 lies beyond smax; 7 1 1 beyond Thmax.
+    ASSERT_FALSE(Read("title\ncomment line\n 1 1 0 12\n 5 5 5 8\n  1 0 0   6  extra text\n 3 2 1 48\n"));
+    const auto stored = bench.Stored();
+    ASSERT_EQ(stored.size(), 6u);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto& r = stored[i];
+        const int q = r.h * r.h + r.k * r.k + r.l * r.l;
+        EXPECT_EQ(r.mult, q == 1 ? 6 : q == 2 ? 12 : 48);
+        const double lambda = r.w == 1 ? 1.5406 : 1.5444;
+        EXPECT_NEAR(r.position, 2.0 * std::asin(lambda * std::sqrt(double(q)) / 8.0) / Rad, 2e-3);
+        if (i > 0) EXPECT_LE(stored[i - 1].position, r.position);
+    }
+    EXPECT_EQ(stored[0].h + stored[0].k + stored[0].l, 1);
+    const auto listing = bench.Listing();
+    EXPECT_TRUE(report_test::Has(listing, " => Given Laue symmetry m-3m  Indices are read from file"));
+    EXPECT_TRUE(report_test::Has(listing, " => The Number of Reflections read for phase     1 and pattern#   1 is:   6"));
+}
+
+TEST_F(Reflection_File_Test, HeaderCommentMovesTheAtzLine) {
+    ASSERT_FALSE(Read("title\n! comment\nATZ: 123.5 \n 1 0 0 6\n"));
+    EXPECT_FLOAT_EQ(Refinement_Model::Phase[0].ATZ, 123.5f);
+    EXPECT_EQ(bench.Count(), 1);
+    // Without the comment the same line is the first record's place: ATZ is read from line 2.
+    ASSERT_FALSE(Read("title\n ATZ:  77.0\n 1 0 0 6\n"));
+    EXPECT_FLOAT_EQ(Refinement_Model::Phase[0].ATZ, 77.0f);
+    // An unreadable value leaves ATZ as it was.
+    ASSERT_FALSE(Read("title\n ATZ: none\n 1 0 0 6\n"));
+    EXPECT_FLOAT_EQ(Refinement_Model::Phase[0].ATZ, 77.0f);
+}
+
+TEST_F(Reflection_File_Test, EmptyListGivesNoReflections) {
+    ASSERT_FALSE(Read("title\nline 2\n"));
+    EXPECT_EQ(bench.Count(), 0);
+    EXPECT_TRUE(report_test::Has(bench.Listing(),
+                                 " => The Number of Reflections read for phase     1 and pattern#   1 is:   0"));
+}
+
+// Values by phase type and Irf: F^2 for Jbt -2 with Irf 2; F R/(m LP Scale CORR) for Jbt 2;
+// A and B for Irf 3; the phase for Sol 1; F LP in REFS(.,3) for a structure phase with Irf 2.
+TEST_F(Reflection_File_Test, ValuesOfEachIrf) {
+    auto& ph = Refinement_Model::Phase[0];
+    auto& pp = Per_Pattern_Block[0].Phase[0];
+    pp.Profile_Value[0] = 2.0f;
+    ph.Jbt = -2;
+    pp.Irf = 2;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 3.0\n"));
+    EXPECT_FLOAT_EQ(Decode(1).ff, 9.0f);
+
+    ph.Jbt = 2;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 3.0\n"));
+    const auto r = Decode(1);
+    EXPECT_NEAR(r.ff, 3.0f / (6.0f * r.lp * 2.0f * r.corr), 1e-5f * r.ff);
+
+    ph.Jbt = 0;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 3.0\n"));
+    const float lp_times_f = Decode(1).lp;
+    pp.Irf = 1;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6\n"));
+    EXPECT_NEAR(lp_times_f, 3.0f * Decode(1).lp, 1e-5f * lp_times_f);
+
+    pp.Irf = 3;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 1.5 -2.5\n"));
+    EXPECT_FLOAT_EQ(Reflection_Arrays.ASFA(0, 0), 1.5f);
+    EXPECT_FLOAT_EQ(Reflection_Arrays.BSFA(0, 0), -2.5f);
+    pp.Irf = -3;  // the records of Irf 3
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 0.5, 0.25\n"));
+    EXPECT_FLOAT_EQ(Reflection_Arrays.BSFA(0, 0), 0.25f);
+
+    pp.Irf = 1;
+    ph.Sol = 1;
+    ASSERT_FALSE(Read("t\nl\n 1 0 0 6 1.25D0\n"));
+    EXPECT_FLOAT_EQ(Reflection_Arrays.FHASEN(0, 0), 1.25f);
+}
+
+TEST_F(Reflection_File_Test, ProfileMatchingIntensityFromTheObservedHeight) {
+    Refinement_Model::Phase[0].Jbt = 2;
+    ASSERT_FALSE(Read("t\nl\n 1 1 0 12\n"));
+    const auto r = Decode(1);
+    const double theta = r.position * Rad / 2.0;
+    const double density = Refinement_Model::Phase[0].Cell.Volume * 0.8772982 * 0.05 / std::pow(1.5406, 3);
+    const double D = density * std::sin(theta) * std::sin(theta) * std::cos(theta);
+    const double expected = std::max(90.0 * r.width / std::max(1.0, D), 0.001) / (12.0 * r.lp * 1.0);
+    EXPECT_NEAR(r.ff, expected, 1e-4 * expected);
+}
+
+TEST_F(Reflection_File_Test, PropagationVectorsOfTheHeader) {
+    auto& ph = Refinement_Model::Phase[0];
+    ph.Jbt = 1;
+    ph.Nvk = 1;
+    ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+    // Irf 1 with Jbt 1: a line before the vectors and one after them are not read.
+    ASSERT_FALSE(Read("t\nl\n Number of propagation vectors:  1\n skipped\n 1 0.5 0.0 0.0\n skipped\n"
+                      " 1 0 0 0 6\n 0 0 0 1 2\n"));
+    ASSERT_EQ(bench.Count(), 2);
+    bool satellite = false;
+    for (const auto& r : bench.Stored()) {
+        if (r.j == 1) {
+            satellite = true;
+            const double d = 4.0 / 0.5;
+            EXPECT_NEAR(r.position, 2.0 * std::asin(1.5406 / (2.0 * d)) / Rad, 2e-3);
+        }
+    }
+    EXPECT_TRUE(satellite);
+
+    // A vector that differs from the phase's is a warning; the phase's own vector is used.
+    ASSERT_FALSE(Read("t\nl\n Number of propagation vectors:  1\n skipped\n 3 0.4 0.0 0.0\n skipped\n 0 0 0 1 2\n"));
+    EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Warning! difference between read and supplied K-vectors:     3"));
+
+    const auto stop =
+        Read("t\nline two\n Number of propagation vectors:  2\n skipped\n 1 0.5 0 0\n 2 0 0.5 0\n skipped\n");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, " Wrong number of k-vectors!!");
+    EXPECT_TRUE(report_test::Has(bench.Screen(), " => Header: line two"));
+}
+
+TEST_F(Reflection_File_Test, JobReflectionFileWhenThePhaseNamesNone) {
+    Per_Pattern_Block[0].Phase[0].Reflection_File.clear();
+    bench.Write_File("job1.hkl", "t\nl\n 1 0 0 6\n");
+    ASSERT_FALSE(bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); }));
+    EXPECT_EQ(bench.Count(), 1);
+}
+
+// Broken files: each stops with a message naming what is wrong.
+TEST_F(Reflection_File_Test, BrokenFilesStop) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "End of file in the header"},
+        {"title only\n", "End of file in the header"},
+        {"t\nl\n 1 0 0\n", "Error reading a reflection record"},
+        {"t\nl\n 1 0 x 6\n", "Error reading a reflection record"},
+        {"t\nl\n 1 0 0 6\n 1 1 0 12.5\n", "Error reading a reflection record"},
+        {"t\nl\n 300 0 0 6\n", "Reflection indices beyond"},
+        {"\x01\x02\x03\n\xff\xfe\n junk \x7f\n", "Error reading a reflection record"},
+    };
+    for (const Case& c : cases) {
+        const auto stop = Read(c.text);
+        ASSERT_TRUE(stop) << c.text;
+        EXPECT_NE(stop->find(c.message), std::string::npos) << *stop;
+        EXPECT_FALSE(runtime::Is_Connected(Refinement_Setup::Reflection_File_Unit));
+    }
+    // Missing file, and a vector number beyond the phase's vectors.
+    Per_Pattern_Block[0].Phase[0].Reflection_File = (bench.Directory() / "missing.hkl").string();
+    auto stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    ASSERT_TRUE(stop);
+    EXPECT_NE(stop->find("Error opening the file"), std::string::npos);
+    Per_Pattern_Block[0].Phase[0].Reflection_File.clear();
+    stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    ASSERT_TRUE(stop);
+    EXPECT_NE(stop->find("Error opening a (hkl)-file"), std::string::npos) << *stop;
+
+    Refinement_Model::Phase[0].Nvk = 1;
+    Refinement_Model::Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+    stop = Read("t\nl\n Number of propagation vectors:  1\n 1 0.5 0 0\n 1 0 0 2 6\n");
+    ASSERT_TRUE(stop);
+    EXPECT_NE(stop->find("Propagation-vector number out of range"), std::string::npos);
+}
+
+TEST(ReflectionListFile, FullListStops) {
+    Reflection_Bench bench(6);
+    bench.Pattern_2Theta(1.5406f, 10.0f, 0.05f, 120.0f);
+    bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+    Per_Pattern_Block[0].Phase[0].Irf = 1;
+    Per_Pattern_Block[0].Phase[0].Reflection_File =
+        bench.Write_File("big.hkl", "t\nl\n1 0 0 6\n1 1 0 12\n1 1 1 8\n2 0 0 6\n2 1 0 24\n2 1 1 24\n2 2 0 12\n").string();
+    const auto stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, " Too many reflections");
+    EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  For pattern number:      1"));
+    EXPECT_TRUE(report_test::Has(bench.Listing(), "    6  Too many reflections"));
+}
+
+}  // namespace

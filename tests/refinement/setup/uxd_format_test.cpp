@@ -1,0 +1,142 @@
+// UXD step-scan files (INSTR 9): header keywords, the four data kinds, blank- and
+// separator-delimited data lines, and broken copies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refinement/setup/observed_patterns.hpp"
+#include "tests/refinement/setup/observed_test_support.hpp"
+
+namespace {
+
+using observed_test::Observed_Bench;
+using Refinement_Setup::Read_Uxd_Pattern;
+using report_test::Has;
+
+std::vector<float> Intensities(int n) {
+    std::vector<float> y;
+    for (int i = 1; i <= n; ++i) y.push_back(Observed_Bench::Y(i));
+    return y;
+}
+
+TEST(UxdFormat, HeaderKeywordsAndBlankSeparatedCounts) {
+    Observed_Bench bench;
+    bench.Open_Data("scan.uxd",
+                    "; Socabim UXD file\n"
+                    "_2THETA=5.0\n"
+                    "_START=10.0\n"
+                    "_STEPSIZE=0.02\n"
+                    "_STEPCOUNT=7\n"
+                    "; sample TSAMP 293.5\n"
+                    "_COUNTS\n"
+                    "  100 200 300\n"
+                    "  400 0 600 700\n");
+    ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); }));
+    const auto& p = Observed_Bench::Pattern(1);
+    EXPECT_FLOAT_EQ(p.Thmin, 10.0f);  // the later of _2THETA and _START
+    EXPECT_FLOAT_EQ(p.Step, 0.02f);
+    EXPECT_EQ(p.NPTS, 7);
+    EXPECT_FLOAT_EQ(p.Thmax, 10.12f);
+    EXPECT_FLOAT_EQ(p.Sample_Temperature, 293.5f);
+    EXPECT_EQ(Intensities(7), (std::vector<float>{100, 200, 300, 400, 0, 600, 700}));
+    EXPECT_FLOAT_EQ(Observed_Bench::VAR(4), 400.0f);
+    // Every variance of the column at or below 1e-5 is 1, the unused rows included.
+    EXPECT_FLOAT_EQ(Observed_Bench::VAR(5), 1.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::VAR(50), 1.0f);
+    const auto listing = bench.Listing();
+    EXPECT_TRUE(Has(listing, " => Reading intensity in a UXD file, the heading of the file is written below:"));
+    EXPECT_TRUE(Has(listing, "    _START=10.0"));
+    EXPECT_TRUE(Has(listing, "    _COUNTS"));
+}
+
+// The data-line layouts: the 2theta column (read, not kept), tabs, ";" and "," against blanks.
+TEST(UxdFormat, DataLineLayoutsGiveTheSameIntensities) {
+    struct Case {
+        const char* name;
+        const char* keyword;
+        const char* data;
+    } cases[] = {
+        {"2theta tab", "_2THETACOUNTS", "10.00\t120\t130\n10.04\t140\t150\n"},
+        {"2theta blank", "_2THETACOUNTS", "10.00 120 130\n10.04 140 150\n"},
+        {"counts tab", "_COUNTS", "120\t130\n140\t150\n"},
+        {"counts semicolon", "_COUNTS", "120;130\n140;150\n"},
+        {"counts comma", "_COUNTS", "120,130,140\n150\n"},
+        {"cps blank", "_CPS", "120 130 140 150\n"},
+        {"keyword with =", "_COUNTS = 4", "skipped line\n120 130\n140 150\n"},
+        // A separator at the end of each line leaves nothing to read there: the next line goes on.
+        {"trailing separator", "_COUNTS", "120;130;\n140;150;\n"},
+        // A line that does not read ends the data and keeps every point before it.
+        {"text after the data", "_COUNTS", "120 130\n140 150\nEND OF DATA\n"},
+        {"blank line after the data", "_COUNTS", "120 130\n140 150\n\n"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("uxd_layout_") + std::to_string(&c - cases));
+        auto& p = Observed_Bench::Pattern(1);
+        p.Thmin = 10.0f;  // from the control file: the header gives none
+        p.Step = 0.02f;
+        bench.Open_Data("scan.uxd", std::string("_STEPTIME=3\n") + c.keyword + "\n" + c.data);
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); })) << c.name;
+        EXPECT_EQ(p.NPTS, 4) << c.name;
+        EXPECT_EQ(Intensities(4), (std::vector<float>{120, 130, 140, 150})) << c.name;
+        EXPECT_FLOAT_EQ(p.Thmin, 10.0f) << c.name;
+        EXPECT_FLOAT_EQ(p.Thmax, 10.06f) << c.name;
+    }
+}
+
+// Only _2THETACPS rates are multiplied by the step time; without one they are kept as rates.
+TEST(UxdFormat, CountsPerSecondWithTwoThetaAreScaledByTheStepTime) {
+    struct Case {
+        const char* header;
+        float first;
+    } cases[] = {{"_STEPTIME=2.5\n_2THETACPS\n", 25.0f},
+                 {"_STEPTIME=2.5\n_CPS\n", 10.0f},
+                 {"_2THETACPS\n", 10.0f}};
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("uxd_cps_") + std::to_string(&c - cases));
+        const bool theta = std::string(c.header).find("_2THETACPS") != std::string::npos;
+        bench.Open_Data("scan.uxd", std::string(c.header) + (theta ? "20.0 10 20\n" : "10 20\n"));
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); }));
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(1), c.first) << c.header;
+        EXPECT_FLOAT_EQ(Observed_Bench::VAR(2), 2.0f * c.first) << c.header;
+    }
+}
+
+TEST(UxdFormat, BrokenFilesStopWithTheReadersMessage) {
+    const std::string uxd_error = " Error on Socabim UXD Intensity file, check your instr parameter!";
+    std::string unannounced = "_COUNTS\n";
+    for (int i = 0; i < 11; ++i) unannounced += "1 2 3 4 5\n";
+    std::string separated = "_COUNTS\n";
+    for (int i = 0; i < 55; ++i) separated += "1;";
+    separated += "1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string stop;
+    } cases[] = {
+        {"empty", "", uxd_error},
+        {"no data keyword", "_START=10\n_STEPSIZE=0.1\n", uxd_error},
+        {"junk temperature", "TSAMP warm\n_COUNTS\n1 2\n", uxd_error},
+        {"junk value", "_START=ten\n_COUNTS\n1 2\n", uxd_error},
+        {"keyword = then end", "_COUNTS=5\n", uxd_error},
+        {"no data line", "_COUNTS\n", uxd_error},
+        {"no number in the data", "_COUNTS\nnone here\n", uxd_error},
+        {"announced oversized", "_STEPCOUNT=51\n_COUNTS\n1 2\n", " Too many points"},
+        {"unannounced oversized", unannounced, " Too many points"},
+        {"separated oversized", separated, " Too many points"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("uxd_broken_") + std::to_string(&c - cases));
+        bench.Open_Data("scan.uxd", c.text);
+        const auto stop = bench.Run([] { Read_Uxd_Pattern(1); });
+        ASSERT_TRUE(stop) << c.name;
+        EXPECT_EQ(*stop, c.stop) << c.name;
+        if (std::string(c.name) == "junk temperature") EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Sample_Temperature, 0.0f);
+        if (std::string(c.name) == "unannounced oversized") {
+            EXPECT_TRUE(Has(bench.Listing(), "                         55 points were input from " +
+                                                 (bench.Directory() / "scan.uxd").string()));
+        }
+    }
+}
+
+}  // namespace

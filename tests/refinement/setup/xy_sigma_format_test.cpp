@@ -1,0 +1,244 @@
+// The X, Y, sigma observed-pattern format (INSTR 10) on files written from the format's
+// published layout (scripts/refinement/xysigma_pattern_files.py), the resampled pattern checked
+// against scipy's natural cubic spline, and broken copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_trim.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "tests/refinement/setup/observed_test_support.hpp"
+
+namespace {
+
+using observed_test::Observed_Bench;
+
+std::string Fixture_Text(const std::string& name) {
+    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
+}
+
+std::vector<std::string> Trimmed(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.emplace_back(LTMD_Text_Utilities::Trim_Right(l));
+    return out;
+}
+
+std::optional<std::string> Read_Text(Observed_Bench& bench, const std::string& text) {
+    bench.Pattern(1).Ins = 10;
+    bench.Open_Data("pattern.dat", text);
+    return bench.Run([] { Refinement_Setup::Read_Xy_Sigma_Pattern(1); });
+}
+
+// The expected file: a comment, one line of pattern values, then one line per point.
+struct Expected {
+    int npts = 0;
+    double thmin = 0, thmax = 0, step = 0, ratio = 0, tsample = 0;
+    std::vector<double> x, y, var;
+};
+
+Expected Read_Expected(const std::string& name) {
+    std::istringstream in(Fixture_Text(name));
+    Expected e;
+    std::string comment;
+    std::getline(in, comment);
+    in >> e.npts >> e.thmin >> e.thmax >> e.step >> e.ratio >> e.tsample;
+    for (double a, b, c; in >> a >> b >> c;) e.x.push_back(a), e.y.push_back(b), e.var.push_back(c);
+    return e;
+}
+
+const char* const Data_Heading = "XYDATA test\nINTER 1.0 1.0 1 0.02\n!\n!\n!\n!\n";
+
+TEST(Xy_Sigma_Format, Without_Heading_Six_Comment_Lines_And_Own_Abscissae) {
+    Observed_Bench bench(1, 50);
+    ASSERT_FALSE(Read_Text(bench, Fixture_Text("xysigma_plain.dat")));
+    const Expected e = Read_Expected("xysigma_plain.expected");
+    const auto& p = bench.Pattern(1);
+    ASSERT_EQ(p.NPTS, e.npts);  // the 0 0 0 line is dropped, the comment line passed over
+    EXPECT_EQ(p.Constant_Step, 0);
+    EXPECT_FLOAT_EQ(p.Sample_Temperature, float(e.tsample));
+    EXPECT_FLOAT_EQ(p.Thmin, float(e.thmin));
+    EXPECT_FLOAT_EQ(p.Thmax, float(e.thmax));
+    EXPECT_NEAR(p.Step, e.step, 1e-6);
+    EXPECT_NEAR(p.Variance_Ratio, e.ratio, 1e-5);
+    for (int i = 1; i <= e.npts; ++i) {
+        EXPECT_FLOAT_EQ(bench.TXV(i), float(e.x[std::size_t(i - 1)])) << i;
+        EXPECT_FLOAT_EQ(bench.Y(i), float(e.y[std::size_t(i - 1)])) << i;
+        EXPECT_NEAR(bench.VAR(i), e.var[std::size_t(i - 1)], 1e-3) << i;
+    }
+    const auto listing = Trimmed(bench.Listing());
+    ASSERT_GE(listing.size(), 8u);
+    EXPECT_EQ(listing[0], " -> No recognizable heading in input data file X,Y,sigma");
+    EXPECT_EQ(listing[1], "    First 6 lines are considered as COMMENTS (except for TSAMP keyword)");
+    EXPECT_EQ(listing[2], " -> COMMENT: Powder pattern of a test sample, written as X Y sigma");
+    EXPECT_EQ(listing[7], " -> COMMENT: End of comments");
+}
+
+TEST(Xy_Sigma_Format, Inter_Multipliers_And_Temp_Line) {
+    Observed_Bench bench(1, 50);
+    Refinement_Model::Job.Rpa = 1;
+    ASSERT_FALSE(Read_Text(bench, Fixture_Text("xysigma_scaled.dat")));
+    const Expected e = Read_Expected("xysigma_scaled.expected");
+    const auto& p = bench.Pattern(1);
+    ASSERT_EQ(p.NPTS, e.npts);
+    EXPECT_EQ(p.Constant_Step, 0);
+    EXPECT_FLOAT_EQ(p.Sample_Temperature, 77.0f);
+    EXPECT_EQ(p.Numor, 1);
+    EXPECT_EQ(Refinement_Setup::Observed_Reader().Bank_Number, 1);
+    EXPECT_NEAR(p.Step, e.step, 1e-5);
+    EXPECT_NEAR(p.Variance_Ratio, e.ratio, 1e-5);
+    for (int i = 1; i <= e.npts; ++i) {
+        EXPECT_FLOAT_EQ(bench.TXV(i), float(e.x[std::size_t(i - 1)])) << i;
+        EXPECT_FLOAT_EQ(bench.Y(i), float(e.y[std::size_t(i - 1)])) << i;
+        EXPECT_NEAR(bench.VAR(i), e.var[std::size_t(i - 1)], 1e-5 * e.var[std::size_t(i - 1)]) << i;
+    }
+    const auto listing = Trimmed(bench.Listing());
+    const std::vector<std::string> head(listing.begin(), listing.begin() + 6);
+    EXPECT_EQ(head, (std::vector<std::string>{" => Heading of input data file X,Y,sigma", "",
+                                              " -> INTER  2.0  3.0  0  0.0",
+                                              " -> Input X-values multiplied internally by       2.0000",
+                                              " -> Input Y & Sigma-values multiplied internally by       3.0000",
+                                              " -> TEMP   77.0"}));
+    EXPECT_EQ(bench.Parameter_File(), std::vector<std::string>{"DATT        1   1       77.00"});
+}
+
+TEST(Xy_Sigma_Format, Resampling_Follows_The_Natural_Cubic_Spline) {
+    Observed_Bench bench(1, 150);
+    ASSERT_FALSE(Read_Text(bench, Fixture_Text("xysigma_resampled.dat")));
+    const Expected e = Read_Expected("xysigma_resampled.expected");
+    const auto& p = bench.Pattern(1);
+    ASSERT_EQ(p.NPTS, e.npts);
+    EXPECT_EQ(p.Constant_Step, 1);
+    EXPECT_FLOAT_EQ(p.Step, 0.02f);
+    EXPECT_FLOAT_EQ(p.Thmin, float(e.thmin));
+    EXPECT_NEAR(p.Thmax, e.thmax, 1e-4);
+    EXPECT_NEAR(p.Variance_Ratio, e.ratio, 1e-5);
+    EXPECT_FLOAT_EQ(p.Sample_Temperature, 300.0f);
+    for (int i = 1; i <= e.npts; ++i) {
+        const std::size_t k = std::size_t(i - 1);
+        EXPECT_NEAR(bench.TXV(i), e.x[k], 1e-4) << i;
+        EXPECT_NEAR(bench.Y(i), e.y[k], 2e-4 * e.y[k] + 0.02) << i;
+        EXPECT_NEAR(bench.VAR(i), e.var[k], 2e-4 * e.var[k] + 0.02) << i;
+        EXPECT_GE(bench.Y(i), 1.0f);
+    }
+    EXPECT_TRUE(report_test::Has(Trimmed(bench.Listing()), " -> Internal interpolation for constant STEP =  0.02000"));
+}
+
+TEST(Xy_Sigma_Format, Resampled_Point_Count_From_The_Range) {
+    struct Case {
+        const char* last;
+        int npts;
+    };
+    for (const Case c : {Case{"10.10", 6}, Case{"10.09", 5}}) {
+        Observed_Bench bench(1, 50, "resampled_count");
+        const std::string text = std::string(Data_Heading) + "10.00 100 10\n10.03 200 10\n10.05 150 10\n" + c.last +
+                                 " 120 10\n";
+        ASSERT_FALSE(Read_Text(bench, text)) << c.last;
+        EXPECT_EQ(bench.Pattern(1).NPTS, c.npts) << c.last;
+        EXPECT_NEAR(bench.TXV(c.npts), 10.0f + 0.02f * float(c.npts - 1), 1e-5);
+        for (int i = 1; i <= c.npts; ++i) EXPECT_GE(bench.Y(i), 1.0f);
+    }
+}
+
+TEST(Xy_Sigma_Format, Point_Rules) {
+    // Multipliers not above 0 become 1; zero sigmas everywhere make VAR = Y and the ratio 1.
+    Observed_Bench bench(1, 50);
+    const std::string text = "XYDATA\nINTER -1.0 0.0 0 0.0\n!\n!\n!\n!\n20.0 100 0\n20.1 200 0\n20.2 300 0\n";
+    ASSERT_FALSE(Read_Text(bench, text));
+    EXPECT_EQ(bench.Pattern(1).NPTS, 3);
+    EXPECT_FLOAT_EQ(bench.TXV(2), 20.1f);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(bench.VAR(i), bench.Y(i));
+    EXPECT_FLOAT_EQ(bench.Y(3), 300.0f);
+    EXPECT_FLOAT_EQ(bench.Pattern(1).Variance_Ratio, 1.0f);
+    const auto listing = Trimmed(bench.Listing());
+    EXPECT_TRUE(report_test::Has(listing, " -> Input X-values multiplied internally by       1.0000"));
+    EXPECT_TRUE(report_test::Has(listing, " -> Input Y & Sigma-values multiplied internally by       1.0000"));
+}
+
+TEST(Xy_Sigma_Format, Resolution_Range_Drops_Points_Outside_It) {
+    struct Case {
+        float min, max;
+        int npts;
+        float first;
+    };
+    const std::string text = std::string("XYDATA\n!\n!\n!\n!\n!\n") +
+                             "0.8 10 1\n10.0 10 1\n20.0 10 1\n50.0 10 1\n100.0 10 1\n110.0 10 1\n";
+    for (const Case c : {Case{20.0f, 100.0f, 3, 20.0f}, Case{0.5f, 100.0f, 5, 0.8f}}) {
+        Observed_Bench bench(1, 50, "resolution_range");
+        bench.Pattern(1).Range_Min = c.min;
+        bench.Pattern(1).Range_Max = c.max;
+        ASSERT_FALSE(Read_Text(bench, text));
+        EXPECT_EQ(bench.Pattern(1).NPTS, c.npts) << c.min;
+        EXPECT_FLOAT_EQ(bench.Pattern(1).Thmin, c.first) << c.min;
+        EXPECT_FLOAT_EQ(bench.Pattern(1).Thmax, 100.0f) << c.min;
+    }
+}
+
+TEST(Xy_Sigma_Format, A_Malformed_Data_Line_Names_Its_Line) {
+    Observed_Bench bench(1, 50);
+    const std::string text = "XYDATA\n!\n!\n!\n!\n!\n20.0 10 1\n# comment\n20.1 1O 1\n";
+    const auto stop = Read_Text(bench, text);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, " Program interrupted");
+    const auto& screen = bench.Screen();
+    ASSERT_GE(screen.size(), 3u);
+    bool named = false;
+    for (const auto& l : screen) named = named || l.find("Please check your input file at line:      9") != std::string::npos;
+    EXPECT_TRUE(named) << screen.front();
+    bool first = false;
+    for (const auto& l : screen) first = first || l.find("Error reading a profile DATA file:") != std::string::npos;
+    EXPECT_TRUE(first);
+}
+
+TEST(Xy_Sigma_Format, Broken_Files) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int max_point;
+        const char* stop;
+    };
+    std::string many = "x\nx\nx\nx\nx\nx\n";
+    for (int i = 0; i < 60; ++i) many += std::to_string(10.0 + 0.1 * i) + " 100 10\n";
+    const std::string resampled = Fixture_Text("xysigma_resampled.dat");
+    const std::vector<Case> cases = {
+        {"empty", "", 50, " Fatal error reading the heading of {file}: end of file"},
+        {"heading cut short", "XYDATA\n!\n!\n", 50, " Fatal error reading the heading of {file}: end of file"},
+        {"comments only", "a\nb\nc\nd\ne\nf\n", 50, " Error on Intensity file, check your instr parameter!"},
+        {"junk data", "a\nb\nc\nd\ne\nf\n10.0 abc 1\n", 50, " Program interrupted"},
+        {"junk INTER line", "XYDATA\nINTER x y 1 0.02\n!\n!\n!\n10 1 1\n", 50, " Program interrupted"},
+        {"junk TEMP line", "XYDATA\nTEMP hot\n!\n!\n!\n10 1 1\n", 50,
+         " Fatal error reading the TEMP line of {file}: bad REAL value for item 1 in list input: 'hot'"},
+        {"more than MaxPOINT", many, 50, " Too many points"},
+        {"resampled beyond MaxPOINT", resampled, 100, " Too many points"},
+        {"interpolation step 0", "XYDATA\nINTER 1 1 1 0.0\n!\n!\n!\n10 1 1\n10.1 2 1\n", 50,
+         " Error on Intensity file, check your instr parameter!"},
+        {"repeated abscissa", std::string(Data_Heading) + "10.0 1 1\n10.1 2 1\n10.1 3 1\n10.2 4 1\n", 50,
+         " Error on Intensity file, check your instr parameter!"},
+        {"decreasing abscissae", std::string(Data_Heading) + "10.2 1 1\n10.1 2 1\n10.0 3 1\n", 50,
+         " Error on Intensity file, check your instr parameter!"},
+    };
+    for (const auto& c : cases) {
+        Observed_Bench bench(1, c.max_point, "broken_xy");
+        const auto stop = Read_Text(bench, c.text);
+        ASSERT_TRUE(stop) << c.name;
+        std::string expected = c.stop;
+        if (const auto k = expected.find("{file}"); k != std::string::npos)
+            expected.replace(k, 6, (bench.Directory() / "pattern.dat").string());
+        EXPECT_EQ(*stop, expected) << c.name;
+        EXPECT_TRUE(bench.All_Finite()) << c.name;
+    }
+}
+
+TEST(Xy_Sigma_Format, One_Point_Has_No_Step) {
+    Observed_Bench bench(1, 50);
+    ASSERT_FALSE(Read_Text(bench, "a\nb\nc\nd\ne\nf\n10.0 100 10\n"));
+    EXPECT_EQ(bench.Pattern(1).NPTS, 1);
+    EXPECT_FLOAT_EQ(bench.Pattern(1).Step, 0.0f);
+    EXPECT_TRUE(bench.All_Finite());
+}
+
+}  // namespace
