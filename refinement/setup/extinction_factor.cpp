@@ -59,7 +59,7 @@ Cylinder_Absorption_Set Cylinder_Absorption_Values(float a) {
     return set;
 }
 
-void Cylinder_Absorption_Coefficients(float a) { Job_Cylinder_Absorption = Cylinder_Absorption_Values(a); }
+void Cylinder_Absorption_Coefficients(float a) { Cylinder_Absorption = Cylinder_Absorption_Values(a); }
 
 float Cylinder_Transmission(const Cylinder_Absorption_Set& set, int iabscor, float mu) {
     const auto& k = set.k;

@@ -32,7 +32,7 @@ struct Cylinder_Absorption_Set {
 Cylinder_Absorption_Set Cylinder_Absorption_Values(float a);
 
 // The job's set, read by the time-of-flight absorption correction.
-inline Cylinder_Absorption_Set Job_Cylinder_Absorption{};
+inline Cylinder_Absorption_Set Cylinder_Absorption{};
 
 // Replaces all ten values of the job's set by those for a = sin(theta).
 void Cylinder_Absorption_Coefficients(float a);

@@ -77,6 +77,7 @@ int Bounded_Count(double count) {
 
 void Variances_From_Intensities(int c, int npts) {
     auto& a = Pattern_Point_Arrays;
+    npts = std::min(npts, Refinement_Limits.MaxPOINT);
     for (int i = 0; i < npts; ++i) a.VAR(i, c) = a.Y(i, c) <= 1.0e-5f ? 1.0f : a.Y(i, c);
 }
 
@@ -133,6 +134,7 @@ void Read_Jcp_Pattern(int n) {
     p.Constant_Step = 0;
 
     float lambda1 = 0.0f, lambda2 = 0.0f, ratio = 0.0f;
+    bool data_read = false;
     std::string line;
     for (;;) {
         if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
@@ -159,14 +161,20 @@ void Read_Jcp_Pattern(int n) {
             Free_Value(value(10), p.Step);
             runtime::Write(Listing_Unit, "(A,F10.6)", " -> Scan step size: ", p.Step);
         } else if (Starts(l, "## NPOINTS=")) {
-            Free_Value(value(11), p.NPTS);
-            runtime::Write(Listing_Unit, "(A,I5)", " -> No. of points: ", p.NPTS);
+            // After the data the count is only listed: it cannot claim points never read.
+            int count = p.NPTS;
+            Free_Value(value(11), count);
+            if (!data_read) p.NPTS = count;
+            runtime::Write(Listing_Unit, "(A,I5)", " -> No. of points: ", count);
         } else if (Starts(l, "## XYDATA= X++<Y..Y>")) {
             Read_Jcp_Data(p, c);
+            data_read = true;
         } else if (Starts(l, "## END=")) {
             break;
         }
     }
+    // A file without data would leave the points of an earlier read under the file's count.
+    if (!data_read) Stop(" Error reading a profile JCP-DATA file: no data (## XYDATA=) before ## END=");
     Variances_From_Intensities(c, p.NPTS);
 }
 

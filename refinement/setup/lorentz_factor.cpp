@@ -101,7 +101,7 @@ float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, fl
         if (ilo == 5 || ilo == 6) {
             // One layer per phase: the layers above attenuate in and out, the phase's own layer
             // absorbs itself.
-            if (xray_job) {
+            if (xray_job && phase >= 1 && phase <= Max_Phases) {
                 for (int i = 1; i < phase; ++i) A *= std::exp(-2.0f * pat.Phase[std::size_t(i - 1)].Rmua / s);
                 const float own = pat.Phase[std::size_t(phase - 1)].Rmua;
                 if (own > 1.0e-5f) A *= (1.0f - std::exp(-2.0f * own / s)) / (2.0f * own);

@@ -153,8 +153,10 @@ void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::arr
                                    float moment_factor, Reflection_Profile_Caller caller,
                                    const Reflection_Position& pos) {
     auto& ref = Reflection_Arrays;
-    if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || n < 1 || !ref.REFS.Allocated ||
-        n > ref.REFS.Rows || pattern > ref.REFS.Columns)
+    // A dropped component has no angle to build widths on; a slot outside the arrays is not
+    // the caller's to write.
+    if (pos.Dropped || pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || n < 1 ||
+        !ref.REFS.Allocated || n > ref.REFS.Rows || pattern > ref.REFS.Columns)
         return;
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& r = pat.Phase[std::size_t(phase - 1)];

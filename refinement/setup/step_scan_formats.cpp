@@ -33,10 +33,16 @@ std::span<int> Column(Model_Array<int>& a, int n, int npts) {
     return a.Column(n - 1).subspan(0, static_cast<std::size_t>(npts));
 }
 
-bool All_Finite(std::span<const float> values) {
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+// Values that are not finite numbers ("NaN", "Inf" read as such) refuse the file; they are
+// cleared first so that none stays in the model.
+void Refuse_Non_Finite(std::span<float> values) {
+    bool finite = true;
+    for (float& v : values)
+        if (!std::isfinite(v)) {
+            v = 0.0f;
+            finite = false;
+        }
+    if (!finite) Stop_On_Intensity_File_Error();
 }
 
 // The next line of the data file, cut at 132 columns; false at the end or on an error.
@@ -77,7 +83,8 @@ void Read_Range_Or_Stop(Pattern_Record& p) {
 bool Read_Block(std::string_view layout, std::span<float> values, bool eof_ends = false) {
     const runtime::Io_Result r = runtime::Read(Data_File_Unit, layout, values);
     if (r.end_of_file() && eof_ends) return false;
-    if (!r.ok() || !All_Finite(values)) Stop_On_Intensity_File_Error();
+    if (!r.ok()) Stop_On_Intensity_File_Error();
+    Refuse_Non_Finite(values);
     return true;
 }
 
@@ -120,7 +127,8 @@ void Read_Free_Format(int n) {
     Check_Point_Limit(p.NPTS);
     const auto y = Column(Pattern_Point_Arrays.Y, n, p.NPTS);
     const runtime::Io_Result r = runtime::Read_List(Data_File_Unit, y);
-    if (!r.ok() || !All_Finite(y)) Stop_On_Intensity_File_Error();
+    Refuse_Non_Finite(y);
+    if (!r.ok()) Stop_On_Intensity_File_Error();
     const auto var = Column(Pattern_Point_Arrays.VAR, n, p.NPTS);
     for (std::size_t i = 0; i < y.size(); ++i) var[i] = y[i];
     Fill_Regular_Abscissae(n);

@@ -263,7 +263,8 @@ float Special_Strain(const Strain_Pass& p, int model) {
         case 7: {
             const auto& v = p.phase.Strain_Axis;
             const float hv = Form_Scalar_Product(p.form, {h, k, l}, {v[0], v[1], v[2]});
-            const float cos2 = hv * hv / (q * v[3]);
+            // A null axis (not given) has no direction: no strain rather than 0/0.
+            const float cos2 = v[3] > 0.0f ? hv * hv / (q * v[3]) : 0.0f;
             return single(cos2);
         }
         case 8: {

@@ -81,7 +81,7 @@ TEST(ExtinctionFactor, DerivativesAgainstFiniteDifferences) {
 
 TEST(CylinderAbsorption, CoefficientsAtZero) {
     Cylinder_Absorption_Coefficients(0.0f);
-    const auto& k = Job_Cylinder_Absorption.k;
+    const auto& k = Cylinder_Absorption.k;
     EXPECT_NEAR(k[0], 1.71133f, 1e-6f);
     EXPECT_NEAR(k[1], -0.0927f, 1e-6f);
     EXPECT_NEAR(k[2], 1.697653f, 1e-6f);
@@ -94,9 +94,9 @@ TEST(CylinderAbsorption, CoefficientsAtZero) {
 // Each call replaces the job's set; the per-reflection values leave it alone.
 TEST(CylinderAbsorption, JobSetAndTransmission) {
     Cylinder_Absorption_Coefficients(0.6f);
-    const Cylinder_Absorption_Set bank = Job_Cylinder_Absorption;
+    const Cylinder_Absorption_Set bank = Cylinder_Absorption;
     const Cylinder_Absorption_Set other = Cylinder_Absorption_Values(0.2f);
-    EXPECT_EQ(Job_Cylinder_Absorption.k, bank.k);
+    EXPECT_EQ(Cylinder_Absorption.k, bank.k);
     EXPECT_NE(other.k, bank.k);
     EXPECT_NEAR(bank.k[0], 1.71133 - 0.0368 * 0.36, 1e-6);
     EXPECT_NEAR(bank.k[1], -0.0927 - 0.375 * 0.36, 1e-6);

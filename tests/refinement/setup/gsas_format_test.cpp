@@ -90,6 +90,13 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
         Check_Bank(1, Expected(std::string(c.file) + ".expected"), c.file);
         EXPECT_EQ(Observed_Bench::Pattern(1).Constant_Step, c.constant_step) << c.file;
     }
+    // The same file with CR LF line ends reads the same.
+    Observed_Bench bench(1, 50, "gsas_crlf");
+    std::string text;
+    for (const auto& l : report_test::Lines_Of(Data("gsas_esd_cw.gsa"))) text += l + "\r\n";
+    Open_Fresh(bench, "data.gsa", text);
+    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    Check_Bank(1, Expected("gsas_esd_cw.expected"), "gsas_esd_cw with CR LF");
 }
 
 TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
@@ -106,6 +113,15 @@ TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
     // Only the first pattern lists the heading.
     const auto listing = bench.Listing();
     EXPECT_EQ(std::count(listing.begin(), listing.end(), " => Heading of GSAS file:"), 1);
+}
+
+// A pattern that should read on from the open file finds no further bank there.
+TEST(GsasFormat, NoFurtherBankForTheNextPattern) {
+    Observed_Bench bench(2, 50);
+    Open_Fresh(bench, "one.gsa", Data("gsas_std_cw.gsa"));
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    Refinement_Setup::Observed_Reader().Data_File_Open = true;
+    EXPECT_EQ(bench.Run([] { Read_Gsas_Pattern(2); }), std::optional<std::string>("Error in the input GSAS-file: BANK not found!"));
 }
 
 TEST(GsasFormat, BankLineListingMatchesTheFortranLayout) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/setup/extinction_factor.hpp"
 
 namespace {
 
@@ -162,6 +163,11 @@ TEST_F(LorentzFactor, CylinderPowerLawBranch) {
     }
     Pattern().muR = 3.0f;  // exactly 3: the power law gives k7
     EXPECT_NEAR(Factor(a), k7 * a.Lorentz(), 5e-5 * k7 * a.Lorentz());
+    // The per-reflection coefficients leave the job's set (a time-of-flight bank's) alone.
+    Cylinder_Absorption_Coefficients(0.9f);
+    const auto bank = Cylinder_Absorption.k;
+    Factor(Angle(20.0));
+    EXPECT_EQ(Cylinder_Absorption.k, bank);
 }
 
 // A beam longer than the sample: scaled by sin(theta)/sin(Sent0/2) below the angle.

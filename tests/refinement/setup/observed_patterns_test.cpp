@@ -197,7 +197,7 @@ TEST(ObservedDriver, TooManyPointsNamesTheLimitAndTheFile) {
     EXPECT_EQ(Read_Pattern(bench, 1), std::optional<std::string>(" Too many points"));
     auto expected = Expected("point_limit.out");
     ASSERT_EQ(expected.size(), 5u);
-    expected[4] += " from " + (bench.Directory() / "long.dat").string();
+    expected[4] += " from long.dat";  // the name the data file was opened with
     EXPECT_EQ(bench.Listing(), expected);
 }
 
@@ -217,6 +217,23 @@ TEST(ObservedDriver, ExtensionChoosesNoReader) {
     EXPECT_EQ(bench.YC(3), 0.0f);
     EXPECT_FLOAT_EQ(bench.TXV(8), 8.0f);
     EXPECT_EQ(bench.Listing(), Expected("instr13_listing.out"));
+}
+
+TEST(ObservedDriver, ExtensionChoosesTheReader) {
+    // The readers refuse these files; what shows the choice is that only the spellings of the
+    // CSV row switch to variable abscissae (".cSV" is none of them and reads nothing).
+    struct Case {
+        const char* ext;
+        int constant_step;
+    };
+    for (const Case& c : {Case{".csv", 0}, Case{".CSv", 0}, Case{".cSV", 1}, Case{".xrdml", 1}, Case{".udf", 1}}) {
+        Observed_Bench bench(1, 50);
+        bench.Write_File(std::string("scan") + c.ext, "junk\n");
+        bench.Name_Data(1, "scan", c.ext);
+        Observed_Bench::Pattern(1).Ins = 13;
+        Read_Pattern(bench, 1);
+        EXPECT_EQ(Observed_Bench::Pattern(1).Constant_Step, c.constant_step) << c.ext;
+    }
 }
 
 TEST(ObservedDriver, TwoBlockListingAgainstItsLayout) {

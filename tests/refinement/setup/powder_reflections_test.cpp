@@ -377,3 +377,37 @@ TEST(PowderReflections, SpecialReflectionsAndTheUserDlim) {
 }
 
 }  // namespace
+
+namespace {
+
+// Energy-dispersive pattern: E = StE1/d, the window from Thmin to Thmax in keV.
+TEST(PowderReflections, EnergyPositionsFollowTheConversionConstant) {
+    Reflection_Bench bench;
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Uni = 2;
+    p.Job = 0;
+    p.Npr = 5;
+    p.Thmin = 10.0f;
+    p.Step = 0.05f;
+    p.Thmax = 61.0f;
+    p.NPTS = 1021;
+    p.Pattern_Value[1] = 40.0f;  // StE1 (keV angstrom)
+    for (int i = 1; i <= p.NPTS; ++i) Pattern_Point_Arrays.TXV(i - 1, 0) = p.Thmin + float(i - 1) * p.Step;
+    bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    const auto stored = bench.Stored();
+    ASSERT_FALSE(stored.empty());
+    std::set<int> shells;
+    for (const auto& r : stored) {
+        const int q = r.h * r.h + r.k * r.k + r.l * r.l;
+        const double d = 4.0 / std::sqrt(double(q));
+        EXPECT_NEAR(r.position, 40.0 / d, 1e-3);
+        EXPECT_GE(r.position, 10.0f);
+        EXPECT_LE(r.position, 61.0f);
+        shells.insert(q);
+    }
+    // d from 4 (E = 10) to 0.656 (E = 61): h^2 + k^2 + l^2 from 1 to 37, 7, 15, 23, 28 and 31 missing.
+    EXPECT_EQ(shells.size(), 37u - 5u);
+}
+
+}  // namespace

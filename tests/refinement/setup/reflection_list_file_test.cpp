@@ -4,10 +4,13 @@
 #include "refinement/setup/reflection_list_file.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "refinement/setup/powder_reflections_common.hpp"
 #include "tests/refinement/setup/powder_reflections_test_support.hpp"
 
 namespace {
@@ -207,6 +210,49 @@ TEST(ReflectionListFile, FullListStops) {
     EXPECT_EQ(*stop, " Too many reflections");
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  For pattern number:      1"));
     EXPECT_TRUE(report_test::Has(bench.Listing(), "    6  Too many reflections"));
+}
+
+}  // namespace
+
+namespace {
+
+// The reading report with a d-limit, to the column, against the text gfortran writes with the
+// same layouts (data/reflections/); the line naming the file is left out of the comparison.
+TEST_F(Reflection_File_Test, ReadingReportLayout) {
+    Per_Pattern_Block[0].Lambda1 = Per_Pattern_Block[0].Lambda2 = 1.5f;
+    Per_Pattern_Block[0].Phase[0].dlim = 1.5f;
+    // 1 1 1 (d = 2.31) is kept, 2 2 2 (d = 1.15) lies beyond the limit, 1 1 0 is kept.
+    ASSERT_FALSE(Read("t\nl\n 1 1 1 8\n 2 2 2 8\n 1 1 0 12\n"));
+    EXPECT_EQ(bench.Count(), 2);
+    std::vector<std::string> listing;
+    for (const auto& line : bench.Listing())
+        if (line.rfind(" => Reflections file name: ", 0) != 0) listing.push_back(line);
+    const auto expected = report_test::Lines_Of(test_support::Read_File(
+        std::filesystem::path(REFINORA_TEST_DATA) / "reflections" / "reading_report.txt"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(listing, expected);
+}
+
+// The point of a profile-matching reflection is always one of the pattern's points.
+TEST(ReflectionPoints, NearestPointStaysInThePattern) {
+    Reflection_Bench bench;
+    bench.Pattern_2Theta(1.5406f, 10.0f, 0.5f, 20.0f);  // 21 points
+    using Refinement_Setup::Powder_Lists::Nearest_Point;
+    struct Case {
+        float x;
+        int point;
+    };
+    for (const Case& c : {Case{10.0f, 1}, Case{10.2f, 1}, Case{10.3f, 2}, Case{-50.0f, 1}, Case{20.0f, 21},
+                          Case{20.4f, 21}, Case{400.0f, 21}, Case{std::nanf(""), 1}}) {
+        Per_Pattern_Block[0].Constant_Step = 1;
+        EXPECT_EQ(Nearest_Point(1, c.x), c.point) << c.x;
+        Per_Pattern_Block[0].Constant_Step = 0;  // the abscissa table
+        const int i = Nearest_Point(1, c.x);
+        EXPECT_GE(i, 1);
+        EXPECT_LE(i, 21);
+    }
+    Per_Pattern_Block[0].NPTS = 0;
+    EXPECT_EQ(Nearest_Point(1, 12.0f), 0);
 }
 
 }  // namespace

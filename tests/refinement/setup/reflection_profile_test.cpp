@@ -167,6 +167,12 @@ TEST_F(ReflectionProfile, ComponentsOutsideTheAngleRangeAreDropped) {
     EXPECT_TRUE(Run({0, 0, 0}, 1).Dropped);
     Pattern().Lambda1 = 1.0e-6f;  // sin^2(theta) below 1e-10
     EXPECT_TRUE(Run({1, 0, 0}, 1).Dropped);
+    // Without a scattering vector no kind of pattern has a position (d would be infinite).
+    for (int uni : {1, 2, 3, 4}) {
+        Pattern().Uni = uni;
+        EXPECT_TRUE(Run({0, 0, 0}, 1).Dropped) << uni;
+    }
+    EXPECT_EQ(REFS(1, 2), -7.0f);
 }
 
 // The second component: lambda2 for the position, the second U, V, W for the width.
@@ -425,6 +431,13 @@ TEST_F(ReflectionProfile, SlotOutsideTheArraysIsRefused) {
     const Reflection_Position pos = Set_Reflection_Profile_Position(1, 1, 1, h, s, 0);
     EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, Rows + 1, 1.0f, Reflection_Profile_Caller::Generator, pos));
     EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, 0, 1.0f, Reflection_Profile_Caller::Generator, pos));
+    // Nor are the widths of a dropped component.
+    Reflection_Arrays.REFS(0, 0, 0) = -3.0f;
+    const Reflection far{6, 0, 0};
+    const Reflection_Position dropped = Set_Reflection_Profile_Position(1, 1, 1, far, S_Of(far), 0);
+    ASSERT_TRUE(dropped.Dropped);
+    Set_Reflection_Profile_Widths(1, 1, 1, far, S_Of(far), 1, 1.0f, Reflection_Profile_Caller::Generator, dropped);
+    EXPECT_EQ(REFS(1, 1), -3.0f);
 }
 
 }  // namespace

@@ -349,6 +349,11 @@ TEST(TwoBlocks, EndOfFileInsideABlock) {
         Observed_Bench bench(1, 50);
         EXPECT_EQ(Read(bench, 8, Two_Block_File(12.45, y, {}) + "     abc\n"), Intensity_Error);
     }
+    // More points than the column holds.
+    {
+        Observed_Bench bench(1, 50);
+        EXPECT_EQ(Read(bench, 8, "t1\nt2\n10.0 0.1 20.0\n"), " Too many points");
+    }
     // A title missing.
     {
         Observed_Bench bench(1, 50);

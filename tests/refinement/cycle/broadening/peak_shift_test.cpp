@@ -54,6 +54,12 @@ TEST_F(Shift_Test, AxialModelFollowsTheAngleToTheAxis) {
     EXPECT_NEAR(d[0], c, 1e-6);
     Phase1().ModS = -1;
     EXPECT_NEAR(Shift(1, -2, 1, 0.3f, &d), 0.05 * std::sqrt(1 - c * c), 1e-7);
+    // An axis never given (all zero) keeps the shift finite.
+    Phase1().Shift_Axis = {};
+    for (const int mods : {1, -1}) {
+        Phase1().ModS = mods;
+        EXPECT_TRUE(std::isfinite(Shift(1, -2, 1, 0.3f))) << mods;
+    }
 }
 
 TEST_F(Shift_Test, StructureFactorPhaseModel) {

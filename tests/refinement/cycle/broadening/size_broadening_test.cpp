@@ -119,6 +119,12 @@ TEST_F(Size_Test, PlateletAndNeedleFollowTheAngleToTheirAxis) {
     EXPECT_NEAR(Sz(0, 2, 2), Fs() * 3.0f, 1e-6f);
     Phase1().Size_Model = -1;
     EXPECT_NEAR(Sz(0, 2, 2), 0.0f, 1e-3f);
+    // An axis never given (all zero) keeps the term finite.
+    Phase1().Size_Axis = {};
+    for (const int model : {1, -1}) {
+        Phase1().Size_Model = model;
+        EXPECT_TRUE(std::isfinite(Sz(1, 2, 1))) << model;
+    }
 }
 
 struct Size_Harmonic_Case {

@@ -266,6 +266,9 @@ TEST_F(Strain_Test, OlderModelsAndTheirDerivatives) {
     const double g[3] = {1 / 4.0, 2 / 5.0, 2 / 6.0};
     const double cos2 = g[2] * g[2] / (g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
     EXPECT_NEAR(Dst(1, 2, 2), 1.8203743e-4 * 4.0 * cos2 * cos2, 1e-9);
+    // An axis never given (all zero) gives no strain, not 0/0.
+    Phase1().Strain_Axis = {};
+    EXPECT_EQ(Dst(1, 2, 2), 0.0f);
     // Model 9 normalises each term by (h^2 + k^2 + l^2)^2 and has no scale.
     Phase1().Strain_Model = 9;
     Slot(18) = 0.1f, Slot(19) = 0.2f, Slot(20) = 0.3f, Slot(21) = 0.4f;

@@ -1,0 +1,206 @@
+// PANalytical text exports (INSTR 13): JCP label files with lines of one abscissa and five
+// intensities, UDF label files with eight intensities a line; the listing of their labels,
+// the point counts the layouts give, and broken copies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "tests/refinement/setup/observed_test_support.hpp"
+
+namespace {
+
+using observed_test::Observed_Bench;
+using Refinement_Setup::Read_Jcp_Pattern;
+using Refinement_Setup::Read_Udf_Pattern;
+using report_test::Has;
+
+// A JCP data line (F9.3,1X,5F11.3) for the point at `first` (0-based) of 10 + 0.02 i, with
+// intensities 100 + i.
+std::string Jcp_Line(int first) {
+    return runtime::Format("(F9.3,1X,5F11.3)", 10.0f + 0.02f * float(first), float(100 + first), float(101 + first),
+                           float(102 + first), float(103 + first), float(104 + first)) + "\n";
+}
+
+std::string Jcp_File(int announced, int lines, bool npoints_first = true) {
+    std::string t = "## TITLE= Quartz scan \n##$WAVELENGTH ALPHA1= 1.540598\n##$WAVELENGTH ALPHA2= 1.544426\n"
+                    "##$INTENSITY RATIO ALPHA2/ALPHA1= 0.5\n## FIRSTX= 10.0\n## LASTX= 10.3\n## DELTAX= 0.02\n";
+    const std::string npoints = "## NPOINTS= " + std::to_string(announced) + "\n";
+    if (npoints_first) t += npoints;
+    t += "## XYDATA= X++<Y..Y>\n";
+    for (int k = 0; k < lines; ++k) t += Jcp_Line(5 * k);
+    if (!npoints_first) t += "## NPOINTS= 99\n";
+    return t + "## END=\n";
+}
+
+TEST(JcpFormat, LabelsAndDataLinesGiveThePoints) {
+    Observed_Bench bench;
+    bench.Open_Data("scan.jcp", Jcp_File(16, 4));
+    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+    const auto& p = Observed_Bench::Pattern(1);
+    EXPECT_EQ(p.Constant_Step, 0);
+    EXPECT_EQ(p.NPTS, 16);
+    EXPECT_FLOAT_EQ(p.Thmin, 10.0f);
+    EXPECT_FLOAT_EQ(p.Thmax, 10.3f);
+    EXPECT_FLOAT_EQ(p.Step, 0.02f);
+    for (int i = 1; i <= 16; ++i) {
+        EXPECT_NEAR(Observed_Bench::TXV(i), 10.0f + 0.02f * float(i - 1), 2e-5f) << i;
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(i), float(99 + i)) << i;
+        EXPECT_FLOAT_EQ(Observed_Bench::VAR(i), float(99 + i)) << i;
+    }
+    const auto listing = bench.Listing();
+    for (const char* line : {" => Reading a profile DATA file in format: PANalytical-JCP", " -> Title:  Quartz scan",
+                             " -> K-Alpha1 wavelength:    1.54060", " -> K-Alpha2 wavelength:    1.54443",
+                             " -> Ratio K-Alpha2/K-Alpha1:    0.50000", " -> Initial angle:   10.00000",
+                             " -> Final   angle:   10.30000", " -> Scan step size:   0.020000", " -> No. of points:    16"})
+        EXPECT_TRUE(Has(listing, line)) << line;
+}
+
+// The data stop after the first line k with 5k + 1 beyond the announced count and keep
+// 5(k-1) + 1 points; a count given after the data changes nothing.
+TEST(JcpFormat, AnnouncedCountSetsTheLinesRead) {
+    struct Case {
+        int announced, lines;
+        bool npoints_first;
+        int npts;
+    } cases[] = {{16, 4, true, 16}, {15, 4, true, 11}, {11, 4, true, 11}, {21, 5, false, 0}};
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, "jcp_count_" + std::to_string(&c - cases));
+        auto& p = Observed_Bench::Pattern(1);
+        p.NPTS = c.npoints_first ? 0 : 21;  // the count the pattern had before the file
+        bench.Open_Data("scan.jcp", Jcp_File(c.announced, c.lines, c.npoints_first));
+        ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+        // A count after the data cannot claim points that were never read: NPTS stays.
+        const int npts = c.npoints_first ? c.npts : 21;
+        EXPECT_EQ(p.NPTS, npts) << c.announced;
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(c.npoints_first ? c.npts : 21), float(99 + (c.npoints_first ? c.npts : 21)));
+    }
+}
+
+TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
+    const std::string end_of_file = " Program interrupted";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* stop;
+    } cases[] = {
+        {"empty", "", " Program interrupted"},
+        {"no end label", Jcp_File(16, 4).substr(0, Jcp_File(16, 4).size() - 8), " Program interrupted"},
+        {"truncated data", Jcp_File(16, 2).substr(0, Jcp_File(16, 2).size() - 8), " Program interrupted"},
+        {"no count", "## FIRSTX= 10\n## XYDATA= X++<Y..Y>\n" + Jcp_Line(0) + "## END=\n", " Program interrupted"},
+        {"oversized", Jcp_File(51, 11), " Too many points"},
+        {"no data", "## NPOINTS= 16\n## END=\n", " Program interrupted"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("jcp_broken_") + std::to_string(&c - cases));
+        bench.Open_Data("scan.jcp", c.text);
+        const auto stop = bench.Run([] { Read_Jcp_Pattern(1); });
+        ASSERT_TRUE(stop) << c.name;
+        EXPECT_EQ(*stop, c.stop) << c.name;
+        if (std::string(c.name) == "empty" || std::string(c.name) == "truncated data")
+            EXPECT_TRUE(Has(bench.Screen(), " =>  Error reading a profile JCP-DATA file: end of file!")) << c.name;
+    }
+    // A data line that does not read: its intensities 0, its abscissae on the grid.
+    Observed_Bench bench(1, 50, "jcp_junk_line");
+    std::string text = Jcp_File(11, 3);
+    const std::string second = Jcp_Line(5);
+    text.replace(text.find(second), second.size(), "   junk\n");
+    Observed_Bench::Y(7) = 555.0f;  // left from an earlier pattern
+    bench.Open_Data("scan.jcp", text);
+    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 11);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(7), 0.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::VAR(7), 1.0f);
+    EXPECT_NEAR(Observed_Bench::TXV(7), 10.12f, 2e-5f);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(11), 110.0f);
+    EXPECT_TRUE(Observed_Bench::All_Finite());
+}
+
+// UDF: label lines "Label,value,/", then eight intensities a line, (7(F8.0,1X),F8.0).
+std::string Udf_File(float first, float last, float step, int points) {
+    std::string t = "SampleIdent,Quartz A,/\nTitle1,none,/\nLabdaAlpha1,          1.54060,/\nLabdaAlpha2,1.54443,/\n"
+                    "RatioAlpha21,0.50000,/\n";
+    t += runtime::Format("(A,F9.4,A,F9.4,A)", "DataAngleRange,", first, ",", last, ",/") + "\n";
+    t += runtime::Format("(A,F8.4,A)", "ScanStepSize,", step, ",/") + "\nScanType,CONTINUOUS,/\nRawScan\n";
+    std::string line;
+    for (int i = 0; i < points; ++i) {
+        line += runtime::Format("(F8.0)", float(200 + i));
+        if (i % 8 == 7 || i == points - 1) {
+            t += line + (i == points - 1 ? "/\n" : ",\n");
+            line.clear();
+        } else {
+            line += ",";
+        }
+    }
+    return t;
+}
+
+TEST(UdfFormat, LabelsAndEightIntensitiesALine) {
+    Observed_Bench bench;
+    bench.Open_Data("scan.udf", Udf_File(10.0f, 10.38f, 0.02f, 20));
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    const auto& p = Observed_Bench::Pattern(1);
+    EXPECT_EQ(p.Constant_Step, 1);
+    EXPECT_EQ(p.NPTS, 20);  // trunc(0.38 / 0.02 + 1.2)
+    for (int i = 1; i <= 20; ++i) {
+        EXPECT_FLOAT_EQ(Observed_Bench::Y(i), float(199 + i)) << i;
+        EXPECT_FLOAT_EQ(Observed_Bench::VAR(i), float(199 + i)) << i;
+        EXPECT_FLOAT_EQ(Observed_Bench::TXV(i), 10.0f + float(i - 1) * 0.02f) << i;
+    }
+    const auto listing = bench.Listing();
+    for (const char* line : {" => Reading a profile DATA file in format: PANalytical-UDF",
+                             " -> Sample Identification: Quartz A,/", " -> K-Alpha1 wavelength:    1.54060",
+                             // the second wavelength ends before column 23: not read
+                             " -> K-Alpha2 wavelength:    0.00000", " -> Ratio K-Alpha2/K-Alpha1:    0.50000",
+                             " -> Data angle range:   10.00000  10.38000", " -> Scan step size:   0.020000",
+                             " -> No. of points:    20"})
+        EXPECT_TRUE(Has(listing, line)) << line;
+}
+
+TEST(UdfFormat, LongScanEndsWithAShortLine) {
+    Observed_Bench bench(1, 5000);
+    bench.Open_Data("scan.udf", Udf_File(10.0f, 100.0f, 0.02f, 4501));
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 4501);  // 562 full lines and one of 5
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(4501), 4700.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(4497), 4696.0f);
+}
+
+TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
+    const std::string good = Udf_File(10.0f, 10.38f, 0.02f, 20);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* stop;
+    } cases[] = {
+        {"empty", "", " Program interrupted"},
+        {"no raw scan", good.substr(0, good.find("RawScan")), " Program interrupted"},
+        {"truncated data", good.substr(0, good.rfind('\n', good.size() - 2) + 1), " Program interrupted"},
+        {"zero step", Udf_File(10.0f, 10.38f, 0.0f, 20), " Program interrupted"},
+        {"oversized", Udf_File(10.0f, 11.0f, 0.02f, 51), " Too many points"},
+    };
+    for (const Case& c : cases) {
+        Observed_Bench bench(1, 50, std::string("udf_broken_") + std::to_string(&c - cases));
+        bench.Open_Data("scan.udf", c.text);
+        const auto stop = bench.Run([] { Read_Udf_Pattern(1); });
+        ASSERT_TRUE(stop) << c.name;
+        EXPECT_EQ(*stop, c.stop) << c.name;
+    }
+    // A field that does not read: it and the rest of its line 0, the next line read on.
+    Observed_Bench bench(1, 50, "udf_junk_field");
+    std::string text = good;
+    text.replace(text.find("    203.,"), 9, "    junk,");
+    Observed_Bench::Y(5) = 555.0f;
+    bench.Open_Data("scan.udf", text);
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(3), 202.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(4), 0.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(5), 0.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::VAR(5), 1.0f);
+    EXPECT_FLOAT_EQ(Observed_Bench::Y(9), 208.0f);
+    EXPECT_TRUE(Observed_Bench::All_Finite());
+}
+
+}  // namespace
