@@ -304,12 +304,21 @@ struct Header {
 };
 
 // A free-format line of unit 15 read against the field letters (comment and blank lines passed
-// over); false at the end of the file or on a line FindFMT finds malformed.
+// over); false at the end of the file or on a line FindFMT finds malformed. Values may be
+// separated by commas as well as blanks: FindFMT takes blanks only, so a line it refuses is
+// checked once more with its commas as blanks.
 template <class... T>
 bool Read_Free_Line(std::string& line, std::string_view fields, T&... values) {
     static thread_local std::string layout;
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
     LTMD_Text_Utilities::FindFMT(Unit, line, fields, layout, Layout_Length);
-    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
+    if (state.FindFMT_Error_Code != 0 && state.FindFMT_Error_Code != -1 && line.find(',') != std::string::npos) {
+        const int number = state.FindFMT_Line_Number;
+        std::replace(line.begin(), line.end(), ',', ' ');
+        LTMD_Text_Utilities::Reset_FindFMT_State(number - 1);
+        LTMD_Text_Utilities::FindFMT(0, line, fields, layout, Layout_Length);
+    }
+    if (state.FindFMT_Error_Code != 0) return false;
     return runtime::Read(line, layout, values...).ok();
 }
 
