@@ -915,7 +915,7 @@ void Store_Reflection_Free_Text(int slot, int pattern, std::string_view text) {
     Extra_SX_Info& e = Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
     char bytes[Intensity_Free_Text_Length];
     std::memset(bytes, ' ', sizeof bytes);
-    std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
+    if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
     static_assert(sizeof(e.Value) == sizeof bytes);
     std::memcpy(e.Value, bytes, sizeof bytes);
 }
