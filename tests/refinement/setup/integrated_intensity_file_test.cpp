@@ -219,6 +219,66 @@ TEST_F(Intensity_File_Test, FlippingRatiosWithoutMatrix) {
     EXPECT_EQ(Job.Inuc, 0);
 }
 
+// The items of each data-line kind that the fixtures above leave out, with the columns they
+// fill: (REFS 1, 2, 3, 5, 6, GAM) of the one reflection read.
+TEST_F(Intensity_File_Test, DataLineKinds) {
+    struct Case {
+        const char* what;
+        int nvk, jtyp;
+        const char* header;
+        const char* format;
+        const char* line;
+        std::array<float, 6> expected;  // REFS 1, 2, 3, 5, 6 and GAM
+    };
+    const double tof_q = 1000.0 * 0.5 * std::pow(1.5, 4) / (60.0 * 60.0 * 0.25);  // 2theta 60
+    const Case cases[] = {
+        {"vectors, time of flight: ivk, then wavelength, 2theta, scale, extinction factor", 1, -1,
+         "0 0 0 0 0 0 0 0", "(4i4,2f8.2,i3,4f8.3)", "   1   0   0   1   10.00    1.00  1   1.500  60.000   0.900   0.500",
+         {float(tof_q), 0.0f, 0.0f, 1.5f, 0.9f, 0.0f}},
+        {"flipping ratios of a phase with vectors: c1..c3 the correction parameters", 1, 1, "0.84 2 0 0 0 0 0 0",
+         "(4i4,2f8.3,i3,3f8.3)", "   1   0   0   1   1.200   0.050  1   0.110   0.220   0.330",
+         {0.11f, 0.22f, 0.33f, 0.0f, 0.0f, 0.0f}},
+        {"flipping ratios, no matrix, nuclear factors: GAM, FN, then p1..p3", 0, 1, "0.84 2 0 0 0 0 0 1",
+         "(3i4,2f8.3,i3,6f7.2)", "   1   0   0   1.200   0.050  1   0.40   1.50  -0.50   0.11   0.22   0.33",
+         {0.11f, 0.22f, 0.33f, 1.5f, -0.5f, 0.40f}},
+        {"flipping ratios, matrix, no nuclear factors: p1..p3, two dropped", 0, 1,
+         "0.84 2 0 0 0 1 0 0\n1 0 0\n0 1 0\n0 0 1", "(3i4,2f8.3,i3,5f7.2)",
+         "   1   0   0   1.200   0.050  1   0.11   0.22   0.33   9.00   9.00", {0.11f, 0.22f, 0.33f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, c.jtyp);
+        Phase_Of().Nvk = c.nvk;
+        Phase_Of().Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+        const int r = Slot(1);
+        for (int k = 1; k <= 6; ++k) REFS(r, k) = 0.0f;
+        Reflection_Arrays.GAM(r - 1, 0) = 0.0f;
+        const std::string vectors = c.nvk ? "1\n1 0.5 0 0\n" : "";
+        File(1, std::string("t\n") + c.format + "\n" + c.header + "\n" + vectors + c.line + "\n");
+        ASSERT_EQ(Read(), std::nullopt);
+        ASSERT_EQ(Pair().NrefInt, 1);
+        const float got[6] = {REFS(r, 1), REFS(r, 2), REFS(r, 3), REFS(r, 5), REFS(r, 6), GAM(r)};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(got[k], c.expected[std::size_t(k)], 1e-5 * std::max(1.0f, std::fabs(c.expected[std::size_t(k)])))
+                << k;
+        EXPECT_EQ(IHKL(r), c.nvk);
+    }
+}
+
+// A constant-wavelength cluster of a phase with vectors: its code is its multiplicity, even 30.
+TEST_F(Intensity_File_Test, ClusterMultiplicityOfAPhaseWithVectors) {
+    Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, 1);
+    Phase_Of().Nvk = 1;
+    Phase_Of().Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+    File(1, "t\n(4i4,2f8.2,i3)\n1.2 0 2 0 0 0 0 0\n1\n1 0.5 0 0\n   1   0   0   1   10.00    1.00 30\n");
+    ASSERT_EQ(Read(), std::nullopt);
+    const int r = Slot(1);
+    EXPECT_EQ(MLT(r), 30);
+    EXPECT_EQ(ICOD(r), 1);
+    const double s = S_Orthorhombic(1.5, 0, 0, 3, 4, 5), S = std::pow(1.2 * s, 2);
+    EXPECT_NEAR(REFS(r, 1), 30.0 / (2.0 * S * std::sqrt(1.0 - S)), 1e-4 * REFS(r, 1));  // neutrons, muR 0
+}
+
 // Powder clusters of X-ray data: the multiplicity from the group, code 1, and the cluster
 // factor with the file's monochromator and absorption values.
 TEST_F(Intensity_File_Test, XrayPowderClusters) {
