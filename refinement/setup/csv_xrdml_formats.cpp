@@ -140,12 +140,14 @@ std::string_view Tag_Text(std::string_view line, std::string_view open, std::str
 }
 
 // Items of a blank-separated list: 1, plus 1 for every non-blank character that follows a
-// blank up to the trimmed end.
+// blank up to the trimmed end. A tab counts as a blank, as it does for the free-format read
+// of the list, so that no value of a tab-separated list is left out.
 int Count_Blank_Separated_Items(std::string_view list) {
-    list = Trim_Right(list);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!list.empty() && blank(list.back())) list.remove_suffix(1);
     int count = 1;
     for (std::size_t k = 1; k < list.size(); ++k)
-        if (list[k] != ' ' && list[k - 1] == ' ') ++count;
+        if (!blank(list[k]) && blank(list[k - 1])) ++count;
     return count;
 }
 
@@ -204,7 +206,8 @@ void Read_Xrdml_Pattern(int n) {
     constexpr std::string_view Intensities = "<intensities unit=\"counts\">";
     Find_Tag_Line(line, Intensities,
                   " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!");
-    const std::string_view list = LTMD_Text_Utilities::Trim_Left(Tag_Text(line, Intensities, "</intensities>"));
+    std::string_view list = Tag_Text(line, Intensities, "</intensities>");
+    while (!list.empty() && (list.front() == ' ' || list.front() == '\t')) list.remove_prefix(1);
 
     const int npts = Count_Blank_Separated_Items(list);
     Check_Point_Limit(npts);

@@ -238,6 +238,7 @@ TEST(XrdmlPattern, CountsTheListAndStepsBetweenStartAndEnd) {
         {"blanks around and between", "   10    20 30   ", 3, 1.0f},
         {"one value: no interval, step 0", "42", 1, 0.0f},
         {"zero counts", "0 5 0 0 9", 5, 0.5f},
+        {"tabs between values", "\t7\t8 9\t10\t", 4, 2.0f / 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,6 +312,29 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
         if (!c.message.empty()) {
             EXPECT_EQ(Message_Before_Stop(bench), c.message);
         }
+        EXPECT_TRUE(bench.All_Finite());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Through the driver: INSTR 13 chooses the reader by the extension the file was opened with,
+// and the common tail completes the pattern.
+TEST(PanalyticalPatterns, TheDriverChoosesTheReaderByExtension) {
+    for (const char* extension : {".csv", ".xrdml"}) {
+        SCOPED_TRACE(extension);
+        Observed_Bench bench(1, 50);
+        bench.Copy_Fixture(std::string("observed/panalytical_si") + extension);
+        bench.Name_Data(1, "panalytical_si", extension);
+        bench.Pattern(1).Ins = 13;
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Observed_Patterns(1); }));
+        const auto& p = bench.Pattern(1);
+        EXPECT_EQ(p.NPTS, 41);
+        EXPECT_EQ(p.Constant_Step, extension == std::string(".csv") ? 0 : 1);
+        EXPECT_FLOAT_EQ(p.Ymax, 5226.0f);
+        EXPECT_NEAR(bench.TXV(42), 29.55f, 1e-4f);
         EXPECT_TRUE(bench.All_Finite());
     }
 }
