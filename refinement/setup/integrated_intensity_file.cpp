@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "library/crystal/reflections_absences.hpp"
 #include "library/crystal/reflections_equivalents.hpp"
+#include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -191,7 +191,7 @@ void Read_Powder_Block(Header& h, Pattern_Record& p, int jtyp) {
         float& bank = p.Pattern_Value[8];
         if (bank > 2.0f) {
             p.Detector_2Theta = bank;
-            bank = 2.0f * std::sin(bank * 0.5f * 3.14159265358979f / 180.0f);
+            bank = 2.0f * LTMD_Numerics::Sine_Deg_Single(bank * 0.5f);
         }
     } else if (jtyp == 2) {
         // No line of the file gives them: the pattern's own monochromator and polarisation.

@@ -352,6 +352,11 @@ TEST_F(Intensity_File_Test, TimeOfFlightClusters) {
     EXPECT_FLOAT_EQ(REFS(Slot(1), 1), 1.0f);
     EXPECT_EQ(ICOD(Slot(1)), 1);
     EXPECT_TRUE(report_test::Has(bench.Listing(), " -> T.O.F. Powder data, Sin(Theta_BANK) :   0.7500"));
+    // A bank value that is still an angle becomes 2 sin(theta_bank).
+    Per_Pattern_Block[0].Pattern_Value[8] = 90.0f;
+    ASSERT_FALSE(Read());
+    EXPECT_NEAR(Per_Pattern_Block[0].Pattern_Value[8], 2.0 * std::sin(Pi / 4.0), 1e-6);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Detector_2Theta, 90.0f);
 }
 
 TEST_F(Intensity_File_Test, SatellitesOfAPropagationVector) {
