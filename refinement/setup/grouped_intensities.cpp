@@ -176,10 +176,11 @@ void Write_Control_Template(const Export& e, const std::string& code) {
 
 // Step 1.2: the header of the grouped integrated-intensity file.
 void Write_Cluster_Header(const Export& e) {
-    const std::string obs = e.jvi == -11 ? " -> Obs = |F|" : " -> Obs = j LP F^2";
+    std::string obs = e.jvi == -11 ? " -> Obs = |F|" : " -> Obs = j LP F^2";
+    obs.resize(Format_Text_Length, ' ');
     runtime::Write(e.unit, "(A,I3,1X,A30,A)", "! Phase No: ", e.phase,
                    runtime::Fixed(e.ph->Phase_Name, Phase_Name_Length),
-                   "  Overlapped reflections re-grouped " + std::string(runtime::Format("(A40)", obs)));
+                   "  Overlapped reflections re-grouped " + obs);
     runtime::Write(e.unit, "(A)", runtime::Fixed(e.nvk != 0 ? Cluster_Vector_Format : Cluster_Format, Format_Text_Length));
     const Pattern_Record& p = *e.pat;
     if (e.pp->Jtyp == -1) {
