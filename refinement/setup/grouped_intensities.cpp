@@ -109,23 +109,18 @@ struct Export {
 // the warning given) when the list does not fit them.
 bool Map_Rows(Export& e) {
     const long long rows = Reflection_Arrays.FOBS.Rows;
-    const std::string where = runtime::Format("(A,I3,A,I3,A)", " => Grouped intensities of phase", e.phase,
-                                              " in pattern", e.column + 1, " not written:");
-    if (e.count > rows) {
-        Warn(where);
-        Warn(runtime::Format("(A,I8,A,I8,A)", " => the list has", e.count, " entries, more than MaxREFLX (", int(rows),
-                             ")"));
+    auto refuse = [&](const std::string& why) {
+        Warn(" => Grouped intensities of phase " + std::to_string(e.phase) + " in pattern " +
+             std::to_string(e.column + 1) + " not written: " + why);
         return false;
-    }
+    };
+    if (e.count > rows)
+        return refuse(std::to_string(e.count) + " entries, more than MaxREFLX = " + std::to_string(rows));
     for (int i = 1; i <= e.count; ++i) {
         const float f = Reflection_Arrays.FHASEN(i - 1, e.column);
-        const long long r = std::isfinite(f) ? std::llround(f) : 0;
-        if (r < 1 || r > rows) {
-            Warn(where);
-            Warn(runtime::Format("(A,I8,A,I8)", " => entry", i, " names no reflection 1..MaxREFLX =", int(rows)));
-            return false;
-        }
-        e.lists->row[std::size_t(i - 1)] = int(r - 1);
+        if (!(f >= 0.5f && double(f) < double(rows) + 0.5))  // also NaN
+            return refuse("entry " + std::to_string(i) + " names no reflection of 1..MaxREFLX = " + std::to_string(rows));
+        e.lists->row[std::size_t(i - 1)] = int(std::lround(f)) - 1;
     }
     return true;
 }

@@ -445,6 +445,7 @@ TEST_F(Grouped_Test, ListsOutsideTheReflectionArraysAreRefused) {
         {"negative reflection", 2, -3.0f},
         {"reflection NaN", 2, std::nanf("")},
         {"reflection Inf", 2, INFINITY},
+        {"reflection 1e30", 2, 1.0e30f},
     };
     Xray_Phase(1, 11);
     for (const Case& c : cases) {
