@@ -22,9 +22,7 @@ using observed_test::Observed_Bench;
 using observed_test::Replace_Line;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, const std::string& text) {
-    bench.Pattern(1).Ins = -4;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Dated_Multiblock_Pattern(1); });
+    return bench.Read_Pattern_Text(-4, text, Refinement_Setup::Read_Dated_Multiblock_Pattern);
 }
 
 struct Expected_Point {

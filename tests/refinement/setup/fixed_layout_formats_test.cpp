@@ -24,9 +24,7 @@ using observed_test::Trimmed;
 
 // Reads `text` as pattern 1 with the given INSTR; the stop text when the reader stopped.
 std::optional<std::string> Read_Text(Observed_Bench& bench, int instr, const std::string& text) {
-    bench.Pattern(1).Ins = instr;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Fixed_Layout_Pattern(1); });
+    return bench.Read_Pattern_Text(instr, text, Refinement_Setup::Read_Fixed_Layout_Pattern);
 }
 
 TEST(Fixed_Layout_Formats, Instr2_Reads_400_Points_From_40_Lines) {

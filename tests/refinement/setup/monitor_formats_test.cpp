@@ -22,9 +22,7 @@ using observed_test::Replace_Line;
 using observed_test::Trimmed;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, int instr, const std::string& text) {
-    bench.Pattern(1).Ins = instr;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Monitor_Pattern(1); });
+    return bench.Read_Pattern_Text(instr, text, Refinement_Setup::Read_Monitor_Pattern);
 }
 
 TEST(Monitor_Formats, Instr5_With_Standard_Deviations) {

@@ -175,6 +175,15 @@ public:
         return std::nullopt;
     }
 
+    // Sets pattern 1's INSTR, writes `text` as its data file `name`, opens it and runs `reader`
+    // on pattern 1; the stop text when the reader stopped.
+    std::optional<std::string> Read_Pattern_Text(int instr, const std::string& text, void (*reader)(int),
+                                                 const std::string& name = "pattern.dat") {
+        Pattern(1).Ins = instr;
+        Open_Data(name, text);
+        return Run([reader] { reader(1); });
+    }
+
     // Closes the unit and returns the lines written to it.
     std::vector<std::string> Listing() { return Scratch_Lines(Refinement_Setup::Listing_Unit, "listing.out"); }
     std::vector<std::string> Summary() { return Scratch_Lines(Refinement_Setup::Summary_Unit, "summary.sum"); }

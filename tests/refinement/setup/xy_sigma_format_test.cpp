@@ -20,9 +20,7 @@ using observed_test::Observed_Bench;
 using observed_test::Trimmed;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, const std::string& text) {
-    bench.Pattern(1).Ins = 10;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Xy_Sigma_Pattern(1); });
+    return bench.Read_Pattern_Text(10, text, Refinement_Setup::Read_Xy_Sigma_Pattern);
 }
 
 // The expected file: a comment, one line of pattern values, then one line per point.
