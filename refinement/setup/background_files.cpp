@@ -57,8 +57,10 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
     std::string line;
     const int header_lines = p.Ins == 10 ? 6 : 1;
     for (int h = 0; h < header_lines; ++h)
-        if (!runtime::Read_Line(unit, line).ok())
+        if (!runtime::Read_Line(unit, line).ok()) {
+            runtime::Close(unit);
             stop(" Input error: additional background file ends within its header: " + name);
+        }
     if (p.Ins == 10) {
         for (int i = 1; i <= npts; ++i) {
             float x = 0.0f, v = 0.0f;
@@ -80,6 +82,7 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
         std::fill(values.begin(), values.end(), 0.0f);
         const std::string text = " Error reading background profile in the file: " + name;
         Write_Screen_Message(text);
+        runtime::Close(unit);
         stop(text);
     }
 }
