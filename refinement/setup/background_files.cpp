@@ -62,9 +62,9 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
             stop(" Input error: additional background file ends within its header: " + name);
         }
     if (p.Ins == 10) {
+        std::vector<bool> nulls;
         for (int i = 1; i <= npts; ++i) {
             float x = 0.0f, v = 0.0f;
-            std::vector<bool> nulls;
             const runtime::Io_Result r = runtime::Read_List_Nulls(unit, nulls, x, v);
             if (!r.ok() || nulls[1] || !std::isfinite(v)) {
                 Write_Screen_Message(runtime::Format("(A,I6)", " Read background has been nullified at point: ", i));
@@ -340,11 +340,11 @@ void Read_Background_File(int n) {
         }
     } else if (r.ok() && !p.Constant_Step) {
         int c = 0;
+        std::vector<bool> nulls;
         while (c < npts && runtime::Read_Line(Background_File_Unit, line).ok()) {
             const std::string_view text = Trim_Left(line);
             if (!text.empty() && text.front() == '!') continue;
             float x = 0.0f, v = 0.0f;
-            std::vector<bool> nulls;
             if (!runtime::Read_List_Nulls(text, nulls, x, v).ok() || nulls[0] || nulls[1] || !std::isfinite(v)) break;
             bk[std::size_t(c++)] = v;
         }
