@@ -275,9 +275,7 @@ void Make_Background_Profile_Store() {
     }
     const int npatt = patterns();
     Background_Profile_Store_Record& s = Background_Profile_Store;
-    // Made once per run; a store made for a smaller job would be read beyond its end.
     if (s.Allocated() && s.Points >= points && s.Profiles >= profiles && s.Patterns >= npatt) return;
-    if (s.Allocated()) Array_Memory_Total -= 4 * static_cast<std::int64_t>(s.Value.size());
     s.Points = points;
     s.Profiles = profiles;
     s.Patterns = npatt;
@@ -293,6 +291,9 @@ std::string Additional_Profile_File_Name(int n, int k) {
 }
 
 void Read_Additional_Background_Profiles() {
+    // A new set-up is a new run: no profile of an earlier job may stay in the store. Its bytes
+    // left the model's count when the job's arrays were allocated anew.
+    Background_Profile_Store = Background_Profile_Store_Record{};
     for (int n = 1; n <= patterns(); ++n) {
         const Pattern_Record& p = pattern(n);
         if (p.Int || !asks_for_profiles(p)) continue;

@@ -413,6 +413,25 @@ TEST(BackgroundFiles, OneStoreSizedByTheLargestPatternAndProfileCount) {
     EXPECT_FLOAT_EQ(Background_Profile_Store.At(15, 3, 2), 115.0f);
 }
 
+// A second job of the same process (a sequential run) reads into a store of its own: a point
+// its file nullifies is 0, not the value the first job read there.
+TEST(BackgroundFiles, EachSetUpStartsAFreshStore) {
+    Background_Bench bench(1, 50);
+    bench.Name_Data(1, "sample", ".dat");
+    bench.Grid(1, 10.0f, 1.0f, 14.0f);
+    Pattern_Record& p = bench.Pattern(1);
+    p.Ins = 10;
+    p.MORE = 2;
+    p.N_Background_Profiles = 1;
+    bench.Write_File("sample_1.bac", "h\nh\nh\nh\nh\nh\n10 1\n11 2\n12 3\n13 4\n14 5\n");
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    EXPECT_FLOAT_EQ(Background_Profile_Store.At(2, 1, 1), 2.0f);
+    bench.Write_File("sample_1.bac", "h\nh\nh\nh\nh\nh\n10 1\n11 -\n12 3\n13 4\n14 5\n");
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    EXPECT_FLOAT_EQ(Background_Profile_Store.At(2, 1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Background_Profile_Store.At(3, 1, 1), 3.0f);
+}
+
 TEST(BackgroundFiles, IntegratedIntensityPatternsAreSkipped) {
     Background_Bench bench(1, 50);
     bench.Grid(1, 10.0f, 1.0f, 14.0f);
