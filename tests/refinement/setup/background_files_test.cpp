@@ -58,20 +58,23 @@ void Expect_Near_Relative(double actual, double expected, double tolerance = 2e-
 
 // --- the models -----------------------------------------------------------------------
 
+// Nba 0, Nba 3 given negative (twelve coefficients; no background file is read although the
+// pattern report counts it as one) and Nba 1 given negative (with the Debye-like terms).
 TEST(BackgroundFiles, PolynomialWithInversePowersAndDebyeTerms) {
-    for (int debye : {0, 1}) {
-        SCOPED_TRACE(debye);
+    for (int nba : {0, 3, 1}) {
+        SCOPED_TRACE(nba);
+        const bool debye = nba == 1;
         Background_Bench bench;
         bench.Grid(1, 5.0f, 2.5f, 120.0f);
         Pattern_Record& p = bench.Pattern(1);
         p.Bkpos = 40.0f;
         p.Lambda1 = 1.5406f;
-        p.Nba = debye ? 1 : 0;
-        p.Nba_Sign = debye ? -1 : 1;
+        p.Nba = nba;
+        p.Nba_Sign = nba == 0 ? 1 : -1;
         const double B[24] = {120, -35,  12,  4,   -2,  0.5, 0.25, -0.125, 0.0625, 300, -900, 2000,
                               80,  -40,  25,  0,   10,  5,   2.35, 3.9,    0.0,    7.5,  1e-6, 12.25};
         for (int k = 0; k < 24; ++k) bench.Bck(k) = float(B[k]);
-        Compute_Starting_Background();
+        ASSERT_FALSE(bench.Run([] { Compute_Starting_Background(); }));
         for (int i = 1; i <= p.NPTS; ++i) {
             const double x = bench.TXV(i), t = x / 40.0 - 1.0;
             double b = 0.0;
