@@ -518,7 +518,8 @@ struct Phase_Record {
     // chemical content and density
     float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
     // final set-up checks
-    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms    // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
+    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
+    // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
 };
