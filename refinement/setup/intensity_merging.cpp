@@ -72,7 +72,7 @@ struct Merge_Statistics {
 }
 
 [[noreturn]] void Stop_Open(std::string_view name, int unit) {
-    Stop(" => Error opening file: " + std::string(name) + " Unit:" + runtime::Format("(I3)", unit));
+    Stop(" => Error opening file: " + std::string(name) + " Unit:" + std::to_string(unit));
 }
 
 [[noreturn]] void Stop_Write(std::string_view name) { Stop(" => Error writing file: " + std::string(name)); }

@@ -185,6 +185,60 @@ TEST_F(Merging_Test, MergedFileReadsBackThroughTheIntensityReader) {
     }
 }
 
+// The satellite file read back: the orientation matrix, the polarisations, the vector block
+// and the vector number of each line.
+TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
+    std::filesystem::copy_file(Data("vectors_merged.int"), "back.int");
+    Reflection_Bench::Phase_From(1, "P 1", {5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f});
+    Phase_Record& ph = Refinement_Model::Phase[0];
+    ph.Jbt = 1;
+    ph.Nvk = 1;
+    ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.25f};
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Int = true;
+    p.Data_File_Name = "back";
+    p.Data_File_Extension = ".int";
+    Phase_Pattern_Record& pp = p.Phase[0];
+    pp.Irf = 4;
+    pp.Jtyp = 1;
+    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+    ASSERT_EQ(pp.NrefInt, 2);
+    EXPECT_FLOAT_EQ(pp.Lambda, 1.2f);
+    EXPECT_FLOAT_EQ(Job.Polarp, 0.95f);
+    ASSERT_TRUE(ph.Has_UB_Matrix);
+    EXPECT_FLOAT_EQ(ph.UB_Matrix[0][2], -0.02f);
+    EXPECT_FLOAT_EQ(ph.UB_Matrix[1][2], 0.03f);
+    const auto& a = Reflection_Arrays;
+    EXPECT_FLOAT_EQ(a.FOBS(Max_Reflx - 1, 0), 5.25f);
+    EXPECT_FLOAT_EQ(a.SIGM(Max_Reflx - 1, 0), 1.0f);
+    EXPECT_EQ(a.IHKL(Max_Reflx - 1, 0), 1);
+    EXPECT_FLOAT_EQ(a.FOBS(Max_Reflx - 2, 0), 100.0f);
+    EXPECT_EQ(a.IHKL(Max_Reflx - 2, 0), 0);
+    // h3 lies after the format's columns: the line's free text.
+    EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Max_Reflx, 1), "    0.25");
+}
+
+// A merged or data reduction file that cannot be opened stops the run with its name.
+TEST_F(Merging_Test, FilesThatCannotBeOpenedStop) {
+    Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
+    Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, 5.0f, 1.0f, 1}});
+    float rf = 0.0f;
+    std::filesystem::create_directory("abc_1_1_merged.int");
+    auto stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); });
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, "Error opening file: abc_1_1_merged.int Unit:15");
+    std::filesystem::remove("abc_1_1_merged.int");
+    // The data reduction file's unit is taken.
+    ASSERT_TRUE(runtime::Open(Refinement_Setup::Data_Reduction_Unit, "taken.txt",
+                              {runtime::Status::Replace, runtime::Access::Write})
+                    .ok());
+    stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); });
+    runtime::Close(Refinement_Setup::Data_Reduction_Unit);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, "Error opening file: abc_1_1.mrg Unit:201");
+    EXPECT_FALSE(std::filesystem::exists("abc_1_1.mrg"));
+}
+
 TEST_F(Merging_Test, FourierFileAgainstTheGfortranLayout) {
     Reflection_Bench::Phase_From(1, "P 1 2/m 1", {5.0f, 6.0f, 7.0f}, {90.0f, 100.0f, 90.0f});
     std::filesystem::copy_file(Data("fourier_input.fou"), "abc.fou");
