@@ -422,6 +422,28 @@ TEST_F(Merging_Test, OneReflectionNoneAndASmallSum) {
     EXPECT_TRUE(report_test::Has(mrg, "   =>   1   2   3     1     1     1      25.000       1.500"));
 }
 
+// The calculated value is FF x CORR on the scale its code selects: codes 1 to 5 rows 1 to 5,
+// 6 row 12, the further twin domains rows 20 on; 0 (forbidden) and negative codes (absent
+// magnetic reflections) the row of the code's absolute value.
+TEST_F(Merging_Test, TheCodeSelectsTheScaleOfTheCalculatedValue) {
+    struct Case {
+        int cod, row;
+    };
+    const Case cases[] = {{1, 1}, {0, 1}, {2, 2}, {-2, 2}, {5, 5}, {6, 12}, {-6, 12}, {7, 20}, {22, 36}, {24, 38}};
+    auto& v = Per_Pattern_Block[0].Phase[0].Profile_Value;
+    for (std::size_t r = 0; r < 40; ++r) v[r] = 1000.0f + float(r + 1);  // row r+1 holds 1000 + (r+1)
+    for (const Case& c : cases) {
+        Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, 0.001f, 2.0f, c.cod}});
+        float rf = 0.0f;
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        runtime::Close(15);
+        const float fcalc = 0.001f * 2.0f * (1000.0f + float(c.row));
+        const auto merged = Lines("abc_1_1_merged.int");
+        ASSERT_EQ(merged.size(), 5u) << c.cod;
+        EXPECT_EQ(merged[4].substr(41, 8), runtime::Format("(F8.4)", fcalc)) << "code " << c.cod;
+    }
+}
+
 // Names from phase and pattern numbers keep every digit: phase 10 never meets phase 1.
 TEST_F(Merging_Test, FileNamesKeepEveryDigit) {
     struct Case {
