@@ -80,13 +80,33 @@ struct Merge_Statistics {
 // A real of a data line in Fw.d; when the value needs more columns than that leaves, fewer
 // decimals, then the exponent form, so that the line read back with its own format keeps the
 // value instead of a field of asterisks.
+constexpr int Widest_Fitted_Field = 14;
+
+// The layout texts "(Fw.d)" (and "(ESw.d)" for the exponent form), made once.
+const std::string& Real_Layout(int w, int d, bool exponent) {
+    static const auto table = [] {
+        std::vector<std::string> t(std::size_t(2 * (Widest_Fitted_Field + 1) * (Widest_Fitted_Field + 1)));
+        for (int e = 0; e < 2; ++e)
+            for (int width = 0; width <= Widest_Fitted_Field; ++width)
+                for (int decimals = 0; decimals <= Widest_Fitted_Field; ++decimals)
+                    t[std::size_t((e * (Widest_Fitted_Field + 1) + width) * (Widest_Fitted_Field + 1) + decimals)] =
+                        std::string(e ? "(ES" : "(F") + std::to_string(width) + "." + std::to_string(decimals) + ")";
+        return t;
+    }();
+    return table[std::size_t(((exponent ? 1 : 0) * (Widest_Fitted_Field + 1) + w) * (Widest_Fitted_Field + 1) + d)];
+}
+
 std::string Fitted_Real(float v, int w, int d) {
     std::string field;
     for (int decimals = d; decimals >= 0; --decimals) {
-        field = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(decimals) + ")", v);
+        field = runtime::Format(Real_Layout(w, decimals, false), v);
         if (field.find('*') == std::string::npos) return field;
     }
-    if (w >= 8) field = runtime::Format("(ES" + std::to_string(w) + "." + std::to_string(w - 7) + ")", v);
+    // d.ddE+xx: one more digit where no sign takes a column.
+    for (int decimals = w - 6; decimals >= 1 && w >= 8; --decimals) {
+        field = runtime::Format(Real_Layout(w, decimals, true), v);
+        if (field.find('*') == std::string::npos) return field;
+    }
     return field;
 }
 
@@ -160,6 +180,7 @@ template <class Equivalent>
 std::vector<Merge_Group> Group_Entries(std::vector<Merge_Entry>& e, const Detail_Layout& layout,
                                        Equivalent&& equivalent, float& sum_sigma_g) {
     std::vector<Merge_Group> groups;
+    groups.reserve(e.size());
     sum_sigma_g = 0.0f;
     const int n = int(e.size());
     for (Merge_Entry& m : e) m.mark = 0;

@@ -444,6 +444,27 @@ TEST_F(Merging_Test, TheCodeSelectsTheScaleOfTheCalculatedValue) {
     }
 }
 
+// Calculated values too wide for F8.4 keep their value in the eight columns: fewer decimals,
+// then the exponent form, each read back by the file's own format.
+TEST_F(Merging_Test, WideCalculatedValuesOfTheMergedFileReadBack) {
+    Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
+    const float values[] = {999.5f, 12345.67f, 1234567.0f, 2.5e7f, 3.25e9f};
+    for (float fcalc : values) {
+        Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, fcalc, 1.0f, 1}});
+        float rf = 0.0f;
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        runtime::Close(15);
+        const auto merged = Lines("abc_1_1_merged.int");
+        ASSERT_EQ(merged.size(), 5u);
+        int h, k, l, cod;
+        float f, sigma, c1, c2;
+        ASSERT_TRUE(runtime::Read(merged[4], "(3i4,2f13.4,i3,4f8.4)", h, k, l, f, sigma, cod, c1, c2).ok()) << merged[4];
+        EXPECT_EQ(merged[4].find('*'), std::string::npos) << merged[4];
+        EXPECT_NEAR(c1, fcalc, 0.005f * fcalc) << merged[4];
+        EXPECT_FLOAT_EQ(c2, 0.1f);
+    }
+}
+
 // Names from phase and pattern numbers keep every digit: phase 10 never meets phase 1.
 TEST_F(Merging_Test, FileNamesKeepEveryDigit) {
     struct Case {
