@@ -103,6 +103,26 @@ struct Phase_Pattern_Record {
     // reflection lists: Reflection_Count is the profile list's NREF; NrefInt the integrated
     // intensities of the phase, in the slots from MaxREFLX downwards
     int NrefInt = 0;
+    // integrated-intensity file: its header values and the phase's observation sums
+    float Lambda = 0.0f;     // wavelength; time-of-flight clusters: sine of the bank angle
+    int Itypdata = 0;        // 0 F2, 1 F (stored as F2), 2 flipping ratios
+    int iPow = 0;            // 0 single crystal, 1 F2 from powder, 2 and -2 peak clusters
+    int Nobserv = 0;         // observed reflections (F2 >= Rmub sF2, code not 0)
+    int Nobserv_fund = 0;    // of them fundamentals and satellites (phases with vectors)
+    int Nobserv_sat = 0;
+    float SumF = 0.0f;
+    float SumF_fund = 0.0f;
+    float SumF_sat = 0.0f;
+    float SumF2 = 0.0f;
+    float SumF2_fund = 0.0f;
+    float SumF2_sat = 0.0f;
+    float SumF2w = 0.0f;
+    float SumF2w_fund = 0.0f;
+    float SumF2w_sat = 0.0f;
+    float SumR = 0.0f;       // flipping ratios: sum of R and of (R/sR)^2
+    float SumRw = 0.0f;
+    float MeanVariance = 0.0f;
+    float Chi2_Int = 0.0f;   // the phase's current intensity Chi2 (kept by the cycle)
 };
 
 // One additional scattering factor of a pattern.
@@ -323,7 +343,8 @@ struct Pattern_Record {
     float Range_Max = 0.0f;
     // agreement factors: the points the refinement cycle counts while it builds the profile
     int Cycle_Points = 0;        // N: non-excluded points whose KR is not MaxREFLX
-    int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions
+    int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions    // integrated-intensity file of a time-of-flight cluster phase: sin(theta) of the bank
+    float Bank_Sine = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -494,7 +515,9 @@ struct Phase_Record {
     // chemical content and density
     float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
     // final set-up checks
-    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
+    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms    // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
+    Real33 UB_Matrix{};
+    bool Has_UB_Matrix = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -689,7 +712,11 @@ struct Job_Control_Record {
     // propagation vectors: which vectors of the phase being set up are used
     std::array<bool, Max_Operators> K_Used{};
     // agreement factors: kept by the refinement cycle from its last normal-matrix inversion
-    float Condition_Value = 0.0f;
+    float Condition_Value = 0.0f;    // integrated-intensity files: Inuc of the last file read (its polarisations are Polarp,
+    // Polarm); the single-crystal extinction's warning line (120) and its flag
+    int Inuc = 0;
+    std::string Warning_Line;
+    bool Warning_Flag = false;
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

@@ -1,0 +1,266 @@
+// The single-crystal extinction correction: the Becker-Coppens angular coefficients, the base
+// factor, the empirical models and the Becker-Coppens models against their formulas evaluated
+// here in double precision, derivatives against central differences, and the warning path.
+#include "refinement/setup/single_crystal_extinction.hpp"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "tests/refinement/setup/observed_test_support.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+using Refinement_Setup::Single_Crystal_Extinction;
+
+constexpr int Slot_Ext1 = 13;
+
+class Extinction_Test : public observed_test::Observed_Test {
+protected:
+    Extinction_Test() {
+        Job.N_Refined_Parameters = 8;
+        Phase_Of().Nvk = 0;
+        Phase_Of().Minus_K_Distinct = 'N';
+        Pair().Jtyp = 1;
+        Pair().iPow = 0;
+        FF() = 1000.0f;
+    }
+    static Phase_Record& Phase_Of() { return Refinement_Model::Phase[0]; }
+    static Phase_Pattern_Record& Pair() { return Per_Pattern_Block[0].Phase[0]; }
+    static float& FF() { return Reflection_Arrays.FF(0, 0); }
+    static float& CORR() { return Reflection_Arrays.CORR(0, 0); }
+    static float& REFS(int k) { return Reflection_Arrays.REFS(0, k - 1, 0); }
+    static float& Ext(int i) { return Pair().Profile_Value[std::size_t(Slot_Ext1 + i - 2)]; }
+    static float DERIV(int n) { return Parameter_Arrays.DERIV[std::size_t(n - 1)]; }
+    // Ext_i refined as parameter n.
+    static void Refine(int i, int n) { Pair().Profile_Param_Number[std::size_t(Slot_Ext1 + i - 2)] = n; }
+    static float Run(const std::array<float, 3>& h, float s2, float lambda) {
+        Single_Crystal_Extinction(1, 1, 1, h, s2, lambda);
+        return CORR();
+    }
+    // Central difference of CORR with respect to Ext_i.
+    static double Difference(int i, const std::array<float, 3>& h, float s2, float lambda, float step) {
+        const float keep = Ext(i);
+        Ext(i) = keep + step;
+        const double up = Run(h, s2, lambda);
+        Ext(i) = keep - step;
+        const double down = Run(h, s2, lambda);
+        Ext(i) = keep;
+        Run(h, s2, lambda);
+        return (up - down) / (2.0 * step);
+    }
+};
+
+// sin(2 theta) of a reflection from s^2 and lambda, through the angle itself.
+double Sin_2Theta(double s2, double lambda) { return std::sin(2.0 * std::asin(std::sqrt(s2) * lambda)); }
+
+TEST(BeckerCoppensCoefficients, PolynomialsAndTheirBranch) {
+    using namespace Refinement_Setup;
+    struct Case {
+        float c, AG, BG, AL, BL;
+    };
+    // A_G = 0.58 + 0.48c + 0.24c^2, B_G = 0.02 - 0.025c, A_L = 0.025 + 0.285c,
+    // B_L = 0.15 - 0.2(0.75 - c)^2 for c > 0, -0.45c otherwise.
+    for (const Case& k : {Case{0.0f, 0.58f, 0.02f, 0.025f, 0.0f}, Case{0.75f, 1.075f, 0.00125f, 0.23875f, 0.15f},
+                          Case{-1.0f, 0.34f, 0.045f, -0.26f, 0.45f}, Case{1.0f, 1.3f, -0.005f, 0.31f, 0.1375f},
+                          Case{0.3f, 0.7456f, 0.0125f, 0.1105f, 0.1095f}, Case{-0.4f, 0.4264f, 0.03f, -0.089f, 0.18f}}) {
+        EXPECT_NEAR(Becker_Coppens_A_Gaussian(k.c), k.AG, 1e-6) << k.c;
+        EXPECT_NEAR(Becker_Coppens_B_Gaussian(k.c), k.BG, 1e-6) << k.c;
+        EXPECT_NEAR(Becker_Coppens_A_Lorentzian(k.c), k.AL, 1e-6) << k.c;
+        EXPECT_NEAR(Becker_Coppens_B_Lorentzian(k.c), k.BL, 1e-6) << k.c;
+    }
+    EXPECT_EQ(Extinction_Model_Name(0), "No correction");
+    EXPECT_EQ(Extinction_Model_Name(3), "Becker-Coppens Lorentzian");
+    EXPECT_EQ(Extinction_Model_Name(7), "");
+}
+
+TEST_F(Extinction_Test, BaseFactorScaleSatellitesAndClusters) {
+    // Model 0, time of flight: the per-reflection scale when positive.
+    Pair().Jtyp = -1;
+    Phase_Of().Ext_Model = 0;
+    REFS(6) = 0.5f;
+    EXPECT_FLOAT_EQ(Run({1, 0, 0}, 0.1f, 1.0f), 0.5f);
+    REFS(6) = 0.0f;
+    EXPECT_FLOAT_EQ(Run({1, 0, 0}, 0.1f, 1.0f), 1.0f);
+    // A satellite of a phase whose vector count was given negative, with EFF_MOMENT: Nvk.
+    Pair().Jtyp = 1;
+    Phase_Of().Nvk = 3;
+    Phase_Of().Minus_K_Distinct = 'Y';
+    Phase_Of().Eff_Moment = true;
+    Reflection_Arrays.IHKL(0, 0) = 2;
+    EXPECT_FLOAT_EQ(Run({1, 0, 0}, 0.1f, 1.0f), 3.0f);
+    Phase_Of().Eff_Moment = false;
+    EXPECT_FLOAT_EQ(Run({1, 0, 0}, 0.1f, 1.0f), 1.0f);
+    // Zero indices: the base factor whatever the model.
+    Phase_Of().Eff_Moment = true;
+    for (int model = 0; model <= 4; ++model) {
+        Phase_Of().Ext_Model = model;
+        Ext(1) = 0.5f;
+        Ext(2) = 0.5f;
+        EXPECT_FLOAT_EQ(Run({0, 0, 0}, 0.0f, 1.0f), 3.0f) << model;
+    }
+    // Powder clusters: REFS(r,1) unchanged, without the base factor.
+    Phase_Of().Ext_Model = 1;
+    REFS(1) = 7.25f;
+    for (int ipow : {2, -2}) {
+        Pair().iPow = ipow;
+        EXPECT_FLOAT_EQ(Run({1, 1, 0}, 0.2f, 1.0f), 7.25f) << ipow;
+    }
+}
+
+TEST_F(Extinction_Test, IsotropicModelAgainstItsFormulaAndDifferences) {
+    Phase_Of().Ext_Model = 1;
+    const std::array<float, 3> h{2, 1, 0};
+    const float s2 = 0.09f, lambda = 1.2f;
+    Ext(1) = 0.0f;
+    EXPECT_FLOAT_EQ(Run(h, s2, lambda), 1.0f);
+    Ext(1) = -3.0f;
+    Run(h, s2, lambda);
+    EXPECT_FLOAT_EQ(Ext(1), 1.0e-5f);
+    for (float e : {0.05f, 0.8f, 4.0f}) {
+        Ext(1) = e;
+        Refine(1, 3);
+        const double x = 0.001 * std::pow(lambda, 3.0) * FF() / Sin_2Theta(s2, lambda);
+        const double y = 1.0 / std::sqrt(1.0 + e * x);
+        EXPECT_NEAR(Run(h, s2, lambda), y, 2e-6 * y) << e;
+        // DERIV = F dy/dExt1 / CORR (base factor 1): dCORR/dExt1 = DERIV CORR / F.
+        const double d = Difference(1, h, s2, lambda, 1e-3f * e);
+        EXPECT_NEAR(DERIV(3) * CORR() / FF(), d, 2e-3 * std::fabs(d)) << e;
+    }
+}
+
+TEST_F(Extinction_Test, AnisotropicModelAgainstItsFormulaAndDifferences) {
+    Phase_Of().Ext_Model = 4;
+    const std::array<float, 3> h{1, -2, 3};
+    const float s2 = 0.12f, lambda = 0.9f;
+    const std::array<float, 6> e{0.3f, 0.2f, 0.1f, 0.05f, -0.04f, 0.02f};
+    for (int i = 1; i <= 6; ++i) {
+        Ext(i) = e[std::size_t(i - 1)];
+        Refine(i, i);
+    }
+    for (int jtyp : {0, 1}) {  // t0 = 1e-6 for X-rays, 0.001 for neutrons
+        Pair().Jtyp = jtyp;
+        const double t0 = jtyp == 0 ? 1e-6 : 1e-3;
+        FF() = float(1.0 / t0);  // the same x for both, so that the differences resolve
+        const double x = t0 * std::pow(lambda, 3.0) * FF() * (0.25 / s2) / Sin_2Theta(s2, lambda);
+        const double m[6] = {1, 4, 9, -2, 3, -6};
+        double q = 0;
+        for (int i = 0; i < 6; ++i) q += e[std::size_t(i)] * m[i];
+        const double y = 1.0 / std::sqrt(1.0 + q * x);
+        EXPECT_NEAR(Run(h, s2, lambda), y, 2e-6) << jtyp;
+        for (int i = 1; i <= 6; ++i) {
+            const double d = Difference(i, h, s2, lambda, 2e-3f);
+            EXPECT_NEAR(DERIV(i) * CORR() / FF(), d, 2e-3 * std::fabs(d) + 1e-9) << jtyp << " Ext" << i;
+        }
+    }
+}
+
+// Becker & Coppens (1974): y = (1 + 2x + A x^2/(1 + B x))^(-1/2), x = (Q F/1.5) a phi,
+// a = 1.5 r / w, phi = (1 + a^2/(2 g^2))^(-1/2) (Gaussian) or (1 + a/(1.5 g))^(-1) (Lorentzian).
+double Becker_Coppens_y(int model, double Q, double A, double B, double F, double r, double g, double w) {
+    const double a = 1.5 * r / w;
+    const double phi = model == 2 ? 1.0 / std::sqrt(1.0 + a * a / (2.0 * g * g)) : 1.0 / (1.0 + a / (1.5 * g));
+    const double x = Q * F / 1.5 * a * phi;
+    return 1.0 / std::sqrt(1.0 + 2.0 * x + A * x * x / (1.0 + B * x));
+}
+
+TEST_F(Extinction_Test, BeckerCoppensModelsAgainstTheirFormula) {
+    const std::array<float, 3> h{1, 1, 1};
+    const float s2 = 0.1f, lambda = 1.1f;
+    for (int model : {2, 3}) {
+        Phase_Of().Ext_Model = model;
+        for (int jtyp : {1, -1}) {
+            Pair().Jtyp = jtyp;
+            REFS(6) = 0.0f;
+            const double sin_t = std::sqrt(double(s2)) * lambda;
+            const double w = jtyp == -1 ? std::pow(lambda / sin_t, 2.0) : lambda / Sin_2Theta(s2, lambda);
+            REFS(1) = 0.004f;
+            const float c = float(std::cos(2.0 * std::asin(sin_t)));
+            REFS(2) = model == 2 ? Refinement_Setup::Becker_Coppens_A_Gaussian(c)
+                                 : Refinement_Setup::Becker_Coppens_A_Lorentzian(c);
+            REFS(3) = model == 2 ? Refinement_Setup::Becker_Coppens_B_Gaussian(c)
+                                 : Refinement_Setup::Becker_Coppens_B_Lorentzian(c);
+            Ext(1) = 0.7f;
+            Ext(2) = 0.4f;
+            const double y = Becker_Coppens_y(model, REFS(1), REFS(2), REFS(3), FF(), Ext(1), Ext(2), w);
+            EXPECT_NEAR(Run(h, s2, lambda), y, 5e-6) << model << " " << jtyp;
+        }
+    }
+}
+
+// With A = 0 the derivative factor of the models is dy/dx itself: the derivatives are then
+// (F/f) dy/dExt, checked against central differences; with A given, the factor the refinement
+// uses, -(1 + A (1 - B x^2/(2(1 + B x)))/(1 + B x)) y^3, times dx/dExt.
+TEST_F(Extinction_Test, BeckerCoppensDerivatives) {
+    const std::array<float, 3> h{2, 0, 0};
+    const float s2 = 0.15f, lambda = 1.3f;
+    Refine(1, 1);
+    Refine(2, 2);
+    for (int model : {2, 3}) {
+        Phase_Of().Ext_Model = model;
+        REFS(1) = 0.003f;
+        REFS(2) = 0.0f;
+        REFS(3) = 0.02f;
+        Ext(1) = 0.9f;
+        Ext(2) = 0.35f;
+        Run(h, s2, lambda);
+        for (int i : {1, 2}) {
+            const double d = Difference(i, h, s2, lambda, 1e-3f);
+            EXPECT_NEAR(DERIV(i) / FF(), d, 3e-3 * std::fabs(d)) << model << " Ext" << i;
+        }
+        // A given: the factor against its expression, evaluated here.
+        REFS(2) = 0.6f;
+        Run(h, s2, lambda);
+        const double w = lambda / Sin_2Theta(s2, lambda);
+        const double a = 1.5 * Ext(1) / w, g = Ext(2);
+        const double phi = model == 2 ? 1.0 / std::sqrt(1.0 + a * a / (2 * g * g)) : 1.0 / (1.0 + a / (1.5 * g));
+        const double x = REFS(1) * FF() / 1.5 * a * phi;
+        const double A = REFS(2), B = REFS(3);
+        const double D = 1.0 / (1.0 + 2 * x + A * x * x / (1 + B * x));
+        const double yp = -(1 + A * (1 - 0.5 * B * x * x / (1 + B * x)) / (1 + B * x)) * std::sqrt(D) * D;
+        // dx/dr = x/r (1 - a phi phi'), dx/dg = x a phi phi'/g with phi' of the model.
+        const double phi_p = model == 2 ? a * phi / (2 * g * g) : 1.0 / (1.5 * g);
+        EXPECT_NEAR(DERIV(1), FF() * (1 - a * phi * phi_p) * x / Ext(1) * yp, 1e-4 * std::fabs(DERIV(1))) << model;
+        EXPECT_NEAR(DERIV(2), FF() * a * phi * x * phi_p * yp / g, 1e-4 * std::fabs(DERIV(2))) << model;
+    }
+}
+
+// A vanishing mosaic term or domain term leaves a finite factor and finite derivatives.
+TEST_F(Extinction_Test, BeckerCoppensLimitsStayFinite) {
+    Refine(1, 1);
+    Refine(2, 2);
+    REFS(1) = 0.003f;
+    REFS(2) = 0.5f;
+    REFS(3) = 0.01f;
+    for (int model : {2, 3})
+        for (auto [r, g] : {std::pair{0.0f, 0.0f}, std::pair{0.5f, 0.0f}, std::pair{0.0f, 0.5f}}) {
+            Phase_Of().Ext_Model = model;
+            Ext(1) = r;
+            Ext(2) = g;
+            const float y = Run({1, 0, 0}, 0.1f, 1.0f);
+            EXPECT_TRUE(std::isfinite(y) && y > 0.0f && y <= 1.0f) << model << " " << r << " " << g;
+            EXPECT_TRUE(std::isfinite(DERIV(1)) && std::isfinite(DERIV(2)));
+        }
+}
+
+TEST_F(Extinction_Test, ReflectionOutsideTheLimitingSphereKeepsTheBaseFactor) {
+    for (int model : {1, 2, 3, 4}) {
+        Phase_Of().Ext_Model = model;
+        Ext(1) = 0.5f;
+        Ext(2) = 0.5f;
+        Job.Warning_Flag = false;
+        Job.Warning_Line.clear();
+        // sin(theta) = sqrt(1.0) * 1.5 = 1.5
+        EXPECT_FLOAT_EQ(Run({1, -2, 3}, 1.0f, 1.5f), 1.0f) << model;
+        EXPECT_TRUE(Job.Warning_Flag);
+        EXPECT_EQ(Job.Warning_Line,
+                  " ----> WARNING!: Extinction correction fixed to 1.0 for reflection:     1.00   -2.00    3.00  "
+                  "Check cell parameters !!!");
+        EXPECT_LE(Job.Warning_Line.size(), 120u);
+    }
+}
+
+}  // namespace
