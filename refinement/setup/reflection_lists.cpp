@@ -16,6 +16,7 @@
 #include "refinement/setup/powder_reflections.hpp"
 #include "refinement/setup/reflection_list_file.hpp"
 #include "refinement/setup/scattering_data.hpp"
+#include "refinement/setup/single_crystal_reflections.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -26,9 +27,6 @@ constexpr int Listing_Unit = 7;
 constexpr int Listing_Block = 60;  // reflections between two headers of the listing
 
 // The services this build does not provide yet: each default names itself when called.
-void Missing_Single_Crystal(int, int, int, std::optional<Real33>) {
-    Stop_Unavailable_Service("Generate_Single_Crystal_Reflections");
-}
 void Missing_Laue_Intensities(int, int) { Stop_Unavailable_Service("Read_Laue_Intensities"); }
 void Missing_Wavelength_Histogram() { Stop_Unavailable_Service("Build_Wavelength_Histogram"); }
 float Missing_Magnetic_Form_Factor(int, int, int, float) {
@@ -38,7 +36,7 @@ float Missing_Orbital_Form_Factor(int, int, float) { Stop_Unavailable_Service("O
 std::array<float, Max_Phases> Missing_Flipping_Ratios(int) { Stop_Unavailable_Service("Simulate_Flipping_Ratios"); }
 
 Reflection_List_Services Default_Services() {
-    return {Missing_Single_Crystal,      Read_Integrated_Intensity_File, Missing_Laue_Intensities,
+    return {Generate_Single_Crystal_Reflections, Read_Integrated_Intensity_File, Missing_Laue_Intensities,
             Missing_Wavelength_Histogram, Missing_Magnetic_Form_Factor,   Missing_Orbital_Form_Factor,
             Missing_Flipping_Ratios};
 }

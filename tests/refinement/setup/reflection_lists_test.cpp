@@ -238,7 +238,6 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
         {5, 0, 0, "Illegal IRF value"},
         {-5, 0, 0, "Illegal IRF value"},
         {4, 10, 0, "Read_Laue_Intensities: not available"},
-        {0, 0, 4, "Generate_Single_Crystal_Reflections: not available"},
     };
     for (const Case& c : cases) {
         In(1, 1).Irf = c.irf;
@@ -247,6 +246,18 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
         const auto stop = bench.Run([] { Obtain_Phase_Reflection_List(1, 1); });
         ASSERT_TRUE(stop.has_value()) << c.irf;
         EXPECT_NE(stop->find(c.stop), std::string::npos) << *stop;
+    }
+    // The other services this build lacks say so in the same way.
+    const std::vector<std::pair<std::string, std::function<void()>>> missing = {
+        {"Build_Wavelength_Histogram", [] { Reflection_Services().Build_Wavelength_Histogram(); }},
+        {"Magnetic_Form_Factor_Value", [] { Reflection_Services().Magnetic_Form_Factor(1, 1, 1, 0.1f); }},
+        {"Orbital_Form_Factor_Options", [] { Reflection_Services().Orbital_Form_Factor(1, 1, 0.1f); }},
+        {"Simulate_Flipping_Ratios", [] { Reflection_Services().Simulate_Flipping_Ratios(1); }},
+    };
+    for (const auto& [name, call] : missing) {
+        const auto stop = bench.Run(call);
+        ASSERT_TRUE(stop.has_value()) << name;
+        EXPECT_EQ(*stop, " " + name + ": not available") << name;
     }
     // A service put in place is called with the phase's numbers and orientation matrix.
     static int calls = 0;

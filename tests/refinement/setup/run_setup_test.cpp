@@ -452,4 +452,38 @@ TEST(Run_Setup, CodesErrorEndsTheSetUpBeforeTheParameterTable) {
     EXPECT_EQ(Find(run.listing, "      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:"), std::string::npos);
 }
 
+TEST(Run_Setup, SingleCrystalStructureFactors) {
+    // The fixture's ion types "NA+" and "CL-" name no entry of the X-ray table ("na+1",
+    // "cl-1"): as it stands the set-up stops on them.
+    const Setup_Run as_is = Run_Setup("single_crystal.rcf", {});
+    ASSERT_TRUE(as_is.stop);
+    EXPECT_EQ(*as_is.stop, " =>  Some scattering coefficients NOT FOUND");
+    EXPECT_TRUE(Screen_Has(as_is, " => Scattering coefficients NOT FOUND for * na+  *"));
+
+    std::string text = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "single_crystal.rcf");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"NA+    0", "NA+1   0"}, {"CL-    0", "CL-1   0"}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    // Cry = 4 makes the job a calculation (Job 2): the integrated-intensity phase gets its
+    // generated list and the set-up ends after the parameter table. The pattern has no banner
+    // and no observed data (Int is on and it is no Laue pattern).
+    const Setup_Run run = Run_Setup("single_crystal.rcf", {}, text, {}, [] {
+        EXPECT_EQ(Per_Pattern_Block[0].Job, 2);
+        EXPECT_EQ(Per_Pattern_Block[0].NPTS, 0);
+    });
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Calculation_Only);
+    EXPECT_EQ(run.screen.back(), " => End of preliminary calculations !");
+    EXPECT_EQ(Find(run.listing, " =>------->  PATTERN number:  1"), std::string::npos);
+    Expect_In_Order(run.listing,
+                    {" => Phase  No. 1", "      NaCl",
+                     " => Integrated intensities or Flipping Ratios as observations for phase:  1",
+                     " =>-------> SCALE FACTORS, EXTINCTION AND CELL PARAMETERS FOR PATTERN:  1"},
+                    "listing");
+}
+
 }  // namespace
