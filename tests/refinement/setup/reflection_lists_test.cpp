@@ -334,4 +334,30 @@ TEST_F(Reflection_Lists, SecondDecodingEndsTheSetUpOnACodesError) {
     EXPECT_TRUE(Phase[0].Phase_Without_Atom_Codes);
 }
 
+TEST_F(Reflection_Lists, ListingBlocksMatchGfortran) {
+    // The four reflection-listing layouts and the form-factor block, against the output of
+    // data/run_setup/reflection_listing.f90.
+    Job.Nph = 2;
+    Phase[0].Nat = 0;
+    Phase[1].Nat = 1;
+    Atom[0].Atom = "Fe1";
+    Atom[0].Typ = "MPOL";
+    In(1, 1).Reflection_Count = 1;
+    Put_Reflection(1, 1);
+    for (const auto& [npr, nvk] : {std::pair{7, 1}, std::pair{7, 0}, std::pair{5, 1}, std::pair{5, 0}}) {
+        In(1, 1).Npr = npr;
+        Phase[0].Nvk = nvk;
+        Write_Reflection_Listing(1, 1);
+    }
+    Reflection_Services().Magnetic_Form_Factor = [](int, int, int, float s2) { return 1.0f - s2; };
+    Write_Initial_Magnetic_Form_Factors(1, 2);
+    std::vector<std::string> listing = bench.Listing();
+    // Leave out the two lines naming the atom before the values.
+    ASSERT_EQ(listing.size(), 12u + 12u);
+    listing.erase(listing.begin() + 12, listing.begin() + 14);
+    const std::vector<std::string> expected = report_test::Lines_Of(
+        test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "run_setup" / "reflection_listing.txt"));
+    EXPECT_EQ(listing, expected);
+}
+
 }  // namespace
