@@ -33,7 +33,15 @@ float Missing_Magnetic_Form_Factor(int, int, int, float) {
     Stop_Unavailable_Service("Magnetic_Form_Factor_Value");
 }
 float Missing_Orbital_Form_Factor(int, int, float) { Stop_Unavailable_Service("Orbital_Form_Factor_Options"); }
-std::array<float, Max_Phases> Missing_Flipping_Ratios(int) { Stop_Unavailable_Service("Simulate_Flipping_Ratios"); }
+// The simulation only adjusts the starting scales of integrated-intensity phases: without it
+// every ratio is 1 (nothing rescaled) and the screen says so.
+std::array<float, Max_Phases> Missing_Flipping_Ratios(int) {
+    Write_Screen_Message(" => Simulate_Flipping_Ratios is not available in this build of the program: "
+                         "scales of integrated-intensity phases are not rescaled");
+    std::array<float, Max_Phases> ratios;
+    ratios.fill(1.0f);
+    return ratios;
+}
 
 Reflection_List_Services Default_Services() {
     return {Generate_Single_Crystal_Reflections, Read_Integrated_Intensity_File, Missing_Laue_Intensities,

@@ -15,7 +15,9 @@ namespace Refinement_Setup {
 
 // Services of parts of the program that are called here but live elsewhere. Each is a
 // pointer the owning part (or a test) sets. The defaults of those not available in this
-// build stop the run with a message naming the service (Stop_Unavailable_Service).
+// build stop the run with a message naming the service (Stop_Unavailable_Service), except
+// the flipping-ratio simulation, which only adjusts starting scales: its default gives
+// ratios of 1 (no rescaling) with a screen line saying so.
 struct Reflection_List_Services {
     // Single-crystal generation (Cry = 4): pattern, MaxREFLX, phase and the phase's
     // orientation matrix when it has one.

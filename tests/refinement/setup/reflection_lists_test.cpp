@@ -252,13 +252,18 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
         {"Build_Wavelength_Histogram", [] { Reflection_Services().Build_Wavelength_Histogram(); }},
         {"Magnetic_Form_Factor_Value", [] { Reflection_Services().Magnetic_Form_Factor(1, 1, 1, 0.1f); }},
         {"Orbital_Form_Factor_Options", [] { Reflection_Services().Orbital_Form_Factor(1, 1, 0.1f); }},
-        {"Simulate_Flipping_Ratios", [] { Reflection_Services().Simulate_Flipping_Ratios(1); }},
     };
     for (const auto& [name, call] : missing) {
         const auto stop = bench.Run(call);
         ASSERT_TRUE(stop.has_value()) << name;
         EXPECT_EQ(*stop, " " + name + ": not available") << name;
     }
+    // The flipping-ratio simulation only adjusts starting scales: without it nothing is
+    // rescaled, and the screen says so.
+    std::array<float, Max_Phases> ratios{};
+    EXPECT_FALSE(bench.Run([&] { ratios = Reflection_Services().Simulate_Flipping_Ratios(1); }));
+    for (float r : ratios) EXPECT_EQ(r, 1.0f);
+    EXPECT_NE(bench.Screen().back().find("Simulate_Flipping_Ratios is not available"), std::string::npos);
     // A service put in place is called with the phase's numbers and orientation matrix.
     static int calls = 0;
     static bool had_ub = false;

@@ -17,6 +17,7 @@
 
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -190,10 +191,13 @@ Hkl Reflection_Indices(int r, int n) {
 }
 
 // Every reflection r of pattern n in first .. last: d from the cell by the metric of an
-// orthogonal cell and the position by Bragg's law for its wavelength (the stored position
-// holds no zero shift: that is added where the profile is computed). Returns the number of
-// reflections of the first wavelength.
-int Expect_Bragg_Positions(int n, int first, int last, std::array<double, 3> abc, std::array<double, 2> lambda) {
+// orthogonal cell, the position by Bragg's law for its wavelength (the stored position holds no
+// zero shift: that is added where the profile is computed) and the Lorentz factor, once times
+// the multiplicity: (1 + cthm cos^2 2theta)/(2 sin^2 theta cos theta) for X-rays, without the
+// polarisation term for neutrons (no absorption). Returns the reflections of the first
+// wavelength.
+int Expect_Bragg_Positions(int n, int first, int last, std::array<double, 3> abc, std::array<double, 2> lambda,
+                           std::optional<double> cthm) {
     int first_wavelength = 0;
     for (int r = first; r <= last; ++r) {
         const Hkl q = Reflection_Indices(r, n);
@@ -205,8 +209,12 @@ int Expect_Bragg_Positions(int n, int first, int last, std::array<double, 3> abc
         const double two_theta = 2.0 * std::asin(lambda[std::size_t(q.w - 1)] / (2.0 * d)) * 180.0 / M_PI;
         EXPECT_NEAR(Reflection_Arrays.REFS(r - 1, 3, n - 1), d, 1e-4 * d) << "d of reflection " << r;
         EXPECT_NEAR(Reflection_Arrays.REFS(r - 1, 1, n - 1), two_theta, 1e-3) << "position of " << r;
-        EXPECT_GT(Reflection_Arrays.MLT(r - 1, n - 1), 0) << r;
-        EXPECT_GT(Reflection_Arrays.REFS(r - 1, 2, n - 1), 0.0f) << r;
+        const int mult = Reflection_Arrays.MLT(r - 1, n - 1);
+        EXPECT_GT(mult, 0) << r;
+        const double theta = two_theta / 2.0 * M_PI / 180.0, s = std::sin(theta), c = std::cos(theta);
+        const double cos2 = std::cos(2.0 * theta) * std::cos(2.0 * theta);
+        const double lp = (cthm ? 1.0 + *cthm * cos2 : 1.0) / (2.0 * s * s * c);
+        EXPECT_NEAR(Reflection_Arrays.REFS(r - 1, 2, n - 1), mult * lp, 2e-4 * mult * lp) << "Lorentz factor of " << r;
     }
     return first_wavelength;
 }
@@ -230,12 +238,15 @@ TEST(Run_Setup, OneXrayPhaseRunsToTheEndOfThePreliminaryCalculations) {
         // 279 reflections generated, each with its two wavelength components where both fall
         // in the pattern.
         const int nref = p.Phase[0].Reflection_Count;
-        EXPECT_EQ(Expect_Bragg_Positions(1, 1, nref, {8.479, 5.397, 6.958}, {1.54056, 1.54439}), 279);
+        EXPECT_EQ(Expect_Bragg_Positions(1, 1, nref, {8.479, 5.397, 6.958}, {1.54056, 1.54439}, 0.7998), 279);
         EXPECT_LE(nref, 2 * 279);
         EXPECT_EQ(Job.N_Refined_Parameters, 22);
         EXPECT_FALSE(Phase[0].Phase_Without_Atom_Codes);
         // The atoms have their X-ray species for the pattern.
         for (int i = 0; i < 3; ++i) EXPECT_GT(Atom[std::size_t(i)].Pattern_Species[0][0], 0) << i;
+        // The last step closed the symmetry file (Sym = 1) and freed the scattering tables.
+        EXPECT_FALSE(runtime::Is_Connected(3));
+        EXPECT_TRUE(LTMD_Element_Scattering_Data::CHEM_INFO.empty());
     });
     ASSERT_EQ(run.read_code, 0);
     ASSERT_FALSE(run.stop) << *run.stop;
@@ -330,9 +341,9 @@ TEST(Run_Setup, TwoPatternsAndTwoPhases) {
         const int si_x = x.Phase[0].Reflection_Count, si_n = n.Phase[0].Reflection_Count;
         const int nio = n.Phase[1].Reflection_Count;
         EXPECT_EQ(x.Phase[1].Reflection_Count, 0);
-        EXPECT_EQ(Expect_Bragg_Positions(1, 1, si_x, {5.431, 5.431, 5.431}, {1.54056, 1.54439}), 9);
-        EXPECT_EQ(Expect_Bragg_Positions(2, 1, si_n, {5.431, 5.431, 5.431}, {1.594, 1.594}), 15);
-        EXPECT_EQ(Expect_Bragg_Positions(2, si_n + 1, si_n + nio, {4.177, 4.177, 4.177}, {1.594, 1.594}), 11);
+        EXPECT_EQ(Expect_Bragg_Positions(1, 1, si_x, {5.431, 5.431, 5.431}, {1.54056, 1.54439}, 0.8), 9);
+        EXPECT_EQ(Expect_Bragg_Positions(2, 1, si_n, {5.431, 5.431, 5.431}, {1.594, 1.594}, std::nullopt), 15);
+        EXPECT_EQ(Expect_Bragg_Positions(2, si_n + 1, si_n + nio, {4.177, 4.177, 4.177}, {1.594, 1.594}, std::nullopt), 11);
         EXPECT_EQ(si_n, 15);
         EXPECT_EQ(nio, 11);
         // The neutron pattern's species are scattering lengths; nickel's is 1.03 (10.3 fm).
@@ -442,7 +453,10 @@ TEST(Run_Setup, CodesErrorEndsTheSetUpBeforeTheParameterTable) {
     const Setup_Run run = Run_Setup("xray_one_phase.rcf", {"xray_one_phase.dat"}, std::nullopt,
                                     [] { Atom[0].Code[3] = 10.0f * 250.0f + 1.0f; }, [] {
                                         EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 100);
-                                        // The scattering tables stay filled.
+                                        // The scattering tables stay filled, the symmetry
+                                        // file open.
+                                        EXPECT_FALSE(LTMD_Element_Scattering_Data::CHEM_INFO.empty());
+                                        EXPECT_TRUE(runtime::Is_Connected(3));
                                     });
     ASSERT_FALSE(run.stop) << *run.stop;
     ASSERT_TRUE(run.end);
@@ -484,6 +498,16 @@ TEST(Run_Setup, SingleCrystalStructureFactors) {
                      " => Integrated intensities or Flipping Ratios as observations for phase:  1",
                      " =>-------> SCALE FACTORS, EXTINCTION AND CELL PARAMETERS FOR PATTERN:  1"},
                     "listing");
+}
+
+TEST(Run_Setup, LauePatternStopsWhereTheLaueIntensitiesAreNeeded) {
+    // The Laue intensities are read by a part this build does not have: the set-up gets the
+    // Laue conditions written and stops, naming what is missing, when the phase's list is due.
+    const Setup_Run run = Run_Setup("laue_single_crystal.rcf", {"laue_set1.int", "laue_set2.int"});
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_TRUE(run.stop);
+    EXPECT_EQ(*run.stop, " =>  Read_Laue_Intensities: not available");
+    Expect_In_Order(run.listing, {" =>------->  PATTERN number:  1", " => Phase  No. 1"}, "listing");
 }
 
 }  // namespace
