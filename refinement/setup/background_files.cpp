@@ -57,12 +57,14 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
     std::string line;
     const int header_lines = p.Ins == 10 ? 6 : 1;
     for (int h = 0; h < header_lines; ++h)
-        if (!runtime::Read_Line(unit, line).ok())
+        if (!runtime::Read_Line(unit, line).ok()) {
+            runtime::Close(unit);
             stop(" Input error: additional background file ends within its header: " + name);
+        }
     if (p.Ins == 10) {
+        std::vector<bool> nulls;
         for (int i = 1; i <= npts; ++i) {
             float x = 0.0f, v = 0.0f;
-            std::vector<bool> nulls;
             const runtime::Io_Result r = runtime::Read_List_Nulls(unit, nulls, x, v);
             if (!r.ok() || nulls[1] || !std::isfinite(v)) {
                 Write_Screen_Message(runtime::Format("(A,I6)", " Read background has been nullified at point: ", i));
@@ -80,6 +82,7 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
         std::fill(values.begin(), values.end(), 0.0f);
         const std::string text = " Error reading background profile in the file: " + name;
         Write_Screen_Message(text);
+        runtime::Close(unit);
         stop(text);
     }
 }
@@ -272,9 +275,7 @@ void Make_Background_Profile_Store() {
     }
     const int npatt = patterns();
     Background_Profile_Store_Record& s = Background_Profile_Store;
-    // Made once per run; a store made for a smaller job would be read beyond its end.
     if (s.Allocated() && s.Points >= points && s.Profiles >= profiles && s.Patterns >= npatt) return;
-    if (s.Allocated()) Array_Memory_Total -= 4 * static_cast<std::int64_t>(s.Value.size());
     s.Points = points;
     s.Profiles = profiles;
     s.Patterns = npatt;
@@ -290,6 +291,9 @@ std::string Additional_Profile_File_Name(int n, int k) {
 }
 
 void Read_Additional_Background_Profiles() {
+    // A new set-up is a new run: no profile of an earlier job may stay in the store. Its bytes
+    // left the model's count when the job's arrays were allocated anew.
+    Background_Profile_Store = Background_Profile_Store_Record{};
     for (int n = 1; n <= patterns(); ++n) {
         const Pattern_Record& p = pattern(n);
         if (p.Int || !asks_for_profiles(p)) continue;
@@ -337,11 +341,11 @@ void Read_Background_File(int n) {
         }
     } else if (r.ok() && !p.Constant_Step) {
         int c = 0;
+        std::vector<bool> nulls;
         while (c < npts && runtime::Read_Line(Background_File_Unit, line).ok()) {
             const std::string_view text = Trim_Left(line);
             if (!text.empty() && text.front() == '!') continue;
             float x = 0.0f, v = 0.0f;
-            std::vector<bool> nulls;
             if (!runtime::Read_List_Nulls(text, nulls, x, v).ok() || nulls[0] || nulls[1] || !std::isfinite(v)) break;
             bk[std::size_t(c++)] = v;
         }

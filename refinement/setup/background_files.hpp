@@ -11,8 +11,9 @@
 namespace Refinement_Setup {
 
 // The additional background profiles of the run: value of point i, profile k, pattern n
-// (1-based) at i-1 + Points (k-1 + Profiles (n-1)). Made once per run, zero-filled, by the
-// first pattern that asks for profiles (empty = not made); the cycle reads it every cycle.
+// (1-based) at i-1 + Points (k-1 + Profiles (n-1)). Made once per run (each run set-up starts
+// without one), zero-filled, by the first pattern that asks for profiles (empty = not made);
+// the cycle reads it every cycle.
 struct Background_Profile_Store_Record {
     int Points = 0;    // largest NPTS of all patterns
     int Profiles = 0;  // largest additional-profile count of all patterns
@@ -36,8 +37,8 @@ void Make_Background_Profile_Store();
 // data-file name, "_", k and ".bac" when the code is blank.
 std::string Additional_Profile_File_Name(int n, int k);
 
-// Pass 1: the additional profiles of every pattern with MORE 2 or 3 (Int off), read into the
-// store, with the listing lines. A missing or short file stops the program.
+// Pass 1: the additional profiles of every pattern with MORE 2 or 3 (Int off), read into a
+// new store, with the listing lines. A missing or short file stops the program.
 void Read_Additional_Background_Profiles();
 
 // Pass 2: the starting background BK of every pattern (Int off) from its model or its

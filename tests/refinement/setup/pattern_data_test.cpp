@@ -293,6 +293,33 @@ TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) 
     EXPECT_TRUE(bench.All_Finite());
 }
 
+// A Maxwellian model with an even coefficient count: its last further term would need the
+// coefficient after the last one given, so it is left out; nothing beyond the count is read.
+TEST(PatternData, MaxwellianModelWithEvenCountReadsNoCoefficientBeyondIt) {
+    Observed_Bench bench(1, 50);
+    Pattern_Record& p = bench.Pattern(1);
+    p.Job = -1;
+    p.Uni = 1;
+    p.Ins = 0;
+    p.Cor = 2;
+    p.Cor_Kind = 2;
+    p.Cor_Variable = 2;
+    p.Cor_Points = 4;
+    const float d[] = {1.5f, 40.0f, 2.0f, 0.8f};
+    for (int u = 0; u < 4; ++u) p.Cor_Value[std::size_t(u)] = d[u];
+    p.Cor_Value[4] = 1.0e30f;     // d5: not in the file
+    p.Cor_Abscissa[4] = 1.0e30f;  // its deviation
+    bench.Name_Data(1, "maxwell", ".dat");
+    bench.Write_File("maxwell.dat", " 1.0 0.5 3.0\n 10 20 30 40 50\n");
+    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(1); }));
+    for (int i = 1; i <= 5; ++i) {
+        const double x = 1.0 + 0.5 * (i - 1), y = 10.0 * i;
+        const double f = d[0] + d[1] * std::exp(-d[2] / (x * x)) / std::pow(x, 5);
+        EXPECT_NEAR(bench.Y(i), y / f, 1e-4 * y / f) << x;
+    }
+    EXPECT_TRUE(bench.All_Finite());
+}
+
 // --- calculated patterns and the size checks ---------------------------------------------
 
 TEST(PatternData, CalculatedPatternGetsItsAbscissae) {
