@@ -344,10 +344,10 @@ struct Pattern_Record {
     // agreement factors: the points the refinement cycle counts while it builds the profile
     int Cycle_Points = 0;        // N: non-excluded points whose KR is not MaxREFLX
     int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions
-    // pattern parameters and observed data: column of the anomalous-dispersion table
-    int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
     // integrated-intensity file of a time-of-flight cluster phase: sin(theta) of the bank
     float Bank_Sine = 0.0f;
+    // pattern parameters and observed data: column of the anomalous-dispersion table
+    int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
 };
 
 // ---------------------------------------------------------------------------------------
@@ -518,7 +518,8 @@ struct Phase_Record {
     // chemical content and density
     float Site_Occupation_Scale = 0.0f;  // first site's occupancy times M/m: the occupation numbers' divisor
     // final set-up checks
-    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms    // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
+    int Refined_Atom_Parameter_Count = 0;        // refined parameter numbers first met in its atoms
+    // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
 };
