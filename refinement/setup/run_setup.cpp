@@ -1,7 +1,6 @@
 #include "refinement/setup/run_setup.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "library/tables/element_scattering_data.hpp"
