@@ -182,6 +182,28 @@ std::vector<double> Values_After_Heading(const std::string& file) {
     return v;
 }
 
+// The (counter, intensity) pairs of an INSTR 1 file: ten (I2,F6.0) fields a line after the heading.
+std::vector<std::pair<int, double>> Counter_Pairs(const std::string& file) {
+    std::istringstream in(test_support::Read_File(fs::path(REFINORA_RCF_DATA) / file));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::pair<int, double>> pairs;
+    while (std::getline(in, line))
+        for (std::size_t at = 0; at + 8 <= line.size(); at += 8)
+            pairs.emplace_back(std::stoi(line.substr(at, 2)), std::stod(line.substr(at + 2, 6)));
+    return pairs;
+}
+
+// The (x, y, sigma) lines of an X, Y, sigma file after its six comment lines.
+std::vector<std::array<double, 3>> Xy_Sigma_Lines(const std::string& file) {
+    std::istringstream in(test_support::Read_File(fs::path(REFINORA_RCF_DATA) / file));
+    std::string line;
+    for (int i = 0; i < 6; ++i) std::getline(in, line);
+    std::vector<std::array<double, 3>> points;
+    for (std::array<double, 3> p; in >> p[0] >> p[1] >> p[2];) points.push_back(p);
+    return points;
+}
+
 struct Hkl {
     int h, k, l, w;
 };
@@ -226,10 +248,11 @@ TEST(Run_Setup, OneXrayPhaseRunsToTheEndOfThePreliminaryCalculations) {
         // Observed data: INSTR 0, 10 to 120 by 0.1.
         EXPECT_EQ(p.NPTS, 1101);
         ASSERT_EQ(counts.size(), 1101u);
-        EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), float(counts[0]));
-        EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(1100, 0), float(counts[1100]));
-        EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(500, 0), float(counts[500]));
-        EXPECT_NEAR(Pattern_Point_Arrays.TXV(1100, 0), 120.0f, 1e-3f);
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            ASSERT_FLOAT_EQ(Pattern_Point_Arrays.Y(std::int64_t(i), 0), float(counts[i])) << i;
+            ASSERT_FLOAT_EQ(Pattern_Point_Arrays.VAR(std::int64_t(i), 0), float(counts[i])) << i;
+            ASSERT_NEAR(Pattern_Point_Arrays.TXV(std::int64_t(i), 0), 10.0 + 0.1 * double(i), 1e-3) << i;
+        }
         EXPECT_EQ(p.Anode_Index, 3);  // copper
         // The user's plot range lies inside the measured range outside the excluded regions.
         EXPECT_FLOAT_EQ(p.Plot_Range_Low, 12.0f);
@@ -331,10 +354,22 @@ TEST(Run_Setup, TwoPatternsAndTwoPhases) {
         // Pattern 1: X, Y, sigma lines (INSTR 10); pattern 2: counter/intensity pairs (INSTR 1).
         EXPECT_EQ(x.NPTS, 901);
         EXPECT_EQ(n.NPTS, 1451);
-        EXPECT_NEAR(Pattern_Point_Arrays.TXV(0, 0), 10.0f, 1e-4f);
-        EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 11.1803f * 11.1803f);
-        // VAR = Y / counters: the counters of the file run 1, 2, 3, 1 ...
-        EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(1, 1), Pattern_Point_Arrays.Y(1, 1) / 2.0f);
+        // Every point as the files give it: abscissa, intensity and sigma squared; intensity
+        // and intensity over the counter count.
+        const auto xy = Xy_Sigma_Lines("xray_neutron_x.dat");
+        ASSERT_EQ(xy.size(), 901u);
+        for (std::size_t i = 0; i < xy.size(); ++i) {
+            ASSERT_NEAR(Pattern_Point_Arrays.TXV(std::int64_t(i), 0), xy[i][0], 1e-4) << i;
+            ASSERT_FLOAT_EQ(Pattern_Point_Arrays.Y(std::int64_t(i), 0), float(xy[i][1])) << i;
+            ASSERT_NEAR(Pattern_Point_Arrays.VAR(std::int64_t(i), 0), xy[i][2] * xy[i][2], 1e-3 * xy[i][2] * xy[i][2]) << i;
+        }
+        const auto pairs = Counter_Pairs("xray_neutron_n.dat");
+        ASSERT_EQ(pairs.size(), 1451u);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            ASSERT_NEAR(Pattern_Point_Arrays.TXV(std::int64_t(i), 1), 5.0 + 0.1 * double(i), 1e-3) << i;
+            ASSERT_FLOAT_EQ(Pattern_Point_Arrays.Y(std::int64_t(i), 1), float(pairs[i].second)) << i;
+            ASSERT_FLOAT_EQ(Pattern_Point_Arrays.VAR(std::int64_t(i), 1), float(pairs[i].second) / float(pairs[i].first)) << i;
+        }
         EXPECT_EQ(x.Anode_Index, 3);
         EXPECT_EQ(n.Anode_Index, 0);  // neutrons
         // Silicon in both patterns, NiO behind it in pattern 2.
