@@ -72,7 +72,8 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
     const std::string code = fs::path(rcf).stem().string();
     test_support::Scratch_Directory dir("run_setup_" + code, true);
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-    for (const std::string& c : companions) fs::copy_file(fs::path(REFINORA_RCF_DATA) / c, dir.path() / c);
+    for (const std::string& c : companions)
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / c, dir.path() / fs::path(c).filename());
     if (text) std::ofstream(dir.path() / rcf, std::ios::binary) << *text;
     else fs::copy_file(fs::path(REFINORA_RCF_DATA) / rcf, dir.path() / rcf);
 
@@ -543,6 +544,33 @@ TEST(Run_Setup, LauePatternStopsWhereTheLaueIntensitiesAreNeeded) {
     ASSERT_TRUE(run.stop);
     EXPECT_EQ(*run.stop, " =>  Read_Laue_Intensities: not available");
     Expect_In_Order(run.listing, {" =>------->  PATTERN number:  1", " => Phase  No. 1"}, "listing");
+}
+
+TEST(Run_Setup, ResolutionFileWidthsReachTheReflections) {
+    // Res = 2 with the resolution file named after the job line: its section comes after the
+    // excluded regions and before the parameter count, and every reflection gets instrumental
+    // Gaussian and Lorentzian widths.
+    std::string text = Fixture_With_Line("xray_one_phase.rcf", 5,
+                                         "   0   7   1   4   2   0   1   0   0   0   0   2   0   2   0   0   0   0   1\n"
+                                         "cw_type2.irf");
+    const Setup_Run run =
+        Run_Setup("xray_one_phase.rcf", {"xray_one_phase.dat", "../model/data/irf/cw_type2.irf"}, text, {}, [] {
+            const int nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
+            ASSERT_GT(nref, 0);
+            for (int r = 1; r <= nref; ++r) {
+                EXPECT_GT(Reflection_Arrays.GGI(r - 1, 0), 0.0f) << r;
+                EXPECT_GT(Reflection_Arrays.CCI(r - 1, 0), 0.0f) << r;
+            }
+        });
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_In_Order(run.listing,
+                    {" => Excluded regions for Pattern#  1", " => Instrumental Resolution read from file: cw_type2.irf",
+                     " => The resolution function is IRESOL:   2 for profile function #   7",
+                     " => Number of Least-Squares parameters varied:    22", " =>------->  PATTERN number:  1"},
+                    "listing");
 }
 
 }  // namespace
