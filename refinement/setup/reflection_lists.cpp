@@ -1,0 +1,284 @@
+#include "refinement/setup/reflection_lists.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/integrated_intensity_file.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "refinement/setup/reflection_list_file.hpp"
+#include "refinement/setup/scattering_data.hpp"
+#include "refinement/setup/single_crystal_reflections.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+using namespace Refinement_Model;
+
+constexpr int Listing_Unit = 7;
+constexpr int Listing_Block = 60;  // reflections between two headers of the listing
+
+// The services this build does not provide yet: each default names itself when called.
+void Missing_Laue_Intensities(int, int) { Stop_Unavailable_Service("Read_Laue_Intensities"); }
+void Missing_Wavelength_Histogram() { Stop_Unavailable_Service("Build_Wavelength_Histogram"); }
+float Missing_Magnetic_Form_Factor(int, int, int, float) {
+    Stop_Unavailable_Service("Magnetic_Form_Factor_Value");
+}
+float Missing_Orbital_Form_Factor(int, int, float) { Stop_Unavailable_Service("Orbital_Form_Factor_Options"); }
+// The simulation only adjusts the starting scales of integrated-intensity phases: without it
+// every ratio is 1 (nothing rescaled) and the screen says so.
+std::array<float, Max_Phases> Missing_Flipping_Ratios(int) {
+    Write_Screen_Message(" => Simulate_Flipping_Ratios is not available in this build of the program: "
+                         "scales of integrated-intensity phases are not rescaled");
+    std::array<float, Max_Phases> ratios;
+    ratios.fill(1.0f);
+    return ratios;
+}
+
+Reflection_List_Services Default_Services() {
+    return {Generate_Single_Crystal_Reflections, Read_Integrated_Intensity_File, Missing_Laue_Intensities,
+            Missing_Wavelength_Histogram, Missing_Magnetic_Form_Factor,   Missing_Orbital_Form_Factor,
+            Missing_Flipping_Ratios};
+}
+
+Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+Phase_Pattern_Record& In_Pattern(int n, int p) { return Pattern(n).Phase[std::size_t(p - 1)]; }
+float Slot(const Phase_Pattern_Record& r, int s) { return r.Profile_Value[std::size_t(s - 1)]; }
+
+int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+
+int First_Atom_Of(int p) {
+    int before = 0;
+    for (int q = 1; q < p; ++q) before += std::max(0, Phase[std::size_t(q - 1)].Nat);
+    return before;  // atoms of the lower phases; the phase's first atom is slot before + 1
+}
+
+bool Has_Orbital_Model(const std::string& typ) {
+    static constexpr std::array<std::string_view, 6> Keys{"MULT", "DIPO", "QUAD", "HXAP", "DISP", "MPOL"};
+    const std::string_view t(typ.data(), std::min<std::size_t>(typ.size(), 4));
+    return std::find(Keys.begin(), Keys.end(), t) != Keys.end();
+}
+
+void Screen(std::string_view text, int value) { Write_Screen_Message(std::string(text) + runtime::Format("(i4)", value)); }
+
+}  // namespace
+
+Reflection_List_Services& Reflection_Services() {
+    static Reflection_List_Services services = Default_Services();
+    return services;
+}
+
+void Reset_Reflection_Services() { Reflection_Services() = Default_Services(); }
+
+void Stop_Unavailable_Service(std::string_view service) {
+    Write_Screen_Message(" => " + std::string(service) + " is not available in this build of the program");
+    Show_Stop_Warning(" " + std::string(service) + ": not available ", 1);
+    std::abort();  // Show_Stop_Warning with the stop flag set does not return
+}
+
+void Set_Working_Profile_Values(int n, int p) {
+    const Phase_Pattern_Record& r = In_Pattern(n, p);
+    Working_Profile_Record& w = Working_Profile[std::size_t(n - 1)];
+    for (int k = 0; k < 3; ++k) {
+        w.UVW[0][std::size_t(k)] = Slot(r, 3 + k);
+        w.UVW[1][std::size_t(k)] = Pattern(n).Lambda2_UVW == 1 ? Slot(r, 43 + k) : Slot(r, 3 + k);
+    }
+    if (r.Npr == 7) w.XY = {Slot(r, 15), Slot(r, 16)};
+    for (int k = 0; k < 6; ++k) Job.Working_Cell[std::size_t(k)] = Slot(r, 6 + k);
+}
+
+void Obtain_Phase_Reflection_List(int n, int p) {
+    Reflection_List_Services& s = Reflection_Services();
+    const int max_reflections = Refinement_Limits.MaxREFLX;
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    if (Job.Cry == 4) {
+        s.Generate_Single_Crystal(n, max_reflections, p,
+                                  ph.Has_UB_Matrix ? std::optional<Real33>(ph.UB_Matrix) : std::nullopt);
+        return;
+    }
+    const int irf = In_Pattern(n, p).Irf;
+    const bool refined = Pattern(n).Pattern_Flag == 1;
+    switch (irf) {
+    case 0:
+    case -1:
+        if (!refined) return;
+        Screen(" => Generating reflections for pattern: ", n);
+        Screen("                          Phase number: ", p);
+        Generate_Powder_Reflections(n, max_reflections, p);
+        return;
+    case 1:
+    case 2:
+    case -2:
+    case 3:
+    case -3:
+        if (!refined) return;
+        Screen(" => Reading reflections for pattern: ", n);
+        Screen("                       Phase number: ", p);
+        Read_Reflection_List_File(n, max_reflections, p);
+        return;
+    case 4:
+    case -4:
+        if (Pattern(n).Uni == 10) s.Read_Laue_Intensities(n, p);
+        else s.Read_Integrated_Intensities(n, p);
+        return;
+    default: Show_Stop_Warning(" Illegal IRF value ", 1);
+    }
+}
+
+void Clip_Plot_Range(int n) {
+    Pattern_Record& pat = Pattern(n);
+    float start = pat.Thmin;
+    float end = pat.Thmax;
+    const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
+    if (nex >= 1) {
+        if (pat.LowT[0] <= start && start < pat.HighT[0]) start = pat.HighT[0];
+        const std::size_t last = std::size_t(nex - 1);
+        if (pat.LowT[last] < end && end <= pat.HighT[last]) end = pat.LowT[last];
+    }
+    if (pat.Thmax * 0.01f > pat.Plot_Range_High - pat.Plot_Range_Low) {
+        pat.Plot_Range_Low = start;
+        pat.Plot_Range_High = end;
+    }
+    if (pat.Plot_Range_Low <= 0.0f || pat.Plot_Range_Low < start) pat.Plot_Range_Low = start;
+    if (pat.Plot_Range_High <= 0.0f || pat.Plot_Range_High > end) pat.Plot_Range_High = end;
+}
+
+int Scattering_Anode_Index(int n, int p) {
+    const Phase_Pattern_Record& r = In_Pattern(n, p);
+    const int jtyp = std::abs(r.Jtyp);
+    int index = Pattern(n).Anode_Index;
+    if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && std::abs(r.Irf) == 4) {
+        // 1 + the leading anode wavelengths not below lambda + 0.1: Cu K-alpha gives 3,
+        // anything below 0.456 angstrom 6 (capped below).
+        const float limit = r.Lambda + 0.1f;
+        index = 1;
+        for (float w : Anode_Wavelengths) {
+            if (w < limit) break;
+            ++index;
+        }
+    }
+    return std::min(index, 5);
+}
+
+void Write_Initial_Magnetic_Form_Factors(int n, int p) {
+    Reflection_List_Services& s = Reflection_Services();
+    const int before = First_Atom_Of(p);
+    const int nat = std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - before);
+    for (int i = before + 1; i <= before + nat; ++i) {
+        const Atom_Record& a = Atom[std::size_t(i - 1)];
+        if (!Has_Orbital_Model(a.Typ)) continue;
+        runtime::Write(Listing_Unit, "(a,a,a,a)", " => Initial magnetic form-factor for atom: ", a.Atom, "  ",
+                       a.Typ.substr(0, 4));
+        runtime::Write_Line(Listing_Unit,
+                            "    100 values starting at sinTheta/Lambda=0.01 and ending at sinTheta/Lambda=1.00 "
+                            "(step=0.01): ");
+        const bool mpol = a.Typ.compare(0, 4, "MPOL") == 0;
+        for (int m = 1; m <= 100; ++m) {
+            const float st = 0.01f * float(m);
+            const float s2 = st * st;
+            Initial_Magnetic_Form_Factors[std::size_t(m - 1)] =
+                mpol ? s.Magnetic_Form_Factor(n, -a.Pattern_Species[std::size_t(n - 1)][1], i, s2)
+                     : s.Orbital_Form_Factor(n, i, s2);
+        }
+        runtime::Write(Listing_Unit, "(10f12.5)", Initial_Magnetic_Form_Factors);
+    }
+}
+
+std::array<int, 2> Phase_Reflection_Range(int n, int p) {
+    int last = 0;
+    for (int q = 1; q <= p; ++q) last += std::max(0, In_Pattern(n, q).Reflection_Count);
+    const int rows = int(std::min<std::int64_t>(Reflection_Arrays.IREFS.Rows, Refinement_Limits.MaxREFLX));
+    last = std::min(last, rows);
+    const int first = std::max(1, last - std::max(0, In_Pattern(n, p).Reflection_Count) + 1);
+    return {first, last};
+}
+
+void Write_Reflection_Listing(int n, int p) {
+    const auto [first, last] = Phase_Reflection_Range(n, p);
+    const bool pv7 = In_Pattern(n, p).Npr == 7;
+    const bool vectors = Phase[std::size_t(p - 1)].Nvk != 0;
+    const char* header =
+        pv7 ? (vectors ? "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       L-factor       HwL       "
+                         "HwG     ETA "
+                       : "1No.  Code    H   K   L   Mult      Hw    2theta/TOF       L-factor       HWL       HWG  "
+                         "   ETA ")
+            : (vectors ? "(1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       L-factor    d-spacing  "
+                         "    TOF_alpha      TOF_Beta"
+                       : "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      "
+                         "TOF_alpha      TOF_Beta");
+    const char* layout = pv7 ? (vectors ? "(1x,2i4,3x,3i4,i5,i6,2f12.3,f14.4,3f8.3)" : "(1x,2i4,3x,3i4,i6,2f12.3,f14.4,3f8.3)")
+                             : (vectors ? "(1x,2i4,3x,3i4,i6,i5,2f12.3,4f14.4)" : "(1x,2i4,3x,3i4,i6,2f12.3,4f14.4)");
+    const std::int64_t col = n - 1;
+    auto& R = Reflection_Arrays;
+    for (int r = first; r <= last; ++r) {
+        if ((r - 1) % Listing_Block == 0) {
+            runtime::Write_Line(Listing_Unit, header);
+            runtime::Write_Line(Listing_Unit, "");
+        }
+        const std::int64_t i = r - 1;
+        const int word = std::abs(R.IREFS(i, col));
+        const int code = (word >> 24) & 7;
+        const int h = ((word >> 16) & 255) - 128;
+        const int k = ((word >> 8) & 255) - 128;
+        const int l = (word & 255) - 128;
+        const int mult = R.MLT(i, col);
+        const float w = R.REFS(i, 0, col), pos = R.REFS(i, 1, col), lf = R.REFS(i, 2, col);
+        if (pv7) {
+            const float hl = R.HALFL(i, col), hg = R.HALFG(i, col), eta = R.GAM(i, col);
+            if (vectors) runtime::Write(Listing_Unit, layout, r, code, h, k, l, R.IHKL(i, col), mult, w, pos, lf, hl, hg, eta);
+            else runtime::Write(Listing_Unit, layout, r, code, h, k, l, mult, w, pos, lf, hl, hg, eta);
+        } else {
+            const float d = R.REFS(i, 3, col), alpha = R.REFS(i, 4, col), beta = R.REFS(i, 5, col);
+            if (vectors) runtime::Write(Listing_Unit, layout, r, code, h, k, l, R.IHKL(i, col), mult, w, pos, lf, d, alpha, beta);
+            else runtime::Write(Listing_Unit, layout, r, code, h, k, l, mult, w, pos, lf, d, alpha, beta);
+        }
+    }
+}
+
+void Apply_Multiplicities(int n, int p) {
+    const auto [first, last] = Phase_Reflection_Range(n, p);
+    const std::int64_t col = n - 1;
+    for (int r = first; r <= last; ++r)
+        Reflection_Arrays.REFS(r - 1, 2, col) *= float(Reflection_Arrays.MLT(r - 1, col));
+}
+
+void Set_Up_Phase_Reflections(int p) {
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    for (int n = 1; n <= Patterns(); ++n) {
+        const Phase_Pattern_Record& r = In_Pattern(n, p);
+        if (r.Contribution == 0) continue;
+        Set_Working_Profile_Values(n, p);
+        Obtain_Phase_Reflection_List(n, p);
+        Clip_Plot_Range(n);
+        const int anode = Scattering_Anode_Index(n, p);
+        const int jbt = std::abs(ph.Jbt);
+        if (jbt != 3 && !(jbt == 2 && ph.Nat == 0))
+            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), anode, std::abs(r.Jtyp));
+        Write_Initial_Magnetic_Form_Factors(n, p);
+        if (Pattern(n).Ls1 == 1) Write_Reflection_Listing(n, p);
+        Apply_Multiplicities(n, p);
+    }
+}
+
+bool Check_Codes_After_Reflections() {
+    bool laue = false;
+    for (const Pattern_Record& pat : Per_Pattern_Block) laue = laue || pat.Uni == 10;
+    if (laue) Reflection_Services().Build_Wavelength_Histogram();
+    Decode_Refinement_Codes();
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) {
+        Write_Screen_Message(" => W A R N I N G : error after modifying codes! ");
+        return false;
+    }
+    Flag_Phases_Without_Atom_Codes();
+    return true;
+}
+
+}  // namespace Refinement_Setup

@@ -1,0 +1,123 @@
+#include "refinement/setup/run_setup.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "library/tables/element_scattering_data.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/setup/atom_report.hpp"
+#include "refinement/setup/background_files.hpp"
+#include "refinement/setup/content_density.hpp"
+#include "refinement/setup/density_blocks.hpp"
+#include "refinement/setup/domain_report.hpp"
+#include "refinement/setup/extinction_factor.hpp"
+#include "refinement/setup/final_checks.hpp"
+#include "refinement/setup/laue_conditions.hpp"
+#include "refinement/setup/local_frames.hpp"
+#include "refinement/setup/pattern_data.hpp"
+#include "refinement/setup/pattern_report.hpp"
+#include "refinement/setup/phase_report.hpp"
+#include "refinement/setup/profile_files.hpp"
+#include "refinement/setup/profile_report.hpp"
+#include "refinement/setup/reflection_lists.hpp"
+#include "refinement/setup/resolution_report.hpp"
+#include "refinement/setup/restraint_report.hpp"
+#include "refinement/setup/search_report.hpp"
+#include "refinement/setup/user_scattering_report.hpp"
+
+namespace Refinement_Setup {
+namespace {
+
+using namespace Refinement_Model;
+namespace Tables = LTMD_Element_Scattering_Data;
+
+int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+
+// The local frame of an orbital atom as the profile report stores it, one row per local axis;
+// the frame builder gives the axes as columns and lists its own warning when the atoms cannot
+// give a frame (the unit matrix is then used).
+bool Local_Frame_Rows(int phase, const std::string& line, Real33& rows) {
+    int before = 0;
+    for (int q = 1; q < phase; ++q) before += std::max(0, Phase[std::size_t(q - 1)].Nat);
+    Real33 columns{};
+    Local_Frame_From_Atoms(before, phase, line, columns);
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t i = 0; i < 3; ++i) rows[k][i] = columns[i][k];
+    return true;
+}
+
+// Steps 1 and 2: the library tables, then the codes decoded and written back in normal form.
+void Prepare_Tables_And_Codes() {
+    Tables::Fill_Element_Table();
+    Tables::Fill_Anomalous_Dispersion_Table();
+    Tables::Fill_Xray_Scattering_Table();
+    Tables::Fill_Magnetic_Scattering_Tables();
+    Decode_Refinement_Codes();
+    Rebuild_Refinement_Codewords();
+}
+
+// Steps 3 to 11: the pattern side of the run conditions.
+void Write_Pattern_Side_Report() {
+    Write_Data_File_Lines();
+    Write_Run_Title_To_Summary();
+    for (int n = 1; n <= Patterns(); ++n) {
+        Read_Profile_And_Correction_Files(n);
+        Write_Pattern_Conditions(n);
+    }
+    Write_Search_And_Restraint_Lines();
+    Write_Input_Output_Options();
+    Write_Cycles_And_Background();
+    for (int n = 1; n <= Patterns(); ++n) Write_User_Scattering_Report(n);
+    for (int n = 1; n <= Patterns(); ++n)
+        if (Pattern(n).Res != 0) Write_Resolution_Report(n);
+    Write_Refined_Parameter_Count();
+}
+
+// Steps 12 and 13: the observed data of the profile patterns, or the Laue conditions, then
+// the backgrounds and the anomalous-dispersion columns.
+void Load_Pattern_Data() {
+    for (int n = 1; n <= Patterns(); ++n) {
+        if (!Write_Pattern_Banner(n)) continue;  // integrated intensities that are not Laue data
+        if (Pattern(n).Uni == 10) Write_Laue_Conditions(n);
+        else Set_Up_Pattern_Data(n);
+    }
+    Set_Up_Backgrounds();
+    Set_Anode_Indices();
+}
+
+// Step 14: the section of every phase, ending with its reflection lists.
+void Set_Up_Phases() {
+    const Profile_Report_Steps steps{Write_Profile_Codewords_Report, Write_Shift_Model_Text,
+                                     Cylinder_Absorption_Coefficients, Local_Frame_Rows};
+    for (int p = 1; p <= Phases(); ++p) {
+        Write_Phase_Conditions_Report(p);
+        Write_Atom_Parameters_Report(p);
+        Write_Chemical_Content(p);
+        Write_Profile_Parameters_Report(p, steps);
+        Write_Propagation_And_Restraint_Report(p);
+        Set_Up_Phase_Reflections(p);
+    }
+}
+
+}  // namespace
+
+Run_Setup_End Set_Up_Run_And_Report() {
+    // The report sections that other steps provide, where nobody has put others in their place.
+    if (!Phase_Domain_Report) Phase_Domain_Report = Write_Magnetic_Domain_Report;
+    if (!Atom_Density_Block_Report) Atom_Density_Block_Report = Write_Atom_Density_Blocks;
+
+    Prepare_Tables_And_Codes();
+    Write_Pattern_Side_Report();
+    Load_Pattern_Data();
+    Set_Up_Phases();
+    if (!Check_Codes_After_Reflections()) return Run_Setup_End::Codes_Error;
+    if (Write_Search_Report()) return Run_Setup_End::Calculation_Only;
+    // Flipping-ratio rescaling needs the intensities of the integrated-intensity phases.
+    Run_Final_Checks([](int n) { return Reflection_Services().Simulate_Flipping_Ratios(n); });
+    return Run_Setup_End::Complete;
+}
+
+}  // namespace Refinement_Setup
