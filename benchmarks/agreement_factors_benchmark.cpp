@@ -19,26 +19,9 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "benchmarks/allocation_counter.hpp"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The replaced operators below pair malloc with free themselves; g++ 12 takes the free inside
-// operator delete for a mismatch with operator new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    ++allocations;
-    return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using benchmark_support::Allocations;
 
 namespace {
 
@@ -93,10 +76,10 @@ void BM_Agreement_Sums(benchmark::State& state) {
     Build_Pattern();
     long long made = 0;
     for (auto _ : state) {
-        const long long before = allocations.load();
+        const long long before = Allocations.load();
         Pattern_Agreement_Sums(1, 1, 0);
         Pattern_Global_Statistics(1);
-        made = allocations.load() - before;
+        made = Allocations.load() - before;
         const float residual = Pattern_Agreement[0].All.Residual;
         benchmark::DoNotOptimize(residual);
     }
@@ -116,9 +99,9 @@ void BM_Agreement_Sums_With_Scor(benchmark::State& state) {
     runtime::Open(8, (dir / ("refinora_agreement_bench_sum_" + tag)).string(), options);
     long long made = 0;
     for (auto _ : state) {
-        const long long before = allocations.load();
+        const long long before = Allocations.load();
         Pattern_Agreement_Sums(1, Job.NCY, 0);
-        made = allocations.load() - before;
+        made = Allocations.load() - before;
         const float scor = Per_Pattern_Block[0].SCOR;  // a copy: the value itself is not to be touched
         benchmark::DoNotOptimize(scor);
     }

@@ -19,22 +19,11 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-
-namespace {
+#include "benchmarks/allocation_counter.hpp"
 
 // Every allocation of the program is counted, so the benchmark shows that the lists allocate
 // per phase (group, listing lines) and not per reflection.
-std::atomic<long long> Allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchmark_support::Allocations;
 
 namespace {
 

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "library/crystal/reflections_absences.hpp"
 #include "library/crystal/reflections_equivalents.hpp"
+#include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -26,6 +25,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/setup/integrated_intensity_file_format.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_list_file.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
@@ -37,6 +37,7 @@ namespace {
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
+using namespace Intensity_Format;
 
 constexpr int Unit = Reflection_File_Unit;
 constexpr int Listing = 7;
@@ -49,240 +50,6 @@ constexpr std::size_t Layout_Length = 256;
     Show_Stop_Warning(text, 1);
     std::abort();  // not reached: a stop with the flag set does not return
 }
-
-// ---------------------------------------------------------------------------------------
-// The data format: a parenthesised list of I, F, E (D, G) and X edit descriptors with repeat
-// counts and repeated groups, compiled once per file into the fields of a line.
-
-struct Data_Field {
-    bool real = false;
-    int column = 0;  // first column, 0-based
-    int width = 0;
-    int decimals = 0;
-};
-
-// A 200-column line holds at most 200 fields of one column.
-constexpr int Max_Data_Fields = Intensity_File_Line_Length;
-
-struct Data_Format {
-    bool valid = false;
-    int columns = 0;      // columns the descriptors cover (the free text begins after them)
-    int real_fields = 0;  // fields of the real descriptors
-    int count = 0;
-    std::array<Data_Field, Max_Data_Fields> field{};
-};
-
-class Format_Compiler {
-public:
-    explicit Format_Compiler(std::string_view text) : text_(text) {}
-
-    Data_Format Compile() {
-        Data_Format f;
-        skip_blanks();
-        if (!take('(') || !list(f, 0)) return f;
-        skip_blanks();
-        f.valid = at_ == text_.size() && f.count > 0;
-        return f;
-    }
-
-private:
-    static constexpr int Max_Depth = 4;
-
-    void skip_blanks() {
-        while (at_ < text_.size() && text_[at_] == ' ') ++at_;
-    }
-    bool take(char c) {
-        skip_blanks();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
-            return true;
-        }
-        return false;
-    }
-    // An unsigned number of at most 4 digits; -1 when none is there.
-    int number() {
-        skip_blanks();
-        int v = -1;
-        int digits = 0;
-        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
-            v = (v < 0 ? 0 : v) * 10 + (text_[at_] - '0');
-            ++at_;
-            if (++digits > 4) return -2;
-        }
-        return v;
-    }
-
-    // Items up to and including the closing parenthesis of this level.
-    bool list(Data_Format& f, int depth) {
-        for (;;) {
-            if (!item(f, depth)) return false;
-            if (take(',')) continue;
-            return take(')');
-        }
-    }
-
-    bool item(Data_Format& f, int depth) {
-        const int repeat_given = number();
-        if (repeat_given == -2 || repeat_given == 0) return false;
-        const int repeat = repeat_given < 0 ? 1 : repeat_given;
-        if (take('(')) {
-            if (depth + 1 > Max_Depth) return false;
-            const std::size_t start = at_;
-            for (int r = 0; r < repeat; ++r) {
-                at_ = start;
-                if (!list(f, depth + 1)) return false;
-            }
-            return true;
-        }
-        skip_blanks();
-        if (at_ >= text_.size()) return false;
-        const char letter = char(std::toupper(static_cast<unsigned char>(text_[at_++])));
-        if (letter == 'X') return add(f, false, false, repeat, 0);
-        if (letter != 'I' && letter != 'F' && letter != 'E' && letter != 'D' && letter != 'G') return false;
-        const int width = number();
-        if (width <= 0) return false;
-        int decimals = 0;
-        if (take('.')) {
-            decimals = number();
-            if (decimals < 0) return false;
-        } else if (letter != 'I') {
-            return false;
-        }
-        // Ew.dEe: the exponent width changes nothing on input.
-        if ((letter == 'E' || letter == 'G' || letter == 'D') && at_ < text_.size() &&
-            (text_[at_] == 'e' || text_[at_] == 'E')) {
-            ++at_;
-            if (number() < 0) return false;
-        }
-        for (int r = 0; r < repeat; ++r)
-            if (!add(f, true, letter != 'I', width, decimals)) return false;
-        return true;
-    }
-
-    // A data field, or (data = false) `width` skipped columns.
-    static bool add(Data_Format& f, bool data, bool real, int width, int decimals) {
-        if (!data) {
-            f.columns += width;
-            return f.columns <= 100000;
-        }
-        if (f.count >= Max_Data_Fields) return false;
-        f.field[std::size_t(f.count++)] = {real, f.columns, width, decimals};
-        f.columns += width;
-        if (real) ++f.real_fields;
-        return true;
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
-
-// Field reading: blanks inside a field are ignored and a blank field reads as zero; a real
-// field without a decimal point takes its last d digits as decimals.
-class Field_Reader {
-public:
-    void Start(std::string_view line) { line_ = line; }
-
-    bool Real(const Data_Field& f, float& value) {
-        if (!Compact(f)) return false;
-        if (size_ == 0) {
-            value = 0.0f;
-            return true;
-        }
-        if (!f.real) {
-            int i = 0;
-            if (!Integer_Text(i)) return false;
-            value = float(i);
-            return true;
-        }
-        double v = 0.0;
-        if (!Real_Text(f.decimals, v)) return false;
-        value = float(v);
-        return std::isfinite(value);
-    }
-
-    bool Integer(const Data_Field& f, int& value) {
-        if (!Compact(f)) return false;
-        if (size_ == 0) {
-            value = 0;
-            return true;
-        }
-        if (!f.real) return Integer_Text(value);
-        // A whole number in a real field (the widened format's fields) reads as that integer.
-        double v = 0.0;
-        if (!Real_Text(f.decimals, v) || v != std::floor(v) || std::fabs(v) > 2.0e9) return false;
-        value = int(v);
-        return true;
-    }
-
-private:
-    // The field's characters without blanks; columns beyond the line are blanks.
-    bool Compact(const Data_Field& f) {
-        size_ = 0;
-        const int end = std::min<int>(f.column + f.width, int(line_.size()));
-        for (int c = f.column; c < end; ++c) {
-            const char ch = line_[std::size_t(c)];
-            if (ch == ' ') continue;
-            if (size_ + 1 >= buffer_.size()) return false;
-            buffer_[size_++] = ch;
-        }
-        return true;
-    }
-
-    bool Integer_Text(int& value) {
-        std::size_t start = buffer_[0] == '+' ? 1 : 0;
-        if (start == size_) return false;
-        const auto r = std::from_chars(buffer_.data() + start, buffer_.data() + size_, value);
-        return r.ec == std::errc() && r.ptr == buffer_.data() + size_;
-    }
-
-    bool Real_Text(int decimals, double& value) {
-        // sign, digits with at most one point, then an exponent: a letter E, D or Q with an
-        // optional sign, or a sign alone ("1.5-3").
-        std::array<char, 220> t{};
-        std::size_t n = 0;
-        std::size_t i = 0;
-        bool point = false;
-        bool digits = false;
-        if (buffer_[i] == '+' || buffer_[i] == '-') t[n++] = buffer_[i++];
-        for (; i < size_; ++i) {
-            const char c = buffer_[i];
-            if (c >= '0' && c <= '9') {
-                digits = true;
-                t[n++] = c;
-            } else if (c == '.' && !point) {
-                point = true;
-                t[n++] = c;
-            } else {
-                break;
-            }
-        }
-        if (!digits) return false;
-        if (i < size_) {
-            char c = buffer_[i];
-            if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') {
-                ++i;
-            } else if (c != '+' && c != '-') {
-                return false;
-            }
-            t[n++] = 'e';
-            if (i < size_ && (buffer_[i] == '+' || buffer_[i] == '-')) t[n++] = buffer_[i++];
-            if (i == size_) return false;
-            for (; i < size_; ++i) {
-                if (buffer_[i] < '0' || buffer_[i] > '9') return false;
-                t[n++] = buffer_[i];
-            }
-        }
-        const char* first = t.data() + (t[0] == '+' ? 1 : 0);
-        const auto r = std::from_chars(first, t.data() + n, value);
-        if (r.ec != std::errc() || r.ptr != t.data() + n) return false;
-        if (!point && decimals > 0) value *= std::pow(10.0, -double(decimals));
-        return std::isfinite(value);
-    }
-
-    std::string_view line_;
-    std::array<char, 216> buffer_{};
-    std::size_t size_ = 0;
-};
 
 // ---------------------------------------------------------------------------------------
 // The header blocks.
@@ -304,12 +71,21 @@ struct Header {
 };
 
 // A free-format line of unit 15 read against the field letters (comment and blank lines passed
-// over); false at the end of the file or on a line FindFMT finds malformed.
+// over); false at the end of the file or on a line FindFMT finds malformed. Values may be
+// separated by commas as well as blanks: FindFMT takes blanks only, so a line it refuses is
+// checked once more with its commas as blanks.
 template <class... T>
 bool Read_Free_Line(std::string& line, std::string_view fields, T&... values) {
     static thread_local std::string layout;
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
     LTMD_Text_Utilities::FindFMT(Unit, line, fields, layout, Layout_Length);
-    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
+    if (state.FindFMT_Error_Code != 0 && state.FindFMT_Error_Code != -1 && line.find(',') != std::string::npos) {
+        const int number = state.FindFMT_Line_Number;
+        std::replace(line.begin(), line.end(), ',', ' ');
+        LTMD_Text_Utilities::Reset_FindFMT_State(number - 1);
+        LTMD_Text_Utilities::FindFMT(0, line, fields, layout, Layout_Length);
+    }
+    if (state.FindFMT_Error_Code != 0) return false;
     return runtime::Read(line, layout, values...).ok();
 }
 
@@ -415,7 +191,7 @@ void Read_Powder_Block(Header& h, Pattern_Record& p, int jtyp) {
         float& bank = p.Pattern_Value[8];
         if (bank > 2.0f) {
             p.Detector_2Theta = bank;
-            bank = 2.0f * std::sin(bank * 0.5f * 3.14159265358979f / 180.0f);
+            bank = 2.0f * LTMD_Numerics::Sine_Deg_Single(bank * 0.5f);
         }
     } else if (jtyp == 2) {
         // No line of the file gives them: the pattern's own monochromator and polarisation.
@@ -485,7 +261,7 @@ void Widen_Format(Header& h, Data_Format& f) {
     Write_Screen_Message(" WARNING: The format has been changed accordingly to: " + widened);
     h.format = widened;
     const int columns = f.columns;  // the free text keeps the column of the format as given
-    f = Format_Compiler(h.format).Compile();
+    f = Compile_Data_Format(h.format);
     f.columns = columns;
 }
 
@@ -552,22 +328,20 @@ Line_Kind Kind_Of(const Header& h, const Phase_Record& ph, int jtyp) {
 // Reads the line's items in order through the format; items past the format's fields read as
 // zero. False when a field does not read.
 bool Parse_Data_Line(std::string_view line, const Data_Format& f, const Line_Kind& kind, Data_Line& d) {
-    static thread_local Field_Reader reader;
-    reader.Start(line);
     int next = 0;
     auto integer = [&](int& v) {
         if (next >= f.count) {
             v = 0;
             return true;
         }
-        return reader.Integer(f.field[std::size_t(next++)], v);
+        return Read_Integer_Field(line, f.field[std::size_t(next++)], v);
     };
     auto real = [&](float& v) {
         if (next >= f.count) {
             v = 0.0f;
             return true;
         }
-        return reader.Real(f.field[std::size_t(next++)], v);
+        return Read_Real_Field(line, f.field[std::size_t(next++)], v);
     };
     d = Data_Line{};
     if (!integer(d.h) || !integer(d.k) || !integer(d.l)) return false;
@@ -906,7 +680,7 @@ void Store_Reflection_Free_Text(int slot, int pattern, std::string_view text) {
     Extra_SX_Info& e = Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
     char bytes[Intensity_Free_Text_Length];
     std::memset(bytes, ' ', sizeof bytes);
-    std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
+    if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
     static_assert(sizeof(e.Value) == sizeof bytes);
     std::memcpy(e.Value, bytes, sizeof bytes);
 }
@@ -955,7 +729,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     Read_Title_And_Format(h);
     Read_Header_Values(h);
     Report_Header(h, pp, ph);
-    Data_Format format = Format_Compiler(h.format).Compile();
+    Data_Format format = Compile_Data_Format(h.format);
     Read_Powder_Block(h, p, jtyp);
     Read_Orientation_Matrix(h, ph);
     Report_Data_Type(h);

@@ -38,10 +38,15 @@ void Read_Free(A&... values) {
     if (!(std::isfinite(double(values)) && ...)) Stop_On_Intensity_File_Error();
 }
 
+// Values read straight into the pattern's column: a read that fails, or gives a value that is
+// not a finite number, clears them before the stop, so that nothing of it stays in the model.
 void Read_Free_Values(std::span<float> values) {
-    if (!runtime::Read_List(Data_File_Unit, values).ok()) Stop_On_Intensity_File_Error();
-    for (float v : values)
-        if (!std::isfinite(v)) Stop_On_Intensity_File_Error();
+    bool ok = runtime::Read_List(Data_File_Unit, values).ok();
+    for (float v : values) ok = ok && std::isfinite(v);
+    if (!ok) {
+        std::fill(values.begin(), values.end(), 0.0f);
+        Stop_On_Intensity_File_Error();
+    }
 }
 
 // NPTS of the regular grid, limited by MaxPOINT; a range that holds no point is refused.

@@ -7,6 +7,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 
@@ -219,20 +220,6 @@ void Write_Resolution_Report(int p) {
     }
 }
 
-void Pseudo_Voigt_To_Voigt_Widths(float h, float eta, float& hg, float& hl) {
-    constexpr float two_over_pi = 0.63661975f;
-    constexpr float gauss = 2.1289341f;
-    const float a = 2.0f * (eta / 3.14159265f + (1.0f - eta) / gauss);
-    const float b = h / a;
-    if (a < two_over_pi) {
-        hg = 2.0f * b / gauss;
-        hl = 0.0f;
-    } else {
-        hg = b * ((1.8706f * a - 2.2043f) * a + 0.642f + 1.4187f * std::sqrt(a - two_over_pi)) * 2.0f / gauss;
-        hl = ((-1.7756f * a - 0.4803f) * a + 2.0207f) * b * two_over_pi;
-    }
-}
-
 void Instrumental_Widths_At_Reflection(int p, int k, int r, float s, float a, float b, float c) {
     if (!reflection_slot(p, r)) return;
     const Pattern_Record& pat = pattern(p);
@@ -260,7 +247,7 @@ void Instrumental_Widths_At_Reflection(int p, int k, int r, float s, float a, fl
             // A negative square would make every width of the pattern NaN: it counts as 0.
             const float h = std::sqrt(std::max(U * a + V * b + W, 0.0f));
             float hg = 0, hl = 0;
-            Pseudo_Voigt_To_Voigt_Widths(h, X + Y * s, hg, hl);
+            Refinement_Broadening::Pseudo_Voigt_To_Voigt_Widths(h, X + Y * s, hg, hl);
             ref.GGI(row, column) = hg * hg;
             ref.CCI(row, column) = hl;
             break;

@@ -18,9 +18,4 @@ void Instrumental_Widths_At_Reflection(int pattern, int k, int reflection, float
 // CCI = gamma, ALFI and BETI, and SL_I = the shift, each from its own list when it was given.
 void Interpolate_Resolution_List(int pattern, int reflection, float d);
 
-// Gaussian and Lorentzian full widths (hg, hl) of the Voigt function that a pseudo-Voigt of
-// full width h and mixing eta stands for, by a polynomial approximation in the Lorentzian
-// share; a mixing low enough gives a pure Gaussian (hl = 0).
-void Pseudo_Voigt_To_Voigt_Widths(float h, float eta, float& hg, float& hl);
-
 }  // namespace Refinement_Setup

@@ -99,8 +99,9 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
         const auto stop = bench.Run([] { Read_Jcp_Pattern(1); });
         ASSERT_TRUE(stop) << c.name;
         EXPECT_EQ(*stop, c.stop) << c.name;
-        if (std::string(c.name) == "empty" || std::string(c.name) == "truncated data")
+        if (std::string(c.name) == "empty" || std::string(c.name) == "truncated data") {
             EXPECT_TRUE(Has(bench.Screen(), " =>  Error reading a profile JCP-DATA file: end of file!")) << c.name;
+        }
     }
     // A data line that does not read: its intensities 0, its abscissae on the grid.
     Observed_Bench bench(1, 50, "jcp_junk_line");

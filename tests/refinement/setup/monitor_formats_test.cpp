@@ -97,6 +97,14 @@ TEST(Monitor_Formats, Instr5_Without_Standard_Deviations_Scales_By_The_Monitors)
     }
 }
 
+TEST(Monitor_Formats, Instr5_Numbers_Line_Sets_NPTS_Whatever_The_Range_Says) {
+    Observed_Bench bench(1, 20);
+    ASSERT_FALSE(Read_Text(bench, 5, Replace_Line(Fixture_Text("instr5.dat"), 6, "  10.0  0.1  50.0")));
+    EXPECT_EQ(bench.Pattern(1).NPTS, 12);
+    EXPECT_FLOAT_EQ(bench.Pattern(1).Thmax, 50.0f);
+    EXPECT_NEAR(bench.TXV(12), 11.1f, 1e-5);
+}
+
 TEST(Monitor_Formats, Instr11_Normalises_To_The_Mean_Counting_Time) {
     for (int instr : {11, -11}) {
         Observed_Bench bench(1, 20, "instr11");
@@ -146,6 +154,8 @@ TEST(Monitor_Formats, Broken_Files_Stop_With_The_Formats_Messages) {
         {"5 intensities end early", 5, First_Lines(i5, 8), 20, Error_Stop},
         {"5 deviations end early", 5, First_Lines(i5, 10), 20, Error_Stop},
         {"5 junk intensity", 5, Replace_Line(i5, 7, "   305.0  abc"), 20, Error_Stop},
+        {"5 intensity not a number", 5, Replace_Line(i5, 7, "     305.0       NaN       0.0"), 20, Error_Stop},
+        {"5 deviation beyond a real", 5, Replace_Line(i5, 9, "      2.00      4.00    6.0e39"), 20, Error_Stop},
         {"5 no points", 5, Replace_Line(i5, 5, "   0  295.5  290.0  1  100000.  50000."), 20, Error_Stop},
         {"5 more than MaxPOINT", 5, i5, 11, " Too many points"},
         {"11 empty", 11, "", 20, Error_Stop},

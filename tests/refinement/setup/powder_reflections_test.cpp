@@ -54,7 +54,9 @@ TEST_P(Bragg_Positions, AgreeWithTheMetricAndTheLibraryCount) {
         EXPECT_EQ(r.phase, 1);
         EXPECT_EQ(r.w, 1);
         EXPECT_TRUE(std::isfinite(r.ff) && r.ff > 0.0f);
-        if (i > 0) EXPECT_LE(stored[i - 1].position, r.position);
+        if (i > 0) {
+            EXPECT_LE(stored[i - 1].position, r.position);
+        }
     }
 
     // The library's list over the s range of the pattern's window, with its multiplicities.
@@ -122,7 +124,9 @@ TEST(PowderReflections, SatellitesOfAPropagationVector) {
         std::vector<std::array<float, 3>> vectors;
         bool origin = false, plus = false, minus = false;
         for (const auto& r : stored) {
-            if (irf == -1) EXPECT_NE(r.j, 0);
+            if (irf == -1) {
+                EXPECT_NE(r.j, 0);
+            }
             const float kx = r.j == 1 ? 0.5f : 0.0f;
             vectors.push_back({float(r.h) + kx, float(r.k), float(r.l)});
             if (r.h == 0 && r.k == 0 && r.l == 0) {
@@ -232,7 +236,9 @@ TEST(PowderReflections, ProfileMatchingWithAtomsUsesTheStructureFactorEngine) {
     EXPECT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
     Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
     ASSERT_GT(bench.Count(), 0);
-    for (const auto& r : bench.Stored()) EXPECT_FLOAT_EQ(r.ff, 103.0f);
+    for (const auto& r : bench.Stored()) {
+        EXPECT_FLOAT_EQ(r.ff, 103.0f);
+    }
 }
 
 // Without atoms, the first intensity is the observed height over the lattice density, LP,
@@ -281,7 +287,9 @@ TEST(PowderReflections, TimeOfFlightGeneratesFromZeroAndKeepsTheWindow) {
         EXPECT_GE(r.position, 5000.0f * dmin - 0.01f);
     }
     // 1 0 0 (d = 4 > dmax = 2.4) is generated from s = 0 and dropped by the window.
-    for (const auto& r : stored) EXPECT_FALSE(r.h + r.k + r.l == 1 && r.h * r.k * r.l == 0 && r.h * r.h + r.k * r.k + r.l * r.l == 1);
+    for (const auto& r : stored) {
+        EXPECT_FALSE(r.h + r.k + r.l == 1 && r.h * r.k * r.l == 0 && r.h * r.h + r.k * r.k + r.l * r.l == 1);
+    }
 }
 
 TEST(PowderReflections, FullListStops) {
@@ -293,7 +301,9 @@ TEST(PowderReflections, FullListStops) {
     EXPECT_EQ(*stop, " Too many reflections");
     EXPECT_TRUE(report_test::Has(bench.Listing(), "  100  Too many reflections"));
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  Too many reflections   100"));
-    for (int n = 1; n <= 100; ++n) EXPECT_TRUE(std::isfinite(Reflection_Arrays.REFS(n - 1, 1, 0)));
+    for (int n = 1; n <= 100; ++n) {
+        EXPECT_TRUE(std::isfinite(Reflection_Arrays.REFS(n - 1, 1, 0)));
+    }
 }
 
 // The generation report of an S pattern (S = 1/d): limits 0.1 .. 0.5 in s, every line to the
@@ -316,7 +326,9 @@ TEST(PowderReflections, GenerationReportLayout) {
         std::filesystem::path(REFINORA_TEST_DATA) / "reflections" / "generation_report.txt"));
     ASSERT_FALSE(expected.empty());
     ASSERT_GE(listing.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(listing[i], expected[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listing[i], expected[i]) << i;
+    }
 }
 
 }  // namespace

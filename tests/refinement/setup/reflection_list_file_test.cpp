@@ -48,7 +48,9 @@ TEST_F(Reflection_File_Test, RecordsGiveMultiplicitiesSortedByPosition) {
         EXPECT_EQ(r.mult, q == 1 ? 6 : q == 2 ? 12 : 48);
         const double lambda = r.w == 1 ? 1.5406 : 1.5444;
         EXPECT_NEAR(r.position, 2.0 * std::asin(lambda * std::sqrt(double(q)) / 8.0) / Rad, 2e-3);
-        if (i > 0) EXPECT_LE(stored[i - 1].position, r.position);
+        if (i > 0) {
+            EXPECT_LE(stored[i - 1].position, r.position);
+        }
     }
     EXPECT_EQ(stored[0].h + stored[0].k + stored[0].l, 1);
     const auto listing = bench.Listing();

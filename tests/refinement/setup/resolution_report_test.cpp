@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/resolution_file.hpp"
@@ -129,7 +130,7 @@ TEST_F(ResolutionWidths, PseudoVoigtWidthsInvertTheVoigtApproximation) {
     for (float eta : {0.0f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f}) {
         const float h = 0.12f;
         float hg = 0, hl = 0;
-        Pseudo_Voigt_To_Voigt_Widths(h, eta, hg, hl);
+        Refinement_Broadening::Pseudo_Voigt_To_Voigt_Widths(h, eta, hg, hl);
         const double g = hg, l = hl;
         const double h5 = std::pow(g, 5) + 2.69269 * std::pow(g, 4) * l + 2.42843 * std::pow(g, 3) * l * l +
                           4.47163 * g * g * std::pow(l, 3) + 0.07842 * g * std::pow(l, 4) + std::pow(l, 5);
@@ -146,7 +147,7 @@ TEST_F(ResolutionWidths, PseudoVoigtWidthsInvertTheVoigtApproximation) {
     res.X_inst[0] = 0.2f;
     res.Y_inst[0] = 0.005f;
     float hg = 0, hl = 0;
-    Pseudo_Voigt_To_Voigt_Widths(0.12f, 0.2f + 0.005f * 60.0f, hg, hl);
+    Refinement_Broadening::Pseudo_Voigt_To_Voigt_Widths(0.12f, 0.2f + 0.005f * 60.0f, hg, hl);
     Instrumental_Widths_At_Reflection(1, 1, 1, 60.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(GGI(1), hg * hg);
     EXPECT_FLOAT_EQ(CCI(1), hl);

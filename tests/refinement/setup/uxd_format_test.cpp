@@ -131,7 +131,9 @@ TEST(UxdFormat, BrokenFilesStopWithTheReadersMessage) {
         const auto stop = bench.Run([] { Read_Uxd_Pattern(1); });
         ASSERT_TRUE(stop) << c.name;
         EXPECT_EQ(*stop, c.stop) << c.name;
-        if (std::string(c.name) == "junk temperature") EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Sample_Temperature, 0.0f);
+        if (std::string(c.name) == "junk temperature") {
+            EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Sample_Temperature, 0.0f);
+        }
         if (std::string(c.name) == "unannounced oversized") {
             EXPECT_TRUE(Has(bench.Listing(), "                         55 points were input from " +
                                                  (bench.Directory() / "scan.uxd").string()));

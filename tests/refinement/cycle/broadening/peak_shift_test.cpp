@@ -32,7 +32,9 @@ TEST_F(Shift_Test, NoModelNoShift) {
     Derivative_Row d{};
     d.fill(9.0f);
     EXPECT_EQ(Shift(1, 2, 3, 0.4f, &d), 0.0f);
-    for (float v : d) EXPECT_EQ(v, 0.0f);
+    for (float v : d) {
+        EXPECT_EQ(v, 0.0f);
+    }
 }
 
 TEST_F(Shift_Test, AxialModelFollowsTheAngleToTheAxis) {
@@ -83,7 +85,9 @@ TEST_F(Shift_Test, OrthorhombicQuarticTermOnAnAxialReflection) {
     EXPECT_NEAR(Shift(3, 0, 0, tan_theta, &d), 0.02 * tan_theta / q * 0.7 * 81, 1e-5);
     EXPECT_NEAR(d[6], 0.02 * tan_theta * 81 / q, 1e-5);
     for (int j = 0; j < 21; ++j)
-        if (j != 0 && j != 6) EXPECT_EQ(d[std::size_t(j)], 0.0f) << j;
+        if (j != 0 && j != 6) {
+            EXPECT_EQ(d[std::size_t(j)], 0.0f) << j;
+        }
     EXPECT_NEAR(d[0], 0.02 * tan_theta * 9 / q, 1e-6);  // D2_200's monomial h^2
 }
 

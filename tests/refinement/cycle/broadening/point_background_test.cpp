@@ -34,7 +34,7 @@ struct Background_Test : Broadening_Model {
 
 TEST_F(Background_Test, StoredBackgroundUnlessAFileBackgroundIsTransformed) {
     Coefficients(2.0f, 5.0f, 0.01f, 0.3f);
-    for (const auto [nba, sign] : {std::pair{1, -1}, std::pair{0, 1}, std::pair{2, 1}, std::pair{6, -1}}) {
+    for (const auto& [nba, sign] : {std::pair{1, -1}, std::pair{0, 1}, std::pair{2, 1}, std::pair{6, -1}}) {
         Pattern().Nba = nba;
         Pattern().Nba_Sign = sign;
         for (int i : {1, 17, N}) EXPECT_EQ(Point_Background(i, 1), Bk(i)) << nba << " " << sign;

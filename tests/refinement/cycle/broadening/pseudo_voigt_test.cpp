@@ -76,7 +76,7 @@ TEST(PseudoVoigt, ModesWriteOnlyWhatTheyAreGiven) {
 
 TEST(PseudoVoigt, DerivativesAgreeWithFiniteDifferences) {
     const double e = 1e-5;
-    for (const auto [g, l] : {std::pair{0.12, 0.05}, std::pair{0.02, 0.2}, std::pair{0.3, 0.3}}) {
+    for (const auto& [g, l] : {std::pair{0.12, 0.05}, std::pair{0.02, 0.2}, std::pair{0.3, 0.3}}) {
         const float h = float(Total_Width(g, l));
         float dg = 0, dl = 0, eg = 0, el = 0;
         Pseudo_Voigt_Fwhm_Eta_Derivatives(float(g), float(l), h, dg, dl, eg, el);

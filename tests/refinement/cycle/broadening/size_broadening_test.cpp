@@ -178,7 +178,7 @@ TEST_F(Size_Test, QuadraticFormOverridesTheSizeModel) {
     for (int j = 0; j < 6; ++j) Slot(51 + j) = z[j];
     const double h = 1, k = 2, l = 3, q = Q_Of(form, h, k, l);
     const double expected = Fs() / q * (0.5 * h * h + 1.0 * k * k + 1.5 * l * l - 0.2 * 2 * k * l + 0.3 * 2 * h * l + 0.1 * 2 * h * k);
-    for (const auto [str, model] : {std::pair{2, 15}, std::pair{3, 0}, std::pair{0, 30}}) {
+    for (const auto& [str, model] : {std::pair{2, 15}, std::pair{3, 0}, std::pair{0, 30}}) {
         Phase1().Str = str;
         Phase1().Size_Model = model;
         EXPECT_NEAR(Sz(1, 2, 3), expected, 1e-6 * std::fabs(expected)) << str << " " << model;

@@ -10,6 +10,7 @@ program fixed_layout_files
   real(8) :: c, m, t, m0, b, bigm, r, d, nn, f, v, ai
   character(len=80) :: date, title, text1, text2
   character(len=72) :: title72, text72
+  character(len=56) :: title56
 
   ! INSTR 2: 400-point scan, start angle 5.0 (Thmin 10.0)
   do i = 1, 400
@@ -144,9 +145,10 @@ program fixed_layout_files
   open(newunit=u, file='instr_m4_oct85.dat', status='replace')
   open(newunit=k, file='instr_m4_oct85.expected', status='replace')
   write(k,'(a)') '# point abscissa intensity variance (double precision, from the correction formulas)'
-  write(u,'(a5,a56)') 'OCT85', 'Dated multi-block test, two blocks'
+  title56 = 'Dated multi-block test, two blocks'
+  write(u,'(a5,a56)') 'OCT85', title56
   write(u,'(i8,f8.0,f10.0)') 2, 10000.0, 0.0
-  write(u,'(6f8.0)') 10.0, 0.1, 10.5, 10.0, 100.0, 2.0
+  write(u,'(6f8.2)') 10.0, 0.1, 10.5, 10.0, 100.0, 2.0
   npts = 0
   t = 10.0d0; m0 = 100.0d0; b = 2.0d0
   do i = 1, 6
@@ -155,7 +157,7 @@ program fixed_layout_files
     npts = npts + 1
     call correct(k, npts, 10.0d0 + 0.1d0 * (npts - 1))
   end do
-  write(u,'(6f8.0)') 10.5, 0.1, 11.0, 10.0, 100.0, 2.0
+  write(u,'(6f8.2)') 10.5, 0.1, 11.0, 10.0, 100.0, 2.0
   do i = 1, 6
     ! the lines of the read that serves nothing
     write(u,'(24x,f7.0,1x,f7.0)') 99999.0, 1.0
@@ -169,16 +171,18 @@ program fixed_layout_files
   close(u)
   close(k)
   open(newunit=u, file='instr_m4.out', status='replace')
-  write(u,'(a56)') 'Dated multi-block test, two blocks'
+  title56 = 'Dated multi-block test, two blocks'
+  write(u,'(a56)') title56
   close(u)
 
   ! INSTR -4, AUG86: one block, the monitor first; point 3 gives an intensity below 0.01
   open(newunit=u, file='instr_m4_aug86.dat', status='replace')
   open(newunit=k, file='instr_m4_aug86.expected', status='replace')
   write(k,'(a)') '# point abscissa intensity variance (double precision, from the correction formulas)'
-  write(u,'(a5,a56)') 'AUG86', 'Dated multi-block test, monitor first'
+  title56 = 'Dated multi-block test, monitor first'
+  write(u,'(a5,a56)') 'AUG86', title56
   write(u,'(i8,f8.0,f10.0)') 1, 10000.0, 0.0
-  write(u,'(6f8.0)') 20.0, 0.2, 20.8, 10.0, 100.0, 0.0
+  write(u,'(6f8.2)') 20.0, 0.2, 20.8, 10.0, 100.0, 0.0
   npts = 0
   t = 10.0d0; m0 = 100.0d0; b = 0.0d0
   do i = 1, 5
