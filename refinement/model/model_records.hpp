@@ -343,8 +343,11 @@ struct Pattern_Record {
     float Range_Max = 0.0f;
     // agreement factors: the points the refinement cycle counts while it builds the profile
     int Cycle_Points = 0;        // N: non-excluded points whose KR is not MaxREFLX
-    int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions    // integrated-intensity file of a time-of-flight cluster phase: sin(theta) of the bank
+    int Cycle_Bragg_Points = 0;  // N_B: those of them with Bragg contributions
+    // integrated-intensity file of a time-of-flight cluster phase: sin(theta) of the bank
     float Bank_Sine = 0.0f;
+    // pattern parameters and observed data: column of the anomalous-dispersion table
+    int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
 };
 
 // ---------------------------------------------------------------------------------------

@@ -41,6 +41,16 @@ void Check_Finite_All(const float (&values)[G]) {
     for (float v : values) Check_Finite(v);
 }
 
+// A line of ten (counter, intensity) pairs into rows first, first+1, ... of the pattern, the
+// rows at or beyond `end` left alone.
+void Store_Counter_Pairs(const int (&c)[10], const float (&v)[10], long long first, long long end,
+                         std::span<int> iww, std::span<float> y) {
+    for (int i = 0; i < 10 && first + i < end; ++i) {
+        iww[std::size_t(first + i)] = c[i];
+        y[std::size_t(first + i)] = v[i];
+    }
+}
+
 // INSTR 2: date, title, IO and run number, two text lines, then 40 lines of 10 intensities.
 void Read_400_Point_Scan(int n) {
     Pattern_Record& p = Pattern(n);
@@ -147,10 +157,7 @@ void Read_Scan_Header_Pattern(int n) {
         float v[10] = {};
         Check(Read_Interleaved(Data_File_Unit, "(10(I2,F8.0))", c, v));
         Check_Finite_All(v);
-        for (std::size_t j = 0; j < 10 && std::size_t(10 * k) + j < m; ++j) {
-            iww[std::size_t(10 * k) + j] = c[j];
-            y[std::size_t(10 * k) + j] = v[j];
-        }
+        Store_Counter_Pairs(c, v, 10LL * k, npts, iww, y);
     }
     // NPTS not a whole number of lines and rounded down: the points no line gave are empty
     // (intensity 1, one counter), never what an earlier pattern left in their rows.
@@ -214,11 +221,7 @@ void Read_Monitor_Marker_Pattern(int n) {
         Check(Read_Interleaved(Data_File_Unit, "(10(I2,F6.0))", c, v));
         if (std::fabs(v[0] + 1000.0f) <= 0.001f) break;
         Check_Finite_All(v);
-        for (int i = 0; i < 10; ++i)
-            if (j + i < capacity) {
-                iww[std::size_t(j + i)] = c[i];
-                y[std::size_t(j + i)] = v[i];
-            }
+        Store_Counter_Pairs(c, v, j, capacity, iww, y);
         j += 10;
     }
     // The ten points of the last line counted are not part of the pattern.

@@ -285,6 +285,16 @@ void Store_Correction(int reflection, int pattern, float c) {
     if (Reflection_Element(Reflection_Arrays.CORR, reflection, 0, pattern, i)) Reflection_Arrays.CORR[i] = c;
 }
 
+// Stores the correction C of the reflection and multiplies the intensity by it. True when
+// derivatives are wanted: those taken so far are then scaled by C, and the caller adds its own.
+bool Apply_Correction(int reflection, int pattern, float C, float& intensity, int derivatives) {
+    Store_Correction(reflection, pattern, C);
+    intensity *= C;
+    if (!Derivatives_Wanted(derivatives)) return false;
+    Scale_Derivatives(C);
+    return true;
+}
+
 // Absorption of a time-of-flight reflection of wavelength lambda: transmission A with the
 // derivatives e and beta of ln A with respect to ABSCOR1 and ABSCOR2.
 struct Absorption_Factor {
@@ -407,12 +417,9 @@ void Preferred_Orientation_Correction(int pattern, int component, int reflection
     const float w = component == 2 ? c.pattern.Ratio : 1.0f;
 
     const float C = T * po.P * fsr * w;
-    Store_Correction(reflection, pattern, C);
     const float input = intensity;
-    intensity = input * C;
-    if (!Derivatives_Wanted(derivatives)) return;
+    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
-    Scale_Derivatives(C);
     const float I = intensity;
     // The first component's weight is the constant 1: only the second depends on the ratio.
     if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio).number, input * T * po.P * fsr);
@@ -445,12 +452,9 @@ void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase
     const Extinction_Term y = Tof_Extinction(extinc.value, ff, lambda, c.slots.Cell_Volume, b);
 
     const float C = a.A * po.P * T * y.Y;
-    Store_Correction(reflection, pattern, C);
     const float input = intensity;
-    intensity = input * C;
-    if (!Derivatives_Wanted(derivatives)) return;
+    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
-    Scale_Derivatives(C);
     const float I = intensity;
     Add_Derivative(bov.number, -2.0f * s2 * I);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * a.A * T * y.Y);
@@ -468,12 +472,9 @@ void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int ph
     const float T = std::exp(-2.0f * bov.value * s2);
 
     const float C = T * po.P;
-    Store_Correction(reflection, pattern, C);
     const float input = intensity;
-    intensity = input * C;
-    if (!Derivatives_Wanted(derivatives)) return;
+    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
-    Scale_Derivatives(C);
     Add_Derivative(bov.number, -2.0f * s2 * intensity);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T);
 }

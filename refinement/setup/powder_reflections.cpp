@@ -330,21 +330,7 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Ge
     if (pp.dlim <= 0.001f) return;
     runtime::Write(Listing, "(a,f14.6,a)", " => Generation of reflections limited by user to d > dmin: ", pp.dlim,
                    " Angstroms");
-    switch (p.Uni) {
-    case 0:
-        g.xmax = std::min(g.xmax, 2.0f * LTMD_Numerics::Arcsin_Deg_Single(p.Lambda1 / (2.0f * pp.dlim)));
-        runtime::Write(Listing, "(41x,a,f14.6,a)", "2Theta(max) = ", g.xmax, " degrees ");
-        break;
-    case 1:
-        g.xmin = std::max(g.xmin, Conversion_Dtt1(p) * pp.dlim);
-        runtime::Write(Listing, "(41x,a,f14.6,a)", "T.O.F.(min) = ", g.xmin, " micro-seconds ");
-        break;
-    case 2:
-        g.xmax = std::min(g.xmax, Conversion_Dtt1(p) / pp.dlim);
-        runtime::Write(Listing, "(41x,a,f14.6,a)", "Energy(max) = ", g.xmax, " KeV ");
-        break;
-    default: break;
-    }
+    Narrow_Window_To_Dlim(p, pp.dlim, g.xmin, g.xmax, "(41x,a,f14.6,a)");
 }
 
 }  // namespace

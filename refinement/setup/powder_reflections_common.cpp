@@ -7,6 +7,7 @@
 #include <span>
 
 #include "library/maths/numerics_norms.hpp"
+#include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -57,6 +58,25 @@ float Tof_Minimum_D(float thmin, float dtt1, float dlim) {
     float dmin = std::max(0.1f, d);
     if (dlim > 0.001f) dmin = std::max(dmin, dlim);
     return dmin;
+}
+
+void Narrow_Window_To_Dlim(const Pattern_Record& p, float dlim, float& xmin, float& xmax,
+                           std::string_view value_format) {
+    switch (p.Uni) {
+    case 0:
+        xmax = std::min(xmax, 2.0f * LTMD_Numerics::Arcsin_Deg_Single(p.Lambda1 / (2.0f * dlim)));
+        runtime::Write(Listing, value_format, "2Theta(max) = ", xmax, " degrees ");
+        break;
+    case 1:
+        xmin = std::max(xmin, Conversion_Dtt1(p) * dlim);
+        runtime::Write(Listing, value_format, "T.O.F.(min) = ", xmin, " micro-seconds ");
+        break;
+    case 2:
+        xmax = std::min(xmax, Conversion_Dtt1(p) / dlim);
+        runtime::Write(Listing, value_format, "Energy(max) = ", xmax, " KeV ");
+        break;
+    default: break;
+    }
 }
 
 Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase) {

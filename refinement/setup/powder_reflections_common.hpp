@@ -51,6 +51,12 @@ float Average_Step(int pattern);
 // with a d-limit, at least that.
 float Tof_Minimum_D(float thmin, float dtt1, float dlim);
 
+// Narrows the window of positions to d > dlim: 2theta(max) from Lambda1, the time-of-flight
+// minimum or the energy maximum from Dtt1; the new bound goes to the listing with
+// `value_format` (an indent, then a, f14.6, a). Other abscissae are left as they are.
+void Narrow_Window_To_Dlim(const Refinement_Model::Pattern_Record& p, float dlim, float& xmin, float& xmax,
+                           std::string_view value_format);
+
 // The reciprocal metric of the phase in the pattern, from its metric slots 6 to 11, in the
 // layout of the intensity corrections (upper triangle: A, B, C on the diagonal,
 // D = 2 b* c* cos(alpha*), E, F off it).

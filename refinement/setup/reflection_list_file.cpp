@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "library/crystal/reflections_equivalents.hpp"
-#include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -91,21 +90,7 @@ Reading_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record& pp
 void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Reading_Limits& g) {
     if (pp.dlim <= 0.001f) return;
     runtime::Write(Listing, "(a,f14.6,a)", " => Reading of reflections limited by user to d > ", pp.dlim, " Angtroms");
-    switch (p.Uni) {
-    case 0:
-        g.xmax = std::min(g.xmax, 2.0f * LTMD_Numerics::Arcsin_Deg_Single(p.Lambda1 / (2.0f * pp.dlim)));
-        runtime::Write(Listing, "(32x,a,f14.6,a)", "2Theta(max) = ", g.xmax, " degrees ");
-        break;
-    case 1:
-        g.xmin = std::max(g.xmin, Conversion_Dtt1(p) * pp.dlim);
-        runtime::Write(Listing, "(32x,a,f14.6,a)", "T.O.F.(min) = ", g.xmin, " micro-seconds ");
-        break;
-    case 2:
-        g.xmax = std::min(g.xmax, Conversion_Dtt1(p) / pp.dlim);
-        runtime::Write(Listing, "(32x,a,f14.6,a)", "Energy(max) = ", g.xmax, " KeV ");
-        break;
-    default: break;
-    }
+    Narrow_Window_To_Dlim(p, pp.dlim, g.xmin, g.xmax, "(32x,a,f14.6,a)");
 }
 
 // Free-format records of the open file: every record starts on a new line and takes further

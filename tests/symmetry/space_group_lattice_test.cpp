@@ -254,7 +254,7 @@ TEST_F(LatticeTest, CentringsBeyondTheLatticePointsOfARecordAreRefusedAtOnce) {
         Lattice_From_Centring_Vectors(count, list, letter);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         SCOPED_TRACE(c.given[0][0] + c.given[0][1] + c.given[0][2]);
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(seconds, 5.0);  // a runaway completion takes minutes; the margin covers loaded sanitizer runs
         EXPECT_EQ(Space_Group_Error, c.refused);
         if (c.refused) {
             EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");

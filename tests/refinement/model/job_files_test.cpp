@@ -59,6 +59,14 @@ protected:
         Open_Job_Files(option, pattern, phase);
         return Job_Error ? "error: " + Job_Error_Message : Name_On(unit);
     }
+    // The file of `option` (no phase) gives `error` while `name` is missing and opens once it exists.
+    void Expect_Opened_Once_Made(int option, int pattern, int unit, const std::string& error,
+                                 const std::string& name) const {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Open(option, pattern, 0, unit), error);
+        Touch(name);
+        EXPECT_EQ(Open(option, pattern, 0, unit), name);
+    }
 
     test_support::Scratch_Directory dir_{"job_files_" +
                                              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()),
@@ -220,24 +228,16 @@ TEST_F(JobFiles, InputFilesWithFallbacks) {
     EXPECT_EQ(Open(12, 2, 0, 12), "job_2.bac");
     EXPECT_EQ(Open(-12, 2, 0, 12), "job_2.bac");
 
-    EXPECT_EQ(Open(20, 0, 0, 24), "error:  => Error opening file: global.shp Unit:24");
-    Touch("global.shp");
-    EXPECT_EQ(Open(20, 0, 0, 24), "global.shp");
+    Expect_Opened_Once_Made(20, 0, 24, "error:  => Error opening file: global.shp Unit:24", "global.shp");
     Touch("job.shp");
     EXPECT_EQ(Open(20, 0, 0, 24), "job.shp");
 
-    EXPECT_EQ(Open(21, 2, 0, 25), "error:  => Error opening file: cor_2.cor Unit:25");
-    Touch("cor_2.cor");
-    EXPECT_EQ(Open(21, 2, 0, 25), "cor_2.cor");
+    Expect_Opened_Once_Made(21, 2, 25, "error:  => Error opening file: cor_2.cor Unit:25", "cor_2.cor");
 
     Per_Pattern_Block[1].Resolution_File_Name = "inst.irf";
-    EXPECT_EQ(Open(13, 2, 0, 13), "error: Error opening Instrumental Resolution File: inst.irf");
-    Touch("inst.irf");
-    EXPECT_EQ(Open(13, 2, 0, 13), "inst.irf");
+    Expect_Opened_Once_Made(13, 2, 13, "error: Error opening Instrumental Resolution File: inst.irf", "inst.irf");
 
-    EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: job.rcf Unit: 1");
-    Touch("job.rcf");
-    EXPECT_EQ(Open(1, 0, 0, 1), "job.rcf");
+    Expect_Opened_Once_Made(1, 0, 1, "error:  => Error opening file: job.rcf Unit: 1", "job.rcf");
     EXPECT_EQ(Open(-1, 0, 0, 1), "error:  => Error opening file: job.new Unit: 1");
 }
 

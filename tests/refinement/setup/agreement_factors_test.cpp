@@ -36,6 +36,16 @@ float& BK(int i, int n) { return Pattern_Point_Arrays.BK(i - 1, n - 1); }
 float& TXV(int i, int n) { return Pattern_Point_Arrays.TXV(i - 1, n - 1); }
 int& KR(int i, int n) { return Pattern_Point_Arrays.KR(i - 1, n - 1); }
 
+// Points 1..N of pattern n: the observed and calculated values given, one variance for all.
+template <std::size_t N>
+void Set_Points(int n, const float (&y)[N], const float (&yc)[N], float variance) {
+    for (int i = 1; i <= int(N); ++i) {
+        Y(i, n) = y[i - 1];
+        YC(i, n) = yc[i - 1];
+        VAR(i, n) = variance;
+    }
+}
+
 class AgreementFactors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,12 +248,8 @@ TEST_F(AgreementFactors, ExcludedPointsAddNothingAndDurbinWatsonSpansTheGap) {
     Pattern(n).Nex = 1;
     Pattern(n).LowT[0] = 3.0f, Pattern(n).HighT[0] = 4.0f;  // points 3 and 4
     const float y[6] = {10, 12, 1000, -50, 9, 11}, yc[6] = {8, 11, 0, 0, 10, 12};
-    for (int i = 1; i <= 6; ++i) {
-        Y(i, n) = y[i - 1];
-        YC(i, n) = yc[i - 1];
-        VAR(i, n) = 4.0f;
-        KR(i, n) = 1 + Max_Reflections;
-    }
+    Set_Points(n, y, yc, 4.0f);
+    for (int i = 1; i <= 6; ++i) KR(i, n) = 1 + Max_Reflections;
     Pattern_Agreement_Sums(n, 1, 0);
     const Agreement_Set& s = Pattern_Agreement[0].All;
     EXPECT_FLOAT_EQ(s.SumYobs, 42.0f);
@@ -257,11 +263,7 @@ TEST_F(AgreementFactors, TinyIntensitiesAddNoDevianceButEverythingElse) {
     const int n = 1;
     Pattern(n).NPTS = 3;
     const float y[3] = {5.0f, 1e-11f, 4.0f}, yc[3] = {4.0f, 2.0f, 1e-12f};
-    for (int i = 1; i <= 3; ++i) {
-        Y(i, n) = y[i - 1];
-        YC(i, n) = yc[i - 1];
-        VAR(i, n) = 1.0f;
-    }
+    Set_Points(n, y, yc, 1.0f);
     Pattern_Agreement_Sums(n, 1, 0);
     const Agreement_Set& s = Pattern_Agreement[0].All;
     EXPECT_FLOAT_EQ(s.Deviance, 2.0f * (5.0f * std::log(5.0f / 4.0f) - 1.0f));

@@ -16,6 +16,7 @@
 
 namespace {
 
+using observed_test::Fixture_Text;
 using observed_test::Observed_Bench;
 using observed_test::Without_Screen_Prefix;
 using Refinement_Setup::Read_Csv_Pattern;
@@ -37,10 +38,6 @@ std::vector<Point> Expected_Scan() {
         points.push_back(p);
     }
     return points;
-}
-
-std::string Fixture(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
 }
 
 // The screen line before the stop (the reader's own message), without the screen prefix.
@@ -165,7 +162,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
     {
         SCOPED_TRACE("truncated in the header");
         Observed_Bench bench(1, 50);
-        const std::string csv = Fixture("panalytical_si.csv");
+        const std::string csv = Fixture_Text("panalytical_si.csv");
         bench.Open_Data("truncated.csv", csv.substr(0, csv.find("[Scan points]") - 5));
         EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Program interrupted");
         EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
@@ -272,7 +269,7 @@ TEST(XrdmlPattern, EachTagIsSoughtFromTheNextLine) {
 }
 
 TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
-    const std::string good = Fixture("panalytical_si.xrdml");
+    const std::string good = Fixture_Text("panalytical_si.xrdml");
     auto without = [&](const std::string& tag) {
         std::string text = good;
         for (std::size_t k; (k = text.find(tag)) != std::string::npos;) text.replace(k, tag.size(), "<other>");

@@ -9,38 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_trim.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace {
 
+using observed_test::Error_Stop;
+using observed_test::First_Lines;
+using observed_test::Fixture_Text;
 using observed_test::Observed_Bench;
-
-std::string Fixture_Text(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
-}
+using observed_test::Replace_Line;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, const std::string& text) {
-    bench.Pattern(1).Ins = -4;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Dated_Multiblock_Pattern(1); });
-}
-
-std::string Replace_Line(const std::string& text, std::size_t k, const std::string& line) {
-    auto lines = report_test::Lines_Of(text);
-    lines.at(k) = line;
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
-
-std::string First_Lines(const std::string& text, std::size_t k) {
-    const auto lines = report_test::Lines_Of(text);
-    std::string out;
-    for (std::size_t i = 0; i < k && i < lines.size(); ++i) out += lines[i] + "\n";
-    return out;
+    return bench.Read_Pattern_Text(-4, text, Refinement_Setup::Read_Dated_Multiblock_Pattern);
 }
 
 struct Expected_Point {
@@ -117,21 +99,20 @@ TEST(Dated_Multiblock_Format, Broken_Files) {
         const char* stop;
     };
     const std::string oct = Fixture_Text("instr_m4_oct85.dat");
-    const char* const error_stop = " Error on Intensity file, check your instr parameter!";
     const std::vector<Case> cases = {
-        {"empty", "", 40, error_stop},
-        {"no block count", First_Lines(oct, 1), 40, error_stop},
-        {"no blocks", Replace_Line(oct, 1, "       0  10000.        0."), 40, error_stop},
-        {"junk block line", Replace_Line(oct, 2, "   block one"), 40, error_stop},
-        {"zero step", Replace_Line(oct, 2, "     10.      0.    10.5     10.    100.      2."), 40, error_stop},
-        {"points end early", First_Lines(oct, 6), 40, error_stop},
-        {"second block ends early", First_Lines(oct, 15), 40, error_stop},
-        {"junk point", Replace_Line(oct, 4, "                        counts  monitor"), 40, error_stop},
-        {"unknown date", "MAY87" + oct.substr(5), 40, error_stop},
+        {"empty", "", 40, Error_Stop},
+        {"no block count", First_Lines(oct, 1), 40, Error_Stop},
+        {"no blocks", Replace_Line(oct, 1, "       0  10000.        0."), 40, Error_Stop},
+        {"junk block line", Replace_Line(oct, 2, "   block one"), 40, Error_Stop},
+        {"zero step", Replace_Line(oct, 2, "     10.      0.    10.5     10.    100.      2."), 40, Error_Stop},
+        {"points end early", First_Lines(oct, 6), 40, Error_Stop},
+        {"second block ends early", First_Lines(oct, 15), 40, Error_Stop},
+        {"junk point", Replace_Line(oct, 4, "                        counts  monitor"), 40, Error_Stop},
+        {"unknown date", "MAY87" + oct.substr(5), 40, Error_Stop},
         {"zero counting time", Replace_Line(oct, 2, "     10.     0.1    10.5      0.    100.      2."), 40,
-         error_stop},
+         Error_Stop},
         {"monitor equal to its background", Replace_Line(oct, 3, std::string(24, ' ') + "  1050.    100."), 40,
-         error_stop},
+         Error_Stop},
         {"more than MaxPOINT", oct, 10, " Too many points"},
     };
     for (const auto& c : cases) {

@@ -7,50 +7,25 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_trim.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace {
 
+using observed_test::Error_Stop;
+using observed_test::First_Lines;
+using observed_test::Fixture_Lines;
+using observed_test::Fixture_Text;
+using observed_test::Joined_Lines;
 using observed_test::Observed_Bench;
-
-std::string Fixture_Text(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
-}
-
-std::vector<std::string> Trimmed(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const auto& l : lines) out.emplace_back(LTMD_Text_Utilities::Trim_Right(l));
-    return out;
-}
-
-std::vector<std::string> Fixture_Lines(const std::string& name) { return Trimmed(report_test::Lines_Of(Fixture_Text(name))); }
+using observed_test::Replace_Line;
+using observed_test::Trimmed;
 
 // Reads `text` as pattern 1 with the given INSTR; the stop text when the reader stopped.
 std::optional<std::string> Read_Text(Observed_Bench& bench, int instr, const std::string& text) {
-    bench.Pattern(1).Ins = instr;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Fixed_Layout_Pattern(1); });
+    return bench.Read_Pattern_Text(instr, text, Refinement_Setup::Read_Fixed_Layout_Pattern);
 }
-
-std::string Replace_Line(const std::string& text, std::size_t k, const std::string& line) {
-    auto lines = report_test::Lines_Of(text);
-    lines.at(k) = line;
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
-
-std::string First_Lines(const std::string& text, std::size_t k) {
-    const auto lines = report_test::Lines_Of(text);
-    std::string out;
-    for (std::size_t i = 0; i < k && i < lines.size(); ++i) out += lines[i] + "\n";
-    return out;
-}
-
-constexpr const char* Error_Stop = " Error on Intensity file, check your instr parameter!";
 
 TEST(Fixed_Layout_Formats, Instr2_Reads_400_Points_From_40_Lines) {
     Observed_Bench bench(1, 450);
@@ -111,8 +86,7 @@ TEST(Fixed_Layout_Formats, Instr3_With_95_Points_Reads_Ten_Lines) {
     text = Replace_Line(text, 4, "  95 points of the scan");
     auto lines = report_test::Lines_Of(text);
     lines.insert(lines.end() - 1, " 1    141. 1    142. 1    143. 1    144. 1    145. 1    146. 1    147. 1    148. 1    149. 1    150.");
-    text.clear();
-    for (const auto& l : lines) text += l + "\n";
+    text = Joined_Lines(lines);
     ASSERT_FALSE(Read_Text(bench, 3, text));
     EXPECT_EQ(bench.Pattern(1).NPTS, 95);
     EXPECT_FLOAT_EQ(bench.Y(91), 141.0f);
@@ -177,9 +151,7 @@ struct Broken_Case {
 std::string Lines_Without(const std::string& text, std::size_t first, std::size_t last) {
     auto lines = report_test::Lines_Of(text);
     lines.erase(lines.begin() + long(first), lines.begin() + long(last));
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
+    return Joined_Lines(lines);
 }
 
 TEST(Fixed_Layout_Formats, Broken_Files_Stop_With_The_Formats_Messages) {

@@ -14,12 +14,10 @@
 
 namespace {
 
+using observed_test::First_Lines;
+using observed_test::Fixture_Text;
 using observed_test::Observed_Bench;
 using Refinement_Setup::Read_Gsas_Pattern;
-
-std::string Data(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
-}
 
 struct Expected_Bank {
     int npts = 0;
@@ -29,7 +27,7 @@ struct Expected_Bank {
 };
 
 Expected_Bank Expected(const std::string& name) {
-    std::istringstream in(Data(name));
+    std::istringstream in(Fixture_Text(name));
     Expected_Bank e;
     in >> e.npts >> e.thmin >> e.step >> e.thmax >> e.ratio;
     for (int i = 0; i < e.npts; ++i) {
@@ -85,7 +83,7 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, std::string("gsas_") + c.file);
         Observed_Bench::Pattern(1).Job = c.job;
-        Open_Fresh(bench, "data.gsa", Data(std::string(c.file) + ".gsa"));
+        Open_Fresh(bench, "data.gsa", Fixture_Text(std::string(c.file) + ".gsa"));
         EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); })) << c.file;
         Check_Bank(1, Expected(std::string(c.file) + ".expected"), c.file);
         EXPECT_EQ(Observed_Bench::Pattern(1).Constant_Step, c.constant_step) << c.file;
@@ -93,7 +91,7 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
     // The same file with CR LF line ends reads the same.
     Observed_Bench bench(1, 50, "gsas_crlf");
     std::string text;
-    for (const auto& l : report_test::Lines_Of(Data("gsas_esd_cw.gsa"))) text += l + "\r\n";
+    for (const auto& l : report_test::Lines_Of(Fixture_Text("gsas_esd_cw.gsa"))) text += l + "\r\n";
     Open_Fresh(bench, "data.gsa", text);
     EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
     Check_Bank(1, Expected("gsas_esd_cw.expected"), "gsas_esd_cw with CR LF");
@@ -103,7 +101,7 @@ TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
     Observed_Bench bench(2, 50);
     Observed_Bench::Pattern(1).Job = -1;
     Observed_Bench::Pattern(2).Job = -1;
-    Open_Fresh(bench, "run.gsa", Data("gsas_two_banks.gsa"));
+    Open_Fresh(bench, "run.gsa", Fixture_Text("gsas_two_banks.gsa"));
     EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
     // The driver keeps the file open: the next record is the second BANK line.
     Refinement_Setup::Observed_Reader().Data_File_Open = true;
@@ -118,7 +116,7 @@ TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
 // A pattern that should read on from the open file finds no further bank there.
 TEST(GsasFormat, NoFurtherBankForTheNextPattern) {
     Observed_Bench bench(2, 50);
-    Open_Fresh(bench, "one.gsa", Data("gsas_std_cw.gsa"));
+    Open_Fresh(bench, "one.gsa", Fixture_Text("gsas_std_cw.gsa"));
     ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
     Refinement_Setup::Observed_Reader().Data_File_Open = true;
     EXPECT_EQ(bench.Run([] { Read_Gsas_Pattern(2); }), std::optional<std::string>("Error in the input GSAS-file: BANK not found!"));
@@ -126,10 +124,10 @@ TEST(GsasFormat, NoFurtherBankForTheNextPattern) {
 
 TEST(GsasFormat, BankLineListingMatchesTheFortranLayout) {
     Observed_Bench bench;
-    Open_Fresh(bench, "data.gsa", Data("gsas_std_cw.gsa"));
+    Open_Fresh(bench, "data.gsa", Fixture_Text("gsas_std_cw.gsa"));
     ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
     const auto listing = bench.Listing();
-    const auto expected = report_test::Lines_Of(Data("gsas_bank_listing.txt"));
+    const auto expected = report_test::Lines_Of(Fixture_Text("gsas_bank_listing.txt"));
     auto at = std::find(listing.begin(), listing.end(), expected.front());
     ASSERT_NE(at, listing.end());
     for (const auto& line : expected) {
@@ -215,13 +213,7 @@ TEST(GsasFormat, RangeLimitsAndAltConstantBins) {
 }
 
 TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
-    const std::string good = Data("gsas_std_cw.gsa");
-    const auto lines = report_test::Lines_Of(good);
-    auto joined = [&](std::size_t count) {
-        std::string t;
-        for (std::size_t i = 0; i < count && i < lines.size(); ++i) t += lines[i] + "\n";
-        return t;
-    };
+    const std::string good = Fixture_Text("gsas_std_cw.gsa");
     std::string no_bank;
     for (int i = 0; i < 7; ++i) no_bank += "title line " + std::to_string(i) + "\n";
     no_bank += good;
@@ -246,9 +238,10 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
         {"alt bintyp", "t\nBANK 1 3 1 LOG6 1000 2 0 0 ALT\n", " => Only BINTYP=RALF or CONST is allowed for ALT data", 0},
         {"other type", "t\nBANK 1 3 1 CONST 1000 2 0 0 FXYE\n",
          " => Error in the input GSAS-file: only the data types STD, ESD and ALT can be read", 0},
-        {"truncated", joined(3), nullptr, 10},
-        {"junk record", joined(3) + " 1  junk\n", nullptr, 10},
-        {"no data", joined(2), " => Error in the input GSAS-file: no data points could be read in the bank of", 0},
+        {"truncated", First_Lines(good, 3), nullptr, 10},
+        {"junk record", First_Lines(good, 3) + " 1  junk\n", nullptr, 10},
+        {"no data", First_Lines(good, 2),
+         " => Error in the input GSAS-file: no data points could be read in the bank of", 0},
         {"ralf tof not increasing", "t\nBANK 1 3 1 RALF 320 32 0 0 ALT\n     320 1.0000.1000     320 2.0000.2000     384 3.0000.3000\n",
          " => Error in the input GSAS-file: the times of flight do not increase at point 2", 0},
     };

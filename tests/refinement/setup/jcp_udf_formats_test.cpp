@@ -3,6 +3,7 @@
 // the point counts the layouts give, and broken copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,29 @@ using observed_test::Observed_Bench;
 using Refinement_Setup::Read_Jcp_Pattern;
 using Refinement_Setup::Read_Udf_Pattern;
 using report_test::Has;
+
+// A broken copy of a file and the stop it must end with.
+struct Broken_Case {
+    const char* name;
+    std::string text;
+    const char* stop;
+};
+
+// Reads every case as pattern 1 from a file named `file` with `reader`: each must stop with its
+// case's text; `more` checks a case further on its bench.
+template <std::size_t N>
+void Expect_Stops(const Broken_Case (&cases)[N], const std::string& file, const std::string& bench_name,
+                  void (*reader)(int),
+                  const std::function<void(const Broken_Case&, const Observed_Bench&)>& more = {}) {
+    for (const Broken_Case& c : cases) {
+        Observed_Bench bench(1, 50, bench_name + std::to_string(&c - cases));
+        bench.Open_Data(file, c.text);
+        const auto stop = bench.Run([reader] { reader(1); });
+        ASSERT_TRUE(stop) << c.name;
+        EXPECT_EQ(*stop, c.stop) << c.name;
+        if (more) more(c, bench);
+    }
+}
 
 // A JCP data line (F9.3,1X,5F11.3) for the point at `first` (0-based) of 10 + 0.02 i, with
 // intensities 100 + i.
@@ -81,11 +105,7 @@ TEST(JcpFormat, AnnouncedCountSetsTheLinesRead) {
 
 TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
     const std::string end_of_file = " Program interrupted";
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* stop;
-    } cases[] = {
+    const Broken_Case cases[] = {
         {"empty", "", " Program interrupted"},
         {"no end label", Jcp_File(16, 4).substr(0, Jcp_File(16, 4).size() - 8), " Program interrupted"},
         {"truncated data", Jcp_File(16, 2).substr(0, Jcp_File(16, 2).size() - 8), " Program interrupted"},
@@ -93,16 +113,13 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
         {"oversized", Jcp_File(51, 11), " Too many points"},
         {"no data", "## NPOINTS= 16\n## END=\n", " Program interrupted"},
     };
-    for (const Case& c : cases) {
-        Observed_Bench bench(1, 50, std::string("jcp_broken_") + std::to_string(&c - cases));
-        bench.Open_Data("scan.jcp", c.text);
-        const auto stop = bench.Run([] { Read_Jcp_Pattern(1); });
-        ASSERT_TRUE(stop) << c.name;
-        EXPECT_EQ(*stop, c.stop) << c.name;
-        if (std::string(c.name) == "empty" || std::string(c.name) == "truncated data") {
-            EXPECT_TRUE(Has(bench.Screen(), " =>  Error reading a profile JCP-DATA file: end of file!")) << c.name;
-        }
-    }
+    Expect_Stops(cases, "scan.jcp", "jcp_broken_", Read_Jcp_Pattern,
+                 [](const Broken_Case& c, const Observed_Bench& bench) {
+                     if (std::string(c.name) == "empty" || std::string(c.name) == "truncated data") {
+                         EXPECT_TRUE(Has(bench.Screen(), " =>  Error reading a profile JCP-DATA file: end of file!"))
+                             << c.name;
+                     }
+                 });
     // A data line that does not read: its intensities 0, its abscissae on the grid.
     Observed_Bench bench(1, 50, "jcp_junk_line");
     std::string text = Jcp_File(11, 3);
@@ -171,24 +188,14 @@ TEST(UdfFormat, LongScanEndsWithAShortLine) {
 
 TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
     const std::string good = Udf_File(10.0f, 10.38f, 0.02f, 20);
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* stop;
-    } cases[] = {
+    const Broken_Case cases[] = {
         {"empty", "", " Program interrupted"},
         {"no raw scan", good.substr(0, good.find("RawScan")), " Program interrupted"},
         {"truncated data", good.substr(0, good.rfind('\n', good.size() - 2) + 1), " Program interrupted"},
         {"zero step", Udf_File(10.0f, 10.38f, 0.0f, 20), " Program interrupted"},
         {"oversized", Udf_File(10.0f, 11.0f, 0.02f, 51), " Too many points"},
     };
-    for (const Case& c : cases) {
-        Observed_Bench bench(1, 50, std::string("udf_broken_") + std::to_string(&c - cases));
-        bench.Open_Data("scan.udf", c.text);
-        const auto stop = bench.Run([] { Read_Udf_Pattern(1); });
-        ASSERT_TRUE(stop) << c.name;
-        EXPECT_EQ(*stop, c.stop) << c.name;
-    }
+    Expect_Stops(cases, "scan.udf", "udf_broken_", Read_Udf_Pattern);
     // A field that does not read: it and the rest of its line 0, the next line read on.
     Observed_Bench bench(1, 50, "udf_junk_field");
     std::string text = good;

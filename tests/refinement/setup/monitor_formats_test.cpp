@@ -7,51 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_trim.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace {
 
+using observed_test::Error_Stop;
+using observed_test::First_Lines;
+using observed_test::Fixture_Lines;
+using observed_test::Fixture_Text;
 using observed_test::Observed_Bench;
-
-std::string Fixture_Text(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
-}
-
-std::vector<std::string> Trimmed(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const auto& l : lines) out.emplace_back(LTMD_Text_Utilities::Trim_Right(l));
-    return out;
-}
-
-std::vector<std::string> Fixture_Lines(const std::string& name) {
-    return Trimmed(report_test::Lines_Of(Fixture_Text(name)));
-}
+using observed_test::Replace_Line;
+using observed_test::Trimmed;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, int instr, const std::string& text) {
-    bench.Pattern(1).Ins = instr;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Monitor_Pattern(1); });
+    return bench.Read_Pattern_Text(instr, text, Refinement_Setup::Read_Monitor_Pattern);
 }
-
-std::string Replace_Line(const std::string& text, std::size_t k, const std::string& line) {
-    auto lines = report_test::Lines_Of(text);
-    lines.at(k) = line;
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
-
-std::string First_Lines(const std::string& text, std::size_t k) {
-    const auto lines = report_test::Lines_Of(text);
-    std::string out;
-    for (std::size_t i = 0; i < k && i < lines.size(); ++i) out += lines[i] + "\n";
-    return out;
-}
-
-constexpr const char* Error_Stop = " Error on Intensity file, check your instr parameter!";
 
 TEST(Monitor_Formats, Instr5_With_Standard_Deviations) {
     Observed_Bench bench(1, 20);

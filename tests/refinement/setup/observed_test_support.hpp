@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "library/maths/text_findfmt.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -174,6 +175,15 @@ public:
         return std::nullopt;
     }
 
+    // Sets pattern 1's INSTR, writes `text` as its data file `name`, opens it and runs `reader`
+    // on pattern 1; the stop text when the reader stopped.
+    std::optional<std::string> Read_Pattern_Text(int instr, const std::string& text, void (*reader)(int),
+                                                 const std::string& name = "pattern.dat") {
+        Pattern(1).Ins = instr;
+        Open_Data(name, text);
+        return Run([reader] { reader(1); });
+    }
+
     // Closes the unit and returns the lines written to it.
     std::vector<std::string> Listing() { return Scratch_Lines(Refinement_Setup::Listing_Unit, "listing.out"); }
     std::vector<std::string> Summary() { return Scratch_Lines(Refinement_Setup::Summary_Unit, "summary.sum"); }
@@ -222,6 +232,47 @@ private:
     Refinement_Model::Screen_Sink previous_sink_;
     Refinement_Model::Program_Stop previous_hook_ = nullptr;
 };
+
+// The stop of the formats that find a data file that does not fit the INSTR given.
+inline constexpr const char* Error_Stop = " Error on Intensity file, check your instr parameter!";
+
+// A committed fixture of the observed formats (tests/refinement/setup/data/observed/name).
+inline std::string Fixture_Text(const std::string& name) {
+    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
+}
+
+// The lines without their trailing blanks.
+inline std::vector<std::string> Trimmed(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.emplace_back(LTMD_Text_Utilities::Trim_Right(l));
+    return out;
+}
+
+// A fixture's lines without their trailing blanks (an expected listing block).
+inline std::vector<std::string> Fixture_Lines(const std::string& name) {
+    return Trimmed(report_test::Lines_Of(Fixture_Text(name)));
+}
+
+// The lines as a file's text, each ended by a newline.
+inline std::string Joined_Lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// The text with its line k (0-based) replaced by `line`.
+inline std::string Replace_Line(const std::string& text, std::size_t k, const std::string& line) {
+    auto lines = report_test::Lines_Of(text);
+    lines.at(k) = line;
+    return Joined_Lines(lines);
+}
+
+// The first k lines of the text (all of them when it has fewer).
+inline std::string First_Lines(const std::string& text, std::size_t k) {
+    auto lines = report_test::Lines_Of(text);
+    if (lines.size() > k) lines.resize(k);
+    return Joined_Lines(lines);
+}
 
 // The bench as a GoogleTest fixture, one pattern of at most 50 points.
 class Observed_Test : public ::testing::Test {

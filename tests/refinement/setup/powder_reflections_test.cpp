@@ -263,17 +263,11 @@ TEST(PowderReflections, ProfileMatchingFirstIntensityFromTheObservedHeight) {
 
 TEST(PowderReflections, TimeOfFlightGeneratesFromZeroAndKeepsTheWindow) {
     Reflection_Bench bench;
-    Pattern_Record& p = Per_Pattern_Block[0];
-    p.Uni = 1;
+    Pattern_Record& p = bench.Pattern_Grid(1, 2000.0f, 5.0f, 12000.0f, 2001);
     p.Job = -1;
     p.Npr = 9;
-    p.Thmin = 2000.0f;
-    p.Step = 5.0f;
-    p.Thmax = 12000.0f;
-    p.NPTS = 2001;
     p.Pattern_Value[1] = 5000.0f;  // Dtt1
     p.Pattern_Value[8] = 2.0f * std::sin(float(45.0 * Rad));
-    for (int i = 1; i <= p.NPTS; ++i) Pattern_Point_Arrays.TXV(i - 1, 0) = p.Thmin + float(i - 1) * p.Step;
     bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
     Per_Pattern_Block[0].Phase[0].Npr = 9;
     ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
@@ -310,13 +304,7 @@ TEST(PowderReflections, FullListStops) {
 // column, against the text gfortran writes with the same layouts (data/reflections/).
 TEST(PowderReflections, GenerationReportLayout) {
     Reflection_Bench bench;
-    Pattern_Record& p = Per_Pattern_Block[0];
-    p.Uni = 4;
-    p.Thmin = 0.2f;
-    p.Step = 0.001f;
-    p.Thmax = 1.0f;
-    p.NPTS = 801;
-    for (int i = 1; i <= p.NPTS; ++i) Pattern_Point_Arrays.TXV(i - 1, 0) = p.Thmin + float(i - 1) * p.Step;
+    bench.Pattern_Grid(4, 0.2f, 0.001f, 1.0f, 801);
     bench.Phase_From(1, "P m -3 m", {4.1f, 4.1f, 4.1f}, {90.0f, 90.0f, 90.0f});
     Refinement_Model::Phase[0].Isy = 1;
     Per_Pattern_Block[0].Phase[0].Irf = -1;
@@ -395,16 +383,10 @@ namespace {
 // Energy-dispersive pattern: E = StE1/d, the window from Thmin to Thmax in keV.
 TEST(PowderReflections, EnergyPositionsFollowTheConversionConstant) {
     Reflection_Bench bench;
-    Pattern_Record& p = Per_Pattern_Block[0];
-    p.Uni = 2;
+    Pattern_Record& p = bench.Pattern_Grid(2, 10.0f, 0.05f, 61.0f, 1021);
     p.Job = 0;
     p.Npr = 5;
-    p.Thmin = 10.0f;
-    p.Step = 0.05f;
-    p.Thmax = 61.0f;
-    p.NPTS = 1021;
     p.Pattern_Value[1] = 40.0f;  // StE1 (keV angstrom)
-    for (int i = 1; i <= p.NPTS; ++i) Pattern_Point_Arrays.TXV(i - 1, 0) = p.Thmin + float(i - 1) * p.Step;
     bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
     ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
     const auto stored = bench.Stored();

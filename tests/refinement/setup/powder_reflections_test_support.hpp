@@ -85,6 +85,19 @@ public:
         }
     }
 
+    // A pattern of `npts` points on a regular grid of abscissae in its own unit (Uni):
+    // TXV(i) = thmin + (i-1) step. The rest of the record is left to the caller.
+    static Pattern_Record& Pattern_Grid(int uni, float thmin, float step, float thmax, int npts, int pattern = 1) {
+        Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+        p.Uni = uni;
+        p.Thmin = thmin;
+        p.Step = step;
+        p.Thmax = thmax;
+        p.NPTS = npts;
+        for (int i = 1; i <= npts; ++i) Pattern_Point_Arrays.TXV(i - 1, pattern - 1) = thmin + float(i - 1) * step;
+        return p;
+    }
+
     // Phase n: group from the symbol, the cell, its metric slots in the pattern, small widths.
     static void Phase_From(int n, const std::string& symbol, std::array<float, 3> lengths, std::array<float, 3> angles,
                            int pattern = 1) {

@@ -47,9 +47,7 @@ std::string Free_Values(const std::vector<double>& values) {
 }
 
 std::optional<std::string> Read(Observed_Bench& bench, int instr, const std::string& text) {
-    Observed_Bench::Pattern(1).Ins = instr;
-    bench.Open_Data("scan.dat", text);
-    return bench.Run([] { Read_Step_Scan_Pattern(1); });
+    return bench.Read_Pattern_Text(instr, text, Read_Step_Scan_Pattern, "scan.dat");
 }
 
 // The line the data file holds after the reader stopped.

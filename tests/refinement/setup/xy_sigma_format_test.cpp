@@ -9,29 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_trim.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace {
 
+using observed_test::Fixture_Text;
 using observed_test::Observed_Bench;
-
-std::string Fixture_Text(const std::string& name) {
-    return test_support::Read_File(std::filesystem::path(REFINORA_TEST_DATA) / "observed" / name);
-}
-
-std::vector<std::string> Trimmed(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const auto& l : lines) out.emplace_back(LTMD_Text_Utilities::Trim_Right(l));
-    return out;
-}
+using observed_test::Trimmed;
 
 std::optional<std::string> Read_Text(Observed_Bench& bench, const std::string& text) {
-    bench.Pattern(1).Ins = 10;
-    bench.Open_Data("pattern.dat", text);
-    return bench.Run([] { Refinement_Setup::Read_Xy_Sigma_Pattern(1); });
+    return bench.Read_Pattern_Text(10, text, Refinement_Setup::Read_Xy_Sigma_Pattern);
 }
 
 // The expected file: a comment, one line of pattern values, then one line per point.

@@ -1,0 +1,368 @@
+#include "refinement/setup/background_files.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "library/maths/numerics_norms.hpp"
+#include "library/maths/numerics_splines.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+
+namespace Refinement_Setup {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr int Background_File_Unit = 12;
+constexpr int Background_File_Option = 12;
+constexpr int Profile_Coefficient_Place = 291;  // pattern place of profile 1's coefficient
+
+Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int profile_count(const Pattern_Record& p) { return std::clamp(p.N_Background_Profiles, 0, Max_Background_Profiles); }
+bool asks_for_profiles(const Pattern_Record& p) { return p.MORE == 2 || p.MORE == 3; }
+
+// Points of pattern n that the point arrays hold.
+int point_count(const Pattern_Record& p) {
+    const auto rows = Pattern_Point_Arrays.BK.Rows;
+    return static_cast<int>(std::clamp<std::int64_t>(p.NPTS, 0, std::min(rows, Pattern_Point_Arrays.TXV.Rows)));
+}
+
+[[noreturn]] void stop(const std::string& text) {
+    Show_Stop_Warning(text, 1);
+    std::abort();  // Show_Stop_Warning with the stop flag set does not return
+}
+
+// --- pass 1: additional background profiles --------------------------------------------
+
+// Profile k of pattern n from its file on `unit` into the store.
+void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, int k) {
+    const int npts = std::min(point_count(p), Background_Profile_Store.Points);
+    std::string line;
+    const int header_lines = p.Ins == 10 ? 6 : 1;
+    for (int h = 0; h < header_lines; ++h)
+        if (!runtime::Read_Line(unit, line).ok()) {
+            runtime::Close(unit);
+            stop(" Input error: additional background file ends within its header: " + name);
+        }
+    if (p.Ins == 10) {
+        std::vector<bool> nulls;
+        for (int i = 1; i <= npts; ++i) {
+            float x = 0.0f, v = 0.0f;
+            const runtime::Io_Result r = runtime::Read_List_Nulls(unit, nulls, x, v);
+            if (!r.ok() || nulls[1] || !std::isfinite(v)) {
+                Write_Screen_Message(runtime::Format("(A,I6)", " Read background has been nullified at point: ", i));
+                continue;
+            }
+            Background_Profile_Store.At(i, k, n) = v;
+        }
+        return;
+    }
+    if (npts <= 0) return;
+    std::span<float> values(&Background_Profile_Store.At(1, k, n), std::size_t(npts));
+    const runtime::Io_Result r = runtime::Read_List(unit, values);
+    bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+    if (!r.ok() || !finite) {
+        std::fill(values.begin(), values.end(), 0.0f);
+        const std::string text = " Error reading background profile in the file: " + name;
+        Write_Screen_Message(text);
+        runtime::Close(unit);
+        stop(text);
+    }
+}
+
+void read_profiles_of_pattern(int n) {
+    Pattern_Record& p = pattern(n);
+    Make_Background_Profile_Store();
+    const int count = profile_count(p);
+    for (int k = 1; k <= count; ++k) {
+        const std::string name = Additional_Profile_File_Name(n, k);
+        const int unit = runtime::Free_Unit();
+        if (unit <= 0 || !runtime::Open(unit, name).ok()) {
+            Write_Screen_Message(" Error opening the file: " + name);
+            stop(" Error opening additional background file: " + name);
+        }
+        read_profile(unit, name, p, n, k);
+        runtime::Close(unit);
+    }
+    runtime::Write(Listing_Unit, "(/,A,I2)", " => Additional background profiles read : ", count);
+    runtime::Write_Line(Listing_Unit, "    Coefficients of the linear combination and codes : ");
+    const std::size_t first = Profile_Coefficient_Place - 1;
+    const std::span<const float> values(p.Pattern_Value.data() + first, std::size_t(count));
+    const std::span<const float> codes(p.Pattern_Code.data() + first, std::size_t(count));
+    runtime::Write_Line(Listing_Unit, runtime::Format("(10F12.4)", values));
+    runtime::Write_Line(Listing_Unit, runtime::Format("(10F12.4)", codes));
+    runtime::Write_Line(Listing_Unit, "");
+    for (int k = 1; k <= count; ++k)
+        runtime::Write_Line(Listing_Unit, "    Background profile #" + std::to_string(k) +
+                                              " read from file: " + Additional_Profile_File_Name(n, k));
+    runtime::Write_Line(Listing_Unit, " ");
+}
+
+// --- pass 2: the starting background -----------------------------------------------------
+
+// Value of Bck_k (k from 0).
+float bck(const Pattern_Record& p, int k) { return p.Pattern_Value[std::size_t(13 + k)]; }
+
+float debye_terms(const Pattern_Record& p, float x) {
+    // Q = 4 pi sin(theta) / lambda
+    float q = 12.566371f * LTMD_Numerics::Sine_Deg_Single(0.5f * x) / p.Lambda1;
+    if (!std::isfinite(q)) q = 0.0f;
+    float sum = 0.0f;
+    for (int k = 1; k <= 6; ++k) {
+        const float z = q * bck(p, 17 + k);
+        const float amplitude = bck(p, 11 + k);
+        sum += std::fabs(z) < 1.0e-4f ? amplitude : amplitude * std::sin(z) / z;
+    }
+    return sum;
+}
+
+float cosine_series(const Pattern_Record& p, float x) {
+    const float u = p.Uni == 1 ? 180.0f / p.Thmax : 1.0f;
+    float sum = bck(p, 0);
+    for (int k = 1; k <= 17; ++k) sum += bck(p, k) * LTMD_Numerics::Cosine_Deg_Single(static_cast<float>(k) * u * x);
+    return sum;
+}
+
+float chebychev_series(const Pattern_Record& p, float x) {
+    const float span = p.Thmax - p.Thmin;
+    // A pattern of one abscissa has no width: its point counts as the start of the range.
+    float s = span != 0.0f ? 2.0f * (x - 0.5f * (p.Thmax + p.Thmin)) / span : -1.0f;
+    if (!(s >= -1.0f)) s = -1.0f;
+    if (s > 1.0f) s = 1.0f;
+    const float theta = std::acos(s);
+    float sum = bck(p, 0);
+    for (int k = 1; k <= 23; ++k) sum += bck(p, k) * std::cos(static_cast<float>(k) * theta);
+    return sum;
+}
+
+// First point of the interpolation: the point nearest the first background position, or 1.
+int first_interpolated_point(const Pattern_Record& p, std::span<const float> txv, int npts) {
+    const float p1 = p.Background_Position[0];
+    if (!(p1 >= p.Thmin)) return 1;
+    if (p.Constant_Step) {
+        const float m = (p1 - p.Thmin) / p.Step + 1.5f;
+        if (!(m < static_cast<float>(npts))) return std::max(npts, 1);
+        return std::max(1, static_cast<int>(m));
+    }
+    return std::max(1, LTMD_Numerics::Table_Interval_Index_N(txv, npts, p1));
+}
+
+// Positions and heights of the background points with the point appended at Thmax when
+// `append`; the appended height has a place of its own, so the first additional profile's
+// coefficient (place 14 + 277) is never touched.
+int background_points(Pattern_Record& p, bool append_at_or_below, std::vector<float>& position,
+                      std::vector<float>& height) {
+    const int n = std::clamp(p.Nba, 0, Max_Background_Points);
+    position.resize(Background_Position_Slots);
+    height.resize(Background_Position_Slots);
+    for (int j = 0; j < n; ++j) {
+        position[std::size_t(j)] = p.Background_Position[std::size_t(j)];
+        height[std::size_t(j)] = bck(p, j);
+    }
+    if (n == 0) return 0;
+    const float last = p.Background_Position[std::size_t(n - 1)];
+    const bool append = append_at_or_below ? last <= p.Thmax : p.Thmax > last;
+    if (!append) return n;
+    p.Background_Position[std::size_t(n)] = p.Thmax;
+    p.Appended_Background_Height = bck(p, n - 1);
+    position[std::size_t(n)] = p.Thmax;
+    height[std::size_t(n)] = p.Appended_Background_Height;
+    return n + 1;
+}
+
+void linear_interpolation(Pattern_Record& p, std::span<const float> txv, std::span<float> bk, int npts) {
+    static thread_local std::vector<float> position, height;
+    const int m = first_interpolated_point(p, txv, npts);
+    for (int i = 1; i <= std::min(m, npts); ++i) bk[std::size_t(i - 1)] = bck(p, 0);
+    const int count = background_points(p, true, position, height);
+    auto P = [&](int j) { return position[std::size_t(j - 1)]; };
+    auto B = [&](int j) { return height[std::size_t(j - 1)]; };  // height of point j
+    int start = 2;
+    for (int i = m; i <= npts; ++i) {
+        const float x = txv[std::size_t(i - 1)];
+        int j = start;
+        while (j <= count && !(P(j) > x)) ++j;
+        if (j > count) {
+            // Beyond the last position (x at Thmax itself): the last height holds.
+            if (count >= 1) bk[std::size_t(i - 1)] = B(count);
+            continue;
+        }
+        const float dp = P(j) - P(j - 1);
+        const float slope = std::fabs(dp) <= 1.0e-4f ? 0.0f : (B(j) - B(j - 1)) / dp;
+        bk[std::size_t(i - 1)] = B(j - 1) + (x - P(j - 1)) * slope;
+        // The next point searches from the interval before this one, never before point 2.
+        start = std::max(2, j - 1);
+    }
+    if (npts >= 2) bk[std::size_t(npts - 1)] = bk[std::size_t(npts - 2)];
+}
+
+void spline_interpolation(Pattern_Record& p, std::span<const float> txv, std::span<float> bk, int npts) {
+    static thread_local std::vector<float> position, height, second;
+    const int m = first_interpolated_point(p, txv, npts);
+    for (int i = 1; i <= std::min(m, npts); ++i) bk[std::size_t(i - 1)] = bck(p, 0);
+    const int count = background_points(p, false, position, height);
+    if (count < 2) return;
+    second.resize(Background_Position_Slots);
+    LTMD_Numerics::Spline_Second_Derivatives(position, height, count, 9.9e32f, 9.9e32f, second);
+    for (int i = m; i <= npts; ++i)
+        LTMD_Numerics::Evaluate_Cubic_Spline(position, height, second, count, txv[std::size_t(i - 1)],
+                                             bk[std::size_t(i - 1)]);
+}
+
+void starting_background(int n) {
+    Pattern_Record& p = pattern(n);
+    const int npts = point_count(p);
+    const std::span<const float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1);
+    const bool negative = p.Nba_Sign < 0;
+    const int nba = p.Nba;
+
+    const bool polynomial = (!negative && nba == 0) || (negative && (nba == 1 || nba == 3));
+    if (polynomial) {
+        for (int i = 0; i < npts; ++i) {
+            const float x = txv[std::size_t(i)];
+            float b = Polynomial_Background(&p.Pattern_Value[13], p.Bkpos, x);
+            if (negative && nba == 1) b += debye_terms(p, x);
+            bk[std::size_t(i)] = b;
+        }
+    } else if (negative && nba == 4) {
+        for (int i = 0; i < npts; ++i) bk[std::size_t(i)] = cosine_series(p, txv[std::size_t(i)]);
+    } else if (negative && nba == 5) {
+        for (int i = 0; i < npts; ++i) bk[std::size_t(i)] = chebychev_series(p, txv[std::size_t(i)]);
+    } else if ((!negative && nba == 1) || (negative && nba == 2)) {
+        Read_Background_File(n);
+    } else if (!negative && nba >= 2) {
+        linear_interpolation(p, txv, bk, npts);
+    } else if (negative && nba >= 6) {
+        spline_interpolation(p, txv, bk, npts);
+    }
+
+    if (asks_for_profiles(p) && Background_Profile_Store.Allocated() && n <= Background_Profile_Store.Patterns) {
+        const int count = std::min(profile_count(p), Background_Profile_Store.Profiles);
+        const int points = std::min(npts, Background_Profile_Store.Points);
+        for (int k = 1; k <= count && points > 0; ++k) {
+            const float c = p.Pattern_Value[std::size_t(Profile_Coefficient_Place - 2 + k)];
+            const float* profile = &Background_Profile_Store.At(1, k, n);
+            for (int i = 0; i < points; ++i) bk[std::size_t(i)] += c * profile[i];
+        }
+    }
+}
+
+}  // namespace
+
+void Make_Background_Profile_Store() {
+    int points = 0, profiles = 0;
+    for (int n = 1; n <= patterns(); ++n) {
+        points = std::max(points, point_count(pattern(n)));
+        profiles = std::max(profiles, profile_count(pattern(n)));
+    }
+    const int npatt = patterns();
+    Background_Profile_Store_Record& s = Background_Profile_Store;
+    if (s.Allocated() && s.Points >= points && s.Profiles >= profiles && s.Patterns >= npatt) return;
+    s.Points = points;
+    s.Profiles = profiles;
+    s.Patterns = npatt;
+    s.Value.assign(std::size_t(points) * std::size_t(profiles) * std::size_t(npatt), 0.0f);
+    Array_Memory_Total += 4 * static_cast<std::int64_t>(s.Value.size());
+}
+
+std::string Additional_Profile_File_Name(int n, int k) {
+    const Pattern_Record& p = pattern(n);
+    const std::string& given = p.Background_Profile_Codes[std::size_t(k - 1)];
+    if (!Trim_Blanks(given).empty()) return std::string(Trim_Blanks(given)) + ".bac";
+    return std::string(Trim_Right(p.Data_File_Name)) + "_" + std::to_string(k) + ".bac";
+}
+
+void Read_Additional_Background_Profiles() {
+    // A new set-up is a new run: no profile of an earlier job may stay in the store. Its bytes
+    // left the model's count when the job's arrays were allocated anew.
+    Background_Profile_Store = Background_Profile_Store_Record{};
+    for (int n = 1; n <= patterns(); ++n) {
+        const Pattern_Record& p = pattern(n);
+        if (p.Int || !asks_for_profiles(p)) continue;
+        read_profiles_of_pattern(n);
+    }
+}
+
+void Compute_Starting_Background() {
+    for (int n = 1; n <= patterns(); ++n) {
+        if (pattern(n).Int) continue;
+        starting_background(n);
+    }
+}
+
+void Set_Up_Backgrounds() {
+    Read_Additional_Background_Profiles();
+    Compute_Starting_Background();
+}
+
+void Read_Background_File(int n) {
+    Pattern_Record& p = pattern(n);
+    Job_Error = false;
+    Open_Job_Files(Background_File_Option, n, 0);
+    if (Job_Error) stop(Job_Error_Message);
+    const int npts = point_count(p);
+    const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1).first(std::size_t(npts));
+    std::string line;
+    runtime::Io_Result r = runtime::Read_Line(Background_File_Unit, line);
+    if (r.end_of_file()) {
+        runtime::Close(Background_File_Unit);
+        stop(" End of file *.BAC ");
+    }
+    if (r.ok() && p.Constant_Step && npts > 0) {
+        // Values are stored as they are read: a bad value ends the reading, the points not
+        // read keep what they held.
+        static thread_local std::vector<float> values;
+        values.assign(bk.begin(), bk.end());
+        std::vector<bool> nulls;
+        r = runtime::Read_List_Nulls(Background_File_Unit, nulls, values);
+        for (int i = 0; i < npts; ++i)
+            if (!nulls[std::size_t(i)] && std::isfinite(values[std::size_t(i)])) bk[std::size_t(i)] = values[std::size_t(i)];
+        if (r.end_of_file()) {
+            runtime::Close(Background_File_Unit);
+            stop(" End of file *.BAC ");
+        }
+    } else if (r.ok() && !p.Constant_Step) {
+        int c = 0;
+        std::vector<bool> nulls;
+        while (c < npts && runtime::Read_Line(Background_File_Unit, line).ok()) {
+            const std::string_view text = Trim_Left(line);
+            if (!text.empty() && text.front() == '!') continue;
+            float x = 0.0f, v = 0.0f;
+            if (!runtime::Read_List_Nulls(text, nulls, x, v).ok() || nulls[0] || nulls[1] || !std::isfinite(v)) break;
+            bk[std::size_t(c++)] = v;
+        }
+    }
+    runtime::Close(Background_File_Unit);
+}
+
+float Polynomial_Background(const float* B, float bkpos, float x) {
+    const float t = x / bkpos - 1.0f;
+    float sum = 0.0f, power = 1.0f;
+    for (int k = 0; k <= 8; ++k) {
+        sum += B[k] * power;
+        power *= t;
+    }
+    // The inverse powers are meaningless at x = 0 and are left out there.
+    if (x != 0.0f) sum += B[9] / x + B[10] / (x * x) + B[11] / (x * x * x);
+    return sum;
+}
+
+}  // namespace Refinement_Setup

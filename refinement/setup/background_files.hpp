@@ -1,0 +1,59 @@
+// Background files and the starting background: the additional background profiles a
+// pattern asks for, the background of every point from the pattern's background model or its
+// background file (".bac", one value per point or abscissa-value lines), and the linear
+// combination of the additional profiles added to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Refinement_Setup {
+
+// The additional background profiles of the run: value of point i, profile k, pattern n
+// (1-based) at i-1 + Points (k-1 + Profiles (n-1)). Made once per run (each run set-up starts
+// without one), zero-filled, by the first pattern that asks for profiles (empty = not made);
+// the cycle reads it every cycle.
+struct Background_Profile_Store_Record {
+    int Points = 0;    // largest NPTS of all patterns
+    int Profiles = 0;  // largest additional-profile count of all patterns
+    int Patterns = 0;  // NPATT
+    std::vector<float> Value;
+    bool Allocated() const { return !Value.empty(); }
+    float& At(int i, int k, int n) {
+        return Value[static_cast<std::size_t>(i - 1) +
+                     static_cast<std::size_t>(Points) *
+                         (static_cast<std::size_t>(k - 1) +
+                          static_cast<std::size_t>(Profiles) * static_cast<std::size_t>(n - 1))];
+    }
+};
+inline Background_Profile_Store_Record Background_Profile_Store;
+
+// Creates the store when it is not made yet (extents from every pattern of the job) and adds
+// its size, 4 bytes per value, to the model's array byte count.
+void Make_Background_Profile_Store();
+
+// Name of additional profile k (1-based) of pattern n: the code followed by ".bac", or the
+// data-file name, "_", k and ".bac" when the code is blank.
+std::string Additional_Profile_File_Name(int n, int k);
+
+// Pass 1: the additional profiles of every pattern with MORE 2 or 3 (Int off), read into a
+// new store, with the listing lines. A missing or short file stops the program.
+void Read_Additional_Background_Profiles();
+
+// Pass 2: the starting background BK of every pattern (Int off) from its model or its
+// background file, plus the additional profiles. A missing or short background file stops
+// the program.
+void Compute_Starting_Background();
+
+// Both passes, in order: step 13 of the run set-up.
+void Set_Up_Backgrounds();
+
+// Pattern n's starting background from its background file on unit 12 (title line, then one
+// value per point, or abscissa-value lines for variable-step data).
+void Read_Background_File(int n);
+
+// The twelve-term background polynomial at abscissa x, B the 12 values Bck_0..Bck_11.
+float Polynomial_Background(const float* B, float bkpos, float x);
+
+}  // namespace Refinement_Setup
