@@ -120,6 +120,11 @@ TEST_P(SX_Positions, AgreeWithTheMetricAndTheLibrary) {
     const float lambda = 0.71073f;
     bench.Range(5.0f, 50.0f);
     bench.Phase_SX(1, c.symbol, c.lengths, c.angles, lambda);
+    // Values of an earlier list in every slot: none may survive in the new blocks.
+    for (int n = 0; n < Refinement_Limits.MaxREFLX; ++n) {
+        for (int k = 0; k < 6; ++k) Reflection_Arrays.REFS(n, k, 0) = 99.0f;
+        Reflection_Arrays.MLT(n, 0) = -7;
+    }
     ASSERT_FALSE(bench.Generate(1));
 
     const auto bottom = bench.Bottom(1);
@@ -149,6 +154,9 @@ TEST_P(SX_Positions, AgreeWithTheMetricAndTheLibrary) {
         EXPECT_EQ(top[i].icod, 1);
         EXPECT_EQ(top[i].sigma, 0.1f);
         EXPECT_EQ(top[i].gam, 1.0f);
+        // The coefficient columns of the intensity block start at 0.
+        const int slot = bench.Top_Slot(1, int(i) + 1) - 1;
+        for (int k : {0, 2, 4, 5}) EXPECT_EQ(Reflection_Arrays.REFS(slot, k, 0), 0.0f) << k;
     }
 
     const auto library = Library_List(1, float(std::sin(2.5 * Rad) / lambda), float(std::sin(25.0 * Rad) / lambda));
