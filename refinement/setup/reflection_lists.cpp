@@ -100,8 +100,15 @@ void Obtain_Phase_Reflection_List(int n, int p) {
     const int max_reflections = Refinement_Limits.MaxREFLX;
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
     if (Job.Cry == 4) {
-        s.Generate_Single_Crystal(n, max_reflections, p,
-                                  ph.Has_UB_Matrix ? std::optional<Real33>(ph.UB_Matrix) : std::nullopt);
+        // The phase's own matrix (from its intensity file) first, else the one of the
+        // control file's single-crystal line.
+        std::optional<Real33> ub;
+        if (ph.Has_UB_Matrix) {
+            ub = ph.UB_Matrix;
+        } else if (Job.UB_Given) {
+            ub = Job.UB_matrix;
+        }
+        s.Generate_Single_Crystal(n, max_reflections, p, ub);
         return;
     }
     const int irf = In_Pattern(n, p).Irf;

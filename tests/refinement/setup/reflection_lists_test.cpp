@@ -280,6 +280,14 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(1, 1); }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(had_ub);
+    // Without a matrix of its own the phase takes the control file's single-crystal one.
+    Phase[0].Has_UB_Matrix = false;
+    Job.UB_Given = true;
+    Job.UB_matrix[0][0] = 2.0f;
+    had_ub = false;
+    EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(1, 1); }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(had_ub);
 }
 
 TEST_F(Reflection_Lists, InitialMagneticFormFactorsOfOrbitalAtoms) {
