@@ -229,6 +229,13 @@ void Read_Monitor_Marker_Pattern(int n) {
     if (npts > capacity) Check_Point_Limit(int(std::min<long long>(npts, 2000000000LL)));
     if (npts < 1) Stop_On_Intensity_File_Error();
     p.NPTS = int(npts);
+    // The last line's points were stored but are not part of the pattern: they leave their
+    // rows as the driver left them, so that nothing outside the pattern (its largest
+    // intensity, say) sees them.
+    for (long long i = npts; i < std::min(j, capacity); ++i) {
+        y[std::size_t(i)] = 0.0f;
+        iww[std::size_t(i)] = 1;
+    }
     p.Thmax = p.Step * float(p.NPTS - 1) + p.Thmin;
     for (std::size_t i = 0; i < std::size_t(p.NPTS); ++i) {
         if (y[i] <= 1.0e-5f) y[i] = 1.0f;

@@ -281,3 +281,74 @@ TEST(ObservedDriver, ResolutionFileRangeLimitsThePattern) {
 }
 
 }  // namespace
+
+// Every committed format fixture read through the driver gives the points its own reader
+// gives when called directly, and the common tail completes them: Ymax is the largest
+// intensity of the pattern (INSTR 6 reads ten points past its pattern, which must not count),
+// YC is cleared and the abscissa after the last point continues the last step.
+TEST(ObservedDriver, EveryFormatFixtureThroughTheDriver) {
+    struct Case {
+        int instr;
+        const char* fixture;
+        const char* extension;
+        void (*reader)(int);
+    };
+    const Case cases[] = {
+        {2, "instr2.dat", ".dat", Read_Fixed_Layout_Pattern},
+        {3, "instr3.dat", ".dat", Read_Fixed_Layout_Pattern},
+        {-4, "instr_m4_oct85.dat", ".dat", Read_Dated_Multiblock_Pattern},
+        {-4, "instr_m4_aug86.dat", ".dat", Read_Dated_Multiblock_Pattern},
+        {5, "instr5.dat", ".dat", Read_Monitor_Pattern},
+        {6, "instr6.dat", ".dat", Read_Fixed_Layout_Pattern},
+        {7, "instr7.dat", ".dat", Read_Fixed_Layout_Pattern},
+        {10, "xysigma_plain.dat", ".dat", Read_Xy_Sigma_Pattern},
+        {10, "xysigma_resampled.dat", ".dat", Read_Xy_Sigma_Pattern},
+        {11, "instr11.dat", ".dat", Read_Monitor_Pattern},
+        {12, "gsas_std_cw.gsa", ".gsa", Read_Gsas_Pattern},
+        {12, "gsas_esd_cw.gsa", ".gsa", Read_Gsas_Pattern},
+        {12, "gsas_alt_ralf.gsa", ".gsa", Read_Gsas_Pattern},
+        {13, "panalytical_si.csv", ".csv", Read_Csv_Pattern},
+        {13, "panalytical_si.xrdml", ".xrdml", Read_Xrdml_Pattern},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        struct Point {
+            float x, y, var;
+        };
+        std::vector<Point> direct;
+        int direct_points = 0;
+        {
+            Observed_Bench bench(1, 2000, "direct");
+            Observed_Bench::Pattern(1).Ins = c.instr;
+            bench.Open_Data_File(bench.Copy_Fixture(std::string("observed/") + c.fixture));
+            Refinement_Setup::Observed_Reader().Data_File_Open = false;  // a freshly opened file
+            ASSERT_FALSE(bench.Run([&c] {
+                if (c.instr == 13) Observed_Bench::Pattern(1).Constant_Step = 0;
+                c.reader(1);
+            }));
+            direct_points = Observed_Bench::Pattern(1).NPTS;
+            for (int i = 1; i <= direct_points; ++i)
+                direct.push_back({Observed_Bench::TXV(i), Observed_Bench::Y(i), Observed_Bench::VAR(i)});
+        }
+        Observed_Bench bench(1, 2000, "driver");
+        bench.Copy_Fixture(std::string("observed/") + c.fixture, std::string("sample") + c.extension);
+        bench.Name_Data(1, "sample", c.extension);
+        Observed_Bench::Pattern(1).Ins = c.instr;
+        ASSERT_FALSE(bench.Run([] { Read_Observed_Patterns(1); }));
+        const auto& p = Observed_Bench::Pattern(1);
+        ASSERT_GE(p.NPTS, 2);
+        ASSERT_EQ(p.NPTS, direct_points);
+        float ymax = -1e30f;
+        for (int i = 1; i <= p.NPTS; ++i) {
+            EXPECT_FLOAT_EQ(Observed_Bench::TXV(i), direct[std::size_t(i - 1)].x) << i;
+            EXPECT_FLOAT_EQ(Observed_Bench::Y(i), direct[std::size_t(i - 1)].y) << i;
+            EXPECT_FLOAT_EQ(Observed_Bench::VAR(i), direct[std::size_t(i - 1)].var) << i;
+            EXPECT_EQ(Observed_Bench::YC(i), 0.0f) << i;
+            ymax = std::max(ymax, Observed_Bench::Y(i));
+        }
+        EXPECT_FLOAT_EQ(p.Ymax, ymax);
+        EXPECT_FLOAT_EQ(Observed_Bench::TXV(p.NPTS + 1),
+                        2.0f * Observed_Bench::TXV(p.NPTS) - Observed_Bench::TXV(p.NPTS - 1));
+        EXPECT_TRUE(Observed_Bench::All_Finite());
+    }
+}
