@@ -38,6 +38,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "refinement/setup/reflection_list_file.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -78,13 +79,30 @@ constexpr Group_Choice Groups[] = {
 };
 constexpr int Group_Count = int(sizeof(Groups) / sizeof(Groups[0]));
 
+// The job, pattern and phase records of a model just reset, kept once: resetting the whole
+// model for every input would take most of the time of an execution, and the readers change
+// no other record.
+struct Reset_Records {
+    rm::Job_Control_Record job;
+    rm::Pattern_Record pattern;
+    rm::Phase_Record phase;
+};
+
+const Reset_Records& Reset_State() {
+    static const Reset_Records records = [] {
+        rm::Reset_Model_Defaults();
+        return Reset_Records{rm::Job, rm::Per_Pattern_Block[0], rm::Phase[0]};
+    }();
+    return records;
+}
+
 // The phase records of the groups, made once: setting a group up is the costly part.
 const rm::Phase_Record& Group_Phase(int g) {
     static const std::array<rm::Phase_Record, Group_Count> phases = [] {
         std::array<rm::Phase_Record, Group_Count> out;
         for (int i = 0; i < Group_Count; ++i) {
             rm::Phase_Record& ph = out[std::size_t(i)];
-            ph = rm::Phase[0];
+            ph = Reset_State().phase;
             ph.Space_Group_Symbol = Groups[i].symbol;
             LTMD_Space_Group_Operations::Set_SpaceGroup(Groups[i].symbol, ph.Phase_Space_Group);
             LTMD_Unit_Cell::SET_CRYSTAL_CELL(Groups[i].lengths, {90.0f, 90.0f, 90.0f}, ph.Cell);
@@ -97,7 +115,11 @@ const rm::Phase_Record& Group_Phase(int g) {
 // One constant-wavelength pattern of 10..100 degrees in steps of 0.5 and phase 1 of group g.
 void Set_Up_Model(int g) {
     if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays();
-    rm::Reset_Model_Defaults();
+    const Reset_Records& reset = Reset_State();
+    rm::Job = reset.job;
+    rm::Per_Pattern_Block[0] = reset.pattern;
+    rm::Job_Error = false;
+    rm::Job_Error_Message.clear();
     rm::Refinement_Limits.MaxPOINT = Max_Points;
     rm::Refinement_Limits.MaxREFLX = Max_Reflections;
     rm::Refinement_Limits.MaxPARAM = 8;
