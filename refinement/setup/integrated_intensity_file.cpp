@@ -619,6 +619,12 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
             s.F2w_sat /= mean;
         }
     }
+    // Sums kept in double may still lie beyond the single precision the phase keeps them in
+    // (an F2 of 1e30 over a deviation of 1 weighs 1e60): such a file cannot be used.
+    for (double v : {F, F_fund, F_sat, s.F2, s.F2_fund, s.F2_sat, s.F2w, s.F2w_fund, s.F2w_sat, s.R, s.Rw, mean})
+        if (!std::isfinite(float(v)))
+            Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
+                         "check its F2 and Sig(F2) values");
     pp.Nobserv = s.n;
     pp.Nobserv_fund = s.n_fund;
     pp.Nobserv_sat = s.n_sat;

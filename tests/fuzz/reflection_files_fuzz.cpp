@@ -18,7 +18,7 @@
 // Checks: the reader returns or ends the run through the stop warning, which the target takes
 // back (no crash, hang, runaway allocation or undefined behaviour); unit 15 is closed after it;
 // a list it accepts holds at most MaxREFLX reflections, and the REFS, FOBS and SIGM values it
-// stored are finite.
+// stored and the observation sums of the phase are finite.
 #include <unistd.h>
 
 #include <array>
@@ -243,6 +243,9 @@ void Read_Intensities(int selector, int type) {
     const int n = pp.NrefInt;
     const int max = rm::Refinement_Limits.MaxREFLX;
     FUZZ_CHECK(n >= 1 && n <= max, "an intensity count beyond MaxREFLX or below 1");
+    for (float sum : {pp.SumF, pp.SumF_fund, pp.SumF_sat, pp.SumF2, pp.SumF2_fund, pp.SumF2_sat, pp.SumF2w,
+                      pp.SumF2w_fund, pp.SumF2w_sat, pp.SumR, pp.SumRw, pp.MeanVariance})
+        FUZZ_CHECK(std::isfinite(sum), "an observation sum of the phase that is not finite");
     const auto& a = rm::Reflection_Arrays;
     for (int r = max - n + 1; r <= max; ++r) {
         FUZZ_CHECK(Finite_Slot(r), "a stored REFS value that is not finite");

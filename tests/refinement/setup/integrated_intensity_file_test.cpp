@@ -544,6 +544,8 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
          " F or Sig(F) beyond the range of the program in the integrated intensity file, reflection:    1   1   0"},
         {"deviation of F that overflows", "t\n(3i4,2e12.3,i3)\n0.71 1 0 0 0 0 0 0\n   1   1   0   1.000E+15   1.000E+25  1\n",
          " F or Sig(F) beyond the range of the program in the integrated intensity file, reflection:    1   1   0"},
+        {"weighted sum that overflows", good_head + "   1   1   0 1.0e+30    1.00  1\n",
+         " The sums of the integrated intensity file are beyond the range of the program: check its F2 and Sig(F2) values"},
         {"time-of-flight factor that overflows",
          "t\n(3i4,2f8.2,i3,4e12.3)\n0.75 0 0 0 0 0 0 0\n"
          "   1   0   0   10.00    1.00  1   1.000E+15   6.000E+01   9.000E-01   1.000E+00\n",
