@@ -17,8 +17,8 @@
 //
 // Checks: the reader returns or ends the run through the stop warning, which the target takes
 // back (no crash, hang, runaway allocation or undefined behaviour); unit 15 is closed after it;
-// a list it accepts holds at most MaxREFLX reflections, and the REFS, FOBS and SIGM values it
-// stored and the observation sums of the phase are finite.
+// a list it accepts holds at most MaxREFLX reflections, and the REFS, FF, FOBS and SIGM values
+// it stored and the observation sums of the phase are finite.
 #include <unistd.h>
 
 #include <array>
@@ -209,7 +209,10 @@ void Read_List(int selector, int type) {
     FUZZ_CHECK(!runtime::Is_Connected(rs::Reflection_File_Unit), "the reflection file left open");
     const int n = pp.Reflection_Count;
     FUZZ_CHECK(n >= 0 && n <= rm::Refinement_Limits.MaxREFLX, "a reflection count beyond MaxREFLX or below 0");
-    for (int r = 1; r <= n; ++r) FUZZ_CHECK(Finite_Slot(r), "a stored REFS value that is not finite");
+    for (int r = 1; r <= n; ++r) {
+        FUZZ_CHECK(Finite_Slot(r), "a stored REFS value that is not finite");
+        FUZZ_CHECK(std::isfinite(rm::Reflection_Arrays.FF(r - 1, 0)), "a stored intensity FF that is not finite");
+    }
 }
 
 // Integrated intensities: the phase of the selector and type bytes, then the reader.
