@@ -5,7 +5,7 @@
 // in a scratch directory of the target's own under the name the reader looks for (the job's
 // file job1.hkl, or the file the phase names, phase1.hkl). The selector's bits:
 //   bit 0 the reader (0 the reflection list, 1 the integrated intensities), bits 1-2 the
-//   phase's group (P m -3 m, P 21 21 21, P m m m), bit 3 one propagation vector or none;
+//   phase's group (P m -3 m, P 21 21 21, P m m m; 3 is 0), bit 3 one propagation vector or none;
 //   reflection list: bit 4 the structure-factor phase (Sol 1), bit 5 a doublet, bit 6 the
 //     phase's own file instead of the job's;
 //   integrated intensities: bit 4 the pattern holding the intensities (Int), bit 5 a d-limit
