@@ -498,10 +498,14 @@ void Store_Tof_Reflection(int r, int col, const Phase_Record& ph, const Data_Lin
     if (!(s * s * v * v > 0.0))
         Stop_Reading(" Error in the list of reflections: zero scattering angle 2theta, reflection: " +
                      runtime::Format("(3i4)", d.h, d.k, d.l));
+    const double l4 = double(c[0]) * c[0] * c[0] * c[0];
+    const float q = float(1000.0 * c[3] * l4 / (v * v * s * s));
+    if (!std::isfinite(q))
+        Stop_Reading(" Error in the list of reflections: extinction factor beyond the range of the program, reflection: " +
+                     runtime::Format("(3i4)", d.h, d.k, d.l));
     Refs(r, 5, col) = c[0];
     Refs(r, 6, col) = c[2];
-    const double l4 = double(c[0]) * c[0] * c[0] * c[0];
-    Refs(r, 1, col) = float(1000.0 * c[3] * l4 / (v * v * s * s));
+    Refs(r, 1, col) = q;
     const float cos_2t = float(std::cos(2.0 * half));
     if (ph.Ext_Model == Extinction_Becker_Coppens_Gaussian) {
         Refs(r, 2, col) = Becker_Coppens_A_Gaussian(cos_2t);
@@ -615,6 +619,12 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
             s.F2w_sat /= mean;
         }
     }
+    // Sums kept in double may still lie beyond the single precision the phase keeps them in
+    // (an F2 of 1e30 over a deviation of 1 weighs 1e60): such a file cannot be used.
+    for (double v : {F, F_fund, F_sat, s.F2, s.F2_fund, s.F2_sat, s.F2w, s.F2w_fund, s.F2w_sat, s.R, s.Rw, mean})
+        if (!std::isfinite(float(v)))
+            Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
+                         "check its F2 and Sig(F2) values");
     pp.Nobserv = s.n;
     pp.Nobserv_fund = s.n_fund;
     pp.Nobserv_sat = s.n_sat;
@@ -784,6 +794,11 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         a.ICOD(r - 1, b.col) = code;
         Set_Lambda_Half_Marker(r, b.col, d, ph, pp);
         const float sigma = d.sF2 < 1.0e-8f ? floor_sigma : d.sF2;
+        // F data are squared once the block is read: an F whose square, or the deviation
+        // 2 F sF of it, is not a number of the program cannot be used.
+        if (h.Itypdata == 1 && d.F2 >= 0.0f && !(std::isfinite(d.F2 * d.F2) && std::isfinite(2.0f * d.F2 * sigma)))
+            Stop_Reading(" F or Sig(F) beyond the range of the program in the integrated intensity file, reflection: " +
+                         runtime::Format("(3i4)", d.h, d.k, d.l));
         a.SIGM(r - 1, b.col) = sigma;
         // 12.6 and 12.7.
         Accumulate(sums, h, ph, pp, d, sigma, code);

@@ -318,6 +318,15 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     }
 }
 
+// A value of a record may be finite and still give a product or a square that is not (an F of
+// 1e38 times its LP factor): such a record cannot be used.
+bool Stored_Values_Finite(int n, int pattern) {
+    const auto& a = Reflection_Arrays;
+    for (std::int64_t c = 0; c < a.REFS.Inner; ++c)
+        if (!std::isfinite(a.REFS(n - 1, c, pattern - 1))) return false;
+    return std::isfinite(a.FF(n - 1, pattern - 1));
+}
+
 }  // namespace
 
 void Read_Reflection_List_File(int pattern, int capacity, int phase) {
@@ -368,6 +377,8 @@ void Read_Reflection_List_File(int pattern, int capacity, int phase) {
             Set_Reflection_Profile_Widths(pattern, phase, w, v, s, k, 1.0f, Reflection_Profile_Caller::Reflection_List,
                                           at);
             Store_Values(pattern, phase, k, w, irf, rec, v, s, lp, g.density, at);
+            if (!Stored_Values_Finite(k, pattern))
+                Stop_Reading(" => A value of a reflection record beyond the range of the program in the file");
         }
     }
 

@@ -11,7 +11,9 @@ them (it writes its seeds when REFINORA_FUZZ_WRITE_SEEDS names a directory).
 The seeds of the pattern and instrument targets are kept as committed files: the pattern
 seeds are short files of the readers' layouts, the numor seeds were written by the numor
 writers of tests/instrument/numor_read_fixture.hpp (a selector byte in front), the magnetic
-seeds are the magnetic test fixtures with a selector byte in front.
+seeds are the magnetic test fixtures with a selector byte in front. The reflection_files
+seeds are the reflection-list texts and integrated-intensity fixtures of the readers' tests
+with the target's selector and phase-type bytes in front.
 """
 import os
 import struct

@@ -512,6 +512,7 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
         std::string text;  // "" and no file: missing
         const char* stop;
         int max_reflx = Max_Reflections;
+        int jtyp = 0;
     };
     const std::vector<Case> cases = {
         {"missing", "", nullptr},
@@ -539,13 +540,24 @@ TEST_F(Intensity_File_Test, BrokenFiles) {
         {"cluster beyond the sphere", "t\n(3i4,2f8.2,i3)\n1.54 0 2 0 0 0 0 0\n1 0 0\n   9   0   0   10.00    1.00  1\n",
          " Error in the list of reflections"},
         {"too many reflections", good_head + line + line + line, " Too many reflections", 2},
+        {"F whose square overflows", "t\n(3i4,2e12.3,i3)\n0.71 1 0 0 0 0 0 0\n   1   1   0   1.000E+30   1.000E+00  1\n",
+         " F or Sig(F) beyond the range of the program in the integrated intensity file, reflection:    1   1   0"},
+        {"deviation of F that overflows", "t\n(3i4,2e12.3,i3)\n0.71 1 0 0 0 0 0 0\n   1   1   0   1.000E+15   1.000E+25  1\n",
+         " F or Sig(F) beyond the range of the program in the integrated intensity file, reflection:    1   1   0"},
+        {"weighted sum that overflows", good_head + "   1   1   0 1.0e+30    1.00  1\n",
+         " The sums of the integrated intensity file are beyond the range of the program: check its F2 and Sig(F2) values"},
+        {"time-of-flight factor that overflows",
+         "t\n(3i4,2f8.2,i3,4e12.3)\n0.75 0 0 0 0 0 0 0\n"
+         "   1   0   0   10.00    1.00  1   1.000E+15   6.000E+01   9.000E-01   1.000E+00\n",
+         " Error in the list of reflections: extinction factor beyond the range of the program, reflection:    1   0   0",
+         Max_Reflections, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Refinement_Limits.MaxREFLX = c.max_reflx;
         Deallocate_Refinement_Arrays();
         Allocate_Refinement_Arrays();
-        Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, 0);
+        Phase_Setup(1, "P m m m", {3.0f, 4.0f, 5.0f}, {90.0f, 90.0f, 90.0f}, c.jtyp);
         std::filesystem::remove(bench.Directory() / "job1.hkl");
         if (!c.text.empty()) File(1, c.text == "\x01" ? std::string() : c.text);
         const auto stop = Read();

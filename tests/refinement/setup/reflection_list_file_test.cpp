@@ -193,6 +193,25 @@ TEST_F(Reflection_File_Test, BrokenFilesStop) {
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Error opening a (hkl)-file"), std::string::npos) << *stop;
 
+    // Values that read but whose product with the LP factor, or whose square, is no number.
+    auto& pp = Per_Pattern_Block[0].Phase[0];
+    auto& ph = Refinement_Model::Phase[0];
+    struct Value_Case {
+        int irf, jbt;
+        const char* text;
+    };
+    for (const Value_Case& c : {Value_Case{2, 0, "t\nl\n 1 0 0 6 1.0\n 1 1 0 12 3e38\n"},
+                                Value_Case{2, -2, "t\nl\n 1 0 0 6 2e19\n"}}) {
+        pp.Irf = c.irf;
+        ph.Jbt = c.jbt;
+        stop = Read(c.text);
+        ASSERT_TRUE(stop) << c.text;
+        EXPECT_NE(stop->find("beyond the range of the program"), std::string::npos) << *stop;
+        EXPECT_FALSE(runtime::Is_Connected(Refinement_Setup::Reflection_File_Unit));
+    }
+    pp.Irf = 1;
+    ph.Jbt = 0;
+
     Refinement_Model::Phase[0].Nvk = 1;
     Refinement_Model::Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
     stop = Read("t\nl\n Number of propagation vectors:  1\n 1 0.5 0 0\n 1 0 0 2 6\n");
