@@ -65,9 +65,27 @@ constexpr Format_Choice Formats[] = {
 };
 constexpr int Format_Count = int(sizeof(Formats) / sizeof(Formats[0]));
 
+// The job and pattern records of a model just reset, kept once: resetting the whole model for
+// every input would take most of an execution, and the readers change no other record.
+struct Reset_Records {
+    rm::Job_Control_Record job;
+    rm::Pattern_Record pattern;
+};
+
+const Reset_Records& Reset_State() {
+    static const Reset_Records records = [] {
+        rm::Reset_Model_Defaults();
+        return Reset_Records{rm::Job, rm::Per_Pattern_Block[0]};
+    }();
+    return records;
+}
+
 void Set_Up_Model(const Format_Choice& f, int istep) {
     if (rm::Arrays_Allocated) rm::Deallocate_Refinement_Arrays();
-    rm::Reset_Model_Defaults();
+    const Reset_Records& reset = Reset_State();
+    rm::Job = reset.job;
+    rm::Per_Pattern_Block[0] = reset.pattern;
+    rm::Per_Pattern_Block[1] = reset.pattern;
     rm::Refinement_Limits.MaxPOINT = Max_Points;
     rm::Refinement_Limits.MaxREFLX = 8;
     rm::Refinement_Limits.MaxPARAM = 8;
