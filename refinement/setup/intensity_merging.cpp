@@ -336,14 +336,31 @@ void Write_Merged_Header(const Phase_Record& ph, const Phase_Pattern_Record& pp)
     constexpr int u = Merged_Intensity_Unit;
     runtime::Write_Line(u, Trim_Right(Job.Title));
     runtime::Write_Line(u, ph.Nvk == 0 ? "(3i4,2f13.4,i3,4f8.4)" : "(4i4,2f13.4,i3,4f8.4)");
-    if (!ph.Has_UB_Matrix) {
+    // F data are held as F2 once read: the merged means are F2.
+    const int itypdata = pp.Itypdata == 1 ? 0 : pp.Itypdata;
+    // Constant-wavelength clusters other than X-rays take their muR from polarp.
+    const bool polarp_is_muR = pp.iPow == 2 && pp.Jtyp != 0 && pp.Jtyp != -1 && pp.Jtyp != 4;
+    const float polarp = polarp_is_muR ? pp.MuR : Job.Polarp;
+    const bool polarisations = ph.Has_UB_Matrix || pp.Iext != 0 || (polarp_is_muR && pp.MuR != 0.0f);
+    if (!polarisations) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow ");
-        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, pp.Itypdata, pp.iPow);
-    } else {
+        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, itypdata, pp.iPow);
+    } else if (pp.Iext == 0) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, Job.Polarp, Job.Polarm, 1);
-        for (const auto& row : ph.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+                       ph.Has_UB_Matrix ? 1 : 0);
+    } else {
+        runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext ");
+        runtime::Write(u, "(F8.4,2I8,2F10.5,2I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+                       ph.Has_UB_Matrix ? 1 : 0, pp.Iext);
     }
+    // The X-ray line of powder clusters comes before the orientation matrix, as it is read.
+    if (std::abs(pp.iPow) > 1 && pp.Jtyp == 0) {
+        runtime::Write_Line(u, "!  cos2(2theta_monok)  K  muR ");
+        runtime::Write(u, "(3F10.5)", pp.Cos2_Monochromator, pp.Polarisation_K, pp.MuR);
+    }
+    if (ph.Has_UB_Matrix)
+        for (const auto& row : ph.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
     if (ph.Nvk != 0) {
         const int count = std::min(ph.Nvk, Max_Operators);
         runtime::Write(u, "(I5)", ph.Nvk);
