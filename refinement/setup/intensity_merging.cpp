@@ -48,6 +48,7 @@ struct Merge_Entry {
     float s = 0.0f;
     float Fcalc = 0.0f;
     int cod = 0;
+    int file_code = 0;  // the code column of the merged file
     float Phase = 0.0f;
     int mark = 0;  // position (1-based) of the group's representative, 0 while in none
 };
@@ -318,6 +319,9 @@ std::vector<Merge_Entry> Load_Intensity_Entries(int pattern, int phase) {
         e.sigma = a.SIGM(r - 1, col);
         e.s = a.REFS(r - 1, 3, col);
         e.cod = a.ICOD(r - 1, col);
+        // The code column of a cluster of a phase with propagation vectors is read as its
+        // multiplicity; the stored code of a cluster is 1.
+        e.file_code = std::abs(pp.iPow) > 1 && ph.Nvk != 0 ? a.MLT(r - 1, col) : e.cod;
         const float scale = pp.Profile_Value[std::size_t(Scale_Row(e.cod) - 1)];
         e.Fcalc = a.FF(r - 1, col) * scale * a.CORR(r - 1, col);
     }
@@ -374,10 +378,10 @@ void Write_Merged_Header(const Phase_Record& ph, const Phase_Pattern_Record& pp)
 std::string Merged_Data_Line(const Phase_Record& ph, const Merge_Group& g, const Merge_Entry& r) {
     if (ph.Nvk == 0)
         return runtime::Format("(3I4)", r.h, r.k, r.l) + Fitted_Real(g.F, 13, 4) + Fitted_Real(g.sigma_g, 13, 4) +
-               runtime::Format("(I3)", r.cod) + Fitted_Real(r.Fcalc, 8, 4) + Fitted_Real(r.s, 8, 4);
+               runtime::Format("(I3)", r.file_code) + Fitted_Real(r.Fcalc, 8, 4) + Fitted_Real(r.s, 8, 4);
     const Real3 h = Satellite_Indices(ph, r);
     return runtime::Format("(4I4)", r.h, r.k, r.l, r.ivk) + Fitted_Real(g.F, 13, 4) + Fitted_Real(g.sigma_g, 13, 4) +
-           runtime::Format("(I3)", r.cod) + Fitted_Real(r.Fcalc, 8, 2) + Fitted_Real(r.s, 8, 4) +
+           runtime::Format("(I3)", r.file_code) + Fitted_Real(r.Fcalc, 8, 2) + Fitted_Real(r.s, 8, 4) +
            Fitted_Real(h[0], 8, 2) + Fitted_Real(h[1], 8, 2) + Fitted_Real(h[2], 8, 2);
 }
 
