@@ -221,7 +221,8 @@ TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
 // The header values that the reader takes from a file, written back into the merged file so
 // that it reads back as the file did: the X-ray line of powder clusters (cos2(2theta_monok), K,
 // muR) between the header values and the data, muR as polarp for neutron clusters, Iext for
-// the extinction coefficients, and F data written as the F2 they are held as. Each file is
+// the extinction coefficients, F data written as the F2 they are held as, and the multiplicity
+// of clusters of a phase with vectors in their code column. Each file is
 // read, merged (one group per reflection) and the merged file read back: the same reflections
 // with the same observations, codes, multiplicities and coefficients, and the same values.
 TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
@@ -230,6 +231,7 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
         const char* group;
         std::array<float, 3> cell;
         int jtyp;
+        int Nvk;  // with one vector (1/2, 0, 0)
         std::string file;                 // the fixture's name, or the file's text
         std::vector<std::string> header;  // lines 3 on of the merged file's header
         float cos2, K, muR;
@@ -239,24 +241,32 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
         "   1   0   0      500.00       10.00   0    0.00    0.00    0.00    0.00\n"
         "   1   1   1      300.00        8.00   0    0.00    0.00    0.00    0.00\n"
         "   2   1   0      120.00        6.00   0    0.00    0.00    0.00    0.00\n";
+    // The code column of clusters of a phase with vectors holds their multiplicity.
+    const std::string satellite_clusters =
+        "Satellite clusters\n(4i4,2f10.2,i4)\n1.2 0 2 0 0 0 0 0\n1\n1 0.5 0 0\n"
+        "   1   0   0   1     10.00      1.00  30\n"
+        "   0   1   0   1      7.00      0.50  12\n";
     const Case cases[] = {
-        {"X-ray clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 0, "clusters_xray.int",
+        {"X-ray clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 0, 0, "clusters_xray.int",
          {"!  Lambda  Itypdata  iPow ", "  1.5406       0       2", "!  cos2(2theta_monok)  K  muR ",
           "   0.80000   0.00000   0.30000"},
          0.8f, 0.0f, 0.3f},
-        {"neutron clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 1, neutron_clusters,
+        {"neutron clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 1, 0, neutron_clusters,
          {"!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ", "  1.5406       0       2   0.25000   0.00000    0"},
          0.0f, 0.0f, 0.25f},
-        {"extinction coefficients", "P 21 21 21", {5.0f, 6.0f, 7.0f}, 1, "f2_single_crystal.int",
+        {"extinction coefficients", "P 21 21 21", {5.0f, 6.0f, 7.0f}, 1, 0, "f2_single_crystal.int",
          {"!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext ",
           "  0.7107       0       0   0.00000   0.00000    0    1"},
          0.0f, 0.0f, 0.0f},
-        {"F data", "F m -3 m", {4.0f, 4.0f, 4.0f}, 1, "f_data_widened.int", {"!  Lambda  Itypdata  iPow ", "  1.5400       0       0"},
+        {"F data", "F m -3 m", {4.0f, 4.0f, 4.0f}, 1, 0, "f_data_widened.int", {"!  Lambda  Itypdata  iPow ", "  1.5400       0       0"},
+         0.0f, 0.0f, 0.0f},
+        {"satellite clusters", "P m m m", {3.0f, 4.0f, 5.0f}, 1, 1, satellite_clusters,
+         {"!  Lambda  Itypdata  iPow ", "  1.2000       0       2", "    1", "    1   0.50000   0.00000   0.00000"},
          0.0f, 0.0f, 0.0f},
     };
     struct Slot_Values {
         float F, sigma, s;
-        int cod, mult;
+        int cod, mult, ivk;
         std::array<float, 3> coefficients;
     };
     Pattern_Record& p = Per_Pattern_Block[0];
@@ -270,13 +280,16 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
             const int v = a.IREFS(r - 1, 0);
             out[{((v >> 16) & 255) - 128, ((v >> 8) & 255) - 128, (v & 255) - 128}] = {
                 a.FOBS(r - 1, 0), a.SIGM(r - 1, 0),   a.REFS(r - 1, 3, 0),
-                a.ICOD(r - 1, 0), a.MLT(r - 1, 0),    {a.REFS(r - 1, 0, 0), a.REFS(r - 1, 1, 0), a.REFS(r - 1, 2, 0)}};
+                a.ICOD(r - 1, 0), a.MLT(r - 1, 0),    a.IHKL(r - 1, 0),
+                {a.REFS(r - 1, 0, 0), a.REFS(r - 1, 1, 0), a.REFS(r - 1, 2, 0)}};
         }
         return out;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reflection_Bench::Phase_From(1, c.group, c.cell, {90.0f, 90.0f, 90.0f});
+        Refinement_Model::Phase[0].Nvk = c.Nvk;
+        Refinement_Model::Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
         if (c.file.find('\n') == std::string::npos)
             std::filesystem::copy_file(std::string(REFINORA_TEST_DATA) + "/intensities/" + c.file, "first.int",
                                        std::filesystem::copy_options::overwrite_existing);
@@ -334,9 +347,10 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
             EXPECT_FLOAT_EQ(b.s, e.s) << hkl[0] << hkl[1] << hkl[2];
             EXPECT_EQ(b.cod, e.cod) << hkl[0] << hkl[1] << hkl[2];
             EXPECT_EQ(b.mult, e.mult) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_EQ(b.ivk, e.ivk) << hkl[0] << hkl[1] << hkl[2];
             // Clusters: the cluster factor; extinction: Q, A and B (the read-back coefficients
             // of other data hold the calculated value and s, where the file's were blank).
-            if (c.jtyp == 0 || c.file == neutron_clusters) {
+            if (std::abs(pp.iPow) > 1) {
                 EXPECT_FLOAT_EQ(b.coefficients[0], e.coefficients[0]) << hkl[0] << hkl[1] << hkl[2];
             } else if (pp.Iext != 0) {
                 for (int i = 0; i < 3; ++i)
