@@ -749,6 +749,11 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     pp.Lambda = h.Lambda;
     pp.Itypdata = h.Itypdata;
     pp.iPow = h.iPow;
+    // Kept for the merged file, which writes them back where this reader takes them.
+    pp.Iext = h.Iext;
+    pp.Cos2_Monochromator = h.cos2_monochromator;
+    pp.Polarisation_K = h.K;
+    pp.MuR = h.muR;
 
     // Step 12: the data lines.
     const float dmin = pp.dlim;

@@ -48,6 +48,7 @@ struct Merge_Entry {
     float s = 0.0f;
     float Fcalc = 0.0f;
     int cod = 0;
+    int file_code = 0;  // the code column of the merged file
     float Phase = 0.0f;
     int mark = 0;  // position (1-based) of the group's representative, 0 while in none
 };
@@ -318,6 +319,9 @@ std::vector<Merge_Entry> Load_Intensity_Entries(int pattern, int phase) {
         e.sigma = a.SIGM(r - 1, col);
         e.s = a.REFS(r - 1, 3, col);
         e.cod = a.ICOD(r - 1, col);
+        // The code column of a cluster of a phase with propagation vectors is read as its
+        // multiplicity; the stored code of a cluster is 1.
+        e.file_code = std::abs(pp.iPow) > 1 && ph.Nvk != 0 ? a.MLT(r - 1, col) : e.cod;
         const float scale = pp.Profile_Value[std::size_t(Scale_Row(e.cod) - 1)];
         e.Fcalc = a.FF(r - 1, col) * scale * a.CORR(r - 1, col);
     }
@@ -336,14 +340,31 @@ void Write_Merged_Header(const Phase_Record& ph, const Phase_Pattern_Record& pp)
     constexpr int u = Merged_Intensity_Unit;
     runtime::Write_Line(u, Trim_Right(Job.Title));
     runtime::Write_Line(u, ph.Nvk == 0 ? "(3i4,2f13.4,i3,4f8.4)" : "(4i4,2f13.4,i3,4f8.4)");
-    if (!ph.Has_UB_Matrix) {
+    // F data are held as F2 once read: the merged means are F2.
+    const int itypdata = pp.Itypdata == 1 ? 0 : pp.Itypdata;
+    // Constant-wavelength clusters other than X-rays take their muR from polarp.
+    const bool polarp_is_muR = pp.iPow == 2 && pp.Jtyp != 0 && pp.Jtyp != -1 && pp.Jtyp != 4;
+    const float polarp = polarp_is_muR ? pp.MuR : Job.Polarp;
+    const bool polarisations = ph.Has_UB_Matrix || pp.Iext != 0 || (polarp_is_muR && pp.MuR != 0.0f);
+    if (!polarisations) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow ");
-        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, pp.Itypdata, pp.iPow);
-    } else {
+        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, itypdata, pp.iPow);
+    } else if (pp.Iext == 0) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, Job.Polarp, Job.Polarm, 1);
-        for (const auto& row : ph.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+                       ph.Has_UB_Matrix ? 1 : 0);
+    } else {
+        runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext ");
+        runtime::Write(u, "(F8.4,2I8,2F10.5,2I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+                       ph.Has_UB_Matrix ? 1 : 0, pp.Iext);
     }
+    // The X-ray line of powder clusters comes before the orientation matrix, as it is read.
+    if (std::abs(pp.iPow) > 1 && pp.Jtyp == 0) {
+        runtime::Write_Line(u, "!  cos2(2theta_monok)  K  muR ");
+        runtime::Write(u, "(3F10.5)", pp.Cos2_Monochromator, pp.Polarisation_K, pp.MuR);
+    }
+    if (ph.Has_UB_Matrix)
+        for (const auto& row : ph.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
     if (ph.Nvk != 0) {
         const int count = std::min(ph.Nvk, Max_Operators);
         runtime::Write(u, "(I5)", ph.Nvk);
@@ -357,10 +378,10 @@ void Write_Merged_Header(const Phase_Record& ph, const Phase_Pattern_Record& pp)
 std::string Merged_Data_Line(const Phase_Record& ph, const Merge_Group& g, const Merge_Entry& r) {
     if (ph.Nvk == 0)
         return runtime::Format("(3I4)", r.h, r.k, r.l) + Fitted_Real(g.F, 13, 4) + Fitted_Real(g.sigma_g, 13, 4) +
-               runtime::Format("(I3)", r.cod) + Fitted_Real(r.Fcalc, 8, 4) + Fitted_Real(r.s, 8, 4);
+               runtime::Format("(I3)", r.file_code) + Fitted_Real(r.Fcalc, 8, 4) + Fitted_Real(r.s, 8, 4);
     const Real3 h = Satellite_Indices(ph, r);
     return runtime::Format("(4I4)", r.h, r.k, r.l, r.ivk) + Fitted_Real(g.F, 13, 4) + Fitted_Real(g.sigma_g, 13, 4) +
-           runtime::Format("(I3)", r.cod) + Fitted_Real(r.Fcalc, 8, 2) + Fitted_Real(r.s, 8, 4) +
+           runtime::Format("(I3)", r.file_code) + Fitted_Real(r.Fcalc, 8, 2) + Fitted_Real(r.s, 8, 4) +
            Fitted_Real(h[0], 8, 2) + Fitted_Real(h[1], 8, 2) + Fitted_Real(h[2], 8, 2);
 }
 

@@ -218,6 +218,149 @@ TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
     EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Max_Reflx, 1), "    0.25");
 }
 
+// The header values that the reader takes from a file, written back into the merged file so
+// that it reads back as the file did: the X-ray line of powder clusters (cos2(2theta_monok), K,
+// muR) between the header values and the data, muR as polarp for neutron clusters, Iext for
+// the extinction coefficients, F data written as the F2 they are held as, and the multiplicity
+// of clusters of a phase with vectors in their code column. Each file is
+// read, merged (one group per reflection) and the merged file read back: the same reflections
+// with the same observations, codes, multiplicities and coefficients, and the same values.
+TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
+    struct Case {
+        const char* what;
+        const char* group;
+        std::array<float, 3> cell;
+        int jtyp;
+        int Nvk;  // with one vector (1/2, 0, 0)
+        std::string file;                 // the fixture's name, or the file's text
+        std::vector<std::string> header;  // lines 3 on of the merged file's header
+        float cos2, K, muR;
+    };
+    const std::string neutron_clusters =
+        "Neutron powder clusters\n(3i4,2f12.2,i4,4f8.2)\n1.5406 0 2 0.25 0.0 0 0 0\n"
+        "   1   0   0      500.00       10.00   0    0.00    0.00    0.00    0.00\n"
+        "   1   1   1      300.00        8.00   0    0.00    0.00    0.00    0.00\n"
+        "   2   1   0      120.00        6.00   0    0.00    0.00    0.00    0.00\n";
+    // The code column of clusters of a phase with vectors holds their multiplicity.
+    const std::string satellite_clusters =
+        "Satellite clusters\n(4i4,2f10.2,i4)\n1.2 0 2 0 0 0 0 0\n1\n1 0.5 0 0\n"
+        "   1   0   0   1     10.00      1.00  30\n"
+        "   0   1   0   1      7.00      0.50  12\n";
+    const Case cases[] = {
+        {"X-ray clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 0, 0, "clusters_xray.int",
+         {"!  Lambda  Itypdata  iPow ", "  1.5406       0       2", "!  cos2(2theta_monok)  K  muR ",
+          "   0.80000   0.00000   0.30000"},
+         0.8f, 0.0f, 0.3f},
+        {"neutron clusters", "P m -3 m", {4.2f, 4.2f, 4.2f}, 1, 0, neutron_clusters,
+         {"!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ", "  1.5406       0       2   0.25000   0.00000    0"},
+         0.0f, 0.0f, 0.25f},
+        {"extinction coefficients", "P 21 21 21", {5.0f, 6.0f, 7.0f}, 1, 0, "f2_single_crystal.int",
+         {"!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext ",
+          "  0.7107       0       0   0.00000   0.00000    0    1"},
+         0.0f, 0.0f, 0.0f},
+        {"F data", "F m -3 m", {4.0f, 4.0f, 4.0f}, 1, 0, "f_data_widened.int", {"!  Lambda  Itypdata  iPow ", "  1.5400       0       0"},
+         0.0f, 0.0f, 0.0f},
+        {"satellite clusters", "P m m m", {3.0f, 4.0f, 5.0f}, 1, 1, satellite_clusters,
+         {"!  Lambda  Itypdata  iPow ", "  1.2000       0       2", "    1", "    1   0.50000   0.00000   0.00000"},
+         0.0f, 0.0f, 0.0f},
+    };
+    struct Slot_Values {
+        float F, sigma, s;
+        int cod, mult, ivk;
+        std::array<float, 3> coefficients;
+    };
+    Pattern_Record& p = Per_Pattern_Block[0];
+    Phase_Pattern_Record& pp = p.Phase[0];
+    auto& a = Reflection_Arrays;
+    // The reflections of phase 1 by their indices.
+    auto stored = [&] {
+        std::map<std::array<int, 3>, Slot_Values> out;
+        for (int m = 0; m < pp.NrefInt; ++m) {
+            const int r = Max_Reflx - m;
+            const int v = a.IREFS(r - 1, 0);
+            out[{((v >> 16) & 255) - 128, ((v >> 8) & 255) - 128, (v & 255) - 128}] = {
+                a.FOBS(r - 1, 0), a.SIGM(r - 1, 0),   a.REFS(r - 1, 3, 0),
+                a.ICOD(r - 1, 0), a.MLT(r - 1, 0),    a.IHKL(r - 1, 0),
+                {a.REFS(r - 1, 0, 0), a.REFS(r - 1, 1, 0), a.REFS(r - 1, 2, 0)}};
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reflection_Bench::Phase_From(1, c.group, c.cell, {90.0f, 90.0f, 90.0f});
+        Refinement_Model::Phase[0].Nvk = c.Nvk;
+        Refinement_Model::Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+        if (c.file.find('\n') == std::string::npos)
+            std::filesystem::copy_file(std::string(REFINORA_TEST_DATA) + "/intensities/" + c.file, "first.int",
+                                       std::filesystem::copy_options::overwrite_existing);
+        else
+            std::ofstream("first.int") << c.file;
+        p.Int = true;
+        p.Data_File_Name = "first";
+        p.Data_File_Extension = ".int";
+        pp.Irf = 4;
+        pp.Jtyp = c.jtyp;
+        pp.Rmub = 0.0f;
+        pp.NrefInt = 0;
+        for (int m = 0; m < Max_Reflx; ++m) a.MLT(m, 0) = -1;
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+        const auto first = stored();
+        const int observed = pp.Nobserv;
+        const float sum_f2 = pp.SumF2;
+        // Calculated values apart from one another: every reflection its own group (domain 2
+        // on the scale of row 2).
+        pp.Profile_Value[1] = 1.0f;
+        for (int m = 0; m < pp.NrefInt; ++m) {
+            a.FF(Max_Reflx - m - 1, 0) = 10.0f + float(m);
+            a.CORR(Max_Reflx - m - 1, 0) = 1.0f;
+        }
+        float rf = 0.0f;
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        runtime::Close(15);
+        const auto merged = Lines("abc_1_1_merged.int");
+        ASSERT_GE(merged.size(), 2 + c.header.size());
+        EXPECT_EQ(std::vector<std::string>(merged.begin() + 2, merged.begin() + 2 + std::ptrdiff_t(c.header.size())),
+                  c.header);
+
+        pp.NrefInt = 0;
+        pp.Cos2_Monochromator = pp.Polarisation_K = pp.MuR = -1.0f;
+        for (int m = 0; m < Max_Reflx; ++m) {
+            a.FOBS(m, 0) = a.REFS(m, 0, 0) = -1.0f;
+            a.MLT(m, 0) = -1;  // set for clusters only
+        }
+        p.Data_File_Name = "abc_1_1_merged";
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+        EXPECT_EQ(pp.Itypdata, 0);
+        EXPECT_FLOAT_EQ(pp.Cos2_Monochromator, c.cos2);
+        EXPECT_FLOAT_EQ(pp.Polarisation_K, c.K);
+        EXPECT_FLOAT_EQ(pp.MuR, c.muR);
+        EXPECT_EQ(pp.Nobserv, observed);
+        EXPECT_FLOAT_EQ(pp.SumF2, sum_f2);
+        const auto back = stored();
+        ASSERT_EQ(back.size(), first.size());
+        for (const auto& [hkl, e] : first) {
+            const auto it = back.find(hkl);
+            ASSERT_NE(it, back.end()) << hkl[0] << " " << hkl[1] << " " << hkl[2];
+            const Slot_Values& b = it->second;
+            EXPECT_FLOAT_EQ(b.F, e.F) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_FLOAT_EQ(b.sigma, e.sigma) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_FLOAT_EQ(b.s, e.s) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_EQ(b.cod, e.cod) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_EQ(b.mult, e.mult) << hkl[0] << hkl[1] << hkl[2];
+            EXPECT_EQ(b.ivk, e.ivk) << hkl[0] << hkl[1] << hkl[2];
+            // Clusters: the cluster factor; extinction: Q, A and B (the read-back coefficients
+            // of other data hold the calculated value and s, where the file's were blank).
+            if (std::abs(pp.iPow) > 1) {
+                EXPECT_FLOAT_EQ(b.coefficients[0], e.coefficients[0]) << hkl[0] << hkl[1] << hkl[2];
+            } else if (pp.Iext != 0) {
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_FLOAT_EQ(b.coefficients[std::size_t(i)], e.coefficients[std::size_t(i)])
+                        << hkl[0] << hkl[1] << hkl[2] << " coefficient " << i + 1;
+            }
+        }
+    }
+}
+
 // A merged or data reduction file that cannot be opened stops the run with its name.
 TEST_F(Merging_Test, FilesThatCannotBeOpenedStop) {
     Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
