@@ -2,6 +2,7 @@
 // X'Celerator detector (label,value header lines, then a "[Scan points]" section of angle and
 // intensity pairs) and the XRDML file (the start and end angle of the 2theta positions and one
 // line of intensities).
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -164,9 +165,13 @@ void Read_Csv_Pattern(int n) {
         if (line.size() > Csv_Line_Length) line.resize(Csv_Line_Length);
         if (Csv_Header_Line(line, p)) break;
     }
-    if (!Next_Line(line)) return;  // the column headings
+    // The column headings. A file that ends here holds none of the points its header
+    // announced: it is refused like one that ends in the header, rather than leaving the
+    // announced count over rows that were never read.
+    if (!Next_Line(line)) Stop_Reading(" Error reading a profile CSV-DATA file: end of file!");
 
-    const int announced = p.NPTS;
+    const int announced = std::max(p.NPTS, 0);
+    p.NPTS = announced;
     Check_Point_Limit(announced);
     auto& a = Pattern_Point_Arrays;
     for (int i = 1; i <= announced; ++i) {

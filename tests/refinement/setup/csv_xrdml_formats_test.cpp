@@ -168,14 +168,24 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
         EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
     }
     {
-        // No line after "[Scan points]": the reader returns, the points are not touched.
-        SCOPED_TRACE("no column headings");
+        // No line after "[Scan points]": none of the announced points is there, so the file
+        // is refused (even when it announces more points than MaxPOINT) instead of leaving
+        // the announced count over rows never read.
+        for (const char* count : {"3", "4100"}) {
+            SCOPED_TRACE(std::string("no column headings, ") + count + " points announced");
+            Observed_Bench bench(1, 50);
+            bench.Open_Data("headless.csv", std::string("No. of points,") + count + "\n[Scan points]\n");
+            EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Program interrupted");
+            EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
+        }
+    }
+    {
+        // A negative count announces no point.
+        SCOPED_TRACE("negative count");
         Observed_Bench bench(1, 50);
-        bench.Y(1) = 77.0f;
-        bench.Open_Data("headless.csv", "No. of points,3\n[Scan points]\n");
+        bench.Open_Data("negative.csv", "No. of points,-5\n[Scan points]\nAngle,Intensity\n1.0,4\n");
         EXPECT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
-        EXPECT_EQ(bench.Pattern(1).NPTS, 3);
-        EXPECT_EQ(bench.Y(1), 77.0f);
+        EXPECT_EQ(bench.Pattern(1).NPTS, 0);
     }
     {
         // Values that do not read leave their fields as they were, without a message.
