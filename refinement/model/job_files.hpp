@@ -24,6 +24,12 @@
 
 namespace Refinement_Model {
 
+// Units of the job files that the whole run writes or reads by number.
+inline constexpr int Parameter_File_Unit = 2;  // .rpa
+inline constexpr int Data_File_Unit = 4;       // the observed data of the pattern being read
+inline constexpr int Listing_Unit = 7;         // .out
+inline constexpr int Summary_Unit = 8;         // .sum
+
 // Option that turns the per-pattern file numbering on (multi-pattern jobs).
 inline constexpr int Pattern_Numbering_Option = 1000;
 

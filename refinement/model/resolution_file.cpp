@@ -15,6 +15,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Model {
 
@@ -23,7 +24,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr int Listing_Unit = 7;
 constexpr std::size_t Error_Text_Length = 512;
 
 // Where the open file stands: the pattern whose section comes next, the name it was opened

@@ -16,6 +16,7 @@
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -23,8 +24,6 @@ namespace {
 using namespace Refinement_Model;
 namespace U = Agreement_Undefined;
 
-constexpr int Listing = 7;
-constexpr int Summary = 8;
 constexpr float Tiny = 1.0e-10f;       // |y| or |c| at or below it: no deviance term
 constexpr float Two_Pi = 6.2831855f;
 constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of the normal law
@@ -158,14 +157,14 @@ float Correlation_Sum(int n, int npts, int regions, const std::array<std::array<
 }
 
 void Write_Scor(float scor) {
-    runtime::Write(Summary, "(a,f7.4)", " => Scor:", scor);
-    runtime::Write_Line(Listing, "");
-    runtime::Write_Line(Listing, "");
-    runtime::Write(Listing, "(a,f7.4)", "   Standard deviations have to be multiplied by:", scor);
-    runtime::Write_Line(Listing, "   (correlated residuals) See references:");
-    runtime::Write_Line(Listing, "   - J.-F. Berar & P. Lelann, J. Appl. Cryst. 24, 1-5 (1991)");
-    runtime::Write_Line(Listing, "   - J.-F. Berar, NIST Special Publication 846, 63-67 (1992)");
-    runtime::Write_Line(Listing, "");
+    runtime::Write(Summary_Unit, "(a,f7.4)", " => Scor:", scor);
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write(Listing_Unit, "(a,f7.4)", "   Standard deviations have to be multiplied by:", scor);
+    runtime::Write_Line(Listing_Unit, "   (correlated residuals) See references:");
+    runtime::Write_Line(Listing_Unit, "   - J.-F. Berar & P. Lelann, J. Appl. Cryst. 24, 1-5 (1991)");
+    runtime::Write_Line(Listing_Unit, "   - J.-F. Berar, NIST Special Publication 846, 63-67 (1992)");
+    runtime::Write_Line(Listing_Unit, "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -28,10 +29,9 @@ using LTMD::Vec3;
 
 namespace {
 
-constexpr int Listing = 7;
 constexpr int Symmetry_File = 3;
 
-void listing(std::string_view text) { runtime::Write_Line(Listing, text); }
+void listing(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 
 std::string fit(std::string_view text, std::size_t n) {
     std::string s(text.substr(0, std::min(text.size(), n)));
@@ -47,7 +47,7 @@ std::vector<float> values(const std::array<float, Atom_Parameter_Slots>& a, int 
 }
 
 void write_values(std::string_view format, std::string_view lead, const std::vector<float>& v) {
-    runtime::Write(Listing, format, lead, v);
+    runtime::Write(Listing_Unit, format, lead, v);
 }
 
 // A block "lead" of P(first ...) and its codes under it.
@@ -155,7 +155,7 @@ void crystal_table(int p, int first, int nat) {
         Atom_Record& a = Atom[std::size_t(first + k - 1)];
         site_step(ph, a, k);
         if (Job.Sym == 1) site_symmetry(ph, a);
-        runtime::Write(Listing, "(1x,a,1x,a,12x,5f10.5,7x,4i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 5),
+        runtime::Write(Listing_Unit, "(1x,a,1x,a,12x,5f10.5,7x,4i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 5),
                        a.In, a.Fin, a.Spc, int(a.Mult));
         write_values("(17x,a,5f10.5)", "Codes: ", values(a.Code, 1, 5));
         const int nt = std::abs(a.N_t);
@@ -201,7 +201,7 @@ void magnetic_table(int p, int first, int nat) {
     if (jbt == 5) lead = "P9-15->";
     for (int k = 1; k <= nat; ++k) {
         const Atom_Record& a = Atom[std::size_t(first + k - 1)];
-        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
+        runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
                        values(a.Param, 1, 8));
         write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
         static constexpr std::array<int, 7> second = {9, 10, 11, 13, 14, 15, 12};
@@ -225,7 +225,7 @@ void crystal_magnetic_table(int p, int first, int nat) {
         Atom_Record& a = Atom[std::size_t(first + k - 1)];
         site_step(ph, a, k);
         if (Job.Sym == 1) site_symmetry(ph, a);
-        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
+        runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
                        a.Vek, values(a.Param, 1, 5), a.N_t, a.Spc, int(a.Mult));
         write_values("(17x,a,5f10.2)", "Codes: ", values(a.Code, 1, 5));
         const bool mult = Trim_Blanks(a.Typ) == "MULT";
@@ -258,7 +258,7 @@ void modulated_table(int p, int first, int nat) {
         Atom_Record& a = Atom[std::size_t(first + k - 1)];
         site_step(ph, a, k);
         const int waves = std::clamp(a.Nki, 0, Max_Displacement_Waves);
-        runtime::Write(Listing, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
+        runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
                        a.Vek, values(a.Param, 1, 5), a.N_t, a.Nki, int(a.Mult));
         write_values("(17x,a,5f10.2)", "Codes: ", values(a.Code, 1, 5));
         if (a.N_t == 4)
@@ -270,7 +270,7 @@ void modulated_table(int p, int first, int nat) {
         for (int w = 1; w <= waves; ++w) {
             const int s = 19 + 7 * (w - 1);
             if (s + 6 > Atom_Parameter_Slots) break;
-            runtime::Write(Listing, "(17x,a,7f10.5,2i4)", "depla: ", values(a.Param, s, s + 6),
+            runtime::Write(Listing_Unit, "(17x,a,7f10.5,2i4)", "depla: ", values(a.Param, s, s + 6),
                            a.Dep[std::size_t(w - 1)], a.Dvek[std::size_t(w - 1)]);
             write_values("(17x,a,7f10.2)", "Codes: ", values(a.Code, s, s + 6));
         }
@@ -295,12 +295,12 @@ void rigid_body_table(int p, int first, int nat) {
         Atom_Record& a = Atom[std::size_t(first + k - 1)];
         site_step(ph, a, k);
         if (a.Vek != 0) {
-            runtime::Write(Listing, "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)", fit(a.Atom, 6), fit(a.Typ, 4),
+            runtime::Write(Listing_Unit, "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)", fit(a.Atom, 6), fit(a.Typ, 4),
                            values(a.Param, 1, 8), a.Spc, int(a.Mult));
             write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
             write_values("(17x,a,f10.5,2f10.3,3f10.5,2f10.3)", " P9--> ", values(a.Param, 9, 16));
         } else {
-            runtime::Write(Listing, "(1x,a,1x,a,12x,8f10.5,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 8),
+            runtime::Write(Listing_Unit, "(1x,a,1x,a,12x,8f10.5,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 8),
                            a.Spc, int(a.Mult));
             write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
             write_values("(17x,a,8f10.5)", " P9--> ", values(a.Param, 9, 16));
@@ -329,7 +329,7 @@ void symmetry_modes(int p, int first, int nat) {
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
     listing("");
     listing(" ==>  Polarisation Vectors of Symmetry Modes for each atom ");
-    runtime::Write(Listing, "(a,i4)", "      Number of vector modes: ", ph.N_vector_modes);
+    runtime::Write(Listing_Unit, "(a,i4)", "      Number of vector modes: ", ph.N_vector_modes);
     listing("");
     listing(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
     const bool held = Mode_Vector_Table.Allocated() && ph.N_vector_modes <= Mode_Vector_Table.Rows &&
@@ -337,10 +337,10 @@ void symmetry_modes(int p, int first, int nat) {
     const int vectors = held ? ph.N_vector_modes : 0;
     auto vector_line = [](const Mode_Vector_Record& v, bool with_coefficient) {
         if (with_coefficient)
-            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6,f12.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx,
+            runtime::Write(Listing_Unit, "(i8,8x,a,8x,a,2x,3f10.6,f12.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx,
                            v.Vy, v.Vz, v.Coeff);
         else
-            runtime::Write(Listing, "(i8,8x,a,8x,a,2x,3f10.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx, v.Vy,
+            runtime::Write(Listing_Unit, "(i8,8x,a,8x,a,2x,3f10.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx, v.Vy,
                            v.Vz);
     };
     for (int j = 1; j <= vectors; ++j) vector_line(Mode_Vector_Table.At(j, p), true);
@@ -357,13 +357,13 @@ void symmetry_modes(int p, int first, int nat) {
     }
     listing("");
     listing(" ==>   Amplitudes of Symmetry Modes  ");
-    runtime::Write(Listing, "(a,i4)", "       Number of independent modes: ", ph.N_Amplitudes);
+    runtime::Write(Listing_Unit, "(a,i4)", "       Number of independent modes: ", ph.N_Amplitudes);
     listing("");
     listing("   Amplitude_Name         Amplitude_value      Refinement_code     ");
     const Phase_Pattern_Record& values = Per_Pattern_Block[0].Phase[std::size_t(p - 1)];
     for (int j = 1; j <= ph.N_Amplitudes && 96 + j < Profile_Slots; ++j) {
         const std::size_t slot = std::size_t(96 + j);
-        runtime::Write(Listing, "(6x,a,3x,f14.6,10x,f10.4)", fit(ph.Further_Parameter_Name[slot], 14),
+        runtime::Write(Listing_Unit, "(6x,a,3x,f14.6,10x,f10.4)", fit(ph.Further_Parameter_Name[slot], 14),
                        values.Profile_Value[slot], values.Profile_Code[slot]);
     }
 }
@@ -375,7 +375,7 @@ void cell_transformation(const Phase_Record& ph) {
     else
         listing("    Transpose of International Tables convention :   (a',b',c')t = M . (a, b, c)t  ");
     for (int i = 0; i < 3; ++i)
-        runtime::Write(Listing, "(3f6.1,f8.5)", ph.Cell_Transform.M[std::size_t(i)][0],
+        runtime::Write(Listing_Unit, "(3f6.1,f8.5)", ph.Cell_Transform.M[std::size_t(i)][0],
                        ph.Cell_Transform.M[std::size_t(i)][1], ph.Cell_Transform.M[std::size_t(i)][2],
                        ph.Cell_Transform.T[std::size_t(i)]);
 }

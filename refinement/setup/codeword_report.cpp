@@ -8,6 +8,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -15,7 +16,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
 
 void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 

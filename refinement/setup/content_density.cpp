@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -20,8 +21,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
-constexpr int Summary_Unit = 8;
 constexpr int Entries_Per_Line = 10;
 // 1 u = 1.66058e-24 g and 1 A^3 = 1e-24 cm^3: daltons per A^3 to g/cm^3.
 constexpr float Density_Factor = 1.66058f;

@@ -10,6 +10,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -17,7 +18,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
 constexpr std::string_view Lead = "  ";  // every line of the blocks but the matrix and angle rows
 constexpr std::size_t Indices_Per_Line = 12;
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -16,8 +17,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
-constexpr int Summary_Unit = 8;
 constexpr int File_Unit = Domain_Contribution_Unit;
 
 constexpr std::string_view Title_Chirality =

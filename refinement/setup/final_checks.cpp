@@ -11,13 +11,13 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
 
 using namespace Refinement_Model;
 
-constexpr int Listing_Unit = 7;
 constexpr int Symmetry_Unit = 3;
 constexpr int Integrated_Irf = 4;
 

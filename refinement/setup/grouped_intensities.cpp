@@ -29,7 +29,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-constexpr int Listing = 7;
 constexpr int Title_Length = 150;
 constexpr int Phase_Name_Length = 30;
 constexpr int Format_Text_Length = 40;
@@ -69,7 +68,7 @@ Work_Lists& Lists() {
 // A warning of the export: the screen and the listing; the run goes on.
 void Warn(std::string_view text) {
     Write_Screen_Message(text);
-    runtime::Write(Listing, "(A)", text);
+    runtime::Write(Listing_Unit, "(A)", text);
 }
 
 // Indices and wavelength component of a packed reflection code.
@@ -368,8 +367,8 @@ bool Open_Output(const Export& e, const std::string& code) {
 }
 
 void Write_Grouping_Conditions(float cw, float ci) {
-    runtime::Write(Listing, "(/,A,/)", " ==> conditions (\"a\" or \"b\") to group peaks in codfiln.int:");
-    runtime::Write(Listing, "(2(3X,A,2X,A5,F5.2,/))", "a) twth(i+1)-twth(i) < (fwhm(i)+fwhm(i+1))*cw/2", "cw = ", cw,
+    runtime::Write(Listing_Unit, "(/,A,/)", " ==> conditions (\"a\" or \"b\") to group peaks in codfiln.int:");
+    runtime::Write(Listing_Unit, "(2(3X,A,2X,A5,F5.2,/))", "a) twth(i+1)-twth(i) < (fwhm(i)+fwhm(i+1))*cw/2", "cw = ", cw,
                    "b) twth(i+1)-twth(i) < (fwhm(i)+fwhm(i+1))/2 and io(i+1)<isum*ci", "ci = ", ci);
 }
 

@@ -40,7 +40,6 @@ using LTMD_Text_Utilities::Trim_Right;
 using namespace Intensity_Format;
 
 constexpr int Unit = Reflection_File_Unit;
-constexpr int Listing = 7;
 constexpr int Title_Length = 120;
 constexpr int Slot_Lambda_Half = 35;  // profile slot of x-Lambda/2
 constexpr std::size_t Layout_Length = 256;
@@ -146,28 +145,28 @@ void Read_Header_Values(Header& h) {
 // Steps 3 to 5: the header's report and the kind of data.
 void Report_Header(Header& h, const Phase_Pattern_Record& pp, const Phase_Record& ph) {
     if (h.Itypdata == 2) {
-        runtime::Write_Line(Listing, " => Header of the Flipping Ratios file:");
+        runtime::Write_Line(Listing_Unit, " => Header of the Flipping Ratios file:");
         h.iPow = 0;
     } else {
-        runtime::Write_Line(Listing, " => Header of the Integrated Intensity file:");
+        runtime::Write_Line(Listing_Unit, " => Header of the Integrated Intensity file:");
     }
-    runtime::Write(Listing, "(a,a)", " -> Title: ", runtime::Fixed(h.title, Title_Length));
-    runtime::Write(Listing, "(a,a)", " -> Format of data: ", runtime::Fixed(h.format, Intensity_Format_Length));
+    runtime::Write(Listing_Unit, "(a,a)", " -> Title: ", runtime::Fixed(h.title, Title_Length));
+    runtime::Write(Listing_Unit, "(a,a)", " -> Format of data: ", runtime::Fixed(h.format, Intensity_Format_Length));
     if (pp.Jtyp == -1) {
         if (h.iPow == -2) {
-            runtime::Write(Listing, "(a,f8.4)", " -> T.O.F. Powder data, Sin(Theta_BANK) : ", h.Lambda);
+            runtime::Write(Listing_Unit, "(a,f8.4)", " -> T.O.F. Powder data, Sin(Theta_BANK) : ", h.Lambda);
         } else {
-            runtime::Write_Line(Listing, " -> T.O.F. Single Xtal data ");
-            runtime::Write(Listing, "(a,a)", " -> Extinction correction of type: ",
+            runtime::Write_Line(Listing_Unit, " -> T.O.F. Single Xtal data ");
+            runtime::Write(Listing_Unit, "(a,a)", " -> Extinction correction of type: ",
                            runtime::Fixed(Extinction_Model_Name(ph.Ext_Model), 25));
         }
     } else if (pp.Jtyp == 4) {
-        runtime::Write(Listing, "(a,f10.5)", " -> Electron diffraction single crystal data, wavelength (Angstr.): ",
+        runtime::Write(Listing_Unit, "(a,f10.5)", " -> Electron diffraction single crystal data, wavelength (Angstr.): ",
                        h.Lambda);
     } else {
-        runtime::Write(Listing, "(a,f8.4)", " -> Wavelength (Angstr.): ", h.Lambda);
+        runtime::Write(Listing_Unit, "(a,f8.4)", " -> Wavelength (Angstr.): ", h.Lambda);
         h.muR = h.polarp;
-        if (h.iPow == 2) runtime::Write(Listing, "(a,f8.4)", " -> Absorption ( muR   ): ", h.muR);
+        if (h.iPow == 2) runtime::Write(Listing_Unit, "(a,f8.4)", " -> Absorption ( muR   ): ", h.muR);
     }
 }
 
@@ -180,7 +179,7 @@ void Read_Powder_Block(Header& h, Pattern_Record& p, int jtyp) {
         if (!Read_Free_Line(line, "fff", h.cos2_monochromator, h.K, h.muR) || !std::isfinite(h.cos2_monochromator) ||
             !std::isfinite(h.K) || !std::isfinite(h.muR))
             Stop_On_Header_Line(" Error reading the X-ray powder line of the integrated intensity file");
-        runtime::Write(Listing, "(a,/,a,f8.4,/,a,f8.4,/,a,f8.4)", " -> X-ray Powder data:",
+        runtime::Write(Listing_Unit, "(a,/,a,f8.4,/,a,f8.4,/,a,f8.4)", " -> X-ray Powder data:",
                        "                     cos2(2theta_monok)=", h.cos2_monochromator,
                        "                  Polarization constant=", h.K,
                        "             Absorption correction(muR)=", h.muR);
@@ -230,12 +229,12 @@ void Report_Data_Type(Header& h) {
     }
     if (h.iPow == 2) text = " Powder integrated intensities of peak-clusters (C.W.)";
     if (h.iPow == -2) text = " Powder F^2 of peak-clusters (T.O.F.)";
-    runtime::Write(Listing, "(a,a)", " -> Type of data: ", text);
+    runtime::Write(Listing_Unit, "(a,a)", " -> Type of data: ", text);
     if (h.Itypdata == 2) {
-        runtime::Write(Listing, "(a,f8.4)", "   Polarization degree of beam +: ", h.polarp);
-        runtime::Write(Listing, "(a,f8.4)", "   Polarization degree of beam -: ", h.polarm);
+        runtime::Write(Listing_Unit, "(a,f8.4)", "   Polarization degree of beam +: ", h.polarp);
+        runtime::Write(Listing_Unit, "(a,f8.4)", "   Polarization degree of beam -: ", h.polarm);
         if (h.Inuc != 0)
-            runtime::Write_Line(Listing, "   Nuclear structure factors read from input flipping-ratios file ");
+            runtime::Write_Line(Listing_Unit, "   Nuclear structure factors read from input flipping-ratios file ");
     }
     Job.Polarp = h.polarp;
     Job.Polarm = h.polarm;
@@ -268,10 +267,10 @@ void Widen_Format(Header& h, Data_Format& f) {
 void Report_Orientation_Matrix(const Header& h, const Phase_Record& ph) {
     if (h.UB_mat != 1) return;
     const auto& u = ph.UB_Matrix;
-    runtime::Write(Listing, "(a,3f9.5)", " -> Orientation Matrix (UB): ", u[0][0], u[0][1], u[0][2]);
+    runtime::Write(Listing_Unit, "(a,3f9.5)", " -> Orientation Matrix (UB): ", u[0][0], u[0][1], u[0][2]);
     const std::string blanks(29, ' ');
-    runtime::Write(Listing, "(a,3f9.5)", blanks, u[1][0], u[1][1], u[1][2]);
-    runtime::Write(Listing, "(a,3f9.5)", blanks, u[2][0], u[2][1], u[2][2]);
+    runtime::Write(Listing_Unit, "(a,3f9.5)", blanks, u[1][0], u[1][1], u[1][2]);
+    runtime::Write(Listing_Unit, "(a,3f9.5)", blanks, u[2][0], u[2][1], u[2][2]);
 }
 
 // Step 11: the vector count and one line per vector, compared with the control file's.
@@ -365,7 +364,7 @@ int Slot_Of(const Block_State& b, int n) { return std::max(b.capacity - n + 1, 1
 float& Refs(int r, int k, int col) { return Reflection_Arrays.REFS(r - 1, k - 1, col); }
 
 [[noreturn]] void Stop_Too_Many(int capacity) {
-    runtime::Write(Listing, "(a,i8)", " -> Too many reflections!!! More than :", capacity);
+    runtime::Write(Listing_Unit, "(a,i8)", " -> Too many reflections!!! More than :", capacity);
     Write_Screen_Message(runtime::Format("(a,i8)", " Too many reflections, more than :", capacity));
     Stop_Reading(" Too many reflections");
 }
@@ -373,7 +372,7 @@ float& Refs(int r, int k, int col) { return Reflection_Arrays.REFS(r - 1, k - 1,
 [[noreturn]] void Stop_Outside_Sphere(const Data_Line& d) {
     const std::string text = " Error in the list of reflections (sin^2(Theta) > 1, Check unit cell!)  Reflection:" +
                              runtime::Format("(3f6.2)", float(d.h), float(d.k), float(d.l));
-    runtime::Write_Line(Listing, " -> " + text);
+    runtime::Write_Line(Listing_Unit, " -> " + text);
     Write_Screen_Message(text);
     Stop_Reading(" Error in the list of reflections ");
 }
@@ -389,7 +388,7 @@ int Reflection_Code(const Data_Line& d, const Phase_Record& ph) {
     const bool nuclear = ph.Jbt == 0 || ph.Jbt == 4 || ph.Jbt == 10;
     if (nuclear && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({d.h, d.k, d.l}, ph.Phase_Space_Group)) {
         if (ph.Magnetic_Symmetry_Given == 1 || ph.MagMat != 0) return -d.icod;
-        runtime::Write(Listing, "(a,3i4,a,i2,a)", " -> Reflection: (", d.h, d.k, d.l, ")  of domain ", d.icod,
+        runtime::Write(Listing_Unit, "(a,3i4,a,i2,a)", " -> Reflection: (", d.h, d.k, d.l, ")  of domain ", d.icod,
                        " is forbidden (excluded)");
         return 0;
     }
@@ -644,21 +643,21 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
 
 // Step 19.
 void Report_Statistics(const Phase_Pattern_Record& pp, int iwg) {
-    runtime::Write(Listing, "(a,f4.1,a)", " -> Reflections included only when F2>", pp.Rmub, "* sF2");
-    runtime::Write(Listing, "(a,i6,a,i10)", " -> Nobserv (I>n*sigma): ", pp.Nobserv, " -> Total Number of reflections: ",
+    runtime::Write(Listing_Unit, "(a,f4.1,a)", " -> Reflections included only when F2>", pp.Rmub, "* sF2");
+    runtime::Write(Listing_Unit, "(a,i6,a,i10)", " -> Nobserv (I>n*sigma): ", pp.Nobserv, " -> Total Number of reflections: ",
                    pp.NrefInt);
-    runtime::Write(Listing, "(3(a,f12.1))", " -> SumF:", pp.SumF, " SumF2:", pp.SumF2, " SumF2w:", pp.SumF2w);
-    runtime::Write_Line(Listing, "");
-    runtime::Write_Line(Listing, " => Weighting Scheme:");
+    runtime::Write(Listing_Unit, "(3(a,f12.1))", " -> SumF:", pp.SumF, " SumF2:", pp.SumF2, " SumF2w:", pp.SumF2w);
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write_Line(Listing_Unit, " => Weighting Scheme:");
     if (iwg == 1) {
-        runtime::Write_Line(Listing, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
-        runtime::Write(Listing, "(3(a,f12.1),/)", "    Mean Variance for unit Weighting:", pp.MeanVariance);
+        runtime::Write_Line(Listing_Unit, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
+        runtime::Write(Listing_Unit, "(3(a,f12.1),/)", "    Mean Variance for unit Weighting:", pp.MeanVariance);
     } else if (iwg == 2) {
-        runtime::Write_Line(Listing, " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
-        runtime::Write_Line(Listing, "");
+        runtime::Write_Line(Listing_Unit, " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
+        runtime::Write_Line(Listing_Unit, "");
     } else {
-        runtime::Write_Line(Listing, " => Conventional weight: w(H)=1.0/Variance(GobsH)");
-        runtime::Write_Line(Listing, "");
+        runtime::Write_Line(Listing_Unit, " => Conventional weight: w(H)=1.0/Variance(GobsH)");
+        runtime::Write_Line(Listing_Unit, "");
     }
 }
 
@@ -758,7 +757,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     // Step 12: the data lines.
     const float dmin = pp.dlim;
     if (dmin > 0.001f)
-        runtime::Write(Listing, "(a,f7.4,a)", " => Only reflections with d > dmin: ", dmin, " Angstroms are considered");
+        runtime::Write(Listing_Unit, "(a,f7.4,a)", " => Only reflections with d > dmin: ", dmin, " Angstroms are considered");
     const Line_Kind kind = Kind_Of(h, ph, jtyp);
     const float floor_sigma = ph.Nvk != 0 ? 0.001f : 2.0f;
     auto& a = Reflection_Arrays;

@@ -15,6 +15,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/rcf_laue.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -24,7 +25,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr int Listing_Unit = 7;
 constexpr int Histogram_Unit = 12;
 constexpr int First_Flux_Place = 41;
 

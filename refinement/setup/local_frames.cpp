@@ -12,6 +12,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -22,7 +23,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Vector_Geometry::Vector_Cross_Product_Real;
 
-constexpr int Listing_Unit = 7;
 constexpr float Smallest_Length = 1.0e-7f;
 constexpr std::size_t Label_Length = 6;
 

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
+
+using Refinement_Model::Listing_Unit;
 namespace {
 
-constexpr int Listing_Unit = 7;
 
 // Symmetrised spherical harmonics for anisotropic size broadening.
 constexpr std::string_view Harmonics_Citation = "    M. Jarvinen, J. Appl. Cryst. 26, 525-531 (1993)";

@@ -10,13 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "refinement/model/job_files.hpp"
+
 namespace Refinement_Setup {
 
 // Unit numbers of the job files the readers use.
-inline constexpr int Data_File_Unit = 4;
-inline constexpr int Listing_Unit = 7;
-inline constexpr int Summary_Unit = 8;
-inline constexpr int Parameter_File_Unit = 2;
+using Refinement_Model::Data_File_Unit;
+using Refinement_Model::Listing_Unit;
+using Refinement_Model::Parameter_File_Unit;
+using Refinement_Model::Summary_Unit;
 
 // State the reader keeps from one pattern to the next for the whole run.
 struct Observed_Reader_State {

@@ -11,6 +11,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -19,10 +20,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
-constexpr int Summary_Unit = 8;
 constexpr int Symmetry_Unit = 3;
-constexpr int Parameter_Unit = 2;
 constexpr std::size_t Data_Line_Length = 132;
 constexpr std::size_t Restraint_Text_Length = 256;
 
@@ -247,7 +245,7 @@ void open_or_stop(int unit, const std::string& name, bool append) {
 
 void parameter_file_header() {
     const int n = patterns();
-    const int u = Parameter_Unit;
+    const int u = Parameter_File_Unit;
     runtime::Write_Line(u, "TITL " + Report_Title(Job.Title));
     runtime::Write_Line(u, "FILES => RCF-file : " + std::string(Trim_Right(Job.Control_File_Code)));
     {
@@ -457,7 +455,7 @@ void Write_Search_And_Restraint_Lines() {
 void Write_Input_Output_Options() {
     const std::string code(Trim_Right(Job.Control_File_Code));
     if (Job.Sym >= 1) open_or_stop(Symmetry_Unit, code + ".sym", false);
-    if (Job.Rpa >= 1) open_or_stop(Parameter_Unit, code + ".rpa", true);
+    if (Job.Rpa >= 1) open_or_stop(Parameter_File_Unit, code + ".rpa", true);
     listing("");
     listing(" ==> INPUT/OUTPUT OPTIONS:");
     listing("");

@@ -10,6 +10,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/symmetry_report.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -17,21 +18,19 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing = 7;
-constexpr int Summary = 8;
 constexpr int Symmetry_File = 3;
 
-void listing(std::string_view text) { runtime::Write_Line(Listing, text); }
+void listing(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 void both(std::string_view text) {
-    runtime::Write_Line(Listing, text);
-    runtime::Write_Line(Summary, text);
+    runtime::Write_Line(Listing_Unit, text);
+    runtime::Write_Line(Summary_Unit, text);
 }
 std::string i2(int v) { return runtime::Format("(i2)", v); }
 
 // A kind-of-model item: its text to the listing, its summary text with the phase number.
 void kind(std::string_view list_text, std::string_view summary_text, int p) {
     listing(list_text);
-    runtime::Write_Line(Summary, std::string(summary_text) + i2(p));
+    runtime::Write_Line(Summary_Unit, std::string(summary_text) + i2(p));
 }
 
 std::string_view job_text(int jtyp) {
@@ -97,7 +96,7 @@ void pattern_block(int p, int n) {
         listing("    Fourier coefficients: Sk=1/2 (Mr u + i Mi v) exp{-2pii Phase}");
         listing("    The angles Chi,Phi,Theta correspond to the orientation of the orthonormal frame (u,v,w)");
         listing("    The moment amplitudes Mr and Mi should be equal for a circular enveloppe helix");
-        runtime::Write_Line(Summary, " => Multi Helical structure described in real space: Mr, Mi, Chi, Phi, Theta, Phase ");
+        runtime::Write_Line(Summary_Unit, " => Multi Helical structure described in real space: Mr, Mi, Chi, Phi, Theta, Phase ");
     }
     if (jbt == 5) {
         kind(" => Magnetic model provided by user", " => Magnetic model provided by user for phase:", p);
@@ -131,7 +130,7 @@ void pattern_block(int p, int n) {
         both(" => The " + runtime::Format("(i4)", npr) + "th profile function was selected for phase no. " + i2(p));
     if ((npr == 7 || npr == 12) && !LTMD_Profile_Functions::Profile_Tables_Ready) LTMD_Profile_Functions::Init_Profile_Constant_Tables();
     const Real3& po = pp.PO_Axis_Direction[0];
-    runtime::Write(Listing, "(a,3f8.4)", " => Preferred orientation vector: ", po[0], po[1], po[2]);
+    runtime::Write(Listing_Unit, "(a,3f8.4)", " => Preferred orientation vector: ", po[0], po[1], po[2]);
 }
 
 }  // namespace
@@ -173,8 +172,8 @@ void Write_Phase_Conditions_Report(int p) {
         count(" => Number of angle     constraints: ", ph.Ang);
     }
 
-    Write_Symmetry_Operators_Report(p, Listing);
-    LTMD_Space_Group_Operations::Write_Space_Group_Report(ph.Phase_Space_Group, Listing);
+    Write_Symmetry_Operators_Report(p, Listing_Unit);
+    LTMD_Space_Group_Operations::Write_Space_Group_Report(ph.Phase_Space_Group, Listing_Unit);
 
     if (Job.Sym == 1) {
         auto sym = [](std::string_view text) { runtime::Write_Line(Symmetry_File, text); };

@@ -14,6 +14,7 @@
 #include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/model_texts.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -21,7 +22,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
 
 void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 

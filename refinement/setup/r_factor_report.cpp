@@ -11,6 +11,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -18,9 +19,6 @@ namespace {
 using namespace Refinement_Model;
 namespace U = Agreement_Undefined;
 
-constexpr int Listing = 7;
-constexpr int Summary = 8;
-constexpr int Parameter_File = 2;
 constexpr std::size_t Screen_Line_Length = 132;
 
 constexpr std::string_view All_Heading = " ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:";
@@ -75,10 +73,10 @@ void Fill_Conventional(Agreement_Set& s) {
 
 void Write_Factor_Lines(int n, const Set_Report& r) {
     const Agreement_Set& s = r.values;
-    runtime::Write(Listing, R_Factor_Layout, s.Rp, s.Rwp, s.Chi2, s.DW_Stat, n);
-    runtime::Write(Listing, Expected_Layout, s.Rexp, s.DW_exp);
-    runtime::Write(Listing, Deviance_Layout, s.Deviance, s.Dev_Star);
-    runtime::Write(Listing, GoF_Layout, GoF_Index(s, r.points));
+    runtime::Write(Listing_Unit, R_Factor_Layout, s.Rp, s.Rwp, s.Chi2, s.DW_Stat, n);
+    runtime::Write(Listing_Unit, Expected_Layout, s.Rexp, s.DW_exp);
+    runtime::Write(Listing_Unit, Deviance_Layout, s.Deviance, s.Dev_Star);
+    runtime::Write(Listing_Unit, GoF_Layout, GoF_Index(s, r.points));
 }
 
 void Write_Screen_Line(std::string line) {
@@ -88,31 +86,31 @@ void Write_Screen_Line(std::string line) {
 
 void Write_Summary_Factors(int n, const Set_Report& r, std::string_view label) {
     const Agreement_Set& s = r.values;
-    runtime::Write(Summary, Summary_R_Layout, n, s.Rp, s.Rwp, s.Rexp, s.Chi2, runtime::Fixed(label, 4));
-    runtime::Write(Summary, Summary_Conventional_Layout, n, s.Conventional_Rp, s.Conventional_Rwp,
+    runtime::Write(Summary_Unit, Summary_R_Layout, n, s.Rp, s.Rwp, s.Rexp, s.Chi2, runtime::Fixed(label, 4));
+    runtime::Write(Summary_Unit, Summary_Conventional_Layout, n, s.Conventional_Rp, s.Conventional_Rwp,
                    s.Conventional_Rexp, s.Conventional_Chi2);
-    runtime::Write(Summary, Summary_Deviance_Layout, s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
+    runtime::Write(Summary_Unit, Summary_Deviance_Layout, s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
     if (Job.Rpa > 0) {
-        runtime::Write(Parameter_File, Keyword_Layout, r.keywords[0], s.Rp, s.Rwp, s.Rexp, s.Chi2);
-        runtime::Write(Parameter_File, Keyword_Count_Layout, r.keywords[1], s.Conventional_Rp, s.Conventional_Rwp,
+        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[0], s.Rp, s.Rwp, s.Rexp, s.Chi2);
+        runtime::Write(Parameter_File_Unit, Keyword_Count_Layout, r.keywords[1], s.Conventional_Rp, s.Conventional_Rwp,
                        s.Conventional_Rexp, s.Conventional_Chi2, r.points_less_params);
-        runtime::Write(Parameter_File, Keyword_Layout, r.keywords[2], s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
+        runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[2], s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
     }
-    for (int unit : {Listing, Summary})
+    for (int unit : {Listing_Unit, Summary_Unit})
         runtime::Write(unit, r.n_sigma_layout, " => N-sigma of the GoF: ", s.N_Sigma_GoF);
 }
 
 void Write_Sums_And_Conventional(const Set_Report& r) {
     const Agreement_Set& s = r.values;
-    runtime::Write(Listing, Sums_Layout, s.SumYdif, s.SumYobs, s.SumYcal, s.SumwYobsSQ, s.Residual,
+    runtime::Write(Listing_Unit, Sums_Layout, s.SumYdif, s.SumYobs, s.SumYcal, s.SumwYobsSQ, s.Residual,
                    Job.Condition_Value);
-    runtime::Write(Listing, Conventional_Layout, s.Conventional_Rp, s.Conventional_Rwp, s.Conventional_Rexp,
+    runtime::Write(Listing_Unit, Conventional_Layout, s.Conventional_Rp, s.Conventional_Rwp, s.Conventional_Rexp,
                    s.Conventional_Chi2, s.SumYnet, s.SumwYnetSQ);
 }
 
 void Write_N_P_C(const Set_Report& r, bool listing, bool summary) {
-    if (listing) runtime::Write(Listing, N_P_C_Layout, r.points_less_params);
-    if (summary) runtime::Write(Summary, N_P_C_Layout, r.points_less_params);
+    if (listing) runtime::Write(Listing_Unit, N_P_C_Layout, r.points_less_params);
+    if (summary) runtime::Write(Summary_Unit, N_P_C_Layout, r.points_less_params);
 }
 
 }  // namespace
@@ -132,12 +130,12 @@ void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::
     // All non-excluded points.
     const Agreement_Set& a = record.All;
     if (listing) {
-        runtime::Write(Listing, "(/,A,I3,/)", all.heading, n);
+        runtime::Write(Listing_Unit, "(/,A,I3,/)", all.heading, n);
         Write_Factor_Lines(n, all);
     }
     Write_Screen_Line(runtime::Format(R_Factor_Layout, a.Rp, a.Rwp, a.Chi2, a.DW_Stat, n));
     Write_Screen_Line(runtime::Format(Expected_Layout, a.Rexp, a.DW_exp));
-    if (summary) runtime::Write(Summary, "(/,A,I3,/,/,2(A,I3))", all.heading, n, "  => Cycle:", cycle,
+    if (summary) runtime::Write(Summary_Unit, "(/,A,I3,/,/,2(A,I3))", all.heading, n, "  => Cycle:", cycle,
                                 " => MaxCycle:", Job.NCY);
     Write_N_P_C(all, listing, summary);
     Fill_Conventional(record.All);
@@ -150,10 +148,10 @@ void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::
 
     // Points with Bragg contributions: listing and summary only.
     if (listing) {
-        runtime::Write(Listing, "(/,A,I3,/)", bragg.heading, n);
+        runtime::Write(Listing_Unit, "(/,A,I3,/)", bragg.heading, n);
         Write_Factor_Lines(n, bragg);
     }
-    if (summary) runtime::Write(Summary, "(/,A,I3,/)", bragg.heading, n);
+    if (summary) runtime::Write(Summary_Unit, "(/,A,I3,/)", bragg.heading, n);
     Write_N_P_C(bragg, listing, summary);
     Fill_Conventional(record.Bragg);
     if (listing) Write_Sums_And_Conventional(bragg);

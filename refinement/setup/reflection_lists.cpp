@@ -17,13 +17,13 @@
 #include "refinement/setup/reflection_list_file.hpp"
 #include "refinement/setup/scattering_data.hpp"
 #include "refinement/setup/single_crystal_reflections.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
 
 using namespace Refinement_Model;
 
-constexpr int Listing_Unit = 7;
 constexpr int Listing_Block = 60;  // reflections between two headers of the listing
 
 // The services this build does not provide yet: each default names itself when called.

@@ -10,6 +10,7 @@
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -17,7 +18,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
 
 Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
 

@@ -9,6 +9,7 @@
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -16,8 +17,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
-constexpr int Summary_Unit = 8;
 constexpr int Label_Width = 4;
 
 template <class... A>

@@ -8,11 +8,13 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
+
+using Refinement_Model::Listing_Unit;
 namespace {
 
-constexpr int Listing_Unit = 7;
 constexpr int Temperature_Unit = 53;
 constexpr std::size_t Temperature_Line_Length = 132;
 

@@ -13,8 +13,11 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
+
+using Refinement_Model::Listing_Unit;
 
 namespace {
 
@@ -26,7 +29,6 @@ using Refinement_Model::Atom_Record;
 using Refinement_Model::Pattern_Record;
 using Refinement_Model::Scattering_Factor_Entry;
 
-constexpr int Listing_Unit = 7;
 constexpr std::size_t Name_Length = 4;  // species names, atom types and keys
 constexpr int Last_Object_Label = 8;    // labels 1-8 are scattering objects
 constexpr int Magnetic_Object_Label = 9;  // "MPOL", the only model with its own <j0>..<j6>

@@ -12,6 +12,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
@@ -19,7 +20,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr int Listing_Unit = 7;
 constexpr int First_Cell_Slot = 6;
 
 void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }

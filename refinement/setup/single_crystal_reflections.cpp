@@ -19,6 +19,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_sort.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -28,7 +29,6 @@ using LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type;
 using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using Vector3 = std::array<float, 3>;
 
-constexpr int Listing = 7;
 // Standard deviation given to every generated reflection of the intensity block.
 constexpr float Generated_Sigma = 0.1f;
 // A propagation vector whose absolute components sum below this is the null vector.
@@ -69,7 +69,7 @@ Generation_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record&
     g.dmax = 0.5f / g.smin;
     g.dmin = g.smax > 0.0f ? 0.5f / g.smax : 0.0f;
     if (pp.dlim > 0.001f) {
-        runtime::Write(Listing, "(a,f14.6,a)", " => Generation of reflections limited by user to d > dmin: ", pp.dlim,
+        runtime::Write(Listing_Unit, "(a,f14.6,a)", " => Generation of reflections limited by user to d > dmin: ", pp.dlim,
                        " Angstroms");
         g.smax = std::min(g.smax, 0.5f / pp.dlim);
         g.dmin = g.smax > 0.0f ? 0.5f / g.smax : 0.0f;
@@ -173,14 +173,14 @@ void Store_Reflection(Generation& g, const Hkl_Entry_Type& e, int irf) {
 }
 
 void Write_Generation_Report(const Generation_Limits& g, int generated, float lambda) {
-    runtime::Write(Listing, "(a,f8.4,a,f8.4,a)", " => Reflections generated between S(1/d)min:",
+    runtime::Write(Listing_Unit, "(a,f8.4,a,f8.4,a)", " => Reflections generated between S(1/d)min:",
                    g.dmax != 0.0f ? 1.0f / g.dmax : 0.0f, " A-1 and S(1/d)max:", g.dmin != 0.0f ? 1.0f / g.dmin : 0.0f,
                    " A-1");
-    runtime::Write(Listing, "(a,f8.4,a,f8.4,a)", " =>                                    dmax:", g.dmax,
+    runtime::Write(Listing_Unit, "(a,f8.4,a,f8.4,a)", " =>                                    dmax:", g.dmax,
                    " A   and      dmin:", g.dmin, " A");
-    runtime::Write(Listing, "(a,i6)", " => The number of primary reflections generated is: ", generated);
-    runtime::Write(Listing, "(a,f10.4)", " => The maximum sinTheta/Lambda (gen.ref.) is: ", g.smax);
-    runtime::Write(Listing, "(a,f10.4)", " => The wavelength used for getting limits is: ", lambda);
+    runtime::Write(Listing_Unit, "(a,i6)", " => The number of primary reflections generated is: ", generated);
+    runtime::Write(Listing_Unit, "(a,f10.4)", " => The maximum sinTheta/Lambda (gen.ref.) is: ", g.smax);
+    runtime::Write(Listing_Unit, "(a,f10.4)", " => The wavelength used for getting limits is: ", lambda);
 }
 
 // Step 7: the phase's bottom block, in its sorted order, into the intensity region: stored
@@ -233,8 +233,8 @@ void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int p
     else
         group = ph.Phase_Space_Group;
     g.group = &group;
-    runtime::Write_Line(Listing, "");
-    runtime::Write(Listing, "(a,a,a,i3)", " => Laue symmetry ", runtime::Fixed(group.Laue_Class, 5),
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write(Listing_Unit, "(a,a,a,i3)", " => Laue symmetry ", runtime::Fixed(group.Laue_Class, 5),
                    " will be used to generate HKL for pattern# ", pattern);
 
     // Working lists, kept from call to call and grown only when the capacity grows.
@@ -265,7 +265,7 @@ void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int p
     pp.Reflection_Count = stored_count;
     Sort_Reflections_By_Position(pattern, max_reflections, phase);
     Copy_To_Intensity_Block(g, stored_count);
-    runtime::Write(Listing, "(a,i6)", " => The final number of reflections is: ", stored_count);
+    runtime::Write(Listing_Unit, "(a,i6)", " => The final number of reflections is: ", stored_count);
     pp.NrefInt = stored_count;
     pp.SumF = 1.0f;
     pp.SumF2 = 1.0f;

@@ -9,12 +9,14 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/scattering_data.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
 
+using Refinement_Model::Listing_Unit;
+
 namespace {
 
-constexpr int Listing_Unit = 7;
 
 using Refinement_Model::Scattering_Factor_Entry;
 

@@ -14,11 +14,13 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/job_files.hpp"
 
 namespace Refinement_Setup {
+
+using Refinement_Model::Listing_Unit;
 namespace {
 
-constexpr int Listing_Unit = 7;
 constexpr int Table_Unit = 43;
 constexpr int Diagnostic_Unit = 93;         // test_var.xy
 constexpr int Second_Diagnostic_Unit = 94;  // test_var2.xy
