@@ -353,6 +353,8 @@ struct Pattern_Record {
     float Bank_Sine = 0.0f;
     // pattern parameters and observed data: column of the anomalous-dispersion table
     int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
+    // cycle background: the background is computed anew every cycle (set once per run)
+    bool Background_Recomputed = false;
 };
 
 // ---------------------------------------------------------------------------------------
