@@ -114,12 +114,17 @@ void Solve_Normal_Equations(float* matrix, float* vector, int n, float& conditio
         }
     }
 
-    // Row perm(k) of W is row k of the inverse of S^-1 A; the inverse of A is that matrix
-    // with column j divided by s(j).
+    // W, read with its rows in the order perm, is the inverse L of P S^-1 A, where row k of
+    // P S^-1 A is row perm(k) of S^-1 A; the rows stayed in place during the elimination,
+    // so the right-hand side is r in that order. The inverse of A is L P S^-1: column k of L
+    // is column perm(k) of the inverse, divided by the scale of that row of A.
     for (int k = 0; k < n; ++k) vector[k] = float(r[perm[k]]);
-    for (int k = 0; k < n; ++k) {
-        const double* const row = &w(perm[k], 0);
-        for (int j = 0; j < n; ++j) matrix[k + ld * j] = float(row[j] / s[j]);
+    for (int i = 0; i < n; ++i) {
+        const double* const row = &w(perm[i], 0);
+        for (int k = 0; k < n; ++k) {
+            const int j = perm[k];
+            matrix[i + ld * j] = float(row[k] / s[j]);
+        }
     }
 
     float norm_inverse = 0.0f;
