@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -273,6 +275,12 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
         {1, 2, 3, 2, 4, 6, 3, 6, 10},  // rows 1 and 2 of [[1,2,3],[2,4,6],[3,6,10]]: row 2 = 2 row 1
         {1, 1, 0, 2, 2, 0, 0, 0, 5},   // rows 1 and 2 equal
     };
+    test_support::Scratch_Directory scratch("normal_equations_singular");
+    const auto listing = scratch.path() / "job.out";
+    runtime::Open_Options write_new;
+    write_new.status = runtime::Status::Replace;
+    write_new.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(7, listing.string(), write_new).ok());
     Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
     for (const Matrix& a : singular) {
         Refinement_Model::Screen_Message_Capture capture;
@@ -285,6 +293,9 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
         EXPECT_NE(capture.Lines()[1].find("Singular Matrix!!"), std::string::npos);
     }
     Refinement_Model::Program_Stop_Hook = nullptr;
+    runtime::Close(7);
+    EXPECT_EQ(test_support::Read_File(listing),
+              " ==> Singular matrix!!, fix some parameters!\n ==> Singular matrix!!, fix some parameters!\n");
 }
 
 TEST(NormalEquations, NearlySingularMatrixIsInvertedAndShowsInTheCondition) {
