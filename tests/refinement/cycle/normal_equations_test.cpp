@@ -274,6 +274,7 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
     const std::vector<Matrix> singular{
         {1, 2, 3, 2, 4, 6, 3, 6, 10},  // rows 1 and 2 of [[1,2,3],[2,4,6],[3,6,10]]: row 2 = 2 row 1
         {1, 1, 0, 2, 2, 0, 0, 0, 5},   // rows 1 and 2 equal
+        {1, 0, 0, 0, 0, 0, 0, 0, 1},   // row 2 all zero: its scale is 0
     };
     test_support::Scratch_Directory scratch("normal_equations_singular");
     const auto listing = scratch.path() / "job.out";
@@ -295,7 +296,8 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
     Refinement_Model::Program_Stop_Hook = nullptr;
     runtime::Close(7);
     EXPECT_EQ(test_support::Read_File(listing),
-              " ==> Singular matrix!!, fix some parameters!\n ==> Singular matrix!!, fix some parameters!\n");
+              " ==> Singular matrix!!, fix some parameters!\n ==> Singular matrix!!, fix some parameters!\n"
+              " ==> Singular matrix!!, fix some parameters!\n");
 }
 
 TEST(NormalEquations, NearlySingularMatrixIsInvertedAndShowsInTheCondition) {
