@@ -1,0 +1,119 @@
+#include "refinement/cycle/cell_deviations.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+
+namespace Refinement_Cycle {
+
+namespace {
+
+using Gradient = std::array<double, 6>;
+
+constexpr double Degrees_Per_Radian = 180.0 / 3.1415927;
+
+// Profile slots (0-based) of the six reciprocal-metric coefficients of a phase.
+constexpr int First_Metric_Slot = 5;
+
+// g' V g over the upper triangle, in double precision, never below 0.
+double Quadratic_Form(const Cell_Covariance& V, const Gradient& g) {
+    double sum = 0.0;
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j <= k; ++j)
+            sum += (j == k ? 1.0 : 2.0) * double(V[std::size_t(j + 6 * k)]) * g[std::size_t(j)] * g[std::size_t(k)];
+    return std::max(0.0, sum);
+}
+
+}  // namespace
+
+float Quadratic_Form_Sigma(const Cell_Covariance& V, const Cell_Six& g, float s) {
+    Gradient gd{};
+    for (std::size_t i = 0; i < 6; ++i) gd[i] = g[i];
+    return float(std::sqrt(Quadratic_Form(V, gd) * double(s)));
+}
+
+void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
+    const double A = x[0], B = x[1], C = x[2], D = x[3], E = x[4], F = x[5];
+    const double scale = double(s);
+    const double delta = 4 * A * B * C - A * D * D - B * E * E - C * F * F + D * E * F;
+    const Gradient grad_delta{4 * B * C - D * D, 4 * A * C - E * E, 4 * A * B - F * F,
+                              -2 * A * D + E * F, -2 * B * E + D * F, -2 * C * F + D * E};
+    // Numerators of a^2, b^2, c^2 over delta, and their gradients.
+    const std::array<double, 3> N{grad_delta[0], grad_delta[1], grad_delta[2]};
+    const std::array<Gradient, 3> grad_N{Gradient{0, 4 * C, 4 * B, -2 * D, 0, 0},
+                                         Gradient{4 * C, 0, 4 * A, 0, -2 * E, 0},
+                                         Gradient{4 * B, 4 * A, 0, 0, 0, -2 * F}};
+    Cell_Six cell{};
+    Cell_Six sigma{};
+    if (delta != 0.0 && std::isfinite(delta)) {
+        for (std::size_t l = 0; l < 3; ++l) {
+            const double L = std::sqrt(std::fabs(N[l] / delta));
+            Gradient g{};
+            for (std::size_t i = 0; i < 6; ++i)
+                g[i] = (grad_N[l][i] * delta - N[l] * grad_delta[i]) / (delta * delta);
+            cell[l] = float(L);
+            sigma[l] = L > 0.0 ? float(std::sqrt(Quadratic_Form(V, g) * scale) / (2 * L)) : 0.0f;
+        }
+        // Angle k between lengths i and j: numerator and its gradient; the product of the
+        // other two numerators under the root.
+        const std::array<double, 3> num{E * F - 2 * A * D, D * F - 2 * B * E, D * E - 2 * C * F};
+        const std::array<Gradient, 3> grad_num{Gradient{-2 * D, 0, 0, -2 * A, F, E},
+                                               Gradient{0, -2 * E, 0, F, -2 * B, D},
+                                               Gradient{0, 0, -2 * F, E, D, -2 * C}};
+        const std::array<std::array<std::size_t, 2>, 3> others{{{1, 2}, {0, 2}, {0, 1}}};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t i = others[k][0], j = others[k][1];
+            const double P = N[i] * N[j];
+            double angle = 90.0, sig = 0.0;
+            if (P != 0.0) {
+                const double u = num[k] * num[k] / P;
+                if (std::fabs(u) > 1.0e-10) {
+                    angle = std::atan(std::sqrt(std::fabs(1.0 - u) / u)) * Degrees_Per_Radian;
+                    if (num[k] < 0.0) angle = 180.0 - angle;
+                    Gradient g{};
+                    for (std::size_t m = 0; m < 6; ++m) {
+                        const double grad_P = N[j] * grad_N[i][m] + N[i] * grad_N[j][m];
+                        g[m] = 2 * num[k] * grad_num[k][m] / P - num[k] * num[k] * grad_P / (P * P);
+                    }
+                    const double root = std::sqrt(std::fabs(u * (1.0 - u)));
+                    sig = root > 0.0 ? std::sqrt(Quadratic_Form(V, g) * scale) / (2 * root) * Degrees_Per_Radian : 0.0;
+                }
+            }
+            if (std::fabs(V[std::size_t((3 + k) * 7)]) <= 1.0e-30f) sig = 0.0;
+            cell[3 + k] = float(angle);
+            sigma[3 + k] = float(sig);
+        }
+    }
+    if (std::fabs(double(cell[0]) - double(cell[1])) < 1.0e-9) sigma[0] = sigma[1];
+    x = cell;
+    for (std::size_t k = 0; k < 6; ++k) V[k * 7] = sigma[k];
+}
+
+void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph) {
+    V.fill(0.0f);
+    cell.fill(0.0f);
+    if (n < 1 || n > Refinement_Model::Max_Patterns || ph < 1 || ph > Refinement_Model::Max_Phases) return;
+    const auto& pair = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    const auto& rjac = Refinement_Model::Parameter_Arrays.RJAC;
+    std::array<int, 6> number{};
+    std::array<float, 6> multiplier{};
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::size_t slot = std::size_t(First_Metric_Slot) + k;
+        const int c = pair.Profile_Param_Number[slot];
+        // A number the inverse matrix does not hold is taken as not refined.
+        number[k] = (c >= 1 && c <= rjac.Rows && c <= rjac.Columns) ? c : 0;
+        multiplier[k] = Refinement_Model::Split_Codeword(pair.Profile_Code[slot]).Multiplier;
+        cell[k] = pair.Profile_Value[slot];
+    }
+    for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t l = 0; l < 6; ++l)
+            if (number[k] != 0 && number[l] != 0)
+                V[k + 6 * l] = multiplier[k] * multiplier[l] * rjac(number[k] - 1, number[l] - 1);
+    Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,249 @@
+// The cell and its standard deviations from the reciprocal-metric coefficients, against a
+// cell obtained here by inverting the metric matrix and deviations propagated through a
+// Jacobian of that inversion taken by central differences.
+#include "refinement/cycle/cell_deviations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+
+namespace {
+
+using Refinement_Cycle::Cell_Covariance;
+using Refinement_Cycle::Cell_Six;
+using Six = std::array<double, 6>;
+using M33 = std::array<std::array<double, 3>, 3>;
+
+M33 Inverse(const M33& m) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    M33 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
+        }
+    return r;
+}
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+// Coefficients A..F of a direct cell: the inverse of the direct metric.
+Six Coefficients_Of(const Six& cell) {
+    const double a = cell[0], b = cell[1], c = cell[2];
+    const double ca = std::cos(Radians(cell[3])), cb = std::cos(Radians(cell[4])), cg = std::cos(Radians(cell[5]));
+    const M33 g{{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
+    const M33 r = Inverse(g);
+    return {r[0][0], r[1][1], r[2][2], 2 * r[1][2], 2 * r[0][2], 2 * r[0][1]};
+}
+
+// The direct cell of coefficients A..F: the inverse of the reciprocal metric.
+Six Cell_Of(const Six& x) {
+    const M33 r{{{x[0], x[5] / 2, x[4] / 2}, {x[5] / 2, x[1], x[3] / 2}, {x[4] / 2, x[3] / 2, x[2]}}};
+    const M33 g = Inverse(r);
+    const double a = std::sqrt(g[0][0]), b = std::sqrt(g[1][1]), c = std::sqrt(g[2][2]);
+    const double to_degrees = 180.0 / std::numbers::pi;
+    return {a, b, c, std::acos(g[1][2] / (b * c)) * to_degrees, std::acos(g[0][2] / (a * c)) * to_degrees,
+            std::acos(g[0][1] / (a * b)) * to_degrees};
+}
+
+// Standard deviations of the cell by J V J', J by central differences of Cell_Of.
+Six Propagated_Sigmas(const Six& x, const std::array<std::array<double, 6>, 6>& V) {
+    std::array<Six, 6> J{};  // J[m][k] = d cell_m / d x_k
+    for (std::size_t k = 0; k < 6; ++k) {
+        const double h = 1.0e-6 * std::max(std::fabs(x[k]), 1.0e-3);
+        Six up = x, down = x;
+        up[k] += h, down[k] -= h;
+        const Six cu = Cell_Of(up), cd = Cell_Of(down);
+        for (std::size_t m = 0; m < 6; ++m) J[m][k] = (cu[m] - cd[m]) / (2 * h);
+    }
+    Six sigma{};
+    for (std::size_t m = 0; m < 6; ++m) {
+        double v = 0;
+        for (std::size_t j = 0; j < 6; ++j)
+            for (std::size_t k = 0; k < 6; ++k) v += J[m][j] * V[j][k] * J[m][k];
+        sigma[m] = std::sqrt(v);
+    }
+    return sigma;
+}
+
+// A covariance of the coefficients: relative deviations rel of each, correlation rho
+// between neighbours. A cross coefficient that is 0 (a right angle) is fixed, as the cell
+// constraints fix it, and has no variance.
+std::array<std::array<double, 6>, 6> Covariance_For(const Six& x, double rel, double rho) {
+    Six sd{};
+    for (std::size_t k = 0; k < 6; ++k) sd[k] = std::fabs(x[k]) < 1.0e-12 ? 0.0 : rel * std::fabs(x[k]);
+    std::array<std::array<double, 6>, 6> V{};
+    for (std::size_t j = 0; j < 6; ++j)
+        for (std::size_t k = 0; k < 6; ++k)
+            V[j][k] = sd[j] * sd[k] * (j == k ? 1.0 : (std::abs(int(j) - int(k)) == 1 ? rho : 0.0));
+    return V;
+}
+
+Cell_Covariance To_Float(const std::array<std::array<double, 6>, 6>& V) {
+    Cell_Covariance f{};
+    for (std::size_t j = 0; j < 6; ++j)
+        for (std::size_t k = 0; k < 6; ++k) f[j + 6 * k] = float(V[j][k]);
+    return f;
+}
+
+struct Cell_Case {
+    const char* name;
+    Six cell;
+};
+
+TEST(CellDeviations, CellAndDeviationsMatchInversionAndPropagation) {
+    const Cell_Case cases[] = {
+        {"triclinic", {5.1, 6.3, 7.7, 81.0, 97.5, 103.2}},
+        {"monoclinic", {9.8, 5.4, 11.2, 90.0, 115.3, 90.0}},
+        {"orthorhombic", {4.9, 7.1, 10.3, 90.0, 90.0, 90.0}},
+        {"hexagonal", {3.2, 3.2005, 5.2, 90.0, 90.0, 120.0}},
+    };
+    for (const Cell_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Six x = Coefficients_Of(c.cell);
+        const auto Vd = Covariance_For(x, 1.0e-4, 0.3);
+        for (float s : {1.0f, 2.5f}) {
+            Cell_Covariance V = To_Float(Vd);
+            const Cell_Covariance V_in = V;
+            Cell_Six values{};
+            for (std::size_t k = 0; k < 6; ++k) values[k] = float(x[k]);
+            Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, values, s);
+            Six expected = Propagated_Sigmas(x, Vd);
+            for (std::size_t m = 0; m < 6; ++m) {
+                EXPECT_NEAR(values[m], c.cell[m], 2e-5 * c.cell[m]) << m;
+                const double sigma = expected[m] * std::sqrt(double(s));
+                EXPECT_NEAR(V[m * 7], sigma, 2e-3 * sigma + 1e-9) << "sigma " << m;
+            }
+            for (std::size_t j = 0; j < 6; ++j)
+                for (std::size_t k = 0; k < 6; ++k)
+                    if (j != k) {
+                        EXPECT_EQ(V[j + 6 * k], V_in[j + 6 * k]);
+                    }
+        }
+    }
+}
+
+TEST(CellDeviations, CubicHexagonalAndDegenerateCells) {
+    {   // Cubic a = 4, no cross terms, all angles right with zero deviations.
+        Cell_Covariance V{};
+        for (std::size_t k = 0; k < 6; ++k) V[k * 7] = 1.0e-8f;
+        Cell_Six x{1.0f / 16, 1.0f / 16, 1.0f / 16, 0, 0, 0};
+        Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, x, 1.0f);
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(x[k], 4.0f);
+        for (std::size_t k = 3; k < 6; ++k) {
+            EXPECT_EQ(x[k], 90.0f);
+            EXPECT_EQ(V[k * 7], 0.0f);
+        }
+        EXPECT_GT(V[0], 0.0f);
+    }
+    {   // Hexagonal: cos gamma < 0 gives the obtuse angle; a fixed F gives no gamma deviation.
+        const Six x = Coefficients_Of({3.0, 3.0, 5.0, 90.0, 90.0, 120.0});
+        Cell_Covariance V{};
+        V[0] = 1.0e-10f;
+        Cell_Six values{};
+        for (std::size_t k = 0; k < 6; ++k) values[k] = float(x[k]);
+        Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, values, 1.0f);
+        EXPECT_NEAR(values[5], 120.0f, 1e-3f);
+        EXPECT_EQ(V[5 * 7], 0.0f);
+    }
+    {   // A singular metric gives a zero cell and deviations, never infinities.
+        Cell_Covariance V{};
+        V[0] = 1.0f;
+        Cell_Six x{0, 0, 0, 0, 0, 0};
+        Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, x, 1.0f);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_TRUE(std::isfinite(x[k]));
+            EXPECT_TRUE(std::isfinite(V[k * 7]));
+        }
+    }
+}
+
+TEST(CellDeviations, EqualLengthsShareTheirDeviation) {
+    // Tetragonal a = b with only B uncertain: a would get no deviation by propagation, but
+    // equal lengths report the deviation of b.
+    Cell_Covariance V{};
+    V[1 * 7] = 1.0e-10f;
+    Cell_Six x{1.0f / 16, 1.0f / 16, 1.0f / 49, 0, 0, 0};
+    Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, x, 1.0f);
+    EXPECT_GT(V[1 * 7], 0.0f);
+    EXPECT_EQ(V[0], V[1 * 7]);
+}
+
+TEST(CellDeviations, QuadraticFormReadsTheUpperTriangle) {
+    Cell_Covariance V{};
+    Cell_Six g{1, -2, 0.5f, 0, 3, 1};
+    // Upper triangle only; the lower one holds junk that must not be read.
+    for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 6; ++k)
+            V[std::size_t(j + 6 * k)] = j <= k ? (j == k ? 1.0f + float(j) : 0.1f * float(j + k)) : 1000.0f;
+    double expected = 0;
+    for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 6; ++k) {
+            const int lo = std::min(j, k), hi = std::max(j, k);
+            expected += double(V[std::size_t(lo + 6 * hi)]) * g[std::size_t(j)] * g[std::size_t(k)];
+        }
+    EXPECT_NEAR(Refinement_Cycle::Quadratic_Form_Sigma(V, g, 3.0f), std::sqrt(expected * 3.0), 1e-4);
+    // A form that rounding leaves negative gives 0, not NaN.
+    Cell_Covariance negative{};
+    negative[0] = -1.0f;
+    EXPECT_EQ(Refinement_Cycle::Quadratic_Form_Sigma(negative, g, 1.0f), 0.0f);
+}
+
+TEST(CellDeviations, CovarianceTakenFromTheInverseMatrixWithMultipliers) {
+    using namespace Refinement_Model;
+    auto& pair = Per_Pattern_Block[1].Phase[2];  // pattern 2, phase 3
+    auto& rjac = Parameter_Arrays.RJAC;
+    const int params = 8;
+    rjac.assign(std::size_t(params * params), 0.0f);
+    rjac.Rows = params;
+    rjac.Columns = params;
+    for (int i = 0; i < params; ++i)
+        for (int j = 0; j < params; ++j) rjac(i, j) = (i == j ? 4.0e-10f : 1.0e-11f) * float(1 + i + j);
+
+    const Six x = Coefficients_Of({5.1, 5.1, 7.7, 90.0, 90.0, 120.0});
+    // A and B share parameter 3 (B with multiplier 1, as the hexagonal constraint gives), C is
+    // parameter 5, F follows A with multiplier 1, D and E are fixed.
+    const std::array<int, 6> number{3, 3, 5, 0, 0, 3};
+    const std::array<float, 6> multiplier{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t k = 0; k < 6; ++k) {
+        pair.Profile_Value[5 + k] = float(x[k]);
+        pair.Profile_Param_Number[5 + k] = number[k];
+        pair.Profile_Code[5 + k] = number[k] ? Make_Codeword(number[k], multiplier[k]) : 0.0f;
+    }
+    Cell_Covariance V{};
+    Cell_Six cell{};
+    Refinement_Cycle::Cell_Parameter_Covariances(2, V, cell, 3);
+
+    Cell_Covariance expected_V{};
+    for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t l = 0; l < 6; ++l)
+            if (number[k] && number[l])
+                expected_V[k + 6 * l] = multiplier[k] * multiplier[l] * rjac(number[k] - 1, number[l] - 1);
+    Cell_Six expected_cell{};
+    for (std::size_t k = 0; k < 6; ++k) expected_cell[k] = float(x[k]);
+    Refinement_Cycle::Cell_From_Metric_With_Sigmas(expected_V, expected_cell, 1.0f);
+    for (std::size_t k = 0; k < 36; ++k) EXPECT_EQ(V[k], expected_V[k]) << k;
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(cell[k], expected_cell[k]) << k;
+    EXPECT_NEAR(cell[5], 120.0f, 1e-3f);
+    EXPECT_GT(V[0], 0.0f);
+    EXPECT_EQ(V[0], V[7]);
+
+    // Every coefficient fixed: no covariance, no deviation.
+    for (std::size_t k = 0; k < 6; ++k) pair.Profile_Param_Number[5 + k] = 0;
+    Refinement_Cycle::Cell_Parameter_Covariances(2, V, cell, 3);
+    for (float v : V) EXPECT_EQ(v, 0.0f);
+    EXPECT_NEAR(cell[0], 5.1f, 1e-4f);
+
+    pair = Phase_Pattern_Record{};
+    rjac.clear();
+}
+
+}  // namespace

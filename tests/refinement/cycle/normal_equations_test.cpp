@@ -1,0 +1,317 @@
+// The normal-equation solution against an inverse computed here by an independent route
+// (LU with full pivoting in long double on the same single-precision matrix), on well- and
+// ill-conditioned, unsymmetric and badly scaled systems, and the singular stop.
+#include "refinement/cycle/normal_equations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using Refinement_Cycle::Solve_Normal_Equations;
+
+using Matrix = std::vector<float>;  // column-major n x n
+
+struct Reference {
+    std::vector<long double> inverse;  // column-major
+    std::vector<long double> solution;
+    long double condition = 0;
+};
+
+// Inverse and solution by LU with full pivoting: a different elimination order, no row
+// scaling, higher precision.
+Reference Reference_Solution(const Matrix& a, const std::vector<float>& b, int n) {
+    std::vector<long double> lu(std::size_t(n) * std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) lu[std::size_t(i * n + j)] = a[std::size_t(i + n * j)];
+    std::vector<int> row(static_cast<std::size_t>(n)), col(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) row[std::size_t(i)] = col[std::size_t(i)] = i;
+    auto at = [&](int i, int j) -> long double& { return lu[std::size_t(i * n + j)]; };
+    for (int k = 0; k < n; ++k) {
+        int pi = k, pj = k;
+        for (int i = k; i < n; ++i)
+            for (int j = k; j < n; ++j)
+                if (std::fabs(at(i, j)) > std::fabs(at(pi, pj))) pi = i, pj = j;
+        for (int j = 0; j < n; ++j) std::swap(at(k, j), at(pi, j));
+        for (int i = 0; i < n; ++i) std::swap(at(i, k), at(i, pj));
+        std::swap(row[std::size_t(k)], row[std::size_t(pi)]);
+        std::swap(col[std::size_t(k)], col[std::size_t(pj)]);
+        for (int i = k + 1; i < n; ++i) {
+            at(i, k) /= at(k, k);
+            for (int j = k + 1; j < n; ++j) at(i, j) -= at(i, k) * at(k, j);
+        }
+    }
+    // Solves A x = e for a right-hand side e given in the original row order.
+    auto solve = [&](const std::vector<long double>& e) {
+        std::vector<long double> y(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n)), x(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            y[std::size_t(i)] = e[std::size_t(row[std::size_t(i)])];
+            for (int j = 0; j < i; ++j) y[std::size_t(i)] -= at(i, j) * y[std::size_t(j)];
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            z[std::size_t(i)] = y[std::size_t(i)];
+            for (int j = i + 1; j < n; ++j) z[std::size_t(i)] -= at(i, j) * z[std::size_t(j)];
+            z[std::size_t(i)] /= at(i, i);
+        }
+        for (int i = 0; i < n; ++i) x[std::size_t(col[std::size_t(i)])] = z[std::size_t(i)];
+        return x;
+    };
+    Reference r;
+    r.inverse.resize(std::size_t(n) * std::size_t(n));
+    for (int j = 0; j < n; ++j) {
+        std::vector<long double> e(std::size_t(n), 0.0L);
+        e[std::size_t(j)] = 1.0L;
+        const auto x = solve(e);
+        for (int i = 0; i < n; ++i) r.inverse[std::size_t(i + n * j)] = x[std::size_t(i)];
+    }
+    std::vector<long double> bl(b.begin(), b.end());
+    r.solution = solve(bl);
+    long double norm_a = 0, norm_inv = 0;
+    for (int i = 0; i < n; ++i) {
+        long double sa = 0, si = 0;
+        for (int j = 0; j < n; ++j) {
+            sa += std::fabs(static_cast<long double>(a[std::size_t(i + n * j)]));
+            si += std::fabs(r.inverse[std::size_t(i + n * j)]);
+        }
+        norm_a = std::max(norm_a, sa);
+        norm_inv = std::max(norm_inv, si);
+    }
+    r.condition = norm_a * norm_inv;
+    return r;
+}
+
+// Solves a copy and compares every element with the reference, relative to the largest
+// element of the inverse (and of the solution).
+void Expect_Matches_Reference(const Matrix& a, const std::vector<float>& b, int n, double tolerance) {
+    Matrix m = a;
+    std::vector<float> v = b;
+    float condition = -1;
+    Solve_Normal_Equations(m.data(), v.data(), n, condition, n);
+    const Reference ref = Reference_Solution(a, b, n);
+    long double inv_scale = 0, sol_scale = 0;
+    for (auto x : ref.inverse) inv_scale = std::max(inv_scale, std::fabs(x));
+    for (auto x : ref.solution) sol_scale = std::max(sol_scale, std::fabs(x));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_NEAR(double(v[std::size_t(i)]), double(ref.solution[std::size_t(i)]), tolerance * double(sol_scale))
+            << "solution " << i;
+        for (int j = 0; j < n; ++j)
+            EXPECT_NEAR(double(m[std::size_t(i + n * j)]), double(ref.inverse[std::size_t(i + n * j)]),
+                        tolerance * double(inv_scale))
+                << "inverse (" << i << ", " << j << ")";
+    }
+    EXPECT_NEAR(double(condition), double(ref.condition), 1.0e-4 * double(ref.condition));
+}
+
+Matrix Random_Normal_Matrix(int n, int points, unsigned seed) {
+    // A'A of a random design matrix: symmetric positive definite, like a normal matrix.
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> d(std::size_t(points) * std::size_t(n));
+    for (auto& x : d) x = u(rng);
+    Matrix a(std::size_t(n) * std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = 0;
+            for (int p = 0; p < points; ++p) s += d[std::size_t(p * n + i)] * d[std::size_t(p * n + j)];
+            a[std::size_t(i + n * j)] = float(s);
+        }
+    return a;
+}
+
+std::vector<float> Random_Vector(int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-10.0f, 10.0f);
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (auto& x : v) x = u(rng);
+    return v;
+}
+
+TEST(NormalEquations, OneAndNoParameter) {
+    float a = 4.0f, b = 2.0f, condition = -1.0f;
+    Solve_Normal_Equations(&a, &b, 1, condition, 1);
+    EXPECT_EQ(a, 0.25f);
+    EXPECT_EQ(b, 0.5f);
+    EXPECT_EQ(condition, 1.0f);
+
+    float untouched = 7.0f, rhs = 3.0f;
+    Solve_Normal_Equations(&untouched, &rhs, 0, condition, 1);
+    EXPECT_EQ(condition, 0.0f);
+    EXPECT_EQ(untouched, 7.0f);
+    EXPECT_EQ(rhs, 3.0f);
+}
+
+TEST(NormalEquations, DiagonalMatrixGivesReciprocals) {
+    const std::vector<float> diagonal{2.0f, 0.5f, 1.0e4f, 3.0e-3f, 7.0f};
+    const int n = int(diagonal.size());
+    Matrix m(std::size_t(n * n), 0.0f);
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m[std::size_t(i * (n + 1))] = diagonal[std::size_t(i)], v[std::size_t(i)] = float(i + 1);
+    float condition = 0;
+    Solve_Normal_Equations(m.data(), v.data(), n, condition, n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            if (i == j) {
+                EXPECT_FLOAT_EQ(m[std::size_t(i * (n + 1))], 1.0f / diagonal[std::size_t(i)]);
+            } else {
+                EXPECT_EQ(m[std::size_t(i + n * j)], 0.0f);
+            }
+        }
+        EXPECT_FLOAT_EQ(v[std::size_t(i)], float(i + 1) / diagonal[std::size_t(i)]);
+    }
+    const float largest = *std::max_element(diagonal.begin(), diagonal.end());
+    const float smallest = *std::min_element(diagonal.begin(), diagonal.end());
+    EXPECT_FLOAT_EQ(condition, largest / smallest);
+}
+
+struct System_Case {
+    const char* name;
+    int n;
+    double tolerance;
+};
+
+TEST(NormalEquations, MatchesIndependentSolutionOnWellConditionedSystems) {
+    for (const System_Case c : {System_Case{"two", 2, 2e-6}, System_Case{"eight", 8, 2e-6},
+                                System_Case{"thirty-five", 35, 5e-6}, System_Case{"hundred", 100, 2e-5}}) {
+        SCOPED_TRACE(c.name);
+        Expect_Matches_Reference(Random_Normal_Matrix(c.n, 3 * c.n, unsigned(c.n)), Random_Vector(c.n, 99u), c.n,
+                                 c.tolerance);
+    }
+}
+
+TEST(NormalEquations, MatchesIndependentSolutionOnIllConditionedSystems) {
+    // Hilbert matrices (condition about 1e7 and 5e8 at n = 6 and 7): the elimination in
+    // double precision keeps the inverse of the stored matrix to single precision.
+    for (int n : {5, 6, 7}) {
+        SCOPED_TRACE(n);
+        Matrix h(std::size_t(n * n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) h[std::size_t(i + n * j)] = 1.0f / float(i + j + 1);
+        Expect_Matches_Reference(h, Random_Vector(n, 5u), n, 1e-5);
+    }
+}
+
+
+TEST(NormalEquations, RowsOfVeryDifferentMagnitude) {
+    // Rows scaled by 1e6 and 1e-4 (an unsymmetric matrix): the row equilibration keeps the
+    // result at single precision of the exact inverse.
+    const int n = 4;
+    Matrix a = Random_Normal_Matrix(n, 12, 3u);
+    const float row_scale[n] = {1.0e6f, 1.0f, 1.0e-4f, 1.0f};
+    std::vector<float> b = Random_Vector(n, 8u);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) a[std::size_t(i + n * j)] *= row_scale[i];
+        b[std::size_t(i)] *= row_scale[i];
+    }
+    Expect_Matches_Reference(a, b, n, 2e-6);
+}
+
+TEST(NormalEquations, WorksOnTheLeadingBlockOfTheModelArrays) {
+    // RJAC is dimensioned by the parameter limit; only the leading n x n block is read and
+    // written.
+    auto& arrays = Refinement_Model::Parameter_Arrays;
+    const int ld = 12, n = 5;
+    arrays.RJAC.assign(std::size_t(ld * ld), -9.0f);
+    arrays.RJAC.Rows = ld;
+    arrays.RJAC.Columns = ld;
+    arrays.VX.assign(std::size_t(ld), -9.0f);
+    const Matrix a = Random_Normal_Matrix(n, 15, 21u);
+    const std::vector<float> b = Random_Vector(n, 22u);
+    for (int i = 0; i < n; ++i) {
+        arrays.VX[std::size_t(i)] = b[std::size_t(i)];
+        for (int j = 0; j < n; ++j) arrays.RJAC(i, j) = a[std::size_t(i + n * j)];
+    }
+    float condition = 0;
+    Solve_Normal_Equations(n, condition);
+    const Reference ref = Reference_Solution(a, b, n);
+    for (int i = 0; i < ld; ++i) {
+        if (i < n) {
+            EXPECT_NEAR(arrays.VX[std::size_t(i)], double(ref.solution[std::size_t(i)]),
+                        1e-5 * std::fabs(double(ref.solution[std::size_t(i)])) + 1e-6);
+        } else {
+            EXPECT_EQ(arrays.VX[std::size_t(i)], -9.0f);
+        }
+        for (int j = 0; j < ld; ++j) {
+            if (i < n && j < n) {
+                EXPECT_NEAR(arrays.RJAC(i, j), double(ref.inverse[std::size_t(i + n * j)]),
+                            1e-5 * std::fabs(double(ref.inverse[std::size_t(i + n * j)])) + 1e-7);
+            } else {
+                EXPECT_EQ(arrays.RJAC(i, j), -9.0f);
+            }
+        }
+    }
+    arrays.RJAC.clear();
+    arrays.VX.clear();
+}
+
+TEST(NormalEquations, RowExchangesAreUndoneInBothIndices) {
+    // A matrix whose largest elements lie off the diagonal forces a row exchange at every
+    // step: the inverse must come back with rows and columns in the input's order.
+    for (int n : {3, 9}) {
+        SCOPED_TRACE(n);
+        Matrix a = Random_Normal_Matrix(n, 2 * n, unsigned(40 + n));
+        Matrix shuffled(a.size());
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) shuffled[std::size_t(i + n * j)] = a[std::size_t((n - 1 - i) + n * j)];
+        Expect_Matches_Reference(shuffled, Random_Vector(n, 41u), n, 1e-5);
+    }
+}
+
+struct Stopped {};
+
+TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
+    // Two equal rows of small integers give a pivot of exactly 0; a zero row gives no
+    // finite scale. Both stop; neither returns a solution.
+    const std::vector<Matrix> singular{
+        {1, 2, 3, 2, 4, 6, 3, 6, 10},  // rows 1 and 2 of [[1,2,3],[2,4,6],[3,6,10]]: row 2 = 2 row 1
+        {1, 1, 0, 2, 2, 0, 0, 0, 5},   // rows 1 and 2 equal
+        {1, 0, 0, 0, 0, 0, 0, 0, 1},   // row 2 all zero: its scale is 0
+    };
+    test_support::Scratch_Directory scratch("normal_equations_singular");
+    const auto listing = scratch.path() / "job.out";
+    runtime::Open_Options write_new;
+    write_new.status = runtime::Status::Replace;
+    write_new.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(7, listing.string(), write_new).ok());
+    Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
+    for (const Matrix& a : singular) {
+        Refinement_Model::Screen_Message_Capture capture;
+        Matrix m = a;
+        std::vector<float> v{1, 2, 3};
+        float condition = -1;
+        EXPECT_THROW(Solve_Normal_Equations(m.data(), v.data(), 3, condition, 3), Stopped);
+        ASSERT_EQ(capture.Lines().size(), 2u);
+        EXPECT_NE(capture.Lines()[0].find("Singular matrix!!, fix some parameters!"), std::string::npos);
+        EXPECT_NE(capture.Lines()[1].find("Singular Matrix!!"), std::string::npos);
+    }
+    Refinement_Model::Program_Stop_Hook = nullptr;
+    runtime::Close(7);
+    EXPECT_EQ(test_support::Read_File(listing),
+              " ==> Singular matrix!!, fix some parameters!\n ==> Singular matrix!!, fix some parameters!\n"
+              " ==> Singular matrix!!, fix some parameters!\n");
+}
+
+TEST(NormalEquations, NearlySingularMatrixIsInvertedAndShowsInTheCondition) {
+    // Pivots stay far above the threshold: no message, the condition number tells.
+    Refinement_Model::Screen_Message_Capture capture;
+    const float eps = 1.0e-5f;
+    Matrix a{1.0f, 1.0f, 1.0f, 1.0f + eps};
+    std::vector<float> b{2.0f, 2.0f + eps};
+    Expect_Matches_Reference(a, b, 2, 1e-2);
+    EXPECT_TRUE(capture.Lines().empty());
+    Matrix m = a;
+    float condition = 0;
+    Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2);
+    EXPECT_GT(condition, 1.0e5f);
+}
+
+}  // namespace
