@@ -231,7 +231,9 @@ TEST_F(Background_Model, AnalyticDerivativesMatchCentralDifferences) {
         Check_Derivatives(range(14, 13 + std::min(c.coefficients, 18)), 1.0e-2);
         if (c.coefficients == 24) Check_Derivatives(range(32, 37), 2.0e-3);
         // No derivative beyond the kind's coefficients.
-        for (int i = 1; i <= Points; ++i) EXPECT_EQ(Analytic(i, 14 + c.coefficients), 0.0);
+        for (int i = 1; i <= Points; ++i) {
+            EXPECT_EQ(Analytic(i, 14 + c.coefficients), 0.0);
+        }
     }
 }
 
@@ -340,7 +342,9 @@ TEST_F(Background_Model, VariableStepFindsTheFirstPoint) {
     // along the first segment, slightly before its start.
     EXPECT_NEAR(bk[14], 100.0 + (X(15) - 20.0) * (50.0 - 100.0) / 40.0, 1.0e-3);
     for (int i = 1; i <= Points; ++i)
-        if (i != 15) EXPECT_NEAR(bk[std::size_t(i - 1)], Interpolated(c, X(i)), 1.0e-3) << "point " << i;
+        if (i != 15) {
+            EXPECT_NEAR(bk[std::size_t(i - 1)], Interpolated(c, X(i)), 1.0e-3) << "point " << i;
+        }
     Check_Derivatives(range(14, 16));
 }
 
