@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -288,12 +289,24 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Hash of a format text that a lookup can take as a view, so that finding a parsed format
+// makes no copy of its text: readers look one up for every line or field they read.
+struct Format_Text_Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
 std::shared_ptr<const Format_Program> Parse_Format(std::string_view text, Io_Result& result) {
     static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Format_Program>> cache;
+    static std::unordered_map<std::string, std::shared_ptr<const Format_Program>, Format_Text_Hash, std::equal_to<>>
+        cache;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        auto it = cache.find(std::string(text));
+        auto it = cache.find(text);
         if (it != cache.end()) return it->second;
     }
     std::shared_ptr<const Format_Program> program = Parser(text).Run(result);
