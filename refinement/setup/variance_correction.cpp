@@ -52,6 +52,8 @@ Correction_Table Read_Entries(int limit) {
         float x = 0.0f, v = 0.0f;
         std::vector<bool> nulls;
         if (!runtime::Read_List_Nulls(line, nulls, x, v).ok() || nulls[0] || nulls[1]) break;
+        // A value whose square overflows the single-precision variance is not a usable entry.
+        if (!std::isfinite(x) || !std::isfinite(v * v)) break;
         t.x.push_back(x);
         t.v2.push_back(v * v);
     }
@@ -171,7 +173,7 @@ void Apply_Variance_Correction_File(int n, int npts) {
         }
         float after = corrected;
         const float floor = Variance_Floor_Fraction * before;
-        if (c != 0.0f && corrected < floor) {
+        if (c != 0.0f && !(corrected >= floor)) {  // also catches a correction that is not a number
             after = floor;
             ++floored;
         }
