@@ -1,0 +1,36 @@
+// Routines of the cycle that this build does not hold yet: each stops with a clear message.
+// A routine moves out of this file when its own source is written.
+#include <cstdlib>
+#include <string>
+
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Cycle {
+namespace {
+[[noreturn]] void Not_Available(const char* name) {
+    Refinement_Model::Show_Stop_Warning(std::string(" ") + name + ": not available in this build", 1);
+    std::abort();  // not reached: a stop does not return
+}
+}  // namespace
+
+void Calc_Reflection_CW(int, int, int&, int&) { Not_Available("Calc_Reflection_CW"); }
+void Calc_Point_Profile_CW(int, int, float) { Not_Available("Calc_Point_Profile_CW"); }
+void Reflection_Profile_Terms_Routine(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_Routine"); }
+void Profile_Point_Routine(int, int, float) { Not_Available("Profile_Point_Routine"); }
+void Reflection_Profile_Terms_CW(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_CW"); }
+void Profile_Point_Pseudo_Voigt(int, int, float) { Not_Available("Profile_Point_Pseudo_Voigt"); }
+void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
+void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
+void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
+void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
+void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
+void Run_Refinement_Cycles(int&, int) { Not_Available("Run_Refinement_Cycles"); }
+void Write_Cycle_Results(int, int) { Not_Available("Write_Cycle_Results"); }
+void Write_Pattern_Global_Results(int, bool, bool, int&) { Not_Available("Write_Pattern_Global_Results"); }
+void Write_Phase_R_Factors(bool, int) { Not_Available("Write_Phase_R_Factors"); }
+void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
+void Apply_Distance_Angle_Restraints(float) { Not_Available("Apply_Distance_Angle_Restraints"); }
+void Apply_Linear_Restraints(float) { Not_Available("Apply_Linear_Restraints"); }
+
+}  // namespace Refinement_Cycle
