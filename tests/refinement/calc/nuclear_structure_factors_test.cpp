@@ -11,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmarks/allocation_counter.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace {
 
@@ -392,6 +394,11 @@ std::vector<Case> Cases() {
                          Atom[3].Param[20] = 0.9f;
                      }, {{1, 1, 1.0f}, {4, 1, 1.0f}, {4, 3, 1.0f}, {4, 4, 1.0f}, {4, 5, 1.0f}, {4, 19, 1.0f},
                          {4, 20, 1.0f}, {4, 21, 1.0f}}});
+    // beta12 = beta11 / 2 and x2 = -x1 / 2 on one parameter each: the derivative is that of F2
+    // along the move the shift makes (each slot by its multiplier times the shift).
+    cases.push_back({"constrained_slots", [=] { three_atoms(Orthorhombic, 1); },
+                     {{3, 13, 1.0f, 1}, {3, 16, 0.5f, 1}, {1, 1, 1.0f, 2}, {2, 1, -0.5f, 2}, {3, 4, 1.0f, 3},
+                      {1, 4, 1.0f, 3}}});
     cases.push_back({"zero_occupancy_refined", [=] {
                          three_atoms(Orthorhombic, 1);
                          Atom[1].Param[4] = 0.0f;
@@ -486,5 +493,208 @@ TEST_P(Structure_Factor_Case, Derivatives_Match_Central_Differences_Of_F2) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Structure_Factor_Case, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// One atom at x in P1 with f = c of record 1: F = Occ c exp(2 pi i h x).
+void One_Atom(float x, float occ, float c) {
+    Set_Operators({{E, {0, 0, 0}}}, 1);
+    Scattering_Factor_Entry& e = Per_Pattern_Block[0].Scattering_Factor[0];
+    e.Coefficients = {};
+    e.Coefficients[8] = c;
+    Set_Atoms({{{x, 0.0f, 0.0f}, 0.0f, occ, 1}});
+}
+
+TEST_F(Structure_Factor_Model, Centric_Phase_Without_Anomalous_Terms_Has_No_Imaginary_Part) {
+    Set_Operators(Monoclinic, 2);
+    Set_Xray_Records();
+    for (auto& e : Per_Pattern_Block[0].Scattering_Factor) e.Dfpp = 0.0f;
+    Set_Atoms({Heavy, Light, Aniso});
+    Phase[0].Structure_Factor_Multiplier = 2.0f;
+    Phase[0].Intensity_Multiplier = 4;
+    const std::array<float, 3> h = {1, 2, 3};
+    const float f2 = F2(h, S2(h));
+    const float a = Reflection_Arrays.ASFA(0, 0);
+    EXPECT_EQ(Reflection_Arrays.BSFA(0, 0), 0.0f);
+    // F2 = I A1^2 = (AF A1)^2 with AF^2 = I.
+    EXPECT_NEAR(f2, a * a, 1.0e-5f * f2);
+    EXPECT_NEAR(f2, Reference_F2(h, S2(h)), 2.0e-5 * f2);
+}
+
+TEST_F(Structure_Factor_Model, Amplitudes_Are_Written_Unless_The_Stored_Part_Is_Used) {
+    struct Row {
+        int irf;
+        bool written;
+    };
+    for (const Row& r : std::vector<Row>{{0, true}, {-1, true}, {4, true}, {2, true}, {3, false}, {-4, false}}) {
+        One_Atom(0.1f, 1.0f, 5.0f);
+        Phase[0].Structure_Factor_Multiplier = 4.0f;
+        Phase[0].Intensity_Multiplier = 16;
+        Per_Pattern_Block[0].Phase[0].Irf = r.irf;
+        Reflection_Arrays.ASFA(0, 0) = 8.0f;
+        Reflection_Arrays.BSFA(0, 0) = -4.0f;
+        const float f2 = F2({1, 0, 0}, 0.01f);
+        const double phi = Two_Pi * 0.1;
+        if (r.written) {
+            EXPECT_NEAR(Reflection_Arrays.ASFA(0, 0), 4.0 * 5.0 * std::cos(phi), 1.0e-5) << r.irf;
+            EXPECT_NEAR(Reflection_Arrays.BSFA(0, 0), 4.0 * 5.0 * std::sin(phi), 1.0e-5) << r.irf;
+            EXPECT_NEAR(f2, 16.0 * 25.0, 1.0e-3) << r.irf;
+        } else {
+            EXPECT_EQ(Reflection_Arrays.ASFA(0, 0), 8.0f) << r.irf;
+            EXPECT_EQ(Reflection_Arrays.BSFA(0, 0), -4.0f) << r.irf;
+            // F(+-h) = 5 exp(+-i phi) + (8 - 4i) / 4: averaged for Irf 3, single-crystal
+            // intensities (Irf -4 with a data-origin code 0) take F(h).
+            const cplx plus = 5.0 * std::exp(cplx(0.0, phi)) + cplx(2.0, -1.0);
+            const cplx minus = 5.0 * std::exp(cplx(0.0, -phi)) + cplx(2.0, -1.0);
+            const double expected = r.irf == 3 ? 8.0 * (std::norm(plus) + std::norm(minus)) : 16.0 * std::norm(plus);
+            EXPECT_NEAR(f2, expected, 1.0e-3) << r.irf;
+        }
+    }
+}
+
+TEST_F(Structure_Factor_Model, Friedel_Average_Unless_Single_Crystal_Intensities) {
+    struct Row {
+        int irf, ipow;
+        bool plain;
+    };
+    const std::array<float, 3> h = {1, 2, 3};
+    for (const Row& r : std::vector<Row>{{0, 0, false}, {4, 0, true}, {4, 1, true}, {4, -1, true}, {4, 2, false},
+                                         {4, -2, false}, {1, 0, false}}) {
+        Set_Operators(Orthorhombic, 1);
+        Set_Xray_Records();
+        Set_Atoms({Heavy, Light, Aniso});
+        Per_Pattern_Block[0].Phase[0].Irf = r.irf;
+        Per_Pattern_Block[0].Phase[0].iPow = r.ipow;
+        Reflection_Arrays.ASFA(0, 0) = Reflection_Arrays.BSFA(0, 0) = 0.0f;
+        const float f2 = F2(h, S2(h));
+        const float a = Reflection_Arrays.ASFA(0, 0), b = Reflection_Arrays.BSFA(0, 0);
+        if (r.plain) EXPECT_NEAR(f2, a * a + b * b, 1.0e-5f * f2) << r.irf << " " << r.ipow;
+        // With f'' the average differs from A^2 + B^2.
+        else EXPECT_GT(std::fabs(f2 - (a * a + b * b)), 1.0e-3f * f2) << r.irf << " " << r.ipow;
+        EXPECT_NEAR(f2, Reference_F2(h, S2(h)), 2.0e-5 * f2) << r.irf << " " << r.ipow;
+    }
+}
+
+TEST_F(Structure_Factor_Model, Phase_Angle_Of_The_Structure_Factor) {
+    Per_Pattern_Block[0].Fou = 1;
+    // One atom at x: the phase is 2 pi x (h = 1), in [0, 2 pi).
+    for (const double x : {0.0, 0.05, 0.3, 0.49, 0.51, 0.75, 0.97}) {
+        One_Atom(float(x), 1.0f, 3.0f);
+        F2({1, 0, 0}, 0.01f);
+        EXPECT_NEAR(Reflection_Arrays.FHASEN(0, 0), Two_Pi * x, 2.0e-5) << x;
+    }
+    // |F|^2 below 1e-5: 0, or pi when A < 0.
+    One_Atom(0.1f, 1.0e-3f, 1.0f);
+    F2({1, 0, 0}, 0.01f);
+    EXPECT_EQ(Reflection_Arrays.FHASEN(0, 0), 0.0f);
+    One_Atom(0.4f, 1.0e-3f, 1.0f);
+    F2({1, 0, 0}, 0.01f);
+    EXPECT_NEAR(Reflection_Arrays.FHASEN(0, 0), 3.14159265, 1.0e-6);
+}
+
+TEST_F(Structure_Factor_Model, Phase_Angle_Only_When_Asked_For) {
+    struct Row {
+        int fou, rpa;
+        bool written;
+    };
+    for (const Row& r : std::vector<Row>{{0, 0, false}, {0, 1, false}, {0, -1, true}, {2, 0, true}}) {
+        One_Atom(0.25f, 1.0f, 3.0f);
+        Per_Pattern_Block[0].Fou = r.fou;
+        Job.Rpa = r.rpa;
+        Reflection_Arrays.FHASEN(0, 0) = -7.0f;
+        F2({1, 0, 0}, 0.01f);
+        if (r.written) EXPECT_NEAR(Reflection_Arrays.FHASEN(0, 0), Two_Pi * 0.25, 1.0e-5);
+        else EXPECT_EQ(Reflection_Arrays.FHASEN(0, 0), -7.0f);
+    }
+}
+
+TEST_F(Structure_Factor_Model, Derivatives_Only_When_Wanted) {
+    struct Row {
+        const char* what;
+        int npar, cry;
+        bool no_codes, wanted;
+    };
+    const std::array<float, 3> h = {1, 2, 3};
+    for (const Row& r : std::vector<Row>{{"refinement", Parameters, 0, false, true},
+                                         {"integrated intensities", Parameters, 1, false, true},
+                                         {"no refined parameters", 0, 0, false, false},
+                                         {"Monte Carlo search", Parameters, 2, false, false},
+                                         {"simulated annealing", Parameters, -3, false, false},
+                                         {"phase without atom codes", Parameters, 0, true, false}}) {
+        Set_Operators(Orthorhombic, 1);
+        Set_Xray_Records();
+        Set_Atoms({Heavy, Light, Aniso});
+        Code_Slots(Three_Atom_Slots);
+        Job.N_Refined_Parameters = r.npar;
+        Job.Cry = r.cry;
+        Phase[0].Phase_Without_Atom_Codes = r.no_codes;
+        const float f2 = F2(h, S2(h));
+        EXPECT_NEAR(f2, Reference_F2(h, S2(h)), 2.0e-5 * f2) << r.what;
+        int nonzero = 0;
+        for (float d : Parameter_Arrays.DERIV) nonzero += d != 0.0f;
+        if (r.wanted) EXPECT_EQ(nonzero, int(Three_Atom_Slots.size())) << r.what;
+        else EXPECT_EQ(nonzero, 0) << r.what;
+    }
+}
+
+// A multiplier enters DERIV with its full value: a coordinate constrained with -0.5 gets -0.5
+// times the derivative of F2, as its shift is -0.5 times the parameter's shift.
+TEST_F(Structure_Factor_Model, Multiplier_Enters_With_Its_Full_Value) {
+    const std::array<float, 3> h = {3, -1, 2};
+    Set_Operators(Orthorhombic, 1);
+    Set_Xray_Records();
+    Set_Atoms({Heavy, Light, Aniso});
+    Code_Slots({{1, 2, 1.0f}});
+    F2(h, S2(h));
+    const float unit = Parameter_Arrays.DERIV[0];
+    ASSERT_GT(std::fabs(unit), 1.0f);
+    for (const float m : {-0.5f, -1.0f, 2.0f, 0.25f}) {
+        Code_Slots({{1, 2, m}});
+        F2(h, S2(h));
+        EXPECT_NEAR(Parameter_Arrays.DERIV[0], m * unit, 1.0e-6f * std::fabs(unit)) << m;
+    }
+}
+
+TEST_F(Structure_Factor_Model, Phase_Without_Atoms) {
+    Set_Operators(Orthorhombic, 1);
+    Set_Atoms({});
+    Phase[0].Structure_Factor_Multiplier = 2.0f;
+    Phase[0].Intensity_Multiplier = 4;
+    EXPECT_EQ(F2({1, 2, 3}, 0.1f), 0.0f);
+    EXPECT_EQ(Reflection_Arrays.ASFA(0, 0), 0.0f);
+    // With the stored part, F2 is that of the stored A + iB.
+    Per_Pattern_Block[0].Phase[0].Irf = 3;
+    Reflection_Arrays.ASFA(0, 0) = 6.0f;
+    Reflection_Arrays.BSFA(0, 0) = 8.0f;
+    EXPECT_NEAR(F2({1, 2, 3}, 0.1f), 4.0f * 25.0f, 1.0e-4f);
+}
+
+TEST_F(Structure_Factor_Model, Object_Atom_Without_Its_Routine_Stops) {
+    struct Stopped {};
+    Program_Stop_Hook = [] { throw Stopped{}; };
+    Screen_Message_Capture screen;
+    Refinement_Calc::Object_Form_Factor = nullptr;
+    Set_Operators(Orthorhombic, 1);
+    Set_Xray_Records();
+    Set_Atoms({Heavy, {{0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, -2}});
+    EXPECT_THROW(F2({1, 2, 3}, 0.1f), Stopped);
+    Program_Stop_Hook = nullptr;
+    ASSERT_FALSE(screen.Lines().empty());
+    EXPECT_EQ(screen.Lines().back(), " =>  Form factors of extended objects: not available in this build");
+}
+
+// Once the work storage has grown to a phase, a call allocates nothing.
+TEST_F(Structure_Factor_Model, A_Call_Allocates_Nothing) {
+    Set_Operators(Eight, 1);
+    Set_Xray_Records();
+    Atom_Spec ranged = Light;
+    ranged.in = 3, ranged.fin = 5;
+    Atom_Spec o{{0.4512f, 0.1222f, 0.6034f}, 0.5f, 0.8f, -2};
+    o.n_t = 4;
+    Set_Atoms({Heavy, Light, Aniso, ranged, o});
+    Code_Slots(Three_Atom_Slots);
+    F2({1, 2, 3}, S2({1, 2, 3}));
+    const long long before = benchmark_support::Allocations.load();
+    for (const auto& h : Reflections) F2(h, S2(h));
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
+}
 
 }  // namespace
