@@ -304,17 +304,14 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         return record[std::size_t(j)];
     };
 
-    // Split the atoms between the kernel and the plain path.
-    int kernel_count = 0, plain_count = 0;
-    for (int j = 0; j < n; ++j) {
-        const Atom_Record& a = Atom[std::size_t(offset + j)];
-        if (a.Pattern_Species[col][0] < 0 || !full_operator_range(a, nsym)) ++plain_count;
-        else ++kernel_count;
-    }
-    const int padded = fk::padded_count(kernel_count);
-    const std::size_t room = std::size_t(padded + fk::Atom_Padding);
-    fk::Size_Atom_Arrays(kernel_count, Work.atoms);
-    for (auto* v : {&Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w, &Work.sums.sc, &Work.sums.ss}) grow(*v, room);
+    // Room for every atom on either path; the atoms are split in one pass.
+    const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);
+    fk::Atom_Arrays& at = Work.atoms;
+    for (auto* v : {&at.x, &at.y, &at.z, &at.aniso, &Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w,
+                    &Work.sums.sc, &Work.sums.ss})
+        grow(*v, room);
+    for (auto& v : at.beta) grow(v, room);
+    grow(at.block_aniso, room / fk::Atom_Padding);
     grow(Work.kernel_atom, room);
     if (derivatives) {
         for (std::size_t m = 0; m < 9; ++m) {
@@ -323,8 +320,10 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         }
         for (auto& v : Work.value) grow(v, room);
     }
-    grow(Work.plain, std::size_t(plain_count));
+    grow(Work.plain, std::size_t(n));
     Work.plain_count = 0;
+    std::fill(at.block_aniso.begin(), at.block_aniso.begin() + std::ptrdiff_t(room / fk::Atom_Padding), 0);
+    at.any_aniso = false;
 
     bool tensor = false;
     int k = 0;
@@ -347,20 +346,21 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         }
         const std::size_t u = std::size_t(k);
         Work.kernel_atom[u] = global;
-        Work.atoms.x[u] = a.Param[0];
-        Work.atoms.y[u] = a.Param[1];
-        Work.atoms.z[u] = a.Param[2];
+        at.x[u] = a.Param[0];
+        at.y[u] = a.Param[1];
+        at.z[u] = a.Param[2];
         bool aniso = false;
         for (std::size_t m = 0; m < 6; ++m) {
             const float beta = a.Param[12 + m];
-            Work.atoms.beta[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
+            at.beta[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
             aniso = aniso || beta != 0.0f;
-            if (a.N_t > 1 && a.Param_Number[12 + m] != 0) tensor = true;
         }
-        Work.atoms.aniso[u] = aniso ? 1.0f : 0.0f;
+        if (derivatives && a.N_t > 1)
+            for (std::size_t m = 12; m < 18; ++m) tensor = tensor || a.Param_Number[m] != 0;
+        at.aniso[u] = aniso ? 1.0f : 0.0f;
         if (aniso) {
-            Work.atoms.any_aniso = true;
-            Work.atoms.block_aniso[u / fk::Atom_Padding] = 1;
+            at.any_aniso = true;
+            at.block_aniso[u / fk::Atom_Padding] = 1;
         }
         Work.occ[u] = a.Param[4];
         Work.biso[u] = a.Param[3];
@@ -368,8 +368,15 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         Work.fpp[u] = f.fpp;
         ++k;
     }
+    // Padding atoms past the kernel's atoms: at the origin with no weight.
+    const int kernel_count = k;
+    const int padded = fk::padded_count(kernel_count);
+    at.n = kernel_count;
+    at.padded = padded;
     for (int j = kernel_count; j < padded + fk::Atom_Padding; ++j) {
         const std::size_t u = std::size_t(j);
+        at.x[u] = at.y[u] = at.z[u] = at.aniso[u] = 0.0f;
+        for (auto& b : at.beta) b[u] = 0.0f;
         Work.occ[u] = Work.biso[u] = Work.af[u] = Work.fpp[u] = 0.0f;
     }
 
