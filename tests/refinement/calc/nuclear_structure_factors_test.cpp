@@ -425,7 +425,6 @@ Difference Central_Difference(const std::vector<Coded_Slot>& slots, int number, 
     const float fm = Structure_Factor_Model::F2(h, s2);
     const double rm = Reference_F2(h, s2);
     move(1.0f);
-    // The step actually taken, in single precision.
     d.routine = (double(fp) - double(fm)) / (2.0 * step);
     d.reference = (rp - rm) / (2.0 * step);
     return d;
@@ -443,12 +442,13 @@ double Largest_F2(double s2) {
     return sum * sum * Phase[0].Intensity_Multiplier;
 }
 
+// Powers of two, so that value +- multiplier x step is exact in single precision.
 float Step_For(int slot) {
-    if (slot <= 3) return 2.0e-4f;
-    if (slot == 4) return 2.0e-2f;
-    if (slot == 5) return 4.0e-3f;
-    if (slot <= 18) return 2.0e-4f;
-    return 1.0e-2f;
+    if (slot <= 3) return 0x1p-12f;
+    if (slot == 4) return 0x1p-6f;
+    if (slot == 5) return 0x1p-8f;
+    if (slot <= 18) return 0x1p-13f;
+    return 0x1p-7f;
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -485,7 +485,7 @@ TEST_P(Structure_Factor_Case, Derivatives_Match_Central_Differences_Of_F2) {
             const std::string where = "h = " + std::to_string(int(h[0])) + " " + std::to_string(int(h[1])) + " " +
                                       std::to_string(int(h[2])) + ", atom " + std::to_string(s.atom) + " slot " +
                                       std::to_string(s.slot);
-            EXPECT_NEAR(analytic, d.reference, 1.0e-3 * std::fabs(d.reference) + 2.0e-5 * scale + floor) << where;
+            EXPECT_NEAR(analytic, d.reference, 2.0e-4 * std::fabs(d.reference) + 1.0e-5 * scale + floor) << where;
             EXPECT_NEAR(analytic, d.routine, 1.0e-2 * std::fabs(d.routine) + 1.0e-3 * scale + 10.0 * floor) << where;
         }
     }

@@ -156,16 +156,18 @@ TEST(Structure_Factors_After_Set_Up, PbSO4_Reflections_And_Derivatives) {
         EXPECT_NEAR(f2, Full_Group_F2(h, s2), 3.0e-5 * f2 + 1.0e-6 * largest) << "reflection " << r;
         const std::vector<float> deriv(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
         for (const Slot& s : slots) {
-            const float step = s.slot == 3 ? 2.0e-2f : 2.0e-4f;
+            // Central differences of the direct sum: each slot moves by its multiplier times the step.
+            const float step = s.slot == 3 ? 1.0e-2f : 1.0e-4f;
             float& v = Atom[std::size_t(s.atom)].Param[std::size_t(s.slot)];
             const float keep = v;
             v = keep + s.multiplier * step;
-            const double up = f2_of(r, h, s2);
+            const double up = Full_Group_F2(h, s2), v_up = v;
             v = keep - s.multiplier * step;
-            const double down = f2_of(r, h, s2);
+            const double down = Full_Group_F2(h, s2), v_down = v;
             v = keep;
-            const double cd = (up - down) / (2.0 * double(step));
-            EXPECT_NEAR(deriv[std::size_t(s.number - 1)], cd, 1.0e-2 * std::fabs(cd) + 2.0e-3 * largest)
+            // The move the single-precision value really made.
+            const double cd = (up - down) / ((v_up - v_down) / double(s.multiplier));
+            EXPECT_NEAR(deriv[std::size_t(s.number - 1)], cd, 2.0e-4 * std::fabs(cd) + 1.0e-5 * largest)
                 << "reflection " << r << " atom " << s.atom + 1 << " slot " << s.slot + 1;
         }
     }
