@@ -66,12 +66,14 @@ void grow(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
-// Rotation of operator k (1-based) of the phase: the signed reference rotation it is coded by.
+// Rotation of operator k (1-based) of the phase: the signed reference rotation it is coded by
+// (minus the entry for a negative code). A code outside the table, which the reader never
+// stores for an operator it keeps, gives the zero matrix rather than a read past the table.
 LTMD::Mat3<int> operator_rotation(const Phase_Record& ph, int k) {
     namespace sg = LTMD_Space_Group_Operations;
     const int code = ph.Operator_Rotation[std::size_t(k - 1)];
     LTMD::Mat3<int> r{};
-    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;  // no rotation: no term
+    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;
     r = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
     if (code < 0)
         for (int i = 0; i < 3; ++i)

@@ -394,6 +394,20 @@ std::vector<Case> Cases() {
                          Atom[3].Param[20] = 0.9f;
                      }, {{1, 1, 1.0f}, {4, 1, 1.0f}, {4, 3, 1.0f}, {4, 4, 1.0f}, {4, 5, 1.0f}, {4, 19, 1.0f},
                          {4, 20, 1.0f}, {4, 21, 1.0f}}});
+    cases.push_back({"centric_plain_path", [=] {
+                         three_atoms(Monoclinic, 2);
+                         Phase[0].Structure_Factor_Multiplier = 2.0f;
+                         Phase[0].Intensity_Multiplier = 4;
+                         Atom_Spec a = Heavy, c = Aniso;
+                         a.in = 1, a.fin = 1;  // the identity alone
+                         c.in = 2, c.fin = 2;  // the identity alone as well (first pass)
+                         Atom_Spec o{{0.4512f, 0.1222f, 0.6034f}, 0.5f, 0.8f, -2};
+                         o.n_t = 4;
+                         Set_Atoms({a, Light, c, o});
+                         Atom[3].Param[18] = 0.7f;
+                         Atom[3].Param[19] = 0.3f;
+                     }, {{1, 1, 1.0f}, {1, 4, 1.0f}, {2, 2, 1.0f}, {3, 3, -0.5f}, {3, 13, 1.0f}, {3, 18, 1.0f},
+                         {4, 1, 1.0f}, {4, 5, 1.0f}, {4, 19, 1.0f}, {4, 20, 1.0f}}});
     // beta12 = beta11 / 2 and x2 = -x1 / 2 on one parameter each: the derivative is that of F2
     // along the move the shift makes (each slot by its multiplier times the shift).
     cases.push_back({"constrained_slots", [=] { three_atoms(Orthorhombic, 1); },
