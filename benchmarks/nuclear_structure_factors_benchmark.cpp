@@ -5,8 +5,9 @@
 // cosine terms). The counters: time per reflection and allocations per cycle.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "benchmarks/allocation_counter.hpp"
