@@ -327,6 +327,11 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
     std::fill(at.block_aniso.begin(), at.block_aniso.begin() + std::ptrdiff_t(room / fk::Atom_Padding), 0);
     at.any_aniso = false;
 
+    float *x = at.x.data(), *y = at.y.data(), *z = at.z.data(), *aniso_out = at.aniso.data();
+    std::array<float*, 6> beta_out{};
+    for (std::size_t m = 0; m < 6; ++m) beta_out[m] = at.beta[m].data();
+    float *occ = Work.occ.data(), *biso = Work.biso.data(), *af = Work.af.data(), *fpp = Work.fpp.data();
+    int* kernel_atom = Work.kernel_atom.data();
     bool tensor = false;
     int k = 0;
     for (int j = 0; j < n; ++j) {
@@ -347,27 +352,27 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
             continue;
         }
         const std::size_t u = std::size_t(k);
-        Work.kernel_atom[u] = global;
-        at.x[u] = a.Param[0];
-        at.y[u] = a.Param[1];
-        at.z[u] = a.Param[2];
+        kernel_atom[u] = global;
+        x[u] = a.Param[0];
+        y[u] = a.Param[1];
+        z[u] = a.Param[2];
         bool aniso = false;
         for (std::size_t m = 0; m < 6; ++m) {
             const float beta = a.Param[12 + m];
-            at.beta[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
+            beta_out[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
             aniso = aniso || beta != 0.0f;
         }
         if (derivatives && a.N_t > 1)
             for (std::size_t m = 12; m < 18; ++m) tensor = tensor || a.Param_Number[m] != 0;
-        at.aniso[u] = aniso ? 1.0f : 0.0f;
+        aniso_out[u] = aniso ? 1.0f : 0.0f;
         if (aniso) {
             at.any_aniso = true;
             at.block_aniso[u / fk::Atom_Padding] = 1;
         }
-        Work.occ[u] = a.Param[4];
-        Work.biso[u] = a.Param[3];
-        Work.af[u] = f.f;
-        Work.fpp[u] = f.fpp;
+        occ[u] = a.Param[4];
+        biso[u] = a.Param[3];
+        af[u] = f.f;
+        fpp[u] = f.fpp;
         ++k;
     }
     // Padding atoms past the kernel's atoms: at the origin with no weight.
