@@ -338,6 +338,13 @@ std::vector<Case> Cases() {
                          Reflection_Arrays.ASFA(0, 0) = -12.0f;
                          Reflection_Arrays.BSFA(0, 0) = 25.0f;
                      }, Three_Atom_Slots});
+    cases.push_back({"stored_part_single_crystal", [=] {
+                         three_atoms(Orthorhombic, 1);
+                         Per_Pattern_Block[0].Phase[0].Irf = -4;
+                         Per_Pattern_Block[0].Phase[0].iPow = 0;
+                         Reflection_Arrays.ASFA(0, 0) = 14.0f;
+                         Reflection_Arrays.BSFA(0, 0) = 9.0f;
+                     }, Three_Atom_Slots});
     cases.push_back({"neutron_lengths", [=] {
                          three_atoms(Orthorhombic, 1);
                          for (auto& e : Per_Pattern_Block[0].Scattering_Factor) {
