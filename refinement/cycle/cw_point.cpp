@@ -204,7 +204,7 @@ bool Split_Factors(const Reflection_At_Point& r, const Profile_Work_State& st, f
     Factor(c, Profile_Role::Xi) = e_left;
     Factor(c, Profile_Role::Y) = 0.0f;
     Factor(c, Profile_Role::Eta_Right) = e_right;
-    Factor(c, Profile_Role::Eta_Right_X) = e_right * r.two_theta;  // DERSTO holds |F|^2 for Xr
+    Factor(c, Profile_Role::Eta_Right_X) = e_right;  // DERSTO holds |F|^2 2theta for Xr, as for X
     return true;
 }
 

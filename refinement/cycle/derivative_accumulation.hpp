@@ -9,8 +9,8 @@
 //   widths            |F|^2 x d(HG^2)/dp (the squared width), HL: |F|^2 x dHL/dp
 //   positions         |F|^2 x dP/dp in degrees; the cell coefficients and the components of
 //                     a propagation vector twice that, so their factor is half the position's
-//   mixing and shape  |F|^2 x d(eta or m)/dp, except X of profile 7 (HL moves by X tan theta)
-//                     and Xr of profile 11 (eta_right moves by Xr 2theta)
+//   mixing and shape  |F|^2 x d(eta or m)/dp (X and Xr: |F|^2 2theta), except X of profile 7
+//                     (|F|^2 while HL moves by X tan theta)
 //   asymmetry         -|F|^2 / tan theta (Asy1, Asy2), -|F|^2 / tan 2theta (Asy3, Asy4)
 #pragma once
 

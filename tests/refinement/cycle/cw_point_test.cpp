@@ -474,7 +474,7 @@ TEST_F(CW_Point, SplitPseudoVoigtChainFactorsOnBothSides) {
         rows.push_back({"X", slot_number(15), r.two_theta, slot_shift(15), 2.0e-5});
         rows.push_back({"xi", slot_number(33), std::sqrt(r.hg2), slot_shift(33), 2.0e-3});
         rows.push_back({"Etar0", slot_number(49), 1.0, slot_shift(49), 1.0e-3});
-        rows.push_back({"Xr", slot_number(50), 1.0, slot_shift(50), 2.0e-5});
+        rows.push_back({"Xr", slot_number(50), r.two_theta, slot_shift(50), 2.0e-5});
         if (asymmetric) {
             rows.push_back({"Asy1", slot_number(14), -1.0 / r.Tan(), slot_shift(14), 1.0e-3});
             rows.push_back({"Asy4", slot_number(37), -1.0 / std::tan(r.two_theta * Deg), slot_shift(37), 1.0e-3});
