@@ -17,6 +17,7 @@
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/normal_equations.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -833,6 +834,71 @@ TEST_F(CW_Point, StoredBackgroundCurveCoefficientsAreDerivativesOfTheBackground)
             EXPECT_NEAR(Deriv(k + 1), numeric, 2.0e-3 * std::max(1.0, std::fabs(numeric))) << "point " << i << " k " << k;
         }
     }
+}
+
+TEST_F(CW_Point, NormalEquationsOfThePointsRecoverTheModel) {
+    // Two overlapping reflections calculated from a known model make the observed pattern; from
+    // a perturbed start, cycles of normal equations formed by the point routine (the reflection
+    // quantities and their stored derivatives set here as a reflection routine would) recover
+    // scale, the squared width, the zero and the mixing of the first phase.
+    P().AsyLim = 80.0f;
+    Slot(1, 14) = 0.03f;  // Asy1, not refined
+    Slot(1, 17) = 0.4f;
+    Reflection a, b;
+    b.k = 2;
+    b.two_theta = 40.35;
+    b.ff = 70.0;
+    const int first = 60, last = 140;
+    auto write = [&] {
+        a.Write(5);
+        b.Write(5);
+    };
+    write();
+    for (int i = first; i <= last; ++i) {
+        Pattern_Point_Arrays.Y(i - 1, 0) = float(Yc_At(Pattern_Point_Arrays.TXV(i - 1, 0), 1, 2));
+        Pattern_Point_Arrays.VAR(i - 1, 0) = std::max(Pattern_Point_Arrays.Y(i - 1, 0), 1.0f);
+        Pattern_Point_Arrays.BK(i - 1, 0) = 0.0f;
+    }
+    const double true_scale = 3.0, true_hg2 = a.hg2, true_shape = 0.4;
+    Slot(1, 1) = 2.6f;
+    a.hg2 = b.hg2 = 0.11;
+    P().Pattern_Value[0] = 0.02f;
+    Slot(1, 17) = 0.5f;
+    Number(1, 1) = 1;                  // scale
+    Number(1, 5) = 2;                  // W: HG^2 of both reflections
+    P().Pattern_Param_Number[0] = 3;   // Zero
+    Number(1, 17) = 4;                 // Shape1
+    Job.N_Refined_Parameters = 4;
+    auto& pa = Parameter_Arrays;
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        write();
+        for (const Reflection* r : {&a, &b}) {
+            const float I = float(r->I());
+            Dersto(r->Slot(), 1) = I / Slot(1, 1);
+            Dersto(r->Slot(), 2) = I;
+            Dersto(r->Slot(), 3) = I;
+            Dersto(r->Slot(), 4) = I;
+        }
+        std::fill(pa.VX.begin(), pa.VX.end(), 0.0f);
+        std::fill(pa.RJAC.begin(), pa.RJAC.end(), 0.0f);
+        for (int i = first; i <= last; ++i) {
+            Set_Point_Window(1, 1, 2);
+            Calc_Point_Profile_CW(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        }
+        for (int p = 1; p <= 4; ++p)
+            for (int q = 1; q < p; ++q) pa.RJAC(p - 1, q - 1) = pa.RJAC(q - 1, p - 1);
+        float condition = 0.0f;
+        Refinement_Cycle::Solve_Normal_Equations(4, condition);
+        Slot(1, 1) += pa.VX[0];
+        a.hg2 += pa.VX[1];
+        b.hg2 += pa.VX[1];
+        P().Pattern_Value[0] += pa.VX[2];
+        Slot(1, 17) += pa.VX[3];
+    }
+    EXPECT_NEAR(Slot(1, 1), true_scale, 1.0e-4 * true_scale);
+    EXPECT_NEAR(a.hg2, true_hg2, 1.0e-4 * true_hg2);
+    EXPECT_NEAR(P().Pattern_Value[0], 0.0, 2.0e-5);
+    EXPECT_NEAR(Slot(1, 17), true_shape, 1.0e-4);
 }
 
 // --- the pattern pass ---------------------------------------------------------------------------
