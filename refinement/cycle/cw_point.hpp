@@ -21,8 +21,9 @@ void Three_Peak_Derivatives(int n, int mode, const Profile_Work_State& state, fl
 // The pattern pass of one constant-wavelength pattern n as the cycle runs it: every point not
 // excluded gets its window, the reflections are prepared once each in increasing order just
 // before the first point that needs them, and the point routine runs; the pattern's point
-// counters (Cycle_Points, Cycle_Bragg_Points) are counted from 0. neg_g / neg_l go to the
-// reflection routine. The routine pair is the general one (Calc_Reflection_CW and
+// counters (Cycle_Points, Cycle_Bragg_Points) count up from where the cycle set them. A point
+// without reflections runs the point routine only when the background is refinable. neg_g /
+// neg_l go to the reflection routine. The routine pair is the general one (Calc_Reflection_CW and
 // Calc_Point_Profile_CW) or the one the pattern's Calculation_Mode chooses.
 void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l);
 
