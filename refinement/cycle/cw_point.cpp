@@ -59,14 +59,14 @@ struct Reflection_At_Point {
     Pearson_VII_Constant_Set pearson{};
 };
 
-// Unit-width pseudo-Voigt pieces of the three-peak profile.
+// The unit-width pseudo-Voigt terms of the three-peak profile.
 struct Three_Peak_Terms {
     float b = 0, c = 0, f = 0;          // Delta / H and the two offset arguments
     float pv_b = 0, pv_c = 0, pv_f = 0; // PV at b^2, c^2, f^2
     float q_b = 0, q_c = 0, q_f = 0;    // -dPV/d(z2) there
 };
 
-Three_Peak_Terms Three_Peak_Pieces(const Profile_Work_State& s) {
+Three_Peak_Terms Three_Peak_Values(const Profile_Work_State& s) {
     Three_Peak_Terms t;
     if (s.H == 0.0f) return t;
     t.b = s.Delta / s.H;
@@ -109,7 +109,7 @@ bool Single_Width_Factors(const Reflection_At_Point& r, const Profile_Work_State
     switch (r.p) {
     case 4: {
         // exact derivatives of the three-peak sum g / H at b, b + delta/H, b - delta/H
-        const Three_Peak_Terms t = Three_Peak_Pieces(st);
+        const Three_Peak_Terms t = Three_Peak_Values(st);
         const float wc = 1.0f - st.W_Left - st.W_Right;
         const float g = omega * H;
         if (!(g > 0.0f)) return false;
@@ -322,7 +322,7 @@ void Set_Point_Window(int n, int first, int last) {
 
 void Three_Peak_Derivatives(int /*n*/, int mode, const Profile_Work_State& state, float& d) {
     if (mode < 1 || mode > 4) return;
-    const Three_Peak_Terms t = Three_Peak_Pieces(state);
+    const Three_Peak_Terms t = Three_Peak_Values(state);
     const float wl = state.W_Left, wr = state.W_Right;
     switch (mode) {
     case 1:
