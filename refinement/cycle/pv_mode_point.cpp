@@ -195,8 +195,9 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
         }
     }
 
-    // Background derivatives, with the additional background profiles.
-    if (npar > 0 && (pat.Background_Refined || pat.N_Background_Profiles > 0)) {
+    // Background derivatives, with the additional background profiles: the terms of the
+    // places that are refined.
+    if (npar > 0) {
         std::array<Background_Term, Max_Background_Terms> terms;
         const int count = Background_Derivatives(n, i, terms);
         for (int j = 0; j < count; ++j) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "refinement/cycle/background.hpp"
 #include "tests/refinement/cycle/pv_mode_test_support.hpp"
 
 namespace {
@@ -59,6 +60,98 @@ TEST_F(PV_Point, WithoutAsymmetryTheRowsAgreeClosely) {
         if (name.rfind("Asy", 0) != 0 && name != "S_L" && name != "D_L") qs.push_back(q);
     }
     Check_Derivatives(qs, Tolerances(qs, 3.0e-3));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pv_test;
+
+struct PV_Normal : PV_Model {
+    // Scale, U, Zero and two polynomial background coefficients refined; a polynomial
+    // background about 20 degrees.
+    void Set_Up_Job(int job) {
+        Pattern().Job = job;
+        Pattern().Bkpos = 20.0f;
+        Pattern().Background_Recomputed = true;
+        Pattern().Pattern_Value[13] = 12.0f;
+        Pattern().Pattern_Value[14] = -3.0f;
+        Standard_Reflections();
+        Points_Around_Reflections(6);
+        Refine({{"Scale", Where::Slot, 1}, {"U", Where::Slot, 3}, {"Zero", Where::Place, 1},
+                {"B1", Where::Place, 14}, {"B2", Where::Place, 15, 0.5f}});
+        Compute_Cycle_Background(1);
+        for (std::size_t i = 0; i < X.size(); ++i) {
+            Pattern_Point_Arrays.Y(std::int64_t(i), 0) = 40.0f + float(i % 7);
+            Pattern_Point_Arrays.VAR(std::int64_t(i), 0) = i % 5 == 0 ? 0.0f : 30.0f + float(i % 3);
+            Pattern_Point_Arrays.IWW(std::int64_t(i), 0) = 1 + int(i % 2);
+        }
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+    }
+};
+
+// VX and the upper triangle of RJAC are the weighted sums of the point derivatives; the lower
+// triangle is left alone, and a point without a variance adds nothing.
+TEST_F(PV_Normal, NormalEquationsAreTheWeightedSumsOfThePointDerivatives) {
+    for (int iwg : {0, 1}) {
+        SCOPED_TRACE(iwg);
+        Set_Up_Job(0);
+        Pattern().Iwg = iwg;
+        Pattern().W_PAT = 0.8f;
+        Pattern().Variance_Scale = 1.5f;
+        std::vector<std::vector<float>> d;
+        const std::vector<float> yc = Run(&d);
+        const int np = Job.N_Refined_Parameters;
+        std::vector<double> vx(std::size_t(np), 0.0), m(std::size_t(np * np), 0.0);
+        for (std::size_t i = 0; i < X.size(); ++i) {
+            const double bk = Pattern_Point_Arrays.BK(std::int64_t(i), 0);
+            double var = 30.0 + double(i % 3);
+            if (iwg == 1) var = std::fabs((yc[i] + bk) / double(1 + int(i % 2))) * 1.5;
+            if (iwg == 1) EXPECT_NEAR(Pattern_Point_Arrays.VAR(std::int64_t(i), 0), var, 1e-4 * var);
+            if (iwg == 0 && i % 5 == 0) continue;
+            const double r = 40.0 + double(i % 7) - yc[i] - bk;
+            for (int a = 0; a < np; ++a) {
+                vx[std::size_t(a)] += 0.8 * r * d[i][std::size_t(a)] / var;
+                for (int b = a; b < np; ++b) m[std::size_t(a + np * b)] += 0.8 * d[i][std::size_t(a)] * d[i][std::size_t(b)] / var;
+            }
+        }
+        const auto& rjac = Parameter_Arrays.RJAC;
+        for (int a = 0; a < np; ++a) {
+            EXPECT_NEAR(Parameter_Arrays.VX[std::size_t(a)], vx[std::size_t(a)], 1e-4 * std::fabs(vx[std::size_t(a)]) + 1e-3);
+            for (int b = 0; b < np; ++b) {
+                const double expected = b >= a ? m[std::size_t(a + np * b)] : 0.0;
+                EXPECT_NEAR(rjac(a, b), expected, 1e-4 * std::fabs(expected) + 1e-3) << a << "," << b;
+            }
+        }
+    }
+}
+
+// A pattern with |Job| of 2 or more gets YC and the background part of DERIV, but no peak
+// derivatives and nothing in the normal equations.
+TEST_F(PV_Normal, CalculationJobsGetTheProfileAndTheBackgroundDerivativesOnly) {
+    Set_Up_Job(0);
+    std::vector<std::vector<float>> refined;
+    const std::vector<float> yc0 = Run(&refined);
+    for (int job : {2, -3}) {
+        SCOPED_TRACE(job);
+        Set_Up_Job(job);
+        std::vector<std::vector<float>> d;
+        const std::vector<float> yc = Run(&d);
+        for (std::size_t i = 0; i < X.size(); ++i) {
+            EXPECT_FLOAT_EQ(yc[i], yc0[i]);
+            EXPECT_EQ(d[i][0], 0.0f);
+            EXPECT_EQ(d[i][1], 0.0f);
+            EXPECT_EQ(d[i][2], 0.0f);
+            const float t = X[i] / 20.0f - 1.0f;
+            EXPECT_FLOAT_EQ(d[i][3], 1.0f);
+            EXPECT_NEAR(d[i][4], 0.5f * t, 1e-6f);  // times the multiplier
+            EXPECT_EQ(refined[i][3], d[i][3]);
+        }
+        for (float v : Parameter_Arrays.VX) EXPECT_EQ(v, 0.0f);
+        for (float v : Parameter_Arrays.RJAC) EXPECT_EQ(v, 0.0f);
+    }
 }
 
 }  // namespace
