@@ -155,3 +155,96 @@ TEST_F(PV_Normal, CalculationJobsGetTheProfileAndTheBackgroundDerivativesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pv_test;
+
+struct PV_Point_Cases : PV_Model {};
+
+// A special reflection's own five parameters: their derivatives against central differences.
+TEST_F(PV_Point_Cases, SpecialReflectionParametersFollowTheirRows) {
+    Standard_Reflections();
+    Reflection_Arrays.SPEC_REF(2, 0) = 1;
+    Reflection_Arrays.ICOD(2, 0) = 98;
+    const float own[5] = {0.002f, 0.01f, 0.02f, 0.01f, 0.005f};  // D-HG^2, D-HL, Shift, Del_U, Del_Y
+    for (int j = 0; j < 5; ++j) Slot(98 + j) = own[j];
+    Points_Around_Reflections();
+    const std::vector<Quantity> qs = {{"D-HG^2", Where::Slot, 98}, {"D-HL", Where::Slot, 99},
+                                      {"Shift", Where::Slot, 100, 1.0f, 2.0e-3f}, {"Del_U", Where::Slot, 101},
+                                      {"Del_Y", Where::Slot, 102}, {"U", Where::Slot, 3}};
+    Check_Derivatives(qs, std::vector<double>(qs.size(), 6.0e-3));
+}
+
+// The point's peak against the pseudo-Voigt formula evaluated here, without asymmetry:
+// Scale x REFS3 x FF x CORR x PV(eta, H, x - P), P with the zero and systematic terms.
+TEST_F(PV_Point_Cases, ProfileValueIsTheNormalisedPseudoVoigt) {
+    Pattern().AsyLim = 1.0f;
+    Set_Reflections({{1, 1, 0, 1, 1, 500.0f, 1.1f}});
+    Points_Around_Reflections(5);
+    const std::vector<float> yc = Run();
+    const double tt = Reflection_Arrays.REFS(0, 1, 0), H = Reflection_Arrays.REFS(0, 0, 0);
+    const double eta = Reflection_Arrays.GAM(0, 0);
+    const double P = Pattern().Pattern_Value[0] + tt + Pattern().Pattern_Value[2] * std::sin(tt * M_PI / 180.0) +
+                     Pattern().Pattern_Value[1] * std::cos(tt * M_PI / 360.0);
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        const double z2 = (X[i] - P) * (X[i] - P) / (H * H);
+        const double pv = (1 - eta) * 2.0 * std::sqrt(std::log(2.0) / M_PI) / H * std::exp(-4 * std::log(2.0) * z2) +
+                          eta * 2.0 / (M_PI * H) / (1 + 4 * z2);
+        const double expected = Slot(1) * 1.1 * 500.0 * Reflection_Arrays.CORR(0, 0) * pv;
+        EXPECT_NEAR(yc[i], expected, 2e-4 * expected) << i;
+    }
+}
+
+// D_L below 1e-5 is evaluated as no D_L; without S_L and D_L the asymmetric profile is the plain
+// pseudo-Voigt times the asymmetry factor, never a division by zero; a factor at or below 0
+// becomes 1.0e-4, so the peak keeps its sign.
+TEST_F(PV_Point_Cases, AxialDivergenceAndAsymmetryLimits) {
+    Set_Reflections({{1, 1, 0, 1, 1, 500.0f, 1.1f}});
+    Points_Around_Reflections(5);
+    Slot(42) = 0.5e-5f;
+    const std::vector<float> tiny = Run();
+    Slot(42) = 0.0f;
+    const std::vector<float> none = Run();
+    for (std::size_t i = 0; i < X.size(); ++i) EXPECT_EQ(tiny[i], none[i]);
+
+    Slot(41) = 0.0f;
+    const std::vector<float> odd_only = Run();
+    Slot(14) = Slot(35) = Slot(36) = Slot(37) = 0.0f;
+    const std::vector<float> symmetric = Run();
+    Pattern().AsyLim = 1.0f;
+    const std::vector<float> above = Run();
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(odd_only[i]));
+        EXPECT_FLOAT_EQ(symmetric[i], above[i]);
+    }
+    Pattern().AsyLim = 70.0f;
+    Slot(14) = 50.0f;  // a factor far below 0 on one side of the peak
+    const std::vector<float> floored = Run();
+    int floored_points = 0;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        EXPECT_GT(floored[i], 0.0f);
+        if (std::fabs(floored[i] - 1.0e-4f * symmetric[i]) <= 1e-3f * 1.0e-4f * symmetric[i]) ++floored_points;
+    }
+    EXPECT_GT(floored_points, 0);
+}
+
+// A row filled into DERSTO without the reflection routine's sparse copy gives the same
+// derivatives: the roles then come from the phase's parameter numbers.
+TEST_F(PV_Point_Cases, RowsWithoutTheirSparseCopyGiveTheSameDerivatives) {
+    Standard_Reflections();
+    Reflection_Arrays.SPEC_REF(2, 0) = 1;
+    Reflection_Arrays.ICOD(2, 0) = 98;
+    Points_Around_Reflections();
+    Refine(Profile_Quantities);
+    std::vector<std::vector<float>> sparse;
+    Run(&sparse);
+    Forget_PV_Slot_Rows();
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        Profile_Point_Pseudo_Voigt(int(i) + 1, 1, X[i]);
+        for (int j = 0; j < Job.N_Refined_Parameters; ++j)
+            EXPECT_FLOAT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], sparse[i][std::size_t(j)]) << i << " " << j;
+    }
+}
+
+}  // namespace
