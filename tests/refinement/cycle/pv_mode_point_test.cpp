@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "refinement/cycle/background.hpp"
+#include "refinement/cycle/normal_equations.hpp"
 #include "tests/refinement/cycle/pv_mode_test_support.hpp"
 
 namespace {
@@ -244,6 +245,62 @@ TEST_F(PV_Point_Cases, RowsWithoutTheirSparseCopyGiveTheSameDerivatives) {
         Profile_Point_Pseudo_Voigt(int(i) + 1, 1, X[i]);
         for (int j = 0; j < Job.N_Refined_Parameters; ++j)
             EXPECT_FLOAT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], sparse[i][std::size_t(j)]) << i << " " << j;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pv_test;
+
+struct PV_Recovery : PV_Model {};
+
+// Least squares on the point routine's normal equations: a pattern calculated from the model,
+// the model perturbed, and a few Gauss-Newton cycles through the solver bring every refined
+// quantity back.
+TEST_F(PV_Recovery, CyclesOnTheNormalEquationsRecoverThePerturbedModel) {
+    Standard_Reflections();
+    Points_Around_Reflections(24);
+    const std::vector<Quantity> qs = {{"Scale", Where::Slot, 1}, {"U", Where::Slot, 3},  {"W", Where::Slot, 5},
+                                      {"A", Where::Slot, 6},     {"C", Where::Slot, 8},  {"Y", Where::Slot, 16, -0.5f},
+                                      {"Asy1", Where::Slot, 14}, {"S_L", Where::Slot, 41}, {"Zero", Where::Place, 1}};
+    std::vector<float> truth;
+    for (const Quantity& q : qs) {
+        Move(q, 0.0f);
+        truth.push_back(q.Kind == Where::Slot ? Slot(q.Index) : Pattern().Pattern_Value[std::size_t(q.Index - 1)]);
+    }
+    const std::vector<float> y = Run();
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        Pattern_Point_Arrays.Y(std::int64_t(i), 0) = y[i];
+        Pattern_Point_Arrays.VAR(std::int64_t(i), 0) = std::max(y[i], 1.0f);
+    }
+    Refine(qs);
+    Slot(1) *= 1.1f;
+    Slot(3) *= 1.3f;
+    Slot(5) *= 0.7f;
+    Slot(6) *= 1.002f;
+    Slot(8) *= 0.998f;
+    Slot(16) *= 1.3f;
+    Slot(14) *= 0.7f;
+    Slot(41) *= 1.2f;
+    Pattern().Pattern_Value[0] += 0.01f;
+    const int np = Job.N_Refined_Parameters;
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+        Run();
+        auto& m = Parameter_Arrays.RJAC;
+        for (int a = 0; a < np; ++a)
+            for (int b = 0; b < a; ++b) m(a, b) = m(b, a);
+        float condition = 0.0f;
+        Solve_Normal_Equations(np, condition);
+        for (int j = 0; j < np; ++j) Move(qs[std::size_t(j)], Parameter_Arrays.VX[std::size_t(j)]);
+    }
+    for (std::size_t j = 0; j < qs.size(); ++j) {
+        const Quantity& q = qs[j];
+        const float now = q.Kind == Where::Slot ? Slot(q.Index) : Pattern().Pattern_Value[std::size_t(q.Index - 1)];
+        EXPECT_NEAR(now, truth[j], 2e-3f * std::fabs(truth[j]) + 1e-5f) << q.Name;
     }
 }
 
