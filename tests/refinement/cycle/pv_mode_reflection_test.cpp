@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/units.hpp"
+#include "refinement/setup/reflection_profile.hpp"
 #include "tests/refinement/cycle/pv_mode_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -221,6 +222,49 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         int g = 0, l = 0;
         Reflection_Profile_Terms_CW(1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 0.0f) << jbt;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pv_test;
+
+// The set-up's own reflection builder gives the same positions, widths and mixing as the
+// cycle's routine, strain, size and shift models included.
+TEST_F(PV_Reflection, PositionsAndWidthsAgreeWithTheSetUpsReflectionBuilder) {
+    Pattern().Npr = 7;
+    Slots().Npr = 7;
+    Standard_Reflections();
+    const int n = Nref;
+    std::vector<std::array<float, 5>> built(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) {
+        const Packed_Reflection code = Decode_Reflection_Code(Reflection_Arrays.IREFS(k - 1, 0));
+        std::array<float, 3> v = {float(code.h), float(code.k), float(code.l)};
+        if (Reflection_Arrays.IHKL(k - 1, 0) == 1)
+            for (int j = 0; j < 3; ++j) v[std::size_t(j)] += Phase[0].Propagation_Vectors[0][std::size_t(j)];
+        const float q = Slot(6) * v[0] * v[0] + Slot(7) * v[1] * v[1] + Slot(8) * v[2] * v[2] + Slot(9) * v[1] * v[2] +
+                        Slot(10) * v[0] * v[2] + Slot(11) * v[0] * v[1];
+        const float s = std::sqrt(q) / 2.0f;
+        const Refinement_Setup::Reflection_Position pos =
+            Refinement_Setup::Set_Reflection_Profile_Position(1, 1, code.Wavelength, v, s, k - 1);
+        ASSERT_FALSE(pos.Dropped);
+        Refinement_Setup::Set_Reflection_Profile_Widths(1, 1, code.Wavelength, v, s, k, 1.0f,
+                                                        Refinement_Setup::Reflection_Profile_Caller::Generator, pos);
+        built[std::size_t(k - 1)] = {Reflection_Arrays.REFS(k - 1, 1, 0), Reflection_Arrays.REFS(k - 1, 0, 0),
+                                     Reflection_Arrays.HALFG(k - 1, 0), Reflection_Arrays.HALFL(k - 1, 0),
+                                     Reflection_Arrays.GAM(k - 1, 0)};
+    }
+    Prepare_Reflections();
+    for (int k = 1; k <= n; ++k) {
+        SCOPED_TRACE(k);
+        const auto& b = built[std::size_t(k - 1)];
+        EXPECT_NEAR(Refs(k, 2), b[0], 2e-4f);
+        EXPECT_NEAR(Refs(k, 1), b[1], 2e-5f * b[1]);
+        EXPECT_NEAR(Reflection_Arrays.HALFG(k - 1, 0), b[2], 2e-5f * b[2]);
+        EXPECT_NEAR(Reflection_Arrays.HALFL(k - 1, 0), b[3], 2e-5f * b[3]);
+        EXPECT_NEAR(Reflection_Arrays.GAM(k - 1, 0), b[4], 2e-5f);
     }
 }
 
