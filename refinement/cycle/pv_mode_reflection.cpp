@@ -58,8 +58,8 @@ inline void add_derivative(float* deriv, int npar, int number, float multiplier,
 }
 
 bool special_reflection(int k, int n) {
-    const auto& spec = Reflection_Arrays.SPEC_REF;
-    return !spec.empty() && (spec(k - 1, n - 1) & 1) != 0;
+    const auto& marks = Reflection_Arrays.SPEC_REF;
+    return !marks.empty() && (marks(k - 1, n - 1) & 1) != 0;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Quantity {
     float Step = 0.0f;  // step of the central difference; 0: from the value
 };
 
-struct Reflection_Spec {
+struct Reflection_Entry {
     int Phase, Wavelength, h, k, l;
     float Intensity;
     float Lorentz;
@@ -151,10 +151,10 @@ struct PV_Model : ::testing::Test {
     }
 
     // Reflection list of pattern 1.
-    void Set_Reflections(const std::vector<Reflection_Spec>& list) {
+    void Set_Reflections(const std::vector<Reflection_Entry>& list) {
         Nref = int(list.size());
         for (int j = 0; j < Nref; ++j) {
-            const Reflection_Spec& s = list[std::size_t(j)];
+            const Reflection_Entry& s = list[std::size_t(j)];
             Reflection_Arrays.IREFS(j, 0) = Pack(s.Phase, s.Wavelength, s.h, s.k, s.l);
             Reflection_Arrays.FF(j, 0) = s.Intensity;
             Reflection_Arrays.REFS(j, 2, 0) = s.Lorentz;
