@@ -109,8 +109,10 @@ TEST_F(PV_Normal, NormalEquationsAreTheWeightedSumsOfThePointDerivatives) {
         for (std::size_t i = 0; i < X.size(); ++i) {
             const double bk = Pattern_Point_Arrays.BK(std::int64_t(i), 0);
             double var = 30.0 + double(i % 3);
-            if (iwg == 1) var = std::fabs((yc[i] + bk) / double(1 + int(i % 2))) * 1.5;
-            if (iwg == 1) EXPECT_NEAR(Pattern_Point_Arrays.VAR(std::int64_t(i), 0), var, 1e-4 * var);
+            if (iwg == 1) {
+                var = std::fabs((yc[i] + bk) / double(1 + int(i % 2))) * 1.5;
+                EXPECT_NEAR(Pattern_Point_Arrays.VAR(std::int64_t(i), 0), var, 1e-4 * var);
+            }
             if (iwg == 0 && i % 5 == 0) continue;
             const double r = 40.0 + double(i % 7) - yc[i] - bk;
             for (int a = 0; a < np; ++a) {

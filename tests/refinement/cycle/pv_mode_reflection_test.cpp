@@ -178,11 +178,13 @@ TEST_F(PV_Reflection, AboveTheAsymmetryLimitNoAsymmetryDerivatives) {
         Pattern().AsyLim = limit;
         int g = 0, l = 0;
         Reflection_Profile_Terms_CW(1, 1, g, l);
-        for (int j = 0; j < 6; ++j)
-            if (limit < 20.0f)
+        for (int j = 0; j < 6; ++j) {
+            if (limit < 20.0f) {
                 EXPECT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], 0.0f) << qs[std::size_t(j)].Name;
-            else
+            } else {
                 EXPECT_NE(Parameter_Arrays.DERIV[std::size_t(j)], 0.0f) << qs[std::size_t(j)].Name;
+            }
+        }
         EXPECT_GT(Parameter_Arrays.DERIV[6], 0.0f);
     }
 }
