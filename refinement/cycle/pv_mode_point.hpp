@@ -26,13 +26,15 @@ struct PV_Peak_Derivatives {
 };
 
 // Adds to DERIV(1 .. number of refined parameters) the contribution of reflection k (pattern n,
-// overlap slot `slot`, all 1-based) at the current point: the reflection's stored row times
-// the peak factor pk times the chain factor of each parameter's role (intensity, Gaussian or
-// Lorentzian width, position, strain, xi, axial divergence, asymmetry). special_code is the
-// first profile slot of a special reflection's own five parameters (0 for an ordinary one);
-// plain is set for a phase without size model and with Str below 2 (its size parameters are
-// then not widths). peak holds Omega and its derivatives; fa, fb and a are the asymmetry terms
-// and factor of the point.
+// overlap slot `slot`, all 1-based) at the current point: the reflection's stored amounts times
+// the peak factor pk times the chain factor of each amount's role (intensity, Gaussian or
+// Lorentzian width, position, strain, xi, axial divergence, asymmetry). The roles come with
+// the sparse row the reflection routine leaves for the slot; for a row in DERSTO without one,
+// from the phase's parameter numbers, with special_code the first profile slot of a special
+// reflection's own five parameters (0 for an ordinary one) and plain set for a phase without
+// size model and with Str below 2 (its size parameters are then not widths). peak holds Omega
+// and its derivatives; fa, fb and a are the asymmetry terms and factor of the point (fa and fb
+// 0 when the factor was floored).
 void Accumulate_Profile_Derivatives_PV(int n, int k, int slot, int special_code, float pk, float omega, float fa,
                                        float fb, float a, bool plain, const PV_Peak_Derivatives& peak);
 

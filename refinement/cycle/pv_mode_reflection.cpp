@@ -36,9 +36,6 @@ constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3, Place_Lambda = 9
 
 // The sparse rows of the overlap ring, grown to MaxOVERL once.
 std::vector<PV_Slot_Row> Slot_Rows;
-// Role of each parameter number for the reflection being prepared (index number - 1), reset
-// after use; grown to MaxPARAM once.
-std::vector<PV_Role> Role_Map;
 
 int refined_count() {
     return std::clamp(Job.N_Refined_Parameters, 0, int(Parameter_Arrays.DERIV.size()));
@@ -51,11 +48,6 @@ struct Slot_Reader {
     int number(int s) const { return r.Profile_Param_Number[std::size_t(s - 1)]; }
     float mult(int s) const { return r.Profile_Code[std::size_t(s - 1)]; }
 };
-
-// Adds amount times the multiplier to DERIV of a refined parameter number.
-inline void add_derivative(float* deriv, int npar, int number, float multiplier, float amount) {
-    if (number >= 1 && number <= npar) deriv[number - 1] += multiplier * amount;
-}
 
 bool special_reflection(int k, int n) {
     const auto& marks = Reflection_Arrays.SPEC_REF;
@@ -274,90 +266,100 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
                                                        npar > 0 ? 1 : 0);
     if (npar <= 0) return;
 
-    // Derivative row of the profile quantities.
-    const auto add = [&](int s, float amount) { add_derivative(deriv, npar, slot_of.number(s), slot_of.mult(s), amount); };
-    const auto add_place = [&](int place, float amount) {
-        add_derivative(deriv, npar, pat.Pattern_Param_Number[std::size_t(place - 1)],
-                       pat.Pattern_Code[std::size_t(place - 1)], amount);
-    };
-    const float scale = slot_of.value(Slot_Scale);
-    if (scale != 0.0f) add(Slot_Scale, K / scale);
-    if (ph.ModS != 0) {
-        if (ph.ModS == 1 || ph.ModS == -1 || ph.ModS == 2) {
-            for (int j = 0; j < 3; ++j) add(Slot_Shift1 + j, K * sh_d[std::size_t(j)]);
-        } else {
-            for (int j = 0; j < Shift_Block_Slots; ++j) add(Slot_Shift_Block + j, K * sh_d[std::size_t(j)]);
-        }
-    }
-    // d(2theta)/dQ in degrees: (360/pi) lambda^2 / (8 sin(theta) cos(theta)).
-    const float G = K * lambda * lambda * 0.125f * Two_Theta_Per_Radian / std::sqrt(sin2 * cos2);
-    add(Slot_A, G * h * h);
-    add(Slot_A + 1, G * kk * kk);
-    add(Slot_A + 2, G * l * l);
-    add(Slot_A + 3, G * kk * l);
-    add(Slot_A + 4, G * h * l);
-    add(Slot_A + 5, G * h * kk);
-    if (vector >= 1 && vector <= Max_Operators) {
-        const float dq[3] = {2.0f * A * h + F * kk + E * l, 2.0f * B * kk + D * l + F * h, 2.0f * C * l + D * kk + E * h};
-        for (int j = 0; j < 3; ++j)
-            add_derivative(deriv, npar, int(ph.Propagation_Vector_Param_Numbers[std::size_t(vector - 1)][std::size_t(j)]),
-                           ph.Propagation_Vector_Codes[std::size_t(vector - 1)][std::size_t(j)], G * dq[j]);
-    }
-    add(uvw, K * tan2);
-    add(uvw + 1, K * tn);
-    add(uvw + 2, K);
-    add(Slot_GauSiz, K / cos2);
-    for (int j = 0; j < Strain_Slots; ++j) add(Slot_Strain + j, 0.5f * K * tn * e[std::size_t(j)]);
-    add(Slot_Xi, K * hss * tn);
-    add(Slot_X, K);
-    add(Slot_Y, K / cs);
-    const bool plain = ph.Size_Model == 0 && ph.Str < 2;
-    if (!plain)
-        for (int j = 0; j < Size_Slots; ++j) add(Slot_Size + j, K * z[std::size_t(j)] / cs);
-    if (asy) {
-        add(Slot_S_L, K);
-        add(Slot_D_L, K);
-        add(Slot_Asy1, -K / tn);
-        add(Slot_Asy2, -K / tn);
-        add(Slot_Asy2 + 1, -K / tan_2theta);
-        add(Slot_Asy2 + 2, -K / tan_2theta);
-    }
-    if (special && b0 >= 1 && b0 + 4 <= Profile_Slots) {
-        add(b0, K);
-        add(b0 + 1, K);
-        add(b0 + 2, K);
-        add(b0 + 3, K * tan2);
-        add(b0 + 4, K / cs);
-    }
-    add_place(Place_Zero, K);
-    add_place(Place_SyCos, pat.Job_Ilo_Switch ? K * cos_2theta : K * cs);
-    add_place(Place_SySin, K * std::sin(two_theta / Degrees_Per_Radian));
-    if (pat.Lambda1 != 0.0f) add_place(Place_Lambda, K * Two_Theta_Per_Radian * tn / pat.Lambda1);
-
-    // The stored row, and its non-zero entries with their roles for the point routine.
-    auto& dersto = pa.DERSTO;
-    for (int j = 0; j < npar; ++j) dersto(o, j) = deriv[j];
-
+    // The sparse row starts with the intensity part the structure-factor and correction
+    // routines left in DERIV; every profile amount below is entered with its role, so that a
+    // parameter number serving quantities of different roles gets the chain factor of each.
     if (Slot_Rows.size() < std::size_t(max_overl)) Slot_Rows.resize(std::size_t(max_overl));
-    if (Role_Map.size() < std::size_t(npar)) Role_Map.resize(std::size_t(npar), PV_Role::Intensity);
-    std::array<PV_Role_Entry, Max_PV_Role_Entries> roles;
-    const int nroles = PV_Role_List(n, k, b0, plain, roles);
-    for (int j = 0; j < nroles; ++j) Role_Map[std::size_t(roles[std::size_t(j)].Number - 1)] = roles[std::size_t(j)].Role;
     PV_Slot_Row& row = Slot_Rows[std::size_t(o)];
-    if (row.Number.size() < std::size_t(npar)) {
-        row.Number.resize(std::size_t(npar));
-        row.Value.resize(std::size_t(npar));
-        row.Role.resize(std::size_t(npar));
+    const std::size_t room = std::size_t(npar) + Max_PV_Role_Entries;
+    if (row.Number.size() < room) {
+        row.Number.resize(room);
+        row.Value.resize(room);
+        row.Role.resize(room);
     }
     int count = 0;
     for (int j = 0; j < npar; ++j)
         if (deriv[j] != 0.0f) {
             row.Number[std::size_t(count)] = j + 1;
             row.Value[std::size_t(count)] = deriv[j];
-            row.Role[std::size_t(count)] = Role_Map[std::size_t(j)];
+            row.Role[std::size_t(count)] = PV_Role::Intensity;
             ++count;
         }
-    for (int j = 0; j < nroles; ++j) Role_Map[std::size_t(roles[std::size_t(j)].Number - 1)] = PV_Role::Intensity;
+    const auto enter = [&](int number, float multiplier, float amount, PV_Role role) {
+        if (number < 1 || number > npar || std::size_t(count) >= room) return;
+        const float v = multiplier * amount;
+        if (v == 0.0f) return;
+        deriv[number - 1] += v;
+        row.Number[std::size_t(count)] = number;
+        row.Value[std::size_t(count)] = v;
+        row.Role[std::size_t(count)] = role;
+        ++count;
+    };
+    const auto add = [&](int s, float amount, PV_Role role) { enter(slot_of.number(s), slot_of.mult(s), amount, role); };
+    const auto add_place = [&](int place, float amount) {
+        enter(pat.Pattern_Param_Number[std::size_t(place - 1)], pat.Pattern_Code[std::size_t(place - 1)], amount,
+              PV_Role::Position);
+    };
+    using R = PV_Role;
+
+    // Derivative row of the profile quantities.
+    const float scale = slot_of.value(Slot_Scale);
+    if (scale != 0.0f) add(Slot_Scale, K / scale, R::Intensity);
+    if (ph.ModS != 0) {
+        if (ph.ModS == 1 || ph.ModS == -1 || ph.ModS == 2) {
+            for (int j = 0; j < 3; ++j) add(Slot_Shift1 + j, K * sh_d[std::size_t(j)], R::Position);
+        } else {
+            for (int j = 0; j < Shift_Block_Slots; ++j) add(Slot_Shift_Block + j, K * sh_d[std::size_t(j)], R::Position);
+        }
+    }
+    // d(2theta)/dQ in degrees: (360/pi) lambda^2 / (8 sin(theta) cos(theta)).
+    const float G = K * lambda * lambda * 0.125f * Two_Theta_Per_Radian / std::sqrt(sin2 * cos2);
+    add(Slot_A, G * h * h, R::Position);
+    add(Slot_A + 1, G * kk * kk, R::Position);
+    add(Slot_A + 2, G * l * l, R::Position);
+    add(Slot_A + 3, G * kk * l, R::Position);
+    add(Slot_A + 4, G * h * l, R::Position);
+    add(Slot_A + 5, G * h * kk, R::Position);
+    if (vector >= 1 && vector <= Max_Operators) {
+        const float dq[3] = {2.0f * A * h + F * kk + E * l, 2.0f * B * kk + D * l + F * h, 2.0f * C * l + D * kk + E * h};
+        for (int j = 0; j < 3; ++j)
+            enter(int(ph.Propagation_Vector_Param_Numbers[std::size_t(vector - 1)][std::size_t(j)]),
+                  ph.Propagation_Vector_Codes[std::size_t(vector - 1)][std::size_t(j)], G * dq[j], R::Position);
+    }
+    add(uvw, K * tan2, R::Gauss_Square);
+    add(uvw + 1, K * tn, R::Gauss_Square);
+    add(uvw + 2, K, R::Gauss_Square);
+    add(Slot_GauSiz, K / cos2, R::Gauss_Square);
+    for (int j = 0; j < Strain_Slots; ++j) add(Slot_Strain + j, 0.5f * K * tn * e[std::size_t(j)], R::Strain);
+    add(Slot_Xi, K * hss * tn, R::Xi);
+    add(Slot_X, K, R::Lorentz_X);
+    add(Slot_Y, K / cs, R::Lorentz);
+    const bool plain = ph.Size_Model == 0 && ph.Str < 2;
+    if (!plain)
+        for (int j = 0; j < Size_Slots; ++j) add(Slot_Size + j, K * z[std::size_t(j)] / cs, R::Lorentz);
+    if (asy) {
+        add(Slot_S_L, K, R::Axial_S);
+        add(Slot_D_L, K, R::Axial_D);
+        add(Slot_Asy1, -K / tn, R::Asymmetry_A);
+        add(Slot_Asy2, -K / tn, R::Asymmetry_B);
+        add(Slot_Asy2 + 1, -K / tan_2theta, R::Asymmetry_A);
+        add(Slot_Asy2 + 2, -K / tan_2theta, R::Asymmetry_B);
+    }
+    if (special && b0 >= 1 && b0 + 4 <= Profile_Slots) {
+        add(b0, K, R::Gauss_Square);
+        add(b0 + 1, K, R::Lorentz);
+        add(b0 + 2, K, R::Position);
+        add(b0 + 3, K * tan2, R::Gauss_Square);
+        add(b0 + 4, K / cs, R::Lorentz);
+    }
+    add_place(Place_Zero, K);
+    add_place(Place_SyCos, pat.Job_Ilo_Switch ? K * cos_2theta : K * cs);
+    add_place(Place_SySin, K * std::sin(two_theta / Degrees_Per_Radian));
+    if (pat.Lambda1 != 0.0f) add_place(Place_Lambda, K * Two_Theta_Per_Radian * tn / pat.Lambda1);
+
+    // The stored row, and the keys of the sparse copy.
+    auto& dersto = pa.DERSTO;
+    for (int j = 0; j < npar; ++j) dersto(o, j) = deriv[j];
     row.Count = count;
     row.Pattern = n;
     row.Reflection = k;

@@ -36,8 +36,9 @@ enum class PV_Role : unsigned char {
     Asymmetry_B,    // Asy2, Asy4: likewise
 };
 
-// The roles of a reflection's parameters, in the order in which a parameter number that serves
-// several quantities takes the later one: width, strain, X, GauSiz, Y, size, cell and vector,
+// The roles of a reflection's parameters, for a row that was not written by
+// Reflection_Profile_Terms_CW (which records the role of every amount it enters). A parameter
+// number that serves several quantities takes the later role, in the order: width, strain, X, GauSiz, Y, size, cell and vector,
 // xi, pattern position terms and shifts, the special reflection's own block, S_L and D_L,
 // asymmetry. Only parameter numbers that are refined (1 .. number of refined parameters) are
 // listed. k is the reflection (1-based) of pattern n; special_code the first profile slot of
@@ -49,9 +50,11 @@ struct PV_Role_Entry {
 inline constexpr int Max_PV_Role_Entries = 96;
 int PV_Role_List(int n, int k, int special_code, bool plain, std::array<PV_Role_Entry, Max_PV_Role_Entries>& list);
 
-// The non-zero entries of one overlap slot's derivative row, with the role of each, as the
-// reflection routine leaves them next to DERSTO for the point routine. Parameter numbers are
-// 1-based.
+// The non-zero amounts of one overlap slot's derivative row, each with the parameter number it
+// was added to (1-based) and its role, as the reflection routine leaves them next to DERSTO
+// for the point routine: the intensity part first, then every profile amount. A number that
+// serves quantities of several roles appears once per amount, so that each gets its own
+// chain factor; the amounts of a number sum to its DERSTO entry.
 struct PV_Slot_Row {
     int Pattern = 0;
     int Reflection = 0;

@@ -232,6 +232,19 @@ TEST_F(PV_Point_Cases, AxialDivergenceAndAsymmetryLimits) {
     EXPECT_GT(floored_points, 0);
 }
 
+// One parameter number serving two quantities, of the same role or of different roles: the
+// derivative is the sum of both quantities' effects.
+TEST_F(PV_Point_Cases, SharedParameterNumbersAddTheEffectsOfTheirQuantities) {
+    Standard_Reflections();
+    Points_Around_Reflections();
+    const std::vector<Quantity> qs = {{"A and B", Where::Slot, 6, 1.0f, 0.0f, 7, 1.0f},
+                                      {"U and Y", Where::Slot, 3, 1.0f, 0.0f, 16, -0.5f},
+                                      {"S_L and D_L", Where::Slot, 41, 1.0f, 0.0f, 42, 0.5f},
+                                      {"Scale and X", Where::Slot, 1, 1.0f, 0.0f, 15, 2.0f},
+                                      {"W and Asy1", Where::Slot, 5, 1.0f, 0.0f, 14, 1.0f}};
+    Check_Derivatives(qs, {2.0e-2, 6.0e-3, 3.0e-2, 6.0e-3, 6.0e-3});
+}
+
 // A row filled into DERSTO without the reflection routine's sparse copy gives the same
 // derivatives: the roles then come from the phase's parameter numbers.
 TEST_F(PV_Point_Cases, RowsWithoutTheirSparseCopyGiveTheSameDerivatives) {

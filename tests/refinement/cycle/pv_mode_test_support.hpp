@@ -46,6 +46,8 @@ struct Quantity {
     int Index;
     float Multiplier = 1.0f;
     float Step = 0.0f;  // step of the central difference; 0: from the value
+    int Also = 0;       // a second profile slot refined with the same parameter number
+    float Also_Multiplier = 1.0f;
 };
 
 struct Reflection_Entry {
@@ -191,6 +193,10 @@ struct PV_Model : ::testing::Test {
                     Phase[0].Propagation_Vector_Codes[0][std::size_t(q.Index)] = q.Multiplier;
                     break;
             }
+            if (q.Also > 0) {
+                Slots().Profile_Param_Number[std::size_t(q.Also - 1)] = number;
+                Slots().Profile_Code[std::size_t(q.Also - 1)] = q.Also_Multiplier;
+            }
         }
         Job.N_Refined_Parameters = int(qs.size());
     }
@@ -198,6 +204,7 @@ struct PV_Model : ::testing::Test {
     // Moves a quantity by its multiplier times e.
     static void Move(const Quantity& q, float e) {
         const float d = q.Multiplier * e;
+        if (q.Also > 0) Slot(q.Also) += q.Also_Multiplier * e;
         switch (q.Kind) {
             case Where::Slot: Slot(q.Index) += d; break;
             case Where::Place: Pattern().Pattern_Value[std::size_t(q.Index - 1)] += d; break;
