@@ -29,11 +29,13 @@ float Peak_Shape_Value_Routine(int n, int npr, float x2, const Routine_Peak_Stat
 // its phase and profile number, the peak, Omega with its derivatives with respect to the
 // position, the width, the mixing and S_L, D_L; the asymmetry factor A and its slope dA/dz in
 // z = (X - Position) / H (0 when A was floored or does not apply); the Lorentzian width HL and
-// the Gaussian width HG of profile 7; the reflection's corrected intensity factor and tan(theta).
+// the Gaussian width HG of profile 7; C = REFS(j, 3) times the phase's scale, so that the peak
+// factor is C A Omega.
 struct Routine_Peak_Derivatives {
     int Phase = 0;
     int Profile = 5;
     Routine_Peak_State Peak{};
+    float C = 0.0f;
     float Omega = 0.0f;
     float d_Position = 0.0f;
     float d_H = 0.0f;
@@ -44,8 +46,6 @@ struct Routine_Peak_Derivatives {
     float dA_dz = 0.0f;
     float HG = 0.0f;
     float HL = 0.0f;
-    float K = 0.0f;
-    float Tan_Theta = 0.0f;
 };
 
 // Adds to DERIV the contribution of the reflection in overlap slot `slot` (1-based) of pattern
