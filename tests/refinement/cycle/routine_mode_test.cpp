@@ -332,4 +332,310 @@ TEST_P(Routine_Profiles, CellAndWavelengthDerivativesMatchCentralDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, Routine_Profiles, ::testing::Values(5, 7, 12));
 
+// --- normal equations, constraints and the profile value -------------------------------------
+
+TEST_F(Routine_Model, NormalEquationsAreTheWeightedSumsOfThePointDerivatives) {
+    P().Npr = 12;
+    P().W_PAT = 0.7f;
+    int number = 0;
+    for (int s : {1, 3, 5, 6, 14, 17, 41}) Refine_Slot(s, ++number);
+    Refine_Place(1, ++number);
+    Refine_Place(14, ++number);
+    const int npar = Job.N_Refined_Parameters;
+    std::vector<std::vector<float>> d;
+    Run_Pattern(&d);
+    std::vector<double> vx(std::size_t(npar), 0.0), rjac(std::size_t(npar * npar), 0.0);
+    for (int i = 0; i < Points; ++i) {
+        const double r = double(Pattern_Point_Arrays.Y(i, 0)) - double(Pattern_Point_Arrays.YC(i, 0)) -
+                         double(Pattern_Point_Arrays.BK(i, 0));
+        const double w = 0.7 / double(Pattern_Point_Arrays.VAR(i, 0));
+        for (int k = 0; k < npar; ++k) {
+            vx[std::size_t(k)] += w * r * d[std::size_t(i)][std::size_t(k)];
+            for (int l = k; l < npar; ++l)
+                rjac[std::size_t(k + npar * l)] += w * d[std::size_t(i)][std::size_t(k)] * d[std::size_t(i)][std::size_t(l)];
+        }
+    }
+    for (int k = 0; k < npar; ++k) {
+        EXPECT_NEAR(Parameter_Arrays.VX[std::size_t(k)], vx[std::size_t(k)], 1e-4 * std::abs(vx[std::size_t(k)]) + 1e-3) << k;
+        for (int l = 0; l < npar; ++l) {
+            const float got = Parameter_Arrays.RJAC(k, l);
+            if (l < k) {
+                EXPECT_EQ(got, 0.0f) << "lower triangle " << k << "," << l;
+                continue;
+            }
+            const double want = rjac[std::size_t(k + npar * l)];
+            EXPECT_NEAR(got, want, 1e-4 * std::abs(want) + 1e-3) << k << "," << l;
+        }
+    }
+}
+
+TEST_F(Routine_Model, QuantitiesSharingANumberAddTheirDerivativesTimesTheirMultipliers) {
+    P().Npr = 7;
+    Refine_Slot(6, 1);
+    Refine_Slot(7, 2);
+    Refine_Slot(3, 3);
+    Refine_Slot(45, 4);  // U, W2: the lambda(2) reflection takes W2 when Lambda2_UVW is 1
+    P().Lambda2_UVW = 1;
+    std::vector<std::vector<float>> apart, together;
+    Run_Pattern(&apart);
+    Refine_Slot(6, 1);
+    Refine_Slot(7, 1, 0.5f);
+    Refine_Slot(3, 2, -2.0f);
+    Refine_Slot(45, 2, 3.0f);
+    Job.N_Refined_Parameters = 2;
+    Run_Pattern(&together);
+    for (int i = 0; i < Points; ++i) {
+        const auto& a = apart[std::size_t(i)];
+        const auto& t = together[std::size_t(i)];
+        EXPECT_NEAR(t[0], a[0] + 0.5f * a[1], 1e-4f * (std::abs(a[0]) + std::abs(a[1])) + 1e-2f) << i;
+        EXPECT_NEAR(t[1], -2.0f * a[2] + 3.0f * a[3], 1e-4f * (std::abs(a[2]) + std::abs(a[3])) + 1e-2f) << i;
+    }
+}
+
+// Positions from Bragg's law with the direct cell, Caglioti widths and the pseudo-Voigt summed
+// in double precision, without asymmetry.
+TEST_F(Routine_Model, ProfileFiveIsThePseudoVoigtSumAtTheBraggPositions) {
+    P().Npr = 5;
+    P().AsyLim = 0.0f;
+    Run_Pattern();
+    const double a = 5.1, b = 6.3, c = 7.4, beta = 100.0 * 3.14159265358979 / 180.0;
+    for (int i = 0; i < Points; i += 7) {
+        const double x = Pattern_Point_Arrays.TXV(i, 0);
+        double y = 0.0;
+        for (int k = 0; k < Reflections(); ++k) {
+            const int code = Reflection_Arrays.IREFS(k, 0);
+            const int t = (code >> 24) & 7;
+            const int h = ((code >> 16) & 255) - 128, kk = ((code >> 8) & 255) - 128, l = (code & 255) - 128;
+            const double sb = std::sin(beta);
+            const double inv_d2 = (h * h / (a * a) + kk * kk * sb * sb / (b * b) + l * l / (c * c) -
+                                   2.0 * h * l * std::cos(beta) / (a * c)) / (sb * sb);
+            const double lambda = t == 2 ? 1.5444 : 1.5406;
+            const double theta = std::asin(lambda * std::sqrt(inv_d2) / 2.0);
+            const double tt = 2.0 * theta * 180.0 / 3.14159265358979;
+            const double tn = std::tan(theta);
+            const double H = std::sqrt(0.005 + 0.0015 / (std::cos(theta) * std::cos(theta)) + (-0.006 + 0.012 * tn) * tn);
+            const double eta = 0.35 + 0.002 * tt;
+            const double x2 = (x - tt) * (x - tt) / (H * H);
+            const double pv = eta * 0.6366197723675814 / (1.0 + 4.0 * x2) +
+                              (1.0 - eta) * 0.9394372786996513 * std::exp(-2.772588722239781 * x2);
+            const double corr = t == 2 ? 0.5 : 1.0;
+            y += (1000.0 + 150.0 * k) * corr * (2.0 + 0.1 * k) * 2.5 * pv / H;
+        }
+        EXPECT_NEAR(Pattern_Point_Arrays.YC(i, 0), y, 2e-4 * y + 1e-3) << x;
+    }
+}
+
+// --- edge cases of the reflection routine ------------------------------------------------------
+
+struct Listing_File {
+    test_support::Scratch_Directory dir{"routine_mode_listing"};
+    Listing_File() {
+        runtime::Open_Options o;
+        o.status = runtime::Status::Replace;
+        o.access = runtime::Access::Write;
+        EXPECT_TRUE(runtime::Open(7, (dir.path() / "job.out").string(), o).ok());
+    }
+    std::string Close_And_Read() {
+        runtime::Close(7);
+        return test_support::Read_File(dir.path() / "job.out");
+    }
+    ~Listing_File() { runtime::Close(7); }
+};
+
+TEST_F(Routine_Model, AReflectionBeyondOneHundredEightyDegreesWritesOnlyAZeroRow) {
+    Refine_Slot(1, 1);
+    Reflection_Arrays.IREFS(0, 0) = Reflection_Code(1, 1, 9, 9, 9);
+    Reflection_Arrays.REFS(0, 0, 0) = 7.0f;
+    Reflection_Arrays.REFS(0, 1, 0) = 8.0f;
+    Reflection_Arrays.HALFG(0, 0) = 9.0f;
+    Reflection_Arrays.FF(0, 0) = 10.0f;
+    Parameter_Arrays.DERSTO(1, 0) = 11.0f;
+    Parameter_Arrays.DERIV[0] = 12.0f;
+    RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+    for (float v : Parameter_Arrays.DERIV) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(Reflection_Arrays.REFS(0, 0, 0), 7.0f);
+    EXPECT_EQ(Reflection_Arrays.REFS(0, 1, 0), 8.0f);
+    EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 9.0f);
+    EXPECT_EQ(Reflection_Arrays.FF(0, 0), 10.0f);
+    EXPECT_EQ(Parameter_Arrays.DERSTO(1, 0), 11.0f);
+}
+
+struct Negative_Width_Case {
+    int npr;
+    int slot;     // set to -1
+    bool gauss;   // which width is fixed
+    const char* line;
+};
+
+TEST_F(Routine_Model, NegativeWidthsAreFixedFlaggedAndListed) {
+    const std::vector<Negative_Width_Case> cases{
+        {5, 5, true, " => Square of FWHM(G) < 0 at 2theta:   22.623 for phase no.    1  Fixing to HG=1.0e-10"},
+        {7, 16, false, " => Lorentzian FWHM <0 at 2theta:   22.623 for phase no.    1  Fixing to HL=1.0e-10"},
+    };
+    for (const Negative_Width_Case& c : cases) {
+        TearDown();
+        SetUp();
+        P().Npr = c.npr;
+        S(3) = S(4) = S(34) = 0.0f;
+        Reflection_Arrays.IREFS(0, 0) = Reflection_Code(1, 1, 1, 1, 0);
+        S(c.slot) = -1.0f;
+        Refine_Slot(c.slot, 1);
+        Listing_File listing;
+        gauss_flag = lorentz_flag = 0;
+        RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+        const std::string text = listing.Close_And_Read();
+        EXPECT_EQ(text, std::string(c.line) + "\n") << c.npr;
+        EXPECT_EQ(c.gauss ? gauss_flag : lorentz_flag, -1);
+        EXPECT_EQ(c.gauss ? lorentz_flag : gauss_flag, 0);
+        EXPECT_EQ(c.gauss ? Reflection_Arrays.HALFG(0, 0) : Reflection_Arrays.HALFL(0, 0), 1.0e-10f);
+        // a fixed width no longer depends on its parameters
+        EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+    }
+}
+
+TEST_F(Routine_Model, ProfileFiveLeavesTheLorentzianWidthAndMixingAlone) {
+    P().Npr = 5;
+    Reflection_Arrays.HALFL(2, 0) = 3.0f;
+    Reflection_Arrays.GAM(2, 0) = 4.0f;
+    RC::Reflection_Profile_Terms_Routine(3, 1, gauss_flag, lorentz_flag);
+    EXPECT_EQ(Reflection_Arrays.HALFL(2, 0), 3.0f);
+    EXPECT_EQ(Reflection_Arrays.GAM(2, 0), 4.0f);
+    EXPECT_EQ(Reflection_Arrays.REFS(2, 0, 0), Reflection_Arrays.HALFG(2, 0));
+    P().Npr = 7;
+    RC::Reflection_Profile_Terms_Routine(3, 1, gauss_flag, lorentz_flag);
+    EXPECT_GT(Reflection_Arrays.REFS(2, 0, 0), Reflection_Arrays.HALFG(2, 0));
+    EXPECT_LT(Reflection_Arrays.GAM(2, 0), 1.0f);
+}
+
+// Reflection 4 is (110) of lambda(2): with Lambda2_UVW it takes U2, V2, W2 and their numbers.
+TEST_F(Routine_Model, ASecondWavelengthReflectionTakesItsOwnWidthsWhenGiven) {
+    S(34) = 0.0f;
+    Refine_Slot(3, 1);
+    Refine_Slot(43, 2);
+    for (int own : {0, 1}) {
+        P().Lambda2_UVW = own;
+        RC::Reflection_Profile_Terms_Routine(4, 1, gauss_flag, lorentz_flag);
+        const float t = Parameter_Arrays.TANN[4];
+        const float u = own ? S(43) : S(3), v = own ? S(44) : S(4), w = own ? S(45) : S(5);
+        EXPECT_NEAR(Reflection_Arrays.HALFG(3, 0), std::sqrt(w + (v + u * t) * t), 1e-6f) << own;
+        EXPECT_EQ(Parameter_Arrays.DERIV[std::size_t(own ? 0 : 1)], 0.0f) << own;
+        EXPECT_GT(Parameter_Arrays.DERIV[std::size_t(own ? 1 : 0)], 0.0f) << own;
+    }
+}
+
+TEST_F(Routine_Model, APhaseAboveEightIsDecodedFromANegativeCode) {
+    Job.Nph = 16;
+    Phase[15] = Phase[0];
+    P().Phase[15] = PP();
+    P().Phase[15].Profile_Value[5] = 0.25f;  // A: d(100) = 2
+    P().Phase[0].Contribution = 0;
+    Reflection_Arrays.IREFS(0, 0) = Reflection_Code(16, 1, 1, 0, 0);
+    ASSERT_LT(Reflection_Arrays.IREFS(0, 0), 0);
+    RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+    EXPECT_NEAR(Reflection_Arrays.REFS(0, 3, 0), 2.0f, 1e-6f);
+    EXPECT_NEAR(Reflection_Arrays.REFS(0, 1, 0), 2.0 * std::asin(1.5406 / 4.0) * 180.0 / 3.14159265358979, 1e-4);
+}
+
+// --- edge cases of the point routine ------------------------------------------------------------
+
+// One reflection at 30 degrees with H = 0.5, placed by hand after its preparation.
+struct One_Peak : Routine_Model {
+    void Place_Peak() {
+        PP().Reflection_Count = 1;
+        Reflection_Arrays.IREFS(0, 0) = Reflection_Code(1, 1, 1, 1, 0);
+        for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.KR(i, 0) = 1 + Max_Reflections * 1;
+        RC::Reflection_Profile_Terms_Routine(1, 1, gauss_flag, lorentz_flag);
+        Reflection_Arrays.REFS(0, 0, 0) = 0.5f;
+        Reflection_Arrays.REFS(0, 1, 0) = 30.0f;
+    }
+    float Point_At(float x) {
+        Pattern_Point_Arrays.TXV(0, 0) = x;
+        RC::Profile_Point_Routine(1, 1, x);
+        return Pattern_Point_Arrays.YC(0, 0);
+    }
+};
+
+TEST_F(One_Peak, AReflectionExactlyAtTheWindowEdgeContributes) {
+    P().Wdt = 2.0f;
+    Place_Peak();
+    EXPECT_GT(Point_At(31.0f), 0.0f);
+    EXPECT_GT(Point_At(29.0f), 0.0f);
+    EXPECT_EQ(Point_At(31.00001f), 0.0f);
+    EXPECT_EQ(Point_At(28.99999f), 0.0f);
+}
+
+TEST_F(One_Peak, AboveAsyLimThePeakIsSymmetricAndTheAsymmetryIsNotRefined) {
+    P().AsyLim = 25.0f;
+    for (int s : {14, 35, 36, 37, 41, 42}) Refine_Slot(s, Job.N_Refined_Parameters + 1);
+    for (int npr : {5, 12}) {
+        P().Npr = npr;
+        Place_Peak();
+        const float left = Point_At(29.7f);
+        for (float v : Parameter_Arrays.DERIV) EXPECT_EQ(v, 0.0f) << npr;
+        EXPECT_FLOAT_EQ(Point_At(30.3f), left) << npr;
+    }
+}
+
+TEST_F(One_Peak, ACalculationJobGetsItsPatternAndBackgroundDerivativesButNoNormalEquations) {
+    P().Job = 2;
+    Refine_Slot(1, 1);
+    Refine_Place(14, 2);
+    Place_Peak();
+    RC::Compute_Cycle_Background(1);
+    EXPECT_GT(Point_At(30.1f), 0.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[1], 1.0f);
+    for (float v : Parameter_Arrays.VX) EXPECT_EQ(v, 0.0f);
+    for (float v : Parameter_Arrays.RJAC) EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(One_Peak, WeightingByTheCalculatedCountsRewritesTheVariance) {
+    P().Iwg = 1;
+    P().Variance_Ratio = 1.5f;
+    Pattern_Point_Arrays.IWW(0, 0) = 3;
+    Place_Peak();
+    RC::Compute_Cycle_Background(1);
+    const float yc = Point_At(30.1f);
+    const float bk = Pattern_Point_Arrays.BK(0, 0);
+    EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), std::abs((yc + bk) / 3.0f) * 1.5f);
+    P().Iwg = 0;
+    Pattern_Point_Arrays.VAR(0, 0) = 77.0f;
+    Point_At(30.1f);
+    EXPECT_EQ(Pattern_Point_Arrays.VAR(0, 0), 77.0f);
+}
+
+TEST_F(One_Peak, PointsWithoutReflectionsOrWithoutAnyPartOfTheFitAddOnlyWhatTheyHave) {
+    Refine_Place(14, 1);
+    Place_Peak();
+    RC::Compute_Cycle_Background(1);
+    Pattern_Point_Arrays.KR(0, 0) = 0;  // no reflection reaches the point
+    EXPECT_EQ(Point_At(30.0f), 0.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 1.0f);
+    const float vx = Parameter_Arrays.VX[0];
+    EXPECT_NE(vx, 0.0f);
+    Pattern_Point_Arrays.KR(0, 0) = Max_Reflections;  // inside an excluded region
+    Point_At(30.0f);
+    EXPECT_EQ(Parameter_Arrays.VX[0], vx);
+}
+
+TEST_F(One_Peak, AProfileOutsideTheseModesStopsTheProgram) {
+    Place_Peak();
+    P().Npr = 6;
+    std::vector<std::string> lines;
+    Screen_Message_Capture capture;
+    Program_Stop_Hook = [] { throw Stopped{}; };
+    EXPECT_THROW(Point_At(30.0f), Stopped);
+    ASSERT_FALSE(capture.Lines().empty());
+    EXPECT_NE(capture.Lines().back().find("Illegal profile function request"), std::string::npos);
+    RC::Routine_Peak_State peak;
+    EXPECT_THROW(RC::Peak_Shape_Value_Routine(1, 8, 0.0f, peak), Stopped);
+    peak.H = 0.5f;
+    peak.Eta = 0.3f;
+    peak.X = 30.25f;  // half a width from the peak: x2 = 0.25
+    peak.Position = 30.0f;
+    EXPECT_FLOAT_EQ(RC::Peak_Shape_Value_Routine(1, 5, 0.25f, peak),
+                    (0.3f * 0.63661975f / 2.0f + 0.7f * 0.93943727f / 2.0f) / 0.5f);
+    EXPECT_FLOAT_EQ(RC::Peak_Shape_Value_Routine(1, 12, 0.25f, peak), RC::Peak_Shape_Value_Routine(1, 5, 0.25f, peak));
+}
+
 }  // namespace
