@@ -203,7 +203,7 @@ void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_co
     const float C = peak.C, A = a, W = peak.Omega;
     const float dA_dP = -peak.dA_dz / H;     // z = (x - P) / H
     const float dA_dH = -peak.dA_dz * z / H;
-    std::array<float, 9> g{};
+    std::array<float, 10> g{};
     g[std::size_t(R::Intensity)] = pk;
     g[std::size_t(R::Position)] = C * (A * peak.d_Position + W * dA_dP);
     g[std::size_t(R::Mixing)] = C * A * peak.d_Eta;
@@ -211,6 +211,12 @@ void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_co
     g[std::size_t(R::Asymmetry_Fb)] = C * W * fb;
     g[std::size_t(R::Axial_S_L)] = C * A * peak.d_S_L;
     g[std::size_t(R::Axial_D_L)] = C * A * peak.d_D_L;
+    // The Bragg angle moves the peak, and through tan(theta) its widths, mixing and asymmetry.
+    float dH_angle = 0.0f, deta_angle = 0.0f;
+    Routine_Slot_Angle_Terms(slot, k, n, dH_angle, deta_angle);
+    const float g_width = C * (A * peak.d_H + W * dA_dH);
+    g[std::size_t(R::Bragg_Angle)] = g[std::size_t(R::Position)] + dH_angle * g_width +
+                                     deta_angle * C * A * peak.d_Eta + C * W * peak.dA_dtheta;
     if (peak.Profile == 7) {
         // Rows hold 2 HG dH (Gaussian terms) or 2 dH (Lorentzian terms); eta = eta(HL / H).
         float h = H, q = peak.HL / H, gH = 0.0f, lH = 0.0f, deta_dq = 0.0f;
@@ -223,7 +229,7 @@ void Accumulate_Profile_Derivatives_Axial(int n, int k, int slot, int special_co
         g[std::size_t(R::Lorentzian_Width)] = C * (A * (peak.d_H + peak.d_Eta * rho_l) + W * dA_dH) / 2.0f;
     } else {
         // Rows hold d(H^2).
-        g[std::size_t(R::Gaussian_Width)] = C * (A * peak.d_H + W * dA_dH) / (2.0f * H);
+        g[std::size_t(R::Gaussian_Width)] = g_width / (2.0f * H);
         g[std::size_t(R::Lorentzian_Width)] = pk;
     }
 
@@ -317,6 +323,10 @@ void Profile_Point_Routine(int i, int n, float x) {
                     const float dfa = e * (1.0f - 2.0f * z * z);
                     const float dfb = dfa * (4.0f * z * z - 3.0f) + fa * 8.0f * z;
                     d.dA_dz = -((a1 * dfa + a2 * dfb) / t1 + (a3 * dfa + a4 * dfb) / t2);
+                    // d(1/tan(theta)) and d(1/tan(2theta)) per degree of 2theta
+                    const float r1 = -(1.0f + t1 * t1) / (t1 * t1) / 114.59155f;
+                    const float r2 = -2.0f * (1.0f + t2 * t2) / (t2 * t2) / 114.59155f;
+                    d.dA_dtheta = -((a1 * fa + a2 * fb) * r1 + (a3 * fa + a4 * fb) * r2);
                 }
             }
 

@@ -44,6 +44,7 @@ struct Routine_Peak_Derivatives {
     float d_D_L = 0.0f;
     float A = 1.0f;
     float dA_dz = 0.0f;
+    float dA_dtheta = 0.0f;  // the change of A with the Bragg angle through tan(theta), tan(2theta), per degree
     float HG = 0.0f;
     float HL = 0.0f;
 };

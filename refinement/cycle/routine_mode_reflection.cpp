@@ -123,12 +123,13 @@ void Build_Roles(int n, int p, Routine_Phase_Roles& r) {
         profile(Slot_X, R::Lorentzian_Width);
         profile(Slot_Y, R::Lorentzian_Width);
     }
-    for (int pl : {Place_Zero, Place_SyCos, Place_SySin, Place_Lambda}) place(pl, R::Position);
+    for (int pl : {Place_Zero, Place_SyCos, Place_SySin}) place(pl, R::Position);
+    place(Place_Lambda, R::Bragg_Angle);
     profile(Slot_Asy1, R::Asymmetry_Fa);
     profile(Slot_Asy2, R::Asymmetry_Fb);
     profile(Slot_Asy3, R::Asymmetry_Fa);
     profile(Slot_Asy4, R::Asymmetry_Fb);
-    for (int s = Slot_Metric; s < Slot_Metric + 6; ++s) profile(s, R::Position);
+    for (int s = Slot_Metric; s < Slot_Metric + 6; ++s) profile(s, R::Bragg_Angle);
     if (!voigt) {
         profile(Slot_Shape1, R::Mixing);
         profile(Slot_X, R::Mixing);
@@ -146,6 +147,7 @@ void Refresh_Roles(int n, int p) {
 
 struct Slot_Lists {
     std::vector<int> owner_reflection, owner_pattern, count, numbers;
+    std::vector<float> dH, dEta;  // per degree of 2theta
     int stride = 0;
 };
 Slot_Lists& Slots() {
@@ -160,6 +162,8 @@ void Size_Slot_Lists(std::size_t slots, int npar) {
         s.owner_reflection.resize(slots, 0);
         s.owner_pattern.resize(slots, 0);
         s.count.resize(slots, 0);
+        s.dH.resize(slots, 0.0f);
+        s.dEta.resize(slots, 0.0f);
     }
     if (npar > s.stride || s.numbers.size() < slots * std::size_t(std::max(s.stride, npar))) {
         s.stride = std::max(s.stride, npar);
@@ -177,6 +181,14 @@ void Claim_Slot(std::size_t slot, int k, int n, int npar) {
     s.owner_reflection[slot] = k;
     s.owner_pattern[slot] = n;
     s.count[slot] = 0;
+    s.dH[slot] = s.dEta[slot] = 0.0f;
+}
+
+void Store_Angle_Terms(std::size_t slot, float dH, float dEta) {
+    Slot_Lists& s = Slots();
+    if (slot >= s.dH.size()) return;
+    s.dH[slot] = dH;
+    s.dEta[slot] = dEta;
 }
 
 // Copies DERIV(1 .. npar) into DERSTO(slot, ...) and records its non-zero entries.
@@ -208,7 +220,7 @@ float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset,
                         float s2) {
     switch (ph.Jbt) {
     case 0:
-        return Nuclear_Structure_Factor_Routine(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+        return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
     case 2: case 3: case -2: case -3:
         return Reflection_Arrays.FF(k - 1, n - 1);
     default:
@@ -241,6 +253,17 @@ const Routine_Phase_Roles& Routine_Roles(int n, int p) {
     const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
     if (!store.built[e]) Refresh_Roles(n, p);
     return store.roles[e];
+}
+
+bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& deta_d2theta) {
+    dH_d2theta = deta_d2theta = 0.0f;
+    const Slot_Lists& s = Slots();
+    const std::size_t i = std::size_t(slot - 1);
+    if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
+        return false;
+    dH_d2theta = s.dH[i];
+    deta_d2theta = s.dEta[i];
+    return true;
 }
 
 bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbers) {
@@ -328,6 +351,12 @@ void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
     const Quantity Y = Profile_Quantity(pp, Slot_Y);
     float H = HG, HL = 0.0f, gH = 1.0f, lH = 0.0f;
     bool lorentz_fixed = false;
+    // Change of the widths with the Bragg angle, per degree of 2theta (theta in radians is
+    // 2theta / 114.59155).
+    const float dHG = gauss_fixed ? 0.0f
+                                  : (2.0f * tan_t * (IG.value + U.value) + V.value) / cos2 / (2.0f * HG) /
+                                        Two_Theta_Degrees;
+    float dH = dHG, dEta = voigt ? 0.0f : X.value;
     if (voigt) {
         HL = X.value * tan_t + ref.CCI(r, c) + Y.value / cos_t;
         if (HL < 0.0f) {
@@ -341,7 +370,13 @@ void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
         Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(0, HG, HL, H, q, &eta);
         ref.GAM(r, c) = eta;
         Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(1, HG, HL, H, q, nullptr, &gH, &lH);
+        float deta_dq = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(2, HG, HL, H, q, nullptr, nullptr, nullptr, &deta_dq);
+        const float dHL = lorentz_fixed ? 0.0f : (X.value + Y.value * sin_t) / cos2 / Two_Theta_Degrees;
+        dH = gH * dHG + lH * dHL;
+        dEta = eta > 1.0e-6f ? deta_dq * (dHL - q * dH) / H : 0.0f;  // a floored mixing stays
     }
+    Store_Angle_Terms(slot, dH, dEta);
     ref.REFS(r, 0, c) = H;
 
     // Intensity factor: F2 of the phase's kind, then the corrections.

@@ -18,13 +18,20 @@ namespace Refinement_Cycle {
 float Nuclear_Structure_Factor_Routine(int n, int k, int phase, int nsym, int nat, int offset, int cen,
                                        const std::array<float, 3>& h, float s2);
 
+// The structure-factor routine the reflection routine calls for a phase of Jbt 0: the nuclear
+// one; tests may put their own in its place.
+using Routine_Structure_Factor_Function = float (*)(int n, int k, int phase, int nsym, int nat, int offset, int cen,
+                                                    const std::array<float, 3>& h, float s2);
+inline Routine_Structure_Factor_Function Routine_Structure_Factor = &Nuclear_Structure_Factor_Routine;
+
 // The profile number a phase uses in a pattern: its own, or the pattern's when it gives 0.
 int Routine_Profile_Number(int n, int phase);
 
 // How a refined parameter enters the peak of a reflection of one phase in one pattern: through
 // the intensity (the stored row is the derivative of the intensity factor), the Gaussian or
-// the Lorentzian width, the position, the mixing parameter, the two asymmetry terms or the two
-// axial-divergence parameters.
+// the Lorentzian width, the position (pattern Zero, SyCos, SySin), the mixing parameter, the
+// two asymmetry terms, the two axial-divergence parameters, or the Bragg angle (cell and
+// wavelength: the position and, through the angle, the widths, the mixing and the asymmetry).
 enum class Routine_Parameter_Role : unsigned char {
     Intensity,
     Gaussian_Width,
@@ -35,6 +42,7 @@ enum class Routine_Parameter_Role : unsigned char {
     Asymmetry_Fb,
     Axial_S_L,
     Axial_D_L,
+    Bragg_Angle,
 };
 
 struct Routine_Role_Entry {
@@ -61,5 +69,10 @@ const Routine_Phase_Roles& Routine_Roles(int n, int p);
 // Reflection_Profile_Terms_Routine for reflection k of pattern n (the caller then reads the
 // whole row).
 bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbers);
+
+// How the total width H and the mixing eta of the reflection in overlap slot `slot` change with
+// its Bragg angle, per degree of 2theta (widths that were fixed count as constant). False, with
+// both 0, when the slot's row was not made for reflection k of pattern n.
+bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& deta_d2theta);
 
 }  // namespace Refinement_Cycle

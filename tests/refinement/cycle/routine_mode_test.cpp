@@ -261,8 +261,8 @@ void Expect_Derivatives(Routine_Model& m, const std::vector<Parameter_Case>& cas
     }
 }
 
-// Every parameter but the cell and the wavelength, whose rows carry the position alone (the
-// widths' slow change with the angle is left out), checked below with angle-free widths.
+// Every parameter but the cell and the wavelength, checked below with and without widths,
+// mixing and asymmetry that change with the Bragg angle.
 std::vector<Parameter_Case> Shape_Cases(int npr) {
     std::vector<Parameter_Case> cases{
         {"Scale", Where::Slot, 1, 0.005f},
@@ -325,6 +325,14 @@ TEST_P(Routine_Profiles, ShapeDerivativesMatchCentralDifferences) {
 }
 
 TEST_P(Routine_Profiles, CellAndWavelengthDerivativesMatchCentralDifferences) {
+    P().Npr = GetParam();
+    std::vector<Parameter_Case> cases = Geometry_Cases();
+    if (GetParam() != 5)
+        for (Parameter_Case& c : cases) c.tolerance = 3.0e-2;  // the axial profile's position derivative
+    Expect_Derivatives(*this, cases);
+}
+
+TEST_P(Routine_Profiles, CellAndWavelengthDerivativesOfPeaksThatKeepTheirShape) {
     P().Npr = GetParam();
     Angle_Free_Peaks();
     Expect_Derivatives(*this, Geometry_Cases());
