@@ -176,7 +176,8 @@ struct Routine_Run : ::testing::Test {
 };
 
 // Every quantity of parameter `number` moves by its multiplier times delta; returns a step
-// that moves the pattern by a small fraction of a peak width.
+// that moves the pattern by a small fraction of a peak width (the job's parameter 2 is both an
+// atom's x and a background height).
 struct Quantity_Ref {
     float* value;
     float multiplier;
@@ -193,7 +194,7 @@ std::vector<Quantity_Ref> Quantities_Of(int number, float& step, double& toleran
     auto take = [&](float& v, int n, float m, float s) {
         if (n != number) return;
         q.push_back({&v, m});
-        if (step == 0.0f) step = s;
+        if (step == 0.0f || s < step) step = s;  // the finest step of the quantities moved
     };
     for (int s = 1; s <= Profile_Slots; ++s) {
         auto& pp = p.Phase[0];
@@ -211,7 +212,7 @@ std::vector<Quantity_Ref> Quantities_Of(int number, float& step, double& toleran
         for (int s = 0; s < Atom_Parameter_Slots; ++s) {
             Atom_Record& at = Atom[std::size_t(a)];
             take(at.Param[std::size_t(s)], at.Param_Number[std::size_t(s)], at.Code[std::size_t(s)],
-                 s < 3 ? 2.0e-4f : std::max(2.0e-3f * std::abs(at.Param[std::size_t(s)]), 1.0e-4f));
+                 s < 3 ? 2.0e-4f : s >= 12 && s < 18 ? 5.0e-4f : std::max(2.0e-3f * std::abs(at.Param[std::size_t(s)]), 1.0e-4f));
         }
     return q;
 }
@@ -247,7 +248,8 @@ void Expect_Job_Derivatives(Routine_Run& run, bool atoms_act) {
             largest_analytic = std::max(largest_analytic, std::abs(double(analytic[j][std::size_t(number - 1)])));
         }
         if (largest == 0.0) {
-            // a parameter that cannot act here (an atom with the stand-in F2, Y with profile 5)
+            // a parameter that cannot act here (an atom with the stand-in F2, Y with profile 5,
+            // the two background coefficients of this job whose background is held at 0)
             EXPECT_EQ(largest_analytic, 0.0) << Parameter_Arrays.NAMPAR[std::size_t(number - 1)];
             continue;
         }
@@ -255,7 +257,7 @@ void Expect_Job_Derivatives(Routine_Run& run, bool atoms_act) {
         EXPECT_LE(worst, tolerance * largest) << number << " " << Parameter_Arrays.NAMPAR[std::size_t(number - 1)]
                                            << ": worst " << worst << " of " << largest;
     }
-    EXPECT_GE(checked, atoms_act ? npar - 1 : 8);
+    EXPECT_GE(checked, atoms_act ? npar - 3 : 8);
 }
 
 TEST_F(Routine_Run, TheSetUpChoosesTheRoutineModeAndTheReflectionsAgreeWithIt) {
