@@ -274,6 +274,9 @@ void Profile_Point_Routine(int i, int n, float x) {
     const float sycos = pat.Pattern_Value[Place_SyCos - 1];
     const float sysin = pat.Pattern_Value[Place_SySin - 1];
     const float wdt2 = pat.Wdt * pat.Wdt;
+    // The most the pattern's position terms can move a peak: a reflection farther than that
+    // beyond its window is passed over before its position is formed.
+    const float reach = std::abs(zero) + std::abs(sycos) + std::abs(sysin);
     float yc = 0.0f;
     if (first != 0 && first <= last && max_overl > 0) {
         for (int j = first; j <= last; ++j) {
@@ -286,6 +289,7 @@ void Profile_Point_Routine(int i, int n, float x) {
             const float two_theta = ref.REFS(r, 1, c);
             const bool asy = two_theta <= pat.AsyLim;
             const float H = ref.REFS(r, 0, c);
+            if (std::abs(x - two_theta) - reach > 1.001f * pat.Wdt * H) continue;
 
             const float cos_term = pat.Job_Ilo_Switch ? std::cos(two_theta / 57.2958f) : std::cos(two_theta / 114.5916f);
             const float P = zero + two_theta + sysin * std::sin(two_theta / 57.2958f) + sycos * cos_term;
