@@ -624,6 +624,12 @@ TEST_F(One_Peak, PointsWithoutReflectionsOrWithoutAnyPartOfTheFitAddOnlyWhatThey
     Pattern_Point_Arrays.KR(0, 0) = Max_Reflections;  // inside an excluded region
     Point_At(30.0f);
     EXPECT_EQ(Parameter_Arrays.VX[0], vx);
+    // A point whose variance is 0 (or was read as nothing) carries no weight.
+    Pattern_Point_Arrays.KR(0, 0) = 1 + Max_Reflections;
+    Pattern_Point_Arrays.VAR(0, 0) = 0.0f;
+    Point_At(30.0f);
+    EXPECT_EQ(Parameter_Arrays.VX[0], vx);
+    for (float v : Parameter_Arrays.RJAC) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(One_Peak, AProfileOutsideTheseModesStopsTheProgram) {
