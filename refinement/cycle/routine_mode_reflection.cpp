@@ -1,0 +1,437 @@
+// Reflection terms of the routine calculation modes 1 and 5: position, widths, intensity factor
+// and the derivative row of one reflection, without the strain, size and shift models.
+
+#include "refinement/cycle/routine_mode_reflection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/calc/structure_factors.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/setup/intensity_corrections.hpp"
+
+namespace Refinement_Cycle {
+namespace {
+
+using namespace Refinement_Model;
+
+// Profile slots (1-based) of a constant-wavelength phase in a pattern.
+constexpr int Slot_Scale = 1;
+constexpr int Slot_U = 3, Slot_V = 4, Slot_W = 5;
+constexpr int Slot_Metric = 6;  // A .. F in 6 .. 11
+constexpr int Slot_Asy1 = 14, Slot_X = 15, Slot_Y = 16, Slot_Shape1 = 17;
+constexpr int Slot_GauSiz = 34, Slot_Asy2 = 35, Slot_Asy3 = 36, Slot_Asy4 = 37;
+constexpr int Slot_S_L = 41, Slot_D_L = 42;
+constexpr int Slot_U2 = 43, Slot_V2 = 44, Slot_W2 = 45;
+// Pattern places.
+constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3, Place_Lambda = 9;
+
+constexpr float Two_Theta_Degrees = 114.59155f;  // 360 / pi: theta in radians to 2theta in degrees
+constexpr float Negative_Width = 1.0e-10f;
+
+struct Quantity {
+    float value = 0.0f;
+    int number = 0;          // refined-parameter number, 0 none
+    float multiplier = 0.0f;
+};
+
+Quantity Profile_Quantity(const Phase_Pattern_Record& pp, int slot) {
+    const std::size_t s = std::size_t(slot - 1);
+    return {pp.Profile_Value[s], pp.Profile_Param_Number[s], pp.Profile_Code[s]};
+}
+Quantity Pattern_Quantity(const Pattern_Record& p, int place) {
+    const std::size_t s = std::size_t(place - 1);
+    return {p.Pattern_Value[s], p.Pattern_Param_Number[s], p.Pattern_Code[s]};
+}
+
+int Refined_Count() {
+    const int npar = Job.N_Refined_Parameters;
+    return std::clamp(npar, 0, static_cast<int>(Parameter_Arrays.DERIV.size()));
+}
+
+// A quantity's derivative enters with its full multiplier, as its shift does.
+void Add(const Quantity& q, float amount, float* deriv, int npar) {
+    if (q.number < 1 || q.number > npar) return;
+    deriv[q.number - 1] += q.multiplier * amount;
+}
+
+struct Reflection_Code {
+    int phase = 0;
+    int wavelength = 1;
+    int h = 0, k = 0, l = 0;
+};
+
+// Phase trunc(code / 2^27), 8 - that when negative; wavelength in bits 24 to 26 of |code|;
+// h, k, l in its three low bytes, each stored plus 128.
+Reflection_Code Decode(int code) {
+    Reflection_Code r;
+    const int q = code / (1 << 27);
+    r.phase = q >= 0 ? q : 8 - q;
+    const unsigned a = static_cast<unsigned>(code < 0 ? -static_cast<long long>(code) : code);
+    r.wavelength = static_cast<int>((a >> 24) & 7u);
+    r.h = static_cast<int>((a >> 16) & 255u) - 128;
+    r.k = static_cast<int>((a >> 8) & 255u) - 128;
+    r.l = static_cast<int>(a & 255u) - 128;
+    return r;
+}
+
+// --- roles of the refined parameters of a phase in a pattern --------------------------------
+
+struct Role_Store {
+    std::vector<Routine_Phase_Roles> roles;
+    std::vector<unsigned char> built;
+};
+Role_Store& Roles() {
+    static Role_Store store;
+    if (store.roles.empty()) {
+        store.roles.resize(std::size_t(Max_Patterns) * Max_Phases);
+        store.built.assign(std::size_t(Max_Patterns) * Max_Phases, 0);
+    }
+    return store;
+}
+
+void Put_Role(Routine_Phase_Roles& r, int number, Routine_Parameter_Role role, int npar) {
+    if (number < 1 || number > npar) return;
+    for (int e = 0; e < r.Count; ++e)
+        if (r.Entry[std::size_t(e)].Number == number) {
+            r.Entry[std::size_t(e)].Role = role;
+            return;
+        }
+    if (r.Count < Routine_Phase_Roles::Capacity) r.Entry[std::size_t(r.Count++)] = {number, role};
+}
+
+void Build_Roles(int n, int p, Routine_Phase_Roles& r) {
+    using R = Routine_Parameter_Role;
+    r.Count = 0;
+    const int npar = Refined_Count();
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
+    const bool voigt = Routine_Profile_Number(n, p) == 7;
+    auto profile = [&](int slot, R role) { Put_Role(r, pp.Profile_Param_Number[std::size_t(slot - 1)], role, npar); };
+    auto place = [&](int pl, R role) { Put_Role(r, pat.Pattern_Param_Number[std::size_t(pl - 1)], role, npar); };
+    for (int s : {Slot_U, Slot_V, Slot_W, Slot_U2, Slot_V2, Slot_W2, Slot_GauSiz}) profile(s, R::Gaussian_Width);
+    profile(Slot_S_L, R::Axial_S_L);
+    profile(Slot_D_L, R::Axial_D_L);
+    if (voigt) {
+        profile(Slot_X, R::Lorentzian_Width);
+        profile(Slot_Y, R::Lorentzian_Width);
+    }
+    for (int pl : {Place_Zero, Place_SyCos, Place_SySin}) place(pl, R::Position);
+    place(Place_Lambda, R::Bragg_Angle);
+    profile(Slot_Asy1, R::Asymmetry_Fa);
+    profile(Slot_Asy2, R::Asymmetry_Fb);
+    profile(Slot_Asy3, R::Asymmetry_Fa);
+    profile(Slot_Asy4, R::Asymmetry_Fb);
+    for (int s = Slot_Metric; s < Slot_Metric + 6; ++s) profile(s, R::Bragg_Angle);
+    if (!voigt) {
+        profile(Slot_Shape1, R::Mixing);
+        profile(Slot_X, R::Mixing);
+    }
+}
+
+void Refresh_Roles(int n, int p) {
+    Role_Store& store = Roles();
+    const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
+    Build_Roles(n, p, store.roles[e]);
+    store.built[e] = 1;
+}
+
+// --- non-zero entries of each overlap slot's stored row -------------------------------------
+
+struct Slot_Lists {
+    std::vector<int> owner_reflection, owner_pattern, count, numbers;
+    std::vector<float> dH, dEta;  // per degree of 2theta
+    int stride = 0;
+};
+Slot_Lists& Slots() {
+    static Slot_Lists lists;
+    return lists;
+}
+
+// Grown only: the lists hold MaxOVERL rows of up to MaxPARAM numbers.
+void Size_Slot_Lists(std::size_t slots, int npar) {
+    Slot_Lists& s = Slots();
+    if (s.owner_reflection.size() < slots) {
+        s.owner_reflection.resize(slots, 0);
+        s.owner_pattern.resize(slots, 0);
+        s.count.resize(slots, 0);
+        s.dH.resize(slots, 0.0f);
+        s.dEta.resize(slots, 0.0f);
+    }
+    if (npar > s.stride || s.numbers.size() < slots * std::size_t(std::max(s.stride, npar))) {
+        s.stride = std::max(s.stride, npar);
+        s.numbers.assign(slots * std::size_t(s.stride), 0);
+        std::fill(s.owner_reflection.begin(), s.owner_reflection.end(), 0);
+    }
+}
+
+// The slot now belongs to reflection k of pattern n with an empty row (nothing stored yet).
+void Claim_Slot(std::size_t slot, int k, int n, int npar) {
+    const std::int64_t rows = Parameter_Arrays.DERSTO.Rows;
+    if (std::int64_t(slot) >= rows) return;
+    Size_Slot_Lists(std::size_t(rows), npar);
+    Slot_Lists& s = Slots();
+    s.owner_reflection[slot] = k;
+    s.owner_pattern[slot] = n;
+    s.count[slot] = 0;
+    s.dH[slot] = s.dEta[slot] = 0.0f;
+}
+
+void Store_Angle_Terms(std::size_t slot, float dH, float dEta) {
+    Slot_Lists& s = Slots();
+    if (slot >= s.dH.size()) return;
+    s.dH[slot] = dH;
+    s.dEta[slot] = dEta;
+}
+
+// Copies DERIV(1 .. npar) into DERSTO(slot, ...) and records its non-zero entries.
+void Store_Row(std::size_t slot, int k, int n, int npar) {
+    auto& dersto = Parameter_Arrays.DERSTO;
+    const float* deriv = Parameter_Arrays.DERIV.data();
+    const std::int64_t rows = dersto.Rows;
+    if (std::int64_t(slot) >= rows || npar > dersto.Columns) return;
+    Slot_Lists& s = Slots();
+    int* list = s.numbers.data() + slot * std::size_t(s.stride);
+    int count = 0;
+    float* row = dersto.data() + slot;
+    for (int j = 0; j < npar; ++j) {
+        row[std::size_t(j) * std::size_t(rows)] = deriv[j];
+        if (deriv[j] != 0.0f) list[count++] = j + 1;
+    }
+    s.owner_reflection[slot] = k;
+    s.owner_pattern[slot] = n;
+    s.count[slot] = count;
+}
+
+// --- the reflection ---------------------------------------------------------------------------
+
+void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
+    runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", text, two_theta, " for phase no. ", phase, fix);
+}
+
+float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
+                        float s2) {
+    switch (ph.Jbt) {
+    case 0:
+        return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    case 2: case 3: case -2: case -3:
+        return Reflection_Arrays.FF(k - 1, n - 1);
+    default:
+        // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
+        return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    }
+}
+
+int Atoms_Before(int p) {
+    int offset = 0;
+    for (int q = 1; q < p; ++q) offset += std::max(0, Phase[std::size_t(q - 1)].Nat);
+    return offset;
+}
+
+}  // namespace
+
+float Nuclear_Structure_Factor_Routine(int n, int k, int phase, int nsym, int nat, int offset, int cen,
+                                       const std::array<float, 3>& h, float s2) {
+    return Refinement_Calc::Nuclear_Structure_Factors(n, k, phase, nsym, nat, offset, cen, h, s2);
+}
+
+int Routine_Profile_Number(int n, int phase) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const int own = p.Phase[std::size_t(phase - 1)].Npr;
+    return own != 0 ? own : p.Npr;
+}
+
+const Routine_Phase_Roles& Routine_Roles(int n, int p) {
+    Role_Store& store = Roles();
+    const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
+    if (!store.built[e]) Refresh_Roles(n, p);
+    return store.roles[e];
+}
+
+bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& deta_d2theta) {
+    dH_d2theta = deta_d2theta = 0.0f;
+    const Slot_Lists& s = Slots();
+    const std::size_t i = std::size_t(slot - 1);
+    if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
+        return false;
+    dH_d2theta = s.dH[i];
+    deta_d2theta = s.dEta[i];
+    return true;
+}
+
+bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbers) {
+    const Slot_Lists& s = Slots();
+    const std::size_t i = std::size_t(slot - 1);
+    if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
+        return false;
+    numbers = std::span<const int>(s.numbers.data() + i * std::size_t(s.stride), std::size_t(s.count[i]));
+    return true;
+}
+
+void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
+    auto& par = Parameter_Arrays;
+    auto& ref = Reflection_Arrays;
+    std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
+    const int max_overl = Refinement_Limits.MaxOVERL;
+    if (max_overl <= 0) return;
+    const std::size_t slot = std::size_t(k % max_overl);
+    Claim_Slot(slot, k, n, Refined_Count());
+
+    const std::size_t r = std::size_t(k - 1), c = std::size_t(n - 1);
+    const Reflection_Code code = Decode(ref.IREFS(r, c));
+    const int p = code.phase;
+    if (p < 1 || p > Max_Phases) return;
+    Pattern_Record& pat = Per_Pattern_Block[c];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
+    if (pp.Contribution == 0) return;
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    Refresh_Roles(n, p);
+    const int npar = Refined_Count();
+    float* deriv = par.DERIV.data();
+
+    // Cell quadratic form and the reflection's Bragg angle.
+    const std::array<float, 3> hr{float(code.h), float(code.k), float(code.l)};
+    const float h = hr[0], kk = hr[1], l = hr[2];
+    std::array<Quantity, 6> metric;
+    for (int j = 0; j < 6; ++j) metric[std::size_t(j)] = Profile_Quantity(pp, Slot_Metric + j);
+    const float mA = metric[0].value, mB = metric[1].value, mC = metric[2].value;
+    const float mD = metric[3].value, mE = metric[4].value, mF = metric[5].value;
+    const float Q = mA * h * h + mF * h * kk + mE * h * l + mB * kk * kk + mD * kk * l + mC * l * l;
+    const float lambda = code.wavelength == 2 ? pat.Lambda2 : pat.Lambda1;
+    const float sin2 = lambda * lambda / 4.0f * Q;
+    // Beyond 180 degrees (and at 180 exactly, where the tangent is infinite) nothing is
+    // written but the zero row.
+    if (!(sin2 > 0.0f && sin2 < 1.0f)) return;
+    const float cos2 = 1.0f - sin2;
+    const float tan2 = sin2 / cos2;
+    const float tan_t = std::sqrt(tan2);
+    const float cos_t = std::sqrt(cos2);
+    const float sin_t = std::sqrt(sin2);
+    const float s2 = Q / 4.0f;
+    const float theta = std::atan(tan_t);
+    const float tan_2t = std::tan(2.0f * theta);
+    par.TANN[slot] = tan_t;
+    par.TANN2[slot] = tan_2t;
+    const float cos_2t = std::cos(2.0f * theta);
+
+    const float two_theta = Two_Theta_Degrees * theta;
+    ref.REFS(r, 1, c) = two_theta;
+    ref.REFS(r, 3, c) = std::sqrt(1.0f / Q);
+    const bool asy = two_theta <= pat.AsyLim;
+
+    // Gaussian width.
+    const bool second_set = code.wavelength == 2 && pat.Lambda2_UVW == 1;
+    const Quantity U = Profile_Quantity(pp, second_set ? Slot_U2 : Slot_U);
+    const Quantity V = Profile_Quantity(pp, second_set ? Slot_V2 : Slot_V);
+    const Quantity W = Profile_Quantity(pp, second_set ? Slot_W2 : Slot_W);
+    const Quantity IG = Profile_Quantity(pp, Slot_GauSiz);
+    const float HG2 = W.value + ref.GGI(r, c) + IG.value / cos2 + (V.value + U.value * tan_t) * tan_t;
+    float HG = 0.0f;
+    const bool gauss_fixed = HG2 < 0.0f;
+    if (gauss_fixed) {
+        HG = Negative_Width;
+        neg_g = -1;
+        Warn_Width(" => Square of FWHM(G) < 0 at 2theta: ", two_theta, p, "  Fixing to HG=1.0e-10");
+    } else {
+        HG = std::sqrt(HG2);
+    }
+    ref.HALFG(r, c) = HG;
+
+    // Lorentzian width and total width.
+    const int npr = Routine_Profile_Number(n, p);
+    const bool voigt = npr == 7;
+    const Quantity X = Profile_Quantity(pp, Slot_X);
+    const Quantity Y = Profile_Quantity(pp, Slot_Y);
+    float H = HG, HL = 0.0f, gH = 1.0f, lH = 0.0f;
+    bool lorentz_fixed = false;
+    // Change of the widths with the Bragg angle, per degree of 2theta (theta in radians is
+    // 2theta / 114.59155).
+    const float dHG = gauss_fixed ? 0.0f
+                                  : (2.0f * tan_t * (IG.value + U.value) + V.value) / cos2 / (2.0f * HG) /
+                                        Two_Theta_Degrees;
+    float dH = dHG, dEta = voigt ? 0.0f : X.value;
+    if (voigt) {
+        HL = X.value * tan_t + ref.CCI(r, c) + Y.value / cos_t;
+        if (HL < 0.0f) {
+            HL = Negative_Width;
+            lorentz_fixed = true;
+            neg_l = -1;
+            Warn_Width(" => Lorentzian FWHM <0 at 2theta: ", two_theta, p, "  Fixing to HL=1.0e-10");
+        }
+        ref.HALFL(r, c) = HL;
+        float q = 0.0f, eta = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(0, HG, HL, H, q, &eta);
+        ref.GAM(r, c) = eta;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(1, HG, HL, H, q, nullptr, &gH, &lH);
+        float deta_dq = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(2, HG, HL, H, q, nullptr, nullptr, nullptr, &deta_dq);
+        const float dHL = lorentz_fixed ? 0.0f : (X.value + Y.value * sin_t) / cos2 / Two_Theta_Degrees;
+        dH = gH * dHG + lH * dHL;
+        dEta = eta > 1.0e-6f ? deta_dq * (dHL - q * dH) / H : 0.0f;  // a floored mixing stays
+    }
+    Store_Angle_Terms(slot, dH, dEta);
+    ref.REFS(r, 0, c) = H;
+
+    // Intensity factor: F2 of the phase's kind, then the corrections.
+    float F2 = Intensity_Of_Kind(n, k, p, ph, Atoms_Before(p), hr, s2);
+    ref.FF(r, c) = F2;
+    const Refinement_Setup::Reciprocal_Metric33 form{{{mA, mF, mE}, {0.0f, mB, mD}, {0.0f, 0.0f, mC}}};
+    Refinement_Setup::Preferred_Orientation_Correction(n, code.wavelength, k, p, Q, s2, hr, form, sin_t, F2,
+                                                       npar > 0 ? 1 : 0);
+    const float K = F2;
+    if (npar <= 0) return;
+
+    // Derivative row: each entry is the derivative of the quantity the point routine chains it
+    // through, times K (intensity K, position 2theta_k, squared Gaussian width HG^2 or, for
+    // profile 7, the total width H times 2 HG (Gaussian terms) or 2 (Lorentzian terms),
+    // mixing eta, asymmetry factor A, axial-divergence parameters).
+    const Quantity scale = Profile_Quantity(pp, Slot_Scale);
+    if (scale.value != 0.0f) Add(scale, K / scale.value, deriv, npar);
+
+    // d(2theta)/dQ in degrees: d theta / dQ = lambda^2 / (8 sin(theta) cos(theta)).
+    const float G = K * (lambda * lambda / 8.0f) * Two_Theta_Degrees / (sin_t * cos_t);
+    const std::array<float, 6> hh{h * h, kk * kk, l * l, kk * l, h * l, h * kk};
+    for (int j = 0; j < 6; ++j) Add(metric[std::size_t(j)], G * hh[std::size_t(j)], deriv, npar);
+
+    if (!gauss_fixed) {
+        const float g = voigt ? gH * K : K;
+        Add(U, g * tan2, deriv, npar);
+        Add(V, g * tan_t, deriv, npar);
+        Add(W, g, deriv, npar);
+        Add(IG, g / cos2, deriv, npar);
+    }
+    if (voigt) {
+        if (!lorentz_fixed) {
+            Add(X, 2.0f * lH * K * tan_t, deriv, npar);
+            Add(Y, 2.0f * lH * K / cos_t, deriv, npar);
+        }
+    } else {
+        Add(Profile_Quantity(pp, Slot_Shape1), K, deriv, npar);
+        Add(X, K * two_theta, deriv, npar);
+    }
+    if (asy) {
+        Add(Profile_Quantity(pp, Slot_S_L), K, deriv, npar);
+        Add(Profile_Quantity(pp, Slot_D_L), K, deriv, npar);
+        Add(Profile_Quantity(pp, Slot_Asy1), -K / tan_t, deriv, npar);
+        Add(Profile_Quantity(pp, Slot_Asy2), -K / tan_t, deriv, npar);
+        Add(Profile_Quantity(pp, Slot_Asy3), -K / tan_2t, deriv, npar);
+        Add(Profile_Quantity(pp, Slot_Asy4), -K / tan_2t, deriv, npar);
+    }
+    Add(Pattern_Quantity(pat, Place_Zero), K, deriv, npar);
+    Add(Pattern_Quantity(pat, Place_SyCos), K * (pat.Job_Ilo_Switch ? cos_2t : cos_t), deriv, npar);
+    Add(Pattern_Quantity(pat, Place_SySin), K * std::sin(two_theta / 57.2958f), deriv, npar);
+    // A second wavelength keeps its ratio to the first, so both move with Lambda1.
+    if (pat.Lambda1 != 0.0f)
+        Add(Pattern_Quantity(pat, Place_Lambda), K * Two_Theta_Degrees * tan_t / pat.Lambda1, deriv, npar);
+
+    Store_Row(slot, k, n, npar);
+}
+
+}  // namespace Refinement_Cycle
