@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "refinement/cycle/cycle_routines.hpp"  // Run_Refinement_Cycles
+
 namespace Refinement_Cycle {
 
 struct Cycle_Routine_Table {
