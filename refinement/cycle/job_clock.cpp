@@ -60,8 +60,9 @@ float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start
     long days = 0;
     if (Has_Date(start_date) && Has_Date(now))
         days = Day_Number(now[0], now[1], now[2]) - Day_Number(start_date[0], start_date[1], start_date[2]);
-    const float r = rate < 2 ? 1.0f : float(rate);
-    return float(days) * 86400.0f - float(start_count) / r + float(now_count) / r;
+    // Formed in double: the counts of a day reach 8.64e7, beyond the digits of a float.
+    const double r = rate < 2 ? 1.0 : double(rate);
+    return float(double(days) * 86400.0 - double(start_count) / r + double(now_count) / r);
 }
 
 void Cpu_Time_Report(int mode) {
@@ -111,7 +112,7 @@ void Init_Random_Seed(std::span<const int> seeds) {
     }
     // The default source: the date and the milliseconds of the day.
     const Date_Time_Values v = Current_Date_Time();
-    const std::array<int, 2> clock_seeds{(v[0] * 100 + v[1]) * 100 + v[2], Clock_Count(v) | 1};
+    const std::array<int, 2> clock_seeds{(v[0] * 100 + v[1]) * 100 + v[2], Clock_Count(v)};
     Set_Random_Seeds(clock_seeds);
 }
 
