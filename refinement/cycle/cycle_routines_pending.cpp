@@ -29,7 +29,5 @@ void Write_Cycle_Results(int, int) { Not_Available("Write_Cycle_Results"); }
 void Write_Pattern_Global_Results(int, bool, bool, int&) { Not_Available("Write_Pattern_Global_Results"); }
 void Write_Phase_R_Factors(bool, int) { Not_Available("Write_Phase_R_Factors"); }
 void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
-void Apply_Distance_Angle_Restraints(float) { Not_Available("Apply_Distance_Angle_Restraints"); }
-void Apply_Linear_Restraints(float) { Not_Available("Apply_Linear_Restraints"); }
 
 }  // namespace Refinement_Cycle
