@@ -275,8 +275,12 @@ TEST_F(Job_Driver, BranchesAndAbnormalEnd) {
         Refinement_Cycle::Run_Job_Main_Step(end_flag);
         EXPECT_EQ(end_flag, 0);
         EXPECT_EQ(c.order, k.order) << k.cry;
-        if (std::abs(k.cry) == 3) EXPECT_EQ(c.nre, 7);
-        if (k.order[0] == "cycles") EXPECT_EQ(c.npar, 11);
+        if (std::abs(k.cry) == 3) {
+            EXPECT_EQ(c.nre, 7);
+        }
+        if (k.order[0] == "cycles") {
+            EXPECT_EQ(c.npar, 11);
+        }
     }
     Job.Cry = 0;
 }
