@@ -442,6 +442,12 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
         // E. Chi2, divergence, restraints and solution.
         const float chi2 = global_chi2(c, npar, state.Call_Flag, true);
         Job.Current_Chi2 = chi2;
+        if (!std::isfinite(chi2)) {
+            // A Chi2 that is not a number would pass every comparison below and carry its
+            // shifts into the model: it ends the run as a divergence does.
+            divergence_end(c, chi2, end_flag);
+            return;
+        }
         if (c == 1) {
             if (Job.Reference_Chi2 < 0.0001f) Job.Reference_Chi2 = chi2;
             state.Reference_Chi2 = chi2;

@@ -400,6 +400,22 @@ TEST_F(Cycle_Loop, DivergenceAgainstFirstCycle) {
     }
 }
 
+// A Chi2 that is not a number (a zero variance somewhere) ends the run as a divergence, in any
+// cycle, before its shifts reach the listing.
+TEST_F(Cycle_Loop, ChiSquareNotANumberEndsTheRun) {
+    Never_Converge();
+    Job.NCY = 3;
+    for (std::size_t at : {0u, 1u}) {
+        w.scripted_chi2 = {1.0f, 1.0f, 1.0f};
+        w.scripted_chi2[at] = std::nanf("");
+        w.results.clear();
+        Screen_Message_Capture screen;
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(w.results.size(), at);
+        EXPECT_TRUE(Has(screen.Lines(), " =>  Unrecoverable divergence!!"));
+    }
+}
+
 // The singular test reads the completed diagonal: 1.0e-30 passes, below it or negative ends the
 // run with the parameter's number and name.
 TEST_F(Cycle_Loop, SingularDiagonal) {
