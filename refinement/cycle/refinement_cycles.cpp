@@ -132,6 +132,9 @@ void profile_pass(int c) {
                 if (k == maxreflx) continue;  // excluded point
                 const int first = k % maxreflx;
                 const int last = (k / maxreflx) % maxreflx;
+                // The point routines read the window of the point from the pattern's record.
+                pr.Point_Window_First = first;
+                pr.Point_Window_Last = last;
                 ++pr.Cycle_Points;
                 if (first != 0 && last != 0) {
                     ++pr.Cycle_Bragg_Points;

@@ -355,6 +355,9 @@ struct Pattern_Record {
     int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
     // cycle background: the background is computed anew every cycle (set once per run)
     bool Background_Recomputed = false;
+    // Point profile: the reflection window of the point being computed (0, 0 none)
+    int Point_Window_First = 0;
+    int Point_Window_Last = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -574,7 +577,7 @@ struct Linear_Restraint_Record {
     float Restraint_Sigma = 0.0f;
     std::array<float, Max_Restraint_Terms> Restraint_Coeff{};
     std::array<int, Max_Restraint_Terms> Param_Number{};
-    // Restraints: the value of the last cycle
+    // Cycle results: the value the cycle's restraint step calculated from VALX
     float Restraint_Calc = 0.0f;
 };
 
