@@ -424,13 +424,13 @@ TEST_F(Cycle_Loop, ChiSquareNotANumberEndsTheRun) {
     }
 }
 
-// The singular test reads the completed diagonal: 1.0e-30 passes, below it or negative ends the
-// run with the parameter's number and name.
+// The singular test reads the completed diagonal: 1.0e-30 passes, below it, negative or not a
+// number ends the run with the parameter's number and name.
 TEST_F(Cycle_Loop, SingularDiagonal) {
     struct Case {
         float diagonal;
         bool singular;
-    } cases[] = {{1.0e-30f, false}, {9.9e-31f, true}, {0.0f, true}, {-1.0f, true}};
+    } cases[] = {{1.0e-30f, false}, {9.9e-31f, true}, {0.0f, true}, {-1.0f, true}, {std::nanf(""), true}};
     Job.NCY = 1;
     for (const Case& c : cases) {
         // Parameter 2 is set by a restraint stand-in only (the point routine does not see it).
