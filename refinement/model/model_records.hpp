@@ -369,6 +369,8 @@ struct Distance_Constraint_Record {
     float Dist_Value = 0.0f;
     float Dist_Sigma = 0.0f;
     std::array<int, 2> Dist_Atoms{};
+    // Restraints: the distance of the last cycle (angstrom)
+    float Dist_Calc = 0.0f;
 };
 
 struct Angle_Constraint_Record {
@@ -378,6 +380,8 @@ struct Angle_Constraint_Record {
     float Angle_Value = 0.0f;
     float Angle_Sigma = 0.0f;
     std::array<int, 3> Angle_Atoms{};
+    // Restraints: the angle of the last cycle (degrees)
+    float Angle_Calc = 0.0f;
 };
 
 struct Moment_Constraint_Record {
@@ -532,6 +536,11 @@ struct Phase_Record {
     // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
+    // Restraints of the last cycle by kind (0 distances, 1 angles, 2 moments): the number
+    // applied, the mean of w Delta^2 over them and the root-mean-square Delta
+    std::array<int, 3> Restraint_Count{};
+    std::array<float, 3> Restraint_Mean_Weighted{};
+    std::array<float, 3> Restraint_Rms{};
 };
 
 // ---------------------------------------------------------------------------------------
@@ -568,6 +577,8 @@ struct Linear_Restraint_Record {
     float Restraint_Sigma = 0.0f;
     std::array<float, Max_Restraint_Terms> Restraint_Coeff{};
     std::array<int, Max_Restraint_Terms> Param_Number{};
+    // Cycle results: the value the cycle's restraint step calculated from VALX
+    float Restraint_Calc = 0.0f;
 };
 
 struct Content_Species_Record {
@@ -731,6 +742,15 @@ struct Job_Control_Record {
     int Inuc = 0;
     std::string Warning_Line;
     bool Warning_Flag = false;
+    // Refinement cycle: the cycle being run, its global Chi2 and sum of weighted residuals,
+    // and the per-phase set-up flags of the structure-factor routines (cleared every cycle)
+    int Current_Cycle = 0;
+    float Current_Chi2 = 0.0f;
+    float Weighted_Residual_Sum = 0.0f;
+    std::array<bool, Max_Phases> Phase_Setup_Done{};
+    std::array<bool, Max_Phases> Mode_Setup_Done{};
+    // Restraints: sum over the linear restraints of w (target - value)^2
+    float Linear_Restraint_Sum = 0.0f;
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first
