@@ -14,7 +14,6 @@ namespace {
 }
 }  // namespace
 
-void Calc_Reflection_CW(int, int, int&, int&) { Not_Available("Calc_Reflection_CW"); }
 void Calc_Point_Profile_CW(int, int, float) { Not_Available("Calc_Point_Profile_CW"); }
 void Reflection_Profile_Terms_Routine(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_Routine"); }
 void Profile_Point_Routine(int, int, float) { Not_Available("Profile_Point_Routine"); }
@@ -24,7 +23,6 @@ void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_
 void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
 void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
-void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
 void Run_Refinement_Cycles(int&, int) { Not_Available("Run_Refinement_Cycles"); }
 void Write_Cycle_Results(int, int) { Not_Available("Write_Cycle_Results"); }
 void Write_Pattern_Global_Results(int, bool, bool, int&) { Not_Available("Write_Pattern_Global_Results"); }

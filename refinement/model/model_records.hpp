@@ -355,6 +355,8 @@ struct Pattern_Record {
     int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
     // cycle background: the background is computed anew every cycle (set once per run)
     bool Background_Recomputed = false;
+    // Cycle reflections: magnetic part of F2 per reflection (index k-1) of Jbt +-10 and +-15 phases
+    std::vector<float> Magnetic_F2;
 };
 
 // ---------------------------------------------------------------------------------------
