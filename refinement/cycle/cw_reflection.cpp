@@ -264,7 +264,8 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
         ref.HALFL(row, col) = hl;
         float eta = 0.0f;
         Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h_k, eta);
-        ref.GAM(row, col) = eta;
+        // Two widths of exactly zero leave the mixing undefined: the floor of a pure Gaussian.
+        ref.GAM(row, col) = h_k > 0.0f ? eta : 1.0e-6f;
     }
 
     // Step 14: right-side width of the split profile.
@@ -351,8 +352,9 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
             w.Add_Slot(Slot_Ur, I * tan2_t);
             w.Add_Slot(Slot_Ur + 1, I * tan_t);
             w.Add_Slot(Slot_Ur + 2, I);
-            w.Add_Slot(Slot_S_L, I / tan2_t);
-            w.Add_Slot(Slot_D_L, I / tan2_t);
+            // The further width terms: the first widens the left side up to 90 degrees, the
+            // second the right side beyond.
+            w.Add_Slot(p_sys <= 90.0f ? Slot_S_L : Slot_D_L, I / tan2_t);
             w.Add_Slot(Slot_Etar0, I);
             w.Add_Slot(Slot_Xr, I * position);
         }
