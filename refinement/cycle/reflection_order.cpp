@@ -249,8 +249,8 @@ void Order_Reflections_By_Point(int n, int npts) {
         const Reflection_Window w = Window_Of(n, i, wdt);
         int j1 = Edge_Point(p, n, npts, w.Low);
         int j2 = Edge_Point(p, n, npts, w.High);
+        // A window that starts beyond the last point reaches none (only its end is capped).
         if (j1 < 2) j1 = 1;
-        j1 = std::min(j1, npts);
         j2 = std::min(j2, npts);
         for (int j = j1; j <= j2; ++j) {
             last[j - 1] = i;
