@@ -22,6 +22,17 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/background_files.hpp"
+#include "refinement/setup/laue_conditions.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "refinement/setup/reflection_lists.hpp"
+#include "refinement/setup/run_setup.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -599,6 +610,101 @@ TEST_F(CW_Model, NoDerivativesWithoutRefinedParameters) {
     Run();
     EXPECT_EQ(Dersto(1, 1), 2.0f);
     EXPECT_GT(Reflection_Arrays.HALFG(0, 0), 0.0f);
+}
+
+// The PbSO4 X-ray job (Cu K-alpha doublet, profile 7) set up from its control file: the cycle's
+// pass over the points prepares every reflection once, in order, and finds again the positions
+// and widths the set-up gave each reflection; the derivative rows of the job's refined profile
+// parameters follow their decoded numbers.
+float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 100.0f; }
+
+TEST(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
+    namespace fs = std::filesystem;
+    Reset_Model_Defaults();
+    test_support::Scratch_Directory dir("cw_reflection_run", true);
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
+        << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+    for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+    Job.Control_File_Code = "xray_one_phase";
+    for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
+    Answer_Line_Source = [] { return std::string(); };
+    LTMD_Text_Utilities::Reset_FindFMT_State();
+    Job_File_State = Job_File_State_Record{};
+    Refinement_Setup::Reset_Observed_Reader();
+    Refinement_Setup::Reset_Reflection_Services();
+    Refinement_Setup::Free_Incident_Spectrum_Histogram();
+    Refinement_Setup::Background_Profile_Store = {};
+    Screen_Message_Sink = [](std::string_view) {};
+    Program_Stop_Hook = [] { throw Stopped{}; };
+    ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
+    RCF_Reader::Read_RCF_Control_File(1);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    Answer_Line_Source = nullptr;
+    ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
+    const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
+    ASSERT_TRUE(runtime::Open(7, "xray_one_phase.out", write).ok());
+    ASSERT_TRUE(runtime::Open(8, "xray_one_phase.sum", write).ok());
+    ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    const int nref = p.Phase[0].Reflection_Count, npts = p.NPTS;
+    ASSERT_GT(nref, 200);
+    struct Kept {
+        float h, position, d, hg, hl, eta;
+    };
+    std::vector<Kept> kept(static_cast<std::size_t>(nref));
+    const auto& r = Reflection_Arrays;
+    for (int k = 0; k < nref; ++k)
+        kept[std::size_t(k)] = {r.REFS(k, 0, 0), r.REFS(k, 1, 0), r.REFS(k, 3, 0), r.HALFG(k, 0), r.HALFL(k, 0), r.GAM(k, 0)};
+
+    const auto saved = CW_Structure_Factor;
+    CW_Structure_Factor = &Unit_F2;
+    Refinement_Cycle::Order_Reflections_By_Point(1, npts);
+    std::vector<int> prepared(std::size_t(nref), 0);
+    int next = 1, neg_g = 0, neg_l = 0;
+    for (int i = 1; i <= npts; ++i) {
+        const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, 0), Refinement_Limits.MaxREFLX);
+        if (w.First == 0 || w.Last == 0) continue;
+        for (int k = next; k <= w.Last; ++k) {
+            Calc_Reflection_CW(k, 1, neg_g, neg_l);
+            ++prepared[std::size_t(k - 1)];
+            // Checked here, while the slot is this reflection's.
+            const float t = Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(k))];
+            const float I = r.FF(k - 1, 0) * r.CORR(k - 1, 0);
+            const auto number = [&](int slot) { return p.Phase[0].Profile_Param_Number[std::size_t(slot - 1)]; };
+            ASSERT_GT(number(3), 0);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number(3) - 1), I * t * t, 1e-4 * I * (1 + t * t));
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number(16) - 1), I / std::sqrt(1.0f / (1 + t * t)),
+                        1e-4 * I * 2);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), p.Pattern_Param_Number[0] - 1), I, 1e-4 * I);
+        }
+        next = std::max(next, w.Last + 1);
+    }
+    CW_Structure_Factor = saved;
+    EXPECT_EQ(neg_g, 0);
+    EXPECT_EQ(neg_l, 0);
+    int in_windows = 0;
+    for (int k = 1; k <= nref; ++k) {
+        const int n = prepared[std::size_t(k - 1)];
+        ASSERT_LE(n, 1) << k;
+        if (n == 0) continue;
+        ++in_windows;
+        const Kept& e = kept[std::size_t(k - 1)];
+        EXPECT_NEAR(r.REFS(k - 1, 1, 0), e.position, 2e-5f * e.position) << k;
+        EXPECT_NEAR(r.REFS(k - 1, 3, 0), e.d, 2e-5f * e.d) << k;
+        EXPECT_NEAR(r.REFS(k - 1, 0, 0), e.h, 2e-4f * e.h) << k;
+        EXPECT_NEAR(r.HALFG(k - 1, 0), e.hg, 2e-4f * e.hg) << k;
+        EXPECT_NEAR(r.HALFL(k - 1, 0), e.hl, 2e-4f * e.hl) << k;
+        EXPECT_NEAR(r.GAM(k - 1, 0), e.eta, 2e-4f) << k;
+    }
+    EXPECT_GT(in_windows, nref / 2);
+    for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
+    Screen_Message_Sink = nullptr;
+    Program_Stop_Hook = nullptr;
+    Deallocate_Refinement_Arrays();
+    Refinement_Limits = {};
+    Reset_Model_Defaults();
 }
 
 }  // namespace
