@@ -141,7 +141,7 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
     // Step 1: DERIV cleared; nothing else for a reflection outside the arrays or of a phase
     // that does not contribute to the pattern.
     std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
-    if (n < 1 || n > Max_Patterns || n > ref.IREFS.Columns || k < 1 || k > ref.IREFS.Rows) return;
+    if (n < 1 || n > Max_Patterns || n > ref.IREFS.Columns || k < 1 || k > ref.IREFS.Rows || par.TANN.empty()) return;
     const std::int64_t row = k - 1, col = n - 1;
     const Reflection_Code_Fields code = Decode_Reflection_Code(ref.IREFS(row, col));
     const int ph = code.Phase;
