@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -618,35 +619,53 @@ TEST_F(CW_Model, NoDerivativesWithoutRefinedParameters) {
 // parameters follow their decoded numbers.
 float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 100.0f; }
 
-TEST(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
-    namespace fs = std::filesystem;
-    Reset_Model_Defaults();
-    test_support::Scratch_Directory dir("cw_reflection_run", true);
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
-        << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-    for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
-        fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
-    Job.Control_File_Code = "xray_one_phase";
-    for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    Job_File_State = Job_File_State_Record{};
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram();
-    Refinement_Setup::Background_Profile_Store = {};
-    Screen_Message_Sink = [](std::string_view) {};
-    Program_Stop_Hook = [] { throw Stopped{}; };
-    ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
-    RCF_Reader::Read_RCF_Control_File(1);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    Answer_Line_Source = nullptr;
-    ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
-    const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
-    ASSERT_TRUE(runtime::Open(7, "xray_one_phase.out", write).ok());
-    ASSERT_TRUE(runtime::Open(8, "xray_one_phase.sum", write).ok());
-    ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+// The PbSO4 job read from its control file and set up, in a scratch directory.
+struct CW_Run_Through : ::testing::Test {
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        Reset_Model_Defaults();
+        dir = std::make_unique<test_support::Scratch_Directory>("cw_reflection_run", true);
+        std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
+            << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+        for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
+            fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir->path() / f);
+        Job.Control_File_Code = "xray_one_phase";
+        for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
+        Answer_Line_Source = [] { return std::string(); };
+        LTMD_Text_Utilities::Reset_FindFMT_State();
+        Job_File_State = Job_File_State_Record{};
+        Refinement_Setup::Reset_Observed_Reader();
+        Refinement_Setup::Reset_Reflection_Services();
+        Refinement_Setup::Free_Incident_Spectrum_Histogram();
+        Refinement_Setup::Background_Profile_Store = {};
+        Screen_Message_Sink = [](std::string_view) {};
+        Program_Stop_Hook = [] { throw Stopped{}; };
+        saved = CW_Structure_Factor;
+        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
+        RCF_Reader::Read_RCF_Control_File(1);
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        Answer_Line_Source = nullptr;
+        ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
+        const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
+        ASSERT_TRUE(runtime::Open(7, "xray_one_phase.out", write).ok());
+        ASSERT_TRUE(runtime::Open(8, "xray_one_phase.sum", write).ok());
+        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+    }
+    void TearDown() override {
+        CW_Structure_Factor = saved;
+        for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
+        Screen_Message_Sink = nullptr;
+        Program_Stop_Hook = nullptr;
+        Deallocate_Refinement_Arrays();
+        Refinement_Limits = {};
+        Reset_Model_Defaults();
+        dir.reset();
+    }
+    std::unique_ptr<test_support::Scratch_Directory> dir;
+    Refinement_Cycle::CW_Structure_Factor_Routine saved = nullptr;
+};
 
+TEST_F(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     const int nref = p.Phase[0].Reflection_Count, npts = p.NPTS;
     ASSERT_GT(nref, 200);
@@ -658,7 +677,6 @@ TEST(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
     for (int k = 0; k < nref; ++k)
         kept[std::size_t(k)] = {r.REFS(k, 0, 0), r.REFS(k, 1, 0), r.REFS(k, 3, 0), r.HALFG(k, 0), r.HALFL(k, 0), r.GAM(k, 0)};
 
-    const auto saved = CW_Structure_Factor;
     CW_Structure_Factor = &Unit_F2;
     Refinement_Cycle::Order_Reflections_By_Point(1, npts);
     std::vector<int> prepared(std::size_t(nref), 0);
@@ -681,7 +699,6 @@ TEST(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
         }
         next = std::max(next, w.Last + 1);
     }
-    CW_Structure_Factor = saved;
     EXPECT_EQ(neg_g, 0);
     EXPECT_EQ(neg_l, 0);
     int in_windows = 0;
@@ -699,12 +716,42 @@ TEST(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
         EXPECT_NEAR(r.GAM(k - 1, 0), e.eta, 2e-4f) << k;
     }
     EXPECT_GT(in_windows, nref / 2);
-    for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
-    Screen_Message_Sink = nullptr;
-    Program_Stop_Hook = nullptr;
-    Deallocate_Refinement_Arrays();
-    Refinement_Limits = {};
-    Reset_Model_Defaults();
+}
+
+// With the job's own structure factors: the atom derivative rows are dI/dvalue, the orientation
+// correction included, against central differences of I = F2 CORR. Skipped while the nuclear
+// structure factors are not part of the build.
+TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
+    Atom_Record& pb = Atom[0];
+    const int number = pb.Param_Number[0];  // x of Pb
+    ASSERT_GT(number, 0);
+    const float multiplier = pb.Code[0];
+    int g = 0, l = 0;
+    try {
+        Calc_Reflection_CW(1, 1, g, l);
+    } catch (const Stopped&) {
+        GTEST_SKIP() << "nuclear structure factors not in this build";
+    }
+    const auto& r = Reflection_Arrays;
+    int checked = 0;
+    for (int k = 1; k <= 40; ++k) {
+        Calc_Reflection_CW(k, 1, g, l);
+        const double analytic = Parameter_Arrays.DERSTO(CW_Overlap_Slot(k), number - 1);
+        const double i0 = r.FF(k - 1, 0) * r.CORR(k - 1, 0);
+        const float x0 = pb.Param[0];
+        const float h = 1.0e-3f;
+        pb.Param[0] = x0 + h;
+        Calc_Reflection_CW(k, 1, g, l);
+        const double up = double(r.FF(k - 1, 0)) * r.CORR(k - 1, 0);
+        pb.Param[0] = x0 - h;
+        Calc_Reflection_CW(k, 1, g, l);
+        const double down = double(r.FF(k - 1, 0)) * r.CORR(k - 1, 0);
+        pb.Param[0] = x0;
+        const double numeric = multiplier * (up - down) / (2.0 * h);
+        EXPECT_NEAR(analytic, numeric, 5e-3 * std::max(std::fabs(numeric), 1e-3 * i0)) << "reflection " << k;
+        checked += std::fabs(numeric) > 1e-3 * i0;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 }  // namespace
