@@ -143,7 +143,7 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
     std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
     if (n < 1 || n > Max_Patterns || n > ref.IREFS.Columns || k < 1 || k > ref.IREFS.Rows || par.TANN.empty()) return;
     const std::int64_t row = k - 1, col = n - 1;
-    const Reflection_Code_Fields code = Decode_Reflection_Code(ref.IREFS(row, col));
+    const Reflection_Code_Fields code = Split_Reflection_Code(ref.IREFS(row, col));
     const int ph = code.Phase;
     if (ph < 1 || ph > Max_Phases || ph > Job.Nph) return;
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];

@@ -86,7 +86,7 @@ void List_Reflections(int n, int nref) {
     const auto& ref = Reflection_Arrays;
     const int col = n - 1;
     for (int i = 1; i <= nref; ++i) {
-        const Reflection_Code_Fields c = Decode_Reflection_Code(ref.IREFS(i - 1, col));
+        const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
         const int ph = c.Phase;
         const bool vectors = ph >= 1 && ph <= Max_Phases && Phase[std::size_t(ph - 1)].Nvk > 0;
         if (i % 100 == 1)
@@ -135,7 +135,7 @@ Reflection_Window Window_Of(int n, int i, float wdt) {
     const auto& ref = Reflection_Arrays;
     const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
     const std::int64_t row = i - 1, col = n - 1;
-    const Reflection_Code_Fields c = Decode_Reflection_Code(ref.IREFS(row, col));
+    const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(row, col));
     const int ph = std::clamp(c.Phase, 1, Max_Phases);
     const int npr = Phase_Profile(p, ph);
     const float h = ref.REFS(row, 0, col);
@@ -198,7 +198,7 @@ Point_Window Decode_Point_Window(int kr, int max_reflections) {
     return {kr % max_reflections, (kr / max_reflections) % max_reflections};
 }
 
-Reflection_Code_Fields Decode_Reflection_Code(int code) {
+Reflection_Code_Fields Split_Reflection_Code(int code) {
     const std::uint32_t a = code < 0 ? std::uint32_t(-std::int64_t(code)) : std::uint32_t(code);
     Reflection_Code_Fields f;
     f.L = int(a & 255u) - 128;

@@ -27,6 +27,6 @@ struct Reflection_Code_Fields {
     int Wavelength = 0;
     int Phase = 0;
 };
-Reflection_Code_Fields Decode_Reflection_Code(int code);
+Reflection_Code_Fields Split_Reflection_Code(int code);
 
 }  // namespace Refinement_Cycle

@@ -26,7 +26,7 @@ namespace {
 
 using namespace Refinement_Model;
 using Refinement_Cycle::Decode_Point_Window;
-using Refinement_Cycle::Decode_Reflection_Code;
+using Refinement_Cycle::Split_Reflection_Code;
 using Refinement_Cycle::Order_Reflections_By_Point;
 
 struct Stopped {};
@@ -236,7 +236,7 @@ TEST_F(Order_Model, TwoPhasesAreSortedTogetherAndKnownByTheirOwnIndices) {
     const float ff[] = {100.0f, 200.0f, 101.0f, 201.0f};
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(Reflection_Arrays.REFS(r, 1, 0), positions[r]);
-        EXPECT_EQ(Decode_Reflection_Code(Reflection_Arrays.IREFS(r, 0)).Phase, phases[r]);
+        EXPECT_EQ(Split_Reflection_Code(Reflection_Arrays.IREFS(r, 0)).Phase, phases[r]);
         EXPECT_EQ(Reflection_Arrays.FF(r, 0), ff[r]);  // every array moved with its reflection
         const int j = int((positions[r] - 10.0f) / 0.5f) + 1;
         EXPECT_EQ(Window(j).Last, r + 1);
