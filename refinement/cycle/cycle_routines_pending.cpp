@@ -14,11 +14,8 @@ namespace {
 }
 }  // namespace
 
-void Calc_Point_Profile_CW(int, int, float) { Not_Available("Calc_Point_Profile_CW"); }
 void Reflection_Profile_Terms_Routine(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_Routine"); }
 void Profile_Point_Routine(int, int, float) { Not_Available("Profile_Point_Routine"); }
-void Reflection_Profile_Terms_CW(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_CW"); }
-void Profile_Point_Pseudo_Voigt(int, int, float) { Not_Available("Profile_Point_Pseudo_Voigt"); }
 void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
 void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }

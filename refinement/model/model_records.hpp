@@ -355,6 +355,9 @@ struct Pattern_Record {
     int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
     // cycle background: the background is computed anew every cycle (set once per run)
     bool Background_Recomputed = false;
+    // Point profile: the reflection window of the point being computed (0, 0 none)
+    int Point_Window_First = 0;
+    int Point_Window_Last = 0;
     // Cycle reflections: magnetic part of F2 per reflection (index k-1) of Jbt +-10 and +-15 phases
     std::vector<float> Magnetic_F2;
 };

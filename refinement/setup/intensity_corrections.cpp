@@ -40,17 +40,18 @@ enum class Abscissa { Angle, Time_Of_Flight, Energy };
 
 struct Slot_Parameter {
     float value = 0.0f;
-    int number = 0;  // refined parameter number, 0 when not refined
+    int number = 0;            // refined parameter number, 0 when not refined
+    float multiplier = 0.0f;   // the decoded code: factor of the parameter's shift on the value
 };
 
 Slot_Parameter Profile_Parameter(const Phase_Pattern_Record& r, int slot) {
     const auto s = std::size_t(slot - 1);
-    return {r.Profile_Value[s], r.Profile_Param_Number[s]};
+    return {r.Profile_Value[s], r.Profile_Param_Number[s], r.Profile_Code[s]};
 }
 
 Slot_Parameter Pattern_Parameter(const Pattern_Record& p, int place) {
     const auto s = std::size_t(place - 1);
-    return {p.Pattern_Value[s], p.Pattern_Param_Number[s]};
+    return {p.Pattern_Value[s], p.Pattern_Param_Number[s], p.Pattern_Code[s]};
 }
 
 // The orientation factor with its derivatives with respect to its own parameters.
@@ -236,11 +237,13 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
     return f;
 }
 
-// DERIV entry of a refined parameter; parameters outside the vector are not touched.
-void Add_Derivative(int number, float value) {
+// DERIV entry of a refined quantity: the derivative with respect to the quantity times its
+// multiplier, as the shift moves the quantity by multiplier x shift; parameters outside the
+// vector are not touched.
+void Add_Derivative(const Slot_Parameter& q, float value) {
     auto& d = Parameter_Arrays.DERIV;
-    if (number < 1 || std::size_t(number) > d.size()) return;
-    d[std::size_t(number - 1)] += value;
+    if (q.number < 1 || std::size_t(q.number) > d.size()) return;
+    d[std::size_t(q.number - 1)] += q.multiplier * value;
 }
 
 bool Derivatives_Wanted(int flag) { return flag != 0 && Job.N_Refined_Parameters > 0; }
@@ -256,14 +259,14 @@ void Scale_Derivatives(float c) {
 void Add_Orientation_Derivatives(const Orientation_Factor& f, const Pattern_Record& pattern,
                                  const Phase_Pattern_Record& slots, float rest) {
     if (pattern.Nor <= 1) {
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref1).number, f.dG1 * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref2).number, f.dG2 * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Pref1), f.dG1 * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Pref2), f.dG2 * rest);
         return;
     }
     for (int i = 1; i <= f.axes; ++i) {
         const auto a = std::size_t(i - 1);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 2 * i).number, f.dr[a] * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i).number, f.dFraction[a] * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 2 * i), f.dr[a] * rest);
+        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i), f.dFraction[a] * rest);
     }
 }
 
@@ -422,14 +425,14 @@ void Preferred_Orientation_Correction(int pattern, int component, int reflection
 
     const float I = intensity;
     // The first component's weight is the constant 1: only the second depends on the ratio.
-    if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio).number, input * T * po.P * fsr);
-    Add_Derivative(bov.number, -2.0f * s2 * I);
+    if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio), input * T * po.P * fsr);
+    Add_Derivative(bov, -2.0f * s2 * I);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T * fsr * w);
     if (roughness) {
         const float without = input * T * po.P * w;  // I / F_SR
-        Add_Derivative(p0.number, -without);
-        Add_Derivative(cp.number, -u * (1.0f - u) * without);
-        Add_Derivative(tau.number, -cp.value * v * (1.0f - 2.0f * u) * without);
+        Add_Derivative(p0, -without);
+        Add_Derivative(cp, -u * (1.0f - u) * without);
+        Add_Derivative(tau, -cp.value * v * (1.0f - 2.0f * u) * without);
     }
 }
 
@@ -456,11 +459,11 @@ void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase
     if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
     const float I = intensity;
-    Add_Derivative(bov.number, -2.0f * s2 * I);
+    Add_Derivative(bov, -2.0f * s2 * I);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * a.A * T * y.Y);
-    Add_Derivative(abscor1.number, a.e * I);
-    Add_Derivative(abscor2.number, a.beta * I);
-    Add_Derivative(extinc.number, y.q * I);
+    Add_Derivative(abscor1, a.e * I);
+    Add_Derivative(abscor2, a.beta * I);
+    Add_Derivative(extinc, y.q * I);
 }
 
 void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int phase, float qh, float s2,
@@ -475,7 +478,7 @@ void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int ph
     const float input = intensity;
     if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
-    Add_Derivative(bov.number, -2.0f * s2 * intensity);
+    Add_Derivative(bov, -2.0f * s2 * intensity);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T);
 }
 

@@ -118,14 +118,17 @@ protected:
         for (int i = 0; i < 3; ++i) d[i] = float(p[i]);
         Slots().PO_Axis_Length2[std::size_t(axis)] = float(metric.Dot(p, p));
     }
-    // A profile slot or pattern place with its refined parameter number.
-    void Refine_Slot(int slot, float value, int number) {
+    // A profile slot or pattern place with its refined parameter number and, as the decoding
+    // of the codes leaves it, its multiplier in the code.
+    void Refine_Slot(int slot, float value, int number, float multiplier = 1.0f) {
         Slot(slot) = value;
         Slots().Profile_Param_Number[std::size_t(slot - 1)] = number;
+        Slots().Profile_Code[std::size_t(slot - 1)] = multiplier;
     }
-    void Refine_Place(int place, float value, int number) {
+    void Refine_Place(int place, float value, int number, float multiplier = 1.0f) {
         Place(place) = value;
         Pattern().Pattern_Param_Number[std::size_t(place - 1)] = number;
+        Pattern().Pattern_Code[std::size_t(place - 1)] = multiplier;
     }
 
     double Qh() const { return metric.Dot(refl.h, refl.h); }
@@ -311,7 +314,7 @@ TEST_F(IntensityCorrections, ConstantWavelengthDerivatives) {
         Refine_Place(P0, 0.05f, 2);
         Refine_Place(Cp, 0.3f, 3);
         Refine_Place(Tau, 0.4f, 4);
-        Pattern().Pattern_Param_Number[std::size_t(Lambda_rat - 1)] = 5;
+        Refine_Place(Lambda_rat, Place(Lambda_rat), 5);
         refl.component = 2;
         std::vector<Refined> refined{{1, &Slot(Bov)}, {2, &Place(P0)}, {3, &Place(Cp)}, {4, &Place(Tau)},
                                      {5, &Pattern().Ratio}};
@@ -464,7 +467,7 @@ TEST_F(IntensityCorrections, DerivativeScalingAndInactiveQuantities) {
     Pattern().Nor = 0;
     Refine_Slot(Bov, 0.5f, 1);
     Refine_Place(P0, 0.05f, 2);
-    Pattern().Pattern_Param_Number[std::size_t(Lambda_rat - 1)] = 3;
+    Refine_Place(Lambda_rat, Place(Lambda_rat), 3);
     Deriv(4) = 10.0f;
     Deriv(Parameters) = 7.0f;  // beyond the refined parameters
     Job.N_Refined_Parameters = Parameters - 1;
@@ -475,6 +478,12 @@ TEST_F(IntensityCorrections, DerivativeScalingAndInactiveQuantities) {
     EXPECT_EQ(Deriv(2), 0.0f);  // MORE 0: no roughness, no P0 derivative
     EXPECT_EQ(Deriv(3), 0.0f);  // first component: its weight is the constant 1
     EXPECT_FLOAT_EQ(Deriv(1), -2.0f * float(Qh() / 4) * 1000.0f * c);
+    // A quantity tied to its parameter with a multiplier moves by multiplier x shift, so its
+    // derivative enters with the multiplier's full value.
+    Refine_Slot(Bov, 0.5f, 1, -0.5f);
+    Deriv(1) = 0.0f;
+    Run(Kind::Angle, 1);
+    EXPECT_FLOAT_EQ(Deriv(1), 0.5f * 2.0f * float(Qh() / 4) * 1000.0f * Corr());
 
     std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 3.0f);
     Reflection_Arrays.CORR(1, 0) = 0.0f;
