@@ -16,6 +16,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -752,6 +753,85 @@ TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
         checked += std::fabs(numeric) > 1e-3 * i0;
     }
     EXPECT_GT(checked, 10);
+}
+
+// The reflection rows and the point routine together: the derivatives of the calculated
+// profile of the PbSO4 job at its steepest and highest points against central differences of
+// the profile itself, for intensity, width, shape, position, cell and atom parameters.
+TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile) {
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
+    Refinement_Cycle::Order_Reflections_By_Point(1, npts);
+    // One pass: every point's YC and, for the chosen points, DERIV.
+    const auto pass = [&](std::vector<float>& yc, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
+        int next = 1, g = 0, l = 0;
+        yc.assign(std::size_t(npts), 0.0f);
+        for (int i = 1; i <= npts; ++i) {
+            const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, 0), Refinement_Limits.MaxREFLX);
+            if (w.First == 0 || w.Last == 0) continue;
+            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(k, 1, g, l);
+            next = std::max(next, w.Last + 1);
+            Refinement_Cycle::Set_Point_Window(1, w.First, w.Last);
+            Refinement_Cycle::Calc_Point_Profile_CW(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            yc[std::size_t(i - 1)] = Pattern_Point_Arrays.YC(i - 1, 0);
+            if (deriv)
+                for (std::size_t a = 0; a < at.size(); ++a)
+                    if (at[a] == i) (*deriv)[a].assign(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.begin() + npar);
+        }
+    };
+    std::vector<float> yc;
+    pass(yc, nullptr, {});
+    // The highest points and the steepest flanks.
+    std::vector<int> order(std::size_t(npts - 2));
+    for (int i = 2; i < npts; ++i) order[std::size_t(i - 2)] = i;
+    std::vector<int> at;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return yc[std::size_t(a - 1)] > yc[std::size_t(b - 1)]; });
+    at.insert(at.end(), order.begin(), order.begin() + 4);
+    const auto slope = [&](int i) { return std::fabs(yc[std::size_t(i)] - yc[std::size_t(i - 2)]); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return slope(a) > slope(b); });
+    at.insert(at.end(), order.begin(), order.begin() + 4);
+    std::vector<std::vector<float>> deriv(at.size());
+    pass(yc, &deriv, at);
+
+    struct Case {
+        const char* name;
+        float* value;
+        int number;
+        // Relative step and its floor: a position moves by well over its rounding (2e-6 degrees
+        // at 30 degrees) and well under a peak width (0.06 degrees).
+        float step = 2.0e-3f;
+        float floor = 1.0e-4f;
+    };
+    auto& pp = Per_Pattern_Block[0].Phase[0];
+    const auto profile = [&](const char* name, int s, float step = 2.0e-3f, float floor = 1.0e-4f) {
+        return Case{name, &pp.Profile_Value[std::size_t(s - 1)], pp.Profile_Param_Number[std::size_t(s - 1)], step, floor};
+    };
+    const std::vector<Case> cases = {
+        profile("Scale", 1), profile("U", 3), profile("V", 4), profile("W", 5), profile("Y", 16),
+        profile("A", 6, 1.0e-4f, 1.0e-7f), profile("C", 8, 3.0e-4f, 1.0e-7f),
+        {"Zero", &Per_Pattern_Block[0].Pattern_Value[0], Per_Pattern_Block[0].Pattern_Param_Number[0], 0.0f, 1.0e-3f},
+        {"x of Pb", &Atom[0].Param[0], Atom[0].Param_Number[0]},
+        {"B of Pb", &Atom[0].Param[3], Atom[0].Param_Number[3]},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.number, 0) << c.name;
+        const float v0 = *c.value;
+        const float h = std::max(std::fabs(v0) * c.step, c.floor);
+        std::vector<float> up, down;
+        *c.value = v0 + h;
+        pass(up, nullptr, {});
+        *c.value = v0 - h;
+        pass(down, nullptr, {});
+        *c.value = v0;
+        double largest = 0.0;
+        for (std::size_t a = 0; a < at.size(); ++a) largest = std::max(largest, std::fabs(double(deriv[a][std::size_t(c.number - 1)])));
+        ASSERT_GT(largest, 0.0) << c.name;
+        for (std::size_t a = 0; a < at.size(); ++a) {
+            const int i = at[a];
+            const double numeric = (double(up[std::size_t(i - 1)]) - down[std::size_t(i - 1)]) / (2.0 * h);
+            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, 5.0e-3 * largest) << c.name << " at point " << i;
+        }
+    }
 }
 
 }  // namespace
