@@ -14,12 +14,10 @@ namespace {
 }
 }  // namespace
 
-void Calc_Reflection_CW(int, int, int&, int&) { Not_Available("Calc_Reflection_CW"); }
 void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
 void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
 void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
-void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
 void Write_Cycle_Results(int, int) { Not_Available("Write_Cycle_Results"); }
 void Write_Pattern_Global_Results(int, bool, bool, int&) { Not_Available("Write_Pattern_Global_Results"); }
 void Write_Phase_R_Factors(bool, int) { Not_Available("Write_Phase_R_Factors"); }

@@ -358,6 +358,8 @@ struct Pattern_Record {
     // Point profile: the reflection window of the point being computed (0, 0 none)
     int Point_Window_First = 0;
     int Point_Window_Last = 0;
+    // Cycle reflections: magnetic part of F2 per reflection (index k-1) of Jbt +-10 and +-15 phases
+    std::vector<float> Magnetic_F2;
 };
 
 // ---------------------------------------------------------------------------------------

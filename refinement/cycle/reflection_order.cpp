@@ -1,0 +1,339 @@
+// The reflection window of every point of a pattern, the excluded points, the optional
+// reflection and point listings, and the checks that stop a job whose windows cannot work.
+#include "refinement/cycle/reflection_order.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maths/numerics_norms.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/reflection_sort.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr float Radian = 57.29578f;
+constexpr float Two_Ln2 = 1.3862944f;
+// Profile slots (1-based).
+constexpr int Slot_Pref1 = 12;
+constexpr int Slot_Pref2 = 13;
+constexpr int Slot_Asy1 = 14;
+constexpr int Slot_Phase_Zero = 95;  // Zero_ph, SyCos_ph, SySin_ph
+
+// First and last reflection of every point, kept between calls so that a cycle allocates
+// nothing once the largest pattern has been seen.
+std::vector<int> First_Work, Last_Work;
+
+[[noreturn]] void Stop(std::string_view text) {
+    Show_Stop_Warning(text, 1);
+    std::abort();  // not reached: a stop does not return
+}
+
+bool Refined(float code, int number) {
+    if (Job.Codes_Decoded) return number != 0;
+    return Split_Codeword(code).Number != 0;
+}
+
+int Phase_Profile(const Pattern_Record& p, int phase) {
+    const int npr = p.Phase[std::size_t(phase - 1)].Npr;
+    return npr != 0 ? npr : p.Npr;
+}
+
+// Point number of an abscissa: on a constant step int((x - Thmin) / Step + 1.5) truncated
+// toward zero, otherwise the interval of x in the abscissae (1 at or below the first, npts at
+// or beyond the last). Values far outside come back as -1 or npts + 1.
+int Edge_Point(const Pattern_Record& p, int n, int npts, float x) {
+    if (p.Constant_Step == 1 && p.Step != 0.0f) {
+        const float f = (x - p.Thmin) / p.Step + 1.5f;
+        if (!(f > -1.0f)) return -1;
+        if (!(f < float(npts) + 1.0f)) return npts + 1;
+        return int(f);
+    }
+    const auto txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    return LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(txv.data(), txv.size()), npts, x);
+}
+
+const char* Unit_Label(int uni) {
+    switch (uni) {
+        case 1: return " T.O.F. us";
+        case 2: return "Energy Kev";
+        case 3: return "  Q-value ";
+        case 4: return "  S-value ";
+        default: return "  2theta  ";
+    }
+}
+
+// Step 4: every reflection of the pattern with its code, phase and six REFS values.
+void List_Reflections(int n, int nref) {
+    const auto& ref = Reflection_Arrays;
+    const int col = n - 1;
+    for (int i = 1; i <= nref; ++i) {
+        const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(i - 1, col));
+        const int ph = c.Phase;
+        const bool vectors = ph >= 1 && ph <= Max_Phases && Phase[std::size_t(ph - 1)].Nvk > 0;
+        if (i % 100 == 1)
+            runtime::Write_Line(Listing_Unit,
+                                vectors ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                                        : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+        float r[6];
+        for (int j = 0; j < 6; ++j) r[j] = ref.REFS(i - 1, j, col);
+        if (vectors)
+            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i5,i8,6f14.5)", i, c.Wavelength, c.H, c.K, c.L,
+                           ref.IHKL(i - 1, col), ph, r[0], r[1], r[2], r[3], r[4], r[5]);
+        else
+            runtime::Write(Listing_Unit, "(i4,i6,i5,2i4,i7,6f14.5)", i, c.Wavelength, c.H, c.K, c.L, ph, r[0], r[1],
+                           r[2], r[3], r[4], r[5]);
+    }
+}
+
+// Step 9: every point with its observed, background and net values and its window.
+void List_Points(int n, int npts) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& pts = Pattern_Point_Arrays;
+    const int col = n - 1;
+    const char* label = Unit_Label(p.Uni);
+    if (p.Constant_Step == 1)
+        runtime::Write(Listing_Unit, "(a,f10.4,a,f10.4,a,f10.5,a)", " Pattern from ", p.Thmin, " to ", p.Thmax,
+                       " in steps of ", p.Step, label);
+    else
+        runtime::Write(Listing_Unit, "(a,f10.4,a,f10.4,a,a)", "Pattern from ", p.Thmin, " to ", p.Thmax, " in", label);
+    runtime::Write_Line(Listing_Unit, std::string("   ") + label + "       Ytotal         Backg" +
+                                          "         Ynet      Variance  K11  K21");
+    for (int j = 1; j <= npts; ++j) {
+        const float y = pts.Y(j - 1, col);
+        const float b = Refinement_Broadening::Point_Background(j, n);
+        runtime::Write(Listing_Unit, "(f13.4,f13.2,f14.2,f13.2,f14.2,2i5)", pts.TXV(j - 1, col), y, b, y - b,
+                       pts.VAR(j - 1, col), First_Work[std::size_t(j - 1)], Last_Work[std::size_t(j - 1)]);
+    }
+}
+
+// Half-ranges and centre of the window of reflection i (steps 5 and its abscissa kinds).
+struct Reflection_Window {
+    float Low = 0.0f;
+    float High = 0.0f;
+};
+
+Reflection_Window Window_Of(int n, int i, float wdt) {
+    const auto& ref = Reflection_Arrays;
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const std::int64_t row = i - 1, col = n - 1;
+    const Reflection_Code_Fields c = Split_Reflection_Code(ref.IREFS(row, col));
+    const int ph = std::clamp(c.Phase, 1, Max_Phases);
+    const int npr = Phase_Profile(p, ph);
+    const float h = ref.REFS(row, 0, col);
+    const float position = ref.REFS(row, 1, col);
+    float left = wdt * h;
+    float right = npr == 11 ? wdt * ref.HALFL(row, col) : left;
+    const float zero = p.Pattern_Value[0] + p.Resolution.Zero_i;
+    float shift = 0.0f;
+    switch (p.Uni) {
+        case 0: {
+            // The point routine's peak position: the zero and the systematic terms of the
+            // pattern and of the phase.
+            const auto& slot = p.Phase[std::size_t(ph - 1)].Profile_Value;
+            const float theta = 0.5f * position / Radian;
+            const float c_sys = p.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
+            shift = zero + slot[Slot_Phase_Zero - 1] +
+                    (p.Pattern_Value[1] + slot[Slot_Phase_Zero]) * c_sys +
+                    (p.Pattern_Value[2] + slot[Slot_Phase_Zero + 1]) * std::sin(2.0f * theta);
+            break;
+        }
+        case 1: {
+            const float d = ref.REFS(row, 3, col);
+            if (npr != 7) {
+                // Exponential tails; a coefficient that is not positive gives none.
+                const float alpha = ref.REFS(row, 4, col), beta = ref.REFS(row, 5, col);
+                left = wdt * (h + (alpha > 0.0f ? Two_Ln2 / alpha : 0.0f));
+                right = wdt * (h + (beta > 0.0f ? Two_Ln2 / beta : 0.0f));
+            }
+            // Profile 10 stores its full position, zero included.
+            if (npr != 10) shift = zero + (p.Pattern_Value[2] + p.Dtt2_i) * d * d;
+            break;
+        }
+        case 2: {
+            const float d = ref.REFS(row, 3, col);
+            if (d != 0.0f) shift = zero + (p.Pattern_Value[2] + p.Dtt2_i) / (d * d);
+            break;
+        }
+        default: break;
+    }
+    return {position - left + shift, position + right + shift};
+}
+
+void Stop_Excessive_Overlap(int n, int j, int count, float wdt) {
+    Write_Screen_Message(" Excessive peak overlap! (see *.OUT)");
+    runtime::Write(Listing_Unit, "(a,i3)", " => Excessive peak overlap for pattern ", n);
+    runtime::Write(Listing_Unit, "(a,i6,a,i6,a)", "    at the ", j, "th step there are ", count, " reflections");
+    runtime::Write_Line(Listing_Unit, " => Solutions: ");
+    runtime::Write(Listing_Unit, "(a,f8.3)", "    Decrease the value of *WDT* which is now ", wdt);
+    runtime::Write_Line(Listing_Unit, "    Perhaps the FWHM parameters give too broad peaks");
+    runtime::Write_Line(Listing_Unit, "    Change the starting values of FWHM parameters!");
+    runtime::Write_Line(Listing_Unit, "    The maximun allowed number of reflections contributing");
+    runtime::Write(Listing_Unit, "(a,i6)", "    to a single point is: ", Refinement_Limits.MaxOVERL);
+    Stop(" Excessive peak overlap");
+}
+
+}  // namespace
+
+Point_Window Decode_Point_Window(int kr, int max_reflections) {
+    if (max_reflections <= 0) return {};
+    return {kr % max_reflections, (kr / max_reflections) % max_reflections};
+}
+
+Reflection_Code_Fields Split_Reflection_Code(int code) {
+    const std::uint32_t a = code < 0 ? std::uint32_t(-std::int64_t(code)) : std::uint32_t(code);
+    Reflection_Code_Fields f;
+    f.L = int(a & 255u) - 128;
+    f.K = int((a >> 8) & 255u) - 128;
+    f.H = int((a >> 16) & 255u) - 128;
+    f.Wavelength = int((a >> 24) & 7u);
+    const int q = code / (1 << 27);
+    f.Phase = q >= 0 ? q : 8 - q;
+    return f;
+}
+
+void Order_Reflections_By_Point(int n, int npts) {
+    if (n < 1 || n > Max_Patterns || n > Pattern_Point_Arrays.KR.Columns || n > Reflection_Arrays.IREFS.Columns)
+        return;
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& ref = Reflection_Arrays;
+    const int col = n - 1;
+    const int max_reflections = Refinement_Limits.MaxREFLX;
+    npts = std::clamp<std::int64_t>(npts, 0, std::min<std::int64_t>(Pattern_Point_Arrays.KR.Rows, Refinement_Limits.MaxPOINT));
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+
+    // Step 1.
+    int nref = 0;
+    for (int ph = 1; ph <= nph; ++ph) nref += std::max(p.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+    nref = int(std::min<std::int64_t>({nref, ref.IREFS.Rows, ref.REFS.Rows}));
+    Write_Screen_Message(runtime::Format("(a,i8)", " Ordering reflections contributing to each point for pattern:", n));
+
+    // Step 2: reflections of all phases in one order of position; from here on a reflection
+    // is known by its index and its own code, not by its phase's block.
+    if (Job.Nph >= 2) Refinement_Setup::Sort_Reflections_By_Position(n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
+
+    // Step 3.
+    if (First_Work.size() < std::size_t(npts)) {
+        First_Work.resize(std::size_t(npts));
+        Last_Work.resize(std::size_t(npts));
+    }
+    std::fill_n(First_Work.begin(), npts, 0);
+    std::fill_n(Last_Work.begin(), npts, 0);
+    int* first = First_Work.data();
+    int* last = Last_Work.data();
+
+    // Step 4.
+    if (p.Ioc != 0 && nref >= 1) List_Reflections(n, nref);
+
+    // Step 5: each reflection marks the points of its window.
+    const float wdt = p.Wdt;
+    for (int i = 1; i <= nref && npts >= 1; ++i) {
+        const Reflection_Window w = Window_Of(n, i, wdt);
+        int j1 = Edge_Point(p, n, npts, w.Low);
+        int j2 = Edge_Point(p, n, npts, w.High);
+        // A window that starts beyond the last point reaches none (only its end is capped).
+        if (j1 < 2) j1 = 1;
+        j2 = std::min(j2, npts);
+        for (int j = j1; j <= j2; ++j) {
+            last[j - 1] = i;
+            if (first[j - 1] == 0) first[j - 1] = i;
+        }
+    }
+
+    // Step 6: excluded regions.
+    const int nex = std::clamp(p.Nex, 0, Max_Excluded_Regions);
+    for (int r = 0; r < nex && npts >= 1; ++r) {
+        if (!(p.HighT[std::size_t(r)] > p.Thmin)) continue;
+        int j1 = Edge_Point(p, n, npts, p.LowT[std::size_t(r)]);
+        int j2 = std::min(Edge_Point(p, n, npts, p.HighT[std::size_t(r)]), npts);
+        if (j1 < 2) j1 = 1;
+        for (int j = j1; j <= j2; ++j) {
+            first[j - 1] = 0;
+            last[j - 1] = 1;
+        }
+        if (j2 == npts) break;
+    }
+
+    // Step 7: the pass prepares reflections from the first one on.
+    for (int j = 0; j < npts; ++j) {
+        if (first[j] >= 2) {
+            first[j] = 1;
+            break;
+        }
+    }
+
+    // Step 8. A window must stay within what KR can hold: reflection numbers below MaxREFLX
+    // and a packed value within an integer.
+    auto& kr = Pattern_Point_Arrays.KR;
+    for (int j = 0; j < npts; ++j) {
+        const std::int64_t packed = std::int64_t(last[j]) * max_reflections + first[j];
+        if (last[j] >= max_reflections || packed > INT_MAX) {
+            runtime::Write(Listing_Unit, "(a,i3,a,i8,a,i9)", " => Reflection windows of pattern ", n,
+                           " cannot be packed: reflection ", last[j], " with MaxREFLX = ", max_reflections);
+            Stop(" Reflection windows cannot be packed: check MaxREFLX");
+        }
+        kr(j, col) = int(packed);
+    }
+
+    // Step 9.
+    if (p.Ppl == 1) List_Points(n, npts);
+
+    // Step 10: a window of more reflections than there are overlap slots would give two of
+    // them the same slot.
+    for (int j = 0; j < npts; ++j) {
+        if (first[j] < 1) continue;
+        const int count = last[j] - first[j] + 1;
+        if (count > Refinement_Limits.MaxOVERL) Stop_Excessive_Overlap(n, j + 1, count, wdt);
+    }
+
+    // Step 11.
+    bool any = false;
+    for (int j = 0; j < npts && !any; ++j) any = kr(j, col) != 0 && kr(j, col) != max_reflections;
+    if (!any) Stop(" NO REFLECTIONS FOUND -> Check your input data");
+
+    // Step 12: refined asymmetry that the first reflection in reach would already not use.
+    if (p.Uni == 0 && nph >= 1) {
+        const Phase_Pattern_Record& first_phase = p.Phase[0];
+        const bool asy1 = Refined(first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
+        for (int j = 0; j < npts; ++j) {
+            if (first[j] < 1) continue;
+            if (ref.REFS(first[j] - 1, 1, col) >= p.AsyLim && asy1) {
+                runtime::Write_Line(Listing_Unit, " => Asymmetry parameters usage invalid !!");
+                Write_Screen_Message(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+                Stop(" Asymmetry parameters usage invalid !!");
+            }
+            break;
+        }
+    }
+
+    // Step 13: a refined random fraction without any orientation to act on.
+    for (int ph = 1; ph <= nph; ++ph) {
+        const Phase_Pattern_Record& r = p.Phase[std::size_t(ph - 1)];
+        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f && std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
+            Refined(r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
+            runtime::Write_Line(Listing_Unit, " => Preferred orientation usage invalid !!");
+            Write_Screen_Message(" Preferred orientation usage invalid !!");
+            Stop(" Preferred orientation usage invalid !!");
+        }
+    }
+}
+
+}  // namespace Refinement_Cycle

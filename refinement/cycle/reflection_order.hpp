@@ -1,0 +1,32 @@
+// The reflection window of every point of a pattern (Order_Reflections_By_Point, declared
+// with the other cycle routines in cycle_routines.hpp), the packing of KR that the point
+// passes read, and the fields of a packed reflection code.
+#pragma once
+
+#include "refinement/cycle/cycle_routines.hpp"
+
+namespace Refinement_Cycle {
+
+// KR(i, n) = last x MaxREFLX + first (1-based reflection numbers, in the pattern's reflection
+// order, whatever the phase): 0 when no reflection reaches the point, MaxREFLX (first 0,
+// last 1) for a point inside an excluded region. A window holds at most MaxOVERL reflections
+// (last - first + 1), so no two of them share an overlap slot.
+struct Point_Window {
+    int First = 0;
+    int Last = 0;
+};
+Point_Window Decode_Point_Window(int kr, int max_reflections);
+
+// The fields of IREFS: |code| holds l + 128, k + 128, h + 128 in its three low bytes and the
+// wavelength index in bits 24 to 26; q = code / 2^27 (truncated) is the phase for q >= 0,
+// 8 - q otherwise.
+struct Reflection_Code_Fields {
+    int H = 0;
+    int K = 0;
+    int L = 0;
+    int Wavelength = 0;
+    int Phase = 0;
+};
+Reflection_Code_Fields Split_Reflection_Code(int code);
+
+}  // namespace Refinement_Cycle
