@@ -730,10 +730,6 @@ struct Job_Control_Record {
     int Inuc = 0;
     std::string Warning_Line;
     bool Warning_Flag = false;
-    // Cycle results: what the refinement cycle leaves for the cycle listing
-    float Current_Chi2 = 0.0f;           // global user-weighted Chi2 of the cycle (Bragg contribution)
-    float Weighted_Residual_Sum = 0.0f;  // S2: sum over the refined patterns of W_PAT x Sum{w(yobs-ycal)**2}
-    float Linear_Restraint_Sum = 0.0f;   // LR: sum over the linear restraints of w (target - value)^2
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

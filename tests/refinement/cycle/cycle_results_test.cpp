@@ -140,7 +140,6 @@ struct Cycle_Results_Job : ::testing::Test {
         r.Restraint_Value = 1.0f;
         r.Restraint_Sigma = 0.01f;
         r.Restraint_Calc = 0.95f;
-        Job.Linear_Restraint_Sum = 25.0f;
     }
     void TearDown() override {
         Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
