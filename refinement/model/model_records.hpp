@@ -730,6 +730,13 @@ struct Job_Control_Record {
     int Inuc = 0;
     std::string Warning_Line;
     bool Warning_Flag = false;
+    // Refinement cycle: the cycle being run, its global Chi2 and sum of weighted residuals,
+    // and the per-phase set-up flags of the structure-factor routines (cleared every cycle)
+    int Current_Cycle = 0;
+    float Current_Chi2 = 0.0f;
+    float Weighted_Residual_Sum = 0.0f;
+    std::array<bool, Max_Phases> Phase_Setup_Done{};
+    std::array<bool, Max_Phases> Mode_Setup_Done{};
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

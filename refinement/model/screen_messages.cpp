@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Refinement_Model {
@@ -25,6 +26,31 @@ void Write_Screen_Message(std::string_view text) {
         return;
     }
     runtime::Write_Line(runtime::Output_Unit, line);
+}
+
+void Write_Screen_Message_Values(std::string_view text, int value, float real, int mode) {
+    if (Screen_Message_Flavour == Screen_Flavour::Silent) return;
+    const std::string_view body = LTMD_Text_Utilities::Trim_Right(text);
+    const bool marked = !(body.size() > 0 && (body[0] == '=' || (body.size() > 1 && body[1] == '=')));
+    std::string line = marked ? " =>" : "   ";
+    line += body;
+    const char* real_format = Screen_Message_Flavour == Screen_Flavour::Window ? "(F12.4)" : "(F16.4)";
+    switch (mode) {
+    case 1: line += runtime::Format("(I8)", value); break;
+    case 2: line += runtime::Format(real_format, real); break;
+    case 3:
+        line += runtime::Format("(I8)", value);
+        line += "and ";
+        line += runtime::Format(real_format, real);
+        break;
+    default: break;
+    }
+    const std::string_view shown = LTMD_Text_Utilities::Trim_Right(line);
+    if (Screen_Message_Sink) {
+        Screen_Message_Sink(shown);
+        return;
+    }
+    runtime::Write_Line(runtime::Output_Unit, shown);
 }
 
 void Show_Stop_Warning(std::string_view text, int stop) {

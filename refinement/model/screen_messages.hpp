@@ -30,6 +30,13 @@ std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour);
 // Shows one line under the current flavour; never fails.
 void Write_Screen_Message(std::string_view text);
 
+// One line with up to two values: the mark (" =>", or three blanks when the text has "=" in
+// its first or second character), the text without trailing blanks, then by mode: 1 the
+// integer (I8), 2 the real, 3 the integer (I8), "and " and the real, any other nothing. The
+// real is F16.4 in the console flavour and F12.4 in the window flavour. The line is shown
+// as it is built, without a further mark.
+void Write_Screen_Message_Values(std::string_view text, int value, float real, int mode);
+
 // A warning that may end the program: the text is shown as Write_Screen_Message shows it
 // (the window build shows it in a message box); with stop not 0 the program then ends
 // through Program_Stop_Hook, or, when none is installed, with every unit closed and exit

@@ -1,0 +1,58 @@
+// The job's clock, date and random seed in their console form: the elapsed-time report at
+// the end of a job, the date and time of the job banner and file headers, and the seeding of
+// the random-number generator for the routines that draw random numbers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace Refinement_Cycle {
+
+// Year, month, day of the month, offset from UTC in minutes, hour, minute, second,
+// millisecond (the order of the run time's date-and-time values).
+using Date_Time_Values = std::array<int, 8>;
+
+// Where the clock reads the current local date and time. Empty: the system clock. Tests
+// install a clock of their own.
+using Date_Time_Source = std::function<Date_Time_Values()>;
+inline Date_Time_Source Job_Clock_Source;
+
+// The clock's state between calls. The clock count is the number of milliseconds since the
+// local midnight of the day it is read (rate 1000 counts per second), so the days between
+// the start and the report are added as whole days of 86400 seconds.
+struct Job_Clock_Record {
+    std::int32_t Start_Count = 0;
+    std::int32_t Rate = 0;
+    std::int32_t End_Count = 0;
+    Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
+};
+inline Job_Clock_Record Job_Clock_State;
+
+// The current date and time from the clock source.
+Date_Time_Values Current_Date_Time();
+
+// Mode 1 starts the clock; mode 2 writes the elapsed time: two lines "  " and
+// " =>               CPU Time:" F10.3 " seconds" on the screen, an empty line, a line of one
+// blank and "              CPU Time:" F10.3 " seconds" to the listing (unit 7) and the
+// summary (unit 8), then 23 blanks, the minutes in F10.3 and " minutes" to all three. Any
+// other mode does nothing. A report without a start measures from a count of 0.
+void Cpu_Time_Report(int mode);
+
+// The elapsed seconds of the report: 86400 x whole days from the stored date to the current
+// one - start / rate + now / rate, with a rate below 2 taken as 1.
+float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start_count, const Date_Time_Values& now,
+                          std::int32_t now_count, std::int32_t rate);
+
+// Takes the current date and time: date "dd/mm/yyyy", time "hh:mm:ss.sss", the values into
+// Job_Clock_State and the 70-character stamp "    Date: " date "  Time: " time (blank-filled)
+// into Job.Date_Time_Text.
+void Write_Date_Time(std::string& date, std::string& time);
+
+// Seeds the random-number generator: with the leading seeds (as many as the generator holds)
+// when the first is not 0; from the clock when it is 0, whatever the others hold.
+void Init_Random_Seed(std::span<const int> seeds);
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,160 @@
+#include "refinement/cycle/job_driver.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_findfmt.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/calc/structure_factors.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/job_clock.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "refinement/setup/run_setup.hpp"
+
+namespace Refinement_Cycle {
+
+namespace {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+[[noreturn]] void Not_Available(const char* name) {
+    Show_Stop_Warning(std::string(" ") + name + ": not available in this build", 1);
+    std::abort();  // not reached: a stop does not return
+}
+void No_Simulated_Annealing(int, int) { Not_Available("Simulated_Annealing_Search"); }
+void No_Monte_Carlo(int) { Not_Available("Monte_Carlo_Search"); }
+// The final output writes the job's result files; without it the job still ends with its
+// listing, which holds the refined values of every cycle.
+void No_Final_Results(int) { Show_Stop_Warning(" Write_Final_Results: not available in this build", 0); }
+
+constexpr int Stop = 1;
+
+void Stop_On_Job_Error() {
+    if (Job_Error) Show_Stop_Warning(Job_Error_Message, Stop);
+}
+
+// The reader's and the set-up's message lines, then the stop.
+void Stop_With_Messages(std::string_view first) {
+    Write_Screen_Message(first);
+    const auto& state = LTMD_Text_Utilities::FindFMT_State;
+    const int count = std::min(state.FindFMT_Message_Count, LTMD_Text_Utilities::FindFMT_Max_Messages);
+    for (int k = 0; k < count; ++k) Write_Screen_Message(state.FindFMT_Message_Lines[std::size_t(k)]);
+    Show_Stop_Warning(" Program interrupted", Stop);
+}
+
+void Write_Both(std::string_view line) {
+    runtime::Write_Line(Listing_Unit, line);
+    runtime::Write_Line(Summary_Unit, line);
+}
+
+// The banner of the listing and the summary; the title line is a 58-character box line.
+void Write_Header() {
+    const std::string stars = "        " + std::string(58, '*');
+    std::string title = "** PROGRAM REFINORA (Version 5.60 - Jan2015-QXF)";
+    title.resize(55, ' ');
+    title += " **";
+    Write_Both("");
+    Write_Both("");
+    Write_Both(stars);
+    Write_Both("        " + title);
+    Write_Both(stars);
+    Write_Both("                       M U L T I -- P A T T E R N                 ");
+    Write_Both("            Rietveld, Profile Matching & Integrated Intensity     ");
+    Write_Both("                 Refinement of X-ray and/or Neutron Data");
+    Write_Both("");
+    Write_Both("");
+}
+
+std::string Stamp() { return runtime::Format("(A)", runtime::Fixed(Job.Date_Time_Text, 70)); }
+
+// The control file of a job whose code begins with "starting" is opened as an existing file
+// when it exists, so that the job never empties its own input; the window build's opener
+// creates such a file afresh, which is right only when there is none.
+void Open_Control_File(int option) {
+    const std::string code(Trim_Right(Job.Control_File_Code));
+    const std::string file = code + (option == -1 ? ".new" : ".rcf");
+    const bool keep = code.compare(0, 8, "starting") == 0 && runtime::File_Exists(file) &&
+                      Screen_Message_Flavour == Screen_Flavour::Window;
+    if (!keep) {
+        Open_Job_Files(option, 1, 1);
+        return;
+    }
+    const Screen_Flavour flavour = Screen_Message_Flavour;
+    Screen_Message_Flavour = Screen_Flavour::Console;  // the opener's rule for an existing file
+    Open_Job_Files(option, 1, 1);
+    Screen_Message_Flavour = flavour;
+}
+
+}  // namespace
+
+Job_Routine_Table Default_Job_Routines() {
+    Job_Routine_Table t{};
+    t.Simulated_Annealing = No_Simulated_Annealing;
+    t.Monte_Carlo = No_Monte_Carlo;
+    t.Final_Results = No_Final_Results;
+    t.Refinement_Cycles = Run_Refinement_Cycles;
+    return t;
+}
+
+void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
+    Cpu_Time_Report(1);
+    Open_Control_File(mode == 1 ? -1 : 1);
+    Stop_On_Job_Error();
+    Open_Job_Files(Listing_And_Summary_Option, 1, 1);
+    Stop_On_Job_Error();
+
+    Write_Header();
+    std::string date, time;
+    Write_Date_Time(date, time);
+    Write_Both(Stamp());
+    Write_Both("");
+    Write_Screen_Message("");
+    Write_Screen_Message(" => START Date:" + date + "  Time => " + time);
+    Write_Both(" => RCF file code: " + std::string(Trim_Right(Job.Control_File_Code)));
+
+    int end_flag = 0;
+    Write_Screen_Message(" => Reading control file *.RCF ...");
+    RCF_Reader::Read_RCF_Control_File(plot_request);
+    Stop_On_Job_Error();
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_With_Messages(" Error reading the RCF file:");
+    // After reading, the cycles stop on the shift criterion unless the set-up finds a phase in
+    // profile matching with a fixed scale.
+    Job.Stop_On_Divergence = true;
+
+    if (Job.NPATT > 1) Open_Job_Files(Pattern_Numbering_Option, 0, 0);
+
+    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
+    Refinement_Setup::Set_Up_Run_And_Report();
+    Stop_On_Job_Error();
+    if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)
+        Stop_With_Messages(" Error during treating the content of the RCF file:");
+
+    switch (std::abs(Job.Cry)) {
+    case 3: Job_Routines.Simulated_Annealing(1, Job.Nre); break;
+    case 2: Job_Routines.Monte_Carlo(1); break;
+    default: Job_Routines.Refinement_Cycles(end_flag, Job.N_Refined_Parameters); break;
+    }
+    if (end_flag == 0) Job_Routines.Final_Results(Max_Phases);
+    if (Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(Job.Warning_Line, 120)));
+
+    Cpu_Time_Report(2);
+    Write_Date_Time(date, time);
+    Write_Both("");
+    Write_Both(" => Run finished at: " + Stamp());
+    Write_Screen_Message("");
+    Write_Screen_Message(" => END   Date:" + date + "  Time => " + time);
+    runtime::Close(Listing_Unit);
+    runtime::Close(Summary_Unit);
+}
+
+}  // namespace Refinement_Cycle

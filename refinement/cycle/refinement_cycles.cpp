@@ -1,0 +1,539 @@
+#include "refinement/cycle/refinement_cycles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/background.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/normal_equations.hpp"
+#include "refinement/cycle/stop_request.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/agreement_factors.hpp"
+
+namespace Refinement_Cycle {
+
+namespace {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr int Converged_Flag = Refinement_Setup::Final_Pass_Marker;  // 123
+constexpr int Viewer_Unit_Base = 130;
+
+// The routines of the integrated-intensity data and the 3D viewer files live in parts of the
+// program that this build does not hold.
+[[noreturn]] void Not_Available(const char* name) {
+    Show_Stop_Warning(std::string(" ") + name + ": not available in this build", 1);
+    std::abort();  // not reached: a stop does not return
+}
+void No_Laue_Intensities(int, int) { Not_Available("Laue_Intensities"); }
+void No_Laue_Intensities_Domains(int, int) { Not_Available("Laue_Intensities_Domains"); }
+void No_Single_Crystal_Intensities(int, int) { Not_Available("Single_Crystal_Intensities"); }
+void No_Single_Crystal_Intensities_Domains(int, int) { Not_Available("Single_Crystal_Intensities_Domains"); }
+void No_Single_Crystal_Simulation(int) { Not_Available("Simulate_Single_Crystal_Intensities"); }
+void No_Flipping_Ratio_Simulation(int) { Not_Available("Simulate_Flipping_Ratios"); }
+void No_Laue_Agreement(int, int, int, int) { Not_Available("Write_Laue_Agreement_Factors"); }
+void No_Intensity_Agreement(int, int, int, int) { Not_Available("Write_Intensity_Agreement_Factors"); }
+void No_Structure_Viewer_File(int, int, int, int) { Not_Available("Write_Structure_Viewer_File"); }
+
+Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+
+float& rjac(int a, int b) {  // 1-based
+    auto& m = Parameter_Arrays.RJAC;
+    return m[std::size_t(a - 1) + std::size_t(m.Rows) * std::size_t(b - 1)];
+}
+float& vx(int a) { return Parameter_Arrays.VX[std::size_t(a - 1)]; }
+std::string name(int a) {
+    const auto& names = Parameter_Arrays.NAMPAR;
+    return a >= 1 && std::size_t(a) <= names.size() ? std::string(Trim_Right(names[std::size_t(a - 1)])) : std::string();
+}
+
+int points_of(int n) {
+    const std::int64_t rows = std::min(Pattern_Point_Arrays.KR.Rows, Pattern_Point_Arrays.TXV.Rows);
+    return int(std::clamp<std::int64_t>(pattern(n).NPTS, 0, rows));
+}
+
+// A 14-character Chi2 field with three decimals; values too large for it in exponent form.
+std::string chi2_field(float v) {
+    return std::fabs(v) < 1.0e9f ? runtime::Format("(F14.3)", v) : runtime::Format("(ES14.3)", v);
+}
+
+// --- the routine pair of a profile pattern ---------------------------------------------------
+struct Routine_Pair {
+    void (*reflection)(int, int, int&, int&) = nullptr;
+    void (*point)(int, int, float) = nullptr;
+};
+
+Routine_Pair pair_of(const Pattern_Record& p) {
+    const Cycle_Routine_Table& t = Cycle_Routines;
+    switch (p.Uni) {
+    case 1: return {t.Reflection_TOF, t.Point_TOF};
+    case 2: return {t.Reflection_Energy, t.Point_Energy};
+    case 0:
+        if (p.Calculation_Mode == 1 || p.Calculation_Mode == 5) return {t.Reflection_Routine, t.Point_Routine};
+        if (p.Calculation_Mode >= 10) return {t.Reflection_PV, t.Point_PV};
+        return {t.Reflection_CW, t.Point_CW};
+    default: return {};
+    }
+}
+
+// --- A. header of the run's screen lines -------------------------------------------------------
+std::vector<std::string> header_lines() {
+    std::vector<std::string> lines;
+    lines.push_back(" Control file *.rcf: " + std::string(Trim_Right(Job.Control_File_Code)));
+    for (int p = 1; p <= patterns(); ++p) {
+        if (pattern(p).Pattern_Flag == 0) continue;
+        lines.push_back(runtime::Format("(A,I3,A,A)", " Pattern: ", p, "  ",
+                                        std::string(Trim_Right(pattern(p).Data_File_Name))));
+    }
+    return lines;
+}
+
+// --- C. profile pass --------------------------------------------------------------------------
+void profile_pass(int c) {
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    auto profile_pattern = [](int p) { return pattern(p).Pattern_Flag != 0 && !pattern(p).Int; };
+
+    for (int p = 1; p <= patterns(); ++p)
+        if (profile_pattern(p) && (Job.Ias == 1 || c == 1)) Cycle_Routines.Order_Reflections(p, pattern(p).NPTS);
+    for (int p = 1; p <= patterns(); ++p) {
+        if (!profile_pattern(p)) continue;
+        pattern(p).Cycle_Points = 0;
+        pattern(p).Cycle_Bragg_Points = 0;
+        if (pattern(p).Background_Recomputed) Cycle_Routines.Compute_Background(p);
+    }
+    Write_Screen_Message(" Calculation of Yi for all points + Normal Matrix & Vector...");
+
+    for (int p = 1; p <= patterns(); ++p) {
+        if (!profile_pattern(p)) continue;
+        Pattern_Record& pr = pattern(p);
+        Write_Screen_Message_Values(" Calculation for pattern:", p, 0.0f, 1);
+        int neg_g = 0, neg_l = 0;
+        const Routine_Pair routines = pair_of(pr);
+        if (routines.reflection && routines.point && maxreflx > 0) {
+            const auto kr = Pattern_Point_Arrays.KR.Column(p - 1);
+            const auto txv = Pattern_Point_Arrays.TXV.Column(p - 1);
+            const int npts = points_of(p);
+            int next = 1;
+            for (int i = 1; i <= npts; ++i) {
+                const float x = txv[std::size_t(i - 1)];
+                const int k = kr[std::size_t(i - 1)];
+                if (k == maxreflx) continue;  // excluded point
+                const int first = k % maxreflx;
+                const int last = (k / maxreflx) % maxreflx;
+                ++pr.Cycle_Points;
+                if (first != 0 && last != 0) {
+                    ++pr.Cycle_Bragg_Points;
+                    for (int j = next; j <= last; ++j) routines.reflection(j, p, neg_g, neg_l);
+                    next = std::max(next, last + 1);
+                    routines.point(i, p, x);
+                } else if (pr.Background_Recomputed) {
+                    routines.point(i, p, x);
+                }
+            }
+        }
+        if (neg_g != 0) {
+            Write_Screen_Message_Values(" W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+            Write_Screen_Message(" The program continue ... but check FWHM parameters next run!");
+        }
+        if (neg_l != 0) {
+            Write_Screen_Message_Values(" W A R N I N G: negative LORENTZIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+            Write_Screen_Message(" The program continue ... but check FWHM parameters next run!");
+        }
+        Cycle_Loop_State.Negative_Width = neg_g != 0 || neg_l != 0;
+    }
+}
+
+// --- D. integrated-intensity pass -------------------------------------------------------------
+void intensity_pass(int npar) {
+    const Cycle_Routine_Table& t = Cycle_Routines;
+    for (int p = 1; p <= patterns(); ++p) {
+        if (pattern(p).Pattern_Flag == 0) continue;
+        if (Job.Cry == 4) {
+            const int kind = Job.Nph >= 1 ? pattern(p).Phase[0].Itypdata : 0;
+            if (kind == 2) {
+                Write_Screen_Message(" Simulation of flipping ratios");
+                t.Simulate_Flipping_Ratios(p);
+            } else {
+                Write_Screen_Message(" Simulation of single crystal intensities");
+                t.Simulate_Single_Crystal(p);
+            }
+            continue;
+        }
+        if (Job.Single_Pattern_Layout)
+            Write_Screen_Message(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
+        if (pattern(p).Uni == 10)
+            (Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(p, npar);
+        else
+            (Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(p, npar);
+    }
+}
+
+// --- E1-E3. the global Chi2 -------------------------------------------------------------------
+// The intensity Chi2 of the phases of pattern p; with run_agreement the agreement factors
+// are formed first (every cycle), without it the stored values are summed (after convergence).
+float intensity_chi2(int p, int c, bool run_agreement) {
+    float chi2 = 0.0f;
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    for (int ph = 1; ph <= nph; ++ph) {
+        const Phase_Pattern_Record& pp = pattern(p).Phase[std::size_t(ph - 1)];
+        if (pp.Contribution == 0) continue;
+        if (run_agreement)
+            (pattern(p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(p, ph, 2, c);
+        if (std::abs(pp.Irf) == 4) chi2 += pattern(p).W_PAT * pp.Chi2_Int;
+    }
+    return chi2;
+}
+
+float global_chi2(int c, int npar, int flag, bool run_agreement) {
+    float chi2 = 0.0f;
+    Job.Weighted_Residual_Sum = 0.0f;
+    if (Job.Cry != 0) {
+        for (int p = 1; p <= patterns(); ++p)
+            if (pattern(p).Pattern_Flag != 0 && (pattern(p).Int || Job.Single_Pattern_Layout))
+                chi2 += intensity_chi2(p, c, run_agreement);
+        return chi2;
+    }
+    const int npatt = std::max(Job.NPATT, 1);
+    for (int p = 1; p <= patterns(); ++p) {
+        Pattern_Record& pr = pattern(p);
+        if (pr.Pattern_Flag == 0) continue;
+        if (pr.Int) {
+            chi2 += intensity_chi2(p, c, run_agreement);
+            continue;
+        }
+        Cycle_Routines.Agreement_Sums(p, c, flag);
+        const float residual = Refinement_Setup::Pattern_Agreement[std::size_t(p - 1)].All.Residual;
+        Job.Weighted_Residual_Sum += pr.W_PAT * residual;
+        float term = 0.0f;
+        if (Pattern_Chi2_Term(pr.W_PAT, residual, pr.Cycle_Bragg_Points, npar, npatt, term))
+            chi2 += term;
+        else
+            Write_Screen_Message_Values(" W A R N I N G: not enough points with Bragg contributions for the Chi2 of pattern:",
+                                        p, 0.0f, 1);
+    }
+    return chi2;
+}
+
+// --- F. listings of the normal equations -----------------------------------------------------
+std::string row_format(int npar) { return runtime::Format("('(',I3,'G10.3,G14.3)')", npar); }
+
+void write_matrix_rows(int npar, const std::string& format) {
+    std::vector<float> row(std::size_t(npar) + 1);
+    for (int a = 1; a <= npar; ++a) {
+        for (int b = 1; b <= npar; ++b) row[std::size_t(b - 1)] = rjac(a, b);
+        row[std::size_t(npar)] = vx(a);
+        runtime::Write(Listing_Unit, format, row);
+    }
+}
+
+void write_matrix_before_restraints(int c, int npar) {
+    const char* head = " => LSQ matrix and vector before applying restraints and inversion at cycle:";
+    runtime::Write(Listing_Unit, "(/,A,I5,/)", head, c);
+    runtime::Write(runtime::Output_Unit, "(/,A,I5,/)", head, c);
+    write_matrix_rows(npar, row_format(npar));
+}
+
+void write_matrix_before_inversion(int c, int npar) {
+    runtime::Write(Listing_Unit, "(/,A,I5,/)", " => LSQ matrix and vector before inversion at cycle:", c);
+    write_matrix_rows(npar, row_format(npar));
+}
+
+void write_diagonal(int c, int npar) {
+    runtime::Write(Listing_Unit, "(/,A,I5,/)", " => Diagonal of LSQ matrix before inversion at cycle:", c);
+    for (int a = 1; a <= npar; a += 8) {
+        std::string line;
+        for (int b = a; b <= std::min(npar, a + 7); ++b) line += runtime::Format("(I3,':',F9.2)", b, rjac(b, b));
+        runtime::Write_Line(Listing_Unit, line);
+    }
+    runtime::Write_Line(Listing_Unit, "");
+}
+
+// --- G. per-phase 3D viewer files -------------------------------------------------------------
+void write_viewer_files() {
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const std::string code(Trim_Right(Job.Control_File_Code));
+    int offset = 0;  // atoms of the phases before ph
+    for (int ph = 1; ph <= nph; ++ph) {
+        const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+        const int jbt = std::abs(phase.Jbt);
+        int mode = 0;
+        bool written = false;
+        if (jbt == 1 || jbt == 5) {
+            mode = -1;
+            const std::string tag = "magph" + std::to_string(ph) + (ph < 10 ? " " : "");
+            for (int k = 1; k < ph; ++k) {
+                // The name line is blank-padded: a tag at its end is followed by a blank.
+                const std::string line = Phase[std::size_t(k - 1)].Phase_Name + " ";
+                if (line.find(tag) == std::string::npos) continue;
+                Cycle_Routines.Structure_Viewer_File(ph, offset, Viewer_Unit_Base + k, k);
+                written = true;
+                break;
+            }
+        } else if (jbt == 10) {
+            mode = -10;
+        }
+        if (!written) {
+            runtime::Open_Options o;
+            o.status = runtime::Status::Replace;
+            o.access = runtime::Access::Write;
+            const int unit = Viewer_Unit_Base + ph;
+            if (runtime::Is_Connected(unit)) runtime::Close(unit);
+            if (runtime::Open(unit, code + std::to_string(ph) + ".scn", o).ok())
+                Cycle_Routines.Structure_Viewer_File(ph, offset, unit, mode);
+            else
+                Write_Screen_Message(" => Error opening file: " + code + std::to_string(ph) + ".scn");
+        }
+        offset += phase.Nat;
+    }
+    for (int ph = 1; ph <= nph; ++ph)
+        if (runtime::Is_Connected(Viewer_Unit_Base + ph)) runtime::Close(Viewer_Unit_Base + ph);
+}
+
+// --- H. the end of the loop -------------------------------------------------------------------
+void normal_end(int& end_flag) {
+    Pattern_Record& p1 = pattern(1);
+    if (std::abs(p1.Ls2) == 4 && std::abs(p1.Job) > 1 && Job.Cry != 4) {
+        auto y = Pattern_Point_Arrays.Y.Column(0);
+        const auto yc = Pattern_Point_Arrays.YC.Column(0);
+        const auto bk = Pattern_Point_Arrays.BK.Column(0);
+        const std::size_t n = std::min({std::size_t(std::max(p1.NPTS, 0)), y.size(), yc.size(), bk.size()});
+        for (std::size_t i = 0; i < n; ++i) y[i] = yc[i] + bk[i];
+        Cycle_Routines.Live_Plot(1);
+    }
+    if (Cycle_Loop_State.Negative_Width) {
+        Write_Screen_Message(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
+        Write_Screen_Message(" Check the FWHM in the list of reflections given in the OUT file ...");
+        Write_Screen_Message(" Restart, eventually, with new values of half-width parameters ...");
+    }
+    Write_Screen_Message(" Normal end, final calculations and writing...");
+    end_flag = 0;
+}
+
+void divergence_end(int c, float chi2, int& end_flag) {
+    runtime::Write(Listing_Unit, "(A,I3)", " ==> Strong DIVERGENCE!!, at cycle no.:", c);
+    runtime::Write_Line(Listing_Unit, "  -> Please, fix some parameters in order to determine the origin of divergence");
+    runtime::Write_Line(Listing_Unit, "  -> Check wrong box constraints, 0-initial values, etc");
+    runtime::Write_Line(Listing_Unit, " => Chi2_Previous: " + chi2_field(Cycle_Loop_State.Reference_Chi2));
+    runtime::Write_Line(Listing_Unit, " => Chi2__Current: " + chi2_field(chi2));
+    Write_Screen_Message_Values("==> Strong DIVERGENCE!!, at cycle no.:", c, 0.0f, 1);
+    Write_Screen_Message("==> Please, fix some parameters in order to determine the origin of divergence");
+    Write_Screen_Message("==> Check wrong box constraints, 0-initial values, etc");
+    Show_Stop_Warning(" Unrecoverable divergence!! ", 0);
+    Write_Screen_Message(" WARNING: Abnormal end, final calculations and writing...");
+    end_flag = 1;
+}
+
+void singular_end(int a, int& end_flag) {
+    runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->", name(a));
+    Write_Screen_Message_Values(" ==> Singular matrix!!, problem with " + name(a) + " no.:", a, 0.0f, 1);
+    Show_Stop_Warning(" Singular Matrix!! ", 0);
+    end_flag = 1;
+}
+
+}  // namespace
+
+Cycle_Routine_Table Default_Cycle_Routines() {
+    Cycle_Routine_Table t{};
+    t.Order_Reflections = Order_Reflections_By_Point;
+    t.Compute_Background = Compute_Cycle_Background;
+    t.Reflection_CW = Calc_Reflection_CW;
+    t.Point_CW = Calc_Point_Profile_CW;
+    t.Reflection_Routine = Reflection_Profile_Terms_Routine;
+    t.Point_Routine = Profile_Point_Routine;
+    t.Reflection_PV = Reflection_Profile_Terms_CW;
+    t.Point_PV = Profile_Point_Pseudo_Voigt;
+    t.Reflection_TOF = Calc_Reflection_TOF;
+    t.Point_TOF = Calc_Point_Profile_TOF;
+    t.Reflection_Energy = Calc_Reflection_Energy;
+    t.Point_Energy = Calc_Point_Profile_Energy;
+    t.Laue_Intensities = No_Laue_Intensities;
+    t.Laue_Intensities_Domains = No_Laue_Intensities_Domains;
+    t.Single_Crystal_Intensities = No_Single_Crystal_Intensities;
+    t.Single_Crystal_Intensities_Domains = No_Single_Crystal_Intensities_Domains;
+    t.Simulate_Single_Crystal = No_Single_Crystal_Simulation;
+    t.Simulate_Flipping_Ratios = No_Flipping_Ratio_Simulation;
+    t.Laue_Agreement = No_Laue_Agreement;
+    t.Intensity_Agreement = No_Intensity_Agreement;
+    t.Agreement_Sums = Refinement_Setup::Pattern_Agreement_Sums;
+    t.Distance_Angle_Restraints = Apply_Distance_Angle_Restraints;
+    t.Linear_Restraints = Apply_Linear_Restraints;
+    t.Solve = Solve_Normal_Equations;
+    t.Cycle_Results = Write_Cycle_Results;
+    t.Live_Plot = Update_Live_Plot;
+    t.Stop_Request = Read_Stop_Request;
+    t.Structure_Viewer_File = No_Structure_Viewer_File;
+    return t;
+}
+
+void Update_Live_Plot(int) {}
+
+float Damped_Shift(float s, float& q) {
+    const bool same_sign = (s < 0.0f) == (q < 0.0f);
+    if (q == 0.0f || same_sign || std::fabs(s) < 0.75f * std::fabs(q)) {
+        q = s;
+        return s;
+    }
+    return 0.5f * s;
+}
+
+bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar, int npatt, float& term) {
+    const int divisor = bragg_points - npar / std::max(npatt, 1);
+    if (divisor <= 0) {
+        term = 0.0f;
+        return false;
+    }
+    term = weight * residual / float(divisor);
+    return true;
+}
+
+void Run_Refinement_Cycles(int& end_flag, int npar) {
+    end_flag = 0;
+    Cycle_Loop_Record& state = Cycle_Loop_State;
+    state = Cycle_Loop_Record{};
+    const auto capacity = Parameter_Arrays.RJAC.Rows;
+    if (npar < 0) npar = 0;
+    if (npar > capacity || std::size_t(npar) > Parameter_Arrays.VX.size()) {
+        Show_Stop_Warning(runtime::Format("(A,I6,A,I6)", " => Refined parameters:", npar, " exceed MaxPARAM:",
+                                          int(capacity)),
+                          1);
+        return;
+    }
+
+    // A. Before the first cycle.
+    const std::vector<std::string> header = header_lines();
+    Set_Background_Flags();
+    state.Previous_Shifts.assign(std::size_t(npar), 0.0f);
+    if (Job.NCY < 1) {
+        normal_end(end_flag);
+        return;
+    }
+
+    for (int c = 1; c <= Job.NCY; ++c) {
+        // B. One cycle.
+        Job.Phase_Setup_Done.fill(false);
+        Job.Mode_Setup_Done.fill(false);
+        Job.Current_Cycle = c;
+        Write_Screen_Message("   ");
+        Write_Screen_Message_Values(" ===================>>> CYCLE:", c, 0.0f, 1);
+        Write_Screen_Message("   ");
+        for (const std::string& line : header) Write_Screen_Message(line);
+
+        for (int b = 1; b <= npar; ++b) {
+            vx(b) = 0.0f;
+            for (int a = 1; a <= npar; ++a) rjac(a, b) = 0.0f;
+        }
+        if (Job.Cry == 0) profile_pass(c);
+        if (Job.Intensity_Data_Present) intensity_pass(npar);
+        if (std::abs(pattern(1).Job) > 1 && pattern(1).Job != 4) break;  // calculation only
+        if (npar > 0) Write_Screen_Message(" Solving L.S. equations...");
+
+        // E. Chi2, divergence, restraints and solution.
+        const float chi2 = global_chi2(c, npar, state.Call_Flag, true);
+        Job.Current_Chi2 = chi2;
+        if (c == 1) {
+            if (Job.Reference_Chi2 < 0.0001f) Job.Reference_Chi2 = chi2;
+            state.Reference_Chi2 = chi2;
+        } else if (chi2 > 5000.0f * state.Reference_Chi2) {
+            divergence_end(c, chi2, end_flag);
+            return;
+        }
+
+        if (Job.Restraints_Present) Cycle_Routines.Distance_Angle_Restraints(chi2);
+        if (Job.Mat == 3) write_matrix_before_restraints(c, npar);
+        if (Job.NLI > 0) Cycle_Routines.Linear_Restraints(chi2);
+        if (Job.Mat == 2) write_diagonal(c, npar);
+        if (Job.Mat == 3) write_matrix_before_inversion(c, npar);
+
+        for (int j = 1; j <= npar; ++j)
+            for (int k = j + 1; k <= npar; ++k) rjac(k, j) = rjac(j, k);
+        for (int a = 1; a <= npar; ++a) {
+            if (!(rjac(a, a) >= 1.0e-30f)) {  // zero, negative or not a number
+                singular_end(a, end_flag);
+                return;
+            }
+        }
+        if (npar > 0) {
+            Cycle_Routines.Solve(npar, Job.Condition_Value);
+            const float scale = std::max(1.0f, chi2);
+            for (int b = 1; b <= npar; ++b)
+                for (int a = 1; a <= npar; ++a) rjac(a, b) *= scale;
+        }
+        for (int a = 1; a <= npar; ++a) vx(a) = Damped_Shift(vx(a), state.Previous_Shifts[std::size_t(a - 1)]);
+
+        Write_Screen_Message_Values(" Writing results for cycle", c, 0.0f, 1);
+        Cycle_Routines.Cycle_Results(c, state.Call_Flag);
+
+        const int ls2 = pattern(1).Ls2;
+        if (ls2 == 4 || ls2 == -4) {
+            Cycle_Routines.Live_Plot(Job.Current_Cycle);
+            if (ls2 == -4) Cycle_Routines.Stop_Request(Job.Current_Cycle);
+        } else if (ls2 == 5) {
+            write_viewer_files();
+        }
+        if (Job.Current_Cycle > Job.NCY) {
+            Write_Screen_Message_Values(" Termination forced by user at cycle", c, 0.0f, 1);
+            Write_Screen_Message(" The program proceeds with final calculations");
+            break;
+        }
+
+        bool converged = false;
+        if (Job.Stop_On_Divergence) {
+            if (Job.Dum == 2) {
+                if (state.Previous_Chi2 - chi2 > 0.0f) {
+                    state.Previous_Chi2 = chi2;
+                } else {
+                    Write_Screen_Message_Values(" STOP at cycle", c, 0.0f, 1);
+                    Write_Screen_Message(" because of divergence");
+                    Show_Stop_Warning(" STOP because of divergence", 1);
+                    return;
+                }
+            }
+            float m = 0.0f, r_max = 0.0f;
+            int a_max = 0;
+            for (int a = 1; a <= npar; ++a) {
+                const float r = vx(a) / std::max(std::sqrt(std::fabs(rjac(a, a))) * Job.Eps, 1.0e-7f);
+                if (std::fabs(r) > m) {
+                    m = std::fabs(r);
+                    r_max = r;
+                    a_max = a;
+                }
+            }
+            if (m > 1.0f) {
+                Write_Screen_Message(" Conv. not yet reached -> [Max] Shift(" + name(a_max) +
+                                     ")/(eps*Sigma)=" + runtime::Format("(F8.2)", r_max) + " abs> 1");
+                continue;  // the loop ends normally after cycle NCY
+            }
+            converged = true;
+        } else {
+            if (std::fabs(state.Previous_Chi2 - chi2) > 0.001f) {
+                state.Previous_Chi2 = chi2;
+                continue;
+            }
+            converged = true;
+        }
+
+        if (converged) {
+            for (int a = 1; a <= npar; ++a) vx(a) = 0.0f;
+            Job.Current_Cycle = Job.NCY;
+            state.Call_Flag = Converged_Flag;
+            if (Job.Cry == 0) Job.Current_Chi2 = global_chi2(c, npar, Converged_Flag, false);
+            Cycle_Routines.Cycle_Results(c, Converged_Flag);
+            break;
+        }
+    }
+    normal_end(end_flag);
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,83 @@
+// The least-squares loop of a refinement job: per cycle the calculated patterns with their
+// derivatives and normal equations, the global Chi2, the divergence test, the restraints, the
+// solution, the damping of oscillating shifts, the cycle listing and the convergence test.
+//
+// The loop reaches every routine it runs through Cycle_Routines, a table of routine pointers
+// that starts at the routines of this build; tests replace entries to drive the loop's
+// decisions with routines that fill YC, RJAC and VX as they wish.
+#pragma once
+
+#include <vector>
+
+#include "refinement/cycle/cycle_routines.hpp"  // Run_Refinement_Cycles
+
+namespace Refinement_Cycle {
+
+struct Cycle_Routine_Table {
+    // Reflection order and background of pattern n.
+    void (*Order_Reflections)(int n, int npts);
+    void (*Compute_Background)(int n);
+    // Reflection (k, n, neg_g, neg_l) and point (i, n, x) routines by pattern kind.
+    void (*Reflection_CW)(int k, int n, int& neg_g, int& neg_l);
+    void (*Point_CW)(int i, int n, float x);
+    void (*Reflection_Routine)(int k, int n, int& neg_g, int& neg_l);
+    void (*Point_Routine)(int i, int n, float x);
+    void (*Reflection_PV)(int k, int n, int& neg_g, int& neg_l);
+    void (*Point_PV)(int i, int n, float x);
+    void (*Reflection_TOF)(int k, int n, int& neg_g, int& neg_l);
+    void (*Point_TOF)(int i, int n, float x);
+    void (*Reflection_Energy)(int k, int n, int& neg_g, int& neg_l);
+    void (*Point_Energy)(int i, int n, float x);
+    // Integrated intensities of pattern n with npar refined parameters (with and without
+    // domains), their simulations, and the agreement factors of (pattern, phase, mode, cycle).
+    void (*Laue_Intensities)(int n, int npar);
+    void (*Laue_Intensities_Domains)(int n, int npar);
+    void (*Single_Crystal_Intensities)(int n, int npar);
+    void (*Single_Crystal_Intensities_Domains)(int n, int npar);
+    void (*Simulate_Single_Crystal)(int n);
+    void (*Simulate_Flipping_Ratios)(int n);
+    void (*Laue_Agreement)(int n, int phase, int mode, int cycle);
+    void (*Intensity_Agreement)(int n, int phase, int mode, int cycle);
+    // Agreement sums of pattern n in cycle c with the call flag (0, or 123 after convergence).
+    void (*Agreement_Sums)(int n, int c, int flag);
+    // Restraints with the cycle's Chi2 as the weight factor.
+    void (*Distance_Angle_Restraints)(float chi2);
+    void (*Linear_Restraints)(float chi2);
+    // Solution of the normal equations in RJAC/VX of order npar; the condition number.
+    void (*Solve)(int npar, float& condition);
+    // Shifts and listing of cycle c (code 123 after convergence).
+    void (*Cycle_Results)(int c, int code);
+    // Between cycles: the live plot, the stop-request file, one phase's 3D viewer file
+    // (phase, reflections of the phases before it, unit, magnetic mode).
+    void (*Live_Plot)(int cycle);
+    void (*Stop_Request)(int& cycle);
+    void (*Structure_Viewer_File)(int phase, int offset, int unit, int mode);
+};
+
+// The routines of this build.
+Cycle_Routine_Table Default_Cycle_Routines();
+inline Cycle_Routine_Table Cycle_Routines = Default_Cycle_Routines();
+
+// The console build's live plot: nothing to redraw.
+void Update_Live_Plot(int cycle);
+
+// What the loop keeps from one cycle to the next within a run (reset at its start).
+struct Cycle_Loop_Record {
+    std::vector<float> Previous_Shifts;  // the last shift used whole, per parameter
+    float Reference_Chi2 = 1.0e38f;      // Chi2 of cycle 1
+    float Previous_Chi2 = 1.0e38f;
+    bool Negative_Width = false;         // the last pattern computed had a negative width
+    int Call_Flag = 0;                   // 0, or 123 for the listing after convergence
+};
+inline Cycle_Loop_Record Cycle_Loop_State;
+
+// The damping of oscillating shifts of E12: shift s against the stored previous shift q.
+// Returns the shift to use; q becomes s when it is used whole. While q is 0 (no shift used
+// yet) the shift is used whole, whatever its sign.
+float Damped_Shift(float s, float& q);
+
+// Chi2 of one profile pattern: weight x residual / (Bragg points - npar div npatt); false when
+// that divisor is 0 or negative (not enough points), when the pattern adds nothing.
+bool Pattern_Chi2_Term(float weight, float residual, int bragg_points, int npar, int npatt, float& term);
+
+}  // namespace Refinement_Cycle
