@@ -14,6 +14,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {
 
@@ -93,7 +94,7 @@ void Write_Cycle_Closing(int c) {
         runtime::Write(Listing_Unit, chi2_line, chi2_text, Job.Current_Chi2);
     }
     if (w.Final) runtime::Write(Summary_Unit, chi2_line, chi2_text, Job.Current_Chi2);
-    Screen_Values(chi2_text, 0, Job.Current_Chi2, 2);
+    Write_Screen_Message_Values(chi2_text, 0, Job.Current_Chi2, 2);
 
     if (!(Job.Opt && w.Structural) && Cycle_Results_Calls.Phase_R_Factors)
         Cycle_Results_Calls.Phase_R_Factors(w.Listing, c);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/cycle_closing.hpp"
 #include "refinement/cycle/cycle_results_internal.hpp"
@@ -76,7 +75,7 @@ void Start_Cycle(int c, int code) {
     }
     if (code == Convergence_Code) {
         Write_Screen_Message("");
-        Screen_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", c, 0.0f, 1);
+        Write_Screen_Message_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", c, 0.0f, 1);
         runtime::Write_Line(Listing_Unit, " =>  Convergence reached at this CYCLE !!!!");
         runtime::Write_Line(Listing_Unit, " =>  Parameter shifts set to zero");
     }
@@ -168,23 +167,6 @@ void Treat_Phase(int phase, int atom_offset) {
 Cycle_Results_Work& Cycle_Results_State() { return work; }
 
 int Model_View_Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-
-void Screen_Values(std::string_view text, int value, float real, int mode) {
-    if (Screen_Message_Flavour == Screen_Flavour::Silent) return;
-    const bool marked = !(!text.empty() && text[0] == '=') && !(text.size() > 1 && text[1] == '=');
-    std::string line = marked ? " =>" : "   ";
-    line += LTMD_Text_Utilities::Trim_Right(text);
-    const char* real_format = Screen_Message_Flavour == Screen_Flavour::Window ? "(F12.4)" : "(F16.4)";
-    if (mode == 1) line += runtime::Format("(I8)", value);
-    if (mode == 2) line += runtime::Format(real_format, real);
-    if (mode == 3) line += runtime::Format("(I8)", value) + "and " + runtime::Format(real_format, real);
-    // The line is shown as built: no further mark.
-    line = std::string(LTMD_Text_Utilities::Trim_Right(line));
-    if (Screen_Message_Sink)
-        Screen_Message_Sink(line);
-    else
-        runtime::Write_Line(runtime::Output_Unit, line);
-}
 
 void Shift_Atom_Quantity(int atom, int k, float relaxation, bool form_factor_clamp) {
     if (atom < 1 || atom > Max_Atoms || k < 1 || k > Atom_Parameter_Slots) return;

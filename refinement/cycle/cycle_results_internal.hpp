@@ -1,8 +1,6 @@
 // What the files of the cycle results share among themselves.
 #pragma once
 
-#include <string_view>
-
 namespace Refinement_Cycle {
 
 // NPATT within the model's pattern slots.
@@ -19,11 +17,5 @@ void Shift_Atom_Quantity(int atom, int k, float relaxation, bool form_factor_cla
 // VALX(n) = value, SVALX(n) = sigma, DVX(n) = shift and the stored flag of n, when the
 // multiplier is positive and n is not yet stored in this cycle.
 void Record_Parameter(int n, float multiplier, float value, float sigma, float shift);
-
-// A screen line with values, under the console or window rules: the mark " =>" (three
-// blanks when the text has "=" in its first or second character), the text without trailing
-// blanks, then by mode 1 the integer (I8), 2 the real, 3 the integer, "and " and the real,
-// the real F16.4 in the console flavour and F12.4 in the window flavour.
-void Screen_Values(std::string_view text, int value, float real, int mode);
 
 }  // namespace Refinement_Cycle

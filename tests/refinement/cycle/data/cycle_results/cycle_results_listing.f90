@@ -41,7 +41,9 @@ program cycle_results_listing
   valx(4) = o1(13); dvx(4) = do1(13)
   do1(16) = ran * 0.5 * vx(4);   so1(16) = abs(sig(4) * 0.5);   o1(16) = o1(16) + do1(16)
 
-  chi2 = 1.234; s2 = 4000.0; lr = 25.0
+  chi2 = 1.234; s2 = 4000.0
+  ! LR = Chi2 x sum of ((obs - calc) / sigma)^2 over the restraints
+  lr = chi2 / (0.01 * 0.01) * (1.0 - 0.95) * (1.0 - 0.95)
 
   open(7, file='listing.txt', status='replace')
   open(8, file='summary.txt', status='replace')
