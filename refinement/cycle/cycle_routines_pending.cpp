@@ -27,7 +27,6 @@ void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Prof
 void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
 void Run_Refinement_Cycles(int&, int) { Not_Available("Run_Refinement_Cycles"); }
 void Write_Cycle_Results(int, int) { Not_Available("Write_Cycle_Results"); }
-void Write_Pattern_Global_Results(int, bool, bool, int&) { Not_Available("Write_Pattern_Global_Results"); }
 void Write_Phase_R_Factors(bool, int) { Not_Available("Write_Phase_R_Factors"); }
 void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
 void Apply_Distance_Angle_Restraints(float) { Not_Available("Apply_Distance_Angle_Restraints"); }
