@@ -548,3 +548,66 @@ TEST_F(Profile_Results, SingleCrystalBlocksAndDomainFractions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every block of every case reaches its file: a format the formatted-I/O layer refused would
+// write nothing at all.
+struct Layout_Case {
+    int uni, str, npr, irf, uvw2, domains, scales;
+    std::vector<std::string> listing, summary, rpa;
+};
+
+TEST_F(Profile_Results, EveryBlockOfEveryCaseIsWritten) {
+    const std::vector<Layout_Case> cases = {
+        {0, 0, 11, 0, 1, 0, 0,
+         {" => Halfwidth parameters: ", " => Strain parameters: ", " => Size   parameters (G,L): ",
+          " => SPLIT PV PARAMS. (UR,VR,WR,ET0R,XR): ", " => U,V,W for Lambda(2): ", " => Further shape parameters : "},
+         {" => Halfwidth parameters : ", " => Strain parameters    : ", " => Split PV parameters (Ur,Vr,Wr,ETAr0,Xr): ",
+          " => U,V,W for Lambda(2)  : ", " => Add. shape parameters: "},
+         {"SCAL ", "STRA ", "SIZE "}},
+        {0, 1, 7, 0, 0, 0, 0,
+         {" => Asymmetry parameters: ", " => X and Y parameters: ", " => Further shape parameters (S_L and D_L): "},
+         {" => Asymmetry parameters : ", " => Size parameters (G,L): "},
+         {"XYPA "}},
+        {1, 0, 9, 0, 0, 0, 0,
+         {" => T.O.F. extinct. parameter : ", " => T.O.F. FWHM: sig2,sig1,sig0: ", " => Strain parameters s2,s1,s0: ",
+          " => T.O.F. FWHM: GAM2,GAM1,GAM0: ", " => STRAIN PARAMETER  LSTR : ", " => Absorption parameters: "},
+         {" => T.O.F. extinction    : ", " => Strain par. s2,s1,s0 : ", " => T.O.F. FWHM gam-2,1,0: ",
+          " => Strain parameter LSTR: ", " => Absorption parameters: "},
+         {"SIZE "}},
+        {1, 1, 9, 0, 0, 0, 0,
+         {" => T.O.F. shape a0,b0,a1,b1/kappa: ", " => Size   parameters z1,z0: "},
+         {" => T.O.F.   a0,b0,a1,b1 : ", " => Size parameters z1,z0: "},
+         {"STRA "}},
+        {0, 0, 5, 4, 0, 0, 20,
+         {" => Scale factors ( 1: 6): ", " => Scale factors ( 7:12): ", " => Scale factors (13:18): ",
+          " => Scale factors (19:24): ", " => Extinction Parameters: ", " => Lambda/2 param: "},
+         {" ==> OVERALL PARAMETERS:", " => Scale factors (19:24): ", " => Extinction parameters: "},
+         {}},
+        {0, 0, 5, 4, 0, 20, 0,
+         {" => Domain Fractions ( 1: 5): ", " => Domain Fractions ( 6:11): ", " => Domain Fractions (12:17): ",
+          " => Domain Fractions (18:23): ", " => Domain Fraction  ( 20): "},
+         {" => Scale factor           : ", " => Domain fraction ( 20):  "},
+         {}},
+    };
+    for (const Layout_Case& c : cases) {
+        SetUp();
+        Per_Pattern_Block[0].Uni = c.uni;
+        Per_Pattern_Block[0].Npr = c.npr;
+        Per_Pattern_Block[0].Lambda2_UVW = c.uvw2;
+        Phase[0].Str = c.str;
+        Pair().Irf = c.irf;
+        Pair().Num_ScaleFact = c.scales;
+        Phase[0].N_Domains = c.domains;
+        for (int s = 1; s <= 60; ++s) Value(s) += 0.001f * float(s);
+        Run(true, true);
+        SCOPED_TRACE(c.uni * 1000 + c.str * 100 + c.npr * 10 + c.irf);
+        for (const std::string& t : c.listing) EXPECT_NE(listing_text.find(t), std::string::npos) << t << "\n" << listing_text;
+        for (const std::string& t : c.summary) EXPECT_NE(summary_text.find(t), std::string::npos) << t << "\n" << summary_text;
+        for (const std::string& t : c.rpa) EXPECT_NE(rpa_text.find(t), std::string::npos) << t << "\n" << rpa_text;
+        TearDown();
+    }
+}
+
+}  // namespace
