@@ -380,3 +380,66 @@ TEST_F(Pattern_Globals, LaueHistogramRowsAndNoRowsForTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every block of every background kind and Laue setting reaches its file: a format the
+// formatted-I/O layer refused would write nothing at all.
+struct Block_Case {
+    int uni, nba, sign, more, abs_model, inc_spect, det_eff;
+    bool points_refined;
+    std::vector<std::string> listing, summary, rpa;
+};
+
+TEST_F(Pattern_Globals, EveryBlockOfEveryKindIsWritten) {
+    const std::vector<Block_Case> cases = {
+        {0, 1, -1, 3, 0, 0, 0, false,
+         {" => Background Polynomial Parameters ==>", " => Background Debye-Parameters ==>",
+          "     Bc       DBc       SBc           d       Dd        Sd", " => Microabsorption parameters ==> ",
+          " => Additional background coefficients (linear combination of user-given profiles)"},
+         {" => Background Debye-Parameters ==>", "      Bc        SBc            d       Sd",
+          " => Microabsorption parameters ==> ", " => Additional background coefficients"},
+         {"BACK ", "BACQ ", "BACD ", "MICR "}},
+        {0, 3, -1, 0, 0, 0, 0, true,
+         {" => Background Parameters (linear interpolation)  ==>", " => Background Polynomial Parameters ==>"},
+         {" => Background Parameters (linear interpolation)  ==>", " => Background Polynomial Parameters ==>"},
+         {"BACK ", "SIGM "}},
+        {0, 4, -1, 0, 0, 0, 0, false,
+         {" =>  Cosine Fourier Background Parameters ==>"}, {" => Cosine Fourier Background Parameters ==>"}, {"BACK "}},
+        {0, 5, -1, 0, 0, 0, 0, false,
+         {" =>  Chebychev Polynomials Background Parameters ==>"}, {" => Chebychev Polynomials Background Parameters ==>"},
+         {"BACK "}},
+        {10, 0, 1, 0, 1, 1, 1, false,
+         {" => Global parameters of Laue pattern", " => Chebychev coefficients for modelling the incident spectrum",
+          " => Coefficients for modelling the absorption correction", " -> Absorption Chebychev coefficients for vertical variable ",
+          " -> Detector Efficiency correction coefficients ", "    The First coefficient is the synchrotron polarisation: rho ",
+          " Sigmas: "},
+         {" => Global parameters of Laue pattern", " => Chebychev coefficients for modelling the incident spectrum"},
+         {}},
+        {10, 0, 1, 0, 2, 0, 0, false,
+         {" -> Absorption Coefficients for pseudo-spherical correction ", " Values: "}, {}, {}},
+    };
+    for (const Block_Case& c : cases) {
+        SetUp();
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Uni = c.uni;
+        p.Int = c.uni == 10;
+        p.Nba = c.nba;
+        p.Nba_Sign = c.sign;
+        p.MORE = c.more;
+        p.N_Background_Profiles = 2;
+        p.Abs_Model = c.abs_model;
+        p.Inc_Spect = c.inc_spect;
+        p.Det_Eff = c.det_eff;
+        p.Background_Refined = c.points_refined;
+        for (int k = 1; k <= 300; ++k) Slot(1, k) = 0.001f * float(k);
+        Run(true, true);
+        SCOPED_TRACE(c.uni * 100 + c.nba);
+        for (const std::string& t : c.listing) EXPECT_NE(listing_text.find(t), std::string::npos) << t << "\n" << listing_text;
+        for (const std::string& t : c.summary) EXPECT_NE(summary_text.find(t), std::string::npos) << t << "\n" << summary_text;
+        for (const std::string& t : c.rpa) EXPECT_NE(rpa_text.find(t), std::string::npos) << t << "\n" << rpa_text;
+        TearDown();
+    }
+}
+
+}  // namespace
