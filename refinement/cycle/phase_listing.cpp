@@ -498,6 +498,59 @@ void List_Atom_Form_Factors(int atom) {
         runtime::Write(Summary_Unit, format, "Magnetic Vaviru: ", moment, " (+/- ", moment_sigma, ") Bohr magnetons");
 }
 
-void List_Restraint_Summaries(int) {}
+void List_Restraint_Summaries(int phase) {
+    const Phase_Record& ph = Phase_At(phase);
+    const float chi2 = Job.Current_Chi2;
+    const float s2 = Job.Weighted_Residual_Sum;
+    // One kind: heading, one line per restraint, then the summary lines, to the listing with
+    // the listing flag and to the summary with the final flag.
+    auto kind_block = [&](int unit, int kind, int count) {
+        const bool distances = kind == 0;
+        const int n = ph.Restraint_Count[std::size_t(kind)];
+        const float sw = ph.Restraint_Mean_Weighted[std::size_t(kind)];
+        const float rms = ph.Restraint_Rms[std::size_t(kind)];
+        const float sm = float(n) * chi2 * sw;
+        const float ratio = s2 != 0.0f ? sm / s2 : 0.0f;
+        runtime::Write_Line(unit, "");
+        runtime::Write_Line(unit, distances ? " => Distance  restraints:      Dobs     Dcalc  diff/sigma"
+                                            : " => Angle restraints:       Ang_obs  Ang_calc  diff/sigma    ");
+        runtime::Write_Line(unit, "");
+        for (int r = 0; r < std::min(count, Max_Soft_Constraints); ++r) {
+            if (distances) {
+                const Distance_Constraint_Record& d = ph.Distance_Constraint[std::size_t(r)];
+                const float diff = d.Dist_Sigma != 0.0f ? (d.Dist_Value - d.Dist_Calc) / d.Dist_Sigma : 0.0f;
+                runtime::Write(unit, "(A,A,A,A,A,2F10.5,F12.5)", "    (", runtime::Fixed(d.Dist_Labels[0], 4), " - ",
+                               runtime::Fixed(d.Dist_Labels[1], 4), "):       ", d.Dist_Value, d.Dist_Calc, diff);
+            } else {
+                const Angle_Constraint_Record& a = ph.Angle_Constraint[std::size_t(r)];
+                const float diff = a.Angle_Sigma != 0.0f ? (a.Angle_Value - a.Angle_Calc) / a.Angle_Sigma : 0.0f;
+                runtime::Write(unit, "(A,A,A,A,A,A,A,2F10.2,F12.5)", "    (", runtime::Fixed(a.Angle_Labels[0], 4), " - ",
+                               runtime::Fixed(a.Angle_Labels[1], 4), " - ", runtime::Fixed(a.Angle_Labels[2], 4), "):",
+                               a.Angle_Value, a.Angle_Calc, diff);
+            }
+        }
+        runtime::Write_Line(unit, "");
+        if (distances) {
+            runtime::Write_Line(unit, " => Restraints(dist):");
+            runtime::Write(unit, "(A,I3,A,E12.3,4X,A,F12.5)", "         Sum{W(Dobs-Dcal)**2}/", n, " =", sw, " SM/S2 =", ratio);
+            runtime::Write(unit, "(A,E12.3)", "    SM= Chi2*Sum{W(Dobs-Dcal)**2} =", sm);
+            runtime::Write(unit, "(A,E12.3)", "    S2=      Sum{w(yobs-ycal)**2} =", s2);
+            runtime::Write(unit, "(A,I3,A,F10.4)", "   Rms=Sqrt{Sum[Dobs-Dcal]**2/", n, "}=", rms);
+        } else {
+            runtime::Write_Line(unit, " => Restraints(Angles):");
+            runtime::Write(unit, "(A,I3,A,E12.3,4X,A,F12.5)", "         Sum{W(Angobs-Angcal)**2}/", n, " =", sw, " SM/S2 =",
+                           ratio);
+            runtime::Write(unit, "(A,E12.3)", "    SM= Chi2*Sum{W(Angobs-Angcal)**2} =", sm);
+            runtime::Write(unit, "(A,E12.3)", "    S2=      Sum{w(yobs-ycal)**2}     =", s2);
+            runtime::Write(unit, "(A,I3,A,F10.4)", "   Rms=Sqrt{Sum[Angobs-Angcal]**2/", n, "}=", rms);
+        }
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const int count = kind == 0 ? ph.Dis : ph.Ang;
+        if (count == 0) continue;
+        if (Listing()) kind_block(Listing_Unit, kind, count);
+        if (Final()) kind_block(Summary_Unit, kind, count);
+    }
+}
 
 }  // namespace Refinement_Cycle

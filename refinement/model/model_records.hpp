@@ -369,6 +369,8 @@ struct Distance_Constraint_Record {
     float Dist_Value = 0.0f;
     float Dist_Sigma = 0.0f;
     std::array<int, 2> Dist_Atoms{};
+    // Restraint summaries: the distance the cycle's restraint step calculated
+    float Dist_Calc = 0.0f;
 };
 
 struct Angle_Constraint_Record {
@@ -378,6 +380,8 @@ struct Angle_Constraint_Record {
     float Angle_Value = 0.0f;
     float Angle_Sigma = 0.0f;
     std::array<int, 3> Angle_Atoms{};
+    // Restraint summaries: the angle the cycle's restraint step calculated (degrees)
+    float Angle_Calc = 0.0f;
 };
 
 struct Moment_Constraint_Record {
@@ -532,6 +536,11 @@ struct Phase_Record {
     // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
+    // Restraint summaries: per kind (0 distances, 1 angles, 2 moments) what the cycle's
+    // restraint step leaves: N applied, Sum{W(obs-calc)**2}/N and sqrt(Sum (obs-calc)**2 / N)
+    std::array<int, 3> Restraint_Count{};
+    std::array<float, 3> Restraint_Mean_Weighted{};
+    std::array<float, 3> Restraint_Rms{};
 };
 
 // ---------------------------------------------------------------------------------------

@@ -165,4 +165,63 @@ TEST_F(Phase_Blocks, PhaseKindByJbt) {
     EXPECT_TRUE(Phase_Kind(1).Magnetic_Betas);
 }
 
+TEST_F(Phase_Blocks, RestraintSummaries) {
+    Job.Current_Chi2 = 2.0f;
+    Job.Weighted_Residual_Sum = 4000.0f;
+    Phase_Record& ph = Phase[0];
+    ph.Dis = 1;
+    ph.Ang = 1;
+    ph.Distance_Constraint[0].Dist_Labels = {"Pb", "O1"};
+    ph.Distance_Constraint[0].Dist_Value = 2.5f;
+    ph.Distance_Constraint[0].Dist_Sigma = 0.125f;
+    ph.Distance_Constraint[0].Dist_Calc = 2.25f;
+    ph.Angle_Constraint[0].Angle_Labels = {"Pb", "O1", "O2"};
+    ph.Angle_Constraint[0].Angle_Value = 109.5f;
+    ph.Angle_Constraint[0].Angle_Sigma = 0.25f;
+    ph.Angle_Constraint[0].Angle_Calc = 110.0f;
+    // The worked example: N = 12, Sw = 0.5, Chi2 = 2 and S2 = 4000 give SM = 12, SM/S2 = 0.003.
+    ph.Restraint_Count = {12, 1, 0};
+    ph.Restraint_Mean_Weighted = {0.5f, 4.0f, 0.0f};
+    ph.Restraint_Rms = {0.25f, 0.5f, 0.0f};
+    const std::vector<std::string> block{
+        "",
+        " => Distance  restraints:      Dobs     Dcalc  diff/sigma",
+        "",
+        "    (Pb   - O1  ):          2.50000   2.25000     2.00000",
+        "",
+        " => Restraints(dist):",
+        "         Sum{W(Dobs-Dcal)**2}/ 12 =   0.500E+00     SM/S2 =     0.00300",
+        "    SM= Chi2*Sum{W(Dobs-Dcal)**2} =   0.120E+02",
+        "    S2=      Sum{w(yobs-ycal)**2} =   0.400E+04",
+        "   Rms=Sqrt{Sum[Dobs-Dcal]**2/ 12}=    0.2500",
+        "",
+        " => Angle restraints:       Ang_obs  Ang_calc  diff/sigma    ",
+        "",
+        "    (Pb   - O1   - O2  ):    109.50    110.00    -2.00000",
+        "",
+        " => Restraints(Angles):",
+        "         Sum{W(Angobs-Angcal)**2}/  1 =   0.400E+01     SM/S2 =     0.00200",
+        "    SM= Chi2*Sum{W(Angobs-Angcal)**2} =   0.800E+01",
+        "    S2=      Sum{w(yobs-ycal)**2}     =   0.400E+04",
+        "   Rms=Sqrt{Sum[Angobs-Angcal]**2/  1}=    0.5000",
+    };
+    Files f = Written("phase_blocks_restraints", [] { List_Restraint_Summaries(1); });
+    EXPECT_EQ(f.listing, block);
+    EXPECT_EQ(f.summary, block);
+
+    // An ordinary cycle with Sho not 0: nothing in either file. A negative count: the heading
+    // and the summary, no restraint line.
+    Cycle_Results_State().Listing = false;
+    Cycle_Results_State().Final = false;
+    f = Written("phase_blocks_restraints_off", [] { List_Restraint_Summaries(1); });
+    EXPECT_TRUE(f.listing.empty() && f.summary.empty());
+    Cycle_Results_State().Listing = true;
+    ph.Dis = -2;
+    ph.Ang = 0;
+    f = Written("phase_blocks_restraints_negative", [] { List_Restraint_Summaries(1); });
+    std::vector<std::string> without_lines(block.begin(), block.begin() + 3);
+    without_lines.insert(without_lines.end(), block.begin() + 4, block.begin() + 10);
+    EXPECT_EQ(f.listing, without_lines);
+}
+
 }  // namespace
