@@ -25,7 +25,6 @@ void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
 void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
 void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
-void Write_Phase_R_Factors(bool, int) { Not_Available("Write_Phase_R_Factors"); }
 void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
 void Apply_Distance_Angle_Restraints(float) { Not_Available("Apply_Distance_Angle_Restraints"); }
 void Apply_Linear_Restraints(float) { Not_Available("Apply_Linear_Restraints"); }
