@@ -1,8 +1,8 @@
 // Reading one large observed pattern through the observed-pattern reader: 50,000 points in
 // three of the layouts users bring most (free-format step scan, X-Y-sigma lines, a GSAS ESD
 // bank), each written once to a scratch file and read again for every iteration through the
-// driver, tail included. The counter allocations_per_point shows that the reading allocates
-// per line at most, never per stored point beyond what the run-time's line reads need.
+// driver, tail included. The counter allocations_per_point shows that reading the points
+// makes no allocation per line (the few left are those of opening and closing the file).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

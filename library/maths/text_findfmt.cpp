@@ -273,7 +273,9 @@ void FindFMT(int unit, std::string& line, std::string_view field_descriptor, std
 
     if (unit >= 1) {
         for (;;) {
-            std::string record;
+            // One record buffer kept across calls: a file of many lines is read without an
+            // allocation per line, and `line` keeps its old text until a record is read.
+            static thread_local std::string record;
             const runtime::Io_Result result = runtime::Read_Line(unit, record);
             if (result.end_of_file()) {
                 set_code(-1);
@@ -284,7 +286,7 @@ void FindFMT(int unit, std::string& line, std::string_view field_descriptor, std
                 set_code(-100 - result.iostat);
                 return report(line, line_position);
             }
-            line = std::move(record);
+            line.assign(record);
             if (echo_unit && *echo_unit >= 1)
                 runtime::Write_Line(*echo_unit, Trim_Right(line));
             if (Trim_Right(line).empty() || line.front() == '!' || line.front() == '#') {

@@ -65,7 +65,7 @@ long long Size_Of(const In_Item& item) {
     return -1;
 }
 
-void Decode(const char* in, const std::vector<In_Item>& items) {
+void Decode(const char* in, std::span<const In_Item> items) {
     for (const In_Item& item : items) {
         switch (item.kind) {
             case Item_Kind::Integer4:
@@ -126,7 +126,7 @@ Io_Result Write_Binary_Statement(int unit, const std::vector<Out_Item>& items) {
     return {};
 }
 
-Io_Result Read_Binary_Statement(int unit, const std::vector<In_Item>& items) {
+Io_Result Read_Binary_Statement(int unit, std::span<const In_Item> items) {
     Unit_Slot* slot = nullptr;
     Io_Result r = Binary_Slot(unit, false, slot);
     if (!r.ok()) return r;
@@ -181,7 +181,7 @@ Io_Result Write_Binary_Items(int unit, const std::vector<Out_Item>& items) {
     return Guarded([&] { return Write_Binary_Statement(unit, items); });
 }
 
-Io_Result Read_Binary_Items(int unit, const std::vector<In_Item>& items) {
+Io_Result Read_Binary_Items(int unit, std::span<const In_Item> items) {
     return Guarded([&] { return Read_Binary_Statement(unit, items); });
 }
 

@@ -14,7 +14,7 @@ namespace runtime {
 
 namespace detail {
 Io_Result Write_Binary_Items(int unit, const std::vector<Out_Item>& items);
-Io_Result Read_Binary_Items(int unit, const std::vector<In_Item>& items);
+Io_Result Read_Binary_Items(int unit, std::span<const In_Item> items);
 }  // namespace detail
 
 // Writes the items to a stream unit, or as one record to a sequential unformatted unit.

@@ -137,22 +137,46 @@ std::vector<Out_Item> Out_List(const A&... args) {
     return items;
 }
 
+// An item that is one value (not a range of them): its list entry is known without storage.
+template <class T>
+concept Single_In = requires(std::vector<In_Item>& items, T& v) { Add_In(items, v); } &&
+                    (Text_Like<T> || !requires(T& r) { std::begin(r); });
+
+template <class T>
+In_Item Single_In_Item(T& v) {
+    if constexpr (std::same_as<T, bool>) return {Item_Kind::Logical, &v, -1};
+    else if constexpr (std::same_as<T, float>) return {Item_Kind::Real4, &v, -1};
+    else if constexpr (std::same_as<T, double>) return {Item_Kind::Real8, &v, -1};
+    else if constexpr (std::same_as<T, int>) return {Item_Kind::Integer4, &v, -1};
+    else if constexpr (std::same_as<T, long long>) return {Item_Kind::Integer8, &v, -1};
+    else if constexpr (std::same_as<T, std::string>) return {Item_Kind::Character, &v, -1};
+    else if constexpr (std::same_as<T, Fixed_Text_In>) return {Item_Kind::Character, v.text, v.length};
+    else static_assert(sizeof(T) == 0, "an input item of a kind the run time does not read");
+}
+
+// The input list of a statement. A list of single values is held in place (an array), so
+// that reading a record into a few variables makes no allocation; a list with ranges in it
+// is built in a vector.
 template <class... A>
-std::vector<In_Item> In_List(A&&... refs) {
-    std::vector<In_Item> items;
-    (Add_In(items, refs), ...);
-    return items;
+auto In_List(A&&... refs) {
+    if constexpr ((Single_In<std::remove_reference_t<A>> && ...) && sizeof...(A) > 0) {
+        return std::array<In_Item, sizeof...(A)>{Single_In_Item(refs)...};
+    } else {
+        std::vector<In_Item> items;
+        (Add_In(items, refs), ...);
+        return items;
+    }
 }
 
 Io_Result Format_Items(std::vector<std::string>& records, std::string_view format, const std::vector<Out_Item>& items);
-Io_Result Read_Text_Items(std::string_view text, std::string_view format, const std::vector<In_Item>& items);
-Io_Result Read_Unit_Items(int unit, std::string_view format, const std::vector<In_Item>& items);
+Io_Result Read_Text_Items(std::string_view text, std::string_view format, std::span<const In_Item> items);
+Io_Result Read_Unit_Items(int unit, std::string_view format, std::span<const In_Item> items);
 Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_Item>& items);
 Io_Result Write_Records(int unit, const std::vector<std::string>& records);
 // With `nulls`, also records which items were left unchanged (see Read_List_Nulls).
-Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items,
+Io_Result Read_List_Text_Items(std::string_view text, std::span<const In_Item> items,
                                std::vector<bool>* nulls = nullptr);
-Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls = nullptr);
+Io_Result Read_List_Unit_Items(int unit, std::span<const In_Item> items, std::vector<bool>* nulls = nullptr);
 
 }  // namespace detail
 

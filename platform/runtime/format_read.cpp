@@ -75,11 +75,23 @@ Io_Result Bad_Input(std::size_t item, const std::string& what, std::string_view 
     return {Io_Result::Bad_Value, "bad " + what + " for item " + std::to_string(item + 1) + ": '" + std::string(field) + "'"};
 }
 
-Io_Result Read_Items(Input_Records& source, std::string_view format, const std::vector<In_Item>& items) {
+Io_Result Read_Items(Input_Records& source, std::string_view format, std::span<const In_Item> items) {
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
     if (!program) return result;
     Input_Statement in{source, {}, 0, false, 0};
+    // The record buffer of the last statement is lent to this one, so that reading record
+    // after record makes no allocation; a statement started inside this one lends and takes
+    // back in the same way.
+    struct Lent_Buffer {
+        std::string& record;
+        static std::string& Spare() {
+            static thread_local std::string spare;
+            return spare;
+        }
+        explicit Lent_Buffer(std::string& r) : record(r) { record.swap(Spare()); }
+        ~Lent_Buffer() { record.swap(Spare()); }
+    } lent{in.record};
     result = in.Next_Record();
     if (!result.ok()) return result;
     auto control = [&](const Format_Node& node) -> Io_Result {
@@ -164,7 +176,7 @@ Io_Result Input_Records::Next(std::string& record) {
     if (unit >= 0) return Read_Line(unit, record);
     if (text_done) return {Io_Result::End_Of_File, "end of the internal file"};
     const std::size_t end = text.find('\n', offset);
-    record = std::string(text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset));
+    record.assign(text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset));
     if (!record.empty() && record.back() == '\r') record.pop_back();
     offset = end == std::string_view::npos ? text.size() : end + 1;
     if (end == std::string_view::npos || offset >= text.size()) text_done = true;
@@ -272,13 +284,13 @@ void Store_Text(std::string_view text, const In_Item& item) {
     *static_cast<std::string*>(item.target) = std::move(value);
 }
 
-Io_Result Read_Text_Items(std::string_view text, std::string_view format, const std::vector<In_Item>& items) {
+Io_Result Read_Text_Items(std::string_view text, std::string_view format, std::span<const In_Item> items) {
     Input_Records source;
     source.text = text;
     return Guarded([&] { return Read_Items(source, format, items); });
 }
 
-Io_Result Read_Unit_Items(int unit, std::string_view format, const std::vector<In_Item>& items) {
+Io_Result Read_Unit_Items(int unit, std::string_view format, std::span<const In_Item> items) {
     Input_Records source;
     source.unit = unit;
     return Guarded([&] { return Read_Items(source, format, items); });

@@ -153,7 +153,7 @@ struct List_Scanner {
     }
 };
 
-Io_Result Read_List_Items(Input_Records& source, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
+Io_Result Read_List_Items(Input_Records& source, std::span<const In_Item> items, std::vector<bool>* nulls) {
     // Every item counts as null until a value is stored in it.
     if (nulls) nulls->assign(items.size(), true);
     List_Scanner scanner{source, {}, 0, false, 0, {}};
@@ -204,13 +204,13 @@ Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_It
     });
 }
 
-Io_Result Read_List_Text_Items(std::string_view text, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
+Io_Result Read_List_Text_Items(std::string_view text, std::span<const In_Item> items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
     return Guarded([&] { return Read_List_Items(source, items, nulls); });
 }
 
-Io_Result Read_List_Unit_Items(int unit, const std::vector<In_Item>& items, std::vector<bool>* nulls) {
+Io_Result Read_List_Unit_Items(int unit, std::span<const In_Item> items, std::vector<bool>* nulls) {
     Input_Records source;
     source.unit = unit;
     return Guarded([&] { return Read_List_Items(source, items, nulls); });

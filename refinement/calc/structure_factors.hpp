@@ -6,13 +6,16 @@
 
 #include <array>
 
+#include "refinement/model/model_records.hpp"
+
 namespace Refinement_Calc {
 
 // The squared structure factor of reflection `reflection` of `pattern` for an ordinary crystal
 // structure (Jbt 0 and the nuclear part of +-10), times the phase's Intensity_Factor. Writes
 // ASFA/BSFA (unless Irf is 3 or -4, when the stored part is added), PHASEN when asked for, and
-// adds dF2/dvalue times the sign of each slot's multiplier to DERIV when derivatives are wanted
-// (refined parameters exist, |Cry| < 2, the phase has atom codes). The caller clears DERIV.
+// adds dF2/dvalue times each slot's multiplier (its full value, as the shifts and the standard
+// deviations use it) to DERIV when derivatives are wanted (refined parameters exist, |Cry| < 2,
+// the phase has atom codes). The caller clears DERIV.
 float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                                 const std::array<float, 3>& h, float s2);
 
@@ -21,5 +24,21 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
 // available in this build".
 float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                              const std::array<float, 3>& h, float s2);
+
+// The form factor of an extended object for one operator: pattern, phase, the atom's form-factor
+// index J (negative: the object's chemical species is -J), the atom's global number (1-based),
+// s^2 and the rotated indices h' = hR. Returns the complex factor (real, imag) and its
+// derivatives with respect to atom slots 19..64 in d_real[m - 1], d_imag[m - 1].
+using Object_Factor_Routine = void (*)(int pattern, int phase, int species, int atom, float s2,
+                                       const std::array<float, 3>& h_rotated, float& real, float& imag,
+                                       std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
+                                       std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_imag);
+
+// The object routines the nuclear structure factors call for atoms with J < 0: the harmonic
+// shape for atoms of type "SASH", the general one for the others. Empty in this build, where an
+// object atom stops the run with " Form factors of extended objects: not available in this
+// build"; the object form factors (and tests) install theirs.
+inline Object_Factor_Routine Object_Form_Factor = nullptr;
+inline Object_Factor_Routine Object_Harmonic_Form_Factor = nullptr;
 
 }  // namespace Refinement_Calc

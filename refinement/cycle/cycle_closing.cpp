@@ -51,15 +51,7 @@ void List_Linear_Restraints(const Cycle_Results_Work& w) {
     if (nli < 1) return;
     const float chi2 = Job.Current_Chi2;
     const float s2 = Job.Weighted_Residual_Sum;
-    // LR = Chi2 x sum of ((obs - calc) / sigma)^2, from the values the restraint step left; a
-    // restraint without a standard deviation adds nothing.
-    float lr = 0.0f;
-    for (int l = 0; l < nli; ++l) {
-        const Linear_Restraint_Record& r = Job.Linear_Restraint[std::size_t(l)];
-        if (r.Restraint_Sigma == 0.0f) continue;
-        const float delta = r.Restraint_Value - r.Restraint_Calc;
-        lr += chi2 / (r.Restraint_Sigma * r.Restraint_Sigma) * delta * delta;
-    }
+    const float lr = Job.Linear_Restraint_Sum;  // as the restraint step formed it
     if (w.Listing) {
         runtime::Write(Listing_Unit, "(/,/,A,/)", " ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm");
         for (int l = 1; l <= nli; ++l) {

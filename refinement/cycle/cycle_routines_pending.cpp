@@ -15,18 +15,13 @@ namespace {
 }  // namespace
 
 void Calc_Reflection_CW(int, int, int&, int&) { Not_Available("Calc_Reflection_CW"); }
-void Calc_Point_Profile_CW(int, int, float) { Not_Available("Calc_Point_Profile_CW"); }
 void Reflection_Profile_Terms_Routine(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_Routine"); }
 void Profile_Point_Routine(int, int, float) { Not_Available("Profile_Point_Routine"); }
-void Reflection_Profile_Terms_CW(int, int, int&, int&) { Not_Available("Reflection_Profile_Terms_CW"); }
-void Profile_Point_Pseudo_Voigt(int, int, float) { Not_Available("Profile_Point_Pseudo_Voigt"); }
 void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
 void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
 void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
 void Order_Reflections_By_Point(int, int) { Not_Available("Order_Reflections_By_Point"); }
 void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
-void Apply_Distance_Angle_Restraints(float) { Not_Available("Apply_Distance_Angle_Restraints"); }
-void Apply_Linear_Restraints(float) { Not_Available("Apply_Linear_Restraints"); }
 
 }  // namespace Refinement_Cycle

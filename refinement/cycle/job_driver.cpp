@@ -106,6 +106,15 @@ Job_Routine_Table Default_Job_Routines() {
     return t;
 }
 
+void Run_Job_Main_Step(int& end_flag) {
+    end_flag = 0;
+    switch (std::abs(Job.Cry)) {
+    case 3: Job_Routines.Simulated_Annealing(1, Job.Nre); break;
+    case 2: Job_Routines.Monte_Carlo(1); break;
+    default: Job_Routines.Refinement_Cycles(end_flag, Job.N_Refined_Parameters); break;
+    }
+}
+
 void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
     Cpu_Time_Report(1);
     Open_Control_File(mode == 1 ? -1 : 1);
@@ -139,11 +148,7 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)
         Stop_With_Messages(" Error during treating the content of the RCF file:");
 
-    switch (std::abs(Job.Cry)) {
-    case 3: Job_Routines.Simulated_Annealing(1, Job.Nre); break;
-    case 2: Job_Routines.Monte_Carlo(1); break;
-    default: Job_Routines.Refinement_Cycles(end_flag, Job.N_Refined_Parameters); break;
-    }
+    Run_Job_Main_Step(end_flag);
     if (end_flag == 0) Job_Routines.Final_Results(Max_Phases);
     if (Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(Job.Warning_Line, 120)));
 

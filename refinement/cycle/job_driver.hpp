@@ -18,6 +18,11 @@ struct Job_Routine_Table {
 Job_Routine_Table Default_Job_Routines();
 inline Job_Routine_Table Job_Routines = Default_Job_Routines();
 
+// The job's main step by |Cry|: 3 the simulated annealing (pattern 1, Nre), 2 the Monte Carlo
+// or grid search (pattern 1), anything else the refinement cycles with the refined parameters;
+// end_flag as the cycles leave it (0 after a search).
+void Run_Job_Main_Step(int& end_flag);
+
 // Runs the job of Job.Control_File_Code in the current directory. mode 1 reads the control
 // file from code.new, any other mode from code.rcf; the plot request goes to the control-file
 // reader unchanged. Errors in the files stop the program through Show_Stop_Warning.

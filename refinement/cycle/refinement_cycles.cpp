@@ -132,6 +132,9 @@ void profile_pass(int c) {
                 if (k == maxreflx) continue;  // excluded point
                 const int first = k % maxreflx;
                 const int last = (k / maxreflx) % maxreflx;
+                // The point routines read the window of the point from the pattern's record.
+                pr.Point_Window_First = first;
+                pr.Point_Window_Last = last;
                 ++pr.Cycle_Points;
                 if (first != 0 && last != 0) {
                     ++pr.Cycle_Bragg_Points;
@@ -442,6 +445,12 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
         // E. Chi2, divergence, restraints and solution.
         const float chi2 = global_chi2(c, npar, state.Call_Flag, true);
         Job.Current_Chi2 = chi2;
+        if (!std::isfinite(chi2)) {
+            // A Chi2 that is not a number would pass every comparison below and carry its
+            // shifts into the model: it ends the run as a divergence does.
+            divergence_end(c, chi2, end_flag);
+            return;
+        }
         if (c == 1) {
             if (Job.Reference_Chi2 < 0.0001f) Job.Reference_Chi2 = chi2;
             state.Reference_Chi2 = chi2;

@@ -128,9 +128,6 @@ struct Phase_Pattern_Record {
     float Cos2_Monochromator = 0.0f;
     float Polarisation_K = 0.0f;
     float MuR = 0.0f;
-    // Profile results: the variance of Cell_Volume and of the scale factor after the last cycle
-    float Volume_Variance = 0.0f;
-    float Scale_Variance = 0.0f;
 };
 
 // One additional scattering factor of a pattern.
@@ -358,6 +355,9 @@ struct Pattern_Record {
     int Anode_Index = 0;  // 1..5 Cr, Fe, Cu, Mo, Ag for X-ray and electron patterns; 0 otherwise
     // cycle background: the background is computed anew every cycle (set once per run)
     bool Background_Recomputed = false;
+    // Point profile: the reflection window of the point being computed (0, 0 none)
+    int Point_Window_First = 0;
+    int Point_Window_Last = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -369,7 +369,7 @@ struct Distance_Constraint_Record {
     float Dist_Value = 0.0f;
     float Dist_Sigma = 0.0f;
     std::array<int, 2> Dist_Atoms{};
-    // Restraint summaries: the distance the cycle's restraint step calculated
+    // Restraints: the distance of the last cycle (angstrom)
     float Dist_Calc = 0.0f;
 };
 
@@ -380,7 +380,7 @@ struct Angle_Constraint_Record {
     float Angle_Value = 0.0f;
     float Angle_Sigma = 0.0f;
     std::array<int, 3> Angle_Atoms{};
-    // Restraint summaries: the angle the cycle's restraint step calculated (degrees)
+    // Restraints: the angle of the last cycle (degrees)
     float Angle_Calc = 0.0f;
 };
 
@@ -536,8 +536,8 @@ struct Phase_Record {
     // integrated-intensity file: the orientation matrix it gives, row i column j = UB(i,j)
     Real33 UB_Matrix{};
     bool Has_UB_Matrix = false;
-    // Restraint summaries: per kind (0 distances, 1 angles, 2 moments) what the cycle's
-    // restraint step leaves: N applied, Sum{W(obs-calc)**2}/N and sqrt(Sum (obs-calc)**2 / N)
+    // Restraints of the last cycle by kind (0 distances, 1 angles, 2 moments): the number
+    // applied, the mean of w Delta^2 over them and the root-mean-square Delta
     std::array<int, 3> Restraint_Count{};
     std::array<float, 3> Restraint_Mean_Weighted{};
     std::array<float, 3> Restraint_Rms{};
@@ -749,6 +749,8 @@ struct Job_Control_Record {
     float Weighted_Residual_Sum = 0.0f;
     std::array<bool, Max_Phases> Phase_Setup_Done{};
     std::array<bool, Max_Phases> Mode_Setup_Done{};
+    // Restraints: sum over the linear restraints of w (target - value)^2
+    float Linear_Restraint_Sum = 0.0f;
 };
 
 // Special reflections: h, k, l, nvk of reflection j of phase n in pattern k. Made the first

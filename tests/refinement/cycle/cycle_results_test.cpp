@@ -140,6 +140,8 @@ struct Cycle_Results_Job : ::testing::Test {
         r.Restraint_Value = 1.0f;
         r.Restraint_Sigma = 0.01f;
         r.Restraint_Calc = 0.95f;
+        // LR as the restraint step forms it: w (obs - calc)^2 with w = Chi2 / sigma^2.
+        Job.Linear_Restraint_Sum = Job.Current_Chi2 / (0.01f * 0.01f) * (1.0f - 0.95f) * (1.0f - 0.95f);
     }
     void TearDown() override {
         Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();

@@ -45,6 +45,7 @@ struct World {
     std::vector<int> reflection_calls;        // reflection numbers in the order prepared
     std::vector<int> first_point_of;          // point at which each reflection was prepared
     std::vector<int> point_calls;             // points computed, in order (last cycle)
+    std::vector<std::array<int, 2>> windows;  // the window each point routine saw
     int order_calls = 0;
     std::vector<int> order_cycles;
     std::vector<std::pair<int, int>> results;   // (cycle, code) of each listing
@@ -84,6 +85,7 @@ int& KR(int i) { return Pattern_Point_Arrays.KR(i - 1, 0); }
 void Toy_Point(int i, int n, float x) {
     EXPECT_EQ(n, 1);
     world->point_calls.push_back(i);
+    world->windows.push_back({Per_Pattern_Block[0].Point_Window_First, Per_Pattern_Block[0].Point_Window_Last});
     const int npar = int(world->params.size());
     double yc = 0.0;
     std::array<double, 3> d{};
@@ -335,6 +337,12 @@ TEST_F(Cycle_Loop, ReflectionsPreparedOnceBeforeTheirFirstPoint) {
     for (int i = 1; i <= Points; ++i)
         if (i != 46 && i != 47) expected.push_back(i);
     EXPECT_EQ(w.point_calls, expected);
+    // Each point routine sees its own window in the pattern's record: none for point 2,
+    // reflection 1 alone for point 4, reflections 1 and 2 for point 12.
+    ASSERT_EQ(w.windows.size(), expected.size());
+    EXPECT_EQ(w.windows[1], (std::array<int, 2>{0, 0}));   // point 2
+    EXPECT_EQ(w.windows[3], (std::array<int, 2>{1, 1}));   // point 4
+    EXPECT_EQ(w.windows[11], (std::array<int, 2>{1, 2}));  // point 12
 
     // Without a recomputed background only the points with reflections run.
     w.point_calls.clear();
@@ -397,6 +405,22 @@ TEST_F(Cycle_Loop, DivergenceAgainstFirstCycle) {
         } else {
             EXPECT_TRUE(Has(screen.Lines(), " =>  Normal end, final calculations and writing..."));
         }
+    }
+}
+
+// A Chi2 that is not a number (a zero variance somewhere) ends the run as a divergence, in any
+// cycle, before its shifts reach the listing.
+TEST_F(Cycle_Loop, ChiSquareNotANumberEndsTheRun) {
+    Never_Converge();
+    Job.NCY = 3;
+    for (std::size_t at : {0u, 1u}) {
+        w.scripted_chi2 = {1.0f, 1.0f, 1.0f};
+        w.scripted_chi2[at] = std::nanf("");
+        w.results.clear();
+        Screen_Message_Capture screen;
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(w.results.size(), at);
+        EXPECT_TRUE(Has(screen.Lines(), " =>  Unrecoverable divergence!!"));
     }
 }
 

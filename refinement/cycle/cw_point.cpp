@@ -1,0 +1,502 @@
+// Constant-wavelength point profile and its normal-equation terms, and the pattern pass.
+
+#include "refinement/cycle/cw_point.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "refinement/cycle/asymmetry_terms.hpp"
+#include "refinement/cycle/background.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+namespace RB = Refinement_Broadening;
+
+namespace {
+
+constexpr float Degree = 0.017453292519943295f;   // radians per degree
+constexpr float Radian = 57.29578f;                // degrees per radian
+// d(area normaliser of a split pseudo-Voigt half) / d(eta) over its width, and its constant:
+// a half of width H and mixing eta has area H (1.0126586 eta + 2.128934) / 4.
+constexpr float Split_Eta_Slope = 1.0126586f;
+constexpr float Split_Constant = 2.128934f;
+
+constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
+
+// The point's parameter numbers with a non-zero derivative (ascending), for the normal
+// matrix; grown with NPAR, never per point.
+std::vector<int> Nonzero_Parameters;
+std::array<Background_Term, Max_Background_Terms> Background_Terms;
+
+int Reflection_Phase(int code) {
+    const int q = code / (1 << 27);
+    return q >= 0 ? q : 8 - q;
+}
+
+// What the point routine knows of reflection k at the point.
+struct Reflection_At_Point {
+    int p = 0;              // profile number
+    float two_theta = 0;    // REFS(k, 2): 2theta_k before the zero and displacement terms
+    float H = 0;            // REFS(k, 1): H_k
+    float H_used = 0;       // the width of the side in use (profile 11)
+    float delta = 0;        // x - P_k
+    float z2 = 0;
+    float tan_theta = 0;    // TANN(s)
+    float xi = 0;           // Lorentzian strain coefficient
+    float X = 0;            // the phase's X value
+    float P_prime = 0;      // profile 11: 2theta_k with the pattern's displacement terms only
+    float norm = 0;         // profile 11: area normaliser N
+    Pearson_VII_Constant_Set pearson{};
+};
+
+// The unit-width pseudo-Voigt terms of the three-peak profile.
+struct Three_Peak_Terms {
+    float b = 0, c = 0, f = 0;          // Delta / H and the two offset arguments
+    float pv_b = 0, pv_c = 0, pv_f = 0; // PV at b^2, c^2, f^2
+    float q_b = 0, q_c = 0, q_f = 0;    // -dPV/d(z2) there
+};
+
+Three_Peak_Terms Three_Peak_Values(const Profile_Work_State& s) {
+    Three_Peak_Terms t;
+    if (s.H == 0.0f) return t;
+    t.b = s.Delta / s.H;
+    t.c = t.b + s.Offset / s.H;
+    t.f = t.b - s.Offset / s.H;
+    t.pv_b = RB::Pseudo_Voigt_Unit_Area(s.Eta, t.b * t.b);
+    t.pv_c = RB::Pseudo_Voigt_Unit_Area(s.Eta, t.c * t.c);
+    t.pv_f = RB::Pseudo_Voigt_Unit_Area(s.Eta, t.f * t.f);
+    t.q_b = RB::Pseudo_Voigt_Unit_Area_Slope(s.Eta, t.b * t.b);
+    t.q_c = RB::Pseudo_Voigt_Unit_Area_Slope(s.Eta, t.c * t.c);
+    t.q_f = RB::Pseudo_Voigt_Unit_Area_Slope(s.Eta, t.f * t.f);
+    return t;
+}
+
+// The asymmetry's share of d ln(contribution) / dP and / dH_k.
+struct Asymmetry_Share {
+    float dP = 0.0f;
+    float dH = 0.0f;
+};
+
+Asymmetry_Share Asymmetry_Log_Slopes(const Asymmetry_Terms& a, float z, float H) {
+    Asymmetry_Share g;
+    if (!a.Varies || H <= 0.0f) return g;
+    g.dP = a.dS_dz / (a.A * H);
+    g.dH = a.dS_dz * z / (a.A * H);
+    return g;
+}
+
+// Chain factors of the profiles whose reflection has one Gaussian-type width HG = H_k
+// (every profile but 7, 11 and 12): Omega = f(z2) / H with -d ln f / d z2 = U from the
+// profile function, the mixing or exponent of profiles 5 and 6, the three peaks of profile 4.
+bool Single_Width_Factors(const Reflection_At_Point& r, const Profile_Work_State& st, float omega,
+                          const Asymmetry_Terms& asym, Role_Factors& c) {
+    const float H = r.H;
+    if (!(omega > 0.0f) || H <= 0.0f) return false;
+    const Asymmetry_Share ga = Asymmetry_Log_Slopes(asym, r.delta / H, H);
+    float g_H = (2.0f * st.U * r.z2 - 1.0f) / H;
+    float g_P = 2.0f * r.delta * st.U / (H * H);
+    float e_shape = 0.0f, e_x = 0.0f, e_y = 0.0f, e_xi = 0.0f;
+    switch (r.p) {
+    case 4: {
+        // exact derivatives of the three-peak sum g / H at b, b + delta/H, b - delta/H
+        const Three_Peak_Terms t = Three_Peak_Values(st);
+        const float wc = 1.0f - st.W_Left - st.W_Right;
+        const float g = omega * H;
+        if (!(g > 0.0f)) return false;
+        g_P = 2.0f * (st.W_Left * t.c * t.q_c + wc * t.b * t.q_b + st.W_Right * t.f * t.q_f) / (H * g);
+        g_H = -1.0f / H +
+              2.0f * (st.W_Left * t.c * t.c * t.q_c + wc * t.b * t.b * t.q_b + st.W_Right * t.f * t.f * t.q_f) /
+                  (H * g);
+        float d1 = 0.0f, d2 = 0.0f, d3 = 0.0f, d4 = 0.0f;
+        Three_Peak_Derivatives(0, 1, st, d1);
+        Three_Peak_Derivatives(0, 2, st, d2);
+        Three_Peak_Derivatives(0, 3, st, d3);
+        Three_Peak_Derivatives(0, 4, st, d4);
+        e_shape = d1 / g;
+        e_x = d2 / g;
+        e_y = d3 / g;
+        // delta = S_L tan theta (degrees); w_r = Y + D_L tan theta
+        Factor(c, Profile_Role::S_L) = d4 * Radian * r.tan_theta / g;
+        Factor(c, Profile_Role::D_L) = d3 * r.tan_theta / g;
+        break;
+    }
+    case 5: {
+        const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, r.z2);
+        const float e = pv > 0.0f ? RB::Pseudo_Voigt_Unit_Area_Deta(r.z2) / pv : 0.0f;
+        e_shape = e_x = e_xi = e;
+        g_H += r.xi * e;  // eta = Shape1 + X 2theta + xi H
+        break;
+    }
+    case 6: {
+        const Pearson_VII_Constant_Set& k = r.pearson;
+        const float d = 1.0f + k.K2 * r.z2;
+        e_shape = e_x = e_y = r.z2 * k.K1 / d + k.K3 - std::log(d);
+        break;
+    }
+    default: break;
+    }
+    g_H += ga.dH;
+    g_P += ga.dP;
+    const float c_w = g_H / (2.0f * H);
+    for (Profile_Role w : {Profile_Role::Width, Profile_Role::Width_Second, Profile_Role::Strain,
+                           Profile_Role::GauSiz, Profile_Role::Own_Gauss})
+        Factor(c, w) = c_w;
+    Factor(c, Profile_Role::Position) = g_P;
+    Factor(c, Profile_Role::Own_Position) = g_P;
+    Factor(c, Profile_Role::Cell) = 0.5f * g_P;
+    Factor(c, Profile_Role::Shape1) = e_shape;
+    Factor(c, Profile_Role::X) = e_x;
+    Factor(c, Profile_Role::Y) = e_y;
+    Factor(c, Profile_Role::Xi) = e_xi;
+    return true;
+}
+
+// Profile 11, the split pseudo-Voigt: left width H_k and mixing eta_left, right width
+// HALFL(k) and mixing eta_right; Omega = u(eta_side, z2_side) / N with the area normaliser
+// N = ((1.0126586 eta_l + 2.128934) H_l + (1.0126586 eta_r + 2.128934) H_r) / 4, which
+// both sides' parameters move at every point.
+bool Split_Factors(const Reflection_At_Point& r, const Profile_Work_State& st, float omega,
+                   const Asymmetry_Terms& asym, Role_Factors& c) {
+    const float HL = st.H, HR = st.H_Right, N = r.norm;
+    if (!(omega > 0.0f) || HL <= 0.0f || HR <= 0.0f || !(N > 0.0f)) return false;
+    const bool left = r.delta <= 0.0f;
+    const float eta = left ? st.Eta : st.Eta_Right;
+    const float g = std::exp(-2.7725887f * r.z2);
+    const float l = 1.0f / (1.0f + 4.0f * r.z2);
+    const float u0 = eta * l + (1.0f - eta) * g;
+    if (!(u0 > 0.0f)) return false;
+    const float side_eta = (l - g) / u0;
+    const float e_left = (left ? side_eta : 0.0f) - Split_Eta_Slope * HL / (4.0f * N);
+    const float e_right = (left ? 0.0f : side_eta) - Split_Eta_Slope * HR / (4.0f * N);
+    const float width_term = 2.0f * st.U * r.z2 / r.H_used;
+    float g_left = (left ? width_term : 0.0f) - (Split_Eta_Slope * st.Eta + Split_Constant) / (4.0f * N);
+    const float g_right = (left ? 0.0f : width_term) - (Split_Eta_Slope * st.Eta_Right + Split_Constant) / (4.0f * N);
+    const Asymmetry_Share ga = Asymmetry_Log_Slopes(asym, r.delta / r.H, r.H);
+    g_left += r.xi * e_left + ga.dH;  // eta_left = Shape1 + X 2theta + xi H_k; z of A uses H_k
+    const float c_left = g_left / (2.0f * HL);
+    const float c_right = g_right / (2.0f * HR);
+    const float g_P = 2.0f * r.delta * st.U / (r.H_used * r.H_used) + ga.dP;
+
+    Factor(c, Profile_Role::Width) = c_left;
+    Factor(c, Profile_Role::Width_Second) = c_left;
+    Factor(c, Profile_Role::Own_Gauss) = c_left;
+    Factor(c, Profile_Role::Width_Right) = c_right;
+    // GauSiz and the strain enter both squared widths
+    Factor(c, Profile_Role::Strain) = c_left + c_right;
+    Factor(c, Profile_Role::GauSiz) = c_left + c_right;
+    Factor(c, Profile_Role::S_L) = r.P_prime <= 90.0f ? c_left : 0.0f;
+    Factor(c, Profile_Role::D_L) = r.P_prime > 90.0f ? c_right : 0.0f;
+    Factor(c, Profile_Role::Position) = g_P;
+    Factor(c, Profile_Role::Own_Position) = g_P;
+    Factor(c, Profile_Role::Cell) = 0.5f * g_P;
+    Factor(c, Profile_Role::Shape1) = e_left;
+    Factor(c, Profile_Role::X) = e_left;
+    Factor(c, Profile_Role::Xi) = e_left;
+    Factor(c, Profile_Role::Y) = 0.0f;
+    Factor(c, Profile_Role::Eta_Right) = e_right;
+    Factor(c, Profile_Role::Eta_Right_X) = e_right;  // DERSTO holds |F|^2 2theta for Xr, as for X
+    return true;
+}
+
+// The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
+// 0 when the divisor is not a positive number (a point without variance carries no weight).
+float Point_Weight(int i, int n, float yc) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = Pattern_Point_Arrays;
+    float& var = pts.VAR(i - 1, n - 1);
+    const float y = pts.Y(i - 1, n - 1);
+    float divisor = var;
+    switch (pat.Iwg) {
+    case 1: {
+        int counters = pts.IWW.empty() ? 1 : pts.IWW(i - 1, n - 1);
+        if (counters == 0) counters = 1;
+        var = std::fabs(yc / float(counters)) * pat.Variance_Ratio;
+        divisor = var;
+        break;
+    }
+    case 2: {
+        const float v = 0.2f * (2.0f * yc + y) / 3.0f;
+        divisor = v * v + var;
+        break;
+    }
+    case 3: {
+        static const Weighting_Scheme defaults{};
+        const auto& w = Reflection_Arrays.WGHT;
+        const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
+        const float a = cf[0], b = cf[1], cc = cf[3], f = cf[5];
+        const float g = f * y + (1.0f - f) * yc;
+        divisor = var + (a * g) * (a * g) + b * g + cc;
+        break;
+    }
+    default: break;
+    }
+    return (divisor > 0.0f && std::isfinite(divisor)) ? 1.0f / divisor : 0.0f;
+}
+
+// Background derivatives of point i: the model's terms, and for a stored curve read from a
+// file (Nba 1 given positive) the derivatives of a B((1 + c) x + d) + b with respect to its
+// coefficients a, b, c, d (pattern places 14 to 17), as Point_Background forms the value.
+void Add_Background_Derivatives(int i, int n, int npar) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    float* deriv = Parameter_Arrays.DERIV.data();
+    auto add = [&](int place, float value) {
+        if (place < 1 || place > Pattern_Parameter_Slots) return;
+        const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
+        if (number >= 1 && number <= npar) deriv[number - 1] += value;
+    };
+    const int count = Background_Derivatives(n, i, Background_Terms);
+    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
+
+    if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
+    const auto& bk = Pattern_Point_Arrays.BK;
+    const float a = pat.Pattern_Value[13], c = pat.Pattern_Value[15], d = pat.Pattern_Value[16];
+    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    if (pat.NPTS < 2) {
+        add(14, bk(0, n - 1));
+        add(15, 1.0f);
+        return;
+    }
+    const float xt = (1.0f + c) * x + d;
+    float h = 1.0f, dh = 0.0f;  // fractional point index of xt and its derivative in xt
+    if (pat.Constant_Step == 1) {
+        h = 1.0f + (xt - pat.Thmin) / pat.Step;
+        dh = 1.0f / pat.Step;
+    } else if (i > 1 && x != pat.Thmin) {
+        h = 1.0f + float(i - 1) * (xt - pat.Thmin) / (x - pat.Thmin);
+        dh = float(i - 1) / (x - pat.Thmin);
+    }
+    int t = int(h);
+    if (t > pat.NPTS - 1) t = pat.NPTS - 1;
+    if (t <= 0) t = 1;
+    const float b0 = bk(t - 1, n - 1), b1 = bk(t, n - 1);
+    const float curve = b0 + (b1 - b0) * (h - float(t));
+    const float slope = a * (b1 - b0) * dh;  // d value / d xt
+    add(14, curve);
+    add(15, 1.0f);
+    add(16, slope * x);
+    add(17, slope);
+}
+
+// VX and the upper triangle of RJAC from the point's derivatives, residual r and weight f:
+// only the parameters with a non-zero derivative are visited.
+void Add_Normal_Terms(int npar, float r, float f) {
+    auto& a = Parameter_Arrays;
+    if (Nonzero_Parameters.size() < std::size_t(npar)) Nonzero_Parameters.resize(std::size_t(npar));
+    const float* deriv = a.DERIV.data();
+    int m = 0;
+    for (int j = 0; j < npar; ++j)
+        if (deriv[j] != 0.0f) Nonzero_Parameters[std::size_t(m++)] = j;
+    float* vx = a.VX.data();
+    float* rjac = a.RJAC.data();
+    const std::size_t rows = std::size_t(a.RJAC.Rows);
+    for (int ib = 0; ib < m; ++ib) {
+        const int b = Nonzero_Parameters[std::size_t(ib)];
+        const float gb = f * deriv[b];
+        vx[b] += r * gb;
+        float* column = rjac + rows * std::size_t(b);
+        for (int ia = 0; ia <= ib; ++ia) {
+            const int ai = Nonzero_Parameters[std::size_t(ia)];
+            column[ai] += gb * deriv[ai];
+        }
+    }
+}
+
+}  // namespace
+
+void Set_Point_Window(int n, int first, int last) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    pat.Point_Window_First = first;
+    pat.Point_Window_Last = last;
+}
+
+void Three_Peak_Derivatives(int /*n*/, int mode, const Profile_Work_State& state, float& d) {
+    if (mode < 1 || mode > 4) return;
+    const Three_Peak_Terms t = Three_Peak_Values(state);
+    const float wl = state.W_Left, wr = state.W_Right;
+    switch (mode) {
+    case 1:
+        d = wl * RB::Pseudo_Voigt_Unit_Area_Deta(t.c * t.c) + (1.0f - wl - wr) * RB::Pseudo_Voigt_Unit_Area_Deta(t.b * t.b) +
+            wr * RB::Pseudo_Voigt_Unit_Area_Deta(t.f * t.f);
+        break;
+    case 2: d = t.pv_c - t.pv_b; break;
+    case 3: d = t.pv_f - t.pv_b; break;
+    case 4: d = state.H != 0.0f ? 2.0f * (-wl * t.c * t.q_c + wr * t.f * t.q_f) / state.H : 0.0f; break;
+    default: break;
+    }
+}
+
+void Calc_Point_Profile_CW(int i, int n, float x) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pa = Parameter_Arrays;
+    auto& ra = Reflection_Arrays;
+    auto& pts = Pattern_Point_Arrays;
+    const int npar = Point_Parameter_Count();
+    const bool refine = std::abs(pat.Job) < 2;
+    std::fill_n(pa.DERIV.data(), npar, 0.0f);
+
+    Profile_Work_State st;
+    st.X = x;
+    float ybragg = 0.0f;
+    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
+    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
+    const long long rows = ra.IREFS.Rows;
+    const float wdt2 = pat.Wdt * pat.Wdt;
+    const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
+
+    if (first > 0) {
+        for (int k = first; k <= last && k <= rows; ++k) {
+            const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+            if (ph < 1 || ph > Max_Phases) continue;
+            const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+            const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+            auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
+            Reflection_At_Point r;
+            r.p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+            const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
+            r.H = ra.REFS(k - 1, 0, n - 1);
+            r.two_theta = ra.REFS(k - 1, 1, n - 1);
+            r.xi = v(33);
+            r.X = v(15);
+            const int s = (k % maxoverl) + 1;
+            r.tan_theta = pa.TANN[std::size_t(s - 1)];
+            const bool asymmetric = pat.AsyLim >= r.two_theta;
+
+            // mixing parameter, or the Pearson VII exponent and its constants
+            st.Eta = 0.0f;
+            if (r.p == 5 || r.p == 11 || r.p == 12) st.Eta = v(17) + r.X * r.two_theta + r.xi * r.H;
+            if (r.p == 11) st.Eta_Right = v(49) + v(50) * r.two_theta;
+            if (r.p == 6) {
+                const float m = v(17) + 100.0f * r.X / r.two_theta + 10000.0f * v(16) / (r.two_theta * r.two_theta);
+                Pearson_VII_Constants(n, m, r.pearson);
+                st.Eta = m;
+                st.Pearson_Normaliser = r.pearson.Normaliser;
+                st.Pearson_Four_M_H2 = r.pearson.Four_M_H2;
+            }
+
+            // peak position with the zero and the displacement terms
+            const float theta = 0.5f * r.two_theta * Degree;
+            const float sin2t = std::sin(2.0f * theta);
+            const float cdisp = pat.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
+            const float P = r.two_theta + zero + v(95) + (sycos + v(96)) * cdisp + (sysin + v(97)) * sin2t;
+            r.P_prime = r.two_theta + sycos * cdisp + sysin * sin2t;
+            r.delta = x - P;
+            st.Delta = r.delta;
+            st.Position = P;
+            st.H = r.H;
+            st.Asymmetry = asymmetric;
+            r.H_used = r.H;
+
+            if (r.p == 7) {
+                st.Eta = ra.GAM(k - 1, n - 1);
+                st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
+                st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
+            } else if (r.p == 12) {
+                st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
+                st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
+            } else if (r.p == 11) {
+                st.H_Right = ra.HALFL(k - 1, n - 1);
+                r.norm = ((Split_Eta_Slope * st.Eta + Split_Constant) * r.H +
+                          (Split_Eta_Slope * st.Eta_Right + Split_Constant) * st.H_Right) /
+                         4.0f;
+                if (r.delta > 0.0f) r.H_used = st.H_Right;
+            }
+            if (!(r.H_used > 0.0f)) continue;
+            r.z2 = (r.delta / r.H_used) * (r.delta / r.H_used);
+            if (r.z2 > wdt2) continue;
+            if (r.p == 4) {
+                st.W_Left = r.X;
+                st.W_Right = v(16) + v(42) * r.tan_theta;
+                st.Offset = v(41) * r.tan_theta * Radian;
+                st.Eta = v(17);
+            }
+            if (r.p == 8) st.Numerical = &Job.Numerical_Profile;
+
+            // asymmetry of the Gaussian odd terms
+            const Asymmetry_Terms asym =
+                Reflection_Asymmetry(pp, asymmetric, r.delta / r.H, r.tan_theta, pa.TANN2[std::size_t(s - 1)]);
+
+            const float omega = Profile_Function_Value(n, r.p, r.z2, P, st);
+            const float Iw = omega * asym.A * v(1) * ra.REFS(k - 1, 2, n - 1);
+            ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
+            if (!refine || npar <= 0) continue;
+
+            if (r.p == 7) {
+                const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
+                Accumulate_Derivatives_Profile7(n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
+                continue;
+            }
+            if (r.p == 12) {
+                Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi);
+                continue;
+            }
+            Role_Factors c = Unit_Role_Factors();
+            // the own block's Lorentzian, tan^2 theta and 1/cos theta terms act only under profile 7
+            Factor(c, Profile_Role::Own_Lorentz) = 0.0f;
+            Factor(c, Profile_Role::Own_Tan2) = 0.0f;
+            Factor(c, Profile_Role::Own_Size) = 0.0f;
+            Factor(c, Profile_Role::Asy_Fa) = asym.Varies ? asym.Fa / asym.A : 0.0f;
+            Factor(c, Profile_Role::Asy_Fb) = asym.Varies ? asym.Fb / asym.A : 0.0f;
+            const bool formed = r.p == 11 ? Split_Factors(r, st, omega, asym, c) : Single_Width_Factors(r, st, omega, asym, c);
+            if (formed) Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+        }
+    }
+
+    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
+    pts.YC(i - 1, n - 1) = ybragg;
+    if (!refine) return;
+
+    const float background = RB::Point_Background(i, n);
+    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
+    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
+    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+}
+
+void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    void (*reflection)(int, int, int&, int&) = Calc_Reflection_CW;
+    void (*point)(int, int, float) = Calc_Point_Profile_CW;
+    if (pat.Calculation_Mode == 1 || pat.Calculation_Mode == 5) {
+        reflection = Reflection_Profile_Terms_Routine;
+        point = Profile_Point_Routine;
+    } else if (pat.Calculation_Mode >= 10) {
+        reflection = Reflection_Profile_Terms_CW;
+        point = Profile_Point_Pseudo_Voigt;
+    }
+    auto& pts = Pattern_Point_Arrays;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(pts.KR.Rows, Refinement_Limits.MaxPOINT)));
+    int next = 1;
+    for (int i = 1; i <= npts; ++i) {
+        const float x = pts.TXV(i - 1, n - 1);
+        const int K = pts.KR(i - 1, n - 1);
+        if (K == maxreflx) continue;
+        const int first = maxreflx > 0 ? K % maxreflx : 0;
+        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
+        Set_Point_Window(n, first, last);
+        ++pat.Cycle_Points;
+        if (first != 0 && last != 0) {
+            ++pat.Cycle_Bragg_Points;
+            for (int k = next; k <= last; ++k) reflection(k, n, neg_g, neg_l);
+            next = std::max(next, last + 1);
+            point(i, n, x);
+        } else if (pat.Background_Recomputed) {
+            Set_Point_Window(n, 0, 0);
+            point(i, n, x);
+        }
+    }
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,104 @@
+// Profile derivative accumulation: the derivative of one reflection's contribution to a point
+// with respect to every refined parameter, DERSTO(s, j) x Iw x C_j, added to DERIV. DERSTO
+// holds the derivative of the reflection quantity parameter j acts on (times |F|^2 and the
+// corrections); C_j converts that quantity's change into the change of the profile value.
+//
+// The chain factors are the derivatives of the logarithm of the reflection's contribution
+// Omega(P, H, eta, S_L, D_L) x A, where A = 1 - S is the asymmetry factor of the Gaussian odd
+// terms (A held at its floor 1.0e-4 has no derivative). What DERSTO holds for each role:
+//   widths            |F|^2 x d(HG^2)/dp (the squared width), HL: |F|^2 x dHL/dp
+//   positions         |F|^2 x dP/dp in degrees; the cell coefficients and the components of
+//                     a propagation vector twice that, so their factor is half the position's
+//   mixing and shape  |F|^2 x d(eta or m)/dp (X and Xr: |F|^2 2theta), except X of profile 7
+//                     (|F|^2 while HL moves by X tan theta)
+//   asymmetry         -|F|^2 / tan theta (Asy1, Asy2), -|F|^2 / tan 2theta (Asy3, Asy4)
+#pragma once
+
+#include <array>
+
+#include "refinement/cycle/profile_functions.hpp"
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Cycle {
+
+// Profile 7 (pseudo-Voigt of separate Gaussian and Lorentzian widths HALFG(k), HALFL(k) with
+// axial divergence): n pattern, k reflection, s overlap slot (1-based), b0 the first profile
+// slot of the reflection's own parameter block (0: none); Iw the reflection's weight at the
+// point, Omega the profile value, Fa and Fb the asymmetry odd terms, A the asymmetry factor;
+// size_flag: the nine Lorentzian size parameters take the factor 1. `state` is the profile
+// state the point routine passed to Profile_Function_Value for this reflection (Delta, H,
+// Asymmetry and the five derivatives of the value). Nothing is added when Omega A <= 1.0e-10.
+void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, float Omega, float Fa, float Fb, float A,
+                                     bool size_flag, const Profile_Work_State& state);
+
+// Profile 12 (pseudo-Voigt of one width H with axial divergence): as above, for the phase ph
+// of the reflection; S the asymmetry sum (A = 1 - S unless floored). deta_dH is the change of
+// the mixing parameter with the width (xi when eta = Shape1 + X 2theta + xi H), 0 when the
+// caller's eta does not depend on H.
+void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
+                                      float S, float A, const Profile_Work_State& state, float deta_dH = 0.0f);
+
+// ---------------------------------------------------------------------------------------
+// What the point routines share.
+
+// The roles a refined parameter can have in a reflection's profile, in the order in which a
+// parameter number that occurs in two roles takes the later one.
+enum class Profile_Role : unsigned char {
+    Width,          // U, V, W (slots 3 to 5)
+    Strain,         // the fifteen strain parameters (18 to 32)
+    X,              // 15
+    Width_Second,   // second-wavelength U, V, W (43 to 45)
+    Width_Right,    // profile 11: Ur, Vr, Wr (46 to 48)
+    Eta_Right,      // profile 11: Etar0 (49)
+    Eta_Right_X,    // profile 11: Xr (50)
+    GauSiz,         // 34
+    Y,              // 16
+    Size,           // LorSiz and the eight further size parameters (51 to 59)
+    Shape1,         // 17
+    Cell,           // metric A to F (6 to 11) and the phase's propagation-vector components
+    Xi,             // Lorentzian strain coefficient (33)
+    Position,       // pattern Zero, SyCos, SySin, Lambda; Zero_ph, SyCos_ph, SySin_ph (95 to
+                    // 97); Shift1 to Shift3 (38 to 40); the shift block (64 to 84) when the
+                    // phase's shift model is on
+    Own_Gauss,      // the reflection's own block b0 .. b0 + 4: HG^2 term, HL term, position,
+    Own_Lorentz,    // tan^2 theta term of HG^2, 1/cos theta term of HL
+    Own_Position,
+    Own_Tan2,
+    Own_Size,
+    S_L,            // 41 (profile 11: the first further width term)
+    D_L,            // 42 (profile 11: the second further width term)
+    Asy_Fa,         // Asy1 (14), Asy3 (36)
+    Asy_Fb,         // Asy2 (35), Asy4 (37)
+    Count
+};
+using Role_Factors = std::array<float, std::size_t(Profile_Role::Count)>;
+inline float& Factor(Role_Factors& f, Profile_Role r) { return f[std::size_t(r)]; }
+
+// Every factor 1.
+Role_Factors Unit_Role_Factors();
+
+// DERIV(j) += DERSTO(s, j) x Iw x C(role of j) for j = 1 .. NPAR, C = 1 for a parameter of no
+// role (scale, atoms, structure, corrections). n pattern, ph phase, s overlap slot, b0 first
+// slot of the own block (0 none), all 1-based.
+void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c);
+
+// The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
+// Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) / tan theta + (Asy3 Fa + Asy4 Fb) / tan 2theta,
+// A = 1 - S (1.0e-4 when not positive) and dS/dz. Without asymmetry A = 1 and the rest 0.
+struct Asymmetry_Terms {
+    bool Applies = false;  // the reflection lies within AsyLim
+    bool Varies = false;   // A is not floored: it has derivatives
+    float Fa = 0.0f;
+    float Fb = 0.0f;
+    float S = 0.0f;
+    float A = 1.0f;
+    float dS_dz = 0.0f;
+};
+Asymmetry_Terms Reflection_Asymmetry(const Refinement_Model::Phase_Pattern_Record& r, bool applies, float z,
+                                     float tan_theta, float tan_2theta);
+
+// The number of refined parameters the point routines work with: NPAR, bounded by the
+// derivative arrays.
+int Point_Parameter_Count();
+
+}  // namespace Refinement_Cycle

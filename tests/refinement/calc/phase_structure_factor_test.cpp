@@ -1,0 +1,98 @@
+// The dispatch of the structure-factor routines by phase kind: the nuclear routine, the stored
+// F2 of profile-matching and stored-intensity phases, and a clear stop for the kinds whose
+// routines this build does not hold.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "refinement/calc/structure_factors.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+using Refinement_Calc::Phase_Structure_Factor;
+
+struct Stopped {};
+
+struct Dispatch : ::testing::Test {
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Refinement_Limits = {10, 4, 10, 4};
+        Job.NPATT = 1;
+        Job.Nph = 1;
+        Allocate_Refinement_Arrays();
+        // One atom at the origin in P1 with f = 7: F2 = 49.
+        Phase_Record& ph = Phase[0];
+        ph.Nat = 1;
+        ph.Nsym = 1;
+        ph.Cen = 1;
+        ph.Operator_Rotation[0] = 1;
+        ph.Intensity_Multiplier = 1;
+        ph.Structure_Factor_Multiplier = 1.0f;
+        Per_Pattern_Block[0].Scattering_Factor[0].Coefficients[8] = 7.0f;
+        Atom[0].Param[4] = 1.0f;
+        Atom[0].Pattern_Species[0][0] = 1;
+        Reflection_Arrays.FF(1, 0) = 123.5f;
+        Program_Stop_Hook = [] { throw Stopped{}; };
+    }
+    void TearDown() override {
+        Program_Stop_Hook = nullptr;
+        Deallocate_Refinement_Arrays();
+        Refinement_Limits = {};
+        Reset_Model_Defaults();
+    }
+    static float Call() { return Phase_Structure_Factor(1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f); }
+};
+
+TEST_F(Dispatch, Phase_Kinds) {
+    struct Row {
+        int jbt;
+        int ihkl = 0;
+        int magmat = 0;
+        int nvk = 0;
+        float f2 = 0.0f;  // expected result; negative: the run stops
+    };
+    const std::vector<Row> rows = {
+        {0, 0, 0, 0, 49.0f},    {2, 0, 0, 0, 123.5f},   {-2, 0, 0, 0, 123.5f},  {3, 0, 0, 0, 123.5f},
+        {-3, 0, 0, 0, 123.5f},  {10, 0, 0, 0, 49.0f},   {-10, 0, 0, 2, 49.0f},  {10, 0, 1, 1, 49.0f},
+        {10, 1, 0, 1, -1.0f},   {-10, 0, 1, 0, -1.0f},  {1, 0, 0, 0, -1.0f},    {-1, 0, 0, 0, -1.0f},
+        {4, 0, 0, 0, -1.0f},    {5, 0, 0, 0, -1.0f},    {-5, 0, 0, 0, -1.0f},   {6, 0, 0, 0, -1.0f},
+        {-6, 0, 0, 0, -1.0f},   {15, 0, 0, 0, -1.0f},   {-15, 0, 0, 0, -1.0f},  {7, 0, 0, 0, -1.0f}};
+    for (const Row& r : rows) {
+        Phase[0].Jbt = r.jbt;
+        Phase[0].MagMat = r.magmat;
+        Phase[0].Nvk = r.nvk;
+        Reflection_Arrays.IHKL(1, 0) = r.ihkl;
+        Screen_Message_Capture screen;
+        if (r.f2 >= 0.0f) {
+            EXPECT_NEAR(Call(), r.f2, 1.0e-4f) << r.jbt;
+            EXPECT_TRUE(screen.Lines().empty()) << r.jbt;
+            continue;
+        }
+        EXPECT_THROW(Call(), Stopped) << r.jbt;
+        ASSERT_EQ(screen.Lines().size(), 1u) << r.jbt;
+        EXPECT_EQ(screen.Lines()[0],
+                  " =>  Structure factors of phase kind Jbt = " + std::to_string(r.jbt) + ": not available in this build");
+    }
+}
+
+// Stored intensities keep FF as it is and get no structure derivatives.
+TEST_F(Dispatch, Stored_Intensities_Leave_The_Model_Alone) {
+    Phase[0].Jbt = 2;
+    Job.N_Refined_Parameters = 10;
+    Atom[0].Param_Number[0] = 1;
+    Atom[0].Code[0] = 1.0f;
+    Reflection_Arrays.ASFA(1, 0) = 5.0f;
+    EXPECT_EQ(Call(), 123.5f);
+    EXPECT_EQ(Reflection_Arrays.ASFA(1, 0), 5.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+}
+
+}  // namespace
