@@ -6,6 +6,9 @@
 // " <name>: not available in this build".
 #pragma once
 
+#include <span>
+#include <string>
+
 namespace Refinement_Cycle {
 
 // Constant wavelength, general calculation mode (Calculation_Mode 0 and every mode below 10
@@ -43,8 +46,12 @@ void Run_Refinement_Cycles(int& end_flag, int npar);
 void Write_Cycle_Results(int c, int code);
 
 // The pattern global parameters of Write_Cycle_Results: shifts, listing and R-factors of
-// every pattern; `listing` and `final` as Write_Cycle_Results decides them.
-void Write_Pattern_Global_Results(int c, bool listing, bool final, int& out_of_limits);
+// every pattern; `listing` and `final` as Write_Cycle_Results decides them. The cycle's
+// stored flags (parameter n at index n-1, one byte each, MaxPARAM of them) and the fit labels
+// ("L.S." or "M.L.", pattern n at index n-1) are those of Write_Cycle_Results.
+void Write_Pattern_Global_Results(int c, bool listing, bool final, int& out_of_limits,
+                                  std::span<unsigned char> stored_this_cycle,
+                                  std::span<const std::string> fit_labels);
 
 // Phase R-factors of every pattern and phase after the profiles of the current cycle.
 void Write_Phase_R_Factors(bool listing, int option);

@@ -128,6 +128,9 @@ struct Phase_Pattern_Record {
     float Cos2_Monochromator = 0.0f;
     float Polarisation_K = 0.0f;
     float MuR = 0.0f;
+    // Profile results: the variance of Cell_Volume and of the scale factor after the last cycle
+    float Volume_Variance = 0.0f;
+    float Scale_Variance = 0.0f;
 };
 
 // One additional scattering factor of a pattern.

@@ -1,0 +1,248 @@
+// Write_Cycle_Results: the opening of the cycle's results, the shifts of every phase's atom
+// quantities with their listing, then the profile, pattern and closing steps.
+#include "refinement/cycle/cycle_results.hpp"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/cycle/cycle_closing.hpp"
+#include "refinement/cycle/cycle_results_internal.hpp"
+#include "refinement/cycle/phase_listing.hpp"
+#include "refinement/cycle/profile_results.hpp"
+#include "refinement/cycle/shift_limits.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/agreement_factors.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+
+namespace {
+
+Cycle_Results_Work work;
+
+// Atom quantities already shifted in the current call (bit k-1 for quantity k of atom a at
+// index a-1): a quantity that two blocks list receives its shift once.
+std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
+
+constexpr int Convergence_Code = 123;
+
+// The standard deviation sqrt(|RJAC(n,n)|) of parameter n before its multiplier.
+float Parameter_Sigma(int n) {
+    const auto& rjac = Parameter_Arrays.RJAC;
+    const std::int64_t i = n - 1;
+    if (i < 0 || i >= rjac.Rows || i >= rjac.Columns) return 0.0f;
+    return std::sqrt(std::fabs(rjac(i, i)));
+}
+
+void Write_Form_Factor_Warning() {
+    Write_Screen_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
+    Write_Screen_Message(" Program is fixing such parameter to its previous value! ");
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write_Line(Listing_Unit, " ----> Warning! Some form-factor parameter is undergoing a crazy variation!");
+    runtime::Write_Line(Listing_Unit, "       Program is fixing such parameter to its previous value (s.d. unreliable)");
+}
+
+void Start_Cycle(int c, int code) {
+    work.Fit_Method_Label.fill("L.S.");
+    const auto max_param = std::size_t(std::max(Refinement_Limits.MaxPARAM, 0));
+    work.Stored_This_Cycle.assign(max_param, 0);
+    work.Out_Of_Limits = 0;
+    work.Structural = false;
+    for (auto& atom : shifted_this_cycle) atom.reset();
+    if (Job.Nre != 0) {
+        auto& iana = Parameter_Arrays.IANA;
+        const std::size_t n = std::min(iana.size(), std::size_t(std::max(Job.N_Refined_Parameters, 0)));
+        std::fill(iana.begin(), iana.begin() + std::ptrdiff_t(n), 0);
+    }
+    for (int p = 1; p <= Model_View_Pattern_Count(); ++p) {
+        const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+        if (r.Pattern_Flag != 0 && r.Iwg == 1) work.Fit_Method_Label[std::size_t(p - 1)] = "M.L.";
+    }
+    work.Final = c == Job.NCY || code == Convergence_Code;
+    work.Listing = work.Final || Job.Sho == 0;
+
+    if (work.Listing) {
+        runtime::Write_Line(Listing_Unit, " " + std::string(120, '+'));
+        runtime::Write_Line(Listing_Unit, "");
+        runtime::Write(Listing_Unit, "(A,I4)", " => CYCLE No.: ", c);
+    }
+    if (code == Convergence_Code) {
+        Write_Screen_Message("");
+        Write_Screen_Message_Values(" Convergence reached at this CYCLE !!!!: CYCLE No.", c, 0.0f, 1);
+        runtime::Write_Line(Listing_Unit, " =>  Convergence reached at this CYCLE !!!!");
+        runtime::Write_Line(Listing_Unit, " =>  Parameter shifts set to zero");
+    }
+    if (work.Final) {
+        runtime::Write_Line(Summary_Unit, "");
+        runtime::Write_Line(Summary_Unit, " ==> RESULTS OF REFINEMENT:");
+        runtime::Write_Line(Summary_Unit, "");
+        runtime::Write_Line(Summary_Unit, "");
+        runtime::Write(Summary_Unit, "(A,I4)", " => No. of fitted parameters: ", Job.N_Refined_Parameters);
+        runtime::Write_Line(Summary_Unit, "");
+    }
+    if (Job.Cry == 0 && Cycle_Results_Calls.Global_Statistics) {
+        for (int p = 1; p <= Model_View_Pattern_Count(); ++p) {
+            const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+            if (r.Pattern_Flag != 0 && !r.Int) Cycle_Results_Calls.Global_Statistics(p);
+        }
+    }
+}
+
+// The atom quantities of one phase, block by block; each atom is listed after its shifts.
+void Treat_Phase(int phase, int atom_offset) {
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Listing_Kind kind = Phase_Kind(phase);
+    work.Structural = kind.Structural;
+    const int nat = std::clamp(ph.Nat, 0, Max_Atoms - atom_offset);
+    const int first = atom_offset + 1;
+    const int last = atom_offset + nat;
+    const int level = ph.Atom_Line_Level;
+    const int abs_jbt = std::abs(ph.Jbt);
+
+    List_Phase_Headings(phase, kind);
+
+    const int quantities = kind.Full_Atom ? 8 : 5;
+    for (int atom = first; atom <= last; ++atom) {
+        for (int k = 1; k <= quantities; ++k) Shift_Atom_Quantity(atom, k, Job.R_at, false);
+        List_Atom_Line(phase, atom, kind);
+    }
+
+    if (kind.Waves) {
+        List_Wave_Headings();
+        for (int atom = first; atom <= last; ++atom) {
+            const int waves = std::clamp(Atom[std::size_t(atom - 1)].Nki, 0, Max_Displacement_Waves);
+            if (waves == 0) {
+                for (int k = 19; k <= 25; ++k) work.Cycle_Shifts[std::size_t(k - 1)] = work.Cycle_Sigmas[std::size_t(k - 1)] = 0.0f;
+            }
+            for (int t = 0; t < waves; ++t)
+                for (int k = 19 + 7 * t; k <= 25 + 7 * t; ++k) Shift_Atom_Quantity(atom, k, Job.R_at, false);
+            List_Atom_Waves(atom, kind);
+        }
+    }
+
+    if (kind.Structural && (level == 1 || level == 3 || level == 4 || kind.Magnetic_Betas)) {
+        List_Displacement_Headings(phase);
+        const int from = abs_jbt == 4 ? 9 : 13;
+        const int to = abs_jbt == 4 ? 15 : 18;
+        for (int atom = first; atom <= last; ++atom) {
+            for (int k = from; k <= to; ++k) Shift_Atom_Quantity(atom, k, Job.R_an, false);
+            List_Atom_Displacements(phase, atom, kind);
+        }
+    }
+
+    if (kind.Structural && (level == 3 || level == 4)) {
+        List_Form_Factor_Headings();
+        for (int atom = first; atom <= last; ++atom) {
+            if (ph.Jbt == 4 && Atom[std::size_t(atom - 1)].N_t < 4) continue;
+            for (int k = 13; k <= Atom_Parameter_Slots; ++k) Shift_Atom_Quantity(atom, k, Job.R_an, true);
+            List_Atom_Form_Factors(atom);
+        }
+    }
+
+    List_Restraint_Summaries(phase);
+
+    if (!kind.Full_Atom && Cycle_Results_Calls.Magnetic_Results)
+        Cycle_Results_Calls.Magnetic_Results(nat, phase, atom_offset, work.Out_Of_Limits, kind.Negative_Jbt, work.Listing,
+                                             work.Final, work.Stored_This_Cycle);
+
+    if (Cycle_Results_Calls.Profile_Results) {
+        for (int p = 1; p <= Model_View_Pattern_Count(); ++p) {
+            const Pattern_Record& r = Per_Pattern_Block[std::size_t(p - 1)];
+            if (r.Pattern_Flag != 0 && r.Phase[std::size_t(phase - 1)].Contribution != 0)
+                Cycle_Results_Calls.Profile_Results(p, phase, work.Out_Of_Limits, work.Listing, work.Final,
+                                                    work.Stored_This_Cycle);
+        }
+    }
+}
+
+}  // namespace
+
+Cycle_Results_Work& Cycle_Results_State() { return work; }
+
+int Model_View_Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+
+void Shift_Atom_Quantity(int atom, int k, float relaxation, bool form_factor_clamp) {
+    if (atom < 1 || atom > Max_Atoms || k < 1 || k > Atom_Parameter_Slots) return;
+    Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const auto slot = std::size_t(k - 1);
+    float& shift = work.Cycle_Shifts[slot];
+    float& sigma = work.Cycle_Sigmas[slot];
+    const int n = a.Param_Number[slot];
+    auto& par = Parameter_Arrays;
+    if (n < 1 || std::size_t(n) > par.VX.size()) {
+        shift = 0.0f;
+        sigma = 0.0f;
+        return;
+    }
+    const float m = a.Code[slot];
+    sigma = std::fabs(Parameter_Sigma(n) * m);
+    shift = relaxation * m * par.VX[std::size_t(n - 1)];
+    auto& done = shifted_this_cycle[std::size_t(atom - 1)];
+    if (done.test(slot)) return;  // listed again by a later block, shifted once
+    if (form_factor_clamp && std::fabs(shift) > 10.0f) {
+        shift = 0.0f;
+        sigma = 0.0f;
+        Write_Form_Factor_Warning();
+    }
+    float& value = a.Param[slot];
+    if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
+        Apply_Shift_Within_Limits(value, shift, m, n, work.Out_Of_Limits);
+    else
+        value += shift;
+    done.set(slot);
+    Record_Parameter(n, m, value, sigma, shift);
+}
+
+void Record_Parameter(int n, float multiplier, float value, float sigma, float shift) {
+    auto& par = Parameter_Arrays;
+    if (multiplier <= 0.0f || n < 1) return;
+    const auto i = std::size_t(n - 1);
+    if (i >= work.Stored_This_Cycle.size() || work.Stored_This_Cycle[i]) return;
+    work.Stored_This_Cycle[i] = 1;
+    if (std::size_t(n) < par.VALX.size()) par.VALX[std::size_t(n)] = value;
+    if (std::size_t(n) < par.SVALX.size()) par.SVALX[std::size_t(n)] = sigma;
+    if (i < par.DVX.size()) par.DVX[i] = shift;
+}
+
+void Write_Cycle_Results(int c, int code) {
+    Start_Cycle(c, code);
+    int atom_offset = 0;
+    for (int phase = 1; phase <= std::clamp(Job.Nph, 0, Max_Phases); ++phase) {
+        const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+        const int nat = std::clamp(ph.Nat, 0, Max_Atoms - atom_offset);
+        if (!ph.Phase_Without_Refined_Pattern) Treat_Phase(phase, atom_offset);
+        atom_offset += nat;
+    }
+    if (Cycle_Results_Calls.Pattern_Globals)
+        Cycle_Results_Calls.Pattern_Globals(c, work.Listing, work.Final, work.Out_Of_Limits, work.Stored_This_Cycle,
+                                            work.Fit_Method_Label);
+    Write_Cycle_Closing(c);
+}
+
+void Write_Magnetic_Cycle_Results(int, int phase, int, int&, int, bool, bool, std::span<Logical_Flag>) {
+    Show_Stop_Warning(" Write_Magnetic_Cycle_Results: shifts of magnetic phases are not available in this build (phase " +
+                          std::to_string(phase) + ")",
+                      1);
+    std::abort();  // not reached: a stop does not return
+}
+
+Cycle_Results_Routines Default_Cycle_Results_Routines() {
+    Cycle_Results_Routines r{};
+    r.Pattern_Globals = &Write_Pattern_Global_Results;
+    r.Profile_Results = &Write_Profile_Results;
+    r.Magnetic_Results = &Write_Magnetic_Cycle_Results;
+    r.Phase_R_Factors = &Write_Phase_R_Factors;
+    r.Fourier_Smooth = &Fourier_Smooth_Pattern;
+    r.Global_Statistics = &Refinement_Setup::Pattern_Global_Statistics;
+    r.Analyse_U_Tensor = nullptr;
+    return r;
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,66 @@
+// The cycle results: the shifts of a solved cycle applied to every refined quantity of the
+// model, the new values, shifts and standard deviations recorded per parameter, and the
+// cycle's blocks of the listing (unit 7), the summary (unit 8) and the parameter file (unit 2).
+// Write_Cycle_Results itself is declared with the other cycle routines.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Cycle {
+
+// What one call of Write_Cycle_Results keeps while it runs; the listings read it.
+struct Cycle_Results_Work {
+    // Shift and standard deviation of quantity j (1-based, index j-1) of the block being
+    // treated (atom blocks: the atom quantity number).
+    std::array<float, Refinement_Model::Profile_Slots> Cycle_Shifts{};
+    std::array<float, Refinement_Model::Profile_Slots> Cycle_Sigmas{};
+    // One flag per parameter number (n at index n-1), MaxPARAM of them: VALX, SVALX and DVX
+    // of n are stored by the first quantity with a positive multiplier met in the cycle.
+    std::vector<Refinement_Model::Logical_Flag> Stored_This_Cycle;
+    // "L.S." or "M.L." (maximum-likelihood weighting), pattern n at index n-1.
+    std::array<std::string, Refinement_Model::Max_Patterns> Fit_Method_Label{};
+    int Out_Of_Limits = 0;   // parameters a box limit stopped in this cycle
+    bool Final = false;      // last cycle or convergence: summary and parameter-file blocks
+    bool Listing = false;    // Final, or Sho = 0: the listing-file blocks
+    bool Structural = false; // the last phase treated is a structural phase
+};
+
+// The work data of the current (or last) call.
+Cycle_Results_Work& Cycle_Results_State();
+
+// The routines Write_Cycle_Results calls for the parts of the model it does not shift itself;
+// tests replace them.
+struct Cycle_Results_Routines {
+    void (*Pattern_Globals)(int c, bool listing, bool final, int& out_of_limits,
+                            std::span<unsigned char> stored_this_cycle,
+                            std::span<const std::string> fit_labels);
+    void (*Profile_Results)(int pattern, int phase, int& out_of_limits, bool listing, bool final,
+                            std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
+    void (*Magnetic_Results)(int nat, int phase, int atom_offset, int& out_of_limits, int negative_jbt,
+                             bool listing, bool final,
+                             std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
+    void (*Phase_R_Factors)(bool listing, int option);
+    void (*Fourier_Smooth)(int n, int m);
+    void (*Global_Statistics)(int n);
+    // The analysis of an atom's displacement tensor (phase, the six betas x 10^4) after its
+    // betas in the summary; not part of this build when null.
+    void (*Analyse_U_Tensor)(int phase, const std::array<float, 6>& betas);
+};
+Cycle_Results_Routines Default_Cycle_Results_Routines();
+inline Cycle_Results_Routines Cycle_Results_Calls = Default_Cycle_Results_Routines();
+
+// Shifts and listing of the magnetic quantities of a magnetic phase (atoms atom_offset+1 ..
+// atom_offset+nat). Not part of this build: it stops with a clear message. Nuclear phases
+// never reach it.
+void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_of_limits, int negative_jbt,
+                                  bool listing, bool final,
+                                  std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,314 @@
+// Phase R-factors: the observed profile of each pattern apportioned among its reflections in
+// proportion to their calculated contributions (Rietveld's observed integrated intensities),
+// and from them the Bragg R-factor, the RF-factor or the magnetic R-factor of every phase.
+// Phases of stored intensities (|Jbt| 2) take the observed intensities as their new F2.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "library/maths/numerics_norms.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/cycle/asymmetry_terms.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/profile_functions.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr float Degrees_Per_Radian = 57.29578f;
+constexpr float Intensity_Floor = 1.0e-8f;
+constexpr float Two_Ln2 = 1.3862944f;
+
+// Profile slots (1-based) read here.
+enum Slot {
+    Scale = 1, Asy1 = 14, Slot_X = 15, Slot_Y = 16, Shape1 = 17, Xi = 33, Asy2 = 35, Asy3 = 36, Asy4 = 37,
+    Beta1_Tof = 37, Slot_S_L = 41, Slot_D_L = 42, Etar0 = 49, Xr = 50, Zero_Ph = 95, SyCos_Ph = 96, SySin_Ph = 97
+};
+
+struct Decoded_Code {
+    int phase = 0;
+    int wavelength = 0;
+    int h = 0, k = 0, l = 0;
+};
+
+// The packed reflection code: phase p of 1..8 as p 2^27 + t 2^24 + (h + 128) 2^16 +
+// (k + 128) 2^8 + (l + 128); phases 9..16 the negative with p - 8.
+Decoded_Code Decode(int code) {
+    Decoded_Code d;
+    const long long magnitude = std::llabs(static_cast<long long>(code));
+    const int x = int(magnitude >> 27);
+    d.phase = code >= 0 ? x : 8 + x;
+    d.wavelength = int((magnitude >> 24) & 7);
+    d.h = int((magnitude >> 16) & 255) - 128;
+    d.k = int((magnitude >> 8) & 255) - 128;
+    d.l = int(magnitude & 255) - 128;
+    return d;
+}
+
+struct Phase_Sums {
+    float SIo = 0.0f, SdI = 0.0f, SFo = 0.0f, SdF = 0.0f;
+};
+
+// Everything one pattern's reflections need of the pattern.
+struct Pattern_View {
+    int n = 0;           // 1-based
+    int npts = 0;
+    const Pattern_Record* r = nullptr;
+    float threshold = 0.0f;
+    float z0 = 0.0f;
+};
+
+float Refs(int k, int j, int n) { return Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
+
+// The step of point i (1-based): to the next point, and at the last point the step before it.
+float Point_Step(const Pattern_View& v, int i) {
+    const auto& txv = Pattern_Point_Arrays.TXV;
+    if (i < v.npts) return txv(i, v.n - 1) - txv(i - 1, v.n - 1);
+    if (v.npts >= 2) return txv(i - 1, v.n - 1) - txv(i - 2, v.n - 1);
+    return v.r->Step;
+}
+
+// One reflection of phase ph: its observed and calculated intensities into the sums, and the
+// ratio obs / calc (1 when the calculated intensity vanishes). False when it is left out.
+bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, float& ratio) {
+    const int n = v.n;
+    const Pattern_Record& r = *v.r;
+    const Phase_Pattern_Record& pp = r.Phase[std::size_t(ph - 1)];
+    auto slot = [&](int s) { return pp.Profile_Value[std::size_t(s - 1)]; };
+    const int p = pp.Npr != 0 ? pp.Npr : r.Npr;
+    const float H = Refs(k, 1, n);
+    const float t = Refs(k, 2, n);
+    float left = r.Wdt * H, right = r.Wdt * H;
+    bool asymmetry = t <= r.AsyLim;
+
+    Profile_Work_State s;
+    s.H = H;
+    s.Numerical = &Job.Numerical_Profile;
+    if (p == 11) {
+        s.Eta_Right = slot(Etar0) + slot(Xr) * t;
+        s.H_Right = Reflection_Arrays.HALFL(k - 1, n - 1);
+        right = r.Wdt * s.H_Right;
+    } else if (p == 12 || p == 7) {
+        s.S_L = slot(Slot_S_L) + Reflection_Arrays.SL_I(k - 1, n - 1);
+        s.D_L = slot(Slot_D_L) + Reflection_Arrays.DL_I(k - 1, n - 1);
+    }
+
+    float P = t;
+    if (r.Uni == 0) {
+        const float theta = t / 2.0f / Degrees_Per_Radian;
+        const float c = r.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
+        P = t + v.z0 + slot(Zero_Ph) + (r.Pattern_Value[1] + slot(SyCos_Ph)) * c +
+            (r.Pattern_Value[2] + slot(SySin_Ph)) * std::sin(2.0f * theta);
+    } else if (r.Uni == 1) {
+        asymmetry = false;
+        s.Tof_Alpha = Refs(k, 5, n);
+        s.Tof_Beta = Refs(k, 6, n);
+        s.Eta = Reflection_Arrays.GAM(k - 1, n - 1);
+        const float d = Refs(k, 4, n);
+        P = p == 10 ? t : t + v.z0 + r.Dtt2_Effective * d * d + r.Resolution.Zero_i;
+        if (p != 7) {
+            if (s.Tof_Alpha != 0.0f) left = r.Wdt * (H + Two_Ln2 / s.Tof_Alpha);
+            if (s.Tof_Beta != 0.0f) right = r.Wdt * (H + Two_Ln2 / s.Tof_Beta);
+        }
+    } else if (r.Uni == 2) {
+        asymmetry = false;
+        const float d = Refs(k, 4, n);
+        P = d != 0.0f ? t + v.z0 + r.Dtt2_Effective / (d * d) : t + v.z0;
+    }
+
+    const int nex = std::clamp(r.Nex, 0, Max_Excluded_Regions);
+    for (int j = 0; j < nex; ++j)
+        if (r.LowT[std::size_t(j)] - r.Dum_Factor * left <= P && P <= r.HighT[std::size_t(j)] + r.Dum_Factor * right)
+            return false;
+
+    int first = 0, last = 0;
+    if (r.Constant_Step == 1 && r.Step != 0.0f) {
+        first = int((P - left - r.Thmin) / r.Step + 1.5f);
+        last = int((P + right - r.Thmin) / r.Step + 1.5f);
+    } else {
+        const std::span<const float> x = Pattern_Point_Arrays.TXV.Column(n - 1).subspan(0, std::size_t(v.npts));
+        first = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P - left);
+        last = LTMD_Numerics::Table_Interval_Index_N(x, v.npts, P + right);
+    }
+    first = std::min(std::max(first, 1), v.npts);
+    last = std::min(last, v.npts);
+
+    if (r.Uni == 0 || r.Uni == 2 || p != 7) {
+        if (p == 5 || p == 11 || p == 12) s.Eta = slot(Shape1) + slot(Slot_X) * t + slot(Xi) * H;
+        if (p == 6) {
+            const float m = slot(Shape1) + 100.0f * slot(Slot_X) / t + 10000.0f * slot(Slot_Y) / (t * t);
+            Pearson_VII_Constant_Set c;
+            Pearson_VII_Constants(n, m, c);
+            s.Eta = m;
+            s.Pearson_Normaliser = c.Normaliser;
+            s.Pearson_Four_M_H2 = c.Four_M_H2;
+        }
+    }
+    if (p == 7 && r.Uni != 1) s.Eta = Reflection_Arrays.GAM(k - 1, n - 1);
+    float tan_theta = 0.0f, tan_2theta = 0.0f;
+    if (r.Uni == 0) {
+        const float theta = t / 2.0f / Degrees_Per_Radian;
+        tan_theta = std::tan(theta);
+        tan_2theta = std::tan(2.0f * theta);
+        if (p == 4) {
+            s.W_Left = slot(Slot_X);
+            s.W_Right = slot(Slot_Y) + slot(Slot_D_L) * tan_theta;
+            s.Offset = Degrees_Per_Radian * slot(Slot_S_L) * tan_theta;
+            s.Eta = slot(Shape1);
+        }
+    }
+    s.Asymmetry = asymmetry;
+    // The asymmetry of the axial-divergence profiles is their own; the others take the
+    // Gaussian odd terms.
+    const bool odd_terms = asymmetry && p != 7 && p != 12 && tan_theta != 0.0f && tan_2theta != 0.0f;
+
+    const float scale = slot(Scale);
+    const float refs3 = Refs(k, 3, n);
+    const float Ik = scale * refs3 * Reflection_Arrays.FF(k - 1, n - 1) * Reflection_Arrays.CORR(k - 1, n - 1);
+    const int max_reflx = Refinement_Limits.MaxREFLX;
+    float Sc = 0.0f, So = 0.0f;
+    const float wdt2 = r.Wdt * r.Wdt;
+    for (int i = first; i <= last; ++i) {
+        const int kr = Pattern_Point_Arrays.KR(i - 1, n - 1);
+        if (kr == 0 || kr == max_reflx) continue;
+        const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+        const float delta = x - P;
+        const float h_used = (p == 11 && delta > 0.0f) ? s.H_Right : H;
+        if (h_used == 0.0f) continue;
+        const float z2 = delta * delta / (h_used * h_used);
+        if (z2 > wdt2) continue;
+        s.Delta = delta;
+        s.X = x;
+        s.Position = P;
+        float omega = Profile_Function_Value(n, p, z2, P, s);
+        if (odd_terms) {
+            float fa = 0.0f, fb = 0.0f;
+            Gaussian_Odd_Terms(delta / H, fa, fb);
+            float a = 1.0f - (slot(Asy1) * fa + slot(Asy2) * fb) / tan_theta - (slot(Asy3) * fa + slot(Asy4) * fb) / tan_2theta;
+            if (a <= 0.0f) a = 1.0e-4f;
+            omega *= a;
+        }
+        const float w = omega * Point_Step(v, i);
+        Sc += w;
+        const float yc = Pattern_Point_Arrays.YC(i - 1, n - 1);
+        if (std::fabs(yc) > v.threshold)
+            So += w * (Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(i, n)) / yc;
+        else
+            So += w;
+    }
+    float I_calc = Ik * Sc;
+    float I_obs = Ik * So;
+    if (I_obs < Intensity_Floor) I_obs = Intensity_Floor;
+    if (I_calc <= Intensity_Floor) {
+        I_calc = Intensity_Floor;
+        ratio = 1.0f;
+    } else {
+        ratio = I_obs / I_calc;
+    }
+    const float divisor = refs3 * scale;
+    const float F_obs = divisor != 0.0f ? std::sqrt(std::fabs(I_obs / refs3 / scale)) : 0.0f;
+    const float F_calc = divisor != 0.0f ? std::sqrt(std::fabs(I_calc / refs3 / scale)) : 0.0f;
+    sums.SIo += I_obs;
+    sums.SdI += std::fabs(I_obs - I_calc);
+    sums.SFo += F_obs;
+    sums.SdF += std::fabs(F_obs - F_calc);
+    return true;
+}
+
+// The stored intensity of a |Jbt| 2 reflection: its observed one, or on a constant-wavelength
+// pattern for a second-wavelength reflection that of its first-wavelength twin.
+void Update_Stored_Intensity(const Pattern_View& v, int k, float ratio) {
+    const int n = v.n;
+    auto& ff = Reflection_Arrays.FF;
+    const Decoded_Code d = Decode(Reflection_Arrays.IREFS(k - 1, n - 1));
+    if (v.r->Uni == 0 && d.wavelength >= 2 && k >= 2) {
+        const int ihkl = Reflection_Arrays.IHKL(k - 1, n - 1);
+        for (int j = k - 1; j >= 1; --j) {
+            const Decoded_Code e = Decode(Reflection_Arrays.IREFS(j - 1, n - 1));
+            if (e.phase == d.phase && e.h == d.h && e.k == d.k && e.l == d.l &&
+                Reflection_Arrays.IHKL(j - 1, n - 1) == ihkl) {
+                ff(k - 1, n - 1) = ff(j - 1, n - 1);
+                return;
+            }
+        }
+    }
+    ff(k - 1, n - 1) = ratio * ff(k - 1, n - 1);
+}
+
+void Report_Phase(bool listing, int ph, bool magnetic, float rb, float rf) {
+    if (listing) {
+        if (magnetic)
+            runtime::Write(Listing_Unit, "(A,I3,/,A,G10.3)", " => Phase:", ph, " => Magnetic R-factor:", rb);
+        else
+            runtime::Write(Listing_Unit, "(A,I3,/,A,G10.3,/,A,G10.3)", " => Phase:", ph, " =>    Bragg R-factor:", rb,
+                           " =>    RF-factor     :", rf);
+    }
+    Write_Screen_Message_Values(" => Phase:", ph, 0.0f, 1);
+    if (magnetic) {
+        Write_Screen_Message_Values(" => Magnetic R-factor:", 0, rb, 2);
+    } else {
+        Write_Screen_Message_Values(" =>    Bragg R-factor:", 0, rb, 2);
+        Write_Screen_Message_Values(" =>    RF-factor     :", 0, rf, 2);
+    }
+}
+
+}  // namespace
+
+void Write_Phase_R_Factors(bool listing, int option) {
+    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    const auto& refl = Reflection_Arrays;
+    for (int n = 1; n <= npatt; ++n) {
+        const Pattern_Record& r = Per_Pattern_Block[std::size_t(n - 1)];
+        if (r.Pattern_Flag == 0) continue;
+        if (listing) {
+            runtime::Write_Line(Listing_Unit, "");
+            runtime::Write(Listing_Unit, "(A,I3)", " => ---------> Pattern#", n);
+        }
+        Write_Screen_Message_Values(" => ---------> Pattern#", n, 0.0f, 1);
+        if (nph <= 0) continue;
+        Pattern_View v;
+        v.n = n;
+        v.r = &r;
+        v.npts = std::clamp(r.NPTS, 0, int(Pattern_Point_Arrays.TXV.Rows));
+        v.threshold = 1.0e-6f * r.Ymax;
+        v.z0 = r.Pattern_Value[0];
+        int nref = 0;
+        for (int ph = 1; ph <= nph; ++ph) nref += std::max(r.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
+        nref = std::min<std::int64_t>(nref, std::min(refl.IREFS.Rows, refl.REFS.Rows));
+        for (int ph = 1; ph <= nph; ++ph) {
+            Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+            if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || Job.Cry == 4) {
+                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(n, ph, 0, option);
+                continue;
+            }
+            if (pp.Contribution == 0) continue;
+            const int jbt = Phase[std::size_t(ph - 1)].Jbt;
+            Phase_Sums sums;
+            if (v.npts >= 1) {
+                for (int k = 1; k <= nref; ++k) {
+                    if (Decode(refl.IREFS(k - 1, n - 1)).phase != ph) continue;
+                    float ratio = 1.0f;
+                    if (Reflection_Terms(v, ph, k, sums, ratio) && std::abs(jbt) == 2) Update_Stored_Intensity(v, k, ratio);
+                }
+            }
+            const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);
+            const float rf = 100.0f * sums.SdF / std::max(1.0f, sums.SFo);
+            pp.R_Bragg = rb;
+            Report_Phase(listing, ph, std::abs(jbt) == 1 || std::abs(jbt) == 5, rb, rf);
+        }
+    }
+}
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,21 @@
+// Shifts within the box limits of the control file's limits block, and the per-cycle report
+// of the parameters that a limit stopped.
+#pragma once
+
+namespace Refinement_Cycle {
+
+// Applies `shift` (relaxation factor x multiplier x VX(n) of the quantity) to `value` for
+// parameter number n (1-based). Without box limits for n the value moves by the shift. The
+// first quantity of n in the cycle is tested against VLIM1(n) < value + shift < VLIM2(n)
+// (strict): a value that would leave the box is set to the limit, counted in `count` and
+// listed in JPOUT (-n lower, +n upper). Later quantities of n in the cycle move by their own
+// multiplier times the parameter's applied shift (the first quantity's applied shift divided
+// by its multiplier), untested. IANA(n) and SHF(n) keep the cycle's state; the caller clears
+// IANA at the start of each cycle.
+void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int n, int& count);
+
+// The out-of-limits report of the cycle: JPOUT(1..count) to the listing (unit 7) and, when
+// last_cycle, to the summary (unit 8). npar bounds the entries read.
+void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar);
+
+}  // namespace Refinement_Cycle

@@ -1,0 +1,259 @@
+// Phase R-factors on a hand-made pattern whose calculated profile is formed here from the
+// normalised pseudo-Voigt in double precision: a perfect fit gives zero, an observed profile
+// with one peak doubled gives the closed forms R_B = 100 I1 / (2 I1 + I2) and R_F =
+// 100 (sqrt 2 - 1) F1 / (sqrt 2 F1 + F2), and stored intensities of |Jbt| 2 phases follow the
+// observed ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace Refinement_Model;
+using Refinement_Cycle::Write_Phase_R_Factors;
+
+constexpr int Points = 251;         // 20 .. 25 degrees in steps of 0.02
+constexpr float Thmin = 20.0f, Step = 0.02f;
+constexpr float H = 0.2f, Eta = 0.5f, Wdt = 4.0f;
+constexpr float Background = 10.0f;
+
+int Code(int phase, int wavelength, int h, int k, int l) {
+    return (phase << 27) + (wavelength << 24) + ((h + 128) << 16) + ((k + 128) << 8) + (l + 128);
+}
+
+// The pseudo-Voigt of unit area and FWHM H at distance d from its centre.
+double Pseudo_Voigt(double d) {
+    const double z2 = d * d / (double(H) * H);
+    const double gauss = 2.0 * std::sqrt(std::log(2.0) / std::numbers::pi) / H * std::exp(-4.0 * std::log(2.0) * z2);
+    const double lorentz = 2.0 / (std::numbers::pi * H) / (1.0 + 4.0 * z2);
+    return (1.0 - Eta) * gauss + Eta * lorentz;
+}
+
+struct Phase_R_Factors : ::testing::Test {
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Refinement_Limits = {300, 10, 4, 4};
+        Job.NPATT = 1;
+        Allocate_Refinement_Arrays();
+        Job.Nph = 1;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Pattern_Flag = 1;
+        p.Uni = 0;
+        p.NPTS = Points;
+        p.Thmin = Thmin;
+        p.Step = Step;
+        p.Constant_Step = 1;
+        p.Wdt = Wdt;
+        p.AsyLim = 0.0f;  // no asymmetry
+        p.Ymax = 1000.0f;
+        p.Npr = 5;
+        Phase_Pattern_Record& pp = p.Phase[0];
+        pp.Contribution = 1;
+        pp.Reflection_Count = 2;
+        pp.Profile_Value[0] = 1.0f;   // scale
+        pp.Profile_Value.fill(0.0f);
+        pp.Profile_Value[0] = 1.0f;   // scale
+        pp.Profile_Value[16] = Eta;   // Shape1; X, Y and the Lorentzian strain 0
+        for (int i = 0; i < Points; ++i) {
+            Pattern_Point_Arrays.TXV(i, 0) = Thmin + float(i) * Step;
+            Pattern_Point_Arrays.BK(i, 0) = Background;
+            Pattern_Point_Arrays.KR(i, 0) = 1 + Refinement_Limits.MaxREFLX * 2;
+        }
+        // Off the point grid by half a step, so that no point sits on the edge of a window.
+        Reflection(1, Code(1, 1, 1, 0, 0), 21.01f, 100.0f);
+        Reflection(2, Code(1, 1, 1, 1, 0), 24.01f, 50.0f);
+        Calculate();
+        Observe({1.0, 1.0});
+        Refinement_Cycle::Cycle_Routines.Intensity_Agreement = [](int n, int ph, int mode, int option) {
+            Calls().push_back(std::to_string(n) + " " + std::to_string(ph) + " " + std::to_string(mode) + " " +
+                              std::to_string(option));
+        };
+        Calls().clear();
+    }
+    void TearDown() override {
+        Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+        Program_Stop_Hook = nullptr;
+        Deallocate_Refinement_Arrays();
+        Refinement_Limits = {};
+        Reset_Model_Defaults();
+    }
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static void Reflection(int k, int code, float position, float ff) {
+        auto& r = Reflection_Arrays;
+        r.IREFS(k - 1, 0) = code;
+        r.REFS(k - 1, 0, 0) = H;
+        r.REFS(k - 1, 1, 0) = position;
+        r.REFS(k - 1, 2, 0) = 1.0f;
+        r.FF(k - 1, 0) = ff;
+        r.CORR(k - 1, 0) = 1.0f;
+    }
+    // The calculated profile of every reflection within its window, and YC their sum.
+    static std::vector<std::vector<double>>& Contribution() {
+        static std::vector<std::vector<double>> c;
+        return c;
+    }
+    static void Calculate() {
+        const int nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
+        Contribution().assign(std::size_t(nref), std::vector<double>(Points, 0.0));
+        for (int i = 0; i < Points; ++i) {
+            double yc = 0.0;
+            for (int k = 0; k < nref; ++k) {
+                const double d = double(Pattern_Point_Arrays.TXV(i, 0)) - Reflection_Arrays.REFS(k, 1, 0);
+                if (d * d > double(Wdt * H) * (Wdt * H)) continue;
+                Contribution()[std::size_t(k)][std::size_t(i)] = Reflection_Arrays.FF(k, 0) * Pseudo_Voigt(d);
+                yc += Contribution()[std::size_t(k)][std::size_t(i)];
+            }
+            Pattern_Point_Arrays.YC(i, 0) = float(yc);
+        }
+    }
+    // Y = background + sum of factor_k x the calculated contribution of reflection k.
+    static void Observe(const std::vector<double>& factor) {
+        for (int i = 0; i < Points; ++i) {
+            double y = Background;
+            for (std::size_t k = 0; k < factor.size(); ++k) y += factor[k] * Contribution()[k][std::size_t(i)];
+            Pattern_Point_Arrays.Y(i, 0) = float(y);
+        }
+    }
+    static float Rb() { return Per_Pattern_Block[0].Phase[0].R_Bragg; }
+};
+
+TEST_F(Phase_R_Factors, PerfectFitGivesZero) {
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
+    ASSERT_EQ(screen.Lines().size(), 4u);
+    EXPECT_EQ(screen.Lines()[0], "    => ---------> Pattern#       1");
+    EXPECT_EQ(screen.Lines()[1], "    => Phase:       1");
+    EXPECT_NE(screen.Lines()[2].find(" =>    Bragg R-factor:"), std::string::npos);
+}
+
+TEST_F(Phase_R_Factors, OneDoubledPeakGivesTheClosedForms) {
+    Observe({2.0, 1.0});
+    test_support::Report_File listing(7, "phase_r_factors_doubled");
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(true, 0);
+    const double I1 = 100.0, I2 = 50.0;
+    const double rb = 100.0 * I1 / (2 * I1 + I2);
+    const double rf = 100.0 * (std::sqrt(2.0) - 1.0) * std::sqrt(I1) / (std::sqrt(2.0 * I1) + std::sqrt(I2));
+    EXPECT_NEAR(Rb(), rb, 1.0e-3);
+
+    EXPECT_EQ(listing.Output(), "\n => ---------> Pattern#  1\n => Phase:  1\n =>    Bragg R-factor:  40.0    \n"
+                                " =>    RF-factor     :  19.5    \n");
+    ASSERT_EQ(screen.Lines().size(), 4u);
+    const std::string& rf_line = screen.Lines()[3];
+    EXPECT_NEAR(std::stod(rf_line.substr(rf_line.size() - 16)), rf, 1.0e-3);
+    // Stored intensities are untouched for a structural phase.
+    EXPECT_FLOAT_EQ(Reflection_Arrays.FF(0, 0), 100.0f);
+}
+
+TEST_F(Phase_R_Factors, StoredIntensitiesFollowTheObservedOnes) {
+    Phase[0].Jbt = 2;
+    // A second-wavelength twin of reflection 1 takes its new F2, not its own ratio.
+    Per_Pattern_Block[0].Phase[0].Reflection_Count = 3;
+    Reflection(2, Code(1, 1, 1, 1, 0), 24.61f, 50.0f);
+    Reflection(3, Code(1, 2, 1, 0, 0), 22.81f, 100.0f);
+    Calculate();
+    Observe({2.0, 1.0, 3.0});
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_NEAR(Reflection_Arrays.FF(0, 0), 200.0f, 0.01f);
+    EXPECT_NEAR(Reflection_Arrays.FF(1, 0), 50.0f, 0.01f);
+    EXPECT_FLOAT_EQ(Reflection_Arrays.FF(2, 0), Reflection_Arrays.FF(0, 0));
+}
+
+TEST_F(Phase_R_Factors, ExcludedRegionLeavesTheReflectionOut) {
+    Observe({2.0, 1.0});
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Nex = 1;
+    p.LowT[0] = 20.9f;
+    p.HighT[0] = 21.1f;
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);  // only the well-fitted reflection 2 counts
+    // With the margin factor of Dum 3 the region widens by the window: reflection 2's centre
+    // is still outside, so the result is the same; a region next to reflection 1 now takes it.
+    p.LowT[0] = 21.5f;
+    p.HighT[0] = 21.6f;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_GT(Rb(), 1.0f);
+    p.Dum_Factor = 1.0f;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
+}
+
+TEST_F(Phase_R_Factors, PatternsAndPhasesThatTakeNoPart) {
+    struct Case {
+        const char* what;
+        int pattern_flag, contribution, irf, cry;
+        std::size_t listing_lines;
+        std::vector<std::string> agreement;
+    };
+    const std::vector<Case> cases{
+        {"excluded pattern: nothing at all", 0, 1, 0, 0, 0, {}},
+        {"phase not in the pattern: pattern line only", 1, 0, 0, 0, 2, {}},
+        {"integrated intensities: handed on with mode 0", 1, 1, -4, 0, 2, {"1 1 0 7"}},
+        {"Cry 4: every phase handed on", 1, 0, 0, 4, 2, {"1 1 0 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls().clear();
+        Per_Pattern_Block[0].Pattern_Flag = c.pattern_flag;
+        Per_Pattern_Block[0].Phase[0].Contribution = c.contribution;
+        Per_Pattern_Block[0].Phase[0].Irf = c.irf;
+        Job.Cry = c.cry;
+        test_support::Report_File listing(7, "phase_r_factors_none");
+        Screen_Message_Capture screen;
+        Write_Phase_R_Factors(true, 7);
+        const std::string text = listing.Output();
+        EXPECT_EQ(std::size_t(std::count(text.begin(), text.end(), '\n')), c.listing_lines);
+        EXPECT_EQ(Calls(), c.agreement);
+    }
+}
+
+TEST_F(Phase_R_Factors, EmptyPhaseAndMagneticPhase) {
+    Per_Pattern_Block[0].Phase[0].Reflection_Count = 0;
+    Phase[0].Jbt = 1;
+    test_support::Report_File listing(7, "phase_r_factors_magnetic");
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(true, 0);
+    EXPECT_EQ(listing.Output(), "\n => ---------> Pattern#  1\n => Phase:  1\n => Magnetic R-factor:  0.00    \n");
+    EXPECT_EQ(Rb(), 0.0f);
+}
+
+TEST_F(Phase_R_Factors, WindowBeforeThePatternAddsOnlyTheFloor) {
+    // Reflection 1 far below the first point: it adds 1e-8 to the observed sum and nothing to
+    // the differences, so R_B stays that of reflection 2 (0).
+    Reflection_Arrays.REFS(0, 1, 0) = 5.0f;
+    Observe({1.0, 1.0});
+    Screen_Message_Capture screen;
+    Write_Phase_R_Factors(false, 0);
+    EXPECT_NEAR(Rb(), 0.0f, 1.0e-3f);
+}
+
+TEST_F(Phase_R_Factors, UnacceptablePearsonExponentStops) {
+    Per_Pattern_Block[0].Npr = 6;
+    Per_Pattern_Block[0].Phase[0].Profile_Value[16] = 0.5f;
+    Program_Stop_Hook = [] { throw 1; };
+    test_support::Report_File listing(7, "phase_r_factors_pearson");
+    Screen_Message_Capture screen;
+    EXPECT_THROW(Write_Phase_R_Factors(false, 0), int);
+    EXPECT_NE(listing.Output().find(" => Unacceptable M value in calculating Pearson VII function"), std::string::npos);
+}
+
+}  // namespace
