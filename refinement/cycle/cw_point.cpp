@@ -147,7 +147,7 @@ bool Single_Width_Factors(const Reflection_At_Point& r, const Profile_Work_State
     }
     g_H += ga.dH;
     g_P += ga.dP;
-    const float c_w = g_H / (2.0f * H);
+    const float c_w = Width_Follows_Parameters(H) ? g_H / (2.0f * H) : 0.0f;
     for (Profile_Role w : {Profile_Role::Width, Profile_Role::Width_Second, Profile_Role::Strain,
                            Profile_Role::GauSiz, Profile_Role::Own_Gauss})
         Factor(c, w) = c_w;
@@ -183,8 +183,8 @@ bool Split_Factors(const Reflection_At_Point& r, const Profile_Work_State& st, f
     const float g_right = (left ? 0.0f : width_term) - (Split_Eta_Slope * st.Eta_Right + Split_Constant) / (4.0f * N);
     const Asymmetry_Share ga = Asymmetry_Log_Slopes(asym, r.delta / r.H, r.H);
     g_left += r.xi * e_left + ga.dH;  // eta_left = Shape1 + X 2theta + xi H_k; z of A uses H_k
-    const float c_left = g_left / (2.0f * HL);
-    const float c_right = g_right / (2.0f * HR);
+    const float c_left = Width_Follows_Parameters(HL) ? g_left / (2.0f * HL) : 0.0f;
+    const float c_right = Width_Follows_Parameters(HR) ? g_right / (2.0f * HR) : 0.0f;
     const float g_P = 2.0f * r.delta * st.U / (r.H_used * r.H_used) + ga.dP;
 
     Factor(c, Profile_Role::Width) = c_left;

@@ -219,8 +219,8 @@ void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, floa
     float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
     Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_Derivatives(HG, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
     // a_G: d ln / dHG over HG, so that a_G / 2 is d ln / d(HG^2); a_L: d ln / dHL.
-    const float a_G = HG > 0.0f ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
-    const float a_L = g_H * dh_dhl + g_eta * de_dhl;
+    const float a_G = Width_Follows_Parameters(HG) ? (g_H * dh_dhg + g_eta * de_dhg) / HG : 0.0f;
+    const float a_L = HL == Replaced_Width ? 0.0f : g_H * dh_dhl + g_eta * de_dhl;
     const float a_P = state.d_Position / Omega + asym.dP;
 
     Role_Factors c = Unit_Role_Factors();
@@ -256,7 +256,7 @@ void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, fl
     const float H = state.H;
     const Asymmetry_Slopes asym = Asymmetry_Log_Slopes(r, state.Asymmetry, state.Delta, H, s);
     const float a_eta = state.d_Eta / Omega;
-    const float a_H = H > 0.0f ? (state.d_H / Omega + deta_dH * a_eta + asym.dH) / (2.0f * H) : 0.0f;
+    const float a_H = Width_Follows_Parameters(H) ? (state.d_H / Omega + deta_dH * a_eta + asym.dH) / (2.0f * H) : 0.0f;
     const float a_P = state.d_Position / Omega + asym.dP;
 
     Role_Factors c = Unit_Role_Factors();

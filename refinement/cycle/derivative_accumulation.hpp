@@ -21,6 +21,12 @@
 
 namespace Refinement_Cycle {
 
+// The width a reflection routine puts in place of a negative squared Gaussian width or a
+// negative Lorentzian width. A width held at it no longer follows its parameters: their chain
+// factors are 0 (dividing by it would give factors of 1e10 that swamp the normal matrix).
+inline constexpr float Replaced_Width = 1.0e-10f;
+inline bool Width_Follows_Parameters(float width) { return width > Replaced_Width; }
+
 // Profile 7 (pseudo-Voigt of separate Gaussian and Lorentzian widths HALFG(k), HALFL(k) with
 // axial divergence): n pattern, k reflection, s overlap slot (1-based), b0 the first profile
 // slot of the reflection's own parameter block (0: none); Iw the reflection's weight at the
