@@ -135,8 +135,8 @@ const std::map<std::string, int> Number_Of = {{"zero", 1}, {"pbx", 2},    {"pbz"
                                               {"sz", 6},   {"ox", 7},     {"oz", 8},  {"scale", 13}, {"u", 14},
                                               {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
 
-std::string Control_Text(const Values& v, int ncy) {
-    std::string text = Control_Template;
+std::string Control_Text(const char* layout, const Values& v, int ncy) {
+    std::string text = layout;
     const auto put = [&text](const std::string& key, const std::string& value) {
         const std::string mark = "{" + key + "}";
         for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
@@ -144,8 +144,8 @@ std::string Control_Text(const Values& v, int ncy) {
     };
     char buffer[32];
     for (const auto& [key, value] : v) {
-        std::snprintf(buffer, sizeof buffer,
-                      key == "a" || key == "b" || key == "c" ? "%10.6f" : key == "scale" ? "%11.8f" : "%8.5f", value);
+        const bool cell = key == "a" || key == "b" || key == "c" || key == "a2";
+        std::snprintf(buffer, sizeof buffer, cell ? "%10.6f" : key.rfind("scale", 0) == 0 ? "%11.8f" : "%8.5f", value);
         put(key, buffer);
     }
     std::snprintf(buffer, sizeof buffer, "%3d", ncy);
@@ -210,9 +210,9 @@ Job_Result Run_Job() {
 }
 
 // The observed pattern of the control file's range: Thmin, Step, Thmax, then the counts.
-void Write_Counts(const fs::path& file, const std::vector<int>& counts) {
+void Write_Counts(const fs::path& file, const std::string& header, const std::vector<int>& counts) {
     std::ofstream out(file, std::ios::binary);
-    out << "   10.0000    0.0200  120.0000\n";
+    out << header;
     char buffer[16];
     for (std::size_t i = 0; i < counts.size(); ++i) {
         std::snprintf(buffer, sizeof buffer, " %8d", counts[i]);
@@ -236,46 +236,174 @@ struct Recovery : ::testing::Test {
     }
 };
 
-TEST_F(Recovery, OnePhaseXrayConstantWavelengthJobFindsTheModel) {
+// Two phases in one neutron pattern (lambda 1.594, no doublet): PbSO4 and silicon, each with
+// its own scale, widths and cell. The silicon cell starts at its true value: the Lorentz factor
+// of a reflection is fixed when the reflection list is built, so a cell that moves by 0.2 %
+// during the refinement leaves the intensities of its phase computed at the first angles,
+// which biases a phase with few reflections (silicon's scale by 1 % and B by 5 %). Codes: 1
+// zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 PbSO4 scale; 10-12 U, V, W; 13 Y; 14-16 a,
+// b, c; 17 Si scale; 18 Si W; 19 Si a (the three cubic edges together); 20 Si B.
+const char* const Neutron_Template = R"(PbSO4 and silicon, neutrons, two phases
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   1   7   2   4   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
+ 1.594000 1.594000  0.00000   60.000  8.0000  0.0000  0.0000    0.00    0.0000  0.0000
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+ {ncy}  0.01  1.00  1.00  1.00  1.00     10.0000   0.050000   150.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+   10.0000   300.0000    0.00
+   60.0000   250.0000    0.00
+  100.0000   220.0000    0.00
+  150.0000   260.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+    0.00    10.00
+  148.00   180.00
+!
+!
+   20    !Number of refined parameters
+!
+!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1
+ {zero}  11.00  0.00000   0.00  0.00000   0.00 0.000000    0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
+                  21.00     0.00    31.00    41.00      0.00
+S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
+                  51.00     0.00    61.00     0.00      0.00
+O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   0    0
+                  71.00     0.00    81.00     0.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
+  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
+     91.00000     0.00     0.00     0.00     0.00     0.00
+!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
+   {u}   {v}   {w}   0.00000   {eta}   0.00000   0.00000    0
+    101.00     111.00     121.00      0.00     131.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a}   {b}   {c}  90.000000  90.000000  90.000000
+    141.00000   151.00000   161.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00      0.00      0.00      0.00      0.00      0.00
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+Silicon
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0   0   0   0   0   0     449.380   0   5   0
+!
+F d -3 m                 <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Si     SI       0.12500  0.12500  0.12500  {sib}   1.00000   0   0   0    0
+                   0.00     0.00     0.00   201.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
+  {scale2}      0.30000  0.00000  0.00000  0.00000  0.00000       0
+    171.00000     0.00     0.00     0.00     0.00     0.00
+!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
+   0.05000  -0.08000   {w2}   0.00000   0.00000   0.00000   0.00000    0
+      0.00       0.00     181.00      0.00       0.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a2}   {a2}   {a2}  90.000000  90.000000  90.000000
+    191.00000   191.00000   191.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00      0.00      0.00      0.00      0.00      0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+     12.000     140.000       1
+)";
+
+const Values Neutron_Truth = {{"zero", 0.0150}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38},   {"sx", 0.0653},
+                              {"sz", 0.6842},   {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 0.05},  {"eta", 0.10},
+                              {"u", 0.0500},    {"v", -0.0800},  {"w", 0.0600},   {"a", 8.479},    {"b", 5.397},
+                              {"c", 6.958},     {"scale2", 0.005}, {"w2", 0.0500},  {"a2", 5.4310},  {"sib", 0.50}};
+const Values Neutron_Start = {{"zero", 0.0250}, {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794},  {"sx", 0.0753},
+                              {"sz", 0.6742},   {"ox", 0.9183},  {"oz", 0.6053},  {"scale", 0.055}, {"eta", 0.13},
+                              {"u", 0.0620},    {"v", -0.0960},  {"w", 0.0720},   {"a", 8.496},    {"b", 5.386},
+                              {"c", 6.972},     {"scale2", 0.0045}, {"w2", 0.0620}, {"a2", 5.4310},  {"sib", 0.65}};
+const std::map<std::string, int> Neutron_Numbers = {
+    {"zero", 1}, {"pbx", 2},   {"pbz", 3},    {"pbb", 4}, {"sx", 5}, {"sz", 6},     {"ox", 7},  {"oz", 8},   {"scale", 9},
+    {"u", 10},   {"v", 11},    {"w", 12},     {"eta", 13}, {"a", 14}, {"b", 15},     {"c", 16},  {"scale2", 17},
+    {"w2", 18},  {"a2", 19},   {"sib", 20}};
+
+// Simulates the job of `layout` at `truth` (points counted from the control file's range),
+// refines it from `start` and checks every parameter of `numbers` and the fit's Chi2.
+void Recover(const char* layout, Values truth, Values start, const std::map<std::string, int>& numbers,
+             std::size_t points, const std::string& header) {
     test_support::Scratch_Directory dir("recovery_pbso4", true);
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
 
-    // 1. The calculated pattern of the true model: one cycle on a flat placeholder pattern.
-    std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(Truth, 1);
-    Write_Counts(dir.path() / "pbso4.dat", std::vector<int>(5501, 100));
-    const Job_Result truth = Run_Job();
-    ASSERT_EQ(truth.stop, "") << "the simulation stopped";
-    ASSERT_EQ(truth.calculated.size(), 5501u);
+    // 1. The calculated pattern of the true model: one cycle on a flat placeholder pattern. The
+    // scale factors are first set so that the strongest point holds about 5e4 counts, as a good
+    // laboratory or neutron pattern does.
+    const auto simulate = [&] {
+        std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, truth, 1);
+        Write_Counts(dir.path() / "pbso4.dat", header, std::vector<int>(points, 100));
+        return Run_Job();
+    };
+    Job_Result simulated = simulate();
+    ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
+    ASSERT_EQ(simulated.calculated.size(), points);
+    const double peak = *std::max_element(simulated.calculated.begin(), simulated.calculated.end());
+    ASSERT_GT(peak, 0.0);
+    for (Values* v : {&truth, &start})
+        for (auto& [key, value] : *v)
+            if (key.rfind("scale", 0) == 0) value *= 5.0e4 / peak;
+    simulated = simulate();
+    ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
 
     // 2. Poisson counts around it, from a fixed seed.
     const std::array<int, 2> seeds{20261219, 7};
     LTMD_Random_Generators::Set_Random_Seeds(seeds);
     std::vector<int> counts;
     double highest = 0;
-    for (double mean : truth.calculated) {
+    for (double mean : simulated.calculated) {
         int k = 0;
         LTMD_Random_Generators::Poisson_Random_Count(float(mean), k);
         counts.push_back(k);
         highest = std::max(highest, mean);
     }
     ASSERT_GT(highest, 1000.0) << "peaks too weak for a meaningful recovery";
-
-    Write_Counts(dir.path() / "pbso4.dat", counts);
+    ASSERT_LT(highest, 1.0e7) << "counts too large for the data file's fields";
+    Write_Counts(dir.path() / "pbso4.dat", header, counts);
 
     // 3. The refinement from the perturbed model.
-    std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(Start, 30);
+    std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, start, 30);
     const Job_Result fit = Run_Job();
     ASSERT_EQ(fit.stop, "") << "the refinement stopped";
-    EXPECT_NEAR(fit.chi2, 1.0, 0.1) << "after " << fit.cycles << " cycles";
-    for (const auto& [name, number] : Number_Of) {
+    EXPECT_NEAR(fit.chi2, 1.0, 0.1);
+    for (const auto& [name, number] : numbers) {
         const double found = fit.value[std::size_t(number)];
         const double sigma = fit.sigma[std::size_t(number)];
-        const double expected = Truth.at(name);
+        const double expected = truth.at(name);
         EXPECT_GT(sigma, 0.0) << name;
         EXPECT_LE(std::fabs(found - expected), 3.0 * sigma)
-            << name << ": found " << found << " +- " << sigma << ", true " << expected << ", start "
-            << Start.at(name);
+            << name << ": found " << found << " +- " << sigma << ", true " << expected << ", start " << start.at(name);
     }
+}
+
+TEST_F(Recovery, OnePhaseXrayConstantWavelengthJobFindsTheModel) {
+    Recover(Control_Template, Truth, Start, Number_Of, 5501, "   10.0000    0.0200  120.0000\n");
+}
+
+TEST_F(Recovery, TwoPhaseNeutronConstantWavelengthJobFindsBothModels) {
+    Recover(Neutron_Template, Neutron_Truth, Neutron_Start, Neutron_Numbers, 2801, "   10.0000    0.0500  150.0000\n");
 }
 
 }  // namespace
