@@ -13,11 +13,13 @@
 //
 // BM_Cycle times the cycle with the build's routines. BM_Cycle_Split runs the same cycle with
 // the routine table's entries (and the structure-factor hook of the reflection routine) wrapped
-// in clocks and allocation counts, and reports per cycle: the structure factors, the rest of
-// the reflection preparation, the point profiles with the normal matrix, the solution, the
-// cycle results (shifts and listing) and the rest of the loop. Allocations are counted over the
-// whole cycle and per part. BM_Cycle_Loop_Only measures the loop with routines that do almost
-// nothing.
+// in clocks and allocation counts, and reports per cycle (milliseconds, allocations): sf the
+// structure factors, refl_prep the rest of the reflection preparation, points_nm the point
+// profiles with the normal matrix, solve the solution, results the shifts and the cycle
+// listing, order the reflection windows (first cycle of a run only: later_cycle_ms is the
+// cycle without them), background, agreement, and rest the loop itself. The wrappers' clocks
+// add a little to every part (one clock pair per point and per reflection).
+// BM_Cycle_Loop_Only measures the loop with routines that do almost nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/profiles/random_generators.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -105,7 +108,7 @@ Phase_Spec Monoclinic_Phase(int& next, int xyz) {
     Phase_Spec p;
     p.title = "Molecular crystal, thirty atoms";
     p.group = "P 21/c";
-    p.cell = {10.234, 11.876, 7.912, 90.0, 103.45, 90.0};
+    p.cell = {8.721, 10.112, 6.738, 90.0, 103.45, 90.0};
     p.scale = 0.035;
     p.scale_number = next++;
     for (int j : {0, 1, 2, 4}) p.cell_number[std::size_t(j)] = next++;
@@ -278,7 +281,7 @@ std::string Control_Text(const Job_Spec& j) {
     return t;
 }
 
-const char* const Dimensions = "MaxPOINT = 21000 !\nMaxREFLX = 12000 !\nMaxPARAM = 120 !\nMaxOVERL = 600 !\n";
+const char* const Dimensions = "MaxPOINT = 40000 !\nMaxREFLX = 12000 !\nMaxPARAM = 120 !\nMaxOVERL = 600 !\n";
 
 void Write_Counts(const fs::path& file, const Job_Spec& j, const std::vector<int>& counts) {
     std::ofstream out(file, std::ios::binary);
@@ -300,6 +303,7 @@ struct Stopped {
 std::string g_last_line;
 [[noreturn]] void Throwing_Stop() { throw Stopped{g_last_line}; }
 void No_Final_Results(int) {}
+std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
 // Runs the job of `code` in the current directory with `cycles` as its cycle step.
 void Run_Job(const std::string& code, void (*cycles)(int&, int)) {
@@ -356,20 +360,33 @@ const fs::path& Job_Directory() {
     return dir;
 }
 
+// One cycle that computes the model's pattern and applies no shift (the shifts would move the
+// background points away from the background under YC).
+void No_Cycle_Results(int, int) {}
+void Model_Pattern_Cycle(int& end_flag, int npar) {
+    Refinement_Cycle::Cycle_Routines.Cycle_Results = No_Cycle_Results;
+    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    g_model_pattern.clear();
+    for (int i = 1; i <= p.NPTS; ++i)
+        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(i, 1));
+}
+
 // The job's control file and its simulated observed pattern, made once per program run.
 void Prepare_Job(const Job_Spec& j) {
     static std::map<std::string, bool> made;
     const fs::path& dir = Job_Directory();
     if (made[j.name]) return;
     std::ofstream(dir / (j.name + ".rcf"), std::ios::binary) << Control_Text(j);
-    Write_Counts(dir / (j.name + ".dat"), j, std::vector<int>(std::size_t(j.points()), 100));
-    Run_Job(j.name, Refinement_Cycle::Run_Refinement_Cycles);  // one cycle: the model's pattern
-    const Pattern_Record& p = Per_Pattern_Block[0];
+    // A flat placeholder pattern above every background value: a refinement sets a background
+    // above the largest observed count to 0.
+    Write_Counts(dir / (j.name + ".dat"), j, std::vector<int>(std::size_t(j.points()), 100000));
+    Run_Job(j.name, Model_Pattern_Cycle);
     const std::array<int, 2> seeds{20261219, 7};
     LTMD_Random_Generators::Set_Random_Seeds(seeds);
     std::vector<int> counts;
-    for (int i = 0; i < p.NPTS; ++i) {
-        const float mean = Pattern_Point_Arrays.YC(i, 0) + Pattern_Point_Arrays.BK(i, 0);
+    for (const float mean : g_model_pattern) {
         int k = 0;
         LTMD_Random_Generators::Poisson_Random_Count(std::max(mean, 1.0f), k);
         counts.push_back(k);
@@ -490,7 +507,7 @@ void Measured_Cycles(int& end_flag, int npar) {
     if (g_split) Install_Timed_Routines();
     g_parts = {};
     long long made = 0, runs = 0;
-    double slowest = 0.0, fastest = 1.0e30;
+    double total = 0.0, fastest = 1.0e30;
     for (auto _ : state) {
         const long long before = Allocations.load();
         const Clock::time_point start = Clock::now();
@@ -498,7 +515,7 @@ void Measured_Cycles(int& end_flag, int npar) {
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         made += Allocations.load() - before;
         ++runs;
-        slowest = std::max(slowest, s);
+        total += s;
         fastest = std::min(fastest, s);
         benchmark::DoNotOptimize(end_flag);
         if (end_flag != 0) state.SkipWithError("the cycle ended abnormally");
@@ -512,28 +529,51 @@ void Measured_Cycles(int& end_flag, int npar) {
     state.counters["atoms"] = double(atoms);
     state.counters["parameters"] = double(npar);
     state.counters["bragg_points"] = double(p.Cycle_Bragg_Points);
+    // Reflections in the window of a point, on average over the points with reflections.
+    {
+        const int maxreflx = Refinement_Limits.MaxREFLX;
+        long long sum = 0, with = 0;
+        for (int i = 0; i < p.NPTS && maxreflx > 0; ++i) {
+            const int k = Pattern_Point_Arrays.KR(i, 0);
+            const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
+            if (k == maxreflx || first == 0 || last == 0) continue;
+            sum += last - first + 1;
+            ++with;
+        }
+        state.counters["window_reflections"] = with > 0 ? double(sum) / double(with) : 0.0;
+    }
     state.counters["allocs_per_cycle"] = double(made) / n;
     state.counters["fastest_ms"] = 1.0e3 * fastest;
+    state.counters["chi2"] = Job.Current_Chi2;  // near 1: the cycles run at the minimum
     if (!g_split) return;
     double parts = 0.0;
-    const auto put = [&](const char* name, Part_Index i, double seconds) {
+    for (int i = Reflections; i < Part_Count; ++i) parts += g_parts[std::size_t(i)].seconds;
+    state.counters["cycle_ms"] = 1.0e3 * total / n;
+    // The loop itself: clearing and completing the matrix, the Chi2, the damping, the clocks.
+    state.counters["rest_ms"] = 1.0e3 * (total - parts) / n;
+    // The reflection windows are ordered in the first cycle of a run only (Ias = 0): every
+    // iteration here is a first cycle, a later cycle of a run costs the cycle without them.
+    state.counters["later_cycle_ms"] = 1.0e3 * (total - g_parts[Order].seconds) / n;
+    const auto put = [&](const char* name, double seconds, long long allocations) {
         state.counters[std::string(name) + "_ms"] = 1.0e3 * seconds / n;
-        state.counters[std::string(name) + "_allocs"] = double(g_parts[std::size_t(i)].allocations) / n;
+        state.counters[std::string(name) + "_allocs"] = double(allocations) / n;
+    };
+    const auto put_part = [&](const char* name, Part_Index i) {
+        put(name, g_parts[std::size_t(i)].seconds, g_parts[std::size_t(i)].allocations);
     };
     const Part& sf = g_parts[Structure_Factors];
     const Part& refl = g_parts[Reflections];
-    put("sf", Structure_Factors, sf.seconds);
-    put("refl_prep", Reflections, refl.seconds - sf.seconds);  // without its structure factors
-    put("points_nm", Points, g_parts[Points].seconds);
-    put("solve", Solve, g_parts[Solve].seconds);
-    put("results", Results, g_parts[Results].seconds);
-    put("order", Order, g_parts[Order].seconds);
-    put("background", Background, g_parts[Background].seconds);
-    put("agreement", Agreement, g_parts[Agreement].seconds);
-    for (int i = Reflections; i < Part_Count; ++i) parts += g_parts[std::size_t(i)].seconds;
+    put_part("sf", Structure_Factors);
+    // The reflection preparation without the structure factors it calls.
+    put("refl_prep", refl.seconds - sf.seconds, refl.allocations - sf.allocations);
+    put_part("points_nm", Points);
+    put_part("solve", Solve);
+    put_part("results", Results);
+    put_part("order", Order);
+    put_part("background", Background);
+    put_part("agreement", Agreement);
     state.counters["sf_calls"] = double(sf.calls) / n;
     state.counters["point_calls"] = double(g_parts[Points].calls) / n;
-    (void)parts;
 }
 
 void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
