@@ -401,21 +401,21 @@ void Prepare_Job(const Job_Spec& j) {
 
 using Clock = std::chrono::steady_clock;
 
-struct Part {
+struct Section {
     double seconds = 0.0;
     long long allocations = 0;
     long long calls = 0;
 };
-enum Part_Index { Structure_Factors, Reflections, Points, Solve, Results, Order, Background, Agreement, Part_Count };
-std::array<Part, Part_Count> g_parts;
+enum Section_Index { Structure_Factors, Reflections, Points, Solve, Results, Order, Background, Agreement, Section_Count };
+std::array<Section, Section_Count> g_sections;
 Refinement_Cycle::Cycle_Routine_Table g_real;  // the routines the wrappers call
 Refinement_Cycle::CW_Structure_Factor_Routine g_real_structure_factor = nullptr;
 
 struct Timed {
-    Part& part;
+    Section& part;
     Clock::time_point start = Clock::now();
     long long before = Allocations.load(std::memory_order_relaxed);
-    explicit Timed(Part_Index i) : part(g_parts[std::size_t(i)]) {}
+    explicit Timed(Section_Index i) : part(g_sections[std::size_t(i)]) {}
     ~Timed() {
         part.seconds += std::chrono::duration<double>(Clock::now() - start).count();
         part.allocations += Allocations.load(std::memory_order_relaxed) - before;
@@ -505,7 +505,7 @@ void Measured_Cycles(int& end_flag, int npar) {
     Job.Eps = 1.0e-6f;
     Screen_Message_Flavour = Screen_Flavour::Silent;
     if (g_split) Install_Timed_Routines();
-    g_parts = {};
+    g_sections = {};
     long long made = 0, runs = 0;
     double total = 0.0, fastest = 1.0e30;
     for (auto _ : state) {
@@ -547,33 +547,33 @@ void Measured_Cycles(int& end_flag, int npar) {
     state.counters["chi2"] = Job.Current_Chi2;  // near 1: the cycles run at the minimum
     if (!g_split) return;
     double parts = 0.0;
-    for (int i = Reflections; i < Part_Count; ++i) parts += g_parts[std::size_t(i)].seconds;
+    for (int i = Reflections; i < Section_Count; ++i) parts += g_sections[std::size_t(i)].seconds;
     state.counters["cycle_ms"] = 1.0e3 * total / n;
     // The loop itself: clearing and completing the matrix, the Chi2, the damping, the clocks.
     state.counters["rest_ms"] = 1.0e3 * (total - parts) / n;
     // The reflection windows are ordered in the first cycle of a run only (Ias = 0): every
     // iteration here is a first cycle, a later cycle of a run costs the cycle without them.
-    state.counters["later_cycle_ms"] = 1.0e3 * (total - g_parts[Order].seconds) / n;
+    state.counters["later_cycle_ms"] = 1.0e3 * (total - g_sections[Order].seconds) / n;
     const auto put = [&](const char* name, double seconds, long long allocations) {
         state.counters[std::string(name) + "_ms"] = 1.0e3 * seconds / n;
         state.counters[std::string(name) + "_allocs"] = double(allocations) / n;
     };
-    const auto put_part = [&](const char* name, Part_Index i) {
-        put(name, g_parts[std::size_t(i)].seconds, g_parts[std::size_t(i)].allocations);
+    const auto put_section = [&](const char* name, Section_Index i) {
+        put(name, g_sections[std::size_t(i)].seconds, g_sections[std::size_t(i)].allocations);
     };
-    const Part& sf = g_parts[Structure_Factors];
-    const Part& refl = g_parts[Reflections];
-    put_part("sf", Structure_Factors);
+    const Section& sf = g_sections[Structure_Factors];
+    const Section& refl = g_sections[Reflections];
+    put_section("sf", Structure_Factors);
     // The reflection preparation without the structure factors it calls.
     put("refl_prep", refl.seconds - sf.seconds, refl.allocations - sf.allocations);
-    put_part("points_nm", Points);
-    put_part("solve", Solve);
-    put_part("results", Results);
-    put_part("order", Order);
-    put_part("background", Background);
-    put_part("agreement", Agreement);
+    put_section("points_nm", Points);
+    put_section("solve", Solve);
+    put_section("results", Results);
+    put_section("order", Order);
+    put_section("background", Background);
+    put_section("agreement", Agreement);
     state.counters["sf_calls"] = double(sf.calls) / n;
-    state.counters["point_calls"] = double(g_parts[Points].calls) / n;
+    state.counters["point_calls"] = double(g_sections[Points].calls) / n;
 }
 
 void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
