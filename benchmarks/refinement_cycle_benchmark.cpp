@@ -1,25 +1,599 @@
-// One refinement cycle of the loop itself: the point pass over a pattern with its reflection
-// windows, the clearing, completion and scaling of the normal matrix, the solution and the
-// damping, with point and reflection routines that do almost nothing. What it measures is the
-// cost the loop adds to the profile routines: per point, and per cycle for the matrix. The
-// allocations of a whole run (one cycle) are counted: none of them is per point.
+// One refinement cycle of whole jobs through the real routines: the reflection windows, the
+// background, the reflection preparation with its structure factors, the point profiles with
+// the normal matrix, the Chi2, the solution and the shifts with the cycle listing.
+//
+// Two constant-wavelength X-ray jobs (Cu K-alpha doublet, pseudo-Voigt with axial divergence,
+// general calculation mode) are written as control files by the benchmark itself:
+//   small: one P 21/c phase of 30 atoms, 3,001 points, 35 refined parameters;
+//   large: that phase with a P n m a and an F d -3 m phase, 20,001 points, 100 parameters.
+// Their observed patterns are simulated once from the model (one cycle's calculated pattern
+// with Poisson noise of a fixed seed), so that the cycles start near the minimum and every
+// iteration does the same work. Each job is then set up once as the console program does and
+// the cycle loop is run with NCY = 1 as many times as the benchmark asks.
+//
+// BM_Cycle times the cycle with the build's routines. BM_Cycle_Split runs the same cycle with
+// the routine table's entries (and the structure-factor hook of the reflection routine) wrapped
+// in clocks and allocation counts, and reports per cycle (milliseconds, allocations): sf the
+// structure factors, refl_prep the rest of the reflection preparation, points_nm the point
+// profiles with the normal matrix, solve the solution, results the shifts and the cycle
+// listing, order the reflection windows (first cycle of a run only: later_cycle_ms is the
+// cycle without them), background, agreement, and rest the loop itself. The wrappers' clocks
+// add a little to every part (one clock pair per point and per reflection).
+// BM_Cycle_Loop_Only measures the loop with routines that do almost nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "library/profiles/random_generators.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cw_reflection.hpp"
+#include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/setup/background_files.hpp"
+#include "refinement/setup/laue_conditions.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "refinement/setup/reflection_lists.hpp"
 
 using benchmark_support::Allocations;
 using namespace Refinement_Model;
+namespace fs = std::filesystem;
 
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The jobs.
+
+struct Atom_Line {
+    std::string label, type;
+    double x, y, z, b, occ;
+    std::array<int, 5> number{};  // parameters of x, y, z, B, Occ (0 fixed)
+};
+
+struct Phase_Spec {
+    std::string title, group;
+    std::array<double, 6> cell{};
+    std::array<int, 6> cell_number{};  // a b c alpha beta gamma; equal numbers tie lengths
+    double scale = 0.0;
+    int scale_number = 0;
+    std::array<int, 5> width_number{};  // U V W X Y
+    std::vector<Atom_Line> atoms;
+};
+
+struct Job_Spec {
+    std::string name;
+    double thmin = 10.0, step = 0.02, thmax = 70.0;
+    int zero_number = 0;
+    std::vector<std::array<double, 2>> background;  // 2theta, height
+    std::vector<int> background_number;
+    std::vector<Phase_Spec> phases;
+    int parameters = 0;  // the highest parameter number
+    int points() const { return int((thmax - thmin) / step + 0.5) + 1; }
+};
+
+// Deterministic positions in (0.03, 0.97): a general position of every group used.
+struct Positions {
+    std::uint32_t s = 12345u;
+    double next() {
+        s = s * 1664525u + 1013904223u;
+        return 0.03 + 0.94 * double(s >> 8) / double(1u << 24);
+    }
+};
+
+// The 30-atom monoclinic phase: a molecular crystal of C, N, O with two S. The first `xyz`
+// atoms have refined coordinates, every B is tied to one overall parameter.
+Phase_Spec Monoclinic_Phase(int& next, int xyz) {
+    Phase_Spec p;
+    p.title = "Molecular crystal, thirty atoms";
+    p.group = "P 21/c";
+    p.cell = {8.721, 10.112, 6.738, 90.0, 103.45, 90.0};
+    p.scale = 0.035;
+    p.scale_number = next++;
+    for (int j : {0, 1, 2, 4}) p.cell_number[std::size_t(j)] = next++;
+    for (int j : {0, 1, 2, 4}) p.width_number[std::size_t(j)] = next++;  // U V W Y
+    Positions r;
+    const char* const types[] = {"C", "C", "N", "C", "O", "C", "C", "N", "C", "O"};
+    for (int a = 0; a < 30; ++a) {
+        Atom_Line at;
+        at.type = a == 7 || a == 21 ? "S" : types[a % 10];
+        at.label = at.type + std::to_string(a + 1);
+        at.x = r.next();
+        at.y = r.next();
+        at.z = r.next();
+        at.b = 1.2 + 0.02 * a;
+        at.occ = 1.0;
+        if (a < xyz)
+            for (int j = 0; j < 3; ++j) at.number[std::size_t(j)] = next++;
+        p.atoms.push_back(at);
+    }
+    const int overall_b = next++;
+    for (Atom_Line& at : p.atoms) at.number[3] = overall_b;
+    return p;
+}
+
+Phase_Spec Orthorhombic_Phase(int& next) {
+    Phase_Spec p;
+    p.title = "Lead sulphate";
+    p.group = "P n m a";
+    p.cell = {8.479, 5.397, 6.958, 90.0, 90.0, 90.0};
+    p.scale = 0.0006;
+    p.scale_number = next++;
+    for (int j : {0, 1, 2}) p.cell_number[std::size_t(j)] = next++;
+    for (int j : {0, 1, 2, 4}) p.width_number[std::size_t(j)] = next++;
+    p.atoms = {{"Pb", "PB", 0.1879, 0.25, 0.1671, 1.38, 0.5, {}},
+               {"S", "S", 0.0653, 0.25, 0.6842, 0.37, 0.5, {}},
+               {"O1", "O", 0.9083, 0.25, 0.5953, 1.95, 0.5, {}},
+               {"O2", "O", 0.1935, 0.25, 0.5436, 1.45, 0.5, {}},
+               {"O3", "O", 0.0811, 0.0272, 0.8086, 1.30, 1.0, {}}};
+    for (Atom_Line& at : p.atoms) {
+        at.number[0] = next++;
+        if (at.y != 0.25) at.number[1] = next++;
+        at.number[2] = next++;
+        at.number[3] = next++;
+    }
+    return p;
+}
+
+Phase_Spec Cubic_Phase(int& next) {
+    Phase_Spec p;
+    p.title = "Silicon";
+    p.group = "F d -3 m";
+    p.cell = {5.4309, 5.4309, 5.4309, 90.0, 90.0, 90.0};
+    p.scale = 0.02;
+    p.scale_number = next++;
+    p.cell_number[0] = p.cell_number[1] = p.cell_number[2] = next++;
+    for (int j : {0, 2, 4}) p.width_number[std::size_t(j)] = next++;  // U W Y
+    p.atoms = {{"Si", "SI", 0.125, 0.125, 0.125, 0.45, 1.0 / 48.0 * 2.0, {}}};
+    p.atoms[0].number[3] = next++;
+    return p;
+}
+
+// small: 1 zero + 6 background + 9 profile + 18 coordinates + 1 overall B = 35.
+Job_Spec Small_Job() {
+    Job_Spec j;
+    j.name = "cyclea";
+    j.thmin = 10.0;
+    j.step = 0.02;
+    j.thmax = 70.0;
+    int next = 1;
+    j.zero_number = next++;
+    j.background = {{10, 320}, {20, 260}, {32, 220}, {45, 200}, {58, 190}, {70, 185}};
+    for (std::size_t b = 0; b < j.background.size(); ++b) j.background_number.push_back(next++);
+    j.phases.push_back(Monoclinic_Phase(next, 6));
+    j.parameters = next - 1;
+    return j;
+}
+
+// large: 1 zero + 8 background + 9 + 8 + 5 profile + (51 + 1) + 16 + 1 atoms = 100.
+Job_Spec Large_Job() {
+    Job_Spec j;
+    j.name = "cycleb";
+    j.thmin = 10.0;
+    j.step = 0.006;
+    j.thmax = 130.0;
+    int next = 1;
+    j.zero_number = next++;
+    j.background = {{10, 320}, {25, 250}, {40, 215}, {55, 200}, {70, 190}, {90, 180}, {110, 175}, {130, 170}};
+    for (std::size_t b = 0; b < j.background.size(); ++b) j.background_number.push_back(next++);
+    j.phases.push_back(Monoclinic_Phase(next, 17));
+    j.phases.push_back(Orthorhombic_Phase(next));
+    j.phases.push_back(Cubic_Phase(next));
+    j.parameters = next - 1;
+    return j;
+}
+
+std::string F(const char* format, double v) {
+    char b[48];
+    std::snprintf(b, sizeof b, format, v);
+    return b;
+}
+std::string Code(int number) { return F("%9.2f", number == 0 ? 0.0 : 10.0 * number + 1.0); }
+
+// The control file in the single-pattern layout of the console program.
+std::string Control_Text(const Job_Spec& j) {
+    std::string t;
+    t += j.name + ": benchmark job, X-ray Cu K-alpha1,2\n";
+    t += "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "   0   7 %3d %3d   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0\n",
+                  int(j.phases.size()), int(j.background.size()));
+    t += line;
+    t += "!\n!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n";
+    t += "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!\n";
+    t += "! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n";
+    t += " 1.540560 1.544390  0.50000   40.000  8.0000  0.7998  0.0000   30.00    0.0000  0.0000\n";
+    t += "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n";
+    std::snprintf(line, sizeof line, "  1  0.05  1.00  1.00  1.00  1.00  %10.4f %10.6f %10.4f   0.000   0.000\n!\n",
+                  j.thmin, j.step, j.thmax);
+    t += line;
+    t += "!    2Theta/TOF/E(Kev)   Background  for Pattern#  1\n";
+    for (std::size_t b = 0; b < j.background.size(); ++b)
+        t += F("%10.4f", j.background[b][0]) + F("%11.4f", j.background[b][1]) + Code(j.background_number[b]) + "\n";
+    t += "!\n!  Excluded regions (LowT  HighT) for Pattern#  1\n";
+    t += F("%8.2f", 0.0) + F("%8.2f", j.thmin - 1.0) + "\n" + F("%8.2f", j.thmax + 1.0) + F("%8.2f", 180.0) + "\n!\n!\n";
+    std::snprintf(line, sizeof line, "%5d    !Number of refined parameters\n!\n", j.parameters);
+    t += line;
+    t += "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n";
+    t += "  0.00000" + Code(j.zero_number) + "  0.00000   0.00  0.00000   0.00 0.000000    0.00   0\n";
+    for (std::size_t ph = 0; ph < j.phases.size(); ++ph) {
+        const Phase_Spec& p = j.phases[ph];
+        t += "!-------------------------------------------------------------------------------\n";
+        std::snprintf(line, sizeof line, "!  Data for PHASE number: %3d  ==> Current R_Bragg for Pattern#  1:     0.00\n",
+                      int(ph + 1));
+        t += line;
+        t += "!-------------------------------------------------------------------------------\n";
+        t += p.title + "\n!\n";
+        t += "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n";
+        std::snprintf(line, sizeof line, "%4d   0   0 0.0 0.0 1.0   0   0   0   0   0    1000.000   0   7   0\n!\n",
+                      int(p.atoms.size()));
+        t += line;
+        t += p.group + "                  <--Space group symbol\n";
+        t += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+        for (const Atom_Line& a : p.atoms) {
+            std::snprintf(line, sizeof line, "%-6s %-5s %9.5f %9.5f %9.5f %9.5f %9.5f   0   0   0    0\n",
+                          a.label.c_str(), a.type.c_str(), a.x, a.y, a.z, a.b, a.occ);
+            t += line;
+            t += "              ";
+            for (int n : a.number) t += Code(n);
+            t += "\n";
+        }
+        t += "!-------> Profile Parameters for Pattern #  1\n";
+        t += "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n";
+        t += F("%12.6f", p.scale) + "      0.00000  0.00000  0.00000  0.00000  0.00000       0\n";
+        t += Code(p.scale_number) + "     0.00     0.00     0.00     0.00     0.00\n";
+        t += "!       U         V          W           X           Y        GauSiz   LorSiz Size-Model\n";
+        t += "   0.01410  -0.01190   0.00360   0.00000   0.08200   0.00000   0.00000    0\n";
+        for (int n : p.width_number) t += Code(n);
+        t += "     0.00     0.00\n";
+        t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
+        for (double c : p.cell) t += F("%11.6f", c);
+        t += "\n";
+        for (int n : p.cell_number) t += Code(n);
+        t += "\n";
+        t += "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n";
+        t += "   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.02000  0.03000\n";
+        t += "      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    }
+    t += "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot\n";
+    t += F("%11.3f", j.thmin + 2.0) + F("%11.3f", j.thmax - 2.0) + "       1\n";
+    return t;
+}
+
+const char* const Dimensions = "MaxPOINT = 40000 !\nMaxREFLX = 12000 !\nMaxPARAM = 120 !\nMaxOVERL = 600 !\n";
+
+void Write_Counts(const fs::path& file, const Job_Spec& j, const std::vector<int>& counts) {
+    std::ofstream out(file, std::ios::binary);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%10.4f%10.6f%10.4f\n", j.thmin, j.step, j.thmax);
+    out << buffer;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, " %8d", counts[i]);
+        out << buffer << ((i + 1) % 10 == 0 || i + 1 == counts.size() ? "\n" : "");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running a job as the console program does.
+
+struct Stopped {
+    std::string text;
+};
+std::string g_last_line;
+[[noreturn]] void Throwing_Stop() { throw Stopped{g_last_line}; }
+void No_Final_Results(int) {}
+std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
+
+// Runs the job of `code` in the current directory with `cycles` as its cycle step.
+void Run_Job(const std::string& code, void (*cycles)(int&, int)) {
+    Job.Control_File_Code = code;
+    Job.Command_Line_Data_File = false;
+    Job.Multi_Pattern_Mode = false;
+    for (Pattern_Record& p : Per_Pattern_Block) {
+        p.Data_File_Name.clear();
+        p.Data_File_Extension.clear();
+        p.Pattern_Flag = 1;
+    }
+    Answer_Line_Source = [] { return std::string(); };
+    LTMD_Text_Utilities::Reset_FindFMT_State();
+    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    Job_File_State = Job_File_State_Record{};
+    Job_Error = false;
+    Job_Error_Message.clear();
+    Refinement_Setup::Reset_Observed_Reader();
+    Refinement_Setup::Reset_Reflection_Services();
+    Refinement_Setup::Free_Incident_Spectrum_Histogram();
+    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+    Screen_Message_Flavour = Screen_Flavour::Console;
+    Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
+    Program_Stop_Hook = Throwing_Stop;
+    const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
+    Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
+    Refinement_Cycle::Job_Routines.Refinement_Cycles = cycles;
+    std::string stop;
+    try {
+        Refinement_Cycle::Run_Refinement_Job(0);
+    } catch (const Stopped& s) {
+        stop = s.text.empty() ? "stopped" : s.text;
+    }
+    Refinement_Cycle::Job_Routines = saved;
+    Program_Stop_Hook = nullptr;
+    Screen_Message_Sink = nullptr;
+    Screen_Message_Flavour = Screen_Flavour::Console;
+    Answer_Line_Source = nullptr;
+    for (int u = 1; u <= 200; ++u)
+        if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
+    if (!stop.empty()) throw std::runtime_error("job " + code + " stopped: " + stop);
+}
+
+// The scratch directory of the jobs, made once per program run and entered.
+const fs::path& Job_Directory() {
+    static const fs::path dir = [] {
+        const fs::path d = fs::temp_directory_path() / ("refinora_cycle_benchmark_" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d);
+        std::ofstream(d / "refinora.dim", std::ios::binary) << Dimensions;
+        return d;
+    }();
+    fs::current_path(dir);
+    return dir;
+}
+
+// One cycle that computes the model's pattern and applies no shift (the shifts would move the
+// background points away from the background under YC).
+void No_Cycle_Results(int, int) {}
+void Model_Pattern_Cycle(int& end_flag, int npar) {
+    Refinement_Cycle::Cycle_Routines.Cycle_Results = No_Cycle_Results;
+    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    g_model_pattern.clear();
+    for (int i = 1; i <= p.NPTS; ++i)
+        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(i, 1));
+}
+
+// The job's control file and its simulated observed pattern, made once per program run.
+void Prepare_Job(const Job_Spec& j) {
+    static std::map<std::string, bool> made;
+    const fs::path& dir = Job_Directory();
+    if (made[j.name]) return;
+    std::ofstream(dir / (j.name + ".rcf"), std::ios::binary) << Control_Text(j);
+    // A flat placeholder pattern above every background value: a refinement sets a background
+    // above the largest observed count to 0.
+    Write_Counts(dir / (j.name + ".dat"), j, std::vector<int>(std::size_t(j.points()), 100000));
+    Run_Job(j.name, Model_Pattern_Cycle);
+    const std::array<int, 2> seeds{20261219, 7};
+    LTMD_Random_Generators::Set_Random_Seeds(seeds);
+    std::vector<int> counts;
+    for (const float mean : g_model_pattern) {
+        int k = 0;
+        LTMD_Random_Generators::Poisson_Random_Count(std::max(mean, 1.0f), k);
+        counts.push_back(k);
+    }
+    Deallocate_Refinement_Arrays();
+    Write_Counts(dir / (j.name + ".dat"), j, counts);
+    made[j.name] = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parts of a cycle, timed through the routine table.
+
+using Clock = std::chrono::steady_clock;
+
+struct Section {
+    double seconds = 0.0;
+    long long allocations = 0;
+    long long calls = 0;
+};
+enum Section_Index { Structure_Factors, Reflections, Points, Solve, Results, Order, Background, Agreement, Section_Count };
+std::array<Section, Section_Count> g_sections;
+Refinement_Cycle::Cycle_Routine_Table g_real;  // the routines the wrappers call
+Refinement_Cycle::CW_Structure_Factor_Routine g_real_structure_factor = nullptr;
+
+struct Timed {
+    Section& part;
+    Clock::time_point start = Clock::now();
+    long long before = Allocations.load(std::memory_order_relaxed);
+    explicit Timed(Section_Index i) : part(g_sections[std::size_t(i)]) {}
+    ~Timed() {
+        part.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        part.allocations += Allocations.load(std::memory_order_relaxed) - before;
+        ++part.calls;
+    }
+};
+
+float Timed_Structure_Factor(int n, int k, int ph, int nsym, int nat, int offset, int cen,
+                             const std::array<float, 3>& h, float s2) {
+    Timed t(Structure_Factors);
+    return g_real_structure_factor(n, k, ph, nsym, nat, offset, cen, h, s2);
+}
+template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(int, int, int&, int&)>
+void Timed_Reflection(int k, int n, int& g, int& l) {
+    Timed t(Reflections);
+    (g_real.*Entry)(k, n, g, l);
+}
+template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(int, int, float)>
+void Timed_Point(int i, int n, float x) {
+    Timed t(Points);
+    (g_real.*Entry)(i, n, x);
+}
+void Timed_Solve(int npar, float& condition) {
+    Timed t(Solve);
+    g_real.Solve(npar, condition);
+}
+void Timed_Results(int c, int code) {
+    Timed t(Results);
+    g_real.Cycle_Results(c, code);
+}
+void Timed_Order(int n, int npts) {
+    Timed t(Order);
+    g_real.Order_Reflections(n, npts);
+}
+void Timed_Background(int n) {
+    Timed t(Background);
+    g_real.Compute_Background(n);
+}
+void Timed_Agreement(int n, int c, int flag) {
+    Timed t(Agreement);
+    g_real.Agreement_Sums(n, c, flag);
+}
+
+void Install_Timed_Routines() {
+    using T = Refinement_Cycle::Cycle_Routine_Table;
+    g_real = Refinement_Cycle::Default_Cycle_Routines();
+    T t = g_real;
+    t.Reflection_CW = Timed_Reflection<&T::Reflection_CW>;
+    t.Reflection_Routine = Timed_Reflection<&T::Reflection_Routine>;
+    t.Reflection_PV = Timed_Reflection<&T::Reflection_PV>;
+    t.Point_CW = Timed_Point<&T::Point_CW>;
+    t.Point_Routine = Timed_Point<&T::Point_Routine>;
+    t.Point_PV = Timed_Point<&T::Point_PV>;
+    t.Solve = Timed_Solve;
+    t.Cycle_Results = Timed_Results;
+    t.Order_Reflections = Timed_Order;
+    t.Compute_Background = Timed_Background;
+    t.Agreement_Sums = Timed_Agreement;
+    Refinement_Cycle::Cycle_Routines = t;
+    g_real_structure_factor = Refinement_Cycle::CW_Structure_Factor;
+    Refinement_Cycle::CW_Structure_Factor = Timed_Structure_Factor;
+}
+
+void Remove_Timed_Routines() {
+    Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+    if (g_real_structure_factor) Refinement_Cycle::CW_Structure_Factor = g_real_structure_factor;
+    g_real_structure_factor = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The benchmark: the job's cycle step runs the measured loop.
+
+benchmark::State* g_state = nullptr;
+bool g_split = false;
+
+void Measured_Cycles(int& end_flag, int npar) {
+    benchmark::State& state = *g_state;
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    int reflections = 0, atoms = 0;
+    for (int ph = 0; ph < Job.Nph; ++ph) {
+        reflections += p.Phase[std::size_t(ph)].Reflection_Count;
+        atoms += Phase[std::size_t(ph)].Nat;
+    }
+    // Every iteration is one cycle; no convergence within it, so that each iteration lists
+    // the cycle once.
+    Job.NCY = 1;
+    Job.Eps = 1.0e-6f;
+    Screen_Message_Flavour = Screen_Flavour::Silent;
+    if (g_split) Install_Timed_Routines();
+    g_sections = {};
+    long long made = 0, runs = 0;
+    double total = 0.0, fastest = 1.0e30;
+    for (auto _ : state) {
+        const long long before = Allocations.load();
+        const Clock::time_point start = Clock::now();
+        Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        made += Allocations.load() - before;
+        ++runs;
+        total += s;
+        fastest = std::min(fastest, s);
+        benchmark::DoNotOptimize(end_flag);
+        if (end_flag != 0) state.SkipWithError("the cycle ended abnormally");
+    }
+    if (g_split) Remove_Timed_Routines();
+    Screen_Message_Flavour = Screen_Flavour::Console;
+
+    const double n = double(std::max<long long>(runs, 1));
+    state.counters["points"] = double(p.NPTS);
+    state.counters["reflections"] = double(reflections);
+    state.counters["atoms"] = double(atoms);
+    state.counters["parameters"] = double(npar);
+    state.counters["bragg_points"] = double(p.Cycle_Bragg_Points);
+    // Reflections in the window of a point, on average over the points with reflections.
+    {
+        const int maxreflx = Refinement_Limits.MaxREFLX;
+        long long sum = 0, with = 0;
+        for (int i = 0; i < p.NPTS && maxreflx > 0; ++i) {
+            const int k = Pattern_Point_Arrays.KR(i, 0);
+            const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
+            if (k == maxreflx || first == 0 || last == 0) continue;
+            sum += last - first + 1;
+            ++with;
+        }
+        state.counters["window_reflections"] = with > 0 ? double(sum) / double(with) : 0.0;
+    }
+    state.counters["allocs_per_cycle"] = double(made) / n;
+    state.counters["fastest_ms"] = 1.0e3 * fastest;
+    state.counters["chi2"] = Job.Current_Chi2;  // near 1: the cycles run at the minimum
+    if (!g_split) return;
+    double parts = 0.0;
+    for (int i = Reflections; i < Section_Count; ++i) parts += g_sections[std::size_t(i)].seconds;
+    state.counters["cycle_ms"] = 1.0e3 * total / n;
+    // The loop itself: clearing and completing the matrix, the Chi2, the damping, the clocks.
+    state.counters["rest_ms"] = 1.0e3 * (total - parts) / n;
+    // The reflection windows are ordered in the first cycle of a run only (Ias = 0): every
+    // iteration here is a first cycle, a later cycle of a run costs the cycle without them.
+    state.counters["later_cycle_ms"] = 1.0e3 * (total - g_sections[Order].seconds) / n;
+    const auto put = [&](const char* name, double seconds, long long allocations) {
+        state.counters[std::string(name) + "_ms"] = 1.0e3 * seconds / n;
+        state.counters[std::string(name) + "_allocs"] = double(allocations) / n;
+    };
+    const auto put_section = [&](const char* name, Section_Index i) {
+        put(name, g_sections[std::size_t(i)].seconds, g_sections[std::size_t(i)].allocations);
+    };
+    const Section& sf = g_sections[Structure_Factors];
+    const Section& refl = g_sections[Reflections];
+    put_section("sf", Structure_Factors);
+    // The reflection preparation without the structure factors it calls.
+    put("refl_prep", refl.seconds - sf.seconds, refl.allocations - sf.allocations);
+    put_section("points_nm", Points);
+    put_section("solve", Solve);
+    put_section("results", Results);
+    put_section("order", Order);
+    put_section("background", Background);
+    put_section("agreement", Agreement);
+    state.counters["sf_calls"] = double(sf.calls) / n;
+    state.counters["point_calls"] = double(g_sections[Points].calls) / n;
+}
+
+void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
+    try {
+        Prepare_Job(j);
+        g_state = &state;
+        g_split = split;
+        Run_Job(j.name, Measured_Cycles);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+    g_state = nullptr;
+    Deallocate_Refinement_Arrays();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop alone: point and reflection routines that do almost nothing, so that what is
+// measured is the cost the loop adds to the profile routines (per point, and per cycle for the
+// matrix), with the allocations of one run.
+namespace loop_only {
 
 int g_npar = 0;
 
@@ -37,7 +611,7 @@ void Background(int) {}
 void Agreement(int n, int, int) { Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = 1.0f; }
 void Results(int, int) {}
 
-void BM_Refinement_Cycle(benchmark::State& state) {
+void BM_Cycle_Loop_Only(benchmark::State& state) {
     const int points = int(state.range(0));
     g_npar = int(state.range(1));
     constexpr int reflections = 2000;
@@ -91,6 +665,17 @@ void BM_Refinement_Cycle(benchmark::State& state) {
     Refinement_Limits = {};
 }
 
+}  // namespace loop_only
+
+void BM_Cycle_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), false); }
+void BM_Cycle_Large(benchmark::State& state) { Run_Benchmark(state, Large_Job(), false); }
+void BM_Cycle_Split_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), true); }
+void BM_Cycle_Split_Large(benchmark::State& state) { Run_Benchmark(state, Large_Job(), true); }
+
 }  // namespace
 
-BENCHMARK(BM_Refinement_Cycle)->Args({3000, 35})->Args({20000, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(loop_only::BM_Cycle_Loop_Only)->Args({3000, 35})->Args({20000, 100})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cycle_Small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Split_Small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Split_Large)->Unit(benchmark::kMillisecond);
