@@ -26,40 +26,6 @@ using namespace Refinement_Model;
 
 Profile_Results_Work Work;
 
-// The shift rule of every global and profile quantity with parameter number n (0: not
-// refined) and multiplier m: the deviation |sqrt(|RJAC(n,n)|) m| and the shift
-// relax x m x VX(n), applied within the box limits when the job has them (Nre not 0 and n
-// within the refined parameters), added otherwise. A number the parameter arrays do not hold
-// is taken as not refined.
-struct Refined_Shift {
-    float Shift = 0.0f;
-    float Sigma = 0.0f;
-};
-
-Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, int& out_of_limits) {
-    const Parameter_Arrays_Record& a = Parameter_Arrays;
-    if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) return {};
-    Refined_Shift r;
-    r.Sigma = std::fabs(std::sqrt(std::fabs(a.RJAC(n - 1, n - 1))) * m);
-    r.Shift = relax * m * a.VX[std::size_t(n - 1)];
-    if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
-        Apply_Shift_Within_Limits(value, r.Shift, m, n, out_of_limits);
-    else
-        value += r.Shift;
-    return r;
-}
-
-// The first quantity of parameter n met in the cycle with m > 0 stores VALX(n) = value,
-// SVALX(n) = sigma and DVX(n) = shift and sets its flag.
-void Store_Refined_Values(std::span<Logical_Flag> stored, int n, float m, float value, const Refined_Shift& r) {
-    if (!(m > 0.0f) || n < 1 || std::size_t(n) > stored.size() || stored[std::size_t(n - 1)] != 0) return;
-    Parameter_Arrays_Record& a = Parameter_Arrays;
-    if (std::size_t(n) >= a.VALX.size() || std::size_t(n) >= a.SVALX.size() || std::size_t(n) > a.DVX.size()) return;
-    stored[std::size_t(n - 1)] = 1;
-    a.VALX[std::size_t(n)] = value;
-    a.SVALX[std::size_t(n)] = r.Sigma;
-    a.DVX[std::size_t(n - 1)] = r.Shift;
-}
 
 
 constexpr int TOF_Uni = 1;

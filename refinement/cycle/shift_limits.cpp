@@ -2,12 +2,14 @@
 #include "refinement/cycle/shift_limits.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/runtime/format.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
 
 namespace Refinement_Cycle {
 
@@ -92,6 +94,32 @@ void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar) {
     }
     runtime::Write_Line(Listing_Unit, " ");
     if (last_cycle) runtime::Write_Line(Summary_Unit, " ");
+}
+
+Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, int& out_of_limits) {
+    using namespace Refinement_Model;
+    const Parameter_Arrays_Record& a = Parameter_Arrays;
+    if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) return {};
+    Refined_Shift r;
+    r.Sigma = std::fabs(std::sqrt(std::fabs(a.RJAC(n - 1, n - 1))) * m);
+    r.Shift = relax * m * a.VX[std::size_t(n - 1)];
+    if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
+        Apply_Shift_Within_Limits(value, r.Shift, m, n, out_of_limits);
+    else
+        value += r.Shift;
+    return r;
+}
+
+void Store_Refined_Values(std::span<Refinement_Model::Logical_Flag> stored, int n, float m, float value,
+                          const Refined_Shift& r) {
+    using namespace Refinement_Model;
+    if (!(m > 0.0f) || n < 1 || std::size_t(n) > stored.size() || stored[std::size_t(n - 1)] != 0) return;
+    Parameter_Arrays_Record& a = Parameter_Arrays;
+    if (std::size_t(n) >= a.VALX.size() || std::size_t(n) >= a.SVALX.size() || std::size_t(n) > a.DVX.size()) return;
+    stored[std::size_t(n - 1)] = 1;
+    a.VALX[std::size_t(n)] = value;
+    a.SVALX[std::size_t(n)] = r.Sigma;
+    a.DVX[std::size_t(n - 1)] = r.Shift;
 }
 
 }  // namespace Refinement_Cycle

@@ -2,6 +2,10 @@
 // of the parameters that a limit stopped.
 #pragma once
 
+#include <span>
+
+#include "refinement/model/model_arrays.hpp"
+
 namespace Refinement_Cycle {
 
 // Applies `shift` (relaxation factor x multiplier x VX(n) of the quantity) to `value` for
@@ -17,5 +21,21 @@ void Apply_Shift_Within_Limits(float& value, float shift, float multiplier, int 
 // The out-of-limits report of the cycle: JPOUT(1..count) to the listing (unit 7) and, when
 // last_cycle, to the summary (unit 8). npar bounds the entries read.
 void Write_Out_Of_Limits_Report(bool last_cycle, int count, int npar);
+
+// The shift rule of every global and profile quantity with parameter number n (0: not
+// refined) and multiplier m: the deviation |sqrt(|RJAC(n,n)|) m| and the shift
+// relax x m x VX(n), applied within the box limits when the job has them (Nre not 0 and n
+// within the refined parameters), added otherwise. A number the parameter arrays do not hold
+// is taken as not refined.
+struct Refined_Shift {
+    float Shift = 0.0f;
+    float Sigma = 0.0f;
+};
+Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, int& out_of_limits);
+
+// The first quantity of parameter n met in the cycle with m > 0 stores VALX(n) = value,
+// SVALX(n) = sigma and DVX(n) = shift and sets its flag.
+void Store_Refined_Values(std::span<Refinement_Model::Logical_Flag> stored, int n, float m, float value,
+                          const Refined_Shift& r);
 
 }  // namespace Refinement_Cycle
