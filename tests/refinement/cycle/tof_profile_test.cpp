@@ -456,3 +456,76 @@ TEST_F(TOF_Model, EmptyWindowStillGetsBackgroundTermsWhenTheBackgroundIsRefinabl
 }
 
 }  // namespace
+
+namespace {
+
+// A structure-factor routine standing in for the atoms: F2 = F0 (1 + g^2) for reflection k
+// with its derivative with respect to g as parameter Atom_Number.
+float Atom_Value = 0.3f;
+constexpr int Atom_Number = 20;
+float Atom_Structure_Factor(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+    const float f0 = 500.0f * float(k);
+    Parameter_Arrays.DERIV[Atom_Number - 1] += f0 * 2.0f * Atom_Value;
+    return f0 * (1.0f + Atom_Value * Atom_Value);
+}
+
+struct TOF_Atoms : TOF_Model {
+    void SetUp() override {
+        TOF_Model::SetUp();
+        saved = Refinement_Cycle::TOF_Structure_Factor;
+        Refinement_Cycle::TOF_Structure_Factor = Atom_Structure_Factor;
+        Phase[0].Jbt = 0;
+    }
+    void TearDown() override {
+        Refinement_Cycle::TOF_Structure_Factor = saved;
+        TOF_Model::TearDown();
+    }
+    Refinement_Cycle::TOF_Structure_Factor_Routine saved = nullptr;
+};
+
+TEST_F(TOF_Atoms, AtomShiftAndOwnBlockDerivativesMatchCentralDifferences) {
+    // the second reflection has its own block of five values at slots 200 .. 204
+    Reflection_Arrays.SPEC_REF(1, 0) = 1;
+    Reflection_Arrays.ICOD(1, 0) = 200;
+    const float own[5] = {40.0f, 2.0f, 3.0f, 5.0f, 0.8f};
+    for (int j = 0; j < 5; ++j) Slot(200 + j) = own[j];
+    // axial peak shift along c*
+    Phase[0].ModS = 1;
+    Phase[0].Shift_Axis = {0.0f, 0.0f, 1.0f, Slot(8)};
+    Slot(38) = 6.0f;
+    Set_Points();
+    Check_Derivatives({{"Scale", 1, false, 0.01}, {"Shift1", 38, false, 0.5}, {"o1", 200, false, 4.0},
+                       {"o2", 201, false, 0.3}, {"o3", 202, false, 0.5}, {"o4", 203, false, 1.0},
+                       {"o5", 204, false, 0.1}});
+    // the atom parameter: the structure factor's own derivative passes with the peak's factor only
+    std::vector<double> deriv;
+    Pass(&deriv);
+    const float keep = Atom_Value;
+    Atom_Value = keep + 0.01f;
+    const std::vector<double> up = Pass();
+    Atom_Value = keep - 0.01f;
+    const std::vector<double> down = Pass();
+    Atom_Value = keep;
+    double worst = 0.0, scale = 0.0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double numeric = (up[i] - down[i]) / 0.02;
+        scale = std::max(scale, std::fabs(numeric));
+        worst = std::max(worst, std::fabs(numeric - deriv[i * Npar + Atom_Number - 1]));
+    }
+    EXPECT_GT(scale, 0.0);
+    EXPECT_LE(worst, 2e-3 * scale);
+}
+
+TEST_F(TOF_Model, DerivativesEnterWithTheFullMultiplier) {
+    // Sig-0 moved by a parameter with multiplier -0.5: the derivative is -0.5 dYC/dSig-0.
+    const Parameter sig0{"Sig-0", 5, false, 5.0};
+    Check_Derivatives({sig0});
+    std::vector<double> unit;
+    Pass(&unit);
+    Refine(sig0, 1, -0.5f);
+    std::vector<double> half;
+    Pass(&half);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(half[i * Npar], -0.5 * unit[i * Npar], 1e-6 + 1e-5 * std::fabs(unit[i * Npar]));
+}
+
+}  // namespace
