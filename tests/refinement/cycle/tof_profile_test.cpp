@@ -529,3 +529,21 @@ TEST_F(TOF_Model, DerivativesEnterWithTheFullMultiplier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TOF_Model, StrainAndXiDerivativesMatchCentralDifferences) {
+    // quartic strain of the orthorhombic Laue class, shared between sigma^2 and HL by xi
+    P().Dtt1_Effective = 4000.0f;
+    Phase[0].Str = 1;
+    Phase[0].Strain_Model = 3;
+    Slot(18) = 4.0f, Slot(19) = 3.0f, Slot(20) = 2.0f;
+    Slot(33) = 0.3f;
+    Set_Points();
+    Pass();
+    EXPECT_GT(Parameter_Arrays.HSS[1], 1.0f);  // the strain width is there
+    Check_Derivatives({{"Strain1", 18, false, 0.4}, {"Strain2", 19, false, 0.3}, {"Strain3", 20, false, 0.2},
+                       {"xi", 33, false, 0.03}, {"Sig-0", 5, false, 5.0}});
+}
+
+}  // namespace
