@@ -44,6 +44,8 @@ enum Role : unsigned char {
     Role_Beta1,          // profile 13: the switching constant of the moderator pulse
     Role_Strain,
     Role_Xi,
+    Role_Cell,           // cell coefficients and propagation-vector components: through d
+    Role_Cross,          // profile 10: xcross, wcross, through the cross-over argument
     Role_Unset,
     Role_Count
 };
@@ -103,14 +105,16 @@ void Build_Roles(Role_Table& t, int n, int ph, int npar) {
         slot(62, Role_Alpha);
         slot(61, Role_Beta);
         slot(63, Role_Beta);
-        for (int p = 4; p <= 8; ++p) place(p, Role_Position);
+        for (int p = 4; p <= 6; ++p) place(p, Role_Position);
+        place(7, Role_Cross);
+        place(8, Role_Cross);
     }
-    for (int s = 6; s <= 11; ++s) slot(s, Role_Position);
+    for (int s = 6; s <= 11; ++s) slot(s, Role_Cell);
     for (int v = 0; v < std::min(phase.Nvk, Max_Operators); ++v)
         for (int c = 0; c < 3; ++c)
             set(Number_Of(phase.Propagation_Vector_Codes[std::size_t(v)][std::size_t(c)],
                           int(phase.Propagation_Vector_Param_Numbers[std::size_t(v)][std::size_t(c)])),
-                Role_Position);
+                Role_Cell);
     if (phase.ModS != 0)
         for (int s = 64; s <= 84; ++s) slot(s, Role_Position);
     for (int p = 0; p < npar; ++p)
@@ -308,6 +312,11 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
         // share xi H_s has no derivative where H_s is 0.
         c[Role_Strain] = r_g * (1.0f - xi) * (1.0f - xi) * d + (hs >= 1.0e-10f ? xi * Half_Eight_Ln2 * r_l / hs : 0.0f);
         c[Role_Xi] = hs * r_l - 2.0f * (1.0f - xi) * r_g * vs * d;
+        // d ln(Omega) / dd and / du: the position term with the sign of the profile's R_p
+        const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(s);
+        const float r_t = Refinement_Cycle::TOF_Position_Sign(npr) * c[Role_Position];
+        c[Role_Cell] = r_t * sl.T_d + r_g * sl.Sigma2_d + r_l * sl.HL_d + c[Role_Alpha] * sl.Alpha_d + c[Role_Beta] * sl.Beta_d;
+        c[Role_Cross] = r_t * sl.T_u + c[Role_Alpha] * sl.Alpha_u + c[Role_Beta] * sl.Beta_u;
 
         Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
         if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(table, n, ph, npar);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "library/profiles/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
@@ -126,12 +127,19 @@ float Layer_Term(int axis, const std::array<float, 3>& v, const Refinement_Broad
     return v[std::size_t(a)] * m[std::size_t(a)][std::size_t(a)] * d;
 }
 
+std::vector<TOF_Reflection_Slopes> Slopes;  // by overlap slot, grown to MaxOVERL
+
 void Write_Negative_Width_Line(const char* text, float value, int phase, float position, const char* fixing) {
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a,f14.4,a)", text, value, " for phase no. ", phase, " at TOF:", position,
                    fixing);
 }
 
 }  // namespace
+
+const TOF_Reflection_Slopes& TOF_Slopes(int s) {
+    static const TOF_Reflection_Slopes none{};
+    return s >= 0 && std::size_t(s) < Slopes.size() ? Slopes[std::size_t(s)] : none;
+}
 
 void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
     auto& par = Parameter_Arrays;
@@ -319,6 +327,42 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
     float I = f2;
     Refinement_Setup::Preferred_Orientation_Correction_Tof(n, k, ph, q, 0.25f * q, v, form, I, npar > 0 ? 1 : 0);
 
+    // Slopes of the peak with d (through the cell) and with the cross-over argument u.
+    const std::size_t slots_needed = std::size_t(std::max(Refinement_Limits.MaxOVERL, s + 1));
+    if (Slopes.size() < slots_needed) Slopes.resize(slots_needed);
+    TOF_Reflection_Slopes& sl = Slopes[std::size_t(s)];
+    sl = {};
+    sl.Sigma2_d = 2.0f * d * (o[3] + sig1 + (1.0f - xi) * (1.0f - xi) * vs) + 4.0f * d2 * d * (sig2 + gausiz);
+    sl.HL_d = 2.0f * d * (o[4] + ls + gam2) + gam1 + w.Value(Slot_LStr) + xi * hs;
+    if (!(ref.HALFG(row, col) == sigma2)) sl.Sigma2_d = 0.0f;
+    if (!(ref.HALFL(row, col) == hl)) sl.HL_d = 0.0f;
+    switch (npr) {
+    case 10: {
+        const float dc_du = 0.5f * PF::Erfc_Derivative_SP(u);
+        const float dc_dd = dc_du * wcross / d2;
+        const float ea = (alph0 + alph1 * d) - (alph0t - alph1t / d);
+        const float eb = (beta0 + beta1 * d) - (beta0t - beta1t / d);
+        sl.T_d = c * dtt1 + (1.0f - c) * (dtt1t + dtt2t / d2) + (t_e - t_t) * dc_dd;
+        sl.Alpha_d = -alpha * alpha * (alph1t / d2 * (1.0f - c) + alph1 * c + ea * dc_dd);
+        sl.Beta_d = -beta * beta * (beta1t / d2 * (1.0f - c) + beta1 * c + eb * dc_dd);
+        sl.T_u = (t_e - t_t) * dc_du;
+        sl.Alpha_u = -alpha * alpha * ea * dc_du;
+        sl.Beta_u = -beta * beta * eb * dc_du;
+        break;
+    }
+    case 9:
+        sl.T_d = dtt1 + 2.0f * dtt2 * d;
+        sl.Alpha_d = -alph1 / d2;
+        sl.Beta_d = -4.0f * beta1 / (d2 * d2 * d);
+        break;
+    case 13:
+        sl.T_d = dtt1 + 2.0f * dtt2 * d;
+        sl.Alpha_d = -alpha_pure * alpha_pure * alph1 * lambda;
+        break;
+    case 7: sl.T_d = dtt1 + 2.0f * dtt2 * d; break;
+    default: break;
+    }
+
     // Step 17: the reflection's own derivatives, then its slot.
     if (npar == 0) return;
     const float scale = w.Value(Slot_Scale);
@@ -348,8 +392,8 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
         w.Add_Slot(b0 + 4, I * d2);
     }
 
-    // Position: dT/dd for the cell, and every position parameter with the profile's sign.
-    float dT_dd = 0.0f;
+    // Every position parameter with the profile's sign.
+    float dT_dd = 0.0f;  // 1 for the profiles whose peak moves with d
     const float sI = sign * I;
     switch (npr) {
     case 10:
@@ -358,9 +402,9 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
         w.Add_Place(Place_Zerot, sI * (1.0f - c));
         w.Add_Place(Place_Dtt1t, sI * (1.0f - c) * d);
         w.Add_Place(Place_Dtt2t, -sI * (1.0f - c) / d);
-        w.Add_Place(Place_Xcross, sI * wcross * g);
-        w.Add_Place(Place_Wcross, sI * (xcross - 1.0f / d) * g);
-        dT_dd = c * dtt1 + (1.0f - c) * (dtt1t + dtt2t / d2) + wcross * g / d2;
+        w.Add_Place(Place_Xcross, I * wcross);
+        w.Add_Place(Place_Wcross, I * (xcross - 1.0f / d));
+        dT_dd = 1.0f;
         break;
     case 7:
     case 9:
@@ -368,7 +412,7 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
         w.Add_Place(Place_Zero, sI);
         w.Add_Place(Place_Dtt1, sI * d);
         w.Add_Place(Place_Dtt2, sI * d2);
-        dT_dd = dtt1 + 2.0f * dtt2 * d;
+        dT_dd = 1.0f;
         const int mods = phase.ModS;
         if (mods != 0) {
             const bool axial = mods == 1 || mods == -1 || mods == 2;
@@ -380,8 +424,8 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
     }
     default: break;
     }
-    // dT/dQ = dT/dd x dd/dQ with dd/dQ = -d^3 / 2; each metric coefficient moves Q by its monomial.
-    const float f = -sI * 0.5f * d2 * d * dT_dd;
+    // dd/dQ = -d^3 / 2; each metric coefficient moves Q by its monomial.
+    const float f = -I * 0.5f * d2 * d * dT_dd;
     if (f != 0.0f) {
         const float monomial[6] = {h * h, kk * kk, l * l, kk * l, h * l, h * kk};
         for (int j = 0; j < 6; ++j) w.Add_Slot(Slot_Metric + j, f * monomial[j]);

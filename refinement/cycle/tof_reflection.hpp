@@ -23,10 +23,13 @@
 //   Shift1 to Shift3, the shift block, own o3, cell coefficients, propagation-vector components)
 //                                                          sign x I dT/dvalue
 // with sign = -1 for profiles 9, 10 and 13, whose peak functions give the derivative with
-// respect to Delta = x - T, and +1 for profile 7, whose function gives it with respect to T.
-// The width, rise and decay of a reflection also change with d, through the cell and (profile
-// 10) through the cross-over; those changes are not carried (the cell and cross-over move the
-// position only).
+// respect to Delta = x - T, and +1 for profile 7, whose function gives it with respect to T;
+// except the quantities that move the whole peak through d or through the cross-over argument u
+// of profile 10 (position, variance, Lorentzian width, rise and decay together):
+//   cell coefficients, propagation-vector components   I dd/dvalue
+//   xcross, wcross (profile 10)                        I du/dvalue
+// whose factor at the point is d ln(Omega)/dd or d ln(Omega)/du from the reflection's slopes
+// below. (The strain and size terms' own change with d is not carried.)
 #pragma once
 
 #include <array>
@@ -41,6 +44,15 @@ namespace Refinement_Cycle {
 using TOF_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
                                                int offset, int cen, const std::array<float, 3>& h, float s2);
 inline TOF_Structure_Factor_Routine TOF_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+
+// The slopes of a reflection's peak quantities with respect to d and to the cross-over
+// argument u (profile 10), kept by overlap slot for the point routine.
+struct TOF_Reflection_Slopes {
+    float T_d = 0, Sigma2_d = 0, HL_d = 0, Alpha_d = 0, Beta_d = 0;  // position, sigma^2, HL, alpha, beta
+    float T_u = 0, Alpha_u = 0, Beta_u = 0;
+};
+// The slopes of 0-based overlap slot s; all 0 for a slot no reflection has written.
+const TOF_Reflection_Slopes& TOF_Slopes(int s);
 
 // The sign that position entries of the derivative row carry for profile npr: -1 for the
 // back-to-back exponential profiles 9, 10, 13, +1 for profile 7.

@@ -353,22 +353,24 @@ TEST_F(TOF_Profile10, DerivativesMatchCentralDifferences) {
     Check_Derivatives(table);
 }
 
-TEST_F(TOF_Profile10, CrossOverAndCellDerivativesWhereOnlyThePositionMoves) {
-    // Equal rates on both sides and widths that do not follow d: the cross-over and the cell
-    // then move the position only.
-    Slot(60) = Slot(14), Slot(61) = Slot(35);
-    Slot(36) = Slot(37) = Slot(62) = Slot(63) = 0.0f;
-    Slot(3) = Slot(4) = Slot(46) = Slot(47) = Slot(49) = 0.0f;
-    Set_Points_10();
+TEST_F(TOF_Profile10, CrossOverAndCellDerivativesMoveThePositionWidthsAndRates) {
     Check_Derivatives({{"xcross", 7, true, 0.005}, {"wcross", 8, true, 0.2}, {"Cell_A", 6, false, 5e-6},
                        {"Cell_B", 7, false, 5e-6}, {"Cell_C", 8, false, 5e-6}});
 }
 
-TEST_F(TOF_Model, CellDerivativesWhereOnlyThePositionMoves) {
-    Slot(3) = Slot(4) = Slot(46) = Slot(47) = Slot(49) = Slot(36) = Slot(37) = 0.0f;
-    Set_Points();
-    Check_Derivatives({{"Cell_A", 6, false, 2e-5}, {"Cell_B", 7, false, 2e-5}, {"Cell_C", 8, false, 2e-5},
-                       {"Dtt2", 3, true, 0.1}});
+TEST_F(TOF_Model, CellDerivativesMoveThePositionWidthsAndRates) {
+    const std::vector<Parameter> cell = {{"Cell_A", 6, false, 2e-5}, {"Cell_B", 7, false, 2e-5},
+                                         {"Cell_C", 8, false, 2e-5}};
+    Check_Derivatives(cell);
+    for (int npr : {13, 7}) {
+        S().Npr = npr;
+        if (npr == 13) {
+            V(9) = 1.1f;
+            Slot(14) = 1.5f, Slot(36) = 0.3f, Slot(35) = 20.0f, Slot(37) = 30.0f;
+        }
+        Set_Points();
+        Check_Derivatives(cell);
+    }
 }
 
 TEST_F(TOF_Model, NormalMatrixAndVectorAreTheWeightedSums) {
