@@ -14,8 +14,6 @@ namespace {
 }
 }  // namespace
 
-void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
-void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
 void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
 void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
 

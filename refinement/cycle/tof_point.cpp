@@ -1,0 +1,357 @@
+// Time-of-flight point profile and its normal-equation terms.
+#include "refinement/cycle/tof_point.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "library/profiles/profile_functions.hpp"
+#include "refinement/cycle/background.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/tof_reflection.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/refinement_codes.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+namespace PF = LTMD_Profile_Functions;
+namespace RB = Refinement_Broadening;
+
+namespace {
+
+constexpr float Eight_Ln2 = 5.5451775f;
+constexpr float Half_Fwhm_Of_Sigma = 1.17741f;  // d(HG)/d(sigma) / 2
+constexpr float Fwhm_Of_Sigma = 2.35482f;
+constexpr float Half_Eight_Ln2 = 2.7725887f;    // 2.35482^2 / 2
+constexpr float Smallest_Peak = 1.0e-10f;
+
+// The quantity a refined parameter moves in a reflection's peak; the order of the classes
+// decides for a parameter number that occurs in two of them (the first one wins).
+enum Role : unsigned char {
+    Role_Intensity = 0,  // factor 1: scale, atoms, corrections, anything not named
+    Role_Sigma,          // Sig-2, Sig-1, Sig-0 (ahead of the own block)
+    Role_Variance,       // GauSiz, own o1 and o4
+    Role_Lorentz,        // Gam-2, Gam-1, Gam-0, LStr, the size terms, own o2 and o5
+    Role_Position,       // every position parameter
+    Role_Alpha,
+    Role_Beta,
+    Role_Beta1,          // profile 13: the switching constant of the moderator pulse
+    Role_Strain,
+    Role_Xi,
+    Role_Cell,           // cell coefficients and propagation-vector components: through d
+    Role_Cross,          // profile 10: xcross, wcross, through the cross-over argument
+    Role_Unset,
+    Role_Count
+};
+
+struct Role_Table {
+    std::vector<unsigned char> role;  // by parameter number - 1
+    bool stale = true;
+};
+std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
+
+// The point's parameter numbers with a non-zero derivative (ascending), for the normal
+// matrix; grown with NPAR, never per point.
+std::vector<int> Nonzero_Parameters;
+std::array<Background_Term, Max_Background_Terms> Background_Terms;
+
+int Reflection_Phase(int code) {
+    const int q = code / (1 << 27);
+    return q >= 0 ? q : 8 - q;
+}
+
+int Number_Of(float code, int number) {
+    if (Job.Codes_Decoded) return number;
+    return Split_Codeword(code).Number;
+}
+
+void Build_Roles(Role_Table& t, int n, int ph, int npar) {
+    if (t.role.size() < std::size_t(npar)) t.role.resize(std::size_t(npar));
+    std::fill_n(t.role.begin(), npar, Role_Unset);
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
+    auto set = [&](int number, Role r) {
+        if (number >= 1 && number <= npar && t.role[std::size_t(number - 1)] == Role_Unset)
+            t.role[std::size_t(number - 1)] = r;
+    };
+    auto slot = [&](int s, Role r) {
+        set(Number_Of(pp.Profile_Code[std::size_t(s - 1)], pp.Profile_Param_Number[std::size_t(s - 1)]), r);
+    };
+    auto place = [&](int p, Role r) {
+        set(Number_Of(pat.Pattern_Code[std::size_t(p - 1)], pat.Pattern_Param_Number[std::size_t(p - 1)]), r);
+    };
+    for (int s = 3; s <= 5; ++s) slot(s, Role_Sigma);
+    for (int s = 18; s <= 32; ++s) slot(s, Role_Strain);
+    slot(34, Role_Variance);
+    for (int s = 46; s <= 49; ++s) slot(s, Role_Lorentz);
+    slot(33, Role_Xi);
+    for (int s = 51; s <= 59; ++s) slot(s, Role_Lorentz);
+    for (int p = 1; p <= 3; ++p) place(p, Role_Position);
+    for (int s = 38; s <= 40; ++s) slot(s, Role_Position);
+    slot(14, Role_Alpha);
+    slot(36, Role_Alpha);
+    slot(35, Role_Beta);
+    slot(37, npr == 13 ? Role_Beta1 : Role_Beta);
+    if (npr == 10) {
+        slot(60, Role_Alpha);
+        slot(62, Role_Alpha);
+        slot(61, Role_Beta);
+        slot(63, Role_Beta);
+        for (int p = 4; p <= 6; ++p) place(p, Role_Position);
+        place(7, Role_Cross);
+        place(8, Role_Cross);
+    }
+    for (int s = 6; s <= 11; ++s) slot(s, Role_Cell);
+    for (int v = 0; v < std::min(phase.Nvk, Max_Operators); ++v)
+        for (int c = 0; c < 3; ++c)
+            set(Number_Of(phase.Propagation_Vector_Codes[std::size_t(v)][std::size_t(c)],
+                          int(phase.Propagation_Vector_Param_Numbers[std::size_t(v)][std::size_t(c)])),
+                Role_Cell);
+    if (phase.ModS != 0)
+        for (int s = 64; s <= 84; ++s) slot(s, Role_Position);
+    for (int p = 0; p < npar; ++p)
+        if (t.role[std::size_t(p)] == Role_Unset) t.role[std::size_t(p)] = Role_Intensity;
+    t.stale = false;
+}
+
+// The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
+// 0 when the divisor is not a positive number (a point without variance carries no weight).
+float Point_Weight(int i, int n, float yc) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = Pattern_Point_Arrays;
+    float& var = pts.VAR(i - 1, n - 1);
+    const float y = pts.Y(i - 1, n - 1);
+    float divisor = var;
+    switch (pat.Iwg) {
+    case 1: {
+        int counters = pts.IWW.empty() ? 1 : pts.IWW(i - 1, n - 1);
+        if (counters == 0) counters = 1;
+        var = std::fabs(yc / float(counters)) * pat.Variance_Ratio;
+        divisor = var;
+        break;
+    }
+    case 2: {
+        const float v = 0.2f * (2.0f * yc + y) / 3.0f;
+        divisor = v * v + var;
+        break;
+    }
+    case 3: {
+        static const Weighting_Scheme defaults{};
+        const auto& w = Reflection_Arrays.WGHT;
+        const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
+        const float a = cf[0], b = cf[1], cc = cf[3], f = cf[5];
+        const float g = f * y + (1.0f - f) * yc;
+        divisor = var + (a * g) * (a * g) + b * g + cc;
+        break;
+    }
+    default: break;
+    }
+    return (divisor > 0.0f && std::isfinite(divisor)) ? 1.0f / divisor : 0.0f;
+}
+
+// Background derivatives of point i: the model's terms, and for a stored curve read from a
+// file (Nba 1 given positive) those of a B((1 + c) x + d) + b with respect to a, b, c, d
+// (pattern places 14 to 17), as Point_Background forms the value.
+void Add_Background_Derivatives(int i, int n, int npar) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    float* deriv = Parameter_Arrays.DERIV.data();
+    auto add = [&](int place, float value) {
+        if (place < 1 || place > Pattern_Parameter_Slots) return;
+        const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
+        if (number >= 1 && number <= npar) deriv[number - 1] += value;
+    };
+    const int count = Background_Derivatives(n, i, Background_Terms);
+    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
+
+    if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
+    const auto& bk = Pattern_Point_Arrays.BK;
+    const float a = pat.Pattern_Value[13], c = pat.Pattern_Value[15], d = pat.Pattern_Value[16];
+    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    if (pat.NPTS < 2) {
+        add(14, bk(0, n - 1));
+        add(15, 1.0f);
+        return;
+    }
+    const float xt = (1.0f + c) * x + d;
+    float h = 1.0f, dh = 0.0f;
+    if (pat.Constant_Step == 1) {
+        h = 1.0f + (xt - pat.Thmin) / pat.Step;
+        dh = 1.0f / pat.Step;
+    } else if (i > 1 && x != pat.Thmin) {
+        h = 1.0f + float(i - 1) * (xt - pat.Thmin) / (x - pat.Thmin);
+        dh = float(i - 1) / (x - pat.Thmin);
+    }
+    int t = int(h);
+    if (t > pat.NPTS - 1) t = pat.NPTS - 1;
+    if (t <= 0) t = 1;
+    const float b0 = bk(t - 1, n - 1), b1 = bk(t, n - 1);
+    const float curve = b0 + (b1 - b0) * (h - float(t));
+    const float slope = a * (b1 - b0) * dh;
+    add(14, curve);
+    add(15, 1.0f);
+    add(16, slope * x);
+    add(17, slope);
+}
+
+// VX and the upper triangle of RJAC from the point's derivatives, residual r and weight f:
+// only the parameters with a non-zero derivative are visited.
+void Add_Normal_Terms(int npar, float r, float f) {
+    auto& a = Parameter_Arrays;
+    if (Nonzero_Parameters.size() < std::size_t(npar)) Nonzero_Parameters.resize(std::size_t(npar));
+    const float* deriv = a.DERIV.data();
+    int m = 0;
+    for (int j = 0; j < npar; ++j)
+        if (deriv[j] != 0.0f) Nonzero_Parameters[std::size_t(m++)] = j;
+    float* vx = a.VX.data();
+    float* rjac = a.RJAC.data();
+    const std::size_t rows = std::size_t(a.RJAC.Rows);
+    for (int ib = 0; ib < m; ++ib) {
+        const int b = Nonzero_Parameters[std::size_t(ib)];
+        const float gb = f * deriv[b];
+        vx[b] += r * gb;
+        float* column = rjac + rows * std::size_t(b);
+        for (int ia = 0; ia <= ib; ++ia) {
+            const int ai = Nonzero_Parameters[std::size_t(ia)];
+            column[ai] += gb * deriv[ai];
+        }
+    }
+}
+
+}  // namespace
+
+void Mark_TOF_Roles_Stale(int n, int ph) {
+    if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
+    Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)].stale = true;
+}
+
+void Calc_Point_Profile_TOF(int i, int n, float x) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pa = Parameter_Arrays;
+    auto& ra = Reflection_Arrays;
+    auto& pts = Pattern_Point_Arrays;
+    const int npar = Point_Parameter_Count();
+    const bool refine = std::abs(pat.Job) < 2;
+    std::fill_n(pa.DERIV.data(), npar, 0.0f);
+
+    float ybragg = 0.0f;
+    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
+    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
+    const long long rows = ra.IREFS.Rows;
+    const Instrument_Resolution_Record& res = pat.Resolution;
+    const float zero = pat.Pattern_Value[0] + res.Zero_i;
+    const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+    const float lambda = pat.Pattern_Value[8];
+
+    for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
+        const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+        if (ph < 1 || ph > Max_Phases) continue;
+        const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+        const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
+        if (npr != 7 && npr != 9 && npr != 10 && npr != 13) continue;
+        const int s = k % maxoverl;  // 0-based overlap slot
+        const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
+        const float d = ra.REFS(k - 1, 3, n - 1), H = ra.REFS(k - 1, 0, n - 1);
+        const float alpha = ra.REFS(k - 1, 4, n - 1), beta = ra.REFS(k - 1, 5, n - 1);
+        const float sigma2 = ra.HALFG(k - 1, n - 1), HL = ra.HALFL(k - 1, n - 1), eta = ra.GAM(k - 1, n - 1);
+        const bool lorentzian = HL > 0.001f;
+        PF::Tof_Lorentzian_Active = lorentzian;
+
+        // Peak value and its derivatives: dalpha, dbeta, dDelta (profile 7: dT), dH, deta, dbeta1.
+        const float T = npr == 10 ? ra.REFS(k - 1, 1, n - 1) : zero + ra.REFS(k - 1, 1, n - 1) + dtt2 * d * d;
+        const float delta = x - T;
+        float omega = 0.0f, d_a = 0.0f, d_b = 0.0f, d_p = 0.0f, d_H = 0.0f, d_eta = 0.0f, d_b1 = 0.0f;
+        if (npr == 13) {
+            std::array<float, 7> g{};
+            PF::Tof_BackToBack_PseudoVoigt(delta, d, alpha, beta, H, eta, pp.Profile_Value[36], lambda, omega,
+                                           refine ? &g : nullptr);
+            d_a = g[0], d_b = g[1], d_p = g[2], d_H = g[4], d_eta = g[5], d_b1 = g[6];
+        } else if (npr == 7) {
+            float d_a1 = 0.0f, d_a2 = 0.0f;
+            PF::Axial_Divergence_Profile(eta, H, 0.0f, 0.0f, x, T, d_p, d_H, d_eta, d_a1, d_a2, omega, false, false);
+        } else {
+            std::array<float, 6> g{};
+            PF::Tof_BackToBack_Gauss(delta, alpha, beta, H, eta, omega, refine ? &g : nullptr);
+            d_a = g[0], d_b = g[1], d_p = g[2], d_H = g[4], d_eta = g[5];
+        }
+        if (!std::isfinite(omega)) omega = 0.0f;
+
+        const float A = pp.Profile_Value[0] * ra.REFS(k - 1, 2, n - 1) * omega;
+        ybragg += ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1) * A;
+        if (!refine || npar <= 0 || !(omega > Smallest_Peak)) continue;
+
+        // Chain factors: relative changes of Omega with each reflection quantity.
+        std::array<float, Role_Count> c{};
+        c[Role_Intensity] = 1.0f;
+        c[Role_Alpha] = d_a / omega;
+        c[Role_Beta] = d_b / omega;
+        c[Role_Beta1] = d_b1 / omega;
+        c[Role_Position] = d_p / omega;
+        float dh_dhg = 1.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+        const float hg = std::sqrt(Eight_Ln2 * std::max(sigma2, 0.0f));
+        if (lorentzian) RB::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+        // a variance or width held at its floor no longer follows its parameters
+        const float r_g = Width_Follows_Parameters(sigma2)
+                              ? (d_H * dh_dhg + d_eta * de_dhg) * (Half_Fwhm_Of_Sigma / std::sqrt(sigma2)) / omega
+                              : 0.0f;
+        const float r_l = (lorentzian && Width_Follows_Parameters(HL)) ? (d_H * dh_dhl + d_eta * de_dhl) / omega : 0.0f;
+        c[Role_Sigma] = c[Role_Variance] = r_g;
+        c[Role_Lorentz] = r_l;
+        const float xi = pp.Profile_Value[32];
+        const float hs = pa.HSS[std::size_t(s)];
+        const float vs = (hs / Fwhm_Of_Sigma) * (hs / Fwhm_Of_Sigma);
+        // The Gaussian share of the strain follows its parameters at any strain; the Lorentzian
+        // share xi H_s has no derivative where H_s is 0.
+        c[Role_Strain] = r_g * (1.0f - xi) * (1.0f - xi) * d + (hs >= 1.0e-10f ? xi * Half_Eight_Ln2 * r_l / hs : 0.0f);
+        c[Role_Xi] = hs * r_l - 2.0f * (1.0f - xi) * r_g * vs * d;
+        // d ln(Omega) / dd and / du: the position term with the sign of the profile's R_p
+        const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(s);
+        const float r_t = Refinement_Cycle::TOF_Position_Sign(npr) * c[Role_Position];
+        c[Role_Cell] = r_t * sl.T_d + r_g * sl.Sigma2_d + r_l * sl.HL_d + c[Role_Alpha] * sl.Alpha_d + c[Role_Beta] * sl.Beta_d;
+        c[Role_Cross] = r_t * sl.T_u + c[Role_Alpha] * sl.Alpha_u + c[Role_Beta] * sl.Beta_u;
+
+        Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
+        if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(table, n, ph, npar);
+        // The own block of the reflection: o1, o4 variance, o2, o5 Lorentzian, o3 position;
+        // Sig-2 .. Sig-0 keep their role when they share a number with it.
+        int own[5] = {};
+        if (b0 > 0 && b0 + 4 <= Profile_Slots)
+            for (int j = 0; j < 5; ++j)
+                own[j] = Number_Of(pp.Profile_Code[std::size_t(b0 - 1 + j)], pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
+        static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
+
+        float* deriv = pa.DERIV.data();
+        const long long dcols = pa.DERSTO.Columns;
+        for (int p = 0; p < npar && p < dcols; ++p) {
+            const float stored = pa.DERSTO(s, p);
+            if (stored == 0.0f) continue;
+            unsigned char r = table.role[std::size_t(p)];
+            if (b0 > 0 && r != Role_Sigma)
+                for (int j = 0; j < 5; ++j)
+                    if (own[j] == p + 1) {
+                        r = own_role[j];
+                        break;
+                    }
+            deriv[p] += stored * A * c[r];
+        }
+    }
+
+    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
+    pts.YC(i - 1, n - 1) = ybragg;
+    if (!refine) return;
+
+    const float background = RB::Point_Background(i, n);
+    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
+    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
+    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+}
+
+}  // namespace Refinement_Cycle
