@@ -231,7 +231,7 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
 
     // Step 8: position, rise and decay.
     float alpha = 0.0f, beta = 0.0f, alpha_pure = 0.0f, beta_pure = 0.0f;
-    float c = 1.0f, g = 0.0f, t_e = 0.0f, t_t = 0.0f, u = 0.0f;
+    float c = 1.0f, t_e = 0.0f, t_t = 0.0f, u = 0.0f;
     const float sl_i = ref.SL_I(row, col), alfi = ref.ALFI(row, col), beti = ref.BETI(row, col);
     float position = ref.REFS(row, 1, col);
     switch (npr) {
@@ -245,7 +245,6 @@ void Calc_Reflection_TOF(int k, int n, int& neg_g, int& neg_l) {
         alpha = da != 0.0f ? 1.0f / da : 0.0f;
         beta = db != 0.0f ? 1.0f / db : 0.0f;
         position = o[2] + c * t_e + (1.0f - c) * t_t;
-        g = (t_e - t_t) * 0.5f * PF::Erfc_Derivative_SP(u);
         break;
     }
     case 9:

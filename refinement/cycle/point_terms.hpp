@@ -1,0 +1,19 @@
+// What every point routine of a profile pattern does once its derivatives are formed: the
+// point's weight, the derivatives of its background, and its terms in the normal equations.
+#pragma once
+
+namespace Refinement_Cycle {
+
+// The weight of point i of pattern n (both 1-based) at the calculated intensity yc (Bragg plus
+// background) under the pattern's weighting scheme Iwg; 0 when the divisor is not a positive
+// number (a point without variance carries no weight). Iwg 1 rewrites VAR(i, n).
+float Point_Weight(int i, int n, float yc);
+
+// Adds the background derivatives of point i of pattern n to DERIV(1..npar).
+void Add_Background_Derivatives(int i, int n, int npar);
+
+// Adds the point's terms to VX and to the upper triangle of RJAC from DERIV(1..npar), the
+// residual r and the weight f, visiting only the parameters with a non-zero derivative.
+void Add_Normal_Terms(int npar, float r, float f);
+
+}  // namespace Refinement_Cycle
