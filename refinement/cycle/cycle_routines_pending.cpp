@@ -16,8 +16,6 @@ namespace {
 
 void Calc_Reflection_TOF(int, int, int&, int&) { Not_Available("Calc_Reflection_TOF"); }
 void Calc_Point_Profile_TOF(int, int, float) { Not_Available("Calc_Point_Profile_TOF"); }
-void Calc_Reflection_Energy(int, int, int&, int&) { Not_Available("Calc_Reflection_Energy"); }
-void Calc_Point_Profile_Energy(int, int, float) { Not_Available("Calc_Point_Profile_Energy"); }
 void Fourier_Smooth_Pattern(int, int) { Not_Available("Fourier_Smooth_Pattern"); }
 
 }  // namespace Refinement_Cycle
