@@ -1,6 +1,8 @@
 // Energy-dispersive point profile and its normal-equation terms, and the pattern pass.
 #include "refinement/cycle/energy_point.hpp"
 
+#include "refinement/cycle/energy_reflection.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,6 +27,9 @@ namespace RB = Refinement_Broadening;
 namespace {
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
+
+// Below this a profile-7 value counts as no contribution (as in its derivative accumulation).
+constexpr float Smallest_Contribution = 1.0e-10f;
 
 // The point's parameter numbers with a non-zero derivative (ascending), for the normal
 // matrix; grown with NPAR, never per point.
@@ -170,6 +175,44 @@ bool Single_Width_Factors(int p, float H, float delta, float z2, float omega, co
     return true;
 }
 
+// The widths (and the profile-5 mixing) follow the reflection's energy E_k = Dtt1 / d, which
+// Dtt1 and the cell move: their share of d(contribution)/dvalue beyond the position's.
+// DERSTO holds I dE/dDtt1 for Dtt1 and 2 I dE/dQ x dQ/dvalue for the cell and the
+// propagation-vector components, of which dE_k/dQ is the part Dtt1 d / 2. `w_e` is
+// d ln(contribution) / dE_k through the widths; a the reflection's weight at the point.
+void Add_Energy_Width_Terms(int n, int ph, int s, float a, float w_e, float d) {
+    if (w_e == 0.0f || !std::isfinite(w_e)) return;
+    const int npar = Point_Parameter_Count();
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    auto& pa = Parameter_Arrays;
+    float* deriv = pa.DERIV.data();
+    auto add = [&](int number, float ratio) {
+        if (number >= 1 && number <= npar) deriv[number - 1] += pa.DERSTO(s - 1, number - 1) * a * w_e * ratio;
+    };
+    add(pat.Pattern_Param_Number[1], 1.0f);
+    const float dtt1 = pat.Pattern_Value[1] + pat.Dtt1_i, dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+    const float whole = dtt1 * d + 2.0f * dtt2;
+    if (whole == 0.0f) return;
+    const float ratio = dtt1 * d / (2.0f * whole);
+    // each parameter number once: DERSTO already sums every quantity a number moves
+    std::array<int, 6 + 3 * Max_Operators> seen{};
+    int used = 0;
+    auto add_once = [&](int number) {
+        if (number < 1 || number > npar) return;
+        for (int e = 0; e < used; ++e)
+            if (seen[std::size_t(e)] == number) return;
+        if (used < int(seen.size())) seen[std::size_t(used++)] = number;
+        add(number, ratio);
+    };
+    for (int sl = 6; sl <= 11; ++sl) add_once(pp.Profile_Param_Number[slot(sl)]);
+    const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
+    for (int v = 0; v < nvk; ++v)
+        for (int c = 0; c < 3; ++c)
+            add_once(int(std::lround(phase.Propagation_Vector_Param_Numbers[std::size_t(v)][std::size_t(c)])));
+}
+
 }  // namespace
 
 void Calc_Point_Profile_Energy(int i, int n, float x) {
@@ -236,13 +279,27 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
             ybragg += ra.FF(k - 1, n - 1) * a * ra.CORR(k - 1, n - 1);
             if (!refine || npar <= 0) continue;
 
+            const Energy_Width_Slopes slope = Energy_Width_Slope(s - 1);
             if (p == 7) {
                 const bool size_flag = phase.Size_Model == 0 && phase.Str < 2;
                 Accumulate_Derivatives_Profile7(n, k, s, 0, a, omega, 0.0f, 0.0f, 1.0f, size_flag, st);
+                if (!(omega > Smallest_Contribution)) continue;
+                const float hg = ra.HALFG(k - 1, n - 1), hl = ra.HALFL(k - 1, n - 1);
+                float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+                RB::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, hl, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+                const float g_h = st.d_H / omega, g_eta = st.d_Eta / omega;
+                const float a_g = Width_Follows_Parameters(hg) ? (g_h * dh_dhg + g_eta * de_dhg) / hg : 0.0f;
+                const float a_l = hl == Replaced_Width ? 0.0f : g_h * dh_dhl + g_eta * de_dhl;
+                Add_Energy_Width_Terms(n, ph, s, a, 0.5f * a_g * slope.Gauss_Square + a_l * slope.Lorentz, d);
                 continue;
             }
             Role_Factors c = Unit_Role_Factors();
-            if (Single_Width_Factors(p, H, delta, z2, omega, st, pearson, c)) Add_Reflection_Derivatives(n, ph, s, 0, a, c);
+            if (Single_Width_Factors(p, H, delta, z2, omega, st, pearson, c)) {
+                Add_Reflection_Derivatives(n, ph, s, 0, a, c);
+                const float w_e = Factor(c, Profile_Role::Width) * slope.Gauss_Square +
+                                  Factor(c, Profile_Role::Shape1) * slope.Mixing;
+                Add_Energy_Width_Terms(n, ph, s, a, w_e, d);
+            }
         }
     }
 

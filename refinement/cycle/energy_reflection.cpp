@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
@@ -99,7 +100,13 @@ void Write_Negative_Width_Line(const char* text, float position, int phase, cons
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, fixing);
 }
 
+std::vector<Energy_Width_Slopes> Width_Slopes;
+
 }  // namespace
+
+Energy_Width_Slopes Energy_Width_Slope(int s) {
+    return s >= 0 && std::size_t(s) < Width_Slopes.size() ? Width_Slopes[std::size_t(s)] : Energy_Width_Slopes{};
+}
 
 void Calc_Reflection_Energy(int k, int n, int& neg_g, int& neg_l) {
     auto& par = Parameter_Arrays;
@@ -149,6 +156,9 @@ void Calc_Reflection_Energy(int k, int n, int& neg_g, int& neg_l) {
     const float dtt2 = pat.Pattern_Value[Place_Dtt2 - 1] + pat.Dtt2_i;
     const float e_k = dtt1 * inv_d;
     par.TANN[std::size_t(s)] = e_k;
+    if (Width_Slopes.size() < std::size_t(s) + 1)
+        Width_Slopes.resize(std::max<std::size_t>(std::size_t(s) + 1, std::size_t(std::max(Refinement_Limits.MaxOVERL, 1))));
+    Energy_Width_Slopes& slope = Width_Slopes[std::size_t(s)];
 
     // Step 4: strain, size and shift terms.
     Refinement_Broadening::Derivative_Row strain_d{}, size_d{}, shift_d{};
@@ -184,6 +194,9 @@ void Calc_Reflection_Energy(int k, int n, int& neg_g, int& neg_l) {
         Write_Negative_Width_Line(" => Square of FWHM(G) < 0 at 2theta: ", position, ph, " -> Fixing to HG=1.0e-10");
     }
     ref.HALFG(row, col) = hg;
+    slope.Gauss_Square = V + 2.0f * (U + g_s) * e_k;
+    slope.Lorentz = voigt ? x_l : 0.0f;
+    slope.Mixing = npr == 5 ? X : 0.0f;
 
     // Step 8: Lorentzian width, total width and mixing of profile 7.
     float h_k = hg;

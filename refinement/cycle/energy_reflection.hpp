@@ -33,4 +33,15 @@ using Energy_Structure_Factor_Routine = float (*)(int pattern, int reflection, i
                                                   int offset, int cen, const std::array<float, 3>& h, float s2);
 inline Energy_Structure_Factor_Routine Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
 
+// The widths grow with the reflection's energy E_k = Dtt1 / d, so Dtt1 and the cell move them
+// as well as the position. What the reflection routine leaves for the point routine, per
+// overlap slot s (0-based): d(HG^2)/dE_k and, for profile 7, d(HL)/dE_k; the profile-5 mixing
+// Shape1 + X (S + E_k) adds X. Held in a store grown to MaxOVERL, never per call.
+struct Energy_Width_Slopes {
+    float Gauss_Square = 0.0f;
+    float Lorentz = 0.0f;
+    float Mixing = 0.0f;
+};
+Energy_Width_Slopes Energy_Width_Slope(int s);
+
 }  // namespace Refinement_Cycle
