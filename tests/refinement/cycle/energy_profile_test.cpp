@@ -362,4 +362,173 @@ TEST_F(Energy_Model, NormalMatrixIsTheWeightedSumOfDerivativeProducts) {
                 << a << " " << b;
     }
 }
+
+TEST_F(Energy_Model, NegativeWidthsAreReplacedFlaggedAndListed) {
+    const std::filesystem::path listing = std::filesystem::temp_directory_path() / "energy_profile_listing.out";
+    ASSERT_TRUE(runtime::Open(Listing_Unit, listing.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
+    Slot(5) = -1.0f;   // W: HG^2 < 0
+    Slot(16) = -1.0f;  // Y: HL < 0
+    int g = 0, l = 0;
+    Calc_Reflection_Energy(1, 1, g, l);
+    EXPECT_EQ(g, -1);
+    EXPECT_EQ(l, -1);
+    EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 1.0e-10f);
+    EXPECT_EQ(Reflection_Arrays.HALFL(0, 0), 1.0e-10f);
+    // the replaced Lorentzian width is also the one the total width and mixing are formed from
+    float h = 0.0f, eta = 0.0f;
+    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(1.0e-10f, 1.0e-10f, h, eta);
+    EXPECT_FLOAT_EQ(Refs(1, 1), h);
+    // (both floors give no width at all: the mixing stays finite)
+    EXPECT_TRUE(std::isfinite(Reflection_Arrays.GAM(0, 0)));
+    // a later reflection with good widths leaves the flags set
+    Slot(5) = 0.02f, Slot(16) = 0.05f;
+    Calc_Reflection_Energy(2, 1, g, l);
+    EXPECT_EQ(g, -1);
+    EXPECT_EQ(l, -1);
+    // a width of exactly zero is kept, not replaced
+    for (int sl : {3, 4, 5, 34}) Slot(sl) = 0.0f;
+    g = l = 0;
+    Calc_Reflection_Energy(1, 1, g, l);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(Reflection_Arrays.HALFG(0, 0), 0.0f);
+    runtime::Close(Listing_Unit);
+    std::ifstream in(listing);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(listing);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string position = runtime::Format("(f8.3)", Refs(1, 2));
+    EXPECT_EQ(lines[0], " => Square of FWHM(G) < 0 at 2theta: " + position + " for phase no.    1 -> Fixing to HG=1.0e-10");
+    EXPECT_EQ(lines[1], " => Lorentzian FWHM < 0 at Energy: " + position + " for phase no.    1 -> Fixing to HL=1.0e-10");
+}
+
+TEST_F(Energy_Model, APhaseThatDoesNotContributeLeavesItsReflectionAlone) {
+    Job.N_Refined_Parameters = Npar;
+    Refine(1, 1);
+    Prepare();
+    const int s = 3 % Overl;
+    Reflection_Arrays.REFS(2, 0, 0) = 7.0f;
+    Reflection_Arrays.HALFG(2, 0) = 8.0f;
+    Parameter_Arrays.DERSTO(s, 0) = 9.0f;
+    Parameter_Arrays.TANN[std::size_t(s)] = 10.0f;
+    Parameter_Arrays.DERIV[3] = 1.0f;
+    int g = 0, l = 0;
+    Calc_Reflection_Energy(3, 1, g, l);
+    EXPECT_EQ(Refs(3, 1), 7.0f);
+    EXPECT_EQ(Reflection_Arrays.HALFG(2, 0), 8.0f);
+    EXPECT_EQ(Reflection_Arrays.FF(2, 0), 500.0f);
+    EXPECT_EQ(Parameter_Arrays.DERSTO(s, 0), 9.0f);
+    EXPECT_EQ(Parameter_Arrays.TANN[std::size_t(s)], 10.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[3], 0.0f);  // DERIV is cleared all the same
+    // and the point routine does not add it
+    Lay_Out_Points();
+    for (int i = 1; i <= Points; i += 11) {
+        Set_Point_Window(1, 3, 3);
+        Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+        EXPECT_EQ(Pattern_Point_Arrays.YC(i - 1, 0), 0.0f);
+    }
+}
+
+TEST_F(Energy_Model, APeakReachesExactlyWdtWidths) {
+    // Lorentzian of width 0.5 at 20 keV exactly: x = 22 is Wdt = 4 widths away
+    S().Npr = 1;
+    P().Wdt = 4.0f;
+    P().Pattern_Value[0] = 0.0f;
+    P().Pattern_Value[2] = 0.0f;
+    Prepare();
+    Reflection_Arrays.REFS(0, 0, 0) = 0.5f;
+    Reflection_Arrays.REFS(0, 1, 0) = 20.0f;
+    Set_Point_Window(1, 1, 1);
+    Calc_Point_Profile_Energy(1, 1, 22.0f);
+    const double omega = 2.0 / (M_PI * 0.5) / (1.0 + 4.0 * 16.0);
+    EXPECT_NEAR(Pattern_Point_Arrays.YC(0, 0),
+                0.8 * 1.7 * omega * Reflection_Arrays.FF(0, 0) * Reflection_Arrays.CORR(0, 0), 1e-4);
+    Calc_Point_Profile_Energy(1, 1, std::nextafter(22.0f, 30.0f));
+    EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
+}
+
+TEST_F(Energy_Model, APatternThatOnlyCalculatesGetsYcAlone) {
+    Refine(1, 1);
+    Refine(3, 2);
+    Prepare();
+    Lay_Out_Points();
+    const float var = Pattern_Point_Arrays.VAR(60, 0);
+    const float expected = Yc_At(61);
+    std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+    std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+    P().Iwg = 1;  // a weighting that would rewrite VAR
+    for (int job : {2, -3}) {
+        P().Job = job;
+        EXPECT_EQ(Yc_At(61), expected);
+    }
+    EXPECT_GT(expected, 0.0f);
+    for (float v : Parameter_Arrays.VX) EXPECT_EQ(v, 0.0f);
+    for (float v : Parameter_Arrays.RJAC) EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+    EXPECT_EQ(Pattern_Point_Arrays.VAR(60, 0), var);
+}
+
+// Structure factors by phase kind, counted per reflection for the pattern pass.
+std::vector<int> Structure_Factor_Calls;
+float Counting_Structure_Factor(int, int reflection, int, int, int, int, int, const std::array<float, 3>&, float s2) {
+    if (reflection >= 1 && std::size_t(reflection) <= Structure_Factor_Calls.size()) ++Structure_Factor_Calls[std::size_t(reflection - 1)];
+    return 1000.0f * s2;
+}
+
+TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
+    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Structure_Factor_Calls.assign(Reflections, 0);
+    struct Kind {
+        int jbt;
+        bool computed;
+        bool kept;
+    };
+    for (const Kind& kind : {Kind{0, true, false}, Kind{4, true, false}, Kind{2, false, true}, Kind{-3, false, true},
+                             Kind{1, false, false}, Kind{10, false, false}}) {
+        Phase[0].Jbt = kind.jbt;
+        Reflection_Arrays.FF(0, 0) = 900.0f;
+        Structure_Factor_Calls.assign(Reflections, 0);
+        int g = 0, l = 0;
+        Calc_Reflection_Energy(1, 1, g, l);
+        EXPECT_EQ(Structure_Factor_Calls[0], kind.computed ? 1 : 0) << kind.jbt;
+        const float expected = kind.computed ? 1000.0f * 0.25f * float(Q({1, 1, 1})) : kind.kept ? 900.0f : 0.0f;
+        EXPECT_NEAR(Reflection_Arrays.FF(0, 0), expected, 1e-3f * 900.0f) << kind.jbt;
+    }
+}
+
+TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
+    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Phase[0].Jbt = 0;
+    Prepare();
+    Lay_Out_Points();
+    Structure_Factor_Calls.assign(Reflections, 0);
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    // points 1-9: no reflection; 10-60: reflection 1; 61-120: reflections 1 and 2; point 30 excluded
+    for (int i = 1; i <= Points; ++i) {
+        const int first = i < 10 ? 0 : 1, last = i < 10 ? 0 : (i < 61 ? 1 : 2);
+        Pattern_Point_Arrays.KR(i - 1, 0) = first + last * maxreflx;
+    }
+    Pattern_Point_Arrays.KR(29, 0) = maxreflx;
+    Pattern_Point_Arrays.YC(29, 0) = -5.0f;
+    Pattern_Point_Arrays.YC(0, 0) = -5.0f;
+    P().Cycle_Points = 3;
+    P().Cycle_Bragg_Points = 1;
+    int g = 0, l = 0;
+    Refinement_Cycle::Run_Energy_Pattern_Pass(1, g, l);
+    EXPECT_EQ(Structure_Factor_Calls, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(P().Cycle_Points, 3 + Points - 1);
+    EXPECT_EQ(P().Cycle_Bragg_Points, 1 + Points - 10);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(29, 0), -5.0f);  // excluded point keeps its value
+    EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), -5.0f);   // no reflection and a fixed background: not run
+    // with a refinable background the empty points run too
+    P().Background_Recomputed = true;
+    Refinement_Cycle::Run_Energy_Pattern_Pass(1, g, l);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
+    // every point of the pass equals the point routine run on its own window
+    const float in_pass = Pattern_Point_Arrays.YC(70, 0);
+    Set_Point_Window(1, 1, 2);
+    Calc_Point_Profile_Energy(71, 1, Pattern_Point_Arrays.TXV(70, 0));
+    EXPECT_EQ(Pattern_Point_Arrays.YC(70, 0), in_pass);
+}
+
 }  // namespace
