@@ -2,8 +2,7 @@
 // pattern kinds and the cycle listing can be built and tested apart. Every number passed is
 // 1-based as the listing and the control file count them (pattern n, reflection k, point i,
 // phase ph, cycle c); the model arrays themselves are 0-based (row k of a reflection array is
-// index k - 1). A routine that is not part of this build stops through Show_Stop_Warning with
-// " <name>: not available in this build".
+// index k - 1).
 #pragma once
 
 #include <span>

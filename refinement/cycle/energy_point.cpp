@@ -1,0 +1,343 @@
+// Energy-dispersive point profile and its normal-equation terms, and the pattern pass.
+#include "refinement/cycle/energy_point.hpp"
+
+#include "refinement/cycle/energy_reflection.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "refinement/cycle/asymmetry_terms.hpp"
+#include "refinement/cycle/background.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cw_point.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/cycle/profile_functions.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+
+namespace Refinement_Cycle {
+
+using namespace Refinement_Model;
+namespace RB = Refinement_Broadening;
+
+namespace {
+
+constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
+
+// Below this a profile-7 value counts as no contribution (as in its derivative accumulation).
+constexpr float Smallest_Contribution = 1.0e-10f;
+
+// The point's parameter numbers with a non-zero derivative (ascending), for the normal
+// matrix; grown with NPAR, never per point.
+std::vector<int> Nonzero_Parameters;
+std::array<Background_Term, Max_Background_Terms> Background_Terms;
+
+int Reflection_Phase(int code) {
+    const int q = code / (1 << 27);
+    return q >= 0 ? q : 8 - q;
+}
+
+// The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
+// 0 when the divisor is not a positive number (a point without variance carries no weight).
+float Point_Weight(int i, int n, float yc) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = Pattern_Point_Arrays;
+    float& var = pts.VAR(i - 1, n - 1);
+    const float y = pts.Y(i - 1, n - 1);
+    float divisor = var;
+    switch (pat.Iwg) {
+    case 1: {
+        int counters = pts.IWW.empty() ? 1 : pts.IWW(i - 1, n - 1);
+        if (counters == 0) counters = 1;
+        var = std::fabs(yc / float(counters)) * pat.Variance_Ratio;
+        divisor = var;
+        break;
+    }
+    case 2: {
+        const float v = 0.2f * (2.0f * yc + y) / 3.0f;
+        divisor = v * v + var;
+        break;
+    }
+    case 3: {
+        static const Weighting_Scheme defaults{};
+        const auto& w = Reflection_Arrays.WGHT;
+        const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
+        const float a1 = cf[0], a2 = cf[1], a4 = cf[3], a6 = cf[5];
+        const float g = a6 * y + (1.0f - a6) * yc;
+        divisor = (a1 * g) * (a1 * g) + var + a2 * g + a4;
+        break;
+    }
+    default: break;
+    }
+    return (divisor > 0.0f && std::isfinite(divisor)) ? 1.0f / divisor : 0.0f;
+}
+
+// Background derivatives of point i: the model's terms, and for a stored curve read from a
+// file (Nba 1 given positive) the derivatives of a B((1 + c) x + d) + b with respect to a, b,
+// c, d (pattern places 14 to 17), as Point_Background forms the value.
+void Add_Background_Derivatives(int i, int n, int npar) {
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    float* deriv = Parameter_Arrays.DERIV.data();
+    auto add = [&](int place, float value) {
+        if (place < 1 || place > Pattern_Parameter_Slots) return;
+        const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
+        if (number >= 1 && number <= npar) deriv[number - 1] += value;
+    };
+    const int count = Background_Derivatives(n, i, Background_Terms);
+    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
+
+    if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
+    const auto& bk = Pattern_Point_Arrays.BK;
+    const float a = pat.Pattern_Value[13], c = pat.Pattern_Value[15], d = pat.Pattern_Value[16];
+    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
+    if (pat.NPTS < 2) {
+        add(14, bk(0, n - 1));
+        add(15, 1.0f);
+        return;
+    }
+    const float xt = (1.0f + c) * x + d;
+    float h = 1.0f, dh = 0.0f;  // fractional point index of xt and its derivative in xt
+    if (pat.Constant_Step == 1) {
+        h = 1.0f + (xt - pat.Thmin) / pat.Step;
+        dh = 1.0f / pat.Step;
+    } else if (i > 1 && x != pat.Thmin) {
+        h = 1.0f + float(i - 1) * (xt - pat.Thmin) / (x - pat.Thmin);
+        dh = float(i - 1) / (x - pat.Thmin);
+    }
+    int t = int(h);
+    if (t > pat.NPTS - 1) t = pat.NPTS - 1;
+    if (t <= 0) t = 1;
+    const float b0 = bk(t - 1, n - 1), b1 = bk(t, n - 1);
+    const float curve = b0 + (b1 - b0) * (h - float(t));
+    const float slope = a * (b1 - b0) * dh;  // d value / d xt
+    add(14, curve);
+    add(15, 1.0f);
+    add(16, slope * x);
+    add(17, slope);
+}
+
+// VX and the upper triangle of RJAC from the point's derivatives, residual r and weight f:
+// only the parameters with a non-zero derivative are visited.
+void Add_Normal_Terms(int npar, float r, float f) {
+    auto& a = Parameter_Arrays;
+    if (Nonzero_Parameters.size() < std::size_t(npar)) Nonzero_Parameters.resize(std::size_t(npar));
+    const float* deriv = a.DERIV.data();
+    int m = 0;
+    for (int j = 0; j < npar; ++j)
+        if (deriv[j] != 0.0f) Nonzero_Parameters[std::size_t(m++)] = j;
+    float* vx = a.VX.data();
+    float* rjac = a.RJAC.data();
+    const std::size_t rows = std::size_t(a.RJAC.Rows);
+    for (int ib = 0; ib < m; ++ib) {
+        const int b = Nonzero_Parameters[std::size_t(ib)];
+        const float gb = f * deriv[b];
+        vx[b] += r * gb;
+        float* column = rjac + rows * std::size_t(b);
+        for (int ia = 0; ia <= ib; ++ia) {
+            const int ai = Nonzero_Parameters[std::size_t(ia)];
+            column[ai] += gb * deriv[ai];
+        }
+    }
+}
+
+// Chain factors of the profiles with one width H (every profile but 7): Omega = f(z2) / H with
+// -d ln f / d z2 = U left by the profile function. DERSTO holds d(H^2) for the widths, dE for
+// the positions (twice that for the cell), d(eta) or dm for the shape parameters.
+bool Single_Width_Factors(int p, float H, float delta, float z2, float omega, const Profile_Work_State& st,
+                          const Pearson_VII_Constant_Set& pearson, Role_Factors& c) {
+    if (!(omega > 0.0f) || !(H > 0.0f)) return false;
+    const float f_w = Width_Follows_Parameters(H) ? (2.0f * st.U * z2 - 1.0f) / (2.0f * H * H) : 0.0f;
+    const float f_p = 2.0f * st.U * delta / (H * H);
+    float e_shape = 0.0f;
+    if (p == 5) {
+        const float pv = RB::Pseudo_Voigt_Unit_Area(st.Eta, z2);
+        e_shape = pv > 0.0f ? RB::Pseudo_Voigt_Unit_Area_Deta(z2) / pv : 0.0f;
+    } else if (p == 6) {
+        const float dd = 1.0f + pearson.K2 * z2;
+        e_shape = z2 * pearson.K1 / dd + pearson.K3 - std::log(dd);
+    }
+    for (Profile_Role w : {Profile_Role::Width, Profile_Role::Width_Second, Profile_Role::Strain,
+                           Profile_Role::GauSiz})
+        Factor(c, w) = f_w;
+    Factor(c, Profile_Role::Position) = f_p;
+    Factor(c, Profile_Role::Cell) = 0.5f * f_p;
+    Factor(c, Profile_Role::Shape1) = e_shape;
+    Factor(c, Profile_Role::X) = e_shape;
+    // No entries of these in an energy reflection's store; 0 keeps them out if one appears.
+    for (Profile_Role z : {Profile_Role::Y, Profile_Role::Xi, Profile_Role::Size, Profile_Role::Width_Right,
+                           Profile_Role::Eta_Right, Profile_Role::Eta_Right_X, Profile_Role::S_L, Profile_Role::D_L,
+                           Profile_Role::Asy_Fa, Profile_Role::Asy_Fb})
+        Factor(c, z) = 0.0f;
+    return true;
+}
+
+// The widths (and the profile-5 mixing) follow the reflection's energy E_k = Dtt1 / d, which
+// Dtt1 and the cell move: their share of d(contribution)/dvalue beyond the position's.
+// DERSTO holds I dE/dDtt1 for Dtt1 and 2 I dE/dQ x dQ/dvalue for the cell and the
+// propagation-vector components, of which dE_k/dQ is the part Dtt1 d / 2. `w_e` is
+// d ln(contribution) / dE_k through the widths; a the reflection's weight at the point.
+void Add_Energy_Width_Terms(int n, int ph, int s, float a, float w_e, float d) {
+    if (w_e == 0.0f || !std::isfinite(w_e)) return;
+    const int npar = Point_Parameter_Count();
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    auto& pa = Parameter_Arrays;
+    float* deriv = pa.DERIV.data();
+    auto add = [&](int number, float ratio) {
+        if (number >= 1 && number <= npar) deriv[number - 1] += pa.DERSTO(s - 1, number - 1) * a * w_e * ratio;
+    };
+    add(pat.Pattern_Param_Number[1], 1.0f);
+    const float dtt1 = pat.Pattern_Value[1] + pat.Dtt1_i, dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+    const float whole = dtt1 * d + 2.0f * dtt2;
+    if (whole == 0.0f) return;
+    const float ratio = dtt1 * d / (2.0f * whole);
+    // each parameter number once: DERSTO already sums every quantity a number moves
+    std::array<int, 6 + 3 * Max_Operators> seen{};
+    int used = 0;
+    auto add_once = [&](int number) {
+        if (number < 1 || number > npar) return;
+        for (int e = 0; e < used; ++e)
+            if (seen[std::size_t(e)] == number) return;
+        if (used < int(seen.size())) seen[std::size_t(used++)] = number;
+        add(number, ratio);
+    };
+    for (int sl = 6; sl <= 11; ++sl) add_once(pp.Profile_Param_Number[slot(sl)]);
+    const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
+    for (int v = 0; v < nvk; ++v)
+        for (int c = 0; c < 3; ++c)
+            add_once(int(std::lround(phase.Propagation_Vector_Param_Numbers[std::size_t(v)][std::size_t(c)])));
+}
+
+}  // namespace
+
+void Calc_Point_Profile_Energy(int i, int n, float x) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pa = Parameter_Arrays;
+    auto& ra = Reflection_Arrays;
+    auto& pts = Pattern_Point_Arrays;
+    if (i < 1 || i > pts.YC.Rows || n > pts.YC.Columns) return;
+    const int npar = Point_Parameter_Count();
+    const bool refine = std::abs(pat.Job) < 2;
+    std::fill_n(pa.DERIV.data(), npar, 0.0f);
+
+    Profile_Work_State st;
+    st.X = x;
+    float ybragg = 0.0f;
+    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
+    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
+    const long long rows = ra.IREFS.Rows;
+    const float wdt2 = pat.Wdt * pat.Wdt;
+    const float zero = pat.Pattern_Value[0];
+    const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
+
+    if (first > 0) {
+        for (int k = first; k <= last && k <= rows; ++k) {
+            const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+            if (ph < 1 || ph > Max_Phases) continue;
+            const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+            if (pp.Contribution == 0) continue;
+            const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+            const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+            const int s = (k % maxoverl) + 1;
+
+            // mixing parameter, or the Pearson VII exponent and its constants
+            Pearson_VII_Constant_Set pearson{};
+            st.Eta = 0.0f;
+            if (p == 5) st.Eta = pp.Profile_Value[slot(17)] + pp.Profile_Value[slot(15)] * ra.REFS(k - 1, 1, n - 1);
+            if (p == 7) st.Eta = ra.GAM(k - 1, n - 1);
+            if (p == 6) {
+                const float m = pp.Profile_Value[slot(17)];
+                Pearson_VII_Constants(n, m, pearson);
+                st.Eta = m;
+                st.Pearson_Normaliser = pearson.Normaliser;
+                st.Pearson_Four_M_H2 = pearson.Four_M_H2;
+            }
+
+            // peak position with the zero and the second-order term
+            const float H = ra.REFS(k - 1, 0, n - 1);
+            const float d = ra.REFS(k - 1, 3, n - 1);
+            if (!(H > 0.0f) || !(d > 0.0f)) continue;
+            const float P = zero + ra.REFS(k - 1, 1, n - 1) + dtt2 / (d * d);
+            const float delta = x - P;
+            st.Delta = delta;
+            st.Position = P;
+            st.H = H;
+            st.Asymmetry = false;
+            st.S_L = 0.0f;
+            st.D_L = 0.0f;
+
+            const float z2 = (delta / H) * (delta / H);
+            if (z2 > wdt2) continue;
+            const float omega = Profile_Function_Value(n, p, z2, P, st);
+            const float a = pp.Profile_Value[slot(1)] * omega * ra.REFS(k - 1, 2, n - 1);
+            ybragg += ra.FF(k - 1, n - 1) * a * ra.CORR(k - 1, n - 1);
+            if (!refine || npar <= 0) continue;
+
+            const Energy_Width_Slopes slope = Energy_Width_Slope(s - 1);
+            if (p == 7) {
+                const bool size_flag = phase.Size_Model == 0 && phase.Str < 2;
+                Accumulate_Derivatives_Profile7(n, k, s, 0, a, omega, 0.0f, 0.0f, 1.0f, size_flag, st);
+                if (!(omega > Smallest_Contribution)) continue;
+                const float hg = ra.HALFG(k - 1, n - 1), hl = ra.HALFL(k - 1, n - 1);
+                float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+                RB::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, hl, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+                const float g_h = st.d_H / omega, g_eta = st.d_Eta / omega;
+                const float a_g = Width_Follows_Parameters(hg) ? (g_h * dh_dhg + g_eta * de_dhg) / hg : 0.0f;
+                const float a_l = hl == Replaced_Width ? 0.0f : g_h * dh_dhl + g_eta * de_dhl;
+                Add_Energy_Width_Terms(n, ph, s, a, 0.5f * a_g * slope.Gauss_Square + a_l * slope.Lorentz, d);
+                continue;
+            }
+            Role_Factors c = Unit_Role_Factors();
+            if (Single_Width_Factors(p, H, delta, z2, omega, st, pearson, c)) {
+                Add_Reflection_Derivatives(n, ph, s, 0, a, c);
+                const float w_e = Factor(c, Profile_Role::Width) * slope.Gauss_Square +
+                                  Factor(c, Profile_Role::Shape1) * slope.Mixing;
+                Add_Energy_Width_Terms(n, ph, s, a, w_e, d);
+            }
+        }
+    }
+
+    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
+    pts.YC(i - 1, n - 1) = ybragg;
+    if (!refine) return;
+
+    const float background = RB::Point_Background(i, n);
+    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
+    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
+    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+}
+
+void Run_Energy_Pattern_Pass(int n, int& neg_g, int& neg_l) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = Pattern_Point_Arrays;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(pts.KR.Rows, Refinement_Limits.MaxPOINT)));
+    int next = 1;
+    for (int i = 1; i <= npts; ++i) {
+        const float x = pts.TXV(i - 1, n - 1);
+        const int K = pts.KR(i - 1, n - 1);
+        if (K == maxreflx) continue;
+        const int first = maxreflx > 0 ? K % maxreflx : 0;
+        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
+        Set_Point_Window(n, first, last);
+        ++pat.Cycle_Points;
+        if (first != 0 && last != 0) {
+            ++pat.Cycle_Bragg_Points;
+            for (int k = next; k <= last; ++k) Calc_Reflection_Energy(k, n, neg_g, neg_l);
+            next = std::max(next, last + 1);
+            Calc_Point_Profile_Energy(i, n, x);
+        } else if (pat.Background_Recomputed) {
+            Set_Point_Window(n, 0, 0);
+            Calc_Point_Profile_Energy(i, n, x);
+        }
+    }
+}
+
+}  // namespace Refinement_Cycle
