@@ -1,4 +1,5 @@
 // Energy-dispersive point profile and its normal-equation terms, and the pattern pass.
+#include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/energy_point.hpp"
 
 #include "refinement/cycle/energy_reflection.hpp"
@@ -33,116 +34,12 @@ constexpr float Smallest_Contribution = 1.0e-10f;
 
 // The point's parameter numbers with a non-zero derivative (ascending), for the normal
 // matrix; grown with NPAR, never per point.
-std::vector<int> Nonzero_Parameters;
-std::array<Background_Term, Max_Background_Terms> Background_Terms;
 
 int Reflection_Phase(int code) {
     const int q = code / (1 << 27);
     return q >= 0 ? q : 8 - q;
 }
 
-// The weight of point i of pattern n at the calculated intensity yc (Bragg plus background);
-// 0 when the divisor is not a positive number (a point without variance carries no weight).
-float Point_Weight(int i, int n, float yc) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pts = Pattern_Point_Arrays;
-    float& var = pts.VAR(i - 1, n - 1);
-    const float y = pts.Y(i - 1, n - 1);
-    float divisor = var;
-    switch (pat.Iwg) {
-    case 1: {
-        int counters = pts.IWW.empty() ? 1 : pts.IWW(i - 1, n - 1);
-        if (counters == 0) counters = 1;
-        var = std::fabs(yc / float(counters)) * pat.Variance_Ratio;
-        divisor = var;
-        break;
-    }
-    case 2: {
-        const float v = 0.2f * (2.0f * yc + y) / 3.0f;
-        divisor = v * v + var;
-        break;
-    }
-    case 3: {
-        static const Weighting_Scheme defaults{};
-        const auto& w = Reflection_Arrays.WGHT;
-        const float* cf = std::size_t(n) <= w.size() ? w[std::size_t(n - 1)].Coefficient : defaults.Coefficient;
-        const float a1 = cf[0], a2 = cf[1], a4 = cf[3], a6 = cf[5];
-        const float g = a6 * y + (1.0f - a6) * yc;
-        divisor = (a1 * g) * (a1 * g) + var + a2 * g + a4;
-        break;
-    }
-    default: break;
-    }
-    return (divisor > 0.0f && std::isfinite(divisor)) ? 1.0f / divisor : 0.0f;
-}
-
-// Background derivatives of point i: the model's terms, and for a stored curve read from a
-// file (Nba 1 given positive) the derivatives of a B((1 + c) x + d) + b with respect to a, b,
-// c, d (pattern places 14 to 17), as Point_Background forms the value.
-void Add_Background_Derivatives(int i, int n, int npar) {
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    float* deriv = Parameter_Arrays.DERIV.data();
-    auto add = [&](int place, float value) {
-        if (place < 1 || place > Pattern_Parameter_Slots) return;
-        const int number = pat.Pattern_Param_Number[std::size_t(place - 1)];
-        if (number >= 1 && number <= npar) deriv[number - 1] += value;
-    };
-    const int count = Background_Derivatives(n, i, Background_Terms);
-    for (int t = 0; t < count; ++t) add(Background_Terms[std::size_t(t)].Place, Background_Terms[std::size_t(t)].Value);
-
-    if (!(pat.Nba == 1 && pat.Nba_Sign == 1)) return;
-    const auto& bk = Pattern_Point_Arrays.BK;
-    const float a = pat.Pattern_Value[13], c = pat.Pattern_Value[15], d = pat.Pattern_Value[16];
-    const float x = Pattern_Point_Arrays.TXV(i - 1, n - 1);
-    if (pat.NPTS < 2) {
-        add(14, bk(0, n - 1));
-        add(15, 1.0f);
-        return;
-    }
-    const float xt = (1.0f + c) * x + d;
-    float h = 1.0f, dh = 0.0f;  // fractional point index of xt and its derivative in xt
-    if (pat.Constant_Step == 1) {
-        h = 1.0f + (xt - pat.Thmin) / pat.Step;
-        dh = 1.0f / pat.Step;
-    } else if (i > 1 && x != pat.Thmin) {
-        h = 1.0f + float(i - 1) * (xt - pat.Thmin) / (x - pat.Thmin);
-        dh = float(i - 1) / (x - pat.Thmin);
-    }
-    int t = int(h);
-    if (t > pat.NPTS - 1) t = pat.NPTS - 1;
-    if (t <= 0) t = 1;
-    const float b0 = bk(t - 1, n - 1), b1 = bk(t, n - 1);
-    const float curve = b0 + (b1 - b0) * (h - float(t));
-    const float slope = a * (b1 - b0) * dh;  // d value / d xt
-    add(14, curve);
-    add(15, 1.0f);
-    add(16, slope * x);
-    add(17, slope);
-}
-
-// VX and the upper triangle of RJAC from the point's derivatives, residual r and weight f:
-// only the parameters with a non-zero derivative are visited.
-void Add_Normal_Terms(int npar, float r, float f) {
-    auto& a = Parameter_Arrays;
-    if (Nonzero_Parameters.size() < std::size_t(npar)) Nonzero_Parameters.resize(std::size_t(npar));
-    const float* deriv = a.DERIV.data();
-    int m = 0;
-    for (int j = 0; j < npar; ++j)
-        if (deriv[j] != 0.0f) Nonzero_Parameters[std::size_t(m++)] = j;
-    float* vx = a.VX.data();
-    float* rjac = a.RJAC.data();
-    const std::size_t rows = std::size_t(a.RJAC.Rows);
-    for (int ib = 0; ib < m; ++ib) {
-        const int b = Nonzero_Parameters[std::size_t(ib)];
-        const float gb = f * deriv[b];
-        vx[b] += r * gb;
-        float* column = rjac + rows * std::size_t(b);
-        for (int ia = 0; ia <= ib; ++ia) {
-            const int ai = Nonzero_Parameters[std::size_t(ia)];
-            column[ai] += gb * deriv[ai];
-        }
-    }
-}
 
 // Chain factors of the profiles with one width H (every profile but 7): Omega = f(z2) / H with
 // -d ln f / d z2 = U left by the profile function. DERSTO holds d(H^2) for the widths, dE for
