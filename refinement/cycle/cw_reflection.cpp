@@ -1,4 +1,5 @@
 // Constant-wavelength reflection preparation: one reflection of one pattern, once per cycle.
+#include "refinement/cycle/reflection_work.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 
 #include <algorithm>
@@ -59,60 +60,6 @@ constexpr int Place_SyCos = 2;
 constexpr int Place_SySin = 3;
 constexpr int Place_Lambda = 9;
 
-// A refined quantity: its parameter number (0 = not refined) and multiplier.
-struct Refined {
-    int number = 0;
-    float multiplier = 0.0f;
-};
-
-Refined Decoded(float code, int number) {
-    if (Job.Codes_Decoded) return {number, code};
-    const Codeword_Parts c = Split_Codeword(code);
-    return {c.Number, c.Multiplier};
-}
-
-// Everything one reflection's calculation reads and keeps while it runs.
-struct Reflection_Work {
-    const Pattern_Record* pattern = nullptr;
-    const Phase_Pattern_Record* slots = nullptr;
-    int limit = 0;  // parameters that DERIV takes: min(NPAR, its size)
-
-    float Value(int slot) const { return slots->Profile_Value[std::size_t(slot - 1)]; }
-    Refined Profile(int slot) const {
-        const auto s = std::size_t(slot - 1);
-        return Decoded(slots->Profile_Code[s], slots->Profile_Param_Number[s]);
-    }
-    Refined Place(int place) const {
-        const auto s = std::size_t(place - 1);
-        return Decoded(pattern->Pattern_Code[s], pattern->Pattern_Param_Number[s]);
-    }
-    // DERIV(number) += multiplier x value: every quantity a parameter moves enters with its
-    // multiplier, as the shift applied to it does.
-    void Add(Refined r, float value) const {
-        if (r.number < 1 || r.number > limit) return;
-        Parameter_Arrays.DERIV[std::size_t(r.number - 1)] += r.multiplier * value;
-    }
-    void Add_Slot(int slot, float value) const { Add(Profile(slot), value); }
-};
-
-// The 1/d^2 form of the phase from its metric slots, in the layout the width routines and the
-// corrections read (upper triangle A F E / B D / C).
-Refinement_Broadening::Quadratic_Form Metric_Form(const Reflection_Work& w) {
-    Refinement_Broadening::Quadratic_Form m{};
-    m[0][0] = w.Value(Slot_Metric);
-    m[1][1] = w.Value(Slot_Metric + 1);
-    m[2][2] = w.Value(Slot_Metric + 2);
-    m[1][2] = w.Value(Slot_Metric + 3);
-    m[0][2] = w.Value(Slot_Metric + 4);
-    m[0][1] = w.Value(Slot_Metric + 5);
-    return m;
-}
-
-int Atom_Offset(int phase) {
-    int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
-    return offset;
-}
 
 // Index-selective (layer) broadening: the reciprocal-vector component along the layer axis
 // over 1/d, for reflections with a non-zero index off the axis (nearest integers, halves away

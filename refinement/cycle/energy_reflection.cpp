@@ -1,4 +1,5 @@
 // Energy-dispersive reflection preparation: one reflection of one pattern, once per cycle.
+#include "refinement/cycle/reflection_work.hpp"
 #include "refinement/cycle/energy_reflection.hpp"
 
 #include <algorithm>
@@ -46,55 +47,6 @@ constexpr int Place_Zero = 1;
 constexpr int Place_Dtt1 = 2;
 constexpr int Place_Dtt2 = 3;
 
-struct Refined {
-    int number = 0;
-    float multiplier = 0.0f;
-};
-
-Refined Decoded(float code, int number) {
-    if (Job.Codes_Decoded) return {number, code};
-    const Codeword_Parts c = Split_Codeword(code);
-    return {c.Number, c.Multiplier};
-}
-
-struct Reflection_Work {
-    const Pattern_Record* pattern = nullptr;
-    const Phase_Pattern_Record* slots = nullptr;
-    int limit = 0;  // parameters that DERIV takes: min(NPAR, its size)
-
-    float Value(int slot) const { return slots->Profile_Value[std::size_t(slot - 1)]; }
-    Refined Profile(int slot) const {
-        const auto s = std::size_t(slot - 1);
-        return Decoded(slots->Profile_Code[s], slots->Profile_Param_Number[s]);
-    }
-    Refined Place(int place) const {
-        const auto s = std::size_t(place - 1);
-        return Decoded(pattern->Pattern_Code[s], pattern->Pattern_Param_Number[s]);
-    }
-    // DERIV(number) += multiplier x value: a quantity moves by the multiplier times the shift.
-    void Add(Refined r, float value) const {
-        if (r.number < 1 || r.number > limit) return;
-        Parameter_Arrays.DERIV[std::size_t(r.number - 1)] += r.multiplier * value;
-    }
-    void Add_Slot(int slot, float value) const { Add(Profile(slot), value); }
-};
-
-Refinement_Broadening::Quadratic_Form Metric_Form(const Reflection_Work& w) {
-    Refinement_Broadening::Quadratic_Form m{};
-    m[0][0] = w.Value(Slot_Metric);
-    m[1][1] = w.Value(Slot_Metric + 1);
-    m[2][2] = w.Value(Slot_Metric + 2);
-    m[1][2] = w.Value(Slot_Metric + 3);
-    m[0][2] = w.Value(Slot_Metric + 4);
-    m[0][1] = w.Value(Slot_Metric + 5);
-    return m;
-}
-
-int Atom_Offset(int phase) {
-    int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
-    return offset;
-}
 
 void Write_Negative_Width_Line(const char* text, float position, int phase, const char* fixing) {
     runtime::Write(Listing_Unit, "(a,f8.3,a,i4,a)", text, position, " for phase no. ", phase, fixing);
