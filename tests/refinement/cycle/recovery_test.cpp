@@ -1,4 +1,5 @@
-// Whole refinements that must find a known answer. A pattern is simulated from a known model by
+// Whole refinements that must find a known answer, for constant-wavelength X-ray and neutron,
+// time-of-flight and energy-dispersive jobs. A pattern is simulated from a known model by
 // the engine itself (one cycle's calculated profile and background) with Poisson noise from the
 // library's seeded generator; the model is then perturbed (cell, positions, B, profile widths,
 // scale, zero) and refined from its control file as a user runs it. Every refined parameter
@@ -135,7 +136,12 @@ const std::map<std::string, int> Number_Of = {{"zero", 1}, {"pbx", 2},    {"pbz"
                                               {"sz", 6},   {"ox", 7},     {"oz", 8},  {"scale", 13}, {"u", 14},
                                               {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
 
-std::string Control_Text(const char* layout, const Values& v, int ncy) {
+// Number formats of the values that need more room or digits than "%8.5f".
+using Formats = std::map<std::string, const char*>;
+const Formats Default_Formats = {{"a", "%10.6f"}, {"b", "%10.6f"}, {"c", "%10.6f"}, {"a2", "%10.6f"},
+                                 {"scale", "%11.8f"}, {"scale2", "%11.8f"}};
+
+std::string Control_Text(const char* layout, const Values& v, int ncy, const Formats& formats = Default_Formats) {
     std::string text = layout;
     const auto put = [&text](const std::string& key, const std::string& value) {
         const std::string mark = "{" + key + "}";
@@ -144,8 +150,8 @@ std::string Control_Text(const char* layout, const Values& v, int ncy) {
     };
     char buffer[32];
     for (const auto& [key, value] : v) {
-        const bool cell = key == "a" || key == "b" || key == "c" || key == "a2";
-        std::snprintf(buffer, sizeof buffer, cell ? "%10.6f" : key.rfind("scale", 0) == 0 ? "%11.8f" : "%8.5f", value);
+        const auto f = formats.find(key);
+        std::snprintf(buffer, sizeof buffer, f == formats.end() ? "%8.5f" : f->second, value);
         put(key, buffer);
     }
     std::snprintf(buffer, sizeof buffer, "%3d", ncy);
@@ -342,10 +348,181 @@ const std::map<std::string, int> Neutron_Numbers = {
     {"u", 10},   {"v", 11},    {"w", 12},     {"eta", 13}, {"a", 14}, {"b", 15},     {"c", 16},  {"scale2", 17},
     {"w2", 18},  {"a2", 19},   {"sib", 20}};
 
+// The PbSO4 neutron time-of-flight job (back-to-back exponentials convoluted with a
+// pseudo-Voigt, profile 9, one bank at 2theta = 150 degrees) with explicit refinement codes:
+// 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 scale; 10 Sig-1; 11 Gam-1; 12-14 a, b, c.
+// The background points are fixed. The reflection windows are wide (Wdt 20) and formed anew
+// every cycle (Ias 1): the Lorentzian tails cut at the start widths would otherwise differ from
+// those of the simulation. Values are the placeholders {name}.
+const char* const Tof_Template = R"(PbSO4 anglesite, neutron time of flight, one phase
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   1   9   1   4   2   0   1   0   0   0   1   0   0   0   0   1   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!   Bkpos    Wdt    Iabscor -> Patt# 1
+ 14000.000 20.0000    0
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Tof-min     <Step>     Tof-max    PSD    Sent0
+ {ncy}  0.05  1.00  1.00  1.00  1.00   8000.0000     4.0000  20000.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+  7000.0000   210.0000    0.00
+ 11000.0000   180.0000    0.00
+ 15000.0000   150.0000    0.00
+ 21000.0000   140.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+      0.00   8100.00
+  19900.00  30000.00
+!
+!
+   14    !Number of refined parameters
+!
+!  Zero    Code    Dtt1    Code    Dtt2    Code 2ThetaBank Code MORE ->Patt# 1
+ {zero}  11.00 6000.00000  0.00 -1.50000   0.00 150.0000   0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   9   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
+                  21.00     0.00    31.00    41.00      0.00
+S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
+                  51.00     0.00    61.00     0.00      0.00
+O1     O        {ox}  0.25000  {oz}  1.20000   0.50000   0   0   0    0
+                  71.00     0.00    81.00     0.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Extinc      Bov      Str1      Str2      Str3   Strain-Model
+  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
+     91.00000     0.00     0.00     0.00     0.00     0.00
+!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model
+   0.00000   {sig1}   4.00000   0.00000   0.00000   0.00000   0.00000    0
+      0.00     101.00      0.00      0.00      0.00      0.00      0.00
+!    Gam-2     Gam-1     Gam-0     LStr       LSiz
+   0.00000   {gam1}   0.00000   0.00000   0.00000
+      0.00     111.00      0.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a}   {b}   {c}  90.000000  90.000000  90.000000
+    121.00000   131.00000   141.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2     alph0    beta0    alph1    beta1
+   0.00000  0.00000  0.00000  0.03000  0.10000  0.00500
+      0.00      0.00      0.00      0.00      0.00      0.00
+!  Abs1   Code     Abs2   Code
+   0.00000   0.00  0.00000   0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+   8000.000   20000.000       1
+)";
+
+
+// The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by
+// 0.01, B by 30 %, widths by 25 %, scale by 10 %, zero by 6 microseconds.
+const Values Tof_Truth = {{"zero", 3.0},   {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38},   {"sx", 0.0653},
+                      {"sz", 0.6842},  {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 1000.0}, {"sig1", 25.0},
+                      {"gam1", 3.0},   {"a", 8.479},    {"b", 5.397},    {"c", 6.958}};
+const Values Tof_Start = {{"zero", -3.0},  {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794},  {"sx", 0.0753},
+                      {"sz", 0.6742},  {"ox", 0.9183},  {"oz", 0.6053},  {"scale", 1100.0}, {"sig1", 31.25},
+                      {"gam1", 3.75},  {"a", 8.496},    {"b", 5.386},    {"c", 6.972}};
+
+// Parameter number of each varied value.
+const std::map<std::string, int> Tof_Numbers = {{"zero", 1}, {"pbx", 2},   {"pbz", 3},  {"pbb", 4},  {"sx", 5},
+                                              {"sz", 6},   {"ox", 7},    {"oz", 8},   {"scale", 9}, {"sig1", 10},
+                                              {"gam1", 11}, {"a", 12},   {"b", 13},   {"c", 14}};
+// The PbSO4 job as an energy-dispersive X-ray pattern (energy in keV from 14 to 60, E = Zero +
+// Dtt1 / d + Dtt2 / d^2, pseudo-Voigt of profile 7) with explicit refinement codes: 1 zero;
+// 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9-12 O1 beta11, beta22, beta33, beta13; 13 scale;
+// 14-16 U, V, W; 17 Y; 18-20 a, b, c. The background points are fixed. Values are the
+// placeholders {name}.
+const char* const Energy_Template = R"(PbSO4 anglesite, energy-dispersive X-rays, one phase
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   2   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!   Bkpos    Wdt    Iabscor
+   30.000  8.0000   0
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+ {ncy}  0.05  1.00  1.00  1.00  1.00     14.0000   0.020000    60.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+   14.0000   210.0000    0.00
+   25.0000   180.0000    0.00
+   40.0000   150.0000    0.00
+   60.0000   140.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+    0.00    14.00
+   59.00   200.00
+!
+!
+   20    !Number of refined parameters
+!
+!  Zero    Code    Dtt1    Code    Dtt2    Code  2ThetaBank  Code MORE ->Patt# 1
+ {zero}  11.00  62.00000   0.00  0.00000   0.00  0.000000    0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
+                  21.00     0.00    31.00    41.00      0.00
+S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
+                  51.00     0.00    61.00     0.00      0.00
+O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
+                  71.00     0.00    81.00     0.00      0.00
+!     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
+   0.00500  0.00600  0.00700  0.00000  0.00100  0.00000
+     91.00   101.00   111.00     0.00   121.00     0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
+  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
+    131.00000     0.00     0.00     0.00     0.00     0.00
+!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
+   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
+    141.00     151.00     161.00      0.00     171.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a}   {b}   {c}  90.000000  90.000000  90.000000
+    181.00000   191.00000   201.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+     15.000      58.000       1
+)";
+
+
+// The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by
+// 0.01, B by 30 %, widths by 20-30 %, scale by 10 % (peaks of about 5e4 counts over a background of 200), zero by 0.01 degrees.
+const Values Energy_Truth = {{"zero", 0.0123}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38}, {"sx", 0.0653},
+                      {"sz", 0.6842},   {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 0.0018}, {"u", 0.00002},
+                      {"v", 0.00100},   {"w", 0.0100},   {"y", 0.030},    {"a", 8.479},   {"b", 5.397},  {"c", 6.958}};
+const Values Energy_Start = {{"zero", 0.0023}, {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794}, {"sx", 0.0753},
+                      {"sz", 0.6742},   {"ox", 0.9183},  {"oz", 0.6053},  {"scale", 0.00198}, {"u", 0.000026},
+                      {"v", 0.00120},   {"w", 0.0130},   {"y", 0.036},    {"a", 8.496},   {"b", 5.386},  {"c", 6.972}};
+
+// Parameter number of each varied value.
+const std::map<std::string, int> Energy_Numbers = {{"zero", 1}, {"pbx", 2},    {"pbz", 3}, {"pbb", 4}, {"sx", 5},
+                                              {"sz", 6},   {"ox", 7},     {"oz", 8},  {"scale", 13}, {"u", 14},
+                                              {"v", 15},   {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
+
 // Simulates the job of `layout` at `truth` (points counted from the control file's range),
 // refines it from `start` and checks every parameter of `numbers` and the fit's Chi2.
 void Recover(const char* layout, Values truth, Values start, const std::map<std::string, int>& numbers,
-             std::size_t points, const std::string& header) {
+             std::size_t points, const std::string& header, const Formats& formats = Default_Formats,
+             bool calibrate_scales = true) {
     test_support::Scratch_Directory dir("recovery_pbso4", true);
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
 
@@ -353,7 +530,7 @@ void Recover(const char* layout, Values truth, Values start, const std::map<std:
     // scale factors are first set so that the strongest point holds about 5e4 counts, as a good
     // laboratory or neutron pattern does.
     const auto simulate = [&] {
-        std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, truth, 1);
+        std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, truth, 1, formats);
         Write_Counts(dir.path() / "pbso4.dat", header, std::vector<int>(points, 100));
         return Run_Job();
     };
@@ -362,11 +539,13 @@ void Recover(const char* layout, Values truth, Values start, const std::map<std:
     ASSERT_EQ(simulated.calculated.size(), points);
     const double peak = *std::max_element(simulated.calculated.begin(), simulated.calculated.end());
     ASSERT_GT(peak, 0.0);
-    for (Values* v : {&truth, &start})
-        for (auto& [key, value] : *v)
-            if (key.rfind("scale", 0) == 0) value *= 5.0e4 / peak;
-    simulated = simulate();
-    ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
+    if (calibrate_scales) {
+        for (Values* v : {&truth, &start})
+            for (auto& [key, value] : *v)
+                if (key.rfind("scale", 0) == 0) value *= 5.0e4 / peak;
+        simulated = simulate();
+        ASSERT_EQ(simulated.stop, "") << "the simulation stopped";
+    }
 
     // 2. Poisson counts around it, from a fixed seed.
     const std::array<int, 2> seeds{20261219, 7};
@@ -384,7 +563,7 @@ void Recover(const char* layout, Values truth, Values start, const std::map<std:
     Write_Counts(dir.path() / "pbso4.dat", header, counts);
 
     // 3. The refinement from the perturbed model.
-    std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, start, 30);
+    std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, start, 30, formats);
     const Job_Result fit = Run_Job();
     ASSERT_EQ(fit.stop, "") << "the refinement stopped";
     EXPECT_NEAR(fit.chi2, 1.0, 0.1);
@@ -404,6 +583,19 @@ TEST_F(Recovery, OnePhaseXrayConstantWavelengthJobFindsTheModel) {
 
 TEST_F(Recovery, TwoPhaseNeutronConstantWavelengthJobFindsBothModels) {
     Recover(Neutron_Template, Neutron_Truth, Neutron_Start, Neutron_Numbers, 2801, "   10.0000    0.0500  150.0000\n");
+}
+
+TEST_F(Recovery, OnePhaseNeutronTimeOfFlightJobFindsTheModel) {
+    Formats formats = Default_Formats;
+    formats["zero"] = formats["sig1"] = "%9.4f";
+    Recover(Tof_Template, Tof_Truth, Tof_Start, Tof_Numbers, 3001, "  8000.0000    4.0000 20000.0000\n", formats, false);
+}
+
+TEST_F(Recovery, OnePhaseEnergyDispersiveJobFindsTheModel) {
+    Formats formats = Default_Formats;
+    formats["u"] = "%11.8f";
+    Recover(Energy_Template, Energy_Truth, Energy_Start, Energy_Numbers, 2301, "   14.0000    0.0200   60.0000\n", formats,
+            false);
 }
 
 }  // namespace
