@@ -13,6 +13,7 @@
 #include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/cell_deviations.hpp"
+#include "refinement/cycle/profile_extra_blocks.hpp"
 #include "refinement/cycle/profile_listing.hpp"
 #include "refinement/cycle/shift_limits.hpp"
 #include "refinement/model/job_files.hpp"
@@ -292,6 +293,7 @@ void Write_Profile_Results(int pattern, int phase, int& out_of_limits, bool list
     Propagation_Vectors(c, out_of_limits, stored_this_cycle);
     Cell_Step(c);
     Write_Profile_Blocks(pattern, phase, listing, final);
+    Write_Profile_Extra_Blocks(pattern, phase, listing, final);
 }
 
 }  // namespace Refinement_Cycle
