@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,14 +102,14 @@ S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
 O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
                   71.00     0.00    81.00     0.00      0.00
 !     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
-   0.00500  0.00600  0.00700  0.00000  0.00100  0.00000
+  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
      91.00   101.00   111.00     0.00   121.00     0.00
 !-------> Profile Parameters for Pattern #  1
 !  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
   {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
     131.00000     0.00     0.00     0.00     0.00     0.00
 !       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   {u}  -0.01190   {w}   0.00000   {y}   0.00000   0.00000    0
+   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
     141.00     151.00     161.00      0.00     171.00      0.00      0.00
 !     a          b         c        alpha      beta       gamma      #Cell Info
    {a}   {b}   {c}  90.000000  90.000000  90.000000
@@ -123,18 +124,22 @@ O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
 using Values = std::map<std::string, double>;
 
 // The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by
-// 0.01, B by 30 %, widths by 20-30 %, scale by 10 % (peaks of about 5e4 counts over a background of 200), zero by 0.01 degrees.
-const Values Truth = {{"zero", -0.0123}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38}, {"sx", 0.0653},
-                      {"sz", 0.6842},    {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 0.0018}, {"u", 0.0141},
-                      {"w", 0.0036},     {"y", 0.082},    {"a", 8.479},   {"b", 5.397},  {"c", 6.958}};
-const Values Start = {{"zero", -0.0023}, {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794}, {"sx", 0.0753},
-                      {"sz", 0.6742},    {"ox", 0.9183},  {"oz", 0.6053},  {"scale", 0.00198}, {"u", 0.0180},
-                      {"w", 0.0045},     {"y", 0.100},    {"a", 8.496},   {"b", 5.386},  {"c", 6.972}};
+// 0.01, B and the betas by 30 %, widths by 20-30 %, scale by 10 % (peaks of about 5e4 counts over
+// a background of 200), zero by 0.01 degrees.
+const Values Truth = {{"zero", -0.0123}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38},    {"sx", 0.0653},
+                      {"sz", 0.6842},    {"ox", 0.9083},  {"oz", 0.5953},  {"b11", 0.0050}, {"b22", 0.0060},
+                      {"b33", 0.0070},   {"b13", 0.0010}, {"scale", 0.0018}, {"u", 0.0141},  {"v", -0.0119},
+                      {"w", 0.0036},     {"y", 0.082},    {"a", 8.479},   {"b", 5.397},     {"c", 6.958}};
+const Values Start = {{"zero", -0.0023}, {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794},   {"sx", 0.0753},
+                      {"sz", 0.6742},    {"ox", 0.9183},  {"oz", 0.6053},  {"b11", 0.0065}, {"b22", 0.0078},
+                      {"b33", 0.0091},   {"b13", 0.0013}, {"scale", 0.00198}, {"u", 0.0180}, {"v", -0.0150},
+                      {"w", 0.0045},     {"y", 0.100},    {"a", 8.496},   {"b", 5.386},     {"c", 6.972}};
 
 // Parameter number of each varied value.
-const std::map<std::string, int> Number_Of = {{"zero", 1}, {"pbx", 2},    {"pbz", 3}, {"pbb", 4}, {"sx", 5},
-                                              {"sz", 6},   {"ox", 7},     {"oz", 8},  {"scale", 13}, {"u", 14},
-                                              {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
+const std::map<std::string, int> Number_Of = {
+    {"zero", 1}, {"pbx", 2},  {"pbz", 3},  {"pbb", 4},    {"sx", 5},  {"sz", 6},  {"ox", 7},
+    {"oz", 8},   {"b11", 9},  {"b22", 10}, {"b33", 11},   {"b13", 12}, {"scale", 13}, {"u", 14},
+    {"v", 15},   {"w", 16},   {"y", 17},   {"a", 18},     {"b", 19},  {"c", 20}};
 
 // Number formats of the values that need more room or digits than "%8.5f".
 using Formats = std::map<std::string, const char*>;
@@ -484,7 +489,7 @@ S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
 O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
                   71.00     0.00    81.00     0.00      0.00
 !     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
-   0.00500  0.00600  0.00700  0.00000  0.00100  0.00000
+  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
      91.00   101.00   111.00     0.00   121.00     0.00
 !-------> Profile Parameters for Pattern #  1
 !  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
@@ -505,17 +510,21 @@ O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
 
 
 // The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by
-// 0.01, B by 30 %, widths by 20-30 %, scale by 10 % (peaks of about 5e4 counts over a background of 200), zero by 0.01 degrees.
+// 0.01, B and the betas by 30 %, widths by 20-30 %, scale by 10 % (peaks of about 5e4 counts over
+// a background of 200), zero by 0.01 degrees.
 const Values Energy_Truth = {{"zero", 0.0123}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38}, {"sx", 0.0653},
-                      {"sz", 0.6842},   {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 0.0018}, {"u", 0.00002},
+                      {"sz", 0.6842},   {"ox", 0.9083},  {"oz", 0.5953},  {"b11", 0.0050}, {"b22", 0.0060},
+                      {"b33", 0.0070},  {"b13", 0.0010}, {"scale", 0.0018}, {"u", 0.00002},
                       {"v", 0.00100},   {"w", 0.0100},   {"y", 0.030},    {"a", 8.479},   {"b", 5.397},  {"c", 6.958}};
 const Values Energy_Start = {{"zero", 0.0023}, {"pbx", 0.1979}, {"pbz", 0.1571}, {"pbb", 1.794}, {"sx", 0.0753},
-                      {"sz", 0.6742},   {"ox", 0.9183},  {"oz", 0.6053},  {"scale", 0.00198}, {"u", 0.000026},
+                      {"sz", 0.6742},   {"ox", 0.9183},  {"oz", 0.6053},  {"b11", 0.0065}, {"b22", 0.0078},
+                      {"b33", 0.0091},  {"b13", 0.0013}, {"scale", 0.00198}, {"u", 0.000026},
                       {"v", 0.00120},   {"w", 0.0130},   {"y", 0.036},    {"a", 8.496},   {"b", 5.386},  {"c", 6.972}};
 
 // Parameter number of each varied value.
 const std::map<std::string, int> Energy_Numbers = {{"zero", 1}, {"pbx", 2},    {"pbz", 3}, {"pbb", 4}, {"sx", 5},
-                                              {"sz", 6},   {"ox", 7},     {"oz", 8},  {"scale", 13}, {"u", 14},
+                                              {"sz", 6},   {"ox", 7},     {"oz", 8},  {"b11", 9}, {"b22", 10},
+                                              {"b33", 11}, {"b13", 12},   {"scale", 13}, {"u", 14},
                                               {"v", 15},   {"w", 16},   {"y", 17},     {"a", 18},  {"b", 19},  {"c", 20}};
 
 // Simulates the job of `layout` at `truth` (points counted from the control file's range),
@@ -567,6 +576,13 @@ void Recover(const char* layout, Values truth, Values start, const std::map<std:
     const Job_Result fit = Run_Job();
     ASSERT_EQ(fit.stop, "") << "the refinement stopped";
     EXPECT_NEAR(fit.chi2, 1.0, 0.1);
+    // Every refined parameter of the job is checked, none left out.
+    std::vector<int> checked;
+    for (const auto& entry : numbers) checked.push_back(entry.second);
+    std::sort(checked.begin(), checked.end());
+    std::vector<int> refined(std::size_t(Job.N_Refined_Parameters));
+    std::iota(refined.begin(), refined.end(), 1);
+    EXPECT_EQ(checked, refined);
     for (const auto& [name, number] : numbers) {
         const double found = fit.value[std::size_t(number)];
         const double sigma = fit.sigma[std::size_t(number)];
