@@ -390,6 +390,8 @@ TEST_F(Refinement_Analysis, Verdicts) {
     Refinement_Setup::Pattern_Agreement[0].Bragg.Chi2 = 0.5f;
     RB = {4.0f, 0.0f, 0.0f};
     Per_Pattern_Block[0].Job = 0;
+    Per_Pattern_Block[0].Phase[0].Profile_Param_Number[3] = 0;
+    Atom[0].Param_Number[3] = 0;
     const Refinement_Analysis_Values a = Analyse_Refinement(1, 1, 7, X2, RB, RF, SI);
     EXPECT_EQ(a.Warnings, 1);
     EXPECT_EQ(a.G1, 10);
