@@ -265,6 +265,28 @@ TEST_F(Refinement_Analysis, EffectiveReflectionsAndParameterCounts) {
     EXPECT_EQ(a.Phase[2].Scor, (std::array<float, 3>{}));
 }
 
+// Time of flight (P = t + Zero + Dtt2 d^2 + Zero_i) and energy (P = t + Zero + StE2/d^2): the
+// shifts move the reflection at 40 into the excluded region 44.5 .. 45.5 and the one at 45 out
+// of it, so the count stays 6 while the last counted reflection becomes the eighth.
+TEST_F(Refinement_Analysis, CorrectedPositionsOfTimeOfFlightAndEnergy) {
+    struct Case {
+        int uni;
+        float dtt2, zero_i;
+    };
+    for (const Case c : {Case{1, 4.0f / 5.0625f, 0.99f}, Case{2, 4.99f * 5.0625f, 0.0f}}) {
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Uni = c.uni;
+        p.Dtt2_Effective = c.dtt2;
+        p.Resolution.Zero_i = c.zero_i;
+        p.Dtt1_Effective = 5000.0f;
+        const Refinement_Analysis_Values a = Analyse();
+        EXPECT_EQ(a.Counted, 6) << c.uni;
+        EXPECT_EQ(a.Last, 8) << c.uni;
+        EXPECT_EQ(a.Phase[0].Nref, 5) << c.uni;
+        EXPECT_EQ(a.Phase[1].Nref, 1) << c.uni;
+    }
+}
+
 // With no observed counts the simulated noise is 0, so the whole report is fixed.
 TEST_F(Refinement_Analysis, SummaryAndParameterFileMatchGfortran) {
     Job.Rpa = 1;
