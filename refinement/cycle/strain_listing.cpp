@@ -15,6 +15,7 @@
 namespace Refinement_Cycle {
 namespace {
 
+using namespace Refinement_Model;
 using Anisotropic_Listing::Numbers;
 using Anisotropic_Listing::Slots;
 
@@ -215,7 +216,7 @@ void Write_Strain_Block(int pattern, int phase, bool listing, bool final) {
     if (!w) return;
     const int str = w->phase.Str;
     const int model = w->phase.Strain_Model;
-    const bool rpa = final && Refinement_Model::Job.Rpa > 0;
+    const bool rpa = final && Job.Rpa > 0;
     if ((str == 1 || str == 3) && model != 0)
         S_Hkl_Block(*w, model, listing, final, rpa);
     else if (str == 1 || str == 3)
