@@ -17,7 +17,8 @@ void Write_Phase_Shift_Block(int pattern, int phase, bool listing, bool final);
 // Pulls back diverging March-Dollase r and fractions, restores the sum of the fractions, and
 // lists the axes (patterns whose Nor is 2 or 3).
 void Correct_And_Write_Orientation_Axes(int pattern, int phase, bool listing, bool final);
-// The shift parameters of the shift model ModS (slots 64 .. 84).
+// The further shift parameters of the shift model ModS (Shift1 .. Shift3 in slots 38 .. 40,
+// the second- and fourth-rank coefficients or the condition shifts from slot 64 on).
 void Write_Additional_Shift_Block(int pattern, int phase, bool listing, bool final);
 // Strain models above 8 and their further strain slots.
 void Write_Additional_Strain_Block(int pattern, int phase, bool listing, bool final);
