@@ -207,6 +207,69 @@ O1     O         0.90830  0.25000  0.59530  1.20000   0.50000   0   0   0    0
    8000.000  20000.000       1
 )";
 
+// PbSO4 in an energy-dispersive X-ray pattern (E = Zero + Dtt1 / d + Dtt2 / d^2, profile 7);
+// one cycle refines the scale.
+const char* const Energy_Job = R"(PbSO4 anglesite, energy-dispersive X-rays, one phase
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   2   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!   Bkpos    Wdt    Iabscor
+   30.000  8.0000   0
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+   1  0.05  1.00  1.00  1.00  1.00     14.0000   0.040000    60.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+   14.0000   210.0000    0.00
+   25.0000   180.0000    0.00
+   40.0000   150.0000    0.00
+   60.0000   140.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+    0.00    14.00
+   59.00   200.00
+!
+!
+    1    !Number of refined parameters
+!
+!  Zero    Code    Dtt1    Code    Dtt2    Code  2ThetaBank  Code MORE ->Patt# 1
+   0.0123   0.00  62.00000   0.00  0.20000   0.00  0.000000    0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB        0.18790  0.25000  0.16710  1.38000   0.50000   0   0   0    0
+                   0.00     0.00     0.00     0.00      0.00
+S      S         0.06530  0.25000  0.68420  0.37000   0.50000   0   0   0    0
+                   0.00     0.00     0.00     0.00      0.00
+O1     O         0.90830  0.25000  0.59530  1.95000   0.50000   0   0   0    0
+                   0.00     0.00     0.00     0.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
+   0.00180      0.00000  0.00000  0.00000  0.00000  0.00000       0
+     11.00000     0.00     0.00     0.00     0.00     0.00
+!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
+   0.00002   0.00100   0.01000   0.00000   0.03000   0.00000   0.00000    0
+      0.00       0.00       0.00      0.00       0.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   8.479000   5.397000   6.958000  90.000000  90.000000  90.000000
+      0.00000     0.00000     0.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+     15.000      58.000       1
+)";
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -337,13 +400,13 @@ struct Phase_Contributions : ::testing::Test {
     }
 
     // The files of phases 1 .. nph less the background each carries, against YC point by point,
-    // within the files' four decimals and `relative` of the value.
-    static void Expect_Sum_Is_Calculated_Pattern(int nph, double relative) {
+    // within the files' four decimals (half a count for equal steps) and `relative` of the value.
+    static void Expect_Sum_Is_Calculated_Pattern(int nph, double relative, bool integers = false) {
         const Pattern_Record& pat = Per_Pattern_Block[0];
         std::vector<double> sum(std::size_t(pat.NPTS), 0.0);
         double peak = 0.0;
         for (int q = 1; q <= nph; ++q) {
-            const Body b = Read_Pairs(q);
+            const Body b = integers ? Read_Integers(q) : Read_Pairs(q);
             ASSERT_EQ(b.value.size(), sum.size());
             for (int i = 1; i <= pat.NPTS; ++i) sum[std::size_t(i - 1)] += b.value[std::size_t(i - 1)] - Refinement_Broadening::Point_Background(i, 1);
         }
@@ -351,7 +414,7 @@ struct Phase_Contributions : ::testing::Test {
         for (int i = 1; i <= pat.NPTS; ++i) {
             const double yc = Pattern_Point_Arrays.YC(i - 1, 0);
             peak = std::max(peak, yc);
-            if (std::fabs(sum[std::size_t(i - 1)] - yc) > 1.0e-4 * nph + relative * std::fabs(yc) && differing++ < 5)
+            if (std::fabs(sum[std::size_t(i - 1)] - yc) > (integers ? 0.5 : 1.0e-4) * nph + relative * std::fabs(yc) && differing++ < 5)
                 ADD_FAILURE() << "point " << i << " x " << Pattern_Point_Arrays.TXV(i - 1, 0) << ": files " << sum[std::size_t(i - 1)]
                               << ", YC " << yc;
         }
@@ -461,6 +524,22 @@ TEST_F(Phase_Contributions, TimeOfFlightFileAddsUpToTheCalculatedPattern) {
     const Body b = Read_Pairs(1);
     for (std::size_t i = 0; i < b.x.size(); i += 300)
         EXPECT_NEAR(b.x[i], Pattern_Point_Arrays.TXV(long(i), 0) - pat.Pattern_Value[0], 1e-6) << i;
+}
+
+// An energy-dispersive pattern (equal steps: whole counts) for the profiles of its point routine.
+TEST_F(Phase_Contributions, EnergyDispersiveFileAddsUpToTheCalculatedPattern) {
+    Run_Job(Energy_Job, "   14.0000    0.0400   60.0000\n", 1151);
+    Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+    pp.Profile_Value[0] = 0.0018f;  // the scale before the cycle fitted it to flat counts
+    pp.Profile_Value[14] = 0.002f;  // X: the mixing of profile 5 follows the energy
+    for (const int npr : {7, 5, 6}) {
+        SCOPED_TRACE(npr);
+        pp.Npr = npr;
+        pp.Profile_Value[16] = npr == 6 ? 1.5f : 0.3f;
+        Recalculate(Refinement_Cycle::Calc_Reflection_Energy, Refinement_Cycle::Calc_Point_Profile_Energy);
+        Refinement_Cycle::Write_Phase_Contributions(1, 1);
+        Expect_Sum_Is_Calculated_Pattern(1, 2.0e-5, true);
+    }
 }
 
 }  // namespace
