@@ -17,11 +17,11 @@ constexpr double to_degrees = 57.29577951308232;
 template <class T> struct Axial_Precision;
 template <> struct Axial_Precision<float> {
     static constexpr float half_pi = 1.5707964f;
-    static Axial_Geometry<float>& cache() { return Axial_Geometry_Single; }
+    static Axial_Geometry_Cache<float>& cache() { return Axial_Geometry_Single; }
 };
 template <> struct Axial_Precision<double> {
     static constexpr double half_pi = 1.5707963267948966;
-    static Axial_Geometry<double>& cache() { return Axial_Geometry_Double; }
+    static Axial_Geometry_Cache<double>& cache() { return Axial_Geometry_Double; }
 };
 
 // Integral of F(phi) / cos(phi) with F = |c| / sqrt(cos^2 phi - c^2), c = cos 2theta0: the
@@ -174,6 +174,32 @@ template <class T> void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T
     G.weight_sum = T(sum);
 }
 
+template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0) {
+    return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
+                        std::abs(a2 - G.key_a2) > T(1.0e-6));
+}
+
+// The cached geometry of the peak (the last call's first, then the others from the newest
+// back), or a new one in place of the oldest entry.
+template <class T>
+const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, bool sum_difference) {
+    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0))
+        return cache.entries[std::size_t(cache.last)];
+    for (int age = 1; age <= Axial_Geometry_Capacity; ++age) {
+        const int e = (cache.next - age + Axial_Geometry_Capacity) % Axial_Geometry_Capacity;
+        if (!cache.entries[std::size_t(e)].valid) break;
+        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0)) {
+            cache.last = e;
+            return cache.entries[std::size_t(e)];
+        }
+    }
+    const int e = cache.next;
+    cache.next = (cache.next + 1) % Axial_Geometry_Capacity;
+    cache.last = e;
+    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, sum_difference);
+    return cache.entries[std::size_t(e)];
+}
+
 template <class T>
 void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
                    T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
@@ -182,10 +208,7 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
         d_a1 = d_a2 = T(0);
         return;
     }
-    Axial_Geometry<T>& G = Axial_Precision<T>::cache();
-    if (!G.valid || std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
-        std::abs(a2 - G.key_a2) > T(1.0e-6))
-        build_geometry(G, a1, a2, two_theta0, sum_difference);
+    const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, sum_difference);
 
     const T shifted = two_theta + two_theta0;
     T s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
@@ -220,6 +243,23 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
 }
 
 }  // namespace
+
+const Axial_Geometry<float>& Last_Axial_Geometry_Single() {
+    static const Axial_Geometry<float> none{};
+    const auto& c = Axial_Geometry_Single;
+    return c.last >= 0 ? c.entries[std::size_t(c.last)] : none;
+}
+const Axial_Geometry<double>& Last_Axial_Geometry_Double() {
+    static const Axial_Geometry<double> none{};
+    const auto& c = Axial_Geometry_Double;
+    return c.last >= 0 ? c.entries[std::size_t(c.last)] : none;
+}
+void Clear_Axial_Geometries() {
+    for (auto& g : Axial_Geometry_Single.entries) g.valid = false;
+    for (auto& g : Axial_Geometry_Double.entries) g.valid = false;
+    Axial_Geometry_Single.last = Axial_Geometry_Double.last = -1;
+    Axial_Geometry_Single.next = Axial_Geometry_Double.next = 0;
+}
 
 float Axial_Weight_Integral(float phi, float two_theta0) { return weight_integral(phi, two_theta0); }
 double Axial_Weight_Integral(double phi, double two_theta0) { return weight_integral(phi, two_theta0); }
