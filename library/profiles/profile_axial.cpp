@@ -210,20 +210,60 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
     }
     const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, sum_difference);
 
+    // The pseudo-Voigt of every quadrature angle in blocks: the element-wise arithmetic (the
+    // divisions above all) runs over whole blocks, the exponentials one by one, and the sums
+    // then add the terms in the order of the angles. Each term is the one the profile kernels
+    // give (same operations in the same order), so the sums are those of a loop over
+    // Profile_Kernels::pseudo_voigt.
+    using C = Profile_Kernels::Cw_Constants<T>;
+    constexpr int Block = 200;
     const T shifted = two_theta + two_theta0;
+    const T ge = T(1) - eta, HH = H * H;
     T s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
     const int count = G.rule_size;
-    for (int m = 0; m < count; ++m) {
-        const T delta = (shifted - G.delta[m]) - two_theta0;
-        T dx, dh, de, pv;
-        Profile_Kernels::pseudo_voigt(delta, eta, H, dx, dh, de, pv);
-        const T A = G.weight[m];
-        s1 += A * pv;
-        sx += A * dx;
-        sh += A * dh;
-        se += A * de;
-        sp += G.weight_P[m] * pv;
-        sq += G.weight_Q[m] * pv;
+    for (int start = 0; start < count; start += Block) {
+        const int size = std::min(Block, count - start);
+        const T* angle = G.delta.data() + start;
+        T dl[Block], r[Block], ex[Block], keep[Block], pv[Block], dx[Block], dh[Block], de[Block];
+        for (int m = 0; m < size; ++m) {
+            dl[m] = (shifted - angle[m]) - two_theta0;
+            const T a = C::sqrt_ln2_2 * dl[m] / H;
+            r[m] = a * a;
+        }
+        // the Gaussian is 0 beyond six widths
+        for (int m = 0; m < size; ++m) {
+            const bool inside = !(std::abs(dl[m]) / H > T(6));
+            keep[m] = inside ? T(1) : T(0);
+            ex[m] = inside ? std::exp(-r[m]) : T(0);
+        }
+        // keep is 1 or 0: beyond six widths the exponential is 0, so the Gaussian terms are
+        // +0 there as the kernel gives them (the + 0 turns the -0 of a negative offset into +0).
+        for (int m = 0; m < size; ++m) {
+            const T g = ex[m] * C::gauss_norm / H * keep[m];
+            const T gh = (T(2) * r[m] - T(1)) * g / H * keep[m];
+            const T gx = C::eight_ln2 * dl[m] * g / HH * keep[m] + T(0);
+            const T d2 = T(4) * dl[m] * dl[m];
+            const T b = d2 + HH;
+            const T b2 = b * b;
+            const T l = C::two_over_pi * H / b;
+            const T lx = C::sixteen_over_pi * H * dl[m] / b2;
+            const T lh = C::two_over_pi * (d2 - HH) / b2;
+            pv[m] = ge * g + eta * l;
+            dx[m] = ge * gx + eta * lx;
+            dh[m] = ge * gh + eta * lh;
+            de[m] = l - g;
+        }
+        const T* A = G.weight.data() + start;
+        const T* AP = G.weight_P.data() + start;
+        const T* AQ = G.weight_Q.data() + start;
+        for (int m = 0; m < size; ++m) {
+            s1 += A[m] * pv[m];
+            sx += A[m] * dx[m];
+            sh += A[m] * dh[m];
+            se += A[m] * de[m];
+            sp += AP[m] * pv[m];
+            sq += AQ[m] * pv[m];
+        }
     }
     T s0 = G.weight_sum;
     if (std::abs(s0) <= T(1.0e-6)) s0 = T(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "library/profiles/profile_functions.hpp"
 #include "tests/profiles/profile_test_support.hpp"
@@ -117,6 +118,34 @@ TEST_F(ProfileAxial, GeometryCachedPerPeak) {
     Axial_Divergence_Profile(0.3f, 0.08f, 0.02f + 2e-6f, 0.03f, 9.95f, 10.0f, d0, dh, de, d1, d2, v2, true, false);
     EXPECT_EQ(Last_Axial_Geometry_Single().key_a1, 0.02f + 2e-6f);
     EXPECT_NE(Last_Axial_Geometry_Single().g, first.g);
+}
+
+TEST_F(ProfileAxial, PeaksOfAWindowKeepTheirGeometries) {
+    // Points that alternate between the peaks of a window (and more peaks than the cache
+    // holds) get exactly the values of a geometry computed anew for each call.
+    struct Peak {
+        float two_theta0, a1, a2;
+    };
+    std::vector<Peak> peaks;
+    for (int k = 0; k < Axial_Geometry_Capacity + 6; ++k)
+        peaks.push_back({12.0f + 0.05f * float(k), 0.02f + 1.0e-4f * float(k % 3), 0.03f});
+    for (const std::size_t window : {std::size_t(3), peaks.size()}) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t k = 0; k < peaks.size(); ++k) {
+                const Peak& p = peaks[(k * 7) % window];
+                const float x = p.two_theta0 - 0.03f + 0.01f * float(pass);
+                float c[6], f[6];
+                Axial_Divergence_Profile(0.4f, 0.06f, p.a1, p.a2, x, p.two_theta0, c[0], c[1], c[2], c[3], c[4], c[5],
+                                         true, false);
+                static Axial_Geometry_Cache<float> kept;  // a megabyte: not on the stack
+                kept = Axial_Geometry_Single;
+                Clear_Axial_Geometries();
+                Axial_Divergence_Profile(0.4f, 0.06f, p.a1, p.a2, x, p.two_theta0, f[0], f[1], f[2], f[3], f[4], f[5],
+                                         true, false);
+                Axial_Geometry_Single = kept;
+                for (int i = 0; i < 6; ++i) EXPECT_EQ(c[i], f[i]) << window << " " << k << " " << i;
+            }
+    }
 }
 
 TEST_F(ProfileAxial, RuleFollowsTheAsymmetricRange) {
