@@ -110,13 +110,16 @@ template <class Give> void Assign_Roles(int n, int ph, int b0, Give&& give) {
     give_slot(37, Profile_Role::Asy_Fb);
 }
 
-// The stored rows, one per overlap slot: entries [slot x capacity, + count) of the three
-// arrays hold the 0-based parameter index, the DERSTO value and the role (No_Role: factor 1).
+// The stored rows, one per overlap slot, in entries [slot x capacity, + capacity) of the
+// arrays: first the parameters with a role (0-based index, DERSTO value, role), then the
+// values of those of no role (factor 1) in increasing order, in runs of consecutive
+// parameters (first index, length), which a point adds without looking anything up.
 constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
 struct Row_Tag {
     const float* store = nullptr;  // DERSTO's data when the row was stored
     int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
-    int count = -1;                // -1: no row
+    int with_role = -1;            // -1: no row
+    int plain = 0, runs = 0;
 };
 struct Reflection_Row_Store {
     std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
@@ -124,6 +127,7 @@ struct Reflection_Row_Store {
     std::vector<int> index;
     std::vector<float> value;
     std::vector<unsigned char> role;
+    std::vector<int> run_first, run_length;
     std::vector<unsigned char> role_by_parameter;  // No_Role between calls
 } Stored_Rows;
 
@@ -167,12 +171,15 @@ void Store_Reflection_Row(int n, int k, int ph, int s, int b0) {
         Stored_Rows.index.assign(size, 0);
         Stored_Rows.value.assign(size, 0.0f);
         Stored_Rows.role.assign(size, No_Role);
+        Stored_Rows.run_first.assign(size, 0);
+        Stored_Rows.run_length.assign(size, 0);
     }
     Row_Tag& tag = Stored_Rows.tags[std::size_t(s - 1)];
     tag = Row_Tag{};
     const int npar = Point_Parameter_Count();
     if (npar <= 0 || !Row_Arguments_Valid(n, ph, s) || k < 1) return;
-    if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1) Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+    if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1)
+        Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
 
     int used = 0;
     Assign_Roles(n, ph, b0, [&](int number, Profile_Role role) {
@@ -183,17 +190,32 @@ void Store_Reflection_Row(int n, int k, int ph, int s, int b0) {
     const float* dersto = a.DERSTO.data() + (s - 1);
     const std::size_t stride = std::size_t(a.DERSTO.Rows);
     const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
-    int count = 0;
+    int with_role = 0;
     for (int j = 1; j <= npar; ++j) {
         const float d = dersto[stride * std::size_t(j - 1)];
-        if (d == 0.0f) continue;
-        Stored_Rows.index[base + std::size_t(count)] = j - 1;
-        Stored_Rows.value[base + std::size_t(count)] = d;
-        Stored_Rows.role[base + std::size_t(count)] = Stored_Rows.role_by_parameter[std::size_t(j)];
-        ++count;
+        const unsigned char role = Stored_Rows.role_by_parameter[std::size_t(j)];
+        if (d == 0.0f || role == No_Role) continue;
+        Stored_Rows.index[base + std::size_t(with_role)] = j - 1;
+        Stored_Rows.value[base + std::size_t(with_role)] = d;
+        Stored_Rows.role[base + std::size_t(with_role)] = role;
+        ++with_role;
+    }
+    int plain = 0, runs = 0;
+    for (int j = 1; j <= npar; ++j) {
+        const float d = dersto[stride * std::size_t(j - 1)];
+        if (d == 0.0f || Stored_Rows.role_by_parameter[std::size_t(j)] != No_Role) continue;
+        Stored_Rows.value[base + std::size_t(with_role + plain++)] = d;
+        const std::size_t last = base + std::size_t(runs - 1);
+        if (runs > 0 && Stored_Rows.run_first[last] + Stored_Rows.run_length[last] == j - 1) {
+            ++Stored_Rows.run_length[last];
+        } else {
+            Stored_Rows.run_first[base + std::size_t(runs)] = j - 1;
+            Stored_Rows.run_length[base + std::size_t(runs)] = 1;
+            ++runs;
+        }
     }
     for (int e = 0; e < used; ++e) Stored_Rows.role_by_parameter[std::size_t(Role_Numbers[std::size_t(e)])] = No_Role;
-    tag = Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, count};
+    tag = Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
 }
 
 void Clear_Reflection_Rows() {
@@ -204,21 +226,26 @@ void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, c
     const auto& a = Parameter_Arrays;
     const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
     const int npar = Point_Parameter_Count();
-    if (tag == nullptr || tag->count < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
+    if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
         tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
         Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
         return;
     }
-    // The factors by role, with the factor 1 of the parameters of no role last.
-    std::array<float, std::size_t(Profile_Role::Count) + 1> factor;
-    std::copy(c.begin(), c.end(), factor.begin());
-    factor.back() = 1.0f;
     float* deriv = Parameter_Arrays.DERIV.data();
     const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
     const int* index = Stored_Rows.index.data() + base;
     const float* value = Stored_Rows.value.data() + base;
     const unsigned char* role = Stored_Rows.role.data() + base;
-    for (int e = 0; e < tag->count; ++e) deriv[index[e]] += value[e] * Iw * factor[role[e]];
+    for (int e = 0; e < tag->with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
+    // the parameters of no role: d x Iw x 1
+    const float* plain = value + tag->with_role;
+    const int* first = Stored_Rows.run_first.data() + base;
+    const int* length = Stored_Rows.run_length.data() + base;
+    for (int r = 0; r < tag->runs; ++r) {
+        float* d = deriv + first[r];
+        for (int t = 0; t < length[r]; ++t) d[t] += plain[t] * Iw * 1.0f;
+        plain += length[r];
+    }
 }
 
 Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies, float z, float tan_theta,
