@@ -369,8 +369,9 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
 
     const int columns = int(std::min<std::int64_t>(npar, par.DERSTO.Columns));
     for (int j = 0; j < columns; ++j) par.DERSTO(s, j) = j < w.limit ? par.DERIV[std::size_t(j)] : 0.0f;
-    // The row as every point under the reflection reads it: its non-zero entries and their roles.
-    Store_Reflection_Row(n, k, ph, s + 1, b0);
+    // The row as every point under the reflection reads it: its non-zero entries and their
+    // roles (DERIV holds DERSTO's row up to the parameters the points read).
+    Store_Reflection_Row(n, k, ph, s + 1, b0, columns >= Point_Parameter_Count() ? par.DERIV.data() : nullptr);
 }
 
 }  // namespace Refinement_Cycle

@@ -161,7 +161,7 @@ void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Ro
     for (int e = 0; e < used; ++e) Factor_By_Parameter[std::size_t(Role_Numbers[std::size_t(e)])] = 1.0f;
 }
 
-void Store_Reflection_Row(int n, int k, int ph, int s, int b0) {
+void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row) {
     const auto& a = Parameter_Arrays;
     if (s < 1 || s > a.DERSTO.Rows) return;
     if (Stored_Rows.capacity != a.DERSTO.Columns || std::int64_t(Stored_Rows.tags.size()) != a.DERSTO.Rows) {
@@ -187,8 +187,9 @@ void Store_Reflection_Row(int n, int k, int ph, int s, int b0) {
         Stored_Rows.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
         Role_Numbers[std::size_t(used++)] = number;
     });
-    const float* dersto = a.DERSTO.data() + (s - 1);
-    const std::size_t stride = std::size_t(a.DERSTO.Rows);
+    // DERSTO(s, j) with its stride, or the row as the reflection routine wrote it
+    const float* dersto = row != nullptr ? row : a.DERSTO.data() + (s - 1);
+    const std::size_t stride = row != nullptr ? 1 : std::size_t(a.DERSTO.Rows);
     const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
     int with_role = 0;
     for (int j = 1; j <= npar; ++j) {

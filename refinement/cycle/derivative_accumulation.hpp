@@ -101,8 +101,10 @@ void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, c
 // profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
 // under the reflection. The reflection routine calls it once per reflection and cycle, right
 // after it writes the row; whoever writes DERSTO(s, .) without calling it afterwards must call
-// Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job).
-void Store_Reflection_Row(int n, int k, int ph, int s, int b0);
+// Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job). `row`,
+// when given, holds DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of
+// the strided store.
+void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row = nullptr);
 void Clear_Reflection_Rows();
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
