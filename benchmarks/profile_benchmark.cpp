@@ -106,7 +106,7 @@ template <class T> void BM_Axial_Divergence_Derivatives(benchmark::State& state)
         Axial_Divergence_Profile(T(0.4), T(0.08), T(0.01), T(0.015), xi, T(20), d0, dh, de, d1, d2, v, true, false);
         return v + d0 + dh + de + d1 + d2;
     });
-    state.counters["rule_points"] = double(sizeof(T) == 4 ? Axial_Geometry_Single.rule_size : Axial_Geometry_Double.rule_size);
+    state.counters["rule_points"] = double(sizeof(T) == 4 ? Last_Axial_Geometry_Single().rule_size : Last_Axial_Geometry_Double().rule_size);
 }
 BENCHMARK(BM_Axial_Divergence_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Axial_Divergence_Derivatives<double>)->Unit(benchmark::kMillisecond);

@@ -17,11 +17,11 @@ constexpr double to_degrees = 57.29577951308232;
 template <class T> struct Axial_Precision;
 template <> struct Axial_Precision<float> {
     static constexpr float half_pi = 1.5707964f;
-    static Axial_Geometry<float>& cache() { return Axial_Geometry_Single; }
+    static Axial_Geometry_Cache<float>& cache() { return Axial_Geometry_Single; }
 };
 template <> struct Axial_Precision<double> {
     static constexpr double half_pi = 1.5707963267948966;
-    static Axial_Geometry<double>& cache() { return Axial_Geometry_Double; }
+    static Axial_Geometry_Cache<double>& cache() { return Axial_Geometry_Double; }
 };
 
 // Integral of F(phi) / cos(phi) with F = |c| / sqrt(cos^2 phi - c^2), c = cos 2theta0: the
@@ -174,6 +174,32 @@ template <class T> void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T
     G.weight_sum = T(sum);
 }
 
+template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0) {
+    return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
+                        std::abs(a2 - G.key_a2) > T(1.0e-6));
+}
+
+// The cached geometry of the peak (the last call's first, then the others from the newest
+// back), or a new one in place of the oldest entry.
+template <class T>
+const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, bool sum_difference) {
+    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0))
+        return cache.entries[std::size_t(cache.last)];
+    for (int age = 1; age <= Axial_Geometry_Capacity; ++age) {
+        const int e = (cache.next - age + Axial_Geometry_Capacity) % Axial_Geometry_Capacity;
+        if (!cache.entries[std::size_t(e)].valid) break;
+        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0)) {
+            cache.last = e;
+            return cache.entries[std::size_t(e)];
+        }
+    }
+    const int e = cache.next;
+    cache.next = (cache.next + 1) % Axial_Geometry_Capacity;
+    cache.last = e;
+    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, sum_difference);
+    return cache.entries[std::size_t(e)];
+}
+
 template <class T>
 void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
                    T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
@@ -182,25 +208,62 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
         d_a1 = d_a2 = T(0);
         return;
     }
-    Axial_Geometry<T>& G = Axial_Precision<T>::cache();
-    if (!G.valid || std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
-        std::abs(a2 - G.key_a2) > T(1.0e-6))
-        build_geometry(G, a1, a2, two_theta0, sum_difference);
+    const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, sum_difference);
 
+    // The pseudo-Voigt of every quadrature angle in blocks: the element-wise arithmetic (the
+    // divisions above all) runs over whole blocks, the exponentials one by one, and the sums
+    // then add the terms in the order of the angles. Each term is the one the profile kernels
+    // give (same operations in the same order), so the sums are those of a loop over
+    // Profile_Kernels::pseudo_voigt.
+    using C = Profile_Kernels::Cw_Constants<T>;
+    constexpr int Block = 200;
     const T shifted = two_theta + two_theta0;
+    const T ge = T(1) - eta, HH = H * H;
     T s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
     const int count = G.rule_size;
-    for (int m = 0; m < count; ++m) {
-        const T delta = (shifted - G.delta[m]) - two_theta0;
-        T dx, dh, de, pv;
-        Profile_Kernels::pseudo_voigt(delta, eta, H, dx, dh, de, pv);
-        const T A = G.weight[m];
-        s1 += A * pv;
-        sx += A * dx;
-        sh += A * dh;
-        se += A * de;
-        sp += G.weight_P[m] * pv;
-        sq += G.weight_Q[m] * pv;
+    for (int start = 0; start < count; start += Block) {
+        const int size = std::min(Block, count - start);
+        const T* angle = G.delta.data() + start;
+        T dl[Block], r[Block], ex[Block], keep[Block], pv[Block], dx[Block], dh[Block], de[Block];
+        for (int m = 0; m < size; ++m) {
+            dl[m] = (shifted - angle[m]) - two_theta0;
+            const T a = C::sqrt_ln2_2 * dl[m] / H;
+            r[m] = a * a;
+        }
+        // the Gaussian is 0 beyond six widths
+        for (int m = 0; m < size; ++m) {
+            const bool inside = !(std::abs(dl[m]) / H > T(6));
+            keep[m] = inside ? T(1) : T(0);
+            ex[m] = inside ? std::exp(-r[m]) : T(0);
+        }
+        // keep is 1 or 0: beyond six widths the exponential is 0, so the Gaussian terms are
+        // +0 there as the kernel gives them (the + 0 turns the -0 of a negative offset into +0).
+        for (int m = 0; m < size; ++m) {
+            const T g = ex[m] * C::gauss_norm / H * keep[m];
+            const T gh = (T(2) * r[m] - T(1)) * g / H * keep[m];
+            const T gx = C::eight_ln2 * dl[m] * g / HH * keep[m] + T(0);
+            const T d2 = T(4) * dl[m] * dl[m];
+            const T b = d2 + HH;
+            const T b2 = b * b;
+            const T l = C::two_over_pi * H / b;
+            const T lx = C::sixteen_over_pi * H * dl[m] / b2;
+            const T lh = C::two_over_pi * (d2 - HH) / b2;
+            pv[m] = ge * g + eta * l;
+            dx[m] = ge * gx + eta * lx;
+            dh[m] = ge * gh + eta * lh;
+            de[m] = l - g;
+        }
+        const T* A = G.weight.data() + start;
+        const T* AP = G.weight_P.data() + start;
+        const T* AQ = G.weight_Q.data() + start;
+        for (int m = 0; m < size; ++m) {
+            s1 += A[m] * pv[m];
+            sx += A[m] * dx[m];
+            sh += A[m] * dh[m];
+            se += A[m] * de[m];
+            sp += AP[m] * pv[m];
+            sq += AQ[m] * pv[m];
+        }
     }
     T s0 = G.weight_sum;
     if (std::abs(s0) <= T(1.0e-6)) s0 = T(1);
@@ -220,6 +283,23 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
 }
 
 }  // namespace
+
+const Axial_Geometry<float>& Last_Axial_Geometry_Single() {
+    static const Axial_Geometry<float> none{};
+    const auto& c = Axial_Geometry_Single;
+    return c.last >= 0 ? c.entries[std::size_t(c.last)] : none;
+}
+const Axial_Geometry<double>& Last_Axial_Geometry_Double() {
+    static const Axial_Geometry<double> none{};
+    const auto& c = Axial_Geometry_Double;
+    return c.last >= 0 ? c.entries[std::size_t(c.last)] : none;
+}
+void Clear_Axial_Geometries() {
+    for (auto& g : Axial_Geometry_Single.entries) g.valid = false;
+    for (auto& g : Axial_Geometry_Double.entries) g.valid = false;
+    Axial_Geometry_Single.last = Axial_Geometry_Double.last = -1;
+    Axial_Geometry_Single.next = Axial_Geometry_Double.next = 0;
+}
 
 float Axial_Weight_Integral(float phi, float two_theta0) { return weight_integral(phi, two_theta0); }
 double Axial_Weight_Integral(double phi, double two_theta0) { return weight_integral(phi, two_theta0); }

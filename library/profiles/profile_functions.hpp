@@ -168,11 +168,11 @@ inline bool Profile_Tables_Ready = false;
 // polynomials) and sets Profile_Tables_Ready.
 void Init_Profile_Constant_Tables();
 
-// The geometry of the last asymmetric peak, one record per precision: the key (2theta0, a1,
-// a2), the parameters P and Q, c = cos 2theta0, the limiting angles phi_min and phi_infl in
-// degrees, the cosine of the inflection angle, the normalisation g with its derivatives e_P
-// and e_Q, the Gauss-Legendre rule (size and table offset), and for each of the rule's
-// angles delta its weight A and its weights in the P and Q derivative sums, with their sum S0.
+// The geometry of one asymmetric peak: the key (2theta0, a1, a2), the parameters P and Q,
+// c = cos 2theta0, the limiting angles phi_min and phi_infl in degrees, the cosine of the
+// inflection angle, the normalisation g with its derivatives e_P and e_Q, the Gauss-Legendre
+// rule (size and table offset), and for each of the rule's angles delta its weight A and its
+// weights in the P and Q derivative sums, with their sum S0.
 template <class T> struct Axial_Geometry {
     bool valid = false;
     T key_two_theta0 = 0, key_a1 = 0, key_a2 = 0;
@@ -182,8 +182,26 @@ template <class T> struct Axial_Geometry {
     std::array<T, 1000> delta{}, weight{}, weight_P{}, weight_Q{};
     T weight_sum = 0;
 };
-inline Axial_Geometry<float> Axial_Geometry_Single;
-inline Axial_Geometry<double> Axial_Geometry_Double;
+
+// The geometries of the peaks met last, one cache per precision. A point of a pattern lies
+// under the peaks of several reflections and the next point under nearly the same ones, so
+// the cache holds as many peaks as a reflection window of a point holds; a new peak replaces
+// the one that entered the cache first (it is the one that left the window first when the
+// points advance along the pattern). `last` is the entry of the last call (-1 none).
+inline constexpr int Axial_Geometry_Capacity = 64;
+template <class T> struct Axial_Geometry_Cache {
+    std::array<Axial_Geometry<T>, Axial_Geometry_Capacity> entries{};
+    int last = -1;
+    int next = 0;
+};
+inline Axial_Geometry_Cache<float> Axial_Geometry_Single;
+inline Axial_Geometry_Cache<double> Axial_Geometry_Double;
+
+// The geometry of the last asymmetric call of each precision (an invalid record before any).
+const Axial_Geometry<float>& Last_Axial_Geometry_Single();
+const Axial_Geometry<double>& Last_Axial_Geometry_Double();
+// Empties both caches: the next asymmetric call of every peak computes its geometry anew.
+void Clear_Axial_Geometries();
 
 // D(phi) of the axial weight for a peak at two_theta0; both angles in radians.
 float Axial_Weight_Integral(float phi, float two_theta0);
@@ -195,12 +213,13 @@ double Axial_Log_Integral(double phi);
 // Pseudo-Voigt at two_theta for a peak at two_theta0 (degrees) with the axial-divergence
 // asymmetry of the half-length ratios a1, a2 (sample and detector half-lengths over the
 // radius). With use_asymmetry false it is the plain pseudo-Voigt and the a1, a2 derivatives
-// are 0. The tables are filled on the first asymmetric call if nobody filled them before. sum_difference selects the parametrisation (P, Q) = ((a1 + a2)/2, (a1 - a2)/2)
-// instead of (a2, a1). The geometry of the last peak (computed in double, cached per precision
-// with the weight of every quadrature angle) is reused while 2theta0, a1 and a2 stay within
-// 1e-6, so the points of one peak evaluated in a row cost the pseudo-Voigt sums alone; the
-// parametrisation flag is not part of that key. The 2theta0 derivative is taken through the
-// pseudo-Voigt only. Requires H > 0 and P > 0.
+// are 0. The tables are filled on the first asymmetric call if nobody filled them before.
+// sum_difference selects the parametrisation (P, Q) = ((a1 + a2)/2, (a1 - a2)/2) instead of
+// (a2, a1). The geometry of a peak (computed in double, cached per precision with the weight
+// of every quadrature angle) is reused by every later call whose 2theta0, a1 and a2 lie within
+// 1e-6 of its key while it stays in the cache, so the points under the peaks of one window
+// cost the pseudo-Voigt sums alone; the parametrisation flag is not part of that key.
+// The 2theta0 derivative is taken through the pseudo-Voigt only. Requires H > 0 and P > 0.
 void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_theta, float two_theta0,
                               float& d_two_theta0, float& d_H, float& d_eta, float& d_a1, float& d_a2, float& value,
                               bool use_asymmetry, bool sum_difference);

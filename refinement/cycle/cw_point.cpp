@@ -335,7 +335,7 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
                 continue;
             }
             if (r.p == 12) {
-                Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi);
+                Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi, k);
                 continue;
             }
             Role_Factors c = Unit_Role_Factors();
@@ -346,7 +346,7 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
             Factor(c, Profile_Role::Asy_Fa) = asym.Varies ? asym.Fa / asym.A : 0.0f;
             Factor(c, Profile_Role::Asy_Fb) = asym.Varies ? asym.Fb / asym.A : 0.0f;
             const bool formed = r.p == 11 ? Split_Factors(r, st, omega, asym, c) : Single_Width_Factors(r, st, omega, asym, c);
-            if (formed) Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+            if (formed) Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
         }
     }
 

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -139,6 +140,7 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
     const int s = CW_Overlap_Slot(k);
     if (!(sin2 > 0.0f && sin2 < 1.0f)) {
         for (int j = 0; j < npar && j < par.DERSTO.Columns; ++j) par.DERSTO(s, j) = 0.0f;
+        Store_Reflection_Row(n, k, ph, s + 1, b0);
         return;
     }
 
@@ -367,6 +369,9 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
 
     const int columns = int(std::min<std::int64_t>(npar, par.DERSTO.Columns));
     for (int j = 0; j < columns; ++j) par.DERSTO(s, j) = j < w.limit ? par.DERIV[std::size_t(j)] : 0.0f;
+    // The row as every point under the reflection reads it: its non-zero entries and their
+    // roles (DERIV holds DERSTO's row up to the parameters the points read).
+    Store_Reflection_Row(n, k, ph, s + 1, b0, columns >= Point_Parameter_Count() ? par.DERIV.data() : nullptr);
 }
 
 }  // namespace Refinement_Cycle

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -71,26 +72,18 @@ Role_Factors Unit_Role_Factors() {
     return f;
 }
 
-void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c) {
-    const int npar = Point_Parameter_Count();
-    if (npar <= 0 || n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
-    auto& a = Parameter_Arrays;
-    if (s < 1 || s > a.DERSTO.Rows) return;
-    if (Factor_By_Parameter.size() < std::size_t(npar) + 1) Factor_By_Parameter.resize(std::size_t(npar) + 1, 1.0f);
+namespace {
 
+// Calls give(number, role) for every parameter number that has a role in the profile of a
+// reflection of phase ph in pattern n with its own block at b0 (0 none), in the order of
+// precedence: a number given twice keeps the later role.
+template <class Give> void Assign_Roles(int n, int ph, int b0, Give&& give) {
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    int used = 0;
-    auto give = [&](int number, Profile_Role role) {
-        if (number < 1 || number > npar || used >= Max_Role_Entries) return;
-        Factor_By_Parameter[std::size_t(number)] = c[std::size_t(role)];
-        Role_Numbers[std::size_t(used++)] = number;
-    };
     auto give_slot = [&](int sl, Profile_Role role) {
         if (sl >= 1 && sl <= Profile_Slots) give(pp.Profile_Param_Number[slot(sl)], role);
     };
-
     for (const Slot_Range& r : Leading_Slot_Roles)
         for (int sl = r.First; sl <= r.Last; ++sl) give_slot(sl, r.Role);
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
@@ -115,6 +108,47 @@ void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Ro
     give_slot(36, Profile_Role::Asy_Fa);
     give_slot(35, Profile_Role::Asy_Fb);
     give_slot(37, Profile_Role::Asy_Fb);
+}
+
+// The stored rows, one per overlap slot, in entries [slot x capacity, + capacity) of the
+// arrays: first the parameters with a role (0-based index, DERSTO value, role), then the
+// values of those of no role (factor 1) in increasing order, in runs of consecutive
+// parameters (first index, length), which a point adds without looking anything up.
+constexpr unsigned char No_Role = static_cast<unsigned char>(Profile_Role::Count);
+struct Row_Tag {
+    const float* store = nullptr;  // DERSTO's data when the row was stored
+    int n = 0, k = 0, ph = 0, b0 = 0, npar = 0;
+    int with_role = -1;            // -1: no row
+    int plain = 0, runs = 0;
+};
+struct Reflection_Row_Store {
+    std::int64_t capacity = 0;  // entries per slot: DERSTO's columns
+    std::vector<Row_Tag> tags;
+    std::vector<int> index;
+    std::vector<float> value;
+    std::vector<unsigned char> role;
+    std::vector<int> run_first, run_length;
+    std::vector<unsigned char> role_by_parameter;  // No_Role between calls
+} Stored_Rows;
+
+bool Row_Arguments_Valid(int n, int ph, int s) {
+    return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 && s <= Parameter_Arrays.DERSTO.Rows;
+}
+
+}  // namespace
+
+void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c) {
+    const int npar = Point_Parameter_Count();
+    if (npar <= 0 || !Row_Arguments_Valid(n, ph, s)) return;
+    auto& a = Parameter_Arrays;
+    if (Factor_By_Parameter.size() < std::size_t(npar) + 1) Factor_By_Parameter.resize(std::size_t(npar) + 1, 1.0f);
+
+    int used = 0;
+    Assign_Roles(n, ph, b0, [&](int number, Profile_Role role) {
+        if (number < 1 || number > npar || used >= Max_Role_Entries) return;
+        Factor_By_Parameter[std::size_t(number)] = c[std::size_t(role)];
+        Role_Numbers[std::size_t(used++)] = number;
+    });
 
     float* deriv = a.DERIV.data();
     const float* dersto = a.DERSTO.data() + (s - 1);
@@ -125,6 +159,94 @@ void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Ro
         if (d != 0.0f) deriv[j - 1] += d * Iw * factor[j];
     }
     for (int e = 0; e < used; ++e) Factor_By_Parameter[std::size_t(Role_Numbers[std::size_t(e)])] = 1.0f;
+}
+
+void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row) {
+    const auto& a = Parameter_Arrays;
+    if (s < 1 || s > a.DERSTO.Rows) return;
+    if (Stored_Rows.capacity != a.DERSTO.Columns || std::int64_t(Stored_Rows.tags.size()) != a.DERSTO.Rows) {
+        Stored_Rows.capacity = a.DERSTO.Columns;
+        const std::size_t size = std::size_t(a.DERSTO.Rows) * std::size_t(Stored_Rows.capacity);
+        Stored_Rows.tags.assign(std::size_t(a.DERSTO.Rows), Row_Tag{});
+        Stored_Rows.index.assign(size, 0);
+        Stored_Rows.value.assign(size, 0.0f);
+        Stored_Rows.role.assign(size, No_Role);
+        Stored_Rows.run_first.assign(size, 0);
+        Stored_Rows.run_length.assign(size, 0);
+    }
+    Row_Tag& tag = Stored_Rows.tags[std::size_t(s - 1)];
+    tag = Row_Tag{};
+    const int npar = Point_Parameter_Count();
+    if (npar <= 0 || !Row_Arguments_Valid(n, ph, s) || k < 1) return;
+    if (Stored_Rows.role_by_parameter.size() < std::size_t(npar) + 1)
+        Stored_Rows.role_by_parameter.resize(std::size_t(npar) + 1, No_Role);
+
+    int used = 0;
+    Assign_Roles(n, ph, b0, [&](int number, Profile_Role role) {
+        if (number < 1 || number > npar || used >= Max_Role_Entries) return;
+        Stored_Rows.role_by_parameter[std::size_t(number)] = static_cast<unsigned char>(role);
+        Role_Numbers[std::size_t(used++)] = number;
+    });
+    // DERSTO(s, j) with its stride, or the row as the reflection routine wrote it
+    const float* dersto = row != nullptr ? row : a.DERSTO.data() + (s - 1);
+    const std::size_t stride = row != nullptr ? 1 : std::size_t(a.DERSTO.Rows);
+    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
+    int with_role = 0;
+    for (int j = 1; j <= npar; ++j) {
+        const float d = dersto[stride * std::size_t(j - 1)];
+        const unsigned char role = Stored_Rows.role_by_parameter[std::size_t(j)];
+        if (d == 0.0f || role == No_Role) continue;
+        Stored_Rows.index[base + std::size_t(with_role)] = j - 1;
+        Stored_Rows.value[base + std::size_t(with_role)] = d;
+        Stored_Rows.role[base + std::size_t(with_role)] = role;
+        ++with_role;
+    }
+    int plain = 0, runs = 0;
+    for (int j = 1; j <= npar; ++j) {
+        const float d = dersto[stride * std::size_t(j - 1)];
+        if (d == 0.0f || Stored_Rows.role_by_parameter[std::size_t(j)] != No_Role) continue;
+        Stored_Rows.value[base + std::size_t(with_role + plain++)] = d;
+        const std::size_t last = base + std::size_t(runs - 1);
+        if (runs > 0 && Stored_Rows.run_first[last] + Stored_Rows.run_length[last] == j - 1) {
+            ++Stored_Rows.run_length[last];
+        } else {
+            Stored_Rows.run_first[base + std::size_t(runs)] = j - 1;
+            Stored_Rows.run_length[base + std::size_t(runs)] = 1;
+            ++runs;
+        }
+    }
+    for (int e = 0; e < used; ++e) Stored_Rows.role_by_parameter[std::size_t(Role_Numbers[std::size_t(e)])] = No_Role;
+    tag = Row_Tag{a.DERSTO.data(), n, k, ph, b0, npar, with_role, plain, runs};
+}
+
+void Clear_Reflection_Rows() {
+    for (Row_Tag& t : Stored_Rows.tags) t = Row_Tag{};
+}
+
+void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, const Role_Factors& c) {
+    const auto& a = Parameter_Arrays;
+    const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
+    const int npar = Point_Parameter_Count();
+    if (tag == nullptr || tag->with_role < 0 || tag->store != a.DERSTO.data() || tag->n != n || tag->k != k ||
+        tag->ph != ph || tag->b0 != b0 || tag->npar != npar || k < 1) {
+        Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+        return;
+    }
+    float* deriv = Parameter_Arrays.DERIV.data();
+    const std::size_t base = std::size_t(s - 1) * std::size_t(Stored_Rows.capacity);
+    const int* index = Stored_Rows.index.data() + base;
+    const float* value = Stored_Rows.value.data() + base;
+    const unsigned char* role = Stored_Rows.role.data() + base;
+    for (int e = 0; e < tag->with_role; ++e) deriv[index[e]] += value[e] * Iw * c[role[e]];
+    // the parameters of no role: d x Iw x 1
+    const float* plain = value + tag->with_role;
+    const int* first = Stored_Rows.run_first.data() + base;
+    const int* length = Stored_Rows.run_length.data() + base;
+    for (int r = 0; r < tag->runs; ++r) {
+        float* d = deriv + first[r];
+        for (int t = 0; t < length[r]; ++t) d[t] += plain[t] * Iw * 1.0f;
+        plain += length[r];
+    }
 }
 
 Asymmetry_Terms Reflection_Asymmetry(const Phase_Pattern_Record& r, bool applies, float z, float tan_theta,
@@ -244,11 +366,11 @@ void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, floa
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
     const float S = state.Asymmetry ? Asymmetry_Sum(r, Fa, Fb, s) : 0.0f;
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+    Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
 }
 
 void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
-                                      float S, float A, const Profile_Work_State& state, float deta_dH) {
+                                      float S, float A, const Profile_Work_State& state, float deta_dH, int k) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases || s < 1) return;
@@ -274,7 +396,7 @@ void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, fl
     Factor(c, Profile_Role::S_L) = state.Asymmetry ? state.d_S_L / Omega : 0.0f;
     Factor(c, Profile_Role::D_L) = state.Asymmetry ? state.d_D_L / Omega : 0.0f;
     Asymmetry_Coefficient_Factors(c, state.Asymmetry, Fa, Fb, A, S);
-    Add_Reflection_Derivatives(n, ph, s, b0, Iw, c);
+    Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
 }
 
 }  // namespace Refinement_Cycle

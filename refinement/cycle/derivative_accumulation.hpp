@@ -40,9 +40,11 @@ void Accumulate_Derivatives_Profile7(int n, int k, int s, int b0, float Iw, floa
 // Profile 12 (pseudo-Voigt of one width H with axial divergence): as above, for the phase ph
 // of the reflection; S the asymmetry sum (A = 1 - S unless floored). deta_dH is the change of
 // the mixing parameter with the width (xi when eta = Shape1 + X 2theta + xi H), 0 when the
-// caller's eta does not depend on H.
+// caller's eta does not depend on H. k is the reflection (0: not known, the row is read from
+// DERSTO; see Add_Reflection_Derivatives).
 void Accumulate_Derivatives_Profile12(int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
-                                      float S, float A, const Profile_Work_State& state, float deta_dH = 0.0f);
+                                      float S, float A, const Profile_Work_State& state, float deta_dH = 0.0f,
+                                      int k = 0);
 
 // ---------------------------------------------------------------------------------------
 // What the point routines share.
@@ -87,6 +89,23 @@ Role_Factors Unit_Role_Factors();
 // role (scale, atoms, structure, corrections). n pattern, ph phase, s overlap slot, b0 first
 // slot of the own block (0 none), all 1-based.
 void Add_Reflection_Derivatives(int n, int ph, int s, int b0, float Iw, const Role_Factors& c);
+
+// The same for reflection k (1-based) from the row that Store_Reflection_Row left for it in
+// slot s: only the parameters with a non-zero entry are visited, each with the role found
+// once for the reflection, and DERIV receives the same products as above. Without a stored
+// row of that reflection (k, n, ph, b0, NPAR and the DERSTO array as stored) it reads DERSTO
+// as above.
+void Add_Reflection_Derivatives(int n, int k, int ph, int s, int b0, float Iw, const Role_Factors& c);
+
+// Keeps the non-zero entries of DERSTO(s, 1..NPAR) with the role of each parameter in the
+// profile of reflection k of phase ph in pattern n (own block b0, 0 none), for every point
+// under the reflection. The reflection routine calls it once per reflection and cycle, right
+// after it writes the row; whoever writes DERSTO(s, .) without calling it afterwards must call
+// Clear_Reflection_Rows. The store grows with DERSTO's dimensions only (once per job). `row`,
+// when given, holds DERSTO(s, 1..NPAR) contiguously (the routine's DERIV), read instead of
+// the strided store.
+void Store_Reflection_Row(int n, int k, int ph, int s, int b0, const float* row = nullptr);
+void Clear_Reflection_Rows();
 
 // The Gaussian asymmetry of a reflection at z = Delta / H_k: Fa = 2 z exp(-z^2),
 // Fb = Fa (4 z^2 - 3), S = (Asy1 Fa + Asy2 Fb) / tan theta + (Asy3 Fa + Asy4 Fb) / tan 2theta,

@@ -15,7 +15,11 @@ using namespace Refinement_Model;
 
 namespace {
 // Work storage of the point terms, grown once per job.
-std::vector<int> Nonzero_Parameters;
+struct Run {
+    int First = 0;
+    int Length = 0;
+};
+std::vector<Run> Nonzero_Runs;
 std::array<Background_Term, Max_Background_Terms> Background_Terms;
 }  // namespace
 
@@ -100,22 +104,33 @@ void Add_Background_Derivatives(int i, int n, int npar) {
 
 void Add_Normal_Terms(int npar, float r, float f) {
     auto& a = Parameter_Arrays;
-    if (Nonzero_Parameters.size() < std::size_t(npar)) Nonzero_Parameters.resize(std::size_t(npar));
+    if (Nonzero_Runs.size() < std::size_t(npar)) Nonzero_Runs.resize(std::size_t(npar));
+    // The non-zero derivatives as runs of consecutive parameters (first index, length).
     const float* deriv = a.DERIV.data();
-    int m = 0;
-    for (int j = 0; j < npar; ++j)
-        if (deriv[j] != 0.0f) Nonzero_Parameters[std::size_t(m++)] = j;
+    int runs = 0;
+    for (int j = 0; j < npar; ++j) {
+        if (deriv[j] == 0.0f) continue;
+        if (runs > 0 && Nonzero_Runs[std::size_t(runs - 1)].First + Nonzero_Runs[std::size_t(runs - 1)].Length == j)
+            ++Nonzero_Runs[std::size_t(runs - 1)].Length;
+        else
+            Nonzero_Runs[std::size_t(runs++)] = {j, 1};
+    }
     float* vx = a.VX.data();
     float* rjac = a.RJAC.data();
     const std::size_t rows = std::size_t(a.RJAC.Rows);
-    for (int ib = 0; ib < m; ++ib) {
-        const int b = Nonzero_Parameters[std::size_t(ib)];
-        const float gb = f * deriv[b];
-        vx[b] += r * gb;
-        float* column = rjac + rows * std::size_t(b);
-        for (int ia = 0; ia <= ib; ++ia) {
-            const int ai = Nonzero_Parameters[std::size_t(ia)];
-            column[ai] += gb * deriv[ai];
+    // Column b of the upper triangle receives f deriv(b) deriv(a) for every non-zero a <= b;
+    // within a run the rows are consecutive.
+    for (int rb = 0; rb < runs; ++rb) {
+        const Run run_b = Nonzero_Runs[std::size_t(rb)];
+        for (int b = run_b.First; b < run_b.First + run_b.Length; ++b) {
+            const float gb = f * deriv[b];
+            vx[b] += r * gb;
+            float* column = rjac + rows * std::size_t(b);
+            for (int ra = 0; ra <= rb; ++ra) {
+                const Run run_a = Nonzero_Runs[std::size_t(ra)];
+                const int end = ra == rb ? b + 1 : run_a.First + run_a.Length;
+                for (int i = run_a.First; i < end; ++i) column[i] += gb * deriv[i];
+            }
         }
     }
 }

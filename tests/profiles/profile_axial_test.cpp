@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "library/profiles/profile_functions.hpp"
 #include "tests/profiles/profile_test_support.hpp"
@@ -29,8 +30,7 @@ class ProfileAxial : public ::testing::Test {
 protected:
     void SetUp() override {
         Init_Profile_Constant_Tables();
-        Axial_Geometry_Single.valid = false;
-        Axial_Geometry_Double.valid = false;
+        Clear_Axial_Geometries();
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(ProfileAxial, TablesFilledOnFirstAsymmetricUse) {
     double d0, dh, de, d1, d2, v, fresh;
     Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.03, 9.98, 10.0, d0, dh, de, d1, d2, v, true, false);
     EXPECT_TRUE(Profile_Tables_Ready);
-    Axial_Geometry_Double.valid = false;
+    Clear_Axial_Geometries();
     Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.03, 9.98, 10.0, d0, dh, de, d1, d2, fresh, true, false);
     EXPECT_GT(v, 1.0);
     EXPECT_EQ(v, fresh);
@@ -105,19 +105,47 @@ TEST_F(ProfileAxial, WithoutAsymmetryItIsThePseudoVoigt) {
 TEST_F(ProfileAxial, GeometryCachedPerPeak) {
     float d0, dh, de, d1, d2, v1, v2;
     Axial_Divergence_Profile(0.3f, 0.08f, 0.02f, 0.03f, 9.95f, 10.0f, d0, dh, de, d1, d2, v1, true, false);
-    const auto first = Axial_Geometry_Single;
+    const auto first = Last_Axial_Geometry_Single();
     EXPECT_TRUE(first.valid);
     // a change within 1e-6 keeps the geometry (and its key); only 2theta changes the value
     Axial_Divergence_Profile(0.3f, 0.08f, 0.02f + 5e-7f, 0.03f, 9.95f, 10.0f, d0, dh, de, d1, d2, v2, true, false);
     EXPECT_EQ(v1, v2);
-    EXPECT_EQ(Axial_Geometry_Single.key_a1, first.key_a1);
+    EXPECT_EQ(Last_Axial_Geometry_Single().key_a1, first.key_a1);
     Axial_Divergence_Profile(0.3f, 0.08f, 0.02f, 0.03f, 9.90f, 10.0f, d0, dh, de, d1, d2, v2, true, false);
     EXPECT_NE(v1, v2);
-    EXPECT_EQ(Axial_Geometry_Single.phi_min, first.phi_min);
+    EXPECT_EQ(Last_Axial_Geometry_Single().phi_min, first.phi_min);
     // 2e-6 recomputes
     Axial_Divergence_Profile(0.3f, 0.08f, 0.02f + 2e-6f, 0.03f, 9.95f, 10.0f, d0, dh, de, d1, d2, v2, true, false);
-    EXPECT_EQ(Axial_Geometry_Single.key_a1, 0.02f + 2e-6f);
-    EXPECT_NE(Axial_Geometry_Single.g, first.g);
+    EXPECT_EQ(Last_Axial_Geometry_Single().key_a1, 0.02f + 2e-6f);
+    EXPECT_NE(Last_Axial_Geometry_Single().g, first.g);
+}
+
+TEST_F(ProfileAxial, PeaksOfAWindowKeepTheirGeometries) {
+    // Points that alternate between the peaks of a window (and more peaks than the cache
+    // holds) get exactly the values of a geometry computed anew for each call.
+    struct Peak {
+        float two_theta0, a1, a2;
+    };
+    std::vector<Peak> peaks;
+    for (int k = 0; k < Axial_Geometry_Capacity + 6; ++k)
+        peaks.push_back({12.0f + 0.05f * float(k), 0.02f + 1.0e-4f * float(k % 3), 0.03f});
+    for (const std::size_t window : {std::size_t(3), peaks.size()}) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (std::size_t k = 0; k < peaks.size(); ++k) {
+                const Peak& p = peaks[(k * 7) % window];
+                const float x = p.two_theta0 - 0.03f + 0.01f * float(pass);
+                float c[6], f[6];
+                Axial_Divergence_Profile(0.4f, 0.06f, p.a1, p.a2, x, p.two_theta0, c[0], c[1], c[2], c[3], c[4], c[5],
+                                         true, false);
+                static Axial_Geometry_Cache<float> kept;  // a megabyte: not on the stack
+                kept = Axial_Geometry_Single;
+                Clear_Axial_Geometries();
+                Axial_Divergence_Profile(0.4f, 0.06f, p.a1, p.a2, x, p.two_theta0, f[0], f[1], f[2], f[3], f[4], f[5],
+                                         true, false);
+                Axial_Geometry_Single = kept;
+                for (int i = 0; i < 6; ++i) EXPECT_EQ(c[i], f[i]) << window << " " << k << " " << i;
+            }
+    }
 }
 
 TEST_F(ProfileAxial, RuleFollowsTheAsymmetricRange) {
@@ -132,15 +160,15 @@ TEST_F(ProfileAxial, RuleFollowsTheAsymmetricRange) {
         double d0, dh, de, d1, d2, v;
         // sum-difference form: P + Q = a1
         Axial_Divergence_Profile(0.5, 0.1, s, 0.3 * s, 30.0, two_theta0, d0, dh, de, d1, d2, v, true, true);
-        EXPECT_EQ(Axial_Geometry_Double.rule_size, c.rule) << c.range;
-        EXPECT_NEAR(two_theta0 - Axial_Geometry_Double.phi_min, c.range, 1e-9);
+        EXPECT_EQ(Last_Axial_Geometry_Double().rule_size, c.rule) << c.range;
+        EXPECT_NEAR(two_theta0 - Last_Axial_Geometry_Double().phi_min, c.range, 1e-9);
         EXPECT_NEAR(range_of(s, two_theta0), c.range, 1e-9);
     }
     // beyond 90 degrees the range lies above the peak and the 6-point rule serves
     double d0, dh, de, d1, d2, v;
     Axial_Divergence_Profile(0.5, 0.1, 0.02, 0.01, 120.0, 120.0, d0, dh, de, d1, d2, v, true, false);
-    EXPECT_GT(Axial_Geometry_Double.phi_min, 120.0);
-    EXPECT_EQ(Axial_Geometry_Double.rule_size, 6);
+    EXPECT_GT(Last_Axial_Geometry_Double().phi_min, 120.0);
+    EXPECT_EQ(Last_Axial_Geometry_Double().rule_size, 6);
 }
 
 TEST_F(ProfileAxial, NormalisationIsTheIntegralOfTheWeight) {
@@ -155,7 +183,7 @@ TEST_F(ProfileAxial, NormalisationIsTheIntegralOfTheWeight) {
         double d0, dh, de, d1, d2, v;
         Axial_Divergence_Profile(0.5, 0.1, c.a1, c.a2, c.two_theta0, c.two_theta0, d0, dh, de, d1, d2, v, true,
                                  c.sum_difference);
-        const auto& G = Axial_Geometry_Double;
+        const auto& G = Last_Axial_Geometry_Double();
         const double P = G.P, Q = G.Q, t0 = c.two_theta0 * M_PI / 180.0, cc = std::cos(t0);
         const double phi_min = G.phi_min * M_PI / 180.0, phi_infl = G.phi_infl * M_PI / 180.0;
         auto weight = [&](double phi) {
@@ -198,9 +226,9 @@ TEST_F(ProfileAxial, UnitAreaAndShiftToLowAngles) {
 TEST_F(ProfileAxial, EqualParametersBranchIsContinuous) {
     double d0, dh, de, d1, d2, v_equal, v_near;
     Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.02, 9.97, 10.0, d0, dh, de, d1, d2, v_equal, true, false);
-    EXPECT_EQ(Axial_Geometry_Double.phi_infl, 10.0);  // collapsed onto the peak
+    EXPECT_EQ(Last_Axial_Geometry_Double().phi_infl, 10.0);  // collapsed onto the peak
     Axial_Divergence_Profile(0.5, 0.05, 0.02, 0.02 + 1.2e-5, 9.97, 10.0, d0, dh, de, d1, d2, v_near, true, false);
-    EXPECT_LT(Axial_Geometry_Double.phi_infl, 10.0);
+    EXPECT_LT(Last_Axial_Geometry_Double().phi_infl, 10.0);
     EXPECT_NEAR(v_near, v_equal, 1e-3 * v_equal);
 }
 

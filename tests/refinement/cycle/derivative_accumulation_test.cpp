@@ -186,4 +186,51 @@ TEST_F(Accumulation, AsymmetryTermsAndTheirSlope) {
     EXPECT_FALSE(floored.Varies);
 }
 
+TEST_F(Accumulation, StoredRowAddsTheProductsOfTheRowInDersto) {
+    // Parameters in several roles (one number in two: the later role wins), one of no role,
+    // zeros between them; the reflection's own block at slot 60.
+    auto number = [](int slot) -> int& { return PP().Profile_Param_Number[std::size_t(slot - 1)]; };
+    number(3) = 1;    // U: width
+    number(15) = 2;   // X
+    number(6) = 3;    // cell A
+    number(16) = 3;   // Y takes parameter 3 first; the cell comes later and wins
+    number(1) = 5;    // scale: no role
+    number(62) = 7;   // own position (b0 + 2)
+    number(14) = 8;   // Asy1
+    Per_Pattern_Block[0].Pattern_Param_Number[0] = 10;  // Zero
+    const int s = 2, b0 = 60;
+    const float row[] = {0.7f, -1.3f, 2.5f, 0.0f, 4.0f, 0.0f, -0.25f, 3.0e-3f, 0.0f, 1.75f};
+    for (int j = 0; j < 10; ++j) Parameter_Arrays.DERSTO(s - 1, j) = row[j];
+    Role_Factors c{};
+    for (std::size_t r = 0; r < c.size(); ++r) c[r] = 0.37f + 0.113f * float(r);
+    const float Iw = 1.7f;
+
+    Clear();
+    Add_Reflection_Derivatives(1, 1, s, b0, Iw, c);
+    std::vector<float> read(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
+    EXPECT_EQ(read[2], row[2] * Iw * Factor(c, Profile_Role::Cell));
+    EXPECT_EQ(read[4], row[4] * Iw * 1.0f);
+
+    Store_Reflection_Row(1, 1, 1, s, b0);
+    Clear();
+    Add_Reflection_Derivatives(1, 1, 1, s, b0, Iw, c);
+    for (int j = 0; j < 20; ++j) EXPECT_EQ(Parameter_Arrays.DERIV[std::size_t(j)], read[std::size_t(j)]) << j;
+
+    // Another reflection, another own block or a changed row read DERSTO as it stands.
+    for (int j = 0; j < 10; ++j) Parameter_Arrays.DERSTO(s - 1, j) = 2.0f * row[j];
+    for (const int k : {2, 5}) {
+        Clear();
+        Add_Reflection_Derivatives(1, k, 1, s, b0, Iw, c);
+        EXPECT_EQ(Deriv(1), 2.0f * row[0] * Iw * Factor(c, Profile_Role::Width)) << k;
+    }
+    Clear();
+    Add_Reflection_Derivatives(1, 1, 1, s, 0, Iw, c);
+    EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw);  // no own block: parameter 7 has no role
+    Clear_Reflection_Rows();
+    Clear();
+    Add_Reflection_Derivatives(1, 1, 1, s, b0, Iw, c);
+    EXPECT_EQ(Deriv(7), 2.0f * row[6] * Iw * Factor(c, Profile_Role::Own_Position));
+    EXPECT_EQ(Deriv(10), 2.0f * row[9] * Iw * Factor(c, Profile_Role::Position));
+}
+
 }  // namespace
