@@ -52,6 +52,7 @@ struct Magnetic_Step : ::testing::Test {
         Mode_Vector_Table = {};
         Refinement_Limits = {10, 10, 20, 4};
         Job.NPATT = 1;
+        Deallocate_Refinement_Arrays();
         Allocate_Refinement_Arrays();
         Job.Nph = 1;
         Job.R_at = 1.0f;
@@ -64,6 +65,7 @@ struct Magnetic_Step : ::testing::Test {
     }
     void TearDown() override {
         Reset_Model_Defaults();
+        Deallocate_Refinement_Arrays();
         Mode_Vector_Table = {};
     }
 
