@@ -120,7 +120,7 @@ bool Build_Mode_Positions(int phase) {
         name.resize(std::max<std::size_t>(name.size(), 164), ' ');  // the blank-padded name field
         if (name.find(tag) == std::string::npos) continue;
 
-        const int first = First_Atom_Of(i);
+        const int first = std::min(First_Atom_Of(i), Max_Atoms);
         const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
         const bool held = Mode_Vector_Table.Allocated() && i <= Mode_Vector_Table.Columns;
         const int entries = held ? std::clamp(ph.N_vector_modes, 0, Mode_Vector_Table.Rows) : 0;
