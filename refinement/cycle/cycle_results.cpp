@@ -226,13 +226,6 @@ void Write_Cycle_Results(int c, int code) {
     Write_Cycle_Closing(c);
 }
 
-void Write_Magnetic_Cycle_Results(int, int phase, int, int&, int, bool, bool, std::span<Logical_Flag>) {
-    Show_Stop_Warning(" Write_Magnetic_Cycle_Results: shifts of magnetic phases are not available in this build (phase " +
-                          std::to_string(phase) + ")",
-                      1);
-    std::abort();  // not reached: a stop does not return
-}
-
 Cycle_Results_Routines Default_Cycle_Results_Routines() {
     Cycle_Results_Routines r{};
     r.Pattern_Globals = &Write_Pattern_Global_Results;

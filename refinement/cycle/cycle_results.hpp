@@ -57,8 +57,9 @@ Cycle_Results_Routines Default_Cycle_Results_Routines();
 inline Cycle_Results_Routines Cycle_Results_Calls = Default_Cycle_Results_Routines();
 
 // Shifts and listing of the magnetic quantities of a magnetic phase (atoms atom_offset+1 ..
-// atom_offset+nat). Not part of this build: it stops with a clear message. Nuclear phases
-// never reach it.
+// atom_offset+nat): domain populations, magnetic kinds 6..15 of each magnetic atom, the derived
+// moments and the moment restraint summary (magnetic_results.cpp, magnetic_listing.cpp).
+// Nuclear phases never reach it.
 void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_of_limits, int negative_jbt,
                                   bool listing, bool final,
                                   std::span<Refinement_Model::Logical_Flag> stored_this_cycle);

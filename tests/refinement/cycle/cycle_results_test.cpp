@@ -65,8 +65,6 @@ Cycle_Results_Routines Recording_Routines() {
     return r;
 }
 
-struct Stopped {};
-
 // The job of data/cycle_results/cycle_results_listing.f90.
 struct Cycle_Results_Job : ::testing::Test {
     void SetUp() override {
@@ -413,16 +411,13 @@ TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     Reset_Model_Defaults();
 }
 
-TEST_F(Cycle_Results_Job, MagneticPhaseStopsClearlyUntilItsRoutineExists) {
+TEST_F(Cycle_Results_Job, MagneticPhaseGoesToTheMagneticStep) {
     Cycle_Results_Calls.Magnetic_Results = Refinement_Cycle::Default_Cycle_Results_Routines().Magnetic_Results;
     Phase[0].Jbt = 1;
-    Program_Stop_Hook = [] { throw Stopped{}; };
     test_support::Report_File listing(7, "cycle_results_magnetic_out");
     test_support::Report_File summary(8, "cycle_results_magnetic_sum");
-    Screen_Message_Capture screen;
-    EXPECT_THROW(Write_Cycle_Results(1, 0), Stopped);
-    ASSERT_FALSE(screen.Lines().empty());
-    EXPECT_NE(screen.Lines().back().find("not available in this build"), std::string::npos);
+    Write_Cycle_Results(1, 0);
+    EXPECT_NE(listing.Output().find(" => Magnetic moment parameters, shifts, and standard deviations"), std::string::npos);
 }
 
 }  // namespace
