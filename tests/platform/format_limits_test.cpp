@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -73,14 +73,14 @@ TEST(FormatLimits, FormatsPastTheirBoundsAreRefusedQuickly) {
         {"(I1," + Repeated("100000(", 5) + "'a'" + Repeated(")", 5) + ")", "steps"},
     };
     for (const Hostile& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();  // processor time: a loaded machine does not stretch it
         std::vector<std::string> records;
         const Io_Result wrote = runtime::Format_Records(records, c.format, 1, 2.5);
         int k = 0;
         double x = 0;
         const Io_Result read = runtime::Read("1 2.5", c.format, k, x);
         const Io_Result empty = runtime::Format_Records(records, c.format);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         const std::string shown = c.format.substr(0, 40);
         EXPECT_EQ(wrote.iostat, Io_Result::Bad_Format) << shown;
         EXPECT_EQ(read.iostat, Io_Result::Bad_Format) << shown;
@@ -125,13 +125,13 @@ TEST(FormatLimits, FormatsAtTheirBoundsWork) {
 // the records of one statement are bounded as a whole, so no format fills memory.
 TEST(FormatLimits, RecordsOfOneStatementAreBounded) {
     std::vector<std::string> records;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const runtime::Io_Result r =
         runtime::Format_Records(records, "((333(3333( 8/))2  1X)G1.24)", std::array<int, 4>{1, 2, 3, 4}, 5, 6LL);
     EXPECT_EQ(r.iostat, runtime::Io_Result::No_Memory) << r.message;
     EXPECT_NE(r.message.find("records"), std::string::npos) << r.message;
     EXPECT_LE(records.size(), runtime::Max_Statement_Records);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
 }
 
 // Real input: exponents past the bound of each kind of read are errors, not Inf or 0; below

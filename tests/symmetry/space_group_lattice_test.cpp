@@ -2,7 +2,7 @@
 // lattice-translation test and the completion of centring vectors.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -250,11 +250,11 @@ TEST_F(LatticeTest, CentringsBeyondTheLatticePointsOfARecordAreRefusedAtOnce) {
         list.resize(Max_Centring_Vectors);
         int count = int(c.given.size());
         char letter = '?';
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();  // processor time: a loaded machine does not stretch it
         Lattice_From_Centring_Vectors(count, list, letter);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         SCOPED_TRACE(c.given[0][0] + c.given[0][1] + c.given[0][2]);
-        EXPECT_LT(seconds, 5.0);  // a runaway completion takes minutes; the margin covers loaded sanitizer runs
+        EXPECT_LT(seconds, 5.0);  // a runaway completion takes minutes
         EXPECT_EQ(Space_Group_Error, c.refused);
         if (c.refused) {
             EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
@@ -269,9 +269,9 @@ TEST_F(LatticeTest, SmallTranslationStepsAsGeneratorsAreRefusedNotDropped) {
         {"x,y,z+0.0007"}, {"x,y+0.0007,z+0.0007"}, {"-x,-y,z", "x+0.0007,y,z"}};
     for (const auto& generators : cases) {
         Symmetry_Group_Type g;
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         Set_SpaceGroup("", g, generators, int(generators.size()), "GEN");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
         EXPECT_LT(seconds, 1.0) << generators.back();
         EXPECT_TRUE(Space_Group_Error) << generators.back();
         EXPECT_EQ(Space_Group_Error_Message, " The centring vectors generate more than 192 lattice points");
