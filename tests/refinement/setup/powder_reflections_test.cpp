@@ -1,6 +1,7 @@
 // Powder reflection generation: positions against Bragg's law from the metric, counts against
-// the library's generator, wavelength components, satellites, layers, symmetry choices, the
-// first intensities of profile matching, the list limit and the listing.
+// the library's generator, the Lorentz-polarisation factor against the geometry's formula,
+// wavelength components, satellites, layers, symmetry choices, the first intensities of profile
+// matching, the list limit and the listing.
 #include "refinement/setup/powder_reflections.hpp"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "library/crystal/reflections_generation.hpp"
+#include "refinement/setup/reflection_lists.hpp"
 #include "tests/refinement/setup/powder_reflections_test_support.hpp"
 
 namespace {
@@ -72,6 +74,60 @@ TEST_P(Bragg_Positions, AgreeWithTheMetricAndTheLibraryCount) {
                                                   list[std::size_t(i)].Hkl[2], list[std::size_t(i)].Mult});
     for (const auto& r : stored) ours.insert({r.h, r.k, r.l, r.mult});
     EXPECT_EQ(ours, library);
+}
+
+// The stored fixed factor REFS(.,3) of a Bragg-Brentano pattern without absorption against
+// (1 + Cthm cos^2 2theta) / (2 sin^2 theta cos theta) for X-rays and 1 / (2 sin^2 theta cos theta)
+// for neutrons, theta from Bragg's law on the direct metric in double precision. The generator
+// stores the factor alone; the set-up's multiplicity step then multiplies it by the multiplicity.
+TEST_P(Bragg_Positions, LorentzPolarisationFactorFollowsTheGeometry) {
+    const Bragg_Case& c = GetParam();
+    const std::array<double, 3> len{c.lengths[0], c.lengths[1], c.lengths[2]};
+    const std::array<double, 3> ang{c.angles[0], c.angles[1], c.angles[2]};
+    const float lambda = 1.5406f;
+    struct Beam {
+        int job;
+        float cthm;
+    };
+    // Neutrons; X-rays without monochromator, behind a graphite (002) monochromator for Cu
+    // (cos^2 2theta_m = 0.8) and with an arbitrary term in between.
+    for (const Beam beam : {Beam{1, 0.0f}, Beam{0, 0.0f}, Beam{0, 0.8f}, Beam{0, 0.3712f}}) {
+        Reflection_Bench bench;
+        bench.Pattern_2Theta(lambda, 10.0f, 0.05f, 110.0f);
+        Pattern_Record& p = Per_Pattern_Block[0];
+        p.Job = beam.job;
+        p.Ilo = 0;
+        p.Cthm = beam.cthm;
+        p.muR = 0.0f;
+        p.Sent0 = 0.0f;
+        p.Ins = 0;
+        p.Cor = 0;
+        bench.Phase_From(1, c.symbol, c.lengths, c.angles);
+        Refinement_Model::Phase[0].Jbt = 2;
+        Refinement_Model::Phase[0].Nat = 0;
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+
+        const auto stored = bench.Stored();
+        ASSERT_GE(stored.size(), 10u);
+        std::vector<double> expected;
+        for (const auto& r : stored) {
+            const double d = D_Spacing({double(r.h), double(r.k), double(r.l)}, len, ang);
+            const double th = std::asin(double(lambda) / (2.0 * d));
+            const double s = std::sin(th), cs = std::cos(th), c2 = std::cos(2.0 * th);
+            const double polarisation = beam.job == 0 ? 1.0 + double(beam.cthm) * c2 * c2 : 1.0;
+            expected.push_back(polarisation / (2.0 * s * s * cs));
+            EXPECT_NEAR(r.lp, expected.back(), 5e-6 * expected.back())
+                << c.symbol << " job " << beam.job << " Cthm " << beam.cthm << ": " << r.h << " " << r.k << " " << r.l;
+        }
+
+        Refinement_Setup::Apply_Multiplicities(1, 1);
+        const auto multiplied = bench.Stored();
+        for (std::size_t i = 0; i < multiplied.size(); ++i) {
+            const auto& r = multiplied[i];
+            EXPECT_GE(r.mult, 2);
+            EXPECT_NEAR(r.lp, expected[i] * r.mult, 5e-6 * expected[i] * r.mult) << r.h << " " << r.k << " " << r.l;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, Bragg_Positions,
