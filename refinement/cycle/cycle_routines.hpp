@@ -60,7 +60,7 @@ void Write_Phase_R_Factors(bool listing, int option);
 void Fourier_Smooth_Pattern(int n, int m);
 
 // Restraints added to the normal equations with the cycle's Chi2 as the weight factor.
-void Apply_Distance_Angle_Restraints(float chi2);
+void Apply_Geometric_Restraints(float chi2);
 void Apply_Linear_Restraints(float chi2);
 
 }  // namespace Refinement_Cycle

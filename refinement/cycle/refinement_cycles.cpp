@@ -370,7 +370,7 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     t.Laue_Agreement = No_Laue_Agreement;
     t.Intensity_Agreement = No_Intensity_Agreement;
     t.Agreement_Sums = Refinement_Setup::Pattern_Agreement_Sums;
-    t.Distance_Angle_Restraints = Apply_Distance_Angle_Restraints;
+    t.Distance_Angle_Restraints = Apply_Geometric_Restraints;
     t.Linear_Restraints = Apply_Linear_Restraints;
     t.Solve = Solve_Normal_Equations;
     t.Cycle_Results = Write_Cycle_Results;

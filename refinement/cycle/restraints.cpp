@@ -332,7 +332,7 @@ void Apply_Linear_Restraints(float chi2) {
     Job.Linear_Restraint_Sum = float(sum);
 }
 
-void Apply_Distance_Angle_Restraints(float chi2) {
+void Apply_Geometric_Restraints(float chi2) {
     const int npar = Refined_Parameters();
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);
     for (int n = 1; n <= nph; ++n) {

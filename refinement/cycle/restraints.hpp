@@ -13,7 +13,7 @@
 
 namespace Refinement_Cycle {
 
-// Apply_Linear_Restraints and Apply_Distance_Angle_Restraints are declared with the cycle's
+// Apply_Linear_Restraints and Apply_Geometric_Restraints are declared with the cycle's
 // routines (cycle_routines.hpp); the distance, angle and moment restraints of every phase are
 // the latter.
 

@@ -18,4 +18,25 @@ namespace Refinement_Cycle {
 // reflection routine calls it, so a cycle builds each table once.
 void Mark_TOF_Roles_Stale(int n, int ph);
 
+// The pattern pass of one time-of-flight pattern n, as the cycle runs it: every point not
+// excluded gets its window, the reflections are prepared once each in increasing order just
+// before the first point that needs them, and the point routine runs; a point without
+// reflections runs the point routine only when the background is refinable. The pattern's
+// point counters (Cycle_Points, Cycle_Bragg_Points) count up from where they stand. neg_g /
+// neg_l go to the reflection routine.
+void Run_TOF_Pattern_Pass(int n, int& neg_g, int& neg_l);
+
+// Width and mixing derivatives of a TOF pseudo-Voigt peak of Gaussian variance sigma^2,
+// Lorentzian FWHM HL and total FWHM H (HG = sqrt(8 ln 2 sigma^2)), in the
+// Thompson-Cox-Hastings form (J. Appl. Cryst. 20, 79-83, 1987). Without a Lorentzian part
+// (HL <= 0.001), or with H or HG not positive, dH/dHG = 1 and the rest are 0.
+struct Tch_Width_Terms {
+    float dH_dHG = 1.0f;
+    float dH_dHL = 0.0f;
+    float deta_dsigma2 = 0.0f;  // deta/dHG x dHG/dsigma^2 = deta/dHG x 2.7725887 / HG
+    float deta_dHL = 0.0f;
+    float eta_factor = 0.0f;    // -eta'(q) q / H, so that deta/dHG = eta_factor x dH/dHG
+};
+Tch_Width_Terms Tch_Width_Derivatives(float sigma2, float hl, float h);
+
 }  // namespace Refinement_Cycle

@@ -60,6 +60,16 @@ bool Labels_Found(const std::array<std::string, L>& labels, const std::array<int
     return true;
 }
 
+// A symmetry code picks one of the 36 rotations of the constraint operators (negative with the
+// inversion); 0 or a magnitude beyond 36 names none, and the constraint could never be applied.
+bool Operator_Accepted(int code, std::string_view kind, int k, int n) {
+    if (code != 0 && code >= -36 && code <= 36) return true;
+    Refuse_File_Value(" Soft " + std::string(kind) + " constraint " + std::to_string(k) + " of phase " +
+                      std::to_string(n) + ": symmetry code " + std::to_string(code) +
+                      " names no operator (1 to 36, negative with the inversion)");
+    return false;
+}
+
 }  // namespace
 
 void Read_Soft_Constraints(int n) {
@@ -86,6 +96,7 @@ void Read_Soft_Constraints(int n) {
         if (!Read_Numbers("44ifffff", d.Dist_Labels[0], d.Dist_Labels[1], d.Dist_Operator, t[0], t[1], t[2],
                           d.Dist_Value, d.Dist_Sigma))
             return;
+        if (!Operator_Accepted(d.Dist_Operator, "distance", k, n)) return;
         if (d.Dist_Sigma < 1.0e-8f) d.Dist_Sigma = 1.0e-5f;
         d.Dist_Atoms = {};  // found afresh for the line just read
         lines[std::size_t(k - 1)] = FindFMT_State.FindFMT_Line_Number;
@@ -102,6 +113,9 @@ void Read_Soft_Constraints(int n) {
         if (!Read_Numbers("444iiffffffff", a.Angle_Labels[0], a.Angle_Labels[1], a.Angle_Labels[2],
                           a.Angle_Operators[0], a.Angle_Operators[1], t[0], t[1], t[2], t[3], t[4], t[5], a.Angle_Value,
                           a.Angle_Sigma))
+            return;
+        if (!Operator_Accepted(a.Angle_Operators[0], "angle", k, n) ||
+            !Operator_Accepted(a.Angle_Operators[1], "angle", k, n))
             return;
         if (a.Angle_Sigma < 1.0e-7f) a.Angle_Sigma = 1.0e-4f;
         a.Angle_Atoms = {};

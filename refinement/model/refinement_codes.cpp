@@ -420,4 +420,34 @@ int Highest_Codeword_Number() {
     return highest;
 }
 
+int Parameter_Number_Users(int n) {
+    int users = 0;
+    For_Each_Quantity([&](const Quantity& x) { users += (n != 0 && x.Number() == n) ? 1 : 0; });
+    return users;
+}
+
+void Move_Parameter_Number(int from, int to) {
+    if (from == to || from < 1 || to < 1) return;
+    For_Each_Quantity([&](const Quantity& x) {
+        if (x.Number() == from) x.Set_Number(to);
+    });
+    auto& a = Parameter_Arrays;
+    // VALX and SVALX start at parameter 0; the other arrays at parameter 1.
+    const auto move = [](auto& array, int f, int t) {
+        if (f >= 0 && t >= 0 && std::size_t(f) < array.size() && std::size_t(t) < array.size())
+            array[std::size_t(t)] = array[std::size_t(f)];
+    };
+    move(a.VALX, from, to);
+    move(a.SVALX, from, to);
+    move(a.NAMPAR, from - 1, to - 1);
+    move(a.VLIM1, from - 1, to - 1);
+    move(a.VLIM2, from - 1, to - 1);
+    move(a.NUMPAR, from - 1, to - 1);
+    for (int i = 0; i < std::min<int>(std::max(Job.Nre, 0), int(a.ILI.size())); ++i)
+        if (a.ILI[std::size_t(i)] == from) a.ILI[std::size_t(i)] = to;
+    for (int r = 0; r < std::clamp(Job.NLI, 0, Max_Linear_Restraints); ++r)
+        for (int& p : Job.Linear_Restraint[std::size_t(r)].Param_Number)
+            if (p == from) p = to;
+}
+
 }  // namespace Refinement_Model

@@ -65,4 +65,12 @@ int Highest_Codeword_Number();
 // highest is the highest parameter number of the decoded tables.
 void Renumber_Refinement_Codes(int highest);
 
+// How many quantities of the five tables refer to parameter number n (decoded tables).
+int Parameter_Number_Users(int n);
+
+// Gives every quantity that refers to parameter `from` the number `to`, and moves with it
+// the parameter's value, uncertainty, name and box limits, and the linear-restraint terms and
+// limits lines that name it. Entries of `to` are overwritten: `to` must be free.
+void Move_Parameter_Number(int from, int to);
+
 }  // namespace Refinement_Model

@@ -261,19 +261,22 @@ void Pattern_Global_Statistics(int n) {
     const int parameters = Parameters_Per_Pattern();
     for (auto [set, points] : {std::pair{&record.All, p.Cycle_Points}, std::pair{&record.Bragg, p.Cycle_Bragg_Points}}) {
         Agreement_Set& s = *set;
-        const float np = static_cast<float>(std::abs(points - parameters));
-        Store_Agreement_Value(s, s.N_P, U::N_P, np);
+        // No more points than parameters leaves no degrees of freedom: N-P and every statistic
+        // divided by it are undefined, and the report says there are not enough points.
+        const bool short_of_points = points - parameters <= 0;
+        const float np = static_cast<float>(points - parameters);
+        Store_Agreement_Value(s, s.N_P, U::N_P, np, short_of_points);
         Store_Agreement_Value(s, s.Rexp, U::Rexp, 100.0f * std::sqrt(np / s.SumwYobsSQ),
-                              s.SumwYobsSQ == 0.0f || Has(s, U::SumwYobsSQ));
+                              short_of_points || s.SumwYobsSQ == 0.0f || Has(s, U::SumwYobsSQ));
         const float ratio = s.Rwp / s.Rexp;
         Store_Agreement_Value(s, s.Chi2, U::Chi2, ratio * ratio, s.Rexp == 0.0f || Has(s, U::Rwp | U::Rexp));
         const float dev_denominator = s.Inverse_Calculated + np;
         Store_Agreement_Value(s, s.Dev_Star, U::Dev_Star, s.Deviance / dev_denominator,
-                              dev_denominator == 0.0f || Has(s, U::Deviance | U::Inverse_Calculated));
+                              short_of_points || dev_denominator == 0.0f || Has(s, U::Deviance | U::Inverse_Calculated));
         Store_Agreement_Value(s, s.DW_exp, U::DW_exp,
                               2.0f * (static_cast<float>(points - 1) / np -
                                       Normal_Quantile_999 / std::sqrt(static_cast<float>(points + 2))),
-                              np == 0.0f);
+                              short_of_points);
         Store_Agreement_Value(s, s.N_Sigma_GoF, U::N_Sigma_GoF, (s.Chi2 - 1.0f) * std::sqrt(0.5f * np),
                               Has(s, U::Chi2));
     }

@@ -11,7 +11,7 @@
 namespace Refinement_Setup {
 
 // Bits of Agreement_Set::Undefined, one per field: a value whose denominator was zero (a
-// pattern without points, no net intensity, N equal to P, a "Bragg" set without points), that
+// pattern without points, no net intensity, N not above P, a "Bragg" set without points), that
 // would not be finite (a zero variance), or that is formed from such a value, is stored as 0
 // and its bit is set; the bit is cleared when the field is next given a defined value.
 namespace Agreement_Undefined {
@@ -57,7 +57,7 @@ struct Agreement_Set {
     float Conventional_Rp = 0.0f;     // on the net intensities
     float Conventional_Rwp = 0.0f;
     // set by Pattern_Global_Statistics
-    float N_P = 0.0f;                 // |N - P|
+    float N_P = 0.0f;                 // N - P (undefined when it is not positive)
     float Rexp = 0.0f;
     float Chi2 = 0.0f;
     float DW_exp = 0.0f;
@@ -94,6 +94,7 @@ void Pattern_Agreement_Sums(int n, int cycle, int final_pass);
 
 // Fills N-P, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF of pattern n for both sets,
 // from the stored sums, the cycle's point counts, the number of refined parameters and NPATT.
+// A set with no more points than P (N - P <= 0) has all six undefined.
 void Pattern_Global_Statistics(int n);
 
 // P of the statistics: the refined parameters shared out over the patterns, remainder dropped.

@@ -10,6 +10,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
+#include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
 
@@ -30,7 +31,8 @@ constexpr std::array<std::string_view, 19> Mode_Names{
 // Profile slots (1-based) that hold scale factors of a phase in a pattern.
 constexpr std::array<int, 24> Scale_Slots{1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
                                           26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
-constexpr std::size_t First_Moment_Slot = 5;  // atom slots 6..11 (0-based 5..10)
+constexpr std::size_t First_Moment_Slot = 5;
+constexpr std::size_t LorSiz_Slot = 50;       // profile slot 51 (0-based 50)  // atom slots 6..11 (0-based 5..10)
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
@@ -71,6 +73,30 @@ int Phase_Mode_Code(const Phase_Record& ph, int jtyp, int npr, int uni) {
 
 std::string_view Calculation_Mode_Name(int mode) {
     return mode >= 0 && mode < int(Mode_Names.size()) ? Mode_Names[std::size_t(mode)] : std::string_view{};
+}
+
+void Drop_Ineffective_Parameters() {
+    for (int n = 1; n <= Patterns(); ++n)
+        for (int q = 1; q <= Phases(); ++q) {
+            const Phase_Record& ph = Phase[std::size_t(q - 1)];
+            // Str 2 or 3 reads slots 51..56 as the generalised size coefficients.
+            if (ph.Size_Model != 0 || ph.Str >= 2) continue;
+            Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
+            const int h = pp.Profile_Param_Number[LorSiz_Slot];
+            if (h == 0) continue;
+            pp.Profile_Param_Number[LorSiz_Slot] = 0;
+            pp.Profile_Code[LorSiz_Slot] = 0.0f;
+            const std::string line =
+                runtime::Format("(a,i0,a,i0,a,i0,a)", " => LorSiz of phase ", q, " in pattern ", n, " (parameter ", h,
+                                ") cannot change the pattern with Size-Model 0: not refined");
+            Write_Screen_Message(line);
+            Listing(line);
+            const int N = Job.N_Refined_Parameters;
+            if (h < 1 || h > N || Parameter_Number_Users(h) > 0) continue;
+            if (h < N) Move_Parameter_Number(N, h);
+            Job.N_Refined_Parameters = N - 1;
+            if (Maximum_Lcode >= N) Maximum_Lcode = N - 1;
+        }
 }
 
 void Check_Normal_Matrix() {
@@ -219,6 +245,7 @@ void Report_Calculation_Modes() {
 }
 
 void Run_Final_Checks(const Flipping_Ratio_Source& ratios) {
+    Drop_Ineffective_Parameters();
     Check_Normal_Matrix();
     Repair_Zero_Variances();
     Check_Sizes_And_Rescale(ratios);

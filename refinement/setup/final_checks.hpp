@@ -20,6 +20,12 @@ std::string_view Calculation_Mode_Name(int mode);
 // significant reflections in pattern n (0 where the calculated sum is not positive).
 using Flipping_Ratio_Source = std::function<std::array<float, Refinement_Model::Max_Phases>(int n)>;
 
+// A refined LorSiz (profile slot 51) of a phase whose Size-Model is 0 (and Str below 2) cannot
+// change the pattern: its derivatives are 0 and the normal matrix would be singular. Each is
+// reported in the listing and on the screen and not refined: its code is cleared, and when no
+// other quantity shares its number the highest parameter takes that number, so 1..N stay used.
+void Drop_Ineffective_Parameters();
+
 // Every refined parameter number 1..N must be used by a pattern, profile, atom or
 // propagation-vector code (only when |Cry| < 2). Counts per phase the numbers first met in its
 // atoms. Writes the hole lines for each number used nowhere and then stops the program.
@@ -39,7 +45,7 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios);
 // take part in the pattern, and needs at least one of them.
 void Report_Calculation_Modes();
 
-// All of the above in the order of the set-up, with the closing of the symmetry file
+// All of the above in the order of the set-up (the ineffective parameters first), with the closing of the symmetry file
 // (Sym = 1) and the freeing of the scattering tables between the checks and the report.
 void Run_Final_Checks(const Flipping_Ratio_Source& ratios);
 

@@ -30,6 +30,8 @@ constexpr std::string_view Expected_Layout = "(' => Expected :          ',G10.3,
 constexpr std::string_view Deviance_Layout = "(' => Deviance :',G10.3,'     Dev*: ',G11.4)";
 constexpr std::string_view GoF_Layout = "(' => GoF-index:',G9.2,'     Sqrt(Residual/N)')";
 constexpr std::string_view N_P_C_Layout = "(' => N-P+C: ',I5)";
+constexpr std::string_view Not_Enough_Points =
+    " => W A R N I N G: not enough points: N-P <= 0, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF are undefined";
 constexpr std::string_view Sums_Layout =
     "(/,' =>    SumYdif       SumYobs      SumYcal      SumwYobsSQ     Residual    Condition',/,' ',6G14.4,/)";
 constexpr std::string_view Conventional_Layout =
@@ -64,7 +66,7 @@ float GoF_Index(const Agreement_Set& s, int points) {
 
 void Fill_Conventional(Agreement_Set& s) {
     Store_Agreement_Value(s, s.Conventional_Rexp, U::Conventional_Rexp, 100.0f * std::sqrt(s.N_P / s.SumwYnetSQ),
-                          s.SumwYnetSQ == 0.0f || (s.Undefined & U::SumwYnetSQ) != 0);
+                          s.SumwYnetSQ == 0.0f || (s.Undefined & (U::SumwYnetSQ | U::N_P)) != 0);
     const float ratio = s.Conventional_Rwp / s.Conventional_Rexp;
     Store_Agreement_Value(s, s.Conventional_Chi2, U::Conventional_Chi2, ratio * ratio,
                           s.Conventional_Rexp == 0.0f ||
@@ -108,9 +110,13 @@ void Write_Sums_And_Conventional(const Set_Report& r) {
                    s.Conventional_Chi2, s.SumYnet, s.SumwYnetSQ);
 }
 
+// After N-P+C, a set without more points than parameters says why its statistics are 0.
 void Write_N_P_C(const Set_Report& r, bool listing, bool summary) {
-    if (listing) runtime::Write(Listing_Unit, N_P_C_Layout, r.points_less_params);
-    if (summary) runtime::Write(Summary_Unit, N_P_C_Layout, r.points_less_params);
+    for (auto [unit, wanted] : {std::pair{Listing_Unit, listing}, std::pair{Summary_Unit, summary}}) {
+        if (!wanted) continue;
+        runtime::Write(unit, N_P_C_Layout, r.points_less_params);
+        if (r.points_less_params <= 0) runtime::Write_Line(unit, Not_Enough_Points);
+    }
 }
 
 }  // namespace

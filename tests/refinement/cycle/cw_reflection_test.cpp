@@ -2,6 +2,7 @@
 // width formulas evaluated here in double precision, every derivative row against central
 // differences of the quantity it belongs to (squared Gaussian width, Lorentzian width,
 // right-side width, peak position, corrected intensity), and the edge cases of the routine.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
@@ -629,9 +631,18 @@ struct CW_Run_Through : ::testing::Test {
         dir = std::make_unique<test_support::Scratch_Directory>("cw_reflection_run", true);
         std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
             << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-        for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
-            fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir->path() / f);
-        Job.Control_File_Code = "xray_one_phase";
+        for (const std::string& f : files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir->path() / f);
+        if (!dropped_line.empty()) {
+            // The job without one line of its control file.
+            const fs::path rcf = dir->path() / (code + ".rcf");
+            std::ifstream in(rcf, std::ios::binary);
+            std::string text, line;
+            while (std::getline(in, line))
+                if (line != dropped_line) text += line + "\n";
+            in.close();
+            std::ofstream(rcf, std::ios::binary) << text;
+        }
+        Job.Control_File_Code = code;
         for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
         Answer_Line_Source = [] { return std::string(); };
         LTMD_Text_Utilities::Reset_FindFMT_State();
@@ -643,14 +654,14 @@ struct CW_Run_Through : ::testing::Test {
         Screen_Message_Sink = [](std::string_view) {};
         Program_Stop_Hook = [] { throw Stopped{}; };
         saved = CW_Structure_Factor;
-        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
+        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok());
         RCF_Reader::Read_RCF_Control_File(1);
         runtime::Close(RCF_Reader::Control_File_Unit);
         Answer_Line_Source = nullptr;
         ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
         const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
-        ASSERT_TRUE(runtime::Open(7, "xray_one_phase.out", write).ok());
-        ASSERT_TRUE(runtime::Open(8, "xray_one_phase.sum", write).ok());
+        ASSERT_TRUE(runtime::Open(7, code + ".out", write).ok());
+        ASSERT_TRUE(runtime::Open(8, code + ".sum", write).ok());
         ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
     }
     void TearDown() override {
@@ -665,6 +676,10 @@ struct CW_Run_Through : ::testing::Test {
     }
     std::unique_ptr<test_support::Scratch_Directory> dir;
     Refinement_Cycle::CW_Structure_Factor_Routine saved = nullptr;
+    // The job: its code and the files it reads.
+    std::string code = "xray_one_phase";
+    std::vector<std::string> files = {"xray_one_phase.rcf", "xray_one_phase.dat"};
+    std::string dropped_line;  // a line of the control file left out, when not empty
 };
 
 TEST_F(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
@@ -831,6 +846,147 @@ TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile)
             const int i = at[a];
             const double numeric = (double(up[std::size_t(i - 1)]) - down[std::size_t(i - 1)]) / (2.0 * h);
             EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, 5.0e-3 * largest) << c.name << " at point " << i;
+        }
+    }
+}
+
+// The silicon and nickel-oxide job: its second pattern is a neutron pattern (Job = 1, lambda
+// 1.594, scattering lengths) of both phases, silicon with profile 7 and nickel oxide with
+// profile 5, over a refined polynomial background.
+struct CW_Neutron_Run_Through : CW_Run_Through {
+    CW_Neutron_Run_Through() {
+        code = "xray_neutron_two_phases";
+        files = {"xray_neutron_two_phases.rcf", "xray_neutron_x.dat", "xray_neutron_n.dat"};
+        dropped_line = "FIX zero";  // keeps the refined zero shifts, so the numbers have no hole
+    }
+};
+
+// Every refined quantity of the neutron pattern, through the set-up, the structure factors of
+// the atoms and the point profile: its derivative row against central differences of the
+// calculated point (Bragg part plus background) at the highest points and steepest flanks.
+TEST_F(CW_Neutron_Run_Through, PointDerivativesOfTheNeutronPatternAgreeWithCentralDifferences) {
+    constexpr int n = 2;
+    Pattern_Record& p = Per_Pattern_Block[n - 1];
+    ASSERT_EQ(p.Job, 1);
+    const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
+    Refinement_Cycle::Order_Reflections_By_Point(n, npts);
+    Refinement_Cycle::Set_Background_Flags();
+    const auto pass = [&](std::vector<double>& y, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
+        int next = 1, g = 0, l = 0;
+        Refinement_Cycle::Compute_Cycle_Background(n);
+        y.assign(std::size_t(npts), 0.0);
+        for (int i = 1; i <= npts; ++i) {
+            const auto w =
+                Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, n - 1), Refinement_Limits.MaxREFLX);
+            if (w.First == 0 || w.Last == 0) continue;
+            for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(k, n, g, l);
+            next = std::max(next, w.Last + 1);
+            Refinement_Cycle::Set_Point_Window(n, w.First, w.Last);
+            Refinement_Cycle::Calc_Point_Profile_CW(i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
+            y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, n - 1)) + Pattern_Point_Arrays.BK(i - 1, n - 1);
+            if (deriv)
+                for (std::size_t a = 0; a < at.size(); ++a)
+                    if (at[a] == i) (*deriv)[a].assign(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.begin() + npar);
+        }
+    };
+    std::vector<double> y;
+    pass(y, nullptr, {});
+    // Points inside one reflection window, away from where a peak's cut-off at Wdt widths
+    // makes the calculated pattern jump when a position moves.
+    std::vector<int> order, at;
+    const auto window = [&](int i) { return Pattern_Point_Arrays.KR(i - 1, n - 1); };
+    for (int i = 3; i < npts - 1; ++i)
+        if (window(i - 1) == window(i) && window(i + 1) == window(i)) order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return y[std::size_t(a - 1)] > y[std::size_t(b - 1)]; });
+    at.insert(at.end(), order.begin(), order.begin() + 4);
+    const auto slope = [&](int i) { return std::fabs(y[std::size_t(i)] - y[std::size_t(i - 2)]); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return slope(a) > slope(b); });
+    at.insert(at.end(), order.begin(), order.begin() + 6);
+    std::vector<std::vector<float>> deriv(at.size());
+    pass(y, &deriv, at);
+
+    struct Case {
+        const char* name;
+        float* value;
+        int number;
+        float step = 2.0e-3f;
+        float floor = 1.0e-4f;
+        // The cell rows leave out how the widths follow the moving position, as the other
+        // constant-wavelength routines do: a looser bound for them.
+        double tolerance = 5.0e-3;
+    };
+    auto& si = p.Phase[0];
+    auto& nio = p.Phase[1];
+    const auto slot = [](const char* name, Phase_Pattern_Record& r, int s, float step = 2.0e-3f, float floor = 1.0e-4f,
+                         double tolerance = 5.0e-3) {
+        return Case{name, &r.Profile_Value[std::size_t(s - 1)], r.Profile_Param_Number[std::size_t(s - 1)], step, floor,
+                    tolerance};
+    };
+    const auto place = [&](const char* name, int s, float floor) {
+        return Case{name, &p.Pattern_Value[std::size_t(s - 1)], p.Pattern_Param_Number[std::size_t(s - 1)], 0.0f, floor};
+    };
+    std::vector<Case> cases = {
+        place("Zero", 1, 1.0e-3f),
+        slot("Scale of Si", si, 1),
+        slot("A of Si", si, 6, 1.0e-4f, 1.0e-7f, 2.0e-2),
+        slot("Scale of NiO", nio, 1),
+        slot("Shape1 of NiO", nio, 17, 1.0e-2f, 1.0e-3f),
+        slot("A of NiO", nio, 6, 1.0e-4f, 1.0e-7f, 2.0e-2),
+        {"B of Si", &Atom[0].Param[3], Atom[0].Param_Number[3]},
+        {"B of Ni", &Atom[1].Param[3], Atom[1].Param_Number[3]},
+        {"B of O", &Atom[2].Param[3], Atom[2].Param_Number[3]},
+    };
+    // The refined background coefficients, wherever the pattern keeps them.
+    for (int s = 2; s <= Pattern_Parameter_Slots; ++s)
+        if (p.Pattern_Param_Number[std::size_t(s - 1)] != 0) cases.push_back(place("background", s, 1.0e-2f));
+    ASSERT_GE(cases.size(), 11u);
+    // Every quantity of the pattern's phases and atoms that shares a number moves with it, by
+    // its multiplier times the parameter's step.
+    struct Share {
+        float* value;
+        float multiplier;
+    };
+    const auto shares_of = [&](int number) {
+        std::vector<Share> v;
+        for (int s = 0; s < Pattern_Parameter_Slots; ++s)
+            if (p.Pattern_Param_Number[std::size_t(s)] == number) v.push_back({&p.Pattern_Value[std::size_t(s)], p.Pattern_Code[std::size_t(s)]});
+        for (int q = 0; q < Job.Nph; ++q)
+            for (int s = 0; s < Profile_Slots; ++s)
+                if (p.Phase[std::size_t(q)].Profile_Param_Number[std::size_t(s)] == number)
+                    v.push_back({&p.Phase[std::size_t(q)].Profile_Value[std::size_t(s)], p.Phase[std::size_t(q)].Profile_Code[std::size_t(s)]});
+        for (int a = 0; a < Phase[0].Nat + Phase[1].Nat; ++a)
+            for (int s = 0; s < Atom_Parameter_Slots; ++s)
+                if (Atom[std::size_t(a)].Param_Number[std::size_t(s)] == number)
+                    v.push_back({&Atom[std::size_t(a)].Param[std::size_t(s)], Atom[std::size_t(a)].Code[std::size_t(s)]});
+        return v;
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.number, 0) << c.name;
+        const std::vector<Share> shares = shares_of(c.number);
+        ASSERT_FALSE(shares.empty()) << c.name;
+        std::vector<float> start;
+        for (const Share& q : shares) start.push_back(*q.value);
+        const double h = std::max(std::fabs(double(*c.value)) * c.step, double(c.floor));
+        const auto move = [&](double t) {
+            for (std::size_t j = 0; j < shares.size(); ++j) *shares[j].value = float(start[j] + shares[j].multiplier * t);
+        };
+        std::vector<double> up, down;
+        move(h);
+        pass(up, nullptr, {});
+        move(-h);
+        pass(down, nullptr, {});
+        move(0.0);
+        double largest = 0.0;
+        for (std::size_t a = 0; a < at.size(); ++a)
+            largest = std::max(largest, std::fabs(double(deriv[a][std::size_t(c.number - 1)])));
+        ASSERT_GT(largest, 0.0) << c.name;
+        for (std::size_t a = 0; a < at.size(); ++a) {
+            const int i = at[a];
+            const double numeric = (up[std::size_t(i - 1)] - down[std::size_t(i - 1)]) / (2.0 * h);
+            // YC is a 4-byte real: a small part on a high point moves it by a few of its units.
+            const double rounding = 4.0 * 6.0e-8 * std::fabs(y[std::size_t(i - 1)]) / (2.0 * h);
+            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, c.tolerance * largest + rounding)
+                << c.name << " at point " << i;
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/cycle/background.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
@@ -529,6 +530,87 @@ TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
     Set_Point_Window(1, 1, 2);
     Calc_Point_Profile_Energy(71, 1, Pattern_Point_Arrays.TXV(70, 0));
     EXPECT_EQ(Pattern_Point_Arrays.YC(70, 0), in_pass);
+}
+
+// A structure-factor routine standing in for the atoms: F2 = F0 (1 + g^2) for reflection k,
+// with its derivative with respect to g added as parameter 1 when g is refined.
+float Atom_Value = 0.3f;
+bool Atom_Refined = false;
+float Atom_F2(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+    const float f0 = 400.0f * float(k);
+    if (Atom_Refined) Parameter_Arrays.DERIV[0] += f0 * 2.0f * Atom_Value;
+    return f0 * (1.0f + Atom_Value * Atom_Value);
+}
+
+// The rows the structure factors and the background give an energy-dispersive point: an atom
+// parameter (through the stand-in above, corrected and spread by the profile) and the
+// background coefficients of the polynomial and of a background curve from a file, against
+// central differences of the calculated point (Bragg part plus background).
+TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
+    struct Case {
+        const char* name;
+        int npr;
+        int nba, sign;        // background kind
+        int place;            // pattern place refined, 0 for the atom parameter
+        float step;
+    };
+    const Case cases[] = {
+        {"atom, profile 7", 7, 0, 1, 0, 1.0e-2f},  {"atom, profile 5", 5, 0, 1, 0, 1.0e-2f},
+        {"polynomial 1", 7, 0, 1, 14, 1.0e-2f},   {"polynomial 3", 7, 0, 1, 16, 1.0e-2f},
+        {"curve scale", 7, 1, 1, 14, 1.0e-2f},    {"curve offset", 7, 1, 1, 15, 1.0e-2f},
+        {"curve shift", 7, 1, 1, 17, 2.0e-3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        S().Npr = P().Npr = c.npr;
+        if (c.npr == 5) Slot(17) = 0.4f;
+        Phase[0].Jbt = 0;
+        Refinement_Cycle::Energy_Structure_Factor = &Atom_F2;
+        Prepare();
+        Lay_Out_Points();
+        P().Pattern_Flag = 1;
+        P().Ymax = 1.0e6f;
+        P().Bkpos = float(0.5 * (P().Thmin + P().Thmax));
+        P().Nba = c.nba;
+        P().Nba_Sign = c.sign;
+        for (int k = 1; k <= 6; ++k) P().Pattern_Value[std::size_t(12 + k)] = 30.0f / float(k);
+        if (c.nba == 1) {
+            P().Pattern_Value[13] = 1.2f, P().Pattern_Value[14] = 3.0f;
+            P().Pattern_Value[15] = 0.0f, P().Pattern_Value[16] = 0.05f;
+            for (int i = 0; i < Points; ++i) Pattern_Point_Arrays.BK(i, 0) = 20.0f + 0.3f * float(i);
+        }
+        Refinement_Cycle::Set_Background_Flags();
+        float& value = c.place == 0 ? Atom_Value : P().Pattern_Value[std::size_t(c.place - 1)];
+        Atom_Refined = c.place == 0;
+        Atom_Value = 0.3f;
+        if (c.place != 0) Refine_Place(c.place, 1);
+        Job.N_Refined_Parameters = 1;
+        const auto point = [&](int i) {
+            Refinement_Cycle::Compute_Cycle_Background(1);
+            return double(Yc_At(i)) + Refinement_Broadening::Point_Background(i, 1);
+        };
+        double largest = 0;
+        std::vector<double> analytic, numeric;
+        for (int i = 5; i <= Points - 4; i += 7) {
+            point(i);
+            analytic.push_back(Parameter_Arrays.DERIV[0]);
+            const float v0 = value;
+            const float h = std::max(std::fabs(v0) * c.step, 1.0e-4f);
+            value = v0 + h;
+            const double up = point(i), x_up = value;
+            value = v0 - h;
+            const double down = point(i), x_down = value;
+            value = v0;
+            numeric.push_back((up - down) / (x_up - x_down));
+            largest = std::max(largest, std::fabs(numeric.back()));
+        }
+        EXPECT_GT(largest, 0.0) << "moves nothing";
+        for (std::size_t j = 0; j < analytic.size(); ++j) EXPECT_NEAR(analytic[j], numeric[j], 5e-3 * largest) << "point " << j;
+    }
+    Atom_Value = 0.3f;
+    Atom_Refined = false;
 }
 
 }  // namespace

@@ -136,13 +136,22 @@ TEST(Restraint_Terms, AnglesAndDerivatives) {
                 EXPECT_NEAR(analytic, numeric, 2e-3 * std::max(10.0, std::fabs(numeric))) << atom << " " << s;
             }
     }
-    // A straight angle has no derivative: counted as 180 degrees, no terms.
+    // A straight or a null angle (sin phi = 0) has no derivative: counted as 180 or 0 degrees,
+    // no terms and nothing non-finite.
     Angle_Terms a;
-    ASSERT_TRUE(Angle_Restraint_Terms(Lengths, Angles, {0.1f, 0.1f, 0.1f}, {0.2f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.3f}, 1,
-                                      {0, 0, 0}, 1, {0, 0, 0}, a));
-    EXPECT_NEAR(a.phi, 180.0f, 0.05f);
-    EXPECT_FALSE(a.derivable);
-    EXPECT_EQ(a.di, (F3{0, 0, 0}));
+    const struct {
+        F3 xi, xk;
+        float phi;
+    } flat[] = {{{0.1f, 0.1f, 0.1f}, {0.3f, 0.3f, 0.3f}, 180.0f}, {{0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f}, 0.0f}};
+    for (const auto& f : flat) {
+        SCOPED_TRACE(f.phi);
+        ASSERT_TRUE(Angle_Restraint_Terms(Lengths, Angles, f.xi, {0.2f, 0.2f, 0.2f}, f.xk, 1, {0, 0, 0}, 1, {0, 0, 0}, a));
+        EXPECT_NEAR(a.phi, f.phi, 0.05f);
+        EXPECT_FALSE(a.derivable);
+        EXPECT_EQ(a.di, (F3{0, 0, 0}));
+        EXPECT_EQ(a.dj, (F3{0, 0, 0}));
+        EXPECT_EQ(a.dk, (F3{0, 0, 0}));
+    }
     EXPECT_FALSE(Angle_Restraint_Terms(Lengths, Angles, {0.1f, 0.1f, 0.1f}, {0.1f, 0.1f, 0.1f}, {0.3f, 0.3f, 0.3f},
                                        1, {0, 0, 0}, 1, {0, 0, 0}, a));  // zero bond
 }
@@ -259,7 +268,7 @@ TEST_F(Restraint_Model, DistanceTermsAndStatistics) {
         const Distance_Constraint_Record& c = Phase[0].Distance_Constraint[0];
         for (float chi2 : {1.5f, 3.0f}) {
             Clear_Normal_Equations();
-            Refinement_Cycle::Apply_Distance_Angle_Restraints(chi2);
+            Refinement_Cycle::Apply_Geometric_Restraints(chi2);
             const double d = distance(c)();
             EXPECT_FLOAT_EQ(c.Dist_Calc, float(d));
             const double w = chi2 / (c.Dist_Sigma * c.Dist_Sigma);
@@ -276,7 +285,7 @@ TEST_F(Restraint_Model, DistanceTermsAndStatistics) {
     Phase[0].Distance_Constraint[1].Dist_Operator = 0;
     Clear_Normal_Equations();
     Screen_Message_Capture screen;
-    Refinement_Cycle::Apply_Distance_Angle_Restraints(1.0f);
+    Refinement_Cycle::Apply_Geometric_Restraints(1.0f);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{" => Warning distance constraint:   1 not applied!",
                                                         " => Warning distance constraint:   2 not applied!"}));
     EXPECT_EQ(Phase[0].Restraint_Count[0], 0);
@@ -298,7 +307,7 @@ TEST_F(Restraint_Model, AngleTerms) {
         return Cartesian_Angle(D(X(1)), D(X(2)), {1.0 - k[0], 1.0 - k[1], 1.0 - k[2]});
     };
     Clear_Normal_Equations();
-    Refinement_Cycle::Apply_Distance_Angle_Restraints(2.0f);
+    Refinement_Cycle::Apply_Geometric_Restraints(2.0f);
     const double phi = angle();
     EXPECT_NEAR(r.Angle_Calc, phi, 2e-3);
     // Weights and derivatives both per degree: w Delta J with J in degrees.
@@ -330,7 +339,7 @@ TEST_F(Restraint_Model, MomentTerms) {
             return std::sqrt(m1 * m1 + m2 * m2 + m3 * m3 + 2 * m1 * m2 * cg + 2 * m1 * m3 * cb + 2 * m2 * m3 * ca);
         };
         Clear_Normal_Equations();
-        Refinement_Cycle::Apply_Distance_Angle_Restraints(1.0f);
+        Refinement_Cycle::Apply_Geometric_Restraints(1.0f);
         EXPECT_EQ(Phase[0].Restraint_Count[2], 2) << jbt;
         // Sum of the two atoms' terms.
         const double w = 1.0 / 0.01;

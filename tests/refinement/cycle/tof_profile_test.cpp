@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -546,6 +547,104 @@ TEST_F(TOF_Model, StrainAndXiDerivativesMatchCentralDifferences) {
     EXPECT_GT(Parameter_Arrays.HSS[1], 1.0f);  // the strain width is there
     Check_Derivatives({{"Strain1", 18, false, 0.4}, {"Strain2", 19, false, 0.3}, {"Strain3", 20, false, 0.2},
                        {"xi", 33, false, 0.03}, {"Sig-0", 5, false, 5.0}});
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-alone pattern pass gives every point what the point routine gives it on the
+// point's own window; excluded points are left, points without reflections run only with a
+// refinable background, and each reflection is prepared once.
+TEST_F(TOF_Model, PatternPassRunsEveryPointOnItsOwnWindow) {
+    const std::vector<double> expected = Pass();
+    for (std::size_t i = 0; i < xs.size(); ++i) Pattern_Point_Arrays.YC(std::int64_t(i), 0) = -5.0f;
+    Pattern_Point_Arrays.KR(3, 0) = MaxREFLX;  // excluded
+    Pattern_Point_Arrays.KR(0, 0) = 0;         // no reflection
+    P().Cycle_Points = 2;
+    P().Cycle_Bragg_Points = 1;
+    // Reflections prepared by the pass start from other widths: the pass must prepare them.
+    for (int k = 1; k <= Reflections; ++k) Reflection_Arrays.REFS(k - 1, 0, 0) = 1.0e4f;
+    int g = 0, l = 0;
+    Refinement_Cycle::Run_TOF_Pattern_Pass(1, g, l);
+    const int n = int(xs.size());
+    EXPECT_EQ(P().Cycle_Points, 2 + n - 1);
+    EXPECT_EQ(P().Cycle_Bragg_Points, 1 + n - 2);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(3, 0), -5.0f);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), -5.0f);
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        if (i == 3) continue;
+        EXPECT_NEAR(Pattern_Point_Arrays.YC(std::int64_t(i), 0), expected[i], 1e-5 * std::fabs(expected[i]) + 1e-6) << i;
+    }
+    P().Background_Recomputed = true;
+    Refinement_Cycle::Run_TOF_Pattern_Pass(1, g, l);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(0, 0), 0.0f);
+    EXPECT_EQ(Pattern_Point_Arrays.YC(3, 0), -5.0f);
+}
+
+// The magnetic part of a nuclear-and-magnetic phase goes to the pattern's own store, never to
+// the tail of the background.
+float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 1.0f; }
+
+TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
+    const auto saved = Refinement_Cycle::TOF_Structure_Factor;
+    Refinement_Cycle::TOF_Structure_Factor = &Unit_F2;
+    for (int jbt : {10, -15}) {
+        Phase[0].Jbt = jbt;
+        for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) Pattern_Point_Arrays.BK(i, 0) = 5.0f;
+        P().Magnetic_F2.assign(3, 9.0f);
+        int g = 0, l = 0;
+        Calc_Reflection_TOF(1, 1, g, l);
+        ASSERT_GE(P().Magnetic_F2.size(), std::size_t(MaxREFLX)) << jbt;
+        EXPECT_EQ(P().Magnetic_F2[0], 0.0f) << jbt;
+        EXPECT_EQ(P().Magnetic_F2[1], 9.0f) << jbt;  // another reflection's entry is untouched
+        EXPECT_EQ(Reflection_Arrays.FF(0, 0), 1.0f) << jbt;
+        for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) EXPECT_EQ(Pattern_Point_Arrays.BK(i, 0), 5.0f);
+    }
+    Refinement_Cycle::TOF_Structure_Factor = saved;
+}
+
+// The width and mixing derivatives against central differences of the total width and the
+// mixing written out here (Thompson, Cox & Hastings), in double precision.
+TEST(TOF_Width_Derivatives, AgreeWithCentralDifferencesOfTheWidthAndMixing) {
+    const auto width = [](double hg, double hl) {
+        return std::pow(std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                            4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5),
+                        0.2);
+    };
+    const auto mixing = [&](double hg, double hl) {
+        const double q = hl / width(hg, hl);
+        return 1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q;
+    };
+    const auto hg_of = [](double s2) { return std::sqrt(8.0 * std::log(2.0) * s2); };
+    struct Case {
+        double sigma2, hl;
+    } cases[] = {{40.0, 3.0}, {90.0, 20.0}, {4.0, 30.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sigma2);
+        const double hg = hg_of(c.sigma2), H = width(hg, c.hl);
+        const Refinement_Cycle::Tch_Width_Terms t =
+            Refinement_Cycle::Tch_Width_Derivatives(float(c.sigma2), float(c.hl), float(H));
+        const double e = 1e-4;
+        const double dh_dhg = (width(hg * (1 + e), c.hl) - width(hg * (1 - e), c.hl)) / (2 * e * hg);
+        const double dh_dhl = (width(hg, c.hl * (1 + e)) - width(hg, c.hl * (1 - e))) / (2 * e * c.hl);
+        const double deta_ds2 =
+            (mixing(hg_of(c.sigma2 * (1 + e)), c.hl) - mixing(hg_of(c.sigma2 * (1 - e)), c.hl)) / (2 * e * c.sigma2);
+        const double deta_dhl = (mixing(hg, c.hl * (1 + e)) - mixing(hg, c.hl * (1 - e))) / (2 * e * c.hl);
+        const double deta_dhg = (mixing(hg * (1 + e), c.hl) - mixing(hg * (1 - e), c.hl)) / (2 * e * hg);
+        EXPECT_NEAR(t.dH_dHG, dh_dhg, 1e-4 * std::fabs(dh_dhg) + 1e-6);
+        EXPECT_NEAR(t.dH_dHL, dh_dhl, 1e-4 * std::fabs(dh_dhl) + 1e-6);
+        EXPECT_NEAR(t.deta_dsigma2, deta_ds2, 1e-3 * std::fabs(deta_ds2) + 1e-7);
+        EXPECT_NEAR(t.deta_dHL, deta_dhl, 1e-3 * std::fabs(deta_dhl) + 1e-7);
+        EXPECT_NEAR(t.eta_factor * t.dH_dHG, deta_dhg, 1e-3 * std::fabs(deta_dhg) + 1e-7);
+    }
+    // Without a Lorentzian part, or without a width, the Gaussian alone sets H.
+    for (const auto& [s2, hl, h] : {std::tuple{40.0f, 0.001f, 15.0f}, std::tuple{0.0f, 3.0f, 3.0f},
+                                    std::tuple{40.0f, 3.0f, 0.0f}}) {
+        const Refinement_Cycle::Tch_Width_Terms t = Refinement_Cycle::Tch_Width_Derivatives(s2, hl, h);
+        EXPECT_EQ(t.dH_dHG, 1.0f);
+        EXPECT_EQ(t.dH_dHL + t.deta_dsigma2 + t.deta_dHL + t.eta_factor, 0.0f);
+    }
 }
 
 }  // namespace

@@ -98,6 +98,14 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         {"label longer in the atom list", 1, 0, 0, "Si3 Fe1 1 0 0 0 2 0.1\n", 100, "labelled 'Fe1'"},
         {"angle label unmatched", 0, 1, 0, "Si3 Si3 Xx 1 1 0 0 0 0 0 0 90 1\n", 100,
          "Soft angle constraint 1 of phase 2: no atom of the phase is labelled 'Xx'"},
+        {"distance with symmetry code 0", 1, 0, 0, "Si3 Fe1a 0 0 0 0 2 0.1\n", 100,
+         "Soft distance constraint 1 of phase 2: symmetry code 0 names no operator"},
+        {"distance with symmetry code -37", 1, 0, 0, "Si3 Fe1a -37 0 0 0 2 0.1\n", 100, "symmetry code -37"},
+        {"second distance with code 0", 2, 0, 0, "Si3 Fe1a -36 0 0 0 2 0.1\nSi3 Fe1a 0 0 0 0 2 0.1\n", 100,
+         "Soft distance constraint 2 of phase 2: symmetry code 0"},
+        {"angle with second code 0", 0, 1, 0, "Si3 Si3 Fe1a 1 0 0 0 0 0 0 0 90 1\n", 100,
+         "Soft angle constraint 1 of phase 2: symmetry code 0"},
+        {"angle with first code 37", 0, 1, 0, "Si3 Si3 Fe1a 37 1 0 0 0 0 0 0 90 1\n", 100, "symmetry code 37"},
         {"too many distances", 501, 0, 0, "", 100, "Too many soft distance constraints in phase 2: 501, maximum 500"},
         {"too many angles", 0, 501, 0, "", 100, "Too many soft angle constraints"},
         {"too many moments", 0, 0, 501, "", 100, "Too many soft moment constraints"},
@@ -115,8 +123,14 @@ TEST_F(SoftConstraints, RefusedAndBrokenLines) {
         RCF_Reader::Read_Soft_Constraints(2);
         EXPECT_EQ(Error_Code(), c.code) << c.name << "\n" << Error_Text();
         EXPECT_NE(Error_Text().find(c.message), std::string::npos) << c.name << "\n" << Error_Text();
-        if (std::string(c.message).find("labelled") != std::string::npos) {
+        // Both refusals name the line of the constraint (the snippet's comment is line 1).
+        const std::string message = c.message;
+        if (message.find("labelled") != std::string::npos ||
+            (message.find("symmetry code") != std::string::npos && message.find("constraint 2") == std::string::npos)) {
             EXPECT_NE(Error_Text().find("at line: 2 !"), std::string::npos) << c.name << "\n" << Error_Text();
+        }
+        if (message.find("constraint 2 of phase 2: symmetry code") != std::string::npos) {
+            EXPECT_NE(Error_Text().find("at line: 3 !"), std::string::npos) << c.name << "\n" << Error_Text();
         }
     }
 }

@@ -300,18 +300,36 @@ TEST_F(AgreementFactors, BackgroundIsThePointBackgroundOfTheCycle) {
     EXPECT_FLOAT_EQ(s.SumYcal, 200.0f + 220.0f);
 }
 
-TEST_F(AgreementFactors, ParametersPerPatternAndAbsoluteNMinusP) {
+// N - P with P = NPAR div NPATT; no more points than P leaves every statistic of the set
+// undefined (stored 0 with its bit), whichever set it is.
+TEST_F(AgreementFactors, ParametersPerPatternAndNMinusP) {
+    constexpr std::uint32_t statistics = U::N_P | U::Rexp | U::Chi2 | U::DW_exp | U::Dev_Star | U::N_Sigma_GoF;
     struct Case {
-        int parameters, patterns, points, p;
-        float np;
-    } cases[] = {{10, 3, 50, 3, 47.0f}, {8, 1, 5, 8, 3.0f}, {0, 1, 7, 0, 7.0f}, {7, 0, 10, 7, 3.0f}};
+        int parameters, patterns, points, bragg_points, p;
+        float np, bragg_np;
+        bool all_short, bragg_short;
+    } cases[] = {{10, 3, 50, 40, 3, 47.0f, 37.0f, false, false}, {8, 1, 5, 5, 8, 0.0f, 0.0f, true, true},
+                 {8, 1, 9, 8, 8, 1.0f, 0.0f, false, true},        {0, 1, 7, 7, 0, 7.0f, 7.0f, false, false},
+                 {7, 0, 10, 3, 7, 3.0f, 0.0f, false, true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
         Job.N_Refined_Parameters = c.parameters;
         Job.NPATT = c.patterns;
         EXPECT_EQ(Parameters_Per_Pattern(), c.p);
         Pattern(1).Cycle_Points = c.points;
+        Pattern(1).Cycle_Bragg_Points = c.bragg_points;
+        Pattern_Agreement[0].All.SumwYobsSQ = Pattern_Agreement[0].Bragg.SumwYobsSQ = 100.0f;
+        Pattern_Agreement[0].All.Rwp = Pattern_Agreement[0].Bragg.Rwp = 10.0f;
         Pattern_Global_Statistics(1);
-        EXPECT_EQ(Pattern_Agreement[0].All.N_P, c.np);
+        const Pattern_Agreement_Record& r = Pattern_Agreement[0];
+        EXPECT_EQ(r.All.N_P, c.np);
+        EXPECT_EQ(r.Bragg.N_P, c.bragg_np);
+        EXPECT_EQ(r.All.Undefined & statistics, c.all_short ? statistics : 0u);
+        EXPECT_EQ(r.Bragg.Undefined & statistics, c.bragg_short ? statistics : 0u);
+        if (c.bragg_short) {
+            EXPECT_EQ(r.Bragg.Chi2, 0.0f);
+            EXPECT_EQ(r.Bragg.Rexp, 0.0f);
+        }
     }
 }
 
@@ -333,10 +351,10 @@ TEST_F(AgreementFactors, ZeroDenominatorsStoreZeroAndFlagIt) {
         std::uint32_t all_bits;
     } cases[] = {
         {"no points", 0, 0, 0, 0, 1, 0,
-         U::DW_Stat | U::Rp | U::Rwp | U::Conventional_Rp | U::Conventional_Rwp | U::Rexp | U::Chi2 |
-             U::N_Sigma_GoF},
+         U::DW_Stat | U::Rp | U::Rwp | U::Conventional_Rp | U::Conventional_Rwp | U::N_P | U::Rexp | U::Chi2 |
+             U::DW_exp | U::Dev_Star | U::N_Sigma_GoF},
         {"net intensity zero", 4, 50, 10, 50, 4, 10, U::Conventional_Rp | U::Conventional_Rwp},
-        {"N equal to P", 4, 50, 10, 30, 4, 2, U::Chi2 | U::DW_exp | U::N_Sigma_GoF},
+        {"N equal to P", 4, 50, 10, 30, 4, 2, U::N_P | U::Rexp | U::Chi2 | U::DW_exp | U::Dev_Star | U::N_Sigma_GoF},
         {"zero variance", 4, 50, 10, 30, 0, 10,
          U::Residual | U::SumwYobsSQ | U::SumwYnetSQ | U::Rwp | U::Conventional_Rwp | U::DW_Stat | U::Rexp |
              U::Chi2 | U::N_Sigma_GoF},
@@ -369,7 +387,7 @@ TEST_F(AgreementFactors, ZeroDenominatorsStoreZeroAndFlagIt) {
             {U::Residual, a.Residual}, {U::SumwYobsSQ, a.SumwYobsSQ}, {U::SumwYnetSQ, a.SumwYnetSQ},
             {U::Inverse_Calculated, a.Inverse_Calculated}, {U::DW_Stat, a.DW_Stat}, {U::Rp, a.Rp},
             {U::Rwp, a.Rwp}, {U::Conventional_Rp, a.Conventional_Rp}, {U::Conventional_Rwp, a.Conventional_Rwp},
-            {U::Rexp, a.Rexp}, {U::Chi2, a.Chi2}, {U::DW_exp, a.DW_exp}, {U::Dev_Star, a.Dev_Star},
+            {U::N_P, a.N_P}, {U::Rexp, a.Rexp}, {U::Chi2, a.Chi2}, {U::DW_exp, a.DW_exp}, {U::Dev_Star, a.Dev_Star},
             {U::N_Sigma_GoF, a.N_Sigma_GoF}};
         for (const auto& [bit, value] : flagged)
             if (a.Undefined & bit) {

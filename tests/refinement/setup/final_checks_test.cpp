@@ -14,6 +14,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
@@ -98,6 +99,78 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
         }
         EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 1);  // 5
         EXPECT_EQ(Phase[1].Refined_Atom_Parameter_Count, 2);  // 4 and 6
+    }
+}
+
+TEST_F(FinalChecks, LorentzianSizeWithoutASizeModelIsNotRefined) {
+    struct Case {
+        const char* what;
+        int size_model, str;
+        int shared;                  // another quantity of parameter 3 (0 none)
+        bool dropped;
+        int count;                   // refined parameters afterwards
+        int atom_number;             // number of the atom quantity that held 6
+    };
+    const Case cases[] = {
+        {"alone: the last parameter takes its number", 0, 0, 0, true, 5, 3},
+        {"shared with a pattern quantity: the number stays", 0, 1, 3, true, 6, 6},
+        {"size model 15 reads it", 15, 0, 0, false, 6, 6},
+        {"Str 2 reads it as a generalised size coefficient", 0, 2, 0, false, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Job.N_Refined_Parameters = 6;
+        Maximum_Lcode = 6;
+        Phase[0].Size_Model = c.size_model;
+        Phase[0].Str = c.str;
+        Phase[1].Size_Model = 17;
+        auto& pat = Per_Pattern_Block[0];
+        pat.Pattern_Param_Number[0] = 1;
+        pat.Pattern_Param_Number[1] = c.shared;
+        pat.Phase[0].Profile_Param_Number[0] = 2;
+        pat.Phase[0].Profile_Param_Number[50] = 3;
+        pat.Phase[0].Profile_Code[50] = 1.0f;
+        pat.Phase[1].Profile_Param_Number[50] = 4;  // phase 2 has a size model: refined
+        Atom[0].Param_Number[0] = 5;
+        Atom[2].Param_Number[1] = 6;
+        auto& par = Parameter_Arrays;
+        for (int p = 1; p <= 6; ++p) {
+            par.VALX[std::size_t(p)] = 10.0f * float(p);
+            par.NAMPAR[std::size_t(p - 1)] = "P" + std::to_string(p);
+        }
+        Job.NLI = 1;
+        Job.Linear_Restraint[0].Param_Number = {6, 2};
+        Job.Nre = 1;
+        par.ILI[0] = 6;
+        Screen_Message_Capture screen;
+        Drop_Ineffective_Parameters();
+        EXPECT_EQ(Job.N_Refined_Parameters, c.count);
+        EXPECT_EQ(Atom[2].Param_Number[1], c.atom_number);
+        EXPECT_EQ(Job.Linear_Restraint[0].Param_Number[0], c.atom_number);
+        EXPECT_EQ(par.ILI[0], c.atom_number);
+        EXPECT_EQ(pat.Phase[1].Profile_Param_Number[50], 4);
+        const std::vector<std::string> listing = Listing();
+        if (!c.dropped) {
+            EXPECT_EQ(pat.Phase[0].Profile_Param_Number[50], 3);
+            EXPECT_TRUE(listing.empty());
+            EXPECT_TRUE(screen.Lines().empty());
+            continue;
+        }
+        EXPECT_EQ(pat.Phase[0].Profile_Param_Number[50], 0);
+        EXPECT_EQ(pat.Phase[0].Profile_Code[50], 0.0f);
+        const std::string line =
+            " => LorSiz of phase 1 in pattern 1 (parameter 3) cannot change the pattern with Size-Model 0: not refined";
+        EXPECT_EQ(listing, std::vector<std::string>{line});
+        EXPECT_EQ(screen.Lines(), std::vector<std::string>{line});
+        if (c.count == 5) {
+            // The last parameter moved with its value and name; the matrix has no hole.
+            EXPECT_EQ(par.VALX[3], 60.0f);
+            EXPECT_EQ(par.NAMPAR[2], "P6");
+            EXPECT_EQ(Maximum_Lcode, 5);
+        }
+        Check_Normal_Matrix();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -134,6 +136,13 @@ TEST_F(RFactorReport, NMinusPIsSignedAndAnEmptySetPrintsZeros) {
     const auto out = Lines_Of(o.listing);
     EXPECT_TRUE(report_test::Has(out, " => N-P+C:    -3"));
     EXPECT_TRUE(report_test::Has(out, " => N-P+C:    -8"));
+    // Both sets say why their statistics are missing, in the listing and the summary.
+    const std::string warning =
+        " => W A R N I N G: not enough points: N-P <= 0, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF are "
+        "undefined";
+    const auto count = [&](const std::vector<std::string>& lines) { return std::count(lines.begin(), lines.end(), warning); };
+    EXPECT_EQ(count(out), 2);
+    EXPECT_EQ(count(Lines_Of(o.summary)), 2);
     EXPECT_TRUE(report_test::Has(out, " => GoF-index:  0.0         Sqrt(Residual/N)"));
     const auto rpa = Lines_Of(o.parameters);
     ASSERT_EQ(rpa.size(), 6u);
