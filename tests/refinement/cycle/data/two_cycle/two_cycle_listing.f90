@@ -1,0 +1,200 @@
+! The expected cycle listing of the two-cycle PbSO4 job (pbso4_two_cycles.rcf), laid out with
+! the Fortran formats of the cycle results from the numbers the job produced.
+!
+! Usage: two_cycle_listing numbers expected_out expected_sum
+!
+! `numbers` is written by two_cycle_listing_test.cpp: the number of calls of the cycle results,
+! then per call its cycle, code, listing and final flags, the number of refined parameters, the
+! Chi2, the phase name and space group, the phase's reflection count and the two wavelengths,
+! the atoms (label, then the site multiplicity and value, shift and sigma of X, Y, Z, Biso,
+! Occ), value, shift and sigma
+! of profile slots 1..60, of the six cell constants and of global slots 1..20.
+!
+! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no
+! betas, no restraints, no propagation vectors, no further parameters, Nba 0 (polynomial),
+! MORE 0, Rpa 0, Nre 0, NLI 0. The blocks written by other routines (the pattern R factors and
+! the phase R factors) stand as one marker line each, "@SKIP " and the first text of the
+! block: the test matches the job's lines there by that text and skips the block.
+program two_cycle_listing
+  implicit none
+  integer, parameter :: out = 10, sum = 11, inp = 12
+  character(len=512) :: numbers_file, out_file, sum_file
+  integer :: ncalls, ic, cycle, code, listing, final, npar, nrefl, nat, mult, i, k, s
+  real :: chi2, lambda1, lambda2
+  character(len=70) :: phase_name
+  character(len=20) :: space_group
+  character(len=6) :: label
+  character(len=2) :: marker
+  real, dimension(5) :: v, d, e
+  real, dimension(60) :: pv, pd, pe
+  real, dimension(6) :: cv, cd, ce
+  real, dimension(20) :: gv, gd, ge
+  character(len=512) :: fmt
+  character(len=120) :: plus
+  character(len=87) :: dash
+
+  call get_command_argument(1, numbers_file)
+  call get_command_argument(2, out_file)
+  call get_command_argument(3, sum_file)
+  open(inp, file=trim(numbers_file), status='old', action='read')
+  open(out, file=trim(out_file), status='replace', action='write')
+  open(sum, file=trim(sum_file), status='replace', action='write')
+  plus = repeat('+', 120)
+  dash = repeat('-', 87)
+
+  read(inp, *) ncalls
+  do ic = 1, ncalls
+    read(inp, *) cycle, code, listing, final
+    read(inp, *) npar, chi2
+    read(inp, '(A)') phase_name
+    read(inp, '(A)') space_group
+    read(inp, *) nrefl, lambda1, lambda2
+
+    ! Opening of the cycle results
+    if (listing /= 0) then
+      write(out, '(A)') ' '//plus
+      write(out, '(A)') ''
+      write(out, '(A,I4)') ' => CYCLE No.: ', cycle
+    end if
+    if (code == 123) then
+      write(out, '(A)') ' =>  Convergence reached at this CYCLE !!!!'
+      write(out, '(A)') ' =>  Parameter shifts set to zero'
+    end if
+    if (final /= 0) then
+      write(sum, '(A)') ''
+      write(sum, '(A)') ' ==> RESULTS OF REFINEMENT:'
+      write(sum, '(A)') ''
+      write(sum, '(A)') ''
+      write(sum, '(A,I4)') ' => No. of fitted parameters: ', npar
+      write(sum, '(A)') ''
+    end if
+
+    ! Phase and atom headings
+    if (listing /= 0) then
+      write(out, '(A)') ' '//dash
+      write(out, '(A,I2,A,A70)') ' => Phase ', 1, ' Name: ', phase_name
+      write(out, '(A)') ' '//dash
+      write(out, '(A)') ' => New parameters, shifts, and standard deviations'
+      write(out, '(A)') ''
+      write(out, '(A)') ' Atom        x       dx      sx       y       dy      sy       '// &
+                        'z       dz      sz       B       dB      sB'// &
+                        '      occ.    docc.   socc.'
+      write(out, '(A)') ''
+    end if
+    if (final /= 0) then
+      write(sum, '(A)') ''
+      write(sum, '(78A1)') ('-', i = 1, 78)
+      write(sum, '(A,I2,1X,A40,A20)') ' => Phase No. ', 1, phase_name(1:40), space_group
+      write(sum, '(78A1)') ('-', i = 1, 78)
+      write(sum, '(A)') ''
+      if (abs(lambda1 - lambda2) > 1.0e-6) then
+        marker = '/2'
+      else
+        marker = '  '
+      end if
+      write(sum, '(A,I3,A,I6,A)') ' =>  No. of reflections for pattern#: ', 1, ':', nrefl, marker
+      write(sum, '(A)') ''
+      write(sum, '(A)') ''
+      write(sum, '(A)') ' ==> ATOM PARAMETERS:'
+      write(sum, '(A)') ''
+      write(sum, '(A)') '  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult'
+    end if
+
+    ! Atom lines
+    read(inp, *) nat
+    do i = 1, nat
+      read(inp, '(A)') label
+      read(inp, *) mult, v, d, e
+      if (listing /= 0) write(out, '(1X,A,2X,5(3F8.5,1X))') label, (v(k), d(k), e(k), k = 1, 5)
+      if (final /= 0) write(sum, '(1X,A,1X,3(F8.5,"(",I4,") "),2(F6.3,"(",I3,") "),I4)') label, &
+          (v(k), int(e(k) * 100000.0), k = 1, 3), (v(k), int(e(k) * 1000.0), k = 4, 5), mult
+    end do
+
+    ! Profile parameters of the phase in pattern 1
+    do s = 1, 60
+      read(inp, *) k, pv(s), pd(s), pe(s)
+    end do
+    do i = 1, 6
+      read(inp, *) k, cv(i), cd(i), ce(i)
+    end do
+    if (listing /= 0) write(out, '(/,A,I3)') ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
+    if (final /= 0) write(sum, '(/,A,I3)') ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
+    if (listing /= 0) then
+      fmt = "(/' => Overall scale factor: ',3F16.9/' => Eta(p-Voigt) or m(Pearson VII): ',3F10.6/" // &
+            "' => Overall tem. factor: ',3f12.6/" // &
+            "' => Halfwidth parameters: ',/,3(5X,3F12.6,/)," // &
+            "' => Cell parameters: ',/,6(4x,3F12.6,/)," // &
+            "' => Preferred orientation: ',/,2(5X,3F12.6,/)," // &
+            "' => Asymmetry parameters: ',/,4(5X,3F12.6,/)," // &
+            "' => X and Y parameters: ',/,2(5X,3F12.6,/)," // &
+            "' => Strain parameters: ',/,3(5x,3F12.6,/)," // &
+            "' => Size   parameters (G,L): ',2(/5x,3F12.6) )"
+      write(out, fmt) t(1), t(17), t(2), t(3), t(4), t(5), &
+          (cv(i), cd(i), ce(i), i = 1, 6), &
+          t(12), t(13), t(14), t(35), t(36), t(37), t(15), t(16), t(18), t(19), t(20), t(34), t(51)
+      write(out, '(A,2(/,5X,3F10.6))') ' => Further shape parameters (S_L and D_L): ', t(41), t(42)
+    end if
+    if (final /= 0) then
+      write(sum, '(/,A)') ' => Cell parameters      :'
+      write(sum, '(1(27X,2F10.5))') (cv(i), ce(i), i = 1, 6)
+      write(sum, '(A)') ' '
+      fmt = "(' => overall scale factor : ',2F16.9/,' => Eta(p-v) or m(p-vii) : ',2F10.5/," // &
+            "' => Overall tem. factor  : ',2F10.5/," // &
+            "' => Halfwidth parameters : ',2F10.5/2(27X,2F10.5,/)," // &
+            "' => Preferred orientation: ',2F10.5/27X,2F10.5/," // &
+            "' => Asymmetry parameters : ',2F10.5/3(27X,2F10.5,/)," // &
+            "' => X and y parameters   : ',2F10.5/27X,2F10.5/," // &
+            "' => Strain parameters    : ',2F10.5/2(27X,2F10.5,/)," // &
+            "' => Size parameters (G,L): ',2F10.5/27X,2F10.5)"
+      write(sum, fmt) p(1), p(17), p(2), p(3), p(4), p(5), p(12), p(13), p(14), p(35), p(36), p(37), &
+          p(15), p(16), p(18), p(19), p(20), p(34), p(51)
+      write(sum, '(/,A,/,2(27X,2F10.5,/),/)') ' => Add. shape parameters: ', p(41), p(42)
+    end if
+
+    ! Global parameters of pattern 1
+    do k = 1, 20
+      read(inp, *) i, gv(k), gd(k), ge(k)
+    end do
+    if (listing /= 0) write(out, '(/,A,I3,/)') ' ==> GLOBAL PARAMETERS FOR PATTERN#', 1
+    if (final /= 0) write(sum, '(/,A,I3,/)') ' ==> GLOBAL PARAMETERS FOR PATTERN#', 1
+    if (listing /= 0) then
+      write(out, '(/,A,3F10.4)') ' => Zero-point: ', gv(1), gd(1), ge(1)
+      write(out, '(A,/,1(5X,3E12.5))') ' => Background Polynomial Parameters ==>', (gv(k), gd(k), ge(k), k = 14, 19)
+      write(out, '(/,A,3F8.4)') ' => Cos( theta)-shift parameter : ', gv(2), gd(2), ge(2)
+      write(out, '(A,3F8.4)') ' => Sin(2theta)-shift parameter : ', gv(3), gd(3), ge(3)
+      write(out, '(A)') '@SKIP '
+    end if
+    if (final /= 0) then
+      write(sum, '(/,A,2F10.4)') ' => Zero-point: ', gv(1), ge(1)
+      write(sum, '(A,/,1(29X,2E12.5))') ' => Background Polynomial Parameters ==>', (gv(k), ge(k), k = 14, 19)
+      write(sum, '(A)') ' '
+      write(sum, '(A,2F8.4)') ' => Cos( theta)-shift parameter : ', gv(2), ge(2)
+      write(sum, '(A,2F8.4)') ' => Sin(2theta)-shift parameter : ', gv(3), ge(3)
+      write(sum, '(A)') '@SKIP '
+    end if
+
+    ! Closing: the global Chi2 and the phase R factors
+    if (listing /= 0) write(out, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
+    if (final /= 0) write(sum, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
+    if (listing /= 0) write(out, '(A)') '@SKIP '
+  end do
+  close(out)
+  close(sum)
+
+contains
+
+  ! The triple of profile slot s: value, shift, sigma.
+  function t(s) result(r)
+    integer, intent(in) :: s
+    real :: r(3)
+    r = [pv(s), pd(s), pe(s)]
+  end function t
+
+  ! The pair of profile slot s: value, sigma.
+  function p(s) result(r)
+    integer, intent(in) :: s
+    real :: r(2)
+    r = [pv(s), pe(s)]
+  end function p
+
+end program two_cycle_listing
