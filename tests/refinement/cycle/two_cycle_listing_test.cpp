@@ -1,6 +1,6 @@
 // The listing of a whole two-cycle job against an expected listing laid out independently. The
 // PbSO4 X-ray job of data/two_cycle (one phase; zero, background, scale, U, V, W, the cell and
-// Pb x, z, B refined; Sho = 0, so both cycles are listed) runs through Run_Refinement_Job as
+// Pb x, z, B refined; one Pb-S distance restraint; Sho = 0, so both cycles are listed) runs through Run_Refinement_Job as
 // the console program runs it. After each call of the cycle results the test takes the numbers
 // of the call (values from the model, shifts and deviations from the solution and from the
 // work data of the profile and pattern steps) and hands them to a gfortran program
@@ -112,6 +112,15 @@ void Recording_Cycle_Results(int c, int code) {
             sigmas += Real(sv);
         }
         o << shifts << sigmas << '\n';
+    }
+    // The distance restraints: their count, mean weighted square and r.m.s. as the cycle left
+    // them, S2, then per restraint the two labels, Dobs, Dcalc and sigma.
+    const Phase_Record& ph = Phase[0];
+    o << ph.Dis << ' ' << ph.Restraint_Count[0] << Real(ph.Restraint_Mean_Weighted[0]) << Real(ph.Restraint_Rms[0])
+      << Real(Job.Weighted_Residual_Sum) << '\n';
+    for (int k = 0; k < ph.Dis; ++k) {
+        const Distance_Constraint_Record& d = ph.Distance_Constraint[std::size_t(k)];
+        o << d.Dist_Labels[0] << '\n' << d.Dist_Labels[1] << '\n' << Real(d.Dist_Value) << Real(d.Dist_Calc) << Real(d.Dist_Sigma) << '\n';
     }
     const Refinement_Cycle::Profile_Results_Work& p = Refinement_Cycle::Last_Profile_Results();
     for (std::size_t s = 0; s < 60; ++s)
@@ -231,6 +240,8 @@ TEST_F(Two_Cycle_Listing, ListingAndSummaryFollowTheLayoutsOfTheCycleResults) {
     // Two cycles, neither converged (Eps 0.01 from a perturbed start): both listed, the second
     // with the summary blocks.
     ASSERT_EQ(Calls(), 2);
+    ASSERT_EQ(Phase[0].Dis, 1);
+    ASSERT_EQ(Phase[0].Restraint_Count[0], 1) << "the restraint was not applied";
 
     // The expected sections, from the numbers of the two calls.
     std::ofstream(dir.path() / "numbers.txt", std::ios::binary) << Calls() << '\n' << Numbers().str();

@@ -7,11 +7,12 @@
 ! then per call its cycle, code, listing and final flags, the number of refined parameters, the
 ! Chi2, the phase name and space group, the phase's reflection count and the two wavelengths,
 ! the atoms (label, then the site multiplicity and value, shift and sigma of X, Y, Z, Biso,
-! Occ), value, shift and sigma
+! Occ), the distance restraints (Dis, N, Sw, Rms, S2, then per restraint the two labels, Dobs,
+! Dcalc and sigma), value, shift and sigma
 ! of profile slots 1..60, of the six cell constants and of global slots 1..20.
 !
 ! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no
-! betas, no restraints, no propagation vectors, no further parameters, Nba 0 (polynomial),
+! betas, one distance restraint and no angle restraint, no propagation vectors, no further parameters, Nba 0 (polynomial),
 ! MORE 0, Rpa 0, Nre 0, NLI 0. The blocks written by other routines (the pattern R factors and
 ! the phase R factors) stand as one marker line each, "@SKIP " and the first text of the
 ! block: the test matches the job's lines there by that text and skips the block.
@@ -32,6 +33,11 @@ program two_cycle_listing
   character(len=512) :: fmt
   character(len=120) :: plus
   character(len=87) :: dash
+  integer, parameter :: maxdis = 4
+  integer :: dis, nres
+  real :: sw, rms, s2, sm, ratio
+  real, dimension(maxdis) :: dobs, dcalc, dsig
+  character(len=4), dimension(2, maxdis) :: names
 
   call get_command_argument(1, numbers_file)
   call get_command_argument(2, out_file)
@@ -110,6 +116,25 @@ program two_cycle_listing
           (v(k), int(e(k) * 100000.0), k = 1, 3), (v(k), int(e(k) * 1000.0), k = 4, 5), mult
     end do
 
+    ! Distance restraints of the phase
+    read(inp, *) dis, nres, sw, rms, s2
+    if (dis > maxdis) stop 'too many restraints'
+    do k = 1, dis
+      read(inp, '(A)') names(1, k)
+      read(inp, '(A)') names(2, k)
+      read(inp, *) dobs(k), dcalc(k), dsig(k)
+    end do
+    if (dis /= 0) then
+      sm = real(nres) * chi2 * sw
+      if (s2 /= 0.0) then
+        ratio = sm / s2
+      else
+        ratio = 0.0
+      end if
+      if (listing /= 0) call distance_block(out)
+      if (final /= 0) call distance_block(sum)
+    end if
+
     ! Profile parameters of the phase in pattern 1
     do s = 1, 60
       read(inp, *) k, pv(s), pd(s), pe(s)
@@ -182,6 +207,25 @@ program two_cycle_listing
   close(sum)
 
 contains
+
+  ! The distance restraints and their summary, on one unit.
+  subroutine distance_block(unit)
+    integer, intent(in) :: unit
+    integer :: r
+    write(unit, '(A)') ''
+    write(unit, '(A)') ' => Distance  restraints:      Dobs     Dcalc  diff/sigma'
+    write(unit, '(A)') ''
+    do r = 1, dis
+      write(unit, '(A,A,A,A,A,2F10.5,F12.5)') '    (', names(1, r), ' - ', names(2, r), '):       ', &
+          dobs(r), dcalc(r), (dobs(r) - dcalc(r)) / dsig(r)
+    end do
+    write(unit, '(A)') ''
+    write(unit, '(A)') ' => Restraints(dist):'
+    write(unit, '(A,I3,A,E12.3,4X,A,F12.5)') '         Sum{W(Dobs-Dcal)**2}/', nres, ' =', sw, ' SM/S2 =', ratio
+    write(unit, '(A,E12.3)') '    SM= Chi2*Sum{W(Dobs-Dcal)**2} =', sm
+    write(unit, '(A,E12.3)') '    S2=      Sum{w(yobs-ycal)**2} =', s2
+    write(unit, '(A,I3,A,F10.4)') '   Rms=Sqrt{Sum[Dobs-Dcal]**2/', nres, '}=', rms
+  end subroutine distance_block
 
   ! The triple of profile slot s: value, shift, sigma.
   function t(s) result(r)
