@@ -1,14 +1,16 @@
 // The listing of a whole two-cycle job against an expected listing laid out independently. The
 // PbSO4 X-ray job of data/two_cycle (one phase; zero, background, scale, U, V, W, the cell and
-// Pb x, z, B refined; one Pb-S distance restraint; Sho = 0, so both cycles are listed) runs through Run_Refinement_Job as
-// the console program runs it. After each call of the cycle results the test takes the numbers
-// of the call (values from the model, shifts and deviations from the solution and from the
-// work data of the profile and pattern steps) and hands them to a gfortran program
-// (data/two_cycle/two_cycle_listing.f90) that writes every block with its Fortran formats in
-// the order of the cycle results. The cycle sections of the listing (.out) and of the summary
-// (.sum) must then agree line by line: a wrong column, a block out of order, a missing block
-// or a wrong label all show. The R-factor blocks of the agreement routines, which are tested on
-// their own, stand in the expected files as "@SKIP" lines.
+// Pb x, z, B refined; one Pb-S distance restraint; Sho = 0, so every cycle is listed) runs
+// through Run_Refinement_Job as the console program runs it: once with two cycles that do not
+// converge, once with a convergence factor that makes the first cycle converge. After each
+// call of the cycle results the test takes the numbers of the call (values from the model,
+// shifts and deviations from the solution and from the work data of the profile and pattern
+// steps) and hands them to a gfortran program (data/two_cycle/two_cycle_listing.f90) that
+// writes every block with its Fortran formats in the order of the cycle results. The cycle
+// sections of the listing (.out) and of the summary (.sum) must then agree line by line: a
+// wrong column, a block out of order, a missing block or a wrong label all show. The R-factor
+// blocks of the agreement routines, which are tested on their own, stand in the expected files
+// as "@SKIP" lines.
 //
 // The counts of the data file were simulated by the engine from the model of the control file
 // with zero -0.0123, background 200 and -8, Pb at (0.1879, 0.25, 0.1671) with B 1.38, scale
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/maths/text_findfmt.hpp"
@@ -39,8 +42,8 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/background_files.hpp"
-#include "refinement/setup/powder_reflections.hpp"
 #include "refinement/setup/observed_patterns.hpp"
+#include "refinement/setup/powder_reflections.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "tests/support/files.hpp"
 
@@ -68,8 +71,9 @@ std::ostringstream& Numbers() {
     static std::ostringstream numbers;
     return numbers;
 }
-int& Calls() {
-    static int calls = 0;
+// (cycle, code) of every call, in order.
+std::vector<std::pair<int, int>>& Calls() {
+    static std::vector<std::pair<int, int>> calls;
     return calls;
 }
 
@@ -91,7 +95,7 @@ void Recording_Cycle_Results(int c, int code) {
 
     const auto& w = Refinement_Cycle::Cycle_Results_State();
     std::ostringstream& o = Numbers();
-    ++Calls();
+    Calls().emplace_back(c, code);
     o << c << ' ' << code << ' ' << int(w.Listing) << ' ' << int(w.Final) << '\n';
     o << Job.N_Refined_Parameters << Real(Job.Current_Chi2) << '\n';
     o << Phase[0].Phase_Name << '\n' << Phase[0].Space_Group_Symbol << '\n';
@@ -120,12 +124,14 @@ void Recording_Cycle_Results(int c, int code) {
       << Real(Job.Weighted_Residual_Sum) << '\n';
     for (int k = 0; k < ph.Dis; ++k) {
         const Distance_Constraint_Record& d = ph.Distance_Constraint[std::size_t(k)];
-        o << d.Dist_Labels[0] << '\n' << d.Dist_Labels[1] << '\n' << Real(d.Dist_Value) << Real(d.Dist_Calc) << Real(d.Dist_Sigma) << '\n';
+        o << d.Dist_Labels[0] << '\n'
+          << d.Dist_Labels[1] << '\n'
+          << Real(d.Dist_Value) << Real(d.Dist_Calc) << Real(d.Dist_Sigma) << '\n';
     }
     const Refinement_Cycle::Profile_Results_Work& p = Refinement_Cycle::Last_Profile_Results();
     for (std::size_t s = 0; s < 60; ++s)
-        o << s + 1 << Real(r.Phase[0].Profile_Value[s]) << Real(p.Profile_Slot_Shifts[s]) << Real(p.Profile_Slot_Sigmas[s])
-          << '\n';
+        o << s + 1 << Real(r.Phase[0].Profile_Value[s]) << Real(p.Profile_Slot_Shifts[s])
+          << Real(p.Profile_Slot_Sigmas[s]) << '\n';
     for (std::size_t i = 0; i < 6; ++i)
         o << i + 1 << Real(p.Cell_Constants[i]) << Real(p.Profile_Slot_Shifts[5 + i]) << Real(p.Cell_Sigmas[i]) << '\n';
     const Refinement_Cycle::Pattern_Globals_Work& g = Refinement_Cycle::Last_Pattern_Globals();
@@ -136,14 +142,15 @@ void Recording_Cycle_Results(int c, int code) {
 // Lines from `lead` lines before the first one that starts with `first` up to the first line
 // that holds `stop`, excluded with the empty line and the line of one blank that open the run
 // clock's block before it.
-std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& first, const std::string& stop,
-                                 std::size_t lead = 0) {
+std::vector<std::string> Section(const std::vector<std::string>& lines, const std::string& first,
+                                 const std::string& stop, std::size_t lead = 0) {
     std::size_t begin = 0;
     while (begin < lines.size() && lines[begin].rfind(first, 0) != 0) ++begin;
     if (begin == lines.size()) return {};
     begin -= std::min(begin, lead);
     std::vector<std::string> section;
-    for (std::size_t i = begin; i < lines.size() && lines[i].find(stop) == std::string::npos; ++i) section.push_back(lines[i]);
+    for (std::size_t i = begin; i < lines.size() && lines[i].find(stop) == std::string::npos; ++i)
+        section.push_back(lines[i]);
     if (section.size() + begin < lines.size())
         for (const char* opening : {" ", ""})
             if (!section.empty() && section.back() == opening) section.pop_back();
@@ -153,26 +160,31 @@ std::vector<std::string> Section(const std::vector<std::string>& lines, const st
 // Line-by-line comparison. An expected "@SKIP text" stands for a block of another routine: the
 // job's next line must start with the text, and the job's lines are skipped up to the next
 // non-empty expected line (with the empty lines before it), or to the end when none follows.
-void Compare(const std::vector<std::string>& expected, const std::vector<std::string>& actual, const std::string& file) {
+void Compare(const std::vector<std::string>& expected, const std::vector<std::string>& actual,
+             const std::string& file) {
     std::size_t j = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::string& e = expected[i];
         if (e.rfind("@SKIP ", 0) == 0) {
             const std::string head = e.substr(6);
             ASSERT_LT(j, actual.size()) << file << ": the job's listing ends before the block \"" << head << "\"";
-            ASSERT_EQ(actual[j].substr(0, head.size()), head) << file << " line " << j + 1 << " (expected line " << i + 1 << ")";
+            ASSERT_EQ(actual[j].substr(0, head.size()), head)
+                << file << " line " << j + 1 << " (expected line " << i + 1 << ")";
             std::size_t k = i + 1;
             while (k < expected.size() && expected[k].empty()) ++k;
             if (k == expected.size()) return;
             const std::size_t blanks = k - i - 1;
             std::size_t found = j + 1;
             while (found < actual.size() && actual[found] != expected[k]) ++found;
-            ASSERT_LT(found, actual.size()) << file << ": no line \"" << expected[k] << "\" after the block \"" << head << "\"";
-            ASSERT_GE(found, j + 1 + blanks) << file << ": the block \"" << head << "\" is followed by too few empty lines";
+            ASSERT_LT(found, actual.size())
+                << file << ": no line \"" << expected[k] << "\" after the block \"" << head << "\"";
+            ASSERT_GE(found, j + 1 + blanks)
+                << file << ": the block \"" << head << "\" is followed by too few empty lines";
             j = found - blanks;
             continue;
         }
-        ASSERT_LT(j, actual.size()) << file << ": the job's listing ends before expected line " << i + 1 << ": \"" << e << "\"";
+        ASSERT_LT(j, actual.size()) << file << ": the job's listing ends before expected line " << i + 1 << ": \"" << e
+                                    << "\"";
         ASSERT_EQ(actual[j], e) << file << " line " << j + 1 << " (expected line " << i + 1 << ")";
         ++j;
     }
@@ -189,7 +201,7 @@ struct Two_Cycle_Listing : ::testing::Test {
         Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
         Refinement_Cycle::Cycle_Routines.Cycle_Results = Recording_Cycle_Results;
         Numbers().str("");
-        Calls() = 0;
+        Calls().clear();
     }
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved_job;
@@ -200,11 +212,21 @@ struct Two_Cycle_Listing : ::testing::Test {
     }
 };
 
-TEST_F(Two_Cycle_Listing, ListingAndSummaryFollowTheLayoutsOfTheCycleResults) {
+// Runs the fixture's job with the convergence factor `eps` (a field of six characters; the
+// control file's own 0.01 when empty), checks the (cycle, code) of the calls of the cycle results and compares the
+// cycle sections of the listing and the summary with the expected ones.
+void Run_And_Compare(const std::string& eps, const std::vector<std::pair<int, int>>& calls) {
     test_support::Scratch_Directory dir("two_cycle_listing", true);
     const fs::path data = fs::path(REFINORA_TEST_DATA) / "two_cycle";
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-    for (const char* ext : {".rcf", ".dat"}) fs::copy_file(data / (std::string(Code) + ext), dir.path() / (std::string(Code) + ext));
+    const std::string name(Code);
+    fs::copy_file(data / (name + ".dat"), dir.path() / (name + ".dat"));
+    std::string control = test_support::Read_File(data / (name + ".rcf"));
+    const std::string ncy_line = "   2  0.01  1.00";
+    const std::size_t at = control.find(ncy_line);
+    ASSERT_NE(at, std::string::npos);
+    if (!eps.empty()) control.replace(at + 4, 6, eps);
+    std::ofstream(dir.path() / (name + ".rcf"), std::ios::binary) << control;
 
     // The job as the console program runs it.
     Job.Control_File_Code = Code;
@@ -237,14 +259,12 @@ TEST_F(Two_Cycle_Listing, ListingAndSummaryFollowTheLayoutsOfTheCycleResults) {
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
     ASSERT_FALSE(stopped) << "the job stopped";
-    // Two cycles, neither converged (Eps 0.01 from a perturbed start): both listed, the second
-    // with the summary blocks.
-    ASSERT_EQ(Calls(), 2);
+    ASSERT_EQ(Calls(), calls);
     ASSERT_EQ(Phase[0].Dis, 1);
     ASSERT_EQ(Phase[0].Restraint_Count[0], 1) << "the restraint was not applied";
 
-    // The expected sections, from the numbers of the two calls.
-    std::ofstream(dir.path() / "numbers.txt", std::ios::binary) << Calls() << '\n' << Numbers().str();
+    // The expected sections, from the numbers of the calls.
+    std::ofstream(dir.path() / "numbers.txt", std::ios::binary) << Calls().size() << '\n' << Numbers().str();
     const std::string built = runtime::Run_Program_To_File(
         {"gfortran", "-o", (dir.path() / "two_cycle_listing").string(), (data / "two_cycle_listing.f90").string()},
         (dir.path() / "gfortran.log").string());
@@ -260,8 +280,18 @@ TEST_F(Two_Cycle_Listing, ListingAndSummaryFollowTheLayoutsOfTheCycleResults) {
     // The cycle section of the listing runs from the first cycle's rule to the run clock's
     // lines; that of the summary from the final cycle's results to the same lines.
     Compare(Lines(test_support::Read_File(dir.path() / "expected.out")), Section(out, plus, "CPU Time:"), "listing");
-    Compare(Lines(test_support::Read_File(dir.path() / "expected.sum")), Section(sum, " ==> RESULTS OF REFINEMENT:", "CPU Time:", 1),
-            "summary");
+    Compare(Lines(test_support::Read_File(dir.path() / "expected.sum")),
+            Section(sum, " ==> RESULTS OF REFINEMENT:", "CPU Time:", 1), "summary");
+}
+
+// Eps 0.01 from a perturbed start: neither cycle converges; both are listed, the second with the
+// summary blocks.
+TEST_F(Two_Cycle_Listing, TwoListedCyclesFollowTheLayoutsOfTheCycleResults) { Run_And_Compare("", {{1, 0}, {2, 0}}); }
+
+// Eps 9999: the first cycle's shifts are within the convergence bound, so cycle 1 is listed
+// once as solved and once more, with the convergence lines and the summary, after convergence.
+TEST_F(Two_Cycle_Listing, ConvergedCycleFollowsTheLayoutsOfTheCycleResults) {
+    Run_And_Compare(" 9999.", {{1, 0}, {1, 123}});
 }
 
 }  // namespace

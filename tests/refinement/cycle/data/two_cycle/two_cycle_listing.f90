@@ -11,9 +11,9 @@
 ! Dcalc and sigma), value, shift and sigma
 ! of profile slots 1..60, of the six cell constants and of global slots 1..20.
 !
-! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no
-! betas, one distance restraint and no angle restraint, no propagation vectors, no further parameters, Nba 0 (polynomial),
-! MORE 0, Rpa 0, Nre 0, NLI 0. The blocks written by other routines (the pattern R factors and
+! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no betas,
+! one distance restraint and no angle restraint, no propagation vectors, no further
+! parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0, Rpa 0, Nre 0, NLI 0. The blocks written by other routines (the pattern R factors and
 ! the phase R factors) stand as one marker line each, "@SKIP " and the first text of the
 ! block: the test matches the job's lines there by that text and skips the block.
 program two_cycle_listing
