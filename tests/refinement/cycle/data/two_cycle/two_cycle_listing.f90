@@ -8,14 +8,15 @@
 ! Chi2, the phase name and space group, the phase's reflection count and the two wavelengths,
 ! the atoms (label, then the site multiplicity and value, shift and sigma of X, Y, Z, Biso,
 ! Occ), the distance restraints (Dis, N, Sw, Rms, S2, then per restraint the two labels, Dobs,
-! Dcalc and sigma), value, shift and sigma
-! of profile slots 1..60, of the six cell constants and of global slots 1..20.
+! Dcalc and sigma), and value, shift and sigma of profile slots 1..60, of the six cell
+! constants and of global slots 1..20.
 !
 ! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no betas,
 ! one distance restraint and no angle restraint, no propagation vectors, no further
-! parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0, Rpa 0, Nre 0, NLI 0. The blocks written by other routines (the pattern R factors and
-! the phase R factors) stand as one marker line each, "@SKIP " and the first text of the
-! block: the test matches the job's lines there by that text and skips the block.
+! parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0, Rpa 0, Nre 0, NLI 0.
+! The blocks written by other routines (the pattern R factors and the phase R factors) stand
+! as one marker line each, "@SKIP " and the first text of the block (here empty): the test
+! skips the job's lines there up to the next expected line that is not empty.
 program two_cycle_listing
   implicit none
   integer, parameter :: out = 10, sum = 11, inp = 12
