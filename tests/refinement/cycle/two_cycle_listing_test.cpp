@@ -1,6 +1,6 @@
 // The listing of a whole two-cycle job against an expected listing laid out independently. The
 // PbSO4 X-ray job of data/two_cycle (one phase; zero, background, scale, U, V, W, the cell and
-// Pb x, z, B refined; one Pb-S distance restraint; Sho = 0, so every cycle is listed) runs
+// Pb x, z, B and O1 beta11 refined; one Pb-S distance restraint; Sho = 0, so every cycle is listed) runs
 // through Run_Refinement_Job as the console program runs it: once with two cycles that do not
 // converge, once with a convergence factor that makes the first cycle converge. After each
 // call of the cycle results the test takes the numbers of the call (values from the model,
@@ -101,21 +101,27 @@ void Recording_Cycle_Results(int c, int code) {
     o << Phase[0].Phase_Name << '\n' << Phase[0].Space_Group_Symbol << '\n';
     const Pattern_Record& r = Per_Pattern_Block[0];
     o << r.Phase[0].Reflection_Count << Real(r.Lambda1) << Real(r.Lambda2) << '\n';
-    o << Phase[0].Nat << '\n';
-    for (int i = 0; i < Phase[0].Nat; ++i) {
-        const Atom_Record& at = Atom[std::size_t(i)];
-        o << at.Atom << '\n' << int(at.Mult);
+    // The atoms: label, site multiplicity and value, shift and sigma of X, Y, Z, Biso, Occ (R_at),
+    // then of the six betas (R_an), after the level of the phase's displacement description.
+    o << Phase[0].Nat << ' ' << Phase[0].Atom_Line_Level << '\n';
+    const auto quantities = [&](const Atom_Record& at, std::size_t first, std::size_t count, float relaxation) {
         std::string shifts, sigmas;
-        for (std::size_t k = 0; k < 5; ++k) {
+        for (std::size_t k = first; k < first + count; ++k) {
             o << Real(at.Param[k]);
             const int n = at.Param_Number[k];
             const float m = at.Code[k];
-            const float dv = n > 0 ? Job.R_at * m * vx[std::size_t(n - 1)] : 0.0f;
+            const float dv = n > 0 ? relaxation * m * vx[std::size_t(n - 1)] : 0.0f;
             const float sv = n > 0 ? std::fabs(std::sqrt(std::fabs(diagonal[std::size_t(n - 1)])) * m) : 0.0f;
             shifts += Real(dv);
             sigmas += Real(sv);
         }
         o << shifts << sigmas << '\n';
+    };
+    for (int i = 0; i < Phase[0].Nat; ++i) {
+        const Atom_Record& at = Atom[std::size_t(i)];
+        o << at.Atom << '\n' << int(at.Mult);
+        quantities(at, 0, 5, Job.R_at);
+        quantities(at, 12, 6, Job.R_an);
     }
     // The distance restraints: their count, mean weighted square and r.m.s. as the cycle left
     // them, S2, then per restraint the two labels, Dobs, Dcalc and sigma.
@@ -262,6 +268,7 @@ void Run_And_Compare(const std::string& eps, const std::vector<std::pair<int, in
     ASSERT_EQ(Calls(), calls);
     ASSERT_EQ(Phase[0].Dis, 1);
     ASSERT_EQ(Phase[0].Restraint_Count[0], 1) << "the restraint was not applied";
+    ASSERT_EQ(Phase[0].Atom_Line_Level, 1) << "O1 has betas: the phase lists its displacement block";
 
     // The expected sections, from the numbers of the calls.
     std::ofstream(dir.path() / "numbers.txt", std::ios::binary) << Calls().size() << '\n' << Numbers().str();

@@ -6,14 +6,16 @@
 ! `numbers` is written by two_cycle_listing_test.cpp: the number of calls of the cycle results,
 ! then per call its cycle, code, listing and final flags, the number of refined parameters, the
 ! Chi2, the phase name and space group, the phase's reflection count and the two wavelengths,
-! the atoms (label, then the site multiplicity and value, shift and sigma of X, Y, Z, Biso,
-! Occ), the distance restraints (Dis, N, Sw, Rms, S2, then per restraint the two labels, Dobs,
+! the atoms (their number and the phase's level of displacement description, then per atom its
+! label, the site multiplicity and value, shift and sigma of X, Y, Z, Biso, Occ, and value,
+! shift and sigma of the six betas), the distance restraints (Dis, N, Sw, Rms, S2, then per restraint the two labels, Dobs,
 ! Dcalc and sigma), and value, shift and sigma of profile slots 1..60, of the six cell
 ! constants and of global slots 1..20.
 !
-! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, no betas,
-! one distance restraint and no angle restraint, no propagation vectors, no further
-! parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0, Rpa 0, Nre 0, NLI 0.
+! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, one
+! anisotropic atom (level 1), one distance restraint and no angle restraint, no propagation
+! vectors, no further parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0,
+! Rpa 0, Nre 0, NLI 0.
 ! The blocks written by other routines (the pattern R factors and the phase R factors) stand
 ! as one marker line each, "@SKIP " and the first text of the block (here empty): the test
 ! skips the job's lines there up to the next expected line that is not empty.
@@ -21,13 +23,17 @@ program two_cycle_listing
   implicit none
   integer, parameter :: out = 10, sum = 11, inp = 12
   character(len=512) :: numbers_file, out_file, sum_file
-  integer :: ncalls, ic, cycle, code, listing, final, npar, nrefl, nat, mult, i, k, s
+  integer :: ncalls, ic, cycle, code, listing, final, npar, nrefl, nat, i, k, s
   real :: chi2, lambda1, lambda2
   character(len=70) :: phase_name
   character(len=20) :: space_group
-  character(len=6) :: label
   character(len=2) :: marker
-  real, dimension(5) :: v, d, e
+  integer, parameter :: maxat = 8
+  integer :: level
+  character(len=6), dimension(maxat) :: labels
+  integer, dimension(maxat) :: mults
+  real, dimension(5, maxat) :: av, ad, ae
+  real, dimension(6, maxat) :: bv, bd, be
   real, dimension(60) :: pv, pd, pe
   real, dimension(6) :: cv, cd, ce
   real, dimension(20) :: gv, gd, ge
@@ -107,15 +113,43 @@ program two_cycle_listing
       write(sum, '(A)') '  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult'
     end if
 
-    ! Atom lines
-    read(inp, *) nat
+    ! Atom lines, then the displacement block of the betas
+    read(inp, *) nat, level
+    if (nat > maxat) stop 'too many atoms'
     do i = 1, nat
-      read(inp, '(A)') label
-      read(inp, *) mult, v, d, e
-      if (listing /= 0) write(out, '(1X,A,2X,5(3F8.5,1X))') label, (v(k), d(k), e(k), k = 1, 5)
-      if (final /= 0) write(sum, '(1X,A,1X,3(F8.5,"(",I4,") "),2(F6.3,"(",I3,") "),I4)') label, &
-          (v(k), int(e(k) * 100000.0), k = 1, 3), (v(k), int(e(k) * 1000.0), k = 4, 5), mult
+      read(inp, '(A)') labels(i)
+      read(inp, *) mults(i), av(:, i), ad(:, i), ae(:, i)
+      read(inp, *) bv(:, i), bd(:, i), be(:, i)
     end do
+    do i = 1, nat
+      if (listing /= 0) write(out, '(1X,A,2X,5(3F8.5,1X))') labels(i), (av(k, i), ad(k, i), ae(k, i), k = 1, 5)
+      if (final /= 0) write(sum, '(1X,A,1X,3(F8.5,"(",I4,") "),2(F6.3,"(",I3,") "),I4)') labels(i), &
+          (av(k, i), int(ae(k, i) * 100000.0), k = 1, 3), (av(k, i), int(ae(k, i) * 1000.0), k = 4, 5), mults(i)
+    end do
+    if (level == 1) then
+      if (listing /= 0) then
+        write(out, '(A)') ''
+        write(out, '(A)') ' Atom         B11      DB11      SB11       B22      DB22'// &
+                          '      SB22       B33      DB33      SB33'
+        write(out, '(A)') '              B12      DB12      '// &
+                          'SB12       B13      DB13      SB13       B23      DB23      SB23'
+      end if
+      if (final /= 0) then
+        write(sum, '(A)') ''
+        write(sum, '(A)') ' =>   Anisotropic Betas*1E04'
+        write(sum, '(A)') ''
+        write(sum, '(A)') ' Name        B11     B22     B33     B12     B13     B23  '
+        write(sum, '(A)') '            sB11    sB22    sB33    sB12    sB13    sB23  '
+        write(sum, '(A)') ''
+      end if
+      do i = 1, nat
+        if (listing /= 0) write(out, '(1X,A,9F10.6,/,7X,9F10.6)') labels(i), (bv(k, i), bd(k, i), be(k, i), k = 1, 6)
+        if (final /= 0) then
+          write(sum, '(1X,A,1X,6F8.1)') labels(i), (bv(k, i) * 10000.0, k = 1, 6)
+          write(sum, '(8X,6F8.1)') (be(k, i) * 10000.0, k = 1, 6)
+        end if
+      end do
+    end if
 
     ! Distance restraints of the phase
     read(inp, *) dis, nres, sw, rms, s2
