@@ -17,8 +17,9 @@
 ! vectors, no further parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0,
 ! Rpa 0, Nre 0, NLI 0.
 ! The blocks written by other routines (the pattern R factors and the phase R factors) stand
-! as one marker line each, "@SKIP " and the first text of the block (here empty): the test
-! skips the job's lines there up to the next expected line that is not empty.
+! as their opening empty line and one marker line, "@SKIP " and the block's first text line:
+! the test compares that line and skips the job's lines up to the next expected line that is
+! not empty.
 program two_cycle_listing
   implicit none
   integer, parameter :: out = 10, sum = 11, inp = 12
@@ -222,7 +223,8 @@ program two_cycle_listing
       write(out, '(A,/,1(5X,3E12.5))') ' => Background Polynomial Parameters ==>', (gv(k), gd(k), ge(k), k = 14, 19)
       write(out, '(/,A,3F8.4)') ' => Cos( theta)-shift parameter : ', gv(2), gd(2), ge(2)
       write(out, '(A,3F8.4)') ' => Sin(2theta)-shift parameter : ', gv(3), gd(3), ge(3)
-      write(out, '(A)') '@SKIP '
+      write(out, '(A)') ''
+      write(out, '(2A,I3)') '@SKIP ', ' ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:', 1
     end if
     if (final /= 0) then
       write(sum, '(/,A,2F10.4)') ' => Zero-point: ', gv(1), ge(1)
@@ -230,13 +232,17 @@ program two_cycle_listing
       write(sum, '(A)') ' '
       write(sum, '(A,2F8.4)') ' => Cos( theta)-shift parameter : ', gv(2), ge(2)
       write(sum, '(A,2F8.4)') ' => Sin(2theta)-shift parameter : ', gv(3), ge(3)
-      write(sum, '(A)') '@SKIP '
+      write(sum, '(A)') ''
+      write(sum, '(2A,I3)') '@SKIP ', ' ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:', 1
     end if
 
     ! Closing: the global Chi2 and the phase R factors
     if (listing /= 0) write(out, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
     if (final /= 0) write(sum, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
-    if (listing /= 0) write(out, '(A)') '@SKIP '
+    if (listing /= 0) then
+      write(out, '(A)') ''
+      write(out, '(2A,I3)') '@SKIP ', ' => ---------> Pattern#', 1
+    end if
   end do
   close(out)
   close(sum)
