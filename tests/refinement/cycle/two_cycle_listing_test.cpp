@@ -12,10 +12,12 @@
 // blocks of the agreement routines, which are tested on their own, stand in the expected files
 // as "@SKIP" lines.
 //
-// The counts of the data file were simulated by the engine from the model of the control file
-// with zero -0.0123, background 200 and -8, Pb at (0.1879, 0.25, 0.1671) with B 1.38, scale
-// 0.0018, U, V, W 0.0141, -0.0119, 0.0036 and the cell 8.479, 5.397, 6.958, with Poisson
-// noise from the library's generator; the control file starts from a perturbed model.
+// The counts of the data file were simulated by the engine (one cycle's calculated profile and
+// background) from the model of the control file with zero -0.0123, background 200 and -8, Pb
+// at (0.1879, 0.25, 0.1671) with B 1.38, O1 isotropic, no restraint, scale 0.0018, U, V, W
+// 0.0141, -0.0119, 0.0036 and the cell 8.479, 5.397, 6.958, with Poisson noise from the
+// library's generator; the control file starts from a perturbed model. Only the layout of the
+// listing is tested here, not the quality of the fit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
