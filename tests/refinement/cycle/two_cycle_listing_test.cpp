@@ -1,16 +1,17 @@
 // The listing of a whole two-cycle job against an expected listing laid out independently. The
-// PbSO4 X-ray job of data/two_cycle (one phase; zero, background, scale, U, V, W, the cell and
-// Pb x, z, B and O1 beta11 refined; one Pb-S distance restraint; Sho = 0, so every cycle is listed) runs
-// through Run_Refinement_Job as the console program runs it: once with two cycles that do not
+// PbSO4 X-ray job of data/two_cycle (one phase; zero, background, scale, U, V, W, the cell, Pb
+// x, z, B and O1 beta11 refined; one Pb-S distance restraint; Sho = 0, so every cycle is
+// listed) runs through Run_Refinement_Job as the console program runs it: once with two cycles that do not
 // converge, once with a convergence factor that makes the first cycle converge. After each
 // call of the cycle results the test takes the numbers of the call (values from the model,
 // shifts and deviations from the solution and from the work data of the profile and pattern
 // steps) and hands them to a gfortran program (data/two_cycle/two_cycle_listing.f90) that
 // writes every block with its Fortran formats in the order of the cycle results. The cycle
 // sections of the listing (.out) and of the summary (.sum) must then agree line by line: a
-// wrong column, a block out of order, a missing block or a wrong label all show. The R-factor
-// blocks of the agreement routines, which are tested on their own, stand in the expected files
-// as "@SKIP" lines.
+// wrong column, a block out of order, a missing block or a wrong label all show. The pattern
+// R-factor block of the agreement report and the agreement sums' report of the factor for
+// correlated residuals, which are tested on their own, stand in the expected files as "@SKIP"
+// lines, and the RF-factor of the phase, which the job does not keep, as an "@PREFIX" line.
 //
 // The counts of the data file were simulated by the engine (one cycle's calculated profile and
 // background) from the model of the control file with zero -0.0123, background 200 and -8, Pb
@@ -145,6 +146,7 @@ void Recording_Cycle_Results(int c, int code) {
     const Refinement_Cycle::Pattern_Globals_Work& g = Refinement_Cycle::Last_Pattern_Globals();
     for (std::size_t k = 0; k < 20; ++k)
         o << k + 1 << Real(r.Pattern_Value[k]) << Real(g.Cycle_Shifts[k]) << Real(g.Cycle_Sigmas[k]) << '\n';
+    o << Real(r.Phase[0].R_Bragg) << '\n';
 }
 
 // Lines from `lead` lines before the first one that starts with `first` up to the first line
@@ -168,6 +170,7 @@ std::vector<std::string> Section(const std::vector<std::string>& lines, const st
 // Line-by-line comparison. An expected "@SKIP text" stands for a block of another routine: the
 // job's next line must start with the text, and the job's lines are skipped up to the next
 // non-empty expected line (with the empty lines before it), or to the end when none follows.
+// An expected "@PREFIX text" is a line of which only the text before its number is compared.
 void Compare(const std::vector<std::string>& expected, const std::vector<std::string>& actual,
              const std::string& file) {
     std::size_t j = 0;
@@ -193,6 +196,13 @@ void Compare(const std::vector<std::string>& expected, const std::vector<std::st
         }
         ASSERT_LT(j, actual.size()) << file << ": the job's listing ends before expected line " << i + 1 << ": \"" << e
                                     << "\"";
+        if (e.rfind("@PREFIX ", 0) == 0) {
+            const std::string head = e.substr(8);
+            EXPECT_EQ(actual[j].substr(0, head.size()), head)
+                << file << " line " << j + 1 << " (expected line " << i + 1 << ")";
+            ++j;
+            continue;
+        }
         ASSERT_EQ(actual[j], e) << file << " line " << j + 1 << " (expected line " << i + 1 << ")";
         ++j;
     }

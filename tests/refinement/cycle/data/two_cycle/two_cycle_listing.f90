@@ -10,22 +10,25 @@
 ! label, the site multiplicity and value, shift and sigma of X, Y, Z, Biso, Occ, and value,
 ! shift and sigma of the six betas), the distance restraints (Dis, N, Sw, Rms, S2, then per restraint the two labels, Dobs,
 ! Dcalc and sigma), and value, shift and sigma of profile slots 1..60, of the six cell
-! constants and of global slots 1..20.
+! constants and of global slots 1..20, and the phase's Bragg R-factor.
 !
 ! The job is a one-phase constant-wavelength X-ray job: Jbt 0, Str 0, Npr 7, Irf 0, one
 ! anisotropic atom (level 1), one distance restraint and no angle restraint, no propagation
 ! vectors, no further parameters, Strain-Model and Size-Model 0, Nba 0 (polynomial), MORE 0,
 ! Rpa 0, Nre 0, NLI 0.
-! The blocks written by other routines (the pattern R factors and the phase R factors) stand
-! as their opening empty line and one marker line, "@SKIP " and the block's first text line:
-! the test compares that line and skips the job's lines up to the next expected line that is
-! not empty.
+!
+! The pattern R factors, written by the agreement report, and the agreement sums' report of
+! the factor for correlated residuals stand as their opening lines and a marker line, "@SKIP "
+! and a text line of the block: the test compares that line and skips the job's lines up to
+! the next expected line that is not empty. The phase R factors are laid out with the Bragg
+! R-factor the job kept; the RF-factor, which the job does not keep, stands as "@PREFIX " and
+! the text of its line, which the test compares; the factor for correlated residuals likewise.
 program two_cycle_listing
   implicit none
   integer, parameter :: out = 10, sum = 11, inp = 12
   character(len=512) :: numbers_file, out_file, sum_file
   integer :: ncalls, ic, cycle, code, listing, final, npar, nrefl, nat, i, k, s
-  real :: chi2, lambda1, lambda2
+  real :: chi2, lambda1, lambda2, rbragg
   character(len=70) :: phase_name
   character(len=20) :: space_group
   character(len=2) :: marker
@@ -63,6 +66,16 @@ program two_cycle_listing
     read(inp, '(A)') phase_name
     read(inp, '(A)') space_group
     read(inp, *) nrefl, lambda1, lambda2
+
+    ! The agreement sums of the last cycle, or of the pass after convergence, report the factor
+    ! of the standard deviations for correlated residuals just before the cycle results (in
+    ! the first call that is before the cycle section)
+    if (final /= 0 .and. ic > 1) then
+      write(out, '(A)') ''
+      write(out, '(A)') ''
+      write(out, '(2A)') '@PREFIX ', '   Standard deviations have to be multiplied by:'
+      write(out, '(2A)') '@SKIP ', '   (correlated residuals) See references:'
+    end if
 
     ! Opening of the cycle results
     if (listing /= 0) then
@@ -239,9 +252,12 @@ program two_cycle_listing
     ! Closing: the global Chi2 and the phase R factors
     if (listing /= 0) write(out, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
     if (final /= 0) write(sum, '(/,A,E10.3)') ' => Global user-weigthed Chi2 (Bragg contrib.): ', chi2
+    read(inp, *) rbragg
     if (listing /= 0) then
       write(out, '(A)') ''
-      write(out, '(2A,I3)') '@SKIP ', ' => ---------> Pattern#', 1
+      write(out, '(A,I3)') ' => ---------> Pattern#', 1
+      write(out, '(A,I3,/,A,G10.3)') ' => Phase:', 1, ' =>    Bragg R-factor:', rbragg
+      write(out, '(2A)') '@PREFIX ', ' =>    RF-factor     :'
     end if
   end do
   close(out)
