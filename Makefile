@@ -4,7 +4,8 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
-PACKAGES  := g++ cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev
+# gfortran writes the expected listing of the two-cycle job test from the layouts at test time.
+PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev
 # Fuzzing: clang's libFuzzer in its own build directory; FUZZ_SECONDS per target for `make fuzz`,
 # FUZZ_BUDGET for all targets together in `make fuzz-smoke`; FUZZ_JOBS targets at a time.
 FUZZBUILD    ?= build-fuzz
