@@ -372,28 +372,7 @@ void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {
         reflection = Reflection_Profile_Terms_CW;
         point = Profile_Point_Pseudo_Voigt;
     }
-    auto& pts = Pattern_Point_Arrays;
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(pts.KR.Rows, Refinement_Limits.MaxPOINT)));
-    int next = 1;
-    for (int i = 1; i <= npts; ++i) {
-        const float x = pts.TXV(i - 1, n - 1);
-        const int K = pts.KR(i - 1, n - 1);
-        if (K == maxreflx) continue;
-        const int first = maxreflx > 0 ? K % maxreflx : 0;
-        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
-        Set_Point_Window(n, first, last);
-        ++pat.Cycle_Points;
-        if (first != 0 && last != 0) {
-            ++pat.Cycle_Bragg_Points;
-            for (int k = next; k <= last; ++k) reflection(k, n, neg_g, neg_l);
-            next = std::max(next, last + 1);
-            point(i, n, x);
-        } else if (pat.Background_Recomputed) {
-            Set_Point_Window(n, 0, 0);
-            point(i, n, x);
-        }
-    }
+    Run_Point_Pass(n, neg_g, neg_l, reflection, point);
 }
 
 }  // namespace Refinement_Cycle

@@ -211,30 +211,7 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
 }
 
 void Run_Energy_Pattern_Pass(int n, int& neg_g, int& neg_l) {
-    if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pts = Pattern_Point_Arrays;
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(pts.KR.Rows, Refinement_Limits.MaxPOINT)));
-    int next = 1;
-    for (int i = 1; i <= npts; ++i) {
-        const float x = pts.TXV(i - 1, n - 1);
-        const int K = pts.KR(i - 1, n - 1);
-        if (K == maxreflx) continue;
-        const int first = maxreflx > 0 ? K % maxreflx : 0;
-        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
-        Set_Point_Window(n, first, last);
-        ++pat.Cycle_Points;
-        if (first != 0 && last != 0) {
-            ++pat.Cycle_Bragg_Points;
-            for (int k = next; k <= last; ++k) Calc_Reflection_Energy(k, n, neg_g, neg_l);
-            next = std::max(next, last + 1);
-            Calc_Point_Profile_Energy(i, n, x);
-        } else if (pat.Background_Recomputed) {
-            Set_Point_Window(n, 0, 0);
-            Calc_Point_Profile_Energy(i, n, x);
-        }
-    }
+    Run_Point_Pass(n, neg_g, neg_l, Calc_Reflection_Energy, Calc_Point_Profile_Energy);
 }
 
 }  // namespace Refinement_Cycle

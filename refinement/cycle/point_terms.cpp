@@ -1,11 +1,14 @@
 #include "refinement/cycle/point_terms.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "refinement/cycle/background.hpp"
+#include "refinement/cycle/cw_point.hpp"
+#include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 
@@ -131,6 +134,36 @@ void Add_Normal_Terms(int npar, float r, float f) {
                 const int end = ra == rb ? b + 1 : run_a.First + run_a.Length;
                 for (int i = run_a.First; i < end; ++i) column[i] += gb * deriv[i];
             }
+        }
+    }
+}
+
+void Run_Point_Pass(int n, int& neg_g, int& neg_l, void (*reflection)(int, int, int&, int&),
+                    void (*point)(int, int, float)) {
+    if (n < 1 || n > Max_Patterns) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    auto& pts = Pattern_Point_Arrays;
+    if (n > pts.KR.Columns || n > pts.TXV.Columns) return;
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const long long rows = std::min(pts.KR.Rows, pts.TXV.Rows);
+    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(rows, Refinement_Limits.MaxPOINT)));
+    int next = 1;
+    for (int i = 1; i <= npts; ++i) {
+        const float x = pts.TXV(i - 1, n - 1);
+        const int K = pts.KR(i - 1, n - 1);
+        if (K == maxreflx) continue;
+        const int first = maxreflx > 0 ? K % maxreflx : 0;
+        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
+        Set_Point_Window(n, first, last);
+        ++pat.Cycle_Points;
+        if (first != 0 && last != 0) {
+            ++pat.Cycle_Bragg_Points;
+            for (int k = next; k <= last; ++k) reflection(k, n, neg_g, neg_l);
+            next = std::max(next, last + 1);
+            point(i, n, x);
+        } else if (pat.Background_Recomputed) {
+            Set_Point_Window(n, 0, 0);
+            point(i, n, x);
         }
     }
 }

@@ -1,5 +1,6 @@
 // What every point routine of a profile pattern does once its derivatives are formed: the
-// point's weight, the derivatives of its background, and its terms in the normal equations.
+// point's weight, the derivatives of its background, and its terms in the normal equations;
+// and the pass over a pattern's points that every calculation mode makes.
 #pragma once
 
 namespace Refinement_Cycle {
@@ -15,5 +16,12 @@ void Add_Background_Derivatives(int i, int n, int npar);
 // Adds the point's terms to VX and to the upper triangle of RJAC from DERIV(1..npar), the
 // residual r and the weight f, visiting only the parameters with a non-zero derivative.
 void Add_Normal_Terms(int npar, float r, float f);
+
+// One pass over the points of pattern n: the reflection window of each point from KR, the
+// reflections that enter a window prepared once each, in order, by `reflection`, then the
+// point by `point`. A point that no reflection reaches is computed only when the pattern's
+// background is recomputed every cycle; a point whose code marks it as excluded is passed over.
+void Run_Point_Pass(int n, int& neg_g, int& neg_l, void (*reflection)(int k, int n, int& neg_g, int& neg_l),
+                    void (*point)(int i, int n, float x));
 
 }  // namespace Refinement_Cycle

@@ -5,6 +5,7 @@
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/tof_point.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -15,32 +16,7 @@ namespace Refinement_Cycle {
 using namespace Refinement_Model;
 
 void Run_TOF_Pattern_Pass(int n, int& neg_g, int& neg_l) {
-    if (n < 1 || n > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pts = Pattern_Point_Arrays;
-    const int maxreflx = Refinement_Limits.MaxREFLX;
-    if (n > pts.KR.Columns || n > pts.TXV.Columns) return;
-    const long long rows = std::min(pts.KR.Rows, pts.TXV.Rows);
-    const int npts = std::clamp(pat.NPTS, 0, int(std::min<long long>(rows, Refinement_Limits.MaxPOINT)));
-    int next = 1;
-    for (int i = 1; i <= npts; ++i) {
-        const float x = pts.TXV(i - 1, n - 1);
-        const int K = pts.KR(i - 1, n - 1);
-        if (K == maxreflx) continue;
-        const int first = maxreflx > 0 ? K % maxreflx : 0;
-        const int last = maxreflx > 0 ? (K / maxreflx) % maxreflx : 0;
-        Set_Point_Window(n, first, last);
-        ++pat.Cycle_Points;
-        if (first != 0 && last != 0) {
-            ++pat.Cycle_Bragg_Points;
-            for (int k = next; k <= last; ++k) Calc_Reflection_TOF(k, n, neg_g, neg_l);
-            next = std::max(next, last + 1);
-            Calc_Point_Profile_TOF(i, n, x);
-        } else if (pat.Background_Recomputed) {
-            Set_Point_Window(n, 0, 0);
-            Calc_Point_Profile_TOF(i, n, x);
-        }
-    }
+    Run_Point_Pass(n, neg_g, neg_l, Calc_Reflection_TOF, Calc_Point_Profile_TOF);
 }
 
 Tch_Width_Terms Tch_Width_Derivatives(float sigma2, float hl, float h) {
