@@ -3,6 +3,7 @@
 // sections are compared with lines laid out from their layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -325,6 +326,32 @@ TEST(Run_Setup, OneXrayPhaseRunsToTheEndOfThePreliminaryCalculations) {
                     "screen");
     // The listing ends with the optimisation report: nothing comes after the calculation modes.
     ASSERT_FALSE(run.listing.empty());
+}
+
+// The whole listing against the one laid out independently for the fixture (written by
+// data/run_setup/expected_reports.f90 with the listing's Fortran formats), line by line.
+// Lines carrying the clock are not compared (the listing has none today).
+void Expect_Whole_Listing(const std::vector<std::string>& listing, const std::string& expected_file) {
+    std::vector<std::string> expected =
+        report_test::Lines_Of(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "run_setup" / expected_file));
+    for (std::string& l : expected) l = Trimmed(l);
+    const auto clock = [](const std::string& l) { return l.rfind("DATE & TIME", 0) == 0; };
+    const std::size_t n = std::min(listing.size(), expected.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (clock(expected[i])) continue;
+        EXPECT_EQ(listing[i], expected[i]) << expected_file << " line " << i + 1;
+        if (listing[i] != expected[i]) break;  // one departure shifts every later line
+    }
+    EXPECT_EQ(listing.size(), expected.size()) << expected_file;
+}
+
+TEST(Run_Setup, WholeListingOfTheXrayFixture) {
+    const Setup_Run run = Run_Setup("xray_one_phase.rcf", {"xray_one_phase.dat"});
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "xray_one_phase.out");
 }
 
 // The control file with line `line` (1-based) replaced.

@@ -1,0 +1,602 @@
+! Expected run-conditions listings (.out) of the control-file fixtures of tests/refinement/data
+! run through the set-up, from the job header to the optimisation report, each line written
+! with the listing's own Fortran format and the fixture's values:
+!   xray_one_phase.out   one X-ray pattern (Cu K-alpha1,2), PbSO4 in P n m a
+! Inputs are the control file's values, typed in here as the file gives them. Blocks that
+! other routines of the library write (the space-group and cell reports, the header of the
+! observed-pattern reader, the window of the reflection generation, the table values of
+! the scattering coefficients and the symbolic parameter names) are copied from the set-up's
+! own listing: their layouts and values are checked by the tests of those routines, and
+! the positions, d-spacings, Lorentz factors and number of generated reflections by
+! run_setup_test.
+! Regenerate in this directory:
+!   gfortran expected_reports.f90 -o /tmp/expected_reports && /tmp/expected_reports
+module report_lines
+  implicit none
+  integer :: o
+contains
+  subroutine line(text)
+    character(len=*), intent(in) :: text
+    write(o,'(a)') text
+  end subroutine
+
+  subroutine dat_file_line(name, weight)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: weight
+    character(len=132) :: l
+    write(l,'(a,a,t40,a,f7.4)') ' => DAT file code: ', name, ' -> Relative contribution:', weight
+    call line(trim(l))
+  end subroutine
+
+  subroutine conditions_header(n)
+    integer, intent(in) :: n
+    write(o,'(/,a,i3,/)') ' ==> CONDITIONS OF THIS RUN FOR PATTERN No.:', n
+  end subroutine
+
+  subroutine counts(nph, nex, nsc)
+    integer, intent(in) :: nph, nex, nsc
+    write(o,'(a,i4/a,i4/a,i4)') ' => Number of phases: ', nph, ' => Number of excluded regions: ', nex, &
+         ' => Number of scattering factors supplied: ', nsc
+  end subroutine
+
+  subroutine asymmetry_line()
+    call line(' => Asymmetry correction as in J.F.Berar & G.Baldinozzi, J. Appl. Cryst. 26, 128 (1993)')
+  end subroutine
+
+  subroutine profile_function(npr)
+    integer, intent(in) :: npr
+    write(o,'(a,i4,a)') ' => The ', npr, 'th default profile function was selected'
+  end subroutine
+
+  subroutine tch_cw_lines()
+    call line(' => T-C-H Pseudo-Voigt function ')
+    call line('    This function is convoluted with asymmetry due to axial ')
+    call line('    divergence as formulated by: ')
+    call line('    C.J. van Laar and W.B. Yelon, J. Appl. Cryst. 17, 47 (1984)')
+    call line('    and using the method of:')
+    call line('    L.W. Finger, D.E. Cox and A.P. Jephcoat, J. Appl. Cryst. 27, 892 (1994)')
+    call line('    Adapted from the routine PROFVAL: L.W. Finger, J. Appl. Cryst. 31, 111 (1998)')
+  end subroutine
+
+  subroutine io_header()
+    call line('')
+    call line(' ==> INPUT/OUTPUT OPTIONS:')
+    call line('')
+  end subroutine
+
+  subroutine wavelength_lines(l1, l2, ratio, cthm, asylim, mur, mur2)
+    real, intent(in) :: l1, l2, ratio, cthm, asylim, mur, mur2
+    write(o,'(a,2f8.5)') ' => Wavelengths: ', l1, l2
+    write(o,'(a,f8.4)') ' => Alpha2/Alpha1 ratio: ', ratio
+    write(o,'(a,f8.5)') ' => Cos(Monochromator angle)= ', cthm
+    write(o,'(a,f8.3,a)') ' => Asymmetry correction for angles lower than ', asylim, ' degrees'
+    write(o,'(a,2f8.4)') ' => Absorption correction (AC), muR-eff = ', mur, mur2
+  end subroutine
+
+  subroutine peak_base(wdt)
+    real, intent(in) :: wdt
+    write(o,'(a,f8.2)') ' => Base of peaks: 2.0*HW*', wdt
+  end subroutine
+
+  subroutine cycles_block(ncy, r_at, r_an, r_pr, r_gl, eps)
+    integer, intent(in) :: ncy
+    real, intent(in) :: r_at, r_an, r_pr, r_gl, eps
+    write(o,'(/,a,i4)') ' => Number of cycles: ', ncy
+    write(o,'(a,a,f5.2)') ' => Relaxation factors ==>', '    for coordinates: ', r_at
+    write(o,'(a,f5.2)') ' => for anisotropic temperature factors: ', r_an
+    write(o,'(a,f5.2)') ' => for halfwidth/strain/size parameters: ', r_pr
+    write(o,'(a,f5.2)') ' => for lattice constants and propagation vectors: ', r_gl
+    write(o,'(a,f6.1)') ' => EPS-value for convergence: ', eps
+  end subroutine
+
+  subroutine fixed_background(height, pos)
+    real, intent(in) :: height, pos
+    write(o,'(2(a,f12.2))') ' => Background height fixed to', height, ' at point (in excluded region): ', pos
+  end subroutine
+
+  subroutine excluded_regions(n, low, high)
+    integer, intent(in) :: n
+    real, intent(in) :: low(:), high(:)
+    integer :: i
+    write(o,'(/,a,i3)') ' => Excluded regions for Pattern#', n
+    call line('    From     to')
+    do i = 1, size(low)
+      write(o,'(2f12.4)') low(i), high(i)
+    end do
+  end subroutine
+
+  subroutine parameters_varied(n)
+    integer, intent(in) :: n
+    write(o,'(a,i5)') ' => Number of Least-Squares parameters varied: ', n
+  end subroutine
+
+  subroutine pattern_banner(n)
+    integer, intent(in) :: n
+    write(o,'(/,a)') ' =>--------------------------->'
+    write(o,'(a,i3)') ' =>------->  PATTERN number:', n
+    call line(' =>--------------------------->')
+  end subroutine
+
+  subroutine cw_globals(zero, zcode, sycos, cos_code, sysin, sin_code, debye_scherrer)
+    real, intent(in) :: zero, zcode, sycos, cos_code, sysin, sin_code
+    logical, intent(in) :: debye_scherrer
+    write(o,'(a,/,a,2f10.4)') ' => Global parameters and codes ==>', ' => Zero-point: ', zero, zcode
+    if (debye_scherrer) then
+      write(o,'(a,2f8.2,/,a,2f8.2)') ' => Perpendicular Displacement parameter and code: ', sycos, cos_code, &
+           ' => Parallel      Displacement parameter and code: ', sysin, sin_code
+    else
+      write(o,'(a,2f8.2,/,a,2f8.2)') ' => Displacement peak-shift parameter and code: ', sycos, cos_code, &
+           ' => Transparency peak-shift parameter and code: ', sysin, sin_code
+    end if
+  end subroutine
+
+  ! The observed-pattern reader's header line, with a blank line before and after it.
+  subroutine reading_header()
+    write(o,'(/,a,/)') ' => Reading Intensity data  =>>'
+  end subroutine
+
+  subroutine angular_range(thmin, thmax, step, npts)
+    real, intent(in) :: thmin, thmax, step
+    integer, intent(in) :: npts
+    call line(' ==> Angular range, step and number of points:')
+    write(o,'(3(a,f14.6),a,i6)') '     2Thmin: ', thmin, '  2Thmax: ', thmax, '  Step: ', step, '  No. of points: ', npts
+  end subroutine
+
+  subroutine phase_banner(p, title)
+    integer, intent(in) :: p
+    character(len=*), intent(in) :: title
+    character(len=70) :: t
+    t = title
+    write(o,'(1x,a)') repeat('-', 80)
+    write(o,'(a,i2)') ' => Phase  No.', p
+    write(o,'(a,a70)') '      ', t
+    write(o,'(1x,a)') repeat('-', 80)
+  end subroutine
+
+  subroutine phase_pattern_line(n)
+    integer, intent(in) :: n
+    write(o,'(a,i3)') ' =>-------> Pattern#', n
+  end subroutine
+
+  subroutine preferred_vector(v)
+    real, intent(in) :: v(3)
+    write(o,'(a,3f8.4)') ' => Preferred orientation vector: ', v
+  end subroutine
+
+  subroutine phase_counts(p, nat, dis, ang, magnetic)
+    integer, intent(in) :: p, nat, dis, ang
+    logical, intent(in) :: magnetic
+    call line('')
+    write(o,'(a,i2)') ' =>-------> Data for PHASE:', p
+    if (magnetic) then
+      write(o,'(a,i4)') ' => Number of atoms: ', nat
+      write(o,'(a,i4)') ' => Number   of   distance    constraints: ', dis
+      write(o,'(a,i4)') ' => Number of magnetic moment constraints: ', ang
+    else
+      write(o,'(a,i4)') ' => Number of atoms: ', nat
+      write(o,'(a,i4)') ' => Number of distance  constraints: ', dis
+      write(o,'(a,i4)') ' => Number of angle     constraints: ', ang
+    end if
+  end subroutine
+
+  ! Space-group operators: the group lines, then one line per operator with its number in the
+  ! tables, its symbol, its rotation part right-aligned in 14 columns and its translation.
+  subroutine space_group_lines(symbol, mult, centro, lattice)
+    character(len=*), intent(in) :: symbol, centro, lattice
+    integer, intent(in) :: mult
+    character(len=20) :: s
+    character(len=25) :: c
+    character(len=51) :: l
+    s = symbol
+    c = centro
+    l = lattice
+    call line('')
+    write(o,'(a,a20)') ' => Symmetry information on space group: ', s
+    write(o,'(a,i4)') ' -> The multiplicity of the general position is:', mult
+    write(o,'(a,a25)') ' -> The space group is ', c
+    write(o,'(a,a51)') ' -> Lattice type', l
+    call line(' -> Reduced set of symmetry operators:')
+    call line('')
+    call line('  No.  IT   Symmetry symbol    Rotation part' // '     Associated Translation')
+  end subroutine
+
+  subroutine operator_line(l, it, symbol, rotation, t)
+    integer, intent(in) :: l, it
+    character(len=*), intent(in) :: symbol, rotation
+    real, intent(in) :: t(3)
+    character(len=14) :: s, r
+    s = symbol
+    r = adjustr(rotation // repeat(' ', 14 - len(rotation)))
+    write(o,'(i4,a,i2,a,a14,a,a14,a,3f8.4,a)') l, ': (', it, ') ', s, ' --> ', r, ' + {', t, '}'
+  end subroutine
+
+  subroutine crystal_atom_heading()
+    call line('')
+    call line(' => Initial parameters ==>')
+    call line(' Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult')
+    call line('                             B11       B22       B33       B12       B13       B23')
+  end subroutine
+
+  subroutine crystal_atom(label, typ, p, c, in, fin, spc, mult)
+    character(len=*), intent(in) :: label, typ
+    real, intent(in) :: p(5), c(5)
+    integer, intent(in) :: in, fin, spc, mult
+    character(len=6) :: lab
+    character(len=4) :: ty
+    lab = label
+    ty = typ
+    write(o,'(1x,a,1x,a,12x,5f10.5,7x,4i5)') lab, ty, p, in, fin, spc, mult
+    write(o,'(17x,a,5f10.5)') 'Codes: ', c
+  end subroutine
+
+  subroutine atom_betas(b, c)
+    real, intent(in) :: b(6), c(6)
+    write(o,'(17x,a,6f10.5)') 'Betas: ', b
+    write(o,'(17x,a,6f10.5)') 'Codes: ', c
+  end subroutine
+
+  subroutine first_site_lines()
+    call line('')
+    call line(' => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ')
+    call line('    OR THE FIRST AND SECOND ATOMS ARE IN THE SAME SITE WITH TOTAL FULL OCCUPATION')
+    call line('  (If this is not the case, change the order of atoms to obtain correct values for the content of the unit cell)')
+  end subroutine
+
+  subroutine atom_mass(typ, element, w)
+    character(len=*), intent(in) :: typ, element
+    real, intent(in) :: w
+    character(len=4) :: ty
+    character(len=2) :: el
+    ty = typ
+    el = element
+    write(o,'(5a,f10.4)') '      -> Atom: ', ty, ',  Chemical element: ', el, '  Atomic Mass: ', w
+  end subroutine
+
+  ! The content line: m*occ, the type and a joiner; ten entries a line after five blanks.
+  subroutine content_lines(amount, typ)
+    real, intent(in) :: amount(:)
+    character(len=4), intent(in) :: typ(:)
+    character(len=512) :: l
+    integer :: k, at
+    call line(' => The chemical content of the unit cell is: ')
+    l = ''
+    at = 5
+    do k = 1, size(amount)
+      write(l(at + 1:at + 8),'(f8.4)') amount(k)
+      l(at + 9:at + 13) = ' ' // typ(k)
+      if (k < size(amount)) then
+        l(at + 14:at + 16) = ' + '
+      else
+        l(at + 14:at + 16) = '   '
+      end if
+      at = at + 16
+    end do
+    call line(l(1:at))
+  end subroutine
+
+  subroutine occupation_lines(numbers, label)
+    real, intent(in) :: numbers(:)
+    character(len=6), intent(in) :: label(:)
+    character(len=512) :: l
+    integer :: k, at
+    call line(' => The normalized site occupation numbers in % are: ')
+    l = ''
+    at = 0
+    do k = 1, size(numbers)
+      write(l(at + 6:at + 13),'(f8.4)') numbers(k) * 100.0
+      l(at + 14:at + 20) = ' ' // label(k)
+      if (k < size(numbers)) then
+        l(at + 21:at + 23) = ' : '
+      else
+        l(at + 21:at + 23) = '   '
+      end if
+      at = at + 23
+    end do
+    call line(l(1:at))
+  end subroutine
+
+  subroutine cw_profile_block(n, p, eta, bov, uvw, xy, cell, pref, asy, str, siz)
+    integer, intent(in) :: n
+    real, intent(in) :: p, eta, bov, uvw(3), xy(2), cell(6), pref(2), asy(4), str(3), siz(2)
+    call line('')
+    write(o,'(a,i3)') ' =>-------> PROFILE PARAMETERS FOR PATTERN:', n
+    write(o,'(a,e14.6)') ' => Overall scale factor: ', p
+    write(o,'(a,f8.4)') ' => ETA (p-Voigt) OR M (Pearson VII): ', eta
+    write(o,'(a,f12.5)') ' => Overall temperature factor: ', bov
+    write(o,'(a,3f12.5)') ' => Halfwidth U,V,W: ', uvw
+    write(o,'(a,2f12.4)') ' => X and Y parameters: ', xy
+    write(o,'(a,6f9.4)') ' => Direct cell parameters: ', cell
+    write(o,'(a,2f8.4)') ' => Preferred orientation parameters: ', pref
+    write(o,'(a,4f12.5)') ' => Asymmetry parameters     : ', asy
+    write(o,'(a,3f12.5)') ' => Strain parameters        : ', str
+    write(o,'(a,2f12.5)') ' => Size   parameters        : ', siz
+  end subroutine
+
+  subroutine further_shape_sl_dl(sl, dl)
+    real, intent(in) :: sl, dl
+    write(o,'(a,2f10.5)') ' => Further shape parameters (S_L and D_L):', sl, dl
+    call line('    S_L is source width/detector distance')
+    call line('    D_L is detector width/detector distance')
+  end subroutine
+
+  subroutine cw_codewords(n, c)
+    integer, intent(in) :: n
+    real, intent(in) :: c(51)
+    write(o,'(/,a,i3)') ' ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#', n
+    write(o,'(a,f8.3)') ' => Overall scale factor: ', c(1)
+    write(o,'(a,f8.3)') ' => ETA (p-Voigt) OR M (Pearson VII): ', c(17)
+    write(o,'(a,f8.3)') ' => Overall temperature factor: ', c(2)
+    write(o,'(a,3f8.3)') ' => Halfwidth U,V,W: ', c(3:5)
+    write(o,'(a,2f8.3)') ' => X and Y parameters: ', c(15:16)
+    write(o,'(a,6f8.3)') ' => Direct cell parameters: ', c(6:11)
+    write(o,'(a,2f8.3)') ' => Preferred orientation parameters: ', c(12:13)
+    write(o,'(a,4f8.3)') ' => Asymmetry parameters     : ', c(14), c(35:37)
+    write(o,'(a,3f8.3)') ' => Strain parameters        : ', c(18:20)
+    write(o,'(a,2f8.3)') ' => Size   parameters        : ', c(34), c(51)
+  end subroutine
+
+  subroutine cell_constraints(laue)
+    character(len=*), intent(in) :: laue
+    character(len=5) :: l
+    l = laue
+    write(o,'(a,a5)') ' => Cell constraints according to Laue symmetry: ', l
+  end subroutine
+
+  subroutine scattering_header_xray()
+    call line(' => Scattering coefficients from internal table')
+    call line(' => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)')
+  end subroutine
+
+  subroutine xray_species(name, v)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: v(13)
+    character(len=4) :: nm
+    nm = name
+    write(o,'(1x,a,1x,13f9.4)') nm, v
+  end subroutine
+
+  subroutine limits_header()
+    call line(' => The following parameter limits have been read:')
+  end subroutine
+
+  subroutine limit_line(k, low, high, step, bound)
+    integer, intent(in) :: k, bound
+    real, intent(in) :: low, high, step
+    write(o,'(a,i4,a,2f10.4,a,f10.4,i5)') '  -> Parameter no.: ', k, ' Limits: ', low, high, &
+         ' Step for SA & BoundaryCond: ', step, bound
+  end subroutine
+
+  subroutine names_header()
+    call line('')
+    call line('     ' // repeat('-', 62))
+    call line('      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:')
+    call line('     ' // repeat('-', 62))
+    call line('')
+  end subroutine
+
+  subroutine name_line(i, name, value)
+    integer, intent(in) :: i
+    character(len=*), intent(in) :: name
+    real, intent(in) :: value
+    character(len=20) :: f
+    f = adjustr(name // repeat(' ', 20 - len(name)))
+    write(o,'(5x,a,i4,a,a20,e18.8)') ' ->  Parameter number ', i, '   -> Symbolic Name: ', f, value
+  end subroutine
+
+  ! The end of the set-up with Opt off: the line before the end of the preliminary calculations,
+  ! then the optimisation report.
+  subroutine end_without_optimisation()
+    call line('  ')
+    call line(' ')
+    call line(' => No optimization for routine tasks')
+  end subroutine
+end module
+
+program expected_reports
+  use report_lines
+  implicit none
+  call xray_one_phase()
+contains
+
+  subroutine xray_one_phase()
+    real :: codes(51)
+    open(newunit=o, file='xray_one_phase.out', status='replace')
+    ! Job 0, Npr 7, Nph 1, Nba 4, Nex 2, Nsc 0, Nor 1, Iwg 0, Ilo 0, Res 0, Uni 0, Cry 0, Opt 0;
+    ! Ipr 2, Ioc 1, Rcf 1, Prf 1, Ins 0, Sym 1; the data file named by the control-file code.
+    call dat_file_line('xray_one_phase', 1.0)
+    call conditions_header(1)
+    call line(' => Global Refinement of X-ray powder diffraction data')
+    call line('    Bragg-Brentano(X-rays) or Debye-Scherrer geometry(Neutrons)')
+    call line(' => Title:PbSO4 anglesite, X-ray Cu K-alpha1,2, one phase')
+    call counts(1, 2, 0)
+    call line(' => March-Dollase model for preferred orientation')
+    call line(' => Conventional weights: w=1.0/Variance(yobs)')
+    call asymmetry_line()
+    write(o,'(a,i4,a)') ' => Background linearly interpolated between the ', 4, ' points given'
+    call profile_function(7)
+    call tch_cw_lines()
+    call io_header()
+    call line(' => Output Obs and Calc intensities on last cycle')
+    call line(' => Generate file *.PRF for plot')
+    call line(' => Output Integrated Intensities')
+    call line(' => Generate new input file *.RCF')
+    write(o,'(/,a,i3)') ' => Data supplied in free format for pattern:', 1
+    ! The line "Pattern to plot" 1 of the control file sets Ls2 = 4 for pattern 1.
+    call line(' => Plot pattern at each cycle')
+    call wavelength_lines(1.540560, 1.544390, 0.5, 0.7998, 30.0, 0.0, 0.0)
+    call peak_base(8.0)
+    call cycles_block(15, 1.0, 1.0, 1.0, 1.0, 0.1)
+    ! VARY backgd refines the points; the one at 10.0 lies in the region 0 .. 10.
+    call fixed_background(210.0, 10.0)
+    call excluded_regions(1, [0.0, 118.0], [10.0, 180.0])
+    call parameters_varied(22)
+
+    call pattern_banner(1)
+    call cw_globals(-0.01230, 11.0, 0.0, 0.0, 0.0, 0.0, .false.)
+    call reading_header()
+    call angular_range(10.0, 120.0, 0.1, 1101)
+
+    call phase_banner(1, 'PbSO4 anglesite')
+    call phase_pattern_line(1)
+    call line(' => Crystal Structure Refinement')
+    call preferred_vector([0.0, 0.0, 1.0])
+    call phase_counts(1, 3, 0, 0, .false.)
+    call space_group_lines('P n m a', 8, 'Centric (-1 at origin)', '  P: { 000 }')
+    ! The reduced set of P n m a: 1, 2 (x,0,0) with (1/2,1/2,1/2), 2 (0,y,0) with (0,1/2,0),
+    ! 2 (0,0,z) with (1/2,0,1/2).
+    call operator_line(1, 1, '  1', '( x, y, z)', [0.0, 0.0, 0.0])
+    call operator_line(2, 4, '  2 ( x, 0, 0)', '( x,-y,-z)', [0.5, 0.5, 0.5])
+    call operator_line(3, 3, '  2 ( 0, y, 0)', '(-x, y,-z)', [0.0, 0.5, 0.0])
+    call operator_line(4, 2, '  2 ( 0, 0, z)', '(-x,-y, z)', [0.5, 0.0, 0.5])
+    ! The library's space-group report.
+    call line('')
+    call line('')
+    call line('        Information on Space Group: ')
+    call line('        --------------------------- ')
+    call line('')
+    call line(' =>   Number of Space group:  62')
+    call line(' =>  Hermann-Mauguin Symbol: P n m a')
+    call line(' =>             Hall Symbol: -P 2ac 2n')
+    call line(' =>            Setting Type: IT (Generated from Hermann-Mauguin symbol)')
+    call line(' =>          Crystal System: Orthorhombic')
+    call line(' =>              Laue Class: mmm')
+    call line(' =>             Point Group: mmm')
+    call line(' =>         Bravais Lattice: P')
+    call line(' =>          Lattice Symbol: oP')
+    call line(' =>  Reduced Number of S.O.:   4')
+    call line(' =>    General multiplicity:   8')
+    call line(' =>          Centrosymmetry: Centric (-1 at origin)')
+    call line(' =>  Generators (exc. -1&L):   2')
+    call line(' =>         Asymmetric unit:  0.000 <= x <=  0.500')
+    call line('                              0.000 <= y <=  0.250')
+    call line('                              0.000 <= z <=  1.000')
+    call line('')
+    call line(' => List of S.O. without inversion and lattice centring translations')
+    call line(' => SYMM(  1): x,y,z                               => SYMM(  2): x+1/2,-y+1/2,-z+1/2')
+    call line(' => SYMM(  3): -x,y+1/2,-z                         => SYMM(  4): -x+1/2,-y,z+1/2')
+    call line('')
+
+    ! Atoms on the mirror y = 1/4 of P n m a: multiplicity 4 of 8, so occupancy 0.5 = m/M.
+    call crystal_atom_heading()
+    call crystal_atom('Pb', 'PB', [0.18790, 0.25, 0.16710, 1.38, 0.5], [21.0, 0.0, 31.0, 41.0, 0.0], 0, 0, 0, 4)
+    call crystal_atom('S', 'S', [0.06530, 0.25, 0.68420, 0.37, 0.5], [51.0, 0.0, 61.0, 0.0, 0.0], 0, 0, 0, 4)
+    call crystal_atom('O1', 'O', [0.90830, 0.25, 0.59530, 1.95, 0.5], [71.0, 0.0, 81.0, 0.0, 0.0], 0, 0, 0, 4)
+    call atom_betas([0.005, 0.006, 0.007, 0.0, 0.001, 0.0], [91.0, 101.0, 111.0, 0.0, 121.0, 0.0])
+    call xray_content()
+
+    codes = 0.0
+    codes(1) = 131.0
+    codes(3:5) = [141.0, 151.0, 161.0]
+    codes(16) = 171.0
+    codes(6:8) = [181.0, 191.0, 201.0]
+    ! Pref1 is 0 in the file: the reader makes it 1 for the March-Dollase model (not refined,
+    ! so it is not moved off 1 here).
+    call cw_profile_block(1, 1.23450, 0.0, 0.0, [0.01410, -0.01190, 0.00360], [0.0, 0.082], &
+         [8.479, 5.397, 6.958, 90.0, 90.0, 90.0], [1.0, 0.0], [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0])
+    call further_shape_sl_dl(0.02, 0.03)
+    call cw_codewords(1, codes)
+    call cell_constraints('mmm')
+    ! The library's cell report of the phase's cell.
+    call line('')
+    call line('        Metric information:')
+    call line('        -------------------')
+    call line('')
+    call line(' => Direct cell parameters:')
+    call line('')
+    call line('         a =       8.4790      b =       5.3970      c =       6.9580')
+    call line('     alpha =       90.000   beta =       90.000  gamma =       90.000')
+    call line('                        Direct Cell Volume =     318.4062')
+    call line('')
+    call line(' => Reciprocal cell parameters:')
+    call line('')
+    call line('         a*=     0.117938      b*=     0.185288      c*=     0.143719')
+    call line('     alpha*=       90.000   beta*=       90.000  gamma*=       90.000')
+    call line('                    Reciprocal Cell Volume =   0.00314064')
+    call line('')
+    call line(' => Direct and Reciprocal Metric Tensors:')
+    call line('')
+    call line('                   GD                                       GR')
+    call line('     71.8934      0.0000      0.0000          0.013909    0.000000    0.000000')
+    call line('      0.0000     29.1276      0.0000          0.000000    0.034332    0.000000')
+    call line('      0.0000      0.0000     48.4138          0.000000    0.000000    0.020655')
+    call line('')
+    call line(' =>  Cartesian frame: x // a; y is in the ab-plane; z is x ^ y   ')
+    call line('')
+    call line('     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix')
+    call line('              Cr_Orth_cel                               Orth_Cr_cel  ')
+    call line('      8.4790      0.0000      0.0000          0.117938   -0.000000   -0.000000')
+    call line('      0.0000      5.3970      0.0000         -0.000000    0.185288   -0.000000')
+    call line('      0.0000      0.0000      6.9580          0.000000   -0.000000    0.143719')
+    call line('')
+    call line('     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix')
+    call line('                BL_M                                      BL_Minv  ')
+    call line('    0.117938    0.000000    0.000000            8.4790     -0.0000     -0.0000')
+    call line('    0.000000    0.185288   -0.000000           -0.0000      5.3970      0.0000')
+    call line('    0.000000    0.000000    0.143719            0.0000     -0.0000      6.9580')
+    ! The reflection generation's window and count.
+    call line('')
+    call line(' => Laue symmetry mmm   will be used to generate HKL for pattern#   1')
+    call line(' => Reflections generated between S(1/d)min:  0.1129 A-1 and S(1/d)max:  1.1474 A-1')
+    call line(' =>                                    dmax:  8.8599 A   and      dmin:  0.8715 A')
+    call line(' => The number of reflections generated is:    279')
+    call line(' => The max. scatt. variable (gen.ref.) is:       124.2179')
+    ! Copper column of the anomalous-dispersion table (anode index 3).
+    call scattering_header_xray()
+    call xray_species('PB', [31.0617, 0.6902, 13.0637, 2.3576, 18.4420, 8.6180, 5.9696, 47.2579, 13.4118, &
+         81.9488, 82.0, -4.8220, 8.5010])
+    call xray_species('S', [6.9053, 1.4679, 5.2034, 22.2151, 1.4379, 0.2536, 1.5863, 56.1720, 0.8669, &
+         15.9998, 16.0, 0.3190, 0.5570])
+    call xray_species('O', [3.0485, 13.2771, 2.2868, 5.7011, 1.5463, 0.3239, 0.8670, 32.9089, 0.2508, &
+         7.9994, 8.0, 0.0470, 0.0320])
+    ! Limits of Pb_x and S_L as read; the reader keeps the magnitude of a negative step.
+    call limits_header()
+    call limit_line(1, 0.0, 0.5, 0.02, 0)
+    call limit_line(13, -5.0, 5.0, 0.1, 1)
+    call names_header()
+    call name_line(1, 'Zero_pat1', -0.01230)
+    call name_line(2, 'X_Pb_ph1', 0.18790)
+    call name_line(3, 'Z_Pb_ph1', 0.16710)
+    call name_line(4, 'Biso_Pb_ph1', 1.38)
+    call name_line(5, 'X_S_ph1', 0.06530)
+    call name_line(6, 'Z_S_ph1', 0.68420)
+    call name_line(7, 'X_O1_ph1', 0.90830)
+    call name_line(8, 'Z_O1_ph1', 0.59530)
+    call name_line(9, 'bet11_O1_ph1', 0.005)
+    call name_line(10, 'bet22_O1_ph1', 0.006)
+    call name_line(11, 'bet33_O1_ph1', 0.007)
+    call name_line(12, 'bet13_O1_ph1', 0.001)
+    call name_line(13, 'Scale_ph1_pat1', 1.23450)
+    call name_line(14, 'U-Cagl_ph1_pat1', 0.01410)
+    call name_line(15, 'V-Cagl_ph1_pat1', -0.01190)
+    call name_line(16, 'W-Cagl_ph1_pat1', 0.00360)
+    call name_line(17, 'Y-cos_ph1_pat1', 0.082)
+    call name_line(18, 'Cell_A_ph1_pat1', 8.479)
+    call name_line(19, 'Cell_B_ph1_pat1', 5.397)
+    call name_line(20, 'Cell_C_ph1_pat1', 6.958)
+    call name_line(21, 'Bck_1_pat1', 180.0)
+    call name_line(22, 'Bck_3_pat1', 140.0)
+    call end_without_optimisation()
+    close(o)
+  end subroutine
+
+  ! Content, ATZ and density of PbSO4: four formula units (each site m = 4 of M = 8 with
+  ! occupancy 0.5), masses from the element table, V from the cell.
+  subroutine xray_content()
+    real :: w(3), m(3), s, v, atz
+    w = [207.2, 32.06, 15.9994]
+    m = [4.0, 4.0, 4.0]
+    call first_site_lines()
+    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 1.0
+    call atom_mass('PB', 'PB', w(1))
+    call atom_mass('S', 'S', w(2))
+    call atom_mass('O', 'O', w(3))
+    s = sum(w * m)
+    atz = s
+    write(o,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 1213.0, ' the program has calculated: ', atz
+    call line('    The value of ATZ given in the input RCF file will be used for quantitative analysis')
+    call content_lines(m, ['PB  ', 'S   ', 'O   '])
+    call occupation_lines([1.0, 1.0, 1.0], ['Pb    ', 'S     ', 'O1    '])
+    v = 8.479 * 5.397 * 6.958
+    write(o,'(a,f8.3,a)') ' => The density (volumic mass) of the compound is: ', s * 1.66058 / v, ' g/cm3'
+  end subroutine
+end program
