@@ -462,6 +462,17 @@ TEST(Run_Setup, TwoPatternsAndTwoPhases) {
                     "screen");
 }
 
+TEST(Run_Setup, WholeListingOfTheTwoPatternFixture) {
+    // With the automatic numbering, as TwoPatternsAndTwoPhases runs it to completion.
+    const std::string text = Fixture_With_Line("xray_neutron_two_phases.rcf", 5, "   2   0   0   0   0   0   1");
+    const Setup_Run run = Run_Setup("xray_neutron_two_phases.rcf", {"xray_neutron_x.dat", "xray_neutron_n.dat"}, text);
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "xray_neutron_two_phases.out");
+}
+
 TEST(Run_Setup, MagneticPhaseWithBasisFunctions) {
     const Setup_Run run = Run_Setup("magnetic_basis_functions.rcf", {"magnetic_basis_functions.dat"}, std::nullopt, {}, [] {
         const Pattern_Record& p = Per_Pattern_Block[0];

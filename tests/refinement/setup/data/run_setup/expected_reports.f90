@@ -1,7 +1,8 @@
 ! Expected run-conditions listings (.out) of the control-file fixtures of tests/refinement/data
 ! run through the set-up, from the job header to the optimisation report, each line written
 ! with the listing's own Fortran format and the fixture's values:
-!   xray_one_phase.out   one X-ray pattern (Cu K-alpha1,2), PbSO4 in P n m a
+!   xray_one_phase.out           one X-ray pattern (Cu K-alpha1,2), PbSO4 in P n m a
+!   xray_neutron_two_phases.out  an X-ray and a neutron pattern, Si in both, NiO in the second
 ! Inputs are the control file's values, typed in here as the file gives them. Blocks that
 ! other routines of the library write (the space-group and cell reports, the header of the
 ! observed-pattern reader, the window of the reflection generation, the table values of
@@ -390,12 +391,68 @@ contains
     call line(' ')
     call line(' => No optimization for routine tasks')
   end subroutine
+
+  subroutine pseudo_voigt_lines()
+    call line(' => Pseudo-Voigt function (ETA variable)')
+    call line('                 X-parameter correspond to: ETA=ETA0+X*2theta')
+    call line('                       pV(x)= ETA*L(x)+(1-ETA)*G(x)')
+  end subroutine
+
+  subroutine restraint(name, coeff, par, value, sigma)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: coeff(:), value, sigma
+    integer, intent(in) :: par(:)
+    character(len=256) :: text
+    character(len=8) :: nm
+    integer :: i
+    nm = name
+    write(o,'(a,a,a,i3,a)') '    Restraint named: ', nm, ' with ', size(coeff), ' coefficients'
+    write(text,'(10(f8.4,a,i3,a))') (coeff(i), ' * Par(', par(i), ') +', i = 1, size(coeff))
+    i = index(text, '+', back=.true.)
+    text(i:i+1) = '->'
+    write(o,'(a,f10.5,a,f10.5)') trim(text), value, '+/-', sigma
+  end subroutine
+
+  subroutine polynomial_background(bkpos, b, c)
+    real, intent(in) :: bkpos, b(6), c(6)
+    write(o,'(a,/,a,f8.3,a,/,6e12.5,/,6f12.2)') ' => Background parameters and codes ==>', &
+         ' => Origin of polynomial at 2theta/TOF/E(KeV): ', bkpos, '  ', b, c
+  end subroutine
+
+  subroutine user_scattering_lengths(name, re, im)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: re, im
+    character(len=4) :: nm
+    nm = name
+    call line(' => Scattering lengths (real & imaginary parts) ==>')
+    write(o,'(a,a,1x,2f10.6)') '    For ', nm, re, im
+  end subroutine
+
+  subroutine scattering_header_neutron()
+    call line(' => Scattering coefficients from internal table')
+    call line(' => Scattering lengths:')
+  end subroutine
+
+  subroutine neutron_species(name, b)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: b
+    character(len=4) :: nm
+    nm = name
+    write(o,'(1x,a,1x,f8.4)') nm, b
+  end subroutine
+
+  subroutine phase_profile_function(npr, p)
+    integer, intent(in) :: npr, p
+    write(o,'(a,i4,a,i2)') ' => The ', npr, 'th profile function was selected for phase no. ', p
+  end subroutine
+
 end module
 
 program expected_reports
   use report_lines
   implicit none
   call xray_one_phase()
+  call two_patterns_two_phases()
 contains
 
   subroutine xray_one_phase()
@@ -575,6 +632,414 @@ contains
     call name_line(20, 'Cell_C_ph1_pat1', 6.958)
     call name_line(21, 'Bck_1_pat1', 180.0)
     call name_line(22, 'Bck_3_pat1', 140.0)
+    call end_without_optimisation()
+    close(o)
+  end subroutine
+
+  ! Silicon in an X-ray pattern (X, Y, sigma file, pseudo-Voigt) and a neutron pattern (counter
+  ! pairs, NiO behind it); one linear restraint. The control file with Aut = 1 (the codes
+  ! numbered automatically), as run_setup_test runs it.
+  subroutine two_patterns_two_phases()
+    real :: codes(51)
+    open(newunit=o, file='xray_neutron_two_phases.out', status='replace')
+    call dat_file_line('xray_neutron_x.dat', 0.25)
+    call dat_file_line('xray_neutron_n.dat', 0.75)
+    ! Pattern 1: Job 0, Npr 5, Nba 3, Nex 1, Nsc 0, Nor 1, Iwg 0, Ilo 0.
+    call conditions_header(1)
+    call line(' => Global Refinement of X-ray powder diffraction data')
+    call line('    Bragg-Brentano(X-rays) or Debye-Scherrer geometry(Neutrons)')
+    call line(' => Title:Silicon and nickel oxide, X-ray and neutron patterns')
+    call counts(2, 1, 0)
+    call line(' => March-Dollase model for preferred orientation')
+    call line(' => Conventional weights: w=1.0/Variance(yobs)')
+    call asymmetry_line()
+    write(o,'(a,i4,a)') ' => Background linearly interpolated between the ', 3, ' points given'
+    call profile_function(5)
+    call pseudo_voigt_lines()
+    ! Pattern 2: Job 1, Npr 5, Nba 0, Nex 0, Nsc 1, Nor 1 (no geometry line: not an X-ray pattern).
+    call conditions_header(2)
+    call line(' => Global Refinement of neutron powder data ')
+    call line(' => Title:Silicon and nickel oxide, X-ray and neutron patterns')
+    call counts(2, 0, 1)
+    call line(' => March-Dollase model for preferred orientation')
+    call line(' => Conventional weights: w=1.0/Variance(yobs)')
+    call asymmetry_line()
+    call line(' => Background refined by polynomial function')
+    call profile_function(5)
+    call pseudo_voigt_lines()
+    ! NLI = 1.
+    call line('')
+    call line(' ==>  GLOBAL LINEAR RESTRAINTS')
+    call line('')
+    write(o,'(a,i3,a)') ' =>  A set of ', 1, ' linear restraints have been provided:'
+    call restraint('scales', [1.0, 1.0], [12, 15], 1.0, 0.01)
+    call io_header()
+    ! Prf 1 and Ioc 1 in both patterns, then Rcf 1.
+    call line(' => Generate file *.PRF for plot')
+    call line(' => Output Integrated Intensities')
+    call line(' => Generate file *.PRF for plot')
+    call line(' => Output Integrated Intensities')
+    call line(' => Generate new input file *.RCF')
+    ! Ins 10 and 1; the reader's plot request leaves Ls2 = 4.
+    write(o,'(/,a,i3)') ' => X-Y type of data: 2theta/TOF/E(Kev) Intens sigma for pattern:', 1
+    call line(' => Plot pattern at each cycle')
+    call wavelength_lines(1.540560, 1.544390, 0.5, 0.8, 20.0, 0.0, 0.0)
+    call peak_base(8.0)
+    write(o,'(/,a,i3)') ' => Data in P01,P03 (QXF) format for pattern:', 2
+    call line(' => Plot pattern at each cycle')
+    call wavelength_lines(1.594, 1.594, 0.0, 0.0, 20.0, 0.0, 0.0)
+    call peak_base(10.0)
+    call cycles_block(20, 1.0, 1.0, 1.0, 1.0, 0.2)
+    ! The point at 50 is refined; the one at 10.0 lies in the region 0 .. 10.
+    call fixed_background(200.0, 10.0)
+    call excluded_regions(1, [0.0], [10.0])
+    ! The additional scattering length of pattern 2 (deuterium, 6.671 fm).
+    call user_scattering_lengths('D', 6.671, 0.0)
+    ! FIX zero leaves 16 parameters once the codes are numbered automatically.
+    call parameters_varied(16)
+
+    call pattern_banner(1)
+    call cw_globals(0.01, 21.0, 0.0, 0.0, 0.0, 0.0, .false.)
+    call reading_header()
+    ! The X, Y, sigma reader's lines on the file's six comment lines.
+    call line(' -> No recognizable heading in input data file X,Y,sigma')
+    call line('    First 6 lines are considered as COMMENTS (except for TSAMP keyword)')
+    call line(' -> COMMENT: Silicon, X-ray powder pattern written as X Y sigma')
+    call line(' -> COMMENT: Laboratory diffractometer, Cu K-alpha')
+    call line(' -> COMMENT: Sample temperature TSAMP 293.0')
+    call line(' -> COMMENT: Counting time 5 s per point')
+    call line(' -> COMMENT: Columns: 2theta counts sigma')
+    call line(' -> COMMENT: End of comments')
+    ! The step and range of the file (10 to 100 by 0.1), not of the control file.
+    call angular_range(10.0, 100.0, 0.1, 901)
+    call pattern_banner(2)
+    ! Zero fixed: its code is 0. A neutron pattern (Job 1) has the Debye-Scherrer geometry.
+    write(o,'(a,/,a,2f10.4)') ' => Global parameters and codes ==>', ' => Zero-point: ', -0.02, 0.0
+    call polynomial_background(50.0, [150.0, -10.0, 2.0, 0.0, 0.0, 0.0], [41.0, 51.0, 0.0, 0.0, 0.0, 0.0])
+    write(o,'(a,2f8.2,/,a,2f8.2)') ' => Perpendicular Displacement parameter and code: ', 0.0, 0.0, &
+         ' => Parallel      Displacement parameter and code: ', 0.0, 0.0
+    call reading_header()
+    call angular_range(5.0, 150.0, 0.1, 1451)
+
+    ! Phase 1, silicon, in both patterns; profile function 7 in pattern 2.
+    call phase_banner(1, 'Silicon standard')
+    call phase_pattern_line(1)
+    call line(' => Crystal Structure Refinement')
+    ! A zero vector is read as (0 0 1).
+    call preferred_vector([0.0, 0.0, 1.0])
+    call phase_pattern_line(2)
+    call line(' => Crystal Structure Refinement')
+    call phase_profile_function(7, 1)
+    call preferred_vector([1.0, 1.0, 1.0])
+    call phase_counts(1, 1, 0, 0, .false.)
+    call space_group_lines('F d -3 m', 192, 'Centric (-1 at origin)', &
+         '  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+')
+    ! The reduced set of F d -3 m (the library's group tables).
+    call operator_line(1, 1, '  1', '( x, y, z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(2, 4, '  2 ( x, 0, 0)', '( x,-y,-z)', [0.0000, 0.2500, 0.2500])
+    call operator_line(3, 3, '  2 ( 0, y, 0)', '(-x, y,-z)', [0.2500, 0.0000, 0.2500])
+    call operator_line(4, 2, '  2 ( 0, 0, z)', '(-x,-y, z)', [0.2500, 0.2500, 0.0000])
+    call operator_line(5, 9, ' 3- ( x, x, x)', '( y, z, x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(6, 12, ' 3- (-x, x,-x)', '(-y,-z, x)', [0.2500, 0.2500, 0.0000])
+    call operator_line(7, 11, ' 3- (-x,-x, x)', '( y,-z,-x)', [0.0000, 0.2500, 0.2500])
+    call operator_line(8, 10, ' 3- ( x,-x,-x)', '(-y, z,-x)', [0.2500, 0.0000, 0.2500])
+    call operator_line(9, 5, ' 3+ ( x, x, x)', '( z, x, y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(10, 8, ' 3+ (-x,-x, x)', '(-z, x,-y)', [0.2500, 0.0000, 0.2500])
+    call operator_line(11, 7, ' 3+ ( x,-x,-x)', '(-z,-x, y)', [0.2500, 0.2500, 0.0000])
+    call operator_line(12, 6, ' 3+ (-x, x,-x)', '( z,-x,-y)', [0.0000, 0.2500, 0.2500])
+    call operator_line(13, 14, '  2 ( x,-x, 0)', '(-y,-x,-z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(14, 15, ' 4- ( 0, 0, z)', '( y,-x, z)', [0.7500, 0.0000, 0.7500])
+    call operator_line(15, 16, ' 4+ ( 0, 0, z)', '(-y, x, z)', [0.0000, 0.7500, 0.7500])
+    call operator_line(16, 13, '  2 ( x, x, 0)', '( y, x,-z)', [0.7500, 0.7500, 0.0000])
+    call operator_line(17, 24, '  2 (-x, 0, x)', '(-z,-y,-x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(18, 21, ' 4+ ( 0, y, 0)', '( z, y,-x)', [0.7500, 0.7500, 0.0000])
+    call operator_line(19, 22, '  2 ( x, 0, x)', '( z,-y, x)', [0.7500, 0.0000, 0.7500])
+    call operator_line(20, 23, ' 4- ( 0, y, 0)', '(-z, y, x)', [0.0000, 0.7500, 0.7500])
+    call operator_line(21, 19, '  2 ( 0, y,-y)', '(-x,-z,-y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(22, 18, '  2 ( 0, y, y)', '(-x, z, y)', [0.0000, 0.7500, 0.7500])
+    call operator_line(23, 17, ' 4- ( x, 0, 0)', '( x, z,-y)', [0.7500, 0.7500, 0.0000])
+    call operator_line(24, 20, ' 4+ ( x, 0, 0)', '( x,-z, y)', [0.7500, 0.0000, 0.7500])
+    ! The library's space-group report.
+    call line('')
+    call line('')
+    call line('        Information on Space Group: ')
+    call line('        --------------------------- ')
+    call line('')
+    call line(' =>   Number of Space group: 227')
+    call line(' =>  Hermann-Mauguin Symbol: F d -3 m')
+    call line(' =>             Hall Symbol: -F 4vw 2vw 3')
+    call line(' =>            Setting Type: IT (Generated from Hermann-Mauguin symbol)')
+    call line(' =>          Crystal System: Cubic')
+    call line(' =>              Laue Class: m-3m')
+    call line(' =>             Point Group: m-3m')
+    call line(' =>         Bravais Lattice: F')
+    call line(' =>          Lattice Symbol: cF')
+    call line(' =>  Reduced Number of S.O.:  24')
+    call line(' =>    General multiplicity: 192')
+    call line(' =>          Centrosymmetry: Centric (-1 at origin)')
+    call line(' =>  Generators (exc. -1&L):   3')
+    call line(' =>         Asymmetric unit: -0.125 <= x <=  0.375')
+    call line('                             -0.125 <= y <=  0.000')
+    call line('                             -0.250 <= z <=  0.000')
+    call line('')
+    call line(' => List of S.O. without inversion and lattice centring translations')
+    call line(' => SYMM(  1): x,y,z                               => SYMM(  2): x,-y+1/4,-z+1/4')
+    call line(' => SYMM(  3): -x+1/4,y,-z+1/4                     => SYMM(  4): -x+1/4,-y+1/4,z')
+    call line(' => SYMM(  5): y,z,x                               => SYMM(  6): -y+1/4,-z+1/4,x')
+    call line(' => SYMM(  7): y,-z+1/4,-x+1/4                     => SYMM(  8): -y+1/4,z,-x+1/4')
+    call line(' => SYMM(  9): z,x,y                               => SYMM( 10): -z+1/4,x,-y+1/4')
+    call line(' => SYMM( 11): -z+1/4,-x+1/4,y                     => SYMM( 12): z,-x+1/4,-y+1/4')
+    call line(' => SYMM( 13): y,x,z                               => SYMM( 14): -y+1/4,x,-z+1/4')
+    call line(' => SYMM( 15): y,-x+1/4,-z+1/4                     => SYMM( 16): -y+1/4,-x+1/4,z')
+    call line(' => SYMM( 17): z,y,x                               => SYMM( 18): -z+1/4,-y+1/4,x')
+    call line(' => SYMM( 19): -z+1/4,y,-x+1/4                     => SYMM( 20): z,-y+1/4,-x+1/4')
+    call line(' => SYMM( 21): x,z,y                               => SYMM( 22): x,-z+1/4,-y+1/4')
+    call line(' => SYMM( 23): -x+1/4,-z+1/4,y                     => SYMM( 24): -x+1/4,z,-y+1/4')
+    call line('')
+    call crystal_atom_heading()
+    call crystal_atom('Si', 'SI', [0.125, 0.125, 0.125, 0.5, 1.0], [0.0, 0.0, 0.0, 61.0, 0.0], 0, 0, 0, 8)
+    ! Site 8a: m = 8 of M = 192, occupancy 1 read as a chemical occupation of 24 m/M.
+    call first_site_lines()
+    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 24.0
+    call atom_mass('SI', 'SI', 28.086)
+    write(o,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 449.38, ' the program has calculated: ', &
+         24.0**2 * 8.0 * 28.086
+    call line('    The value of ATZ given in the input RCF file will be used for quantitative analysis')
+    call content_lines([8.0], ['SI  '])
+    call occupation_lines([1.0], ['Si    '])
+    write(o,'(a,f8.3,a)') ' => The density (volumic mass) of the compound is: ', &
+         8.0 * 28.086 * 1.66058 / 5.431**3, ' g/cm3'
+
+    codes = 0.0
+    codes(1) = 71.0
+    codes(17) = 81.0
+    codes(5) = 91.0
+    codes(6:8) = 101.0
+    codes(14) = 111.0
+    call cw_profile_block(1, 0.5, 0.3, 0.0, [0.01, -0.01, 0.005], [0.0, 0.0], &
+         [5.431, 5.431, 5.431, 90.0, 90.0, 90.0], [1.0, 0.0], [0.1, 0.02, 0.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0])
+    call cw_codewords(1, codes)
+    call cell_constraints('m-3m')
+    ! The library's cell report, for the phase's first pattern only.
+    call line('')
+    call line('        Metric information:')
+    call line('        -------------------')
+    call line('')
+    call line(' => Direct cell parameters:')
+    call line('')
+    call line('         a =       5.4310      b =       5.4310      c =       5.4310')
+    call line('     alpha =       90.000   beta =       90.000  gamma =       90.000')
+    call line('                        Direct Cell Volume =     160.1915')
+    call line('')
+    call line(' => Reciprocal cell parameters:')
+    call line('')
+    call line('         a*=     0.184128      b*=     0.184128      c*=     0.184128')
+    call line('     alpha*=       90.000   beta*=       90.000  gamma*=       90.000')
+    call line('                    Reciprocal Cell Volume =   0.00624253')
+    call line('')
+    call line(' => Direct and Reciprocal Metric Tensors:')
+    call line('')
+    call line('                   GD                                       GR')
+    call line('     29.4958      0.0000      0.0000          0.033903    0.000000    0.000000')
+    call line('      0.0000     29.4958      0.0000          0.000000    0.033903    0.000000')
+    call line('      0.0000      0.0000     29.4958          0.000000    0.000000    0.033903')
+    call line('')
+    call line(' =>  Cartesian frame: x // a; y is in the ab-plane; z is x ^ y   ')
+    call line('')
+    call line('     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix')
+    call line('              Cr_Orth_cel                               Orth_Cr_cel  ')
+    call line('      5.4310      0.0000      0.0000          0.184128   -0.000000   -0.000000')
+    call line('      0.0000      5.4310      0.0000         -0.000000    0.184128   -0.000000')
+    call line('      0.0000      0.0000      5.4310          0.000000   -0.000000    0.184128')
+    call line('')
+    call line('     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix')
+    call line('                BL_M                                      BL_Minv  ')
+    call line('    0.184128    0.000000    0.000000            5.4310     -0.0000     -0.0000')
+    call line('    0.000000    0.184128   -0.000000           -0.0000      5.4310      0.0000')
+    call line('    0.000000    0.000000    0.184128            0.0000     -0.0000      5.4310')
+    codes = 0.0
+    codes(1) = 121.0
+    codes(6:8) = 101.0
+    call cw_profile_block(2, 2.0, 0.0, 0.0, [0.2, -0.3, 0.25], [0.0, 0.05], &
+         [5.431, 5.431, 5.431, 90.0, 90.0, 90.0], [1.0, 0.0], [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0])
+    call further_shape_sl_dl(0.01, 0.02)
+    call cw_codewords(2, codes)
+    call cell_constraints('m-3m')
+    ! The reflection generation's window and count for each pattern.
+    call line('')
+    call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   1')
+    call line(' => Reflections generated between S(1/d)min:  0.1129 A-1 and S(1/d)max:  1.0044 A-1')
+    call line(' =>                                    dmax:  8.8599 A   and      dmin:  0.9956 A')
+    call line(' => The number of reflections generated is:      9')
+    call line(' => The max. scatt. variable (gen.ref.) is:       101.3657')
+    call scattering_header_xray()
+    call xray_species('SI', [6.2915, 2.4386, 3.0353, 32.3337, 1.9891, 0.6785, 1.5410, 81.6937, 1.1407, &
+         13.9976, 14.0, 0.2430, 0.3300])
+    call line('')
+    call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   2')
+    call line(' => Reflections generated between S(1/d)min:  0.0547 A-1 and S(1/d)max:  1.2547 A-1')
+    call line(' =>                                    dmax: 18.2717 A   and      dmin:  0.7970 A')
+    call line(' => The number of reflections generated is:     15')
+    call line(' => The max. scatt. variable (gen.ref.) is:       179.0000')
+    ! Coherent scattering lengths of the element table, in units of 10 fm.
+    call scattering_header_neutron()
+    call neutron_species('SI', 0.4149)
+
+    ! Phase 2, NiO, in pattern 2 only.
+    call phase_banner(2, 'Nickel oxide')
+    call phase_pattern_line(2)
+    call line(' => Crystal Structure Refinement')
+    call preferred_vector([0.0, 0.0, 1.0])
+    call phase_counts(2, 2, 0, 0, .false.)
+    call space_group_lines('F m -3 m', 192, 'Centric (-1 at origin)', &
+         '  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+')
+    call operator_line(1, 1, '  1', '( x, y, z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(2, 4, '  2 ( x, 0, 0)', '( x,-y,-z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(3, 3, '  2 ( 0, y, 0)', '(-x, y,-z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(4, 2, '  2 ( 0, 0, z)', '(-x,-y, z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(5, 9, ' 3- ( x, x, x)', '( y, z, x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(6, 12, ' 3- (-x, x,-x)', '(-y,-z, x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(7, 11, ' 3- (-x,-x, x)', '( y,-z,-x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(8, 10, ' 3- ( x,-x,-x)', '(-y, z,-x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(9, 5, ' 3+ ( x, x, x)', '( z, x, y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(10, 8, ' 3+ (-x,-x, x)', '(-z, x,-y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(11, 7, ' 3+ ( x,-x,-x)', '(-z,-x, y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(12, 6, ' 3+ (-x, x,-x)', '( z,-x,-y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(13, 14, '  2 ( x,-x, 0)', '(-y,-x,-z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(14, 15, ' 4- ( 0, 0, z)', '( y,-x, z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(15, 16, ' 4+ ( 0, 0, z)', '(-y, x, z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(16, 13, '  2 ( x, x, 0)', '( y, x,-z)', [0.0000, 0.0000, 0.0000])
+    call operator_line(17, 24, '  2 (-x, 0, x)', '(-z,-y,-x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(18, 21, ' 4+ ( 0, y, 0)', '( z, y,-x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(19, 22, '  2 ( x, 0, x)', '( z,-y, x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(20, 23, ' 4- ( 0, y, 0)', '(-z, y, x)', [0.0000, 0.0000, 0.0000])
+    call operator_line(21, 19, '  2 ( 0, y,-y)', '(-x,-z,-y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(22, 18, '  2 ( 0, y, y)', '(-x, z, y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(23, 17, ' 4- ( x, 0, 0)', '( x, z,-y)', [0.0000, 0.0000, 0.0000])
+    call operator_line(24, 20, ' 4+ ( x, 0, 0)', '( x,-z, y)', [0.0000, 0.0000, 0.0000])
+    call line('')
+    call line('')
+    call line('        Information on Space Group: ')
+    call line('        --------------------------- ')
+    call line('')
+    call line(' =>   Number of Space group: 225')
+    call line(' =>  Hermann-Mauguin Symbol: F m -3 m')
+    call line(' =>             Hall Symbol: -F 4 2 3')
+    call line(' =>            Setting Type: IT (Generated from Hermann-Mauguin symbol)')
+    call line(' =>          Crystal System: Cubic')
+    call line(' =>              Laue Class: m-3m')
+    call line(' =>             Point Group: m-3m')
+    call line(' =>         Bravais Lattice: F')
+    call line(' =>          Lattice Symbol: cF')
+    call line(' =>  Reduced Number of S.O.:  24')
+    call line(' =>    General multiplicity: 192')
+    call line(' =>          Centrosymmetry: Centric (-1 at origin)')
+    call line(' =>  Generators (exc. -1&L):   3')
+    call line(' =>         Asymmetric unit:  0.000 <= x <=  0.500')
+    call line('                              0.000 <= y <=  0.250')
+    call line('                              0.000 <= z <=  0.250')
+    call line('')
+    call line(' => List of S.O. without inversion and lattice centring translations')
+    call line(' => SYMM(  1): x,y,z                               => SYMM(  2): x,-y,-z')
+    call line(' => SYMM(  3): -x,y,-z                             => SYMM(  4): -x,-y,z')
+    call line(' => SYMM(  5): y,z,x                               => SYMM(  6): -y,-z,x')
+    call line(' => SYMM(  7): y,-z,-x                             => SYMM(  8): -y,z,-x')
+    call line(' => SYMM(  9): z,x,y                               => SYMM( 10): -z,x,-y')
+    call line(' => SYMM( 11): -z,-x,y                             => SYMM( 12): z,-x,-y')
+    call line(' => SYMM( 13): y,x,z                               => SYMM( 14): -y,x,-z')
+    call line(' => SYMM( 15): y,-x,-z                             => SYMM( 16): -y,-x,z')
+    call line(' => SYMM( 17): z,y,x                               => SYMM( 18): -z,-y,x')
+    call line(' => SYMM( 19): -z,y,-x                             => SYMM( 20): z,-y,-x')
+    call line(' => SYMM( 21): x,z,y                               => SYMM( 22): x,-z,-y')
+    call line(' => SYMM( 23): -x,-z,y                             => SYMM( 24): -x,z,-y')
+    call line('')
+    call crystal_atom_heading()
+    call crystal_atom('Ni', 'NI', [0.0, 0.0, 0.0, 0.3, 1.0], [0.0, 0.0, 0.0, 131.0, 0.0], 0, 0, 0, 4)
+    call crystal_atom('O', 'O', [0.5, 0.5, 0.5, 0.45, 1.0], [0.0, 0.0, 0.0, 141.0, 0.0], 0, 0, 1, 4)
+    ! Sites 4a and 4b: m = 4 of M = 192, occupancy 1 read as 48 m/M.
+    call first_site_lines()
+    write(o,'(a,f8.4)') '    The given occupation factors have been obtained mutiplying m/M by ', 48.0
+    call atom_mass('NI', 'NI', 58.70)
+    call atom_mass('O', 'O', 15.9994)
+    write(o,'(a,f14.2,a,f14.2)') ' => The given value of ATZ is', 298.77, ' the program has calculated: ', &
+         48.0**2 * (4.0 * 58.70 + 4.0 * 15.9994)
+    call line('    The value of ATZ given in the input RCF file will be used for quantitative analysis')
+    call content_lines([4.0, 4.0], ['NI  ', 'O   '])
+    call occupation_lines([1.0, 1.0], ['Ni    ', 'O     '])
+    write(o,'(a,f8.3,a)') ' => The density (volumic mass) of the compound is: ', &
+         (4.0 * 58.70 + 4.0 * 15.9994) * 1.66058 / 4.177**3, ' g/cm3'
+    ! Codes 171 (the cell) become parameter 3 with the automatic numbering.
+    codes = 0.0
+    codes(1) = 151.0
+    codes(17) = 161.0
+    codes(6:8) = 31.0
+    call cw_profile_block(2, 0.75, 0.4, 0.0, [0.2, -0.3, 0.25], [0.0, 0.0], &
+         [4.177, 4.177, 4.177, 90.0, 90.0, 90.0], [1.0, 0.0], [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0])
+    call cw_codewords(2, codes)
+    call cell_constraints('m-3m')
+    call line('')
+    call line('        Metric information:')
+    call line('        -------------------')
+    call line('')
+    call line(' => Direct cell parameters:')
+    call line('')
+    call line('         a =       4.1770      b =       4.1770      c =       4.1770')
+    call line('     alpha =       90.000   beta =       90.000  gamma =       90.000')
+    call line('                        Direct Cell Volume =      72.8775')
+    call line('')
+    call line(' => Reciprocal cell parameters:')
+    call line('')
+    call line('         a*=     0.239406      b*=     0.239406      c*=     0.239406')
+    call line('     alpha*=       90.000   beta*=       90.000  gamma*=       90.000')
+    call line('                    Reciprocal Cell Volume =   0.01372166')
+    call line('')
+    call line(' => Direct and Reciprocal Metric Tensors:')
+    call line('')
+    call line('                   GD                                       GR')
+    call line('     17.4473      0.0000      0.0000          0.057315    0.000000    0.000000')
+    call line('      0.0000     17.4473      0.0000          0.000000    0.057315    0.000000')
+    call line('      0.0000      0.0000     17.4473          0.000000    0.000000    0.057315')
+    call line('')
+    call line(' =>  Cartesian frame: x // a; y is in the ab-plane; z is x ^ y   ')
+    call line('')
+    call line('     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix')
+    call line('              Cr_Orth_cel                               Orth_Cr_cel  ')
+    call line('      4.1770      0.0000      0.0000          0.239406   -0.000000   -0.000000')
+    call line('      0.0000      4.1770      0.0000         -0.000000    0.239406   -0.000000')
+    call line('      0.0000      0.0000      4.1770          0.000000   -0.000000    0.239406')
+    call line('')
+    call line('     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix')
+    call line('                BL_M                                      BL_Minv  ')
+    call line('    0.239406    0.000000    0.000000            4.1770     -0.0000     -0.0000')
+    call line('    0.000000    0.239406   -0.000000           -0.0000      4.1770      0.0000')
+    call line('    0.000000    0.000000    0.239406            0.0000     -0.0000      4.1770')
+    call line('')
+    call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   2')
+    call line(' => Reflections generated between S(1/d)min:  0.0547 A-1 and S(1/d)max:  1.2544 A-1')
+    call line(' =>                                    dmax: 18.2717 A   and      dmin:  0.7972 A')
+    call line(' => The number of reflections generated is:     11')
+    call line(' => The max. scatt. variable (gen.ref.) is:       177.6841')
+    call scattering_header_neutron()
+    call neutron_species('NI', 1.03)
+    call neutron_species('O', 0.5803)
+    ! Nre = 0: no limits block.
+    call names_header()
+    call name_line(1, 'Bck_1_pat1', 150.0)
+    call name_line(2, 'Zero_pat1', 0.01)
+    call name_line(3, 'Cell_A_ph2_pat2', 4.177)
+    call name_line(4, 'Bck_0_pat2', 150.0)
+    call name_line(5, 'Bck_1_pat2', -10.0)
+    call name_line(6, 'Biso_Si_ph1', 0.5)
+    call name_line(7, 'Scale_ph1_pat1', 0.5)
+    call name_line(8, 'EtaPV_ph1_pat1', 0.3)
+    call name_line(9, 'W-Cagl_ph1_pat1', 0.005)
+    call name_line(10, 'Cell_A_ph1_pat1', 5.431)
+    call name_line(11, 'Asym1_ph1_pat1', 0.1)
+    call name_line(12, 'Scale_ph1_pat2', 2.0)
+    call name_line(13, 'Biso_Ni_ph2', 0.3)
+    call name_line(14, 'Biso_O_ph2', 0.45)
+    call name_line(15, 'Scale_ph2_pat2', 0.75)
+    call name_line(16, 'EtaPV_ph2_pat2', 0.4)
     call end_without_optimisation()
     close(o)
   end subroutine
