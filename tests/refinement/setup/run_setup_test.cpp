@@ -504,6 +504,15 @@ TEST(Run_Setup, MagneticPhaseWithBasisFunctions) {
     EXPECT_TRUE(Screen_Has(run, " => End of preliminary calculations !"));
 }
 
+TEST(Run_Setup, WholeListingOfTheMagneticFixture) {
+    const Setup_Run run = Run_Setup("magnetic_basis_functions.rcf", {"magnetic_basis_functions.dat"});
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "magnetic_basis_functions.out");
+}
+
 TEST(Run_Setup, CalculatedPatternEndsAfterTheParameterTable) {
     // Job 2: an X-ray pattern calculated on its range, no data file read.
     const std::string text = Fixture_With_Line(

@@ -3,6 +3,8 @@
 ! with the listing's own Fortran format and the fixture's values:
 !   xray_one_phase.out           one X-ray pattern (Cu K-alpha1,2), PbSO4 in P n m a
 !   xray_neutron_two_phases.out  an X-ray and a neutron pattern, Si in both, NiO in the second
+!   magnetic_basis_functions.out a neutron pattern, Mn moments from the basis functions of one
+!                                irreducible representation, k = (1/2, 0, 0)
 ! Inputs are the control file's values, typed in here as the file gives them. Blocks that
 ! other routines of the library write (the space-group and cell reports, the header of the
 ! observed-pattern reader, the window of the reflection generation, the table values of
@@ -446,6 +448,34 @@ contains
     write(o,'(a,i4,a,i2)') ' => The ', npr, 'th profile function was selected for phase no. ', p
   end subroutine
 
+  subroutine basis_vectors(kind, v)
+    character(len=*), intent(in) :: kind
+    real, intent(in) :: v(:, :)
+    integer :: j
+    write(o,'(1x,a,6(a,3f8.4,a))') '  Basis Vectors (' // kind // ') : ', ('(', v(:, j), ') ', j = 1, size(v, 2))
+  end subroutine
+
+  subroutine basis_atom(label, typ, mag, vek, p, c, q, qc)
+    character(len=*), intent(in) :: label, typ
+    integer, intent(in) :: mag, vek
+    real, intent(in) :: p(8), c(8), q(7), qc(7)
+    character(len=6) :: lab
+    character(len=4) :: ty
+    lab = label
+    ty = typ
+    write(o,'(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)') lab, ty, mag, vek, p
+    write(o,'(17x,a,8f10.2)') 'Codes: ', c
+    write(o,'(17x,a,7f10.5)') '       ', q
+    write(o,'(17x,a,7f10.5)') 'Codes: ', qc
+  end subroutine
+
+  subroutine magnetic_species(name, v)
+    character(len=*), intent(in) :: name
+    real, intent(in) :: v(7)
+    character(len=4) :: nm
+    nm = name
+    write(o,'(1x,a,1x,7f9.4)') nm, v
+  end subroutine
 end module
 
 program expected_reports
@@ -453,6 +483,7 @@ program expected_reports
   implicit none
   call xray_one_phase()
   call two_patterns_two_phases()
+  call magnetic_basis_functions()
 contains
 
   subroutine xray_one_phase()
@@ -1040,6 +1071,178 @@ contains
     call name_line(14, 'Biso_O_ph2', 0.45)
     call name_line(15, 'Scale_ph2_pat2', 0.75)
     call name_line(16, 'EtaPV_ph2_pat2', 0.4)
+    call end_without_optimisation()
+    close(o)
+  end subroutine
+
+  ! One neutron pattern, a magnetic phase (Jbt 1, Isy -2) with its two operators and three
+  ! complex basis functions of one representation, propagation vector (1/2, 0, 0).
+  subroutine magnetic_basis_functions()
+    real :: codes(51)
+    open(newunit=o, file='magnetic_basis_functions.out', status='replace')
+    ! The code cut to the data-file field before column 40.
+    call dat_file_line('magnetic_basis_functions', 1.0)
+    call conditions_header(1)
+    call line(' => Global Refinement of neutron powder data ')
+    call line(' => Title:Antiferromagnetic Mn phase, moments from basis functions of one irreducible representation')
+    call counts(1, 0, 0)
+    ! Nor 0: no preferred-orientation line.
+    call line(' => Conventional weights: w=1.0/Variance(yobs)')
+    call asymmetry_line()
+    write(o,'(a,i4,a)') ' => Background linearly interpolated between the ', 3, ' points given'
+    call profile_function(5)
+    call pseudo_voigt_lines()
+    call io_header()
+    call line(' => Generate file *.PRF for plot')
+    call line(' => Output Integrated Intensities')
+    call line(' => Generate new input file *.RCF')
+    write(o,'(/,a,i3)') ' => Data supplied in free format for pattern:', 1
+    ! Pattern 1 is drawn (Ls2 = 4 from the reader).
+    call line(' => Plot pattern at each cycle')
+    call wavelength_lines(2.42, 2.42, 0.0, 0.0, 20.0, 0.0, 0.0)
+    call peak_base(8.0)
+    call cycles_block(10, 1.0, 1.0, 1.0, 1.0, 0.1)
+    call parameters_varied(6)
+
+    call pattern_banner(1)
+    write(o,'(a,/,a,2f10.4)') ' => Global parameters and codes ==>', ' => Zero-point: ', 0.012, 11.0
+    write(o,'(a,2f8.2,/,a,2f8.2)') ' => Perpendicular Displacement parameter and code: ', 0.0, 0.0, &
+         ' => Parallel      Displacement parameter and code: ', 0.0, 0.0
+    call reading_header()
+    call angular_range(5.0, 120.0, 0.1, 1151)
+
+    call phase_banner(1, 'Mn magnetic phase')
+    call phase_pattern_line(1)
+    call line(' => Magnetic Structure Refinement')
+    call preferred_vector([0.0, 0.0, 1.0])
+    call phase_counts(1, 1, 0, 0, .true.)
+    ! Operators read from the file: Laue 2, Ireps -1 in MagMat, Cen 1, Nsym 2.
+    call line('')
+    call line(' => Symmetry operators read from file')
+    call line('')
+    write(o,'(a,i3,a,i3)') '  => NUMSPG:', 2, ' NMAGR:', -1
+    call line('')
+    write(o,'(a,i4)') ' -> The multiplicity of the general position is:', 2
+    write(o,'(a,a20)') ' -> The structure is treated as', ' non-centrosymmetric'
+    call line('')
+    call line('  No.  IT   Symmetry symbol    Rotation part' // '     Associated Translation')
+    call operator_line(1, 1, '  1', '( x, y, z)', [0.0, 0.0, 0.0])
+    call basis_vectors('Real', reshape([1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0], [3, 3]))
+    call basis_vectors('Imag', spread([0.0, 0.0, 0.0], 2, 3))
+    call operator_line(2, 3, '  2 ( 0, y, 0)', '(-x, y,-z)', [0.0, 0.5, 0.0])
+    call basis_vectors('Real', reshape([1.0, 0.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0], [3, 3]))
+    call basis_vectors('Imag', spread([0.0, 0.0, 0.0], 2, 3))
+    call line('')
+    call line(' => Real(0)-Imaginary(1) indicators of basis functions coefficients')
+    write(o,'(4x,3(a,i1,a,i1,a))') '  C', 1, ':', 0, ',', '  C', 2, ':', 0, ',', '  C', 3, ':', 1, ','
+    ! No time-reversal value on the operators: no centrosymmetry line of the magnetic structure.
+    ! The library's space-group report of the operators read.
+    call line('')
+    call line('')
+    call line('        Information on Space Group: ')
+    call line('        --------------------------- ')
+    call line('')
+    call line(' =>   Number of Space group:   0')
+    call line(' =>  Hermann-Mauguin Symbol: unknown')
+    call line(' =>             Hall Symbol: unknown')
+    call line(' =>    Table Setting Choice: Fixed')
+    call line(' =>            Setting Type: Non-Conventional (user-given operators)')
+    call line(' =>          Crystal System: ')
+    call line(' =>              Laue Class: 2/m')
+    call line(' =>             Point Group: 2')
+    call line(' =>         Bravais Lattice: P')
+    call line(' =>          Lattice Symbol: mP')
+    call line(' =>  Reduced Number of S.O.:   2')
+    call line(' =>    General multiplicity:   2')
+    call line(' =>          Centrosymmetry: Acentric')
+    call line(' =>  Generators (exc. -1&L):   1')
+    call line(' =>         Asymmetric unit:  0.000 <= x <=  1.000')
+    call line('                              0.000 <= y <=  1.000')
+    call line('                              0.000 <= z <=  1.000')
+    call line('')
+    call line(' => List of S.O. without inversion and lattice centring translations')
+    call line(' => SYMM(  1): x,y,z                               => SYMM(  2): -x,y+1/2,-z')
+    call line('')
+    ! Magnetic atoms have no site step and no content block.
+    call line('')
+    call line(' => Initial parameters (Ci-> Coefficients of basis vectors) ==>')
+    call line(' Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ')
+    call line('                              C4        C5        C6        C7        C8       C9     MagPhase')
+    call basis_atom('Mn', 'MMN2', 1, 0, [0.125, 0.25, 0.375, 0.3, 0.5, 3.1, 0.0, 0.5], &
+         [31.0, 0.0, 0.0, 0.0, 0.0, 41.0, 0.0, 0.0], [0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0], &
+         [0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0])
+
+    codes = 0.0
+    codes(1) = 51.0
+    codes(3) = 61.0
+    codes(5) = 71.0
+    ! Nor 0: Pref1 stays 0.
+    call cw_profile_block(1, 0.52, 0.2, 0.0, [0.25, -0.3, 0.15], [0.0, 0.05], &
+         [5.12, 6.08, 7.25, 90.0, 104.5, 90.0], [0.0, 0.0], [0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0])
+    call cw_codewords(1, codes)
+    call cell_constraints('2/m')
+    call line('')
+    call line('        Metric information:')
+    call line('        -------------------')
+    call line('')
+    call line(' => Direct cell parameters:')
+    call line('')
+    call line('         a =       5.1200      b =       6.0800      c =       7.2500')
+    call line('     alpha =       90.000   beta =      104.500  gamma =       90.000')
+    call line('                        Direct Cell Volume =     218.5008')
+    call line('')
+    call line(' => Reciprocal cell parameters:')
+    call line('')
+    call line('         a*=     0.201738      b*=     0.164474      c*=     0.142469')
+    call line('     alpha*=       90.000   beta*=       75.500  gamma*=       90.000')
+    call line('                    Reciprocal Cell Volume =   0.00457664')
+    call line('')
+    call line(' => Direct and Reciprocal Metric Tensors:')
+    call line('')
+    call line('                   GD                                       GR')
+    call line('     26.2144      0.0000     -9.2941          0.040698    0.000000    0.007196')
+    call line('      0.0000     36.9664      0.0000          0.000000    0.027052    0.000000')
+    call line('     -9.2941      0.0000     52.5625          0.007196    0.000000    0.020297')
+    call line('')
+    call line(' =>  Cartesian frame: x // a; y is in the ab-plane; z is x ^ y   ')
+    call line('')
+    call line('     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix')
+    call line('              Cr_Orth_cel                               Orth_Cr_cel  ')
+    call line('      5.1200      0.0000     -1.8153          0.195312   -0.000000    0.050511')
+    call line('      0.0000      6.0800      0.0000         -0.000000    0.164474   -0.000000')
+    call line('      0.0000      0.0000      7.0191          0.000000   -0.000000    0.142469')
+    call line('')
+    call line('     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix')
+    call line('                BL_M                                      BL_Minv  ')
+    call line('    0.201738    0.000000    0.035671            4.9569     -0.0000     -1.2819')
+    call line('    0.000000    0.164474   -0.000000           -0.0000      6.0800      0.0000')
+    call line('    0.000000    0.000000    0.137931            0.0000     -0.0000      7.2500')
+    ! Mark "N": the reader did not append -k. The count in three columns, as the vector numbers.
+    write(o,'(a,i3)') ' => Number of propagation vectors [K] = ', 1
+    write(o,'(a,i3,3f8.4)') ' => Vector [K]: ', 1, 0.5, 0.0, 0.0
+    write(o,'(a,i3,3f8.2)') '          Code: ', 1, 0.0, 0.0, 0.0
+    ! Irf 0 of a phase with a propagation vector is read as -1 (satellites only).
+    call line('')
+    call line(' => Laue symmetry 2/m   will be used to generate HKL for pattern#   1')
+    call line(' => Reflections generated between S(1/d)min:  0.0360 A-1 and S(1/d)max:  0.7975 A-1')
+    call line(' =>                                    dmax: 27.7400 A   and      dmin:  1.2539 A')
+    call line(' => The number of reflections generated is:    133')
+    call line(' => The max. scatt. variable (gen.ref.) is:       149.6042')
+    call line(' => (hkl) progenitors generated from space group symbol')
+    call line('     a file with hkl-satellites relevant to the present model')
+    call line('     will be written')
+    call line('')
+    ! <j0> coefficients of Mn2+ from the magnetic form-factor table.
+    call line(' => Scattering coefficients from internal table')
+    call line(' => Magnetic form-factor coeff. (A,a,B,b,C,c,D)')
+    call magnetic_species('MMN2', [0.4220, 17.6840, 0.5948, 6.0050, 0.0043, -0.6090, -0.0219])
+    call names_header()
+    call name_line(1, 'Zero_pat1', 0.012)
+    call name_line(2, 'Bck_1_pat1', 280.0)
+    call name_line(3, 'X_Mn_ph1', 0.125)
+    call name_line(4, 'C1_Mn_ph1', 3.1)
+    call name_line(5, 'Scale_ph1_pat1', 0.52)
+    call name_line(6, 'U-Cagl_ph1_pat1', 0.25)
     call end_without_optimisation()
     close(o)
   end subroutine
