@@ -7,11 +7,11 @@
 !                                irreducible representation, k = (1/2, 0, 0)
 ! Inputs are the control file's values, typed in here as the file gives them. Blocks that
 ! other routines of the library write (the space-group and cell reports, the header of the
-! observed-pattern reader, the window of the reflection generation, the table values of
+! observed-pattern reader, the Laue class of the reflection generation, the table values of
 ! the scattering coefficients and the symbolic parameter names) are copied from the set-up's
 ! own listing: their layouts and values are checked by the tests of those routines, and
 ! the positions, d-spacings, Lorentz factors and number of generated reflections by
-! run_setup_test.
+! run_setup_test. The generation window is computed here from the pattern and profile values.
 ! Regenerate in this directory:
 !   gfortran expected_reports.f90 -o /tmp/expected_reports && /tmp/expected_reports
 module report_lines
@@ -476,6 +476,47 @@ contains
     nm = name
     write(o,'(1x,a,1x,7f9.4)') nm, v
   end subroutine
+  ! The 2theta window of the powder generation and its report lines: smin from Thmin, the width
+  ! at Thmax (the pseudo-Voigt total width of Thompson, Cox and Hastings for profile function 7)
+  ! times Wdt and 2 (6 with propagation vectors) extends smax and the position range; the
+  ! wavelength ratio widens smin. The number generated is that of the generation itself.
+  subroutine generation_window(thmin, thmax, l1, l2, uvw, gausiz, npr, xy, wdt, nvk, generated)
+    real, intent(in) :: thmin, thmax, l1, l2, uvw(3), gausiz, xy(2), wdt
+    integer, intent(in) :: npr, nvk, generated
+    double precision, parameter :: pi = 3.14159265358979d0
+    real :: tm, t, c, h2, hg, hl, h, e, smin, smax, xmax
+    smin = max(sin(thmin * real(pi) / 360.0) / l1, 0.001)
+    tm = thmax * real(pi) / 360.0
+    t = tan(tm)
+    c = cos(tm)
+    h2 = uvw(1) * t * t + uvw(2) * t + uvw(3) + gausiz / (c * c)
+    hg = 1e-10
+    if (h2 >= 1e-20) hg = sqrt(h2)
+    h = hg
+    if (npr == 7) then
+      hl = xy(1) * t + xy(2) / c
+      h = (hg**5 + 2.69269 * hg**4 * hl + 2.42843 * hg**3 * hl**2 + 4.47163 * hg**2 * hl**3 + &
+           0.07842 * hg * hl**4 + hl**5)**0.2
+    end if
+    if (nvk /= 0) then
+      h = h * wdt * 6.0
+    else
+      h = h * wdt * 2.0
+    end if
+    if (l1 < 0.5) h = h * 0.5
+    if (l1 > 2.5) h = h * 3.0
+    e = h
+    smax = sin(min(tm + e * real(pi) / 360.0, 1.5620697)) / l1
+    xmax = min(thmax + e, 179.0)
+    if (l1 < l2) smin = smin * l1 / l2
+    if (l2 > 0.0 .and. l2 < l1) smax = smax * l1 / l2
+    write(o,'(a,f8.4,a,f8.4,a)') ' => Reflections generated between S(1/d)min:', 2.0 * smin, ' A-1 and S(1/d)max:', &
+         2.0 * smax, ' A-1'
+    write(o,'(a,f8.4,a,f8.4,a)') ' =>                                    dmax:', 0.5 / smin, ' A   and      dmin:', &
+         0.5 / smax, ' A'
+    write(o,'(a,i6)') ' => The number of reflections generated is: ', generated
+    write(o,'(a,f14.4)') ' => The max. scatt. variable (gen.ref.) is: ', xmax
+  end subroutine
 end module
 
 program expected_reports
@@ -624,10 +665,8 @@ contains
     ! The reflection generation's window and count.
     call line('')
     call line(' => Laue symmetry mmm   will be used to generate HKL for pattern#   1')
-    call line(' => Reflections generated between S(1/d)min:  0.1129 A-1 and S(1/d)max:  1.1474 A-1')
-    call line(' =>                                    dmax:  8.8599 A   and      dmin:  0.8715 A')
-    call line(' => The number of reflections generated is:    279')
-    call line(' => The max. scatt. variable (gen.ref.) is:       124.2179')
+    call generation_window(10.0, 120.0, 1.540560, 1.544390, [0.01410, -0.01190, 0.00360], 0.0, 7, [0.0, 0.082], &
+         8.0, 0, 279)
     ! Copper column of the anomalous-dispersion table (anode index 3).
     call scattering_header_xray()
     call xray_species('PB', [31.0617, 0.6902, 13.0637, 2.3576, 18.4420, 8.6180, 5.9696, 47.2579, 13.4118, &
@@ -899,19 +938,13 @@ contains
     ! The reflection generation's window and count for each pattern.
     call line('')
     call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   1')
-    call line(' => Reflections generated between S(1/d)min:  0.1129 A-1 and S(1/d)max:  1.0044 A-1')
-    call line(' =>                                    dmax:  8.8599 A   and      dmin:  0.9956 A')
-    call line(' => The number of reflections generated is:      9')
-    call line(' => The max. scatt. variable (gen.ref.) is:       101.3657')
+    call generation_window(10.0, 100.0, 1.540560, 1.544390, [0.01, -0.01, 0.005], 0.0, 5, [0.0, 0.0], 8.0, 0, 9)
     call scattering_header_xray()
     call xray_species('SI', [6.2915, 2.4386, 3.0353, 32.3337, 1.9891, 0.6785, 1.5410, 81.6937, 1.1407, &
          13.9976, 14.0, 0.2430, 0.3300])
     call line('')
     call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   2')
-    call line(' => Reflections generated between S(1/d)min:  0.0547 A-1 and S(1/d)max:  1.2547 A-1')
-    call line(' =>                                    dmax: 18.2717 A   and      dmin:  0.7970 A')
-    call line(' => The number of reflections generated is:     15')
-    call line(' => The max. scatt. variable (gen.ref.) is:       179.0000')
+    call generation_window(5.0, 150.0, 1.594, 1.594, [0.2, -0.3, 0.25], 0.0, 7, [0.0, 0.05], 10.0, 0, 15)
     ! Coherent scattering lengths of the element table, in units of 10 fm.
     call scattering_header_neutron()
     call neutron_species('SI', 0.4149)
@@ -1046,10 +1079,7 @@ contains
     call line('    0.000000    0.000000    0.239406            0.0000     -0.0000      4.1770')
     call line('')
     call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   2')
-    call line(' => Reflections generated between S(1/d)min:  0.0547 A-1 and S(1/d)max:  1.2544 A-1')
-    call line(' =>                                    dmax: 18.2717 A   and      dmin:  0.7972 A')
-    call line(' => The number of reflections generated is:     11')
-    call line(' => The max. scatt. variable (gen.ref.) is:       177.6841')
+    call generation_window(5.0, 150.0, 1.594, 1.594, [0.2, -0.3, 0.25], 0.0, 5, [0.0, 0.0], 10.0, 0, 11)
     call scattering_header_neutron()
     call neutron_species('NI', 1.03)
     call neutron_species('O', 0.5803)
@@ -1224,10 +1254,7 @@ contains
     ! Irf 0 of a phase with a propagation vector is read as -1 (satellites only).
     call line('')
     call line(' => Laue symmetry 2/m   will be used to generate HKL for pattern#   1')
-    call line(' => Reflections generated between S(1/d)min:  0.0360 A-1 and S(1/d)max:  0.7975 A-1')
-    call line(' =>                                    dmax: 27.7400 A   and      dmin:  1.2539 A')
-    call line(' => The number of reflections generated is:    133')
-    call line(' => The max. scatt. variable (gen.ref.) is:       149.6042')
+    call generation_window(5.0, 120.0, 2.42, 2.42, [0.25, -0.3, 0.15], 0.0, 5, [0.0, 0.05], 8.0, 1, 133)
     call line(' => (hkl) progenitors generated from space group symbol')
     call line('     a file with hkl-satellites relevant to the present model')
     call line('     will be written')
