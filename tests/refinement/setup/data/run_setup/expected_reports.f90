@@ -13,7 +13,7 @@
 ! the positions, d-spacings, Lorentz factors and number of generated reflections by
 ! run_setup_test. The generation window is computed here from the pattern and profile values.
 ! Regenerate in this directory:
-!   gfortran expected_reports.f90 -o /tmp/expected_reports && /tmp/expected_reports
+!   gfortran -J /tmp expected_reports.f90 -o /tmp/expected_reports && /tmp/expected_reports
 module report_lines
   implicit none
   integer :: o
@@ -350,12 +350,14 @@ contains
     call line(' => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)')
   end subroutine
 
-  subroutine xray_species(name, v)
+  ! A species line: a1 b1 ... a4 b4 c of the X-ray table, f(0) = a1 + a2 + a3 + a4 + c, Z, and
+  ! f', f'' of the anode column.
+  subroutine xray_species(name, ab, z, dfp, dfpp)
     character(len=*), intent(in) :: name
-    real, intent(in) :: v(13)
+    real, intent(in) :: ab(9), z, dfp, dfpp
     character(len=4) :: nm
     nm = name
-    write(o,'(1x,a,1x,13f9.4)') nm, v
+    write(o,'(1x,a,1x,13f9.4)') nm, ab, ab(1) + ab(3) + ab(5) + ab(7) + ab(9), z, dfp, dfpp
   end subroutine
 
   subroutine limits_header()
@@ -669,12 +671,12 @@ contains
          8.0, 0, 279)
     ! Copper column of the anomalous-dispersion table (anode index 3).
     call scattering_header_xray()
-    call xray_species('PB', [31.0617, 0.6902, 13.0637, 2.3576, 18.4420, 8.6180, 5.9696, 47.2579, 13.4118, &
-         81.9488, 82.0, -4.8220, 8.5010])
-    call xray_species('S', [6.9053, 1.4679, 5.2034, 22.2151, 1.4379, 0.2536, 1.5863, 56.1720, 0.8669, &
-         15.9998, 16.0, 0.3190, 0.5570])
-    call xray_species('O', [3.0485, 13.2771, 2.2868, 5.7011, 1.5463, 0.3239, 0.8670, 32.9089, 0.2508, &
-         7.9994, 8.0, 0.0470, 0.0320])
+    call xray_species('PB', [31.0617, 0.6902, 13.0637, 2.3576, 18.4420, 8.6180, 5.9696, 47.2579, 13.4118], &
+         82.0, -4.8220, 8.5010)
+    call xray_species('S', [6.9053, 1.4679, 5.2034, 22.2151, 1.4379, 0.2536, 1.5863, 56.1720, 0.8669], &
+         16.0, 0.3190, 0.5570)
+    call xray_species('O', [3.0485, 13.2771, 2.2868, 5.7011, 1.5463, 0.3239, 0.8670, 32.9089, 0.2508], &
+         8.0, 0.0470, 0.0320)
     ! Limits of Pb_x and S_L as read; the reader keeps the magnitude of a negative step.
     call limits_header()
     call limit_line(1, 0.0, 0.5, 0.02, 0)
@@ -940,8 +942,8 @@ contains
     call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   1')
     call generation_window(10.0, 100.0, 1.540560, 1.544390, [0.01, -0.01, 0.005], 0.0, 5, [0.0, 0.0], 8.0, 0, 9)
     call scattering_header_xray()
-    call xray_species('SI', [6.2915, 2.4386, 3.0353, 32.3337, 1.9891, 0.6785, 1.5410, 81.6937, 1.1407, &
-         13.9976, 14.0, 0.2430, 0.3300])
+    call xray_species('SI', [6.2915, 2.4386, 3.0353, 32.3337, 1.9891, 0.6785, 1.5410, 81.6937, 1.1407], &
+         14.0, 0.2430, 0.3300)
     call line('')
     call line(' => Laue symmetry m-3m  will be used to generate HKL for pattern#   2')
     call generation_window(5.0, 150.0, 1.594, 1.594, [0.2, -0.3, 0.25], 0.0, 7, [0.0, 0.05], 10.0, 0, 15)
