@@ -3,6 +3,7 @@
 // sections are compared with lines laid out from their layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -327,6 +328,32 @@ TEST(Run_Setup, OneXrayPhaseRunsToTheEndOfThePreliminaryCalculations) {
     ASSERT_FALSE(run.listing.empty());
 }
 
+// The whole listing against the one laid out independently for the fixture (written by
+// data/run_setup/expected_reports.f90 with the listing's Fortran formats), line by line.
+// Lines carrying the clock are not compared (the listing has none today).
+void Expect_Whole_Listing(const std::vector<std::string>& listing, const std::string& expected_file) {
+    std::vector<std::string> expected =
+        report_test::Lines_Of(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "run_setup" / expected_file));
+    for (std::string& l : expected) l = Trimmed(l);
+    const auto clock = [](const std::string& l) { return l.rfind("DATE & TIME", 0) == 0; };
+    const std::size_t n = std::min(listing.size(), expected.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (clock(expected[i])) continue;
+        EXPECT_EQ(listing[i], expected[i]) << expected_file << " line " << i + 1;
+        if (listing[i] != expected[i]) break;  // one departure shifts every later line
+    }
+    EXPECT_EQ(listing.size(), expected.size()) << expected_file;
+}
+
+TEST(Run_Setup, WholeListingOfTheXrayFixture) {
+    const Setup_Run run = Run_Setup("xray_one_phase.rcf", {"xray_one_phase.dat"});
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "xray_one_phase.out");
+}
+
 // The control file with line `line` (1-based) replaced.
 std::string Fixture_With_Line(const std::string& file, int line, const std::string& text) {
     std::istringstream in(test_support::Read_File(fs::path(REFINORA_RCF_DATA) / file));
@@ -435,6 +462,17 @@ TEST(Run_Setup, TwoPatternsAndTwoPhases) {
                     "screen");
 }
 
+TEST(Run_Setup, WholeListingOfTheTwoPatternFixture) {
+    // With the automatic numbering, as TwoPatternsAndTwoPhases runs it to completion.
+    const std::string text = Fixture_With_Line("xray_neutron_two_phases.rcf", 5, "   2   0   0   0   0   0   1");
+    const Setup_Run run = Run_Setup("xray_neutron_two_phases.rcf", {"xray_neutron_x.dat", "xray_neutron_n.dat"}, text);
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "xray_neutron_two_phases.out");
+}
+
 TEST(Run_Setup, MagneticPhaseWithBasisFunctions) {
     const Setup_Run run = Run_Setup("magnetic_basis_functions.rcf", {"magnetic_basis_functions.dat"}, std::nullopt, {}, [] {
         const Pattern_Record& p = Per_Pattern_Block[0];
@@ -464,6 +502,15 @@ TEST(Run_Setup, MagneticPhaseWithBasisFunctions) {
                      "      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:"},
                     "listing");
     EXPECT_TRUE(Screen_Has(run, " => End of preliminary calculations !"));
+}
+
+TEST(Run_Setup, WholeListingOfTheMagneticFixture) {
+    const Setup_Run run = Run_Setup("magnetic_basis_functions.rcf", {"magnetic_basis_functions.dat"});
+    ASSERT_EQ(run.read_code, 0);
+    ASSERT_FALSE(run.stop) << *run.stop;
+    ASSERT_TRUE(run.end);
+    EXPECT_EQ(*run.end, Run_Setup_End::Complete);
+    Expect_Whole_Listing(run.listing, "magnetic_basis_functions.out");
 }
 
 TEST(Run_Setup, CalculatedPatternEndsAfterTheParameterTable) {
