@@ -1,0 +1,456 @@
+// Time-of-flight and energy-dispersive jobs set up from their control files (PbSO4, refined
+// positions, B, betas, scale, widths, cell and zero), so that the reflections' F2 and the atom
+// rows come from the nuclear structure factors of the atoms: the derivative of the calculated
+// profile at the job's points, for every refined parameter, against central differences of the
+// calculated profile when the parameter's quantities move in the model and the reflection and
+// point routines run again.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/background.hpp"
+#include "refinement/cycle/cw_point.hpp"
+#include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/energy_reflection.hpp"
+#include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/tof_reflection.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/background_files.hpp"
+#include "refinement/setup/laue_conditions.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "refinement/setup/reflection_lists.hpp"
+#include "refinement/setup/run_setup.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+
+struct Stopped {};
+
+// The PbSO4 neutron time-of-flight job (profile 9, one bank at 2theta = 150 degrees): 1 zero;
+// 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 scale; 10 Sig-1; 11 Gam-1; 12-14 a, b, c. The
+// background points are fixed.
+const char* const Tof_Template = R"(PbSO4 anglesite, neutron time of flight, one phase
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   1   9   1   4   2   0   1   0   0   0   1   0   0   0   0   1   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!   Bkpos    Wdt    Iabscor -> Patt# 1
+ 14000.000 20.0000    0
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Tof-min     <Step>     Tof-max    PSD    Sent0
+   1  0.05  1.00  1.00  1.00  1.00   8000.0000     4.0000  20000.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+  7000.0000   210.0000    0.00
+ 11000.0000   180.0000    0.00
+ 15000.0000   150.0000    0.00
+ 21000.0000   140.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+      0.00   8100.00
+  19900.00  30000.00
+!
+!
+   14    !Number of refined parameters
+!
+!  Zero    Code    Dtt1    Code    Dtt2    Code 2ThetaBank Code MORE ->Patt# 1
+ {zero}  11.00 6000.00000  0.00 -1.50000   0.00 150.0000   0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   9   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
+                  21.00     0.00    31.00    41.00      0.00
+S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
+                  51.00     0.00    61.00     0.00      0.00
+O1     O        {ox}  0.25000  {oz}  1.20000   0.50000   0   0   0    0
+                  71.00     0.00    81.00     0.00      0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Extinc      Bov      Str1      Str2      Str3   Strain-Model
+  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
+     91.00000     0.00     0.00     0.00     0.00     0.00
+!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model
+   0.00000   {sig1}   4.00000   0.00000   0.00000   0.00000   0.00000    0
+      0.00     101.00      0.00      0.00      0.00      0.00      0.00
+!    Gam-2     Gam-1     Gam-0     LStr       LSiz
+   0.00000   {gam1}   0.00000   0.00000   0.00000
+      0.00     111.00      0.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a}   {b}   {c}  90.000000  90.000000  90.000000
+    121.00000   131.00000   141.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2     alph0    beta0    alph1    beta1
+   0.00000  0.00000  0.00000  0.03000  0.10000  0.00500
+      0.00      0.00      0.00      0.00      0.00      0.00
+!  Abs1   Code     Abs2   Code
+   0.00000   0.00  0.00000   0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+   8000.000   20000.000       1
+)";
+
+// The PbSO4 job as an energy-dispersive X-ray pattern (14 to 60 keV, E = Zero + Dtt1 / d +
+// Dtt2 / d^2, pseudo-Voigt of profile 7): 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9-12
+// O1 beta11, beta22, beta33, beta13; 13 scale; 14-16 U, V, W; 17 Y; 18-20 a, b, c. The
+// background points are fixed.
+const char* const Energy_Template = R"(PbSO4 anglesite, energy-dispersive X-rays, one phase
+! Files => DAT-file: pbso4,  RCF-file: pbso4
+!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
+   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   2   0   0   0
+!
+!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
+   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
+!
+!   Bkpos    Wdt    Iabscor
+   30.000  8.0000   0
+!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
+   1  0.05  1.00  1.00  1.00  1.00     14.0000   0.020000    60.0000   0.000   0.000
+!
+!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
+   14.0000   210.0000    0.00
+   25.0000   180.0000    0.00
+   40.0000   150.0000    0.00
+   60.0000   140.0000    0.00
+!
+!  Excluded regions (LowT  HighT) for Pattern#  1
+    0.00    14.00
+   59.00   200.00
+!
+!
+   20    !Number of refined parameters
+!
+!  Zero    Code    Dtt1    Code    Dtt2    Code  2ThetaBank  Code MORE ->Patt# 1
+ {zero}  11.00  62.00000   0.00  0.00000   0.00  0.000000    0.00   0
+!-------------------------------------------------------------------------------
+!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
+!-------------------------------------------------------------------------------
+PbSO4 anglesite
+!
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
+!
+P n m a                  <--Space group symbol
+!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
+Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
+                  21.00     0.00    31.00    41.00      0.00
+S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
+                  51.00     0.00    61.00     0.00      0.00
+O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
+                  71.00     0.00    81.00     0.00      0.00
+!     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
+  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
+     91.00   101.00   111.00     0.00   121.00     0.00
+!-------> Profile Parameters for Pattern #  1
+!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
+  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
+    131.00000     0.00     0.00     0.00     0.00     0.00
+!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
+   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
+    141.00     151.00     161.00      0.00     171.00      0.00      0.00
+!     a          b         c        alpha      beta       gamma      #Cell Info
+   {a}   {b}   {c}  90.000000  90.000000  90.000000
+    181.00000   191.00000   201.00000   0.00000   0.00000   0.00000
+!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
+   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
+      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
+!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
+     15.000      58.000       1
+)";
+
+// The placeholders {name} of a template, each with its number text.
+using Values = std::map<std::string, std::string>;
+
+std::string Control_Text(const char* layout, const Values& values) {
+    std::string text = layout;
+    for (const auto& [key, value] : values) {
+        const std::string mark = "{" + key + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+const Values Tof_Values = {{"zero", "   3.0000"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
+                           {"sx", " 0.06530"},    {"sz", " 0.68420"},  {"ox", " 0.90830"},  {"oz", " 0.59530"},
+                           {"scale", "1000.00000000"}, {"sig1", "  25.0000"}, {"gam1", " 3.00000"},
+                           {"a", "  8.479000"},   {"b", "  5.397000"}, {"c", "  6.958000"}};
+
+const Values Energy_Values = {{"zero", " 0.01230"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
+                              {"sx", " 0.06530"},   {"sz", " 0.68420"},  {"ox", " 0.90830"},  {"oz", " 0.59530"},
+                              {"b11", " 0.00500"},  {"b22", " 0.00600"}, {"b33", " 0.00700"}, {"b13", " 0.00100"},
+                              {"scale", " 0.00180000"}, {"u", " 0.00002000"}, {"v", " 0.00100"}, {"w", " 0.01000"},
+                              {"y", " 0.03000"},    {"a", "  8.479000"}, {"b", "  5.397000"}, {"c", "  6.958000"}};
+
+// A flat observed pattern over the control file's range: Thmin, Step, Thmax, then the counts.
+void Write_Flat_Counts(const fs::path& file, const std::string& header, int points) {
+    std::ofstream out(file, std::ios::binary);
+    out << header;
+    for (int i = 0; i < points; ++i) out << "      100" << ((i + 1) % 10 == 0 || i + 1 == points ? "\n" : "");
+}
+
+// The job "pbso4" written into a scratch directory, read and set up as a run does.
+struct Run_Through : ::testing::Test {
+    void Set_Up_Job(const char* layout, const Values& values, const std::string& header, int points) {
+        Reset_Model_Defaults();
+        dir = std::make_unique<test_support::Scratch_Directory>("run_through_derivatives", true);
+        std::ofstream(dir->path() / "refinora.dim", std::ios::binary)
+            << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+        std::ofstream(dir->path() / "pbso4.rcf", std::ios::binary) << Control_Text(layout, values);
+        Write_Flat_Counts(dir->path() / "pbso4.dat", header, points);
+        Job.Control_File_Code = "pbso4";
+        for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
+        Answer_Line_Source = [] { return std::string(); };
+        LTMD_Text_Utilities::Reset_FindFMT_State();
+        Job_File_State = Job_File_State_Record{};
+        Refinement_Setup::Reset_Observed_Reader();
+        Refinement_Setup::Reset_Reflection_Services();
+        Refinement_Setup::Free_Incident_Spectrum_Histogram();
+        Refinement_Setup::Background_Profile_Store = {};
+        Screen_Message_Sink = [](std::string_view) {};
+        Program_Stop_Hook = [] { throw Stopped{}; };
+        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "pbso4.rcf").ok());
+        RCF_Reader::Read_RCF_Control_File(1);
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        Answer_Line_Source = nullptr;
+        ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
+        const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
+        ASSERT_TRUE(runtime::Open(7, "pbso4.out", write).ok());
+        ASSERT_TRUE(runtime::Open(8, "pbso4.sum", write).ok());
+        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+    }
+    void TearDown() override {
+        for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
+        Screen_Message_Sink = nullptr;
+        Program_Stop_Hook = nullptr;
+        Deallocate_Refinement_Arrays();
+        Refinement_Limits = {};
+        Reset_Model_Defaults();
+        dir.reset();
+    }
+    std::unique_ptr<test_support::Scratch_Directory> dir;
+};
+
+// One refined parameter of the table: its number, relative step and the step's floor.
+struct Parameter_Case {
+    const char* name;
+    int number;
+    double step;
+    double floor;
+};
+
+using Reflection_Routine = void (*)(int k, int n, int& neg_g, int& neg_l);
+using Point_Routine = void (*)(int i, int n, float x);
+
+// Every parameter of `table` (which must name every refined parameter of the job once): its
+// analytic derivative of the calculated point (Bragg part plus background) at the highest
+// points, the steepest flanks and points spread over the pattern, each inside one reflection
+// window, against the central difference of the point when every quantity of the model that
+// carries the parameter's number moves by its multiplier times the step.
+void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point, const std::vector<Parameter_Case>& table) {
+    constexpr int n = 1;
+    Pattern_Record& p = Per_Pattern_Block[n - 1];
+    const int npts = p.NPTS, npar = Job.N_Refined_Parameters;
+    ASSERT_GT(npts, 100);
+    ASSERT_GT(p.Phase[0].Reflection_Count, 50);
+    std::vector<int> numbers;
+    for (const Parameter_Case& c : table) numbers.push_back(c.number);
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<int> refined(static_cast<std::size_t>(npar));
+    std::iota(refined.begin(), refined.end(), 1);
+    ASSERT_EQ(numbers, refined) << "the table names every refined parameter once";
+
+    Refinement_Cycle::Order_Reflections_By_Point(n, npts);
+    Refinement_Cycle::Set_Background_Flags();
+    const int maxreflx = Refinement_Limits.MaxREFLX;
+    const auto pass = [&](std::vector<double>& y, std::vector<std::vector<float>>* deriv, const std::vector<int>& at) {
+        int next = 1, g = 0, l = 0;
+        Refinement_Cycle::Compute_Cycle_Background(n);
+        y.assign(std::size_t(npts), 0.0);
+        for (int i = 1; i <= npts; ++i) {
+            const auto w = Refinement_Cycle::Decode_Point_Window(Pattern_Point_Arrays.KR(i - 1, n - 1), maxreflx);
+            if (w.First == 0 || w.Last == 0) continue;
+            for (int k = next; k <= w.Last; ++k) reflection(k, n, g, l);
+            next = std::max(next, w.Last + 1);
+            Refinement_Cycle::Set_Point_Window(n, w.First, w.Last);
+            point(i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
+            y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, n - 1)) + Pattern_Point_Arrays.BK(i - 1, n - 1);
+            if (deriv)
+                for (std::size_t a = 0; a < at.size(); ++a)
+                    if (at[a] == i) (*deriv)[a].assign(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.begin() + npar);
+        }
+    };
+    std::vector<double> y;
+    pass(y, nullptr, {});
+    // Points whose neighbours share their window: where a window begins or ends, a peak's cut
+    // makes the calculated pattern jump when its position moves.
+    const auto window = [&](int i) { return Pattern_Point_Arrays.KR(i - 1, n - 1); };
+    std::vector<int> order, at;
+    for (int i = 3; i < npts - 1; ++i) {
+        const auto w = Refinement_Cycle::Decode_Point_Window(window(i), maxreflx);
+        if (w.First != 0 && w.Last != 0 && window(i - 1) == window(i) && window(i + 1) == window(i)) order.push_back(i);
+    }
+    ASSERT_GT(order.size(), 40u);
+    const double background = [&] {
+        double b = 0.0;
+        for (int i : order) b = std::max(b, double(Pattern_Point_Arrays.BK(i - 1, n - 1)));
+        return b;
+    }();
+    // Spread over the pattern: the first point of each eighth whose Bragg part is worth a look.
+    for (std::size_t part = 0; part < 8; ++part)
+        for (std::size_t j = part * order.size() / 8; j < (part + 1) * order.size() / 8; ++j) {
+            const int i = order[j];
+            if (Pattern_Point_Arrays.YC(i - 1, n - 1) > 0.02 * background) {
+                at.push_back(i);
+                break;
+            }
+        }
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return y[std::size_t(a - 1)] > y[std::size_t(b - 1)]; });
+    at.insert(at.end(), order.begin(), order.begin() + 4);
+    const auto slope = [&](int i) { return std::fabs(y[std::size_t(i)] - y[std::size_t(i - 2)]); };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return slope(a) > slope(b); });
+    at.insert(at.end(), order.begin(), order.begin() + 6);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<std::vector<float>> deriv(at.size());
+    pass(y, &deriv, at);
+
+    // Every quantity of the model that carries a parameter number, with its multiplier.
+    struct Share {
+        float* value;
+        float multiplier;
+    };
+    const auto shares_of = [&](int number) {
+        std::vector<Share> v;
+        for (int s = 0; s < Pattern_Parameter_Slots; ++s)
+            if (p.Pattern_Param_Number[std::size_t(s)] == number)
+                v.push_back({&p.Pattern_Value[std::size_t(s)], p.Pattern_Code[std::size_t(s)]});
+        for (int q = 0; q < Job.Nph; ++q) {
+            Phase_Pattern_Record& r = p.Phase[std::size_t(q)];
+            for (int s = 0; s < Profile_Slots; ++s)
+                if (r.Profile_Param_Number[std::size_t(s)] == number)
+                    v.push_back({&r.Profile_Value[std::size_t(s)], r.Profile_Code[std::size_t(s)]});
+        }
+        int atoms = 0;
+        for (int q = 0; q < Job.Nph; ++q) atoms += Phase[std::size_t(q)].Nat;
+        for (int a = 0; a < atoms; ++a)
+            for (int s = 0; s < Atom_Parameter_Slots; ++s)
+                if (Atom[std::size_t(a)].Param_Number[std::size_t(s)] == number)
+                    v.push_back({&Atom[std::size_t(a)].Param[std::size_t(s)], Atom[std::size_t(a)].Code[std::size_t(s)]});
+        return v;
+    };
+    for (const Parameter_Case& c : table) {
+        const std::vector<Share> shares = shares_of(c.number);
+        ASSERT_FALSE(shares.empty()) << c.name;
+        ASSERT_NE(shares[0].multiplier, 0.0f) << c.name;
+        std::vector<float> start;
+        for (const Share& q : shares) start.push_back(*q.value);
+        const double h = std::max(std::fabs(double(start[0])) * c.step, c.floor);
+        const auto move = [&](double t) {
+            for (std::size_t j = 0; j < shares.size(); ++j) *shares[j].value = float(start[j] + shares[j].multiplier * t);
+        };
+        std::vector<double> up, down;
+        move(h);
+        const double at_up = *shares[0].value;
+        pass(up, nullptr, {});
+        move(-h);
+        const double at_down = *shares[0].value;
+        pass(down, nullptr, {});
+        move(0.0);
+        // The step the first quantity really took, after rounding to its 4 bytes.
+        const double step = (at_up - at_down) / (2.0 * shares[0].multiplier);
+        ASSERT_GT(step, 0.0) << c.name;
+        double largest = 0.0;
+        for (std::size_t a = 0; a < at.size(); ++a)
+            largest = std::max(largest, std::fabs(double(deriv[a][std::size_t(c.number - 1)])));
+        ASSERT_GT(largest, 0.0) << c.name;
+        for (std::size_t a = 0; a < at.size(); ++a) {
+            const int i = at[a];
+            const double numeric = (up[std::size_t(i - 1)] - down[std::size_t(i - 1)]) / (2.0 * step);
+            // YC is a 4-byte real: a small part on a high point moves it by a few of its units.
+            const double rounding = 4.0 * 6.0e-8 * std::fabs(y[std::size_t(i - 1)]) / (2.0 * step);
+            EXPECT_NEAR(deriv[a][std::size_t(c.number - 1)], numeric, 5.0e-3 * largest + rounding)
+                << c.name << " at point " << i << " (x = " << Pattern_Point_Arrays.TXV(i - 1, n - 1) << ")";
+        }
+    }
+    pass(y, nullptr, {});
+}
+
+// The positions, B and the rest keep the relative step and floor of the constant-wavelength
+// run-through tests. Zero moves by a small fraction of a peak width; a cell coefficient by as
+// much of its value as moves the peaks by a few hundredths of their widths, well over the
+// rounding of a 4-byte position (1e-4 of 20000 microseconds or 60 keV); the betas of oxygen,
+// whose part of an X-ray F2 is small, by enough to rise over the rounding of F2.
+const Parameter_Case Atom_Rows[] = {
+    {"x of Pb", 2, 2.0e-3, 1.0e-4}, {"z of Pb", 3, 2.0e-3, 1.0e-4}, {"B of Pb", 4, 2.0e-3, 1.0e-4},
+    {"x of S", 5, 2.0e-3, 1.0e-4},  {"z of S", 6, 2.0e-3, 1.0e-4},  {"x of O1", 7, 2.0e-3, 4.0e-4},
+    {"z of O1", 8, 2.0e-3, 4.0e-4},
+};
+
+TEST_F(Run_Through, TimeOfFlightPointDerivativesAgreeWithCentralDifferences) {
+    Set_Up_Job(Tof_Template, Tof_Values, "  8000.0000    4.0000 20000.0000\n", 3001);
+    ASSERT_EQ(Per_Pattern_Block[0].Uni, 1);
+    ASSERT_EQ(Refinement_Cycle::TOF_Structure_Factor, &Refinement_Calc::Phase_Structure_Factor);
+    std::vector<Parameter_Case> table(std::begin(Atom_Rows), std::end(Atom_Rows));
+    table.insert(table.end(), {
+                                  {"Zero", 1, 0.0, 0.5},
+                                  {"Scale", 9, 2.0e-3, 1.0e-4},
+                                  {"Sig-1", 10, 2.0e-3, 1.0e-4},
+                                  {"Gam-1", 11, 2.0e-3, 1.0e-4},
+                                  {"A", 12, 3.0e-4, 1.0e-9},
+                                  {"B", 13, 3.0e-4, 1.0e-9},
+                                  {"C", 14, 3.0e-4, 1.0e-9},
+                              });
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_TOF, Refinement_Cycle::Calc_Point_Profile_TOF, table);
+}
+
+TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences) {
+    Set_Up_Job(Energy_Template, Energy_Values, "   14.0000    0.0200   60.0000\n", 2301);
+    ASSERT_EQ(Per_Pattern_Block[0].Uni, 2);
+    ASSERT_EQ(Refinement_Cycle::Energy_Structure_Factor, &Refinement_Calc::Phase_Structure_Factor);
+    std::vector<Parameter_Case> table(std::begin(Atom_Rows), std::end(Atom_Rows));
+    table.insert(table.end(), {
+                                  {"Zero", 1, 0.0, 1.0e-3},
+                                  {"beta11 of O1", 9, 2.0e-3, 4.0e-4},
+                                  {"beta22 of O1", 10, 2.0e-3, 4.0e-4},
+                                  {"beta33 of O1", 11, 2.0e-3, 4.0e-4},
+                                  {"beta13 of O1", 12, 2.0e-3, 4.0e-4},
+                                  {"Scale", 13, 2.0e-3, 1.0e-4},
+                                  {"U", 14, 1.0e-2, 1.0e-8},
+                                  {"V", 15, 1.0e-2, 1.0e-7},
+                                  {"W", 16, 1.0e-2, 1.0e-6},
+                                  {"Y", 17, 2.0e-3, 1.0e-5},
+                                  {"A", 18, 1.0e-4, 1.0e-9},
+                                  {"B", 19, 1.0e-4, 1.0e-9},
+                                  {"C", 20, 1.0e-4, 1.0e-9},
+                              });
+    Check_Point_Derivatives(Refinement_Cycle::Calc_Reflection_Energy, Refinement_Cycle::Calc_Point_Profile_Energy, table);
+}
+
+}  // namespace
