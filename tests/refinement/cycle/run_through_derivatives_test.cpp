@@ -403,14 +403,15 @@ void Check_Point_Derivatives(Reflection_Routine reflection, Point_Routine point,
 }
 
 // The positions, B and the rest keep the relative step and floor of the constant-wavelength
-// run-through tests. Zero moves by a small fraction of a peak width; a cell coefficient by as
-// much of its value as moves the peaks by a few hundredths of their widths, well over the
-// rounding of a 4-byte position (1e-4 of 20000 microseconds or 60 keV); the betas of oxygen,
-// whose part of an X-ray F2 is small, by enough to rise over the rounding of F2.
+// run-through tests. Zero moves by a small fraction of a peak width; a cell coefficient by
+// 3e-4 (time of flight) or 1e-4 (energy) of its value, which moves the peaks by a few
+// hundredths of their widths and well over the rounding of a 4-byte position (a smaller step
+// of a TOF cell coefficient shows that rounding at the 1 % level); the betas of oxygen, whose
+// part of an X-ray F2 is small, by enough to rise over the rounding of F2.
 const Parameter_Case Atom_Rows[] = {
     {"x of Pb", 2, 2.0e-3, 1.0e-4}, {"z of Pb", 3, 2.0e-3, 1.0e-4}, {"B of Pb", 4, 2.0e-3, 1.0e-4},
-    {"x of S", 5, 2.0e-3, 1.0e-4},  {"z of S", 6, 2.0e-3, 1.0e-4},  {"x of O1", 7, 2.0e-3, 4.0e-4},
-    {"z of O1", 8, 2.0e-3, 4.0e-4},
+    {"x of S", 5, 2.0e-3, 1.0e-4},  {"z of S", 6, 2.0e-3, 1.0e-4},  {"x of O1", 7, 2.0e-3, 1.0e-4},
+    {"z of O1", 8, 2.0e-3, 1.0e-4},
 };
 
 TEST_F(Run_Through, TimeOfFlightPointDerivativesAgreeWithCentralDifferences) {
