@@ -37,14 +37,12 @@
 #include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
-#include "library/maths/text_findfmt.hpp"
 #include "library/profiles/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -52,10 +50,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/agreement_factors.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
-#include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 
 using benchmark_support::Allocations;
 using namespace Refinement_Model;
@@ -307,24 +302,6 @@ std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
 // Runs the job of `code` in the current directory with `cycles` as its cycle step.
 void Run_Job(const std::string& code, void (*cycles)(int&, int)) {
-    Job.Control_File_Code = code;
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    for (Pattern_Record& p : Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
-        p.Pattern_Flag = 1;
-    }
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Job_Error = false;
-    Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram();
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
     Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
     Program_Stop_Hook = Throwing_Stop;
@@ -332,11 +309,7 @@ void Run_Job(const std::string& code, void (*cycles)(int&, int)) {
     Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
     Refinement_Cycle::Job_Routines.Refinement_Cycles = cycles;
     std::string stop;
-    try {
-        Refinement_Cycle::Run_Refinement_Job(0);
-    } catch (const Stopped& s) {
-        stop = s.text.empty() ? "stopped" : s.text;
-    }
+    if (const auto s = test_support::Run_Console_Job<Stopped>(code)) stop = s->text.empty() ? "stopped" : s->text;
     Refinement_Cycle::Job_Routines = saved;
     Program_Stop_Hook = nullptr;
     Screen_Message_Sink = nullptr;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/units.hpp"
 
@@ -21,6 +22,18 @@ inline std::string Read_File(const std::filesystem::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// The lines of a text as std::getline gives them: split at each '\n' (a '\r' before it stays),
+// a last line without one included, no empty line after a final '\n'.
+inline std::vector<std::string> Split_Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of a file as Split_Lines gives them (none when it cannot be read).
+inline std::vector<std::string> Read_Lines(const std::filesystem::path& path) { return Split_Lines(Read_File(path)); }
 
 // A fresh directory "refinora_<name>" in the temporary directory, removed with all it holds when
 // the object goes. With enter, it is the current directory while the object lives (the files a

@@ -16,17 +16,15 @@
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/calc/structure_factors.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -43,20 +41,7 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
         << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
     for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
-    Job.Control_File_Code = "xray_one_phase";
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    for (Pattern_Record& p : Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
-        p.Pattern_Flag = 1;
-    }
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
+    test_support::Reset_Job_Reading_State("xray_one_phase");
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
     Program_Stop_Hook = [] { throw Stopped{}; };
     bool done = false;

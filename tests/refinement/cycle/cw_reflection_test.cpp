@@ -27,15 +27,11 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "library/maths/text_findfmt.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
-#include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -642,15 +638,7 @@ struct CW_Run_Through : ::testing::Test {
             in.close();
             std::ofstream(rcf, std::ios::binary) << text;
         }
-        Job.Control_File_Code = code;
-        for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
-        Answer_Line_Source = [] { return std::string(); };
-        LTMD_Text_Utilities::Reset_FindFMT_State();
-        Job_File_State = Job_File_State_Record{};
-        Refinement_Setup::Reset_Observed_Reader();
-        Refinement_Setup::Reset_Reflection_Services();
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
-        Refinement_Setup::Background_Profile_Store = {};
+        test_support::Reset_Job_Reading_State(code);
         Screen_Message_Sink = [](std::string_view) {};
         Program_Stop_Hook = [] { throw Stopped{}; };
         saved = CW_Structure_Factor;

@@ -24,10 +24,8 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/observed_patterns.hpp"
-#include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -48,21 +46,7 @@ std::string Run_Job(const std::string& rcf, const std::string& data, const std::
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
     fs::copy_file(fs::path(REFINORA_RCF_DATA) / rcf, dir.path() / rcf);
     fs::copy_file(fs::path(REFINORA_RCF_DATA) / data, dir.path() / data);
-    Job.Control_File_Code = code;
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    for (Pattern_Record& p : Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
-        p.Pattern_Flag = 1;
-    }
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+    test_support::Reset_Job_Reading_State(code);
     Screen_Message_Capture screen;
     const Program_Stop previous_hook = Program_Stop_Hook;
     Program_Stop_Hook = [] { Throwing_Stop(); };

@@ -174,22 +174,15 @@ struct Cycle_Results_Job : ::testing::Test {
     static float V(int atom, int k) { return Atom[std::size_t(atom - 1)].Param[std::size_t(k - 1)]; }
 };
 
-std::string Fixture(const std::string& name) {
-    return test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "cycle_results" / name);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+std::vector<std::string> Fixture(const std::string& name) {
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "cycle_results" / name);
 }
 
 TEST_F(Cycle_Results_Job, FinalCycleListingSummaryAndParameterFileMatchTheFormats) {
     const Output out = Run(2, 0, "cycle_results_fixture");
-    EXPECT_EQ(Lines(out.listing), Lines(Fixture("listing.txt")));
-    EXPECT_EQ(Lines(out.summary), Lines(Fixture("summary.txt")));
-    EXPECT_EQ(Lines(out.parameters), Lines(Fixture("parameters.txt")));
+    EXPECT_EQ(test_support::Split_Lines(out.listing), Fixture("listing.txt"));
+    EXPECT_EQ(test_support::Split_Lines(out.summary), Fixture("summary.txt"));
+    EXPECT_EQ(test_support::Split_Lines(out.parameters), Fixture("parameters.txt"));
     EXPECT_EQ(out.screen, std::vector<std::string>{"    => Global user-weigthed Chi2 (Bragg contrib.):          1.2340"});
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/job_clock.hpp"
@@ -21,11 +20,8 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -149,32 +145,10 @@ struct Job_Driver : ::testing::Test {
         }
         const std::string before = test_support::Read_File(dir.path() / control);
 
-        // What the console program sets before a job.
-        Job.Control_File_Code = code;
-        Job.Command_Line_Data_File = false;
-        Job.Multi_Pattern_Mode = false;
-        for (Pattern_Record& p : Per_Pattern_Block) {
-            p.Data_File_Name.clear();
-            p.Data_File_Extension.clear();
-            p.Pattern_Flag = 1;
-        }
-        Answer_Line_Source = [] { return std::string(); };
-        LTMD_Text_Utilities::Reset_FindFMT_State();
-        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-        Job_File_State = Job_File_State_Record{};
-        Job_Error = false;
-        Job_Error_Message.clear();
-        Refinement_Setup::Reset_Observed_Reader();
-        Refinement_Setup::Reset_Reflection_Services();
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
-        Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+        // The job as the console program runs it.
         {
             Screen_Message_Capture screen;
-            try {
-                Refinement_Cycle::Run_Refinement_Job(mode, 1);
-            } catch (const Stopped&) {
-                run.stopped = true;
-            }
+            run.stopped = test_support::Run_Console_Job<Stopped>(code, mode, 1).has_value();
             run.screen = screen.Lines();
         }
         Answer_Line_Source = nullptr;

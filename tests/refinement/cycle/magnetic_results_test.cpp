@@ -29,15 +29,8 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using namespace Refinement_Cycle;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Fixture(const std::string& name) {
-    return Lines(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "magnetic_results" / name));
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "magnetic_results" / name);
 }
 
 constexpr double Pi = 3.14159265358979323846;
@@ -96,7 +89,8 @@ struct Magnetic_Step : ::testing::Test {
         test_support::Report_File rpa(2, "magnetic_rpa");
         const int negative = Phase[std::size_t(phase - 1)].Jbt < 0 ? 1 : 0;
         Write_Magnetic_Cycle_Results(nat, phase, offset, count, negative, listing, final, stored);
-        return {Lines(out.Output()), Lines(sum.Output()), Lines(rpa.Output())};
+        return {test_support::Split_Lines(out.Output()), test_support::Split_Lines(sum.Output()),
+                test_support::Split_Lines(rpa.Output())};
     }
 };
 
@@ -478,7 +472,8 @@ struct Magnetic_Blocks : Magnetic_Step {
         test_support::Report_File sum(8, "magnetic_blocks_sum");
         test_support::Report_File rpa(2, "magnetic_blocks_rpa");
         write();
-        return {Lines(out.Output()), Lines(sum.Output()), Lines(rpa.Output())};
+        return {test_support::Split_Lines(out.Output()), test_support::Split_Lines(sum.Output()),
+                test_support::Split_Lines(rpa.Output())};
     }
 };
 

@@ -17,22 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
-#include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -270,13 +265,6 @@ O1     O         0.90830  0.25000  0.59530  1.95000   0.50000   0   0   0    0
      15.000      58.000       1
 )";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 void Write_Counts(const fs::path& file, const std::string& header, std::size_t points) {
     std::ofstream out(file, std::ios::binary);
     out << header;
@@ -312,30 +300,8 @@ struct Phase_Contributions : ::testing::Test {
         std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
         std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << control;
         Write_Counts(dir.path() / "pbso4.dat", header, points);
-        Job.Control_File_Code = "pbso4";
-        Job.Command_Line_Data_File = false;
-        Job.Multi_Pattern_Mode = false;
-        for (Pattern_Record& p : Per_Pattern_Block) {
-            p.Data_File_Name.clear();
-            p.Data_File_Extension.clear();
-            p.Pattern_Flag = 1;
-        }
-        Answer_Line_Source = [] { return std::string(); };
-        LTMD_Text_Utilities::Reset_FindFMT_State();
-        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-        Job_File_State = Job_File_State_Record{};
-        Job_Error = false;
-        Job_Error_Message.clear();
-        Refinement_Setup::Reset_Observed_Reader();
-        Refinement_Setup::Reset_Reflection_Services();
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
-        Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
         std::string stop;
-        try {
-            Refinement_Cycle::Run_Refinement_Job(0);
-        } catch (const Stopped& s) {
-            stop = s.text.empty() ? "stopped" : s.text;
-        }
+        if (const auto s = test_support::Run_Console_Job<Stopped>("pbso4")) stop = s->text.empty() ? "stopped" : s->text;
         for (int u = 1; u <= 40; ++u)
             if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
         ASSERT_EQ(stop, "");
@@ -375,7 +341,7 @@ struct Phase_Contributions : ::testing::Test {
         std::vector<double> x, value;
     };
     static Body Read_Pairs(int phase) {
-        const std::vector<std::string> lines = Lines(test_support::Read_File(Sub_File(phase)));
+        const std::vector<std::string> lines = test_support::Read_Lines(Sub_File(phase));
         Body b;
         if (lines.empty()) return b;
         b.header = lines[0];
@@ -387,7 +353,7 @@ struct Phase_Contributions : ::testing::Test {
         return b;
     }
     static Body Read_Integers(int phase) {
-        const std::vector<std::string> lines = Lines(test_support::Read_File(Sub_File(phase)));
+        const std::vector<std::string> lines = test_support::Read_Lines(Sub_File(phase));
         Body b;
         if (lines.empty()) return b;
         b.header = lines[0];

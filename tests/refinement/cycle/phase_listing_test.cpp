@@ -21,15 +21,8 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using namespace Refinement_Cycle;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Fixture(const std::string& name) {
-    return Lines(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "cycle_results" / name));
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "cycle_results" / name);
 }
 
 struct Phase_Blocks : ::testing::Test {
@@ -58,7 +51,7 @@ struct Phase_Blocks : ::testing::Test {
         test_support::Report_File listing(7, name + "_out");
         test_support::Report_File summary(8, name + "_sum");
         write();
-        return {Lines(listing.Output()), Lines(summary.Output())};
+        return {test_support::Split_Lines(listing.Output()), test_support::Split_Lines(summary.Output())};
     }
 };
 
@@ -131,7 +124,7 @@ TEST_F(Phase_Blocks, ParameterFilePhaseLines) {
     test_support::Report_File rpa(2, "phase_blocks_rpa");
     List_Phase_Headings(10, Phase_Kind(10));
     // I1 of 10 is "*"; the name is cut to 30 characters, the symbol padded to 20.
-    EXPECT_EQ(Lines(rpa.Output()), (std::vector<std::string>{"PHAS* A phase name longer than thirt",
+    EXPECT_EQ(test_support::Split_Lines(rpa.Output()), (std::vector<std::string>{"PHAS* A phase name longer than thirt",
                                                               "SPGR F d -3 m            ", "NATM    2",
                                                               "COND  -10   1   1   3"}));
     EXPECT_EQ(listing.Output(), "");

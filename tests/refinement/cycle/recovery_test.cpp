@@ -19,21 +19,16 @@
 #include <string>
 #include <vector>
 
-#include "library/maths/text_findfmt.hpp"
 #include "library/profiles/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/job_driver.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/agreement_factors.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -176,34 +171,12 @@ struct Job_Result {
 // Runs the job "pbso4" of the current directory as the console program does.
 Job_Result Run_Job() {
     Job_Result r;
-    Job.Control_File_Code = "pbso4";
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    for (Pattern_Record& p : Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
-        p.Pattern_Flag = 1;
-    }
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Job_Error = false;
-    Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram();
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
     const Screen_Sink previous = Screen_Message_Sink;
     Screen_Message_Sink = [&r](std::string_view line) {
         r.screen.emplace_back(line);
         Last_Screen_Line() = std::string(line);
     };
-    try {
-        Refinement_Cycle::Run_Refinement_Job(0);
-    } catch (const Stopped& s) {
-        r.stop = s.text.empty() ? "stopped" : s.text;
-    }
+    if (const auto s = test_support::Run_Console_Job<Stopped>("pbso4")) r.stop = s->text.empty() ? "stopped" : s->text;
     Screen_Message_Sink = previous;
     Answer_Line_Source = nullptr;
     for (int u = 1; u <= 40; ++u)

@@ -34,15 +34,8 @@ constexpr int Max_Reflections = 50;
 
 int Code(int phase, int wavelength) { return (phase << 27) + (wavelength << 24) + (128 << 16) + (128 << 8) + 128; }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Fixture(const std::string& name) {
-    return Lines(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "refinement_analysis" / name));
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "refinement_analysis" / name);
 }
 
 struct Reflection {
@@ -294,8 +287,8 @@ TEST_F(Refinement_Analysis, SummaryAndParameterFileMatchGfortran) {
     test_support::Report_File parameters(2, "analysis_rpa");
     ASSERT_TRUE(summary.opened() && parameters.opened());
     Write_Refinement_Analysis(1, Job.Nph, 9, X2, RB, RF, SI);
-    EXPECT_EQ(Lines(summary.Output()), Fixture("report_summary.txt"));
-    EXPECT_EQ(Lines(parameters.Output()), Fixture("report_parameters.txt"));
+    EXPECT_EQ(test_support::Split_Lines(summary.Output()), Fixture("report_summary.txt"));
+    EXPECT_EQ(test_support::Split_Lines(parameters.Output()), Fixture("report_parameters.txt"));
 }
 
 TEST_F(Refinement_Analysis, NoParameterFileWithoutRpa) {
@@ -401,7 +394,7 @@ TEST_F(Refinement_Analysis, Verdicts) {
         p.Job = c.pref ? 1 : 0;
         test_support::Report_File summary(8, "analysis_verdict");
         Write_Refinement_Analysis(1, 1, 7, X2, RB, RF, SI);
-        const std::vector<std::string> lines = Lines(summary.Output());
+        const std::vector<std::string> lines = test_support::Split_Lines(summary.Output());
         ASSERT_GE(lines.size(), c.tail.size());
         const std::vector<std::string> tail(lines.end() - std::ptrdiff_t(c.tail.size()), lines.end());
         EXPECT_EQ(tail, c.tail) << c.chi2 << " " << c.rb << " " << c.shared << c.pref;

@@ -22,7 +22,6 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/routine_mode_reflection.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -31,11 +30,8 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/laue_conditions.hpp"
-#include "refinement/setup/observed_patterns.hpp"
-#include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -89,15 +85,7 @@ struct Routine_Run : ::testing::Test {
             << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "xray_one_phase.dat");
         std::ofstream(dir.path() / "xray_one_phase.rcf", std::ios::binary) << Routine_Control_File();
-        Job.Control_File_Code = "xray_one_phase";
-        for (Pattern_Record& p : Per_Pattern_Block) p.Pattern_Flag = 1;
-        Answer_Line_Source = [] { return std::string(); };
-        LTMD_Text_Utilities::Reset_FindFMT_State();
-        Job_File_State = Job_File_State_Record{};
-        Refinement_Setup::Reset_Observed_Reader();
-        Refinement_Setup::Reset_Reflection_Services();
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
-        Refinement_Setup::Background_Profile_Store = {};
+        test_support::Reset_Job_Reading_State("xray_one_phase");
         Screen_Message_Sink = [](std::string_view line) { Last_Line() = std::string(line); };
         Program_Stop_Hook = [] { throw Stopped{Last_Line()}; };
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());

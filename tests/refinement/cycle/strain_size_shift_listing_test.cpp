@@ -30,15 +30,8 @@ using namespace Refinement_Cycle;
 
 constexpr int Parameters = 60;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> Fixture(const std::string& name) {
-    return Lines(test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "anisotropic_listing" / name));
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "anisotropic_listing" / name);
 }
 
 Phase_Pattern_Record& Pair(int p = 1) { return Per_Pattern_Block[std::size_t(p - 1)].Phase[0]; }
@@ -130,7 +123,8 @@ protected:
         test_support::Report_File summary(8, "anisotropic_listing_sum");
         test_support::Report_File rpa(2, "anisotropic_listing_rpa");
         write();
-        return {Lines(listing.Output()), Lines(summary.Output()), Lines(rpa.Output())};
+        return {test_support::Split_Lines(listing.Output()), test_support::Split_Lines(summary.Output()),
+                test_support::Split_Lines(rpa.Output())};
     }
     // A phase set-up of the blocks: every switch of the blocks at once.
     static void Set_Up(int str, int strain_model, int npr, int size_model, int sol = 0, int mods = 0, int ph_shift = 0) {

@@ -31,7 +31,6 @@
 #include <utility>
 #include <vector>
 
-#include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/cycle_results.hpp"
@@ -39,15 +38,12 @@
 #include "refinement/cycle/pattern_globals.hpp"
 #include "refinement/cycle/profile_results.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
-#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/setup/background_files.hpp"
-#include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -61,13 +57,6 @@ const char* const Code = "pbso4_two_cycles";
 struct Stopped {};
 [[noreturn]] void Throwing_Stop() { throw Stopped{}; }
 void No_Final_Results(int) {}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The numbers of every call of the cycle results, in the layout the Fortran program reads.
 std::ostringstream& Numbers() {
@@ -247,31 +236,10 @@ void Run_And_Compare(const std::string& eps, const std::vector<std::pair<int, in
     std::ofstream(dir.path() / (name + ".rcf"), std::ios::binary) << control;
 
     // The job as the console program runs it.
-    Job.Control_File_Code = Code;
-    Job.Command_Line_Data_File = false;
-    Job.Multi_Pattern_Mode = false;
-    for (Pattern_Record& p : Per_Pattern_Block) {
-        p.Data_File_Name.clear();
-        p.Data_File_Extension.clear();
-        p.Pattern_Flag = 1;
-    }
-    Answer_Line_Source = [] { return std::string(); };
-    LTMD_Text_Utilities::Reset_FindFMT_State();
-    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    Job_File_State = Job_File_State_Record{};
-    Job_Error = false;
-    Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader();
-    Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
     bool stopped = false;
     {
         Screen_Message_Capture screen;
-        try {
-            Refinement_Cycle::Run_Refinement_Job(0);
-        } catch (const Stopped&) {
-            stopped = true;
-        }
+        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
     }
     Answer_Line_Source = nullptr;
     for (int u = 1; u <= 40; ++u)
@@ -293,13 +261,13 @@ void Run_And_Compare(const std::string& eps, const std::vector<std::pair<int, in
         (dir.path() / "listing.log").string());
     ASSERT_EQ(ran, "");
 
-    const std::vector<std::string> out = Lines(test_support::Read_File(dir.path() / (std::string(Code) + ".out")));
-    const std::vector<std::string> sum = Lines(test_support::Read_File(dir.path() / (std::string(Code) + ".sum")));
+    const std::vector<std::string> out = test_support::Read_Lines(dir.path() / (std::string(Code) + ".out"));
+    const std::vector<std::string> sum = test_support::Read_Lines(dir.path() / (std::string(Code) + ".sum"));
     const std::string plus = " " + std::string(120, '+');
     // The cycle section of the listing runs from the first cycle's rule to the run clock's
     // lines; that of the summary from the final cycle's results to the same lines.
-    Compare(Lines(test_support::Read_File(dir.path() / "expected.out")), Section(out, plus, "CPU Time:"), "listing");
-    Compare(Lines(test_support::Read_File(dir.path() / "expected.sum")),
+    Compare(test_support::Read_Lines(dir.path() / "expected.out"), Section(out, plus, "CPU Time:"), "listing");
+    Compare(test_support::Read_Lines(dir.path() / "expected.sum"),
             Section(sum, " ==> RESULTS OF REFINEMENT:", "CPU Time:", 1), "summary");
 }
 
