@@ -1,0 +1,15 @@
+// The powder-pattern CIF of a refined pattern: its name and the routine that builds the name.
+// Write_Powder_Pattern_CIF itself is declared with the other end-of-run writers.
+#pragma once
+
+#include <string>
+
+namespace Refinement_Output {
+
+// The file name of pattern n's powder-pattern CIF: the pattern's data-file name (without
+// extension) followed by "_prof.cif". When another pattern of the job has the same data-file
+// name, the file of pattern n is named like the job's other per-pattern files instead,
+// "<code>_<n>_prof.cif" (n in one or two digits), so that no pattern's file replaces another's.
+std::string Powder_Pattern_CIF_Name(int pattern);
+
+}  // namespace Refinement_Output
