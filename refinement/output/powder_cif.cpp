@@ -407,14 +407,14 @@ std::string Powder_Pattern_CIF_Name(int pattern) {
 void Write_Powder_Pattern_CIF(const std::string& file_name, int pattern) {
     const std::string name(Trim_Right(file_name));
     if (pattern < 1 || pattern > Max_Patterns) {
-        Write_Screen_Message(" Powder-pattern CIF " + name + " not written: pattern " + std::to_string(pattern) +
+        Write_Screen_Message("Powder-pattern CIF " + name + " not written: pattern " + std::to_string(pattern) +
                              " does not exist");
         return;
     }
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
     runtime::Whole_File file;
     if (!file.Open(name)) {
-        Write_Screen_Message(" Error opening the file: " + name + " for writing!");
+        Write_Screen_Message("Error opening the file: " + name + " for writing!");
         return;
     }
     Cif_Lines out{file};
@@ -426,7 +426,7 @@ void Write_Powder_Pattern_CIF(const std::string& file_name, int pattern) {
     Write_Point_Loop(out, pat, pattern);
     Write_Reflection_Loop(out, pat, pattern);
     Write_Trailer(out);
-    if (!file.Commit()) Write_Screen_Message(" Error writing the file: " + name);
+    if (!file.Commit()) Write_Screen_Message("Error writing the file: " + name);
 }
 
 }  // namespace Refinement_Output

@@ -1,0 +1,324 @@
+// The powder-pattern CIF: the file is read back (a small loop parse and the library's CIF item
+// readers) and its points and reflections compared with the model's pattern; the fixed lines
+// of the layout are checked where a column or an item form matters.
+#include "refinement/output/powder_cif.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/formats/cif_read_items.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/setup/agreement_factors.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+using Refinement_Output::Powder_Pattern_CIF_Name;
+using Refinement_Output::Write_Powder_Pattern_CIF;
+
+// The packed reflection code of the reflection lists (phases 9 to 16 as negative codes).
+int Pack(int phase, int h, int k, int l) {
+    const int q = phase <= 8 ? phase : 8 - phase;
+    const int a = (h + 128) * 65536 + (k + 128) * 256 + (l + 128) + (1 << 24);
+    return q >= 0 ? q * (1 << 27) + a : q * (1 << 27) - a;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// value(su) as two numbers.
+void Value_Sigma(const std::string& word, double& value, double& sigma) {
+    const auto open = word.find('(');
+    value = std::stod(word.substr(0, open));
+    sigma = 0.0;
+    if (open == std::string::npos) return;
+    const std::string digits = word.substr(open + 1, word.find(')') - open - 1);
+    const auto dot = word.find('.');
+    const int decimals = dot == std::string::npos || dot > open ? 0 : int(open - dot - 1);
+    sigma = std::stod(digits) * std::pow(10.0, -decimals);
+}
+
+// The rows of the loop whose first item is `first_item`: its item names and the value rows up
+// to the first line that is blank or starts an item.
+struct Loop {
+    std::vector<std::string> items;
+    std::vector<std::vector<std::string>> rows;
+};
+Loop Read_Loop(const std::vector<std::string>& lines, const std::string& first_item) {
+    Loop loop;
+    std::size_t i = 0;
+    while (i < lines.size() && Words(lines[i]) != std::vector<std::string>{first_item}) ++i;
+    if (i == 0 || i >= lines.size() || Words(lines[i - 1]) != std::vector<std::string>{"loop_"}) return loop;
+    for (; i < lines.size() && !Words(lines[i]).empty() && Words(lines[i])[0][0] == '_'; ++i)
+        loop.items.push_back(Words(lines[i])[0]);
+    while (i < lines.size() && Words(lines[i]).empty()) ++i;
+    for (; i < lines.size(); ++i) {
+        const auto w = Words(lines[i]);
+        if (w.empty() || w[0][0] == '_' || w[0][0] == '#' || w[0] == "loop_") break;
+        loop.rows.push_back(w);
+    }
+    return loop;
+}
+
+// An item name padded to its width.
+std::string Item(const std::string& name, std::size_t width) { return name + std::string(width - name.size(), ' '); }
+
+bool Has_Line(const std::vector<std::string>& lines, const std::string& line) {
+    for (const auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+
+struct Powder_Cif : ::testing::Test {
+    test_support::Scratch_Directory dir{"powder_cif"};
+    void SetUp() override {
+        Reset_Model_Defaults();
+        Refinement_Limits = {40, 20, 10, 10};
+        Job.NPATT = 1;
+        Job.Nph = 12;
+        Job.Control_File_Code = "job";
+        Allocate_Refinement_Arrays();
+        Pattern_Record& p = P();
+        p.Data_File_Name = "pbso4";
+        p.Job = 0;
+        p.Uni = 0;
+        p.Lambda1 = 1.54056f;
+        p.NPTS = 8;
+        p.Thmin = 10.0f;
+        p.Step = 0.05f;
+        p.Thmax = 10.35f;
+        p.Pattern_Value[0] = 0.02f;  // Zero
+        for (int i = 0; i < p.NPTS; ++i) {
+            Pattern_Point_Arrays.TXV(i, 0) = p.Thmin + float(i) * p.Step;
+            Pattern_Point_Arrays.Y(i, 0) = 100.0f + 37.5f * float(i * i);
+            Pattern_Point_Arrays.VAR(i, 0) = Pattern_Point_Arrays.Y(i, 0);
+            Pattern_Point_Arrays.YC(i, 0) = 98.25f + 37.0f * float(i * i);
+            Pattern_Point_Arrays.BK(i, 0) = 95.5f - 0.5f * float(i);
+        }
+        auto& a = Refinement_Setup::Pattern_Agreement[0];
+        a.All.Rp = 5.25f;
+        a.All.Rwp = 7.125f;
+        a.All.Rexp = 4.5f;
+        a.All.Conventional_Rp = 11.5f;
+        a.All.Conventional_Rwp = 12.75f;
+        a.All.Conventional_Rexp = 8.0f;
+        a.All.Chi2 = 2.507f;
+        a.Bragg.Chi2 = 3.25f;
+        // Phase 1 with a propagation vector: a main reflection and a satellite; phase 12: one.
+        Phase[0].Nvk = 1;
+        Phase[0].Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+        p.Phase[0].Reflection_Count = 2;
+        p.Phase[11].Reflection_Count = 2;
+        Reflection(1, Pack(1, 1, 0, -2), 0, 10.07f, 3.2f, 6, 120.5f, 118.25f, 0.5f);
+        Reflection(2, Pack(1, 1, 0, 0), 1, 10.12f, 3.1f, 2, 7.5f, 8.0f, -1.0f);
+        Reflection(3, Pack(12, -3, 2, 1), 0, 10.22f, 2.95f, 24, 55.0f, 54.5f, 3.14159265f);
+        Reflection(4, Pack(12, 0, 0, 4), 0, 10.50f, 2.5f, 2, 1.0f, 1.0f, 0.0f);  // beyond Thmax - Zero
+    }
+    void TearDown() override {
+        Refinement_Setup::Pattern_Agreement = {};
+        Deallocate_Refinement_Arrays();
+        Refinement_Limits = {};
+        Reset_Model_Defaults();
+    }
+    static Pattern_Record& P() { return Per_Pattern_Block[0]; }
+    static void Reflection(int r, int code, int ivk, float pos, float d, int mult, float fobs, float ff, float phase) {
+        auto& ra = Reflection_Arrays;
+        const std::int64_t u = r - 1;
+        ra.IREFS(u, 0) = code;
+        ra.IHKL(u, 0) = ivk;
+        ra.REFS(u, 1, 0) = pos;
+        ra.REFS(u, 3, 0) = d;
+        ra.MLT(u, 0) = mult;
+        ra.FOBS(u, 0) = fobs;
+        ra.FF(u, 0) = ff;
+        ra.FHASEN(u, 0) = phase;
+    }
+    std::vector<std::string> Written(const std::string& name = "pbso4_prof.cif") {
+        const fs::path file = dir.path() / name;
+        Write_Powder_Pattern_CIF(file.string(), 1);
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+        // The written files are kept for the gemmi check of scripts/refinement when asked.
+        if (const char* keep = std::getenv("REFINORA_KEEP_CIF")) {
+            std::error_code ec;
+            fs::copy_file(file, fs::path(keep) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + name),
+                          fs::copy_options::overwrite_existing, ec);
+        }
+        return test_support::Read_Lines(file);
+    }
+    // Compares the point loop with the model: point numbers, abscissae and intensities.
+    static void Expect_Points(const Loop& loop, const std::vector<int>& listed, float (*abscissa)(int)) {
+        ASSERT_EQ(loop.rows.size(), listed.size());
+        for (std::size_t j = 0; j < listed.size(); ++j) {
+            const int i = listed[j];
+            const auto& row = loop.rows[j];
+            ASSERT_EQ(row.size(), loop.items.size());
+            EXPECT_EQ(std::stoi(row[0]), i);
+            std::size_t c = 1;
+            if (abscissa != nullptr) {
+                EXPECT_NEAR(std::stod(row[c++]), abscissa(i), 6e-5) << "point " << i;
+            }
+            double y = 0.0, s = 0.0;
+            Value_Sigma(row[c++], y, s);
+            const float yobs = Pattern_Point_Arrays.Y(i - 1, 0);
+            EXPECT_NEAR(y, yobs, 0.5);  // written to the digit of its sigma
+            EXPECT_NEAR(s, std::sqrt(Pattern_Point_Arrays.VAR(i - 1, 0)), 0.1 * std::sqrt(yobs) + 1e-6);
+            EXPECT_NEAR(std::stod(row[c++]), Pattern_Point_Arrays.YC(i - 1, 0), 5e-5);
+            EXPECT_NEAR(std::stod(row[c++]), Pattern_Point_Arrays.BK(i - 1, 0), 5e-5);
+        }
+    }
+};
+
+float Corrected_Angle(int i) { return Pattern_Point_Arrays.TXV(i - 1, 0) - Per_Pattern_Block[0].Pattern_Value[0]; }
+
+TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
+    // One excluded region whose lower bound is exactly point 3: points 3 and 4 go, and with an
+    // excluded region the reflection beyond the measured range goes too.
+    P().Nex = 1;
+    P().LowT[0] = Pattern_Point_Arrays.TXV(2, 0);
+    P().HighT[0] = 10.16f;
+    const auto lines = Written();
+
+    const Loop points = Read_Loop(lines, "_pd_proc_point_id");
+    EXPECT_EQ(points.items, (std::vector<std::string>{"_pd_proc_point_id", "_pd_proc_2theta_corrected",
+                                                      "_pd_proc_intensity_total", "_pd_calc_intensity_total",
+                                                      "_pd_proc_intensity_bkg_calc"}));
+    Expect_Points(points, {1, 2, 5, 6, 7, 8}, Corrected_Angle);
+    EXPECT_TRUE(Has_Line(lines, "_pd_proc_number_of_points      6"));
+
+    const Loop refl = Read_Loop(lines, "_refln_index_h");
+    ASSERT_EQ(refl.items.size(), 10u);
+    ASSERT_EQ(refl.rows.size(), 2u);  // the satellite lies in the excluded region, the last beyond the range
+    EXPECT_EQ(refl.rows[0], (std::vector<std::string>{"1", "0", "-2", "6", "1", "o", "120.5000", "118.2500", "28.65",
+                                                       "3.20000"}));
+    // Phase 12 (a negative code), the phase angle in degrees.
+    EXPECT_EQ(refl.rows[1], (std::vector<std::string>{"-3", "2", "1", "24", "12", "o", "55.0000", "54.5000", "180.00",
+                                                       "2.95000"}));
+
+    // Items of the file as the library's CIF readers take them.
+    float wavelength = 0.0f;
+    int first = 1;
+    LTMD_Structure_Files::Extract_Cif_Wavelength(lines, first, int(lines.size()), wavelength);
+    EXPECT_FLOAT_EQ(wavelength, 1.5406f);
+    EXPECT_TRUE(Has_Line(lines, "data_pbso4"));
+    EXPECT_TRUE(Has_Line(lines, "_pd_block_id    pbso4"));
+    EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_ls_prof_wR_factor", 35) + "      7.1250"));
+    EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_ls_prof_cwR_expected", 36) + "      8.0000"));
+    EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_ls_prof_echi2", 32) + "      3.2500"));
+    EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_min", 26) + "      9.980000"));
+    EXPECT_TRUE(Has_Line(lines, Item("_pd_proc_2theta_range_inc", 26) + "      0.050000"));
+    EXPECT_TRUE(Has_Line(lines, "_diffrn_radiation_probe                x-rays "));
+}
+
+TEST_F(Powder_Cif, FixedLinesKeepTheirColumnsAndParse) {
+    const auto lines = Written();
+    // The device item has its value apart; the template lines are 92 columns, the quoted
+    // method item is balanced.
+    EXPECT_TRUE(Has_Line(lines, std::string("_diffrn_measurement_device_type ?") + std::string(59, ' ')));
+    EXPECT_TRUE(Has_Line(lines, std::string(92, ' ')));
+    EXPECT_TRUE(Has_Line(lines, "_pd_calc_method  \"   Rietveld Refinement\" "));
+    EXPECT_TRUE(Has_Line(lines, "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ "));
+    EXPECT_EQ(lines[2], "# Powder diffraction pattern number   1");
+    // A point row: number in 1-6, the angle in 10-17, the observed value from column 21.
+    const auto it = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("     1", 0) == 0; });
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(it->size(), 132u);
+    EXPECT_EQ(it->substr(0, 20), "     1     9.9800   ");
+    EXPECT_EQ(it->substr(20, 4), " 100");
+    // Without excluded regions every reflection is listed, the one beyond the range included;
+    // the satellite has real indices.
+    const Loop refl = Read_Loop(lines, "_refln_index_h");
+    ASSERT_EQ(refl.rows.size(), 4u);
+    EXPECT_TRUE(Has_Line(lines, "   1.50   0.00   0.00  2  1  o          7.5000        8.0000  -57.30   3.10000"));
+}
+
+TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
+    Pattern_Record& p = P();
+    p.Job = -1;
+    p.Uni = 1;
+    p.Dtt1_Effective = 5000.0f;
+    p.Resolution.Zero_i = 4.0f;
+    for (int i = 0; i < p.NPTS; ++i) Pattern_Point_Arrays.TXV(i, 0) = 10000.0f + 500.0f * float(i);
+    auto lines = Written();
+    EXPECT_FALSE(Has_Line(lines, "_diffrn_radiation_probe                neutrons "));
+    for (const auto& l : lines) {
+        EXPECT_EQ(l.find("_diffrn_radiation_probe"), std::string::npos);
+        EXPECT_EQ(l.find("_diffrn_radiation_wavelength"), std::string::npos);
+        EXPECT_EQ(l.find("_range_"), std::string::npos);
+    }
+    EXPECT_TRUE(Has_Line(lines, "_pd_proc_d_spacing "));
+    Expect_Points(Read_Loop(lines, "_pd_proc_point_id"), {1, 2, 3, 4, 5, 6, 7, 8}, [](int i) {
+        return (Pattern_Point_Arrays.TXV(i - 1, 0) - 0.02f - 4.0f) / 5000.0f;
+    });
+
+    p.Job = 1;
+    p.Uni = 2;
+    for (int i = 0; i < p.NPTS; ++i) Pattern_Point_Arrays.TXV(i, 0) = 20.0f + 0.125f * float(i);
+    lines = Written();
+    EXPECT_TRUE(Has_Line(lines, "_diffrn_radiation_probe                neutrons "));
+    EXPECT_TRUE(Has_Line(lines, "_pd_proc_energy_incident  "));
+    const Loop points = Read_Loop(lines, "_pd_proc_point_id");
+    Expect_Points(points, {1, 2, 3, 4, 5, 6, 7, 8},
+                  [](int i) { return (Pattern_Point_Arrays.TXV(i - 1, 0) - 0.02f) * 1000.0f; });
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("     2", 0) == 0; });
+    ASSERT_NE(row, lines.end());
+    EXPECT_EQ(row->substr(9, 7), "     20");  // F15.4 in columns 10-24
+    EXPECT_EQ(row->substr(24, 5), "    1");    // the observed value from column 28
+}
+
+TEST_F(Powder_Cif, BlankNameAndEveryPointExcluded) {
+    P().Data_File_Name.clear();
+    P().Nex = 1;
+    P().LowT[0] = 0.0f;
+    P().HighT[0] = 100.0f;
+    const auto lines = Written("_prof.cif");
+    EXPECT_TRUE(Has_Line(lines, "data_profile"));
+    EXPECT_TRUE(Has_Line(lines, "_pd_block_id      ?"));
+    // No loop without rows (a CIF loop needs values): only the count, 0.
+    EXPECT_TRUE(Read_Loop(lines, "_pd_proc_point_id").items.empty());
+    EXPECT_FALSE(Has_Line(lines, "_pd_proc_point_id"));
+    EXPECT_TRUE(Has_Line(lines, "_pd_proc_number_of_points      0"));
+    EXPECT_TRUE(Read_Loop(lines, "_refln_index_h").items.empty());
+}
+
+TEST_F(Powder_Cif, FileNamesOfPatternsSharingADataFile) {
+    Job.NPATT = 3;
+    Per_Pattern_Block[0].Data_File_Name = "run7";
+    Per_Pattern_Block[1].Data_File_Name = "run8";
+    Per_Pattern_Block[2].Data_File_Name = "run7";
+    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "job_1_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(2), "run8_prof.cif");
+    EXPECT_EQ(Powder_Pattern_CIF_Name(3), "job_3_prof.cif");
+    Job.NPATT = 1;
+    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "run7_prof.cif");
+}
+
+TEST_F(Powder_Cif, AFileThatCannotBeWrittenLeavesTheOldOne) {
+    const fs::path file = dir.path() / "missing_dir" / "x_prof.cif";
+    Write_Powder_Pattern_CIF(file.string(), 1);
+    EXPECT_FALSE(fs::exists(file));
+    // An earlier file of the name is replaced only by a complete one.
+    const fs::path old = dir.path() / "pbso4_prof.cif";
+    { std::ofstream(old) << "old\n"; }
+    Written();
+    EXPECT_NE(test_support::Read_Lines(old).front(), "old");
+}
+
+}  // namespace
