@@ -46,7 +46,6 @@ void Write_Structure_CIF(const std::string&, int, int) { Not_Yet("Write_Structur
 
 
 // ==== powder and magnetic CIF ====
-void Write_Magnetic_CIF_File(int, int) { Not_Yet("Write_Magnetic_CIF_File"); }
 // ==== end of powder and magnetic CIF ====
 
 
