@@ -315,16 +315,27 @@ TEST_F(Magnetic_Cif, CoincidentImagesZeroMatrixAndCentre) {
     ph.Moment_Matrix[0][1] = 0;
     ph.Cen = 2;
     const Read_Back r = Written();
-    int fe_images = 0;
-    for (const auto& a : r.atoms.Atom)
-        if (std::fabs(a.X[0]) + std::fabs(a.X[1]) < 1e-6f && a.Label.rfind("Fe1_", 0) == 0) {
-            ++fe_images;
-            EXPECT_NEAR(std::fabs(a.Rk[0][0]), 1.5f, 1e-6f) << a.Label;  // the identity's moment, kept first
-        }
-    // x = 0 on the axis; (0,0,0.3) and (0,0,-0.3) and their copies along a (x = 1/2) are
-    // different; the second operator's images coincide with the first's.
-    EXPECT_EQ(fe_images, 2);  // (0,0,0.3) and (0,0,0.7); the a copies sit at x = 1/2
+    // Fe1 at (0,0,0.3): identity and two-fold give one site, the centre adds (0,0,0.7), the
+    // copies along a sit at x = 1/2: four sites. O1 and the second Fe1: 2 x 2 x 2 each.
     EXPECT_EQ(r.atoms.N_Atoms, 4 + 8 + 8);
+    int on_axis = 0;
+    for (const auto& a : r.atoms.Atom) {
+        const int number = std::stoi(a.Label.substr(a.Label.find('_') + 1));
+        if (a.Label.rfind("Fe1_", 0) != 0) continue;
+        if (number <= 4) {
+            ++on_axis;
+            EXPECT_NEAR(std::fabs(a.X[0] - 0.25f), 0.25f, 1e-6f);
+            EXPECT_NEAR(a.X[1], 0.0f, 1e-6f);
+            EXPECT_NEAR(std::fabs(a.Rk[0][0]), 1.5f, 1e-6f) << a.Label;  // the identity's image is the one kept
+            continue;
+        }
+        // Second Fe1 at (0.6, 0.7, 0.8): images of the identity (and their inverses) have
+        // (y, z) = (0.7, 0.8) or (0.3, 0.2) and the moment +-3 along c; the two-fold's
+        // images, with magnetic-matrix number 0, have none.
+        const bool identity_image = std::fabs(a.X[1] + a.X[2] - 1.5f) < 1e-5f || std::fabs(a.X[1] + a.X[2] - 0.5f) < 1e-5f;
+        EXPECT_NEAR(std::fabs(a.Rk[0][2]), identity_image ? 3.0f : 0.0f, 1e-6f) << a.Label;
+    }
+    EXPECT_EQ(on_axis, 4);
 }
 
 TEST_F(Magnetic_Cif, BasisFunctionsAndSphericalMoments) {
