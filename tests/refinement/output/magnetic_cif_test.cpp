@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,19 @@ TEST_F(Magnetic_Cif, HalfVectorDoublesTheCellAndReversesTheShiftedCopies) {
     EXPECT_TRUE(Has_Line(r.lines, "O1_1      O          0.12500       0.40000       0.05000  1.0000"));
     // The copy of Fe1 one nuclear cell along a: reversed.
     EXPECT_TRUE(Has_Line(r.lines, "Fe1_2         -1.50000       2.00000      -0.50000"));
+}
+
+// The whole file against the one gfortran writes from the same atoms, operators and
+// translations (data/magnetic_cif/half_vector.f90); the date line differs by its stamp.
+TEST_F(Magnetic_Cif, WholeFileAsLaidOut) {
+    std::vector<std::string> lines = Written().lines;
+    std::vector<std::string> expected =
+        test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "magnetic_cif" / "half_vector.mcif");
+    ASSERT_EQ(lines.size(), expected.size());
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(#   Date: \d\d/\d\d/\d{4}  Time: \d\d:\d\d:\d\d\.\d{3})")))
+        << lines[7];
+    lines[7] = expected[7];
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(Magnetic_Cif, NegativeComponentsAndTwoVectors) {
