@@ -229,6 +229,8 @@ TEST_F(Powder_Cif, PointsAndReflectionsReadBackAsThePattern) {
 
 TEST_F(Powder_Cif, FixedLinesKeepTheirColumnsAndParse) {
     const auto lines = Written();
+    // The whole file as gfortran writes it from the layout (data/powder_cif/expected_file.f90).
+    EXPECT_EQ(lines, test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "powder_cif" / "pbso4_prof.cif"));
     // The device item has its value apart; the template lines are 92 columns, the quoted
     // method item is balanced.
     EXPECT_TRUE(Has_Line(lines, std::string("_diffrn_measurement_device_type ?") + std::string(59, ' ')));
