@@ -278,9 +278,14 @@ void Point_Row(const Pattern_Record& pat, int pattern, int i, std::string& row, 
     LTMD_Text_Utilities::Format_Value_With_Sigma(ppa.Y(r, c), std::sqrt(std::max(variance, 0.0f)), sigma_text, 30);
     std::string part(Trim_Right(sigma_text));
     part += ' ';
-    part += runtime::Format("(2F18.4)", ppa.YC(r, c), ppa.BK(r, c));
-    row.replace(intensity_column, std::min(part.size(), row.size() - intensity_column), part);
-    if (intensity_column + part.size() > row.size()) row += part.substr(row.size() - intensity_column);
+    part += runtime::Format("(F18.4)", ppa.YC(r, c));
+    Append_Field(part, runtime::Format("(F18.4)", ppa.BK(r, c)));
+    if (intensity_column + part.size() <= row.size()) {
+        row.replace(intensity_column, part.size(), part);
+    } else {
+        row.resize(intensity_column);
+        row += part;
+    }
 }
 
 void Write_Point_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {
@@ -353,8 +358,10 @@ void Reflection_Row(int pattern, int r, std::string& row) {
     Append_Field(row, runtime::Format("(I3)", ra.MLT(u, c)));
     Append_Field(row, runtime::Format("(I3)", p));
     row += "  o  ";
-    row += runtime::Format("(2F14.4,F8.2,F10.5)", ra.FOBS(u, c), ra.FF(u, c), ra.FHASEN(u, c) * Degrees_Per_Radian,
-                           ra.REFS(u, 3, c));
+    Append_Field(row, runtime::Format("(F14.4)", ra.FOBS(u, c)));
+    Append_Field(row, runtime::Format("(F14.4)", ra.FF(u, c)));
+    Append_Field(row, runtime::Format("(F8.2)", ra.FHASEN(u, c) * Degrees_Per_Radian));
+    Append_Field(row, runtime::Format("(F10.5)", ra.REFS(u, 3, c)));
 }
 
 void Write_Reflection_Loop(Cif_Lines& out, const Pattern_Record& pat, int pattern) {

@@ -251,6 +251,22 @@ TEST_F(Powder_Cif, FixedLinesKeepTheirColumnsAndParse) {
     EXPECT_TRUE(Has_Line(lines, "   1.50   0.00   0.00  2  1  o          7.5000        8.0000  -57.30   3.10000"));
 }
 
+TEST_F(Powder_Cif, ValuesWiderThanTheirFieldsStayApart) {
+    // Asterisks fill a field that a value overflows; each still reads as one value of the row.
+    Reflection(1, Pack(1, -100, -100, -100), 0, 10.07f, 3.2f, 1000, 1.0e12f, 2.0e12f, 0.5f);
+    Pattern_Point_Arrays.YC(0, 0) = 1.0e15f;
+    Pattern_Point_Arrays.BK(0, 0) = 2.0e15f;
+    const auto lines = Written();
+    const Loop refl = Read_Loop(lines, "_refln_index_h");
+    ASSERT_FALSE(refl.rows.empty());
+    EXPECT_EQ(refl.rows[0], (std::vector<std::string>{"-100", "-100", "-100", "***", "1", "o", "**************",
+                                                       "**************", "28.65", "3.20000"}));
+    const Loop points = Read_Loop(lines, "_pd_proc_point_id");
+    ASSERT_FALSE(points.rows.empty());
+    EXPECT_EQ(points.rows[0].size(), 5u);
+    EXPECT_EQ(points.rows[0][3], std::string(18, '*'));
+}
+
 TEST_F(Powder_Cif, TimeOfFlightAndEnergyPatterns) {
     Pattern_Record& p = P();
     p.Job = -1;
