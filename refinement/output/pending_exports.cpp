@@ -59,7 +59,6 @@ void Run_Nexalo_For_Phase(int) { Not_Yet("Run_Nexalo_For_Phase"); }
 
 
 // ==== inputs for outside programs ====
-void Write_Drawing_Input_File(int) { Not_Yet("Write_Drawing_Input_File"); }
 // ==== end of inputs for outside programs ====
 
 
