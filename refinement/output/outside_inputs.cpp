@@ -70,11 +70,12 @@ namespace {
 }  // namespace
 
 Job_Text_File::Job_Text_File(const std::string& name, std::optional<int> unit) {
-    if (unit && runtime::Is_Connected(*unit)) runtime::Close(*unit);
-    if (file_.Open(name, runtime::Form::Formatted, unit)) return;
+    const int u = unit ? *unit : runtime::Free_Unit();
+    if (unit && runtime::Is_Connected(u)) runtime::Close(u);
+    if (u >= runtime::Min_Unit && file_.Open(name, runtime::Form::Formatted, u)) return;
     Job_File_State.Current_File_Name = name;
-    Job_File_State.Current_Unit = unit.value_or(0);
-    Report_Open_Error(unit.value_or(0));
+    Job_File_State.Current_Unit = u;
+    Report_Open_Error(u);
     Stop_Job(Job_Error_Message);
 }
 
