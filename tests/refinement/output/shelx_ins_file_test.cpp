@@ -152,4 +152,19 @@ TEST_F(Shelx_Ins, FirstSiteNotFull) {
     EXPECT_NE(listing[0].find("abc.ins assume it is full"), std::string::npos) << listing[0];
 }
 
+// Atoms 1 and 2 sharing the first site take their parts of it, as the set-up's content report
+// reads them: 0.7 and 0.3, not 1 and 0.3/0.7.
+TEST_F(Shelx_Ins, MixedFirstSite) {
+    Set_Species(1, 1, "Fe");
+    Set_Species(1, 2, "Mn");
+    Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f},
+              {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1}, {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2}});
+    Write_Shelx_Ins_File(1);
+    const auto lines = File("abc.ins");
+    EXPECT_EQ(Line_Starting(lines, "Fe1").substr(46, 12), "    10.70000");
+    EXPECT_EQ(Line_Starting(lines, "Mn1").substr(46, 12), "    10.30000");
+    EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT    3   1");  // 2.8 and 1.2 atoms in the cell
+    EXPECT_TRUE(Listing().empty());
+}
+
 }  // namespace
