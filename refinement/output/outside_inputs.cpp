@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
