@@ -57,12 +57,6 @@ void Run_Nexalo_For_Phase(int) { Not_Yet("Run_Nexalo_For_Phase"); }
 
 
 // ==== inputs for outside programs ====
-void Write_VESTA_File() { Not_Yet("Write_VESTA_File"); }
-void Write_Shelx_Ins_File(int) { Not_Yet("Write_Shelx_Ins_File"); }
-void Write_Map_Synthesis_Template(int) { Not_Yet("Write_Map_Synthesis_Template"); }
-void Write_Superflip_Input_File(int) { Not_Yet("Write_Superflip_Input_File"); }
-void Write_Edma_Input_File(int) { Not_Yet("Write_Edma_Input_File"); }
-void Write_Drawing_Input_File(int) { Not_Yet("Write_Drawing_Input_File"); }
 // ==== end of inputs for outside programs ====
 
 

@@ -187,6 +187,14 @@ void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> p
     mass_sum_of(p, r, scale, mass_sum, atz, print.has_value());
 }
 
+float First_Site_Occupation_Scale(int p, bool& empty) {
+    empty = true;
+    if (p < 1 || p > Max_Phases) return 1.0f;
+    const Atom_Range r = atoms_of(p);
+    if (r.count == 0) return 1.0f;
+    return occupation_scale(Phase[std::size_t(p - 1)], r, empty);
+}
+
 void Write_Chemical_Content(int p) {
     if (p < 1 || p > Max_Phases) return;
     Phase_Record& phase = Phase[std::size_t(p - 1)];

@@ -31,4 +31,11 @@ void Write_Chemical_Content(int p);
 // element line goes to the listing; nothing else is written.
 void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print = std::nullopt);
 
+// The divisor of the occupation numbers of phase p that makes its first site full: the
+// occupancy of the first site (both atoms of a mixed site) times the general multiplicity over
+// the first site's multiplicity, from the coordinates as they stand, the rule of the content
+// step. A phase without atoms, or a first site of occupancy 0, gives 1 with `empty` set.
+// Nothing in the model changes.
+float First_Site_Occupation_Scale(int p, bool& empty);
+
 }  // namespace Refinement_Setup

@@ -1,0 +1,150 @@
+#include "refinement/output/outside_inputs.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/content_density.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+std::string Job_Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+
+std::string Pattern_File_Suffix(int pattern) {
+    if (!Job_File_State.Pattern_File_Numbering) return {};
+    return "_" + std::to_string(pattern);
+}
+
+std::string Fourier_File_Name(int pattern) { return Job_Code() + Pattern_File_Suffix(pattern) + ".fou"; }
+
+std::string Structure_CIF_Name() {
+    if (Job.Cry != 0 || Job.NPATT <= 1) return Job_Code() + ".cif";
+    int first = 1;
+    for (int n = 1; n <= std::min(Job.NPATT, Max_Patterns); ++n)
+        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0) {
+            first = n;
+            break;
+        }
+    return Job_Code() + "_" + std::to_string(first) + ".cif";
+}
+
+std::string Quoted_Job_Title() {
+    std::string_view title = Trim_Right(Job.Title);
+    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    return std::string(title);
+}
+
+int Atom_Offset(int phase) {
+    int offset = 0;
+    for (int q = 1; q < phase && q <= Max_Phases; ++q) offset += std::max(Phase[std::size_t(q - 1)].Nat, 0);
+    return std::min(offset, Max_Atoms);
+}
+
+std::string Padded(std::string_view text, std::size_t n) {
+    std::string out(text.substr(0, std::min(text.size(), n)));
+    out.resize(n, ' ');
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files written whole.
+
+namespace {
+
+[[noreturn]] void Stop_Job(const std::string& message) {
+    Show_Stop_Warning(message, 1);
+    // Show_Stop_Warning with a stop flag does not come back.
+    std::abort();
+}
+
+}  // namespace
+
+Job_Text_File::Job_Text_File(const std::string& name, std::optional<int> unit) {
+    const int u = unit ? *unit : runtime::Free_Unit();
+    if (unit && runtime::Is_Connected(u)) runtime::Close(u);
+    if (u >= runtime::Min_Unit && file_.Open(name, runtime::Form::Formatted, u)) return;
+    Job_File_State.Current_File_Name = name;
+    Job_File_State.Current_Unit = u;
+    Report_Open_Error(u);
+    Stop_Job(Job_Error_Message);
+}
+
+void Job_Text_File::Close() {
+    if (file_.Commit()) return;
+    Stop_Job(" => Error writing file: " + file_.Target());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Occupancies and contents.
+
+Export_Occupancies Phase_Export_Occupancies(int phase) {
+    Export_Occupancies occ;
+    if (phase < 1 || phase > Max_Phases) return occ;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const int offset = Atom_Offset(phase);
+    const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
+    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(phase, occ.First_Site_Empty);
+    const auto& group = ph.Phase_Space_Group;
+    const float general = float(group.Multiplicity);
+    occ.Site_Multiplicity.resize(std::size_t(nat));
+    occ.Chemical.resize(std::size_t(nat));
+    occ.Site.resize(std::size_t(nat));
+    for (int i = 0; i < nat; ++i) {
+        const Atom_Record& a = Atom[std::size_t(offset + i)];
+        const int m = LTMD_Space_Group_Operations::Site_Multiplicity({a.Param[0], a.Param[1], a.Param[2]}, group);
+        occ.Site_Multiplicity[std::size_t(i)] = m;
+        occ.Site[std::size_t(i)] = a.Param[4] / occ.Scale;
+        // A group record without operators gives no multiplicities: the occupancy stays as given.
+        occ.Chemical[std::size_t(i)] = m > 0 && general > 0.0f ? a.Param[4] / (float(m) / general) / occ.Scale
+                                                                 : a.Param[4] / occ.Scale;
+    }
+    return occ;
+}
+
+bool First_Site_Not_Full(const Export_Occupancies& occ) { return std::fabs(occ.Scale - 1.0f) > 0.001f; }
+
+void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file) {
+    if (!runtime::Is_Connected(Listing_Unit)) return;
+    if (occ.First_Site_Empty) {
+        runtime::Write(Listing_Unit, "(A,I2,3A)", " => Warning! The first site of phase", phase,
+                       " is empty: the occupancies in ", file, " are written as refined, not scaled");
+    } else if (First_Site_Not_Full(occ)) {
+        runtime::Write(Listing_Unit, "(A,I2,A,F10.5,3A)", " => Warning! The first site of phase", phase,
+                       " has the refined occupancy", occ.Scale, ": the occupancies in ", file,
+                       " assume it is full");
+    }
+}
+
+std::vector<Species_Total> Species_Totals(int pattern, int phase, std::span<const float> amount) {
+    std::vector<Species_Total> totals;
+    if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return totals;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const int offset = Atom_Offset(phase);
+    const int nat = std::min<int>(int(amount.size()), Max_Atoms - offset);
+    for (int i = 0; i < nat; ++i) {
+        const int s = std::abs(Atom[std::size_t(offset + i)].Pattern_Species[std::size_t(pattern - 1)][0]);
+        if (s < 1 || s > Max_Scattering_Entries) continue;
+        auto it = std::find_if(totals.begin(), totals.end(), [s](const Species_Total& t) { return t.Species == s; });
+        if (it == totals.end()) {
+            totals.push_back({s, pat.Scattering_Factor[std::size_t(s - 1)].Name, 0.0f});
+            it = totals.end() - 1;
+        }
+        it->Total += amount[std::size_t(i)];
+    }
+    return totals;
+}
+
+long Rounded_Count(float total) { return std::lround(total); }
+
+}  // namespace Refinement_Output

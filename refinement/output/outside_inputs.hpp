@@ -1,0 +1,91 @@
+// What the input files for outside programs share: their names, the title they quote, files
+// written whole, the occupancies of a phase in the one convention of the exports, and cell
+// contents by scattering species.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Refinement_Output {
+
+// The job code without trailing blanks.
+std::string Job_Code();
+// "_<n>" when the job numbers its files per pattern (a job of several patterns), "" otherwise:
+// the suffix Open_Job_Files gives the files of pattern n.
+std::string Pattern_File_Suffix(int pattern);
+// The structure-factor file of pattern n as the end of the job writes it: <code>[_n].fou.
+std::string Fourier_File_Name(int pattern);
+// The first structure CIF the end of the job writes: <code>.cif for a job of one pattern or
+// with Cry not 0, else <code>_<n>.cif of the first active pattern.
+std::string Structure_CIF_Name();
+// The title as the files quote it, without trailing blanks: from its fifth character on when
+// it begins with "COMM".
+std::string Quoted_Job_Title();
+// Atoms of the phases before phase p in the shared atom table.
+int Atom_Offset(int phase);
+// A text cut or blank-padded to n characters.
+std::string Padded(std::string_view text, std::size_t n);
+
+// A text file of the job written whole: the lines go to a temporary file beside the target,
+// which replaces the target once complete. A failure to open or to write stops the job with
+// the job's open-error message (" => Error opening file: <name> Unit:<u>") or " => Error
+// writing file: <name>". `unit` is the unit the file is written on (closed first when
+// connected); without one, the first free unit.
+class Job_Text_File {
+public:
+    explicit Job_Text_File(const std::string& name, std::optional<int> unit = std::nullopt);
+    Job_Text_File(const Job_Text_File&) = delete;
+    Job_Text_File& operator=(const Job_Text_File&) = delete;
+
+    void Line(std::string_view text) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }
+    template <class... A>
+    void Write(std::string_view format, const A&... items) {
+        file_.Check(runtime::Write(file_.Unit(), format, items...));
+    }
+    // Puts the file in place; stops the job when that fails.
+    void Close();
+
+private:
+    runtime::Whole_File file_;
+};
+
+// The occupancies of a phase as every export writes them: the first site (both atoms of a
+// mixed site) is taken as full, the rule of the run set-up's content report. With o the
+// refined occupancy, m the site multiplicity and M the general multiplicity, the chemical
+// occupancy of an atom is (o M / m) / Scale and its site occupancy (o / Scale), Scale being
+// the first site's o M / m. A first site of occupancy 0 gives Scale 1 and First_Site_Empty.
+struct Export_Occupancies {
+    float Scale = 1.0f;
+    bool First_Site_Empty = false;
+    std::vector<int> Site_Multiplicity;  // per atom of the phase
+    std::vector<float> Chemical;         // per atom: 1 for a full site
+    std::vector<float> Site;             // per atom: the chemical occupancy times m / M
+};
+Export_Occupancies Phase_Export_Occupancies(int phase);
+
+// Whether the first site of the phase, as refined, is not full (|Scale - 1| above 0.001).
+bool First_Site_Not_Full(const Export_Occupancies& occ);
+// The listing's warning (when the listing is open) that the occupancies written to `file`
+// rest on a full first site, given when the refined first site is not full or is empty.
+void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file);
+
+// The scattering species of a phase's atoms in pattern n, in the order of their first
+// appearance, each with the sum of `amount` over its atoms (amount[i] for atom i of the phase).
+// Atoms without a species of the pattern's table are left out.
+struct Species_Total {
+    int Species = 0;       // entry of the pattern's species table, 1 to 16
+    std::string Symbol;    // its scattering symbol (4 characters)
+    float Total = 0.0f;
+};
+std::vector<Species_Total> Species_Totals(int pattern, int phase, std::span<const float> amount);
+
+// The number of atoms of a cell content: the nearest integer (halves away from zero).
+long Rounded_Count(float total);
+
+}  // namespace Refinement_Output

@@ -1,0 +1,107 @@
+// The SHELX instruction file of phase 1: cell with the pattern's wavelength, lattice and
+// symmetry, scattering species with the cell contents, the instructions of a map computation
+// and the atoms with SHELX occupation factors and displacement parameters.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/output/outside_inputs.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr int Instruction_Unit = 21;
+constexpr std::size_t Line_Length = 80;
+// B = 8 pi^2 U.
+constexpr float Eight_Pi_Squared = 78.95683f;
+
+// SHELX's LATT number of a lattice letter; a letter SHELX has no number for (explicit
+// centring vectors) is written as primitive.
+int Latt_Number(char letter) {
+    switch (letter) {
+    case 'A': return 5;
+    case 'B': return 6;
+    case 'C': return 7;
+    case 'I': return 2;
+    case 'R': return 3;
+    case 'F': return 4;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+void Write_Shelx_Ins_File(int pattern) {
+    if (pattern < 1 || pattern > Max_Patterns) return;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Record& ph = Phase[0];
+    const Phase_Pattern_Record& pp = pat.Phase[0];
+    const auto& group = ph.Phase_Space_Group;
+    const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
+    // In a job of several patterns each pattern's file has its own name.
+    const std::string name = Job_Code() + Pattern_File_Suffix(pattern) + ".ins";
+    const Export_Occupancies occ = Phase_Export_Occupancies(1);
+
+    Job_Text_File f(name, Instruction_Unit);
+    f.Line("TITL " + Quoted_Job_Title());
+    if (nat > 0)
+        f.Line(occ.First_Site_Empty ? "REM The first site is empty: occupation factors as refined, not scaled"
+                                    : "REM Occupation factors scaled so that the first site is fully occupied");
+    const float lambda = std::abs(pp.Irf) == 4 || Job.Cry == 4 ? pp.Lambda : pat.Lambda1;
+    f.Write("(A,F8.4,6F10.4)", "CELL ", lambda, ph.Cell.Lengths, ph.Cell.Angles);
+    f.Write("(A,I4,6F10.4)", "ZERR ", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f);
+
+    LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
+    const char letter = LTMD_Space_Group_Operations::Working_Lattice.Letter;
+    f.Write("(A,I3)", "LATT ", ph.Cen == 1 ? -Latt_Number(letter) : Latt_Number(letter));
+    const int nsym = std::min<int>(ph.Nsym, int(group.SYMOPSYMB.size()));
+    for (int k = 2; k <= nsym; ++k) f.Write("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(k - 1)], 50));
+
+    // Cell contents from the occupation factors the atom lines carry, so that the two agree.
+    std::vector<float> amount(static_cast<std::size_t>(nat));
+    for (int i = 0; i < nat; ++i) amount[std::size_t(i)] = float(group.Multiplicity) * occ.Site[std::size_t(i)];
+    const std::vector<Species_Total> totals = Species_Totals(pattern, 1, amount);
+    std::string sfac = "SFAC";
+    for (const Species_Total& t : totals)
+        sfac = std::string(LTMD_Text_Utilities::Trim_Right(sfac)) + "  " + Padded(t.Symbol, 4);
+    f.Line(LTMD_Text_Utilities::Trim_Right(Padded(sfac, Line_Length)));
+    std::vector<long> units;
+    for (const Species_Total& t : totals) units.push_back(Rounded_Count(t.Total));
+    f.Write("(A,16I4)", "UNIT ", units);
+
+    for (const char* line : {"HKLF 3", "OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
+                             "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
+        f.Line(line);
+
+    for (int i = 0; i < nat; ++i) {
+        const Atom_Record& a = Atom[std::size_t(i)];
+        const float o = occ.Site[std::size_t(i)] + 10.0f;  // +10: a fixed occupation factor
+        const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
+        const auto label = runtime::Fixed(a.Atom, 6);
+        if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
+            const LTMD_Unit_Cell::Tensor6 beta = {a.Param[12], a.Param[13], a.Param[14],
+                                                  a.Param[15], a.Param[16], a.Param[17]};
+            const LTMD_Unit_Cell::Tensor6 u = LTMD_Unit_Cell::U_From_Beta(beta, ph.Cell);
+            f.Write("(A,1X,I2,1X,6F12.5,A)", label, n, a.Param[0], a.Param[1], a.Param[2], o, u[0], u[1], " = ");
+            f.Write("(A,4F12.5)", "          ", u[2], u[5], u[4], u[3]);
+        } else {
+            f.Write("(A,1X,I2,1X,5F12.5)", label, n, a.Param[0], a.Param[1], a.Param[2], o,
+                    a.Param[3] / Eight_Pi_Squared);
+        }
+    }
+    f.Line("END  ");
+    f.Close();
+    if (nat > 0) Warn_Scaled_Occupancies(1, occ, name);
+}
+
+}  // namespace Refinement_Output

@@ -1,0 +1,160 @@
+// The map-synthesis input template: the whole file against lines written by gfortran
+// (data/outside_inputs/map_synthesis.f90), the synthesis and format lines by Fou and Jbt, the
+// names of multi-pattern jobs, and the occupancies of mixed and empty first sites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refinement/output/final_output.hpp"
+#include "tests/refinement/output/outside_inputs_support.hpp"
+
+namespace {
+
+using namespace outside_inputs_test;
+using Refinement_Output::Write_Map_Synthesis_Template;
+
+struct Map_Synthesis : Outside_Inputs_Job {
+    void Set_Oxide() {
+        Set_Phase(1, "P 21/c", {5.1234f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f},
+                  {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 1.0f, 1},
+                   {"O1", "O", 0.0f, 0.0f, 0.0f, 0.6f, 0.5f, 2},
+                   {"O2", "O", 0.25f, 0.3f, 0.61f, 0.6f, 0.8f, 2}});
+    }
+    static std::string Line_After(const std::vector<std::string>& lines, const std::string& comment) {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == comment) return lines[i + 1];
+        return "<none>";
+    }
+};
+
+TEST_F(Map_Synthesis, WholeFileOfOnePatternJob) {
+    Set_Oxide();
+    Per_Pattern_Block[0].Fou = 4;
+    Write_Map_Synthesis_Template(1);
+    EXPECT_EQ(File("abc.inp"), Fixture("map_synthesis.txt"));
+    EXPECT_TRUE(No_Temporary_Files());
+    // A full first site needs no warning.
+    for (const std::string& l : Listing()) EXPECT_EQ(l.find("Warning"), std::string::npos) << l;
+}
+
+TEST_F(Map_Synthesis, SynthesisAndFormatBySignOfFouAndPhaseKind) {
+    struct Case {
+        int fou, jbt;
+        const char* synthesis;
+        const char* form;  // the line after the format comment
+    } cases[] = {
+        {-4, 0, "Fourier Diff ", "Form    h k l fo fc phase"},
+        {4, 0, "Fourier Fobs ", "Form    h k l fo fc phase"},
+        {3, 0, "Fourier Fobs ", "Form    h k l   A  B  fo "},
+        {-3, 0, "Fourier Diff ", "Form    h k l   A  B  fo "},
+        {5, 0, "Fourier Fobs ", "  ! List distances"},
+        {-6, 0, "Fourier Diff ", "  ! List distances"},
+        {-4, 2, "Fourier Patt FOSQ", "Form    h k l fo fc phase"},
+        {5, -3, "Fourier Patt FOSQ", "  ! List distances"},
+    };
+    Set_Oxide();
+    for (const Case& c : cases) {
+        Per_Pattern_Block[0].Fou = c.fou;
+        Phase[0].Jbt = c.jbt;
+        Write_Map_Synthesis_Template(1);
+        const auto lines = File("abc.inp");
+        EXPECT_EQ(Line_After(lines, "  ! Type of Fourier synthesis "), c.synthesis) << c.fou << " " << c.jbt;
+        EXPECT_EQ(Line_After(lines, "  ! Format of the Fourier-reflection file"), c.form) << c.fou << " " << c.jbt;
+    }
+}
+
+TEST_F(Map_Synthesis, NamesOfMultiPatternJobs) {
+    Set_Oxide();
+    struct Case {
+        int npatt, pattern;
+        const char* inp;
+        const char* fou_line;
+    } cases[] = {
+        {1, 1, "abc.inp", "File  fou abc.fou"},
+        {3, 2, "abc_2.inp", "File  fou abc_2.fou"},
+        {12, 12, "abc_12.inp", "File  fou abc_12.fou"},
+    };
+    for (const Case& c : cases) {
+        Job.NPATT = c.npatt;
+        Job_File_State.Pattern_File_Numbering = c.npatt > 1;  // as the job driver switches it on
+        Per_Pattern_Block[std::size_t(c.pattern - 1)].Fou = 3;
+        Write_Map_Synthesis_Template(c.pattern);
+        ASSERT_TRUE(fs::exists(c.inp)) << c.inp;
+        EXPECT_EQ(Line_After(File(c.inp), "  ! Name of the Fourier-reflection file"), c.fou_line);
+    }
+}
+
+TEST_F(Map_Synthesis, PhaseWithoutAtoms) {
+    Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f}, {});
+    Per_Pattern_Block[0].Fou = 5;
+    Write_Map_Synthesis_Template(1);
+    const auto lines = File("abc.inp");
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[5].substr(0, 4), "Cell");
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "  ! Space group symbol");
+    EXPECT_EQ(Line_After(lines, "  ! Peak search "), "Scan   5");
+    for (const std::string& l : lines) EXPECT_NE(l.substr(0, 4), "Atom");
+}
+
+// Atoms 1 and 2 share a site with 0.7 and 0.3 of it; atom 3 on a site of half the general
+// multiplicity with the control-file occupancy 0.25 is half occupied relative to that site.
+TEST_F(Map_Synthesis, MixedFirstSiteIsTheReference) {
+    Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f},
+              {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1},
+               {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2},
+               {"O1", "O", 0.5f, 0.0f, 0.0f, 0.5f, 0.25f, 3}});
+    Per_Pattern_Block[0].Fou = 4;
+    Write_Map_Synthesis_Template(1);
+    const auto lines = File("abc.inp");
+    std::vector<std::string> atoms;
+    for (const std::string& l : lines)
+        if (l.substr(0, 4) == "Atom") atoms.push_back(l.substr(l.size() - 10));
+    EXPECT_EQ(atoms, (std::vector<std::string>{"   0.70000", "   0.30000", "   0.50000"}));
+}
+
+// A first site that is not full: the occupancies are relative to it, the file says so and the
+// listing warns; an empty first site gives the refined occupancies, never a division by zero.
+TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
+    struct Case {
+        float first_occ;
+        const char* comment;
+        const char* second;  // the occupancy written for O2 (control-file occupancy 0.8)
+        const char* warning;
+    } cases[] = {
+        {0.9f, "  ! Occupancies scaled so that the first site is fully occupied", "   0.88889",
+         "assume it is full"},
+        {0.0f, "  ! The first site is empty: occupancies as refined, not scaled", "   0.80000",
+         "written as refined, not scaled"},
+    };
+    for (const Case& c : cases) {
+        Set_Oxide();
+        Atom[0].Param[4] = c.first_occ;
+        Per_Pattern_Block[0].Fou = 4;
+        runtime::Close(Listing_Unit);
+        runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write});
+        Write_Map_Synthesis_Template(1);
+        const auto lines = File("abc.inp");
+        EXPECT_EQ(Line_After(lines, "  ! Atoms in the asymmetric unit "), c.comment);
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(lines[11].substr(lines[11].size() - 10), c.second);
+        for (const std::string& l : lines) EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+        const auto listing = Listing();
+        ASSERT_EQ(listing.size(), 1u);
+        EXPECT_NE(listing[0].find(c.warning), std::string::npos) << listing[0];
+        EXPECT_NE(listing[0].find("abc.inp"), std::string::npos) << listing[0];
+    }
+}
+
+TEST_F(Map_Synthesis, OpenFailureStopsWithTheJobMessage) {
+    Set_Oxide();
+    Job.Control_File_Code = "no_such_directory/abc";
+    EXPECT_THROW(Write_Map_Synthesis_Template(1), Job_Stopped);
+    EXPECT_TRUE(Job_Error);
+    EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_directory/abc.inp Unit:21");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The SHELX instruction file: the whole file against lines written by gfortran
+// (data/outside_inputs/shelx_ins.f90), SFAC and UNIT against a cell content computed here from
+// the chemical occupancies and site multiplicities, LATT by lattice and centrosymmetry, the
+// wavelength, the names of multi-pattern jobs, and a phase without atoms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/output/final_output.hpp"
+#include "tests/refinement/output/outside_inputs_support.hpp"
+
+namespace {
+
+using namespace outside_inputs_test;
+using Refinement_Output::Write_Shelx_Ins_File;
+
+struct Shelx_Ins : Outside_Inputs_Job {
+    void Set_Oxide() {
+        Per_Pattern_Block[0].Lambda1 = 1.5406f;
+        Set_Species(1, 1, "Fe");
+        Set_Species(1, 2, "O");
+        Set_Phase(1, "P 21/c", {5.1234f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f},
+                  {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 1.0f, 1},
+                   {"O1", "O", 0.0f, 0.0f, 0.0f, 0.6f, 0.5f, 2},
+                   {"O2", "O", 0.25f, 0.3f, 0.61f, 0.6f, 0.95f, 2},
+                   {"Fe3", "FE", 0.6f, 0.1f, 0.8f, 0.7f, 1.0f, -1}});
+        Atom_Record& o2 = Atom[2];
+        o2.N_t = 2;
+        const float beta[6] = {0.0040f, 0.0030f, 0.0020f, 0.0005f, 0.0007f, -0.0003f};
+        for (int k = 0; k < 6; ++k) o2.Param[std::size_t(12 + k)] = beta[k];
+    }
+    static std::string Line_Starting(const std::vector<std::string>& lines, const std::string& key) {
+        for (const std::string& l : lines)
+            if (l.rfind(key, 0) == 0) return l;
+        return "<none>";
+    }
+};
+
+TEST_F(Shelx_Ins, WholeFile) {
+    Set_Oxide();
+    Write_Shelx_Ins_File(1);
+    EXPECT_EQ(File("abc.ins"), Fixture("shelx_ins.txt"));
+    EXPECT_TRUE(No_Temporary_Files());
+}
+
+// Sodium chloride in F m -3 m with the control-file occupancies m/M of full sites, the chlorine
+// one given to three figures (0.0208 x 192 = 3.99): UNIT holds the cell content, rounded.
+TEST_F(Shelx_Ins, SfacAndUnitAreTheCellContent) {
+    Per_Pattern_Block[0].Lambda1 = 0.7107f;
+    Set_Species(1, 1, "Na");
+    Set_Species(1, 2, "Cl");
+    Set_Phase(1, "F m -3 m", {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f},
+              {{"Na1", "NA", 0.0f, 0.0f, 0.0f, 1.0f, 4.0f / 192.0f, 1},
+               {"Cl1", "CL", 0.5f, 0.5f, 0.5f, 1.0f, 0.0208f, 2}});
+    // The content computed another way: chemical occupancy times site multiplicity (both
+    // sites are 4-fold, of 192 general positions).
+    const float chemical_cl = 0.0208f / (4.0f / 192.0f);
+    const long na = std::lround(4.0f * 1.0f), cl = std::lround(4.0f * chemical_cl);
+    Write_Shelx_Ins_File(1);
+    const auto lines = File("abc.ins");
+    EXPECT_EQ(Line_Starting(lines, "SFAC"), "SFAC  Na  Cl");
+    EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT " + runtime::Format("(2I4)", na, cl));
+    EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT    4   4");
+    EXPECT_EQ(Line_Starting(lines, "LATT"), "LATT   4");
+    int symm = 0;
+    for (const std::string& l : lines) symm += l.rfind("SYMM ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(symm, 23);  // the reduced set of 24 operators without the identity
+}
+
+TEST_F(Shelx_Ins, LattByLatticeAndCentrosymmetry) {
+    struct Case {
+        const char* symbol;
+        const char* latt;
+    } cases[] = {
+        {"P -1", "LATT   1"},       {"P 1", "LATT  -1"},      {"C 2", "LATT  -7"},
+        {"C 2/m", "LATT   7"},      {"A m m 2", "LATT  -5"},  {"I 4/m m m", "LATT   2"},
+        {"R -3 c", "LATT   3"},     {"F d -3 m", "LATT   4"},  {"B 1 1 2/b", "LATT   6"},
+    };
+    for (const Case& c : cases) {
+        Set_Phase(1, c.symbol, {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f}, {});
+        Write_Shelx_Ins_File(1);
+        EXPECT_EQ(Line_Starting(File("abc.ins"), "LATT"), c.latt) << c.symbol;
+    }
+}
+
+TEST_F(Shelx_Ins, WavelengthOfIntegratedIntensities) {
+    Set_Oxide();
+    Per_Pattern_Block[0].Phase[0].Lambda = 0.8430f;
+    struct Case {
+        int irf, cry;
+        const char* cell;
+    } cases[] = {
+        {0, 0, "CELL   1.5406"}, {4, 0, "CELL   0.8430"}, {-4, 0, "CELL   0.8430"}, {0, 4, "CELL   0.8430"},
+    };
+    for (const Case& c : cases) {
+        Per_Pattern_Block[0].Phase[0].Irf = c.irf;
+        Job.Cry = c.cry;
+        Write_Shelx_Ins_File(1);
+        EXPECT_EQ(Line_Starting(File("abc.ins"), "CELL").substr(0, 13), c.cell) << c.irf << " " << c.cry;
+    }
+}
+
+// Each pattern of a multi-pattern job writes its own file with its own species table.
+TEST_F(Shelx_Ins, NamesOfMultiPatternJobs) {
+    Set_Oxide();
+    Job.NPATT = 3;
+    Job_File_State.Pattern_File_Numbering = true;
+    Set_Species(2, 1, "Fe");
+    Set_Species(2, 2, "O");
+    Per_Pattern_Block[1].Lambda1 = 2.4f;
+    Per_Pattern_Block[2].Lambda1 = 1.2f;
+    Set_Species(3, 1, "FE+3");
+    Set_Species(3, 2, "O-2");
+    Write_Shelx_Ins_File(2);
+    Write_Shelx_Ins_File(3);
+    EXPECT_FALSE(fs::exists("abc.ins"));
+    EXPECT_EQ(Line_Starting(File("abc_2.ins"), "CELL").substr(0, 13), "CELL   2.4000");
+    EXPECT_EQ(Line_Starting(File("abc_3.ins"), "CELL").substr(0, 13), "CELL   1.2000");
+    EXPECT_EQ(Line_Starting(File("abc_3.ins"), "SFAC"), "SFAC  FE+3  O-2");
+}
+
+TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
+    Set_Oxide();
+    Phase[0].Nat = 0;
+    Write_Shelx_Ins_File(1);
+    auto lines = File("abc.ins");
+    auto expected = Fixture("shelx_ins.txt");
+    // Every line but the occupancy remark, the contents and the atoms is as with atoms.
+    expected.erase(expected.end() - 6, expected.end() - 1);
+    expected.erase(expected.begin() + 1);
+    for (std::string& l : expected) {
+        if (l.rfind("SFAC", 0) == 0) l = "SFAC";
+        if (l.rfind("UNIT", 0) == 0) l = "UNIT ";
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// A first site refined below full: the occupation factors are relative to it and the listing
+// says so; the special position keeps its ratio to the general one.
+TEST_F(Shelx_Ins, FirstSiteNotFull) {
+    Set_Oxide();
+    Atom[0].Param[4] = 0.8f;
+    Write_Shelx_Ins_File(1);
+    const auto lines = File("abc.ins");
+    EXPECT_EQ(Line_Starting(lines, "Fe1").substr(0, 58), "Fe1     1      0.10000     0.20000     0.30000    11.00000");
+    EXPECT_EQ(Line_Starting(lines, "O1").substr(0, 58), "O1      2      0.00000     0.00000     0.00000    10.62500");
+    const auto listing = Listing();
+    ASSERT_EQ(listing.size(), 1u);
+    EXPECT_NE(listing[0].find("abc.ins assume it is full"), std::string::npos) << listing[0];
+}
+
+// Atoms 1 and 2 sharing the first site take their parts of it, as the set-up's content report
+// reads them: 0.7 and 0.3, not 1 and 0.3/0.7.
+TEST_F(Shelx_Ins, MixedFirstSite) {
+    Set_Species(1, 1, "Fe");
+    Set_Species(1, 2, "Mn");
+    Set_Phase(1, "P 21/c", {5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f},
+              {{"Fe1", "FE", 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 1}, {"Mn1", "MN", 0.1f, 0.2f, 0.3f, 0.5f, 0.3f, 2}});
+    Write_Shelx_Ins_File(1);
+    const auto lines = File("abc.ins");
+    EXPECT_EQ(Line_Starting(lines, "Fe1").substr(46, 12), "    10.70000");
+    EXPECT_EQ(Line_Starting(lines, "Mn1").substr(46, 12), "    10.30000");
+    EXPECT_EQ(Line_Starting(lines, "UNIT"), "UNIT    3   1");  // 2.8 and 1.2 atoms in the cell
+    EXPECT_TRUE(Listing().empty());
+}
+
+}  // namespace
