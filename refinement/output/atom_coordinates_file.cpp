@@ -245,8 +245,10 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     }
 
     // 4. Cell transformation: new coordinates D^-1 (x - p), D as shown on the CELL_T lines.
-    Mat3<float> d{};
-    for (std::size_t i = 0; i < 3; ++i)
+    // Only |Jdi| = 2 gives a new cell; the other phases keep their own (the identity).
+    const bool new_cell_given = std::abs(ph.Jdi) == 2;
+    Mat3<float> d = Identity;
+    for (std::size_t i = 0; i < 3 && new_cell_given; ++i)
         for (std::size_t j = 0; j < 3; ++j)
             d[i][j] = ph.Jdi == -2 ? ph.Cell_Transform.M[j][i] : ph.Cell_Transform.M[i][j];
     Mat3<float> d_inverse{};
@@ -258,7 +260,8 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
                              ": atom coordinates written in the original cell");
         d_inverse = Identity;
     }
-    const Vec3<float> origin = {ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]};
+    const Vec3<float> origin = new_cell_given ? Vec3<float>{ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]}
+                                              : Vec3<float>{};
     const auto new_cell = [&](const Vec3<float>& x) {
         Vec3<float> y = Times(d_inverse, Vec3<float>{x[0] - origin[0], x[1] - origin[1], x[2] - origin[2]});
         Reduce(y);
