@@ -19,6 +19,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/keyword_file.hpp"
 
 namespace Refinement_Output {
 
@@ -144,8 +145,6 @@ void Single_Structure(const Mode_Data& md, bool show_reference, Mode_Scene_File*
     }
 }
 
-std::string Stem(int ph) { return std::string(Trim_Right(Job.Control_File_Code)) + "_" + std::to_string(ph); }
-
 void Per_Mode_Branch(const Mode_Data& md, const Mode_Scene_Lines& lines, const std::string& stem,
                      std::vector<Real3>& arrows) {
     for (int m = 1; m <= md.modes; ++m) {
@@ -260,7 +259,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
     Summary("");
 
     // 3-4. The keyword file of the phase, written whole.
-    const std::string stem = Stem(ph);
+    const std::string stem = Phase_Keyword_Stem(ph);
     runtime::Whole_File lmk;
     const bool lmk_open = lmk.Open(stem + ".lmk");
     if (!lmk_open) Write_Screen_Message(" => Error opening file: " + stem + ".lmk");

@@ -52,7 +52,6 @@ void Write_Magnetic_CIF_File(int, int) { Not_Yet("Write_Magnetic_CIF_File"); }
 
 
 // ==== modes, atom coordinates, keyword file ====
-void Run_Nexalo_For_Phase(int) { Not_Yet("Run_Nexalo_For_Phase"); }
 // ==== end of modes, atom coordinates, keyword file ====
 
 
