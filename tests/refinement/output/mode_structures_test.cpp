@@ -282,3 +282,24 @@ TEST(Mode_Scene_Texts, OperatorsCommentsAndColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bond-valence run of a symmetry-mode phase reads the keyword file the modes wrote.
+TEST_F(Mode_Structures, BondValenceRunReadsTheModeKeywordFile) {
+    Phase[1].Amplitude_Flags = {};
+    Phase[1].Amplitude_Flags[0] = 3;
+    Write();
+    const std::vector<std::string> before = test_support::Read_Lines("job_2.lmk");
+    test_support::Report_File listing(7, "modes_nexalo_out");
+    Run_Nexalo_For_Phase(2);
+    const std::vector<std::string> out = test_support::Split_Lines(listing.Output());
+    EXPECT_EQ(Find(out, " => PROGRAM NEXALO finished in error!"), nullptr);
+    EXPECT_EQ(test_support::Read_Lines("job_2.lmk"), before);  // read, not rewritten
+    const std::vector<std::string> dis = test_support::Read_Lines("job_2.dis");
+    ASSERT_FALSE(dis.empty());
+    EXPECT_NE(std::find(dis.begin(), dis.end(), "         SpGR  P 1 21/c 1"), dis.end());
+    EXPECT_TRUE(fs::exists("LTMD_Restraints_2.trcf"));
+}
+
+}  // namespace
