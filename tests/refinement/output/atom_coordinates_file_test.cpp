@@ -216,6 +216,42 @@ TEST_F(Atom_Coordinates, MagneticMomentsAndPhases) {
     EXPECT_EQ(lines[starts[0] + 1].substr(0, 16), std::string(16, ' '));
 }
 
+TEST_F(Atom_Coordinates, ModulatedPhaseOverTheSupercell) {
+    // One displacement wave along a with k = (1/2, 0, 0): u = (0.1 A / a) cos(2 pi k.L) in the
+    // cell L, written in the doubled cell of M = diag(2, 1, 1).
+    Phase_With("P 1", 1);
+    Phase_Record& ph = Phase[0];
+    ph.Jbt = 15;
+    ph.Jdi = 2;
+    ph.Nvk = 1;
+    ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
+    ph.Displacement_Kvec_Used[1] = true;
+    ph.Cell_Transform.M = {{{2.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    ph.Shift_Matrix[0][0] = 1;  // the identity for operator 1
+    Atom_At(1, "Fe1", {0.1, 0.2, 0.3});
+    Atom_Record& a = Atom[0];
+    a.Nki = 1;
+    a.Dep[0] = 1;
+    a.Dvek[0] = 1;
+    a.Param[18] = 0.1f;  // real part along a, in angstrom
+    const std::vector<std::string> lines = Written();
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[5].substr(0, 35), "Vk_1   0.50000  0.00000  0.00000   ");
+    EXPECT_EQ(lines[5].substr(35, 5), "  DEP");
+    EXPECT_EQ(lines[6], "M_CEL   2   1   1");
+    EXPECT_EQ(lines[7], "CELL_T   2.0   0.0   0.0   0.000");
+    std::vector<std::string> records;
+    for (const std::string& l : lines)
+        if (l.rfind("Fe1    FE", 0) == 0) records.push_back(l);
+    ASSERT_EQ(records.size(), 2u);
+    const double u = 0.1 / 5.0;
+    const double x_new[2] = {(0.1 + u) / 2.0, (0.1 + 1.0 - u) / 2.0};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(std::stod(records[std::size_t(i)].substr(18, 8)), x_new[i], 1e-5) << records[std::size_t(i)];
+        EXPECT_NEAR(std::stod(records[std::size_t(i)].substr(26, 8)), 0.2, 1e-5);
+    }
+}
+
 TEST(Supercell_Factors, DenominatorsPerAxis) {
     Reset_Model_Defaults();
     Phase[0].Propagation_Vectors[0] = {0.5f, 1.0f / 3.0f, 0.0f};
