@@ -50,9 +50,6 @@ void Write_Structure_CIF(const std::string&, int, int) { Not_Yet("Write_Structur
 
 
 // ==== modes, atom coordinates, keyword file ====
-void Write_Symmetry_Mode_Structures(int, int) { Not_Yet("Write_Symmetry_Mode_Structures"); }
-void Write_Atom_Coordinates_File(int, int) { Not_Yet("Write_Atom_Coordinates_File"); }
-void Run_Nexalo_For_Phase(int) { Not_Yet("Run_Nexalo_For_Phase"); }
 // ==== end of modes, atom coordinates, keyword file ====
 
 

@@ -1,0 +1,519 @@
+// The atom-coordinate file of a phase: a short keyword header, then every position generated
+// from the phase's atoms by its operators, optionally carried into the new cell of the phase's
+// multiple-cell transformation and, for modulated phases, repeated over the commensurate
+// supercell with the displacements added; magnetic phases carry each position's moment.
+#include "refinement/output/atom_coordinates_file.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maths/numerics_integer.hpp"
+#include "library/maths/numerics_state.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_rotations.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "refinement/cycle/output_vectors.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/final_output.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+using LTMD::Mat3;
+using LTMD::Vec3;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr int Max_Positions = 384;    // generated positions of one atom
+constexpr float Same_Position = 0.0002f;
+
+std::string Fixed_Text(std::string_view text, std::size_t length) {
+    std::string s(text.substr(0, std::min(text.size(), length)));
+    s.resize(length, ' ');
+    return s;
+}
+
+// Brings every component into [0, 1): the net amount added per component is the lattice shift.
+void Reduce(Vec3<float>& v, Vec3<float>& shift) {
+    shift = {0.0f, 0.0f, 0.0f};
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (!std::isfinite(v[c])) continue;
+        // Whole cells first, so that a far-off value needs no long loop; then the one-step rule.
+        const float whole = std::floor(v[c]);
+        v[c] -= whole;
+        shift[c] -= whole;
+        for (int pass = 0; pass < 4; ++pass) {
+            if (v[c] < 0.0f) {
+                v[c] += 1.0f;
+                shift[c] += 1.0f;
+            } else if (v[c] >= 0.99999f) {
+                v[c] -= 1.0f;
+                shift[c] -= 1.0f;
+            } else {
+                break;
+            }
+        }
+    }
+}
+
+void Reduce(Vec3<float>& v) {
+    Vec3<float> s;
+    Reduce(v, s);
+}
+
+// One pass of the completion rule: at or above 0.99999 one down, then below 0 one up.
+void Into_Range(Vec3<float>& v) {
+    for (float& x : v) {
+        if (x >= 0.99999f) x -= 1.0f;
+        if (x < 0.0f) x += 1.0f;
+    }
+}
+
+Vec3<float> Times(const Mat3<float>& m, const Vec3<float>& v) {
+    Vec3<float> out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    return out;
+}
+
+float Dot(const Vec3<float>& a, const Vec3<float>& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+bool Same(const Vec3<float>& e, const Vec3<float>& y) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::fabs(e[c] - y[c]) > Same_Position) return false;
+    return true;
+}
+
+// The same position up to a centring vector taken with either sign per component.
+bool Same_By_Centring(const Vec3<float>& e, const Vec3<float>& y, const Vec3<float>& t) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::fabs(e[c] - y[c] + t[c]) > Same_Position && std::fabs(e[c] - y[c] - t[c]) > Same_Position) return false;
+    return true;
+}
+
+// sign(q) T(|q|) of the reference rotations; the zero matrix for q = 0.
+Mat3<float> Signed_Rotation(int q) {
+    Mat3<float> m{};
+    if (q == 0 || std::abs(q) > LTMD_Space_Group_Operations::Num_Reference_Rotations) return m;
+    const auto& r = LTMD_Space_Group_Operations::Reference_Rotations[std::size_t(std::abs(q) - 1)].Rotation;
+    const float s = q > 0 ? 1.0f : -1.0f;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) m[i][j] = s * float(r[i][j]);
+    return m;
+}
+
+const Mat3<float> Identity = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+
+// Stored number of the vector an atom's Vek names (the opposite vectors follow the given ones).
+int Vector_Of(const Phase_Record& ph, int vek, bool opposite_added) {
+    if (vek > 0) return vek;
+    if (vek == 0) return 1;
+    return opposite_added ? ph.Nvk / 2 + std::abs(vek) : std::abs(vek) + 1;
+}
+
+Vec3<float> Propagation_Vector(const Phase_Record& ph, int v) {
+    if (v < 1 || v > Max_Operators) v = 1;
+    const Real3& k = ph.Propagation_Vectors[std::size_t(v - 1)];
+    return {k[0], k[1], k[2]};
+}
+
+struct Writer {
+    runtime::Whole_File* file;
+    void Line(std::string_view text) { file->Check(runtime::Write_Line(file->Unit(), text)); }
+    template <class... A>
+    void Put(std::string_view format, const A&... items) {
+        file->Check(runtime::Write(file->Unit(), format, items...));
+    }
+};
+
+}  // namespace
+
+std::array<int, 3> Commensurate_Supercell_Factors(int phase, int vectors) {
+    std::array<int, 3> factors = {1, 1, 1};
+    if (phase < 1 || phase > Max_Phases || vectors <= 0) return factors;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    for (int j = 1; j <= std::min(vectors, Max_Operators); ++j) {
+        const Real3& k = ph.Propagation_Vectors[std::size_t(j - 1)];
+        for (std::size_t c = 0; c < 3; ++c) {
+            int denominator = 1;
+            const float x = std::fabs(k[c]);
+            if (!LTMD_Numerics::Is_Near_Integer(k[c]) && !ph.Moment_Kvec_Used[std::size_t(j)]) {
+                bool found = false;
+                for (int num = 1; num <= 500 && !found; ++num)
+                    for (int den = 2; den <= 1000; ++den)
+                        if (std::fabs(float(num) / float(den) - x) < 0.001f) {
+                            denominator = den;
+                            found = true;
+                            break;
+                        }
+            }
+            factors[c] = LTMD_Numerics::Least_Common_Multiple(factors[c], denominator);
+        }
+    }
+    return factors;
+}
+
+Real3 Atom_Moment_Components(int phase, int atom, int op, int i1, int i2, int i3) {
+    Real3 u{};
+    if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms || op < 1 || op > Max_Operators) return u;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Atom_Record& a = Atom[std::size_t(atom - 1)];
+    const Vec3<float> cells = {float(i1), float(i2), float(i3)};
+    const bool opposite_added = ph.Minus_K_Distinct == 'Y';
+    for (int r = 1; r <= std::min(a.Nki, Max_Displacement_Waves); ++r) {
+        const int set = a.Dep[std::size_t(r - 1)];
+        if (set < 1 || set > Max_Magnetic_Matrices) continue;
+        const std::size_t s = std::size_t(7 * r + 11);
+        const Mat3<float> m = Signed_Rotation(ph.Shift_Matrix[std::size_t(set - 1)][std::size_t(op - 1)]);
+        const Vec3<float> re = Times(m, Vec3<float>{a.Param[s], a.Param[s + 1], a.Param[s + 2]});
+        const Vec3<float> im = Times(m, Vec3<float>{a.Param[s + 3], a.Param[s + 4], a.Param[s + 5]});
+        const Vec3<float> k = Propagation_Vector(ph, Vector_Of(ph, a.Dvek[std::size_t(r - 1)], opposite_added));
+        const double psi = 2.0 * M_PI * (double(Dot(k, cells)) + double(a.Param[s + 6]));
+        const float c = float(std::cos(psi)), sn = float(std::sin(psi));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float length = ph.Cell.Lengths[i];
+            if (length > 0.0f) u[i] += (re[i] * c + im[i] * sn) / length;
+        }
+    }
+    return u;
+}
+
+void Write_Atom_Coordinates_File(int ph_number, int off) {
+    if (ph_number < 1 || ph_number > Max_Phases) return;
+    const Phase_Record& ph = Phase[std::size_t(ph_number - 1)];
+    const int jbt = std::abs(ph.Jbt);
+    const int irf = Per_Pattern_Block[0].Phase[std::size_t(ph_number - 1)].Irf;
+    off = std::clamp(off, 0, Max_Atoms);
+    const int nat = std::clamp(ph.Nat, 0, Max_Atoms - off);
+
+    // 1. Set-up.
+    const auto& cell = ph.Cell;
+    namespace SG = LTMD_Space_Group_Operations;
+    SG::Lattice_From_Symbol(Fixed_Text(ph.Space_Group_Symbol, 20));
+    const int lattice_points = std::clamp(SG::Working_Lattice.Num_Points, 1, SG::Max_Centring_Vectors);
+    const std::vector<Vec3<float>> centring(SG::Working_Lattice.Vectors.begin(),
+                                            SG::Working_Lattice.Vectors.begin() + lattice_points);
+    const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || (jbt == 15 && ph.Jdi != 2);
+    const bool modulated = jbt == 15;
+    const bool conical = jbt == 5;
+
+    const std::string name = std::string(Trim_Right(Job.Control_File_Code)) + Phase_File_Label(ph_number) + ".atm";
+    runtime::Whole_File file;
+    if (!file.Open(name, runtime::Form::Formatted, 22)) {
+        Write_Screen_Message(" => Error opening file: " + name + " Unit:22");
+        return;
+    }
+    Writer out{&file};
+
+    // 2. Header.
+    out.Put("(A,I3)", "TITLE  Atom coordinates of phase no:", ph_number);
+    out.Put("(A,6F11.6)", "CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1],
+            cell.Angles[2]);
+    out.Line("SPGR " + Fixed_Text(ph.Space_Group_Symbol, 20));
+
+    // 3. Propagation vectors.
+    const bool opposite_added = ph.Minus_K_Distinct == 'Y';
+    const int stored_vectors = std::clamp(ph.Nvk, 0, Max_Operators);
+    const int z = opposite_added ? stored_vectors / 2 : stored_vectors;
+    if (magnetic || modulated) {
+        out.Put("(A,I3)", "JBTV ", 1);
+        if (jbt == 5 && irf == 0) {
+            out.Put("(A,I3)", "VECK ", z + 1);
+            out.Put("(A,I1,A,3F9.5)", "Vk_", 1, " ", 0.0f, 0.0f, 0.0f);
+            const Vec3<float> k1 = Propagation_Vector(ph, 1);
+            out.Put("(A,I1,A,3F9.5)", "Vk_", 2, " ", k1[0], k1[1], k1[2]);
+        } else {
+            out.Put("(A,I3)", "VECK ", z);
+            for (int j = 1; j <= z; ++j) {
+                const bool dep = ph.Displacement_Kvec_Used[std::size_t(j)], mag = ph.Moment_Kvec_Used[std::size_t(j)];
+                const char* descriptor = dep && mag ? "DEP MAG" : (dep ? "  DEP" : (mag ? "  MAG" : " MAG"));
+                const Vec3<float> k = Propagation_Vector(ph, j);
+                out.Line("Vk_" + std::to_string(j) + " " +
+                         runtime::Format("(3F9.5,3X,A)", k[0], k[1], k[2], Fixed_Text(descriptor, 16)));
+            }
+        }
+    }
+
+    // 4. Cell transformation: new coordinates D^-1 (x - p), D as shown on the CELL_T lines.
+    // Only |Jdi| = 2 gives a new cell; the other phases keep their own (the identity).
+    const bool new_cell_given = std::abs(ph.Jdi) == 2;
+    Mat3<float> d = Identity;
+    for (std::size_t i = 0; i < 3 && new_cell_given; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            d[i][j] = ph.Jdi == -2 ? ph.Cell_Transform.M[j][i] : ph.Cell_Transform.M[i][j];
+    Mat3<float> d_inverse{};
+    int singular = 0;
+    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(d, d_inverse, singular);
+    if (singular != 0) {
+        // No new cell can be formed: the positions stay in the phase's own cell.
+        Write_Screen_Message(" => Singular cell transformation of phase " + std::to_string(ph_number) +
+                             ": atom coordinates written in the original cell");
+        d_inverse = Identity;
+    }
+    const Vec3<float> origin = new_cell_given ? Vec3<float>{ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]}
+                                              : Vec3<float>{};
+    const auto new_cell = [&](const Vec3<float>& x) {
+        Vec3<float> y = Times(d_inverse, Vec3<float>{x[0] - origin[0], x[1] - origin[1], x[2] - origin[2]});
+        Reduce(y);
+        return y;
+    };
+    std::array<int, 3> factors = {1, 1, 1};
+    if (modulated) {
+        factors = Commensurate_Supercell_Factors(ph_number, z);
+        out.Put("(A,3I4)", "M_CEL", factors[0], factors[1], factors[2]);
+        for (std::size_t i = 0; i < 3; ++i) out.Put("(A,3F6.1,F8.3)", "CELL_T", d[i][0], d[i][1], d[i][2], origin[i]);
+    }
+    // Centring vectors as steps of the new cell, for the duplicate test of the new positions.
+    std::vector<Vec3<float>> new_centring;
+    for (const Vec3<float>& c : centring) new_centring.push_back(Times(d_inverse, c));
+
+    // 5. Operator set: a copy of the phase's group, completed by the inversion for a magnetic
+    // phase with Cen = 2 (the phase's own group is left as it is), with the moment matrices of
+    // the added operators taken from the operators they invert.
+    SG::Symmetry_Group_Type group = ph.Phase_Space_Group;
+    auto moment_matrix = ph.Moment_Matrix;
+    if (magnetic && ph.Cen == 2 && group.Num_Ops > 0) {
+        const int nops = std::min<int>(group.Num_Ops, int(group.SYMOPSYMB.size()));
+        std::vector<std::string> generators;
+        for (int i = 0; i < nops; ++i) generators.push_back(Fixed_Text(group.SYMOPSYMB[std::size_t(i)], 80));
+        generators.push_back("-x,-y,-z");
+        SG::Symmetry_Group_Type rebuilt;
+        SG::Set_SpaceGroup(Fixed_Text(ph.Space_Group_Symbol, 20), rebuilt, generators, int(generators.size()), "GEN");
+        if (!SG::Space_Group_Error) {
+            group = rebuilt;
+            for (int j = 0; j < nat; ++j) {
+                const int m = Atom[std::size_t(off + j)].Mag;
+                if (m < 1 || m > Max_Magnetic_Matrices) continue;
+                for (int op = 1; op <= group.Num_Ops && nops + op <= Max_Operators; ++op)
+                    moment_matrix[std::size_t(m - 1)][std::size_t(nops + op - 1)] = moment_matrix[std::size_t(m - 1)][std::size_t(op - 1)];
+            }
+        }
+    }
+    int operators = magnetic && ph.Cen == 2 ? group.Multiplicity : group.Num_Ops;
+    operators = std::clamp(operators, 0, int(group.SYMOP.size()));
+    if (ph.Jbt == 5 || operators == 0) operators = std::min<int>(1, int(group.SYMOP.size()));
+
+    // 6. Cone vectors of a conical phase, from the first atom's axis angles.
+    Vec3<float> e1{}, e2{}, e3{};
+    if (conical && nat > 0) {
+        using LTMD_Numerics::Cosine_Deg_Single;
+        using LTMD_Numerics::Sine_Deg_Single;
+        const Atom_Record& first = Atom[std::size_t(off)];
+        const float phi = first.Param[8], theta = first.Param[9];
+        const float a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
+        e1 = {Cosine_Deg_Single(phi) * Cosine_Deg_Single(theta) * a, Sine_Deg_Single(phi) * Cosine_Deg_Single(theta) * b,
+              -Sine_Deg_Single(theta) * c};
+        e2 = {-Sine_Deg_Single(phi) * a, Cosine_Deg_Single(phi) * b, 0.0f};
+        e3 = {Cosine_Deg_Single(phi) * Sine_Deg_Single(theta) * a, Sine_Deg_Single(phi) * Sine_Deg_Single(theta) * b,
+              Cosine_Deg_Single(theta) * c};
+    }
+
+    // 7. The atoms.
+    std::vector<Vec3<float>> listed;      // positions of the current atom (new cell)
+    std::vector<Vec3<float>> listed_old;  // the same positions in the phase's own cell
+    listed.reserve(Max_Positions);
+    listed_old.reserve(Max_Positions);
+    bool overflow = false;
+    for (int n = off + 1; n <= off + nat; ++n) {
+        const Atom_Record& a = Atom[std::size_t(n - 1)];
+        const auto& p = a.Param;
+        if ((jbt == 10 || jbt == 15) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) continue;
+
+        Vec3<float> r{}, im{}, f{};
+        if (conical) {
+            using LTMD_Numerics::Cosine_Deg_Single;
+            using LTMD_Numerics::Sine_Deg_Single;
+            const float mom = p[5], phic = p[6];
+            const auto scaled = [&](const Vec3<float>& e, float s) { return Vec3<float>{s * e[0], s * e[1], s * e[2]}; };
+            r = Times(cell.Orth_Cr_cel, scaled(e1, Sine_Deg_Single(phic) * mom));
+            im = Times(cell.Orth_Cr_cel, scaled(e2, Sine_Deg_Single(phic) * mom));
+            if (irf == 0) f = Times(cell.Orth_Cr_cel, scaled(e3, Cosine_Deg_Single(phic) * mom));
+        } else {
+            r = {p[5], p[6], p[7]};
+            im = {p[8], p[9], p[10]};
+            if (ph.Jbt == -1 || ph.Jbt == -10 || ph.Jbt == -15) {
+                const Vec3<float> s = cell.Lengths;
+                Vec3<float> rc{}, ic{};
+                Refinement_Cycle::Spherical_Moment_To_Crystal(r[0], r[1], r[2], cell.Orth_Cr_cel, s, rc);
+                Refinement_Cycle::Spherical_Moment_To_Crystal(im[0], im[1], im[2], cell.Orth_Cr_cel, s, ic);
+                r = rc;
+                im = ic;
+            }
+        }
+        const int v = Vector_Of(ph, a.Vek, opposite_added);
+
+        // Operator range.
+        std::vector<int> range;
+        if (a.In != 0 && a.Fin != 0 && !magnetic) {
+            if (a.In <= a.Fin) {
+                range.push_back(1);
+                for (int op = std::max(a.In, 2); op <= a.Fin; ++op) range.push_back(op);
+            }
+        } else {
+            for (int op = 1; op <= operators; ++op) range.push_back(op);
+        }
+
+        listed.clear();
+        listed_old.clear();
+        const std::string label(Trim_Right(a.Atom));
+        const auto generated_label = [&](int number) {
+            const std::string digits = runtime::Format(number <= 9 ? "(I1)" : (number <= 99 ? "(I2)" : "(I3)"), number);
+            return Fixed_Text(label + "_" + digits, 10);
+        };
+        const auto write_plain = [&](const Vec3<float>& y, int number) {
+            out.Put("(A8,1X,3F8.5)", generated_label(number), y[0], y[1], y[2]);
+        };
+        const auto append = [&](const Vec3<float>& y, const Vec3<float>& old) {
+            if (int(listed.size()) >= Max_Positions) {
+                overflow = true;
+                return false;
+            }
+            listed.push_back(y);
+            listed_old.push_back(old);
+            return true;
+        };
+
+        for (int op : range) {
+            if (op < 1 || op > int(group.SYMOP.size())) continue;
+            const auto& so = group.SYMOP[std::size_t(op - 1)];
+            Mat3<float> rot{};
+            for (std::size_t i = 0; i < 3; ++i)
+                for (std::size_t j = 0; j < 3; ++j) rot[i][j] = float(so.Rotation[i][j]);
+            bool duplicate = false;
+            for (int i1 = 0; i1 < factors[0] && !duplicate; ++i1)
+                for (int i2 = 0; i2 < factors[1] && !duplicate; ++i2)
+                    for (int i3 = 0; i3 < factors[2] && !duplicate; ++i3) {
+                        Vec3<float> g{};
+                        if (conical) g = {p[0], p[1], p[2]};
+                        else Refinement_Cycle::Apply_Operator_Scaled_Translation(rot, Vec3<float>{p[0], p[1], p[2]}, g, so.Translation, 1);
+                        Vec3<float> w = g, s{};
+                        Reduce(w, s);
+                        Vec3<float> u{};
+                        Vec3<float> old = {w[0] - s[0], w[1] - s[1], w[2] - s[2]};
+                        if (modulated) {
+                            const Real3 du = Atom_Moment_Components(ph_number, n, op, i1, i2, i3);
+                            u = {du[0], du[1], du[2]};
+                            old = {old[0] + float(i1) + u[0], old[1] + float(i2) + u[1], old[2] + float(i3) + u[2]};
+                        }
+                        const Vec3<float> y = new_cell(old);
+                        if (op > 1) {
+                            for (const Vec3<float>& e : listed) {
+                                if (Same(e, y)) duplicate = true;
+                                for (std::size_t l = 1; !duplicate && !magnetic && l < new_centring.size(); ++l)
+                                    if (Same_By_Centring(e, y, new_centring[l])) duplicate = true;
+                                if (duplicate) break;
+                            }
+                            if (duplicate) break;
+                        }
+                        if (!append(y, old)) break;
+                        const int number = int(listed.size());
+
+                        // The moment of the position.
+                        Vec3<float> rp = r, ip = im;
+                        float phase = 0.0f;
+                        if (magnetic) {
+                            const Vec3<float> kv = Propagation_Vector(ph, v >= 1 && v <= Max_Operators ? v : 1);
+                            phase = ph.Nvk == 0 ? 0.0f : Dot(kv, s);
+                            phase += p[11];
+                            if (conical) {
+                                phase += p[7] - Dot(kv, w);
+                            } else {
+                                const int m = a.Mag;
+                                Mat3<float> mm = Identity;
+                                if (m >= 1 && m <= Max_Magnetic_Matrices && op <= Max_Operators) {
+                                    mm = Signed_Rotation(moment_matrix[std::size_t(m - 1)][std::size_t(op - 1)]);
+                                    phase += ph.Moment_Phase[std::size_t(m - 1)][std::size_t(op - 1)];
+                                } else if (m != 0) {
+                                    mm = Mat3<float>{};
+                                }
+                                const Vec3<float> zero{};
+                                Refinement_Cycle::Apply_Operator_Scaled_Translation(mm, r, rp, zero, 0);
+                                Refinement_Cycle::Apply_Operator_Scaled_Translation(mm, im, ip, zero, 0);
+                            }
+                        }
+
+                        // The record.
+                        const std::string lab = Fixed_Text(a.Atom, 6), typ = Fixed_Text(a.Typ, 4);
+                        const int vek_shown = std::max(1, std::abs(a.Vek));
+                        if (ph.Jdi == -1) {
+                            if (conical) {
+                                out.Put("(a,a,1x,5f9.5,5x,a)", "ATOM ", lab, w[0], w[1], w[2], p[3], 1.0f, typ);
+                                if (irf == 0) {
+                                    out.Put("(a,i3,1x,6f9.3,f9.5)", "MK_P ", 1, f[0], f[1], f[2], 0.0f, 0.0f, 0.0f, 0.0f);
+                                    out.Put("(a,i3,1x,6f9.3,f9.5)", "MK_P ", 2, rp[0], rp[1], rp[2], ip[0], ip[1], ip[2], phase);
+                                } else {
+                                    out.Put("(a,i3,1x,6f9.3,f9.5)", "MK_P ", vek_shown, rp[0], rp[1], rp[2], ip[0], ip[1], ip[2],
+                                            phase);
+                                }
+                            } else if (a.Vek >= -1 && a.Vek <= 1) {
+                                out.Put("(a,a,1x,5f9.5,5x,a,/a,i3,1x,6f9.3,f9.5)", "ATOM ", lab, w[0], w[1], w[2], p[3], 1.0f,
+                                        typ, "MK_P ", vek_shown, rp[0], rp[1], rp[2], ip[0], ip[1], ip[2], phase);
+                            } else {
+                                out.Put("(a,i3,1x,6f9.3,f9.5)", "MK_P ", std::abs(a.Vek), rp[0], rp[1], rp[2], ip[0], ip[1],
+                                        ip[2], phase);
+                            }
+                        } else if (magnetic) {
+                            const auto& c = a.Code;
+                            out.Put("(a,1x,a,i3,1x,i2,1x,5f8.5,3f8.3,/16x,8f8.2,/,6f8.3,f8.5,/,7f8.2)", lab, typ, a.Mag, a.Vek,
+                                    w[0], w[1], w[2], p[3], 1.0f, rp[0], rp[1], rp[2], c[0], c[1], c[2], c[3], c[4], c[5], c[6],
+                                    c[7], ip[0], ip[1], ip[2], p[12], p[13], p[14], phase, c[8], c[9], c[10], c[12], c[13],
+                                    c[14], c[11]);
+                        } else if (modulated) {
+                            const auto& c = a.Code;
+                            out.Put("(a,1x,a,i3,1x,i2,1x,5f8.5,2i5,3x,3f10.5, 3f4.1,/16x,5f8.2,13x,3f10.5)", lab, typ, a.Mag,
+                                    a.Vek, y[0], y[1], y[2], p[3], 1.0f, 0, 0, w[0], w[1], w[2], float(i1), float(i2),
+                                    float(i3), c[0], c[1], c[2], c[3], c[4], u[0], u[1], u[2]);
+                        } else {
+                            write_plain(y, number);
+                        }
+                    }
+        }
+
+        // Completion of a new cell: the inverted images, then the centred ones, each formed in
+        // the phase's own cell and carried into the new one.
+        if (std::abs(ph.Jdi) == 2 && !magnetic) {
+            const auto try_candidate = [&](const Vec3<float>& old) {
+                Vec3<float> in_range = old;
+                Into_Range(in_range);
+                const Vec3<float> y = new_cell(in_range);
+                for (const Vec3<float>& e : listed)
+                    if (Same(e, y)) return;
+                if (!append(y, in_range)) return;
+                write_plain(y, int(listed.size()));
+            };
+            if (ph.Cen == 2) {
+                const std::size_t before = listed_old.size();
+                for (std::size_t i = 0; i < before; ++i) {
+                    const Vec3<float> e = listed_old[i];
+                    try_candidate({-e[0], -e[1], -e[2]});
+                }
+            }
+            if (centring.size() > 1) {
+                const std::size_t before = listed_old.size();
+                for (std::size_t l = 1; l < centring.size(); ++l)
+                    for (std::size_t i = 0; i < before; ++i) {
+                        const Vec3<float> e = listed_old[i];
+                        try_candidate({e[0] + centring[l][0], e[1] + centring[l][1], e[2] + centring[l][2]});
+                    }
+            }
+        }
+    }
+    if (overflow)
+        Write_Screen_Message(" => More than 384 positions for an atom of phase " + std::to_string(ph_number) +
+                             ": the further ones are not written to " + name);
+
+    // 8. The file is put in place.
+    if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name);
+}
+
+}  // namespace Refinement_Output
