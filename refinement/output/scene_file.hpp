@@ -79,6 +79,17 @@ void Helix_Moments(const LTMD_Unit_Cell::Cell_Type& cell, float mr, float mi, fl
 // A spherical moment (modulus, azimuth, polar angle) in components along the cell axes.
 Refinement_Model::Real3 Spherical_Crystal_Moment(const LTMD_Unit_Cell::Cell_Type& cell, float m, float phi, float theta);
 
+// The real and imaginary parts of the moment of a general magnetic atom: the helix form when Hel
+// is 2, the spherical form when `spherical`, otherwise the components as they stand.
+void General_Atom_Moments(const Refinement_Model::Phase_Record& ph, const Refinement_Model::Atom_Record& a,
+                          bool spherical, Refinement_Model::Real3& re, Refinement_Model::Real3& im);
+// The moment of a basis-function atom of phase `phase` under operator op (1-based): the sum over
+// the phase's basis functions of c_i (BR + i BI), c_i = C_i or i C_i by the coefficient's kind,
+// with the atom's representation counted after those of the earlier phases. Nine coefficients
+// are held per atom, so further basis functions take no part.
+void Basis_Atom_Moments(int phase, const Refinement_Model::Atom_Record& a, int op, Refinement_Model::Real3& re,
+                        Refinement_Model::Real3& im);
+
 // The magnetic block ("{" .. "}") of phase `phase` in the given mode (-1, -10 or a partner q).
 void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int mode);
 

@@ -145,52 +145,23 @@ void Write_Conical_Atoms(Scene_Sink& out, int phase, int first, int nat, const B
     }
 }
 
-// The representation set of the phase's atoms is counted after those of the earlier phases.
-int Representation_Offset(int phase) {
-    int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::abs(Phase[std::size_t(p - 1)].MagMat);
-    return offset;
-}
-
-// The nine coefficients C1..C9 of a basis-function atom (C7..C9 in the places of the first
-// three displacement parameters).
-std::array<float, 9> Basis_Coefficients(const Atom_Record& a) {
-    return {a.Param[5], a.Param[6], a.Param[7], a.Param[8], a.Param[9], a.Param[10], a.Param[12], a.Param[13], a.Param[14]};
-}
-
 void Write_Basis_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
     const int nsym = std::clamp(ph.Nsym, 0, std::min<int>(int(g.SYMOP.size()), Max_Operators));
-    // Nine coefficients are held per atom: further basis functions have no coefficient.
-    const int nbas = std::clamp(ph.N_Bas, 0, 9);
-    const int rep_offset = Representation_Offset(phase);
     std::string envelope(Scene_Text_Length, ' ');
     for (int j = 0; j < nat; ++j) {
         const Atom_Record& a = Atom[std::size_t(first + j)];
         if (a.N_t == 0 || a.N_t == 2) continue;
         const std::string text = Atom_Text_And_Envelope(a, ends, envelope);
         const std::string species = Scene_Species(a.Typ);
-        const std::array<float, 9> c = Basis_Coefficients(a);
-        const int rep = a.Mag + rep_offset;
-        const bool rep_held = rep >= 1 && rep <= Max_Irreducible_Representations;
         const std::string label(Trim_Right(a.Atom));
         for (int op = 1; op <= nsym; ++op) {
             const auto& o = g.SYMOP[std::size_t(op - 1)];
             const Real3 x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(o, Position_Of(a));
             const std::string name = LTMD_Text_Utilities::Remove_Blanks(label + "_" + runtime::Format("(I3)", op));
             Real3 re{}, im{};
-            if (rep_held)
-                for (int i = 0; i < nbas; ++i) {
-                    const Real3& br = Job.Basis_Real[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
-                    const Real3& bi = Job.Basis_Imag[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
-                    const float rho = ph.Coefficient_Kind[std::size_t(i)] == 1 ? 1.0f : 0.0f;
-                    const float ci = c[std::size_t(i)];
-                    for (std::size_t m = 0; m < 3; ++m) {
-                        re[m] += ci * (1.0f - rho) * br[m] - ci * rho * bi[m];
-                        im[m] += ci * rho * br[m] + ci * (1.0f - rho) * bi[m];
-                    }
-                }
+            Basis_Atom_Moments(phase, a, op, re, im);
             Write_Magnetic_Atom_Line(out, name, 10, species, x, envelope);
             Write_Moment_Line(out, K_Index(a), 1, re, im, a.Param[11], &text);
         }
@@ -206,15 +177,7 @@ void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mod
         if (mode == -10 && a.N_t != 1 && a.N_t != 3) continue;
         const std::string text = Atom_Text_And_Envelope(a, ends, envelope);
         Real3 re{}, im{};
-        const auto& p = a.Param;
-        if (ph.Hel == 2) Helix_Moments(ph.Cell, p[5], p[6], p[7], p[8], p[9], re, im);
-        else if (spherical) {
-            re = Spherical_Crystal_Moment(ph.Cell, p[5], p[6], p[7]);
-            im = Spherical_Crystal_Moment(ph.Cell, p[8], p[9], p[10]);
-        } else {
-            re = {p[5], p[6], p[7]};
-            im = {p[8], p[9], p[10]};
-        }
+        General_Atom_Moments(ph, a, spherical, re, im);
         // Moments on one site (within 0.001 summed over x, y, z) share its atom line.
         const Real3 x = Position_Of(a);
         bool shared = false;
@@ -223,11 +186,48 @@ void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mod
             shared = std::fabs(x[0] - y[0]) + std::fabs(x[1] - y[1]) + std::fabs(x[2] - y[2]) < 0.001f;
         }
         if (!shared) Write_Magnetic_Atom_Line(out, a.Atom, 6, Scene_Species(a.Typ), x, envelope);
-        Write_Moment_Line(out, K_Index(a), a.Mag, re, im, p[11], &text);
+        Write_Moment_Line(out, K_Index(a), a.Mag, re, im, a.Param[11], &text);
     }
 }
 
 }  // namespace
+
+void General_Atom_Moments(const Phase_Record& ph, const Atom_Record& a, bool spherical, Real3& re, Real3& im) {
+    const auto& p = a.Param;
+    if (ph.Hel == 2) {
+        Helix_Moments(ph.Cell, p[5], p[6], p[7], p[8], p[9], re, im);
+    } else if (spherical) {
+        re = Spherical_Crystal_Moment(ph.Cell, p[5], p[6], p[7]);
+        im = Spherical_Crystal_Moment(ph.Cell, p[8], p[9], p[10]);
+    } else {
+        re = {p[5], p[6], p[7]};
+        im = {p[8], p[9], p[10]};
+    }
+}
+
+void Basis_Atom_Moments(int phase, const Atom_Record& a, int op, Real3& re, Real3& im) {
+    re = {0.0f, 0.0f, 0.0f};
+    im = {0.0f, 0.0f, 0.0f};
+    if (phase < 1 || phase > Max_Phases || op < 1 || op > Max_Operators) return;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    int rep = a.Mag;
+    for (int p = 1; p < phase; ++p) rep += std::abs(Phase[std::size_t(p - 1)].MagMat);
+    if (rep < 1 || rep > Max_Irreducible_Representations) return;
+    // C1..C9, the last three in the places of the first three displacement parameters.
+    const auto& q = a.Param;
+    const std::array<float, 9> c{q[5], q[6], q[7], q[8], q[9], q[10], q[12], q[13], q[14]};
+    const int nbas = std::clamp(ph.N_Bas, 0, 9);
+    for (int i = 0; i < nbas; ++i) {
+        const Real3& br = Job.Basis_Real[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
+        const Real3& bi = Job.Basis_Imag[std::size_t(rep - 1)][std::size_t(op - 1)][std::size_t(i)];
+        const float rho = ph.Coefficient_Kind[std::size_t(i)] == 1 ? 1.0f : 0.0f;
+        const float ci = c[std::size_t(i)];
+        for (std::size_t m = 0; m < 3; ++m) {
+            re[m] += ci * (1.0f - rho) * br[m] - ci * rho * bi[m];
+            im[m] += ci * rho * br[m] + ci * (1.0f - rho) * bi[m];
+        }
+    }
+}
 
 void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int mode) {
     if (phase < 1 || phase > Max_Phases) return;
