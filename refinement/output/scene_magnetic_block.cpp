@@ -75,6 +75,12 @@ void Write_Stored_Operators(Scene_Sink& out, const Phase_Record& ph) {
         LTMD::Mat3<int> r{};
         LTMD::Vec3<float> t{};
         LTMD_Space_Group_Operations::Read_Operator_Text(line, 5, r, &t);
+        // An operator the reader refuses is repeated as it stands rather than as a partial
+        // matrix: no operator is made up.
+        if (LTMD_Space_Group_Operations::Space_Group_Error) {
+            out.Line(line);
+            continue;
+        }
         for (auto& row : r)
             for (int& e : row) e = -e;
         std::string text;

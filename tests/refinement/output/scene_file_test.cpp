@@ -212,6 +212,26 @@ TEST_F(Scene_Files, NuclearAndMagneticPhase) {
     EXPECT_EQ(lines, Fixture("jbt10.scn"));
 }
 
+// A centrosymmetric phase repeats its stored lines with the inversion; a SYMM line the operator
+// reader refuses is repeated as it stands.
+TEST_F(Scene_Files, StoredOperatorsRepeatedWithTheInversion) {
+    Job.Nph = 1;
+    Phase_Record& p = Phase[0];
+    p.Phase_Name = "centric";
+    p.Jbt = 1;
+    p.Cen = 2;
+    p.Space_Group_Symbol = "P -1";
+    Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
+    Set_Lines(p, {"SYMM x,y,z", "MSYM u,v,w,0.0", "  symm -y,x-y,z+1/3", "SYMM x,q,z", "MSYM -u,v,-w,0.0"});
+    const auto lines = Written("scene_centric", [] { Write_Structure_Viewer_File(1, 0, 131, -1); });
+    const std::vector<std::string> expected = {"SYMM x,y,z", "MSYM u,v,w,0.0", "  symm -y,x-y,z+1/3", "SYMM x,q,z",
+                                               "MSYM -u,v,-w,0.0", "SYMM -x,-y,-z", "MSYM u,v,w,0.0",
+                                               "SYMM y,-x+y,-z+1/3", "SYMM x,q,z", "MSYM -u,v,-w,0.0"};
+    auto at = std::find(lines.begin(), lines.end(), "K     0.00000   0.00000   0.00000");
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(std::vector<std::string>(at + 1, lines.end() - 1), expected);
+}
+
 // Without stored operator lines a phase of both contributions lists the operators of its group
 // with their time-reversal factors; the inversion's factor multiplies those of the second half.
 TEST_F(Scene_Files, OperatorsFromTimeReversalFactors) {
