@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using Refinement_Output::Write_Structure_Viewer_File;
+
+constexpr double Pi = 3.14159265358979323846;
 
 std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "scene" / name);
@@ -315,6 +319,51 @@ TEST_F(Scene_Files, BasisFunctionAtomsUnderEveryOperator) {
                                   0.0f, 0.0f, 1.0f, 3.0f, 0.125f, "  "));
         EXPECT_EQ(atoms[std::size_t(op + 3)].substr(0, 16), "MATOM " + Refinement_Output::Scene_Field("Fe2_" + std::to_string(op), 10));
         EXPECT_EQ(moments[std::size_t(op + 3)].substr(12, 6), "  2  1");
+    }
+}
+
+// Hel 2: the real part along the first column and the imaginary part along the second column
+// of Rz(Phi) Ry(Theta) Rz(Chi), here built from the three rotations in the test; in a cubic cell
+// the components along the axes are the Cartesian ones.
+TEST_F(Scene_Files, HelixMomentsFromTheirRotation) {
+    Job.Nph = 1;
+    Phase_Record& p = Phase[0];
+    p.Phase_Name = "helix";
+    p.Jbt = 1;
+    p.Hel = 2;
+    p.Space_Group_Symbol = "P 1";
+    p.Nat = 1;
+    Set_Cell(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f);
+    const float mr = 3.0f, mi = 2.0f, chi = 20.0f, phi = 30.0f, theta = 50.0f;
+    Set_Atom(1, {"Ho1", "MHO3", {0, 0, 0}, "", 1, 1, 1, {mr, mi, chi, phi, theta, 0, 0}});
+    const auto lines = Written("scene_helix", [] { Write_Structure_Viewer_File(1, 0, 131, -1); });
+    const auto skp = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SKP", 0) == 0; });
+    ASSERT_NE(skp, lines.end());
+    std::istringstream in(skp->substr(3));
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    ASSERT_EQ(v.size(), 9u);  // k-index, Mag, Re, Im, phase
+
+    using M = std::array<std::array<double, 3>, 3>;
+    const auto rz = [](double a) {
+        const double c = std::cos(a * Pi / 180.0), s = std::sin(a * Pi / 180.0);
+        return M{{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
+    };
+    const auto ry = [](double a) {
+        const double c = std::cos(a * Pi / 180.0), s = std::sin(a * Pi / 180.0);
+        return M{{{c, 0, s}, {0, 1, 0}, {-s, 0, c}}};
+    };
+    const auto mul = [](const M& a, const M& b) {
+        M r{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+        return r;
+    };
+    const M e = mul(mul(rz(phi), ry(theta)), rz(chi));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(v[std::size_t(2 + i)], mr * e[i][0], 1.0e-5);
+        EXPECT_NEAR(v[std::size_t(5 + i)], mi * e[i][1], 1.0e-5);
     }
 }
 
