@@ -34,9 +34,6 @@ void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_C
 
 
 // ==== scene files ====
-void Write_Structure_Viewer_File(int, int, int, int) { Not_Yet("Write_Structure_Viewer_File"); }
-void Write_Magnetic_Domain_Scenes(int) { Not_Yet("Write_Magnetic_Domain_Scenes"); }
-void Analyse_U_Tensor(int, const std::array<float, 6>&) {}
 // ==== end of scene files ====
 
 
