@@ -41,7 +41,6 @@ void Analyse_U_Tensor(int, const std::array<float, 6>&) {}
 
 
 // ==== structure CIF ====
-void Write_Structure_CIF(const std::string&, int, int) { Not_Yet("Write_Structure_CIF"); }
 // ==== end of structure CIF ====
 
 
