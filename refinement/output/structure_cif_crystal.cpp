@@ -138,7 +138,16 @@ void Write_Cell() {
     const Structure_CIF_State& s = Structure_CIF();
     std::array<std::string, 6> text;
     std::string volume = Value_Text(0.0f, 0.0f);
-    if (s.Phase >= 1) {
+    if (s.Phase >= 1 && Pair(s).Contribution == 0) {
+        // A phase that takes no part in the file's pattern has no cell there: its own cell
+        // record stands for it.
+        const auto& cell = Phase[std::size_t(s.Phase - 1)].Cell;
+        for (std::size_t i = 0; i < 3; ++i) {
+            text[i] = Value_Text(cell.Lengths[i], cell.Lengths_Std[i]);
+            text[3 + i] = Value_Text(cell.Angles[i], cell.Angles_Std[i]);
+        }
+        volume = Value_Text(cell.Volume, 0.0f);
+    } else if (s.Phase >= 1) {
         const Phase_Pattern_Record& pp = Pair(s);
         const auto& a = Parameter_Arrays;
         const auto refined = [&](int i) {
