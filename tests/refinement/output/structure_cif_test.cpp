@@ -544,6 +544,14 @@ TEST_F(Structure_Cif, ModeAmplitudeUncertainties) {
     Mode_Vector_Table = Mode_Vector_Store{};
 }
 
+// An atom of no displacement kind keeps its U column as the unknown value, so that the row
+// holds as many values as the loop declares.
+TEST_F(Structure_Cif, UnknownDisplacementKindKeepsItsColumn) {
+    Atom[1].N_t = 7;
+    const Lines b = Block(Written("kind.cif"), "PbSO4");
+    EXPECT_TRUE(Has(b, " S  0.06540  0.25000  0.68410  ?  1.00000 . S     "));
+}
+
 TEST_F(Structure_Cif, RewritingReplacesTheFile) {
     Written("again.cif");
     Phase[0].Phase_Name = "Second";
