@@ -1,4 +1,4 @@
-// Structure CIF file: the fixed texts against fixtures laid out from the file's description,
+// Structure CIF file: the fixed texts against fixtures laid out by hand from the file's layout,
 // the computed lines against lines written by gfortran (data/structure_cif_lines.f90), and the
 // refined structure read back by the library's CIF reader.
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ Atom_Record& Set_Atom(int atom, const Atom_Setting& s) {
     return a;
 }
 
-// Parameter k refined to value with uncertainty sigma, held by atom slot `slot` of `atom`.
+// Parameter k refined to value with uncertainty sigma.
 void Refine(int k, float value, float sigma) {
     Parameter_Arrays.VALX[std::size_t(k)] = value;
     Parameter_Arrays.SVALX[std::size_t(k)] = sigma;
