@@ -38,7 +38,6 @@ void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_C
 
 
 // ==== structure CIF ====
-void Write_Structure_CIF(const std::string&, int, int) { Not_Yet("Write_Structure_CIF"); }
 // ==== end of structure CIF ====
 
 

@@ -110,7 +110,7 @@ void mass_sum_of(int p, const Atom_Range& r, float scale, float& mass_sum, float
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
         a.Mult = float(m);
         float& n = Site_Occupation_Numbers[k];
-        n = occupation_number(a.Param[4], m, group.Multiplicity) / scale;
+        n = Normalised_Occupation(a.Param[4], m, group.Multiplicity, scale);
         std::string symbol;
         float factor = 1.0f;
         element_of(a, symbol, factor);
@@ -176,6 +176,18 @@ void Set_Site_Occupation_Numbers(int p) {
     }
 }
 
+float Normalised_Occupation(float occupancy, int m, int general, float scale) {
+    return occupation_number(occupancy, m, general) / scale;
+}
+
+float First_Site_Occupation_Scale(int p, bool& empty) {
+    empty = true;
+    if (p < 1 || p > Max_Phases) return 1.0f;
+    const Atom_Range r = atoms_of(p);
+    if (r.count == 0) return 1.0f;
+    return occupation_scale(Phase[std::size_t(p - 1)], r, empty);
+}
+
 void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print) {
     mass_sum = 0.0f;
     atz = 0.0f;
@@ -185,14 +197,6 @@ void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> p
     bool empty = false;
     const float scale = occupation_scale(Phase[std::size_t(p - 1)], r, empty);
     mass_sum_of(p, r, scale, mass_sum, atz, print.has_value());
-}
-
-float First_Site_Occupation_Scale(int p, bool& empty) {
-    empty = true;
-    if (p < 1 || p > Max_Phases) return 1.0f;
-    const Atom_Range r = atoms_of(p);
-    if (r.count == 0) return 1.0f;
-    return occupation_scale(Phase[std::size_t(p - 1)], r, empty);
 }
 
 void Write_Chemical_Content(int p) {

@@ -31,11 +31,14 @@ void Write_Chemical_Content(int p);
 // element line goes to the listing; nothing else is written.
 void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print = std::nullopt);
 
-// The divisor of the occupation numbers of phase p that makes its first site full: the
-// occupancy of the first site (both atoms of a mixed site) times the general multiplicity over
-// the first site's multiplicity, from the coordinates as they stand, the rule of the content
-// step. A phase without atoms, or a first site of occupancy 0, gives 1 with `empty` set.
-// Nothing in the model changes.
+// The one occupancy convention of the content report and of the exported structures: an atom's
+// occupancy is m/M times its occupation number, and the numbers are normalised to the first
+// site (atoms 1 and 2 together when they share it), taken as fully occupied. The scale of
+// phase p is that site's occupancy times M over its multiplicity, from the coordinates and
+// occupancies as they stand. An empty first site (or a phase without atoms) cannot serve as
+// the reference: the scale is then 1 and empty is set.
 float First_Site_Occupation_Scale(int p, bool& empty);
+// The normalised occupation number occupancy / (m / M) / scale, in single precision.
+float Normalised_Occupation(float occupancy, int m, int general, float scale);
 
 }  // namespace Refinement_Setup

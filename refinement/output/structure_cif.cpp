@@ -1,0 +1,314 @@
+// The structure CIF file: naming and opening, the global block, the frame of the phase blocks
+// and the closing lines. The file is a submission template: the refined items are filled, every
+// other item is left as "?" for the user.
+#include "refinement/output/structure_cif.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/text_uncertainty.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/final_output.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+// Unit shared by the two CIF writers.
+constexpr int CIF_Unit = 61;
+
+const std::string Banner(78, '#');
+
+}  // namespace
+
+Structure_CIF_State& Structure_CIF() {
+    static Structure_CIF_State state;
+    return state;
+}
+
+namespace Structure_CIF_Lines {
+
+void Line(std::string_view text) {
+    Structure_CIF_State& s = Structure_CIF();
+    if (!runtime::Write_Line(s.Unit, text).ok()) s.Writes_Ok = false;
+}
+
+void Blank() { Line(" "); }
+
+void Separator() { Line("#============================================================================="); }
+
+namespace {
+void Unfilled(std::string_view item, std::size_t column) {
+    std::string text(item);
+    if (text.size() < column - 1) text.resize(column - 1, ' ');
+    else text += ' ';
+    Line(text + "?");
+}
+}  // namespace
+
+void Unfilled_Long(std::string_view item) { Unfilled(item, 38); }
+void Unfilled_Short(std::string_view item) { Unfilled(item, 35); }
+
+void Unfilled_Text(std::string_view item) {
+    Line(item);
+    Line("; ?");
+    Line(";");
+}
+
+std::string Value_Text(float value, float su) {
+    std::string text;
+    LTMD_Text_Utilities::Format_Value_With_Sigma(value, su, text, 30);
+    return text;
+}
+
+std::string Adjusted(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
+
+}  // namespace Structure_CIF_Lines
+
+std::string Structure_CIF_Block_Line(int phase) {
+    Structure_CIF_State& s = Structure_CIF();
+    std::string name;
+    if (phase >= 1 && phase <= Max_Phases) name = std::string(Phase[std::size_t(phase - 1)].Phase_Name.substr(0, 30));
+    name = std::string(LTMD_Text_Utilities::Trim_Blanks(name));
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::replace(name.begin(), name.end(), '\t', '_');
+    if (name.empty()) name = "phase_" + std::to_string(phase);
+    const auto taken = [&](const std::string& candidate) {
+        const std::string key = LTMD_Text_Utilities::Upper_Case_Copy(candidate);
+        return std::any_of(s.Block_Names.begin(), s.Block_Names.end(),
+                           [&](const std::string& n) { return LTMD_Text_Utilities::Upper_Case_Copy(n) == key; });
+    };
+    if (taken(name)) {
+        const std::string base = name + "_" + std::to_string(phase);
+        name = base;
+        for (int k = 2; taken(name); ++k) name = base + "_" + std::to_string(k);
+    }
+    s.Block_Names.push_back(name);
+    std::string line = "data_" + name;
+    if (line.size() < 35) line.resize(35, ' ');
+    return line;
+}
+
+namespace {
+
+using namespace Structure_CIF_Lines;
+
+void Write_Heading() {
+    Line(Banner);
+    Line("###      Refinora-generated CIF output file  (version: May 2011)           ###");
+    Line("###      Template of CIF submission form for structure report              ###");
+    Line(Banner);
+    Blank();
+    Line("# This file has been generated using Refinora.2k taking one example of ");
+    Line("# structure report provided by Acta Cryst. It is given as a 'template' with ");
+    Line("# filled structural items. Many other items are left unfilled and it is the  ");
+    Line("# responsibility of the user to properly fill or suppress them. In principle ");
+    Line("# all question marks '?' should be replaced by the appropriate text or ");
+    Line("# numerical value depending on the kind of CIF item. ");
+    Line("# The items are defined in the core dictionary cif_core.dic of the IUCr (https://www.iucr.org/resources/cif)");
+    Blank();
+    Line("# Please notify any error or suggestion to: ");
+    Line("#    ? (the maintainers of this installation of Refinora)");
+    Line("# Improvements will be progressively added as needed.");
+    Blank();
+}
+
+void Write_Processing_Summary() {
+    Separator();
+    Line(" data_global");
+    Separator();
+    Blank();
+    Line("# PROCESSING SUMMARY (IUCr Office Use Only)");
+    Blank();
+    Unfilled_Long("_journal_data_validation_number");
+    Blank();
+    for (const char* item : {"_journal_date_recd_electronic", "_journal_date_to_coeditor", "_journal_date_from_coeditor",
+                             "_journal_date_accepted", "_journal_date_printers_first", "_journal_date_printers_final",
+                             "_journal_date_proofs_out", "_journal_date_proofs_in", "_journal_coeditor_name",
+                             "_journal_coeditor_code"})
+        Unfilled_Long(item);
+    Unfilled_Text("_journal_coeditor_notes");
+    Unfilled_Long("_journal_techeditor_code");
+    Unfilled_Text("_journal_techeditor_notes");
+    for (const char* item : {"_journal_coden_ASTM", "_journal_name_full", "_journal_year", "_journal_volume",
+                             "_journal_issue", "_journal_page_first", "_journal_page_last", "_journal_paper_category",
+                             "_journal_suppl_publ_number", "_journal_suppl_publ_pages"})
+        Unfilled_Long(item);
+    Blank();
+}
+
+void Write_Submission_Details() {
+    Separator();
+    Blank();
+    Line("# 1. SUBMISSION DETAILS");
+    Blank();
+    Line("_publ_contact_author_name            ?  # Name of author for correspondence");
+    Line("_publ_contact_author_address            # Address of author for correspondence");
+    Line("; ?");
+    Line(";");
+    Unfilled_Long("_publ_contact_author_email");
+    Unfilled_Long("_publ_contact_author_fax");
+    Unfilled_Long("_publ_contact_author_phone");
+    Blank();
+    Unfilled_Text("_publ_contact_letter");
+    Blank();
+    Unfilled_Long("_publ_requested_journal");
+    Unfilled_Long("_publ_requested_coeditor_name");
+    Line("_publ_requested_category             ?   # Acta C: one of CI/CM/CO/FI/FM/FO");
+    Blank();
+    Blank();
+    Line("# Definition of non standard CIF items (Reliability indices used in REFINORA) ");
+    Blank();
+    Line("loop_ ");
+    Line("_publ_manuscript_incl_extra_item");
+    Line("_publ_manuscript_incl_extra_info");
+    Line("_publ_manuscript_incl_extra_defn");
+    Line("#      Name                               Explanation                 Standard?");
+    Line("#     ------                              -----------                 ---------");
+    Line(" '_pd_proc_ls_prof_cR_factor'    'Prof. R-factor CORRECTED for background'   no");
+    Line(" '_pd_proc_ls_prof_cwR_factor'   'wProf.R-factor CORRECTED for background'   no");
+    Line(" '_pd_proc_ls_prof_cwR_expected' 'wProf.Expected CORRECTED for background'   no");
+    Line(" '_pd_proc_ls_prof_chi2'         'Chi-square for all considered points'      no");
+    Line(" '_pd_proc_ls_prof_echi2'        'Chi-2 for points with Bragg contribution'  no");
+}
+
+// The title between quotes: characters 5 to 150 of the job title, or all of it in a job of one
+// pattern whose title does not begin with "COMM".
+std::string Title_Line() {
+    const std::string& title = Job.Title;
+    const bool whole = Job.NPATT == 1 && title.rfind("COMM", 0) != 0;
+    std::string text = whole ? title.substr(0, 150) : (title.size() > 4 ? title.substr(4, 146) : std::string());
+    return "; '" + std::string(Trim_Right(text)) + "'";
+}
+
+void Write_Title_And_Text() {
+    Separator();
+    Blank();
+    Line("# 3. TITLE AND AUTHOR LIST");
+    Blank();
+    Line("_publ_section_title");
+    Line(Title_Line());
+    Line(";");
+    Line("_publ_section_title_footnote");
+    Line(";");
+    Line(";");
+    Blank();
+    Line("# The loop structure below should contain the names and addresses of all ");
+    Line("# authors, in the required order of publication. Repeat as necessary.");
+    Blank();
+    Line("loop_");
+    Line("    _publ_author_name");
+    Line("    _publ_author_footnote");
+    Line("    _publ_author_address");
+    Line("?                                   #<--'Last name, first name' ");
+    Line("; ?");
+    Line(";");
+    Line("; ?");
+    Line(";");
+    Blank();
+    Separator();
+    Blank();
+    Line("# 4. TEXT");
+    Blank();
+    Line("_publ_section_synopsis");
+    Line(";  ?");
+    Line(";");
+    Line("_publ_section_abstract");
+    Line("; ?");
+    Line(";          ");
+    Unfilled_Text("_publ_section_comment");
+    Line("_publ_section_exptl_prep      # Details of the preparation of the sample(s)");
+    Line("                              # should be given here. ");
+    Line("; ?");
+    Line(";");
+    Unfilled_Text("_publ_section_exptl_refinement");
+    Unfilled_Text("_publ_section_references");
+    Unfilled_Text("_publ_section_figure_captions");
+    Unfilled_Text("_publ_section_acknowledgements");
+    Blank();
+    Separator();
+    Blank();
+    Separator();
+    Line("# If more than one structure is reported, the remaining sections should be ");
+    Line("# completed per structure. For each data set, replace the '?' in the");
+    Line("# data_? line below by a unique identifier.");
+}
+
+void Write_Character_Set_Lines() {
+    Blank();
+    Line("# The following lines are used to test the character set of files sent by     ");
+    Line("# network email or other means. They are not part of the CIF data set.        ");
+    Line("# abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789              ");
+    Line("# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ ");
+}
+
+void Write_Phase_Block(int phase) {
+    Blank();
+    Line(Structure_CIF_Block_Line(phase));
+    Write_Structure_CIF_Crystal_Data();
+    Write_Structure_CIF_Experiment_Data();
+    Write_Structure_CIF_Sites();
+}
+
+// The unit of the file: a unit that holds the named file already is closed (the file is
+// created anew), and so is whatever else holds unit 61.
+void Release_Units(const std::string& name) {
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit) {
+        if (unit == runtime::Output_Unit) continue;
+        const auto connected = runtime::Connected_Name(unit);
+        if (connected && *connected == name) runtime::Close(unit);
+    }
+    runtime::Close(CIF_Unit);
+}
+
+}  // namespace
+
+void Write_Structure_CIF(const std::string& file_name, int number_of_phases, int pattern) {
+    Structure_CIF_State& s = Structure_CIF();
+    s = Structure_CIF_State{};
+    s.Pattern = std::clamp(pattern, 1, Max_Patterns);
+    const Pattern_Record& pr = Per_Pattern_Block[std::size_t(s.Pattern - 1)];
+    s.Powder = Job.Cry == 0 && !pr.Int;
+    s.Block_Names.push_back("global");
+
+    Release_Units(file_name);
+    // Written whole: a failure leaves any earlier file of that name as it was.
+    runtime::Whole_File file;
+    if (!file.Open(file_name, runtime::Form::Formatted, CIF_Unit)) {
+        Write_Screen_Message(" => Error opening the CIF file: " + file_name);
+        return;
+    }
+    s.Unit = file.Unit();
+
+    Write_Heading();
+    Write_Processing_Summary();
+    Write_Submission_Details();
+    Write_Title_And_Text();
+
+    // A job without phases still writes one block, for phase number 0.
+    const int phases = std::clamp(number_of_phases, 0, Max_Phases);
+    int offset = 0;
+    for (int p = phases == 0 ? 0 : 1; p <= phases; ++p) {
+        s.Phase = p;
+        s.Atom_Offset = offset;
+        Write_Phase_Block(p);
+        if (p >= 1) offset += std::max(Phase[std::size_t(p - 1)].Nat, 0);
+    }
+    Write_Character_Set_Lines();
+
+    const bool ok = s.Writes_Ok && file.Commit();
+    s.Unit = -1;
+    if (!ok) Write_Screen_Message(" => Error writing the CIF file: " + file_name);
+}
+
+}  // namespace Refinement_Output

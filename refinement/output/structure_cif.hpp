@@ -1,0 +1,69 @@
+// The structure CIF file: what its section writers share within one call of
+// Write_Structure_CIF (declared in final_output.hpp).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Output {
+
+// The state of one file, set at the start of the call and read by every section.
+struct Structure_CIF_State {
+    int Unit = -1;        // unit of the file being written
+    bool Writes_Ok = true;
+    bool Powder = false;  // powder form; single-crystal form otherwise
+    int Pattern = 1;      // the file's pattern, 1-based
+    int Phase = 0;        // the phase of the block being written (0: a job without phases)
+    int Atom_Offset = 0;  // atoms of the phases before it
+    // Species of the pattern already listed in this file (cleared once per file).
+    std::array<bool, Refinement_Model::Max_Content_Species> Species_Listed{};
+    // Block names written so far ("global" first), to keep every block name unique.
+    std::vector<std::string> Block_Names;
+};
+
+Structure_CIF_State& Structure_CIF();
+
+namespace Structure_CIF_Lines {
+
+// One record of the file, exactly as given.
+void Line(std::string_view text);
+void Blank();
+void Separator();
+// Item name, blanks up to column 37 and "?" in column 38.
+void Unfilled_Long(std::string_view item);
+// Item name, blanks up to column 34 and "?" in column 35.
+void Unfilled_Short(std::string_view item);
+// The item name alone, "; ?" and ";".
+void Unfilled_Text(std::string_view item);
+// The value text of a number with its uncertainty (30 columns, a non-negative value starting
+// with a blank, the value alone when the uncertainty is below 1e-7).
+std::string Value_Text(float value, float su);
+// The text without leading and trailing blanks.
+std::string Adjusted(std::string_view text);
+
+}  // namespace Structure_CIF_Lines
+
+// The sections of one phase block, in the order of the file.
+void Write_Structure_CIF_Crystal_Data();      // sections 5 and 6
+void Write_Structure_CIF_Experiment_Data();   // sections 7 and 8 and the programs used
+void Write_Structure_CIF_Sites();             // sections 9 and 10 and the end of the block
+
+// The block line of phase p: "data_" and the first 30 characters of the phase name, padded to
+// 35 columns. A CIF block name is one word: blanks inside the name are written as "_", an
+// empty name is "phase_<p>", and a name met before in the file (data_global included, case
+// ignored) gets "_<p>" appended. The name is recorded in the state's Block_Names.
+std::string Structure_CIF_Block_Line(int phase);
+
+// The exported occupancy of an atom of phase p and its uncertainty: occupancy / (m / M) / s
+// with s the scale of the first site (Refinement_Setup::First_Site_Occupation_Scale).
+struct Exported_Occupancy {
+    float Value = 0.0f;
+    float Sigma = 0.0f;
+};
+Exported_Occupancy Structure_CIF_Occupancy(int phase, int atom, float scale);
+
+}  // namespace Refinement_Output

@@ -1,0 +1,163 @@
+// The structure CIF of jobs read from control files and set up as a run does (PbSO4 X-ray, one
+// phase; an X-ray and a neutron pattern of two phases): the file reads back, block by block,
+// to the cell, the space group and the atoms of the model, within the printed precision.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/cif_read_structure.hpp"
+#include "library/formats/structure_files_state.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/setup/content_density.hpp"
+#include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+using Lines = std::vector<std::string>;
+
+const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+
+struct Stopped {};
+[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
+
+// Reads and sets up the control file in a scratch directory and writes the structure CIF of
+// each pattern; returns the files' lines, pattern by pattern.
+// A line of the control file may be replaced (line_number 1-based, 0 for none).
+std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::string>& data, int line_number = 0,
+                              const std::string& line = {}) {
+    const std::string code = fs::path(rcf).stem().string();
+    test_support::Scratch_Directory dir("structure_cif_job_" + code, true);
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
+    Lines control = test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / rcf);
+    if (line_number >= 1 && std::size_t(line_number) <= control.size()) control[std::size_t(line_number - 1)] = line;
+    {
+        std::ofstream out(dir.path() / rcf, std::ios::binary);
+        for (const std::string& l : control) out << l << "\n";
+    }
+    for (const std::string& d : data) fs::copy_file(fs::path(REFINORA_RCF_DATA) / d, dir.path() / d);
+    test_support::Reset_Job_Reading_State(code);
+    Screen_Message_Capture screen;
+    const Program_Stop previous_hook = Program_Stop_Hook;
+    Program_Stop_Hook = [] { Throwing_Stop(); };
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
+    std::vector<Lines> files;
+    try {
+        RCF_Reader::Read_RCF_Control_File(1);
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        Answer_Line_Source = nullptr;
+        runtime::Open_Options o;
+        o.status = runtime::Status::Replace;
+        o.access = runtime::Access::Write;
+        EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".out")).string(), o).ok());
+        EXPECT_TRUE(runtime::Open(Summary_Unit, (dir.path() / (code + ".sum")).string(), o).ok());
+        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        for (int n = 1; n <= Job.NPATT; ++n) {
+            const std::string name = code + (Job.NPATT > 1 ? "_" + std::to_string(n) : std::string()) + ".cif";
+            Refinement_Output::Write_Structure_CIF(name, Job.Nph, n);
+            files.push_back(test_support::Read_Lines(dir.path() / name));
+            if (const char* keep = std::getenv("REFINORA_KEEP_CIF"); keep && *keep) {
+                fs::create_directories(keep);
+                fs::copy_file(dir.path() / name, fs::path(keep) / ("job_" + name), fs::copy_options::overwrite_existing);
+            }
+        }
+    } catch (const Stopped&) {
+        ADD_FAILURE() << "the reading or the set-up stopped";
+    }
+    Program_Stop_Hook = previous_hook;
+    for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
+    return files;
+}
+
+// Every phase block of the file against the model.
+void Expect_Read_Back(const Lines& lines, int pattern) {
+    int offset = 0;
+    for (int p = 1; p <= Job.Nph; ++p) {
+        SCOPED_TRACE("pattern " + std::to_string(pattern) + " phase " + std::to_string(p));
+        LTMD_Structure_Files::Clear_Structure_File_Error();
+        LTMD_Unit_Cell::Cell_Type cell;
+        LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+        LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+        LTMD_Structure_Files::Read_Cif_Structure(lines, int(lines.size()), cell, group, atoms, std::nullopt, p);
+        ASSERT_FALSE(LTMD_Structure_Files::Structure_File_Error) << LTMD_Structure_Files::Structure_File_Error_Message;
+        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+        const auto& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(p - 1)];
+        // A phase without a part in the pattern shows its own cell.
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float length = pp.Contribution != 0 ? pp.Direct_Cell[i] : ph.Cell.Lengths[i];
+            const float angle = pp.Contribution != 0 ? pp.Direct_Cell[3 + i] : ph.Cell.Angles[i];
+            EXPECT_GT(length, 0.0f);
+            EXPECT_NEAR(cell.Lengths[i], length, 5.1e-5f * length);
+            EXPECT_NEAR(cell.Angles[i], angle, 1e-3f);
+        }
+        EXPECT_EQ(group.SYMOPSYMB, ph.Phase_Space_Group.SYMOPSYMB);
+        bool empty = false;
+        const float scale = Refinement_Setup::First_Site_Occupation_Scale(p, empty);
+        ASSERT_EQ(atoms.N_Atoms, ph.Nat);
+        for (int k = 0; k < ph.Nat; ++k) {
+            const Atom_Record& a = Atom[std::size_t(offset + k)];
+            const auto& r = atoms.Atom[std::size_t(k)];
+            SCOPED_TRACE(a.Atom);
+            EXPECT_EQ(r.Label, a.Atom);
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(r.X[i], a.Param[i], 5.1e-5f);
+            EXPECT_NEAR(r.Occ, a.Param[4] / scale, 5.1e-5f + 5e-3f * a.Param[4] / scale);
+            if (a.N_t == 2 || a.N_t == 3) {
+                ASSERT_EQ(r.U_Type, "beta");
+                const auto u = LTMD_Unit_Cell::U_From_Beta(
+                    {a.Param[12], a.Param[13], a.Param[14], a.Param[15], a.Param[16], a.Param[17]}, ph.Cell);
+                const auto back = LTMD_Unit_Cell::U_From_Beta(r.U, ph.Cell);
+                for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(back[i], u[i], 5.1e-5f) << i;
+            } else if (a.N_t == 0 || a.N_t == 1 || a.N_t == 4) {
+                EXPECT_NEAR(r.Biso, a.Param[3], 78.957f * 5.1e-5f);
+            }
+        }
+        offset += ph.Nat;
+    }
+}
+
+struct Structure_Cif_Job : ::testing::Test {
+    void TearDown() override {
+        Deallocate_Refinement_Arrays();
+        LTMD_Structure_Files::Clear_Structure_File_Error();
+    }
+};
+
+TEST_F(Structure_Cif_Job, OnePhaseXrayJobReadsBack) {
+    const std::vector<Lines> files = Cif_Of_Job("xray_one_phase.rcf", {"xray_one_phase.dat"});
+    ASSERT_EQ(files.size(), 1u);
+    Expect_Read_Back(files[0], 1);
+}
+
+TEST_F(Structure_Cif_Job, TwoPatternsTwoPhasesReadBack) {
+    // With the automatic numbering, so that the set-up completes (pattern 2's zero is fixed).
+    const std::vector<Lines> files = Cif_Of_Job("xray_neutron_two_phases.rcf", {"xray_neutron_x.dat", "xray_neutron_n.dat"},
+                                                5, "   2   0   0   0   0   0   1");
+    ASSERT_EQ(files.size(), 2u);
+    for (int n = 1; n <= 2; ++n) Expect_Read_Back(files[std::size_t(n - 1)], n);
+    // The neutron pattern lists scattering lengths, the X-ray one Cromer-Mann coefficients.
+    const auto has = [](const Lines& l, const std::string& s) { return std::find(l.begin(), l.end(), s) != l.end(); };
+    EXPECT_TRUE(has(files[0], "    _atom_type_scat_Cromer_Mann_a1 ") != has(files[1], "    _atom_type_scat_Cromer_Mann_a1 "));
+}
+
+}  // namespace
