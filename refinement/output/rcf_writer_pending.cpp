@@ -1,0 +1,26 @@
+// Blocks of the control-file writer that this build does not hold yet: each says so on the
+// screen and writes nothing.
+#include <string>
+
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/rcf_writer.hpp"
+
+namespace Refinement_Output {
+namespace {
+[[maybe_unused]] void Block_Not_Yet(const char* name) {
+    Refinement_Model::Write_Screen_Message(std::string(" ") + name + ": not available in this build");
+}
+}  // namespace
+
+// ==== phase head and atom blocks ====
+void Write_RCF_Phase_Head_Blocks(int, int) { Block_Not_Yet("Write_RCF_Phase_Head_Blocks"); }
+void Write_RCF_Phase_Atom_Blocks(int, int) { Block_Not_Yet("Write_RCF_Phase_Atom_Blocks"); }
+// ==== end of phase head and atom blocks ====
+
+
+// ==== phase pattern groups and closing blocks ====
+void Write_RCF_Phase_Pattern_Groups(int, int) { Block_Not_Yet("Write_RCF_Phase_Pattern_Groups"); }
+void Write_RCF_Closing_Blocks(int) { Block_Not_Yet("Write_RCF_Closing_Blocks"); }
+// ==== end of phase pattern groups and closing blocks ====
+
+}  // namespace Refinement_Output
