@@ -69,8 +69,6 @@ void Write_Drawing_Input_File(int) { Not_Yet("Write_Drawing_Input_File"); }
 
 
 // ==== end-of-run driver ====
-void Write_Final_Results(int) { Not_Yet("Write_Final_Results"); }
-void Install_Final_Output_Routines() {}
 // ==== end of end-of-run driver ====
 
 }  // namespace Refinement_Output
