@@ -125,7 +125,7 @@ TEST_F(Final_Listing, HeadingReflectionLinesAndRFactorTable) {
     fraction[11] = 37.5f, sigma[11] = 0.75f;
     Write_Final_R_Factor_Table(2, fraction, sigma);
 
-    ASSERT_EQ(Fixture("final_listing_out.txt").size(), 43u);
+    ASSERT_EQ(Fixture("final_listing_out.txt").size(), 29u);
     EXPECT_EQ(test_support::Split_Lines(listing.Output()), Fixture("final_listing_out.txt"));
     EXPECT_EQ(test_support::Split_Lines(summary.Output()), Fixture("final_listing_sum.txt"));
     EXPECT_EQ(test_support::Split_Lines(rpa.Output()), Fixture("final_listing_rpa.txt"));
