@@ -24,6 +24,7 @@
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/final_sequence.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
@@ -135,20 +136,14 @@ struct Scene_Files {
     }
 };
 
-// The seven-character key by which a magnetic phase p asks to be drawn in the scene of an
-// earlier phase: "magph" and its number, one digit and a blank or two digits.
-std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
-
 void Write_Phase_Scene(int p, Scene_Files& scenes) {
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
     const int jbt = std::abs(ph.Jbt);
     const int offset = Atoms_Before(p);
     if (jbt == 1 || jbt == 5) {
-        const std::string key = Magnetic_Scene_Key(p);
-        for (int q = 1; q < p; ++q) {
-            // the host's scene must be open to take the magnetic block
-            if (Phase[std::size_t(q - 1)].Phase_Name.find(key) == std::string::npos) continue;
-            if (!scenes.Is_Open(q)) break;
+        // the host's scene must be open to take the magnetic block
+        const int q = Magnetic_Scene_Host(p);
+        if (q > 0 && scenes.Is_Open(q)) {
             Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + q, q);
             return;
         }
@@ -250,35 +245,6 @@ void Write_Pattern_Files(int t, float zero) {
         const int irf = pat.Phase[std::size_t(p - 1)].Irf;
         if (Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4)
             Write_Magnetic_Structure_Factor_File(t, Reflections(t));
-    }
-}
-
-// The name of the powder CIF of pattern t: its data file's name with "_prof.cif"; in a job of
-// several patterns, a data file that another active pattern shares takes the pattern number.
-std::string Powder_CIF_Name(int t) {
-    const std::string data(Trim_Right(Pattern(t).Data_File_Name));
-    bool shared = false;
-    for (int n = 1; n <= Patterns(); ++n)
-        if (n != t && Active(n) && std::string(Trim_Right(Pattern(n).Data_File_Name)) == data) shared = true;
-    return shared ? data + "_" + std::to_string(t) + "_prof.cif" : data + "_prof.cif";
-}
-
-// Step 15 for Rpa = -1: the VESTA file and the CIF files.
-void Write_CIF_Files() {
-    Write_VESTA_File();
-    if (Job.Cry != 0) {
-        Write_Structure_CIF(Code() + ".cif", Job.Nph, 1);
-        return;
-    }
-    if (Patterns() == 1) {
-        Write_Structure_CIF(Code() + ".cif", Job.Nph, 1);
-        if (!Pattern(1).Int) Write_Powder_Pattern_CIF(Powder_CIF_Name(1), 1);
-        return;
-    }
-    for (int n = 1; n <= Patterns(); ++n) {
-        if (!Active(n)) continue;
-        if (!Pattern(n).Int) Write_Powder_Pattern_CIF(Powder_CIF_Name(n), n);
-        Write_Structure_CIF(Code() + "_" + std::to_string(n) + ".cif", Job.Nph, n);
     }
 }
 
@@ -398,7 +364,15 @@ void Write_Final_Results(int max_phases) {
             Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(i, t);
 
     // 15-18: CIF files or the sequential record, the closing line, contributions, dimensions
-    if (Job.Rpa == -1) Write_CIF_Files();
+    if (Job.Rpa == -1) {
+        Write_VESTA_File();
+        for (const Final_CIF_File& f : Final_CIF_Files()) {
+            if (f.Powder)
+                Write_Powder_Pattern_CIF(f.Name, f.Pattern);
+            else
+                Write_Structure_CIF(f.Name, Job.Nph, f.Pattern);
+        }
+    }
     if (Job.Rpa == -2 || Job.Rpa == -3) Write_Sequential_Record(fraction, sigma);
     if (Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
     runtime::Close(Parameter_File_Unit);
@@ -409,6 +383,42 @@ void Write_Final_Results(int max_phases) {
             if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
     }
     Report_Array_Dimensions(Listing_Unit);
+}
+
+std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
+
+int Magnetic_Scene_Host(int p) {
+    const std::string key = Magnetic_Scene_Key(p);
+    // the name line is blank-padded: a key at its end is followed by a blank
+    for (int q = 1; q < p && q <= Max_Phases; ++q)
+        if ((Phase[std::size_t(q - 1)].Phase_Name + " ").find(key) != std::string::npos) return q;
+    return 0;
+}
+
+std::vector<Final_CIF_File> Final_CIF_Files() {
+    // The powder CIF takes its data file's name with "_prof.cif"; in a job of several
+    // patterns a data file that another active pattern shares takes the pattern number too.
+    const auto powder = [](int t) {
+        const std::string data(Trim_Right(Pattern(t).Data_File_Name));
+        bool shared = false;
+        for (int n = 1; n <= Patterns(); ++n)
+            if (n != t && Active(n) && std::string(Trim_Right(Pattern(n).Data_File_Name)) == data) shared = true;
+        return Final_CIF_File{true, shared ? data + "_" + std::to_string(t) + "_prof.cif" : data + "_prof.cif", t};
+    };
+    std::vector<Final_CIF_File> files;
+    if (Job.Cry != 0) {
+        files.push_back({false, Code() + ".cif", 1});
+    } else if (Patterns() == 1) {
+        files.push_back({false, Code() + ".cif", 1});
+        if (!Pattern(1).Int) files.push_back(powder(1));
+    } else {
+        for (int n = 1; n <= Patterns(); ++n) {
+            if (!Active(n)) continue;
+            if (!Pattern(n).Int) files.push_back(powder(n));
+            files.push_back({false, Code() + "_" + std::to_string(n) + ".cif", n});
+        }
+    }
+    return files;
 }
 
 void Install_Final_Output_Routines() {
