@@ -256,3 +256,43 @@ TEST_F(Final_Intensities, WeightFractionsFollowScaleVolumeAndMass) {
 }
 
 }  // namespace
+
+namespace {
+
+// Time of flight: the window widens by the exponential tails ln 4 / alpha and ln 4 / beta, the
+// listing's Gaussian width is the FWHM sqrt(8 ln 2 sigma^2) of the stored variance, and the
+// position carries Dtt2 d^2 and the zero (except for profile 10).
+TEST_F(Final_Intensities, TimeOfFlightWindowAndWidths) {
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Uni = 1;
+    p.Constant_Step = 0;
+    p.Thmax = 1.0e6f;
+    p.Dtt2_Effective = 0.5f;
+    auto& ra = Reflection_Arrays;
+    ra.REFS(0, 4, 0) = 2.0f;   // alpha
+    ra.REFS(0, 5, 0) = 0.25f;  // beta
+    ra.HALFG(0, 0) = 0.01f;    // sigma^2
+    ra.GAM(0, 0) = 0.3f;
+    struct Case { int npr; float position; };
+    for (const Case c : {Case{9, 21.01f + 0.5f * 4.0f + 0.05f}, Case{10, 21.01f}}) {
+        p.Npr = c.npr;
+        Final_Reflection r;
+        ASSERT_TRUE(Prepare_Final_Reflection(1, 1, 1, 0.05f, r));
+        EXPECT_FLOAT_EQ(r.Position, c.position) << c.npr;
+        EXPECT_FLOAT_EQ(r.HwG, std::sqrt(8.0f * std::log(2.0f) * 0.01f)) << c.npr;
+        EXPECT_FLOAT_EQ(r.Sigma2_G, 0.01f);
+        EXPECT_FLOAT_EQ(r.Eta, 0.3f);
+        // the first point from the left tail, the last from the right one
+        const float left = Wdt * (H + std::log(4.0f) / 2.0f), right = Wdt * (H + std::log(4.0f) / 0.25f);
+        const float* x = &Pattern_Point_Arrays.TXV(0, 0);
+        int first = 1, last = 1;
+        for (int i = 1; i <= Points; ++i) {
+            if (x[i - 1] <= r.Position - left) first = i;
+            if (x[i - 1] <= r.Position + right) last = i;
+        }
+        EXPECT_NEAR(r.First_Point, first, 1) << c.npr;
+        EXPECT_NEAR(r.Last_Point, std::min(last, Points), 1) << c.npr;
+    }
+}
+
+}  // namespace
