@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/final_output.hpp"
+#include "tests/support/files.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace {
@@ -61,6 +66,41 @@ TEST_F(Final_Sequence, CifFileNames) {
                                                  "S job_2.cif 2"}));
     Job.Cry = 3;
     EXPECT_EQ(names(), (std::vector<std::string>{"S job.cif 1"}));
+}
+
+// A job without phases still gets its pattern outputs: the R-factor table of each active
+// pattern (with no phase block) and the final parameter list, and no phase heading.
+TEST_F(Final_Sequence, JobWithoutPhases) {
+    Refinement_Limits = {20, 10, 4, 4};
+    Job.NPATT = 2;
+    Allocate_Refinement_Arrays();
+    Job.Nph = 0;
+    Job.Rpa = 0;
+    Job.Rcf = 0;
+    Per_Pattern_Block[0].Pattern_Flag = 1;
+    Per_Pattern_Block[1].Pattern_Flag = 0;
+    std::vector<std::string> lines;
+    {
+        Screen_Message_Capture screen;
+        test_support::Report_File listing(7, "final_sequence_no_phase_out");
+        test_support::Report_File summary(8, "final_sequence_no_phase_sum");
+        Write_Final_Results(16);
+        lines = test_support::Split_Lines(listing.Output());
+    }
+    Deallocate_Refinement_Arrays();
+    Refinement_Limits = {};
+    int tables = 0, phases = 0, headings = 0;
+    bool parameters = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("     BRAGG R-Factors and weight fractions for Pattern #", 0) == 0) ++tables;
+        if (line.rfind(" => Phase:", 0) == 0) ++phases;
+        if (line.rfind(" Pattern#", 0) == 0) ++headings;
+        if (line == "      SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:") parameters = true;
+    }
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(phases, 0);
+    EXPECT_EQ(headings, 0);
+    EXPECT_TRUE(parameters);
 }
 
 }  // namespace
