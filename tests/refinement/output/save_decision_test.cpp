@@ -153,11 +153,13 @@ TEST_F(Parameters, SequentialRecordKeepsValuesAndAppendsItsBlocks) {
     EXPECT_EQ(lines[10], runtime::Format("(I6,A,2G18.8)", 1, Name20("P1"), 0.1f, 0.3f));
     EXPECT_EQ(lines.back(), runtime::Format("(I6,A,2G18.8)", 1200, Name20("P1200"), 0.1f, 0.3f));
 
-    // the next run of the sequence appends its block
+    // the next run of the sequence appends its block; the first stays as it was
+    const std::vector<std::string> first = lines;
     Sequential_Files_Processed = 8;
     Write_Sequential_Record(fraction, sigma);
     lines = test_support::Read_Lines(dir.path() / "seqjob.seq");
     ASSERT_EQ(lines.size(), 2 * block);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + std::ptrdiff_t(block)), first);
     EXPECT_EQ(lines[block], "NEW_REFINEMENT       run_0001");
     EXPECT_EQ(lines[block + 4].substr(0, 14), "PARVAL     8  ");
 }
