@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,6 +112,28 @@ TEST_F(Parameters, CorrelationsAboveFiftyPerCentWhateverTheirSign) {
     test_support::Report_File listing(7, "save_decision_correlations");
     Write_Correlation_Listing();
     EXPECT_EQ(listing.Output(), "");
+}
+
+// Mat = 3: the inverse matrix with its row format built for the number of parameters, the
+// shifts, and the correlation list, against the lines gfortran writes
+// (data/save_decision/matrix.f90).
+TEST_F(Parameters, InverseMatrixAndCorrelationListing) {
+    Job.N_Refined_Parameters = 3;
+    Job.Mat = 3;
+    const char* names[] = {"Scale_ph1_pat1", "Biso_Pb", "Zero_pat1"};
+    const float m[3][3] = {{4.0f, -1.6f, 0.5f}, {-1.6f, 1.0f, 0.25390625f}, {0.5f, 0.25390625f, 0.25f}};
+    const float vx[3] = {1.5e-4f, -2.25e-3f, 12.5f};
+    for (int i = 1; i <= 3; ++i) {
+        Parameter_Arrays.NAMPAR[std::size_t(i - 1)] = names[i - 1];
+        Parameter_Arrays.VX[std::size_t(i - 1)] = vx[i - 1];
+        for (int j = 1; j <= 3; ++j) Rjac(i, j) = m[i - 1][j - 1];
+    }
+    test_support::Report_File listing(7, "save_decision_matrix");
+    Write_Correlation_Listing();
+    const std::vector<std::string> expected = test_support::Read_Lines(
+        std::filesystem::path(REFINORA_TEST_DATA) / "save_decision" / "matrix_out.txt");
+    ASSERT_EQ(expected.size(), 12u);
+    EXPECT_EQ(test_support::Split_Lines(listing.Output()), expected);
 }
 
 TEST_F(Parameters, SequentialRecordKeepsValuesAndAppendsItsBlocks) {
