@@ -71,6 +71,8 @@ TEST_F(Final_Sequence, CifFileNames) {
 // A job without phases still gets its pattern outputs: the R-factor table of each active
 // pattern (with no phase block) and the final parameter list, and no phase heading.
 TEST_F(Final_Sequence, JobWithoutPhases) {
+    test_support::Scratch_Directory dir("final_sequence_no_phase", true);  // the job's files land here
+    Job.Control_File_Code = "nophase";
     Refinement_Limits = {20, 10, 4, 4};
     Job.NPATT = 2;
     Allocate_Refinement_Arrays();
