@@ -422,6 +422,7 @@ struct Phase_Record {
     int Str = 0;
     int Furth = 0;
     float ATZ = 0.0f;
+    bool ATZ_Given = false;   // the control file's ATZ is kept for the quantitative analysis
     int Nvk = 0;              // absolute value
     char Minus_K_Distinct = ' ';  // 'Y' when Nvk was given negative, else 'N'
     int More = 0;

@@ -54,8 +54,6 @@ void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_C
 
 
 // ==== end-of-run driver ====
-void Write_Final_Results(int) { Not_Yet("Write_Final_Results"); }
-void Install_Final_Output_Routines() {}
 // ==== end of end-of-run driver ====
 
 }  // namespace Refinement_Output

@@ -235,7 +235,8 @@ void Write_Chemical_Content(int p) {
     float s = 0.0f, atz = 0.0f;
     mass_sum_of(p, r, scale, s, atz, true);
 
-    if (phase.ATZ >= 2.0f && Sequential_Mode == 0) {
+    phase.ATZ_Given = phase.ATZ >= 2.0f && Sequential_Mode == 0;
+    if (phase.ATZ_Given) {
         write(Listing_Unit, "(A,F14.2,A,F14.2)", " => The given value of ATZ is", phase.ATZ,
               " the program has calculated: ", atz);
         line("    The value of ATZ given in the input RCF file will be used for quantitative analysis");

@@ -1,0 +1,430 @@
+// The end of a refinement job: one fixed sequence that completes the listing and writes every
+// file the control file asks for, calling the writers of the final output in their place.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_results.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/cycle/phase_contributions.hpp"
+#include "refinement/cycle/refinement_analysis.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_intensities.hpp"
+#include "refinement/output/final_listing.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/output/final_sequence.hpp"
+#include "refinement/output/later_services.hpp"
+#include "refinement/output/save_decision.hpp"
+#include "refinement/setup/content_density.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+// Option codes of the job files opened here, and the units the writers share.
+enum Job_File_Option { Fourier_Option = 7, Reflection_Option = 8, Sav_Option = 9, Profile_Option = 11 };
+constexpr int Fourier_Unit = 9;
+constexpr int Reflection_Unit = 10;
+constexpr int Profile_Unit = 17;
+constexpr int Microstructure_Unit = 29;
+constexpr int Scene_Unit_Base = 130;
+
+Pattern_Record& Pattern(int t) { return Per_Pattern_Block[std::size_t(t - 1)]; }
+bool Active(int t) { return Pattern(t).Pattern_Flag != 0; }
+bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
+int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+bool In_Use(int p) { return !Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
+bool Contributes(int t, int p) { return Pattern(t).Phase[std::size_t(p - 1)].Contribution != 0; }
+std::string Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+
+int Points(int t) {
+    const std::int64_t rows = std::min(Pattern_Point_Arrays.TXV.Rows, Pattern_Point_Arrays.Y.Rows);
+    return int(std::clamp<std::int64_t>(Pattern(t).NPTS, 0, rows));
+}
+
+int Reflections(int t) {
+    int n = 0;
+    for (int p = 1; p <= Phases(); ++p) n += std::max(Pattern(t).Phase[std::size_t(p - 1)].Reflection_Count, 0);
+    return n;
+}
+
+int Atoms_Before(int p) {
+    int n = 0;
+    for (int q = 1; q < p; ++q) n += std::max(Phase[std::size_t(q - 1)].Nat, 0);
+    return n;
+}
+
+// Every open through the job-file opener is tested at once: a failure ends the program.
+void Open_Or_Stop(int option, int pattern, int phase) {
+    Open_Job_Files(option, pattern, phase);
+    if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
+}
+
+// Smallest and largest intensity of the observed and calculated profiles of pattern t.
+void Intensity_Range(int t, float& low, float& high) {
+    low = 0.0f;
+    high = 0.0f;
+    const int n = Points(t);
+    const auto& y = Pattern_Point_Arrays.Y;
+    const auto& yc = Pattern_Point_Arrays.YC;
+    for (int i = 0; i < n; ++i) {
+        const float a = y(i, t - 1), b = yc(i, t - 1);
+        if (i == 0) low = high = a;
+        low = std::min({low, a, b});
+        high = std::max({high, a, b});
+    }
+}
+
+// Step 4: the mass factor ATZ of the phases that take part in the quantitative analysis;
+// an ATZ the control file gave and the set-up kept stays as given.
+void Recompute_Mass_Factors() {
+    for (int p = 1; p <= Phases(); ++p) {
+        Phase_Record& ph = Phase[std::size_t(p - 1)];
+        const int jbt = std::abs(ph.Jbt);
+        if (!(ph.Jbt == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10) || ph.Nat <= 0) continue;
+        const bool given = ph.ATZ_Given || (jbt == 3 && ph.ATZ >= 2.0f && Refinement_Setup::Sequential_Mode == 0);
+        if (given) continue;
+        float mass = 0.0f, atz = 0.0f;
+        Refinement_Setup::Phase_Mass_Factor(p, mass, atz);
+        ph.ATZ = atz;
+    }
+}
+
+// The scene files of the phases, written whole: each is connected on unit 130 + p as its
+// temporary file and renamed over its name when the phase loop is done.
+struct Scene_Files {
+    std::vector<std::pair<int, std::string>> open;  // unit, target
+
+    bool Open(int p) {
+        const std::string target = Code() + Phase_File_Label(p) + ".scn";
+        const int unit = Scene_Unit_Base + p;
+        if (runtime::Is_Connected(unit)) runtime::Close(unit);
+        int got = -1;
+        if (!runtime::Open_Temporary(target, runtime::Form::Formatted, got, unit).ok()) {
+            Write_Screen_Message(" => Error opening file: " + target);
+            return false;
+        }
+        open.emplace_back(unit, target);
+        return true;
+    }
+    bool Is_Open(int p) const {
+        for (const auto& [unit, target] : open)
+            if (unit == Scene_Unit_Base + p) return true;
+        return false;
+    }
+    void Close_All() {
+        for (const auto& [unit, target] : open)
+            if (!runtime::Commit_Temporary(unit, target, true).ok())
+                Write_Screen_Message(" => Error writing file: " + target);
+        open.clear();
+    }
+};
+
+void Write_Phase_Scene(int p, Scene_Files& scenes) {
+    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+    const int jbt = std::abs(ph.Jbt);
+    const int offset = Atoms_Before(p);
+    if (jbt == 1 || jbt == 5) {
+        // the host's scene must be open to take the magnetic block
+        const int q = Magnetic_Scene_Host(p);
+        if (q > 0 && scenes.Is_Open(q)) {
+            Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + q, q);
+            return;
+        }
+        if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, -1);
+        return;
+    }
+    if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, jbt == 10 ? -10 : 0);
+}
+
+// Step 10.2: weight fractions and the per-phase exports of pattern t.
+void Write_Phase_Exports(int t, bool first_active, std::vector<float>& fraction, std::vector<float>& sigma) {
+    Compute_Weight_Fractions(t, fraction, sigma);
+    Scene_Files scenes;
+    for (int p = 1; p <= Phases(); ++p) {
+        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+        const int jbt = std::abs(ph.Jbt);
+        if ((jbt == 1 || jbt == 10) && ph.Nvk <= 2) Write_Magnetic_CIF_File(p, Atoms_Before(p));
+        if (!first_active) continue;
+        if (ph.Jvi != 1 && ph.Jvi != 2 && jbt != 2 && jbt != 3) Write_Phase_Scene(p, scenes);
+        if (ph.Jvi == 1 || ph.Jvi == 2) Write_Drawing_Input_File(p);
+        if (ph.Jdi == 3 || ph.Jdi == 4) Run_Nexalo_For_Phase(p);
+    }
+    scenes.Close_All();
+}
+
+// Step 10.4: the reflection files of pattern t and the inputs of the Fourier programs.
+void Open_Reflection_Files(int t) {
+    const Pattern_Record& pat = Pattern(t);
+    if (pat.Fou != 0) Open_Or_Stop(Fourier_Option, t, 0);
+    if (pat.Hkl != 0 && pat.Hkl != 10) Open_Or_Stop(Reflection_Option, t, 0);
+    if (Job.Rpa == 2) Open_Or_Stop(Sav_Option, t, 0);
+    const int fou = std::abs(pat.Fou);
+    if (fou == 2) {
+        Write_Shelx_Ins_File(t);
+    } else if ((fou >= 3 && fou <= 6) || fou > 7) {
+        Write_Map_Synthesis_Template(t);
+    } else if (fou == 7) {
+        Write_Superflip_Input_File(t);
+        Write_Edma_Input_File(t);
+    }
+    if (Job.Rpa == 2) Write_Sav_Heading(t);
+}
+
+// Step 10.5: the per-phase blocks of pattern t.
+void Write_Phase_Blocks(int t, float zero) {
+    const Pattern_Record& pat = Pattern(t);
+    for (int p = 1; p <= Phases(); ++p) {
+        if (!In_Use(p) || !Contributes(t, p)) continue;
+        if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || Job.Cry == 4) {
+            if (pat.Uni == 10)
+                Write_Laue_Agreement_Factors(t, p, 1, 1);
+            else
+                Write_Intensity_Agreement_Factors(t, p, 1, 1);
+            continue;
+        }
+        Walk_Phase_Reflections(t, p, zero);
+    }
+}
+
+// Step 10.12: the profile and plot files of pattern t.
+void Write_Profile_Files(int t, float zero) {
+    Pattern_Record& pat = Pattern(t);
+    if (pat.Prf == 0 || pat.Int) return;
+    if (pat.Ins == -11) Rescale_Profile_By_Monitor(t);
+    float low = 0.0f, high = 0.0f;
+    Intensity_Range(t, low, high);
+    const int nref = Reflections(t);
+    switch (pat.Prf) {
+    case 4: Write_Pl_Files_Code4(t, nref, low, high); return;
+    case 5: Write_Pl_Files_Code5(t, nref, low, high); return;
+    case 6: Write_Pl_Files_Code6(t, nref, low, high); return;
+    case 7: Write_Grace_Project_File(t, nref, high, Points(t)); return;
+    default: break;
+    }
+    Open_Or_Stop(Profile_Option, t, 0);
+    int nvk = 0;
+    for (int p = 1; p <= Phases(); ++p) nvk += Phase[std::size_t(p - 1)].Nvk;
+    if (pat.Prf == 1)
+        Write_Stepped_Profile_File(t, nvk, nref, zero, high);
+    else if (pat.Prf == 2)
+        Write_Igor_Waves_File(t, nref, Job.Nph, Points(t));
+    else if (std::abs(pat.Prf) == 3)
+        Write_Prf_File(t, nref, nvk, low, high);
+    runtime::Close(Profile_Unit);
+}
+
+// Steps 10.11 to 10.14 for pattern t.
+void Write_Pattern_Files(int t, float zero) {
+    const Pattern_Record& pat = Pattern(t);
+    if (Sequential_Run() && Sequential_Option_Letters.size() >= 5 &&
+        (Sequential_Option_Letters[4] == 'y' || Sequential_Option_Letters[4] == 'Y')) {
+        float low = 0.0f, high = 0.0f;
+        Intensity_Range(t, low, high);
+        Write_Calculated_Pattern_File(t, high);
+    }
+    Write_Profile_Files(t, zero);
+    if (pat.Ipr == 1) List_Pattern_Points(t);
+    for (int p = 1; p <= Phases(); ++p) {
+        const int irf = pat.Phase[std::size_t(p - 1)].Irf;
+        if (Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4)
+            Write_Magnetic_Structure_Factor_File(t, Reflections(t));
+    }
+}
+
+}  // namespace
+
+void Write_Final_Results(int max_phases) {
+    const int npatt = Patterns();
+    std::vector<float> fraction(std::size_t(std::max(max_phases, Max_Phases)), 0.0f);
+    std::vector<float> sigma(fraction.size(), 0.0f);
+    std::vector<float> zero(std::size_t(Max_Patterns), 0.0f);
+
+    // 1-3: tables, point files, anomalous scattering
+    Clear_Final_Tables();
+    bool all_profile = true, anomalous = false;
+    int reference = 0;
+    for (int t = 1; t <= npatt; ++t) {
+        if (!Active(t)) continue;
+        const Pattern_Record& pat = Pattern(t);
+        if (Calculated_Only(pat)) all_profile = false;
+        zero[std::size_t(t - 1)] = Total_Zero_Shift(t);
+        if (pat.Ppl == 2 || pat.Ppl == 3 || pat.Ppl == 4) Write_Pattern_Point_File(t);
+        if (pat.Anm == -1) {
+            anomalous = true;
+            reference = t;
+        }
+    }
+    if (anomalous) {
+        for (int t = 1; t <= npatt; ++t) {
+            if (!Active(t)) continue;
+            if (Pattern(t).Anm == 1) {
+                Write_Difference_Plot_File(t, reference, Points(t), Points(reference));
+                Write_Screen_Message(" Calculating Anomalous_Difference_Patterns ");
+            } else if (Pattern(t).Anm == 2) {
+                Write_Anomalous_Dispersion_Files(t, reference, Points(t));
+                Write_Screen_Message(" Calculating Anomalous_Simulated_Difference_Patterns ");
+            }
+        }
+    }
+
+    // 4-7: mass factors, the control file, mode and domain exports, correlations
+    Recompute_Mass_Factors();
+    Save_Refined_Control_File(all_profile);
+    for (int p = 1; p <= Phases(); ++p)
+        if (std::abs(Phase[std::size_t(p - 1)].Jbt) == 6) Write_Symmetry_Mode_Structures(p, Phase[std::size_t(p - 1)].Nat);
+    for (int p = 1; p <= Phases(); ++p)
+        if (Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(p);
+    Write_Correlation_Listing();
+
+    // 8-9: the calculated profiles gain their background; the TOF resolution template
+    for (int t = 1; t <= npatt; ++t) {
+        if (!Active(t)) continue;
+        if (Pattern(t).Ipr == -1 && Job.Cry == 0) Write_Reflection_Contributions_File(t, Points(t));
+        Complete_Calculated_Profile(t);
+    }
+    std::vector<bool> template_bank(std::size_t(Max_Patterns), false);
+    bool any_template = false;
+    for (int t = 1; t <= npatt; ++t) {
+        template_bank[std::size_t(t - 1)] = Pattern_Gets_TOF_Template(t);
+        any_template = any_template || template_bank[std::size_t(t - 1)];
+    }
+    if (any_template) Open_TOF_Resolution_Template();
+
+    // 10: the main pattern loop
+    bool first_active = true;
+    for (int t = 1; t <= npatt; ++t) {
+        if (!Active(t)) continue;
+        const Pattern_Record& pat = Pattern(t);
+        const bool bank = template_bank[std::size_t(t - 1)];
+        if (bank) Begin_TOF_Template_Bank(t);
+        if (Job.Nph > 0) Write_Phase_Exports(t, first_active, fraction, sigma);
+        first_active = false;
+        Open_Reflection_Files(t);
+        Write_Phase_Blocks(t, zero[std::size_t(t - 1)]);
+        if (Job.Cry == 0 && !pat.Int) Write_Final_R_Factor_Table(t, fraction, sigma);
+        if (Job.Rpa == 2) Close_Sav_File(t);
+        if (std::abs(pat.Job) > 1 && Job.Dum != 0) Write_Simulated_Counts(t);
+        for (int p = 1; p <= Phases(); ++p) {
+            if (t != 1) break;
+            const Phase_Record& ph = Phase[std::size_t(p - 1)];
+            if (Pattern(1).Fou == 4 && Pattern(1).Phase[std::size_t(p - 1)].Itypdata == 2) {
+                Write_Screen_Message(" => Generating binary file with calculated spin density ...");
+                Write_Magnetisation_Density_Map(p, Atoms_Before(p), ph.Nat);
+            }
+            if (ph.Jdi != 0) Write_Atom_Coordinates_File(p, Atoms_Before(p));
+        }
+        if (Job.Cry != 0) {
+            // a search keeps its first pattern only; its template bank is still ended
+            if (bank) End_TOF_Template_Bank(t);
+            break;
+        }
+        Write_Pattern_Files(t, zero[std::size_t(t - 1)]);
+        if (bank) End_TOF_Template_Bank(t);
+    }
+
+    // 11-14: closing the shared files, the analysis, the parameter list, the final background
+    if (any_template) Close_TOF_Resolution_Template();
+    bool any_fou = false, any_hkl = false;
+    for (const Pattern_Record& pat : Per_Pattern_Block) {
+        any_fou = any_fou || pat.Fou != 0;
+        any_hkl = any_hkl || pat.Hkl != 0;
+    }
+    if (any_fou) runtime::Close(Fourier_Unit);
+    if (any_hkl) runtime::Close(Reflection_Unit);
+    if (Job.Cry == 0) {
+        for (int t = 1; t <= npatt; ++t) {
+            const Pattern_Record& pat = Pattern(t);
+            if (!Active(t) || pat.Int || std::abs(pat.Job) >= 2 || Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
+            const std::size_t i = std::size_t(t - 1);
+            Refinement_Cycle::Write_Refinement_Analysis(t, Job.Nph, Job.N_Refined_Parameters, Final_Tables.Bragg_Chi2[i],
+                                                        Final_Tables.Bragg_R[i], Final_Tables.Rf[i],
+                                                        Final_Tables.Sum_Iobs[i]);
+        }
+    }
+    Write_Final_Parameter_List();
+    for (int t = 1; t <= npatt; ++t)
+        for (int i = 1; i <= Points(t) && i <= Pattern_Point_Arrays.BK.Rows; ++i)
+            Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(i, t);
+
+    // 15-18: CIF files or the sequential record, the closing line, contributions, dimensions
+    if (Job.Rpa == -1) {
+        Write_VESTA_File();
+        for (const Final_CIF_File& f : Final_CIF_Files()) {
+            if (f.Powder)
+                Write_Powder_Pattern_CIF(f.Name, f.Pattern);
+            else
+                Write_Structure_CIF(f.Name, Job.Nph, f.Pattern);
+        }
+    }
+    if (Job.Rpa == -2 || Job.Rpa == -3) Write_Sequential_Record(fraction, sigma);
+    if (Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
+    runtime::Close(Parameter_File_Unit);
+    runtime::Close(Microstructure_Unit);
+    for (int t = 1; t <= npatt; ++t) {
+        if (!Active(t) || Pattern(t).Ipr <= 1) continue;
+        for (int p = 1; p <= Phases(); ++p)
+            if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
+    }
+    Report_Array_Dimensions(Listing_Unit);
+}
+
+std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
+
+int Magnetic_Scene_Host(int p) {
+    const std::string key = Magnetic_Scene_Key(p);
+    // the name line is blank-padded: a key at its end is followed by a blank
+    for (int q = 1; q < p && q <= Max_Phases; ++q)
+        if ((Phase[std::size_t(q - 1)].Phase_Name + " ").find(key) != std::string::npos) return q;
+    return 0;
+}
+
+std::vector<Final_CIF_File> Final_CIF_Files() {
+    // The powder CIF takes its data file's name with "_prof.cif"; in a job of several
+    // patterns a data file that another active pattern shares takes the pattern number too.
+    const auto powder = [](int t) {
+        const std::string data(Trim_Right(Pattern(t).Data_File_Name));
+        bool shared = false;
+        for (int n = 1; n <= Patterns(); ++n)
+            if (n != t && Active(n) && std::string(Trim_Right(Pattern(n).Data_File_Name)) == data) shared = true;
+        return Final_CIF_File{true, shared ? data + "_" + std::to_string(t) + "_prof.cif" : data + "_prof.cif", t};
+    };
+    std::vector<Final_CIF_File> files;
+    if (Job.Cry != 0) {
+        files.push_back({false, Code() + ".cif", 1});
+    } else if (Patterns() == 1) {
+        files.push_back({false, Code() + ".cif", 1});
+        if (!Pattern(1).Int) files.push_back(powder(1));
+    } else {
+        for (int n = 1; n <= Patterns(); ++n) {
+            if (!Active(n)) continue;
+            if (!Pattern(n).Int) files.push_back(powder(n));
+            files.push_back({false, Code() + "_" + std::to_string(n) + ".cif", n});
+        }
+    }
+    return files;
+}
+
+void Install_Final_Output_Routines() {
+    Refinement_Cycle::Job_Routines.Final_Results = Write_Final_Results;
+    Refinement_Cycle::Cycle_Routines.Structure_Viewer_File = Write_Structure_Viewer_File;
+    Refinement_Cycle::Cycle_Results_Calls.Analyse_U_Tensor = Analyse_U_Tensor;
+}
+
+}  // namespace Refinement_Output

@@ -1,0 +1,25 @@
+// Decisions of the end-of-run sequence that depend only on the model: which scene file takes
+// a magnetic phase, and which CIF files the job writes under which names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Refinement_Output {
+
+// The seven-character key by which magnetic phase p asks to be drawn in the scene of an
+// earlier phase: "magph" and its number, one digit and a blank or two digits.
+std::string Magnetic_Scene_Key(int phase);
+// The first phase before p whose name holds p's key, 0 when none does.
+int Magnetic_Scene_Host(int phase);
+
+// One CIF file of the job: the powder pattern's (Powder true) or the structure's, of a pattern.
+struct Final_CIF_File {
+    bool Powder = false;
+    std::string Name;
+    int Pattern = 0;
+};
+// The CIF files of a job with Rpa = -1, in the order they are written.
+std::vector<Final_CIF_File> Final_CIF_Files();
+
+}  // namespace Refinement_Output

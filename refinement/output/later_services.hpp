@@ -1,0 +1,48 @@
+// Writers of the end of a job that later work builds (the control-file writer, the plot and
+// profile files, the microstructure lines, the integrated-intensity agreement, the
+// magnetisation-density map, the magnetic structure-factor file, the array report). The
+// end-of-run driver calls them in their place; until they are built each one writes
+// " <name>: not available in this build" to the screen and returns, so that the job goes on
+// and writes everything else.
+#pragma once
+
+#include "refinement/output/final_reflection.hpp"
+
+namespace Refinement_Output {
+
+// The complete control file with the refined values: onto unit 1 when Rcf is 1, into
+// <code>.new otherwise.
+void Write_RCF_Control_File();
+
+// Anomalous-scattering plot files of pattern p against the reference pattern.
+void Write_Difference_Plot_File(int pattern, int reference, int points, int reference_points);
+void Write_Anomalous_Dispersion_Files(int pattern, int reference, int points);
+
+// Plot and profile files of a pattern.
+void Write_Calculated_Pattern_File(int pattern, float maximum);
+void Write_Pl_Files_Code4(int pattern, int reflections, float minimum, float maximum);
+void Write_Pl_Files_Code5(int pattern, int reflections, float minimum, float maximum);
+void Write_Pl_Files_Code6(int pattern, int reflections, float minimum, float maximum);
+void Write_Grace_Project_File(int pattern, int reflections, float maximum, int points);
+// The three profile files write on unit 17, which the caller opens and closes.
+void Write_Stepped_Profile_File(int pattern, int total_nvk, int reflections, float zero, float maximum);
+void Write_Igor_Waves_File(int pattern, int reflections, int nph, int points);
+void Write_Prf_File(int pattern, int reflections, int total_nvk, float minimum, float maximum);
+void List_Pattern_Points(int pattern);
+
+// The microstructure line of reflection r on unit 29 with its sums; no_size and no_strain
+// come back 1 when the reflection had no size (strain) broadening.
+void List_Reflection_Microstructure(int pattern, const Final_Reflection& r, Microstructure_Sums& sums, int& no_size,
+                                    int& no_strain);
+void Write_Size_File(int phase, int pattern);
+void Write_Strain_File(int phase, int pattern);
+
+// Agreement factors of a phase whose data are integrated intensities (Laue or single crystal).
+void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int cycle);
+void Write_Intensity_Agreement_Factors(int pattern, int phase, int mode, int cycle);
+
+void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
+void Write_Magnetic_Structure_Factor_File(int pattern, int reflections);
+void Report_Array_Dimensions(int unit);
+
+}  // namespace Refinement_Output

@@ -1,0 +1,178 @@
+// A whole console job through the end-of-run sequence: the PbSO4 X-ray job of the cycle tests
+// (one phase, Cu K-alpha1,2, split Voigt-type profile 7, two cycles) with Ioc = 2 and Mat = 1.
+// The listing must then hold the phase's final heading, every reflection of both wavelengths,
+// the R-factor table and the final parameter list; the Bragg R and RF factors of the table are
+// recomputed here from the Iobs and Icalc read back from the listed lines (the moduli with the
+// intensity factor and scale of the model), and the weight-fraction block from the model's
+// volume, scale and variances, with the control file's ATZ kept as given.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_results.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_intensities.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+
+const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+const char* const Code = "pbso4_two_cycles";
+
+struct Stopped {};
+[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
+
+// The calculated profiles gain their background first, as the completion of the profiles does
+// in the full sequence, then the sequence runs.
+void Final_Results_With_Background(int max_phases) {
+    for (int t = 1; t <= Job.NPATT; ++t)
+        for (int i = 1; i <= Per_Pattern_Block[std::size_t(t - 1)].NPTS; ++i)
+            Pattern_Point_Arrays.YC(i - 1, t - 1) += Refinement_Broadening::Point_Background(i, t);
+    Refinement_Output::Write_Final_Results(max_phases);
+}
+
+struct Listed {
+    int h = 0, k = 0, l = 0;
+    float position = 0.0f, icalc = 0.0f, iobs = 0.0f;
+};
+
+struct Final_Results_Job : ::testing::Test {
+    Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
+    void SetUp() override {
+        Program_Stop_Hook = Throwing_Stop;
+        Refinement_Output::Install_Final_Output_Routines();
+        Refinement_Cycle::Job_Routines.Final_Results = Final_Results_With_Background;
+    }
+    void TearDown() override {
+        Refinement_Cycle::Job_Routines = saved_job;
+        Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+        Refinement_Cycle::Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
+        Program_Stop_Hook = nullptr;
+        Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
+        Deallocate_Refinement_Arrays();
+    }
+};
+
+TEST_F(Final_Results_Job, ListingAgreesWithItsOwnReflections) {
+    test_support::Scratch_Directory dir("final_results_job", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "cycle" / "data" / "two_cycle";
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
+    fs::copy_file(data / (std::string(Code) + ".dat"), dir.path() / (std::string(Code) + ".dat"));
+    std::string control = test_support::Read_File(data / (std::string(Code) + ".rcf"));
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = control.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    control.replace(at, flags.size(), "   0   0   2   1   0   0   0   0   0   0   0   0   0   0   0   0   0");
+    std::ofstream(dir.path() / (std::string(Code) + ".rcf"), std::ios::binary) << control;
+
+    bool stopped = false;
+    {
+        Screen_Message_Capture screen;
+        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+    }
+    Answer_Line_Source = nullptr;
+    ASSERT_FALSE(stopped);
+    const std::vector<std::string> lines = test_support::Read_Lines(dir.path() / (std::string(Code) + ".out"));
+
+    // the phase heading, then the reflection lines up to the table
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].rfind(" Pattern#  1 Phase No:   1 Phase name: PbSO4 anglesite", 0) != 0) ++i;
+    ASSERT_LT(i, lines.size());
+    EXPECT_EQ(lines[i - 1], " " + std::string(110, '-'));
+    std::vector<Listed> listed;
+    int codes2 = 0;
+    for (++i; i < lines.size() && lines[i].find("BRAGG R-Factors") == std::string::npos; ++i) {
+        // H10: No, Code, H K L, Mult, Hw, 2theta, Icalc, Iobs, Sigma, HwG, HwL, ETA, d, CORR
+        int no = 0, code = 0, mult = 0;
+        Listed r;
+        float hw = 0.0f, sigma = 0.0f;
+        if (lines[i].size() < 100 ||
+            !runtime::Read(lines[i], "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3)", no, code, r.h, r.k, r.l, mult, hw,
+                           r.position, r.icalc, r.iobs, sigma).ok())
+            continue;
+        EXPECT_EQ(no, int(listed.size()) + 1);
+        if (code == 2) ++codes2;
+        listed.push_back(r);
+    }
+    ASSERT_GT(listed.size(), 50u);
+    EXPECT_GT(codes2, 10);  // the second wavelength's reflections are listed with Ioc = 2
+
+    // the moduli need the intensity factor of each listed reflection: the phase's reflections
+    // in the model's order, matched by indices and listed position
+    const auto& ra = Reflection_Arrays;
+    const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+    const float S = pp.Profile_Value[0];
+    double dI = 0.0, sI = 0.0, dF = 0.0, sF = 0.0;
+    int u = 0;
+    for (const Listed& r : listed) {
+        for (++u; u <= pp.Reflection_Count; ++u) {
+            const Refinement_Output::Reflection_Code c = Refinement_Output::Decode_Reflection_Code(ra.IREFS(u - 1, 0));
+            if (c.h == r.h && c.k == r.k && c.l == r.l &&
+                runtime::Format("(F12.3)", ra.REFS(u - 1, 1, 0)) == runtime::Format("(F12.3)", r.position))
+                break;
+        }
+        ASSERT_LE(u, pp.Reflection_Count) << r.h << " " << r.k << " " << r.l;
+        const double ls = double(ra.REFS(u - 1, 2, 0)) * S;
+        dI += std::fabs(double(r.iobs) - r.icalc);
+        sI += r.iobs;
+        const double fo = std::sqrt(std::fabs(r.iobs / ls)), fc = std::sqrt(std::fabs(r.icalc / ls));
+        dF += std::fabs(fo - fc);
+        sF += fo;
+    }
+    const double rb = 100.0 * dI / std::max(1.0, sI), rf = 100.0 * dF / std::max(1.0, sF);
+
+    // the table
+    while (i < lines.size() && lines[i].rfind(" => Bragg R-factor:", 0) != 0) ++i;
+    ASSERT_LT(i + 1, lines.size());
+    float table_rb = 0.0f, vol = 0.0f, svol = 0.0f, fract = 0.0f, sfract = 0.0f, table_rf = 0.0f, atz = 0.0f, b = 0.0f;
+    ASSERT_TRUE(runtime::Read(lines[i], "(20X,G10.3,7X,F9.3,1X,F6.3,13X,F7.2,1X,F5.2)", table_rb, vol, svol, fract, sfract).ok())
+        << lines[i];
+    ASSERT_TRUE(runtime::Read(lines[i + 1], "(14X,G10.3,13X,F16.3,13X,F7.4)", table_rf, atz, b).ok()) << lines[i + 1];
+    EXPECT_NEAR(table_rb, rb, 0.01 * rb + 0.005) << lines[i];
+    EXPECT_NEAR(table_rf, rf, 0.01 * rf + 0.005) << lines[i + 1];
+    EXPECT_NEAR(Refinement_Output::Final_Tables.Bragg_R[0][0], rb, 0.002 * rb);
+    EXPECT_GT(rb, 0.1);
+    // the last cycle's phase R-factor, computed by the cycle from the same model
+    float cycle_rb = -1.0f;
+    for (const std::string& line : lines)
+        if (line.rfind(" =>    Bragg R-factor:", 0) == 0) runtime::Read(line, "(23X,G10.3)", cycle_rb);
+    EXPECT_NEAR(table_rb, cycle_rb, 0.051f);
+
+    // one phase: 100 %, sigma sqrt(2 e) 100 with e the relative variances of S and V
+    EXPECT_FLOAT_EQ(fract, 100.0f);
+    const double e = pp.Scale_Variance / (double(S) * S) + pp.Volume_Variance / (double(pp.Cell_Volume) * pp.Cell_Volume);
+    EXPECT_NEAR(sfract, std::sqrt(2.0 * e) * 100.0, 0.006);
+    EXPECT_NEAR(vol, pp.Cell_Volume, 0.0006);
+    EXPECT_NEAR(svol, std::sqrt(pp.Volume_Variance), 0.0006);
+    EXPECT_FLOAT_EQ(atz, 1213.0f);  // the control file's ATZ, kept as given
+    EXPECT_FLOAT_EQ(b, 1.0f);       // a Brindley coefficient of 0 is taken as 1
+
+    // the same table in the summary, then the final parameter list in the listing
+    const std::string summary = test_support::Read_File(dir.path() / (std::string(Code) + ".sum"));
+    EXPECT_NE(summary.find(lines[i]), std::string::npos);
+    bool parameters = false;
+    for (; i < lines.size(); ++i)
+        if (lines[i] == "      SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:") parameters = true;
+    EXPECT_TRUE(parameters);
+}
+
+}  // namespace
