@@ -11,11 +11,6 @@ void Not_Yet(const char* name) {
 }  // namespace
 
 // ==== point files, exports, microstructure, contributions ====
-void Write_Sav_Heading(int) {}
-void Begin_Reflection_Exports(int, int) {}
-void Write_Reflection_Export_Lines(int, int, const Final_Reflection&) {}
-void End_Reflection_Exports(int, int) {}
-void Close_Sav_File(int) {}
 void Begin_Microstructure_File(int, int, Microstructure_Sums&) {}
 void Add_Reflection_Microstructure(int, int, const Final_Reflection&, Microstructure_Sums&) {}
 void End_Microstructure_File(int, int, const Microstructure_Sums&) {}
