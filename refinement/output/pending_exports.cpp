@@ -11,9 +11,6 @@ void Not_Yet(const char* name) {
 }  // namespace
 
 // ==== point files, exports, microstructure, contributions ====
-void Begin_Microstructure_File(int, int, Microstructure_Sums&) {}
-void Add_Reflection_Microstructure(int, int, const Final_Reflection&, Microstructure_Sums&) {}
-void End_Microstructure_File(int, int, const Microstructure_Sums&) {}
 void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_Contributions_File"); }
 // ==== end of point files, exports, microstructure, contributions ====
 
