@@ -11,7 +11,6 @@ void Not_Yet(const char* name) {
 }  // namespace
 
 // ==== point files, exports, microstructure, contributions ====
-void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_Contributions_File"); }
 // ==== end of point files, exports, microstructure, contributions ====
 
 
