@@ -106,7 +106,22 @@ std::string Pattern_File_Suffix(int pattern) {
 
 std::string Job_Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
 
+bool Is_Job_Input_File(const std::string& name) {
+    if (same_file(name, Job_Code() + ".rcf")) return true;
+    for (int t = 1; t <= std::clamp(Job.NPATT, 0, Max_Patterns); ++t) {
+        const Pattern_Record& p = pattern_record(t);
+        const std::string data = std::string(Trim_Right(p.Data_File_Name));
+        if (data.empty()) continue;
+        if (same_file(name, data + std::string(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension)))) return true;
+    }
+    return false;
+}
+
 bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit) {
+    if (Is_Job_Input_File(name)) {
+        Write_Screen_Message("The file " + name + " is an input of the job (control or data file): it is not replaced");
+        return false;
+    }
     if (file.Open(name, runtime::Form::Formatted, unit)) return true;
     Job_File_State.Current_Unit = unit;
     Job_File_State.Current_File_Name = name;
@@ -126,6 +141,10 @@ std::string Point_File_Name(int pattern, std::string* input_background) {
     const std::string name = Job_Code() + Pattern_File_Suffix(pattern) + ".bac";
     if (!valid_pattern(pattern)) return name;
     const Pattern_Record& p = pattern_record(pattern);
+    if (Is_Job_Input_File(name)) {
+        if (input_background) *input_background = name;
+        return Job_Code() + Pattern_File_Suffix(pattern) + "_new.bac";
+    }
     if (!p.Background_From_File) return name;
     // The background file the job read: the first of the two names the reader tries that exists.
     std::string input;
@@ -162,8 +181,8 @@ void Write_Pattern_Point_File(int t) {
     runtime::Whole_File file;
     if (!Open_Whole_Job_File(file, name, Background_Point_Unit)) return;
     if (!input.empty())
-        Write_Screen_Message(" The background of pattern " + std::to_string(t) + " is read from " + input +
-                             ": its point file is written as " + name);
+        Write_Screen_Message(input + " is an input of the job: the point file of pattern " + std::to_string(t) +
+                             " is written as " + name);
 
     const int u = file.Unit();
     const int n = point_count(t);
@@ -264,7 +283,7 @@ void Rescale_Profile_By_Monitor(int t) {
     const std::string name = std::string(Trim_Right(p.Data_File_Name)) + ".dat";
     if (runtime::Is_Connected(Monitor_Data_Unit)) runtime::Close(Monitor_Data_Unit);
     if (!runtime::Open(Monitor_Data_Unit, name).ok()) {
-        Write_Screen_Message(" Monitor rescaling of pattern " + std::to_string(t) + ": the data file " + name +
+        Write_Screen_Message("Monitor rescaling of pattern " + std::to_string(t) + ": the data file " + name +
                              " cannot be opened, the profile is not rescaled");
         return;
     }
@@ -279,7 +298,7 @@ void Rescale_Profile_By_Monitor(int t) {
     ok = ok && n > 0 && runtime::Read(Monitor_Data_Unit, "(5(F6.0,F10.0))", pairs).ok();
     runtime::Close(Monitor_Data_Unit);
     if (!ok) {
-        Write_Screen_Message(" Monitor rescaling of pattern " + std::to_string(t) + ": the monitor values of " + name +
+        Write_Screen_Message("Monitor rescaling of pattern " + std::to_string(t) + ": the monitor values of " + name +
                              " cannot be read, the profile is not rescaled");
         return;
     }
@@ -287,7 +306,7 @@ void Rescale_Profile_By_Monitor(int t) {
     for (int i = 0; i < n; ++i) sum += pairs[std::size_t(2 * i)];
     const float mean = float(sum / n);
     if (!(mean != 0.0f) || !std::isfinite(mean)) {
-        Write_Screen_Message(" Monitor rescaling of pattern " + std::to_string(t) + ": the mean monitor of " + name +
+        Write_Screen_Message("Monitor rescaling of pattern " + std::to_string(t) + ": the mean monitor of " + name +
                              " is zero, the profile is not rescaled");
         return;
     }

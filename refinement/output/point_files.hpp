@@ -15,7 +15,11 @@ std::string Pattern_File_Suffix(int pattern);
 // The job code without trailing blanks.
 std::string Job_Code();
 
-// Opens `name` to be written whole on `unit`. On failure the job error pair receives
+// Whether `name` is the job's control file (<code>.rcf) or the data file of one of its patterns.
+bool Is_Job_Input_File(const std::string& name);
+
+// Opens `name` to be written whole on `unit`. A job input (Is_Job_Input_File) is refused with
+// a screen line and false. On failure the job error pair receives
 // " => Error opening file: <name> Unit:<unit>" and the job stops with it (false is returned
 // only when the stop hook returns, in tests).
 bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit);

@@ -308,7 +308,7 @@ void write_grouped(int t, int phase) {
     const bool room = c < ra.FHASEN.Columns && c < ra.FOBS.Columns && c < ra.SIGM.Columns && k <= ra.FHASEN.Rows &&
                       k <= ra.FOBS.Rows && k <= ra.SIGM.Rows;
     if (!room) {
-        Write_Screen_Message(" Grouped intensities of phase " + std::to_string(phase) +
+        Write_Screen_Message("Grouped intensities of phase " + std::to_string(phase) +
                              ": more entries than the reflection arrays hold, not written");
         return;
     }

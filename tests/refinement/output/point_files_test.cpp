@@ -136,6 +136,25 @@ TEST_F(Point_Files, InputBackgroundIsNeverReplaced) {
     EXPECT_FALSE(fs::exists("pts_new.bac"));
 }
 
+TEST_F(Point_Files, DataFilesAndTheControlFileAreNeverReplaced) {
+    // A data file that has the point file's name: the point file goes beside it.
+    P(1).Ppl = 3;
+    P(1).Data_File_Name = "pts";
+    P(1).Data_File_Extension = ".bac";
+    { std::ofstream("pts.bac") << "observed data\n"; }
+    Write_Pattern_Point_File(1);
+    EXPECT_EQ(test_support::Read_Lines("pts.bac"), std::vector<std::string>{"observed data"});
+    EXPECT_EQ(test_support::Read_Lines("pts_new.bac"), Fixture("dif_constant.txt"));
+    // A simulated pattern whose name is a data file is refused.
+    P(1).Data_File_Extension = ".sim";
+    { std::ofstream("pts.sim") << "observed data\n"; }
+    Screen_Message_Capture screen;
+    Write_Simulated_Counts(1);
+    EXPECT_EQ(test_support::Read_Lines("pts.sim"), std::vector<std::string>{"observed data"});
+    ASSERT_EQ(screen.Lines().size(), 1u);
+    EXPECT_NE(screen.Lines()[0].find("not replaced"), std::string::npos);
+}
+
 TEST_F(Point_Files, MultiPatternNamesAndNoFallbackOnFailure) {
     Job_File_State.Pattern_File_Numbering = true;
     P(2).Ppl = 3;
