@@ -117,7 +117,7 @@ bool Is_Job_Input_File(const std::string& name) {
     return false;
 }
 
-bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit) {
+bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit, bool stop) {
     if (Is_Job_Input_File(name)) {
         Write_Screen_Message("The file " + name + " is an input of the job (control or data file): it is not replaced");
         return false;
@@ -126,7 +126,10 @@ bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int
     Job_File_State.Current_Unit = unit;
     Job_File_State.Current_File_Name = name;
     Report_Open_Error(unit);
-    Show_Stop_Warning(Job_Error_Message, 1);
+    if (stop)
+        Show_Stop_Warning(Job_Error_Message, 1);
+    else
+        Write_Screen_Message(Job_Error_Message);
     return false;
 }
 
@@ -329,7 +332,7 @@ void Open_TOF_Resolution_Template() {
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
     const int unit = runtime::Free_Unit();
-    if (!Open_Whole_Job_File(s.File, TOF_Template_File_Name(), unit)) return;
+    if (!Open_Whole_Job_File(s.File, TOF_Template_File_Name(), unit, false)) return;
     s.Open = true;
     s.File.Check(runtime::Write(s.File.Unit(), "(A)",
                                 "  Instrumental Resolution Parameters for TOF (numerical look-up table)"));

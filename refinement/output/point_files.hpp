@@ -20,9 +20,9 @@ bool Is_Job_Input_File(const std::string& name);
 
 // Opens `name` to be written whole on `unit`. A job input (Is_Job_Input_File) is refused with
 // a screen line and false. On failure the job error pair receives
-// " => Error opening file: <name> Unit:<unit>" and the job stops with it (false is returned
-// only when the stop hook returns, in tests).
-bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit);
+// " => Error opening file: <name> Unit:<unit>"; with `stop` the job stops with it, otherwise
+// the message goes to the screen and false is returned (files whose loss the job survives).
+bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int unit, bool stop = true);
 // Puts the finished file in place; a failed write, close or rename is reported on the screen
 // and the target is left as it was.
 void Commit_Whole_Job_File(runtime::Whole_File& file);

@@ -225,7 +225,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
     };
 
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, Reflection_Contributions_File_Name(t), runtime::Free_Unit())) return;
+    if (!Open_Whole_Job_File(file, Reflection_Contributions_File_Name(t), runtime::Free_Unit(), false)) return;
     const int u = file.Unit();
     const int f = int(list.size());
     const int npoi = std::max(f - 1, 0);
