@@ -257,7 +257,8 @@ void Write_Simulated_Counts(int t) {
     if (!valid_pattern(t)) return;
     const Pattern_Record& p = pattern_record(t);
     runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, Job_Code() + ".sim", Simulation_Unit)) return;
+    // Each simulated pattern of a multi-pattern job keeps its own file.
+    if (!Open_Whole_Job_File(file, Job_Code() + Pattern_File_Suffix(t) + ".sim", Simulation_Unit)) return;
     Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
     const int n = point_count(t);
     const std::int64_t c = t - 1;

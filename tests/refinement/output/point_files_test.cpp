@@ -161,6 +161,10 @@ TEST_F(Point_Files, MultiPatternNamesAndNoFallbackOnFailure) {
     Write_Pattern_Point_File(2);
     EXPECT_EQ(test_support::Read_Lines("pts_2.bac"), Fixture("dif_constant.txt"));
     EXPECT_EQ(TOF_Template_File_Name(), "pts_TOF_irf_file.irf");
+    for (int i = 0; i < N; ++i) Pattern_Point_Arrays.Y(i, 1) = 0.0f;
+    Write_Simulated_Counts(2);
+    EXPECT_TRUE(fs::exists("pts_2.sim"));
+    EXPECT_FALSE(fs::exists("pts.sim"));
 
     // A name that cannot be created stops the job; the data file's .bac is not tried.
     Job.Control_File_Code = "no_such_dir/pts";
