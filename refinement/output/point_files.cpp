@@ -122,6 +122,8 @@ bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int
         Write_Screen_Message("The file " + name + " is an input of the job (control or data file): it is not replaced");
         return false;
     }
+    // A unit still connected is closed first, as a new connection of a unit replaces the old one.
+    if (runtime::Is_Connected(unit)) runtime::Close(unit);
     if (file.Open(name, runtime::Form::Formatted, unit)) return true;
     Job_File_State.Current_Unit = unit;
     Job_File_State.Current_File_Name = name;
