@@ -347,6 +347,10 @@ struct Pattern_Record {
     float Variance_Ratio = 1.0f;  // mean VAR/Y of the data read
     int Numor = 0;                // run number the file gives
     float Ymax = 0.0f;            // largest observed intensity
+    // end of the run: the plot range of the completed profile (largest of the calculated-plus-
+    // background and observed values, smallest background), for the plot-file writers
+    float Pattern_Maximum = 0.0f;
+    float Pattern_Minimum = 0.0f;
     float Range_Min = 0.0f;       // abscissa range given by the resolution file, 0 when none
     float Range_Max = 0.0f;
     // agreement factors: the points the refinement cycle counts while it builds the profile

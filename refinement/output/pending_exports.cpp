@@ -11,25 +11,6 @@ void Not_Yet(const char* name) {
 }  // namespace
 
 // ==== point files, exports, microstructure, contributions ====
-void Write_Pattern_Point_File(int) { Not_Yet("Write_Pattern_Point_File"); }
-void Complete_Calculated_Profile(int) { Not_Yet("Complete_Calculated_Profile"); }
-bool Pattern_Gets_TOF_Template(int) { return false; }
-void Open_TOF_Resolution_Template() {}
-void Begin_TOF_Template_Bank(int) {}
-void Write_TOF_Template_Reflection(int, int, const Final_Reflection&) {}
-void End_TOF_Template_Bank(int) {}
-void Close_TOF_Resolution_Template() {}
-void Write_Simulated_Counts(int) { Not_Yet("Write_Simulated_Counts"); }
-void Rescale_Profile_By_Monitor(int) { Not_Yet("Rescale_Profile_By_Monitor"); }
-void Write_Sav_Heading(int) {}
-void Begin_Reflection_Exports(int, int) {}
-void Write_Reflection_Export_Lines(int, int, const Final_Reflection&) {}
-void End_Reflection_Exports(int, int) {}
-void Close_Sav_File(int) {}
-void Begin_Microstructure_File(int, int, Microstructure_Sums&) {}
-void Add_Reflection_Microstructure(int, int, const Final_Reflection&, Microstructure_Sums&) {}
-void End_Microstructure_File(int, int, const Microstructure_Sums&) {}
-void Write_Reflection_Contributions_File(int, int) { Not_Yet("Write_Reflection_Contributions_File"); }
 // ==== end of point files, exports, microstructure, contributions ====
 
 
