@@ -25,6 +25,7 @@
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/final_sequence.hpp"
+#include "refinement/output/powder_cif.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
@@ -396,15 +397,9 @@ int Magnetic_Scene_Host(int p) {
 }
 
 std::vector<Final_CIF_File> Final_CIF_Files() {
-    // The powder CIF takes its data file's name with "_prof.cif"; in a job of several
-    // patterns a data file that another active pattern shares takes the pattern number too.
-    const auto powder = [](int t) {
-        const std::string data(Trim_Right(Pattern(t).Data_File_Name));
-        bool shared = false;
-        for (int n = 1; n <= Patterns(); ++n)
-            if (n != t && Active(n) && std::string(Trim_Right(Pattern(n).Data_File_Name)) == data) shared = true;
-        return Final_CIF_File{true, shared ? data + "_" + std::to_string(t) + "_prof.cif" : data + "_prof.cif", t};
-    };
+    // The powder CIF takes its data file's name with "_prof.cif"; a data file that another
+    // pattern shares gives <code>_<n>_prof.cif instead, so that no pattern overwrites another's.
+    const auto powder = [](int t) { return Final_CIF_File{true, Powder_Pattern_CIF_Name(t), t}; };
     std::vector<Final_CIF_File> files;
     if (Job.Cry != 0) {
         files.push_back({false, Code() + ".cif", 1});

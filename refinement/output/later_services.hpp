@@ -32,8 +32,8 @@ void List_Pattern_Points(int pattern);
 
 // The microstructure line of reflection r on unit 29 with its sums; no_size and no_strain
 // come back 1 when the reflection had no size (strain) broadening.
-void List_Reflection_Microstructure(int pattern, const Final_Reflection& r, Microstructure_Sums& sums, int& no_size,
-                                    int& no_strain);
+void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflection& r, Microstructure_Sums& sums,
+                                    int& no_size, int& no_strain);
 void Write_Size_File(int phase, int pattern);
 void Write_Strain_File(int phase, int pattern);
 

@@ -194,16 +194,5 @@ void End_Microstructure_File(int t, int phase, const Microstructure_Sums& sums) 
     }
 }
 
-// ==== stubs of the microstructure line and of the size and strain files ====
-// The reflection lines and the size and strain files come with the writers of the control
-// file and the plot files; until then a reflection adds nothing and reports no broadening.
-void List_Reflection_Microstructure(int, int, const Final_Reflection&, Microstructure_Sums&, int& no_size,
-                                    int& no_strain) {
-    no_size = 1;
-    no_strain = 1;
-}
-void Write_Size_File(int, int) {}
-void Write_Strain_File(int, int) {}
-// ==== end of stubs of the microstructure line and of the size and strain files ====
 
 }  // namespace Refinement_Output

@@ -3,18 +3,13 @@
 #pragma once
 
 #include "refinement/output/final_reflection.hpp"
+#include "refinement/output/later_services.hpp"
 
 namespace Refinement_Output {
 
 inline constexpr int Microstructure_Unit = 29;
 
-// The reflection's microstructure line on unit 29: adds its apparent size and maximum strain to
-// the sums and sets no_size (no_strain) to 1 when the reflection has no size (strain)
-// broadening, else 0.
-void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflection& r, Microstructure_Sums& sums,
-                                    int& no_size, int& no_strain);
-// The size and the strain file of the phase.
-void Write_Size_File(int phase, int pattern);
-void Write_Strain_File(int phase, int pattern);
+// The reflection lines (List_Reflection_Microstructure) and the size and strain files are
+// declared with the other writers of the control file and plot files (later_services.hpp).
 
 }  // namespace Refinement_Output

@@ -19,13 +19,6 @@ namespace Refinement_Output {
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Job_Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
-
-std::string Pattern_File_Suffix(int pattern) {
-    if (!Job_File_State.Pattern_File_Numbering) return {};
-    return "_" + std::to_string(pattern);
-}
-
 std::string Fourier_File_Name(int pattern) { return Job_Code() + Pattern_File_Suffix(pattern) + ".fou"; }
 
 std::string Structure_CIF_Name() {

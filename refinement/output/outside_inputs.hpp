@@ -11,14 +11,12 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/output/point_files.hpp"
 
 namespace Refinement_Output {
 
-// The job code without trailing blanks.
-std::string Job_Code();
-// "_<n>" when the job numbers its files per pattern (a job of several patterns), "" otherwise:
-// the suffix Open_Job_Files gives the files of pattern n.
-std::string Pattern_File_Suffix(int pattern);
+// Job_Code and Pattern_File_Suffix (the job code, the "_<n>" of multi-pattern jobs) are those
+// of point_files.hpp.
 // The structure-factor file of pattern n as the end of the job writes it: <code>[_n].fou.
 std::string Fourier_File_Name(int pattern);
 // The first structure CIF the end of the job writes: <code>.cif for a job of one pattern or

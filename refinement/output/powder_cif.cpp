@@ -404,7 +404,8 @@ std::string Powder_Pattern_CIF_Name(int pattern) {
     const int patterns = std::clamp(Job.NPATT, 1, Max_Patterns);
     bool shared = false;
     for (int n = 1; n <= patterns && !shared; ++n)
-        shared = n != pattern && Trim_Right(Per_Pattern_Block[std::size_t(n - 1)].Data_File_Name) == data_name;
+        shared = n != pattern && Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag != 0 &&
+                 Trim_Right(Per_Pattern_Block[std::size_t(n - 1)].Data_File_Name) == data_name;
     if (!shared) return data_name + "_prof.cif";
     return std::string(Trim_Right(Job.Control_File_Code)) + "_" + std::to_string(pattern) + "_prof.cif";
 }

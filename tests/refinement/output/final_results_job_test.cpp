@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -41,15 +40,6 @@ const char* const Code = "pbso4_two_cycles";
 struct Stopped {};
 [[noreturn]] void Throwing_Stop() { throw Stopped{}; }
 
-// The calculated profiles gain their background first, as the completion of the profiles does
-// in the full sequence, then the sequence runs.
-void Final_Results_With_Background(int max_phases) {
-    for (int t = 1; t <= Job.NPATT; ++t)
-        for (int i = 1; i <= Per_Pattern_Block[std::size_t(t - 1)].NPTS; ++i)
-            Pattern_Point_Arrays.YC(i - 1, t - 1) += Refinement_Broadening::Point_Background(i, t);
-    Refinement_Output::Write_Final_Results(max_phases);
-}
-
 struct Listed {
     int h = 0, k = 0, l = 0;
     float position = 0.0f, icalc = 0.0f, iobs = 0.0f;
@@ -60,7 +50,6 @@ struct Final_Results_Job : ::testing::Test {
     void SetUp() override {
         Program_Stop_Hook = Throwing_Stop;
         Refinement_Output::Install_Final_Output_Routines();
-        Refinement_Cycle::Job_Routines.Final_Results = Final_Results_With_Background;
     }
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved_job;

@@ -59,8 +59,8 @@ TEST_F(Final_Sequence, CifFileNames) {
     Per_Pattern_Block[1].Data_File_Name = "xrd";
     Per_Pattern_Block[2].Data_File_Name = "pbso4";  // shares pattern 1's data file
     for (int t = 0; t < 3; ++t) Per_Pattern_Block[std::size_t(t)].Pattern_Flag = 1;
-    EXPECT_EQ(names(), (std::vector<std::string>{"P pbso4_1_prof.cif 1", "S job_1.cif 1", "P xrd_prof.cif 2",
-                                                 "S job_2.cif 2", "P pbso4_3_prof.cif 3", "S job_3.cif 3"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"P job_1_prof.cif 1", "S job_1.cif 1", "P xrd_prof.cif 2",
+                                                 "S job_2.cif 2", "P job_3_prof.cif 3", "S job_3.cif 3"}));
     Per_Pattern_Block[2].Pattern_Flag = 0;  // an inactive pattern writes nothing and shares nothing
     EXPECT_EQ(names(), (std::vector<std::string>{"P pbso4_prof.cif 1", "S job_1.cif 1", "P xrd_prof.cif 2",
                                                  "S job_2.cif 2"}));

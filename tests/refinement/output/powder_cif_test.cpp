@@ -321,9 +321,12 @@ TEST_F(Powder_Cif, FileNamesOfPatternsSharingADataFile) {
     Per_Pattern_Block[0].Data_File_Name = "run7";
     Per_Pattern_Block[1].Data_File_Name = "run8";
     Per_Pattern_Block[2].Data_File_Name = "run7";
+    for (int t = 0; t < 3; ++t) Per_Pattern_Block[std::size_t(t)].Pattern_Flag = 1;
     EXPECT_EQ(Powder_Pattern_CIF_Name(1), "job_1_prof.cif");
     EXPECT_EQ(Powder_Pattern_CIF_Name(2), "run8_prof.cif");
     EXPECT_EQ(Powder_Pattern_CIF_Name(3), "job_3_prof.cif");
+    Per_Pattern_Block[2].Pattern_Flag = 0;  // an inactive pattern shares nothing
+    EXPECT_EQ(Powder_Pattern_CIF_Name(1), "run7_prof.cif");
     Job.NPATT = 1;
     EXPECT_EQ(Powder_Pattern_CIF_Name(1), "run7_prof.cif");
 }
