@@ -105,15 +105,15 @@ Export_Occupancies Phase_Export_Occupancies(int phase) {
     return occ;
 }
 
-bool First_Site_Not_Full(const Export_Occupancies& occ) { return std::fabs(occ.Scale - 1.0f) > 0.001f; }
+bool First_Site_Not_Full(const Export_Occupancies& occ) { return std::fabs(occ.Scale - 1.0f) > 1.0e-4f; }
 
 void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::string_view file) {
     if (!runtime::Is_Connected(Listing_Unit)) return;
     if (occ.First_Site_Empty) {
-        runtime::Write(Listing_Unit, "(A,I2,3A)", " => Warning! The first site of phase", phase,
+        runtime::Write(Listing_Unit, "(A,I3,3A)", " => Warning! The first site of phase", phase,
                        " is empty: the occupancies in ", file, " are written as refined, not scaled");
     } else if (First_Site_Not_Full(occ)) {
-        runtime::Write(Listing_Unit, "(A,I2,A,F10.5,3A)", " => Warning! The first site of phase", phase,
+        runtime::Write(Listing_Unit, "(A,I3,A,F10.5,3A)", " => Warning! The first site of phase", phase,
                        " has the refined occupancy", occ.Scale, ": the occupancies in ", file,
                        " assume it is full");
     }

@@ -67,7 +67,7 @@ struct Export_Occupancies {
 };
 Export_Occupancies Phase_Export_Occupancies(int phase);
 
-// Whether the first site of the phase, as refined, is not full (|Scale - 1| above 0.001).
+// Whether the first site of the phase, as refined, is not full (|Scale - 1| above 1e-4).
 bool First_Site_Not_Full(const Export_Occupancies& occ);
 // The listing's warning (when the listing is open) that the occupancies written to `file`
 // rest on a full first site, given when the refined first site is not full or is empty.

@@ -16,6 +16,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/structure_cif.hpp"
 #include "refinement/setup/content_density.hpp"
 
@@ -31,8 +32,6 @@ namespace {
 constexpr double Eight_Pi_Squared = 78.95683520871486;
 // Atom slots (0-based) of the refinable values.
 constexpr std::size_t Slot_X = 0, Slot_Biso = 3, Slot_Occ = 4, Slot_Beta11 = 12;
-// A first site whose scale is within this of 1 counts as fully occupied.
-constexpr float Full_Site_Tolerance = 1.0e-4f;
 
 float Sigma_Of(int k) {
     const auto& s = Parameter_Arrays.SVALX;
@@ -142,20 +141,6 @@ void Append_Value(std::string& row, std::string_view value) {
 
 float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(phase, empty); }
 
-// The listing says so when the exported occupancies rest on a first site that the refinement
-// left partly occupied.
-void Warn_First_Site(int phase, float scale, bool empty) {
-    if (!runtime::Is_Connected(Listing_Unit)) return;
-    if (empty) {
-        runtime::Write(Listing_Unit, "(A,I3,A)", " => Warning (CIF file): the first site of phase", phase,
-                       " is empty; its occupancies are exported as m/M times the given ones");
-    } else if (std::fabs(scale - 1.0f) > Full_Site_Tolerance) {
-        runtime::Write(Listing_Unit, "(A,I3,A,F10.5,A)", " => Warning (CIF file): the refined first site of phase", phase,
-                       " has occupancy", scale,
-                       "; the exported occupancies assume it full (all divided by that value)");
-    }
-}
-
 void Write_Atom_Sites() {
     const Structure_CIF_State& s = Structure_CIF();
     Blank();
@@ -169,7 +154,12 @@ void Write_Atom_Sites() {
 
     bool empty = false;
     const float scale = Phase_Scale(phase, empty);
-    Warn_First_Site(phase, scale, empty);
+    // The listing says so when the exported occupancies rest on a first site that the
+    // refinement left partly occupied (the same warning as the other exports give).
+    Export_Occupancies occ;
+    occ.Scale = scale;
+    occ.First_Site_Empty = empty;
+    Warn_Scaled_Occupancies(phase, occ, "the CIF file");
     Line("# The occupancies are the site occupations, normalised so that the first site");
     Line("# (or the first two atoms when they share it) is fully occupied.");
     Blank();
