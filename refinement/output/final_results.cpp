@@ -25,6 +25,7 @@
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/final_sequence.hpp"
+#include "refinement/output/point_files.hpp"
 #include "refinement/output/powder_cif.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/save_decision.hpp"
@@ -38,7 +39,7 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 // Option codes of the job files opened here, and the units the writers share.
-enum Job_File_Option { Fourier_Option = 7, Reflection_Option = 8, Sav_Option = 9, Profile_Option = 11 };
+enum Job_File_Option { Profile_Option = 11 };
 constexpr int Fourier_Unit = 9;
 constexpr int Reflection_Unit = 10;
 constexpr int Profile_Unit = 17;
@@ -170,12 +171,39 @@ void Write_Phase_Exports(int t, bool first_active, std::vector<float>& fraction,
     scenes.Close_All();
 }
 
-// Step 10.4: the reflection files of pattern t and the inputs of the Fourier programs.
+// The structure-factor and reflection files (units 9 and 10), written whole: each pattern's
+// file is connected as its temporary file and put in place when the next pattern opens the
+// unit again or when the main pattern loop has ended.
+struct Reflection_File {
+    int unit;
+    const char* extension;
+    runtime::Whole_File file;
+
+    void Open(int t) {
+        Commit();
+        if (runtime::Is_Connected(unit)) runtime::Close(unit);
+        const std::string name = Code() + Pattern_File_Suffix(t) + extension;
+        if (!Open_Whole_Job_File(file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
+    }
+    void Commit() {
+        if (file.Unit() >= 0) Commit_Whole_Job_File(file);
+    }
+};
+Reflection_File& Fourier_File() {
+    static Reflection_File f{Fourier_Unit, ".fou", {}};
+    return f;
+}
+Reflection_File& Reflection_List_File() {
+    static Reflection_File f{Reflection_Unit, ".hkl", {}};
+    return f;
+}
+
+// Step 10.4: the reflection files of pattern t and the inputs of the Fourier programs (the
+// .sav file of Rpa 2 is opened by its own writer, which keeps the earlier runs' blocks).
 void Open_Reflection_Files(int t) {
     const Pattern_Record& pat = Pattern(t);
-    if (pat.Fou != 0) Open_Or_Stop(Fourier_Option, t, 0);
-    if (pat.Hkl != 0 && pat.Hkl != 10) Open_Or_Stop(Reflection_Option, t, 0);
-    if (Job.Rpa == 2) Open_Or_Stop(Sav_Option, t, 0);
+    if (pat.Fou != 0) Fourier_File().Open(t);
+    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(t);
     const int fou = std::abs(pat.Fou);
     if (fou == 2) {
         Write_Shelx_Ins_File(t);
@@ -347,8 +375,8 @@ void Write_Final_Results(int max_phases) {
         any_fou = any_fou || pat.Fou != 0;
         any_hkl = any_hkl || pat.Hkl != 0;
     }
-    if (any_fou) runtime::Close(Fourier_Unit);
-    if (any_hkl) runtime::Close(Reflection_Unit);
+    if (any_fou) Fourier_File().Commit();
+    if (any_hkl) Reflection_List_File().Commit();
     if (Job.Cry == 0) {
         for (int t = 1; t <= npatt; ++t) {
             const Pattern_Record& pat = Pattern(t);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "library/formats/cif_read_structure.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -162,6 +164,72 @@ TEST_F(Final_Results_Job, ListingAgreesWithItsOwnReflections) {
     for (; i < lines.size(); ++i)
         if (lines[i] == "      SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:") parameters = true;
     EXPECT_TRUE(parameters);
+}
+
+// The same job with its export flags on (Ipr -1, Ppl 2, Rpa -1, Hkl 1, Fou 1): every file the
+// flags ask for is there when the job ends, written whole (no temporary file is left), and the
+// structure CIF reads back to the refined phase with the library's reader; the powder CIF
+// holds one point row per point of the pattern outside the excluded regions.
+TEST_F(Final_Results_Job, WritesEveryFileItsFlagsAskFor) {
+    test_support::Scratch_Directory dir("final_results_job_files", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "cycle" / "data" / "two_cycle";
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
+    fs::copy_file(data / (std::string(Code) + ".dat"), dir.path() / (std::string(Code) + ".dat"));
+    std::string control = test_support::Read_File(data / (std::string(Code) + ".rcf"));
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = control.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    control.replace(at, flags.size(), "  -1   2   1   1   0   0   0   0   0   0   0  -1   0   1   1   0   0");
+    std::ofstream(dir.path() / (std::string(Code) + ".rcf"), std::ios::binary) << control;
+
+    bool stopped = false;
+    {
+        Screen_Message_Capture screen;
+        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+    }
+    Answer_Line_Source = nullptr;
+    ASSERT_FALSE(stopped);
+    const std::string code(Code);
+    for (const std::string& name : {code + ".fou", code + ".hkl", code + ".bac", code + ".spr", code + ".cif",
+                                    code + "_prof.cif", code + ".vesta", code + "1.scn"}) {
+        EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+        EXPECT_FALSE(fs::exists(dir.path() / (name + ".tmp"))) << name;
+    }
+    // the control file and the data file are the job's inputs, untouched
+    EXPECT_EQ(test_support::Read_File(dir.path() / (code + ".rcf")), control);
+
+    const std::vector<std::string> cif = test_support::Read_Lines(dir.path() / (code + ".cif"));
+    LTMD_Structure_Files::Clear_Structure_File_Error();
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    LTMD_Structure_Files::Read_Cif_Structure(cif, int(cif.size()), cell, group, atoms, std::nullopt, 1);
+    ASSERT_FALSE(LTMD_Structure_Files::Structure_File_Error) << LTMD_Structure_Files::Structure_File_Error_Message;
+    const Phase_Record& ph = Phase[0];
+    const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(cell.Lengths[i], pp.Direct_Cell[i], 5.1e-5f * pp.Direct_Cell[i]);
+    ASSERT_EQ(atoms.N_Atoms, ph.Nat);
+    for (int k = 0; k < ph.Nat; ++k) {
+        const Atom_Record& a = Atom[std::size_t(k)];
+        EXPECT_EQ(atoms.Atom[std::size_t(k)].Label, a.Atom);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(atoms.Atom[std::size_t(k)].X[i], a.Param[i], 5.1e-5f) << a.Atom;
+    }
+
+    // the powder CIF's point rows: the points of 10 to 88 degrees (the excluded regions out)
+    const std::vector<std::string> prof = test_support::Read_Lines(dir.path() / (code + "_prof.cif"));
+    const Pattern_Record& pat = Per_Pattern_Block[0];
+    int inside = 0;
+    for (int i = 1; i <= pat.NPTS; ++i) {
+        const float x = Pattern_Point_Arrays.TXV(i - 1, 0);
+        bool excluded = false;
+        for (int e = 0; e < pat.Nex; ++e) excluded = excluded || (x >= pat.LowT[std::size_t(e)] && x <= pat.HighT[std::size_t(e)]);
+        if (!excluded) ++inside;
+    }
+    int declared = -1;
+    for (const std::string& line : prof)
+        if (line.rfind("_pd_proc_number_of_points", 0) == 0) declared = std::stoi(line.substr(25));
+    EXPECT_GT(inside, 3000);
+    EXPECT_NEAR(declared, inside, 2) << "points inside the excluded regions' edges may count either way";
 }
 
 }  // namespace
