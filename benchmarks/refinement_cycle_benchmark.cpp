@@ -40,6 +40,7 @@
 #include "library/profiles/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -49,6 +50,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_output.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
 
@@ -85,6 +87,8 @@ struct Job_Spec {
     std::vector<int> background_number;
     std::vector<Phase_Spec> phases;
     int parameters = 0;  // the highest parameter number
+    // The output flags line (Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana).
+    std::string output_flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
     int points() const { return int((thmax - thmin) / step + 0.5) + 1; }
 };
 
@@ -216,7 +220,7 @@ std::string Control_Text(const Job_Spec& j) {
                   int(j.phases.size()), int(j.background.size()));
     t += line;
     t += "!\n!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana\n";
-    t += "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n!\n";
+    t += j.output_flags + "\n!\n";
     t += "! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n";
     t += " 1.540560 1.544390  0.50000   40.000  8.0000  0.7998  0.0000   30.00    0.0000  0.0000\n";
     t += "!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0\n";
@@ -300,13 +304,14 @@ std::string g_last_line;
 void No_Final_Results(int) {}
 std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
-// Runs the job of `code` in the current directory with `cycles` as its cycle step.
-void Run_Job(const std::string& code, void (*cycles)(int&, int)) {
+// Runs the job of `code` in the current directory with `cycles` as its cycle step and `final`
+// as its end-of-run step.
+void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(int) = No_Final_Results) {
     Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
     Program_Stop_Hook = Throwing_Stop;
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
-    Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
+    Refinement_Cycle::Job_Routines.Final_Results = final;
     Refinement_Cycle::Job_Routines.Refinement_Cycles = cycles;
     std::string stop;
     if (const auto s = test_support::Run_Console_Job<Stopped>(code)) stop = s->text.empty() ? "stopped" : s->text;
@@ -640,6 +645,67 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
 
 }  // namespace loop_only
 
+// ---------------------------------------------------------------------------------------------
+// The end of the job: the whole end-of-run sequence after one cycle, with the reflection
+// listing (Ioc 1), the correlations (Mat 1), the structure-factor and reflection files (Fou 1,
+// Hkl 1) and the CIF files of the structure and the pattern with the VESTA file (Rpa -1).
+// Each iteration runs the job (read, set-up, one cycle) and times the end-of-run step only.
+
+double g_final_seconds = 0.0;
+long long g_final_allocations = 0;
+
+void Timed_Final_Results(int max_phases) {
+    Screen_Message_Flavour = Screen_Flavour::Silent;
+    const long long before = Allocations.load();
+    const Clock::time_point start = Clock::now();
+    Refinement_Output::Write_Final_Results(max_phases);
+    g_final_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_final_allocations = Allocations.load() - before;
+    Screen_Message_Flavour = Screen_Flavour::Console;
+}
+
+void One_Cycle(int& end_flag, int npar) {
+    Job.NCY = 1;
+    Screen_Message_Flavour = Screen_Flavour::Silent;
+    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Screen_Message_Flavour = Screen_Flavour::Console;
+}
+
+Job_Spec With_Exports(Job_Spec j) {
+    j.name += "_final";
+    j.output_flags = "   0   0   1   1   0   0   0   0   0   0   0  -1   0   1   1   0   0";
+    return j;
+}
+
+void Run_Final_Benchmark(benchmark::State& state, const Job_Spec& j) {
+    try {
+        Prepare_Job(j);
+        const Refinement_Cycle::Cycle_Results_Routines saved = Refinement_Cycle::Cycle_Results_Calls;
+        Refinement_Output::Install_Final_Output_Routines();
+        const Refinement_Cycle::Job_Routine_Table routines = Refinement_Cycle::Job_Routines;
+        int reflections = 0, points = 0;
+        for (auto _ : state) {
+            Run_Job(j.name, One_Cycle, Timed_Final_Results);
+            state.SetIterationTime(g_final_seconds);
+            points = Per_Pattern_Block[0].NPTS;
+            reflections = 0;
+            for (int ph = 0; ph < Job.Nph; ++ph) reflections += Per_Pattern_Block[0].Phase[std::size_t(ph)].Reflection_Count;
+            Deallocate_Refinement_Arrays();
+        }
+        Refinement_Cycle::Job_Routines = routines;
+        Refinement_Cycle::Cycle_Results_Calls = saved;
+        Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
+        state.counters["points"] = double(points);
+        state.counters["reflections"] = double(reflections);
+        state.counters["allocations"] = double(g_final_allocations);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+void BM_Final_Output_Small(benchmark::State& state) { Run_Final_Benchmark(state, With_Exports(Small_Job())); }
+void BM_Final_Output_Large(benchmark::State& state) { Run_Final_Benchmark(state, With_Exports(Large_Job())); }
+
 void BM_Cycle_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), false); }
 void BM_Cycle_Large(benchmark::State& state) { Run_Benchmark(state, Large_Job(), false); }
 void BM_Cycle_Split_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), true); }
@@ -649,6 +715,8 @@ void BM_Cycle_Split_Large(benchmark::State& state) { Run_Benchmark(state, Large_
 
 BENCHMARK(loop_only::BM_Cycle_Loop_Only)->Args({3000, 35})->Args({20000, 100})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cycle_Small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Final_Output_Small)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Final_Output_Large)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Large)->Unit(benchmark::kMillisecond);
