@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +195,13 @@ TEST_F(Final_Results_Job, WritesEveryFileItsFlagsAskFor) {
                                     code + "_prof.cif", code + ".vesta", code + "1.scn"}) {
         EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / (name + ".tmp"))) << name;
+    }
+    // REFINORA_KEEP_CIF=<directory> keeps the CIF files for the strict parser's check
+    // (scripts/refinement/check_cif_with_gemmi.py).
+    if (const char* keep = std::getenv("REFINORA_KEEP_CIF"); keep && *keep) {
+        fs::create_directories(keep);
+        for (const std::string& name : {code + ".cif", code + "_prof.cif"})
+            fs::copy_file(dir.path() / name, fs::path(keep) / ("final_job_" + name), fs::copy_options::overwrite_existing);
     }
     // the control file and the data file are the job's inputs, untouched
     EXPECT_EQ(test_support::Read_File(dir.path() / (code + ".rcf")), control);
