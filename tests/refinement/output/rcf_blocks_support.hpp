@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -282,11 +284,14 @@ inline void Expect_Same_Phases(const Model_Copy& back, const Model_Copy& before)
 }
 
 // Reads `lines`, writes the phase blocks of every phase, reads the file with those lines in
-// place of the phase's own and expects the same phases and atoms; returns the written lines.
-// `before_writing` changes the model between the first reading and the writing (what the
-// run would have done), `expected` the copy the second reading is compared with.
-template <class Change = void (*)()>
-std::vector<Lines> Expect_Round_Trip(const std::string& code, const Lines& lines, Change before_writing = [] {}) {
+// place of the phase's own and expects the phases and atoms the writer left; returns the
+// written lines. `before_writing` changes the model between the first reading and the
+// writing (what the run's set-up would have done).
+// `after_writing` undoes, in the written model, what `before_writing` did, so that the two
+// readings of the file can be compared.
+template <class Change = void (*)(), class Undo = void (*)()>
+std::vector<Lines> Expect_Round_Trip(const std::string& code, const Lines& lines, Change before_writing = [] {},
+                                     Undo after_writing_undo = [] {}) {
     std::vector<Lines> written;
     if (!Read_Control_Lines(code, lines)) {
         ADD_FAILURE() << "the control file does not read: "
@@ -298,6 +303,10 @@ std::vector<Lines> Expect_Round_Trip(const std::string& code, const Lines& lines
     const Model_Copy before = Copy_Model();
     before_writing();
     for (int n = 1; n <= Job.Nph; ++n) written.push_back(Written_Phase_Lines(n));
+    after_writing_undo();
+    if (const char* show = std::getenv("REFINORA_SHOW_RCF_BLOCKS"); show && *show)
+        for (const Lines& phase : written)
+            for (const std::string& l : phase) std::printf("|%s|\n", l.c_str());
     const Model_Copy after_writing = Copy_Model();
     const Lines spliced = Spliced(lines, written);
     if (!Read_Control_Lines(code, spliced)) {

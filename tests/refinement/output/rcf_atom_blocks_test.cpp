@@ -1,0 +1,303 @@
+// The atom blocks of the control-file writer: phases of every kind, laid out in the layout the
+// reader takes, put in place of the phase of a one-pattern control file; the written blocks
+// read back to the same phase and atoms. Fixed lines are checked where they carry a rule
+// (coordinate factors, angles back in degrees, the compressed mode flags).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "refinement/model/rcf_rigid_body.hpp"
+#include "tests/refinement/output/rcf_blocks_support.hpp"
+
+namespace {
+
+using namespace rcf_blocks_test;
+
+const char* const Separators =
+    "!-------------------------------------------------------------------------------\n"
+    "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
+    "!-------------------------------------------------------------------------------\n";
+
+Lines Split(const std::string& text) { return test_support::Split_Lines(text); }
+
+// The one-pattern profile-matching file with `phase` in place of its phase.
+Lines With_Phase(const std::string& phase) {
+    const Lines base = test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "profile_matching.rcf");
+    return Spliced(base, {Split(Separators + phase)});
+}
+
+struct Rcf_Atom_Blocks : ::testing::Test {
+    test_support::Scratch_Directory dir{"rcf_atom_blocks", true};
+    void SetUp() override {
+        for (const auto& entry : fs::directory_iterator(REFINORA_RCF_DATA))
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    }
+};
+
+// Nuclear and magnetic phase (|Jbt| = 10) with listed operators and a moment matrix each,
+// three domains, and atoms of every kind of extra lines: moments, moments and betas, betas,
+// multipoles, a p orbital framed by atoms, a d orbital with betas, a harmonic shape.
+const char* const Combined_Phase = R"(Combined phase
+COMMANDS
+MAGDOM x,y,z : 0.5 0.0
+MAGDOM -x,y,-z : 0.3 21.0 TWIN
+MAGDOM x,-y,z : 0.2 31.0
+END COMMANDS
+!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   7   0   0 0.0 0.0 1.0  10   0   1   0   0       0.000   0   5   1
+!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains
+   0   0   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      3
+P 1 2/m 1                <--Space group symbol
+!Nsym Cen Laue MagMat
+   2   2   3   1
+   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0
+   1   0   0   0   1   0   0   0   1  0.0
+  -1   0   0  0.0   0   1   0  0.5   0   0  -1  0.0
+  -1   0   0   0   1   0   0   0  -1  0.5
+!Atom
+Fe1  MFE3   1  0   0.00000   0.00000   0.00000   0.50000   0.50000    1    0  #moments
+   0.00 0.00 0.00 11.00 0.00
+   1.00000   2.00000   3.00000   0.10000   0.20000   0.30000   0.25000
+   21.00 31.00 0.00 0.00 0.00 0.00 0.00
+Fe2  MFE3   1  0   0.50000   0.00000   0.00000   0.50000   0.50000    3    0
+   0.00 0.00 0.00 0.00 0.00
+   1.50000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000
+   0.00 0.00 0.00 0.00 0.00 0.00 0.00
+   0.00100   0.00200   0.00300   0.00000   0.00010   0.00000
+   41.00 0.00 0.00 0.00 0.00 0.00
+O1   O      0   0   0.25000   0.25000   0.25000   0.50000   1.00000    2    0
+   0.00 0.00 0.00 0.00 0.00
+   0.00400   0.00500   0.00600   0.00000   0.00000   0.00000
+   0.00 0.00 0.00 0.00 0.00 0.00
+Mu1  MULT   1  0   0.10000   0.10000   0.10000   0.50000   1.00000    4    0
+   0.00 0.00 0.00 0.00 0.00
+   1.0 2.0 3.0 4.0 5.0 6.0 7.0
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   8.0 9.0 10.0 11.0 12.0 13.0 14.0
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   15.0 16.0 17.0 18.0 19.0 20.0 21.0
+   51.0 0.0 0.0 0.0 0.0 0.0 0.0
+   22.0 23.0 24.0 25.0 26.0 27.0 28.0
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   29.0 30.0 31.0 32.0
+   0.0 0.0 0.0 61.0
+  1  2  3  4  5  6
+  30.0 1.0 0.0 0.0
+Dp1  DIPO   1  0   0.20000   0.10000   0.10000   0.50000   1.00000    4    0
+   0.00 0.00 0.00 0.00 0.00
+   0.5 0.1 0.2 0.3 0.4 0.5 0.6
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   0.7 0.8 0.9 1.0 1.1 1.2 1.3
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+  3  1
+  1  2  Fe1   Fe2   O1    Mu1
+Qd1  QUAD   1  0   0.30000   0.10000   0.10000   0.50000   1.00000    5    0
+   0.00 0.00 0.00 0.00 0.00
+   0.5 0.1 0.2 0.3 0.4 0.5 0.6
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   0.7 0.8 0.9 1.0 0.0 0.0 0.0
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+  4  2
+  45.0 0.0 1.0 0.0
+   0.00100   0.00200   0.00300   0.00040   0.00050   0.00060
+   0.00 0.00 0.00 0.00 0.00 0.00
+Sh1  SASH   0  0   0.40000   0.10000   0.10000   0.50000   1.00000    4    0
+   0.00 0.00 0.00 0.00 0.00
+   0.5 0.1 0.2 0.3 0.4 0.5 0.6
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+   0.7 0.8 0.9 1.0 1.1 1.2 1.3
+   0.0 0.0 0.0 0.0 0.0 0.0 0.0
+ylmp  2 1.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 1.0
+  1  2  3  4  5  6
+)";
+
+TEST_F(Rcf_Atom_Blocks, CombinedPhaseWithOperatorsDomainsMultipolesAndOrbitalsReadsBack) {
+    const auto written = Expect_Round_Trip("combined", With_Phase(Combined_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    // The domain lines carry the populations and codes, the last domain's code cleared.
+    EXPECT_EQ(w[6], "MAGDOM x,y,z :   0.50000    0.00    TWIN");
+    EXPECT_EQ(w[7], "MAGDOM -x,y,-z :   0.30000   21.00    TWIN");
+    EXPECT_EQ(w[8], "MAGDOM x,-y,z :   0.20000    0.00    TWIN");
+    auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+    // The second operator and its moment matrix, each row with its translation.
+    EXPECT_TRUE(has("  -1   0   0    0.000000   0   1   0    0.500000   0   0  -1    0.000000"));
+    EXPECT_TRUE(has("  -1   0   0   0   1   0   0   0  -1    0.500000"));
+    // A p orbital framed by atoms keeps its frame line (left-adjusted as read); a d orbital
+    // gets its angle and axis. A comment-less atom line ends after the two blanks.
+    EXPECT_TRUE(has("Fe2    MFE3      1  0    0.50000   0.00000   0.00000   0.50000   0.50000    3    0  "));
+    EXPECT_TRUE(has("1  2  Fe1   Fe2   O1    Mu1"));
+    EXPECT_TRUE(has(" 45.0000    0.0000  1.0000  0.0000"));
+    EXPECT_TRUE(has("  3  1"));
+    EXPECT_TRUE(has("ylmp  2  1.0000  0.0000  0.0000  0.0000  1.0000  0.0000  0.0000  0.0000  1.0000"));
+    EXPECT_TRUE(has("   1  2  3   4  5  6"));
+}
+
+// Magnetic phase with displacement waves (|Jbt| = 15).
+const char* const Modulated_Phase = R"(Modulated phase
+!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   3   0   0 0.0 0.0 1.0  15   0   1   0   0       0.000   0   5   0
+P -1                     <--Space group symbol
+!Nsym Cen Laue DepMat MagMat
+   1   2   1   1   1
+   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0
+   1   0   0   0   1   0   0   0   1  0.0
+   1   0   0   0   1   0   0   0   1  0.25
+!Atom
+Fe1  MFE3   1  1   0.10000   0.20000   0.30000   0.50000   1.00000    0    2  #two waves
+   0.00 0.00 0.00 0.00 0.00
+   0.01 0.02 0.03 0.00 0.00 0.00 0.10   1   1
+   71.00 0.00 0.00 0.00 0.00 0.00 0.00
+   0.04 0.05 0.06 0.00 0.00 0.00 0.20   1   2
+   0.00 0.00 0.00 0.00 0.00 0.00 0.00
+Fe2  MFE3   1  1   0.60000   0.20000   0.30000   0.50000   1.00000    1    0
+   0.00 0.00 0.00 0.00 0.00
+   1.00000   2.00000   3.00000   0.00000   0.00000   0.00000   0.00000
+   0.00 0.00 0.00 0.00 0.00 0.00 0.00
+O1   O      0   0   0.25000   0.25000   0.25000   0.50000   1.00000    2    1
+   0.00 0.00 0.00 0.00 0.00
+   0.00400   0.00500   0.00600   0.00000   0.00000   0.00000
+   0.00 0.00 0.00 0.00 0.00 0.00
+   0.01 0.00 0.00 0.00 0.00 0.00 0.00   1   1
+   0.00 0.00 0.00 0.00 0.00 0.00 0.00
+)";
+
+TEST_F(Rcf_Atom_Blocks, ModulatedPhaseWithWavesReadsBack) {
+    const auto written = Expect_Round_Trip("modulated", With_Phase(Modulated_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+    EXPECT_TRUE(has("   0.04000   0.05000   0.06000   0.00000   0.00000   0.00000   0.20000    1    2 <-DepPar"));
+    EXPECT_TRUE(has("   1   0   0   0   1   0   0   0   1    0.250000"));
+}
+
+// A phase refined through symmetry modes: the vectors, the flags and the amplitudes.
+const char* const Mode_Phase = R"(Mode phase
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0   6   0   0   0   2       0.000   0   5   0
+P 1                      <--Space group symbol
+!Atom
+Si     SI       0.10000  0.20000  0.30000  0.50000   1.00000   0   0   0    0
+                   0.00     0.00     0.00     0.00      0.00
+V_MODES    2
+   1  Si      GM1+            0.100000  0.200000  0.300000    1.000000
+   2  Si      GM2+            0.000000  0.500000  0.000000    0.500000
+A_MODES    2    1 0
+Max_Amplitude    1.5000
+      Q1_GM1+        0.010000     11.000000
+      Q2_GM2+        0.020000      0.000000
+)";
+
+TEST_F(Rcf_Atom_Blocks, SymmetryModePhaseReadsBack) {
+    const auto written = Expect_Round_Trip("modes", With_Phase(Mode_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+    EXPECT_TRUE(has("A_MODES    2     1 0"));
+    EXPECT_TRUE(has("Max_Amplitude    1.5000"));
+    EXPECT_TRUE(has("      Q1_GM1+             0.010000     11.000000"));
+}
+
+// A layered phase (coordinate along c in angstroms) with a multiple cell transformation.
+const char* const Layered_Phase = R"(Layered phase
+COMMANDS
+LAYER_C 2
+END COMMANDS
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   1
+!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains
+   0   2   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0
+P 1                      <--Space group symbol
+!Atom
+Si     SI       0.10000  0.20000  2.00000  0.50000   1.00000   0   0   0    0
+                   0.00     0.00     0.00     0.00      0.00
+   2.0   0.0   0.0   0.0000
+   0.0   1.0   0.0   0.5000
+   0.0   0.0   1.0   0.0000
+)";
+
+TEST_F(Rcf_Atom_Blocks, LayerAxisCoordinateIsWrittenInAngstromsAndTheTransformationFollows) {
+    // The set-up holds Z as a fraction of c = 20.
+    const auto to_fraction = [] {
+        Phase[0].Cell.Lengths = {4.0f, 4.0f, 20.0f};
+        Atom[0].Param[2] /= 20.0f;
+    };
+    const auto to_angstrom = [] { Atom[0].Param[2] *= 20.0f; };
+    const auto written = Expect_Round_Trip("layered", With_Phase(Layered_Phase), to_fraction, to_angstrom);
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+    EXPECT_TRUE(has("Si     SI      0.10000  0.20000  2.00000  0.50000   1.00000   0   0   0    0  "));
+    EXPECT_TRUE(has("! IT convention : (a',b',c') = (a, b, c) . M "));
+    EXPECT_TRUE(has("   0.0   1.0   0.0   0.5000"));
+}
+
+// Bond-valence settings, and a conical magnetic phase (the comment lines of other Jbt).
+const char* const Bond_Valence_Phase = R"(Bond valence phase
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   1
+!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains
+   0   3   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0
+      3.0000      1.0000        BVS
+       1           2                 20.00
+SI+4
+O-2  F-1
+P 1                      <--Space group symbol
+!Atom
+Si     SI       0.10000  0.20000  0.30000  0.50000   1.00000   0   0   2    0
+                   0.00     0.00     0.00     0.00      0.00
+   0.00100  0.00200  0.00300  0.00000  0.00000  0.00000
+      0.00     0.00     0.00     0.00     0.00     0.00
+)";
+
+const char* const Conical_Phase = R"(Conical phase
+!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   1   0   0 0.0 0.0 1.0   5   0   0   0   0       0.000   0   5   0
+P 1                      <--Space group symbol for hkl generation
+!Atom
+Mn   MMN2   1  0  0.12500 0.25000 0.37500  0.30000 0.50000  3.100   0.000   0.500  #cone
+                  31.00    0.00    0.00    0.00     0.00   41.00    0.00    0.00
+   0.000   0.000   0.000   0.000   0.000   0.000   0.00000
+    0.00    0.00    0.00    0.00    0.00    0.00    0.00
+)";
+
+TEST_F(Rcf_Atom_Blocks, BondValenceAndConicalPhasesReadBack) {
+    auto written = Expect_Round_Trip("bond_valence", With_Phase(Bond_Valence_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    auto has = [&](const std::string& line) {
+        return std::find(written[0].begin(), written[0].end(), line) != written[0].end();
+    };
+    EXPECT_TRUE(has("      3.0000      1.0000        BVS"));
+    EXPECT_TRUE(has("SI+4"));
+    EXPECT_TRUE(has("O-2  F-1 "));
+    EXPECT_TRUE(has("!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes"));
+    written = Expect_Round_Trip("conical", With_Phase(Conical_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(has("!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Mom     Phic   Phase"));
+    EXPECT_TRUE(has("P 1                      <--Space group symbol for hkl generation"));
+    EXPECT_TRUE(has("!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More"));
+}
+
+// Rigid bodies: the set-up holds the orientation angles in radians; the writer puts them back
+// in degrees, in the model too.
+TEST_F(Rcf_Atom_Blocks, RigidBodyAnglesAreWrittenInDegrees) {
+    const Lines lines = test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "rigid_body.rcf");
+    const auto to_radians = [] {
+        for (int i = 0; i < Phase[0].Nat; ++i) {
+            Atom_Record& a = Atom[std::size_t(i)];
+            if (a.Vek > 0 && RCF_Reader::Digit_Suffix_Is_One(a.Atom))
+                for (int k : {6, 7, 14}) a.Param[std::size_t(k)] /= 57.29577951308232f;
+        }
+    };
+    const auto written = Expect_Round_Trip("rigid_body", lines, to_radians);
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    auto has = [&](const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+    EXPECT_TRUE(has("C1     C       0.00000  0.00000  0.00000  2.00000  1.00000  0.00000   30.000   45.000  0  #body origin"));
+    EXPECT_NEAR(Atom[1].Param[6], 30.0f, 1e-4f);
+    EXPECT_TRUE(has("Ow     O       0.10000  0.20000  0.30000  1.50000  1.00000                      0  0  0  0  #free water"));
+}
+
+}  // namespace
