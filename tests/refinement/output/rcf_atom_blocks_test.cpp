@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "refinement/model/model_defaults.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/output/rcf_phase_state.hpp"
 #include "tests/refinement/output/rcf_blocks_support.hpp"
 
 namespace {
@@ -298,6 +300,94 @@ TEST_F(Rcf_Atom_Blocks, RigidBodyAnglesAreWrittenInDegrees) {
     EXPECT_TRUE(has("C1     C       0.00000  0.00000  0.00000  2.00000  1.00000  0.00000   30.000   45.000  0  #body origin"));
     EXPECT_NEAR(Atom[1].Param[6], 30.0f, 1e-4f);
     EXPECT_TRUE(has("Ow     O       0.10000  0.20000  0.30000  1.50000  1.00000                      0  0  0  0  #free water"));
+}
+
+// ---- Fixed lines against gfortran (data/rcf_blocks/atom_blocks.f90) ----
+
+// Atom a of the phase with v(a, k) = 0.01 k + 0.1 a and codes 10 k + a.
+void Set_Atom(int a, const char* label, const char* type, int n_t, int spc, const char* comment) {
+    Atom_Record& r = Atom[std::size_t(a - 1)];
+    r = Atom_Record{};
+    r.Atom = label;
+    r.Typ = type;
+    r.N_t = n_t;
+    r.Spc = spc;
+    r.Atom_Comment = comment;
+    for (int k = 1; k <= Atom_Parameter_Slots; ++k) {
+        r.Param[std::size_t(k - 1)] = 0.01f * float(k) + 0.1f * float(a);
+        r.Code[std::size_t(k - 1)] = 10.0f * float(k) + float(a);
+    }
+}
+
+Lines Atom_Block_Lines(const std::string& name) {
+    runtime::Open_Options o;
+    o.status = runtime::Status::Replace;
+    o.access = runtime::Access::Write;
+    EXPECT_TRUE(runtime::Open(19, name, o).ok());
+    Refinement_Output::Write_RCF_Phase_Atom_Blocks(19, 1);
+    runtime::Close(19);
+    return test_support::Read_Lines(name);
+}
+
+Lines Expected(const std::string& name) {
+    return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "rcf_blocks" / name);
+}
+
+struct Rcf_Atom_Lines : Rcf_Atom_Blocks {
+    void SetUp() override {
+        Reset_Model_Defaults();
+        // What the head of phase 1 does: the atoms take the records from the first.
+        Refinement_Output::RCF_Block_State() = Refinement_Output::RCF_Phase_Block_State{};
+        Job.Nph = 1;
+        Phase[0].Nat = 3;
+    }
+};
+
+TEST_F(Rcf_Atom_Lines, ConicalPhaseFourLineRecords) {
+    Phase[0].Nat = 2;
+    Phase[0].Jbt = 5;
+    Set_Atom(1, "Mn1", "MMN2", 1, 0, "#cone");
+    Set_Atom(2, "Mn2", "MMN2", 1, 0, "");
+    Atom[0].Mag = 1;
+    Atom[1].Mag = 1;
+    Atom[1].Vek = 1;
+    EXPECT_EQ(Atom_Block_Lines("conical.txt"), Expected("conical.txt"));
+}
+
+// The coordinate along the stacking axis in angstroms; the harmonic-shape record with its
+// pairs; an atom with N_t = -2, which is read as isotropic, gets no betas lines.
+TEST_F(Rcf_Atom_Lines, LayeredNuclearPhaseWithHarmonicShapeAndIsotropicAtom) {
+    Phase[0].Jbt = 0;
+    Phase[0].Layer_Axis = 3;
+    Phase[0].Cell.Lengths = {4.0f, 4.0f, 20.0f};
+    Set_Atom(1, "Si", "SI", 2, 0, "#layer");
+    Atom[0].In = 1;
+    Atom[0].Fin = 2;
+    Set_Atom(2, "Sh", "SASH", 5, 1, "");
+    Set_Atom(3, "O", "O", -2, 0, "");
+    Job.Sash_Count = 1;
+    Sash_Record& s = Job.Sash[0];
+    s.Sash_Type = "klj";
+    s.Ncoef = 3;
+    s.Sash_Index = {{{1, 2, 9}, {3, 4, 9}, {5, 6, 9}}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) s.Sash_Matrix[std::size_t(r)][std::size_t(c)] = 0.1f * float(3 * c + r + 1);
+    EXPECT_EQ(Atom_Block_Lines("nuclear.txt"), Expected("nuclear.txt"));
+}
+
+TEST_F(Rcf_Atom_Lines, RigidBodyAnglesHeldInRadiansAreWrittenInDegrees) {
+    Phase[0].Jbt = 4;
+    Set_Atom(1, "R1", "C", 0, 0, "#body");
+    Set_Atom(2, "R2", "C", 0, 0, "");
+    Set_Atom(3, "W", "O", 0, 0, "#free");
+    for (int a : {1, 2}) {
+        Atom[std::size_t(a - 1)].Vek = 2;  // DEG
+        Atom[std::size_t(a - 1)].Mag = 0;  // KIND
+        for (int k : {10, 11}) Atom[std::size_t(a - 1)].Param[std::size_t(k - 1)] /= 57.29577951308232f;
+    }
+    for (int k : {7, 8, 15}) Atom[0].Param[std::size_t(k - 1)] /= 57.29577951308232f;
+    EXPECT_EQ(Atom_Block_Lines("rigid.txt"), Expected("rigid.txt"));
+    EXPECT_NEAR(Atom[0].Param[6], 0.17f, 1e-6f);
 }
 
 }  // namespace
