@@ -472,7 +472,10 @@ void Write_Symmetry_Modes(int unit, int n) {
         std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
         runtime::Write(unit, "(A,I4,4X,400I2)", "A_MODES ", count, flags);
     } else if (zeros + ones > 0) {
-        std::vector<int> list{ones};
+        // The list opens with the count of modes refined (flags of 1 and above).
+        int refined = 0;
+        for (int m = 0; m < count; ++m) refined += ph.Amplitude_Flags[std::size_t(m)] >= 1;
+        std::vector<int> list{refined};
         for (int m = 1; m <= count; ++m) {
             const int flag = ph.Amplitude_Flags[std::size_t(m - 1)];
             if (flag < 0) continue;

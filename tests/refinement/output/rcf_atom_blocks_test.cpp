@@ -390,4 +390,55 @@ TEST_F(Rcf_Atom_Lines, RigidBodyAnglesHeldInRadiansAreWrittenInDegrees) {
     EXPECT_NEAR(Atom[0].Param[6], 0.17f, 1e-6f);
 }
 
+// The A_MODES line compresses the refinement flags of the modes.
+TEST_F(Rcf_Atom_Lines, AmplitudeFlagsLine) {
+    struct Case {
+        std::vector<int> flags;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{1, 0, 1, 1}, "A_MODES    4     1 0 1 1"},
+        {{1, 0, 5, 1}, "A_MODES    4        3    1   -2    0    4"},
+        {{1, 1, 1}, "A_MODES    3        3"},
+        {{0, 0, 0}, "A_MODES    3       -3"},
+        {{2, 1, 0}, "A_MODES    3     2"},
+        {{-1, -1}, "A_MODES    2    -3"},
+        {{-1, 1, 5}, "A_MODES    3        2    2    0"},
+    };
+    Phase[0].Nat = 1;
+    Phase[0].Jbt = 6;
+    Set_Atom(1, "Si", "SI", 0, 0, "");
+    for (const Case& c : cases) {
+        Phase[0].N_Amplitudes = int(c.flags.size());
+        Phase[0].Amplitude_Flags = {};
+        std::copy(c.flags.begin(), c.flags.end(), Phase[0].Amplitude_Flags.begin());
+        const Lines w = Atom_Block_Lines("modes.txt");
+        EXPECT_NE(std::find(w.begin(), w.end(), c.line), w.end()) << c.line;
+    }
+}
+
+// The magnetic comment lines follow the sign of Jbt, Hel and Isy.
+TEST_F(Rcf_Atom_Lines, CombinedPhaseCommentPairs) {
+    struct Case {
+        int jbt, hel, isy;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {-10, 2, 0, "!       Mr       Mi        Chi        Phi      Theta   unused      MagPh  / Line below:Codes"},
+        {-10, 0, 0, "!       Rm      Rphi   Rtheta        Im       Rphi     Rtheta      MagPh  / Line below:Codes"},
+        {10, 0, -2, "!       C1       C2        C3        C4        C5        C6      MagPh  / Line below:Codes"},
+        {10, 0, 0, "!       Rx       Ry        Rz        Ix        Iy        Iz      MagPh  / Line below:Codes"},
+    };
+    Phase[0].Nat = 1;
+    Set_Atom(1, "Fe", "MFE3", 0, 0, "");
+    for (const Case& c : cases) {
+        Phase[0].Jbt = c.jbt;
+        Phase[0].Hel = c.hel;
+        Phase[0].Isy = c.isy;
+        const Lines w = Atom_Block_Lines("combined.txt");
+        ASSERT_GE(w.size(), 2u);
+        EXPECT_EQ(w[1], c.line);
+    }
+}
+
 }  // namespace
