@@ -139,6 +139,7 @@ TEST_F(Rcf_Phase_Head, ProfileMatchingIrfBecomesTwo) {
     Phase[0].Jbt = 2;
     Per_Pattern_Block[0].Phase[0].Contribution = 1;
     Per_Pattern_Block[0].Phase[0].Irf = 0;
+    Per_Pattern_Block[0].Phase[0].Jtyp = 0;
     const Lines w = Head();
     ASSERT_GE(w.size(), 11u);
     EXPECT_EQ(w[10], "   2   0    0      0      0");
