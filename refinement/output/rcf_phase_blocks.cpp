@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
@@ -99,7 +100,9 @@ void Write_Commands(int unit, int n) {
             for (int i = 0; i < count; ++i) {
                 std::string& text = ph.Command_Lines[std::size_t(i)];
                 const std::size_t colon = text.find(':');
-                if (text.find("MAGDOM") == std::string::npos || colon == std::string::npos) continue;
+                // The reader takes the keyword in any case.
+                const bool magdom = LTMD_Text_Utilities::Upper_Case_Copy(text).find("MAGDOM") != std::string::npos;
+                if (!magdom || colon == std::string::npos) continue;
                 if (++j > domains) break;
                 text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(set, j)));
             }

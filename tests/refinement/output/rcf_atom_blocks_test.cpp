@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
@@ -300,6 +301,41 @@ TEST_F(Rcf_Atom_Blocks, RigidBodyAnglesAreWrittenInDegrees) {
     EXPECT_TRUE(has("C1     C       0.00000  0.00000  0.00000  2.00000  1.00000  0.00000   30.000   45.000  0  #body origin"));
     EXPECT_NEAR(Atom[1].Param[6], 30.0f, 1e-4f);
     EXPECT_TRUE(has("Ow     O       0.10000  0.20000  0.30000  1.50000  1.00000                      0  0  0  0  #free water"));
+}
+
+// In a simulated-annealing run the limited orientation angles the set-up held in radians go
+// back to degrees with the molecules' angles, once; in another run they stay as they are.
+TEST_F(Rcf_Atom_Blocks, LimitedAnglesOfAnnealingRunsBackInDegrees) {
+    const Lines lines = test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / "rigid_body.rcf");
+    for (int cry : {3, 2}) {
+        SCOPED_TRACE("Cry " + std::to_string(cry));
+        ASSERT_TRUE(Read_Control_Lines("rigid_body", lines));
+        Job.Cry = cry;
+        Job.Nre = 2;
+        auto& pa = Parameter_Arrays;
+        ASSERT_GE(pa.VALX.size(), 8u);
+        pa.NAMPAR[0] = "PhiIn_C1";
+        pa.NAMPAR[1] = "ThRGB_C1";
+        for (int l = 0; l < 2; ++l) {
+            pa.VL_Ch[std::size_t(l)] = 1;
+            pa.ILI[std::size_t(l)] = 5 + l;
+            pa.VALX[std::size_t(5 + l)] = 0.5f;
+            pa.SVALX[std::size_t(5 + l)] = 0.01f;
+            pa.VLIM1[std::size_t(4 + l)] = -1.0f;
+            pa.VLIM2[std::size_t(4 + l)] = 1.0f;
+            pa.DVX[std::size_t(l)] = 0.1f;
+        }
+        (void)Written_Phase_Lines(1);
+        const float f = cry == 3 ? 57.29577951308232f : 1.0f;
+        for (int l = 0; l < 2; ++l) {
+            EXPECT_EQ(pa.VL_Ch[std::size_t(l)], cry == 3 ? 0 : 1);
+            EXPECT_FLOAT_EQ(pa.VALX[std::size_t(5 + l)], 0.5f * f);
+            EXPECT_FLOAT_EQ(pa.SVALX[std::size_t(5 + l)], 0.01f * f);
+            EXPECT_FLOAT_EQ(pa.VLIM1[std::size_t(4 + l)], -1.0f * f);
+            EXPECT_FLOAT_EQ(pa.VLIM2[std::size_t(4 + l)], 1.0f * f);
+            EXPECT_FLOAT_EQ(pa.DVX[std::size_t(l)], 0.1f * f);
+        }
+    }
 }
 
 // ---- Fixed lines against gfortran (data/rcf_blocks/atom_blocks.f90) ----
