@@ -477,4 +477,33 @@ TEST_F(Rcf_Atom_Lines, CombinedPhaseCommentPairs) {
     }
 }
 
+// Harmonic-shape atoms of two phases take the records in turn; the head of phase 1 starts
+// the count again, so a second writing of the file takes the same records.
+TEST_F(Rcf_Atom_Lines, HarmonicShapeRecordsAreTakenInTurnAcrossPhases) {
+    Job.Nph = 2;
+    Phase[0].Nat = 1;
+    Phase[1].Nat = 1;
+    Per_Pattern_Block[0].Phase[0].Contribution = 1;
+    Per_Pattern_Block[0].Phase[1].Contribution = 1;
+    Set_Atom(1, "Sa", "SASH", 4, 1, "");
+    Set_Atom(2, "Sb", "SASH", 4, 2, "");
+    Job.Sash_Count = 2;
+    Job.Sash[0].Sash_Type = "ylmp";
+    Job.Sash[0].Ncoef = 1;
+    Job.Sash[0].Sash_Index[0] = {2, 0, 1};
+    Job.Sash[1].Sash_Type = "klj";
+    Job.Sash[1].Ncoef = 1;
+    Job.Sash[1].Sash_Index[0] = {4, 2, 0};
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE("writing " + std::to_string(pass));
+        const Lines first = Written_Phase_Lines(1, "phase1.txt");
+        const Lines second = Written_Phase_Lines(2, "phase2.txt");
+        auto has = [](const Lines& w, const std::string& line) { return std::find(w.begin(), w.end(), line) != w.end(); };
+        EXPECT_TRUE(has(first, "ylmp  1  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000"));
+        EXPECT_TRUE(has(first, "   2  0  1"));
+        EXPECT_TRUE(has(second, "klj   1  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000  0.0000"));
+        EXPECT_TRUE(has(second, "    4  2"));
+    }
+}
+
 }  // namespace
