@@ -300,7 +300,6 @@ std::vector<Lines> Expect_Round_Trip(const std::string& code, const Lines& lines
                               : std::string());
         return written;
     }
-    const Model_Copy before = Copy_Model();
     before_writing();
     for (int n = 1; n <= Job.Nph; ++n) written.push_back(Written_Phase_Lines(n));
     after_writing_undo();
@@ -316,7 +315,6 @@ std::vector<Lines> Expect_Round_Trip(const std::string& code, const Lines& lines
         return written;
     }
     Expect_Same_Phases(Copy_Model(), after_writing);
-    (void)before;
     return written;
 }
 
