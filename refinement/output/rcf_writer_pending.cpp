@@ -13,8 +13,6 @@ namespace {
 }  // namespace
 
 // ==== phase head and atom blocks ====
-void Write_RCF_Phase_Head_Blocks(int, int) { Block_Not_Yet("Write_RCF_Phase_Head_Blocks"); }
-void Write_RCF_Phase_Atom_Blocks(int, int) { Block_Not_Yet("Write_RCF_Phase_Atom_Blocks"); }
 // ==== end of phase head and atom blocks ====
 
 

@@ -1,0 +1,22 @@
+// What the phase head and the atom blocks of the control-file writer share: the running
+// indices into the harmonic-shape and orbital-frame records, which the atoms of all phases
+// take in turn, and the factors the written coordinates of a phase are multiplied by.
+#pragma once
+
+#include <array>
+
+namespace Refinement_Output {
+
+struct RCF_Phase_Block_State {
+    int Sash_Index = 0;     // harmonic-shape records taken so far
+    int Orbital_Index = 0;  // orbital-frame records taken so far
+};
+
+// One state for the whole file; the head of phase 1 sets it back to its start.
+RCF_Phase_Block_State& RCF_Block_State();
+
+// The factors of X, Y, Z, Biso and Occ of phase `phase`: 1, except the coordinate along the
+// stacking axis of a layered phase, which is written in angstroms (times that cell length).
+std::array<float, 5> RCF_Coordinate_Factors(int phase);
+
+}  // namespace Refinement_Output
