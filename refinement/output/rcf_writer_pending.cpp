@@ -19,8 +19,6 @@ void Write_RCF_Phase_Atom_Blocks(int, int) { Block_Not_Yet("Write_RCF_Phase_Atom
 
 
 // ==== phase pattern groups and closing blocks ====
-void Write_RCF_Phase_Pattern_Groups(int, int) { Block_Not_Yet("Write_RCF_Phase_Pattern_Groups"); }
-void Write_RCF_Closing_Blocks(int) { Block_Not_Yet("Write_RCF_Closing_Blocks"); }
 // ==== end of phase pattern groups and closing blocks ====
 
 }  // namespace Refinement_Output
