@@ -6,6 +6,7 @@
 // (data/rcf_blocks/profile_lines.f90).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,7 +34,7 @@ Phase_Pattern_Record& Slots(int k) { return Per_Pattern_Block[std::size_t(k - 1)
 float& V(int k, int s) { return Slots(k).Profile_Value[std::size_t(s - 1)]; }
 float& C(int k, int s) { return Slots(k).Profile_Code[std::size_t(s - 1)]; }
 
-[[maybe_unused]] std::vector<std::string> Fixture(const std::string& name) {
+std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "rcf_blocks" / name);
 }
 
@@ -139,8 +140,8 @@ struct Case {
     std::function<void()> set;
 };
 
-TEST_F(Profile_Groups, WrittenGroupsReadBackUnchanged) {
-    const std::vector<Case> cases = {
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
         {"cw_pv_zero_shift_two_axes_lambda2",
          [] {
              Slots(1).Ph_Shift = 1;
@@ -260,7 +261,7 @@ TEST_F(Profile_Groups, WrittenGroupsReadBackUnchanged) {
         {"rigid_body_tls_and_special_reflections_in_two_patterns",
          [] {
              Job.NPATT = 2;
-             Fill_Values(2);
+             Profile_Groups::Fill_Values(2);
              Slots(2).Contribution = 1;
              Slots(2).Npr = 9;
              Per_Pattern_Block[1].Uni = 1;
@@ -280,7 +281,7 @@ TEST_F(Profile_Groups, WrittenGroupsReadBackUnchanged) {
         {"magnetic_vectors_chiral_fractions_soft_constraints",
          [] {
              Job.NPATT = 2;
-             Fill_Values(2);  // the phase does not contribute to pattern 2, yet has its fraction
+             Profile_Groups::Fill_Values(2);  // the phase does not contribute to pattern 2, yet has its fraction
              Phase[0].Jbt = 1;
              Phase[0].Nvk = 2;
              Phase[0].Minus_K_Distinct = 'Y';
@@ -309,18 +310,64 @@ TEST_F(Profile_Groups, WrittenGroupsReadBackUnchanged) {
              Phase[0].Moment_Constraint[0] = {"Fe", 4.5f, 0.01f};
          }},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+// The case's set-up, with the cell codes an integrated-intensity phase cannot have.
+void Set_Case(const std::string& name) {
+    for (const Case& c : Cases())
+        if (name == c.name) c.set();
+    // The cell of integrated intensities is not refined: the reader clears its codes.
+    if (Slots(1).Irf == 4 || Job.Cry == 4)
+        for (int s = 6; s <= 11; ++s) C(1, s) = 0.0f;
+}
+
+// Whether `block` stands in `lines` as consecutive lines.
+bool Contains_Block(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+    if (block.empty() || block.size() > lines.size()) return false;
+    for (std::size_t i = 0; i + block.size() <= lines.size(); ++i)
+        if (std::equal(block.begin(), block.end(), lines.begin() + std::ptrdiff_t(i))) return true;
+    return false;
+}
+
+TEST_F(Profile_Groups, WrittenGroupsReadBackUnchanged) {
+    for (const Case& c : Cases()) {
         SetUp();
-        c.set();
-        // The cell of integrated intensities is not refined: the reader clears its codes.
-        if (Slots(1).Irf == 4 || Job.Cry == 4)
-            for (int s = 6; s <= 11; ++s) C(1, s) = 0.0f;
+        Set_Case(c.name);
         // Irf -1 is what the reader leaves for a magnetic phase with vectors.
         Round_Trip(c.name, [] {
             if (Phase[0].Jbt == 1)
                 for (int k = 1; k <= Patterns; ++k)
                     if (Slots(k).Irf == -1) Slots(k).Irf = 0;
         });
+        TearDown();
+    }
+}
+
+// Lines whose formats matter, against the lines gfortran writes from the same values.
+TEST_F(Profile_Groups, FixedLinesAsFortranWritesThem) {
+    struct Expected {
+        const char* case_name;
+        const char* fixture;
+        bool whole;  // the fixture is the whole text written
+    };
+    const Expected table[] = {
+        {"integrated_eight_domains", "integrated_domains.txt", true},
+        {"rigid_body_tls_and_special_reflections_in_two_patterns", "rigid_body_tls_special.txt", false},
+        {"rigid_body_tls_and_special_reflections_in_two_patterns", "rigid_body_tof_special.txt", false},
+        {"magnetic_vectors_chiral_fractions_soft_constraints", "magnetic_tail.txt", false},
+        {"cw_npr11_shift_rules_selective_size_general_strain", "shift_and_size_rules.txt", false},
+        {"cw_npr11_shift_rules_selective_size_general_strain", "shape_line.txt", false},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.fixture);
+        SetUp();
+        Set_Case(e.case_name);
+        const std::vector<std::string> written = test_support::Split_Lines(Write_Groups(std::string(e.fixture)));
+        const std::vector<std::string> expected = Fixture(e.fixture);
+        ASSERT_FALSE(expected.empty());
+        if (e.whole) EXPECT_EQ(written, expected);
+        else EXPECT_TRUE(Contains_Block(written, expected)) << test_support::Read_File(dir.path() / e.fixture);
         TearDown();
     }
 }
