@@ -129,10 +129,11 @@ program rcf_lines
   write(10,'(2f12.3,i8)') 10.0, 120.0, 1
   close(10)
 
-  ! Closing blocks of a single-crystal calculation with a UB matrix, limits in the short form.
+  ! Closing blocks of a single-crystal calculation with a UB matrix (|Cry| above 2: limits
+  ! with steps and boundary conditions).
   open(10, file='closing_single_crystal.txt', status='replace')
-  write(10,'(a)') '! Limits for selected parameters :'
-  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.0, 0, 'X_Fe1'
+  write(10,'(a)') '! Limits for selected parameters (+ steps & BoundCond for SA):'
+  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.3, 2, 'X_Fe1'
   write(10,'(a)') '! Parameters for Single X-tal calculations'
   write(10,'(a)') '! Lambda   itypd    ipow    Polarp    Polarm  UB_mat'
   write(10,'(f8.4,2i8,2f10.5,i5)') 0.8302, 2, 0, 0.95, -0.9, 1
@@ -140,5 +141,20 @@ program rcf_lines
   write(10,'(3f12.6)') 0.1, 0.0, 0.02
   write(10,'(3f12.6)') 0.0, 0.15, 0.0
   write(10,'(3f12.6)') -0.01, 0.0, 0.2
+  close(10)
+
+  ! Limits of a Monte Carlo job: the short form, step and condition not written.
+  open(10, file='closing_monte_carlo.txt', status='replace')
+  write(10,'(a)') '! Limits for selected parameters :'
+  write(10,'(i4,3f12.4,i4,2x,a)') 7, 4.9, 5.3, 0.0, 0, 'Cell_A_ph1_pat1'
+  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.0, 0, 'X_Fe1'
+  write(10,'(a)') '! Nconfg   Nsolu  Num_Ref  Nscalef'
+  write(10,'(4i8)') 5000, 3, 120, 2
+  close(10)
+
+  ! The annealing lines of the control-file editor's build.
+  open(10, file='closing_editor_annealing.txt', status='replace')
+  write(10,'(a)') '! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random'
+  write(10,'(3f8.3,3i9,i13)') 10.0, 0.9, -0.2, 100, 5, 0, 12345
   close(10)
 end program rcf_lines
