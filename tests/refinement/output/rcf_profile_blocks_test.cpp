@@ -372,4 +372,49 @@ TEST_F(Profile_Groups, FixedLinesAsFortranWritesThem) {
     }
 }
 
+// Str1-3 and LorSiz are written as stored, or as 0 where the strain or size lines of the
+// phase carry them.
+TEST_F(Profile_Groups, StrainAndSizeValuesOfTheProfileLines) {
+    struct Row {
+        int str, strain_model, size_model;
+        bool str_kept, lorsiz_kept;
+    };
+    const Row rows[] = {
+        {0, 0, 0, true, true},    {1, 0, -1, true, true},   {1, 5, 14, false, true},
+        {3, 3, 15, true, false},  {2, 0, 17, false, false}, {4, 0, -9, false, false},
+        {-1, 12, -10, false, true}, {0, 7, -2, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Str " << r.str << " Strain-Model " << r.strain_model << " Size-Model "
+                                        << r.size_model);
+        SetUp();
+        Phase[0].Str = r.str;
+        Phase[0].Strain_Model = r.strain_model;
+        Phase[0].Size_Model = r.size_model;
+        const std::vector<std::string> lines = test_support::Split_Lines(Write_Groups("clearing.rcf"));
+        ASSERT_GE(lines.size(), 7u);
+        // Str1-3 after Scale, Shape1 and Bov (G12.5, 2F10.5); their codes in the same columns.
+        EXPECT_EQ(lines[2].substr(32, 30), r.str_kept ? "   0.11800   0.11900   0.12000" : "   0.00000   0.00000   0.00000");
+        EXPECT_EQ(lines[3].substr(32, 30), r.str_kept ? "   181.000   191.000   201.000" : "     0.000     0.000     0.000");
+        // LorSiz is the seventh F11.6 field, its code the seventh F11.3.
+        EXPECT_EQ(lines[5].substr(66, 11), r.lorsiz_kept ? "   0.151000" : "   0.000000");
+        EXPECT_EQ(lines[6].substr(66, 11), r.lorsiz_kept ? "    511.000" : "      0.000");
+        TearDown();
+    }
+}
+
+// A group for each pattern the phase contributes to, numbered by the pattern, none for the
+// others.
+TEST_F(Profile_Groups, GroupsOnlyForContributingPatterns) {
+    Job.NPATT = 3;
+    Per_Pattern_Block[2] = Pattern_Record{};
+    Per_Pattern_Block[2].Phase[0] = Slots(1);
+    std::vector<std::string> headers;
+    for (const std::string& line : test_support::Split_Lines(Write_Groups("patterns.rcf")))
+        if (line.rfind("!------->", 0) == 0) headers.push_back(line);
+    EXPECT_EQ(headers, (std::vector<std::string>{"!-------> Profile Parameters for Pattern #  1",
+                                                 "!-------> Profile Parameters for Pattern #  3"}));
+    Per_Pattern_Block[2] = Pattern_Record{};
+}
+
 }  // namespace
