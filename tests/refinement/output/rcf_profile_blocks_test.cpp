@@ -417,4 +417,40 @@ TEST_F(Profile_Groups, GroupsOnlyForContributingPatterns) {
     Per_Pattern_Block[2] = Pattern_Record{};
 }
 
+// The title of the additional pair of profile values by the phase's Npr and the pattern's Job,
+// and the text that ends its values line.
+TEST_F(Profile_Groups, AdditionalProfilePairTitles) {
+    struct Row {
+        int npr, job;
+        const char* title;  // empty: no such lines
+        const char* ending;
+    };
+    const Row rows[] = {
+        {12, 0, "!Additional asymmetry parameters (S_L, D_L)", "            Shape: Shp1 CShp1 & Shp2 CShp2"},
+        {12, -1, "!Absorption correction parameters", "            ABS: ABSCOR1  ABSCOR2"},
+        {4, 0, "!Additional shape parameters", "            Shape: Shp1 CShp1 & Shp2 CShp2"},
+        {9, -1, "!Absorption correction parameters", "            ABS: ABSCOR1  ABSCOR2"},
+        {7, -1, "", ""},
+        {5, 0, "", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "Npr " << r.npr << " Job " << r.job);
+        SetUp();
+        Slots(1).Npr = r.npr;
+        Per_Pattern_Block[0].Job = r.job;
+        const std::vector<std::string> lines = test_support::Split_Lines(Write_Groups("pair.rcf"));
+        const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("!Additional", 0) == 0 || l.rfind("!Absorption", 0) == 0;
+        });
+        if (*r.title == '\0') {
+            EXPECT_TRUE(at == lines.end());
+        } else {
+            ASSERT_TRUE(at != lines.end() && at + 1 != lines.end());
+            EXPECT_EQ(*at, r.title);
+            EXPECT_EQ(*(at + 1), "   0.14100  411.00   0.14200  421.00" + std::string(r.ending));
+        }
+        TearDown();
+    }
+}
+
 }  // namespace
