@@ -453,4 +453,22 @@ TEST_F(Profile_Groups, AdditionalProfilePairTitles) {
     }
 }
 
+// The instrumental values of a time-of-flight resolution file plus the phase's shifts, each
+// line in its place of the group.
+TEST_F(Profile_Groups, TimeOfFlightResolutionLines) {
+    Set_Case("tof_npr10_resolution_values_cubic_harmonic_strain");
+    const std::vector<std::string> written = test_support::Split_Lines(Write_Groups("tof.rcf"));
+    const std::vector<std::string> expected = Fixture("tof_resolution_lines.txt");
+    ASSERT_EQ(expected.size(), 4u);
+    // Each follows the comment of its block.
+    const char* comments[] = {"!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model",
+                              "!    Gam-2     Gam-1     Gam-0     LStr       LSiz  ",
+                              "!      Pref1      Pref2        alph0       beta0       alph1       beta1",
+                              "!     alph0t      beta0t      alph1t      beta1t"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(comments[i]);
+        EXPECT_TRUE(Contains_Block(written, {comments[i], expected[i]})) << test_support::Read_File(dir.path() / "tof.rcf");
+    }
+}
+
 }  // namespace

@@ -108,6 +108,15 @@ program rcf_lines
   write(10,"(2(F10.5,F8.2),'            Shape: Shp1 CShp1 & Shp2 CShp2')") v(41), c(41), v(42), c(42)
   close(10)
 
+  ! Time of flight, Npr 10, resolution values (not lists): instrumental values plus the
+  ! phase's shifts.
+  open(10, file='tof_resolution_lines.txt', status='replace')
+  write(10,'(a,f10.3,2f11.3,a)') '!', 10.0 + v(3), 20.0 + v(4), 30.0 + v(5), ' <- Instr. par. + shifts. Only shifts are refined'
+  write(10,'(a,f9.3,2f10.3,a)') '!', 1.0 + v(46), 2.0 + v(47), 3.0 + v(48), ' <- Instr. par. + shifts. Only shifts are refined'
+  write(10,'(a,4f12.6,a)') '!  Instr. par. + shifts:', 0.01 + v(14), 0.02 + v(35), 0.03 + v(36), 0.04 + v(37), ' <- Only shifts are refined'
+  write(10,'(a,4f12.6,a)') '!  Instr. par. + shifts:', 0.05 + v(60), 0.06 + v(61), 0.07 + v(62), 0.08 + v(63), ' <- Only shifts are refined'
+  close(10)
+
   ! Closing blocks of a simulated-annealing job.
   open(10, file='closing_annealing.txt', status='replace')
   write(10,'(a)') '! Limits for selected parameters (+ steps & BoundCond for SA):'
