@@ -69,7 +69,7 @@ void Write_Limits(int unit) {
         const bool held = Parameter_Held(number);
         const auto ip = std::size_t(std::max(number - 1, 0));
         runtime::Write(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
-                       step, bound, held ? a.NAMPAR[ip] : std::string());
+                       step, bound, Padded(held ? a.NAMPAR[ip] : std::string(), 20));
     }
 }
 

@@ -6,11 +6,14 @@ program rcf_lines
   real :: v(400), c(400), f(8), fc(8), others, cell(6)
   integer :: s, k, slot(24)
   character(len=256) :: line
+  character(len=20) :: cell_a, x_fe1
   do s = 1, 400
      v(s) = 0.001 * real(mod(s, 300)) + 0.1
      c(s) = real(10 * s + 1)
   end do
   v(17) = 0.0
+  cell_a = 'Cell_A_ph1_pat1'
+  x_fe1 = 'X_Fe1'
   cell = (/ 5.1, 6.2, 7.3, 91.0, 95.5, 92.0 /)
   do k = 1, 24
      if (k <= 5) then
@@ -120,8 +123,8 @@ program rcf_lines
   ! Closing blocks of a simulated-annealing job.
   open(10, file='closing_annealing.txt', status='replace')
   write(10,'(a)') '! Limits for selected parameters (+ steps & BoundCond for SA):'
-  write(10,'(i4,3f12.4,i4,2x,a)') 7, 4.9, 5.3, -0.001, 1, 'Cell_A_ph1_pat1'
-  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.02, 0, 'X_Fe1'
+  write(10,'(i4,3f12.4,i4,2x,a)') 7, 4.9, 5.3, -0.001, 1, cell_a
+  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.02, 0, x_fe1
   write(10,'(a)') '!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random'
   write(10,'(f9.5,f9.4,f9.5,3i9,i13)') 10.0, 0.9, -0.2, 100, 5, 0, 12345
   write(10,'(a)') '! NCyclM   Nsolu Num_Ref Nscalef  NAlgor'
@@ -142,7 +145,7 @@ program rcf_lines
   ! with steps and boundary conditions).
   open(10, file='closing_single_crystal.txt', status='replace')
   write(10,'(a)') '! Limits for selected parameters (+ steps & BoundCond for SA):'
-  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.3, 2, 'X_Fe1'
+  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.3, 2, x_fe1
   write(10,'(a)') '! Parameters for Single X-tal calculations'
   write(10,'(a)') '! Lambda   itypd    ipow    Polarp    Polarm  UB_mat'
   write(10,'(f8.4,2i8,2f10.5,i5)') 0.8302, 2, 0, 0.95, -0.9, 1
@@ -155,8 +158,8 @@ program rcf_lines
   ! Limits of a Monte Carlo job: the short form, step and condition not written.
   open(10, file='closing_monte_carlo.txt', status='replace')
   write(10,'(a)') '! Limits for selected parameters :'
-  write(10,'(i4,3f12.4,i4,2x,a)') 7, 4.9, 5.3, 0.0, 0, 'Cell_A_ph1_pat1'
-  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.0, 0, 'X_Fe1'
+  write(10,'(i4,3f12.4,i4,2x,a)') 7, 4.9, 5.3, 0.0, 0, cell_a
+  write(10,'(i4,3f12.4,i4,2x,a)') 3, -0.5, 0.5, 0.0, 0, x_fe1
   write(10,'(a)') '! Nconfg   Nsolu  Num_Ref  Nscalef'
   write(10,'(4i8)') 5000, 3, 120, 2
   close(10)
