@@ -17,8 +17,6 @@ namespace {
 
 
 // ==== phase pattern groups and closing blocks ====
-void Write_RCF_Phase_Pattern_Groups(int, int) { Block_Not_Yet("Write_RCF_Phase_Pattern_Groups"); }
-void Write_RCF_Closing_Blocks(int) { Block_Not_Yet("Write_RCF_Closing_Blocks"); }
 // ==== end of phase pattern groups and closing blocks ====
 
 }  // namespace Refinement_Output

@@ -1,0 +1,192 @@
+// The control file's closing blocks: limits of the selected parameters (with steps and
+// boundary conditions for simulated annealing), the search and single-crystal parameters,
+// the linear restraints and the range of the pattern to plot.
+#include "refinement/output/rcf_closing_blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "platform/runtime/format.hpp"
+#include "refinement/output/rcf_writer.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+
+namespace {
+
+void Line(int unit, std::string_view text) { runtime::Write(unit, "(a)", text); }
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, std::min(text.size(), width)));
+    s.resize(width, ' ');
+    return s;
+}
+
+// Limit rows the parameter tables can hold, and whether a parameter number has a slot.
+int Limit_Rows() {
+    const auto& a = Parameter_Arrays;
+    return int(std::min({a.ILI.size(), a.DVX.size(), a.VX.size(), a.JPOUT.size(), std::size_t(std::max(Job.Nre, 0))}));
+}
+bool Parameter_Held(int number) {
+    const auto& a = Parameter_Arrays;
+    return number >= 1 && std::size_t(number) <= std::min({a.VLIM1.size(), a.VLIM2.size(), a.NAMPAR.size()});
+}
+
+// The refinement-parameter number of profile slot s of a phase in a pattern: the decoded
+// number while the codes are decoded, else the number the codeword carries.
+int Slot_Parameter(const Phase_Pattern_Record& r, int slot) {
+    const auto i = std::size_t(slot - 1);
+    return Job.Codes_Decoded ? r.Profile_Param_Number[i] : Split_Codeword(r.Profile_Code[i]).Number;
+}
+
+void Write_Limits(int unit) {
+    auto& a = Parameter_Arrays;
+    const bool annealing = std::abs(Job.Cry) > 2;
+    Line(unit, annealing ? "! Limits for selected parameters (+ steps & BoundCond for SA):"
+                         : "! Limits for selected parameters :");
+    const int rows = Limit_Rows();
+    for (int l = 1; l <= rows; ++l) {
+        const auto il = std::size_t(l - 1);
+        const int number = a.ILI[il];
+        float step = 0.0f;
+        int bound = 0;
+        if (annealing) {
+            // A step given negative is written negative again, at least 0.001 in size; its
+            // magnitude is taken so that a second writing keeps it.
+            if (a.VX[il] > 0.01f) a.DVX[il] = -std::max(std::fabs(a.DVX[il]), 0.001f);
+            step = a.DVX[il];
+            bound = a.JPOUT[il];
+        }
+        const bool held = Parameter_Held(number);
+        const auto ip = std::size_t(std::max(number - 1, 0));
+        runtime::Write(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
+                       step, bound, Padded(held ? a.NAMPAR[ip] : std::string(), 20));
+    }
+}
+
+void Write_Search_Parameters(int unit) {
+    if (Job.Cry == 2) {
+        Line(unit, "! Nconfg   Nsolu  Num_Ref  Nscalef");
+        runtime::Write(unit, "(4i8)", Job.Nconfg, Job.Nsolu, Job.Num_Ref, Job.Nscalef);
+        return;
+    }
+    if (Job.Cry != 3) return;
+    // The sign the reader took off Accept goes back on it.
+    if (Job.Accept_Negative) Job.Accept = -std::fabs(Job.Accept);
+    const int seed = Job.Random_Seeds[0];
+    const bool editor = Model_Build_Kind == Model_Build::Editor;
+    if (seed != 0) {
+        Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random"
+                          : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random");
+        runtime::Write(unit, editor ? "(3f8.3,3i9,i13)" : "(f9.5,f9.4,f9.5,3i9,i13)", Job.T_ini, Job.Anneal,
+                       Job.Accept, Job.NumTemps, Job.NumThCyc, Job.InitConf, seed);
+    } else {
+        Line(unit, editor ? "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf"
+                          : "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf");
+        runtime::Write(unit, editor ? "(3f8.3,3i9)" : "(f9.5,f9.4,f9.5,3i9)", Job.T_ini, Job.Anneal, Job.Accept,
+                       Job.NumTemps, Job.NumThCyc, Job.InitConf);
+    }
+    Line(unit, "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor");
+    runtime::Write(unit, "(5i8)", Job.Nconfg, Job.Nsolu, Job.Num_Ref, Job.Nscalef, Job.NAlgor);
+    Line(unit, "! ISwap     Var-Real/Imag");
+    runtime::Write(unit, "(2i8)", Job.ISwap, Job.Var_Real_Imag);
+    if (Job.Var_Real_Imag != 0 && Phase[0].Isy == -2) {
+        Line(unit, "! Coefficients for Real/Imag switch");
+        const int count = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
+        if (count > 0)
+            runtime::Write(unit, "(2i8)", std::span<const int>(Job.Real_Imag_Switch.data(), std::size_t(count)));
+    }
+}
+
+void Write_Single_Crystal_Parameters(int unit) {
+    if (Job.Cry != 4) return;
+    Line(unit, "! Parameters for Single X-tal calculations");
+    Line(unit, "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat");
+    runtime::Write(unit, "(f8.4,2i8,2f10.5,i5)", Job.Lambda, Job.itypd, Job.ipow, Job.Polarp, Job.Polarm,
+                   Job.UB_Given ? 1 : 0);
+    if (!Job.UB_Given) return;
+    Line(unit, "! UB_matrix");
+    for (const auto& row : Job.UB_matrix) runtime::Write(unit, "(3f12.6)", row);
+}
+
+void Write_Linear_Restraints(int unit) {
+    if (Job.NLI <= 0) return;
+    runtime::Write(unit, "(a,i2,a)", "!  Set of ", Job.NLI, " linear restraints:");
+    Line(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
+    for (int i = 1; i <= std::min(Job.NLI, Max_Linear_Restraints); ++i) {
+        const Linear_Restraint_Record& r = Job.Linear_Restraint[std::size_t(i - 1)];
+        runtime::Write(unit, "(a,i3,2f16.6,a,f16.6)", Padded(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
+                       r.Restraint_Sigma, "          -> Current calculated value: ", r.Restraint_Calc);
+        const int n = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
+        if (n == 0) {
+            Line(unit, "");
+            continue;
+        }
+        // Coefficient and parameter number alternate: one statement, ten pairs a line.
+        std::vector<runtime::detail::Out_Item> items;
+        for (int k = 0; k < n; ++k) {
+            runtime::detail::Add_Out(items, r.Restraint_Coeff[std::size_t(k)]);
+            runtime::detail::Add_Out(items, r.Param_Number[std::size_t(k)]);
+        }
+        std::vector<std::string> records;
+        runtime::detail::Format_Items(records, "(10(f8.4,i3,1x))", items);
+        runtime::detail::Write_Records(unit, records);
+    }
+}
+
+void Write_Plot_Range(int unit) {
+    const int which = Job.Plot_Pattern;
+    const bool pattern_held = which >= 1 && which <= Max_Patterns;
+    const bool plotted = pattern_held && std::abs(Per_Pattern_Block[std::size_t(which - 1)].Ls2) == 4;
+    if (Job.Rpa != 2 && !plotted) return;
+    if (!pattern_held) return;  // no pattern whose range could be written
+    const Pattern_Record& r = Per_Pattern_Block[std::size_t(which - 1)];
+    Line(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");
+    runtime::Write(unit, "(2f12.3,i8)", r.Plot_Range_Low, r.Plot_Range_High, which);
+}
+
+}  // namespace
+
+void Reset_Cell_Limits() {
+    if (Job.NPATT < 1 || Job.Nph < 1 || Job.Nre < 1) return;
+    const int rows = Limit_Rows();
+    auto& a = Parameter_Arrays;
+    for (int p = 1; p <= std::min(Job.NPATT, Max_Patterns); ++p) {
+        const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(p - 1)];
+        if (pattern.Pattern_Flag == 0) continue;
+        for (int n = 1; n <= std::min(Job.Nph, Max_Phases); ++n) {
+            const Phase_Pattern_Record& r = pattern.Phase[std::size_t(n - 1)];
+            for (int l = 1; l <= rows; ++l) {
+                const int number = a.ILI[std::size_t(l - 1)];
+                if (!Parameter_Held(number)) continue;
+                for (int j = 0; j < 6; ++j) {
+                    if (Slot_Parameter(r, 6 + j) != number) continue;
+                    a.VLIM1[std::size_t(number - 1)] = r.Direct_Cell_Limits[std::size_t(2 * j)];
+                    a.VLIM2[std::size_t(number - 1)] = r.Direct_Cell_Limits[std::size_t(2 * j + 1)];
+                }
+            }
+        }
+    }
+}
+
+void Write_RCF_Closing_Blocks(int unit) {
+    if (Job.Nre != 0) {
+        Reset_Cell_Limits();
+        Write_Limits(unit);
+    }
+    Write_Search_Parameters(unit);
+    Write_Single_Crystal_Parameters(unit);
+    Write_Linear_Restraints(unit);
+    Write_Plot_Range(unit);
+}
+
+}  // namespace Refinement_Output
