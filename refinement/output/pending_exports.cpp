@@ -5,7 +5,7 @@
 
 namespace Refinement_Output {
 namespace {
-void Not_Yet(const char* name) {
+[[maybe_unused]] void Not_Yet(const char* name) {
     Refinement_Model::Write_Screen_Message(std::string(" ") + name + ": not available in this build");
 }
 }  // namespace

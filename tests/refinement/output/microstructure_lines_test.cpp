@@ -49,7 +49,8 @@ struct Microstructure_Lines : ::testing::Test {
         p.Uni = 0;
         p.Npr = 7;
         p.Lambda1 = float(Lambda);
-        // A cubic cell of 4 A: A = B = C = 1/16.
+        // No width parameter but those a test sets; a cubic cell of 4 A: A = B = C = 1/16.
+        p.Phase[0].Profile_Value.fill(0.0f);
         for (int s = 6; s <= 8; ++s) Slot(s) = 1.0f / 16.0f;
     }
     void TearDown() override {
