@@ -146,7 +146,7 @@ TEST_F(Size_Strain_Files, SizeAlongOneAxis) {
     const std::vector<std::string> lines = test_support::Read_Lines("ssf_size_1.siz");
     ASSERT_EQ(lines.size(), 26u + Directions);
     EXPECT_EQ(lines[11].substr(0, 44), "             P( 3)  :     0.050000   +/-    ");
-    EXPECT_EQ(lines[11].substr(53), "    Size3_ph1           ");
+    EXPECT_EQ(lines[11].substr(52), "    Size3_ph1           ");
     const double fs = Lambda * 0.036475625;
     for (int t : {0, 30, 60, 90}) {
         const double c2 = std::pow(std::cos(t * Pi / 180), 2);
