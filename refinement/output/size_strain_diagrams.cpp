@@ -100,9 +100,16 @@ void Write_Microstructure_Diagram(int phase, const Direction_Table& table, const
         if (!file.Commit()) Write_Screen_Message(" => Error writing file: " + name);
     }
 
-    // Steps 4 and 5: the VTK grid and the grid stream file.
-    LTMD_Visualiser_Export::Write_VTK_Structured_Grid(grid, cell, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, base);
-    LTMD_Visualiser_Export::Write_Grid_Stream_File(grid, cell, Job.Title, base, "G");
+    // Steps 4 and 5: the VTK grid and the grid stream file; a file that cannot be written is
+    // said on the screen and the job goes on.
+    namespace vx = LTMD_Visualiser_Export;
+    vx::Clear_Visualiser_Export_Error();
+    vx::Write_VTK_Structured_Grid(grid, cell, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, base);
+    if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
+    vx::Clear_Visualiser_Export_Error();
+    vx::Write_Grid_Stream_File(grid, cell, Job.Title, base, "G");
+    if (vx::Visualiser_Export_Error) Write_Screen_Message(vx::Visualiser_Export_Error_Message);
+    vx::Clear_Visualiser_Export_Error();
 }
 
 }  // namespace Refinement_Output
