@@ -135,6 +135,11 @@ void mean_spread(int n, double sum, double sum2, double& mean, double& spread) {
 
 }  // namespace
 
+void Record_Microstructure_Write(const runtime::Io_Result& result) {
+    Mic_State& s = mic();
+    if (s.Open) s.File.Check(result);
+}
+
 void Begin_Microstructure_File(int t, int phase, Microstructure_Sums& sums) {
     sums = Microstructure_Sums{};
     if (!valid(t, phase) || Per_Pattern_Block[std::size_t(t - 1)].Res == 0) return;

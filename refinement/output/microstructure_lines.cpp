@@ -1,0 +1,187 @@
+// One line of the microstructure file per reflection: the observed and instrumental widths,
+// the sample's integral breadths, and the apparent size and maximum strain that the size and
+// strain parameters of the phase give along the reflection's direction.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/runtime/format.hpp"
+#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/output/microstructure_file.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr float Pi = 3.14159265f;
+constexpr float Degree = Pi / 180.0f;
+constexpr float Gauss_Breadth = 2.1289341f;  // sqrt(pi / ln 2)
+
+// Profile slots of a phase in a pattern.
+constexpr int Slot_U = 3, Slot_Metric = 6, Slot_X = 15, Slot_Y = 16, Slot_Xi = 33, Slot_GauSiz = 34;
+
+// Total width and mixing of a pseudo-Voigt of Gaussian and Lorentzian widths hg and hl; both 0
+// when the widths vanish (the width function divides by the total width).
+void Total_Width(float hg, float hl, float& h, float& eta) {
+    h = 0.0f;
+    eta = 0.0f;
+    if (std::fabs(hg) + std::fabs(hl) < 1.0e-6f) return;
+    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h, eta);
+}
+
+// Integral breadth of a pseudo-Voigt of width h and mixing eta, in the unit of h.
+float Integral_Breadth(float h, float eta) { return 0.5f * h / (eta / Pi + (1.0f - eta) / Gauss_Breadth); }
+
+void Write_Line(std::string_view format, const auto&... items) {
+    Record_Microstructure_Write(runtime::Write(Microstructure_Unit, format, items...));
+}
+
+}  // namespace
+
+void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflection& r, Microstructure_Sums& sums,
+                                    int& no_size, int& no_strain) {
+    no_size = 0;
+    no_strain = 0;
+    const auto& ref = Reflection_Arrays;
+    if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || r.u < 1 ||
+        r.u > ref.REFS.Rows || pattern > ref.REFS.Columns) {
+        no_size = no_strain = 1;
+        return;
+    }
+    const std::int64_t row = r.u - 1, col = pattern - 1;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
+    auto value = [&](int slot) { return pp.Profile_Value[std::size_t(slot - 1)]; };
+
+    // Step 1: the reflection's inputs. A reflection without a d-spacing has no reciprocal
+    // distance and gives no line.
+    const float h_tot = ref.REFS(row, 0, col);
+    const float two_theta = ref.REFS(row, 1, col);
+    const float d = ref.REFS(row, 3, col);
+    if (!(d > 0.0f)) {
+        no_size = no_strain = 1;
+        return;
+    }
+    const float s = 1.0f / d;
+    const float eta_tot = ref.GAM(row, col);
+    float hgo = ref.HALFG(row, col);
+    const float hlo = ref.HALFL(row, col);
+    float hgi = 0.0f, hli = 0.0f;
+    if (pat.Uni == 0) {
+        hgi = std::sqrt(std::fmax(ref.GGI(row, col), 0.0f));
+        hli = ref.CCI(row, col);
+    } else if (pat.Uni == 1) {
+        const Instrument_Resolution_Record& irf = pat.Resolution;
+        hgo = 2.35482f * std::sqrt(std::fmax(hgo, 0.0f));
+        hgi = 2.35482f * std::sqrt(std::fmax((irf.Sig2_i * d * d + irf.Sig1_i) * d * d + irf.Sig0_i, 0.0f));
+        hli = irf.Gamma1_i * d + irf.Gamma0_i + irf.Gamma2_i * d * d;
+    }
+    // The reflection's own width terms (D-HG^2, D-HL) when it is a special reflection.
+    float d_hg2 = 0.0f, d_hl = 0.0f;
+    if (ref.SPEC_REF(row, col) & 1) {
+        const int c = ref.ICOD(row, col);
+        if (c >= 1 && c + 1 <= Profile_Slots) {
+            d_hg2 = value(c);
+            d_hl = value(c + 1);
+        }
+    }
+
+    // Step 2: the real indices (a satellite carries its propagation vector).
+    const float hr = r.Hr[0], kr = r.Hr[1], lr = r.Hr[2];
+    const bool satellite = Phase[std::size_t(phase - 1)].Nvk != 0 && r.Ivk != 0;
+
+    // Steps 3 and 4: the observed profile's breadth and the sample's widths.
+    float beta_vo = Integral_Breadth(h_tot, eta_tot);
+    const float hg2 = hgo * hgo - hgi * hgi;
+    const float hl = hlo - hli;
+    float h_s = 0.0f, eta_s = 0.0f;
+    Total_Width(std::sqrt(std::fabs(hg2)), hl, h_s, eta_s);
+    float beta_pv = Integral_Breadth(h_s, eta_s);
+
+    // Step 5: instrumental widths above the observed ones.
+    if (hg2 < 0.0f || hl < 0.0f) {
+        Write_Line("(7F8.4,3I6,I6,A)", s, hgo, hgi, hlo, hli, hg2, hl, r.h, r.k, r.l, r.Ivk, " <- Resolution limited");
+        no_size = no_strain = 1;
+        return;
+    }
+
+    // Step 6: the anisotropic strain and size terms along the reflection.
+    Refinement_Broadening::Quadratic_Form g{};
+    g[0][0] = value(Slot_Metric);
+    g[1][1] = value(Slot_Metric + 1);
+    g[2][2] = value(Slot_Metric + 2);
+    g[1][2] = value(Slot_Metric + 3);
+    g[0][2] = value(Slot_Metric + 4);
+    g[0][1] = value(Slot_Metric + 5);
+    float dst2 = 0.0f, f_sz = 0.0f;
+    Refinement_Broadening::STRAIN(pattern, r.u, hr, kr, lr, phase, dst2, s * s, g);
+    Refinement_Broadening::Size_Broadening_Harmonics(pattern, r.u, 1, hr, kr, lr, phase, f_sz, s * s, g);
+
+    // Step 7: only constant-wavelength patterns get the analysis.
+    if (pat.Uni != 0) return;
+
+    // Step 8: the strain and size shares of the sample profile.
+    const float theta = 0.5f * two_theta * Degree;
+    const float c = std::cos(theta), t = std::tan(theta);
+    const float xi = value(Slot_Xi);
+    const float hgs = t * std::sqrt(std::fabs(d_hg2 + dst2 * (1.0f - xi) * (1.0f - xi) + value(Slot_U)));
+    const float hls = t * (value(Slot_X) + xi * std::sqrt(std::fabs(dst2)));
+    // At 2theta = 180 degrees the size widths have no finite value: no size share.
+    const bool cos_ok = std::fabs(c) > 1.0e-6f;
+    const float hlz = cos_ok ? (d_hl + f_sz + value(Slot_Y)) / c : 0.0f;
+    const float hgz = cos_ok ? std::sqrt(std::fabs(value(Slot_GauSiz))) / c : 0.0f;
+    float h_st = 0.0f, eta_st = 0.0f, h_sz = 0.0f, eta_sz = 0.0f;
+    Total_Width(hgs, hls, h_st, eta_st);
+    Total_Width(hgz, hlz, h_sz, eta_sz);
+
+    // Step 9: integral breadths in reciprocal-lattice units.
+    const float f = pat.Lambda1 > 0.0f ? c / pat.Lambda1 : 0.0f;
+    const float beta_g =
+        std::sqrt(std::fabs((0.018578455f * hgo) * (0.018578455f * hgo) - (0.018578455f * hgi) * (0.018578455f * hgi))) * f;
+    const float beta_l = 0.027415568f * hl * f;
+    beta_vo *= Degree * f;
+    beta_pv *= Degree * f;
+    float beta = beta_l;
+    if (beta_g > 1.0e-8f) {
+        const float k = std::fabs(beta_l / (1.7724539f * beta_g));
+        beta = beta_g / ((-0.88622695f - 0.234f * std::exp(-2.176f * k)) * k + 0.5f * std::sqrt(Pi * k * k + 4.0f));
+    }
+    const float beta_strain = Integral_Breadth(h_st, eta_st) * Degree * f;
+    const float beta_size = Integral_Breadth(h_sz, eta_sz) * Degree * f;
+
+    // Steps 10 and 11: apparent size and maximum strain.
+    float size = 99999.0f;
+    if (beta_size < 1.0e-5f) {
+        no_size = 1;
+    } else {
+        size = 1.0f / beta_size;
+        sums.Size_Sum += size;
+        sums.Size_Sum2 += double(size) * double(size);
+    }
+    float strain = 0.0f;
+    if (beta_strain < 1.0e-5f) {
+        no_strain = 1;
+    } else {
+        strain = 0.5f * beta_strain / s * 10000.0f;
+        sums.Strain_Sum += strain;
+        sums.Strain_Sum2 += double(strain) * double(strain);
+    }
+
+    // Step 12: the line.
+    if (satellite) {
+        Write_Line("(9F10.4,F10.2,F10.4,3F6.2,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
+                   beta_l * 1000.0f, beta * 1000.0f, beta_vo * 1000.0f, size, strain, hr, kr, lr, two_theta, h_tot,
+                   eta_tot, r.Icalc, r.Iobs, beta_pv * 1000.0f);
+    } else {
+        Write_Line("(9F10.4,F10.2,F10.4,3I6,2X,3F8.4,2F10.2,F10.4)", s, hgo, hgi, hlo, hli, beta_g * 1000.0f,
+                   beta_l * 1000.0f, beta * 1000.0f, beta_vo * 1000.0f, size, strain, r.h, r.k, r.l, two_theta, h_tot,
+                   eta_tot, r.Icalc, r.Iobs, beta_pv * 1000.0f);
+    }
+}
+
+}  // namespace Refinement_Output
