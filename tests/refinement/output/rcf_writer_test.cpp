@@ -4,9 +4,11 @@
 // whole, the sequential renumbering of data file names and the header lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,5 +162,195 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Rcf_Round_Trip,
                                            Fixture_Case{"laue_single_crystal", {"laue_set1.int", "laue_set2.int"}},
                                            Fixture_Case{"single_crystal", {}}),
                          [](const auto& info) { return std::string(info.param.code); });
+
+// A fixture read in a scratch directory that is the current directory while the test runs.
+class Rcf_Writer_Job : public ::testing::Test {
+protected:
+    void Read(const std::string& code, const std::vector<const char*>& files) {
+        dir_ = std::make_unique<test_support::Scratch_Directory>("rcfw_" + code, true);
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / (code + ".rcf"), dir_->path() / (code + ".rcf"));
+        for (const char* f : files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir_->path() / f);
+        ASSERT_TRUE(Read_Control_File(code));
+        Refinement_Setup::Sequential_Mode = 0;
+        Job.Current_Chi2 = 0.0f;
+    }
+    void TearDown() override {
+        Refinement_Setup::Sequential_Mode = 0;
+        Job.Multi_Pattern_Mode = false;
+        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+        dir_.reset();
+    }
+    std::vector<std::string> Written(const std::string& name) { return Lines(dir_->path() / name); }
+    std::unique_ptr<test_support::Scratch_Directory> dir_;
+};
+
+std::vector<std::string> Expected_Global_Lines() {
+    return Lines(fs::path(REFINORA_TEST_DATA) / "rcf_writer" / "global_lines.txt");
+}
+
+// Each expected line appears, in the given order.
+void Expect_In_Order(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+    std::size_t at = 0;
+    for (const auto& e : expected) {
+        auto it = std::find(lines.begin() + std::ptrdiff_t(at), lines.end(), e);
+        ASSERT_NE(it, lines.end()) << "missing line: [" << e << "]";
+        at = std::size_t(it - lines.begin()) + 1;
+    }
+}
+
+// Multi-pattern head: Chi2 line, NPATT and W_PAT lines, Opt/Aut, Nba written with its sign,
+// the WGHT line, Rpa -3 written as -2, Ratio and muR with their signs, the .spr name field.
+TEST_F(Rcf_Writer_Job, MultiPatternHeadLines) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    const std::vector<std::string> expected = Expected_Global_Lines();
+    ASSERT_EQ(expected.size(), 10u);
+    Job.Current_Chi2 = 1234.567f;
+    Job.Aut = true;
+    Job.Rpa = -3;
+    Job.Rcf = 1;
+    Pattern_Record& p1 = Per_Pattern_Block[0];
+    Per_Pattern_Block[1].Pattern_Flag = 0;
+    p1.Nba_Sign = -1;
+    p1.Iwg = 3;
+    Reflection_Arrays.WGHT[0].Refine = false;
+    const float c[6] = {0.2f, 0.01f, 0.0f, 0.0f, 0.0f, 1.0f / 3.0f};
+    std::copy(c, c + 6, Reflection_Arrays.WGHT[0].Coefficient);
+    p1.Lambda2_UVW = 1;
+    p1.Iabscor = 4;
+    p1.muR = 0.3f;
+    Per_Pattern_Block[1].Ipr = -2;
+    Per_Pattern_Block[1].Profile_Intensity_File_Name = "neutron_points";
+    Write_RCF_Control_File();
+
+    const auto lines = Written("xray_neutron_two_phases.rcf");
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Silicon and nickel oxide, X-ray and neutron patterns");
+    EXPECT_EQ(lines[1], expected[0]);
+    EXPECT_EQ(lines[2], expected[2]);
+    EXPECT_EQ(lines[3], expected[3]);
+    Expect_In_Order(lines, {expected[4], expected[5], "!", expected[6], "!File names of data(patterns) files",
+                            expected[7], "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana"});
+    Expect_In_Order(lines, {expected[8]});
+    const auto spr = std::find(lines.begin(), lines.end(),
+                               "!  File name of the *.spr file containing profile points information");
+    ASSERT_NE(spr, lines.end());
+    ASSERT_NE(spr + 1, lines.end());
+    EXPECT_EQ(spr[1].size(), 512u);
+    EXPECT_EQ(spr[1].substr(0, 15), "neutron_points ");
+    // the signs are written, the model keeps the values the cycles used
+    EXPECT_EQ(p1.Nba, 3);
+    EXPECT_FLOAT_EQ(p1.Ratio, 0.5f);
+    EXPECT_FLOAT_EQ(p1.muR, 0.3f);
+}
+
+// A one-pattern file whose title does not begin with COMM is written in the multi-pattern
+// layout; the exponent form of a small Chi2.
+TEST_F(Rcf_Writer_Job, OnePatternWithoutCommTitleTakesMultiPatternLayout) {
+    Read("xray_one_phase", {"xray_one_phase.dat"});
+    ASSERT_TRUE(Job.Single_Pattern_Layout);
+    Job.Current_Chi2 = 0.000123456f;
+    Job.Rcf = 1;
+    Write_RCF_Control_File();
+    const auto expected = Expected_Global_Lines();
+    const auto lines = Written("xray_one_phase.rcf");
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[1], expected[1]);
+    EXPECT_EQ(lines[2], expected[9]);
+    EXPECT_FALSE(Job.Single_Pattern_Layout);
+}
+
+// No Chi2 yet: the second line is the first global block. COMM title: the classic layout with
+// its "Files" line and the 19-value job line.
+TEST_F(Rcf_Writer_Job, ClassicLayoutHead) {
+    Read("xray_one_phase", {"xray_one_phase.dat"});
+    Job.Title = "COMM anglesite";
+    Job.Rcf = 1;
+    Per_Pattern_Block[0].Data_File_Name = "xray_one_phase";
+    Per_Pattern_Block[0].Data_File_Extension = ".dat";
+    Write_RCF_Control_File();
+    const auto lines = Written("xray_one_phase.rcf");
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "COMM anglesite");
+    EXPECT_EQ(lines[1], "! Files => DAT-file: xray_one_phase.dat,  RCF-file: xray_one_phase");
+    EXPECT_EQ(lines[2], "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
+    EXPECT_EQ(lines[3], "   0   7   1   4   2   0   1   0   0   0   0   0   0   2   0   0   0   0   1");
+}
+
+// Automatic codes with a phase of Jbt 2 that does not contribute to a pattern: Aut 0 and no
+// refined parameters.
+TEST_F(Rcf_Writer_Job, AutomaticCodesWithNonContributingProfilePhase) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    Job.Aut = true;
+    Job.Rcf = 1;
+    Phase[1].Jbt = 2;
+    Per_Pattern_Block[1].Phase[1].Irf = 0;
+    Per_Pattern_Block[0].Phase[1].Irf = 2;
+    Write_RCF_Control_File();
+    const auto lines = Written("xray_neutron_two_phases.rcf");
+    Expect_In_Order(lines, {"!Nph Dum Ias Nre Cry Opt Aut", "   2   0   0   0   0   0   0",
+                            "       0    !Number of refined parameters"});
+    EXPECT_EQ(Job.N_Refined_Parameters, 0);
+}
+
+// Rcf other than 1 writes <code>.new (an existing one replaced) and leaves the control file;
+// a .new that cannot be opened sets the reading error state and writes nothing.
+TEST_F(Rcf_Writer_Job, NewFileDestination) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    const auto original = Written("xray_neutron_two_phases.rcf");
+    Write_Lines(dir_->path() / "xray_neutron_two_phases.new", {"old content"});
+    Job.Rcf = 2;
+    Write_RCF_Control_File();
+    EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), original);
+    const auto lines = Written("xray_neutron_two_phases.new");
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Silicon and nickel oxide, X-ray and neutron patterns");
+    Expect_In_Order(lines, {"!Mat Rcf NLI Rpa Sym Sho", "   0   2   1   0   0   0"});
+
+    fs::remove(dir_->path() / "xray_neutron_two_phases.new");
+    fs::create_directory(dir_->path() / "xray_neutron_two_phases.new.tmp");
+    Write_RCF_Control_File();
+    EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 100);
+    EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
+}
+
+// The control file is replaced only by a file written whole: when its temporary file cannot
+// be made, the old control file stands as it was.
+TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
+    Read("xray_one_phase", {"xray_one_phase.dat"});
+    const auto original = Written("xray_one_phase.rcf");
+    fs::create_directory(dir_->path() / "xray_one_phase.rcf.tmp");
+    Job.Rcf = 1;
+    Write_RCF_Control_File();
+    EXPECT_EQ(Written("xray_one_phase.rcf"), original);
+}
+
+// Sequential multi-pattern series: each data file name moves to the next number of its
+// series, in the file and in the model; the control file is written back whatever Rcf says.
+TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    Refinement_Setup::Sequential_Mode = 1;
+    Job.Multi_Pattern_Mode = true;
+    Job.Rcf = 2;
+    Per_Pattern_Block[0].Data_File_Name = "run_0099";
+    Per_Pattern_Block[0].Data_File_Extension = ".dat";
+    Per_Pattern_Block[1].Data_File_Name = "bank_9";
+    Per_Pattern_Block[1].Data_File_Extension = ".xye";
+    Write_RCF_Control_File();
+    EXPECT_FALSE(fs::exists(dir_->path() / "xray_neutron_two_phases.new"));
+    const auto lines = Written("xray_neutron_two_phases.rcf");
+    Expect_In_Order(lines, {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
+                            "!Mat Rcf NLI Rpa Sym Sho", "   0   1   1   0   0   0"});
+    EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_100");
+    EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_10");
+}
+
+TEST(Next_Series_File_Name, Cases) {
+    const struct {
+        const char* name;
+        const char* next;
+    } cases[] = {{"x_0099", "x_100"}, {"a_b_9", "a_b_10"}, {"dir/run_000", "dir/run_1"},
+                 {"plain", "plain"},  {"x_", "x_"},        {"x_1a", "x_1a"}};
+    for (const auto& c : cases) EXPECT_EQ(Refinement_Output::Next_Series_File_Name(c.name), c.next) << c.name;
+}
 
 }  // namespace
