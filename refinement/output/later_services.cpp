@@ -13,7 +13,6 @@ void Not_Built(const char* name) {
 }
 }  // namespace
 
-void Write_RCF_Control_File() { Not_Built("Write_RCF_Control_File"); }
 void Write_Difference_Plot_File(int, int, int, int) { Not_Built("Write_Difference_Plot_File"); }
 void Write_Anomalous_Dispersion_Files(int, int, int) { Not_Built("Write_Anomalous_Dispersion_Files"); }
 void Write_Calculated_Pattern_File(int, float) { Not_Built("Write_Calculated_Pattern_File"); }

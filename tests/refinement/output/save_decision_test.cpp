@@ -71,22 +71,28 @@ struct Parameters : ::testing::Test {
 };
 
 TEST_F(Parameters, WorseChiSquaredDivertsToNewWithItsWarning) {
+    test_support::Scratch_Directory dir("save_decision_new", true);
+    Job.Control_File_Code = "diverted";
     Job.Rcf = 1;
     Job.Reference_Chi2 = 2.0f;
     Job.Current_Chi2 = 3.0f;
     Screen_Message_Capture screen;
     Save_Refined_Control_File(true);
     EXPECT_EQ(Job.Rcf, 2);
-    const std::vector<std::string> expected = {
-        " =>  Write_RCF_Control_File: not available in this build",
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "diverted.new"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "diverted.rcf"));
+    const std::vector<std::string> warning = {
         " =>  W A R N I N G!",
         " =>  Current parameters not saved to the current RCF file: final(Chi2) > 1.2*initial(Chi2)",
         " =>  Current parameters are saved in a file of extension NEW"};
-    EXPECT_EQ(screen.Lines(), expected);
-    // Rcf = 2 from now on: a second save writes the .new file silently
+    const std::vector<std::string> lines = screen.Lines();
+    ASSERT_GE(lines.size(), warning.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - std::ptrdiff_t(warning.size()), lines.end()), warning);
+    // Rcf = 2 from now on: a second save writes the .new file without the warning
     screen.Clear();
     Save_Refined_Control_File(true);
-    EXPECT_EQ(screen.Lines().size(), 1u);
+    for (const std::string& line : screen.Lines()) EXPECT_NE(line, warning[0]);
+    Job.Control_File_Code.clear();
 }
 
 TEST_F(Parameters, CorrelationsAboveFiftyPerCentWhateverTheirSign) {

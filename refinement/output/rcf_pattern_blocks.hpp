@@ -1,0 +1,36 @@
+// The pattern blocks of the control-file writer and the line writer its blocks share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/format.hpp"
+
+namespace Refinement_Output {
+
+// Writes formatted lines on one unit and keeps whether every write succeeded, so that the
+// file is only put in place when it was written whole.
+struct RCF_Lines {
+    int unit = -1;
+    bool ok = true;
+    template <class... A>
+    void operator()(std::string_view format, const A&... items) {
+        if (!runtime::Write(unit, format, items...).ok()) ok = false;
+    }
+};
+
+// Wavelength, time-of-flight/energy and single-crystal/Laue information, the cycle block,
+// background points, excluded regions, additional scattering factors, the number of refined
+// parameters and the instrument and background blocks of every pattern. `classic` is the
+// single-pattern layout the frame chose.
+void Write_RCF_Pattern_Blocks(RCF_Lines& out, bool classic);
+
+// The single-crystal or Laue information of pattern i (Uni 10).
+void Write_RCF_Laue_Block(RCF_Lines& out, int i);
+
+// The data file name of the next job of a sequential series: the number after the last "_"
+// raised by one, without leading zeros ("x_0099" gives "x_100"); a name without such a
+// number is returned as it is.
+std::string Next_Series_File_Name(const std::string& name);
+
+}  // namespace Refinement_Output

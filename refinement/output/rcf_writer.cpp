@@ -1,0 +1,242 @@
+// The control-file writer: the job's control file written anew from the model after the last
+// cycle, so that the refined values, their codes and every setting start the next run.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/later_services.hpp"
+#include "refinement/output/rcf_pattern_blocks.hpp"
+#include "refinement/output/rcf_writer.hpp"
+#include "refinement/setup/content_density.hpp"
+
+namespace Refinement_Output {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr int New_Control_File_Unit = 19;
+
+Pattern_Record& pattern(int i) { return Per_Pattern_Block[std::size_t(i - 1)]; }
+
+std::string trimmed(const std::string& s) { return std::string(Trim_Right(s)); }
+
+std::string data_file_text(const Pattern_Record& r) {
+    return trimmed(r.Data_File_Name) + std::string(Trim_Blanks(r.Data_File_Extension));
+}
+
+// The values the writer changes only to write them (signs the reader keeps apart, the bank
+// angle of time-of-flight and energy patterns): kept and put back once the file is written,
+// so that the output written after the control file sees the model the cycles used.
+struct Written_Signs {
+    int Nba = 0;
+    float Ratio = 0.0f;
+    float muR = 0.0f;
+    float Bank = 0.0f;
+};
+
+void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt);
+void write_classic_globals(RCF_Lines& out, int aut, int opt);
+
+int written_rpa() { return Job.Rpa == -3 ? -2 : Job.Rpa; }
+
+void write_weighting_line(RCF_Lines& out, int i) {
+    if (Reflection_Arrays.WGHT.size() < std::size_t(i)) return;
+    const Weighting_Scheme& w = Reflection_Arrays.WGHT[std::size_t(i - 1)];
+    out("(A,6F9.4,A)", "WGHT ", w.Coefficient[0], w.Coefficient[1], w.Coefficient[2], w.Coefficient[3],
+        w.Coefficient[4], w.Coefficient[5], w.Refine ? "  refine" : "  fixed");
+}
+
+void write_resolution_names(RCF_Lines& out, int last) {
+    for (int i = 1; i <= last; ++i) {
+        const Pattern_Record& r = pattern(i);
+        if (r.Res == 0) continue;
+        out("(a,i3)", "!  Resolution file for Pattern# ", i);
+        out("(a)", trimmed(r.Resolution_File_Name));
+    }
+}
+
+std::string spr_field(const Pattern_Record& r) {
+    std::string name = r.Profile_Intensity_File_Name.substr(0, std::min<std::size_t>(512, r.Profile_Intensity_File_Name.size()));
+    name.resize(512, ' ');
+    return name;
+}
+
+void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
+    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    std::vector<int> flags;
+    std::vector<float> weights;
+    for (int i = 1; i <= npatt; ++i) {
+        flags.push_back(pattern(i).Pattern_Flag);
+        weights.push_back(pattern(i).W_PAT);
+    }
+    std::string line = runtime::Format("(A,I5,6X,90I2)", "NPATT  ", Job.NPATT, flags);
+    if (line.size() > 256) line.resize(256);
+    out("(a)", trimmed(line) + " <- Flags for patterns (1:refined, 0: excluded)");
+    out("(A,90F6.3)", "W_PAT  ", weights);
+    out("(a)", "!Nph Dum Ias Nre Cry Opt Aut");
+    out("(17I4)", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut);
+    out("(a,a)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
+    for (int i = 1; i <= npatt; ++i) {
+        const Pattern_Record& r = pattern(i);
+        out("(14I4,A,I2)", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste, r.Uni, r.Cor, r.Anm,
+            r.Int ? 1 : 0, "  !-> Patt#:", i);
+    }
+    out("(a)", "!");
+    for (int i = 1; i <= npatt; ++i)
+        if (pattern(i).Iwg == 3) write_weighting_line(out, i);
+    out("(a)", "!File names of data(patterns) files");
+    const bool renumber = Refinement_Setup::Sequential_Mode == 1 && Job.Multi_Pattern_Mode;
+    for (int i = 1; i <= npatt; ++i) {
+        Pattern_Record& r = pattern(i);
+        if (renumber) r.Data_File_Name = Next_Series_File_Name(r.Data_File_Name);
+        out("(a)", data_file_text(r));
+    }
+    out("(a)", "!");
+    write_resolution_names(out, npatt);
+    out("(a)", "!Mat Rcf NLI Rpa Sym Sho");
+    out("(6I4)", Job.Mat, Job.Rcf, Job.NLI, written_rpa(), Job.Sym, Job.Sho);
+    out("(a)", "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
+    for (int i = 1; i <= npatt; ++i) {
+        const Pattern_Record& r = pattern(i);
+        out("(11I4,A,I2)", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana,
+            "  !-> Patt#:", i);
+        if (r.Ipr == -2) {
+            out("(a)", "!  File name of the *.spr file containing profile points information");
+            out("(a)", spr_field(r));
+        }
+    }
+    out("(a)", "!");
+}
+
+void write_classic_globals(RCF_Lines& out, int aut, int opt) {
+    const Pattern_Record& r = pattern(1);
+    out("(a,a)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
+    out("(19I4)", r.Job, r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg, r.Ilo, Job.Ias, r.Res, r.Ste,
+        Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut);
+    if (r.Iwg == 3) write_weighting_line(out, 1);
+    out("(a)", "!");
+    write_resolution_names(out, 1);
+    out("(a,a)", "!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3", " NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
+    const std::string format = "(17I4)";
+    out(format, r.Ipr, r.Ppl, r.Ioc, Job.Mat, Job.Rcf, r.Ls1, r.Ls2, r.Ls3, Job.NLI, r.Prf, r.Ins, written_rpa(),
+        Job.Sym, r.Hkl, r.Fou, Job.Sho, r.Ana);
+    if (r.Ipr == -2) {
+        out("(a)", "!  File name (or filecode) of the *.spr file containing profile points information");
+        out("(a)", spr_field(r));
+    }
+    out("(a)", "!");
+}
+
+}  // namespace
+
+std::string Next_Series_File_Name(const std::string& name) {
+    const std::size_t k = name.rfind('_');
+    if (k == std::string::npos) return name;
+    const std::string tail(Trim_Blanks(std::string_view(name).substr(k + 1)));
+    // the series number: digits after the last "_" (a name without one is kept as it is)
+    if (tail.empty() || tail.size() > 9 || !std::all_of(tail.begin(), tail.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return name;
+    const long next = std::strtol(tail.c_str(), nullptr, 10) + 1;
+    return name.substr(0, k + 1) + std::to_string(next);
+}
+
+void Write_RCF_Control_File() {
+    const std::string code = trimmed(Job.Control_File_Code);
+    // In sequential mode each job starts from the file the previous one wrote, so the control
+    // file itself is always rewritten.
+    if (Refinement_Setup::Sequential_Mode == 1 && Job.Rcf != 1) {
+        Write_Screen_Message(" Sequential mode: the control file is rewritten (Rcf = 1), not Rcf =" +
+                             runtime::Format("(i3)", Job.Rcf));
+        Job.Rcf = 1;
+    }
+    const bool back_into_control_file = Job.Rcf == 1;
+    const std::string target = code + (back_into_control_file ? ".rcf" : ".new");
+
+    runtime::Whole_File file;
+    std::optional<int> unit;
+    if (!back_into_control_file) {
+        if (runtime::Is_Connected(New_Control_File_Unit)) runtime::Close(New_Control_File_Unit);
+        unit = New_Control_File_Unit;
+    }
+    if (!file.Open(target, runtime::Form::Formatted, unit)) {
+        RCF_Reader::Set_RCF_Error(RCF_Reader::RCF_Reader_Error, {"Error opening file: " + target});
+        return;
+    }
+    RCF_Lines out{file.Unit(), true};
+
+    // 2. the layout
+    if (Job.NPATT == 1 && Job.Title.compare(0, 4, "COMM") != 0) Job.Single_Pattern_Layout = false;
+    const bool classic = Job.NPATT == 1 && Job.Single_Pattern_Layout;
+
+    // 3-5. header lines
+    out("(a)", trimmed(Job.Title));
+    if (Job.Current_Chi2 > 0.0f) out("(A,G14.4)", "! Current global Chi2 (Bragg contrib.) = ", Job.Current_Chi2);
+    if (classic) out("(a,a,a,a)", "! Files => DAT-file: ", data_file_text(pattern(1)), ",  RCF-file: ", code);
+
+    // 6. the model as the file holds it
+    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    std::vector<Written_Signs> kept;
+    for (int i = 1; i <= npatt; ++i) {
+        Pattern_Record& r = pattern(i);
+        kept.push_back({r.Nba, r.Ratio, r.muR, r.Pattern_Value[8]});
+        if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
+    }
+    if (Job.Codes_Decoded) Rebuild_Refinement_Codewords();
+    const int opt = Job.Opt ? 1 : 0;
+    int aut = 0;
+    if (Job.Aut) {
+        aut = 1;
+        const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+        for (int n = 1; n <= nph; ++n) {
+            if (Phase[std::size_t(n - 1)].Jbt != 2) continue;
+            for (int i = 1; i <= npatt; ++i) {
+                if (pattern(i).Phase[std::size_t(n - 1)].Irf == 0) {
+                    aut = 0;
+                    Job.N_Refined_Parameters = 0;
+                }
+            }
+        }
+    }
+
+    // 7. global blocks, pattern blocks, phases, closing blocks
+    if (classic) write_classic_globals(out, aut, opt);
+    else write_multi_pattern_globals(out, aut, opt);
+    Write_RCF_Pattern_Blocks(out, classic);
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    for (int n = 1; n <= nph; ++n) {
+        Write_RCF_Phase_Head_Blocks(out.unit, n);
+        Write_RCF_Phase_Atom_Blocks(out.unit, n);
+        Write_RCF_Phase_Pattern_Groups(out.unit, n);
+    }
+    Write_RCF_Closing_Blocks(out.unit);
+
+    for (int i = 1; i <= npatt; ++i) {
+        Pattern_Record& r = pattern(i);
+        const Written_Signs& k = kept[std::size_t(i - 1)];
+        r.Nba = k.Nba;
+        r.Ratio = k.Ratio;
+        r.muR = k.muR;
+        r.Pattern_Value[8] = k.Bank;
+    }
+
+    // The old control file stays as it was unless the new one was written whole.
+    if (!out.ok) file.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, "a line of the control file was not written"});
+    if (!file.Commit())
+        Write_Screen_Message(" => Error writing file: " + target + ", the former file is left as it was");
+}
+
+}  // namespace Refinement_Output
