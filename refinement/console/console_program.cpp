@@ -219,6 +219,7 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
             } else {
                 Write_Console_Line(" => Do you want to continue (<cr>=N)? ");
                 std::optional<std::string> reply = Read_Prompt_Line("         (s:same, a:another problem): ");
+                if (!reply) Write_Console_Line("");  // the input has ended: the program ends normally
                 answer = reply && !reply->empty() ? (*reply)[0] : ' ';
             }
         }

@@ -38,7 +38,7 @@ TEST(Console_Command_Line, CodeDataFileAndRest) {
         // a quoted data file after a plain code stays the data file
         {{"xx", "my data.dat"}, "xx", "my data", ".dat", "", false},
         {{"xx", "my data.dat", "lprompt"}, "xx", "my data", ".dat", "", true},
-        {{"my job", "yy.uxd", "my log"}, "my job", "yy", ".uxd", "my log.log", false},
+        {{"my job", "my data.uxd", "my log"}, "my job", "my data", ".uxd", "my log.log", false},
         {{"a.b.rcf"}, "a.b", "a", ".b", "", false},
     };
     for (const Case& c : cases) {
@@ -58,7 +58,7 @@ TEST(Console_Command_Line, SequentialForms) {
     for (const char* line : {"seq xx yy 1 3", "SEQ xx yy 1 3", "Cyc xx yy 1 3", "cYC xx yy 1 3 multi_pattern"}) {
         const Console_Command c = Parse_Command_Line(line);
         EXPECT_TRUE(c.Sequential) << line;
-        EXPECT_EQ(c.Sequential_Text.substr(0, 10), "xx yy 1 3") << line;
+        EXPECT_EQ(c.Sequential_Text.substr(0, 9), "xx yy 1 3") << line;
         EXPECT_EQ(c.Multi_Pattern, std::string(line).find("multi_pattern") != std::string::npos);
     }
     EXPECT_TRUE(Parse_Command_Line("sequence xx yy 1 2").Sequential);  // only the first three count

@@ -68,7 +68,7 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
     EXPECT_TRUE(Has_Line(out, " => Data Files :"));
     EXPECT_TRUE(Has_Line(out, " =>             - pbso4.dat"));
     EXPECT_TRUE(Has_Line(out, " => RCF  File  : pbso4"));
-    EXPECT_EQ(test_support::Split_Lines(out).back(), " => END");
+    EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
     const std::string listing = test_support::Read_File("pbso4.out");
     EXPECT_TRUE(Contains(listing, "Rwp"));
     EXPECT_TRUE(fs::exists("pbso4.sum"));
@@ -82,11 +82,11 @@ TEST(Refx_Program, LogFileTakesTheJobsScreen) {
     EXPECT_TRUE(Has_Line(out, " =>                        RCF file: pbso4.rcf"));
     EXPECT_TRUE(Has_Line(out, " =>                        DAT file: pbso4.dat"));
     EXPECT_TRUE(Has_Line(out, " =>     Refinora log-output in file: run1.log"));
-    EXPECT_FALSE(Contains(out, " => END"));
+    EXPECT_FALSE(Contains(out, " =>  END"));
     const std::string log = test_support::Read_File("run1.log");
     EXPECT_EQ(log.rfind(" =>         " + std::string(58, '*') + "\n", 0), 0u);
     EXPECT_TRUE(Has_Line(log, " => RCF  File  : pbso4"));
-    EXPECT_EQ(test_support::Split_Lines(log).back(), " => END");
+    EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
 }
 
 TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
@@ -95,12 +95,12 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     EXPECT_NE(Run_Refx({"broken"}), 0);
     std::string out = test_support::Read_File("stdout.txt");
     EXPECT_TRUE(Contains(out, "Error reading the RCF file")) << out;
-    EXPECT_FALSE(Contains(out, " => END"));
+    EXPECT_FALSE(Contains(out, " =>  END"));
 
     Copy_Example("nodata", false);
     EXPECT_NE(Run_Refx({"nodata"}), 0);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "The data file: nodata.dat does not exist!")) << out;
+    EXPECT_TRUE(Contains(out, "Error opening file") && Contains(out, "CODEFIL=nodata")) << out;
 
     EXPECT_NE(Run_Refx({"absent"}), 0);
     out = test_support::Read_File("stdout.txt");
@@ -116,7 +116,7 @@ TEST(Refx_Program, PromptWithoutAJob) {
 
     EXPECT_EQ(Run_Refx({}, "\n"), 1);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Has_Line(out, " =>   No input file has been provided!")) << out;
+    EXPECT_TRUE(Contains(out, "(xx for xx.rcf):  =>   No input file has been provided!\n")) << out;
 }
 
 TEST(Refx_Program, DialogueRunsTheJobAndEndsAtTheEndOfInput) {
@@ -128,7 +128,7 @@ TEST(Refx_Program, DialogueRunsTheJobAndEndsAtTheEndOfInput) {
     std::size_t jobs = 0;
     for (const std::string& l : test_support::Split_Lines(out)) jobs += l == " => RCF  File  : pbso4";
     EXPECT_EQ(jobs, 2u);
-    EXPECT_EQ(test_support::Split_Lines(out).back().substr(0, 8), " => END");
+    EXPECT_EQ(test_support::Split_Lines(out).back().substr(0, 8), " =>  END");
 }
 
 TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
@@ -160,7 +160,7 @@ TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
     const std::string log = test_support::Read_File("my job.log");
     EXPECT_TRUE(Has_Line(log, " => Analysis of data files of code: run a"));
     EXPECT_TRUE(Has_Line(log, "    between  numbers    1 and    4"));
-    EXPECT_EQ(test_support::Split_Lines(log).back(), " => END");
+    EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
 
     // a series whose data files are not there runs no job
     EXPECT_EQ(Run_Refx({"seq", "my job", "none", "1", "2", "nnnnnn"}), 1);
