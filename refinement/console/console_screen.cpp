@@ -6,6 +6,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
@@ -64,7 +65,7 @@ std::vector<std::string> Program_Banner_Lines(std::string_view tag) {
 }
 
 void Write_Program_Banner() {
-    for (const std::string& line : Program_Banner_Lines(Operating_System_Tag)) Refinement_Model::Write_Screen_Message(line);
+    for (const std::string& line : Program_Banner_Lines(Refinement_Model::OS_Tag)) Refinement_Model::Write_Screen_Message(line);
 }
 
 void Write_Console_Line(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }

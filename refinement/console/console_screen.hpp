@@ -16,9 +16,6 @@ inline constexpr int Log_Unit = 34;
 // The unit of the screen lines: 6 at start, 34 once the output goes to a log file (never back).
 inline int Screen_Unit = Standard_Output_Unit;
 
-// The operating-system tag that chooses the banner's seventh line.
-inline std::string Operating_System_Tag = "LIN";
-
 inline constexpr const char* Program_Version = "Version 5.60 - Jan2015";
 
 // Makes every screen line of the refinement side go to Screen_Unit in the console flavour.
@@ -28,7 +25,9 @@ void Install_Console_Screen();
 // unit; false (with the reason on standard output) when the file cannot be created.
 bool Open_Log_File(const std::string& name);
 
-// The eight banner lines of the program, as they are given to Write_Screen_Message.
+// The eight banner lines of the program, as they are given to Write_Screen_Message; the
+// operating-system tag (Refinement_Model::OS_Tag, the system the program runs on) chooses the
+// seventh.
 std::vector<std::string> Program_Banner_Lines(std::string_view tag);
 void Write_Program_Banner();
 

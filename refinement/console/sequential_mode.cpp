@@ -11,6 +11,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/job_driver.hpp"
+#include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -123,9 +124,9 @@ void write_log_banner(const Sequential_Settings& s) {
     if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
     title += " **";
     std::string system;
-    if (Operating_System_Tag == "WIN") system = "           (WindowsConsole-version - Sequential mode)";
-    else if (Operating_System_Tag == "LIN") system = "            (LinuxConsole-version - Sequential mode)";
-    else if (Operating_System_Tag == "MAC") system = "           (MacOS Console-version - Sequential mode)";
+    if (Refinement_Model::OS_Tag == "WIN") system = "           (WindowsConsole-version - Sequential mode)";
+    else if (Refinement_Model::OS_Tag == "LIN") system = "            (LinuxConsole-version - Sequential mode)";
+    else if (Refinement_Model::OS_Tag == "MAC") system = "           (MacOS Console-version - Sequential mode)";
     else system = "                (Console-version - Sequential mode)";
     log_line("");
     log_line("");
