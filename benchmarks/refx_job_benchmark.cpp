@@ -23,7 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path Example = fs::path(__FILE__).parent_path() / ".." / "examples" / "pbso4";
+// The bundled example beside this source; a relative source name is relative to the build
+// directory of the benchmark, which is the program's own directory.
+fs::path Example_Directory() {
+    fs::path source(__FILE__);
+    if (source.is_relative()) source = fs::read_symlink("/proc/self/exe").parent_path() / source;
+    return fs::weakly_canonical(source.parent_path() / ".." / "examples" / "pbso4");
+}
+const fs::path Example = Example_Directory();
 
 // Time spent in the cycles and in the end-of-run output, summed over the jobs of a run.
 double Cycle_Seconds = 0.0, Output_Seconds = 0.0;
