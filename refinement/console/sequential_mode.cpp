@@ -144,8 +144,10 @@ void write_log_banner(const Sequential_Settings& s) {
     log_line(" => The code of the starting *.rcf file is:" + s.Code);
 }
 
-// The dialogue's settings; nothing when the input ends first.
-std::optional<Sequential_Settings> ask_settings() {
+// The dialogue's settings; nothing when a number cannot be read or the input ends first
+// (ended then says so).
+std::optional<Sequential_Settings> ask_settings(bool& ended) {
+    ended = true;
     Sequential_Settings s;
     std::optional<std::string> r = Read_Prompt_Line("  ==> Code of the starting *.rcf file (xx for xx.rcf): ");
     if (!r) return std::nullopt;
@@ -164,6 +166,7 @@ std::optional<Sequential_Settings> ask_settings() {
         if (!r) return std::nullopt;
         if (!runtime::Read_List(*r, *n).ok()) {
             command_error(*r);
+            ended = false;
             return std::nullopt;
         }
     }
@@ -176,6 +179,7 @@ std::optional<Sequential_Settings> ask_settings() {
         if (!r) return std::nullopt;
         s.Switches[k] = !r->empty() && ((*r)[0] == 'y' || (*r)[0] == 'Y');
     }
+    ended = false;
     return s;
 }
 
@@ -281,9 +285,16 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern) {
 
 int Run_Sequential_Mode(std::string_view text, bool multi) {
     using namespace Refinement_Model;
-    std::optional<Sequential_Settings> settings =
-        Trim_Right(text).empty() ? ask_settings() : Parse_Sequential_Command(text);
-    if (!settings) return 1;
+    const bool dialogue = Trim_Right(text).empty();
+    bool ended = false;
+    std::optional<Sequential_Settings> settings = dialogue ? ask_settings(ended) : Parse_Sequential_Command(text);
+    if (!settings) {
+        if (ended) {
+            Write_Console_Line("");
+            Write_Console_Line(" => End of input: the sequential run has not been given its settings! ");
+        }
+        return 1;
+    }
     const Sequential_Settings& s = *settings;
 
     Refinement_Output::Sequential_Files_Processed = s.Start_Count;

@@ -167,6 +167,22 @@ TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
     EXPECT_TRUE(Has_Line(test_support::Read_File("stdout.txt"), " => Abnormal end... Illegal format of names of data files! "));
 }
 
+TEST(Refx_Program, SequentialDialogue) {
+    test_support::Scratch_Directory dir("refx_seq_dialogue", true);
+    Copy_Example("xx", false, 1);
+    for (const char* n : {"1", "2"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", std::string("xx") + n + ".dat");
+    // the code typed at the program's prompt starts the run; a bare Enter takes xx as the data code
+    ASSERT_EQ(Run_Refx({}, "Seq\nxx\n\n1\n2\n\n\n\n\n"), 0);
+    std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "                               (<cr> =xx               ): ")) << out;
+    EXPECT_TRUE(Has_Line(out, " => Number of processed files:     2")) << out;
+
+    // the input ends before the run has its settings
+    EXPECT_EQ(Run_Refx({}, "seq\nxx\n"), 1);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " => End of input: the sequential run has not been given its settings!")) << out;
+}
+
 TEST(Refx_Program, SequentialCommandErrors) {
     test_support::Scratch_Directory dir("refx_seq_error", true);
     EXPECT_NE(Run_Refx({"seq", "xx", "yy", "10"}), 0);
