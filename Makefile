@@ -35,9 +35,17 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The suite's first program: the magnetic-CIF converter turns the bundled MnF2 example into a
-# refinement control file (written in the build directory, so the source tree stays clean).
+# The refinement program refx refines the bundled example (a simulated X-ray pattern of PbSO4,
+# see examples/README.md) in $(BUILD)/example and prints the final agreement factors of its
+# summary file; then the magnetic-CIF converter turns the bundled MnF2 example into a control
+# file. Everything is written in the build directory, so the source tree stays clean.
 run: build
+	rm -rf $(BUILD)/example && mkdir -p $(BUILD)/example
+	cp examples/pbso4/pbso4.rcf examples/pbso4/pbso4.dat $(BUILD)/example/
+	cd $(BUILD)/example && ../apps/refx pbso4 > refx_screen.txt
+	@echo "refx: final agreement factors of $(BUILD)/example/pbso4.sum"
+	@sed -n '/RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS/,/N-sigma of the GoF/p' $(BUILD)/example/pbso4.sum
+	@grep -m1 ' => Bragg R-factor:' $(BUILD)/example/pbso4.sum
 	cp apps/examples/MnF2.mcif $(BUILD)/
 	cd $(BUILD) && ./apps/magconvert MnF2
 	@echo "Converted $(BUILD)/MnF2.mcif into $(BUILD)/MnF2.rcf"

@@ -1,0 +1,233 @@
+#include "refinement/console/console_program.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "library/maths/text_trim.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/console/sequential_mode.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/output/save_decision.hpp"
+#include "refinement/setup/content_density.hpp"
+
+namespace Refinement_Console {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+using Refinement_Model::Write_Screen_Message;
+
+std::string trim_left(std::string_view s) {
+    const std::size_t i = s.find_first_not_of(' ');
+    return i == std::string_view::npos ? std::string() : std::string(s.substr(i));
+}
+
+std::string trim(std::string_view s) { return std::string(Trim_Right(trim_left(s))); }
+
+// The next argument of the line: the text between a leading double quote and the next one, or
+// the text up to the first blank; the line keeps what follows, without leading blanks.
+std::string take_argument(std::string& line) {
+    line = trim_left(line);
+    std::string item;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        if (close == std::string::npos) {
+            item = line.substr(1);
+            line.clear();
+        } else {
+            item = line.substr(1, close - 1);
+            line = line.substr(close + 1);
+        }
+        item = trim_left(item);
+    } else {
+        const std::size_t blank = line.find(' ');
+        item = line.substr(0, blank);
+        line = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+    }
+    line = trim_left(line);
+    return item;
+}
+
+// The quote rule for a line whose first argument is quoted: the code is the first quoted text;
+// the data file is the first quoted text of the rest when it holds one, else its first word.
+void take_quoted_code_and_data(std::string& line, std::string& code, std::string& data) {
+    code = take_argument(line);
+    const std::size_t open = line.find('"');
+    if (open != std::string::npos) {
+        const std::size_t close = line.find('"', open + 1);
+        data = trim_left(line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+        line = close == std::string::npos ? std::string() : trim_left(line.substr(close + 1));
+    } else {
+        data = take_argument(line);
+    }
+}
+
+void show_job_files(const std::string& code) {
+    using Refinement_Model::Job;
+    Write_Screen_Message("  ");
+    Write_Screen_Message(" => Data Files : ");
+    const int n = std::clamp(Job.NPATT, 0, Refinement_Model::Max_Patterns);
+    for (int p = 0; p < n; ++p) {
+        const auto& r = Refinement_Model::Per_Pattern_Block[p];
+        Write_Screen_Message("            - " + std::string(Trim_Right(r.Data_File_Name)) +
+                             std::string(Trim_Right(r.Data_File_Extension)));
+    }
+    Write_Screen_Message(" => RCF  File  : " + code);
+}
+
+// The console build's answer line: one line of standard input, blank at its end.
+void install_answer_source() {
+    Refinement_Model::Answer_Line_Source = [] {
+        std::optional<std::string> line = Read_Prompt_Line("");
+        return line ? std::string(Trim_Right(*line)) : std::string();
+    };
+}
+
+int end_program(bool final_prompt) {
+    if (final_prompt) (void)Read_Prompt_Line("  ==> Please press <Enter> to finish ...  ");
+    Write_Screen_Message(" END ");
+    Close_All_Units();
+    return 0;
+}
+
+// A dialogue that reaches the end of its input before a job was given ends with status 1.
+int end_of_input_without_job() {
+    Write_Console_Line("");
+    Write_Screen_Message("  End of input: no control-file code has been given! ");
+    Close_All_Units();
+    return 1;
+}
+
+int run_sequential(const std::string& line) {
+    Refinement_Setup::Sequential_Mode = 1;
+    const bool multi = line.find("multi_pattern") != std::string::npos;
+    const std::string text = line.size() > 4 ? line.substr(4) : std::string();
+    const int status = Run_Sequential_Mode(text, multi);
+    Write_Screen_Message(" END ");
+    Close_All_Units();
+    return status;
+}
+
+}  // namespace
+
+std::string Assemble_Command_Line(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& a : arguments) {
+        std::string item(Trim_Right(a));
+        if (item.find(' ') != std::string::npos) item = "\"" + item + "\"";
+        line = trim_left(std::string(Trim_Right(line)) + " " + item);
+        if (line.size() > Command_Line_Length) line.resize(Command_Line_Length);
+    }
+    return line;
+}
+
+bool Starts_Sequential_Run(std::string_view text) {
+    if (text.size() < 3) return false;
+    std::string head(text.substr(0, 3));
+    for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return head == "seq" || head == "cyc";
+}
+
+Console_Command Parse_Command_Line(std::string_view text) {
+    Console_Command c;
+    std::string line = trim_left(text);
+    if (Starts_Sequential_Run(line)) {
+        c.Sequential = true;
+        c.Multi_Pattern = line.find("multi_pattern") != std::string::npos;
+        c.Sequential_Text = line.size() > 4 ? line.substr(4) : std::string();
+        return c;
+    }
+    if (!line.empty() && line[0] == '"') {
+        take_quoted_code_and_data(line, c.Code, c.Data_File_Name);
+    } else {
+        c.Code = take_argument(line);
+        c.Data_File_Name = take_argument(line);
+    }
+    const std::size_t dot = c.Code.rfind('.');
+    if (dot != std::string::npos) c.Code.resize(dot);
+    c.Code = trim(c.Code);
+    c.Data_File_Name = trim(c.Data_File_Name);
+    if (c.Data_File_Name.empty()) c.Data_File_Name = c.Code;
+    const std::size_t data_dot = c.Data_File_Name.rfind('.');
+    if (data_dot != std::string::npos) {
+        c.Data_File_Extension = c.Data_File_Name.substr(data_dot, 6);
+        c.Data_File_Name.resize(data_dot);
+    }
+    std::string rest = trim(line);
+    if (rest == "lprompt") {
+        c.Final_Prompt = true;
+    } else if (!rest.empty()) {
+        if (rest.find('\n') != std::string::npos) rest.pop_back();
+        if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+        c.Log_Name = trim(rest) + ".log";
+    }
+    return c;
+}
+
+int Console_Main_Program(const std::vector<std::string>& arguments) {
+    using Refinement_Model::Job;
+    Install_Console_Screen();
+    install_answer_source();
+    Refinement_Output::Install_Final_Output_Routines();
+    Screen_Unit = Standard_Output_Unit;
+
+    std::string line = Assemble_Command_Line(arguments);
+    bool with_arguments = !Trim_Right(line).empty();
+    bool final_prompt = false;
+    while (true) {
+        Console_Command c;
+        if (with_arguments) {
+            c = Parse_Command_Line(line);
+            if (c.Sequential) return run_sequential(line);
+            if (!c.Log_Name.empty()) {
+                Write_Program_Banner();
+                Write_Screen_Message("                       RCF file: " + c.Code + ".rcf");
+                Write_Screen_Message("                       DAT file: " + c.Data_File_Name +
+                                     (c.Data_File_Extension.empty() ? std::string(".dat") : c.Data_File_Extension));
+                Write_Screen_Message("    Refinora log-output in file: " + c.Log_Name);
+                if (!Open_Log_File(c.Log_Name)) {
+                    Close_All_Units();
+                    return 1;
+                }
+            }
+            Write_Program_Banner();
+            final_prompt = c.Final_Prompt;
+        } else {
+            Write_Program_Banner();
+            std::optional<std::string> typed = Read_Prompt_Line("  ==> Give the code of the files (xx for xx.rcf): ");
+            if (!typed) return end_of_input_without_job();
+            c.Code = trim(*typed);
+            if (c.Code.empty()) Refinement_Model::Show_Stop_Warning("  No input file has been provided! ", 1);
+            if (Starts_Sequential_Run(c.Code)) return run_sequential(line);
+        }
+        Refinement_Setup::Sequential_Mode = 0;
+        Refinement_Output::Sequential_Files_Processed = 0;
+        Job.Command_Line_Data_File = false;
+        Job.Multi_Pattern_Mode = false;
+
+        char answer = 's';
+        while (answer == 's' || answer == 'S') {
+            Prepare_Console_Job(c.Code, c.Data_File_Name, c.Data_File_Extension);
+            Refinement_Cycle::Run_Refinement_Job(0);
+            show_job_files(c.Code);
+            if (with_arguments) {
+                answer = 'q';
+            } else {
+                Write_Console_Line(" => Do you want to continue (<cr>=N)? ");
+                std::optional<std::string> reply = Read_Prompt_Line("         (s:same, a:another problem): ");
+                if (!reply) Write_Console_Line("");  // the input has ended: the program ends normally
+                answer = reply && !reply->empty() ? (*reply)[0] : ' ';
+            }
+        }
+        if (answer != 'a' && answer != 'A') break;
+        line.clear();
+        with_arguments = false;
+    }
+    return end_program(final_prompt);
+}
+
+}  // namespace Refinement_Console

@@ -1,0 +1,39 @@
+// The console refinement program: the command line (or the answers at the prompt) into a
+// control-file code and a data-file name, the banner, the optional log file, and the job loop.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Refinement_Console {
+
+// What the command line asks for.
+struct Console_Command {
+    bool Sequential = false;       // "seq" or "cyc" in front
+    bool Multi_Pattern = false;    // a sequential line holding "multi_pattern"
+    std::string Sequential_Text;   // the line from its fifth character on
+    std::string Code;              // the control file is Code.rcf
+    std::string Data_File_Name;    // without its extension
+    std::string Data_File_Extension;  // from the last dot, at most 6 characters; blank when none
+    bool Final_Prompt = false;     // "lprompt"
+    std::string Log_Name;          // with ".log"; blank when the screen stays the console
+};
+
+inline constexpr std::size_t Command_Line_Length = 256;
+
+// The arguments joined by single blanks, each one holding a blank put in double quotes, cut
+// to 256 characters.
+std::string Assemble_Command_Line(const std::vector<std::string>& arguments);
+
+// True when the first three characters, in any case, are "seq" or "cyc".
+bool Starts_Sequential_Run(std::string_view text);
+
+// Reads a non-blank command line. The first argument is the code and the second the data file,
+// quoted or not, in their order (a quoted second argument never becomes the code).
+Console_Command Parse_Command_Line(std::string_view line);
+
+// The program: arguments without the program name; the exit status (0 at the normal end).
+int Console_Main_Program(const std::vector<std::string>& arguments);
+
+}  // namespace Refinement_Console

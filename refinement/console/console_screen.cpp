@@ -1,0 +1,109 @@
+#include "refinement/console/console_screen.hpp"
+
+#include <cstdio>
+#include <iostream>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/background_files.hpp"
+#include "refinement/setup/laue_conditions.hpp"
+#include "refinement/setup/observed_patterns.hpp"
+#include "refinement/setup/reflection_lists.hpp"
+
+namespace Refinement_Console {
+
+void Install_Console_Screen() {
+    using namespace Refinement_Model;
+    Screen_Message_Flavour = Screen_Flavour::Console;
+    Screen_Message_Sink = [](std::string_view line) {
+        if (Screen_Unit == Standard_Output_Unit || !runtime::Is_Connected(Screen_Unit)) {
+            runtime::Write_Line(runtime::Output_Unit, line);
+            return;
+        }
+        runtime::Write_Line(Screen_Unit, line);
+    };
+}
+
+bool Open_Log_File(const std::string& name) {
+    if (runtime::Is_Connected(Log_Unit)) runtime::Close(Log_Unit);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    const runtime::Io_Result r = runtime::Open(Log_Unit, name, options);
+    if (!r.ok()) {
+        Write_Console_Line(" => Error opening the log file: " + name + (r.message.empty() ? "" : " (" + r.message + ")"));
+        return false;
+    }
+    Screen_Unit = Log_Unit;
+    return true;
+}
+
+std::vector<std::string> Program_Banner_Lines(std::string_view tag) {
+    const std::string stars = "        " + std::string(58, '*');
+    std::string title = "        ** PROGRAM Refinora.2k (" + std::string(Program_Version) + ")";
+    if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
+    title += " **";
+    std::string system;
+    if (tag == "WIN") system = "                 (Multi_Pattern: WindowsConsole-version)";
+    else if (tag == "LIN") system = "                     (Multi_Pattern: Linux-version)";
+    else if (tag == "MAC") system = "                     (Multi_Pattern: MacIntosh-version)";
+    else if (tag == "SOL") system = "                     (Multi_Pattern: Solaris-version)";
+    else system = "                     (Multi_Pattern: generic-version)";
+    return {stars,
+            title,
+            stars,
+            "                       M U L T I -- P A T T E R N                ",
+            "            Rietveld, Profile Matching & Integrated Intensity",
+            "                 Refinement of X-ray and/or Neutron Data",
+            system,
+            ""};
+}
+
+void Write_Program_Banner() {
+    for (const std::string& line : Program_Banner_Lines(Refinement_Model::OS_Tag)) Refinement_Model::Write_Screen_Message(line);
+}
+
+void Write_Console_Line(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
+
+std::optional<std::string> Read_Prompt_Line(std::string_view prompt) {
+    std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+    std::fflush(stdout);
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension) {
+    using namespace Refinement_Model;
+    Job.Control_File_Code = code;
+    for (Pattern_Record& p : Per_Pattern_Block) {
+        p.Data_File_Name.clear();
+        p.Data_File_Extension.clear();
+        p.Pattern_Flag = 1;
+    }
+    Per_Pattern_Block[0].Data_File_Name = data_name;
+    Per_Pattern_Block[0].Data_File_Extension = extension;
+    LTMD_Text_Utilities::Reset_FindFMT_State();
+    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    Job_File_State = Job_File_State_Record{};
+    Job_Error = false;
+    Job_Error_Message.clear();
+    Refinement_Setup::Reset_Observed_Reader();
+    Refinement_Setup::Reset_Reflection_Services();
+    Refinement_Setup::Free_Incident_Spectrum_Histogram();
+    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+}
+
+void Close_All_Units() {
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        if (unit != runtime::Output_Unit && runtime::Is_Connected(unit)) runtime::Close(unit);
+    std::fflush(stdout);
+}
+
+}  // namespace Refinement_Console

@@ -1,0 +1,49 @@
+// The console program's screen: the unit every screen line of a job goes to (standard output,
+// or the log file once the output is redirected), the program banner, the prompts read from
+// standard input, and the state a job of the same process starts from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Refinement_Console {
+
+inline constexpr int Standard_Output_Unit = 6;
+inline constexpr int Log_Unit = 34;
+
+// The unit of the screen lines: 6 at start, 34 once the output goes to a log file (never back).
+inline int Screen_Unit = Standard_Output_Unit;
+
+inline constexpr const char* Program_Version = "Version 5.60 - Jan2015";
+
+// Makes every screen line of the refinement side go to Screen_Unit in the console flavour.
+void Install_Console_Screen();
+
+// Opens name on the log unit as a new file (an old one is replaced) and makes it the screen
+// unit; false (with the reason on standard output) when the file cannot be created.
+bool Open_Log_File(const std::string& name);
+
+// The eight banner lines of the program, as they are given to Write_Screen_Message; the
+// operating-system tag (Refinement_Model::OS_Tag, the system the program runs on) chooses the
+// seventh.
+std::vector<std::string> Program_Banner_Lines(std::string_view tag);
+void Write_Program_Banner();
+
+// Writes the prompt on standard output without ending the line and reads one line of
+// standard input (without its line end); nothing at the end of the input.
+std::optional<std::string> Read_Prompt_Line(std::string_view prompt);
+
+// One line straight to standard output, whatever the screen unit.
+void Write_Console_Line(std::string_view line);
+
+// Brings the reading state of an earlier job of this process back to its start and names the
+// control file and the data file of pattern 1 (blank: the control file names it or the
+// reader asks).
+void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension);
+
+// Closes every unit (the log file included) so that everything written reaches its file.
+void Close_All_Units();
+
+}  // namespace Refinement_Console

@@ -1,0 +1,366 @@
+#include "refinement/console/sequential_mode.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/save_decision.hpp"
+#include "refinement/setup/agreement_factors.hpp"
+#include "refinement/setup/sample_temperature.hpp"
+
+namespace Refinement_Console {
+
+namespace {
+
+namespace fs = std::filesystem;
+using LTMD_Text_Utilities::Trim_Right;
+
+std::string trim_left(std::string_view s) {
+    const std::size_t i = s.find_first_not_of(' ');
+    return i == std::string_view::npos ? std::string() : std::string(s.substr(i));
+}
+
+// The word up to the first blank, or a name in double quotes (names with blanks); the text
+// keeps the rest without leading blanks. False when nothing follows the word.
+bool take_word(std::string& text, std::string& word) {
+    text = trim_left(text);
+    if (!text.empty() && text[0] == '"') {
+        const std::size_t close = text.find('"', 1);
+        if (close == std::string::npos || close + 1 >= text.size()) return false;
+        word = text.substr(1, close - 1);
+        text = trim_left(text.substr(close + 1));
+        return !text.empty();
+    }
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos) return false;
+    word = text.substr(0, blank);
+    text = trim_left(text.substr(blank + 1));
+    return true;
+}
+
+void command_error(std::string_view text) {
+    Write_Console_Line("  ==> Error in command line! cmd_line=" + std::string(Trim_Right(text)));
+}
+
+bool exists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(name), ec);
+}
+
+// Copies source onto target when the source exists; a failure is reported and the run goes on.
+void copy_result(const std::string& source, const std::string& target) {
+    if (!exists(source)) return;
+    std::error_code ec;
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) Write_Console_Line(" => Cannot copy " + source + " to " + target + ": " + ec.message());
+}
+
+void remove_file(const std::string& name) {
+    std::error_code ec;
+    fs::remove(fs::path(name), ec);
+}
+
+std::string pattern_name(int p) {
+    return std::string(Trim_Right(Refinement_Model::Per_Pattern_Block[p - 1].Data_File_Name));
+}
+
+void copy_results(const Sequential_Settings& s, const std::string& name, bool multi) {
+    using Refinement_Model::Job;
+    const std::string& code = s.Code;
+    const int npatt = std::clamp(Job.NPATT, 1, Refinement_Model::Max_Patterns);
+    const int nph = std::clamp(Job.Nph, 0, Refinement_Model::Max_Phases);
+    const std::string first = multi ? pattern_name(1) : name;
+    if (s.Switches[0]) {
+        if (multi) {
+            for (int p = 1; p <= npatt; ++p)
+                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(p) + ".prf");
+        } else {
+            copy_result(code + ".prf", name + ".prf");
+        }
+    }
+    if (s.Switches[1]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            if (multi) {
+                for (int p = 1; p <= npatt; ++p)
+                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(p) + "_" + phase + ".hkl");
+            } else {
+                copy_result(code + phase + ".hkl", name + "_" + phase + ".hkl");
+            }
+        }
+    }
+    if (s.Switches[2]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            copy_result(code + phase + ".mic", first + "_" + phase + ".mic");
+            copy_result(code + "_strain_" + phase + ".str", first + "_strain_" + phase + ".str");
+            copy_result(code + "_size_" + phase + ".siz", first + "_size_" + phase + ".siz");
+        }
+    }
+    if (s.Switches[3]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            copy_result(code + "_" + phase + ".dis", first + "_" + phase + ".dis");
+        }
+    }
+}
+
+void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
+
+void write_log_banner(const Sequential_Settings& s) {
+    const std::string stars = "   " + std::string(58, '*');
+    std::string title = "   ** PROGRAM Refinora.2k (" + std::string(Program_Version) + ")";
+    if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
+    title += " **";
+    std::string system;
+    if (Refinement_Model::OS_Tag == "WIN") system = "           (WindowsConsole-version - Sequential mode)";
+    else if (Refinement_Model::OS_Tag == "LIN") system = "            (LinuxConsole-version - Sequential mode)";
+    else if (Refinement_Model::OS_Tag == "MAC") system = "           (MacOS Console-version - Sequential mode)";
+    else system = "                (Console-version - Sequential mode)";
+    log_line("");
+    log_line("");
+    for (const std::string& l :
+         {stars, title, stars, std::string("                  M U L T I -- P A T T E R N                "),
+          std::string("       Rietveld, Profile Matching & Integrated Intensity"),
+          std::string("            Refinement of X-ray and/or Neutron Data"), system})
+        log_line("     " + l);
+    log_line("");
+    log_line("                       L O G   F I L E");
+    log_line("");
+    log_line("");
+    log_line(" => Analysis of data files of code: " + s.Prefix);
+    log_line(runtime::Format("(A,I4,A,I4)", "    between  numbers ", s.First, " and ", s.Last));
+    log_line(" => The code of the starting *.rcf file is:" + s.Code);
+}
+
+// The dialogue's settings; nothing when a number cannot be read or the input ends first
+// (ended then says so).
+std::optional<Sequential_Settings> ask_settings(bool& ended) {
+    ended = true;
+    Sequential_Settings s;
+    std::optional<std::string> r = Read_Prompt_Line("  ==> Code of the starting *.rcf file (xx for xx.rcf): ");
+    if (!r) return std::nullopt;
+    s.Code = std::string(Trim_Right(trim_left(*r)));
+    Write_Console_Line("  ==> Give the code of data files (yy for yynnn.dat,uxd,acq)  ");
+    std::string shown = s.Code;
+    if (shown.size() < 17) shown.resize(17, ' ');
+    r = Read_Prompt_Line("                               (<cr> =" + shown + "): ");
+    if (!r) return std::nullopt;
+    std::string data(Trim_Right(trim_left(*r)));
+    if (data.empty()) data = s.Code;
+    Split_Data_Code(data, s.Prefix, s.Extension);
+    for (int* n : {&s.First, &s.Last}) {
+        r = Read_Prompt_Line(n == &s.First ? "  ==> Number of the starting *.dat file: "
+                                           : "  ==> Number of the     last *.dat file: ");
+        if (!r) return std::nullopt;
+        if (!runtime::Read_List(*r, *n).ok()) {
+            command_error(*r);
+            ended = false;
+            return std::nullopt;
+        }
+    }
+    const char* questions[] = {"  ==> Do you want to save PRF files (<cr>=n)?: ",
+                               "  ==> Do you want to save HKL files of each phase (<cr>=n)?: ",
+                               "  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: ",
+                               "  ==> Do you want to save DIS files of each phase (<cr>=n)?: "};
+    for (int k = 0; k < 4; ++k) {
+        r = Read_Prompt_Line(questions[k]);
+        if (!r) return std::nullopt;
+        s.Switches[k] = !r->empty() && ((*r)[0] == 'y' || (*r)[0] == 'Y');
+    }
+    ended = false;
+    return s;
+}
+
+// The Rcf the control file gives: the column headed "Rcf" of a comment line, read on the
+// line that follows it; nothing when the file or the column is not there.
+std::optional<int> control_file_rcf(const std::string& code) {
+    std::ifstream in(code + ".rcf");
+    std::string line, heading;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '!') {
+            heading = line.substr(1);
+            continue;
+        }
+        if (heading.empty()) continue;
+        std::istringstream head(heading), values(line);
+        std::string name, value;
+        while (head >> name) {
+            if (!(values >> value)) break;
+            if (name == "Rcf") {
+                int rcf = 0;
+                if (runtime::Read_List(value, rcf).ok()) return rcf;
+                return std::nullopt;
+            }
+        }
+        heading.clear();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Split_Data_Code(const std::string& data_code, std::string& prefix, std::string& extension) {
+    const std::size_t dot = data_code.find('.');
+    if (dot == std::string::npos) {
+        prefix = data_code;
+        extension = ".dat";
+    } else {
+        prefix = data_code.substr(0, dot);
+        extension = data_code.substr(dot, 6);
+    }
+}
+
+std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view command) {
+    Sequential_Settings s;
+    std::string text(Trim_Right(trim_left(command)));
+    std::string data_code;
+    if (!take_word(text, s.Code) || !take_word(text, data_code)) {
+        command_error(text);
+        return std::nullopt;
+    }
+    if (!runtime::Read_List(text, s.First, s.Last).ok()) {
+        command_error(text);
+        return std::nullopt;
+    }
+    Split_Data_Code(data_code, s.Prefix, s.Extension);
+    // past the two numbers
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t blank = text.find(' ');
+        text = blank == std::string::npos ? std::string() : trim_left(text.substr(blank + 1));
+    }
+    if (text.empty()) return s;
+    for (int k = 0; k < 5 && !text.empty(); ++k) {
+        s.Switches[k] = text[0] == 'y' || text[0] == 'Y';
+        text = trim_left(text.substr(1));
+    }
+    std::string rest = text;
+    if (!rest.empty()) {
+        if (rest[0] == 'n' || rest[0] == 'N') {
+            s.Final_Enter = false;
+            rest = rest.substr(1);
+        }
+        if (!trim_left(rest).empty()) {
+            int count = 0;
+            s.Start_Count = runtime::Read_List(rest.substr(0, rest.find("-temp")), count).ok() ? count : 0;
+        }
+    }
+    const std::size_t temp = text.find("-temp");
+    if (temp != std::string::npos) {
+        s.Temperature_File_Name = std::string(Trim_Right(trim_left(text.substr(temp + 5))));
+        s.Temperature_File_Given = true;
+    }
+    return s;
+}
+
+std::string Sequential_File_Name(const std::string& prefix, int n, int width) {
+    if (width <= 0) return prefix + std::to_string(n);
+    return prefix + runtime::Format("(I" + std::to_string(width) + "." + std::to_string(width) + ")", n);
+}
+
+int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern) {
+    const int probe = std::min(s.First, s.Last);
+    std::string format;
+    int digits = 9;
+    Refinement_Model::Integer_Width_Format(probe, format, &digits);
+    if (multi_pattern || exists(Sequential_File_Name(s.Prefix, probe, 0) + s.Extension)) return 0;
+    if (digits < 8) {
+        for (int width = 8; width > digits; --width)
+            if (exists(Sequential_File_Name(s.Prefix, probe, width) + s.Extension)) return width;
+    }
+    return -1;
+}
+
+int Run_Sequential_Mode(std::string_view text, bool multi) {
+    using namespace Refinement_Model;
+    const bool dialogue = Trim_Right(text).empty();
+    bool ended = false;
+    std::optional<Sequential_Settings> settings = dialogue ? ask_settings(ended) : Parse_Sequential_Command(text);
+    if (!settings) {
+        if (ended) {
+            Write_Console_Line("");
+            Write_Console_Line(" => End of input: the sequential run has not been given its settings! ");
+        }
+        return 1;
+    }
+    const Sequential_Settings& s = *settings;
+
+    Refinement_Output::Sequential_Files_Processed = s.Start_Count;
+    Refinement_Output::Sequential_Option_Letters.clear();
+    for (bool on : s.Switches) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
+    Refinement_Setup::Temperature_File_Given = s.Temperature_File_Given;
+    Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
+
+    if (!Open_Log_File(s.Code + ".log")) return 1;
+    write_log_banner(s);
+    Write_Console_Line(" ");
+    Write_Console_Line("");
+
+    const int width = Probe_Number_Width(s, multi);
+    if (width < 0) {
+        Write_Console_Line(" => Abnormal end... Illegal format of names of data files! ");
+        (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
+        return 1;
+    }
+    const std::string dashes = "    " + std::string(76, '-');
+    std::string running = "    -- Running Refinora (" + std::string(Program_Version) + ") in sequential mode ... ";
+    Write_Console_Line("");
+    Write_Console_Line(dashes);
+    Write_Console_Line(running);
+    Write_Console_Line(dashes);
+    Write_Console_Line("");
+
+    // Each job starts from the control file the previous one wrote, so the series always
+    // writes it back whatever it asks for.
+    if (const std::optional<int> rcf = control_file_rcf(s.Code); rcf && *rcf != 1) {
+        const std::string note = " => The control file " + s.Code + ".rcf has Rcf = " + std::to_string(*rcf) +
+                                 ": in sequential mode every job writes it back (Rcf = 1)";
+        Write_Console_Line(note);
+        log_line(note);
+    }
+    const int step = s.Last < s.First ? -1 : 1;
+    int count = s.Start_Count;
+    for (int n = s.First; step > 0 ? n <= s.Last : n >= s.Last; n += step) {
+        const std::string name = Sequential_File_Name(s.Prefix, n, width);
+        if (!multi && !exists(name + s.Extension)) continue;
+        Prepare_Console_Job(s.Code, name, s.Extension);
+        Job.Command_Line_Data_File = true;
+        Job.Multi_Pattern_Mode = multi;
+        Refinement_Output::Sequential_Files_Processed = count;
+        Refinement_Cycle::Run_Refinement_Job(0);
+        ++count;
+        Refinement_Output::Sequential_Files_Processed = count;
+        const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
+        if (multi)
+            Write_Console_Line(runtime::Format("(T6,A,I3,T72,A,G12.3)",
+                                               " ## Refinora processing sequential multi_pattern file number: ", count,
+                                               ": Chi2 = ", chi2));
+        else
+            Write_Console_Line(runtime::Format("(T6,A,A,T60,A,G12.3)", " ## Refinora processing ", name + s.Extension,
+                                               ": Chi2 = ", chi2));
+        remove_file(s.Code + ".out");
+        remove_file(s.Code + ".sum");
+        copy_results(s, name, multi);
+        log_line(std::string(80, '-'));
+    }
+    Write_Console_Line("    ");
+    if (count == 0) Write_Console_Line(" => No file processed! Check the input code for data files! ");
+    Write_Console_Line(runtime::Format("(A,I5)", " => Number of processed files: ", count));
+    Write_Console_Line(" => Normal end...Details in " + s.Code + ".log file");
+    if (s.Final_Enter) (void)Read_Prompt_Line(" => Press <Enter> to close this session ....\n");
+    return 0;
+}
+
+}  // namespace Refinement_Console

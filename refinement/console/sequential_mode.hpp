@@ -1,0 +1,48 @@
+// The sequential run: one control file refined against a numbered series of data files, one
+// job per existing file in the order of the numbers, each job starting from the control file
+// the previous one wrote back. The screen lines of the jobs go to <code>.log; the console shows
+// one line per file with its Chi2.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Refinement_Console {
+
+// The settings of a run, from the command text or the dialogue.
+struct Sequential_Settings {
+    std::string Code;                 // control file Code.rcf
+    std::string Prefix;               // data-file names: Prefix + number + Extension
+    std::string Extension = ".dat";
+    int First = 0;
+    int Last = 0;
+    // Save PRF, HKL, MIC/STR/SIZ and DIS files, and the calculated-pattern file.
+    std::array<bool, 5> Switches{};
+    bool Final_Enter = true;
+    int Start_Count = 0;
+    bool Temperature_File_Given = false;
+    std::string Temperature_File_Name;
+};
+
+// Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing
+// when the code, the data code or the two numbers are missing.
+std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view text);
+
+// The data code split at its first dot: prefix, and the extension (at most 6 characters, ".dat"
+// without a dot).
+void Split_Data_Code(const std::string& data_code, std::string& prefix, std::string& extension);
+
+// The zero-padded width of the numbers when the plain name of the smaller number does not
+// exist but a padded one does: 0 for plain numbering, -1 when no name exists at all.
+int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern);
+
+// The data-file name (without extension) of number n: plain, or zero-padded to width.
+std::string Sequential_File_Name(const std::string& prefix, int n, int width);
+
+// The whole run; the exit status of the program (0 after the series, 1 when the command text
+// cannot be read or the dialogue's input ends).
+int Run_Sequential_Mode(std::string_view text, bool multi_pattern);
+
+}  // namespace Refinement_Console

@@ -1,0 +1,138 @@
+// The console program's command line, the sequential command text, the number widths of a
+// series and the banner.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "refinement/console/console_program.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/console/sequential_mode.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+using namespace Refinement_Console;
+
+TEST(Console_Command_Line, ArgumentsJoinedWithInnerBlanksQuoted) {
+    EXPECT_EQ(Assemble_Command_Line({}), "");
+    EXPECT_EQ(Assemble_Command_Line({"xx", "yy.dat"}), "xx yy.dat");
+    EXPECT_EQ(Assemble_Command_Line({"my job  ", "my data.dat"}), "\"my job\" \"my data.dat\"");
+    EXPECT_EQ(Assemble_Command_Line({std::string(300, 'a')}).size(), Command_Line_Length);
+}
+
+TEST(Console_Command_Line, CodeDataFileAndRest) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string code, data, extension, log;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {{"xx"}, "xx", "xx", "", "", false},
+        {{"xx.rcf", "yy.dat"}, "xx", "yy", ".dat", "", false},
+        {{"xx", "yy.xrdml", "lprompt"}, "xx", "yy", ".xrdml", "", true},
+        {{"xx", "yy", "run1"}, "xx", "yy", "", "run1.log", false},
+        {{"xx", "yy.abcdefgh"}, "xx", "yy", ".abcde", "", false},
+        {{"my job.rcf", "my data.v2.dat"}, "my job", "my data.v2", ".dat", "", false},
+        // a quoted data file after a plain code stays the data file
+        {{"xx", "my data.dat"}, "xx", "my data", ".dat", "", false},
+        {{"xx", "my data.dat", "lprompt"}, "xx", "my data", ".dat", "", true},
+        {{"my job", "my data.uxd", "my log"}, "my job", "my data", ".uxd", "my log.log", false},
+        {{"a.b.rcf"}, "a.b", "a", ".b", "", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = Assemble_Command_Line(c.args);
+        const Console_Command got = Parse_Command_Line(line);
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(got.Sequential);
+        EXPECT_EQ(got.Code, c.code);
+        EXPECT_EQ(got.Data_File_Name, c.data);
+        EXPECT_EQ(got.Data_File_Extension, c.extension);
+        EXPECT_EQ(got.Log_Name, c.log);
+        EXPECT_EQ(got.Final_Prompt, c.prompt);
+    }
+}
+
+TEST(Console_Command_Line, SequentialForms) {
+    for (const char* line : {"seq xx yy 1 3", "SEQ xx yy 1 3", "Cyc xx yy 1 3", "cYC xx yy 1 3 multi_pattern"}) {
+        const Console_Command c = Parse_Command_Line(line);
+        EXPECT_TRUE(c.Sequential) << line;
+        EXPECT_EQ(c.Sequential_Text.substr(0, 9), "xx yy 1 3") << line;
+        EXPECT_EQ(c.Multi_Pattern, std::string(line).find("multi_pattern") != std::string::npos);
+    }
+    EXPECT_TRUE(Parse_Command_Line("sequence xx yy 1 2").Sequential);  // only the first three count
+    EXPECT_FALSE(Parse_Command_Line("xseq yy").Sequential);
+    EXPECT_FALSE(Starts_Sequential_Run("se"));
+}
+
+TEST(Sequential_Command, FieldsSwitchesCountAndTemperature) {
+    auto s = Parse_Sequential_Command("xx yy 10 12");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Code, "xx");
+    EXPECT_EQ(s->Prefix, "yy");
+    EXPECT_EQ(s->Extension, ".dat");
+    EXPECT_EQ(s->First, 10);
+    EXPECT_EQ(s->Last, 12);
+    EXPECT_EQ(s->Switches, (std::array<bool, 5>{}));
+    EXPECT_TRUE(s->Final_Enter);
+
+    s = Parse_Sequential_Command("xx yy.uxd 12 10 yyyyyn 5 -temp t.dat");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Extension, ".uxd");
+    EXPECT_EQ(s->Switches, (std::array<bool, 5>{true, true, true, true, true}));
+    EXPECT_FALSE(s->Final_Enter);
+    EXPECT_EQ(s->Start_Count, 5);
+    EXPECT_TRUE(s->Temperature_File_Given);
+    EXPECT_EQ(s->Temperature_File_Name, "t.dat");
+
+    s = Parse_Sequential_Command("xx yy 1 3 y n y");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Switches, (std::array<bool, 5>{true, false, true, false, false}));
+
+    // the switch characters come from "-temp" itself: none set, no temperature file
+    s = Parse_Sequential_Command("xx yy 10 12 -temp t.dat");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Switches, (std::array<bool, 5>{}));
+    EXPECT_FALSE(s->Temperature_File_Given);
+
+    s = Parse_Sequential_Command("\"my job\" \"run a.xy\" 1 3");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Code, "my job");
+    EXPECT_EQ(s->Prefix, "run a");
+    EXPECT_EQ(s->Extension, ".xy");
+
+    for (const char* bad : {"xx", "xx yy", "xx yy 10", "xx yy ten 12"}) EXPECT_FALSE(Parse_Sequential_Command(bad)) << bad;
+}
+
+TEST(Sequential_Command, NumberWidthByProbing) {
+    test_support::Scratch_Directory dir("console_probe", true);
+    Sequential_Settings s;
+    s.Prefix = "yy";
+    s.Extension = ".dat";
+    s.First = 12;
+    s.Last = 7;
+    EXPECT_EQ(Probe_Number_Width(s, false), -1);
+    EXPECT_EQ(Probe_Number_Width(s, true), 0);  // the multi-pattern run takes its names from the control file
+    std::ofstream("yy0007.dat") << "x";
+    EXPECT_EQ(Probe_Number_Width(s, false), 4);
+    std::ofstream("yy7.dat") << "x";
+    EXPECT_EQ(Probe_Number_Width(s, false), 0);
+    EXPECT_EQ(Sequential_File_Name("yy", 7, 4), "yy0007");
+    EXPECT_EQ(Sequential_File_Name("yy", 12345, 0), "yy12345");
+}
+
+TEST(Console_Banner, LinesOfTheStarWidth) {
+    const std::vector<std::string> lines = Program_Banner_Lines("WIN");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "        " + std::string(58, '*'));
+    EXPECT_EQ(lines[1].size(), lines[0].size());
+    EXPECT_EQ(lines[1].rfind("        ** PROGRAM Refinora.2k (", 0), 0u);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 3), " **");
+    EXPECT_EQ(lines[6], "                 (Multi_Pattern: WindowsConsole-version)");
+    EXPECT_EQ(Program_Banner_Lines("LIN")[6], "                     (Multi_Pattern: Linux-version)");
+    EXPECT_EQ(Program_Banner_Lines("XYZ")[6], "                     (Multi_Pattern: generic-version)");
+    EXPECT_EQ(lines[7], "");
+}
+
+}  // namespace

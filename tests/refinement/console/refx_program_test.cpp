@@ -1,0 +1,193 @@
+// The built console program run as a process: a whole job, broken and missing input files, the
+// end of input at the prompt and a sequential series.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs refx with the arguments in the current directory, standard input from the text and
+// standard output to stdout.txt; the exit status, or -1 when it did not end normally.
+int Run_Refx(const std::vector<std::string>& args, const std::string& input = "") {
+    std::ofstream("stdin.txt", std::ios::binary) << input;
+    std::vector<std::string> all{REFX_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool Has_Line(const std::string& text, const std::string& line) {
+    for (const std::string& l : test_support::Split_Lines(text))
+        if (l == line) return true;
+    return false;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The bundled example with a few cycles, under the given code.
+void Copy_Example(const std::string& code, bool with_data = true, int cycles = 3) {
+    std::string rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    const std::size_t at = rcf.find("\n  10  0.01");
+    if (at != std::string::npos) rcf.replace(at + 1, 4, "  " + std::to_string(cycles) + " ");
+    std::ofstream(code + ".rcf", std::ios::binary) << rcf;
+    if (with_data) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", code + ".dat");
+}
+
+TEST(Refx_Program, RunsAJobToItsEnd) {
+    test_support::Scratch_Directory dir("refx_job", true);
+    Copy_Example("pbso4");
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_EQ(out.rfind(" =>         " + std::string(58, '*') + "\n", 0), 0u);
+    EXPECT_TRUE(Has_Line(out, " => Data Files :"));
+    EXPECT_TRUE(Has_Line(out, " =>             - pbso4.dat"));
+    EXPECT_TRUE(Has_Line(out, " => RCF  File  : pbso4"));
+    EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
+    const std::string listing = test_support::Read_File("pbso4.out");
+    EXPECT_TRUE(Contains(listing, "Rwp"));
+    EXPECT_TRUE(fs::exists("pbso4.sum"));
+}
+
+TEST(Refx_Program, LogFileTakesTheJobsScreen) {
+    test_support::Scratch_Directory dir("refx_log", true);
+    Copy_Example("pbso4");
+    ASSERT_EQ(Run_Refx({"pbso4", "pbso4", "run1"}), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Has_Line(out, " =>                        RCF file: pbso4.rcf"));
+    EXPECT_TRUE(Has_Line(out, " =>                        DAT file: pbso4.dat"));
+    EXPECT_TRUE(Has_Line(out, " =>     Refinora log-output in file: run1.log"));
+    EXPECT_FALSE(Contains(out, " =>  END"));
+    const std::string log = test_support::Read_File("run1.log");
+    EXPECT_EQ(log.rfind(" =>         " + std::string(58, '*') + "\n", 0), 0u);
+    EXPECT_TRUE(Has_Line(log, " => RCF  File  : pbso4"));
+    EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
+}
+
+TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
+    test_support::Scratch_Directory dir("refx_bad", true);
+    std::ofstream("broken.rcf") << "a title\n!Job Npr\n   x y z\n";
+    EXPECT_NE(Run_Refx({"broken"}), 0);
+    std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "Error reading the RCF file")) << out;
+    EXPECT_FALSE(Contains(out, " =>  END"));
+
+    Copy_Example("nodata", false);
+    EXPECT_NE(Run_Refx({"nodata"}), 0);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "Error opening file") && Contains(out, "CODEFIL=nodata")) << out;
+
+    EXPECT_NE(Run_Refx({"absent"}), 0);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "absent.rcf")) << out;
+}
+
+TEST(Refx_Program, PromptWithoutAJob) {
+    test_support::Scratch_Directory dir("refx_prompt", true);
+    EXPECT_EQ(Run_Refx({}, ""), 1);
+    std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "  ==> Give the code of the files (xx for xx.rcf): "));
+    EXPECT_TRUE(Contains(out, "End of input: no control-file code has been given!")) << out;
+
+    EXPECT_EQ(Run_Refx({}, "\n"), 1);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "(xx for xx.rcf):  =>   No input file has been provided!\n")) << out;
+}
+
+TEST(Refx_Program, DialogueRunsTheJobAndEndsAtTheEndOfInput) {
+    test_support::Scratch_Directory dir("refx_dialogue", true);
+    Copy_Example("pbso4", true, 1);
+    // the code, then "s" runs the same job again; the input then ends: a normal end
+    EXPECT_EQ(Run_Refx({}, "pbso4\n\ns\n"), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    std::size_t jobs = 0;
+    for (const std::string& l : test_support::Split_Lines(out)) jobs += l == " => RCF  File  : pbso4";
+    EXPECT_EQ(jobs, 2u);
+    EXPECT_EQ(test_support::Split_Lines(out).back().substr(0, 8), " =>  END");
+}
+
+TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
+    test_support::Scratch_Directory dir("refx_seq", true);
+    Copy_Example("my job", false, 2);
+    // the profile file of each job is saved under the data file's name
+    std::string rcf = test_support::Read_File("my job.rcf");
+    const std::size_t at = rcf.find("\n   0   0   1   0   0   0   0   0   0   0   0");
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at + 1 + 36, 4, "   1");
+    std::ofstream("my job.rcf", std::ios::binary) << rcf;
+    for (const char* n : {"001", "002", "004"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", std::string("run a") + n + ".dat");
+    ASSERT_EQ(Run_Refx({"seq", "my job", "run a", "1", "4", "ynnnnn", "3"}), 0);
+    const std::string out = test_support::Read_File("stdout.txt");
+    const std::vector<std::string> lines = test_support::Split_Lines(out);
+    std::vector<std::string> processed;
+    for (const std::string& l : lines)
+        if (Contains(l, " ## Refinora processing ")) processed.push_back(l.substr(0, 59));
+    ASSERT_EQ(processed.size(), 3u) << out;
+    EXPECT_EQ(processed[0], "      ## Refinora processing run a001.dat                  ");
+    EXPECT_EQ(processed[2], "      ## Refinora processing run a004.dat                  ");
+    EXPECT_TRUE(Has_Line(out, " => Number of processed files:     6"));
+    EXPECT_TRUE(Has_Line(out, " => Normal end...Details in my job.log file"));
+    EXPECT_TRUE(Contains(out, "has Rcf = 0: in sequential mode every job writes it back"));
+    for (const char* n : {"001", "002", "004"}) EXPECT_TRUE(fs::exists(std::string("run a") + n + ".prf")) << n;
+    EXPECT_FALSE(fs::exists("run a003.prf"));
+    EXPECT_FALSE(fs::exists("my job.out"));
+    EXPECT_FALSE(fs::exists("my job.sum"));
+    const std::string log = test_support::Read_File("my job.log");
+    EXPECT_TRUE(Has_Line(log, " => Analysis of data files of code: run a"));
+    EXPECT_TRUE(Has_Line(log, "    between  numbers    1 and    4"));
+    EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
+
+    // a series whose data files are not there runs no job
+    EXPECT_EQ(Run_Refx({"seq", "my job", "none", "1", "2", "nnnnnn"}), 1);
+    EXPECT_TRUE(Has_Line(test_support::Read_File("stdout.txt"), " => Abnormal end... Illegal format of names of data files! "));
+}
+
+TEST(Refx_Program, SequentialDialogue) {
+    test_support::Scratch_Directory dir("refx_seq_dialogue", true);
+    Copy_Example("xx", false, 1);
+    for (const char* n : {"1", "2"}) fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", std::string("xx") + n + ".dat");
+    // the code typed at the program's prompt starts the run; a bare Enter takes xx as the data code
+    ASSERT_EQ(Run_Refx({}, "Seq\nxx\n\n1\n2\n\n\n\n\n"), 0);
+    std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "                               (<cr> =xx               ): ")) << out;
+    EXPECT_TRUE(Has_Line(out, " => Number of processed files:     2")) << out;
+
+    // the input ends before the run has its settings
+    EXPECT_EQ(Run_Refx({}, "seq\nxx\n"), 1);
+    out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, " => End of input: the sequential run has not been given its settings!")) << out;
+}
+
+TEST(Refx_Program, SequentialCommandErrors) {
+    test_support::Scratch_Directory dir("refx_seq_error", true);
+    EXPECT_NE(Run_Refx({"seq", "xx", "yy", "10"}), 0);
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), "  ==> Error in command line! cmd_line="));
+    EXPECT_FALSE(fs::exists("xx.log"));
+}
+
+}  // namespace
