@@ -17,7 +17,6 @@ void Write_RCF_Control_File() { Not_Built("Write_RCF_Control_File"); }
 void Write_Difference_Plot_File(int, int, int, int) { Not_Built("Write_Difference_Plot_File"); }
 void Write_Anomalous_Dispersion_Files(int, int, int) { Not_Built("Write_Anomalous_Dispersion_Files"); }
 void Write_Grace_Project_File(int, int, float, int) { Not_Built("Write_Grace_Project_File"); }
-void Write_Igor_Waves_File(int, int, int, int) { Not_Built("Write_Igor_Waves_File"); }
 // Until the reflection lines are built a reflection adds nothing and reports no broadening
 // (said once per reflection would flood the screen, so nothing is said).
 void List_Reflection_Microstructure(int, int, const Final_Reflection&, Microstructure_Sums&, int& no_size,
