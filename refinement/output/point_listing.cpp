@@ -1,6 +1,8 @@
 // The table of all points of a pattern at the end of the listing: abscissa, observed and
 // calculated intensity and variance, four points across and sixty down, page by page.
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "platform/runtime/format.hpp"
@@ -21,23 +23,24 @@ void List_Pattern_Points(int n) {
                               : pat.Uni == 2 ? "Energy   YOBS    YCALC VARIANCE "
                                              : "2THETA   YOBS    YCALC VARIANCE ";
     const std::string header = "1 " + title + title + title + title;
-    const std::string point_format = counted ? "(1X,F7.0,3F8.0)" : "(1X,F7.3,3F8.0)";
+    const std::string line_format = counted ? "(4(1X,F7.0,3F8.0))" : "(4(1X,F7.3,3F8.0))";
     const auto& var = Pattern_Point_Arrays.VAR;
     const bool has_var = var.Columns >= n && var.Rows >= npts;
-    std::string line, field;
-    auto add_point = [&](int i) {
-        field = runtime::Format(point_format, Txv(n, i), Yobs(n, i), Ycalc(n, i), has_var ? var(i - 1, n - 1) : 0.0f);
-        line += field;
-    };
+    std::array<float, 16> values{};
     // Lines of the points first + 1 .. first + count, each point 60 lines after the one on its left.
     auto block = [&](int first, int count) {
         for (int i = 1; i <= 60; ++i) {
-            line.clear();
+            std::size_t used = 0;
             for (int c = 0; c < 4; ++c) {
                 const int j = c * 60 + i;
-                if (j <= count) add_point(first + j);
+                if (j > count) continue;
+                const int p = first + j;
+                values[used++] = Txv(n, p);
+                values[used++] = Yobs(n, p);
+                values[used++] = Ycalc(n, p);
+                values[used++] = has_var ? var(p - 1, n - 1) : 0.0f;
             }
-            runtime::Write_Line(Listing_Unit, line);
+            runtime::Write(Listing_Unit, line_format, std::span<const float>(values.data(), used));
         }
     };
     const int full = npts / 240;
