@@ -250,7 +250,15 @@ void Write_Profile_Files(int t, float zero) {
     Open_Or_Stop(Profile_Option, t, 0);
     int nvk = 0;
     for (int p = 1; p <= Phases(); ++p) nvk += Phase[std::size_t(p - 1)].Nvk;
-    if (pat.Prf == 1)
+    // The stepped layout's F7.0 fields hold no intensity of a million or more: such a
+    // pattern gets the column layout, which scales its intensities down.
+    if (pat.Prf == 1 && high >= 1.0e6f) {
+        Write_Screen_Message("The largest intensity of pattern " + std::to_string(t) +
+                             " reaches 10^6: its profile file is written with code 3 instead of 1");
+        pat.Prf = 3;
+        Write_Prf_File(t, nref, nvk, low, high);
+        pat.Prf = 1;
+    } else if (pat.Prf == 1)
         Write_Stepped_Profile_File(t, nvk, nref, zero, high);
     else if (pat.Prf == 2)
         Write_Igor_Waves_File(t, nref, Job.Nph, Points(t));

@@ -15,15 +15,7 @@ void Not_Built(const char* name) {
 
 void Write_Difference_Plot_File(int, int, int, int) { Not_Built("Write_Difference_Plot_File"); }
 void Write_Anomalous_Dispersion_Files(int, int, int) { Not_Built("Write_Anomalous_Dispersion_Files"); }
-void Write_Calculated_Pattern_File(int, float) { Not_Built("Write_Calculated_Pattern_File"); }
-void Write_Pl_Files_Code4(int, int, float, float) { Not_Built("Write_Pl_Files_Code4"); }
-void Write_Pl_Files_Code5(int, int, float, float) { Not_Built("Write_Pl_Files_Code5"); }
-void Write_Pl_Files_Code6(int, int, float, float) { Not_Built("Write_Pl_Files_Code6"); }
 void Write_Grace_Project_File(int, int, float, int) { Not_Built("Write_Grace_Project_File"); }
-void Write_Stepped_Profile_File(int, int, int, float, float) { Not_Built("Write_Stepped_Profile_File"); }
-void Write_Igor_Waves_File(int, int, int, int) { Not_Built("Write_Igor_Waves_File"); }
-void Write_Prf_File(int, int, int, float, float) { Not_Built("Write_Prf_File"); }
-void List_Pattern_Points(int) { Not_Built("List_Pattern_Points"); }
 void Write_Laue_Agreement_Factors(int, int, int, int) { Not_Built("Write_Laue_Agreement_Factors"); }
 void Write_Intensity_Agreement_Factors(int, int, int, int) { Not_Built("Write_Intensity_Agreement_Factors"); }
 void Write_Magnetisation_Density_Map(int, int, int) { Not_Built("Write_Magnetisation_Density_Map"); }

@@ -1,0 +1,40 @@
+// What the profile and plot-file writers of a pattern share: the title-and-cell first line,
+// the decimals of the intensity fields, the corrected reflection positions and the access to
+// the point and reflection arrays of a pattern (1-based point, reflection and pattern numbers).
+#pragma once
+
+#include <string>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+
+namespace Refinement_Output {
+
+// Title (without a leading "COMM") and the cell and space group of phase 1, each without
+// trailing blanks, two blanks apart.
+std::string Profile_Title_Cell_Line();
+
+// Decimals of an F7.d or F8.d intensity field for a largest value y: 4 below 100, 3 below
+// 1000, 2 below 10^4, 1 below 10^5, else 0.
+int Intensity_Decimals(float y);
+
+// Reflection k of pattern n at the position the plotter draws it: zero, the peak shifts of the
+// pattern and of phase `phase`, or the time-of-flight and energy corrections.
+float Profile_Reflection_Position(int n, int k, int phase);
+
+// Whether abscissa x lies in an excluded region of the pattern (both limits included).
+bool In_Excluded_Region(const Refinement_Model::Pattern_Record& pat, float x);
+
+// Points of pattern n the point arrays hold (Point_Count bounded to the arrays).
+int Plot_Point_Count(int n);
+// Reflections of pattern n the reflection arrays hold, at most `wanted`.
+int Plot_Reflection_Count(int n, int wanted);
+
+inline float Txv(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.TXV(i - 1, n - 1); }
+inline float Yobs(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.Y(i - 1, n - 1); }
+inline float Ycalc(int n, int i) { return Refinement_Model::Pattern_Point_Arrays.YC(i - 1, n - 1); }
+inline int Irefs(int n, int k) { return Refinement_Model::Reflection_Arrays.IREFS(k - 1, n - 1); }
+inline int Ihkl(int n, int k) { return Refinement_Model::Reflection_Arrays.IHKL(k - 1, n - 1); }
+inline float Refs(int n, int k, int j) { return Refinement_Model::Reflection_Arrays.REFS(k - 1, j - 1, n - 1); }
+
+}  // namespace Refinement_Output
