@@ -14,13 +14,10 @@ void Not_Built(const char* name) {
 }  // namespace
 
 void Write_RCF_Control_File() { Not_Built("Write_RCF_Control_File"); }
-void Write_Difference_Plot_File(int, int, int, int) { Not_Built("Write_Difference_Plot_File"); }
-void Write_Anomalous_Dispersion_Files(int, int, int) { Not_Built("Write_Anomalous_Dispersion_Files"); }
 void Write_Calculated_Pattern_File(int, float) { Not_Built("Write_Calculated_Pattern_File"); }
 void Write_Pl_Files_Code4(int, int, float, float) { Not_Built("Write_Pl_Files_Code4"); }
 void Write_Pl_Files_Code5(int, int, float, float) { Not_Built("Write_Pl_Files_Code5"); }
 void Write_Pl_Files_Code6(int, int, float, float) { Not_Built("Write_Pl_Files_Code6"); }
-void Write_Grace_Project_File(int, int, float, int) { Not_Built("Write_Grace_Project_File"); }
 void Write_Stepped_Profile_File(int, int, int, float, float) { Not_Built("Write_Stepped_Profile_File"); }
 void Write_Igor_Waves_File(int, int, int, int) { Not_Built("Write_Igor_Waves_File"); }
 void Write_Prf_File(int, int, int, float, float) { Not_Built("Write_Prf_File"); }
