@@ -107,7 +107,7 @@ bool Write_Graphics_File(runtime::Whole_File& file, const Graphics_Frame& frame,
         return false;
     for (const char* line : Fixed_Header_Lines)
         if (!ok(runtime::Write(u, "(A)", line))) return false;
-    if (!ok(runtime::Write(u, "(A,I13,10X)", "# NUMBER OF PATTERNS:", int(curves.size())))) return false;
+    if (!ok(runtime::Write(u, "(A,I13,A)", "# NUMBER OF PATTERNS:", int(curves.size()), "          "))) return false;
     const std::string separator = "#" + std::string(128, '-');
     int k = 0;
     for (const Graphics_Curve& c : curves) {
