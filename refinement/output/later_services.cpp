@@ -13,9 +13,6 @@ void Not_Built(const char* name) {
 }
 }  // namespace
 
-void Write_Difference_Plot_File(int, int, int, int) { Not_Built("Write_Difference_Plot_File"); }
-void Write_Anomalous_Dispersion_Files(int, int, int) { Not_Built("Write_Anomalous_Dispersion_Files"); }
-void Write_Grace_Project_File(int, int, float, int) { Not_Built("Write_Grace_Project_File"); }
 void Write_Laue_Agreement_Factors(int, int, int, int) { Not_Built("Write_Laue_Agreement_Factors"); }
 void Write_Intensity_Agreement_Factors(int, int, int, int) { Not_Built("Write_Intensity_Agreement_Factors"); }
 void Write_Magnetisation_Density_Map(int, int, int) { Not_Built("Write_Magnetisation_Density_Map"); }
