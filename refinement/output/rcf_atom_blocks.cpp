@@ -473,9 +473,10 @@ void Write_Symmetry_Modes(int unit, int n) {
         runtime::Write(unit, "(A,I4,4X,400I2)", "A_MODES ", count, flags);
     } else if (zeros + ones > 0 && std::abs(flag1) <= 2) {
         // The reader keeps a list whose first flag is within +-2 as it stands, so the flags
-        // are given one by one and every one of them reads back.
+        // are given one by one and every one of them reads back; three columns each, so
+        // that negative flags stay apart.
         std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
-        runtime::Write(unit, "(A,I4,4X,400I2)", "A_MODES ", count, flags);
+        runtime::Write(unit, "(A,I4,4X,400I3)", "A_MODES ", count, flags);
     } else if (zeros + ones > 0) {
         // Compressed list: its first value is the number of entries that follow, m for a mode
         // refined and -m for a mode fixed; the reader sets every other mode to -1. The count
