@@ -471,15 +471,26 @@ void Write_Symmetry_Modes(int unit, int n) {
     } else if (count > 0 && zeros + ones == count) {
         std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
         runtime::Write(unit, "(A,I4,4X,400I2)", "A_MODES ", count, flags);
+    } else if (zeros + ones > 0 && std::abs(flag1) <= 2) {
+        // The reader keeps a list whose first flag is within +-2 as it stands, so the flags
+        // are given one by one and every one of them reads back; three columns each, so
+        // that negative flags stay apart.
+        std::vector<int> flags(ph.Amplitude_Flags.begin(), ph.Amplitude_Flags.begin() + count);
+        runtime::Write(unit, "(A,I4,4X,400I3)", "A_MODES ", count, flags);
     } else if (zeros + ones > 0) {
-        // The list opens with the count of modes refined (flags of 1 and above).
-        int refined = 0;
-        for (int m = 0; m < count; ++m) refined += ph.Amplitude_Flags[std::size_t(m)] >= 1;
-        std::vector<int> list{refined};
+        // Compressed list: its first value is the number of entries that follow, m for a mode
+        // refined and -m for a mode fixed; the reader sets every other mode to -1. The count
+        // stays below N (some flag is neither 0 nor 1) and, padded with entries 0 (passed
+        // over), above 2 so that it is not taken for a flag given one by one.
+        std::vector<int> list{zeros + ones};
         for (int m = 1; m <= count; ++m) {
             const int flag = ph.Amplitude_Flags[std::size_t(m - 1)];
-            if (flag < 0) continue;
-            list.push_back(flag == 1 ? m : flag == 0 ? -m : 0);
+            if (flag == 1) list.push_back(m);
+            else if (flag == 0) list.push_back(-m);
+        }
+        while (list.front() < 3 && list.front() + 1 < count) {
+            list.push_back(0);
+            ++list.front();
         }
         runtime::Write(unit, "(A,I4,4X,100I5)", "A_MODES ", count, list);
     } else {
@@ -509,7 +520,16 @@ void Write_Cell_Transformation(int unit, const Phase_Record& ph) {
 void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    if (ph.Nat <= 0) return;
+    if (ph.Nat <= 0) {
+        // A phase without atoms still has its closing lists where the reader looks for them:
+        // every phase but |Jbt| = 3 and |Jbt| = 2 without atoms reads the symmetry modes
+        // (|Jbt| = 6) and the multiple cell transformation (|Jdi| = 2).
+        const int kind = std::abs(ph.Jbt);
+        if (kind == 3 || (kind == 2 && ph.Nat == 0)) return;
+        if (kind == 6) Write_Symmetry_Modes(unit, phase);
+        if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
+        return;
+    }
     int first = 0;
     for (int m = 1; m < phase; ++m) first += std::max(Phase[std::size_t(m - 1)].Nat, 0);
     const int nat = std::min(ph.Nat, Max_Atoms - first);

@@ -103,7 +103,7 @@ void Write_Search_Parameters(int unit) {
         Line(unit, "! Coefficients for Real/Imag switch");
         const int count = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
         if (count > 0)
-            runtime::Write(unit, "(2i8)", std::span<const int>(Job.Real_Imag_Switch.data(), std::size_t(count)));
+            runtime::Write(unit, "(12i8)", std::span<const int>(Job.Real_Imag_Switch.data(), std::size_t(count)));
     }
 }
 
@@ -128,7 +128,9 @@ void Write_Linear_Restraints(int unit) {
                        r.Restraint_Sigma, "          -> Current calculated value: ", r.Restraint_Calc);
         const int n = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
         if (n == 0) {
-            Line(unit, "");
+            // The reader takes the next line that is not blank or a comment as the list of
+            // pairs: one pair of zeros stands for the empty list.
+            runtime::Write(unit, "(10(f8.4,i3,1x))", 0.0f, 0);
             continue;
         }
         // Coefficient and parameter number alternate: one statement, ten pairs a line.

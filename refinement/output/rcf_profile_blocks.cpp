@@ -455,6 +455,10 @@ void Write_Size_Harmonics(const Group& g, int model) {
 }
 
 void Write_Size_Lines(const Group& g) {
+    // With Str 2 or 3 the size of the phase is the quadratic form written with the strain
+    // lines, and the reader takes no size-model line there.
+    const int s = g.phase.Str;
+    if (s > 1 && s != 4) return;
     const int z = g.phase.Size_Model;
     if (std::abs(z) == 1)
         runtime::Write(g.unit, "(3f8.4,12x,a)", std::span<const float>(g.phase.Size_Axis.data(), 3),

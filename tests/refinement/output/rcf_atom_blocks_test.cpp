@@ -203,6 +203,76 @@ TEST_F(Rcf_Atom_Blocks, SymmetryModePhaseReadsBack) {
     EXPECT_TRUE(has("      Q1_GM1+             0.010000     11.000000"));
 }
 
+// The mode phase with the flag line `flags` and one amplitude line per mode.
+std::string Mode_Phase_With(const std::string& flags, int modes, int nat = 1) {
+    std::string text = std::string("Mode phase\n"
+                                   "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n") +
+                       "   " + std::to_string(nat) + "   0   0 0.0 0.0 1.0   6   0   0   0   " + std::to_string(modes) +
+                       "       0.000   0   5   0\n"
+                       "P 1                      <--Space group symbol\n"
+                       "!Atom\n";
+    if (nat > 0)
+        text += "Si     SI       0.10000  0.20000  0.30000  0.50000   1.00000   0   0   0    0\n"
+                "                   0.00     0.00     0.00     0.00      0.00\n";
+    text += "V_MODES    2\n"
+            "   1  Si      GM1+            0.100000  0.200000  0.300000    1.000000\n"
+            "   2  Si      GM2+            0.000000  0.500000  0.000000    0.500000\n" +
+            flags + "\n";
+    for (int m = 1; m <= modes; ++m)
+        text += "      Q" + std::to_string(m) + "_GM1+        0.0" + std::to_string(m) + "0000      0.000000\n";
+    return text;
+}
+
+// Flag lists the reader keeps as they stand (first flag within +-2) or expands: whatever the
+// writer makes of them reads back to the same flags.
+TEST_F(Rcf_Atom_Blocks, AmplitudeFlagListsReadBack) {
+    struct Case {
+        std::string flags;
+        int modes;
+    };
+    const std::vector<Case> cases = {
+        {"A_MODES    4     1 0 5 1", 4},    // a flag above 1 among refined and fixed modes
+        {"A_MODES    3    -1 1 5", 3},       // a first flag of -1
+        {"A_MODES    5     1 -1 -1 0 -1", 5},
+        {"A_MODES    5        3    2   -5    0", 5},  // compressed: 2 refined, 5 fixed, others -1
+        {"A_MODES    4        4", 4},
+        {"A_MODES    4       -4", 4},
+        {"A_MODES    4    -3", 4},
+        {"A_MODES    3     2", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const auto written = Expect_Round_Trip("mode_flags", With_Phase(Mode_Phase_With(c.flags, c.modes)));
+        EXPECT_EQ(written.size(), 1u);
+    }
+}
+
+// A phase without atoms keeps its closing lists: the reader takes the symmetry modes of a
+// |Jbt| = 6 phase and the multiple cell transformation of |Jdi| = 2 also when Nat = 0.
+TEST_F(Rcf_Atom_Blocks, PhaseWithoutAtomsKeepsModesAndTransformation) {
+    const char* const No_Atom_Phase = R"(Empty phase
+!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
+   0   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   1
+!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains
+   0  -2   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0
+P 1                      <--Space group symbol
+!Atom
+   2.0   0.0   0.0   0.0000
+   0.0   1.0   0.0   0.5000
+   0.0   0.0   1.0   0.2500
+)";
+    const auto written = Expect_Round_Trip("no_atoms", With_Phase(No_Atom_Phase));
+    ASSERT_EQ(written.size(), 1u);
+    const Lines& w = written[0];
+    EXPECT_NE(std::find(w.begin(), w.end(), "   0.0   0.0   1.0   0.2500"), w.end());
+    EXPECT_FLOAT_EQ(Phase[0].Cell_Transform.M[0][0], 2.0f);
+
+    const auto modes = Expect_Round_Trip("no_atom_modes", With_Phase(Mode_Phase_With("A_MODES    2     1 0", 2, 0)));
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_NE(std::find(modes[0].begin(), modes[0].end(), "V_MODES    2"), modes[0].end());
+    EXPECT_EQ(Phase[0].N_Amplitudes, 2);
+}
+
 // A layered phase (coordinate along c in angstroms) with a multiple cell transformation.
 const char* const Layered_Phase = R"(Layered phase
 COMMANDS
@@ -434,12 +504,16 @@ TEST_F(Rcf_Atom_Lines, AmplitudeFlagsLine) {
     };
     const std::vector<Case> cases = {
         {{1, 0, 1, 1}, "A_MODES    4     1 0 1 1"},
-        {{1, 0, 5, 1}, "A_MODES    4        3    1   -2    0    4"},
+        {{1, 0, 5, 1}, "A_MODES    4      1  0  5  1"},
         {{1, 1, 1}, "A_MODES    3        3"},
         {{0, 0, 0}, "A_MODES    3       -3"},
         {{2, 1, 0}, "A_MODES    3     2"},
         {{-1, -1}, "A_MODES    2    -3"},
-        {{-1, 1, 5}, "A_MODES    3        2    2    0"},
+        {{-1, 1, 5}, "A_MODES    3     -1  1  5"},
+        // A first flag the reader would not keep: the compressed list, its count of entries
+        // padded with a 0 entry so that it is not taken for a flag given one by one.
+        {{5, 1, -1, -1, 0}, "A_MODES    5        3    2   -5    0"},
+        {{-4, 1, 0, 1, -1, 0}, "A_MODES    6        4    2   -3    4   -6"},
     };
     Phase[0].Nat = 1;
     Phase[0].Jbt = 6;

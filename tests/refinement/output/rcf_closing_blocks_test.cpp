@@ -94,8 +94,7 @@ struct Closing_Blocks : ::testing::Test {
     }
 };
 
-// A restraint without coefficients is written with an empty line, which the reader skips
-// like every blank line: the read-back cases give the second restraint a coefficient.
+// The annealing job with a coefficient in its second restraint.
 void Readable_Annealing_Job() {
     Closing_Blocks::Annealing_Job();
     Job.Linear_Restraint[1].N_Coeff = 1;
@@ -165,6 +164,15 @@ TEST_F(Closing_Blocks, WrittenBlocksReadBackUnchanged) {
              Job.Real_Imag_Switch[0] = 3;
              Job.Real_Imag_Switch[1] = 7;
          }},
+        // A restraint without coefficients before the plot lines, and more switches than
+        // two: all of them on the one line the reader takes.
+        {"annealing_empty_restraint_twelve_switches",
+         [] {
+             Closing_Blocks::Annealing_Job();
+             Job.Var_Real_Imag = 12;
+             Phase[0].Isy = -2;
+             for (int k = 0; k < 12; ++k) Job.Real_Imag_Switch[std::size_t(k)] = 3 * k + 1;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +194,9 @@ TEST_F(Closing_Blocks, WrittenBlocksReadBackUnchanged) {
         ASSERT_TRUE(snippet.Opened());
         RCF_Reader::Read_Closing_Blocks();
         ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages() << "\n" << first;
+        EXPECT_EQ(Job.Real_Imag_Switch, kept.Real_Imag_Switch);
+        for (int i = 0; i < kept.NLI; ++i)
+            EXPECT_EQ(Job.Linear_Restraint[std::size_t(i)].N_Coeff, kept.Linear_Restraint[std::size_t(i)].N_Coeff);
         // The plot line is read with the output options, not here.
         const std::string next = rcf_test::Snippet::Next_Line();
         EXPECT_TRUE(next == "NEXT" || next.rfind("!  2Th1/TOF1", 0) == 0) << next;

@@ -203,6 +203,26 @@ const std::vector<Case>& Cases() {
              Phase[0].Str = 3;
              Phase[0].Size_Model = 30;
          }},
+        // With Str 2 or 3 the size is the quadratic form: no size-model line is written,
+        // whatever the Size-Model, so that the reader stays in step.
+        {"cw_quadratic_size_str2_with_selective_size_model",
+         [] {
+             Phase[0].Str = 2;
+             Phase[0].Size_Model = -2;
+             Phase[0].Size_Conditions[0] = {{1, 0, 0}, {1.0f, 0.0f, 0.0f, 2.0f, 1.0f}};
+             Phase[0].Size_Conditions[1] = {{0, 0, 1}, {0.0f, 0.0f, 1.0f, 2.0f, 0.0f}};
+         }},
+        {"cw_additional_strain_str3_with_harmonic_size_model",
+         [] {
+             Phase[0].Str = 3;
+             Phase[0].Size_Model = 17;
+         }},
+        {"cw_quadratic_size_str2_with_needle_size_model",
+         [] {
+             Phase[0].Str = 2;
+             Phase[0].Size_Model = 1;
+             Phase[0].Size_Axis = {0.0f, 0.0f, 1.0f};
+         }},
         {"cw_axial_strain_and_cubic_shift",
          [] {
              Phase[0].Strain_Model = 7;

@@ -136,7 +136,7 @@ program rcf_lines
   write(10,'(a,i3,2f16.6,a,f16.6)') 'SUMOCC  ', 3, 1.0, 0.001, '          -> Current calculated value: ', 0.998
   write(10,'(10(f8.4,i3,1x))') 1.0, 5, 1.0, 6, -0.5, 9
   write(10,'(a,i3,2f16.6,a,f16.6)') 'EMPTY   ', 0, 0.0, 1.0, '          -> Current calculated value: ', 0.0
-  write(10,'(10(f8.4,i3,1x))')
+  write(10,'(10(f8.4,i3,1x))') 0.0, 0
   write(10,'(a)') '!  2Th1/TOF1    2Th2/TOF2  Pattern to plot'
   write(10,'(2f12.3,i8)') 10.0, 120.0, 1
   close(10)
