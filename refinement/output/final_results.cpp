@@ -239,6 +239,9 @@ void Write_Profile_Files(int t, float zero) {
     if (pat.Ins == -11) Rescale_Profile_By_Monitor(t);
     float low = 0.0f, high = 0.0f;
     Intensity_Range(t, low, high);
+    // The plot files draw the background from the pattern's smallest background value, which
+    // the completion of the profile recorded.
+    low = pat.Pattern_Minimum;
     const int nref = Reflections(t);
     switch (pat.Prf) {
     case 4: Write_Pl_Files_Code4(t, nref, low, high); return;

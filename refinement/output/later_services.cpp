@@ -1,4 +1,5 @@
-// The writers later work builds: each says so on the screen and returns.
+// The writers later work builds (integrated-intensity agreement, density map, magnetic
+// structure-factor file): each says so on the screen and returns.
 #include "refinement/output/later_services.hpp"
 
 #include <string>

@@ -1,17 +1,18 @@
-// Writers of the end of a job that later work builds (the control-file writer, the plot and
-// profile files, the microstructure lines, the integrated-intensity agreement, the
-// magnetisation-density map, the magnetic structure-factor file, the array report). The
-// end-of-run driver calls them in their place; until they are built each one writes
-// " <name>: not available in this build" to the screen and returns, so that the job goes on
-// and writes everything else.
+// Writers the end-of-run driver calls that live outside the final-output listings: the
+// control-file writer, the plot and profile files, the microstructure lines and the size and
+// strain files, the array report (each built in its own file of this group), and those that
+// later work builds (the integrated-intensity agreement factors, the magnetisation-density
+// map, the magnetic structure-factor file), which until then write
+// " <name>: not available in this build" to the screen and return (later_services.cpp), so
+// that the job goes on and writes everything else.
 #pragma once
 
 #include "refinement/output/final_reflection.hpp"
 
 namespace Refinement_Output {
 
-// The complete control file with the refined values: onto unit 1 when Rcf is 1, into
-// <code>.new otherwise.
+// The complete control file with the refined values, written whole: over the job's control
+// file when Rcf is 1, into <code>.new otherwise.
 void Write_RCF_Control_File();
 
 // Anomalous-scattering plot files of pattern p against the reference pattern.

@@ -249,7 +249,7 @@ void Complete_Calculated_Profile(int t) {
         pa.YC(i - 1, c) = total;
     }
     p.Pattern_Maximum = maximum;
-    p.Pattern_Minimum = minimum;
+    p.Pattern_Minimum = n > 0 ? minimum : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------
