@@ -29,7 +29,7 @@
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/output/final_job_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -37,52 +37,19 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-const char* const Code = "pbso4_two_cycles";
-
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
+using namespace final_job_support;
 
 struct Listed {
     int h = 0, k = 0, l = 0;
     float position = 0.0f, icalc = 0.0f, iobs = 0.0f;
 };
 
-struct Final_Results_Job : ::testing::Test {
-    Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
-    void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
-        Refinement_Output::Install_Final_Output_Routines();
-    }
-    void TearDown() override {
-        Refinement_Cycle::Job_Routines = saved_job;
-        Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-        Refinement_Cycle::Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-        Program_Stop_Hook = nullptr;
-        Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-        Deallocate_Refinement_Arrays();
-    }
-};
+using Final_Results_Job = Final_Job_Test;
 
 TEST_F(Final_Results_Job, ListingAgreesWithItsOwnReflections) {
     test_support::Scratch_Directory dir("final_results_job", true);
-    const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "cycle" / "data" / "two_cycle";
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-    fs::copy_file(data / (std::string(Code) + ".dat"), dir.path() / (std::string(Code) + ".dat"));
-    std::string control = test_support::Read_File(data / (std::string(Code) + ".rcf"));
-    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
-    const std::size_t at = control.find(flags);
-    ASSERT_NE(at, std::string::npos);
-    control.replace(at, flags.size(), "   0   0   2   1   0   0   0   0   0   0   0   0   0   0   0   0   0");
-    std::ofstream(dir.path() / (std::string(Code) + ".rcf"), std::ios::binary) << control;
-
-    bool stopped = false;
-    {
-        Screen_Message_Capture screen;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
-    }
-    Answer_Line_Source = nullptr;
-    ASSERT_FALSE(stopped);
+    ASSERT_FALSE(Write_Job_Files(dir.path(), "   0   0   2   1   0   0   0   0   0   0   0   0   0   0   0   0   0").empty());
+    ASSERT_TRUE(Run_Job());
     const std::vector<std::string> lines = test_support::Read_Lines(dir.path() / (std::string(Code) + ".out"));
 
     // the phase heading, then the reflection lines up to the table
@@ -173,23 +140,10 @@ TEST_F(Final_Results_Job, ListingAgreesWithItsOwnReflections) {
 // holds one point row per point of the pattern outside the excluded regions.
 TEST_F(Final_Results_Job, WritesEveryFileItsFlagsAskFor) {
     test_support::Scratch_Directory dir("final_results_job_files", true);
-    const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "cycle" / "data" / "two_cycle";
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-    fs::copy_file(data / (std::string(Code) + ".dat"), dir.path() / (std::string(Code) + ".dat"));
-    std::string control = test_support::Read_File(data / (std::string(Code) + ".rcf"));
-    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
-    const std::size_t at = control.find(flags);
-    ASSERT_NE(at, std::string::npos);
-    control.replace(at, flags.size(), "  -1   2   1   1   0   0   0   0   0   0   0  -1   0   1   1   0   0");
-    std::ofstream(dir.path() / (std::string(Code) + ".rcf"), std::ios::binary) << control;
-
-    bool stopped = false;
-    {
-        Screen_Message_Capture screen;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
-    }
-    Answer_Line_Source = nullptr;
-    ASSERT_FALSE(stopped);
+    const std::string control =
+        Write_Job_Files(dir.path(), "  -1   2   1   1   0   0   0   0   0   0   0  -1   0   1   1   0   0");
+    ASSERT_FALSE(control.empty());
+    ASSERT_TRUE(Run_Job());
     const std::string code(Code);
     for (const std::string& name : {code + ".fou", code + ".hkl", code + ".bac", code + ".spr", code + ".cif",
                                     code + "_prof.cif", code + ".vesta", code + "1.scn"}) {

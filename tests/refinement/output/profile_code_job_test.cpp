@@ -18,7 +18,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/setup/powder_reflections.hpp"
-#include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/output/final_job_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -26,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-const char* const Code = "pbso4_two_cycles";
-
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
+using namespace final_job_support;
 
 float Scale_Before_Output = 1.0f;
 // The end of the run on a pattern scaled up (observed, calculated and background alike).
@@ -41,20 +37,10 @@ void Scaled_Final_Results(int max_phases) {
     Refinement_Output::Write_Final_Results(max_phases);
 }
 
-struct Profile_Code_Job : ::testing::Test {
-    Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
+struct Profile_Code_Job : Final_Job_Test {
     void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
-        Refinement_Output::Install_Final_Output_Routines();
+        Final_Job_Test::SetUp();
         Refinement_Cycle::Job_Routines.Final_Results = Scaled_Final_Results;
-    }
-    void TearDown() override {
-        Refinement_Cycle::Job_Routines = saved_job;
-        Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-        Refinement_Cycle::Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-        Program_Stop_Hook = nullptr;
-        Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-        Deallocate_Refinement_Arrays();
     }
 };
 
@@ -63,25 +49,10 @@ TEST_F(Profile_Code_Job, SteppedProfileTurnsToColumnsAtAMillion) {
         SCOPED_TRACE(scale);
         Scale_Before_Output = scale;
         test_support::Scratch_Directory dir("profile_code_job", true);
-        const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "cycle" / "data" / "two_cycle";
-        std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-        fs::copy_file(data / (std::string(Code) + ".dat"), dir.path() / (std::string(Code) + ".dat"));
-        std::string control = test_support::Read_File(data / (std::string(Code) + ".rcf"));
-        const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
-        const std::size_t at = control.find(flags);
-        ASSERT_NE(at, std::string::npos);
-        control.replace(at, flags.size(), "   0   0   1   0   0   0   0   0   0   1   0   0   0   0   0   0   0");
-        std::ofstream(dir.path() / (std::string(Code) + ".rcf"), std::ios::binary) << control;
-
-        bool stopped = false;
+        ASSERT_FALSE(
+            Write_Job_Files(dir.path(), "   0   0   1   0   0   0   0   0   0   1   0   0   0   0   0   0   0").empty());
         std::vector<std::string> screen_lines;
-        {
-            Screen_Message_Capture screen;
-            stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
-            screen_lines = screen.Lines();
-        }
-        Answer_Line_Source = nullptr;
-        ASSERT_FALSE(stopped);
+        ASSERT_TRUE(Run_Job(&screen_lines));
         const auto prf = test_support::Read_Lines(dir.path() / (std::string(Code) + ".prf"));
         ASSERT_GT(prf.size(), 10u);
         const bool warned = std::any_of(screen_lines.begin(), screen_lines.end(), [](const std::string& s) {
