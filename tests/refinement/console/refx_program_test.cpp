@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,78 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
     const std::string listing = test_support::Read_File("pbso4.out");
     EXPECT_TRUE(Contains(listing, "Rwp"));
     EXPECT_TRUE(fs::exists("pbso4.sum"));
+}
+
+// The main job end to end: the example refined with Rcf 1 and Prf 3. The program ends with
+// status 0; the profile file holds every point with its observed and calculated values and,
+// outside the excluded regions, their difference shifted by one constant, and a tick line per reflection; the rewritten control file starts a second
+// run at the refined values, which converges within two cycles (the reflection lists are
+// rebuilt from the refined cell) with the same global Chi2 within 1 %.
+TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
+    test_support::Scratch_Directory dir("refx_golden", true);
+    Copy_Example("pbso4", true, 30);
+    {
+        std::string rcf = test_support::Read_File("pbso4.rcf");
+        const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+        const std::size_t at = rcf.find(flags);
+        ASSERT_NE(at, std::string::npos);
+        rcf.replace(at, flags.size(), "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0");
+        std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    }
+    const std::string original = test_support::Read_File("pbso4.rcf");
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+
+    // the profile file: its point rows (five tab-separated values) and its tick rows
+    const std::vector<std::string> prf = test_support::Split_Lines(test_support::Read_File("pbso4.prf"));
+    ASSERT_GT(prf.size(), 5u);
+    int points = 0, reflections = 0, ticks = 0, columns = 0;
+    {
+        std::istringstream second(prf[1]);
+        int phases = 0;
+        second >> phases >> points;
+        std::istringstream third(prf[2]);
+        third >> reflections;
+    }
+    EXPECT_EQ(points, 5501);
+    std::vector<double> offsets;
+    for (const std::string& line : prf) {
+        std::vector<std::string> fields;
+        std::stringstream in(line);
+        for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+        if (fields.size() == 5) {
+            ++columns;
+            // the excluded regions of the example (0-10 and 118-180 degrees) carry no difference
+            const double x = std::stod(fields[0]);
+            if (x > 10.0 && x < 118.0)
+                offsets.push_back(std::stod(fields[1]) - std::stod(fields[2]) - std::stod(fields[3]));
+        } else if (fields.size() == 8 && fields[6].front() == '(' && fields[0].find("2Theta") == std::string::npos) {
+            ++ticks;
+        }
+    }
+    EXPECT_EQ(columns, points);
+    EXPECT_EQ(ticks, reflections);
+    ASSERT_FALSE(offsets.empty());
+    for (const double o : offsets) EXPECT_NEAR(o, offsets.front(), 0.15);  // one shift, F8.1 rounding
+
+    // the control file was rewritten with the refined values and its Chi2 line
+    const std::string refined = test_support::Read_File("pbso4.rcf");
+    EXPECT_NE(refined, original);
+    const auto chi2_of = [](const std::string& rcf) {
+        const std::string key = "! Current global Chi2 (Bragg contrib.) =";
+        const std::size_t at = rcf.find(key);
+        return at == std::string::npos ? -1.0 : std::stod(rcf.substr(at + key.size(), 14));
+    };
+    const double chi2 = chi2_of(refined);
+    ASSERT_GT(chi2, 0.0);
+
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+    const std::string listing = test_support::Read_File("pbso4.out");
+    const std::size_t converged = listing.find(" =>  Convergence reached at this CYCLE !!!!");
+    ASSERT_NE(converged, std::string::npos);
+    const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
+    ASSERT_NE(cycle, std::string::npos);
+    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
+    EXPECT_NEAR(chi2_of(test_support::Read_File("pbso4.rcf")), chi2, 0.01 * chi2);
 }
 
 TEST(Refx_Program, LogFileTakesTheJobsScreen) {
