@@ -77,9 +77,10 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 
 // The main job end to end: the example refined with Rcf 1 and Prf 3. The program ends with
 // status 0; the profile file holds every point with its observed and calculated values and,
-// outside the excluded regions, their difference shifted by one constant, and a tick line per reflection; the rewritten control file starts a second
-// run at the refined values, which converges within two cycles (the reflection lists are
-// rebuilt from the refined cell) with the same global Chi2 within 1 %.
+// outside the excluded regions, their difference shifted by one constant, and a tick line per
+// reflection; the rewritten control file starts a second run at the refined values, which
+// converges within two cycles (the reflection lists are rebuilt from the refined cell) with
+// the same global Chi2 within 1 %.
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);
