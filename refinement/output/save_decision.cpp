@@ -172,8 +172,9 @@ void Write_Sequential_Record(std::span<const float> fraction, std::span<const fl
             runs.push_back(Per_Pattern_Block[std::size_t(t - 1)].Numor);
         }
         std::vector<std::string> records;
-        std::vector<runtime::detail::Out_Item> list = runtime::detail::Out_List(std::string("PARVAL "),
-                                                                                 Sequential_Files_Processed);
+        // the items refer to their texts: the text lives as long as the list
+        const std::string parval = "PARVAL ";
+        std::vector<runtime::detail::Out_Item> list = runtime::detail::Out_List(parval, Sequential_Files_Processed);
         for (std::size_t k = 0; k < temperatures.size(); ++k) {
             runtime::detail::Add_Out(list, temperatures[k]);
             runtime::detail::Add_Out(list, runs[k]);

@@ -95,7 +95,8 @@ void Write_VESTA_File() {
     f.Line("  0   0   0   0  0");
     f.Line("SBOND");
     for (std::size_t k = 0; k < bonds.size(); ++k) {
-        const std::string_view word = LTMD_Text_Utilities::Trim_Right(Padded(First_Word(bonds[k]), 2));
+        const std::string padded = Padded(First_Word(bonds[k]), 2);
+        const std::string_view word = LTMD_Text_Utilities::Trim_Right(padded);
         const bool is_polyhedron = std::any_of(species.begin(), species.end(), [&](const std::string& s) {
             return LTMD_Text_Utilities::Trim_Right(s) == word;
         });
