@@ -28,6 +28,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD::Mat3;
 using LTMD::Vec3;
@@ -37,12 +39,6 @@ namespace {
 
 constexpr int Max_Positions = 384;    // generated positions of one atom
 constexpr float Same_Position = 0.0002f;
-
-std::string Fixed_Text(std::string_view text, std::size_t length) {
-    std::string s(text.substr(0, std::min(text.size(), length)));
-    s.resize(length, ' ');
-    return s;
-}
 
 // Brings every component into [0, 1): the net amount added per component is the lattice shift.
 void Reduce(Vec3<float>& v, Vec3<float>& shift) {
@@ -199,7 +195,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     // 1. Set-up.
     const auto& cell = ph.Cell;
     namespace SG = LTMD_Space_Group_Operations;
-    SG::Lattice_From_Symbol(Fixed_Text(ph.Space_Group_Symbol, 20));
+    SG::Lattice_From_Symbol(Fixed_Length(ph.Space_Group_Symbol, 20));
     const int lattice_points = std::clamp(SG::Working_Lattice.Num_Points, 1, SG::Max_Centring_Vectors);
     const std::vector<Vec3<float>> centring(SG::Working_Lattice.Vectors.begin(),
                                             SG::Working_Lattice.Vectors.begin() + lattice_points);
@@ -219,7 +215,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     out.Put("(A,I3)", "TITLE  Atom coordinates of phase no:", ph_number);
     out.Put("(A,6F11.6)", "CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1],
             cell.Angles[2]);
-    out.Line("SPGR " + Fixed_Text(ph.Space_Group_Symbol, 20));
+    out.Line("SPGR " + Fixed_Length(ph.Space_Group_Symbol, 20));
 
     // 3. Propagation vectors.
     const bool opposite_added = ph.Minus_K_Distinct == 'Y';
@@ -239,7 +235,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
                 const char* descriptor = dep && mag ? "DEP MAG" : (dep ? "  DEP" : (mag ? "  MAG" : " MAG"));
                 const Vec3<float> k = Propagation_Vector(ph, j);
                 out.Line("Vk_" + std::to_string(j) + " " +
-                         runtime::Format("(3F9.5,3X,A)", k[0], k[1], k[2], Fixed_Text(descriptor, 16)));
+                         runtime::Format("(3F9.5,3X,A)", k[0], k[1], k[2], Fixed_Length(descriptor, 16)));
             }
         }
     }
@@ -285,10 +281,10 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     if (magnetic && ph.Cen == 2 && group.Num_Ops > 0) {
         const int nops = std::min<int>(group.Num_Ops, int(group.SYMOPSYMB.size()));
         std::vector<std::string> generators;
-        for (int i = 0; i < nops; ++i) generators.push_back(Fixed_Text(group.SYMOPSYMB[std::size_t(i)], 80));
+        for (int i = 0; i < nops; ++i) generators.push_back(Fixed_Length(group.SYMOPSYMB[std::size_t(i)], 80));
         generators.push_back("-x,-y,-z");
         SG::Symmetry_Group_Type rebuilt;
-        SG::Set_SpaceGroup(Fixed_Text(ph.Space_Group_Symbol, 20), rebuilt, generators, int(generators.size()), "GEN");
+        SG::Set_SpaceGroup(Fixed_Length(ph.Space_Group_Symbol, 20), rebuilt, generators, int(generators.size()), "GEN");
         if (!SG::Space_Group_Error) {
             group = rebuilt;
             for (int j = 0; j < nat; ++j) {
@@ -368,7 +364,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
         const std::string label(Trim_Right(a.Atom));
         const auto generated_label = [&](int number) {
             const std::string digits = runtime::Format(number <= 9 ? "(I1)" : (number <= 99 ? "(I2)" : "(I3)"), number);
-            return Fixed_Text(label + "_" + digits, 10);
+            return Fixed_Length(label + "_" + digits, 10);
         };
         const auto write_plain = [&](const Vec3<float>& y, int number) {
             out.Put("(A8,1X,3F8.5)", generated_label(number), y[0], y[1], y[2]);
@@ -443,7 +439,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
                         }
 
                         // The record.
-                        const std::string lab = Fixed_Text(a.Atom, 6), typ = Fixed_Text(a.Typ, 4);
+                        const std::string lab = Fixed_Length(a.Atom, 6), typ = Fixed_Length(a.Typ, 4);
                         const int vek_shown = std::max(1, std::abs(a.Vek));
                         if (ph.Jdi == -1) {
                             if (conical) {

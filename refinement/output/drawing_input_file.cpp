@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
@@ -13,6 +14,8 @@
 #include "refinement/output/outside_inputs.hpp"
 
 namespace Refinement_Output {
+
+using LTMD_Text_Utilities::Fixed_Length;
 
 using namespace Refinement_Model;
 
@@ -38,7 +41,7 @@ std::vector<std::string_view> Centring_Texts(char letter) {
 // A label split into its element and its number: "O1" gives "O" and "1  ", "Fe12" gives "Fe"
 // and "12", "Fe" gives "Fe" and " 1".
 void Split_Label(const std::string& atom, std::string& element, std::string& number) {
-    const std::string l = Padded(atom, 6);
+    const std::string l = Fixed_Length(atom, 6);
     if (Is_Digit(l[1])) {
         element = l.substr(0, 1);
         number = l.substr(1, 3);

@@ -29,17 +29,13 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
-
-std::string Fixed_Text(std::string_view text, std::size_t length) {
-    std::string s(text.substr(0, std::min(text.size(), length)));
-    s.resize(length, ' ');
-    return s;
-}
 
 std::string Value_Text(float value, float sigma) {
     std::string text;
@@ -94,7 +90,7 @@ bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
     }
     const auto line = [&](std::string_view text) { file.Check(runtime::Write_Line(file.Unit(), Trim_Right(text))); };
     line("!");
-    line("Title " + std::string(Trim_Right(" LMK-file generated from Refinora for phase: " + Fixed_Text(ph.Phase_Name, 164))));
+    line("Title " + std::string(Trim_Right(" LMK-file generated from Refinora for phase: " + Fixed_Length(ph.Phase_Name, 164))));
     line("!");
     std::string buffer;
     const auto& cell = ph.Cell;
@@ -127,8 +123,8 @@ bool Write_Phase_Keyword_File(int ph_number, const std::string& name) {
                     species = ph.Anion_Names[std::size_t(e - ph.N_cations - 1)];
             }
             // The species stands in columns 11 to 14, over the label's sixth character.
-            buffer = "Atom " + Fixed_Text(a.Atom, 6) + " ";
-            buffer.replace(10, 4, Fixed_Text(species, 4));
+            buffer = "Atom " + Fixed_Length(a.Atom, 6) + " ";
+            buffer.replace(10, 4, Fixed_Length(species, 4));
             const int columns[5] = {17, 31, 45, 59, 73};
             for (std::size_t k = 0; k < 5; ++k)
                 Place(buffer, columns[k], Value_Text(a.Param[k], Parameter_Sigma(a.Param_Number[k])));

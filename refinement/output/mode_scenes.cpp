@@ -17,6 +17,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
@@ -53,12 +55,6 @@ constexpr std::array<Named_Colour, 19> Colours = {{{"BLACK", 0.00f, 0.00f, 0.00f
 constexpr std::size_t Comment_Length = 80;
 constexpr std::size_t Work_Text_Length = 132;
 
-std::string Padded(std::string_view text, std::size_t length) {
-    std::string s(text.substr(0, std::min(text.size(), length)));
-    s.resize(length, ' ');
-    return s;
-}
-
 // 1-based position of what in text, 0 when absent.
 std::size_t Position(std::string_view text, std::string_view what) {
     const std::size_t p = text.find(what);
@@ -89,8 +85,8 @@ Mode_Scene_Lines Build_Mode_Scene_Lines(const Phase_Record& phase) {
     const auto& group = phase.Phase_Space_Group;
     const auto& cell = phase.Cell;
     Mode_Scene_Lines lines;
-    lines.Spaceg = Padded("SPACEG " + Padded(group.HM_Symbol, 20), 80);
-    lines.Cell = Padded(runtime::Format("(A,3F11.5,3F11.4)", "CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2],
+    lines.Spaceg = Fixed_Length("SPACEG " + Fixed_Length(group.HM_Symbol, 20), 80);
+    lines.Cell = Fixed_Length(runtime::Format("(A,3F11.5,3F11.4)", "CELL ", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2],
                                         cell.Angles[0], cell.Angles[1], cell.Angles[2]),
                         80);
     lines.Lattice = group.Lattice_Type.empty() ? std::string("P") : group.Lattice_Type.substr(0, 1);
@@ -99,24 +95,24 @@ Mode_Scene_Lines Build_Mode_Scene_Lines(const Phase_Record& phase) {
     listed = std::clamp(listed, 0, int(group.SYMOPSYMB.size()));
     for (int i = 0; i < listed; ++i) {
         const std::string& text = group.SYMOPSYMB[std::size_t(i)];
-        lines.Symm.push_back(std::string(Trim_Right(Padded("SYMM " + Padded(text, 50), 80))));
-        lines.Msym.push_back(Padded("MSYM " + Moment_Operator_Text(text) + ", 0.0", 80).substr(0, 80));
+        lines.Symm.push_back(std::string(Trim_Right(Fixed_Length("SYMM " + Fixed_Length(text, 50), 80))));
+        lines.Msym.push_back(Fixed_Length("MSYM " + Moment_Operator_Text(text) + ", 0.0", 80).substr(0, 80));
         lines.Msym.back() = std::string(Trim_Right(lines.Msym.back()));
     }
     return lines;
 }
 
 std::string Scene_Atom_Text(std::string_view comment) {
-    const std::string c = Padded(comment, Comment_Length);
+    const std::string c = Fixed_Length(comment, Comment_Length);
     const std::string u = Upper_Case_Copy(c);
     const std::size_t ib = Position(u, "BOND"), ic = Position(u, "CONN"), ip = Position(u, "POLY"), ih = Position(u, "#");
     const std::size_t last = ib != 0 ? ib - 1 : (ic != 0 ? ic - 1 : (ip != 0 ? ip - 1 : Comment_Length));
     std::string t = last >= ih + 1 ? c.substr(ih, last - ih) : std::string();
     if (Upper_Case_Copy(t).find("COLOR") != std::string::npos) {
         // The names are matched as blank-padded fields of the text as the viewer holds it.
-        const std::string work = Upper_Case_Copy(Padded(t, Work_Text_Length));
+        const std::string work = Upper_Case_Copy(Fixed_Length(t, Work_Text_Length));
         for (auto e = Colours.rbegin(); e != Colours.rend(); ++e) {
-            const std::size_t q = work.find(Padded(e->Name, 9));
+            const std::size_t q = work.find(Fixed_Length(e->Name, 9));
             if (q == std::string::npos) continue;
             t = t.substr(0, std::min(q, t.size())) + runtime::Format("(4F5.2)", e->R, e->G, e->B, 1.0f);
             break;
@@ -127,7 +123,7 @@ std::string Scene_Atom_Text(std::string_view comment) {
 
 std::vector<std::string> Scene_Bonding_Lines(std::string_view comment) {
     std::vector<std::string> out;
-    const std::string c = Padded(comment, Comment_Length);
+    const std::string c = Fixed_Length(comment, Comment_Length);
     if (Trim_Right(c).empty()) return out;
     const std::string u = Upper_Case_Copy(c);
     for (std::string_view key : {"BOND", "CONN", "POLY"}) {
@@ -181,7 +177,7 @@ void Mode_Scene_File::Complete(bool with_arrows, const Mode_Scene_Lines& lines, 
             const Real3& d = arrows[std::size_t(j)];
             if (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) < 1.0e-5f) continue;
             const Atom_Record& a = atoms[j];
-            const std::string head = runtime::Format("(A,A,1X,A,3F10.5)", "MATOM ", Padded(a.Atom, 6), Padded(a.Typ, 4),
+            const std::string head = runtime::Format("(A,A,1X,A,3F10.5)", "MATOM ", Fixed_Length(a.Atom, 6), Fixed_Length(a.Typ, 4),
                                                      a.Param[0], a.Param[1], a.Param[2]);
             Line(std::string(Trim_Right(head)) + "   Scale " + runtime::Format("(F8.4)", scale));
             Line("SKP    1   1  " + runtime::Format("(3F10.5)", d[0], d[1], d[2]) +

@@ -23,6 +23,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
@@ -31,15 +33,9 @@ namespace {
 
 const std::string Rule = "   =======================================================================";
 
-std::string Fixed_Text(std::string_view text, std::size_t length) {
-    std::string s(text.substr(0, std::min(text.size(), length)));
-    s.resize(length, ' ');
-    return s;
-}
-
 // Texts compared as the fixed fields the control file gives them.
 bool Same_Field(std::string_view a, std::string_view b, std::size_t length) {
-    return Fixed_Text(a, length) == Fixed_Text(b, length);
+    return Fixed_Length(a, length) == Fixed_Length(b, length);
 }
 
 // The value with its uncertainty (none below 1e-7), without surrounding blanks.
@@ -132,7 +128,7 @@ void Single_Structure(const Mode_Data& md, bool show_reference, Mode_Scene_File*
             if (!Same_Field(v->Atm, a.Atom, 6) || !belongs(*v)) continue;
             for (int k = 0; k < 3; ++k) p[std::size_t(k)] += weight(*v) * v->Coeff * Component(*v, k);
         }
-        buffer = "Atom " + Fixed_Text(a.Atom, 6) + " " + Fixed_Text(a.Typ, 4);
+        buffer = "Atom " + Fixed_Length(a.Atom, 6) + " " + Fixed_Length(a.Typ, 4);
         const std::array<float, 3>& shown = show_reference ? r : p;
         Place(buffer, 17, Value_Text(shown[0], 0.0f));
         Place(buffer, 29, Value_Text(shown[1], 0.0f));
@@ -173,7 +169,7 @@ void Per_Representation_Branch(const Mode_Data& md, const Mode_Scene_Lines& line
     std::vector<std::string> names;
     for (const Mode_Vector_Record* v : md.vectors) {
         const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Same_Field(n, v->Irrep, 12); });
-        if (!known) names.push_back(Fixed_Text(v->Irrep, 12));
+        if (!known) names.push_back(Fixed_Length(v->Irrep, 12));
     }
     // Global amplitude of each representation: a mode counts for the first representation in
     // which it occurs. An amplitude that was not refined counts with its value and no sigma.
@@ -268,7 +264,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
     };
     const auto& cell = phase.Cell;
     lmk_line("!");
-    lmk_line("Title  LMK-file generated from Refinora for phase: " + Fixed_Text(phase.Phase_Name, 164));
+    lmk_line("Title  LMK-file generated from Refinora for phase: " + Fixed_Length(phase.Phase_Name, 164));
     std::string cell_line = "CELL";
     for (int k = 0; k < 3; ++k) cell_line += " " + Value_Text(cell.Lengths[std::size_t(k)], cell.Lengths_Std[std::size_t(k)]);
     for (int k = 0; k < 3; ++k) cell_line += " " + Value_Text(cell.Angles[std::size_t(k)], cell.Angles_Std[std::size_t(k)]);
@@ -312,7 +308,7 @@ void Write_Symmetry_Mode_Structures(int ph, int nat) {
                 }
             }
         }
-        buffer = "Atom " + Fixed_Text(a.Atom, 6) + " " + Fixed_Text(Species(phase, a), 4);
+        buffer = "Atom " + Fixed_Length(a.Atom, 6) + " " + Fixed_Length(Species(phase, a), 4);
         Place(buffer, 19, Value_Text(p[0], float(std::sqrt(s2[0]))));
         Place(buffer, 33, Value_Text(p[1], float(std::sqrt(s2[1]))));
         Place(buffer, 47, Value_Text(p[2], float(std::sqrt(s2[2]))));

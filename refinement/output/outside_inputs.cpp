@@ -16,6 +16,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
@@ -42,12 +44,6 @@ int Atom_Offset(int phase) {
     int offset = 0;
     for (int q = 1; q < phase && q <= Max_Phases; ++q) offset += std::max(Phase[std::size_t(q - 1)].Nat, 0);
     return std::min(offset, Max_Atoms);
-}
-
-std::string Padded(std::string_view text, std::size_t n) {
-    std::string out(text.substr(0, std::min(text.size(), n)));
-    out.resize(n, ' ');
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

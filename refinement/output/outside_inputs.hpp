@@ -27,8 +27,6 @@ std::string Structure_CIF_Name();
 std::string Quoted_Job_Title();
 // Atoms of the phases before phase p in the shared atom table.
 int Atom_Offset(int phase);
-// A text cut or blank-padded to n characters.
-std::string Padded(std::string_view text, std::size_t n);
 
 // A text file of the job written whole: the lines go to a temporary file beside the target,
 // which replaces the target once complete. A failure to open or to write stops the job with

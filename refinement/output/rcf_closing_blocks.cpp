@@ -1,6 +1,7 @@
 // The control file's closing blocks: limits of the selected parameters (with steps and
 // boundary conditions for simulated annealing), the search and single-crystal parameters,
 // the linear restraints and the range of the pattern to plot.
+#include "library/maths/text_trim.hpp"
 #include "refinement/output/rcf_closing_blocks.hpp"
 
 #include <algorithm>
@@ -19,17 +20,13 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 
 namespace {
 
 void Line(int unit, std::string_view text) { runtime::Write(unit, "(a)", text); }
-
-std::string Padded(std::string_view text, std::size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
 
 // Limit rows the parameter tables can hold, and whether a parameter number has a slot.
 int Limit_Rows() {
@@ -69,7 +66,7 @@ void Write_Limits(int unit) {
         const bool held = Parameter_Held(number);
         const auto ip = std::size_t(std::max(number - 1, 0));
         runtime::Write(unit, "(i4,3f12.4,i4,2x,a)", number, held ? a.VLIM1[ip] : 0.0f, held ? a.VLIM2[ip] : 0.0f,
-                       step, bound, Padded(held ? a.NAMPAR[ip] : std::string(), 20));
+                       step, bound, Fixed_Length(held ? a.NAMPAR[ip] : std::string(), 20));
     }
 }
 
@@ -124,7 +121,7 @@ void Write_Linear_Restraints(int unit) {
     Line(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
     for (int i = 1; i <= std::min(Job.NLI, Max_Linear_Restraints); ++i) {
         const Linear_Restraint_Record& r = Job.Linear_Restraint[std::size_t(i - 1)];
-        runtime::Write(unit, "(a,i3,2f16.6,a,f16.6)", Padded(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
+        runtime::Write(unit, "(a,i3,2f16.6,a,f16.6)", Fixed_Length(r.Identifier, 8), r.N_Coeff, r.Restraint_Value,
                        r.Restraint_Sigma, "          -> Current calculated value: ", r.Restraint_Calc);
         const int n = std::clamp(r.N_Coeff, 0, Max_Restraint_Terms);
         if (n == 0) {

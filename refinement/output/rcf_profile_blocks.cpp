@@ -17,6 +17,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 
 namespace {
@@ -39,13 +41,6 @@ struct Group {
 };
 
 void Line(int unit, std::string_view text) { runtime::Write(unit, "(a)", text); }
-
-// A text in exactly `width` columns (cut or blank-padded), for the fixed-length label fields.
-std::string Padded(std::string_view text, std::size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
 
 // Values and codes of listed slots, for one statement "(values...,/,codes...)".
 struct Slot_Line {
@@ -636,7 +631,7 @@ void Write_TLS_Parameters(const Group& g) {
     const int count = std::min(furth, Profile_Slots - Standard_Profile_Slots);
     for (int i = 1; i <= count; ++i) {
         const int slot = Standard_Profile_Slots + i;
-        runtime::Write(g.unit, "(a,f14.6,f14.6)", Padded(g.phase.Further_Parameter_Name[std::size_t(slot - 1)], 14),
+        runtime::Write(g.unit, "(a,f14.6,f14.6)", Fixed_Length(g.phase.Further_Parameter_Name[std::size_t(slot - 1)], 14),
                        g.V(slot), g.C(slot));
     }
 }
@@ -730,7 +725,7 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft distance constraints:");
         for (int k = 1; k <= std::min(ph.Dis, Max_Soft_Constraints); ++k) {
             const Distance_Constraint_Record& d = ph.Distance_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(2(a,1x),i3,5(1x,f10.5))", Padded(d.Dist_Labels[0], 4), Padded(d.Dist_Labels[1], 4),
+            runtime::Write(unit, "(2(a,1x),i3,5(1x,f10.5))", Fixed_Length(d.Dist_Labels[0], 4), Fixed_Length(d.Dist_Labels[1], 4),
                            d.Dist_Operator, d.Dist_Translation, d.Dist_Value, d.Dist_Sigma);
         }
     }
@@ -738,8 +733,8 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft angle constraints:");
         for (int k = 1; k <= std::min(ph.Ang, Max_Soft_Constraints); ++k) {
             const Angle_Constraint_Record& a = ph.Angle_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(3(a,1x),i3,i4,2(1x,3f7.4),f7.2,f5.2)", Padded(a.Angle_Labels[0], 4),
-                           Padded(a.Angle_Labels[1], 4), Padded(a.Angle_Labels[2], 4), a.Angle_Operators,
+            runtime::Write(unit, "(3(a,1x),i3,i4,2(1x,3f7.4),f7.2,f5.2)", Fixed_Length(a.Angle_Labels[0], 4),
+                           Fixed_Length(a.Angle_Labels[1], 4), Fixed_Length(a.Angle_Labels[2], 4), a.Angle_Operators,
                            a.Angle_Translations, a.Angle_Value, a.Angle_Sigma);
         }
     }
@@ -747,7 +742,7 @@ void Write_Soft_Constraints(int unit, const Phase_Record& ph) {
         Line(unit, "! Soft moment constraints:");
         for (int k = 1; k <= std::min(ph.Mom_Constraints, Max_Soft_Constraints); ++k) {
             const Moment_Constraint_Record& m = ph.Moment_Constraint[std::size_t(k - 1)];
-            runtime::Write(unit, "(a2,f8.3,f8.5)", Padded(m.Moment_Name, 2), m.Moment_Value, m.Moment_Sigma);
+            runtime::Write(unit, "(a2,f8.3,f8.5)", Fixed_Length(m.Moment_Name, 2), m.Moment_Value, m.Moment_Sigma);
         }
     }
 }

@@ -16,6 +16,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 
 namespace {
@@ -73,8 +75,8 @@ void Write_Shelx_Ins_File(int pattern) {
     const std::vector<Species_Total> totals = Species_Totals(pattern, 1, amount);
     std::string sfac = "SFAC";
     for (const Species_Total& t : totals)
-        sfac = std::string(LTMD_Text_Utilities::Trim_Right(sfac)) + "  " + Padded(t.Symbol, 4);
-    f.Line(LTMD_Text_Utilities::Trim_Right(Padded(sfac, Line_Length)));
+        sfac = std::string(LTMD_Text_Utilities::Trim_Right(sfac)) + "  " + Fixed_Length(t.Symbol, 4);
+    f.Line(LTMD_Text_Utilities::Trim_Right(Fixed_Length(sfac, Line_Length)));
     std::vector<long> units;
     for (const Species_Total& t : totals) units.push_back(Rounded_Count(t.Total));
     f.Write("(A,16I4)", "UNIT ", units);

@@ -17,12 +17,14 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
 void Replace_All_Occurrences(std::string& text, std::string_view old_text, std::string_view new_text,
                              std::size_t length) {
-    text = Padded(text, length);
+    text = Fixed_Length(text, length);
     if (old_text.empty()) return;
     const std::size_t skip = Trim_Right(old_text).size();
     const bool found_again = new_text.find(Trim_Right(old_text)) != std::string_view::npos;
@@ -31,7 +33,7 @@ void Replace_All_Occurrences(std::string& text, std::string_view old_text, std::
         const std::size_t at = text.find(old_text, from);
         const std::size_t last = Trim_Right(text).size();
         if (at == std::string::npos || last == 0 || at > last - 1) return;
-        text = Padded(text.substr(0, at) + std::string(new_text) + text.substr(std::min(text.size(), at + skip)), length);
+        text = Fixed_Length(text.substr(0, at) + std::string(new_text) + text.substr(std::min(text.size(), at + skip)), length);
         from = found_again ? at + new_text.size() : 0;
     }
 }
@@ -47,7 +49,7 @@ constexpr std::size_t Count_Length = 8;
 // symbol has two characters or more ("FE+3" gives "Fe+3"), the whole symbol upper-cased
 // otherwise ("o" gives "O").
 std::string Species_Name(const std::string& symbol) {
-    const std::string s = Padded(symbol, 4);
+    const std::string s = Fixed_Length(symbol, 4);
     if (Trim_Right(s).size() >= 2)
         return LTMD_Text_Utilities::Upper_Case_Copy(s.substr(0, 1)) + LTMD_Text_Utilities::Lower_Case_Copy(s.substr(1));
     return LTMD_Text_Utilities::Upper_Case_Copy(s);
@@ -65,7 +67,7 @@ std::string Composition_Line(int pattern) {
         amount[std::size_t(i)] = float(ph.Cen * nlat * ph.Nsym) * Atom[std::size_t(i)].Param[4];
     std::string text;
     for (const Species_Total& t : Species_Totals(pattern, 1, amount)) {
-        const std::string count = Padded(LTMD_Text_Utilities::Trim_Left(runtime::Format("(I4)", Rounded_Count(t.Total))),
+        const std::string count = Fixed_Length(LTMD_Text_Utilities::Trim_Left(runtime::Format("(I4)", Rounded_Count(t.Total))),
                                          Count_Length);
         text = std::string(Trim_Right(text)) + "  " + std::string(Trim_Right(Species_Name(t.Symbol))) + count;
     }

@@ -14,6 +14,8 @@
 
 namespace Refinement_Output {
 
+using LTMD_Text_Utilities::Fixed_Length;
+
 using namespace Refinement_Model;
 
 namespace {
@@ -23,7 +25,7 @@ constexpr int Flipping_Ratios = 2;
 
 // The text with its leading blanks moved to the end, in the same length.
 std::string Left_Adjusted(std::string_view text) {
-    return Padded(LTMD_Text_Utilities::Trim_Left(text), text.size());
+    return Fixed_Length(LTMD_Text_Utilities::Trim_Left(text), text.size());
 }
 
 // The comment from just after a keyword of `key_length` characters at `at`, left-adjusted.
@@ -38,11 +40,11 @@ std::string_view First_Word(std::string_view text) { return text.substr(0, text.
 std::string Bond_Line(const std::string& comment, std::size_t at) {
     const std::string t = After_Keyword(comment, at, 4);
     const std::size_t blank = std::min(t.find(' '), t.size());
-    const std::string s1 = Padded(t.substr(0, blank), 2);
+    const std::string s1 = Fixed_Length(t.substr(0, blank), 2);
     const std::string u = Left_Adjusted(std::string_view(t).substr(blank));
     const std::size_t j = std::min(u.find(' '), u.size());  // the blank after u's first word
     const std::size_t first = std::min(j + 1, u.size());
-    return Padded(s1 + "  " + u.substr(0, first) + "  " + u.substr(first), Comment_Length);
+    return Fixed_Length(s1 + "  " + u.substr(0, first) + "  " + u.substr(first), Comment_Length);
 }
 
 }  // namespace
@@ -57,18 +59,18 @@ void Write_VESTA_File() {
     for (int i = 0; i < nat; ++i) {
         const std::string& text = Atom[std::size_t(i)].Atom_Comment;
         if (LTMD_Text_Utilities::Trim_Right(text).empty()) continue;
-        const std::string comment = Padded(text, Comment_Length);
+        const std::string comment = Fixed_Length(text, Comment_Length);
         const std::string upper = LTMD_Text_Utilities::Upper_Case_Copy(comment);
         if (const std::size_t c = upper.find("CONN"); c != std::string::npos) bonds.push_back(Bond_Line(comment, c));
         if (const std::size_t c = upper.find("POLY"); c != std::string::npos) {
-            species[std::size_t(i)] = Padded(After_Keyword(comment, c, 4), 2);
+            species[std::size_t(i)] = Fixed_Length(After_Keyword(comment, c, 4), 2);
             polyhedra = 1;
         }
     }
 
     const std::string code = Job_Code();
     const bool flipping = Per_Pattern_Block[0].Phase[0].Itypdata == Flipping_Ratios;
-    const std::string cell_comment = Padded(ph.Cell_Info, Comment_Length);
+    const std::string cell_comment = Fixed_Length(ph.Cell_Info, Comment_Length);
     const std::size_t box = LTMD_Text_Utilities::Upper_Case_Copy(cell_comment).find("BOX");
 
     Job_Text_File f(code + ".vesta");
@@ -95,7 +97,7 @@ void Write_VESTA_File() {
     f.Line("  0   0   0   0  0");
     f.Line("SBOND");
     for (std::size_t k = 0; k < bonds.size(); ++k) {
-        const std::string padded = Padded(First_Word(bonds[k]), 2);
+        const std::string padded = Fixed_Length(First_Word(bonds[k]), 2);
         const std::string_view word = LTMD_Text_Utilities::Trim_Right(padded);
         const bool is_polyhedron = std::any_of(species.begin(), species.end(), [&](const std::string& s) {
             return LTMD_Text_Utilities::Trim_Right(s) == word;
