@@ -94,35 +94,34 @@ void Report_Shares(benchmark::State& state, double total) {
     state.counters["output_share"] = total > 0 ? Output_Seconds / total : 0.0;
 }
 
-void BM_Example_Job(benchmark::State& state) {
-    Job_Directory dir(0);
+// Each iteration starts from the example's control file in a directory of `files` data files
+// and times `run` (one job, or a whole series) with Sequential_Mode set as the run needs.
+template <class Run>
+void Measure(benchmark::State& state, int files, int sequential, Run run) {
+    Job_Directory dir(files);
     Cycle_Seconds = Output_Seconds = 0.0;
     double total = 0.0;
     for (auto _ : state) {
         fs::copy_file(Example / "pbso4.rcf", "bench.rcf", fs::copy_options::overwrite_existing);
         const auto t = Clock::now();
-        Refinement_Setup::Sequential_Mode = 0;
-        Refinement_Console::Prepare_Console_Job("bench", "bench", "");
-        Refinement_Cycle::Run_Refinement_Job(0);
-        total += std::chrono::duration<double>(Clock::now() - t).count();
-    }
-    Report_Shares(state, total);
-}
-BENCHMARK(BM_Example_Job)->Unit(benchmark::kMillisecond);
-
-void BM_Sequential_Series_20(benchmark::State& state) {
-    Job_Directory dir(20);
-    Cycle_Seconds = Output_Seconds = 0.0;
-    double total = 0.0;
-    for (auto _ : state) {
-        fs::copy_file(Example / "pbso4.rcf", "bench.rcf", fs::copy_options::overwrite_existing);
-        const auto t = Clock::now();
-        Refinement_Setup::Sequential_Mode = 1;
-        Refinement_Console::Run_Sequential_Mode("bench ser 1 20 nnnnnn", false);
+        Refinement_Setup::Sequential_Mode = sequential;
+        run();
         total += std::chrono::duration<double>(Clock::now() - t).count();
     }
     Refinement_Setup::Sequential_Mode = 0;
     Report_Shares(state, total);
+}
+
+void BM_Example_Job(benchmark::State& state) {
+    Measure(state, 0, 0, [] {
+        Refinement_Console::Prepare_Console_Job("bench", "bench", "");
+        Refinement_Cycle::Run_Refinement_Job(0);
+    });
+}
+BENCHMARK(BM_Example_Job)->Unit(benchmark::kMillisecond);
+
+void BM_Sequential_Series_20(benchmark::State& state) {
+    Measure(state, 20, 1, [] { Refinement_Console::Run_Sequential_Mode("bench ser 1 20 nnnnnn", false); });
     state.counters["files"] = 20;
 }
 BENCHMARK(BM_Sequential_Series_20)->Unit(benchmark::kMillisecond)->Iterations(2);
