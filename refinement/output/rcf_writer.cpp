@@ -99,11 +99,16 @@ void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
     for (int i = 1; i <= npatt; ++i)
         if (pattern(i).Iwg == 3) write_weighting_line(out, i);
     out("(a)", "!File names of data(patterns) files");
+    // In a multi-pattern series the file names the next files of every pattern, which the
+    // next job reads. The model keeps the names this job read: the output written after the
+    // control file and the series' result copies are named after the files refined.
     const bool renumber = Refinement_Setup::Sequential_Mode == 1 && Job.Multi_Pattern_Mode;
     for (int i = 1; i <= npatt; ++i) {
-        Pattern_Record& r = pattern(i);
-        if (renumber) r.Data_File_Name = Next_Series_File_Name(r.Data_File_Name);
-        out("(a)", data_file_text(r));
+        const Pattern_Record& r = pattern(i);
+        if (renumber)
+            out("(a)", Next_Series_File_Name(trimmed(r.Data_File_Name)) + std::string(Trim_Blanks(r.Data_File_Extension)));
+        else
+            out("(a)", data_file_text(r));
     }
     out("(a)", "!");
     write_resolution_names(out, npatt);

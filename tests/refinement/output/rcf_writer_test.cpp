@@ -358,7 +358,8 @@ TEST_F(Rcf_Writer_Job, FailedRewriteLeavesControlFileIntact) {
 }
 
 // Sequential multi-pattern series: each data file name moves to the next number of its
-// series, in the file and in the model; the control file is written back whatever Rcf says.
+// series in the file; the model keeps the names the job read, which the later output of the
+// job is named after. The control file is written back whatever Rcf says.
 TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
     Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
     Refinement_Setup::Sequential_Mode = 1;
@@ -373,8 +374,8 @@ TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
     const auto lines = Written("xray_neutron_two_phases.rcf");
     Expect_In_Order(lines, {"!File names of data(patterns) files", "run_100.dat", "bank_10.xye", "!",
                             "!Mat Rcf NLI Rpa Sym Sho", "   0   1   1   0   0   0"});
-    EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_100");
-    EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_10");
+    EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_0099");
+    EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_9");
 }
 
 TEST(Next_Series_File_Name, Cases) {
