@@ -73,6 +73,7 @@ void Message_Box(Box_Kind kind, int buttons, int icon, int default_button, std::
 }  // namespace
 
 void Show_Info_Box(std::string_view text, std::optional<int> unit) {
+    if (Console_Flavour.Info) return Console_Flavour.Info(text, unit);
     Message_Box(Box_Kind::Information, Buttons_OK, Icon_Information, 1, text, "Information Message");
     if (!unit) return;
     Listing_Line(*unit, " ");
@@ -90,6 +91,7 @@ void Show_Warning_Box(std::string_view text, std::optional<int> unit) {
 
 void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
                     std::optional<bool> fatal) {
+    if (Console_Flavour.Error) return Console_Flavour.Error(text, unit, routine, fatal);
     // The error box carries the exclamation icon, as the warning box does.
     Message_Box(Box_Kind::Error, Buttons_OK, Icon_Exclamation, 1, text, "Error Message");
     if (!unit) return;
@@ -106,16 +108,19 @@ void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optiona
 }
 
 void Show_Question_Box(std::string_view text, std::optional<std::string_view> title) {
+    if (Console_Flavour.Question) return Console_Flavour.Question(text);
     Question_Title = Kit_Title(title.value_or(std::string_view()));
     Message_Box(Box_Kind::Question, Buttons_Yes_No, Icon_Question, 1, text, Question_Title);
 }
 
 void Show_Alert_Box(std::string_view text, std::optional<std::string_view> title) {
+    if (Console_Flavour.Alert) return Console_Flavour.Alert(text);
     Alert_Title = Kit_Title(title.value_or(std::string_view()));
     Message_Box(Box_Kind::Alert, Buttons_Yes_No, Icon_Stop, 1, text, Alert_Title);
 }
 
 void Append_Info_Window_Line(std::string_view text, std::optional<int> mode) {
+    if (Console_Flavour.Append_Line) return Console_Flavour.Append_Line(text);
     if (!Info_Window_Open) {
         const int opening_mode = mode.value_or(0);
         Info_Window = Info_Window_Record{};

@@ -7,8 +7,9 @@
 // screen reads its messages on the screen unit. Yes/no boxes take their answer from a list
 // of scripted answers, or the default button (Yes) when none is left.
 //
-// The listing lines written to a caller's unit are those of every flavour: one blank, then
-// the item, the message text and the routine name taken without trailing blanks.
+// The listing lines written to a caller's unit are those of the window flavour too: one
+// blank, then the item, the message text and the routine name taken without trailing blanks.
+// A console program installs its own flavour (Console_Flavour below).
 #pragma once
 
 #include <cstddef>
@@ -85,6 +86,22 @@ void Show_Alert_Box(std::string_view text, std::optional<std::string_view> title
 // 1 an editor without one, any other value no editor (the window stays empty).
 void Append_Info_Window_Line(std::string_view text, std::optional<int> mode = std::nullopt);
 void Close_Info_Window();
+
+// The console flavour, which a console program installs at its start: its routines write
+// lines of text and read answers from standard input instead of showing boxes. While they are
+// installed, the five routines below hand every call to them; Show_Warning_Box and
+// Close_Info_Window have no console counterpart and keep their behaviour.
+struct Console_Message_Routines {
+    void (*Info)(std::string_view text, std::optional<int> unit) = nullptr;
+    void (*Error)(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
+                  std::optional<bool> fatal) = nullptr;
+    void (*Question)(std::string_view text) = nullptr;
+    void (*Alert)(std::string_view text) = nullptr;
+    void (*Append_Line)(std::string_view text) = nullptr;
+};
+inline Console_Message_Routines Console_Flavour;
+// The first character of the answer read by the console Show_Question_Box (blank: empty).
+inline std::string Message_Answer;
 
 // Exit button of the last dialog: 1 for Yes or OK, 2 for No; 0 before any box.
 int Last_Dialog_Exit_Button();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "library/maths/text_trim.hpp"
+#include "refinement/console/console_messages.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -171,6 +172,7 @@ Console_Command Parse_Command_Line(std::string_view text) {
 int Console_Main_Program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
+    Install_Console_Messages();
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Screen_Unit = Standard_Output_Unit;

@@ -1,0 +1,59 @@
+// The library's message routines as console lines.
+#include "refinement/console/console_messages.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "library/maths/text_trim.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Console {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+void write_on(std::optional<int> unit, std::string_view line) {
+    runtime::Write_Line(unit.value_or(Standard_Output_Unit), line);
+}
+
+}  // namespace
+
+void Console_Info_Box(std::string_view text, std::optional<int> unit) {
+    write_on(unit, " => " + std::string(text));
+}
+
+void Console_Error_Box(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
+                       std::optional<bool> fatal) {
+    if (routine) write_on(unit, " => Error in Subroutine: " + std::string(Trim_Right(*routine)));
+    write_on(unit, " => Message Error: " + std::string(Trim_Right(text)));
+    if (!fatal || !*fatal) return;
+    write_on(unit, " => Fatal error: the program stops here.");
+    Write_Console_Line(" => Press <enter> to finish ");
+    // the key only confirms the stop; the end of the input confirms it as well
+    (void)Read_Prompt_Line("");
+    Close_All_Units();
+    std::_Exit(EXIT_FAILURE);
+}
+
+void Console_Question_Box(std::string_view text) {
+    Write_Console_Line(" ");
+    const std::optional<std::string> answer = Read_Prompt_Line(text);
+    LTMD_Messages::Message_Answer = answer ? std::string(Trim_Right(std::string_view(*answer).substr(0, 1))) : std::string();
+}
+
+void Console_Alert_Box(std::string_view text) { Write_Console_Line(Trim_Right(text)); }
+
+void Console_Info_Window_Line(std::string_view text) {
+    Write_Console_Line(Refinement_Model::Screen_Message_Line(text, Refinement_Model::Screen_Flavour::Window));
+}
+
+void Install_Console_Messages() {
+    LTMD_Messages::Console_Flavour = {Console_Info_Box, Console_Error_Box, Console_Question_Box, Console_Alert_Box,
+                                      Console_Info_Window_Line};
+}
+
+}  // namespace Refinement_Console

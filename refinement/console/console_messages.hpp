@@ -1,0 +1,36 @@
+// The console flavour of the library's message routines: the information, question, alert
+// and error messages of the library as lines on standard output (or on the unit the caller
+// names), answers read from standard input.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace Refinement_Console {
+
+// " => " and the text as passed, trailing blanks included, on the unit (standard output when
+// none is given).
+void Console_Info_Box(std::string_view text, std::optional<int> unit);
+
+// " => Error in Subroutine: " and the routine when one is named, then " => Message Error: "
+// and the text, on the unit (standard output when none). With the fatal flag true: the line
+// " => Fatal error: the program stops here." on the unit, the Enter prompt on standard output,
+// one line read, and the program ends with a non-zero status.
+void Console_Error_Box(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
+                       std::optional<bool> fatal);
+
+// A line of one blank, the text as passed without ending the line, then one line of standard
+// input whose first character becomes LTMD_Messages::Message_Answer (blank at its end).
+void Console_Question_Box(std::string_view text);
+
+// The text without trailing blanks as one line of standard output.
+void Console_Alert_Box(std::string_view text);
+
+// One line of standard output by the window rule of the screen line: "  " for a blank text,
+// the text as it stands when "=" is its first or second character, else " =>" and the text.
+void Console_Info_Window_Line(std::string_view text);
+
+// Makes the library's message routines the console ones (the program's start).
+void Install_Console_Messages();
+
+}  // namespace Refinement_Console
