@@ -26,6 +26,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/save_decision.hpp"
 
 namespace Refinement_Output {
 
@@ -213,11 +214,11 @@ void Run_Nexalo_For_Phase(int ph_number) {
     put("");
     for (int i = 0; i < lines.N_Lines && std::size_t(i) < lines.Line.size(); ++i)
         put("         " + std::string(Trim_Right(lines.Line[std::size_t(i)])));
-    // The file counter of a sequential run; a single job is file 1.
-    const int files_processed = 0;
+    // The run's number: the files a sequential run has processed before it, plus one (a
+    // single job is file 1).
     put("");
     put(" => PARVAL (Numfile/Temperature): " +
-        runtime::Format("(I9,F10.3)", files_processed + 1, Per_Pattern_Block[0].Sample_Temperature));
+        runtime::Format("(I9,F10.3)", Sequential_Files_Processed + 1, Per_Pattern_Block[0].Sample_Temperature));
     put("");
 
     // 8. Reports.

@@ -19,6 +19,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/final_output.hpp"
+#include "refinement/output/save_decision.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -68,6 +69,7 @@ struct Keyword_File : ::testing::Test {
     }
     void TearDown() override {
         Parameter_Arrays.SVALX.clear();
+        Sequential_Files_Processed = 0;
         Reset_Model_Defaults();
     }
     std::vector<std::string> Run() {
@@ -159,6 +161,21 @@ TEST_F(Keyword_File, BondValenceSumsOfRockSalt) {
     LTMD_Structure_Files::Extract_Cif_HM_Symbol(cif, first, int(cif.size()), hm);
     EXPECT_EQ(hm.substr(0, 8), "F m -3 m");
     EXPECT_NE(Find(cif, "_geom_bond_distance"), nullptr);
+}
+
+// The distance file numbers the run: one more than the files a sequential run has processed
+// before it, 1 for a single job.
+TEST_F(Keyword_File, ParvalLineNumbersTheRun) {
+    Per_Pattern_Block[0].Sample_Temperature = 295.5f;
+    for (const auto& [processed, line] : {std::pair{0, " => PARVAL (Numfile/Temperature):         1   295.500"},
+                                          std::pair{4, " => PARVAL (Numfile/Temperature):         5   295.500"}}) {
+        Sequential_Files_Processed = processed;
+        Run();
+        const std::vector<std::string> dis = test_support::Read_Lines("abc_1.dis");
+        const std::string* found = Find(dis, " => PARVAL (Numfile/Temperature):");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, line);
+    }
 }
 
 TEST_F(Keyword_File, BondValencesOnlyWithJdi4) {
