@@ -116,4 +116,21 @@ void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int p
     Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
 }
 
+void Tie_Hexagonal_Metric() {
+    using namespace Refinement_Model;
+    constexpr std::size_t A = First_Metric_Slot, F = First_Metric_Slot + 5;
+    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
+    const int phases = std::clamp(Job.Nph, 0, Max_Phases);
+    for (int q = 1; q <= phases; ++q) {
+        const int laue = Phase[std::size_t(q - 1)].Laue;
+        if (laue < 8 || laue > 12) continue;
+        for (int n = 1; n <= patterns; ++n) {
+            Phase_Pattern_Record& pair = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
+            if (pair.Profile_Param_Number[A] == 0 || pair.Profile_Param_Number[F] != 0) continue;
+            pair.Profile_Param_Number[F] = pair.Profile_Param_Number[A];
+            pair.Profile_Code[F] = pair.Profile_Code[A];
+        }
+    }
+}
+
 }  // namespace Refinement_Cycle

@@ -27,4 +27,11 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s);
 // (0 where a coefficient is not refined), then the conversion with s = 1.
 void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph);
 
+// Once per run, before the first cycle. On hexagonal axes (Laue classes 8 to 12, gamma = 120)
+// the coefficient F = 2 a* b* cos gamma* equals A = a*^2, so that 1/d^2 = A (h^2 + k^2 + hk)
+// + C l^2. The cell codes fix gamma, which leaves F without a parameter: refined that way, A
+// and B would move while F stayed, and gamma would drift from 120. Wherever A is refined and
+// F is not, F takes A's parameter number and multiplier.
+void Tie_Hexagonal_Metric();
+
 }  // namespace Refinement_Cycle

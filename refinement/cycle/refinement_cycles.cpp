@@ -10,6 +10,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/background.hpp"
+#include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/normal_equations.hpp"
 #include "refinement/cycle/stop_request.hpp"
@@ -417,6 +418,7 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
     // A. Before the first cycle.
     const std::vector<std::string> header = header_lines();
     Set_Background_Flags();
+    Tie_Hexagonal_Metric();
     state.Previous_Shifts.assign(std::size_t(npar), 0.0f);
     if (Job.NCY < 1) {
         normal_end(end_flag);

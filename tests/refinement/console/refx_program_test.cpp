@@ -79,8 +79,13 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 // status 0; the profile file holds every point with its observed and calculated values and,
 // outside the excluded regions, their difference shifted by one constant, and a tick line per
 // reflection; the rewritten control file starts a second run at the refined values, which
-// converges within two cycles (the reflection lists are rebuilt from the refined cell) with
-// the same global Chi2 within 1 %.
+// converges within two cycles with the same global Chi2 within 1 %. Not in one: each run
+// fixes at its start, from its starting values, the reflections that contribute to each point
+// (Ias 0: ordered in cycle 1; the first run ends at Chi2 1.1315 with those of the displaced
+// start, the same model gives 1.1352 with those of the refined cell), the list's upper limit
+// and every reflection's Lorentz-polarisation factor; and Eps 0.01 asks for shifts below a
+// hundredth of a deviation, while the file's five decimals round x(Pb), deviation 0.00002,
+// by up to a quarter of one.
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);

@@ -246,4 +246,46 @@ TEST(CellDeviations, CovarianceTakenFromTheInverseMatrixWithMultipliers) {
     rjac.clear();
 }
 
+// On hexagonal axes F (= A there) takes A's parameter and multiplier; other classes, a fixed A
+// and an F already refined are left alone. Shifting A and F by one step keeps gamma at 120.
+TEST(CellDeviations, HexagonalMetricRefinesFWithA) {
+    using namespace Refinement_Model;
+    struct Case {
+        int laue, a_number, f_number, expect_f_number;
+        float expect_f_multiplier;
+    } cases[] = {
+        {9, 3, 0, 3, -0.5f}, {8, 3, 0, 3, -0.5f}, {12, 3, 0, 3, -0.5f},
+        {7, 3, 0, 0, 0.0f}, {13, 3, 0, 0, 0.0f}, {9, 0, 0, 0, 0.0f}, {9, 3, 4, 4, 1.0f},
+    };
+    const int npatt = Job.NPATT, nph = Job.Nph;
+    Job.NPATT = 1;
+    Job.Nph = 2;
+    for (const Case& c : cases) {
+        auto& pair = Per_Pattern_Block[0].Phase[1];  // phase 2
+        pair = Phase_Pattern_Record{};
+        Phase[1].Laue = c.laue;
+        pair.Profile_Param_Number[5] = c.a_number;
+        pair.Profile_Code[5] = -0.5f;
+        pair.Profile_Param_Number[10] = c.f_number;
+        pair.Profile_Code[10] = c.f_number ? 1.0f : 0.0f;
+        Refinement_Cycle::Tie_Hexagonal_Metric();
+        EXPECT_EQ(pair.Profile_Param_Number[10], c.expect_f_number) << c.laue;
+        EXPECT_EQ(pair.Profile_Code[10], c.expect_f_multiplier) << c.laue;
+    }
+    Per_Pattern_Block[0].Phase[1] = Phase_Pattern_Record{};
+    Phase[1] = Phase_Record{};
+    Job.NPATT = npatt;
+    Job.Nph = nph;
+
+    Six x = Coefficients_Of({4.76, 4.76, 12.99, 90.0, 90.0, 120.0});
+    const double step = 1.0e-4;
+    x[0] += step, x[1] += step, x[5] += step;
+    Cell_Covariance V{};
+    Cell_Six cell{};
+    for (std::size_t k = 0; k < 6; ++k) cell[k] = float(x[k]);
+    Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
+    EXPECT_NEAR(cell[5], 120.0f, 1e-3f);
+    EXPECT_EQ(cell[0], cell[1]);
+}
+
 }  // namespace

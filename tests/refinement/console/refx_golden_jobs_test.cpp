@@ -1,0 +1,274 @@
+// The golden jobs: complete refinements run from their control files by the built console
+// program as a process, each in a test of its own. This file holds the neutron job with two
+// phases and a background file; the data are simulated by the suite's own engine
+// (scripts/tests/make_neutron_two_phase_job.py).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/files.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs refx with the arguments in the current directory, standard input empty and standard
+// output to the named file; the exit status, or -1 when it did not end normally.
+int Run_Refx(const std::vector<std::string>& args, const std::string& out) {
+    std::ofstream("stdin.txt", std::ios::binary).flush();
+    std::vector<std::string> all{REFX_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::vector<std::string> Tab_Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string f; std::getline(in, f, '\t');) fields.push_back(f);
+    return fields;
+}
+
+double First_Number(const std::string& text) {
+    std::istringstream in(text);
+    double v = NAN;
+    in >> v;
+    return v;
+}
+
+// The number after `label` in `text` (searched from `from`), NaN when the label is missing.
+double Number_After(const std::string& text, const std::string& label, std::size_t from = 0) {
+    const std::size_t at = text.find(label, from);
+    return at == std::string::npos ? NAN : First_Number(text.substr(at + label.size(), 40));
+}
+
+// The first number of each of the `count` lines below `label`.
+std::vector<double> Column_Below(const std::string& text, const std::string& label, int count) {
+    std::vector<double> values;
+    std::size_t at = text.find(label);
+    if (at == std::string::npos) return values;
+    at = text.find('\n', at);
+    for (int i = 0; i < count && at != std::string::npos; ++i) {
+        const std::size_t end = text.find('\n', at + 1);
+        values.push_back(First_Number(text.substr(at + 1, end - at - 1)));
+        at = end;
+    }
+    return values;
+}
+
+// x, y, z and B of an atom line of the cycle listing: groups of value, shift and deviation
+// (F8.5 each, then one blank) after the label.
+std::vector<double> Atom_Values(const std::string& block, const std::string& label) {
+    const std::size_t at = block.find("\n " + label + " ");
+    if (at == std::string::npos) return {};
+    const std::size_t end = block.find('\n', at + 1);
+    const std::string line = block.substr(at + 1, end - at - 1);
+    const std::size_t start = line.find_first_not_of(' ', label.size() + 1);
+    std::vector<double> values;
+    for (int g = 0; g < 4; ++g) values.push_back(First_Number(line.substr(start + std::size_t(25 * g), 8)));
+    return values;
+}
+
+// The global Chi2 lines the program writes on the screen, in order.
+std::vector<double> Screen_Chi2(const std::string& screen) {
+    std::vector<double> chi2;
+    const std::string key = "=> Global user-weigthed Chi2 (Bragg contrib.):";
+    for (std::size_t at = screen.find(key); at != std::string::npos; at = screen.find(key, at + 1))
+        chi2.push_back(First_Number(screen.substr(at + key.size(), 20)));
+    return chi2;
+}
+
+int Convergence_Cycle(const std::string& listing) {
+    const std::size_t converged = listing.find(" =>  Convergence reached at this CYCLE !!!!");
+    if (converged == std::string::npos) return -1;
+    const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
+    return cycle == std::string::npos ? -1 : std::stoi(listing.substr(cycle + 15, 5));
+}
+
+// Reads <code>.rcf of the current directory into the model as the console program does.
+bool Read_Control_File(const std::string& code) {
+    test_support::Reset_Job_Reading_State(code);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    if (!runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) return false;
+    RCF_Reader::Read_RCF_Control_File(1);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    Refinement_Model::Answer_Line_Source = nullptr;
+    return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
+}
+
+// Corundum and periclase, neutrons of 1.594 A, 2801 points, the background a curve of
+// al2o3_mgo.bac refined through its scale a and offset b, 16 parameters from displaced
+// values, Rcf 1, Prf 3 and the reflections ordered at every cycle (Ias 1).
+//
+// The run ends with status 0. The profile file holds every point with observed, calculated,
+// difference (shifted by one constant) and background, the background being a B(x) + b of
+// the file's curve with the refined coefficients (shifted by one constant), and a tick row
+// per reflection of each phase at the phase's own level. The rewritten control file reads
+// back with the control-file reader to the values the run ended with, to the digits of its
+// columns; the hexagonal cell keeps gamma = 120.
+//
+// A second run from that file starts at the first run's Chi2 and ends at it, but it takes
+// two cycles, not one, and no writer fault is behind it. Each run fixes at its start, from
+// the values it starts with, the Lorentz-polarisation factor of every reflection (set when
+// the reflection list is built) and the upper limit of the list (from the starting widths);
+// with Ias 0, which this job does not use, also the reflections that contribute to each
+// point (ordered in cycle 1). The first run converged with the factors of the displaced
+// start; the second, with those of the refined cell, finds shifts of about half a deviation
+// in the B factors and the scale in its first cycle. And with Eps 0.01 a cycle converges
+// only when every shift is below a hundredth of its deviation, finer than the five decimals
+// the file gives coordinates (about 0.05 deviation here): a third run, whose start equals its
+// end, still takes a second cycle for that alone.
+TEST(Refx_Golden_Jobs, NeutronTwoPhasesWithBackgroundFile) {
+    using namespace Refinement_Model;
+    test_support::Scratch_Directory dir("refx_golden_neutron", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "neutron_two_phases";
+    for (const char* f : {"al2o3_mgo.rcf", "al2o3_mgo.dat", "al2o3_mgo.bac"}) fs::copy_file(data / f, f);
+    const std::string original = test_support::Read_File("al2o3_mgo.rcf");
+
+    ASSERT_EQ(Run_Refx({"al2o3_mgo"}, "run1.txt"), 0);
+    const std::string screen = test_support::Read_File("run1.txt");
+    EXPECT_EQ(test_support::Split_Lines(screen).back(), " =>  END");
+    const std::string listing = test_support::Read_File("al2o3_mgo.out");
+    ASSERT_GT(Convergence_Cycle(listing), 1);
+    const std::string refined = test_support::Read_File("al2o3_mgo.rcf");
+    EXPECT_NE(refined, original);
+
+    // The values the run ended with: the last block of the cycle listing.
+    const std::string last = listing.substr(listing.rfind(" => CYCLE No.:"));
+    const std::size_t second_phase = last.find(" => Phase  2 Name:");
+    ASSERT_NE(second_phase, std::string::npos);
+    const std::string phase1 = last.substr(0, second_phase), phase2 = last.substr(second_phase);
+    const std::vector<double> cell1 = Column_Below(phase1, " => Cell parameters:", 6);
+    const std::vector<double> cell2 = Column_Below(phase2, " => Cell parameters:", 6);
+    const std::vector<double> widths1 = Column_Below(phase1, " => Halfwidth parameters:", 3);
+    const std::vector<double> back = Column_Below(phase2, " => Background transforming coefficients ==>", 2);
+    ASSERT_EQ(cell1.size(), 6u);
+    ASSERT_EQ(cell2.size(), 6u);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(cell1[5], 120.0, 1e-6);
+    EXPECT_EQ(cell1[0], cell1[1]);
+
+    // The profile file.
+    const std::vector<std::string> prf = test_support::Read_Lines("al2o3_mgo.prf");
+    ASSERT_GT(prf.size(), 5u);
+    int phases = 0, points = 0, reflections1 = 0, reflections2 = 0;
+    std::istringstream(prf[1]) >> phases >> points;
+    std::istringstream(prf[2]) >> reflections1 >> reflections2;
+    EXPECT_EQ(phases, 2);
+    EXPECT_EQ(points, 2801);
+    EXPECT_GT(reflections1, 50);
+    EXPECT_EQ(reflections2, 11);
+    std::vector<double> curve;  // the background file: a title, then one value per point
+    {
+        const std::vector<std::string> bac = test_support::Read_Lines("al2o3_mgo.bac");
+        for (std::size_t k = 1; k < bac.size(); ++k) {
+            std::istringstream in(bac[k]);
+            for (double v = 0.0; in >> v;) curve.push_back(v);
+        }
+    }
+    ASSERT_EQ(curve.size(), 2801u);
+    int rows = 0;
+    std::vector<double> difference_offsets, background_offsets;
+    std::map<std::string, int> ticks;  // per tick level
+    std::vector<std::string> level_order;
+    for (const std::string& line : prf) {
+        const std::vector<std::string> f = Tab_Fields(line);
+        if (f.size() == 5) {
+            const double x = std::stod(f[0]);
+            const int i = int(std::lround((x - 10.0) / 0.05));
+            ASSERT_EQ(i, rows);
+            ++rows;
+            background_offsets.push_back(back[0] * curve[std::size_t(i)] + back[1] - std::stod(f[4]));
+            if (x < 148.0) difference_offsets.push_back(std::stod(f[1]) - std::stod(f[2]) - std::stod(f[3]));
+        } else if (f.size() == 8 && f[6].front() == '(' && f[0].find("2Theta") == std::string::npos) {
+            if (ticks[f[5]]++ == 0) level_order.push_back(f[5]);
+        }
+    }
+    EXPECT_EQ(rows, points);
+    ASSERT_EQ(level_order.size(), 2u);
+    EXPECT_EQ(ticks[level_order[0]], reflections1);
+    EXPECT_EQ(ticks[level_order[1]], reflections2);
+    ASSERT_FALSE(difference_offsets.empty());
+    for (const double o : difference_offsets) EXPECT_NEAR(o, difference_offsets.front(), 0.015);  // F8.2 columns
+    // the file's curve with the refined coefficients (two decimals in the file, five in the
+    // coefficients, two in the column)
+    for (const double o : background_offsets) EXPECT_NEAR(o, background_offsets.front(), 0.02);
+
+    // The rewritten control file read back with the reader.
+    ASSERT_TRUE(Read_Control_File("al2o3_mgo"));
+    const Pattern_Record& pattern = Per_Pattern_Block[0];
+    EXPECT_EQ(pattern.Nba, 1);
+    EXPECT_EQ(Job.Nph, 2);
+    const auto& p1 = pattern.Phase[0];
+    const auto& p2 = pattern.Phase[1];
+    const std::vector<double> al = Atom_Values(phase1, "Al"), o1 = Atom_Values(phase1, "O");
+    ASSERT_EQ(al.size(), 4u);
+    ASSERT_EQ(o1.size(), 4u);
+    struct Read_Back {
+        const char* what;
+        double read, ended, tolerance;
+    } values[] = {
+        {"zero", pattern.Pattern_Value[0], Number_After(last, " => Zero-point:"), 6e-5},
+        {"background a", pattern.Pattern_Value[13], back[0], 6e-6},
+        {"background b", pattern.Pattern_Value[14], back[1], 6e-6},
+        {"scale 1", p1.Profile_Value[0], Number_After(phase1, " => Overall scale factor:"), 6e-5},  // G12.5
+        {"scale 2", p2.Profile_Value[0], Number_After(phase2, " => Overall scale factor:"), 6e-5},
+        {"U 1", p1.Profile_Value[2], widths1.at(0), 2e-6},
+        {"V 1", p1.Profile_Value[3], widths1.at(1), 2e-6},
+        {"W 1", p1.Profile_Value[4], widths1.at(2), 2e-6},
+        {"a 1", p1.Direct_Cell[0], cell1[0], 2e-6},
+        {"c 1", p1.Direct_Cell[2], cell1[2], 3e-6},
+        {"gamma 1", p1.Direct_Cell[5], 120.0, 1e-6},
+        {"a 2", p2.Direct_Cell[0], cell2[0], 2e-6},
+        {"z Al", Atom[0].Param[2], al[2], 6e-6},
+        {"B Al", Atom[0].Param[3], al[3], 6e-6},
+        {"x O", Atom[1].Param[0], o1[0], 6e-6},
+        {"B O", Atom[1].Param[3], o1[3], 6e-6},
+    };
+    for (const Read_Back& v : values) EXPECT_NEAR(v.read, v.ended, v.tolerance) << v.what;
+
+    // A second run from the rewritten file.
+    const std::vector<double> chi2 = Screen_Chi2(screen);
+    ASSERT_FALSE(chi2.empty());
+    ASSERT_EQ(Run_Refx({"al2o3_mgo"}, "run2.txt"), 0);
+    const std::vector<double> chi2_again = Screen_Chi2(test_support::Read_File("run2.txt"));
+    ASSERT_FALSE(chi2_again.empty());
+    EXPECT_NEAR(chi2_again.front(), chi2.back(), 0.002 * chi2.back());  // where the first run ended
+    EXPECT_NEAR(chi2_again.back(), chi2.back(), 0.01 * chi2.back());
+    const int cycles = Convergence_Cycle(test_support::Read_File("al2o3_mgo.out"));
+    EXPECT_GE(cycles, 1);
+    EXPECT_LE(cycles, 2);
+}
+
+}  // namespace
