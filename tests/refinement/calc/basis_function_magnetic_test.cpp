@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "refinement/calc/basis_function_magnetic.hpp"
+#include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "tests/refinement/calc/magnetic_test_support.hpp"
 
@@ -306,6 +307,35 @@ TEST_F(Basis_Model, Derivatives_Against_Central_Differences) {
             Check_Derivatives(slots, [&] { return F2(h, o); }, r.name);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatch: Jbt +-1 and the magnetic reflections of +-10 go to the basis-function routine
+// for Isy -2 and to the multi-helical one for Hel 2; a nuclear reflection of a +-10 phase with
+// representations and no vectors adds the magnetic part to the nuclear one.
+TEST_F(Basis_Model, Dispatch_By_Kind) {
+    Two_Atom_Model();
+    Phase[0].Phase_Without_Atom_Codes = true;
+    for (int j = 0; j < 2; ++j) Atom[std::size_t(j)].Pattern_Species[0][0] = 0;  // nuclear f = 1
+    const std::array<float, 3> h = {1, 2, 3};
+    const float magnetic = F2(h);
+    Job.Phase_Setup_Done[0] = false;
+    EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), magnetic);
+    Phase[0].Jbt = -10;
+    const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2(h));
+    EXPECT_GT(nuclear, 0.0f);
+    EXPECT_NEAR(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), nuclear + magnetic,
+                1.0e-5f * (nuclear + magnetic));
+    One_Vector('N');
+    Reflection_Arrays.IHKL(0, 0) = 1;
+    EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h)), F2(h));
+    Phase[0].Hel = 2;
+    const float helical = Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h));
+    Job.Phase_Setup_Done[0] = false;
+    EXPECT_FLOAT_EQ(helical, Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2(h)));
 }
 
 }  // namespace
