@@ -16,8 +16,9 @@ namespace Refinement_Calc {
 
 namespace {
 
-// Magnetic (+-1, +-5, the magnetic part of +-10), rigid-body (4), symmetry-mode (+-6) and
-// modulated (+-15) structure factors come with later parts of the program.
+// Fourier-coefficient magnetic (+-1 and the magnetic part of +-10 without Hel 2 or Isy -2),
+// rigid-body (4), symmetry-mode (+-6) and modulated (+-15) structure factors come with later
+// parts of the program.
 [[noreturn]] void stop_unavailable(int jbt) {
     Refinement_Model::Show_Stop_Warning(
         " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmarks/allocation_counter.hpp"
 #include "refinement/calc/basis_function_magnetic.hpp"
+#include "refinement/calc/conical_magnetic.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "tests/refinement/calc/magnetic_test_support.hpp"
@@ -336,6 +338,53 @@ TEST_F(Basis_Model, Dispatch_By_Kind) {
     const float helical = Refinement_Calc::Phase_Structure_Factor(1, 1, 1, 2, 2, 0, 1, h, S2(h));
     Job.Phase_Setup_Done[0] = false;
     EXPECT_FLOAT_EQ(helical, Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, h, S2(h)));
+}
+
+}  // namespace
+
+namespace {
+
+// The search form takes the form factors from column 2 of VAR and forms no derivatives.
+TEST_F(Basis_Model, Search_Form_Reads_The_Search_Table) {
+    Two_Atom_Model();
+    Code_Slots({{1, 6}});
+    const std::array<float, 3> h = {1, 2, 3};
+    const float full = F2(h);
+    // Position 5, reflection 1: entries (5 - 1) x Nat + j.
+    Pattern_Point_Arrays.VAR(4 * 2 + 0, 1) = float(J0(Fe3_J0, S2(h)));
+    Pattern_Point_Arrays.VAR(4 * 2 + 1, 1) = float(J0(Fe3_J0, S2(h)));
+    std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+    const float searched = Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(1, 5, 1, 1, 2, 2, 0, 1, h, S2(h));
+    EXPECT_NEAR(searched, full, 1.0e-5f * full);
+    EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+    Pattern_Point_Arrays.VAR(4 * 2 + 1, 1) = 0.0f;  // the second atom without form factor
+    EXPECT_LT(Refinement_Calc::Search_Basis_Function_Magnetic_Structure_Factors(1, 5, 1, 1, 2, 2, 0, 1, h, S2(h)), full);
+}
+
+// After the first call of a phase the routines allocate nothing per reflection.
+TEST_F(Basis_Model, No_Allocation_Per_Reflection) {
+    Two_Atom_Model();
+    std::vector<Coded_Slot> slots;
+    for (int s : {1, 2, 5, 6, 12}) slots.push_back({1, s});
+    Code_Slots(slots);
+    const std::vector<std::array<float, 3>> hs = {{1, 2, 3}, {-2, 1, 1}, {0, 3, -2}, {2, 2, 1}};
+    std::vector<float> s2s;
+    for (const auto& h : hs) s2s.push_back(S2(h));
+    const std::array<int, 3> hkl = {1, 2, 3};
+    const auto run = [&] {
+        float sum = 0.0f;
+        for (std::size_t r = 0; r < hs.size(); ++r) {
+            sum += Basis_Function_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, hs[r], s2s[r]);
+            sum += Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, 2, 2, 0, 1, hs[r], s2s[r]);
+            sum += Refinement_Calc::Conical_Magnetic_Structure_Factors(1, 1, 1, 0, 2, 0, 1, hkl, hs[r], s2s[r]);
+        }
+        return sum;
+    };
+    run();
+    Job.Phase_Setup_Done[0] = false;
+    const long long before = benchmark_support::Allocations.load();
+    run();
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }
 
 }  // namespace
