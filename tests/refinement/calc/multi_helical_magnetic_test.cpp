@@ -276,6 +276,21 @@ TEST_F(Helix_Model, Derivatives_Against_Central_Differences) {
             Check_Derivatives(slots, [&] { return F2(h, o); }, r.name);
         }
     }
+    // A zero occupancy and a zero amplitude keep their derivatives (no division by them).
+    Phase[0].Cen = 1;
+    Reflection_Arrays.IHKL(0, 0) = 1;
+    Atom[0].Param[4] = 0.0f;
+    Atom[1].Param[5] = 0.0f;
+    const Real3& kv = Phase[0].Propagation_Vectors[0];
+    const std::array<float, 3> h = {1 + kv[0], 2 + kv[1], 3 + kv[2]};
+    Check_Derivatives(slots, [&] { return F2(h); }, "zero Occ and Mr");
+    // The set-up reduces a refined phase to its fractional part, keeping its sign.
+    Atom[0].Param[11] = 1.25f;
+    F2(h);
+    EXPECT_FLOAT_EQ(Atom[0].Param[11], 0.25f);
+    Atom[0].Param[11] = -1.25f;
+    F2(h);
+    EXPECT_FLOAT_EQ(Atom[0].Param[11], -0.25f);
 }
 
 }  // namespace
