@@ -1,7 +1,12 @@
 // The structure-factor routine of a phase chosen by its kind (Jbt).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "refinement/calc/basis_function_magnetic.hpp"
+#include "refinement/calc/conical_magnetic.hpp"
+#include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -11,8 +16,9 @@ namespace Refinement_Calc {
 
 namespace {
 
-// Magnetic (+-1, +-5, the magnetic part of +-10), rigid-body (4), symmetry-mode (+-6) and
-// modulated (+-15) structure factors come with later parts of the program.
+// Fourier-coefficient magnetic (+-1 and the magnetic part of +-10 without Hel 2 or Isy -2),
+// rigid-body (4), symmetry-mode (+-6) and modulated (+-15) structure factors come with later
+// parts of the program.
 [[noreturn]] void stop_unavailable(int jbt) {
     Refinement_Model::Show_Stop_Warning(
         " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);
@@ -26,6 +32,12 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
     using namespace Refinement_Model;
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
+    // The multi-helical routine for Hel 2, else the basis-function one for Isy -2.
+    const auto magnetic = [&]() {
+        if (ph.Hel == 2)
+            return Multi_Helical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+        return Basis_Function_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+    };
     switch (ph.Jbt) {
         case 0:
             return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
@@ -35,12 +47,31 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
         case -3:
             // The squared structure factor is the stored one.
             return Reflection_Arrays.FF(row, col);
+        case 1:
+        case -1:
+            if (ph.Hel == 2 || ph.Isy == -2) return magnetic();
+            stop_unavailable(ph.Jbt);
+        case 5:
+        case -5: {
+            // The integer indices: those of a satellite less its propagation vector.
+            const int k = Reflection_Arrays.IHKL(row, col);
+            const bool satellite = k >= 1 && k <= std::min(ph.Nvk, Max_Operators);
+            std::array<int, 3> hkl{};
+            for (std::size_t i = 0; i < 3; ++i)
+                hkl[i] = int(std::lround(h[i] - (satellite ? ph.Propagation_Vectors[std::size_t(k - 1)][i] : 0.0f)));
+            return Conical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, hkl, h, s2);
+        }
         case 10:
-        case -10:
+        case -10: {
             // A satellite is purely magnetic; a nuclear reflection of a phase with magnetic
             // matrices and no propagation vectors also has a magnetic part.
-            if (Reflection_Arrays.IHKL(row, col) != 0 || (ph.MagMat != 0 && ph.Nvk == 0)) stop_unavailable(ph.Jbt);
-            return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            const bool satellite = Reflection_Arrays.IHKL(row, col) != 0;
+            if (!satellite && !(ph.MagMat != 0 && ph.Nvk == 0))
+                return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            if (ph.Hel != 2 && ph.Isy != -2) stop_unavailable(ph.Jbt);
+            if (satellite) return magnetic();
+            return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2) + magnetic();
+        }
         default:
             stop_unavailable(ph.Jbt);
     }
