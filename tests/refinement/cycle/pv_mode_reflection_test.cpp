@@ -202,8 +202,8 @@ TEST_F(PV_Reflection, PhaseSixteenFromANegativeCode) {
     EXPECT_GT(Reflection_Arrays.HALFG(0, 0), Reflection_Arrays.HALFG(1, 0));
 }
 
-// Stored-intensity phases keep their FF; kinds without a routine in this build stop through
-// the structure-factor dispatch; kinds that have none give no intensity.
+// Stored-intensity phases keep their FF; a kind without a routine in this build (rigid bodies)
+// stops through the structure-factor dispatch; kinds that have none give no intensity.
 TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
     Set_Reflections({{1, 1, 0, 1, 1, 500.0f, 1.0f}});
     for (int jbt : {2, 3, -2, -3}) {
@@ -212,7 +212,7 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Reflection_Profile_Terms_CW(1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 500.0f) << jbt;
     }
-    for (int jbt : {1, -1, 4, 5, -5, 15, -15}) {
+    for (int jbt : {4}) {
         Phase[0].Jbt = jbt;
         Screen_Message_Capture screen;
         int g = 0, l = 0;
