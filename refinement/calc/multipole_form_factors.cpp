@@ -188,8 +188,10 @@ void Sp_Hybrid_Form_Factor(int atom, float s2, const Real3& direction, float& fr
         Slater_Radial_Integrals(ns, 0, zs, k, js, djs);
         const double nsn = std::pow(2.0 * zs, ns + 1.5) / std::sqrt(factorial(2 * ns + 2));
         const double npn = std::pow(2.0 * zp, np + 1.5) / std::sqrt(factorial(2 * np + 2));
-        const double b = sh::Slater_Bessel_Transform(ns + np, 1, zs + zp, k);
-        const double b_next = sh::Slater_Bessel_Transform(ns + np + 1, 1, zs + zp, k);
+        // Exponents that are not positive leave the cross term at 0 (no normalisable function).
+        const bool positive = zs > 0.0f && zp > 0.0f;
+        const double b = positive ? sh::Slater_Bessel_Transform(ns + np, 1, zs + zp, k) : 0.0;
+        const double b_next = positive ? sh::Slater_Bessel_Transform(ns + np + 1, 1, zs + zp, k) : 0.0;
         cross.j1 = float(nsn * npn * b);
         if (zp > 1e-4f) cross.dzp = float((np + 1.5) * cross.j1 / zp - nsn * npn * b_next);
         if (zs > 1e-4f) cross.dzs = float((ns + 1.5) * cross.j1 / zs - nsn * npn * b_next);

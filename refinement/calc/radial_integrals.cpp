@@ -81,14 +81,15 @@ void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k,
 void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<float> fj, std::span<float> dfj) {
     clear(fj, dfj);
     const std::size_t orders = order_count(lmax, fj, dfj);
-    if (n < 0) return;  // the transform of a power below -1 is 0 and the density has no norm
+    // A negative power or an exponent that is not positive gives no normalisable density: the
+    // integrals stay 0 rather than the transform's division by k^2 + zeta^2 at k = zeta = 0.
+    if (n < 0 || !(zeta > 0.0f)) return;
     const double p = std::pow(2.0 * double(zeta), 2 * n + 3) / factorial(2 * n + 2);
     for (std::size_t i = 0; i < orders; ++i) {
         const int L = 2 * int(i);
         const double f = p * Slater_Bessel_Transform(2 * n, L, 2.0f * zeta, k);
         fj[i] = float(f);
-        // zeta = 0 gives a zero density (p = 0); its derivative is taken as 0 there.
-        const double d1 = zeta != 0.0f ? f * (2 * n + 3) / double(zeta) : 0.0;
+        const double d1 = f * (2 * n + 3) / double(zeta);
         dfj[i] = float(d1 - 2.0 * p * Slater_Bessel_Transform(2 * n + 1, L, 2.0f * zeta, k));
     }
 }

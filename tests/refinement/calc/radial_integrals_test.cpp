@@ -88,6 +88,12 @@ TEST(Radial_Integrals, Forward_Values_And_Orders) {
     }
     Slater_Radial_Integrals(0, 0, 1.0f, 0.0f, fj, dfj);
     EXPECT_NEAR(fj[0], 1.0f, 1e-6f);
+    // An exponent that is not positive has no normalisable density: zeros, not NaN.
+    for (float zeta : {0.0f, -2.0f})
+        for (float k : {0.0f, 3.0f}) {
+            Slater_Radial_Integrals(1, 2, zeta, k, fj, dfj);
+            for (int i = 0; i < 2; ++i) EXPECT_EQ(fj[size_t(i)] + dfj[size_t(i)], 0.0f) << zeta << " " << k;
+        }
     // Arrays shorter than lmax asks for are filled as far as they reach.
     std::array<float, 1> one{}, done{};
     Hydrogen_Like_Radial_Integrals(3, 2, 4, 6.0f, 2.0f, one, done);
