@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmarks/allocation_counter.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/profiles/messages.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
@@ -325,6 +326,10 @@ TEST_F(Flipping, Derivatives_Against_Central_Differences) {
                 << "model " << model << " parameter " << sl.number;
         }
     }
+    // Once the work storage has seen the phase, a reflection allocates nothing.
+    const long long before = benchmark_support::Allocations.load();
+    for (int i = 0; i < 3; ++i) call(h, s2);
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }
 
 }  // namespace
