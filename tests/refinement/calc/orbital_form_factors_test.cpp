@@ -14,6 +14,7 @@
 
 #include "library/profiles/harmonics.hpp"
 #include "library/profiles/messages.hpp"
+#include "refinement/calc/multipole_form_factors.hpp"
 #include "refinement/calc/orbital_form_factors.hpp"
 #include "refinement/calc/radial_integrals.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -387,6 +388,41 @@ TEST(Orbital_Form_Factors, Options_By_Keyword) {
         EXPECT_EQ(fr, 0.0f);
         EXPECT_EQ(fi, 0.0f);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(dr[size_t(i)] + di[size_t(i)], 0.0f);
+    }
+    Reset_Model_Defaults();
+}
+
+TEST(Orbital_Form_Factors, Options_Hand_On_To_Multipoles_And_Hybrids) {
+    // "MULT": odd orders give fi; unrefined 19..32 are cleared, 33 on are kept.
+    Reset_Model_Defaults();
+    Atom_Record& a = Atom[0];
+    a.Spc = 1;
+    Job.Orbital_Frame_Count = 1;
+    Job.Orbital_Frame[0].Radial_Exponents = {0, 2, 2, 2, 4, 4};
+    for (int e = 19; e <= 50; ++e) a.Param[size_t(e - 1)] = 0.1f + 0.01f * float(e);
+    for (int e : {20, 22, 26, 32, 40, 50}) a.Param[size_t(e - 1)] = 4.0f;  // exponents
+    for (int e = 19; e <= 50; ++e) a.Code[size_t(e - 1)] = e % 3 == 0 ? 0.0f : 1.0f;
+    const std::array<float, 3> u = {0.2f, -0.5f, 0.8f};
+    const float s2 = 0.07f;
+    struct Row {
+        const char* key;
+        void (*model)(int, float, const Real3&, float&, float&, Atom_Derivatives*, Atom_Derivatives*);
+    };
+    for (const Row& row : {Row{"MULT", Multipole_Form_Factor}, Row{"DISP", Sp_Hybrid_Form_Factor}}) {
+        a.Typ = row.key;
+        Job.Orbital_Frame[0].Radial_Exponents[2] = row.key[1] == 'I' ? -1 : 2;  // DISP: Slater functions
+        float fr = 0, fi = 0, mr = 0, mi = 0;
+        Atom_Derivatives dr{}, di{}, mdr{}, mdi{};
+        row.model(1, s2, u, mr, mi, &mdr, &mdi);
+        Orbital_Form_Factor_Options(1, 1, s2, u, fr, fi, &dr, &di);
+        EXPECT_FLOAT_EQ(fr, 0.269542f * mr) << row.key;
+        EXPECT_FLOAT_EQ(fi, 0.269542f * mi) << row.key;
+        EXPECT_NE(fi, 0.0f) << row.key;
+        for (int e = 19; e <= 50; ++e) {
+            const bool cleared = e <= 32 && e % 3 == 0;
+            EXPECT_FLOAT_EQ(dr[size_t(e - 1)], cleared ? 0.0f : 0.269542f * mdr[size_t(e - 1)]) << row.key << " " << e;
+            EXPECT_FLOAT_EQ(di[size_t(e - 1)], cleared ? 0.0f : 0.269542f * mdi[size_t(e - 1)]) << row.key << " " << e;
+        }
     }
     Reset_Model_Defaults();
 }
