@@ -128,8 +128,9 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
         if (j >= 1 && j <= Max_Scattering_Entries)
             b = {pat.Scattering_Factor[std::size_t(j - 1)].Dfp, pat.Scattering_Factor[std::size_t(j - 1)].Dfpp};
 
-        // Magnetic amplitude: fM times the per-operator (fr, fi), and per model parameter the
-        // derivative of fM (fr, fi) divided by fM.
+        // Magnetic amplitude: fM times the per-operator (fr, fi); per model parameter the
+        // derivative of the operator's amplitude (dfM/dp for "MPOL", whose fr is 1; the model's
+        // derivative vectors for the orbital keywords, whose fM is 1).
         float f_m = 0.0f, fr = 0.0f, fi = 0.0f;
         std::array<float, Model_Entries> mpol_d{};
         bool model_derivatives = false;
@@ -138,12 +139,10 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
             Tabulated_Radial_Integrals(pattern, -a.Pattern_Species[std::size_t(pattern - 1)][1], s2, jl, dj);
             f_m = Magneton_Scattering_Length * (v[18] * jl[0] + v[19] * jl[1] + v[20] * jl[2] + v[21] * jl[3]);
             fr = 1.0f;
-            if (std::fabs(f_m) > 1e-6f) {
-                model_derivatives = true;
-                for (int p = 0; p < 4; ++p)
-                    if (a.Code[std::size_t(18 + p)] != 0.0f)
-                        mpol_d[std::size_t(p)] = Magneton_Scattering_Length * jl[std::size_t(p)] / f_m;
-            }
+            // dfM/dp itself, not relative to fM: a moment that starts at zero keeps its derivative.
+            model_derivatives = true;
+            for (int p = 0; p < 4; ++p)
+                if (a.Code[std::size_t(18 + p)] != 0.0f) mpol_d[std::size_t(p)] = Magneton_Scattering_Length * jl[std::size_t(p)];
         } else if (entry <= 0) {
             f_m = 1.0f;
             model_derivatives = orbital && entry < 0;
@@ -213,7 +212,7 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
         fm += f_m * w * cplx(mrc - mis, mrs + mic);
         if (dsum)
             for (int p = 0; p < Model_Entries; ++p)
-                dsum[p] = model_derivatives ? f_m * w * K *
+                dsum[p] = model_derivatives ? (mpol ? 1.0f : f_m) * w * K *
                                                   cplx(drc[std::size_t(p)] - dis[std::size_t(p)],
                                                        drs[std::size_t(p)] + dic[std::size_t(p)])
                                             : cplx(0.0f);

@@ -326,6 +326,19 @@ TEST_F(Flipping, Derivatives_Against_Central_Differences) {
                 << "model " << model << " parameter " << sl.number;
         }
     }
+    // A moment that starts at zero keeps its derivative.
+    Atom[0].Param[18] = 0.0f;
+    Atom[0].Param[19] = 0.0f;
+    std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+    call(h, s2);
+    const float d19 = Parameter_Arrays.DERIV[2];
+    Atom[0].Param[18] = 1e-2f;
+    const float up = call(h, s2);
+    Atom[0].Param[18] = -1e-2f;
+    const float down = call(h, s2);
+    Atom[0].Param[18] = 0.0f;
+    EXPECT_NE(d19, 0.0f);
+    EXPECT_NEAR(d19, (up - down) / 2e-2f, 2e-3f * (1.0f + std::abs(d19)));
     // Once the work storage has seen the phase, a reflection allocates nothing.
     const long long before = benchmark_support::Allocations.load();
     for (int i = 0; i < 3; ++i) call(h, s2);
