@@ -281,8 +281,10 @@ cplx sp_transform(const Sp_Atom& s, const std::array<float, 3>& u, double q) {
                      : hydrogen(ns, 0, zs));
     const double deg = Pi / 180.0;
     const double n = std::sqrt(s.p[1] * s.p[1] + s.p[2] * s.p[2] + s.p[4] * s.p[4] + s.p[6] * s.p[6]);
-    const cplx a = s.p[1] / n, b = std::polar(s.p[2] / n, s.p[3] * deg), c = std::polar(s.p[4] / n, s.p[5] * deg);
-    const cplx d = std::polar(s.p[6] / n, s.p[7] * deg);
+    // Amplitudes may be negative: a exp(i phi) rather than std::polar, which wants a modulus.
+    const auto coefficient = [&](float amplitude, float phase) { return amplitude / n * std::exp(cplx(0.0, phase * deg)); };
+    const cplx a = s.p[1] / n, b = coefficient(s.p[2], s.p[3]), c = coefficient(s.p[4], s.p[5]);
+    const cplx d = coefficient(s.p[6], s.p[7]);
     const auto alpha = [=](const std::array<float, 3>& w) { return d * double(sh::Real_Spherical_Harmonic(0, 0, 1, w)); };
     const auto beta = [=](const std::array<float, 3>& w) {
         return a * double(sh::Real_Spherical_Harmonic(1, 1, 1, w)) + b * double(sh::Real_Spherical_Harmonic(1, 1, -1, w)) +
