@@ -1,0 +1,115 @@
+// Radial integrals of hydrogen-like, Slater-type and tabulated radial functions. The transforms
+// of r^N exp(-z r) j_L(k r) come from the library's closed form (Slater_Bessel_Transform, which
+// includes the r^2 volume factor).
+#include "refinement/calc/radial_integrals.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "library/profiles/harmonics.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+
+namespace Refinement_Calc {
+
+namespace {
+
+using LTMD_Spherical_Harmonics::Slater_Bessel_Transform;
+
+// n! in double precision: the factorials of the expansions below exceed the 32-bit range from
+// 13! on (hydrogen-like n >= 7, Slater powers n >= 6).
+double factorial(int n) {
+    double f = 1.0;
+    for (int i = 2; i <= n; ++i) f *= double(i);
+    return f;
+}
+
+// Orders 0 .. lmax/2 that both arrays hold.
+std::size_t order_count(int lmax, std::span<float> fj, std::span<float> dfj) {
+    if (lmax < 0) return 0;
+    return std::min({std::size_t(lmax / 2 + 1), fj.size(), dfj.size()});
+}
+
+void clear(std::span<float> fj, std::span<float> dfj) {
+    std::fill(fj.begin(), fj.end(), 0.0f);
+    std::fill(dfj.begin(), dfj.end(), 0.0f);
+}
+
+}  // namespace
+
+void Hydrogen_Like_Radial_Integrals(int n, int l, int lmax, float zeff, float k, std::span<float> fj,
+                                    std::span<float> dfj) {
+    clear(fj, dfj);
+    if (n <= l || l < 0) {
+        Refinement_Model::Show_Stop_Warning(" Invalid n in hydrogen-like radial function", 1);
+        return;
+    }
+    const double z = 2.0 * double(zeff) / (double(n) * double(Bohr_Radius));
+    if (z <= 0.0) {
+        Refinement_Model::Show_Stop_Warning("Zeff smaller or equal zero in hydrogen-like radial function", 1);
+        return;
+    }
+    const std::size_t orders = order_count(lmax, fj, dfj);
+    const int nr = n - l - 1;  // degree of the Laguerre polynomial L(2l+1, n-l-1)
+    const float zf = float(z);
+    // Square of the Laguerre polynomial expanded in powers (z r)^m, m = 0 .. 2 nr.
+    for (int m = 0; m <= 2 * nr; ++m) {
+        double c = 0.0;
+        for (int j = std::max(0, m - nr); j <= std::min(m, nr); ++j)
+            c += 1.0 / (factorial(m - j) * factorial(j) * factorial(m - j + 2 * l + 1) * factorial(j + 2 * l + 1) *
+                        factorial(nr - m + j) * factorial(nr - j));
+        if (m % 2 == 1) c = -c;
+        const int p = m + 2 * l + 3;
+        const double zp = std::pow(z, p);
+        for (std::size_t i = 0; i < orders; ++i) {
+            const int L = 2 * int(i);
+            const double b0 = Slater_Bessel_Transform(m + 2 * l, L, zf, k);
+            const double b1 = Slater_Bessel_Transform(m + 2 * l + 1, L, zf, k);
+            fj[i] = float(fj[i] + c * zp * b0);
+            dfj[i] = float(dfj[i] + c * (p * zp / z * b0 - zp * b1));
+        }
+    }
+    const double f = factorial(n + l) * factorial(nr) / (2.0 * n);
+    const double df = f * 2.0 / (double(n) * double(Bohr_Radius));
+    for (std::size_t i = 0; i < orders; ++i) {
+        fj[i] = float(fj[i] * f);
+        dfj[i] = float(dfj[i] * df);
+    }
+}
+
+void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<float> fj, std::span<float> dfj) {
+    clear(fj, dfj);
+    const std::size_t orders = order_count(lmax, fj, dfj);
+    // A negative power or an exponent that is not positive gives no normalisable density: the
+    // integrals stay 0 rather than the transform's division by k^2 + zeta^2 at k = zeta = 0.
+    if (n < 0 || !(zeta > 0.0f)) return;
+    const double p = std::pow(2.0 * double(zeta), 2 * n + 3) / factorial(2 * n + 2);
+    for (std::size_t i = 0; i < orders; ++i) {
+        const int L = 2 * int(i);
+        const double f = p * Slater_Bessel_Transform(2 * n, L, 2.0f * zeta, k);
+        fj[i] = float(f);
+        const double d1 = f * (2 * n + 3) / double(zeta);
+        dfj[i] = float(d1 - 2.0 * p * Slater_Bessel_Transform(2 * n + 1, L, 2.0f * zeta, k));
+    }
+}
+
+void Tabulated_Radial_Integrals(int pattern, int species, float s2, std::span<float> values,
+                                std::span<float> derivatives) {
+    using namespace Refinement_Model;
+    std::fill(derivatives.begin(), derivatives.end(), 0.0f);
+    std::fill(values.begin(), values.end(), 0.0f);
+    if (pattern < 1 || pattern > Max_Patterns || species < 1 || species > Max_Scattering_Entries) return;
+    const Scattering_Factor_Entry& e =
+        Per_Pattern_Block[std::size_t(pattern - 1)].Scattering_Factor[std::size_t(species - 1)];
+    const std::size_t n = std::min<std::size_t>(values.size(), 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        // <j0> is held in the first seven coefficients, <j2>, <j4>, <j6> in the radial records.
+        const float* c = i == 0 ? e.Coefficients.data() : e.Radial_Coefficients[i - 1].data();
+        float v = c[6] + c[0] * std::exp(-c[1] * s2) + c[2] * std::exp(-c[3] * s2) + c[4] * std::exp(-c[5] * s2);
+        if (i > 0) v *= s2;
+        values[i] = v;
+    }
+}
+
+}  // namespace Refinement_Calc
