@@ -159,8 +159,6 @@ TEST_P(Rcf_Round_Trip, GlobalAndPatternBlocksReadBackUnchanged) {
 // to the same model, and writing that model again gives the same file, line for line.
 TEST_P(Rcf_Round_Trip, WholeFileReadsBackAndWritesItselfAgain) {
     const Fixture_Case& c = GetParam();
-    if (std::string(c.code) == "laue_single_crystal" || std::string(c.code) == "single_crystal")
-        GTEST_SKIP() << "the integrated-intensity phase groups do not read back yet";
     test_support::Scratch_Directory dir(std::string("rcfw_whole_") + c.code, true);
     fs::copy_file(fs::path(REFINORA_RCF_DATA) / (std::string(c.code) + ".rcf"), dir.path() / (std::string(c.code) + ".rcf"));
     for (const char* f : c.files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
