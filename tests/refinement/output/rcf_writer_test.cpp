@@ -155,8 +155,10 @@ TEST_P(Rcf_Round_Trip, GlobalAndPatternBlocksReadBackUnchanged) {
 }
 
 // The whole file, every block written by the writer: once the writer has written a fixture
-// (in its own layout, the data file named with its extension), the file it writes reads back
-// to the same model, and writing that model again gives the same file, line for line.
+// in its own layout (a multi-pattern file naming the data file with its extension; the
+// integrated-intensity jobs in the one-pattern layout they were read in), the file it writes
+// reads back to the same model, and writing that model again gives the same file, line for
+// line.
 TEST_P(Rcf_Round_Trip, WholeFileReadsBackAndWritesItselfAgain) {
     const Fixture_Case& c = GetParam();
     test_support::Scratch_Directory dir(std::string("rcfw_whole_") + c.code, true);
