@@ -56,12 +56,9 @@ void write_cycle_block(RCF_Lines& out, bool classic) {
     const char* head = "!NCY  Eps  R_at  R_an  R_pr  R_gl";
     if (classic) {
         const Pattern_Record& r = pattern(1);
+        // The reader reads the NCY line of this layout for every pattern kind, with the range
+        // of a constant-wavelength pattern for every kind but time of flight, energy and Laue.
         switch (r.Uni) {
-        case 0:
-            out("(a,a)", head, "     Thmin       Step       Thmax    PSD    Sent0");
-            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4,2F8.3)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr,
-                Job.R_gl, r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
-            break;
         case 1:
             out("(a,a)", head, "    TOF-min      <Step>       TOF-max ");
             out("(I3,1X,5(F5.2,1X),3f12.4)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl, r.Thmin,
@@ -76,20 +73,23 @@ void write_cycle_block(RCF_Lines& out, bool classic) {
             out("(a)", head);
             out("(I3,1X,5(F5.2,1X),3f12.4)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl);
             break;
-        default: break;
+        default:
+            out("(a,a)", head, "     Thmin       Step       Thmax    PSD    Sent0");
+            out("(I3,1X,5(F5.2,1X),f11.4,f11.6,f11.4,2F8.3)", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr,
+                Job.R_gl, r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
+            break;
         }
         return;
     }
     out("(a)", head);
     out("(I3,1X,5(F5.2,1X))", Job.NCY, Job.Eps, Job.R_at, Job.R_an, Job.R_pr, Job.R_gl);
+    // One range line for each pattern without integrated intensities, as the reader reads it:
+    // a Laue pattern, or any kind other than time of flight and energy, in the
+    // constant-wavelength form.
     for (int i = 1; i <= Job.NPATT; ++i) {
         const Pattern_Record& r = pattern(i);
         if (r.Int) continue;
         switch (r.Uni) {
-        case 0:
-            out("(a,i2)", "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#:", i);
-            out("(F11.4,F11.6,F11.4,2F8.3)", r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
-            break;
         case 1:
             out("(a,i2)", "!    TOF-min      <Step>       TOF-max  -> Patt#:", i);
             out("(3F12.4)", r.Thmin, r.Step, r.Thmax);
@@ -98,7 +98,10 @@ void write_cycle_block(RCF_Lines& out, bool classic) {
             out("(a,i2)", "!      Emin      <Step>       Emax    -> Patt#:", i);
             out("(F11.4,F11.6,F11.4,2F8.3)", r.Thmin, r.Step, r.Thmax);
             break;
-        default: break;
+        default:
+            out("(a,i2)", "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#:", i);
+            out("(F11.4,F11.6,F11.4,2F8.3)", r.Thmin, r.Step, r.Thmax, r.PSD, r.Sent0);
+            break;
         }
     }
 }
@@ -367,10 +370,12 @@ void Write_RCF_Pattern_Blocks(RCF_Lines& out, bool classic) {
     // 2. cycles and ranges
     write_cycle_block(out, classic);
     out("(a)", "!");
-    // 3. background points and excluded regions
+    // 3. background points and excluded regions (none for a pattern of integrated
+    // intensities, which the reader leaves out here)
     if (Job.Cry == 0) {
         for (int i = 1; i <= npatt; ++i) {
             const Pattern_Record& r = pattern(i);
+            if (r.Int) continue;
             if (r.Nba < -5 || r.Nba > 1) write_background_points(out, i);
             if (r.Nex > 0) write_excluded_regions(out, i);
         }

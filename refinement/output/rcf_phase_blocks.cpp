@@ -137,7 +137,10 @@ void Write_Control_Lines(int unit, int n) {
         for (int l = 1; l <= Job.NPATT; ++l) {
             Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(l - 1)].Phase[std::size_t(n - 1)];
             if (pp.Contribution == 0) continue;
-            if (jbt == 2 && pp.Irf != 2) pp.Irf = 2;
+            // A profile-matching phase is written with Irf 2, except where its observations are
+            // integrated intensities (|Irf| 4): its group below is then written in that layout,
+            // and the reader gives such a pattern Irf 4 again and reads the group so.
+            if (jbt == 2 && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
             runtime::Write(unit, "(2I4,I5,2I7)", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
             runtime::Write(unit, "(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", l);

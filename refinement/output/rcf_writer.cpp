@@ -183,8 +183,12 @@ void Write_RCF_Control_File() {
     }
     RCF_Lines out{file.Unit(), true};
 
-    // 2. the layout
-    if (Job.NPATT == 1 && Job.Title.compare(0, 4, "COMM") != 0) Job.Single_Pattern_Layout = false;
+    // 2. the layout. A one-pattern job takes the multi-pattern layout unless its title begins
+    // with COMM, except a job of integrated intensities (Cry not 0), which keeps the layout it
+    // was read in: read in the multi-pattern layout, such a job's pattern holds integrated
+    // intensities and has no range line, and its data file would have to exist, while only the
+    // one-pattern layout carries the range (on the NCY line) and names no data file.
+    if (Job.NPATT == 1 && Job.Cry == 0 && Job.Title.compare(0, 4, "COMM") != 0) Job.Single_Pattern_Layout = false;
     const bool classic = Job.NPATT == 1 && Job.Single_Pattern_Layout;
 
     // 3-5. header lines

@@ -256,6 +256,45 @@ TEST(Rcf_Pattern_Blocks, SingleCrystalRunAndClassicLaueCycleLine) {
                             "!NCY  Eps  R_at  R_an  R_pr  R_gl", "  5  0.10  1.00  1.00  1.00  1.00", "!"});
 }
 
+// The reader reads a range line for every pattern without integrated intensities and, in the
+// classic layout, the NCY line for every pattern kind: a Laue pattern of a multi-pattern
+// powder job and a pattern of another kind (Uni 3) get the constant-wavelength range.
+TEST(Rcf_Pattern_Blocks, RangeLineForEveryPatternKind) {
+    const struct {
+        bool classic;
+        int uni;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, 10, {"!NCY  Eps  R_at  R_an  R_pr  R_gl", "  5  0.10  1.00  1.00  1.00  1.00",
+                     "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1"}},
+        {false, 3, {"!NCY  Eps  R_at  R_an  R_pr  R_gl", "  5  0.10  1.00  1.00  1.00  1.00",
+                    "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1"}},
+        {true, 3, {"!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uni) + (c.classic ? " classic" : " multi-pattern"));
+        Reset_Model(1, 0);
+        Pattern_Record& r = P(1);
+        r.Uni = c.uni;
+        r.Thmin = 0.05f;
+        r.Step = 0.0125f;
+        r.Thmax = 0.8f;
+        r.PSD = 1.5f;
+        r.Sent0 = 2.25f;
+        Laue_File_Names = Laue_File_Name_Table{};
+        const auto lines = Write_Blocks(c.classic);
+        char range[128];
+        if (c.classic)
+            std::snprintf(range, sizeof range, "%3d %5.2f %5.2f %5.2f %5.2f %5.2f %11.4f%11.6f%11.4f%8.3f%8.3f", 5, 0.1,
+                          1.0, 1.0, 1.0, 1.0, 0.05, 0.0125, 0.8, 1.5, 2.25);
+        else
+            std::snprintf(range, sizeof range, "%11.4f%11.6f%11.4f%8.3f%8.3f", 0.05, 0.0125, 0.8, 1.5, 2.25);
+        std::vector<std::string> expected = c.expected;
+        expected.push_back(range);
+        Expect_In_Order(lines, expected);
+    }
+}
+
 void Laue_Only(RCF_Lines& out, bool) { Refinement_Output::Write_RCF_Laue_Block(out, 1); }
 
 // Laue information: header by the models, intensity files, VARY and FIX lines, Chebyshev or

@@ -155,12 +155,12 @@ TEST_P(Rcf_Round_Trip, GlobalAndPatternBlocksReadBackUnchanged) {
 }
 
 // The whole file, every block written by the writer: once the writer has written a fixture
-// (in its own layout, the data file named with its extension), the file it writes reads back
-// to the same model, and writing that model again gives the same file, line for line.
+// in its own layout (a multi-pattern file naming the data file with its extension; the
+// integrated-intensity jobs in the one-pattern layout they were read in), the file it writes
+// reads back to the same model, and writing that model again gives the same file, line for
+// line.
 TEST_P(Rcf_Round_Trip, WholeFileReadsBackAndWritesItselfAgain) {
     const Fixture_Case& c = GetParam();
-    if (std::string(c.code) == "laue_single_crystal" || std::string(c.code) == "single_crystal")
-        GTEST_SKIP() << "the integrated-intensity phase groups do not read back yet";
     test_support::Scratch_Directory dir(std::string("rcfw_whole_") + c.code, true);
     fs::copy_file(fs::path(REFINORA_RCF_DATA) / (std::string(c.code) + ".rcf"), dir.path() / (std::string(c.code) + ".rcf"));
     for (const char* f : c.files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
@@ -195,6 +195,69 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Rcf_Round_Trip,
                                            Fixture_Case{"laue_single_crystal", {"laue_set1.int", "laue_set2.int"}},
                                            Fixture_Case{"single_crystal", {}}),
                          [](const auto& info) { return std::string(info.param.code); });
+
+// The items of a phase's groups that an integrated-intensity job depends on: Irf, the scale
+// factors, extinction and the further line of each contributing pattern.
+struct Phase_Group_Snapshot {
+    std::vector<int> ints;
+    std::vector<float> reals;
+};
+
+Phase_Group_Snapshot Phase_Groups(int npatt) {
+    Phase_Group_Snapshot s;
+    for (int n = 0; n < Job.Nph; ++n) {
+        s.ints.insert(s.ints.end(), {Phase[std::size_t(n)].Ext_Model, Phase[std::size_t(n)].N_Domains});
+        for (int i = 0; i < npatt; ++i) {
+            const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(i)].Phase[std::size_t(n)];
+            s.ints.insert(s.ints.end(), {pp.Contribution, pp.Irf, pp.Num_ScaleFact});
+            for (int slot : {1, 2, 3, 4, 5, 12, 13, 14, 15, 16, 17, 18, 19, 35, 36, 37, 38, 39}) {
+                s.reals.push_back(pp.Profile_Value[std::size_t(slot - 1)]);
+                s.reals.push_back(pp.Profile_Code[std::size_t(slot - 1)]);
+            }
+        }
+    }
+    return s;
+}
+
+// Integrated-intensity jobs (Cry 4 simulation, Laue data) keep the one-pattern layout they were
+// read in, with no data file named: read back, the model is the one read from the fixture,
+// the range of the NCY line (the single crystal's 2theta limit) and the phase groups included.
+TEST(Rcf_Writer_Integrated, OnePatternLayoutKeptAndModelReadBack) {
+    const struct {
+        const char* code;
+        std::vector<const char*> files;
+        float thmax;
+    } cases[] = {{"single_crystal", {}, 0.7f}, {"laue_single_crystal", {"laue_set1.int", "laue_set2.int"}, 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string code = c.code;
+        test_support::Scratch_Directory dir("rcfw_integrated_" + code, true);
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / (code + ".rcf"), dir.path() / (code + ".rcf"));
+        for (const char* f : c.files) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
+        ASSERT_TRUE(Read_Control_File(code));
+        ASSERT_NE(Job.Cry, 0);
+        const Pattern_Snapshot before = Snapshot(1);
+        const Phase_Group_Snapshot groups = Phase_Groups(1);
+        const float lambda = Job.Lambda;
+        Job.Rcf = 1;
+        Refinement_Setup::Sequential_Mode = 0;
+        Write_RCF_Control_File();
+        EXPECT_TRUE(Job.Single_Pattern_Layout);
+        const std::vector<std::string> written = Lines(dir.path() / (code + ".rcf"));
+        ASSERT_GT(written.size(), 3u);
+        EXPECT_EQ(written[1], "! Files => DAT-file: " + code + ",  RCF-file: " + code);
+        EXPECT_EQ(std::count_if(written.begin(), written.end(), [](const std::string& l) { return l.rfind("NPATT", 0) == 0; }), 0);
+        ASSERT_TRUE(Read_Control_File(code));
+        Expect_Same(before, Snapshot(1), code + " read back");
+        EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Thmax, c.thmax);
+        const Phase_Group_Snapshot again = Phase_Groups(1);
+        EXPECT_EQ(groups.ints, again.ints);
+        ASSERT_EQ(groups.reals.size(), again.reals.size());
+        for (std::size_t k = 0; k < groups.reals.size(); ++k)
+            EXPECT_NEAR(groups.reals[k], again.reals[k], 6e-4f * std::max(1.0f, std::abs(groups.reals[k]))) << k;
+        EXPECT_NEAR(Job.Lambda, lambda, 1e-4f);
+    }
+}
 
 // A fixture read in a scratch directory that is the current directory while the test runs.
 class Rcf_Writer_Job : public ::testing::Test {
@@ -315,7 +378,7 @@ TEST_F(Rcf_Writer_Job, AutomaticCodesWithNonContributingProfilePhase) {
     Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
     Job.Aut = true;
     Job.Rcf = 1;
-    Phase[1].Jbt = 2;
+    Phase[0].Jbt = 2;
     Per_Pattern_Block[1].Phase[1].Irf = 0;
     Per_Pattern_Block[0].Phase[1].Irf = 2;
     Write_RCF_Control_File();
@@ -376,6 +439,47 @@ TEST_F(Rcf_Writer_Job, SequentialSeriesRenumbersDataFiles) {
                             "!Mat Rcf NLI Rpa Sym Sho", "   0   1   1   0   0   0"});
     EXPECT_EQ(Per_Pattern_Block[0].Data_File_Name, "run_0099");
     EXPECT_EQ(Per_Pattern_Block[1].Data_File_Name, "bank_9");
+}
+
+// A powder job with a pattern of integrated intensities (Int), whose flag line keeps counts
+// of background points and excluded regions, and a profile-matching phase on it: the pattern
+// gets no background or region lines, the phase keeps Irf 4 and its group the
+// integrated-intensity layout, so the file reads back and writes itself again.
+TEST_F(Rcf_Writer_Job, PatternOfIntegratedIntensitiesInPowderJob) {
+    Read("xray_neutron_two_phases", {"xray_neutron_x.dat", "xray_neutron_n.dat"});
+    Pattern_Record& p1 = Per_Pattern_Block[0];
+    ASSERT_EQ(p1.Nex, 1);
+    ASSERT_EQ(p1.Nba, 3);
+    p1.Nba = 6;  // six coded points, none of them written for this pattern
+    // what the reader makes of an integrated-intensity pattern and a profile-matching phase
+    p1.Int = true;
+    for (int n = 0; n < Job.Nph; ++n) p1.Phase[std::size_t(n)].Irf = 4;
+    Phase[0].Jbt = 2;
+    Job.Ias = 1;
+    Job.Dum = 1;
+    Job.Rcf = 1;
+    Write_RCF_Control_File();
+    const auto first = Written("xray_neutron_two_phases.rcf");
+    for (const std::string& l : first) {
+        EXPECT_EQ(l.find("Background  for Pattern#  1"), std::string::npos) << l;
+        EXPECT_EQ(l.find("Excluded regions (LowT  HighT) for Pattern#  1"), std::string::npos) << l;
+    }
+    EXPECT_EQ(std::count(first.begin(), first.end(), "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1"), 0);
+    Expect_In_Order(first, {"!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1", "   4   5    0      0      0",
+                            "!-------> Scale, Extinction and  Cell Parameters for Pattern #  1"});
+    ASSERT_TRUE(Read_Control_File("xray_neutron_two_phases"));
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 4);
+    EXPECT_EQ(Per_Pattern_Block[0].Nex, 1);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Thmax, 150.0f);
+    // written from the model read back (the reader's own settings for the phase taken), the
+    // file writes itself again
+    Job.Rcf = 1;
+    Write_RCF_Control_File();
+    const auto second = Written("xray_neutron_two_phases.rcf");
+    ASSERT_TRUE(Read_Control_File("xray_neutron_two_phases"));
+    Job.Rcf = 1;
+    Write_RCF_Control_File();
+    EXPECT_EQ(Written("xray_neutron_two_phases.rcf"), second);
 }
 
 TEST(Next_Series_File_Name, Cases) {
