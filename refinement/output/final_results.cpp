@@ -11,6 +11,7 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/phase_contributions.hpp"
@@ -459,6 +460,7 @@ void Install_Final_Output_Routines() {
     Refinement_Cycle::Job_Routines.Final_Results = Write_Final_Results;
     Refinement_Cycle::Cycle_Routines.Structure_Viewer_File = Write_Structure_Viewer_File;
     Refinement_Cycle::Cycle_Results_Calls.Analyse_U_Tensor = Analyse_U_Tensor;
+    Refinement_Intensities::Install_Intensity_Routines();
 }
 
 }  // namespace Refinement_Output
