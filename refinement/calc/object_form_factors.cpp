@@ -189,7 +189,6 @@ Object_Orientation orientation(float phi, float theta, float chi) {
 struct Object_Cache {
     std::array<bool, Max_Cached_Objects> filled{};
     std::array<Object_Orientation, Max_Cached_Objects> object{};
-    std::array<std::array<float, 13>, Max_Cached_Objects> shape{};  // slots 19..31 when filled
     int cycle = std::numeric_limits<int>::min();
     bool banner_written = false;
 };
@@ -242,7 +241,6 @@ const Object_Orientation& cached_orientation(int a) {
     if (!Cache.filled[k]) {
         Cache.filled[k] = true;
         o = orientation(p[Phi_Slot], p[Theta_Slot], p[Chi_Slot]);
-        std::copy(p.begin() + 18, p.begin() + 31, Cache.shape[k].begin());
         write_object_entry(at);
     } else if (o.angles[0] != p[Phi_Slot] || o.angles[1] != p[Theta_Slot] || o.angles[2] != p[Chi_Slot]) {
         o = orientation(p[Phi_Slot], p[Theta_Slot], p[Chi_Slot]);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmarks/allocation_counter.hpp"
+
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/units.hpp"
@@ -383,6 +385,24 @@ TEST_F(Object_Model, Derivatives_Only_When_Wanted_And_Only_For_Coded_Slots) {
         EXPECT_EQ(float(r.value.real()), value) << row.what;
         for (float d : r.dr) EXPECT_EQ(d, 0.0f) << row.what;
     }
+}
+
+// Once an object's orientation is kept and the harmonic scratch has grown, a call allocates nothing.
+TEST_F(Object_Model, A_Call_Allocates_Nothing) {
+    const std::array<float, 3> angles = {0.7f, 1.1f, -0.4f};
+    Set_Object(1, "ELLI", Shape_Slots({4.0f, 2.5f, 1.2f, 1.6f}, angles, {1.0f, -0.6f, 0.3f}));
+    Set_Object(2, "CYLI", Shape_Slots({2.1f, 3.4f, 5.5f}, angles, {-1.0f, 1.0f}));
+    Set_Object(3, "PARA", Shape_Slots({2.5f, 1.5f, 3.5f, 1.1f, 0.8f, 0.6f}, angles, {1.0f, -0.5f}));
+    Set_Object(4, "SPHS", {6.1f, 0.7f});
+    Set_Object(5, "SASH", {3.1f, 1.7f, 0.9f, -0.6f, 0.45f});
+    Job.Sash_Count = 1;
+    Job.Sash[0] = {"ylmp", 3, {{{0, 0, 1}, {1, 0, 1}, {2, 0, 1}}}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+    Atom[4].Spc = 1;
+    for (int atom = 1; atom <= 5; ++atom) Evaluate(atom, {1, 2, 3});
+    const long long before = benchmark_support::Allocations.load();
+    for (const auto& h : Reflections)
+        for (int atom = 1; atom <= 5; ++atom) Evaluate(atom, h);
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }
 
 // Real spherical harmonics normalised over the sphere, orders 0, 1, 2 with m = 0.
