@@ -15,6 +15,7 @@
 #include "benchmarks/allocation_counter.hpp"
 
 #include "library/crystal/unit_cell_type.hpp"
+#include "library/maths/text_findfmt.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/calc/object_form_factors.hpp"
@@ -24,7 +25,14 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/powder_reflections.hpp"
+#include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -577,6 +585,132 @@ TEST_F(Object_Model, Object_Atom_In_A_Phase_Gives_The_Summed_F2_And_Its_Derivati
                 << "slot " << m + 1;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// A shell object read from a control file and set up as a job does: the PbSO4 fixture with its
+// sulphur atom made a thin shell of sulphur (radius refined).
+
+namespace fs = std::filesystem;
+
+struct Stopped_Run {};
+
+bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
+    std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
+        << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+    fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.dat", dir.path() / "shell_object.dat");
+    std::ifstream in(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.rcf");
+    std::ofstream out(dir.path() / "shell_object.rcf", std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("   20    !Number of refined parameters", 0) == 0) line = "   21    !Number of refined parameters";
+        if (line.rfind("S      S ", 0) == 0) {
+            out << "S      SPHS     0.06530  0.25000  0.68420  0.37000   0.50000   0   0   4    0\n"
+                << "                  51.00     0.00    61.00     0.00      0.00\n"
+                << "   0.80000   1.30000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+                << "    211.00      0.00      0.00      0.00      0.00      0.00      0.00\n"
+                << "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+                << "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+            std::getline(in, line);  // its codes line
+            continue;
+        }
+        out << line << "\n";
+    }
+    out.close();
+    test_support::Reset_Job_Reading_State("shell_object");
+    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
+    Program_Stop_Hook = [] { throw Stopped_Run{}; };
+    bool done = false;
+    try {
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        if (!runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / "shell_object.rcf").string()).ok()) return false;
+        RCF_Reader::Read_RCF_Control_File(1);
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        Answer_Line_Source = nullptr;
+        if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) return false;
+        runtime::Open_Options o;
+        o.status = runtime::Status::Replace;
+        o.access = runtime::Access::Write;
+        if (!runtime::Open(7, (dir.path() / "shell_object.out").string(), o).ok()) return false;
+        if (!runtime::Open(8, (dir.path() / "shell_object.sum").string(), o).ok()) return false;
+        done = Refinement_Setup::Set_Up_Run_And_Report() == Refinement_Setup::Run_Setup_End::Complete;
+    } catch (const Stopped_Run&) {
+        done = false;
+    }
+    Answer_Line_Source = nullptr;
+    Program_Stop_Hook = nullptr;
+    for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
+    return done;
+}
+
+// F2 over every operator of the group, the shell's factor f_sp R-scale sin(QR)/(QR) + i f''_sp
+// in place of its point factor.
+double Shell_Job_F2(const std::array<float, 3>& h, double s2) {
+    const Phase_Record& ph = Phase[0];
+    const Pattern_Record& pat = Per_Pattern_Block[0];
+    cplx plus = 0.0, minus = 0.0;
+    for (int j = 0; j < ph.Nat; ++j) {
+        const Atom_Record& a = Atom[std::size_t(j)];
+        const auto& p = a.Param;
+        const int species = a.Pattern_Species[0][0];
+        const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(std::abs(species) - 1)];
+        double f = double(e.Coefficients[8]) + e.Dfp;
+        for (int i = 0; i < 4; ++i)
+            f += double(e.Coefficients[std::size_t(2 * i)]) * std::exp(-double(e.Coefficients[std::size_t(2 * i + 1)]) * s2);
+        cplx factor(f, e.Dfpp);
+        if (species < 0) factor = cplx(f * p[19] * Sinc(4.0 * Pi * std::sqrt(s2) * p[18]), e.Dfpp);
+        const cplx g = double(p[4]) * std::exp(-double(p[3]) * s2) * factor;
+        for (const auto& op : ph.Phase_Space_Group.SYMOP) {
+            std::array<double, 3> hr{};
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 3; ++i) hr[std::size_t(c)] += double(h[std::size_t(i)]) * op.Rotation[i][c];
+            const double phi = 2.0 * Pi * (hr[0] * p[0] + hr[1] * p[1] + hr[2] * p[2] + h[0] * op.Translation[0] +
+                                           h[1] * op.Translation[1] + h[2] * op.Translation[2]);
+            const double arg = p[12] * hr[0] * hr[0] + p[13] * hr[1] * hr[1] + p[14] * hr[2] * hr[2] +
+                               2.0 * (p[15] * hr[0] * hr[1] + p[16] * hr[0] * hr[2] + p[17] * hr[1] * hr[2]);
+            plus += g * std::exp(-arg) * std::exp(cplx(0.0, phi));
+            minus += g * std::exp(-arg) * std::exp(cplx(0.0, -phi));
+        }
+    }
+    return 0.5 * (std::norm(plus) + std::norm(minus));
+}
+
+TEST(Object_Job, Shell_Read_From_A_Control_File_Gives_The_Summed_F2) {
+    test_support::Scratch_Directory dir("object_form_factors_job", true);
+    ASSERT_TRUE(Set_Up_Shell_Job(dir));
+    const Phase_Record& ph = Phase[0];
+    const Atom_Record& shell = Atom[1];
+    ASSERT_EQ(shell.Typ, "SPHS");
+    ASSERT_LT(shell.Pattern_Species[0][0], 0);
+    EXPECT_FLOAT_EQ(shell.Param[18], 0.8f);
+    EXPECT_FLOAT_EQ(shell.Param[19], 1.3f);
+    const int radius = shell.Param_Number[18];
+    ASSERT_GT(radius, 0);
+    const int nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
+    ASSERT_GT(nref, 100);
+    for (int r = 1; r <= nref; r += 11) {
+        const int code = Reflection_Arrays.IREFS(r - 1, 0);
+        const std::array<float, 3> h = {float(((code >> 16) & 255) - 128), float(((code >> 8) & 255) - 128),
+                                        float((code & 255) - 128)};
+        const float d = Reflection_Arrays.REFS(r - 1, 3, 0);
+        const float s2 = 0.25f / (d * d);
+        std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        const double expected = Shell_Job_F2(h, s2);
+        EXPECT_NEAR(f2, expected, 3e-5 * expected + 1e-2) << "reflection " << r;
+        float& v = Atom[1].Param[18];
+        const float keep = v, high = keep + 1e-3f, low = keep - 1e-3f;
+        v = high;
+        const double up = Shell_Job_F2(h, s2);
+        v = low;
+        const double down = Shell_Job_F2(h, s2);
+        v = keep;
+        const double numeric = (up - down) / (double(high) - double(low));
+        EXPECT_NEAR(Parameter_Arrays.DERIV[std::size_t(radius - 1)], numeric, 2e-3 * std::fabs(numeric) + 1e-2)
+            << "reflection " << r;
+    }
+    Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
+    Deallocate_Refinement_Arrays();
+    Reset_Model_Defaults();
 }
 
 }  // namespace
