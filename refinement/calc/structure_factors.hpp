@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "refinement/calc/object_form_factors.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace Refinement_Calc {
@@ -35,10 +36,10 @@ using Object_Factor_Routine = void (*)(int pattern, int phase, int species, int 
                                        std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_imag);
 
 // The object routines the nuclear structure factors call for atoms with J < 0: the harmonic
-// shape for atoms of type "SASH", the general one for the others. Empty in this build, where an
-// object atom stops the run with " Form factors of extended objects: not available in this
-// build"; the object form factors (and tests) install theirs.
-inline Object_Factor_Routine Object_Form_Factor = nullptr;
-inline Object_Factor_Routine Object_Harmonic_Form_Factor = nullptr;
+// shape for atoms of type "SASH", the general one for the others (object_form_factors.hpp).
+// Tests may install their own; a routine set to null stops an object atom's reflection with
+// " Form factors of extended objects: not available in this build".
+inline Object_Factor_Routine Object_Form_Factor = Shape_Object_Form_Factor;
+inline Object_Factor_Routine Object_Harmonic_Form_Factor = Harmonic_Object_Form_Factor;
 
 }  // namespace Refinement_Calc
