@@ -5,7 +5,8 @@
 // without atoms whose intensities are re-estimated at each cycle (Jbt 2, Irf 0, fixed scale),
 // with displaced cell, zero shift, halfwidths and background, Rcf 1 and Prf 3. The run writes the
 // control file back (its intensities now taken from the intensity file, Irf 2), the profile file
-// and the phase's intensity file pm1.hkl that the next run reads.
+// and the phase's intensity file pm1.hkl that the next run reads; the same job keeping squared
+// moduli (Jbt -2) goes through its own intensity file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -340,6 +341,35 @@ TEST_F(Profile_Matching_Job, NextRunWithoutAReadableIntensityFileStops) {
         EXPECT_TRUE(Contains(out, c.line)) << c.name << "\n" << out;
         EXPECT_FALSE(Contains(out, " =>  END")) << c.name;
     }
+}
+
+// The same job with the intensities kept as squared moduli (Jbt -2): its intensity file holds
+// F, which the next run squares back into the same starting intensities.
+TEST(Profile_Matching_Squared_Moduli, IntensityFileStartsTheNextRunWhereTheFirstEnded) {
+    test_support::Scratch_Directory dir("refx_profile_matching_fh2", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
+    const std::string control = "   0   0   0 0.0 0.0 1.0   2   0";
+    const std::size_t phase_line = rcf.find(control);
+    ASSERT_NE(phase_line, std::string::npos);
+    rcf.replace(phase_line, control.size(), "   0   0   0 0.0 0.0 1.0  -2   0");
+    std::ofstream("pm.rcf", std::ios::binary) << rcf;
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("pm.out"), " => Input data if irf=2: F(H)^2"));
+    const std::vector<double> first = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.back(), 1.25);
+    ASSERT_TRUE(fs::exists("pm1.hkl"));
+
+    std::string written = test_support::Read_File("pm.rcf");
+    const std::size_t cycles = written.find("\n 80  0.01");
+    ASSERT_NE(cycles, std::string::npos) << written;
+    written.replace(cycles + 1, 3, "  1");
+    std::ofstream("pm.rcf", std::ios::binary) << written;
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<double> second = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front(), first.back(), 0.03 * first.back());
 }
 
 }  // namespace
