@@ -372,4 +372,26 @@ TEST(Profile_Matching_Squared_Moduli, IntensityFileStartsTheNextRunWhereTheFirst
     EXPECT_NEAR(second.front(), first.back(), 0.03 * first.back());
 }
 
+// A profile-matching phase with atoms (the example's displaced structure, fixed scale) takes the
+// first intensities of its generated reflections from its structure factors: the first cycle
+// starts near the pattern (without the atoms' scattering data they were zero, nothing was
+// calculated and the run ended at a singular matrix in the second cycle), and the fit goes on
+// to the noise level as the intensities are re-estimated.
+TEST(Profile_Matching_With_Atoms, FirstIntensitiesComeFromTheStructure) {
+    test_support::Scratch_Directory dir("refx_profile_matching_atoms", true);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm_atoms.rcf", "pm.rcf");
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<double> chi2 = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_GE(chi2.size(), 2u);
+    EXPECT_LT(chi2.front(), 100.0);
+    EXPECT_LT(chi2.back(), 1.25);
+    const auto cell = Values_After(test_support::Read_Lines("pm.sum"), " => Cell parameters      :", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const double simulated[3] = {8.482, 5.398, 6.959};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(cell[std::size_t(i)].first, simulated[i], 5.0 * cell[std::size_t(i)].second) << i;
+    EXPECT_TRUE(fs::exists("pm1.hkl"));
+}
+
 }  // namespace
