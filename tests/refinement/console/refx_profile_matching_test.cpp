@@ -5,8 +5,9 @@
 // without atoms whose intensities are re-estimated at each cycle (Jbt 2, Irf 0, fixed scale),
 // with displaced cell, zero shift, halfwidths and background, Rcf 1 and Prf 3. The run writes the
 // control file back (its intensities now taken from the intensity file, Irf 2), the profile file
-// and the phase's intensity file pm1.hkl that the next run reads; the same job keeping squared
-// moduli (Jbt -2) goes through its own intensity file.
+// and the phase's intensity file pm1.hkl that the next run reads. The same job keeping squared
+// moduli (Jbt -2) goes through its own intensity file, and one with the example's displaced atoms
+// (data/profile_matching/pbso4_pm_atoms.rcf) starts from the intensities of that structure.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -62,6 +63,7 @@ int Run_Refx(const std::vector<std::string>& args) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The fields of a line: blank-separated words, or with another separator every field.
 std::vector<std::string> Fields(const std::string& line, char separator = ' ') {
     std::vector<std::string> fields;
     std::stringstream in(line);
@@ -127,7 +129,7 @@ bool Read_Control_File(const std::string& code) {
     return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
 }
 
-// The profile-matching job, run once for the tests of this file in a scratch directory that
+// The profile-matching job, run once for the tests of this fixture in a scratch directory that
 // stays the current directory; the tests that run refx again do it in subdirectories.
 class Profile_Matching_Job : public ::testing::Test {
 protected:
