@@ -263,11 +263,17 @@ void Set_Up_Phase_Reflections(int p) {
         const Phase_Pattern_Record& r = In_Pattern(n, p);
         if (r.Contribution == 0) continue;
         Set_Working_Profile_Values(n, p);
-        Obtain_Phase_Reflection_List(n, p);
-        Clip_Plot_Range(n);
         const int anode = Scattering_Anode_Index(n, p);
         const int jbt = std::abs(ph.Jbt);
-        if (jbt != 3 && !(jbt == 2 && ph.Nat == 0))
+        const bool scattering = jbt != 3 && !(jbt == 2 && ph.Nat == 0);
+        // A profile-matching phase with atoms takes the first intensities of the reflections it
+        // generates from its structure factors, which need the phase's scattering data.
+        const bool first_intensities = jbt == 2 && ph.Nat > 0;
+        if (scattering && first_intensities)
+            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), anode, std::abs(r.Jtyp));
+        Obtain_Phase_Reflection_List(n, p);
+        Clip_Plot_Range(n);
+        if (scattering && !first_intensities)
             Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), anode, std::abs(r.Jtyp));
         Write_Initial_Magnetic_Form_Factors(n, p);
         if (Pattern(n).Ls1 == 1) Write_Reflection_Listing(n, p);

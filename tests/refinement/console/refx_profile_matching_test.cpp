@@ -1,0 +1,399 @@
+// The profile-matching job end to end, the built console program run as a process: the
+// example's simulated pattern (examples/pbso4/pbso4.dat, made by the suite's own engine from the
+// published anglesite structure with cell 8.482 5.398 6.959, zero shift -0.015, U V W 0.018
+// -0.014 0.0045 and background 190 -5) refined from data/profile_matching/pbso4_pm.rcf: one phase
+// without atoms whose intensities are re-estimated at each cycle (Jbt 2, Irf 0, fixed scale),
+// with displaced cell, zero shift, halfwidths and background, Rcf 1 and Prf 3. The run writes the
+// control file back (its intensities now taken from the intensity file, Irf 2), the profile file
+// and the phase's intensity file pm1.hkl that the next run reads. The same job keeping squared
+// moduli (Jbt -2) goes through its own intensity file, and one with the example's displaced atoms
+// (data/profile_matching/pbso4_pm_atoms.rcf) starts from the intensities of that structure.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/output/later_services.hpp"
+#include "refinement/setup/content_density.hpp"
+#include "tests/refinement/job_reading_state.hpp"
+#include "tests/support/files.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+
+// Runs refx with the arguments in the current directory, standard input empty and standard
+// output to stdout.txt; the exit status, or -1 when it did not end normally.
+int Run_Refx(const std::vector<std::string>& args) {
+    std::vector<std::string> all{REFX_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The fields of a line: blank-separated words, or with another separator every field.
+std::vector<std::string> Fields(const std::string& line, char separator = ' ') {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string f; std::getline(in, f, separator);)
+        if (separator != ' ' || !f.empty()) fields.push_back(f);
+    return fields;
+}
+
+// The lines of the summary after its heading `key`: each a value and its esd.
+std::vector<std::pair<double, double>> Values_After(const std::vector<std::string>& sum, const std::string& key,
+                                                    int count) {
+    std::vector<std::pair<double, double>> values;
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        if (sum[i].rfind(key, 0) != 0) continue;
+        for (std::size_t j = i + 1; j < sum.size() && int(values.size()) < count; ++j) {
+            const std::vector<std::string> f = Fields(sum[j]);
+            if (f.size() == 2) values.emplace_back(std::stod(f[0]), std::stod(f[1]));
+        }
+        break;
+    }
+    return values;
+}
+
+// The value and esd on the summary's line that begins with `key` (zeros when there is none).
+std::pair<double, double> Value_On(const std::vector<std::string>& sum, const std::string& key) {
+    for (const std::string& line : sum) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::vector<std::string> f = Fields(line.substr(key.size()));
+        if (f.size() == 2) return {std::stod(f[0]), std::stod(f[1])};
+    }
+    return {0.0, 0.0};
+}
+
+// The Chi2 of every cycle of a job's screen, from its conventional R-factor lines.
+std::vector<double> Cycle_Chi2(const std::string& screen) {
+    std::vector<double> chi2;
+    const std::string key = " =>  Conventional Rietveld R-factors for Pattern:";
+    for (std::size_t at = screen.find(key); at != std::string::npos; at = screen.find(key, at + 1)) {
+        const std::size_t c = screen.find("Chi2:", screen.find('\n', at));
+        if (c != std::string::npos) chi2.push_back(std::stod(screen.substr(c + 5, 12)));
+    }
+    return chi2;
+}
+
+// The lines of a control file without those that carry the results of the run that wrote it
+// (the global Chi2 and the phases' R_Bragg), which are not part of the model read back.
+std::vector<std::string> Model_Lines(const std::string& rcf) {
+    std::vector<std::string> lines;
+    for (const std::string& l : test_support::Split_Lines(rcf))
+        if (!Contains(l, "! Current global Chi2") && !Contains(l, "==> Current R_Bragg for Pattern#"))
+            lines.push_back(l);
+    return lines;
+}
+
+// Reads <code>.rcf of the current directory into the model; false on a reading error.
+bool Read_Control_File(const std::string& code) {
+    test_support::Reset_Job_Reading_State(code);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    if (!runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) return false;
+    RCF_Reader::Read_RCF_Control_File(1);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    Answer_Line_Source = nullptr;
+    return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
+}
+
+// The profile-matching job, run once for the tests of this fixture in a scratch directory that
+// stays the current directory; the tests that run refx again do it in subdirectories.
+class Profile_Matching_Job : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        directory_ = std::make_unique<test_support::Scratch_Directory>("refx_profile_matching", true);
+        fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf", "pm.rcf");
+        fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+        original_ = test_support::Read_File("pm.rcf");
+        status_ = Run_Refx({"pm"});
+        screen_ = test_support::Read_File("stdout.txt");
+        listing_ = test_support::Read_File("pm.out");
+        summary_ = test_support::Read_Lines("pm.sum");
+    }
+    static void TearDownTestSuite() { directory_.reset(); }
+
+    // A subdirectory holding the files of the first run named, as the next job finds them.
+    static fs::path Next_Job_Directory(const std::string& name, const std::vector<std::string>& files) {
+        const fs::path dir = directory_->path() / name;
+        fs::create_directories(dir);
+        for (const std::string& f : files)
+            fs::copy_file(directory_->path() / f, dir / f, fs::copy_options::overwrite_existing);
+        return dir;
+    }
+
+    static std::unique_ptr<test_support::Scratch_Directory> directory_;
+    static std::string original_, screen_, listing_;
+    static std::vector<std::string> summary_;
+    static int status_;
+};
+
+std::unique_ptr<test_support::Scratch_Directory> Profile_Matching_Job::directory_;
+std::string Profile_Matching_Job::original_, Profile_Matching_Job::screen_, Profile_Matching_Job::listing_;
+std::vector<std::string> Profile_Matching_Job::summary_;
+int Profile_Matching_Job::status_ = -1;
+
+// The cell comes back to the simulated one and the fit ends at the noise level. The esds of
+// profile matching leave out the correlation with the re-estimated intensities (they are not
+// least-squares parameters), so the limit is five of them.
+TEST_F(Profile_Matching_Job, RefinesTheCellBackToTheSimulatedOne) {
+    ASSERT_EQ(status_, 0) << screen_;
+    EXPECT_TRUE(Contains(test_support::Read_File("pm.sum"), " => Profile Matching (fixed scale) for phase: 1\n"));
+    EXPECT_TRUE(Contains(listing_, " =>  Convergence reached at this CYCLE !!!!"));
+    const auto cell = Values_After(summary_, " => Cell parameters      :", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const double simulated[3] = {8.482, 5.398, 6.959};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(cell[std::size_t(i)].second, 0.0) << i;
+        EXPECT_NEAR(cell[std::size_t(i)].first, simulated[i], 5.0 * cell[std::size_t(i)].second) << i;
+    }
+    const auto zero = Value_On(summary_, " => Zero-point:");
+    EXPECT_GT(zero.second, 0.0);
+    EXPECT_NEAR(zero.first, -0.015, 5.0 * zero.second);
+    const std::vector<double> chi2 = Cycle_Chi2(screen_);
+    ASSERT_GE(chi2.size(), 2u);
+    EXPECT_GT(chi2.front(), 10.0);  // the first estimate of the intensities is far off
+    EXPECT_GT(chi2.back(), 0.9);
+    EXPECT_LT(chi2.back(), 1.25);
+}
+
+// The profile file: every point with observed, calculated, the difference shifted by one
+// constant outside the excluded regions, and a tick line per reflection of the list.
+TEST_F(Profile_Matching_Job, ProfileFileHoldsThePatternsAndTheTicks) {
+    ASSERT_EQ(status_, 0);
+    const std::vector<std::string> prf = test_support::Read_Lines("pm.prf");
+    ASSERT_GT(prf.size(), 5u);
+    int phases = 0, points = 0, reflections = 0;
+    std::istringstream(prf[1]) >> phases >> points;
+    std::istringstream(prf[2]) >> reflections;
+    EXPECT_EQ(phases, 1);
+    EXPECT_EQ(points, 5501);
+    EXPECT_GT(reflections, 400);
+    int rows = 0, ticks = 0;
+    std::vector<double> offsets;
+    for (const std::string& line : prf) {
+        const std::vector<std::string> f = Fields(line, '\t');
+        if (f.size() == 5) {
+            ++rows;
+            const double x = std::stod(f[0]);
+            if (x > 10.0 && x < 118.0) offsets.push_back(std::stod(f[1]) - std::stod(f[2]) - std::stod(f[3]));
+        } else if (f.size() == 8 && f[6].front() == '(' && !Contains(f[0], "2Theta")) {
+            ++ticks;
+        }
+    }
+    EXPECT_EQ(rows, points);
+    EXPECT_EQ(ticks, reflections);
+    ASSERT_FALSE(offsets.empty());
+    for (const double o : offsets) EXPECT_NEAR(o, offsets.front(), 0.15);  // F8.1 rounding
+}
+
+// The rewritten control file reads back to the refined model (the values of the summary), with
+// the phase now taking its intensities from the intensity file; writing the read model again
+// gives the file the program wrote, but for the lines of the run's own agreement factors.
+TEST_F(Profile_Matching_Job, WrittenControlFileReadsBackToTheRefinedModel) {
+    ASSERT_EQ(status_, 0);
+    const std::string written = test_support::Read_File("pm.rcf");
+    ASSERT_NE(written, original_);
+    const fs::path dir = Next_Job_Directory("read_back", {"pm.rcf", "pm.dat"});
+    fs::current_path(dir);
+    const bool read = Read_Control_File("pm");
+    fs::current_path(directory_->path());
+    ASSERT_TRUE(read) << written;
+
+    const Phase_Record& ph = Phase[0];
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    const Phase_Pattern_Record& pp = p.Phase[0];
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(ph.Jbt, 2);
+    EXPECT_EQ(ph.Nat, 0);
+    EXPECT_EQ(pp.Irf, 2);
+    EXPECT_EQ(Job.N_Refined_Parameters, 9);
+    const auto cell = Values_After(summary_, " => Cell parameters      :", 3);
+    const auto widths = Values_After(summary_, " => Halfwidth parameters :", 2);
+    ASSERT_EQ(cell.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pp.Direct_Cell[std::size_t(i)], cell[std::size_t(i)].first, 1.0e-5) << i;
+    // U shares the heading's line, V and W follow
+    EXPECT_NEAR(pp.Profile_Value[2], Value_On(summary_, " => Halfwidth parameters :").first, 1.0e-5);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_NEAR(pp.Profile_Value[3], widths[0].first, 1.0e-5);
+    EXPECT_NEAR(pp.Profile_Value[4], widths[1].first, 1.0e-5);
+    EXPECT_EQ(pp.Profile_Value[0], 1.0f);  // the fixed scale
+    const auto background = Values_After(summary_, " => Background Polynomial Parameters ==>", 2);
+    ASSERT_EQ(background.size(), 2u);
+    EXPECT_NEAR(p.Pattern_Value[13], background[0].first, 1.0e-4 * std::abs(background[0].first));
+    EXPECT_NEAR(p.Pattern_Value[14], background[1].first, 1.0e-4 * std::abs(background[1].first));
+    EXPECT_NEAR(p.Pattern_Value[0], Value_On(summary_, " => Zero-point:").first, 1.0e-4);
+
+    fs::current_path(dir);
+    Job.Rcf = 1;
+    Refinement_Setup::Sequential_Mode = 0;
+    Refinement_Output::Write_RCF_Control_File();
+    const std::string again = test_support::Read_File("pm.rcf");
+    fs::current_path(directory_->path());
+    EXPECT_EQ(Model_Lines(again), Model_Lines(written));
+}
+
+// The intensity file of the phase: its heading names the pattern, the phase and the refined
+// cell, its rows the reflections inside the pattern's range. The next run from the written
+// control file reads it: every row gives the two K-alpha components, and the first cycle starts
+// from the intensities the first run ended with (its Chi2 is the last one of the first run, where
+// the first run's own first estimate was far off).
+TEST_F(Profile_Matching_Job, IntensityFileStartsTheNextRunWhereTheFirstEnded) {
+    ASSERT_EQ(status_, 0);
+    const std::vector<std::string> hkl = test_support::Read_Lines("pm1.hkl");
+    ASSERT_GT(hkl.size(), 2u);
+    EXPECT_EQ(hkl[0].rfind(" Pattern#  1 Phase No:   1 PbSO4 anglesite      Lambda:  1.540560 CELL:", 0), 0u) << hkl[0];
+    const auto cell = Values_After(summary_, " => Cell parameters      :", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const std::vector<std::string> head = Fields(hkl[0].substr(hkl[0].find("CELL:") + 5));
+    ASSERT_EQ(head.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::stod(head[std::size_t(i)]), cell[std::size_t(i)].first, 6.0e-5) << i;
+    EXPECT_TRUE(Contains(hkl[1], "  SPGr: P n m a  <-- The number of effective reflections may be lower")) << hkl[1];
+    for (std::size_t i = 2; i < hkl.size(); ++i) {
+        // h k l, multiplicity, intensity, its sigma, position, width
+        const std::vector<std::string> f = Fields(hkl[i]);
+        ASSERT_EQ(f.size(), 8u) << hkl[i];
+        EXPECT_GT(std::stoi(f[3]), 0) << hkl[i];
+        EXPECT_GE(std::stod(f[4]), 0.001) << hkl[i];
+        EXPECT_GE(std::stod(f[5]), 0.002) << hkl[i];
+        EXPECT_TRUE(std::stod(f[6]) > 10.0 && std::stod(f[6]) < 118.0) << hkl[i];
+    }
+    const int rows = int(hkl.size()) - 2;
+
+    const fs::path dir = Next_Job_Directory("next_run", {"pm.rcf", "pm.dat", "pm1.hkl"});
+    {
+        // a few cycles are enough to see where the run starts
+        std::string rcf = test_support::Read_File(dir / "pm.rcf");
+        const std::size_t at = rcf.find("\n 80  0.01");
+        ASSERT_NE(at, std::string::npos) << rcf;
+        rcf.replace(at + 1, 3, "  3");
+        std::ofstream(dir / "pm.rcf", std::ios::binary) << rcf;
+    }
+    fs::current_path(dir);
+    const int status = Run_Refx({"pm"});
+    fs::current_path(directory_->path());
+    ASSERT_EQ(status, 0) << test_support::Read_File(dir / "stdout.txt");
+    const std::string next = test_support::Read_File(dir / "pm.out");
+    const std::string key = " => The Number of Reflections read for phase     1 and pattern#   1 is: ";
+    const std::size_t at = next.find(key);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::stoi(next.substr(at + key.size(), 8)), 2 * rows);
+    const std::vector<double> first = Cycle_Chi2(screen_),
+                              second = Cycle_Chi2(test_support::Read_File(dir / "stdout.txt"));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front(), first.back(), 0.03 * first.back());
+}
+
+// The next run without its intensity file, or with a row it cannot read, stops with a clear
+// line and a non-zero status (a broken control file and a missing data file are the console
+// program's own test).
+TEST_F(Profile_Matching_Job, NextRunWithoutAReadableIntensityFileStops) {
+    ASSERT_EQ(status_, 0);
+    struct Case {
+        const char* name;
+        const char* hkl;  // the intensity file's text, none when null
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no_hkl", nullptr, " => Error opening a (hkl)-file: pm1.hkl"},
+        {"bad_hkl", " Pattern#  1 Phase No:   1\n     2       0    0.00  SPGr: P n m a\n   1   0   1    4   x\n",
+         " => Error reading a reflection record of the file"},
+    };
+    for (const Case& c : cases) {
+        const fs::path dir = Next_Job_Directory(c.name, {"pm.rcf", "pm.dat"});
+        if (c.hkl) std::ofstream(dir / "pm1.hkl", std::ios::binary) << c.hkl;
+        fs::current_path(dir);
+        const int status = Run_Refx({"pm"});
+        fs::current_path(directory_->path());
+        const std::string out = test_support::Read_File(dir / "stdout.txt");
+        EXPECT_NE(status, 0) << c.name;
+        EXPECT_TRUE(Contains(out, c.line)) << c.name << "\n" << out;
+        EXPECT_FALSE(Contains(out, " =>  END")) << c.name;
+    }
+}
+
+// The same job with the intensities kept as squared moduli (Jbt -2): its intensity file holds
+// F, which the next run squares back into the same starting intensities.
+TEST(Profile_Matching_Squared_Moduli, IntensityFileStartsTheNextRunWhereTheFirstEnded) {
+    test_support::Scratch_Directory dir("refx_profile_matching_fh2", true);
+    std::string rcf = test_support::Read_File(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm.rcf");
+    const std::string control = "   0   0   0 0.0 0.0 1.0   2   0";
+    const std::size_t phase_line = rcf.find(control);
+    ASSERT_NE(phase_line, std::string::npos);
+    rcf.replace(phase_line, control.size(), "   0   0   0 0.0 0.0 1.0  -2   0");
+    std::ofstream("pm.rcf", std::ios::binary) << rcf;
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("pm.out"), " => Input data if irf=2: F(H)^2"));
+    const std::vector<double> first = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.back(), 1.25);
+    ASSERT_TRUE(fs::exists("pm1.hkl"));
+
+    std::string written = test_support::Read_File("pm.rcf");
+    const std::size_t cycles = written.find("\n 80  0.01");
+    ASSERT_NE(cycles, std::string::npos) << written;
+    written.replace(cycles + 1, 3, "  1");
+    std::ofstream("pm.rcf", std::ios::binary) << written;
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<double> second = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front(), first.back(), 0.03 * first.back());
+}
+
+// A profile-matching phase with atoms (the example's displaced structure, fixed scale) takes the
+// first intensities of its generated reflections from its structure factors: the first cycle
+// starts near the pattern (without the atoms' scattering data they were zero, nothing was
+// calculated and the run ended at a singular matrix in the second cycle), and the fit goes on
+// to the noise level as the intensities are re-estimated.
+TEST(Profile_Matching_With_Atoms, FirstIntensitiesComeFromTheStructure) {
+    test_support::Scratch_Directory dir("refx_profile_matching_atoms", true);
+    fs::copy_file(fs::path(REFINORA_TEST_DATA) / "profile_matching" / "pbso4_pm_atoms.rcf", "pm.rcf");
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "pm.dat");
+    ASSERT_EQ(Run_Refx({"pm"}), 0) << test_support::Read_File("stdout.txt");
+    const std::vector<double> chi2 = Cycle_Chi2(test_support::Read_File("stdout.txt"));
+    ASSERT_GE(chi2.size(), 2u);
+    EXPECT_LT(chi2.front(), 100.0);
+    EXPECT_LT(chi2.back(), 1.25);
+    const auto cell = Values_After(test_support::Read_Lines("pm.sum"), " => Cell parameters      :", 3);
+    ASSERT_EQ(cell.size(), 3u);
+    const double simulated[3] = {8.482, 5.398, 6.959};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(cell[std::size_t(i)].first, simulated[i], 5.0 * cell[std::size_t(i)].second) << i;
+    EXPECT_TRUE(fs::exists("pm1.hkl"));
+}
+
+}  // namespace
