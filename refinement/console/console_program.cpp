@@ -88,11 +88,12 @@ void install_answer_source() {
     };
 }
 
+// The normal end; status 1 when a job's cycles ended abnormally and it wrote no results.
 int end_program(bool final_prompt) {
     if (final_prompt) (void)Read_Prompt_Line("  ==> Please press <Enter> to finish ...  ");
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return 0;
+    return Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 // A dialogue that reaches the end of its input before a job was given ends with status 1.
@@ -110,7 +111,7 @@ int run_sequential(const std::string& line) {
     const int status = Run_Sequential_Mode(text, multi);
     Write_Screen_Message(" END ");
     Close_All_Units();
-    return status;
+    return status != 0 ? status : Refinement_Cycle::Abnormal_Job_Ends > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -173,6 +174,7 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
     Install_Console_Messages();
+    Refinement_Cycle::Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
     Screen_Unit = Standard_Output_Unit;

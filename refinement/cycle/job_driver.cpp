@@ -149,7 +149,10 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
         Stop_With_Messages(" Error during treating the content of the RCF file:");
 
     Run_Job_Main_Step(end_flag);
-    if (end_flag == 0) Job_Routines.Final_Results(Max_Phases);
+    if (end_flag == 0)
+        Job_Routines.Final_Results(Max_Phases);
+    else
+        ++Abnormal_Job_Ends;
     if (Job.Warning_Flag) Write_Screen_Message(runtime::Format("(A)", runtime::Fixed(Job.Warning_Line, 120)));
 
     Cpu_Time_Report(2);

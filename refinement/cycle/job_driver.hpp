@@ -28,4 +28,8 @@ void Run_Job_Main_Step(int& end_flag);
 // reader unchanged. Errors in the files stop the program through Show_Stop_Warning.
 void Run_Refinement_Job(int mode, std::optional<int> plot_request = std::nullopt);
 
+// Jobs whose cycles ended abnormally (divergence, a singular matrix) and so wrote no final
+// results: a program that runs jobs ends with a failure status when it is not 0.
+inline int Abnormal_Job_Ends = 0;
+
 }  // namespace Refinement_Cycle

@@ -186,6 +186,24 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     EXPECT_TRUE(Contains(out, "absent.rcf")) << out;
 }
 
+// A job whose cycles stop at a singular matrix writes no results: the program says so and
+// ends with a failure status, so that a script does not take it for a refinement.
+TEST(Refx_Program, SingularMatrixEndsWithNonZeroStatus) {
+    test_support::Scratch_Directory dir("refx_singular", true);
+    Copy_Example("singular");
+    // Sulphur with occupancy 0: its refined coordinates change nothing.
+    std::string rcf = test_support::Read_File("singular.rcf");
+    const std::string sulphur = "S      S       0.06000  0.25000  0.68000  0.50000   0.50000";
+    const std::size_t at = rcf.find(sulphur);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at + sulphur.size() - 7, 7, "0.00000");
+    std::ofstream("singular.rcf", std::ios::binary) << rcf;
+    EXPECT_EQ(Run_Refx({"singular"}), 1);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(out, "Singular matrix")) << out;
+    EXPECT_FALSE(fs::exists("singular.prf"));
+}
+
 TEST(Refx_Program, PromptWithoutAJob) {
     test_support::Scratch_Directory dir("refx_prompt", true);
     EXPECT_EQ(Run_Refx({}, ""), 1);
