@@ -1,8 +1,8 @@
 // Symmetry-mode structure factors. Apart from the positions and their derivatives the routine is
 // the nuclear one, which it runs on the phase's atoms with the displaced positions in place of
 // the reference ones: for each atom position component without a code of its own, the nuclear
-// routine's derivative with respect to that component is collected in a scratch entry past the
-// refined parameters of DERIV and then passed on to the amplitudes by the chain rule
+// routine's derivative with respect to that component is collected in a scratch entry after a
+// copy of DERIV and then passed on to the amplitudes by the chain rule
 // dF2/dA_l = sum_c dF2/dr_c D(atom, l, c), D = coefficient x polarisation component.
 // The atom records are restored before the routine returns.
 #include "refinement/calc/symmetry_mode_structure_factors.hpp"
@@ -44,6 +44,9 @@ struct Saved_Position {
     std::array<int, 3> number{};
 };
 std::vector<Saved_Position> Saved;
+
+// DERIV with the scratch entries of the position derivatives after it.
+std::vector<float> Scratch;
 
 std::size_t amplitude_slot(int l) { return std::size_t(Standard_Profile_Slots + l - 1); }
 
@@ -121,14 +124,23 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
             }
         }
     }
+    // The nuclear routine adds to a copy of DERIV with the scratch entries after it: DERIV's own
+    // storage stays where it is (callers hold its address across the call). The copy keeps its
+    // capacity, so that later calls allocate nothing.
+    std::vector<float>& own = deriv;
     if (derivatives) {
-        // The scratch entries; the capacity is kept, so that later calls allocate nothing.
-        if (deriv.capacity() < std::size_t(size + 3 * n)) deriv.reserve(std::size_t(size + 3 * Max_Atoms));
-        deriv.resize(std::size_t(size + 3 * n), 0.0f);
-        std::fill(deriv.begin() + size, deriv.end(), 0.0f);
+        Scratch.resize(std::size_t(size + 3 * n));
+        std::copy(own.begin(), own.end(), Scratch.begin());
+        std::fill(Scratch.begin() + size, Scratch.end(), 0.0f);
+        own.swap(Scratch);
     }
 
     const float f2 = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, n, offset, cen, h, s2);
+
+    if (derivatives) {
+        own.swap(Scratch);
+        std::copy(Scratch.begin(), Scratch.begin() + size, own.begin());
+    }
 
     const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     for (int j = 0; j < n; ++j) {
@@ -147,11 +159,10 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
             if (number < 1 || number > size) continue;
             float d = 0.0f;
             for (std::size_t c = 0; c < 3; ++c)
-                if (s.number[c] == 0) d += term.d[c] * deriv[std::size_t(size + 3 * j) + c];
+                if (s.number[c] == 0) d += term.d[c] * Scratch[std::size_t(size + 3 * j) + c];
             deriv[std::size_t(number - 1)] += amplitudes.Profile_Code[slot] * d;
         }
     }
-    if (derivatives) deriv.resize(std::size_t(size));
     return f2;
 }
 

@@ -247,10 +247,15 @@ TEST_F(Symmetry_Modes, SetUpOncePerCycleAndAtomsLeftAsTheyWere) {
 }
 
 TEST_F(Symmetry_Modes, NoAllocationOnceTheSizesHaveBeenSeen) {
+    // The callers keep DERIV's address across the call: its storage and size stay.
+    const float* storage = Parameter_Arrays.DERIV.data();
     Mode_F2({1, 2, 3});
+    EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
+    EXPECT_EQ(Parameter_Arrays.DERIV.size(), std::size_t(Parameters));
     const long long before = benchmark_support::Allocations.load();
     for (const auto& h : Reflections) Mode_F2(h);
     EXPECT_EQ(benchmark_support::Allocations.load(), before);
+    EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
 }
 
 TEST_F(Symmetry_Modes, DispatchedForBothSigns) {
