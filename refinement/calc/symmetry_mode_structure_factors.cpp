@@ -132,26 +132,39 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
         Scratch.resize(std::size_t(size + 3 * n));
         std::copy(own.begin(), own.end(), Scratch.begin());
         std::fill(Scratch.begin() + size, Scratch.end(), 0.0f);
-        own.swap(Scratch);
     }
-
-    const float f2 = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, n, offset, cen, h, s2);
-
-    if (derivatives) {
-        own.swap(Scratch);
-        std::copy(Scratch.begin(), Scratch.begin() + size, own.begin());
+    float f2 = 0.0f;
+    {
+        // DERIV and the atom records are put back however the nuclear routine is left (a stop
+        // under a stop hook that throws included).
+        struct Restore {
+            std::vector<float>& own;
+            bool swapped;
+            int n, offset, size;
+            ~Restore() {
+                if (swapped) {
+                    own.swap(Scratch);
+                    std::copy(Scratch.begin(), Scratch.begin() + size, own.begin());
+                }
+                for (int j = 0; j < n; ++j) {
+                    Atom_Record& a = Atom[std::size_t(offset + j)];
+                    const Saved_Position& s = Saved[std::size_t(j)];
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        a.Param[c] = s.value[c];
+                        a.Code[c] = s.code[c];
+                        a.Param_Number[c] = s.number[c];
+                    }
+                }
+            }
+        } restore{own, derivatives, n, offset, size};
+        if (derivatives) own.swap(Scratch);
+        f2 = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, n, offset, cen, h, s2);
     }
+    if (!derivatives) return f2;
 
     const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     for (int j = 0; j < n; ++j) {
-        Atom_Record& a = Atom[std::size_t(offset + j)];
         const Saved_Position& s = Saved[std::size_t(j)];
-        for (std::size_t c = 0; c < 3; ++c) {
-            a.Param[c] = s.value[c];
-            a.Code[c] = s.code[c];
-            a.Param_Number[c] = s.number[c];
-        }
-        if (!derivatives) continue;
         for (int t = st.first[std::size_t(j)]; t < st.first[std::size_t(j) + 1]; ++t) {
             const Amplitude_Term& term = st.terms[std::size_t(t)];
             const std::size_t slot = amplitude_slot(term.amplitude);

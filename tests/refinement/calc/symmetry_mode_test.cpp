@@ -17,6 +17,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace {
 
@@ -256,6 +257,28 @@ TEST_F(Symmetry_Modes, NoAllocationOnceTheSizesHaveBeenSeen) {
     for (const auto& h : Reflections) Mode_F2(h);
     EXPECT_EQ(benchmark_support::Allocations.load(), before);
     EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
+}
+
+TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
+    // An object atom without an object routine stops the run inside the nuclear routine.
+    struct Stopped {};
+    Program_Stop_Hook = [] { throw Stopped{}; };
+    Refinement_Calc::Object_Form_Factor = nullptr;
+    Atom[0].Pattern_Species[0][0] = -1;
+    const auto before = Atom;
+    const float* storage = Parameter_Arrays.DERIV.data();
+    {
+        Screen_Message_Capture screen;
+        EXPECT_THROW(Mode_F2({1, 2, 3}), Stopped);
+    }
+    Program_Stop_Hook = nullptr;
+    EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
+    EXPECT_EQ(Parameter_Arrays.DERIV.size(), std::size_t(Parameters));
+    for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(Atom[j].Param, before[j].Param);
+        EXPECT_EQ(Atom[j].Code, before[j].Code);
+        EXPECT_EQ(Atom[j].Param_Number, before[j].Param_Number);
+    }
 }
 
 TEST_F(Symmetry_Modes, DispatchedForBothSigns) {
