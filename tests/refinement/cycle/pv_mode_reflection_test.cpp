@@ -203,7 +203,8 @@ TEST_F(PV_Reflection, PhaseSixteenFromANegativeCode) {
 }
 
 // Stored-intensity phases keep their FF; kinds without a routine in this build stop through
-// the structure-factor dispatch; kinds that have none give no intensity.
+// the structure-factor dispatch, modulated phases get theirs; kinds that have none give no
+// intensity.
 TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
     Set_Reflections({{1, 1, 0, 1, 1, 500.0f, 1.0f}});
     for (int jbt : {2, 3, -2, -3}) {
@@ -212,11 +213,19 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Reflection_Profile_Terms_CW(1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 500.0f) << jbt;
     }
-    for (int jbt : {1, -1, 4, 5, -5, 15, -15}) {
+    for (int jbt : {1, -1, 4, 5, -5}) {
         Phase[0].Jbt = jbt;
         Screen_Message_Capture screen;
         int g = 0, l = 0;
         EXPECT_THROW(Reflection_Profile_Terms_CW(1, 1, g, l), Stopped) << jbt;
+    }
+    // Modulated phases have their routine.
+    for (int jbt : {15, -15}) {
+        Phase[0].Jbt = jbt;
+        Screen_Message_Capture screen;
+        int g = 0, l = 0;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
+        EXPECT_TRUE(screen.Lines().empty()) << jbt;
     }
     for (int jbt : {-4, 11, 14}) {
         Phase[0].Jbt = jbt;
