@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "benchmarks/allocation_counter.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/modulated_structure_factors.hpp"
 #include "refinement/calc/structure_factors.hpp"
@@ -388,6 +389,18 @@ TEST_F(Modulated, SetUpBringsARefinedWavePhaseIntoOneCycle) {
     EXPECT_FLOAT_EQ(Atom[0].Param[11], 0.25f);
     EXPECT_FLOAT_EQ(Atom[2].Param[11], -1.5f);
     EXPECT_TRUE(Job.Phase_Setup_Done[0]);
+}
+
+TEST_F(Modulated, NoAllocationOnceTheSizesHaveBeenSeen) {
+    Set_Operators(Centric, 2);
+    for (std::size_t n = 0; n < All_Slots.size(); ++n) {
+        Atom[std::size_t(All_Slots[n].atom - 1)].Param_Number[std::size_t(All_Slots[n].slot - 1)] = int(n) + 1;
+        Atom[std::size_t(All_Slots[n].atom - 1)].Code[std::size_t(All_Slots[n].slot - 1)] = 1.0f;
+    }
+    F2({1, 2, 3});
+    const long long before = benchmark_support::Allocations.load();
+    for (const auto& h : Reflections) F2(h);
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }
 
 TEST_F(Modulated, DispatchedForBothSigns) {
