@@ -403,6 +403,19 @@ TEST_F(Modulated, NoAllocationOnceTheSizesHaveBeenSeen) {
     EXPECT_EQ(benchmark_support::Allocations.load(), before);
 }
 
+TEST_F(Modulated, DoubledVectorsCountOnce) {
+    // With the opposite vectors stored after the given ones only the given ones make the cell.
+    Set_Operators(Acentric, 1);
+    Phase[0].Nvk = 2;
+    Phase[0].Minus_K_Distinct = 'Y';
+    Phase[0].Propagation_Vectors[1] = {0.25f, 0.2f, 0.0f};
+    const std::array<float, 3> h = {1.0f + 1.0f / 3.0f, 0, 2.5f};
+    const float f2 = F2(h);
+    EXPECT_EQ(Refinement_Calc::Modulated_Cell_Multiplicities, (std::array<int, 3>{3, 1, 2}));
+    const double expected = Reference_F2({h[0], h[1], h[2]}, {3, 1, 2});
+    EXPECT_NEAR(f2, expected, 2.0e-5 * expected + 1.0e-3);
+}
+
 TEST_F(Modulated, DispatchedForBothSigns) {
     Set_Operators(Acentric, 1);
     const std::array<float, 3> h = {1.0f + 1.0f / 3.0f, 0, 2.5f};
