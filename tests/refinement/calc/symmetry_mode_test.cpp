@@ -263,7 +263,10 @@ TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
     // An object atom without an object routine stops the run inside the nuclear routine.
     struct Stopped {};
     Program_Stop_Hook = [] { throw Stopped{}; };
+    const Refinement_Calc::Object_Factor_Routine installed = Refinement_Calc::Object_Form_Factor;
+    const Refinement_Calc::Object_Factor_Routine installed_harmonic = Refinement_Calc::Object_Harmonic_Form_Factor;
     Refinement_Calc::Object_Form_Factor = nullptr;
+    Refinement_Calc::Object_Harmonic_Form_Factor = nullptr;
     Atom[0].Pattern_Species[0][0] = -1;
     const auto before = Atom;
     const float* storage = Parameter_Arrays.DERIV.data();
@@ -272,6 +275,8 @@ TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
         EXPECT_THROW(Mode_F2({1, 2, 3}), Stopped);
     }
     Program_Stop_Hook = nullptr;
+    Refinement_Calc::Object_Form_Factor = installed;
+    Refinement_Calc::Object_Harmonic_Form_Factor = installed_harmonic;
     EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
     EXPECT_EQ(Parameter_Arrays.DERIV.size(), std::size_t(Parameters));
     for (std::size_t j = 0; j < 3; ++j) {
