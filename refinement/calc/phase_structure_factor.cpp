@@ -7,7 +7,9 @@
 #include "refinement/calc/basis_function_magnetic.hpp"
 #include "refinement/calc/conical_magnetic.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
+#include "refinement/calc/modulated_structure_factors.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/calc/symmetry_mode_structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -16,9 +18,9 @@ namespace Refinement_Calc {
 
 namespace {
 
-// Fourier-coefficient magnetic (+-1 and the magnetic part of +-10 without Hel 2 or Isy -2),
-// rigid-body (4), symmetry-mode (+-6) and modulated (+-15) structure factors come with later
-// parts of the program.
+// Fourier-coefficient magnetic structure factors (+-1 and the magnetic part of +-10 without
+// Hel 2 or Isy -2, the magnetic part of +-15) and rigid-body (4) structure factors come with
+// later parts of the program.
 [[noreturn]] void stop_unavailable(int jbt) {
     Refinement_Model::Show_Stop_Warning(
         " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);
@@ -71,6 +73,17 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
             if (ph.Hel != 2 && ph.Isy != -2) stop_unavailable(ph.Jbt);
             if (satellite) return magnetic();
             return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2) + magnetic();
+        }
+        case 6:
+        case -6:
+            return Symmetry_Mode_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+        case 15:
+        case -15: {
+            // Satellites of a vector flagged magnetic also carry the magnetic contribution.
+            const int k = std::abs(Reflection_Arrays.IHKL(row, col));
+            if (k != 0 && k <= Max_Operators && ph.Moment_Kvec_Used[std::size_t(k)] && ph.MagMat != 0)
+                stop_unavailable(ph.Jbt);
+            return Modulated_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
         }
         default:
             stop_unavailable(ph.Jbt);

@@ -2,7 +2,7 @@
 // from the phase's atoms by its operators, optionally carried into the new cell of the phase's
 // multiple-cell transformation and, for modulated phases, repeated over the commensurate
 // supercell with the displacements added; magnetic phases carry each position's moment.
-#include "refinement/output/atom_coordinates_file.hpp"
+#include "refinement/output/final_output.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "library/maths/numerics_integer.hpp"
-#include "library/maths/numerics_state.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
@@ -21,6 +19,7 @@
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/calc/commensurate_cell.hpp"
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -134,56 +133,6 @@ struct Writer {
 
 }  // namespace
 
-std::array<int, 3> Commensurate_Supercell_Factors(int phase, int vectors) {
-    std::array<int, 3> factors = {1, 1, 1};
-    if (phase < 1 || phase > Max_Phases || vectors <= 0) return factors;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    for (int j = 1; j <= std::min(vectors, Max_Operators); ++j) {
-        const Real3& k = ph.Propagation_Vectors[std::size_t(j - 1)];
-        for (std::size_t c = 0; c < 3; ++c) {
-            int denominator = 1;
-            const float x = std::fabs(k[c]);
-            if (!LTMD_Numerics::Is_Near_Integer(k[c]) && !ph.Moment_Kvec_Used[std::size_t(j)]) {
-                bool found = false;
-                for (int num = 1; num <= 500 && !found; ++num)
-                    for (int den = 2; den <= 1000; ++den)
-                        if (std::fabs(float(num) / float(den) - x) < 0.001f) {
-                            denominator = den;
-                            found = true;
-                            break;
-                        }
-            }
-            factors[c] = LTMD_Numerics::Least_Common_Multiple(factors[c], denominator);
-        }
-    }
-    return factors;
-}
-
-Real3 Atom_Moment_Components(int phase, int atom, int op, int i1, int i2, int i3) {
-    Real3 u{};
-    if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms || op < 1 || op > Max_Operators) return u;
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Atom_Record& a = Atom[std::size_t(atom - 1)];
-    const Vec3<float> cells = {float(i1), float(i2), float(i3)};
-    const bool opposite_added = ph.Minus_K_Distinct == 'Y';
-    for (int r = 1; r <= std::min(a.Nki, Max_Displacement_Waves); ++r) {
-        const int set = a.Dep[std::size_t(r - 1)];
-        if (set < 1 || set > Max_Magnetic_Matrices) continue;
-        const std::size_t s = std::size_t(7 * r + 11);
-        const Mat3<float> m = Signed_Rotation(ph.Shift_Matrix[std::size_t(set - 1)][std::size_t(op - 1)]);
-        const Vec3<float> re = Times(m, Vec3<float>{a.Param[s], a.Param[s + 1], a.Param[s + 2]});
-        const Vec3<float> im = Times(m, Vec3<float>{a.Param[s + 3], a.Param[s + 4], a.Param[s + 5]});
-        const Vec3<float> k = Propagation_Vector(ph, Vector_Of(ph, a.Dvek[std::size_t(r - 1)], opposite_added));
-        const double psi = 2.0 * M_PI * (double(Dot(k, cells)) + double(a.Param[s + 6]));
-        const float c = float(std::cos(psi)), sn = float(std::sin(psi));
-        for (std::size_t i = 0; i < 3; ++i) {
-            const float length = ph.Cell.Lengths[i];
-            if (length > 0.0f) u[i] += (re[i] * c + im[i] * sn) / length;
-        }
-    }
-    return u;
-}
-
 void Write_Atom_Coordinates_File(int ph_number, int off) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
     const Phase_Record& ph = Phase[std::size_t(ph_number - 1)];
@@ -265,7 +214,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     };
     std::array<int, 3> factors = {1, 1, 1};
     if (modulated) {
-        factors = Commensurate_Supercell_Factors(ph_number, z);
+        factors = Refinement_Calc::Commensurate_Cell_Factors(ph_number, z);
         out.Put("(A,3I4)", "M_CEL", factors[0], factors[1], factors[2]);
         for (std::size_t i = 0; i < 3; ++i) out.Put("(A,3F6.1,F8.3)", "CELL_T", d[i][0], d[i][1], d[i][2], origin[i]);
     }
@@ -397,7 +346,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
                         Vec3<float> u{};
                         Vec3<float> old = {w[0] - s[0], w[1] - s[1], w[2] - s[2]};
                         if (modulated) {
-                            const Real3 du = Atom_Moment_Components(ph_number, n, op, i1, i2, i3);
+                            const Real3 du = Refinement_Calc::Atom_Moment_Components(ph_number, n, op, i1, i2, i3);
                             u = {du[0], du[1], du[2]};
                             old = {old[0] + float(i1) + u[0], old[1] + float(i2) + u[1], old[2] + float(i3) + u[2]};
                         }

@@ -1,6 +1,6 @@
-// The dispatch of the structure-factor routines by phase kind: the nuclear routine, the stored
-// F2 of profile-matching and stored-intensity phases, and a clear stop for the kinds whose
-// routines this build does not hold.
+// The dispatch of the structure-factor routines by phase kind: the nuclear, symmetry-mode and
+// modulated routines, the stored F2 of profile-matching and stored-intensity phases, and a clear
+// stop for the kinds whose routines this build does not hold.
 #include <array>
 #include <string>
 #include <vector>
@@ -63,8 +63,12 @@ TEST_F(Dispatch, Phase_Kinds) {
         {0, 0, 0, 0, 49.0f},    {2, 0, 0, 0, 123.5f},   {-2, 0, 0, 0, 123.5f},  {3, 0, 0, 0, 123.5f},
         {-3, 0, 0, 0, 123.5f},  {10, 0, 0, 0, 49.0f},   {-10, 0, 0, 2, 49.0f},  {10, 0, 1, 1, 49.0f},
         {10, 1, 0, 1, -1.0f},   {-10, 0, 1, 0, -1.0f},  {1, 0, 0, 0, -1.0f},    {-1, 0, 0, 0, -1.0f},
-        {4, 0, 0, 0, -1.0f},    {5, 0, 0, 0, 0.0f},     {-5, 0, 0, 0, 0.0f},    {6, 0, 0, 0, -1.0f},
-        {-6, 0, 0, 0, -1.0f},   {15, 0, 0, 0, -1.0f},   {-15, 0, 0, 0, -1.0f},  {7, 0, 0, 0, -1.0f}};
+        {4, 0, 0, 0, -1.0f},    {5, 0, 0, 0, 0.0f},     {-5, 0, 0, 0, 0.0f},    {6, 0, 0, 0, 49.0f},
+        {-6, 0, 0, 0, 49.0f},   {15, 0, 0, 0, 49.0f},   {-15, 0, 0, 0, 49.0f},  {15, 1, 0, 1, 49.0f},
+        {-15, 1, 1, 1, -1.0f},  {7, 0, 0, 0, -1.0f}};
+    // The vector of the modulated satellites is flagged magnetic: with magnetic matrices they
+    // also carry the magnetic contribution, whose routine this build does not hold.
+    Phase[0].Moment_Kvec_Used[1] = true;
     for (const Row& r : rows) {
         Phase[0].Jbt = r.jbt;
         Phase[0].MagMat = r.magmat;

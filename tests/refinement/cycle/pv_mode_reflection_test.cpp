@@ -218,6 +218,14 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         int g = 0, l = 0;
         EXPECT_THROW(Reflection_Profile_Terms_CW(1, 1, g, l), Stopped) << jbt;
     }
+    // Modulated phases have their routine.
+    for (int jbt : {15, -15}) {
+        Phase[0].Jbt = jbt;
+        Screen_Message_Capture screen;
+        int g = 0, l = 0;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
+        EXPECT_TRUE(screen.Lines().empty()) << jbt;
+    }
     for (int jbt : {-4, 11, 14}) {
         Phase[0].Jbt = jbt;
         Reflection_Arrays.FF(0, 0) = 500.0f;

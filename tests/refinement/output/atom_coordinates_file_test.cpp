@@ -2,7 +2,6 @@
 // the operators, the change of cell D^-1(x - p) with a matrix that is not symmetric, the
 // operator ranges of an atom, the moments of a magnetic phase, and the phase's group left as
 // it was.
-#include "refinement/output/atom_coordinates_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 
 #include "library/crystal/unit_cell.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "refinement/calc/commensurate_cell.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/final_output.hpp"
@@ -256,10 +256,10 @@ TEST(Supercell_Factors, DenominatorsPerAxis) {
     Reset_Model_Defaults();
     Phase[0].Propagation_Vectors[0] = {0.5f, 1.0f / 3.0f, 0.0f};
     Phase[0].Propagation_Vectors[1] = {0.25f, 0.5f, 1.0f};
-    EXPECT_EQ(Commensurate_Supercell_Factors(1, 2), (std::array<int, 3>{4, 6, 1}));
-    EXPECT_EQ(Commensurate_Supercell_Factors(1, 0), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 2), (std::array<int, 3>{4, 6, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 0), (std::array<int, 3>{1, 1, 1}));
     Phase[0].Moment_Kvec_Used[2] = true;  // a vector with magnetic atoms counts 1
-    EXPECT_EQ(Commensurate_Supercell_Factors(1, 2), (std::array<int, 3>{2, 3, 1}));
+    EXPECT_EQ(Refinement_Calc::Commensurate_Cell_Factors(1, 2), (std::array<int, 3>{2, 3, 1}));
     Reset_Model_Defaults();
 }
 
