@@ -14,6 +14,7 @@
 
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -150,6 +151,53 @@ TEST_F(Magnetic_Files, Mstf_Only_For_Pattern_One_Of_A_Saving_Phase) {
     EXPECT_NEAR(v[10], 2.0 - para * qb, 1e-4);    // MpRy
     EXPECT_NEAR(v[13], 0.5 * para * qb - 1.0, 1e-4);  // MpIy of -1 along b
     EXPECT_NEAR(v[15], 1.0 / std::sqrt(qq), 1e-5);  // d
+}
+
+// The listed components of spherical Fourier coefficients, taken back to Cartesian with the
+// unit axis vectors of a monoclinic cell, give the moment written from its modulus and angles.
+TEST_F(Magnetic_Files, Fourier_Coefficients_Along_The_Axes) {
+    test_support::Scratch_Directory dir("magnetic_files_listing", true);
+    const double a = 5.0, b = 6.0, c = 7.0, beta = 100.0 * 3.141592653589793 / 180.0;
+    const double axis[3][3] = {{a, 0, 0}, {0, b, 0}, {c * std::cos(beta), 0, c * std::sin(beta)}};
+    // Cartesian to fractions: the inverse of the matrix with the axes as columns.
+    const double det = a * b * c * std::sin(beta);
+    const double inv[3][3] = {{b * c * std::sin(beta) / det, 0, -b * c * std::cos(beta) / det},
+                              {0, a * c * std::sin(beta) / det, 0},
+                              {0, 0, a * b / det}};
+    Phase_Record& ph = Phase[0];
+    ph.Nat = 1;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ph.Cell.Orth_Cr_cel[std::size_t(i)][std::size_t(j)] = float(inv[i][j]);
+    Per_Pattern_Block[0].Phase[0].Direct_Cell = {float(a), float(b), float(c), 90.0f, 100.0f, 90.0f};
+    Atom_Record& mn = Atom[0];
+    mn.Atom = "Mn1";
+    mn.Param[5] = 2.5f, mn.Param[6] = 30.0f, mn.Param[7] = 60.0f;
+    mn.Param[8] = 0.5f, mn.Param[9] = 120.0f, mn.Param[10] = 150.0f;
+    mn.Param[11] = 0.125f;
+    ASSERT_TRUE(runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write}).ok());
+    Refinement_Output::List_Magnetic_Fourier_Coefficients(1, 1, 0);
+    runtime::Close(Listing_Unit);
+    const std::vector<std::string> lines = test_support::Read_Lines("listing.out");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1], " => Crystallographic components of Fourier Coefficients of Magnetic Moments");
+    EXPECT_EQ(lines[5].substr(0, 11), "     Mn1   ");
+    std::istringstream in(lines[5].substr(11));
+    double v[7];
+    for (double& x : v) in >> x;
+    const auto check = [&](const double* listed, double m, double phi, double theta) {
+        const double d = 3.141592653589793 / 180.0;
+        const double u[3] = {m * std::sin(theta * d) * std::cos(phi * d), m * std::sin(theta * d) * std::sin(phi * d),
+                             m * std::cos(theta * d)};
+        const double len[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            double back = 0.0;
+            for (int i = 0; i < 3; ++i) back += listed[i] * axis[i][k] / len[i];
+            EXPECT_NEAR(back, u[k], 2e-4) << k;
+        }
+    };
+    check(v, 2.5, 30.0, 60.0);
+    check(v + 3, 0.5, 120.0, 150.0);
+    EXPECT_NEAR(v[6], 0.125, 1e-4);
 }
 
 }  // namespace
