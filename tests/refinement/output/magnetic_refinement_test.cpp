@@ -1,8 +1,9 @@
 // A collinear antiferromagnet (k = (1/2, 0, 0), moments given as Fourier coefficients along the
 // cell axes, Jbt 1) taken through whole jobs: the engine simulates its neutron powder pattern
 // with Poisson noise, the moments are displaced and refined back from that pattern; the moments
-// must come back within three standard uncertainties, and the end of run writes the phase's
-// reflection file with the observed and calculated |F|^2.
+// must come back within three standard uncertainties (along the axes, and in spherical form,
+// Jbt -1), and the end of run writes the phase's reflection file with the observed and
+// calculated |F|^2.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,7 +31,7 @@ constexpr const char* Job_Code = "magfc";
 // The control file: `job` 3 simulates (Dum 1: the counts with Poisson noise go to the .sim
 // file), 1 refines; m holds Rx, Ry, Rz; `refined` gives codes to
 // the three moment components.
-std::string Control_File(int job, const std::array<float, 3>& m, bool refined) {
+std::string Control_File(int job, const std::array<float, 3>& m, bool refined, int jbt = 1) {
     char moment[160];
     std::snprintf(moment, sizeof moment,
                   "Mn   MMN2   1  0  0.12500 0.25000 0.37500  0.30000 0.50000 %7.3f %7.3f %7.3f", double(m[0]),
@@ -68,7 +69,7 @@ std::string Control_File(int job, const std::array<float, 3>& m, bool refined) {
          "Mn magnetic phase\n"
          "!\n"
          "!Nat Dis Mom Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
-         "   1   0   0 0.0 0.0 0.0   1   0  -1   0   0         0.000   1   5   0\n"
+      << "   1   0   0 0.0 0.0 0.0  " << (jbt < 0 ? "" : " ") << jbt << "   0  -1   0   0         0.000   1   5   0\n"
          "!\n"
          "P 1 21/m 1               <--Space group symbol\n"
          "! Nsym   Cen  Laue MagMat\n"
@@ -170,6 +171,27 @@ TEST_F(Magnetic_Refinement, Simulated_Pattern_Refines_Back_To_Its_Moments) {
     EXPECT_EQ(hkl[0].substr(0, 15), "! Phase No:   1");
     EXPECT_NE(hkl[1].find(" RF2 = Sum{|F2obs-F2cal|}/Sum{F2obs} = "), std::string::npos);
     EXPECT_EQ(hkl[2], " Number of propagation vectors:  1");
+}
+
+// The same antiferromagnet with its moment in spherical form (Jbt -1: modulus, phi and theta
+// in the Cartesian frame of the cell) refines back to its modulus and angles.
+TEST_F(Magnetic_Refinement, Spherical_Moment_Refines_Back) {
+    test_support::Scratch_Directory dir("magnetic_refinement_spherical", true);
+    std::ofstream("refinora.dim", std::ios::binary) << final_job_support::Dimensions;
+    const std::array<float, 3> truth{3.2f, 20.0f, 70.0f};
+    std::vector<std::string> screen;
+    ASSERT_TRUE(Run_Job_Text(Control_File(3, truth, false, -1), screen)) << Last(screen);
+    fs::copy_file(std::string(Job_Code) + ".sim", std::string(Job_Code) + ".dat", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Run_Job_Text(Control_File(1, {2.8f, 28.0f, 62.0f}, true, -1), screen)) << Last(screen);
+    const Atom_Record& mn = Atom[0];
+    for (int i = 0; i < 3; ++i) {
+        const int n = mn.Param_Number[std::size_t(5 + i)];
+        ASSERT_GE(n, 1);
+        const float s = Parameter_Arrays.SVALX[std::size_t(n)];
+        EXPECT_GT(s, 0.0f);
+        EXPECT_LE(std::fabs(mn.Param[std::size_t(5 + i)] - truth[std::size_t(i)]), 3.0f * s)
+            << "slot " << 6 + i << ": " << mn.Param[std::size_t(5 + i)] << " +- " << s;
+    }
 }
 
 }  // namespace
