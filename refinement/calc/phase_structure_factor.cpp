@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "refinement/calc/basis_function_magnetic.hpp"
 #include "refinement/calc/conical_magnetic.hpp"
-#include "refinement/calc/multi_helical_magnetic.hpp"
+#include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/modulated_structure_factors.hpp"
+#include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/calc/symmetry_mode_structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -18,9 +20,7 @@ namespace Refinement_Calc {
 
 namespace {
 
-// Fourier-coefficient magnetic structure factors (+-1 and the magnetic part of +-10 without
-// Hel 2 or Isy -2, the magnetic part of +-15) and rigid-body (4) structure factors come with
-// later parts of the program.
+// Rigid-body (4) structure factors come with a later part of the program.
 [[noreturn]] void stop_unavailable(int jbt) {
     Refinement_Model::Show_Stop_Warning(
         " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);
@@ -34,11 +34,21 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
     using namespace Refinement_Model;
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
-    // The multi-helical routine for Hel 2, else the basis-function one for Isy -2.
+    // The multi-helical routine for Hel 2, else the basis-function one for Isy -2, else the
+    // Fourier-coefficient one.
     const auto magnetic = [&]() {
         if (ph.Hel == 2)
             return Multi_Helical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        return Basis_Function_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+        if (ph.Isy == -2)
+            return Basis_Function_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+        return Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+    };
+    // The magnetic part of a reflection that also has another one goes to the pattern's store.
+    const auto stored_magnetic = [&]() {
+        const float f2m = magnetic();
+        std::vector<float>& store = Per_Pattern_Block[col].Magnetic_F2;
+        if (row < store.size()) store[row] = f2m;
+        return f2m;
     };
     switch (ph.Jbt) {
         case 0:
@@ -51,8 +61,7 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
             return Reflection_Arrays.FF(row, col);
         case 1:
         case -1:
-            if (ph.Hel == 2 || ph.Isy == -2) return magnetic();
-            stop_unavailable(ph.Jbt);
+            return magnetic();
         case 5:
         case -5: {
             // The integer indices: those of a satellite less its propagation vector.
@@ -68,11 +77,10 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
             // A satellite is purely magnetic; a nuclear reflection of a phase with magnetic
             // matrices and no propagation vectors also has a magnetic part.
             const bool satellite = Reflection_Arrays.IHKL(row, col) != 0;
-            if (!satellite && !(ph.MagMat != 0 && ph.Nvk == 0))
-                return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-            if (ph.Hel != 2 && ph.Isy != -2) stop_unavailable(ph.Jbt);
-            if (satellite) return magnetic();
-            return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2) + magnetic();
+            if (satellite) return stored_magnetic();
+            const float nuclear = Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+            if (!(ph.MagMat != 0 && ph.Nvk == 0)) return nuclear;
+            return nuclear + stored_magnetic();
         }
         case 6:
         case -6:
@@ -81,9 +89,10 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
         case -15: {
             // Satellites of a vector flagged magnetic also carry the magnetic contribution.
             const int k = std::abs(Reflection_Arrays.IHKL(row, col));
+            const float modulated = Modulated_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
             if (k != 0 && k <= Max_Operators && ph.Moment_Kvec_Used[std::size_t(k)] && ph.MagMat != 0)
-                stop_unavailable(ph.Jbt);
-            return Modulated_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
+                return modulated + stored_magnetic();
+            return modulated;
         }
         default:
             stop_unavailable(ph.Jbt);

@@ -29,6 +29,7 @@
 #include "refinement/output/point_files.hpp"
 #include "refinement/output/powder_cif.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/magnetic_files.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
 
@@ -271,6 +272,25 @@ void Write_Profile_Files(int t, float zero) {
     runtime::Close(Profile_Unit);
 }
 
+// The observed |F|^2 of every reflection of phase p in pattern t into BSFA: its observed
+// integrated intensity over the scale factor, REFS(3) and CORR (0 for a reflection outside the
+// range or in an excluded region, or with a zero divisor).
+void Store_Observed_Structure_Factors(int t, int p, float zero) {
+    auto& ra = Reflection_Arrays;
+    const int nref = int(std::min<std::int64_t>(Reflections(t), std::min(ra.IREFS.Rows, ra.BSFA.Rows)));
+    Final_Reflection r;
+    for (int u = 1; u <= nref; ++u) {
+        if (Decode_Reflection_Code(ra.IREFS(u - 1, t - 1)).Phase != p) continue;
+        float f2 = 0.0f;
+        if (Prepare_Final_Reflection(t, p, u, zero, r)) {
+            Integrate_Final_Reflection(t, p, r);
+            const float divisor = r.Scale * r.Lp * r.Corr;
+            if (divisor != 0.0f && std::isfinite(divisor)) f2 = r.Iobs / divisor;
+        }
+        ra.BSFA(u - 1, t - 1) = f2;
+    }
+}
+
 // Steps 10.11 to 10.14 for pattern t.
 void Write_Pattern_Files(int t, float zero) {
     const Pattern_Record& pat = Pattern(t);
@@ -284,8 +304,10 @@ void Write_Pattern_Files(int t, float zero) {
     if (pat.Ipr == 1) List_Pattern_Points(t);
     for (int p = 1; p <= Phases(); ++p) {
         const int irf = pat.Phase[std::size_t(p - 1)].Irf;
-        if (Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4)
-            Write_Magnetic_Structure_Factor_File(t, Reflections(t));
+        if (Phase[std::size_t(p - 1)].Isy != 0 && irf < 1 && irf != -4) {
+            Store_Observed_Structure_Factors(t, p, zero);
+            Write_Magnetic_Structure_Factor_File(t, p);
+        }
     }
 }
 

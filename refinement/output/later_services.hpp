@@ -43,7 +43,6 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 void Write_Intensity_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 
 void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
-void Write_Magnetic_Structure_Factor_File(int pattern, int reflections);
 void Report_Array_Dimensions(int unit);
 
 }  // namespace Refinement_Output

@@ -1,6 +1,6 @@
-// The dispatch of the structure-factor routines by phase kind: the nuclear, symmetry-mode and
-// modulated routines, the stored F2 of profile-matching and stored-intensity phases, and a clear
-// stop for the kinds whose routines this build does not hold.
+// The dispatch of the structure-factor routines by phase kind: the nuclear, magnetic,
+// symmetry-mode and modulated routines, the stored F2 of profile-matching and stored-intensity
+// phases, and a clear stop for the kinds whose routines this build does not hold.
 #include <array>
 #include <string>
 #include <vector>
@@ -62,12 +62,12 @@ TEST_F(Dispatch, Phase_Kinds) {
     const std::vector<Row> rows = {
         {0, 0, 0, 0, 49.0f},    {2, 0, 0, 0, 123.5f},   {-2, 0, 0, 0, 123.5f},  {3, 0, 0, 0, 123.5f},
         {-3, 0, 0, 0, 123.5f},  {10, 0, 0, 0, 49.0f},   {-10, 0, 0, 2, 49.0f},  {10, 0, 1, 1, 49.0f},
-        {10, 1, 0, 1, -1.0f},   {-10, 0, 1, 0, -1.0f},  {1, 0, 0, 0, -1.0f},    {-1, 0, 0, 0, -1.0f},
+        {10, 1, 0, 1, 0.0f},    {-10, 0, 1, 0, 49.0f},  {1, 0, 0, 0, 0.0f},     {-1, 0, 0, 0, 0.0f},
         {4, 0, 0, 0, -1.0f},    {5, 0, 0, 0, 0.0f},     {-5, 0, 0, 0, 0.0f},    {6, 0, 0, 0, 49.0f},
         {-6, 0, 0, 0, 49.0f},   {15, 0, 0, 0, 49.0f},   {-15, 0, 0, 0, 49.0f},  {15, 1, 0, 1, 49.0f},
-        {-15, 1, 1, 1, -1.0f},  {7, 0, 0, 0, -1.0f}};
+        {-15, 1, 1, 1, 49.0f},  {7, 0, 0, 0, -1.0f}};
     // The vector of the modulated satellites is flagged magnetic: with magnetic matrices they
-    // also carry the magnetic contribution, whose routine this build does not hold.
+    // also carry the magnetic contribution (none here: the atom has no moment).
     Phase[0].Moment_Kvec_Used[1] = true;
     for (const Row& r : rows) {
         Phase[0].Jbt = r.jbt;
@@ -97,6 +97,24 @@ TEST_F(Dispatch, Stored_Intensities_Leave_The_Model_Alone) {
     EXPECT_EQ(Call(), 123.5f);
     EXPECT_EQ(Reflection_Arrays.ASFA(1, 0), 5.0f);
     EXPECT_EQ(Parameter_Arrays.DERIV[0], 0.0f);
+}
+
+// Magnetic phases with a multi-helical (Hel 2) or basis-function (Isy -2) description go to
+// routines of their own, which stop in this build; the atoms are Fourier-coefficient ones
+// otherwise (F2 0 here: the atom has no magnetic-matrix set).
+TEST_F(Dispatch, Magnetic_Descriptions_Without_Their_Routine_Stop) {
+    for (int jbt : {1, -1, 10, -10})
+        for (int description = 0; description < 2; ++description) {
+            Phase[0].Jbt = jbt;
+            Phase[0].Hel = description == 0 ? 2 : 0;
+            Phase[0].Isy = description == 1 ? -2 : 0;
+            Reflection_Arrays.IHKL(1, 0) = 1;
+            Screen_Message_Capture screen;
+            EXPECT_THROW(Call(), Stopped) << jbt;
+            Phase[0].Hel = 1;
+            Phase[0].Isy = 0;
+            EXPECT_EQ(Call(), 0.0f) << jbt;
+        }
 }
 
 }  // namespace

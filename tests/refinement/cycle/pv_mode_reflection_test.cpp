@@ -212,6 +212,15 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         Reflection_Profile_Terms_CW(1, 1, g, l);
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 500.0f) << jbt;
     }
+    // Fourier-coefficient magnetic phases have their routine: the atom here carries no
+    // magnetic-matrix set, so the phase gives no magnetic intensity.
+    for (int jbt : {1, -1}) {
+        Phase[0].Jbt = jbt;
+        Reflection_Arrays.FF(0, 0) = 500.0f;
+        int g = 0, l = 0;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
+        EXPECT_EQ(Reflection_Arrays.FF(0, 0), 0.0f) << jbt;
+    }
     for (int jbt : {4}) {
         Phase[0].Jbt = jbt;
         Screen_Message_Capture screen;

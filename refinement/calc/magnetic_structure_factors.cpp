@@ -1,0 +1,516 @@
+// Magnetic structure factors from Fourier coefficients.
+//
+// Per contributing atom (set s = Mag) the operator sums C = sum_j c_j M_j and S = sum_j s_j M_j
+// (c_j + i s_j = T_j exp(i psi_j)) give the atom's part of F:
+//   Fre += pre (f_k v C R + w S I),  Fim += pre (f_k S R - w v C I),   w = eps f_k sigma,
+// which for an acentric phase (v = 1) is pre f_k sum_j T_j exp(i psi_j) M_j (R - i eps sigma I).
+// A centric phase (v = 2) keeps only the doubled cosine sums: Fim = 0 and I has no effect.
+//
+// Moment frame: Jbt -1 and -10 give the moments in spherical form (modulus, phi, theta in
+// degrees, Cartesian frame of the cell's Orth_Cr_cel), every other kind - also the modulated
+// -15, whose atom lines carry components along the axes - gives them as components along the
+// unit cell axes. The set-up and the derivatives use the same frame.
+//
+// Derivatives are those of the F2 this routine returns: for a centric phase neither the
+// position nor the MagPh derivative carries an I term, since I does not enter F there.
+#include "refinement/calc/magnetic_structure_factors.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdlib>
+
+#include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/structure_factors.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/setup/scattering_data.hpp"
+
+namespace Refinement_Calc {
+
+namespace {
+
+using namespace Refinement_Model;
+
+constexpr float Degrees = 0.017453292f;
+constexpr float Two_Pi = 6.2831855f;
+constexpr double Magnetic_Constant = 0.26954200863838196;
+constexpr double Half_Magnetic_Constant = 0.13477100431919098;
+
+using Vec = std::array<float, 3>;
+using Mat = std::array<float, 9>;  // row-major: element (i, k) at 3 i + k
+
+Vec mat_vec(const Mat& m, const Vec& v) {
+    return {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
+            m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
+}
+
+// Moment vectors of an atom, formed once per phase per cycle.
+struct Atom_Moments {
+    Vec r{}, i{};
+    // spherical moments: derivatives with respect to modulus, phi, theta of R and of I
+    std::array<Vec, 3> dr{}, di{};
+};
+
+// Sums of one contributing atom of the current reflection.
+struct Atom_Terms {
+    int atom = 0;            // global number, 0-based
+    float pre = 0.0f;        // prefactor with the occupancy
+    float pre_unit = 0.0f;   // prefactor with the occupancy taken as 1
+    Mat c{}, s{}, s_raw{};   // cosine sums, sine sums (0 when centric), sine sums always
+    std::array<Mat, 3> cm{}, sm{};  // the same weighted by the rotated index m
+    Vec fre{}, fim{};        // the atom's part of F
+};
+
+// Work storage, sized once for the largest tables the model allows.
+struct Work_Storage {
+    std::vector<Atom_Moments> moments = std::vector<Atom_Moments>(std::size_t(Max_Atoms));
+    std::vector<Atom_Terms> terms = std::vector<Atom_Terms>(std::size_t(Max_Atoms));
+    // per operator: rotated indices and h'.t
+    std::vector<float> hx = std::vector<float>(std::size_t(Max_Operators)),
+                       hy = std::vector<float>(std::size_t(Max_Operators)),
+                       hz = std::vector<float>(std::size_t(Max_Operators)),
+                       tau = std::vector<float>(std::size_t(Max_Operators));
+    // magnetic matrices per set and element, operators consecutive: [set][element][operator]
+    std::vector<float> mm = std::vector<float>(std::size_t(Max_Magnetic_Matrices) * 9 * std::size_t(Max_Operators));
+    std::vector<float> cj = std::vector<float>(std::size_t(Max_Operators)),
+                       sj = std::vector<float>(std::size_t(Max_Operators));
+};
+Work_Storage Work;
+
+float* matrix_row(int set, int element) {
+    return Work.mm.data() + (std::size_t(set) * 9 + std::size_t(element)) * std::size_t(Max_Operators);
+}
+
+LTMD::Mat3<int> signed_rotation(int code) {
+    namespace sg = LTMD_Space_Group_Operations;
+    LTMD::Mat3<int> r{};
+    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;
+    r = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
+    if (code < 0)
+        for (auto& row : r)
+            for (int& e : row) e = -e;
+    return r;
+}
+
+// D(i, j) of the column-by-column domain matrix.
+int domain(const Magnetic_Options& o, int i, int j) { return o.d[std::size_t(3 * j + i)]; }
+
+bool minus_k_equivalent(const Phase_Record& ph, int k) {
+    if (k < 1 || k > Max_Operators) return false;
+    return ph.K_Is_Minus_K_Vector[std::size_t(k - 1)] == 1;
+}
+
+bool spherical_frame(int jbt) { return jbt == -1 || jbt == -10; }
+
+// The cell of the phase for the pattern: its refined lengths and angles, or the phase's own
+// cell when the pattern has none yet.
+void pattern_cell(const Phase_Record& ph, const Phase_Pattern_Record& pp, Vec& lengths, Vec& angles) {
+    if (pp.Direct_Cell[0] > 0.0f && pp.Direct_Cell[1] > 0.0f && pp.Direct_Cell[2] > 0.0f) {
+        lengths = {pp.Direct_Cell[0], pp.Direct_Cell[1], pp.Direct_Cell[2]};
+        angles = {pp.Direct_Cell[3], pp.Direct_Cell[4], pp.Direct_Cell[5]};
+        return;
+    }
+    lengths = {ph.Cell.Lengths[0], ph.Cell.Lengths[1], ph.Cell.Lengths[2]};
+    angles = {ph.Cell.Angles[0], ph.Cell.Angles[1], ph.Cell.Angles[2]};
+}
+
+// Cartesian vector u carried to components along the unit cell axes: a_i (O u)_i.
+Vec to_axes(const Phase_Record& ph, const Vec& lengths, const Vec& u) {
+    const auto& o = ph.Cell.Orth_Cr_cel;
+    Vec out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = lengths[i] * (o[i][0] * u[0] + o[i][1] * u[1] + o[i][2] * u[2]);
+    return out;
+}
+
+// Spherical moment (modulus, phi, theta) and its derivatives with respect to the three.
+void spherical_moment(const Phase_Record& ph, const Vec& lengths, float rho, float phi_deg, float theta_deg, Vec& m,
+                      std::array<Vec, 3>& dm) {
+    const float phi = phi_deg * Degrees, theta = theta_deg * Degrees;
+    const float st = std::sin(theta), ct = std::cos(theta), sp = std::sin(phi), cp = std::cos(phi);
+    const Vec unit{st * cp, st * sp, ct};
+    dm[0] = to_axes(ph, lengths, unit);
+    m = {rho * dm[0][0], rho * dm[0][1], rho * dm[0][2]};
+    dm[1] = to_axes(ph, lengths, {-Degrees * rho * st * sp, Degrees * rho * st * cp, 0.0f});
+    dm[2] = to_axes(ph, lengths, {Degrees * rho * ct * cp, Degrees * rho * ct * sp, -Degrees * rho * st});
+}
+
+// Step 2: moment vectors of every atom of the phase, kept until the phase's flag is cleared.
+void phase_setup(const Phase_Record& ph, const Vec& lengths, int nat, int offset) {
+    const bool spherical = spherical_frame(ph.Jbt);
+    for (int j = 0; j < nat; ++j) {
+        Atom_Record& a = Atom[std::size_t(offset + j)];
+        auto& v = a.Param;
+        if (a.Param_Number[11] != 0) v[11] -= std::trunc(v[11]);
+        Atom_Moments& m = Work.moments[std::size_t(offset + j)];
+        if (!spherical) {
+            m.r = {v[5], v[6], v[7]};
+            m.i = {v[8], v[9], v[10]};
+            m.dr = {Vec{1, 0, 0}, Vec{0, 1, 0}, Vec{0, 0, 1}};
+            m.di = m.dr;
+            continue;
+        }
+        spherical_moment(ph, lengths, v[5], v[6], v[7], m.r, m.dr);
+        spherical_moment(ph, lengths, v[8], v[9], v[10], m.i, m.di);
+    }
+}
+
+// Step 4: whether an atom takes part in reflections of propagation vector k.
+bool atom_contributes(const Phase_Record& ph, const Atom_Record& a, int k) {
+    if (a.N_t == 0 || a.N_t == 2) return false;
+    if (a.Mag < 1 || a.Mag > std::min(ph.MagMat, Max_Magnetic_Matrices)) return false;
+    if (a.Vek == 0) return true;
+    if (a.Vek > 0) return k == a.Vek;
+    const int v = -a.Vek;
+    const int k2 = ph.Minus_K_Distinct == 'Y' ? v + ph.Nvk / 2 : v + 1;
+    return k == v || k == k2;
+}
+
+// Step 6: the magnetic form factor from the atom's record for the pattern.
+float record_form_factor(int pattern, const Pattern_Record& pat, int record, float s2, float x_user) {
+    if (record < 1 || record > Max_Scattering_Entries) return 0.0f;
+    const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(record - 1)];
+    if (pat.Nsc < 0 && record <= -pat.Nsc) {
+        float v = 0.0f;
+        Refinement_Setup::Interpolate_User_Table(pattern, x_user, record, v);
+        return v;
+    }
+    const auto& c = e.Coefficients;
+    return c[0] * std::exp(-c[1] * s2) + c[2] * std::exp(-c[3] * s2) + c[4] * std::exp(-c[5] * s2) + c[6];
+}
+
+// Adds value times the slot's full multiplier to DERIV of the slot's parameter.
+void add_derivative(const Atom_Record& a, int slot, float value, float* deriv, int size) {
+    const int n = a.Param_Number[std::size_t(slot)];
+    if (n < 1 || n > size) return;
+    deriv[n - 1] += a.Code[std::size_t(slot)] * value;
+}
+
+float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+enum class Form_Source { Records, Search_Table };
+
+float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
+                       const std::array<float, 3>& hin, float s2, const Magnetic_Options& o, Form_Source source) {
+    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
+    const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
+    auto& arrays = Reflection_Arrays;
+    const bool mhv_room = std::int64_t(row) < arrays.Mhv.Columns && arrays.Mhv.Rows >= 3;
+    const auto store_mhv = [&](const Vec& re, const Vec& im) {
+        if (!mhv_room) return;
+        for (int c = 0; c < 3; ++c)
+            arrays.Mhv(c, std::int64_t(row)) = ph.Structure_Factor_Multiplier * std::complex<float>(re[std::size_t(c)], im[std::size_t(c)]);
+    };
+    offset = std::clamp(offset, 0, Max_Atoms);
+    const int n = std::clamp(nat, 0, Max_Atoms - offset);
+    nsym = std::clamp(nsym, 0, Max_Operators);
+    const int ajbt = std::abs(ph.Jbt);
+    const bool derivatives = source == Form_Source::Records && Job.N_Refined_Parameters > 0 &&
+                             std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const float intensity = float(ph.Intensity_Multiplier);
+
+    // Step 1: options and signs.
+    const bool twin = o.has_domain && (o.option == 'T' || o.option == 't');
+    std::array<float, 3> h = hin;
+    if (twin)
+        for (int i = 0; i < 3; ++i)
+            h[std::size_t(i)] = float(domain(o, 0, i)) * hin[0] + float(domain(o, 1, i)) * hin[1] +
+                                float(domain(o, 2, i)) * hin[2];
+    const float eps = o.opposite_chirality ? -1.0f : 1.0f;
+    int v = cen == 2 ? 2 : 1;
+    if ((ajbt == 10 || ajbt == 15) && ph.Time_Reversal[std::size_t(nsym)] == -1) v = 1;
+    const int k = o.has_kindex ? o.kindex : arrays.IHKL(std::int64_t(row), std::int64_t(col));
+    const float fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, k))) ? 1.0f : 0.5f;
+    float sigma = 1.0f;
+    if (ph.Nvk / 2 >= k || minus_k_equivalent(ph, k)) sigma = -1.0f;
+    Vec lengths{}, angles{};
+    pattern_cell(ph, pp, lengths, angles);
+    const float ca = std::cos(angles[0] * Degrees), cb = std::cos(angles[1] * Degrees),
+                cg = std::cos(angles[2] * Degrees);
+    const float x_user = pat.Nsc < 0 ? 2000.0f * std::sqrt(std::max(s2, 0.0f)) : 0.0f;
+
+    // Step 2.
+    if (phase >= 1 && phase <= Max_Phases && !Job.Phase_Setup_Done[std::size_t(phase - 1)]) {
+        phase_setup(ph, lengths, n, offset);
+        Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
+    }
+
+    // Step 3: operator terms and magnetic matrices.
+    const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
+    for (int j = 0; j < nsym; ++j) {
+        const std::size_t u = std::size_t(j);
+        if (j == 0) {
+            Work.hx[u] = h[0];
+            Work.hy[u] = h[1];
+            Work.hz[u] = h[2];
+            Work.tau[u] = 0.0f;
+        } else {
+            const LTMD::Mat3<int> r = signed_rotation(ph.Operator_Rotation[u]);
+            const Real3& t = ph.Operator_Translation[u];
+            Work.hx[u] = h[0] * float(r[0][0]) + h[1] * float(r[1][0]) + h[2] * float(r[2][0]);
+            Work.hy[u] = h[0] * float(r[0][1]) + h[1] * float(r[1][1]) + h[2] * float(r[2][1]);
+            Work.hz[u] = h[0] * float(r[0][2]) + h[1] * float(r[1][2]) + h[2] * float(r[2][2]);
+            Work.tau[u] = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
+        }
+        for (int s = 0; s < sets; ++s) {
+            LTMD::Mat3<int> m = signed_rotation(ph.Moment_Matrix[std::size_t(s)][u]);
+            if (o.has_domain && !twin) {
+                LTMD::Mat3<int> md{};
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b)
+                        for (int c = 0; c < 3; ++c) md[a][b] += m[a][c] * domain(o, c, b);
+                m = md;
+            }
+            for (int e = 0; e < 9; ++e) matrix_row(s, e)[u] = float(m[std::size_t(e / 3)][std::size_t(e % 3)]);
+        }
+    }
+
+    // Steps 4 to 8: the atoms' parts of F.
+    Vec fre{}, fim{};
+    int count = 0;
+    for (int j = 0; j < n; ++j) {
+        const int global = offset + j;
+        const Atom_Record& a = Atom[std::size_t(global)];
+        if (!atom_contributes(ph, a, k)) continue;
+        const auto& p = a.Param;
+        Vec r{p[0], p[1], p[2]};
+        if (o.has_translation && o.has_domain) {
+            Vec rd{};
+            for (int i = 0; i < 3; ++i)
+                rd[std::size_t(i)] = float(domain(o, i, 0)) * r[0] + float(domain(o, i, 1)) * r[1] +
+                                     float(domain(o, i, 2)) * r[2] + o.t[std::size_t(i)];
+            r = rd;
+        }
+        const int set = a.Mag - 1;
+        const float ph_mag = p[11];
+        const float b11 = p[12], b22 = p[13], b33 = p[14], b12 = p[15], b13 = p[16], b23 = p[17];
+        const float* phase_factor = ph.Moment_Phase[std::size_t(set)].data();
+        for (int q = 0; q < nsym; ++q) {
+            const std::size_t u = std::size_t(q);
+            const float h1 = Work.hx[u], h2 = Work.hy[u], h3 = Work.hz[u];
+            const float t = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 + 2.0f * b12 * h1 * h2 +
+                                       2.0f * b13 * h1 * h3 + 2.0f * b23 * h2 * h3));
+            const float psi = Two_Pi * (h1 * r[0] + h2 * r[1] + h3 * r[2] + Work.tau[u] + sigma * (phase_factor[u] + ph_mag));
+            Work.cj[u] = t * std::cos(psi);
+            Work.sj[u] = t * std::sin(psi);
+        }
+        // Form factor and prefactor.
+        float f = 0.0f;
+        const int record = a.Pattern_Species[col][1];
+        if (source == Form_Source::Records) {
+            f = record_form_factor(pattern, pat, record, s2, x_user);
+        } else {
+            const std::int64_t entry = std::int64_t(position - reflection) * nat + j;
+            const auto& var = Pattern_Point_Arrays.VAR;
+            if (entry >= 0 && entry < var.Rows && var.Columns >= 2) f = var(entry, 1);
+        }
+        const double q = (ajbt == 10 || ajbt == 15) && v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
+        const float e_b = std::exp(-p[3] * s2);
+        Atom_Terms& at = Work.terms[std::size_t(count++)];
+        at.atom = global;
+        at.pre_unit = float(q * double(f) * double(e_b));
+        at.pre = float(q * double(p[4]) * double(f) * double(e_b));
+        for (int e = 0; e < 9; ++e) {
+            const float* mrow = matrix_row(set, e);
+            float c = 0.0f, sn = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, s1 = 0.0f, s2m = 0.0f, s3 = 0.0f;
+            for (int q2 = 0; q2 < nsym; ++q2) {
+                const std::size_t u = std::size_t(q2);
+                const float cm = Work.cj[u] * mrow[u], sm = Work.sj[u] * mrow[u];
+                c += cm;
+                sn += sm;
+                if (derivatives) {
+                    c1 += Work.hx[u] * cm;
+                    c2 += Work.hy[u] * cm;
+                    c3 += Work.hz[u] * cm;
+                    s1 += Work.hx[u] * sm;
+                    s2m += Work.hy[u] * sm;
+                    s3 += Work.hz[u] * sm;
+                }
+            }
+            const std::size_t ue = std::size_t(e);
+            at.c[ue] = c;
+            at.s_raw[ue] = sn;
+            at.s[ue] = v == 1 ? sn : 0.0f;
+            at.cm[0][ue] = c1;
+            at.cm[1][ue] = c2;
+            at.cm[2][ue] = c3;
+            at.sm[0][ue] = s1;
+            at.sm[1][ue] = s2m;
+            at.sm[2][ue] = s3;
+        }
+        const Atom_Moments& mo = Work.moments[std::size_t(global)];
+        const float w = eps * fk * sigma;
+        const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i),
+                  si = mat_vec(at.s, mo.i);
+        for (std::size_t i = 0; i < 3; ++i) {
+            at.fre[i] = at.pre * (fk * float(v) * cr[i] + w * si[i]);
+            at.fim[i] = v == 1 ? at.pre * (fk * sr[i] - w * ci[i]) : 0.0f;
+            fre[i] += at.fre[i];
+            fim[i] += at.fim[i];
+        }
+    }
+
+    // Step 9: squared perpendicular part with the metric of unit axis vectors.
+    const Vec ht{lengths[0] > 0.0f ? h[0] / lengths[0] : 0.0f, lengths[1] > 0.0f ? h[1] / lengths[1] : 0.0f,
+                 lengths[2] > 0.0f ? h[2] / lengths[2] : 0.0f};
+    const auto metric = [&](const Vec& x) -> Vec {
+        return {x[0] + cg * x[1] + cb * x[2], cg * x[0] + x[1] + ca * x[2], cb * x[0] + ca * x[1] + x[2]};
+    };
+    // The origin reflection has no scattering direction: no perpendicular part.
+    if (!(s2 > 0.0f) || count == 0) {
+        store_mhv(count == 0 ? Vec{} : fre, count == 0 ? Vec{} : fim);
+        return 0.0f;
+    }
+    const float inv4s2 = 0.25f / s2;
+    const Vec gre = metric(fre), gim = metric(fim);
+    const float qre = dot(ht, fre), qim = dot(ht, fim);
+    const float f2 = intensity * (dot(fre, gre) + dot(fim, gim) - (qre * qre + qim * qim) * inv4s2);
+
+    // Step 10.
+    store_mhv(fre, fim);
+
+    // Step 11: derivatives.
+    if (!derivatives) return f2;
+    float* deriv = Parameter_Arrays.DERIV.data();
+    const int size = int(Parameter_Arrays.DERIV.size());
+    Vec pre_re{}, pre_im{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        pre_re[i] = 2.0f * (gre[i] - qre * ht[i] * inv4s2);
+        pre_im[i] = v == 1 ? 2.0f * (gim[i] - qim * ht[i] * inv4s2) : 0.0f;
+    }
+    const bool spherical = spherical_frame(ph.Jbt);
+    const float w = eps * fk * sigma;
+    const float vf = float(v);
+    for (int t = 0; t < count; ++t) {
+        const Atom_Terms& at = Work.terms[std::size_t(t)];
+        const Atom_Record& a = Atom[std::size_t(at.atom)];
+        const Atom_Moments& mo = Work.moments[std::size_t(at.atom)];
+        const auto add = [&](int slot, const Vec& g_re, const Vec& g_im) {
+            if (a.Param_Number[std::size_t(slot)] == 0) return;
+            add_derivative(a, slot, intensity * (dot(pre_re, g_re) + dot(pre_im, g_im)), deriv, size);
+        };
+        // Positions: with a domain translation, r = D r0 + t, and the derivatives along r0
+        // are D^T times those along r.
+        bool positions = false;
+        for (int m = 0; m < 3; ++m) positions = positions || a.Param_Number[std::size_t(m)] != 0;
+        if (positions) {
+            std::array<Vec, 3> g_re{}, g_im{};
+            for (int m = 0; m < 3; ++m) {
+                const std::size_t um = std::size_t(m);
+                const Vec smr = mat_vec(at.sm[um], mo.r), cmr = mat_vec(at.cm[um], mo.r);
+                const Vec cmi = mat_vec(at.cm[um], mo.i), smi = mat_vec(at.sm[um], mo.i);
+                for (std::size_t i = 0; i < 3; ++i) {
+                    if (v == 1) {
+                        g_re[um][i] = -Two_Pi * at.pre * (fk * smr[i] - w * cmi[i]);
+                        g_im[um][i] = Two_Pi * at.pre * (fk * cmr[i] + w * smi[i]);
+                    } else {
+                        g_re[um][i] = -Two_Pi * vf * at.pre * fk * smr[i];
+                    }
+                }
+            }
+            for (int m = 0; m < 3; ++m) {
+                if (!(o.has_translation && o.has_domain)) {
+                    add(m, g_re[std::size_t(m)], g_im[std::size_t(m)]);
+                    continue;
+                }
+                Vec dre{}, dim{};
+                for (int i = 0; i < 3; ++i) {
+                    const float dm = float(domain(o, i, m));
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        dre[c] += dm * g_re[std::size_t(i)][c];
+                        dim[c] += dm * g_im[std::size_t(i)][c];
+                    }
+                }
+                add(m, dre, dim);
+            }
+        }
+        // Biso and Occ.
+        {
+            Vec g_re{}, g_im{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                g_re[i] = -s2 * at.fre[i];
+                g_im[i] = -s2 * at.fim[i];
+            }
+            add(3, g_re, g_im);
+            const float ratio = at.pre != 0.0f ? at.pre_unit / at.pre : 0.0f;
+            if (a.Param_Number[4] != 0) {
+                // The part with the occupancy taken as 1, formed afresh when Occ is 0.
+                if (at.pre != 0.0f) {
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        g_re[i] = ratio * at.fre[i];
+                        g_im[i] = ratio * at.fim[i];
+                    }
+                } else {
+                    const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i),
+                              si = mat_vec(at.s, mo.i);
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        g_re[i] = at.pre_unit * (fk * vf * cr[i] + w * si[i]);
+                        g_im[i] = v == 1 ? at.pre_unit * (fk * sr[i] - w * ci[i]) : 0.0f;
+                    }
+                }
+                add(4, g_re, g_im);
+            }
+        }
+        // Moment components: slots 6-8 (R) and 9-11 (I), along the axes or spherical.
+        for (int d = 0; d < 3; ++d) {
+            const std::size_t ud = std::size_t(d);
+            const Vec dr = spherical ? mo.dr[ud] : Vec{d == 0 ? 1.0f : 0.0f, d == 1 ? 1.0f : 0.0f, d == 2 ? 1.0f : 0.0f};
+            const Vec di = spherical ? mo.di[ud] : dr;
+            if (a.Param_Number[std::size_t(5 + d)] != 0) {
+                const Vec c = mat_vec(at.c, dr), s = mat_vec(at.s, dr);
+                Vec g_re{}, g_im{};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    g_re[i] = at.pre * fk * vf * c[i];
+                    g_im[i] = at.pre * fk * s[i];
+                }
+                add(5 + d, g_re, g_im);
+            }
+            if (a.Param_Number[std::size_t(8 + d)] != 0) {
+                const Vec c = mat_vec(at.c, di), s = mat_vec(at.s, di);
+                Vec g_re{}, g_im{};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    g_re[i] = at.pre * w * s[i];
+                    g_im[i] = -at.pre * w * vf * c[i];
+                }
+                add(8 + d, g_re, g_im);
+            }
+        }
+        // MagPh: the phase angle carries 2 pi sigma MagPh.
+        if (a.Param_Number[11] != 0) {
+            Vec g_re{}, g_im{};
+            if (v == 1) {
+                for (std::size_t i = 0; i < 3; ++i) {
+                    g_re[i] = -Two_Pi * sigma * at.fim[i];
+                    g_im[i] = Two_Pi * sigma * at.fre[i];
+                }
+            } else {
+                const Vec sr = mat_vec(at.s_raw, mo.r);
+                for (std::size_t i = 0; i < 3; ++i) g_re[i] = -Two_Pi * sigma * vf * at.pre * fk * sr[i];
+            }
+            add(11, g_re, g_im);
+        }
+    }
+    return f2;
+}
+
+}  // namespace
+
+float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
+                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options) {
+    return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options,
+                            Form_Source::Records);
+}
+
+float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
+                                        int offset, int cen, const std::array<float, 3>& h, float s2,
+                                        const Magnetic_Options& options) {
+    Magnetic_Options o = options;
+    o.has_kindex = false;
+    return structure_factor(pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, o,
+                            Form_Source::Search_Table);
+}
+
+}  // namespace Refinement_Calc
