@@ -95,7 +95,7 @@ LTMD::Mat3<int> signed_rotation(int code) {
 }
 
 // D(i, j) of the column-by-column domain matrix.
-int domain(const Magnetic_Options& o, int i, int j) { return o.d[std::size_t(3 * j + i)]; }
+int domain(const Fourier_Magnetic_Options& o, int i, int j) { return o.d[std::size_t(3 * j + i)]; }
 
 bool minus_k_equivalent(const Phase_Record& ph, int k) {
     if (k < 1 || k > Max_Operators) return false;
@@ -192,7 +192,7 @@ float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] 
 enum class Form_Source { Records, Search_Table };
 
 float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& hin, float s2, const Magnetic_Options& o, Form_Source source) {
+                       const std::array<float, 3>& hin, float s2, const Fourier_Magnetic_Options& o, Form_Source source) {
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
@@ -499,15 +499,15 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
 }  // namespace
 
 float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options) {
+                                 const std::array<float, 3>& h, float s2, const Fourier_Magnetic_Options& options) {
     return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options,
                             Form_Source::Records);
 }
 
 float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
                                         int offset, int cen, const std::array<float, 3>& h, float s2,
-                                        const Magnetic_Options& options) {
-    Magnetic_Options o = options;
+                                        const Fourier_Magnetic_Options& options) {
+    Fourier_Magnetic_Options o = options;
     o.has_kindex = false;
     return structure_factor(pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, o,
                             Form_Source::Search_Table);

@@ -100,9 +100,9 @@ TEST_F(Dispatch, Stored_Intensities_Leave_The_Model_Alone) {
 }
 
 // Magnetic phases with a multi-helical (Hel 2) or basis-function (Isy -2) description go to
-// routines of their own, which stop in this build; the atoms are Fourier-coefficient ones
-// otherwise (F2 0 here: the atom has no magnetic-matrix set).
-TEST_F(Dispatch, Magnetic_Descriptions_Without_Their_Routine_Stop) {
+// routines of their own, the others to the Fourier-coefficient one; none stops (F2 0 here: the
+// atom has no magnetic-matrix set).
+TEST_F(Dispatch, Every_Magnetic_Description_Has_Its_Routine) {
     for (int jbt : {1, -1, 10, -10})
         for (int description = 0; description < 2; ++description) {
             Phase[0].Jbt = jbt;
@@ -110,7 +110,7 @@ TEST_F(Dispatch, Magnetic_Descriptions_Without_Their_Routine_Stop) {
             Phase[0].Isy = description == 1 ? -2 : 0;
             Reflection_Arrays.IHKL(1, 0) = 1;
             Screen_Message_Capture screen;
-            EXPECT_THROW(Call(), Stopped) << jbt;
+            EXPECT_NO_THROW(Call()) << jbt;
             Phase[0].Hel = 1;
             Phase[0].Isy = 0;
             EXPECT_EQ(Call(), 0.0f) << jbt;
