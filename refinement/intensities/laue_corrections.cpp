@@ -77,7 +77,8 @@ Laue_Factor Chebyshev_Flux(const Pattern_Record& p, float lambda) {
 
 Laue_Factor Histogram_Flux(const Pattern_Record& p, float lambda) {
     Laue_Factor f;
-    const int N = std::min(p.Inc_Spect, Background_Position_Slots);
+    // Wavelengths from the background positions, fluxes from place 41 to the list's end.
+    const int N = std::min({p.Inc_Spect, Background_Position_Slots, Pattern_Parameter_Slots - Laue_Flux_First_Place + 1});
     const std::span<const float> x(p.Background_Position.data(), std::size_t(N));
     if (lambda < x[0] || lambda > x[std::size_t(N - 1)]) {
         runtime::Write_Line(runtime::Output_Unit, "  Error in Incident_Spectrum_Interpolate");

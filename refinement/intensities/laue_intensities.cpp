@@ -273,6 +273,13 @@ int Usable_Parameters(int npar) {
     return int(std::clamp<long long>(npar, 0, room));
 }
 
+// Every column of the generated lists has its Rows x Slots entries.
+bool Lists_Complete(const Laue_Generated_Reflection_Lists& g) {
+    const std::size_t size = std::size_t(std::max(g.Rows, 0)) * std::size_t(std::max(g.Slots, 0));
+    return g.Allocated() && size > 0 && g.HKL.size() >= size && g.Sin_Theta_Lambda.size() >= size &&
+           g.Measured.size() >= size && g.Work_Real_1.size() >= size;
+}
+
 void Show_Extinction_Warning_Once() {
     if (Job.Warning_Flag) Write_Screen_Message(Job.Warning_Line);
 }
@@ -357,7 +364,7 @@ void Laue_Intensities(int n, int npar) {
         const Phase_Record& f = Phase[std::size_t(ph - 1)];
         const int slot = g.Slot[std::size_t(ph - 1)];
         const int nuniq = std::min(g.Generated_Count[std::size_t(ph - 1)], g.Rows);
-        if (pp.Contribution != 1 || nuniq <= 0 || slot < 1 || slot > g.Slots || !g.Allocated()) continue;
+        if (pp.Contribution != 1 || nuniq <= 0 || slot < 1 || slot > g.Slots || !Lists_Complete(g)) continue;
         const int offset = Atom_Offset(ph);
         Stored_Derivatives.assign(std::size_t(nuniq) * std::size_t(std::max(npar, 1)), 0.0f);
         // First pass: F2 and its derivatives once per generated reflection that was measured.
