@@ -273,6 +273,13 @@ int Usable_Parameters(int npar) {
     return int(std::clamp<long long>(npar, 0, room));
 }
 
+// The reflection and point arrays have a column for pattern n.
+bool Pattern_Allocated(int n) {
+    const auto& a = Reflection_Arrays;
+    return n >= 1 && n <= Max_Patterns && n <= a.FF.Columns && n <= a.CORR.Columns && n <= a.REFS.Columns &&
+           n <= Pattern_Point_Arrays.KR.Columns;
+}
+
 // Every column of the generated lists has its Rows x Slots entries.
 bool Lists_Complete(const Laue_Generated_Reflection_Lists& g) {
     const std::size_t size = std::size_t(std::max(g.Rows, 0)) * std::size_t(std::max(g.Slots, 0));
@@ -354,6 +361,7 @@ void Laue_Intensities(int n, int npar) {
     auto& a = Reflection_Arrays;
     auto& g = Laue_Generated_Reflections;
     Pattern_Record& p = pattern(n);
+    if (!Pattern_Allocated(n)) return;
     npar = Usable_Parameters(npar);
     const int col = n - 1;
     std::fill(a.FF.Column(col).begin(), a.FF.Column(col).end(), 0.0f);
@@ -423,6 +431,7 @@ void Laue_Intensities(int n, int npar) {
 void Laue_Intensities_Domains(int n, int npar) {
     auto& a = Reflection_Arrays;
     Pattern_Record& p = pattern(n);
+    if (!Pattern_Allocated(n)) return;
     npar = Usable_Parameters(npar);
     const int col = n - 1;
     Accumulator.assign(std::size_t(std::max(npar, 1)), 0.0f);
