@@ -283,6 +283,21 @@ TEST_F(Laue_Intensity_Model, IsotropicExtinctionDerivative) {
     EXPECT_NEAR(D7, (up - down) / 0.02, 2e-3 * std::fabs(D7));
 }
 
+// An excluded member (code 0) adds nothing but keeps the group: the observation at row 5 is
+// fitted against rows 8 and 5 alone.
+TEST_F(Laue_Intensity_Model, ExcludedMemberAddsNothing) {
+    Reflection_Arrays.ICOD(5, 0) = 0;
+    Clear_Normal_Equations();
+    Laue_Intensities(1, Parameters);
+    EXPECT_EQ(Reflection_Arrays.FF(5, 0), 0.0f);
+    EXPECT_EQ(Reflection_Arrays.CORR(5, 0), 1.0f);
+    double y = 0.0;
+    for (const int row : {8, 5}) y += 0.7 * double(Reflection_Arrays.FF(row - 1, 0)) * Reflection_Arrays.CORR(row - 1, 0);
+    // d Y / d Sc1 = Y / Sc1: VX(4) = w (Fo - Y) Y / Sc1.
+    EXPECT_NEAR(Parameter_Arrays.VX[3], 0.25 * (1000.0 - y) * y / 0.7, 1e-4 * std::fabs(Parameter_Arrays.VX[3]));
+    EXPECT_EQ(Laue_Correction_List.n, 2);
+}
+
 TEST_F(Laue_Intensity_Model, InstallerPointsTheCycleTable) {
     Install_Laue_Intensity_Routines();
     EXPECT_EQ(Refinement_Cycle::Cycle_Routines.Laue_Intensities, &Laue_Intensities);
