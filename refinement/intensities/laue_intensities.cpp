@@ -351,7 +351,9 @@ float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int
         case 4:
         case 6:
         case -6:
-            Stop_Unavailable(f.Jbt);
+            // Rigid bodies and symmetry modes: the phase-kind routine, which stops where this
+            // build lacks them.
+            return Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
         default:
             return 0.0f;
     }

@@ -12,8 +12,9 @@ namespace Refinement_Intensities {
 // The squared structure factor (or magnetic intensity) of reflection index i of phase ph in
 // pattern n by the phase kind, with the satellite number (propagation vector, 0 for a
 // fundamental) given rather than read from the reflection arrays; derivatives are added into
-// DERIV, which the caller clears. Kinds whose structure factors this build lacks stop with a
-// clear message; modulated phases (Jbt +-15) and unknown kinds give 0.
+// DERIV, which the caller clears. Rigid-body (4) and symmetry-mode (+-6) phases go to the
+// phase-kind routine; kinds whose structure factors this build lacks stop with a clear
+// message; modulated phases (Jbt +-15) and unknown kinds give 0.
 float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                              const std::array<int, 3>& hkl, const std::array<float, 3>& H, float s2,
                                              int satellite);
