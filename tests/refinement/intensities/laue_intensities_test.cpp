@@ -21,6 +21,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
 
 namespace {
 
@@ -296,6 +297,30 @@ TEST_F(Laue_Intensity_Model, ExcludedMemberAddsNothing) {
     // d Y / d Sc1 = Y / Sc1: VX(4) = w (Fo - Y) Y / Sc1.
     EXPECT_NEAR(Parameter_Arrays.VX[3], 0.25 * (1000.0 - y) * y / 0.7, 1e-4 * std::fabs(Parameter_Arrays.VX[3]));
     EXPECT_EQ(Laue_Correction_List.n, 2);
+}
+
+struct Stopped {};
+
+// The extinction warning of a reflection whose sin(theta) exceeds 1 is shown once at the end;
+// a rigid-body phase stops with a clear line.
+TEST_F(Laue_Intensity_Model, ExtinctionWarningOnceAndRigidBodiesStop) {
+    Phase[0].Ext_Model = 1;
+    Reflection_Arrays.REFS(7, 4, 0) = 3.0f;  // s lambda = 1.05 at row 8
+    {
+        Screen_Message_Capture screen;
+        Laue_Intensities(1, Parameters);
+        ASSERT_EQ(screen.Lines().size(), 1u);
+        EXPECT_NE(screen.Lines()[0].find("Extinction correction fixed to 1.0 for reflection:"), std::string::npos);
+    }
+    Phase[0].Jbt = 4;
+    Screen_Message_Capture screen;
+    const Program_Stop keep = Program_Stop_Hook;
+    Program_Stop_Hook = [] { throw Stopped{}; };
+    EXPECT_THROW(Laue_Intensities(1, Parameters), Stopped);
+    Program_Stop_Hook = keep;
+    ASSERT_FALSE(screen.Lines().empty());
+    EXPECT_NE(screen.Lines().back().find("Structure factors of phase kind Jbt = 4: not available in this build"),
+              std::string::npos);
 }
 
 TEST_F(Laue_Intensity_Model, InstallerPointsTheCycleTable) {
