@@ -32,11 +32,11 @@ constexpr int Parameters = 8;
 constexpr double Two_Pi = 6.283185307179586;
 constexpr double Deg = 3.14159265358979323846 / 180.0;
 
-struct Atom_Spec {
+struct Atom_Values {
     std::array<float, 3> x;
     float biso, occ, b;
 };
-const std::vector<Atom_Spec> Atoms = {{{0.11f, 0.23f, 0.37f}, 0.5f, 1.0f, 5.0f}, {{0.61f, 0.05f, 0.78f}, 0.9f, 0.8f, 3.0f}};
+const std::vector<Atom_Values> Atoms = {{{0.11f, 0.23f, 0.37f}, 0.5f, 1.0f, 5.0f}, {{0.61f, 0.05f, 0.78f}, 0.9f, 0.8f, 3.0f}};
 
 // |sum occ b exp(-B s^2) exp(2 pi i h.x)|^2 of the model's atoms (P1).
 double Reference_F2(const std::array<int, 3>& h, double s) {
