@@ -2,7 +2,8 @@
 // summation here, the corrections against their formulas evaluated here, one observation
 // closing a group of reflections with negative observed values (with a reflection without a
 // generated partner inside it), and the normal-equation terms against central differences of
-// the calculated value of that observation. The twin-domain form: fractions and scale.
+// the calculated value of that observation. The twin-domain form: fractions and scale. The
+// magnetic part of the driver with both chiralities.
 #include "refinement/intensities/laue_intensities.hpp"
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/intensities/laue_lists.hpp"
@@ -22,6 +24,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/calc/magnetic_test_support.hpp"
 
 namespace {
 
@@ -371,6 +374,89 @@ TEST_F(Laue_Intensity_Model, DomainFractionsAndScale) {
     }
     EXPECT_NEAR(Parameter_Arrays.VX[3], vx4, 1e-4 * std::fabs(vx4));
     EXPECT_NEAR(Parameter_Arrays.VX[7], vx8, 1e-4 * std::fabs(vx8));
+}
+
+}  // namespace
+
+
+namespace {
+
+// The magnetic part of the Laue driver with two chiralities: (1 - c) I1 + c I2, the chiral
+// fraction's derivative I2 - I1, and the structural derivatives weighted alike (against central
+// differences of the driver's result). The satellite number is the one given, not IHKL.
+struct Laue_Helix_Model : ::testing::Test {
+    void SetUp() override {
+        using namespace Magnetic_Test;
+        Set_Up_Model({5.1f, 6.3f, 7.7f, 90.0f, 104.5f, 90.0f});
+        Set_Operators({{E, {0, 0, 0}}, {C2y, {0, 0.5, 0}}});
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 1;
+        ph.Hel = 2;
+        ph.Cen = 1;
+        ph.MagMat = 1;
+        ph.Moment_Matrix[0][0] = 1;
+        ph.Moment_Matrix[0][1] = -Rotation_Code(C2y);
+        ph.Moment_Phase[0][1] = 0.17f;
+        ph.Nat = 2;
+        ph.Minus_K_Distinct = 'N';
+        ph.Nvk = 1;
+        ph.Propagation_Vectors[0] = {0.31f, 0.0f, 0.17f};
+        ph.Chiral_Fractions_Given = true;
+        Set_Atom(1, {0.1213f, 0.2347f, 0.3419f}, 0.41f, 0.9f);
+        Set_Atom(2, {0.6105f, 0.0518f, 0.7827f}, 0.63f, 1.0f);
+        const auto helix = [](int j, std::array<float, 6> v) {
+            auto& p = Atom[std::size_t(j - 1)].Param;
+            for (std::size_t m = 0; m < 5; ++m) p[5 + m] = v[m];
+            p[11] = v[5];
+            Atom[std::size_t(j - 1)].Mag = 1;
+            Atom[std::size_t(j - 1)].Vek = 1;
+        };
+        helix(1, {2.3f, 1.7f, 25.0f, 40.0f, 70.0f, 0.13f});
+        helix(2, {1.9f, 1.4f, -35.0f, 110.0f, 35.0f, -0.21f});
+        Code_Slots({{1, 6}, {2, 9}, {1, 7}});
+        auto& pp = Per_Pattern_Block[0].Phase[0];
+        pp.Profile_Value[38] = 0.3f;  // chiral fraction, refined as 9
+        pp.Profile_Param_Number[38] = 9;
+        Reflection_Arrays.IHKL(0, 0) = 0;  // the driver is told the satellite
+    }
+    void TearDown() override { Magnetic_Test::Tear_Down_Model(); }
+    static float Drive(const Refinement_Calc::Magnetic_Options* alone = nullptr) {
+        std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+        Job.Phase_Setup_Done[0] = false;
+        const std::array<int, 3> hkl{1, 2, -1};
+        const std::array<float, 3> H{1.31f, 2.0f, -0.83f};
+        const float s2 = Magnetic_Test::S2(H);
+        const Phase_Record& ph = Phase[0];
+        if (alone != nullptr)
+            return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
+                                                                             *alone);
+        return Laue_Intensity_Structure_Factor_Driver(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
+    }
+};
+
+TEST_F(Laue_Helix_Model, ChiralFractionMixesBothChiralities) {
+    Refinement_Calc::Magnetic_Options o1;
+    o1.kindex = 1;
+    Refinement_Calc::Magnetic_Options o2 = o1;
+    o2.opposite_chirality = true;
+    const double I1 = Drive(&o1), I2 = Drive(&o2);
+    ASSERT_GT(std::fabs(I2 - I1), 1e-3);
+    const double r = Drive();
+    EXPECT_NEAR(r, 0.7 * I1 + 0.3 * I2, 1e-5 * r);
+    EXPECT_NEAR(Parameter_Arrays.DERIV[8], I2 - I1, 1e-5 * std::fabs(I2 - I1) + 1e-6);
+    const std::array<float, 3> analytic = {Parameter_Arrays.DERIV[0], Parameter_Arrays.DERIV[1], Parameter_Arrays.DERIV[2]};
+    const std::array<float*, 3> values = {&Atom[0].Param[5], &Atom[1].Param[8], &Atom[0].Param[6]};
+    for (std::size_t k = 0; k < 3; ++k) {
+        float& v = *values[k];
+        const float keep = v, step = k == 1 ? 0.5f : 1e-2f;
+        v = keep + step;
+        const double up = Drive();
+        v = keep - step;
+        const double down = Drive();
+        v = keep;
+        const double cd = (up - down) / (2.0 * step);
+        EXPECT_NEAR(analytic[k], cd, 3e-3 * std::fabs(cd) + 1e-4) << k;
+    }
 }
 
 }  // namespace
