@@ -17,7 +17,7 @@ void Write_Final_Results(int max_phases);
 
 // Points this build's final output into the job's routine tables (the job driver's final
 // results, the cycle's scene files, the per-cycle listing's displacement-tensor analysis)
-// and the integrated-intensity routines into the set-up's and the cycle's tables.
+// and the integrated-intensity and form-factor routines into the set-up's and the cycle's tables.
 void Install_Final_Output_Routines();
 
 // --- Pattern point files, simulated counts, TOF resolution template --------------------------

@@ -11,6 +11,7 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/calc/form_factor_services.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -483,6 +484,7 @@ void Install_Final_Output_Routines() {
     Refinement_Cycle::Cycle_Routines.Structure_Viewer_File = Write_Structure_Viewer_File;
     Refinement_Cycle::Cycle_Results_Calls.Analyse_U_Tensor = Analyse_U_Tensor;
     Refinement_Intensities::Install_Intensity_Routines();
+    Refinement_Calc::Install_Form_Factor_Services();
 }
 
 }  // namespace Refinement_Output
