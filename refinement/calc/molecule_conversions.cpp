@@ -2,6 +2,7 @@
 // automatic connectivity of a Cartesian molecule.
 #include "refinement/calc/molecule_conversions.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

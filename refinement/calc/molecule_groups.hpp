@@ -14,7 +14,7 @@ namespace Refinement_Calc {
 // times (Z-matrix, Cartesian, fractional) on the listing file. A Z-matrix that cannot be placed
 // (a reference outside the group, coincident or collinear reference atoms) leaves the group's
 // atoms where they were and is reported on the screen and in the listing, once until the group
-// places again.
+// places again. A group whose atom count changed gets its record made anew.
 void Set_Molecule_Group_Positions(int phase);
 
 }  // namespace Refinement_Calc

@@ -1,6 +1,7 @@
 // Allocation, initialisation and the listing of the refinement's molecule record.
 #include "refinement/calc/molecule_record.hpp"
 
+#include <algorithm>
 #include <numbers>
 #include <string_view>
 

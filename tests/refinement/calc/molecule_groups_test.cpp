@@ -265,4 +265,25 @@ TEST_F(Molecule_Groups, AZmatrixThatCannotBePlacedLeavesTheAtomsWhereTheyWere) {
     EXPECT_EQ(screen.size(), 2u);
 }
 
+TEST(Rigid_Body_Labels, PrefixAndNumberOfALabel) {
+    struct Case {
+        const char* label;
+        const char* prefix;
+        int number;
+        bool read;
+    };
+    const Case cases[] = {
+        {"O", "O", 0, true},      {"Cl", "Cl", 0, true},  {"C1", "C", 1, true},     {"C12", "C", 12, true},
+        {"ABC1", "AB", 1, true},  {"Mo1", "Mo", 1, true}, {"C0", "C", 0, true},     {"1", "", 1, true},
+        {"C1A", "C", 0, false},   {"Oxygen", "Ox", 0, true},
+    };
+    for (const Case& c : cases) {
+        std::string prefix = "??";
+        int number = -1;
+        EXPECT_EQ(Split_Atom_Label(c.label, prefix, number), c.read) << c.label;
+        EXPECT_EQ(prefix, c.prefix) << c.label;
+        EXPECT_EQ(number, c.number) << c.label;
+    }
+}
+
 }  // namespace
