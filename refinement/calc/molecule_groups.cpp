@@ -108,8 +108,10 @@ void Set_Molecule_Group_Positions(int phase) {
         w = record;
         if (list) Write_Rigid_Body_Molecule(w, unit);
 
+        // The caller's error state is kept; this conversion's own verdict is tested.
+        static std::string message;
         const bool flag = Molecule_Error_Flag;
-        const std::string message = Molecule_Error_Message;
+        message = Molecule_Error_Message;
         Molecule_Error_Flag = false;
         Molecule_Zmatrix_to_Cartesian(w);
         if (Molecule_Error_Flag) {

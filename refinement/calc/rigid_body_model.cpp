@@ -18,8 +18,16 @@ bool Split_Atom_Label(std::string_view label, std::string& prefix, int& number) 
         return true;
     }
     prefix = std::string(Trim_Right(text.substr(0, std::min<std::size_t>(digit, 2))));
+    const std::string_view rest = text.substr(digit);
+    if (rest.find_first_not_of("0123456789") == std::string_view::npos) {
+        // Digits alone, the common case, read without the list-directed machinery: the set-up
+        // splits labels at every trial configuration of a search.
+        int value = 0;
+        for (const char c : rest) value = value * 10 + (c - '0');
+        number = value;
+        return true;
+    }
     int value = 0;
-    const std::string rest(text.substr(digit));
     if (!runtime::Read_List(rest, value).ok()) return false;
     number = value;
     return true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/allocation_counter.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "refinement/calc/molecule_record.hpp"
 #include "refinement/calc/rigid_body_model.hpp"
@@ -265,6 +266,23 @@ TEST_F(Molecule_Groups, AZmatrixThatCannotBePlacedLeavesTheAtomsWhereTheyWere) {
     EXPECT_EQ(screen.size(), 2u);
 }
 
+// The searches set the groups up at every trial configuration: once warm, nothing is allocated.
+TEST_F(Molecule_Groups, ASetUpAllocatesNothingOnceWarm) {
+    Phase[0].Nat = 10;
+    Put_Known_Group(1, "C", {0.31, 0.12, 0.77}, {0.7, 1.1, -0.35});
+    Put_Known_Group(6, "N", {0.1, 0.2, 0.3}, {0.2, 0.4, 0.6});
+    Rigid_Body_Model.Molecule_Groups_In_Phase[0] = 2;
+    Rigid_Body_Model.Molecule_Group_First_Atom = {1, 6};
+    Rigid_Body_Model.Molecule_Group_Atom_Count = {5, 5};
+    Set_Molecule_Group_Positions(1);
+    const long long before = benchmark_support::Allocations.load();
+    for (int trial = 0; trial < 10; ++trial) {
+        P(1, 8) += 0.01f;
+        Set_Molecule_Group_Positions(1);
+    }
+    EXPECT_EQ(benchmark_support::Allocations.load(), before);
+}
+
 TEST(Rigid_Body_Labels, PrefixAndNumberOfALabel) {
     struct Case {
         const char* label;
@@ -275,7 +293,7 @@ TEST(Rigid_Body_Labels, PrefixAndNumberOfALabel) {
     const Case cases[] = {
         {"O", "O", 0, true},      {"Cl", "Cl", 0, true},  {"C1", "C", 1, true},     {"C12", "C", 12, true},
         {"ABC1", "AB", 1, true},  {"Mo1", "Mo", 1, true}, {"C0", "C", 0, true},     {"1", "", 1, true},
-        {"C1A", "C", 0, false},   {"Oxygen", "Ox", 0, true},
+        {"C1A", "C", 0, false},   {"Oxygen", "Ox", 0, true}, {"C1 2", "C", 1, true}, {"C-1", "C-", 1, true},
     };
     for (const Case& c : cases) {
         std::string prefix = "??";
