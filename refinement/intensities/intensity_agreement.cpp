@@ -61,7 +61,7 @@ constexpr std::string_view Excluded_Marker = " Excl";
 struct Profile_Row {
     float s = 0, gobs = 0, gcal = 0, sigma = 0, dif = 0;
     int h = 0, k = 0, l = 0, v = 0;
-    std::string text;
+    int slot = 0;  // the reflection, whose free text ends the row
 };
 
 // One member of the observation group being closed, for the density-map rows.
@@ -530,8 +530,7 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
         // Step 6: the lines of the final pass.
         if (final_pass) {
             if (pat.Prf != 0 && marker == Blank_Marker)
-                profile.push_back({s, fo, flipping ? ff : gc, sigma, d, h, k, l, v,
-                                   Refinement_Setup::Reflection_Free_Text(i, n)});
+                profile.push_back({s, fo, flipping ? ff : gc, sigma, d, h, k, l, v, i});
             if (pp.iPow == 1) {
                 runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v,
                                icod, ical, imag, corr, marker, s, L, m, perp);
@@ -605,7 +604,8 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
         for (int j = 0; j < count; ++j) {
             const int o = std::clamp(order[std::size_t(j)], 1, count);
             const Profile_Row& p = profile[std::size_t(o - 1)];
-            runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v, p.text);
+            runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
+                           Refinement_Setup::Reflection_Free_Text(p.slot, n));
         }
     }
     if (plot_points && n == Job.Plot_Pattern) {

@@ -433,6 +433,42 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_second_phase.txt"));
 }
 
+// A phase with a propagation vector: fundamentals and satellites each against their own sums;
+// a part whose SumF is not above 1 gives zero factors.
+TEST_F(Intensity_Agreement, FundamentalAndSatelliteFactors) {
+    Phase[0].Nvk = 1;
+    Phase[0].Propagation_Vectors[0] = {0.0f, 0.0f, 0.5f};
+    PP().Rmub = 0.0f;
+    PP().Profile_Value[0] = 1.0f;
+    const std::vector<Reflection> list = {
+        {1, 0, 0, 1, 100.0f, 10.0f, 90.0f, 1.0f, 0.1f, 0},
+        {0, 1, 0, 1, 49.0f, 7.0f, 64.0f, 1.0f, 0.2f, 0},
+        {0, 0, 0, 1, 4.0f, 1.0f, 1.0f, 1.0f, 0.3f, 1},
+    };
+    Store(1, list);
+    Reader_Sums(1, list);
+    Phase_Pattern_Record& pp = PP();
+    pp.SumF_fund = 17.0f;
+    pp.SumF2_fund = 149.0f;
+    pp.SumF_sat = 2.0f;
+    pp.SumF2_sat = 4.0f;
+    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    const Textbook fund = Factors({{100, 90, 0.01}, {49, 64, 1.0 / 49}}, 0);
+    const Textbook sat = Factors({{4, 1, 1.0}}, 0);
+    const Intensity_Agreement_Values& f = Last_Intensity_Agreement;
+    EXPECT_NEAR(f.RF2_fund, fund.RF2, 1e-4);
+    EXPECT_NEAR(f.RF_fund, fund.RF, 1e-4);
+    EXPECT_NEAR(f.RF2w_fund, fund.RF2w, 1e-4);
+    EXPECT_NEAR(f.RF2_sat, sat.RF2, 1e-4);
+    EXPECT_NEAR(f.RF_sat, sat.RF, 1e-4);
+    EXPECT_NEAR(f.RF2w_sat, sat.RF2w, 1e-4);
+    pp.SumF_sat = 1.0f;
+    Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+    EXPECT_EQ(Last_Intensity_Agreement.RF2_sat, 0.0f);
+    EXPECT_EQ(Last_Intensity_Agreement.RF2w_sat, 0.0f);
+    EXPECT_GT(Last_Intensity_Agreement.RF2_fund, 0.0f);
+}
+
 // The installer points the cycle's hook at the routine.
 TEST_F(Intensity_Agreement, InstallerSetsTheCycleHook) {
     const auto saved = Refinement_Cycle::Cycle_Routines;
