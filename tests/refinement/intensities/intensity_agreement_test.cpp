@@ -18,6 +18,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/integrated_intensity_file.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -230,6 +231,37 @@ TEST_F(Intensity_Agreement, FinalPassWritesItsLinesToTheColumn) {
     EXPECT_EQ(test_support::Read_Lines("job.prf"), Fixture("final_profile.txt"));
     EXPECT_FALSE(runtime::Is_Connected(77));
     EXPECT_FALSE(runtime::Is_Connected(17));
+}
+
+// The final pass of a group (iPow 1): the member line with its free text and no Dif/sig, the
+// two closing lines with the group's sum; the closing reflection's magnetic intensity and its
+// interaction vector with the part perpendicular to H (cubic cell, H along a).
+TEST_F(Intensity_Agreement, GroupLinesOfTheFinalPass) {
+    PP().iPow = 1;
+    PP().Rmub = 1.0f;
+    PP().Profile_Value[0] = 1.0f;
+    LTMD_Unit_Cell::Cell_Type& cell = Phase[0].Cell;
+    cell.Lengths = {4.0f, 4.0f, 4.0f};
+    cell.Cr_Orth_cel = {{{4.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}, {0.0f, 0.0f, 4.0f}}};
+    cell.Orth_Cr_cel = {{{0.25f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}, {0.0f, 0.0f, 0.25f}}};
+    const std::vector<Reflection> list = {
+        {1, 0, 0, 1, -1.0f, 1.0f, 30.0f, 1.0f, 0.1f},
+        {2, 0, 0, 1, 60.0f, 5.0f, 25.0f, 0.8f, 0.2f},
+    };
+    Store(1, list);
+    Reader_Sums(1, list);
+    Refinement_Setup::Store_Reflection_Free_Text(Max_Reflections, 1, "twin A");
+    const int closing = Max_Reflections - 1;
+    Pattern_Point_Arrays.BK(Refinement_Limits.MaxPOINT - Max_Reflections + closing - 1, 0) = 5.0f;
+    Reflection_Arrays.Mhv(0, closing - 1) = {1.0f, 0.5f};
+    Reflection_Arrays.Mhv(1, closing - 1) = {2.0f, 0.0f};
+    test_support::Report_File listing(7, "intensity_agreement_group");
+    test_support::Report_File summary(8, "intensity_agreement_groups");
+    Write_Intensity_Agreement_Factors(1, 1, Agreement_Final, 1);
+    std::vector<std::string> lines = test_support::Split_Lines(listing.Output());
+    ASSERT_GE(lines.size(), 5u);
+    lines.resize(5);  // the factors follow
+    EXPECT_EQ(lines, Fixture("group_listing.txt"));
 }
 
 // The listing pass records the largest |Delta/sigma|; the final pass writes only the

@@ -88,4 +88,19 @@ program expected_lines
   write(15, '(A)') '!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)'
   write(15, '(3I4,2F13.4,I3,2F8.4)') 2, 2, 0, 3.0*1.0*7.0, 0.1, 1, 1.0, 0.5
   close(15)
+
+  ! A group of a powder-intensity phase (iPow 1): the member line with its free text, the
+  ! closing lines; the closing reflection has a magnetic intensity and an interaction vector.
+  open(7, file='group_listing.txt', status='replace')
+  write(7, '(A,/,A,A,A,A)') ' => F2cal= scale*Corr*F2', &
+       '   h   k   l ivk   cod      F2obs         F2cal      F2cal(mag)', &
+       '     Dif/sig   Extinction(y)      Sinthet/lamb  Lambda/2-Contr', &
+       '    RMsFx       IMsFx       RMsFy       IMsFy       RMsFz       IMsFz', &
+       '         RMiVx       IMiVx       RMiVy       IMiVy       RMiVz       IMiVz'
+  write(7, '(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5,2X,A)') 1, 0, 0, 0, 1, &
+       30.0, 0.0, 1.0, '     ', 0.1, 0.0, z, z, '  twin A'
+  write(7, '(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)') 2, 0, 0, 0, 1, &
+       20.0, 4.0, 0.8, '     ', 0.2, 0.0, (/1.0, 0.5, 2.0, 0.0, 0.0, 0.0/), (/0.0, 0.0, 2.0, 0.0, 0.0, 0.0/)
+  write(7, '(22X,2F13.4,14X,F14.4)') 60.0, 50.0, 2.0
+  close(7)
 end program expected_lines
