@@ -12,6 +12,7 @@
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/calc/form_factor_services.hpp"
+#include "refinement/intensities/intensity_agreement.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -228,7 +229,7 @@ void Write_Phase_Blocks(int t, float zero) {
             if (pat.Uni == 10)
                 Write_Laue_Agreement_Factors(t, p, 1, 1);
             else
-                Write_Intensity_Agreement_Factors(t, p, 1, 1);
+                Refinement_Intensities::Write_Intensity_Agreement_Factors(t, p, Refinement_Intensities::Agreement_Final, 1);
             continue;
         }
         Walk_Phase_Reflections(t, p, zero);

@@ -1,0 +1,719 @@
+// Agreement factors of monochromatic integrated-intensity phases and their final-pass files.
+//
+// The reflections of a phase are taken from the top of its block downwards. A reflection with a
+// negative observed value (patterns of powder intensities, |iPow| >= 1) is a member of the group
+// closed by the next reflection with a value of its own: the group is one observation whose
+// calculated value is the sum of its members'. The variance of an observation is the one the
+// refinement weights use, so that the Chi2 reported is the Chi2 minimised.
+#include "refinement/intensities/intensity_agreement.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/maths/numerics_sorting.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/setup/integrated_intensity_file.hpp"
+#include "refinement/setup/intensity_merging.hpp"
+
+namespace Refinement_Intensities {
+
+namespace {
+
+using namespace Refinement_Model;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr int Fourier_Unit = 9;
+constexpr int Flipping_Hkl_Unit = 10;
+constexpr int Intensity_File_Unit = 15;
+constexpr int Profile_Unit = 17;
+constexpr int Bad_Reflection_Unit = 77;
+constexpr int Profile_Option = 11;
+constexpr int Reflection_Option = 8;
+constexpr int Slot_Lambda_Half = 35;
+constexpr float Radians_To_Degrees = 57.29578f;
+constexpr float Excluded_Variance = 1.0e20f;
+constexpr float Variance_Floor = 1.0e-10f;
+constexpr float Modified_Weight_Factor = 0.01f;  // Iwg 2, as in the refinement weights
+constexpr float Pseudo_Sigma = 0.1f;
+constexpr float Flipping_Sigma_F = 1.0e-6f;  // sigma(F) of a flipping-ratio map row
+constexpr int Max_Scale_Numbers = 24;
+
+constexpr std::string_view Blank_Marker = "     ";
+constexpr std::string_view Excluded_Marker = " Excl";
+
+// One listed observation of the phase's profile file.
+struct Profile_Row {
+    float s = 0, gobs = 0, gcal = 0, sigma = 0, dif = 0;
+    int h = 0, k = 0, l = 0, v = 0;
+    int slot = 0;  // the reflection, whose free text ends the row
+};
+
+// One member of the observation group being closed, for the density-map rows.
+struct Map_Group_Row {
+    int h = 0, k = 0, l = 0;
+    float A = 0, B = 0, Fcalc = 0, Fobs = 0, Phase_Degrees = 0, Sigma_F = 0, s = 0;
+};
+
+// Grows with the largest block met, so that no group of any pattern runs past it.
+std::vector<Map_Group_Row> Map_Group_Rows;
+
+struct Sums {
+    double A = 0, B = 0, C = 0, F2w = 0;
+};
+
+struct Block {
+    int first = 1, last = 0, ntotal = 0, maxreflx = 0, col = 0;
+};
+
+Block Block_Of(int n, int ph) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    Block b;
+    b.col = n - 1;
+    b.maxreflx = int(std::min<std::int64_t>(Refinement_Limits.MaxREFLX, Reflection_Arrays.IREFS.Rows));
+    const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    int upto = 0;
+    for (int k = 1; k <= nph; ++k) {
+        const int c = std::max(p.Phase[std::size_t(k - 1)].NrefInt, 0);
+        b.ntotal += c;
+        if (k <= ph) upto += c;
+    }
+    b.first = std::max(b.maxreflx - upto, 0) + 1;
+    b.last = std::min(b.first + std::max(p.Phase[std::size_t(ph - 1)].NrefInt, 0) - 1, b.maxreflx);
+    return b;
+}
+
+void Decode(int code, int& h, int& k, int& l) {
+    const int v = std::abs(code);
+    h = ((v / 65536) % 256) - 128;
+    k = ((v / 256) % 256) - 128;
+    l = (v % 256) - 128;
+}
+
+float Slot_Value(const Phase_Pattern_Record& pp, int slot) {
+    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Value[std::size_t(slot - 1)] : 0.0f;
+}
+int Slot_Number(const Phase_Pattern_Record& pp, int slot) {
+    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Param_Number[std::size_t(slot - 1)] : 0;
+}
+
+// Scales by scale-factor (or domain) number: without domains the slot values, with Nd domains
+// Sc1 times the domain's fraction (the fractions of domains 1..Nd-1 in the slots of Sc2.., the
+// last one one minus the others, 0 for any number outside 1..Nd).
+struct Scales {
+    std::array<float, Max_Scale_Numbers + 1> value{};
+    void Load(const Phase_Pattern_Record& pp, int domains) {
+        value.fill(0.0f);
+        if (domains <= 0) {
+            for (int s = 0; s <= Max_Scale_Numbers; ++s) value[std::size_t(s)] = Slot_Value(pp, Scale_Factor_Slot(s));
+            return;
+        }
+        const int nd = std::min(domains, Max_Scale_Numbers);
+        const float sc1 = Slot_Value(pp, 1);
+        float sum = 0.0f;
+        for (int d = 1; d < nd; ++d) {
+            const float f = Slot_Value(pp, Scale_Factor_Slot(d + 1));
+            sum += f;
+            value[std::size_t(d)] = sc1 * f;
+        }
+        value[std::size_t(nd)] = sc1 * (1.0f - sum);
+    }
+    float operator()(int s) const {
+        s = std::abs(s);
+        return s <= Max_Scale_Numbers ? value[std::size_t(s)] : 0.0f;
+    }
+};
+
+int Iww(int i, int col) {
+    const auto& a = Pattern_Point_Arrays.IWW;
+    return i >= 1 && i <= a.Rows && col < a.Columns ? a(i - 1, col) : 0;
+}
+
+// Magnetic intensity of reflection i, kept in the background array below the points.
+float Magnetic_Intensity(int i, int col) {
+    const auto& bk = Pattern_Point_Arrays.BK;
+    const std::int64_t row = std::int64_t(Refinement_Limits.MaxPOINT) - Refinement_Limits.MaxREFLX + i - 1;
+    return row >= 0 && row < bk.Rows && col < bk.Columns ? bk(row, col) : 0.0f;
+}
+
+// The magnetic structure-factor vector of reflection i (components along the unit cell axes,
+// real and imaginary parts) and its part perpendicular to the scattering vector H.
+void Interaction_Vectors(const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
+                         std::array<float, 6>& perp) {
+    m.fill(0.0f);
+    const auto& mhv = Reflection_Arrays.Mhv;
+    if (i >= 1 && i <= mhv.Columns && mhv.Rows >= 3)
+        for (int c = 0; c < 3; ++c) {
+            const std::complex<float> z = mhv(c, i - 1);
+            m[std::size_t(2 * c)] = z.real();
+            m[std::size_t(2 * c + 1)] = z.imag();
+        }
+    perp = m;
+    // Cartesian unit scattering vector e from the reciprocal vector H.
+    const auto& to_cell = phase.Cell.Orth_Cr_cel;
+    const auto& to_cart = phase.Cell.Cr_Orth_cel;
+    Real3 e{};
+    float norm = 0.0f;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) e[std::size_t(r)] += to_cell[std::size_t(c)][std::size_t(r)] * H[std::size_t(c)];
+        norm += e[std::size_t(r)] * e[std::size_t(r)];
+    }
+    if (!(norm > 0.0f)) return;
+    norm = std::sqrt(norm);
+    for (float& x : e) x /= norm;
+    const std::array<float, 3> len{phase.Cell.Lengths[0], phase.Cell.Lengths[1], phase.Cell.Lengths[2]};
+    if (!(len[0] > 0.0f && len[1] > 0.0f && len[2] > 0.0f)) return;
+    for (int part = 0; part < 2; ++part) {
+        Real3 unit{}, cart{};
+        for (int c = 0; c < 3; ++c) unit[std::size_t(c)] = m[std::size_t(2 * c + part)] / len[std::size_t(c)];
+        float along = 0.0f;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) cart[std::size_t(r)] += to_cart[std::size_t(r)][std::size_t(c)] * unit[std::size_t(c)];
+            along += e[std::size_t(r)] * cart[std::size_t(r)];
+        }
+        for (int r = 0; r < 3; ++r) cart[std::size_t(r)] -= along * e[std::size_t(r)];
+        for (int r = 0; r < 3; ++r) {
+            float v = 0.0f;
+            for (int c = 0; c < 3; ++c) v += to_cell[std::size_t(r)][std::size_t(c)] * cart[std::size_t(c)];
+            perp[std::size_t(2 * r + part)] = v * len[std::size_t(r)];
+        }
+    }
+}
+
+std::string Title_Text() {
+    std::string_view t = Trim_Right(Job.Title);
+    if (t.size() > 150) t = t.substr(0, 150);
+    return std::string(t);
+}
+
+std::string Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
+
+[[noreturn]] void Stop(std::string_view text) {
+    Show_Stop_Warning(text, 1);
+    std::abort();  // not reached: a stop with the flag set does not return
+}
+
+bool Open_Replace(int unit, const std::string& name, runtime::Status status) {
+    runtime::Close(unit);
+    runtime::Open_Options o;
+    o.status = status;
+    o.access = runtime::Access::Write;
+    return runtime::Open(unit, name, o).ok();
+}
+
+// Step 2.3: the listing heading of the phase's kind.
+void Write_Listing_Heading(int n, const Phase_Pattern_Record& pp) {
+    static constexpr std::string_view Components =
+        "    RMsFx       IMsFx       RMsFy       IMsFy       RMsFz       IMsFz";
+    static constexpr std::string_view Perpendicular =
+        "         RMiVx       IMiVx       RMiVy       IMiVy       RMiVz       IMiVz";
+    if (pp.iPow == 2 || pp.iPow == -2) {
+        runtime::Write(Listing_Unit, "(A,/,A,A,A,A)",
+                       pp.iPow == 2 ? " => Ical= scale*j*LP*Corr*F2  (C.W.)" : " => Ical=  j*F2  (T.O.F.)",
+                       "   h   k   l ivk   Mult       Iobs         Ical       Ical(mag)",
+                       pp.iPow == 2 ? "      Dif/sig        F2cal(Nuc+Mag)        jLP     Sinthet/lamb"
+                                    : "      Dif/sig        F2cal(Nuc+Mag)        j      Sinthet/lamb",
+                       Components, Perpendicular);
+    } else if (pp.Itypdata == 2) {
+        static constexpr std::string_view Second =
+            "      Mag(A)      Mag(B)   Extinction(y)     Sinthet/lamb    q2=sin^2(alpha)";
+        runtime::Write(Listing_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
+                       "   h   k   l ivk   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
+        if (Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
+            if (!runtime::Is_Connected(Flipping_Hkl_Unit)) {
+                Job_Error = false;
+                Open_Job_Files(Reflection_Option, n, 1);
+                if (Job_Error) Stop(Job_Error_Message);
+            }
+            runtime::Write(Flipping_Hkl_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
+                           "   h   k   l   cod  (I+/I-)obs  (I+/I-)cal    Dif/sig      Nucl(A)     Nucl(B)", Second);
+        }
+    } else {
+        runtime::Write(Listing_Unit, "(A,/,A,A,A,A)", " => F2cal= scale*Corr*F2",
+                       "   h   k   l ivk   cod      F2obs         F2cal      F2cal(mag)",
+                       "     Dif/sig   Extinction(y)      Sinthet/lamb  Lambda/2-Contr", Components, Perpendicular);
+    }
+}
+
+// Step 6.5: the density-map rows of the group on unit 9.
+void Write_Map_Rows(int fou, int count) {
+    for (int r = 0; r < count; ++r) {
+        const Map_Group_Row& m = Map_Group_Rows[std::size_t(r)];
+        switch (fou) {
+        case 1: runtime::Write(Fourier_Unit, "(3I5,4F10.4)", m.h, m.k, m.l, m.Fcalc, m.Phase_Degrees, m.Fobs, m.Sigma_F); break;
+        case 2: runtime::Write(Fourier_Unit, "(3I4,2F8.2)", m.h, m.k, m.l, m.Fobs, m.Sigma_F); break;
+        case 3: runtime::Write(Fourier_Unit, "(3I4,3F10.4,F8.5)", m.h, m.k, m.l, m.A, m.B, m.Fobs, m.s); break;
+        case 4: runtime::Write(Fourier_Unit, "(3I4,3F12.4)", m.h, m.k, m.l, m.Fobs, m.Fcalc, m.Phase_Degrees); break;
+        case 5:
+            runtime::Write(Fourier_Unit, "(3I4,5F14.6)", m.h, m.k, m.l, m.Fcalc, m.Phase_Degrees, m.Fobs, m.Sigma_F, m.s);
+            break;
+        case 6: {
+            const float a = m.Phase_Degrees / Radians_To_Degrees;
+            runtime::Write(Fourier_Unit, "(3I4,3F14.6)", m.h, m.k, m.l, m.Fobs * std::cos(a), m.Fobs * std::sin(a), m.Sigma_F);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+float Ratio(double num, double den) { return den > 0.0 ? float(100.0 * num / den) : 0.0f; }
+float Root_Ratio(double num, double den) { return den > 0.0 ? float(100.0 * std::sqrt(num / den)) : 0.0f; }
+
+// Step 7: the factors on the screen, the listing and the summary.
+void Write_Factors(int n, int ph, int mode, const Phase_Pattern_Record& pp, bool vectors,
+                   const Intensity_Agreement_Values& f) {
+    if (mode == Agreement_Silent) return;
+    if (mode == Agreement_Final)
+        for (int unit : {Listing_Unit, Summary_Unit}) {
+            runtime::Write(unit, "(/,A)", "     -----------------------------------------------------");
+            runtime::Write(unit, "(A,I3)", "     R-Factors and Chi2 for Integrated Intensity Pattern #", n);
+            runtime::Write(unit, "(A)", "     -----------------------------------------------------");
+        }
+    const std::array<int, 2> units = mode == Agreement_Final ? std::array<int, 2>{Summary_Unit, Listing_Unit}
+                                                             : std::array<int, 2>{Listing_Unit, 0};
+    auto screen = [&](std::string_view text, float v) {
+        if (mode == Agreement_Listing) Write_Screen_Message_Values(text, 0, v, 2);
+    };
+    if (mode == Agreement_Listing) Write_Screen_Message_Values(" => Phase:", ph, 0.0f, 1);
+    const bool flipping = pp.Itypdata == 2;
+    if (std::abs(pp.iPow) <= 1 && flipping) {
+        static constexpr std::string_view Format =
+            "(' => Phase:',i3/' =>    RFlip-factor      = 100 x      Sum{ |Flipobs-Flipcalc|}   /Sum{ |Flipobs|}        = ',g11.4/"
+            "' =>    RFlipW-factor     = 100 x SQRT(Sum{w|Flipobs-Flipcalc|^2} /Sum{w|Flipobs|^2})     = ',g11.4/"
+            "' =>    R(1-Flip)-factor  = 100 x      Sum{ |Flipobs-Flipcalc|}   /Sum{ |1.0-Flipobs|}    = ',g11.4/"
+            "' =>    R(1-Flip)W-factor = 100 x SQRT(Sum{w|Flipobs-Flipcalc|^2} /Sum{w|1.0-Flipobs|^2}) = ',g11.4/"
+            "' =>    Chi2(I+/I-)       =           (Sum{w|Flipobs-Flipcalc|^2})/(N-P)                  = ',g11.4)";
+        screen(" =>    R(Flip)   -factor : ", f.RFlip);
+        screen(" =>    R(Flip)W  -factor : ", f.RFlipW);
+        screen(" =>    R(1-Flip) -factor : ", f.RF2);
+        screen(" =>    R(1-Flip)W-factor : ", f.RF2w);
+        screen(" =>    Chi2(I+/I-)       : ", f.Chi2);
+        for (int u : units)
+            if (u != 0) runtime::Write(u, Format, ph, f.RFlip, f.RFlipW, f.RF2, f.RF2w, f.Chi2);
+    } else if (std::abs(pp.iPow) <= 1) {
+        static constexpr std::string_view Format =
+            "(' => Phase:',i3/' =>    RF2 -factor : ',g10.3/' =>    RF2w-factor : ',g10.3/ ' =>    RF  -factor : ',g10.3/"
+            "' =>    Chi2(Intens): ',g10.3)";
+        screen(" =>    RF2 -factor : ", f.RF2);
+        screen(" =>    RF2w-factor : ", f.RF2w);
+        screen(" =>    RF  -factor : ", f.RF);
+        screen(" =>    Chi2(Intens): ", f.Chi2);
+        for (int u : units)
+            if (u != 0) runtime::Write(u, Format, ph, f.RF2, f.RF2w, f.RF, f.Chi2);
+        if (vectors && mode == Agreement_Listing) {
+            screen(" => RF2-satellites : ", f.RF2_sat);
+            screen(" => RF -satellites : ", f.RF_sat);
+        } else if (vectors) {
+            const std::array<std::pair<std::string_view, float>, 6> lines{{
+                {" =>    RF2 - fundamental reflections: ", f.RF2_fund},
+                {" =>    RF  - fundamental reflections: ", f.RF_fund},
+                {" =>    RF2w- fundamental reflections: ", f.RF2w_fund},
+                {" =>    RF2 - satellite   reflections: ", f.RF2_sat},
+                {" =>    RF  - satellite   reflections: ", f.RF_sat},
+                {" =>    RF2w- satellite   reflections: ", f.RF2w_sat},
+            }};
+            for (int half = 0; half < 2; ++half)
+                for (int u : units)
+                    for (int j = 3 * half; j < 3 * half + 3; ++j)
+                        runtime::Write(u, "(A,G10.3)", lines[std::size_t(j)].first, lines[std::size_t(j)].second);
+        }
+    } else {
+        static constexpr std::string_view Format =
+            "(' => Phase:',i3/' =>    RF2 -factor : ',g10.3/' =>    RF2w-factor : ',g10.3/ ' =>    Chi2(Intens): ',g10.3)";
+        screen(" =>    RF2 -factor : ", f.RF2);
+        screen(" =>    RF2w-factor : ", f.RF2w);
+        screen(" =>    Chi2(Intens): ", f.Chi2);
+        for (int u : units)
+            if (u != 0) runtime::Write(u, Format, ph, f.RF2, f.RF2w, f.Chi2);
+    }
+}
+
+}  // namespace
+
+int Scale_Factor_Slot(int s) {
+    if (s == 0 || s == 1) return 1;
+    if (s >= 2 && s <= 5) return s;
+    if (s == 6) return 12;
+    if (s >= 7 && s <= 21) return s + 13;
+    if (s >= 22 && s <= 24) return s + 14;
+    return 0;
+}
+
+void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
+    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(Job.Nph, 0, Max_Phases)) return;
+    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    auto& a = Reflection_Arrays;
+    const bool final_pass = mode == Agreement_Final;
+
+    // Step 1.
+    if (mode == Agreement_Listing) Max_Dif_Sig = 0.0f;
+    const Block b = Block_Of(n, ph);
+    const int col = b.col;
+    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
+    Scales scale;
+    scale.Load(pp, phase.N_Domains);
+    const float x_half = Slot_Value(pp, Slot_Lambda_Half);
+    const bool harmonic = Slot_Number(pp, Slot_Lambda_Half) != 0 || x_half > 1.0e-4f;
+    const bool flipping = pp.Itypdata == 2;
+    // Flipping ratios of a nuclear and magnetic phase are fitted without scale or harmonic.
+    const bool unscaled = flipping && std::abs(phase.Jbt) == 10;
+    const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
+    const bool vectors = nvk > 0;
+    const int fou = std::abs(pat.Fou);
+    const bool map_rows = final_pass && pat.Fou != 0 && Job.Cry != 0;
+    const int rows = std::max(b.last - b.first + 1, 0);
+
+    // Step 2: the files and headings of the final pass.
+    std::vector<Profile_Row> profile;
+    if (final_pass) {
+        if (pat.Prf != 0) {
+            Job_Error = false;
+            Open_Job_Files(Profile_Option, n, -ph);
+            if (Job_Error || !runtime::Is_Connected(Profile_Unit))
+                Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
+            std::string_view title = Title_Text();
+            if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+            runtime::Write_Line(Profile_Unit, title);
+            runtime::Write(Profile_Unit, "(A,A)",
+                           " Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv",
+                           "        Additional information            ");
+            profile.reserve(std::size_t(rows));
+        }
+        if (fou == 1 || fou == 2) {
+            std::string_view name = phase.Phase_Name;
+            runtime::Write(Fourier_Unit, "(A,I3,1X,A30)", " Phase no.: ", ph, name.substr(0, 30));
+        }
+        Write_Listing_Heading(n, pp);
+        if (Job.Cry != 4) {
+            if (!Open_Replace(Bad_Reflection_Unit, Code() + "_bad_refl.hkl", runtime::Status::Unknown))
+                Stop(" => Error opening file: " + Code() + "_bad_refl.hkl Unit: 77");
+            runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
+                           "  ------------------------------------------------------------");
+            runtime::Write(Bad_Reflection_Unit, "(A,A)", "  => RCF-file:", Code() + ".rcf");
+            runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  => F2cal= scale*Corr*F2",
+                           "   h   k   l ivk   cod      F2obs         F2cal       Dif/sig   ");
+        }
+        if (map_rows && Map_Group_Rows.size() < std::size_t(rows)) Map_Group_Rows.resize(std::size_t(rows));
+    }
+
+    // Step 3: the reflections.
+    Sums all, fund, sat;
+    int observations = 0;
+    double G = 0.0;
+    int first_member = 0;  // index of the group's first member, 0 outside a group
+    int k_harmonic = 0;
+    int points = 0;
+    const bool plot_points = pat.Ls2 == 4 && pat.Ipr >= 0;
+    const auto& pts = Pattern_Point_Arrays;
+    const bool chi2_rescale = pp.Rmuc > 0.9f && pp.Chi2_Int > 0.1f;
+    const Weighting_Scheme wght = std::size_t(col) < a.WGHT.size() ? a.WGHT[std::size_t(col)] : Weighting_Scheme{};
+    std::array<float, 6> m{}, perp{};
+    for (int i = b.last; i >= b.first; --i) {
+        const std::size_t r = std::size_t(i - 1);
+        int h, k, l;
+        Decode(a.IREFS(r, col), h, k, l);
+        const int v = a.IHKL(r, col);
+        Real3 H{float(h), float(k), float(l)};
+        if (vectors && v >= 1 && v <= nvk)
+            for (int c = 0; c < 3; ++c) H[std::size_t(c)] += phase.Propagation_Vectors[std::size_t(v - 1)][std::size_t(c)];
+        const float s = a.REFS(r, 3, col);
+        const int icod = a.ICOD(r, col);
+        const float corr = a.CORR(r, col), ff = a.FF(r, col);
+
+        // 3.2: the calculated value.
+        float S = 0.0f, L = 0.0f, ical = 0.0f, imag = 0.0f;
+        std::string_view marker = Excluded_Marker;
+        if (icod != 0 || harmonic) {
+            S = unscaled ? 1.0f : scale(icod != 0 ? icod : Iww(i, col));
+            // The harmonic slots are numbered over the reflections whose harmonic is allowed,
+            // as the intensity calculation numbers them.
+            if (harmonic && !unscaled && Iww(i, col) != 0) {
+                ++k_harmonic;
+                const int i2 = b.maxreflx - b.ntotal - k_harmonic;
+                if (i2 >= 1) L = S * x_half * a.CORR(std::size_t(i2 - 1), col) * a.FF(std::size_t(i2 - 1), col);
+            }
+            ical = S * corr * ff + L;
+            imag = S * corr * Magnetic_Intensity(i, col);
+            if (Job.Cry == 4) a.FOBS(r, col) = ical;
+            marker = Blank_Marker;
+        }
+        G += ical;
+        if (final_pass) Interaction_Vectors(phase, i, H, m, perp);
+
+        // 3.4: a member of an observation group.
+        if (a.FOBS(r, col) < 0.0f && std::abs(pp.iPow) >= 1) {
+            if (first_member == 0) first_member = i;
+            if (final_pass) {
+                const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(i, n);
+                if (std::abs(pp.iPow) == 2)
+                    runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", h, k,
+                                   l, v, a.MLT(r, col), ical, imag, ff, corr, s, m, perp, text);
+                else
+                    runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5,2X,A)", h,
+                                   k, l, v, icod, ical, imag, corr, marker, s, L, m, perp, text);
+            }
+            continue;
+        }
+
+        // 3.5: the closing reflection.
+        const float fo = a.FOBS(r, col), sigma = a.SIGM(r, col);
+        const float gc = float(G);
+        float delta = fo - gc, V = Excluded_Variance, q = 1.0f;
+        marker = Excluded_Marker;
+        if (fo < pp.Rmub * sigma || icod == 0) {
+            delta = 0.0f;
+        } else {
+            if (plot_points && points < pts.Y.Rows && col < pts.Y.Columns) {
+                ++points;
+                Pattern_Point_Arrays.Y(points - 1, col) = fo;
+                if (points <= pts.YC.Rows && col < pts.YC.Columns) Pattern_Point_Arrays.YC(points - 1, col) = gc;
+                if (points <= pts.TXV.Rows && col < pts.TXV.Columns) Pattern_Point_Arrays.TXV(points - 1, col) = s;
+            }
+            const double ra = std::fabs(std::sqrt(std::max(double(fo), 0.0)) - std::sqrt(std::fabs(G)));
+            const double rb = std::fabs(double(delta));
+            const float sig2 = sigma * sigma;
+            switch (pat.Iwg) {
+            case 1: V = pp.MeanVariance; break;
+            case 2: {
+                const float P = (fo + 2.0f * gc) / 3.0f;
+                V = sig2 + Modified_Weight_Factor * P * P;
+                break;
+            }
+            case 3: {
+                const float* w = wght.Coefficient;  // a, b, c, d, e, f
+                const float c = w[2];
+                if (c < -1.0e-4f)
+                    q = 1.0f - std::exp(c * s * s);
+                else if (c > 1.0e-4f)
+                    q = std::exp(c * s * s);
+                const float P = w[5] * fo + (1.0f - w[5]) * gc;
+                V = sig2 + w[3] + w[4] * s + (w[0] * P) * (w[0] * P) + w[1] * P;
+                break;
+            }
+            default: V = sig2; break;
+            }
+            if (chi2_rescale) V *= pp.Chi2_Int;
+            V = std::max(V, Variance_Floor);
+            const double wc = double(q) * double(delta) * double(delta) / V;
+            const double fw = flipping ? double(q) * double(fo - 1.0f) * double(fo - 1.0f) / V : double(q) * double(fo) * fo / V;
+            for (Sums* t : {&all, v == 0 ? &fund : &sat}) {
+                t->A += ra;
+                t->B += rb;
+                t->C += wc;
+                t->F2w += fw;
+            }
+            ++observations;
+            marker = Blank_Marker;
+        }
+        float d = delta * std::sqrt(q / V);
+        if (mode == Agreement_Listing) Max_Dif_Sig = std::max(Max_Dif_Sig, std::fabs(d));
+
+        // Step 6: the lines of the final pass.
+        if (final_pass) {
+            if (pat.Prf != 0 && marker == Blank_Marker)
+                profile.push_back({s, fo, flipping ? ff : gc, sigma, d, h, k, l, v, i});
+            if (pp.iPow == 1) {
+                runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v,
+                               icod, ical, imag, corr, marker, s, L, m, perp);
+                runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4)", fo, gc, d);
+            } else if (std::abs(pp.iPow) == 2) {
+                runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v,
+                               a.MLT(r, col), ical, imag, ff, corr, s, m, perp);
+                runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4,A)", fo, gc, d, marker);
+            } else if (flipping) {
+                d = sigma != 0.0f ? (fo - ff) / sigma : 0.0f;
+                runtime::Write(Listing_Unit, "(4I4,I6,8F12.4,A,2F14.5)", h, k, l, v, icod, fo, ff, d, a.GGI(r, col),
+                               a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), corr, marker, s, a.GAM(r, col));
+                if (pat.Hkl == 2)
+                    runtime::Write(Flipping_Hkl_Unit, "(3I4,I6,8F12.4,A,2F14.5)", h, k, l, icod, fo, ff, d, a.GGI(r, col),
+                                   a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), corr, marker, s, a.GAM(r, col));
+            } else {
+                runtime::Write(Listing_Unit, "(4I4,I6,2F13.4,2F14.4,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v, icod,
+                               fo, ical, imag, d, corr, marker, s, L, m, perp);
+            }
+            if (Job.Cry != 4 && std::fabs(d) > 0.6f * Max_Dif_Sig)
+                runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", h, k, l, v, icod, fo, ical, d);
+            if (map_rows) {
+                int count = 0;
+                if (flipping) {
+                    Map_Group_Row& row = Map_Group_Rows[0];
+                    row = {h, k, l, a.ASFA(r, col), a.BSFA(r, col), 0, 0, a.FHASEN(r, col) * Radians_To_Degrees,
+                           Flipping_Sigma_F, s};
+                    row.Fcalc = std::sqrt(row.A * row.A + row.B * row.B);
+                    row.Fobs = row.Fcalc;
+                    count = 1;
+                } else {
+                    const float ratio = gc > 0.0f ? std::sqrt(std::max(fo, 0.0f) / gc) : 1.0f;
+                    const int top = first_member != 0 ? first_member : i;
+                    for (int j = top; j >= i && count < rows; --j) {
+                        const std::size_t rj = std::size_t(j - 1);
+                        Map_Group_Row& row = Map_Group_Rows[std::size_t(count++)];
+                        Decode(a.IREFS(rj, col), row.h, row.k, row.l);
+                        row.A = a.ASFA(rj, col);
+                        row.B = a.BSFA(rj, col);
+                        row.Phase_Degrees = a.FHASEN(rj, col) * Radians_To_Degrees;
+                        row.s = a.REFS(rj, 3, col);
+                        if (a.ICOD(rj, col) == 0) {
+                            // An excluded member keeps its own row, without a calculated modulus.
+                            row.Fcalc = row.Fobs = 0.0f;
+                            row.Sigma_F = 1.0f;
+                            continue;
+                        }
+                        row.Fcalc = std::sqrt(std::max(a.FF(rj, col), 0.0f));
+                        row.Fobs = row.Fcalc * ratio;
+                        const float sj = unscaled ? 1.0f : scale(a.ICOD(rj, col));
+                        const float den = 2.0f * fo * sj * a.CORR(rj, col);
+                        const float from_sigma = den != 0.0f ? sigma * ratio / den : 0.0f;
+                        row.Sigma_F = std::max(0.001f * std::fabs(row.Fobs), from_sigma);
+                    }
+                }
+                Write_Map_Rows(fou, count);
+            }
+        }
+        G = 0.0;
+        first_member = 0;
+    }
+
+    // Step 4.
+    if (final_pass && pat.Prf != 0) {
+        const int count = int(profile.size());
+        std::vector<float> keys(static_cast<std::size_t>(count), 0.0f);
+        std::vector<int> order(static_cast<std::size_t>(count), 0);
+        for (int j = 0; j < count; ++j) keys[std::size_t(j)] = profile[std::size_t(j)].s;
+        if (count > 0) LTMD_Numerics::Sort_Index_Real(keys, count, order);
+        const std::string_view format = flipping ? "(F12.5,4F12.6,3I4,I5,A)" : "(F12.5,4F12.2,3I4,I5,A)";
+        for (int j = 0; j < count; ++j) {
+            const int o = std::clamp(order[std::size_t(j)], 1, count);
+            const Profile_Row& p = profile[std::size_t(o - 1)];
+            runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
+                           Refinement_Setup::Reflection_Free_Text(p.slot, n));
+        }
+    }
+    if (plot_points && n == Job.Plot_Pattern) {
+        pat.NPTS = points;
+        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
+    }
+    if (final_pass) {
+        if (pat.Fou == 5 && Job.Cry != 0 && ph == Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
+            Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
+            runtime::Close(Fourier_Unit);
+        }
+        runtime::Close(Bad_Reflection_Unit);
+        if (pat.Prf != 0) runtime::Close(Profile_Unit);
+        if ((std::abs(phase.Jbt) == 1 || std::abs(phase.Jbt) == 5) && phase.Mag_Merge) {
+            float work = 0.0f;
+            Refinement_Setup::Merge_And_Write_Intensity_File(n, ph, work);
+        }
+    }
+
+    // Step 5: the factors; a zero denominator gives 0.
+    Intensity_Agreement_Values f;
+    f.Observations = observations;
+    pp.SumF2w = float(all.F2w);
+    pp.SumF2w_fund = float(fund.F2w);
+    pp.SumF2w_sat = float(sat.F2w);
+    f.RF2 = Ratio(all.B, pp.SumF2);
+    f.RF = Ratio(all.A, pp.SumF);
+    f.RF2w = Root_Ratio(all.C, pp.SumF2w);
+    const int dof = pp.Nobserv - phase.Refined_Atom_Parameter_Count;
+    f.Chi2 = dof > 0 ? float(all.C / dof) : 0.0f;
+    if (flipping) {
+        f.RFlip = float(100.0 * all.B / std::max(1.0, double(pp.SumR)));
+        f.RFlipW = float(100.0 * std::sqrt(all.C / std::max(1.0, double(pp.SumRw))));
+    }
+    if (vectors) {
+        if (pp.SumF_fund > 1.0f) {
+            f.RF_fund = Ratio(fund.A, pp.SumF_fund);
+            f.RF2_fund = Ratio(fund.B, pp.SumF2_fund);
+            f.RF2w_fund = Root_Ratio(fund.C, pp.SumF2w_fund);
+        }
+        if (pp.SumF_sat > 1.0f) {
+            f.RF_sat = Ratio(sat.A, pp.SumF_sat);
+            f.RF2_sat = Ratio(sat.B, pp.SumF2_sat);
+            f.RF2w_sat = Root_Ratio(sat.C, pp.SumF2w_sat);
+        }
+    }
+    pp.RF2 = f.RF2;
+    pp.Chi2_Int = f.Chi2;
+    Last_Intensity_Agreement = f;
+
+    // Step 7.
+    Write_Factors(n, ph, mode, pp, vectors, f);
+
+    // Step 9.
+    if (Job.Cry == 4) Write_Simulated_Intensity_File(n, ph);
+}
+
+void Write_Simulated_Intensity_File(int n, int ph) {
+    if (n < 1 || n > std::clamp(Job.NPATT, 0, Max_Patterns) || ph < 1 || ph > Max_Phases) return;
+    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    const std::string name = Code() + ".int";
+    if (!Open_Replace(Intensity_File_Unit, name, runtime::Status::Replace))
+        Stop(" => Error opening file: " + name + " Unit: 15");
+    const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
+    const bool vectors = nvk > 0;
+    const int u = Intensity_File_Unit;
+    runtime::Write(u, "(A)", Title_Text());
+    // The rows follow the reading format of line 2.
+    const std::string_view row_format = vectors ? "(4i4,2f13.4,i3,4f8.4)" : "(3i4,2f13.4,i3,4f8.4)";
+    runtime::Write(u, "(A)", row_format);
+    if (phase.Has_UB_Matrix) {
+        runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, pp.Itypdata, pp.iPow, Job.Polarp, Job.Polarm, 1);
+        for (const auto& row : phase.UB_Matrix) runtime::Write(u, "(3F9.4)", row[0], row[1], row[2]);
+    } else {
+        runtime::Write(u, "(A)", "!  Lambda  Itypdata  iPow ");
+        runtime::Write(u, "(F8.4,2I8)", pp.Lambda, pp.Itypdata, pp.iPow);
+    }
+    if (vectors) {
+        runtime::Write(u, "(I5)", nvk);
+        for (int j = 1; j <= nvk; ++j) {
+            const Real3& kv = phase.Propagation_Vectors[std::size_t(j - 1)];
+            runtime::Write(u, "(I5,3F10.5)", j, kv[0], kv[1], kv[2]);
+        }
+        runtime::Write(u, "(A)", "!  h   k   l nvk      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
+    } else {
+        runtime::Write(u, "(A)", "!  h   k   l      Gcalc   pseudo-sig  Cod Extinction(y) q(=sin^2(gam)");
+    }
+    // The rows of this phase's own block, from its top down.
+    const Block b = Block_Of(n, ph);
+    const auto& a = Reflection_Arrays;
+    for (int i = b.last; i >= b.first; --i) {
+        const std::size_t r = std::size_t(i - 1);
+        int h, k, l;
+        Decode(a.IREFS(r, b.col), h, k, l);
+        const float gam = a.GAM(r, b.col);
+        if (vectors)
+            runtime::Write(u, "(4I4,2F13.4,I3,2F8.4)", h, k, l, a.IHKL(r, b.col), a.FOBS(r, b.col), Pseudo_Sigma, 1,
+                           a.CORR(r, b.col), gam);
+        else if (gam > 0.0f && gam < 1.0f)
+            runtime::Write(u, "(3I4,2F13.4,I3,2F8.4)", h, k, l, a.FOBS(r, b.col), Pseudo_Sigma, 1, a.CORR(r, b.col), gam);
+    }
+}
+
+void Install_Intensity_Agreement_Routines() {
+    Refinement_Cycle::Cycle_Routines.Intensity_Agreement = Write_Intensity_Agreement_Factors;
+}
+
+}  // namespace Refinement_Intensities
