@@ -668,7 +668,8 @@ void Write_Simulated_Intensity_File(int n, int ph) {
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    const std::string name = Code() + ".int";
+    // Each phase keeps its own file: <code>.int for phase 1, <code>_<ph>.int for the others.
+    const std::string name = Code() + (ph == 1 ? std::string() : "_" + std::to_string(ph)) + ".int";
     if (!Open_Replace(Intensity_File_Unit, name, runtime::Status::Replace))
         Stop(" => Error opening file: " + name + " Unit: 15");
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);

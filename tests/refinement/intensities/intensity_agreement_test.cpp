@@ -462,7 +462,9 @@ TEST_F(Intensity_Agreement, SimulatedIntensityFileOfEachPhase) {
     Write_Intensity_Agreement_Factors(1, 2, Agreement_Silent, 0);
     EXPECT_TRUE(runtime::Is_Connected(15));
     runtime::Close(15);
-    EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_second_phase.txt"));
+    EXPECT_EQ(test_support::Read_Lines("job_2.int"), Fixture("simulated_second_phase.txt"));
+    // The second phase's file leaves the first phase's rows in place.
+    EXPECT_EQ(test_support::Read_Lines("job.int"), Fixture("simulated_vectors.txt"));
 }
 
 // A phase with a propagation vector: fundamentals and satellites each against their own sums;
