@@ -62,9 +62,11 @@ double Isotropic_Extinction(double F2, double s2, double lambda, double ext1) {
 
 // Calculated intensity of every observation of the block (top row first), with the harmonic of
 // the k-th marked reflection at the spare row MaxREFLX - Ntotal - k.
+// The scale of a row: Sc1 unless a test says otherwise (twin domains).
+float (*Row_Scale)(int i) = nullptr;
+
 std::vector<double> Calculated_Intensities() {
     std::vector<double> yc;
-    const float S = PP().Profile_Value[0];
     const float x = PP().Profile_Value[34];
     int k = 0;
     double group = 0.0;
@@ -74,7 +76,7 @@ std::vector<double> Calculated_Intensities() {
             const int i2 = Top - Count() - (++k);
             y += x * FF(i2) * CORR(i2);
         }
-        group += S * y;
+        group += (Row_Scale ? Row_Scale(i) : PP().Profile_Value[0]) * y;
         if (FOBS(i) < PP().Rmub * SIGM(i)) {
             if (FOBS(i) >= 0.0f) group = 0.0;
             continue;
@@ -85,12 +87,13 @@ std::vector<double> Calculated_Intensities() {
     return yc;
 }
 
-// The observed value and weight 1/sigma^2 of every observation, in the same order.
+// The observed value and weight 1/sigma^2 (times `weight`) of every observation, in order.
+double Extra_Weight = 1.0;
 std::vector<std::array<double, 2>> Observations() {
     std::vector<std::array<double, 2>> out;
     for (int i = Top; i > Top - Count(); --i) {
         if (FOBS(i) < PP().Rmub * SIGM(i)) continue;
-        out.push_back({FOBS(i), 1.0 / (double(SIGM(i)) * SIGM(i))});
+        out.push_back({FOBS(i), Extra_Weight / (double(SIGM(i)) * SIGM(i))});
     }
     return out;
 }
@@ -204,6 +207,175 @@ TEST_F(Single_Crystal_Test, IntensitiesExtinctionHarmonicsAndNormalEquations) {
     });
     ASSERT_TRUE(ran) << Tail();
     EXPECT_TRUE(checked);
+}
+
+// Groups: the two top rows observed as -1 add their intensities to the row below them, which
+// carries the observation; a weak row (0.5 against 3 sigma) is left out; an excluded row (code
+// 0) without harmonics calculates 0 and is still fitted.
+TEST_F(Single_Crystal_Test, NegativeObservationsGroupWithTheNextRow) {
+    values.scale_code = 11.0f;
+    values.refined = 1;
+    values.ext_model = 0;
+    values.half = 0.00005f;  // below the switch: no harmonics
+    values.rmub = 3.0f;
+    rows = sx_job::Reflection_List(0.45f);
+    ASSERT_GE(rows.size(), 6u);
+    rows[0].F2 = rows[1].F2 = -1.0f;
+    rows[3].F2 = 0.5f;
+    rows[4].code = 0;
+    rows[4].F2 = 40.0f;
+    bool checked = false;
+    const bool ran = Run([&] {
+        PP().Profile_Value[0] = 1.25f;
+        Clear_Normal_Equations();
+        Single_Crystal_Intensities(1, 1);
+        EXPECT_EQ(FF(Top - 4), 0.0f);
+        EXPECT_EQ(CORR(Top - 4), 1.0f);
+        // Observations: the group (rows 1-3), row 5 (Yc 0) and the rows from 6 on.
+        const auto yc = Calculated_Intensities();
+        ASSERT_EQ(yc.size(), rows.size() - 3);
+        EXPECT_NEAR(yc[0], 1.25 * (FF(Top) + FF(Top - 1) + FF(Top - 2)), 1e-4 * yc[0]);
+        EXPECT_EQ(yc[1], 0.0);
+        double vx = 0.0, m = 0.0;
+        const auto obs = Observations();
+        for (std::size_t j = 0; j < obs.size(); ++j) {
+            const double d = yc[j] / 1.25;
+            vx += obs[j][1] * (obs[j][0] - yc[j]) * d;
+            m += obs[j][1] * d * d;
+        }
+        EXPECT_NEAR(VX(1), vx, 1e-4 * std::fabs(vx));
+        EXPECT_NEAR(RJAC(1, 1), m, 1e-4 * m);
+        checked = true;
+    });
+    ASSERT_TRUE(ran) << Tail();
+    EXPECT_TRUE(checked);
+}
+
+// Variances and weights of the schemes: conventional (1/sigma^2), the mean variance, sigma^2
+// + 0.01 ((2 Yc + Fo)/3)^2, the SHELXL-like scheme with its exponential factor in R, and the
+// rescaling by the last Chi2 (Rmuc above 0.9 only).
+TEST_F(Single_Crystal_Test, WeightingSchemes) {
+    values.scale_code = 11.0f;
+    values.refined = 1;
+    values.ext_model = 0;
+    values.half = 0.0f;
+    rows = sx_job::Reflection_List(0.5f);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        rows[j].F2 = 50.0f + 10.0f * float(j);
+        rows[j].sigma = 1.0f + 0.25f * float(j % 4);
+    }
+    struct Case {
+        int iwg;
+        float c;
+        float rmuc;
+    };
+    const Case cases[] = {{0, 0.0f, 0.0f}, {1, 0.0f, 0.0f}, {2, 0.0f, 0.0f}, {3, 0.0f, 0.0f},
+                          {3, -2.0f, 0.0f}, {3, 2.0f, 0.0f}, {2, 0.0f, 1.0f}, {2, 0.0f, 0.9f}};
+    int checked = 0;
+    const bool ran = Run([&] {
+        PP().Profile_Value[0] = 1.25f;
+        Pattern_Record& p = Per_Pattern_Block[0];
+        for (const Case& k : cases) {
+            p.Iwg = k.iwg;
+            Weighting_Scheme& w = Reflection_Arrays.WGHT[0];
+            const float coef[6] = {0.05f, 0.3f, k.c, 0.2f, 0.5f, 1.0f / 3.0f};
+            std::copy(coef, coef + 6, w.Coefficient);
+            PP().Rmuc = k.rmuc;
+            PP().Chi2_Int = 2.5f;
+            Clear_Normal_Equations();
+            Single_Crystal_Intensities(1, 1);
+            double vx = 0.0, m = 0.0;
+            for (int i = Top; i > Top - Count(); --i) {
+                const double fo = FOBS(i), sg = SIGM(i), yc = 1.25 * FF(i), d = FF(i);
+                const double R = Reflection_Arrays.REFS(i - 1, 3, 0);
+                double V = sg * sg, q = 1.0;
+                if (k.iwg == 1) V = PP().MeanVariance;
+                if (k.iwg == 2) V = sg * sg + 0.01 * std::pow((2.0 * yc + fo) / 3.0, 2);
+                if (k.iwg == 3) {
+                    const double P = coef[5] * fo + (1.0 - coef[5]) * yc;
+                    V = sg * sg + coef[3] + coef[4] * R + std::pow(coef[0] * P, 2) + coef[1] * P;
+                    if (k.c < 0) q = 1.0 - std::exp(k.c * R * R);
+                    if (k.c > 0) q = std::exp(k.c * R * R);
+                }
+                if (k.rmuc > 0.9f) V *= 2.5;
+                const double w8 = q * p.W_PAT / V;
+                vx += w8 * (fo - yc) * d;
+                m += w8 * d * d;
+            }
+            EXPECT_NEAR(VX(1), vx, 2e-4 * std::fabs(vx)) << "Iwg " << k.iwg << " c " << k.c << " Rmuc " << k.rmuc;
+            EXPECT_NEAR(RJAC(1, 1), m, 2e-4 * m) << "Iwg " << k.iwg << " c " << k.c << " Rmuc " << k.rmuc;
+            ++checked;
+        }
+    });
+    ASSERT_TRUE(ran) << Tail();
+    EXPECT_EQ(checked, int(std::size(cases)));
+}
+
+// Twin domains: the scale of a row of domain d is Sc1 Frac(d), the last fraction is one less
+// the others (a row of it lowers the derivative of the refined fraction), and the pattern
+// weight does not enter.
+float Domain_Scale(int i) {
+    const float sc1 = PP().Profile_Value[0], frac1 = PP().Profile_Value[1];
+    return Reflection_Arrays.ICOD(i - 1, 0) == 2 ? sc1 * (1.0f - frac1) : sc1 * frac1;
+}
+
+TEST_F(Single_Crystal_Test, TwinDomainFractions) {
+    values.scale_code = 11.0f;
+    values.ext1_code = 21.0f;
+    values.refined = 2;
+    values.half = 0.0f;
+    rows = sx_job::Reflection_List(0.5f);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        rows[j].F2 = 80.0f;
+        rows[j].sigma = 2.0f;
+        rows[j].code = j % 3 == 0 ? 2 : 1;
+    }
+    bool checked = false;
+    const bool ran = Run([&] {
+        Phase[0].N_Domains = 2;
+        PP().Profile_Value[0] = 1.25f;
+        PP().Profile_Value[12] = 0.05f;
+        // Sc2 holds the fraction of domain 1; it takes the number of Ext1, which is left alone.
+        PP().Profile_Value[1] = 0.7f;
+        PP().Profile_Param_Number[1] = PP().Profile_Param_Number[12];
+        PP().Profile_Param_Number[12] = 0;
+        Per_Pattern_Block[0].W_PAT = 3.0f;
+        Row_Scale = Domain_Scale;
+        const std::vector<Refined> params{{"Sc1", &PP().Profile_Value[0], PP().Profile_Param_Number[0], 1e-3f},
+                                          {"Frac1", &PP().Profile_Value[1], PP().Profile_Param_Number[1], 1e-3f}};
+        Expect_Normal_Equations_Match(Single_Crystal_Intensities_Domains, params, 2);
+        Row_Scale = nullptr;
+        checked = true;
+    });
+    Row_Scale = nullptr;
+    ASSERT_TRUE(ran) << Tail();
+    EXPECT_TRUE(checked);
+}
+
+// Harmonics need spare rows below all blocks of the pattern: without them the run stops with
+// a message before any row is written.
+TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
+    bool stopped_in_hook = false;
+    const bool ran = Run([&] {
+        // A second phase of the pattern (not an intensity phase) fills the rows below the first.
+        Job.Nph = 2;
+        Per_Pattern_Block[0].Phase[1].Irf = 0;
+        Per_Pattern_Block[0].Phase[1].NrefInt = Top - Count() - 3;
+        const float before = FF(Top - Count() - 1);
+        try {
+            Single_Crystal_Intensities(1, 0);
+        } catch (const sx_job::Stopped&) {
+            stopped_in_hook = true;
+        }
+        EXPECT_EQ(FF(Top - Count() - 1), before);
+        Job.Nph = 1;
+        Per_Pattern_Block[0].Phase[1].NrefInt = 0;
+    });
+    EXPECT_TRUE(ran) << Tail();
+    EXPECT_TRUE(stopped_in_hook);
+    bool said = false;
+    for (const std::string& line : screen) said |= line.find("No room for the lambda/2 harmonics of phase  1") != std::string::npos;
+    EXPECT_TRUE(said) << Tail();
 }
 
 }  // namespace

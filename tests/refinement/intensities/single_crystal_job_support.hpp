@@ -63,7 +63,9 @@ inline std::string Control_Text(const Job_Values& v) {
     t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
     t += "!-------------------------------------------------------------------------------\n";
     t += "NaCl\n!\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n";
-    t += "   2   0   0 0.0 0.0 0.0   0   4   0   0   0       233.760   0   0   0\n!\n";
+    t += "   2   0   0 0.0 0.0 0.0   0   4   0   0   0       233.760   0   0   1\n";
+    t += "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua   RMub   RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n";
+    t += Format("(a,f7.3,a)", "   0   0   0   0   0   0  1.0000  1.0000", v.rmub, "  0.0000    1      0       0       0") + "\n!\n";
     t += "F m -3 m                 <--Space group symbol\n";
     t += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
     t += "Na     NA     0.00000  0.00000  0.00000" + Format("(f9.5)", v.b_na) + "  0.02083   0   0   0    0\n";
@@ -84,8 +86,6 @@ inline std::string Control_Text(const Job_Values& v) {
     t += "! x-Lambda/2  +          Not yet used parameters\n";
     t += Format("(f9.5,a)", v.half, "    0.00000    0.00000    0.00000    0.00000") + "\n";
     t += Format("(f9.2,a)", v.half_code, "       0.00       0.00       0.00       0.00") + "\n";
-    t += "!  Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1\n";
-    t += Format("(a,f7.3,a)", "  0.000  0.000  0.000  0.000  1.000", v.rmub, "  0.000") + "\n";
     return t;
 }
 
