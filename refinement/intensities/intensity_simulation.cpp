@@ -176,6 +176,8 @@ void Install_Single_Crystal_Routines() {
     t.Single_Crystal_Intensities_Domains = Single_Crystal_Intensities_Domains;
     t.Simulate_Single_Crystal = Simulate_Single_Crystal_Intensities;
     t.Simulate_Flipping_Ratios = Simulate_Flipping_Ratios_Of_Pattern;
+    // Every job starts from the installed services, so the set-up's entry goes there too.
+    Refinement_Setup::Installed_Reflection_Services().Simulate_Flipping_Ratios = Flipping_Ratio_Scales;
     Refinement_Setup::Reflection_Services().Simulate_Flipping_Ratios = Flipping_Ratio_Scales;
 }
 
