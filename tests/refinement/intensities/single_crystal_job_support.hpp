@@ -28,7 +28,7 @@ namespace sx_job {
 inline constexpr const char* Code = "nacl_sx";
 inline constexpr const char* Dimensions = "MaxPOINT = 4000 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n";
 inline constexpr int Max_Reflx = 600;
-inline constexpr float Lambda = 1.2f;
+inline constexpr float Lambda = 1.0f;
 inline constexpr float Cell = 5.6402f;
 
 struct Stopped {};
