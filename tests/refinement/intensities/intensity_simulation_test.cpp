@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "refinement/calc/flipping_ratios.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "tests/refinement/intensities/single_crystal_job_support.hpp"
@@ -125,6 +126,42 @@ TEST_F(Simulation_Test, SingleCrystalIntensitiesWithoutHarmonics) {
             const double y = 1.0 / std::sqrt(1.0 + 0.05 * 0.001 * std::pow(sx_job::Lambda, 3) * FF(i) / s2t);
             EXPECT_NEAR(CORR(i), y, 1e-5);
         }
+        checked = true;
+    }));
+    EXPECT_TRUE(checked);
+}
+
+// Flipping ratios of a nuclear-and-magnetic phase: no extinction and no scale (CORR 1, the
+// ratio itself enters the sums), and in a simulation run they become the observations.
+TEST_F(Simulation_Test, FlippingRatiosHaveNoScaleAndBecomeObservations) {
+    bool checked = false;
+    ASSERT_TRUE(Run([&] {
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 10;
+        PP().Itypdata = 2;
+        const int cry = Job.Cry;
+        Job.Cry = 4;
+        std::array<float, Max_Phases> ratios{};
+        Refinement_Intensities::Simulate_Flipping_Ratios(1, ratios);
+        Job.Cry = cry;
+        double sum = 0.0;
+        for (int i = Top; i > Top - Count(); --i) {
+            const int v = std::abs(Reflection_Arrays.IREFS(i - 1, 0));
+            const std::array<float, 3> H{float((v / 65536) % 256 - 128), float((v / 256) % 256 - 128),
+                                         float(v % 256 - 128)};
+            const double s2 = (H[0] * H[0] + H[1] * H[1] + H[2] * H[2]) / (4.0 * sx_job::Cell * sx_job::Cell);
+            const float R = Refinement_Calc::Orbital_Model_Structure_Factors(1, i, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H,
+                                                                             float(s2));
+            EXPECT_FLOAT_EQ(FF(i), R);
+            EXPECT_EQ(CORR(i), 1.0f);
+            EXPECT_EQ(FOBS(i), FF(i));
+            sum += FF(i);
+        }
+        // Every observation is its own calculated value: the ratio is 1.
+        EXPECT_NEAR(ratios[0], 1.0, 1e-6);
+        EXPECT_GT(sum, 0.0);
+        ph.Jbt = 0;
+        PP().Itypdata = 0;
         checked = true;
     }));
     EXPECT_TRUE(checked);

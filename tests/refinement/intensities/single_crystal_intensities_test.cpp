@@ -352,6 +352,33 @@ TEST_F(Single_Crystal_Test, TwinDomainFractions) {
     EXPECT_TRUE(checked);
 }
 
+// A flipping ratio of a nuclear-and-magnetic phase is fitted as calculated: no extinction, no
+// scale, so the scale factor gets no derivative (and a purely nuclear crystal flips nothing).
+TEST_F(Single_Crystal_Test, FlippingRatiosTakeNoScaleOrExtinction) {
+    values.scale_code = 11.0f;
+    values.refined = 1;
+    values.half = 0.0f;
+    for (auto& r : rows) r.F2 = 1.2f, r.sigma = 0.05f;
+    bool checked = false;
+    const bool ran = Run([&] {
+        Phase[0].Jbt = 10;
+        PP().Itypdata = 2;
+        Clear_Normal_Equations();
+        Single_Crystal_Intensities(1, 1);
+        for (int i = Top; i > Top - Count(); --i) {
+            EXPECT_EQ(CORR(i), 1.0f);
+            EXPECT_FLOAT_EQ(FF(i), 1.0f);
+        }
+        EXPECT_EQ(VX(1), 0.0f);
+        EXPECT_EQ(RJAC(1, 1), 0.0f);
+        Phase[0].Jbt = 0;
+        PP().Itypdata = 0;
+        checked = true;
+    });
+    ASSERT_TRUE(ran) << Tail();
+    EXPECT_TRUE(checked);
+}
+
 // Harmonics need spare rows below all blocks of the pattern: without them the run stops with
 // a message before any row is written.
 TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
