@@ -379,6 +379,32 @@ TEST_F(Single_Crystal_Test, FlippingRatiosTakeNoScaleOrExtinction) {
     EXPECT_TRUE(checked);
 }
 
+// A phase whose reflections are not integrated intensities (|Irf| not 4) is left alone, unless
+// the job is a simulation (Cry 4), which takes every phase.
+TEST_F(Single_Crystal_Test, OnlyIntensityPhasesUnlessSimulating) {
+    values.half = 0.0f;
+    bool checked = false;
+    const bool ran = Run([&] {
+        const int cry = Job.Cry;
+        struct Case {
+            int irf, cry;
+            bool computed;
+        };
+        for (const Case& c : {Case{0, cry, false}, Case{2, cry, false}, Case{-4, cry, true}, Case{2, 4, true}}) {
+            PP().Irf = c.irf;
+            Job.Cry = c.cry;
+            FF(Top) = -7.0f;
+            Single_Crystal_Intensities(1, 0);
+            EXPECT_EQ(FF(Top) != -7.0f, c.computed) << "Irf " << c.irf << " Cry " << c.cry;
+        }
+        Job.Cry = cry;
+        PP().Irf = 4;
+        checked = true;
+    });
+    ASSERT_TRUE(ran) << Tail();
+    EXPECT_TRUE(checked);
+}
+
 // Harmonics need spare rows below all blocks of the pattern: without them the run stops with
 // a message before any row is written.
 TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
