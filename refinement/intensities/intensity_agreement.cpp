@@ -6,6 +6,7 @@
 // calculated value is the sum of its members'. The variance of an observation is the one the
 // refinement weights use, so that the Chi2 reported is the Chi2 minimised.
 #include "refinement/intensities/intensity_agreement.hpp"
+#include "refinement/intensities/single_crystal_intensities.hpp"
 
 #include <algorithm>
 #include <array>
@@ -346,14 +347,6 @@ void Write_Factors(int n, int ph, int mode, const Phase_Pattern_Record& pp, bool
 
 }  // namespace
 
-int Scale_Factor_Slot(int s) {
-    if (s == 0 || s == 1) return 1;
-    if (s >= 2 && s <= 5) return s;
-    if (s == 6) return 12;
-    if (s >= 7 && s <= 21) return s + 13;
-    if (s >= 22 && s <= 24) return s + 14;
-    return 0;
-}
 
 void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
     const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);

@@ -30,10 +30,6 @@ struct Intensity_Agreement_Values {
 };
 inline Intensity_Agreement_Values Last_Intensity_Agreement;
 
-// The profile slot (1-based) of scale factor s (0..24): 0 and 1 Sc1, 2-5 themselves, 6 slot 12,
-// 7-21 slots 20-34, 22-24 slots 36-38; 0 for any other number.
-int Scale_Factor_Slot(int s);
-
 // Agreement factors of phase ph in pattern n; plot_argument goes to the live plot. Leaves the
 // phase's SumF2w (all, fundamentals, satellites), Chi2_Int and RF2 in the model; in a simulation
 // run (Cry 4) FOBS takes the calculated values and the phase's simulated intensity file is written.

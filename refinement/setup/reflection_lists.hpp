@@ -39,7 +39,7 @@ struct Reflection_List_Services {
     std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(int pattern);
 };
 Reflection_List_Services& Reflection_Services();
-// Back to the defaults (tests).
+// Back to the defaults (a program that installs services installs them again after this).
 void Reset_Reflection_Services();
 
 // The stop of a service that this build does not provide: the screen line names it and the
