@@ -12,6 +12,7 @@
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/intensities/laue_agreement.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/phase_contributions.hpp"
@@ -224,7 +225,7 @@ void Write_Phase_Blocks(int t, float zero) {
         if (!In_Use(p) || !Contributes(t, p)) continue;
         if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || Job.Cry == 4) {
             if (pat.Uni == 10)
-                Write_Laue_Agreement_Factors(t, p, 1, 1);
+                Refinement_Intensities::Write_Laue_Agreement_Factors(t, p, 1, 1);
             else
                 Write_Intensity_Agreement_Factors(t, p, 1, 1);
             continue;

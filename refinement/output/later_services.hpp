@@ -39,7 +39,6 @@ void Write_Size_File(int phase, int pattern);
 void Write_Strain_File(int phase, int pattern);
 
 // Agreement factors of a phase whose data are integrated intensities (Laue or single crystal).
-void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 void Write_Intensity_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 
 void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
