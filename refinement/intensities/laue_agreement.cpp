@@ -154,7 +154,7 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
         const long long r = i + mag_offset;
         return (r >= 1 && r <= points.BK.Rows) ? points.BK(r - 1, col) : 0.0f;
     };
-    const float* wght = a.WGHT.empty() ? nullptr : a.WGHT[std::size_t(col)].Coefficient;
+    const float* wght = std::size_t(col) < a.WGHT.size() ? a.WGHT[std::size_t(col)].Coefficient : nullptr;
     const bool plotting = p.Ls2 == 4 && p.Ipr >= 0;
     const int fou = std::abs(p.Fou);
 

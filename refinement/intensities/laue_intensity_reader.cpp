@@ -161,7 +161,8 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
             Stop_Reading(" Error reading the Laue intensity file " + name + ", line " + std::to_string(number) + ": " +
                          std::string(what));
         };
-        if (std::abs(d.h) > 127 || std::abs(d.k) > 127 || std::abs(d.l) > 127) refuse("indices beyond -128..127");
+        auto packable = [](int v) { return v >= -128 && v <= 127; };
+        if (!packable(d.h) || !packable(d.k) || !packable(d.l)) refuse("indices beyond -128..127");
         if (d.ivk < 0 || d.ivk > ph.Nvk) refuse("propagation-vector index out of range");
         if (multiphase && std::fabs(d.phase_code) >= 128.0f) refuse("phase code out of range");
         const float F2 = d.c[0], dspacing = d.c[3], lambda = d.c[6];

@@ -6,6 +6,7 @@
 #include "refinement/intensities/laue_agreement.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,6 +116,7 @@ TEST_F(Laue_Agreement_Test, FinalPassAgainstGfortran) {
     list.At(2) = {10, -11, 12, 2.75f, 0.001f, 0.5f, 1.0f, 1.0f};
     list.At(3) = {-2, 0, 4, 0.61234f, 1.5f, 0.98765f, 0.5f, 0.999f};
     list.At(4) = {9, 9, 9, 0.1f, 9.0f, 9.0f, 9.0f, 9.0f};  // beyond the count: not written
+    Per_Pattern_Block[0].Prf = 1;
     ASSERT_FALSE(bench.Run([] { Write_Laue_Agreement_Factors(1, 1, 1, 1); }));
     const auto expected = Expected("laue_agreement.out");
     ASSERT_EQ(expected.size(), 8u);
@@ -131,6 +133,25 @@ TEST_F(Laue_Agreement_Test, FinalPassAgainstGfortran) {
     ASSERT_EQ(bad.size(), 6u);
     EXPECT_EQ(bad[2], "  => RCF-file:job.rcf");
     EXPECT_EQ(bad[5].substr(0, 22), "   4   2   2   0     1");
+
+    // The profile file: title, heading, the included multiplets by ascending sin(theta)/lambda.
+    const auto prf = Lines_Of_File(bench.Directory() / "job.prf");
+    ASSERT_EQ(prf.size(), 5u);
+    EXPECT_EQ(prf[0], "Laue test");
+    struct Row {
+        float stl, Fo, G, sigma;
+        int h, k, l;
+    };
+    const Row rows[] = {{0.2f, 100.0f, Scale * 90.0f * 1.1f, 5.0f, 1, 1, 0},
+                        {0.33f, 60.0f, Scale * 20.0f + Scale * 35.0f * 1.2f, 3.0f, 4, 2, 2},
+                        {0.4f, 200.0f, Scale * 210.0f * 0.9f, 8.0f, 3, 1, 2}};
+    for (int j = 0; j < 3; ++j) {
+        const Row& r = rows[j];
+        char want[160];
+        std::snprintf(want, sizeof want, "%12.5f%12.2f%12.2f%12.2f%12.2f%4d%4d%4d%5d  ", r.stl, r.Fo, r.G, r.sigma,
+                      (r.Fo - r.G) / r.sigma, r.h, r.k, r.l, 0);
+        EXPECT_EQ(prf[std::size_t(j + 2)], want) << j;
+    }
 }
 
 // The weighted factors against sum w (Fo - G)^2 and sum w Fo^2 with the weights of each scheme.
