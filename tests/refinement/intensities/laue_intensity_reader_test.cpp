@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/intensities/laue_agreement.hpp"
+#include "refinement/intensities/wavelength_histogram.hpp"
+#include "refinement/setup/reflection_lists.hpp"
 #include "tests/refinement/setup/powder_reflections_test_support.hpp"
 
 namespace {
@@ -231,6 +236,23 @@ TEST_F(Laue_Reader_Test, TooManyReflectionsStop) {
     const auto stop = Read();
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Too many reflections"), std::string::npos) << *stop;
+}
+
+}  // namespace
+
+namespace {
+
+// The installer points the set-up's and the cycle's tables at the routines of this part.
+TEST(Laue_Reading_Installer, PointsTheTablesAtTheRoutines) {
+    const auto services = Refinement_Setup::Reflection_Services();
+    const auto cycle = Refinement_Cycle::Cycle_Routines;
+    Refinement_Intensities::Install_Laue_Reading_Routines();
+    EXPECT_EQ(Refinement_Setup::Reflection_Services().Read_Laue_Intensities, &Refinement_Intensities::Read_Laue_Intensities);
+    EXPECT_EQ(Refinement_Setup::Reflection_Services().Build_Wavelength_Histogram,
+              &Refinement_Intensities::Build_Wavelength_Histogram);
+    EXPECT_EQ(Refinement_Cycle::Cycle_Routines.Laue_Agreement, &Refinement_Intensities::Write_Laue_Agreement_Factors);
+    Refinement_Setup::Reflection_Services() = services;
+    Refinement_Cycle::Cycle_Routines = cycle;
 }
 
 }  // namespace
