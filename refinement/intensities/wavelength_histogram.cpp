@@ -46,7 +46,7 @@ void Prepare_Correction_List(const Pattern_Record& p) {
 
 void Write_Histogram_File(const Pattern_Record& p, float dL) {
     runtime::Whole_File file;
-    const std::string name = Histogram_File_Name;
+    const std::string name = Wavelength_Histogram_File;
     if (!file.Open(name, runtime::Form::Formatted, runtime::Free_Unit())) {
         Write_Screen_Message(" => Error opening file: " + name);
         return;

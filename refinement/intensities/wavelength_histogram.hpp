@@ -9,7 +9,7 @@
 namespace Refinement_Intensities {
 
 inline constexpr int Histogram_Points = 100;
-inline constexpr const char* Histogram_File_Name = "exp_wavelength_histogram.dat";
+inline constexpr const char* Wavelength_Histogram_File = "exp_wavelength_histogram.dat";
 
 // Once, after the Laue data are read: the generated lists of every phase that contributes to a
 // pattern with Uni = 10, then Write_Wavelength_Histogram for every pattern.

@@ -123,7 +123,7 @@ struct Phase_Pattern_Record {
     float SumRw = 0.0f;
     float MeanVariance = 0.0f;
     float Chi2_Int = 0.0f;   // the phase's current intensity Chi2 (kept by the cycle)
-    float RF2 = 0.0f;        // the phase's current RF2 of integrated intensities (percent)
+    float RF2 = 0.0f;        // the phase's RF2 of the last agreement pass (percent)
     // integrated-intensity file: Iext and the cluster factor's cos2(2theta_monok), K and muR
     int Iext = 0;
     float Cos2_Monochromator = 0.0f;

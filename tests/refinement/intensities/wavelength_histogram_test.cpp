@@ -80,7 +80,7 @@ protected:
     }
     static int KR(int n, int pattern = 1) { return Pattern_Point_Arrays.KR(Max_Reflections - n, pattern - 1); }
     std::vector<std::string> Histogram_File() const {
-        std::ifstream in(bench.Directory() / Refinement_Intensities::Histogram_File_Name);
+        std::ifstream in(bench.Directory() / Refinement_Intensities::Wavelength_Histogram_File);
         std::vector<std::string> lines;
         for (std::string s; std::getline(in, s);) lines.push_back(s);
         return lines;
