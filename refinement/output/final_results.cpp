@@ -14,6 +14,7 @@
 #include "refinement/calc/form_factor_services.hpp"
 #include "refinement/intensities/intensity_agreement.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/intensities/laue_agreement.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/phase_contributions.hpp"
@@ -227,7 +228,7 @@ void Write_Phase_Blocks(int t, float zero) {
         if (!In_Use(p) || !Contributes(t, p)) continue;
         if (std::abs(pat.Phase[std::size_t(p - 1)].Irf) == 4 || Job.Cry == 4) {
             if (pat.Uni == 10)
-                Write_Laue_Agreement_Factors(t, p, 1, 1);
+                Refinement_Intensities::Write_Laue_Agreement_Factors(t, p, 1, 1);
             else
                 Refinement_Intensities::Write_Intensity_Agreement_Factors(t, p, Refinement_Intensities::Agreement_Final, 1);
             continue;

@@ -14,7 +14,6 @@ void Not_Built(const char* name) {
 }
 }  // namespace
 
-void Write_Laue_Agreement_Factors(int, int, int, int) { Not_Built("Write_Laue_Agreement_Factors"); }
 void Write_Magnetisation_Density_Map(int, int, int) { Not_Built("Write_Magnetisation_Density_Map"); }
 
 }  // namespace Refinement_Output

@@ -38,8 +38,6 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
 void Write_Size_File(int phase, int pattern);
 void Write_Strain_File(int phase, int pattern);
 
-// Agreement factors of a phase whose data are Laue integrated intensities.
-void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 
 void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
 void Report_Array_Dimensions(int unit);

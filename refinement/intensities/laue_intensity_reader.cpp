@@ -1,0 +1,357 @@
+// The Laue intensity reader and the installer of the Laue reading routines.
+#include "refinement/intensities/laue_intensity_reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "library/crystal/reflections_absences.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/intensities/laue_agreement.hpp"
+#include "refinement/intensities/wavelength_histogram.hpp"
+#include "refinement/model/job_files.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/powder_reflections_common.hpp"
+#include "refinement/setup/reflection_lists.hpp"
+
+namespace Refinement_Intensities {
+
+namespace {
+
+using namespace Refinement_Model;
+
+constexpr int Unit = Laue_File_Unit;
+
+[[noreturn]] void Stop_Reading(std::string_view text) {
+    runtime::Close(Unit);
+    Show_Stop_Warning(text, 1);
+    std::abort();  // not reached: a stop with the flag set does not return
+}
+
+// The next value of a line: the characters up to a blank, tab or comma.
+bool Next_Token(std::string_view line, std::size_t& pos, std::string_view& token) {
+    auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r'; };
+    while (pos < line.size() && separator(line[pos])) ++pos;
+    if (pos >= line.size()) return false;
+    const std::size_t start = pos;
+    while (pos < line.size() && !separator(line[pos])) ++pos;
+    token = line.substr(start, pos - start);
+    return true;
+}
+
+// "" when the token is a whole integer; else what is wrong with it.
+std::string_view Integer_Token(std::string_view t, int& v) {
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec == std::errc::result_out_of_range) return "an integer beyond the range of the program";
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return "an integer expected";
+    return {};
+}
+
+// "" when the token is a whole finite real (a Fortran D exponent is read as E).
+std::string_view Real_Token(std::string_view t, float& v) {
+    char buffer[64];
+    if (t.size() >= sizeof buffer) return "a real expected";
+    std::size_t n = 0;
+    for (char c : t) buffer[n++] = (c == 'd' || c == 'D') ? 'e' : c;
+    const char* begin = buffer;
+    if (n > 0 && buffer[0] == '+') ++begin;
+    const auto r = std::from_chars(begin, buffer + n, v);
+    if (r.ec == std::errc::result_out_of_range) return "a real beyond the range of the program";
+    if (r.ec != std::errc() || r.ptr != buffer + n) return "a real expected";
+    if (!std::isfinite(v)) return "a real beyond the range of the program";
+    return {};
+}
+
+[[noreturn]] void Stop_Too_Many(int capacity) {
+    runtime::Write(Listing_Unit, "(a,i4)", " -> Too many reflections!!! More than :", capacity);
+    Write_Screen_Message_Values(" Too many reflections, more than :", capacity, 0.0f, 1);
+    Stop_Reading(" Too many reflections ");
+}
+
+struct Sums {
+    int n = 0, n_fund = 0, n_sat = 0;
+    double F2 = 0, F2_fund = 0, F2_sat = 0;
+    double F2w = 0, F2w_fund = 0, F2w_sat = 0;
+    double variance = 0;
+};
+
+void Clear_Sums(Phase_Pattern_Record& pp) {
+    pp.Nobserv = pp.Nobserv_fund = pp.Nobserv_sat = 0;
+    pp.SumF = pp.SumF_fund = pp.SumF_sat = 0.0f;
+    pp.SumF2 = pp.SumF2_fund = pp.SumF2_sat = 0.0f;
+    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
+    pp.SumR = pp.SumRw = pp.MeanVariance = 0.0f;
+}
+
+void Report_Statistics(const Phase_Pattern_Record& pp, int iwg) {
+    runtime::Write(Listing_Unit, "(a,f4.1,a)", " -> Reflections included only when F2>", pp.Rmub, "* sF2");
+    runtime::Write(Listing_Unit, "(a,i6,a,i10)", " -> Nobserv (I>n*sigma): ", pp.Nobserv,
+                   " -> Total Number of reflections: ", pp.NrefInt);
+    runtime::Write(Listing_Unit, "(3(a,f12.1))", " -> SumF:", pp.SumF, " SumF2:", pp.SumF2, " SumF2w:", pp.SumF2w);
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write_Line(Listing_Unit, " => Weighting Scheme:");
+    if (iwg == 1) {
+        runtime::Write_Line(Listing_Unit, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
+        runtime::Write(Listing_Unit, "(a,f12.1)", "    Mean Variance for unit Weighting:", pp.MeanVariance);
+    } else if (iwg == 2) {
+        runtime::Write_Line(Listing_Unit, " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
+        runtime::Write_Line(Listing_Unit, "");
+    } else {
+        runtime::Write_Line(Listing_Unit, " => Conventional weight: w(H)=1.0/Variance(GobsH)");
+        runtime::Write_Line(Listing_Unit, "");
+    }
+}
+
+// Where the reflections of the phase go and how many the pattern may hold.
+struct Block {
+    int col = 0;       // pattern column
+    int S = 0;         // integrated-intensity reflections of the earlier phases
+    int S2 = 0;        // reflections the list generators stored for the earlier phases
+    int n = 0;         // reflections of this phase so far
+    int capacity = 0;  // MaxREFLX, bounded by the arrays
+};
+
+// One file of the list: every data line into the block.
+void Read_File(int f, const std::string& name, int pattern, int phase, Block& b, Sums& s) {
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    auto& a = Reflection_Arrays;
+
+    runtime::Close(Unit);
+    if (!runtime::Open(Unit, name).ok())
+        Stop_Reading(" Error opening the Laue intensity file: " + name);
+    Write_Screen_Message(" => Reading Laue intensities from file " + name);
+    static thread_local std::string line;
+    if (!runtime::Read_Line(Unit, line).ok()) Stop_Reading(" Error reading the title line of the Laue intensity file: " + name);
+
+    const bool vector = ph.Nvk != 0;
+    const bool multiphase = p.Multiphase_Flag;
+    const bool nuclear = ph.Jbt == 0 || ph.Jbt == 4 || ph.Jbt == 10;
+    const bool magnetic_symmetry = ph.Magnetic_Symmetry_Given == 1 || ph.MagMat != 0;
+    const float dlim = pp.dlim;
+    Laue_Data_Line d;
+    int number = 1;
+    for (;;) {
+        const runtime::Io_Result r = runtime::Read_Line(Unit, line);
+        if (r.end_of_file()) break;
+        ++number;
+        if (!r.ok())
+            Stop_Reading(" Error reading the Laue intensity file " + name + ", line " + std::to_string(number));
+        if (line.size() > std::size_t(Laue_Line_Length)) line.resize(std::size_t(Laue_Line_Length));
+        if (!line.empty() && (line.front() == '!' || line.front() == '#')) continue;
+        // A blank line ends the data of the file, as the end line does.
+        if (LTMD_Text_Utilities::Trim_Right(line).empty()) break;
+        const std::string_view fault = Parse_Laue_Data_Line(line, vector, multiphase, d);
+        if (!fault.empty())
+            Stop_Reading(" Error reading the Laue intensity file " + name + ", line " + std::to_string(number) + ": " +
+                         std::string(fault));
+        if (d.h == 0 && d.k == 0 && d.l == 0 && d.ivk == 0) break;
+        auto refuse = [&](std::string_view what) {
+            Stop_Reading(" Error reading the Laue intensity file " + name + ", line " + std::to_string(number) + ": " +
+                         std::string(what));
+        };
+        auto packable = [](int v) { return v >= -128 && v <= 127; };
+        if (!packable(d.h) || !packable(d.k) || !packable(d.l)) refuse("indices beyond -128..127");
+        if (d.ivk < 0 || d.ivk > ph.Nvk) refuse("propagation-vector index out of range");
+        if (multiphase && std::fabs(d.phase_code) >= 128.0f) refuse("phase code out of range");
+        const float F2 = d.c[0], dspacing = d.c[3], lambda = d.c[6];
+        if (!(dspacing > 0.0f)) refuse("d-spacing not positive");
+        if (!(lambda > 0.0f)) refuse("wavelength not positive");
+        const float q = 2.0f * dspacing / lambda;
+        if (!std::isfinite(q * q)) refuse("d-spacing over wavelength beyond the range of the program");
+
+        if (dspacing < dlim) continue;
+        if (b.S2 + b.S + b.n + 1 > b.capacity) Stop_Too_Many(Refinement_Limits.MaxREFLX);
+        ++b.n;
+        const int i = std::max(b.capacity - b.S - b.n + 1, 1);
+        const float sigma = d.c[1] < 1.0e-8f ? 2.0f : d.c[1];
+        a.IREFS(i - 1, b.col) = Refinement_Setup::Powder_Lists::Packed_Reflection_Code(phase, 1, d.h, d.k, d.l);
+        a.FOBS(i - 1, b.col) = F2;
+        a.SIGM(i - 1, b.col) = sigma;
+        a.IHKL(i - 1, b.col) = d.ivk;
+        if (multiphase && i - 1 < a.Code_ph.Rows && b.col < Max_Patterns)
+            a.Code_ph(i - 1, b.col) = static_cast<char>(static_cast<int>(d.phase_code));
+
+        int code = 1;
+        const bool absent = nuclear && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({d.h, d.k, d.l}, ph.Phase_Space_Group);
+        if (absent) {
+            if (magnetic_symmetry) {
+                code = -1;
+            } else {
+                code = 0;
+                runtime::Write(Listing_Unit, "(a,3i4,a,f12.2,a,f12.2,a,i2,a)", " -> Reflection: (", d.h, d.k, d.l,
+                               ") with intensity:", F2, "(", sigma, ")  of set ", f, " is forbidden (excluded)");
+            }
+        }
+        if (lambda < p.Lambda_min || lambda > p.Lambda_max) {
+            code = 0;
+            runtime::Write(Listing_Unit, "(a,3i4,a,f12.2,a,f12.2,a,i2,a)", " -> Reflection: (", d.h, d.k, d.l,
+                           ") with intensity:", F2, "(", sigma, ")  of set ", f, " is excluded");
+            runtime::Write(Listing_Unit, "(a,f8.5)",
+                           "    because it is outside then considered wavelength range. Observed Lambda =", lambda);
+        }
+        a.ICOD(i - 1, b.col) = code;
+        auto& iww = Pattern_Point_Arrays.IWW;
+        if (i - 1 < iww.Rows) iww(i - 1, b.col) = f;
+        a.REFS(i - 1, 2, b.col) = q * q;
+        a.REFS(i - 1, 3, b.col) = 0.5f / dspacing;
+        a.REFS(i - 1, 4, b.col) = lambda;
+        a.HALFL(i - 1, b.col) = dspacing;
+        a.HALFG(i - 1, b.col) = d.c[2];
+        a.ALFI(i - 1, b.col) = d.c[4];
+        a.BETI(i - 1, b.col) = d.c[5];
+        a.SL_I(i - 1, b.col) = d.c[7];
+        a.DL_I(i - 1, b.col) = d.c[8];
+
+        if (F2 >= pp.Rmub * sigma && code != 0) {
+            const double w = double(F2 / sigma) * double(F2 / sigma);
+            ++s.n;
+            s.F2 += F2;
+            s.F2w += w;
+            s.variance += double(sigma) * sigma;
+            if (d.ivk == 0) {
+                ++s.n_fund;
+                s.F2_fund += F2;
+                s.F2w_fund += w;
+            } else {
+                ++s.n_sat;
+                s.F2_sat += F2;
+                s.F2w_sat += w;
+            }
+        }
+    }
+    runtime::Close(Unit);
+}
+
+}  // namespace
+
+std::string_view Parse_Laue_Data_Line(std::string_view line, bool vector, bool multiphase, Laue_Data_Line& d) {
+    d = Laue_Data_Line{};
+    std::size_t pos = 0;
+    std::string_view t;
+    for (int* v : {&d.h, &d.k, &d.l}) {
+        if (!Next_Token(line, pos, t)) return "too few values";
+        if (auto e = Integer_Token(t, *v); !e.empty()) return e;
+    }
+    if (vector) {
+        if (!Next_Token(line, pos, t)) return "too few values";
+        if (auto e = Integer_Token(t, d.ivk); !e.empty()) return e;
+    }
+    for (float& v : d.c) {
+        if (!Next_Token(line, pos, t)) return "too few values";
+        if (auto e = Real_Token(t, v); !e.empty()) return e;
+    }
+    if (multiphase) {
+        if (!Next_Token(line, pos, t)) return "too few values (the phase code is missing)";
+        if (auto e = Real_Token(t, d.phase_code); !e.empty()) return e;
+    }
+    return {};
+}
+
+void Read_Laue_Intensities(int pattern, int phase) {
+    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    auto& a = Reflection_Arrays;
+
+    Block b;
+    b.col = pattern - 1;
+    b.capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, a.IREFS.Rows));
+    for (int i = 1; i < phase; ++i) {
+        b.S += p.Phase[std::size_t(i - 1)].NrefInt;
+        b.S2 += p.Phase[std::size_t(i - 1)].Reflection_Count;
+    }
+    Clear_Sums(pp);
+    pp.Itypdata = 0;
+    runtime::Write_Line(Listing_Unit, "");
+    runtime::Write_Line(Listing_Unit, " => Reading Laue (or monochromatic) raw intensity data:");
+    if (pp.dlim > 0.001f)
+        runtime::Write(Listing_Unit, "(a,f7.4,a)", " => Only reflections with d > dmin: ", pp.dlim,
+                       " Angstroms are considered");
+
+    Sums s;
+    const bool already_read = Laue_Data_Read[std::size_t(pattern - 1)];
+    if (!already_read && p.Laue_Sets > 0) {
+        const int sets = std::min(p.Laue_Sets, Laue_File_Names.Allocated() ? Laue_File_Names.Rows : 0);
+        if (sets < p.Laue_Sets) Stop_Reading(" The Laue intensity files of the pattern are not named in the control file");
+        for (int f = 1; f <= sets; ++f) {
+            const std::string name(LTMD_Text_Utilities::Trim_Right(Laue_File_Names.At(f, pattern)));
+            Read_File(f, name, pattern, phase, b, s);
+        }
+    }
+
+    if (b.S2 + b.S + b.n > b.capacity ||
+        b.S2 + b.S + b.n + Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX < p.NPTS)
+        Stop_Too_Many(Refinement_Limits.MaxREFLX);
+    if (b.S + b.n < 1) {
+        Write_Screen_Message(" No reflection read: Probably the format given in the INT file is wrong");
+        Stop_Reading(" Zero reflections!! ");
+    }
+    Laue_Data_Read[std::size_t(pattern - 1)] = true;
+    pp.NrefInt = b.n;
+    if (already_read) {
+        // The files of a multiphase pattern are read once, by its first phase: every
+        // reflection sits in that phase's block and carries its own phase code.
+        const std::string text = runtime::Format("(a,i3,a,i3,a)", " => Phase", phase, ": the Laue intensities of pattern",
+                                                 pattern, " were read with an earlier phase; no reflections of its own");
+        runtime::Write_Line(Listing_Unit, text);
+        Write_Screen_Message(text);
+    }
+
+    // SumF over the block, from its highest index down.
+    double F = 0, F_fund = 0, F_sat = 0;
+    const int last = b.capacity - b.S, first = last - b.n + 1;
+    for (int i = last; i >= first && i >= 1; --i) {
+        const float f2 = a.FOBS(i - 1, b.col), sigma = a.SIGM(i - 1, b.col);
+        if (f2 < pp.Rmub * sigma || a.ICOD(i - 1, b.col) == 0) continue;
+        const double root = std::sqrt(std::max(f2, 0.0f));
+        F += root;
+        (a.IHKL(i - 1, b.col) == 0 ? F_fund : F_sat) += root;
+    }
+    // A phase without included reflections keeps a zero mean variance and its sums undivided.
+    const double mean = s.n > 0 ? s.variance / s.n : 0.0;
+    if (p.Iwg == 1 && mean > 0.0) {
+        s.F2w /= mean;
+        if (ph.Nvk != 0) {
+            s.F2w_fund /= mean;
+            s.F2w_sat /= mean;
+        }
+    }
+    for (double v : {F, F_fund, F_sat, s.F2, s.F2_fund, s.F2_sat, s.F2w, s.F2w_fund, s.F2w_sat, mean})
+        if (!std::isfinite(float(v)))
+            Stop_Reading(" The sums of the Laue intensity files are beyond the range of the program: "
+                         "check their F2 and Sig(F2) values");
+    pp.Nobserv = s.n;
+    pp.Nobserv_fund = s.n_fund;
+    pp.Nobserv_sat = s.n_sat;
+    pp.SumF = float(F);
+    pp.SumF_fund = float(F_fund);
+    pp.SumF_sat = float(F_sat);
+    pp.SumF2 = float(s.F2);
+    pp.SumF2_fund = float(s.F2_fund);
+    pp.SumF2_sat = float(s.F2_sat);
+    pp.SumF2w = float(s.F2w);
+    pp.SumF2w_fund = float(s.F2w_fund);
+    pp.SumF2w_sat = float(s.F2w_sat);
+    pp.MeanVariance = float(mean);
+    Report_Statistics(pp, p.Iwg);
+}
+
+void Install_Laue_Reading_Routines() {
+    Refinement_Setup::Reflection_Services().Read_Laue_Intensities = Read_Laue_Intensities;
+    Refinement_Setup::Reflection_Services().Build_Wavelength_Histogram = Build_Wavelength_Histogram;
+    Refinement_Cycle::Cycle_Routines.Laue_Agreement = Write_Laue_Agreement_Factors;
+}
+
+}  // namespace Refinement_Intensities
