@@ -27,9 +27,10 @@ float orbital_form_factor(int pattern, int atom, float s2) {
 }  // namespace
 
 void Install_Form_Factor_Services() {
-    Refinement_Setup::Reflection_List_Services& services = Refinement_Setup::Reflection_Services();
+    Refinement_Setup::Reflection_List_Services& services = Refinement_Setup::Installed_Reflection_Services();
     services.Magnetic_Form_Factor = magnetic_form_factor;
     services.Orbital_Form_Factor = orbital_form_factor;
+    Refinement_Setup::Reset_Reflection_Services();
 }
 
 }  // namespace Refinement_Calc

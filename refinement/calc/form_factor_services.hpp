@@ -4,7 +4,7 @@
 
 namespace Refinement_Calc {
 
-// Sets Refinement_Setup::Reflection_Services().Magnetic_Form_Factor and .Orbital_Form_Factor.
+// Installs the set-up's Magnetic_Form_Factor and Orbital_Form_Factor services.
 void Install_Form_Factor_Services();
 
 }  // namespace Refinement_Calc

@@ -10,7 +10,6 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/output/final_output.hpp"
 #include "refinement/setup/background_files.hpp"
 #include "refinement/setup/laue_conditions.hpp"
 #include "refinement/setup/observed_patterns.hpp"
@@ -96,10 +95,7 @@ void Prepare_Console_Job(const std::string& code, const std::string& data_name, 
     Job_Error = false;
     Job_Error_Message.clear();
     Refinement_Setup::Reset_Observed_Reader();
-    // The set-up's services back to this program's own (the integrated-intensity and form-factor
-    // routines included).
     Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Output::Install_Final_Output_Routines();
     Refinement_Setup::Free_Incident_Spectrum_Histogram();
     Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
 }

@@ -46,7 +46,6 @@ constexpr int Profile_Unit = 17;
 constexpr int Bad_Reflection_Unit = 77;
 constexpr int Profile_Option = 11;
 constexpr int Reflection_Option = 8;
-constexpr int Slot_Lambda_Half = 35;
 constexpr float Radians_To_Degrees = 57.29578f;
 constexpr float Excluded_Variance = 1.0e20f;
 constexpr float Variance_Floor = 1.0e-10f;

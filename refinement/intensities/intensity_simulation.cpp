@@ -176,7 +176,8 @@ void Install_Single_Crystal_Routines() {
     t.Single_Crystal_Intensities_Domains = Single_Crystal_Intensities_Domains;
     t.Simulate_Single_Crystal = Simulate_Single_Crystal_Intensities;
     t.Simulate_Flipping_Ratios = Simulate_Flipping_Ratios_Of_Pattern;
-    Refinement_Setup::Reflection_Services().Simulate_Flipping_Ratios = Flipping_Ratio_Scales;
+    Refinement_Setup::Installed_Reflection_Services().Simulate_Flipping_Ratios = Flipping_Ratio_Scales;
+    Refinement_Setup::Reset_Reflection_Services();
 }
 
 }  // namespace Refinement_Intensities

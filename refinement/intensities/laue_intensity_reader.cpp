@@ -349,8 +349,9 @@ void Read_Laue_Intensities(int pattern, int phase) {
 }
 
 void Install_Laue_Reading_Routines() {
-    Refinement_Setup::Reflection_Services().Read_Laue_Intensities = Read_Laue_Intensities;
-    Refinement_Setup::Reflection_Services().Build_Wavelength_Histogram = Build_Wavelength_Histogram;
+    Refinement_Setup::Installed_Reflection_Services().Read_Laue_Intensities = Read_Laue_Intensities;
+    Refinement_Setup::Installed_Reflection_Services().Build_Wavelength_Histogram = Build_Wavelength_Histogram;
+    Refinement_Setup::Reset_Reflection_Services();
     Refinement_Cycle::Cycle_Routines.Laue_Agreement = Write_Laue_Agreement_Factors;
 }
 

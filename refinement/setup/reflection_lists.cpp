@@ -76,7 +76,12 @@ Reflection_List_Services& Reflection_Services() {
     return services;
 }
 
-void Reset_Reflection_Services() { Reflection_Services() = Default_Services(); }
+Reflection_List_Services& Installed_Reflection_Services() {
+    static Reflection_List_Services services = Default_Services();
+    return services;
+}
+
+void Reset_Reflection_Services() { Reflection_Services() = Installed_Reflection_Services(); }
 
 void Stop_Unavailable_Service(std::string_view service) {
     Write_Screen_Message(" => " + std::string(service) + " is not available in this build of the program");

@@ -39,7 +39,11 @@ struct Reflection_List_Services {
     std::array<float, Refinement_Model::Max_Phases> (*Simulate_Flipping_Ratios)(int pattern);
 };
 Reflection_List_Services& Reflection_Services();
-// Back to the defaults (a program that installs services installs them again after this).
+// The services the program's parts install once, before its jobs (they start at the
+// defaults). An installer sets its entries here and then calls Reset_Reflection_Services.
+Reflection_List_Services& Installed_Reflection_Services();
+// Back to the installed services: every job starts from them (without installers, the
+// defaults).
 void Reset_Reflection_Services();
 
 // The stop of a service that this build does not provide: the screen line names it and the
