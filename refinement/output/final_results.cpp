@@ -29,6 +29,7 @@
 #include "refinement/output/point_files.hpp"
 #include "refinement/output/powder_cif.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/magnetisation_density_map.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
 

@@ -1,5 +1,5 @@
-// The writers later work builds (integrated-intensity agreement, density map, magnetic
-// structure-factor file): each says so on the screen and returns.
+// The writers later work builds (integrated-intensity agreement, magnetic structure-factor
+// file): each says so on the screen and returns.
 #include "refinement/output/later_services.hpp"
 
 #include <string>
@@ -16,7 +16,6 @@ void Not_Built(const char* name) {
 
 void Write_Laue_Agreement_Factors(int, int, int, int) { Not_Built("Write_Laue_Agreement_Factors"); }
 void Write_Intensity_Agreement_Factors(int, int, int, int) { Not_Built("Write_Intensity_Agreement_Factors"); }
-void Write_Magnetisation_Density_Map(int, int, int) { Not_Built("Write_Magnetisation_Density_Map"); }
 void Write_Magnetic_Structure_Factor_File(int, int) { Not_Built("Write_Magnetic_Structure_Factor_File"); }
 
 }  // namespace Refinement_Output

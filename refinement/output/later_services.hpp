@@ -1,8 +1,8 @@
 // Writers the end-of-run driver calls that live outside the final-output listings: the
 // control-file writer, the plot and profile files, the microstructure lines and the size and
 // strain files, the array report (each built in its own file of this group), and those that
-// later work builds (the integrated-intensity agreement factors, the magnetisation-density
-// map, the magnetic structure-factor file), which until then write
+// later work builds (the integrated-intensity agreement factors, the magnetic structure-factor
+// file), which until then write
 // " <name>: not available in this build" to the screen and return (later_services.cpp), so
 // that the job goes on and writes everything else.
 #pragma once
@@ -42,7 +42,6 @@ void Write_Strain_File(int phase, int pattern);
 void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 void Write_Intensity_Agreement_Factors(int pattern, int phase, int mode, int cycle);
 
-void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
 void Write_Magnetic_Structure_Factor_File(int pattern, int reflections);
 void Report_Array_Dimensions(int unit);
 
