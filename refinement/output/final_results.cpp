@@ -33,6 +33,7 @@
 #include "refinement/output/powder_cif.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/magnetic_files.hpp"
+#include "refinement/output/magnetisation_density_map.hpp"
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
 

@@ -1,10 +1,6 @@
 // Writers the end-of-run driver calls that live outside the final-output listings: the
-// control-file writer, the plot and profile files, the microstructure lines and the size and
-// strain files, the array report (each built in its own file of this group), and those that
-// later work builds (the integrated-intensity agreement factors, the magnetisation-density
-// map, the magnetic structure-factor file), which until then write
-// " <name>: not available in this build" to the screen and return (later_services.cpp), so
-// that the job goes on and writes everything else.
+// control-file writer, the plot and profile files, the microstructure lines, the size and strain
+// files and the array report, each built in its own file of this group.
 #pragma once
 
 #include "refinement/output/final_reflection.hpp"
@@ -37,9 +33,6 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
                                     int& no_size, int& no_strain);
 void Write_Size_File(int phase, int pattern);
 void Write_Strain_File(int phase, int pattern);
-
-
-void Write_Magnetisation_Density_Map(int phase, int atom_offset, int nat);
 void Report_Array_Dimensions(int unit);
 
 }  // namespace Refinement_Output
