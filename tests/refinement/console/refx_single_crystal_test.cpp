@@ -61,10 +61,6 @@ TEST(Refx_Single_Crystal, IntensitiesRefineFromTheConsole) {
     for (const char* name : {"nacl_sx.rcf", "nacl_sx.int"}) fs::copy_file(data / name, name);
     const int status = Run_Refx({"nacl_sx"});
     const std::string out = test_support::Read_File("stdout.txt");
-    // The agreement factors of integrated intensities come with their own part of the program:
-    // without them the cycles stop (the final pass alone only says they are missing).
-    if (status != 0 && out.find("Write_Intensity_Agreement_Factors: not available in this build") != std::string::npos)
-        GTEST_SKIP() << "the intensity agreement factors are not in this build";
     ASSERT_EQ(status, 0) << out;
     EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
     const std::string listing = test_support::Read_File("nacl_sx.out");
@@ -73,6 +69,8 @@ TEST(Refx_Single_Crystal, IntensitiesRefineFromTheConsole) {
     ASSERT_TRUE(Last_Scale(listing, scale, sigma));
     EXPECT_GT(sigma, 0.0);
     EXPECT_LT(std::abs(scale - 1.25), 3.0 * sigma) << scale << " +- " << sigma;
+    // The agreement factors of the intensities are listed.
+    EXPECT_NE(listing.find("RF2"), std::string::npos);
 }
 
 }  // namespace
