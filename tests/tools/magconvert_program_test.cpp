@@ -1,19 +1,13 @@
 // The built converter program: its exit status and the control file it writes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.hpp"
-
-extern char** environ;
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -21,23 +15,7 @@ namespace fs = std::filesystem;
 
 // Runs the program with the arguments in the current directory, its output to a file; the
 // exit status, or -1 when it did not end normally.
-int Run_Program(const std::vector<std::string>& args) {
-    std::vector<std::string> all{MAGCONVERT_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+int Run_Program(const std::vector<std::string>& args) { return test_support::Run_Program(MAGCONVERT_PROGRAM, args); }
 
 TEST(Magconvert_Program, ConvertsTheExample) {
     test_support::Scratch_Directory dir("magconvert_program", true);

@@ -4,11 +4,6 @@
 // (scripts/tests/make_neutron_two_phase_job.py).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +19,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
-
-extern char** environ;
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -34,23 +28,7 @@ namespace fs = std::filesystem;
 // Runs refx with the arguments in the current directory, standard input empty and standard
 // output to the named file; the exit status, or -1 when it did not end normally.
 int Run_Refx(const std::vector<std::string>& args, const std::string& out) {
-    std::ofstream("stdin.txt", std::ios::binary).flush();
-    std::vector<std::string> all{REFX_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return test_support::Run_Program(REFX_PROGRAM, args, "", out);
 }
 
 std::vector<std::string> Tab_Fields(const std::string& line) {

@@ -10,11 +10,6 @@
 // (data/profile_matching/pbso4_pm_atoms.rcf) starts from the intensities of that structure.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +27,7 @@
 #include "refinement/setup/content_density.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
-
-extern char** environ;
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -42,24 +36,7 @@ using namespace Refinement_Model;
 
 // Runs refx with the arguments in the current directory, standard input empty and standard
 // output to stdout.txt; the exit status, or -1 when it did not end normally.
-int Run_Refx(const std::vector<std::string>& args) {
-    std::vector<std::string> all{REFX_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+int Run_Refx(const std::vector<std::string>& args) { return test_support::Run_Program(REFX_PROGRAM, args); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
