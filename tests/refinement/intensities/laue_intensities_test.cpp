@@ -537,4 +537,34 @@ TEST_F(Laue_Fourier_Model, ChiralFractionMixesTheDirectRoutine) {
     }
 }
 
+// With magnetic domains the driver sums the routine's intensities for each domain matrix (given
+// by rows, here the identity and a 4-fold about c with a translation) with their populations;
+// the first population's derivative is I1 - I2 (the last population is one minus the others).
+TEST_F(Laue_Fourier_Model, DomainsSumTheDirectRoutine) {
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    set.N_Domains = 2;
+    set.Translations = true;
+    set.Domain[0].Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    set.Domain[1].Matrix = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    set.Domain[1].Translation = {0.25f, 0.1f, 0.5f};
+    set.Domain[0].Population = {0.6f, 0.0f};
+    set.Domain[1].Population = {0.4f, 0.0f};
+    set.Domain[0].Population_Param_Number = {10.0f, 0.0f};
+    Phase[0].Domain_Slot = 1;
+    Refinement_Calc::Magnetic_Options o1;
+    o1.kindex = 1;
+    o1.domain = &set.Domain[0].Matrix;
+    o1.translation = &set.Domain[0].Translation;
+    Refinement_Calc::Magnetic_Options o2 = o1;
+    o2.domain = &set.Domain[1].Matrix;
+    o2.translation = &set.Domain[1].Translation;
+    const double I1 = Drive(&o1), I2 = Drive(&o2);
+    ASSERT_GT(std::fabs(I2 - I1), 1e-3);
+    const double r = Drive();
+    EXPECT_NEAR(r, 0.6 * I1 + 0.4 * I2, 1e-5 * r);
+    EXPECT_NEAR(Parameter_Arrays.DERIV[9], I1 - I2, 1e-5 * std::fabs(I2 - I1) + 1e-6);
+    Job.Magnetic_Domain_Set[0] = {};
+    Phase[0].Domain_Slot = 0;
+}
+
 }  // namespace
