@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "library/symmetry/space_group_rotations.hpp"
-#include "refinement/calc/basis_function_magnetic.hpp"
+#include "refinement/calc/magnetic_options.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/scattering_data.hpp"

@@ -94,8 +94,36 @@ LTMD::Mat3<int> signed_rotation(int code) {
     return r;
 }
 
+// The options in the flat form the routine works with: D stored column by column,
+// D(i, j) = d[3 (j - 1) + (i - 1)].
+struct Flat_Options {
+    bool opposite_chirality = false;
+    bool has_domain = false;
+    std::array<int, 9> d{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool has_translation = false;
+    Real3 t{};
+    char option = 'N';
+    bool has_kindex = false;
+    int kindex = 0;
+};
+
+Flat_Options flat_options(const Magnetic_Options& options) {
+    Flat_Options o;
+    o.opposite_chirality = options.opposite_chirality;
+    o.has_domain = options.domain != nullptr;
+    if (o.has_domain)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) o.d[std::size_t(3 * j + i)] = (*options.domain)[std::size_t(i)][std::size_t(j)];
+    o.has_translation = options.translation != nullptr;
+    if (o.has_translation) o.t = *options.translation;
+    o.option = options.option;
+    o.has_kindex = options.kindex.has_value();
+    o.kindex = options.kindex.value_or(0);
+    return o;
+}
+
 // D(i, j) of the column-by-column domain matrix.
-int domain(const Fourier_Magnetic_Options& o, int i, int j) { return o.d[std::size_t(3 * j + i)]; }
+int domain(const Flat_Options& o, int i, int j) { return o.d[std::size_t(3 * j + i)]; }
 
 bool minus_k_equivalent(const Phase_Record& ph, int k) {
     if (k < 1 || k > Max_Operators) return false;
@@ -192,7 +220,7 @@ float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] 
 enum class Form_Source { Records, Search_Table };
 
 float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& hin, float s2, const Fourier_Magnetic_Options& o, Form_Source source) {
+                       const std::array<float, 3>& hin, float s2, const Flat_Options& o, Form_Source source) {
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
@@ -499,15 +527,15 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
 }  // namespace
 
 float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Fourier_Magnetic_Options& options) {
-    return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options,
+                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options) {
+    return structure_factor(pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, flat_options(options),
                             Form_Source::Records);
 }
 
 float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
                                         int offset, int cen, const std::array<float, 3>& h, float s2,
-                                        const Fourier_Magnetic_Options& options) {
-    Fourier_Magnetic_Options o = options;
+                                        const Magnetic_Options& options) {
+    Flat_Options o = flat_options(options);
     o.has_kindex = false;
     return structure_factor(pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, o,
                             Form_Source::Search_Table);

@@ -11,34 +11,22 @@
 
 #include <array>
 
+#include "refinement/calc/magnetic_options.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace Refinement_Calc {
-
-// The optional arguments of the Fourier-coefficient routine. D is a domain (or twin) matrix stored column
-// by column, D(i, j) = d[3 (j - 1) + (i - 1)].
-struct Fourier_Magnetic_Options {
-    bool opposite_chirality = false;    // the sign flag: the imaginary moment parts enter negated
-    bool has_domain = false;            // D is given
-    std::array<int, 9> d{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    bool has_translation = false;       // t is given (only together with D)
-    Refinement_Model::Real3 t{};
-    char option = 'N';                  // 'T': D is a twin law on the indices; else D rotates the moments
-    bool has_kindex = false;            // kindex replaces IHKL(reflection, pattern)
-    int kindex = 0;
-};
 
 // F2 of one reflection (the common argument list of the structure-factor routines), with Mhv
 // written on every call and, when derivatives are wanted, dF2/dvalue times each slot's full
 // multiplier added to DERIV.
 float Magnetic_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Fourier_Magnetic_Options& options = {});
+                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options = {});
 
 // The same F2 and Mhv for the global searches, with the form factor of atom j of the phase
 // taken from column 2 of the pattern-point array VAR at entry (position - reflection) Nat + j;
 // no derivatives.
 float Search_Magnetic_Structure_Factors(int pattern, int position, int reflection, int phase, int nsym, int nat,
                                         int offset, int cen, const std::array<float, 3>& h, float s2,
-                                        const Fourier_Magnetic_Options& options = {});
+                                        const Magnetic_Options& options = {});
 
 }  // namespace Refinement_Calc

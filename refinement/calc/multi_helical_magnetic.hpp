@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "refinement/calc/basis_function_magnetic.hpp"
+#include "refinement/calc/magnetic_options.hpp"
 
 namespace Refinement_Calc {
 

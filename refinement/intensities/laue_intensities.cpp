@@ -9,6 +9,7 @@
 
 #include "refinement/calc/basis_function_magnetic.hpp"
 #include "refinement/calc/conical_magnetic.hpp"
+#include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -115,19 +116,14 @@ float Quarter_Metric(const Phase_Pattern_Record& pp, const std::array<float, 3>&
 
 void Zero_Deriv(int npar) { std::fill(Deriv(), Deriv() + std::min(npar, Deriv_Size()), 0.0f); }
 
-[[noreturn]] void Stop_Unavailable(int jbt) {
-    Show_Stop_Warning(" Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build",
-                      1);
-    std::abort();  // not reached: a stop does not return
-}
-
-// The magnetic routine of the phase: multi-helical for Hel 2, basis functions for Isy -2.
+// The magnetic routine of the phase: multi-helical for Hel 2, basis functions for Isy -2, else
+// Fourier coefficients.
 float Magnetic_Call(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
     const Phase_Record& f = Phase[std::size_t(ph - 1)];
     if (f.Hel == 2) return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
     if (f.Isy == -2) return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    Stop_Unavailable(f.Jbt);
+    return Refinement_Calc::Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
 }
 
 // The magnetic part: one call, the two chiralities mixed by the chiral fraction, or the sum over

@@ -26,7 +26,7 @@
 namespace {
 
 using namespace Refinement_Model;
-using Refinement_Calc::Fourier_Magnetic_Options;
+using Refinement_Calc::Magnetic_Options;
 using Refinement_Calc::Magnetic_Structure_Factors;
 using cplx = std::complex<double>;
 using Matrix = std::array<std::array<int, 3>, 3>;
@@ -201,7 +201,7 @@ struct Magnetic_Model : ::testing::Test {
         a.Pattern_Species[0][1] = 1;
         ph().Nat = std::max(ph().Nat, j + 1);
     }
-    float Call(const D3& h, float s2, int ihkl = 0, const Fourier_Magnetic_Options& o = {}) {
+    float Call(const D3& h, float s2, int ihkl = 0, const Magnetic_Options& o = {}) {
         Reflection_Arrays.IHKL(1, 0) = ihkl;
         Job.Phase_Setup_Done.fill(false);
         return Magnetic_Structure_Factors(1, 2, 1, ph().Nsym, ph().Nat, 0, ph().Cen,
@@ -317,15 +317,15 @@ TEST_F(Magnetic_Model, Derivatives_Match_Central_Differences) {
     struct Case {
         std::string name;
         int jbt, cen;
-        Fourier_Magnetic_Options options;
+        Magnetic_Options options;
     };
-    Fourier_Magnetic_Options chiral;
+    Magnetic_Options chiral;
     chiral.opposite_chirality = true;
-    Fourier_Magnetic_Options domain;
-    domain.has_domain = true;
-    domain.d = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // 4-fold about c, column by column
-    domain.has_translation = true;
-    domain.t = {0.25f, 0.1f, 0.5f};
+    const Int33 four_fold{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};  // 4-fold about c, by rows
+    const Real3 shift{0.25f, 0.1f, 0.5f};
+    Magnetic_Options domain;
+    domain.domain = &four_fold;
+    domain.translation = &shift;
     const std::vector<Case> cases = {{"acentric", 1, 1, {}},      {"centric", 1, 2, {}},
                                      {"spherical", -1, 1, {}},    {"spherical_centric", -10, 2, {}},
                                      {"chirality", 1, 1, chiral}, {"domain", 1, 1, domain}};
@@ -389,41 +389,41 @@ TEST_F(Magnetic_Model, Rules_Of_The_Sum) {
     const double p2 = P_Mag * P_Mag;
     struct Row {
         std::string name;
-        std::function<void(Fourier_Magnetic_Options&, D3&, int&)> set;
+        std::function<void(Magnetic_Options&, D3&, int&)> set;
         double f2;
     };
     const std::vector<Row> rows = {
-        {"perpendicular", [](Fourier_Magnetic_Options&, D3&, int&) {}, p2},
-        {"along_q", [](Fourier_Magnetic_Options&, D3& h, int&) { h = {1, 0, 0}; }, 0.0},
+        {"perpendicular", [](Magnetic_Options&, D3&, int&) {}, p2},
+        {"along_q", [](Magnetic_Options&, D3& h, int&) { h = {1, 0, 0}; }, 0.0},
         {"satellite_quarter",
-         [this](Fourier_Magnetic_Options&, D3&, int& k) {
+         [this](Magnetic_Options&, D3&, int& k) {
              ph().Nvk = 1;
              Atom[0].Vek = 1;
              k = 1;
          },
          p2 / 4},
-        {"other_vector", [this](Fourier_Magnetic_Options&, D3&, int& k) { ph().Nvk = 2; Atom[0].Vek = 2; k = 1; }, 0.0},
+        {"other_vector", [this](Magnetic_Options&, D3&, int& k) { ph().Nvk = 2; Atom[0].Vek = 2; k = 1; }, 0.0},
         {"vek_pair_undoubled",
-         [this](Fourier_Magnetic_Options&, D3&, int& k) { ph().Nvk = 2; Atom[0].Vek = -1; k = 2; }, p2 / 4},
+         [this](Magnetic_Options&, D3&, int& k) { ph().Nvk = 2; Atom[0].Vek = -1; k = 2; }, p2 / 4},
         {"vek_pair_doubled",
-         [this](Fourier_Magnetic_Options&, D3&, int& k) {
+         [this](Magnetic_Options&, D3&, int& k) {
              ph().Nvk = 4;
              ph().Minus_K_Distinct = 'Y';
              Atom[0].Vek = -1;
              k = 3;
          },
          p2 / 4},
-        {"vek_pair_undoubled_third", [this](Fourier_Magnetic_Options&, D3&, int& k) { ph().Nvk = 4; Atom[0].Vek = -1; k = 3; }, 0.0},
-        {"nuclear_atom_0", [](Fourier_Magnetic_Options&, D3&, int&) { Atom[0].N_t = 0; }, 0.0},
-        {"nuclear_atom_2", [](Fourier_Magnetic_Options&, D3&, int&) { Atom[0].N_t = 2; }, 0.0},
+        {"vek_pair_undoubled_third", [this](Magnetic_Options&, D3&, int& k) { ph().Nvk = 4; Atom[0].Vek = -1; k = 3; }, 0.0},
+        {"nuclear_atom_0", [](Magnetic_Options&, D3&, int&) { Atom[0].N_t = 0; }, 0.0},
+        {"nuclear_atom_2", [](Magnetic_Options&, D3&, int&) { Atom[0].N_t = 2; }, 0.0},
         {"centric_doubled_i_ignored",
-         [this](Fourier_Magnetic_Options&, D3&, int&) {
+         [this](Magnetic_Options&, D3&, int&) {
              ph().Cen = 2;
              Atom[0].Param[9] = 3.0f;
          },
          4 * p2},
         {"jbt10_centric_time_reversal_minus",
-         [this](Fourier_Magnetic_Options&, D3&, int&) {
+         [this](Magnetic_Options&, D3&, int&) {
              ph().Jbt = 10;
              ph().Cen = 2;
              ph().Time_Reversal[1] = -1;
@@ -431,7 +431,7 @@ TEST_F(Magnetic_Model, Rules_Of_The_Sum) {
          },
          10 * p2},  // acentric: I enters, F = p (1, 3i, 0)
         {"jbt10_centric_half_constant",
-         [this](Fourier_Magnetic_Options&, D3&, int&) {
+         [this](Magnetic_Options&, D3&, int&) {
              ph().Jbt = 10;
              ph().Cen = 2;
              ph().Time_Reversal[1] = 1;
@@ -439,7 +439,7 @@ TEST_F(Magnetic_Model, Rules_Of_The_Sum) {
          },
          p2},  // (2 cos sum) x (p/2), I without effect
         {"spherical_along_a",
-         [this](Fourier_Magnetic_Options&, D3&, int&) {
+         [this](Magnetic_Options&, D3&, int&) {
              ph().Jbt = -1;
              Atom[0].Param[5] = 2.0f;
              Atom[0].Param[6] = 0.0f;
@@ -447,21 +447,22 @@ TEST_F(Magnetic_Model, Rules_Of_The_Sum) {
          },
          4 * p2},
         {"twin_on_indices",
-         [](Fourier_Magnetic_Options& o, D3& h, int&) {
-             o.has_domain = true;
-             o.d = {0, 1, 0, 1, 0, 0, 0, 0, 1};  // exchanges h and k
+         [](Magnetic_Options& o, D3& h, int&) {
+             static const Int33 exchange{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};  // exchanges h and k
+             o.domain = &exchange;
              o.option = 'T';
              h = {0, 1, 0};  // becomes (1, 0, 0): along the moment
          },
          0.0},
         {"domain_rotates_moment",
-         [](Fourier_Magnetic_Options& o, D3& h, int&) {
-             o.has_domain = true;
-             o.d = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // 4-fold about c: (1, 0, 0) to (0, 1, 0)
+         [](Magnetic_Options& o, D3& h, int&) {
+             // 4-fold about c, by rows: (1, 0, 0) to (0, 1, 0)
+             static const Int33 four_fold{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+             o.domain = &four_fold;
              h = {0, 1, 0};
          },
          0.0},
-        {"no_atom_selected", [](Fourier_Magnetic_Options&, D3&, int&) { Atom[0].Mag = 0; }, 0.0},
+        {"no_atom_selected", [](Magnetic_Options&, D3&, int&) { Atom[0].Mag = 0; }, 0.0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -469,7 +470,7 @@ TEST_F(Magnetic_Model, Rules_Of_The_Sum) {
         auto& c = Per_Pattern_Block[0].Scattering_Factor[0].Coefficients;
         c = {0, 0, 0, 0, 0, 0, 1, 0, 0};
         Add_Atom(0, {0, 0, 0}, {1, 0, 0});
-        Fourier_Magnetic_Options o;
+        Magnetic_Options o;
         D3 h{0, 0, 1};
         int k = 0;
         r.set(o, h, k);

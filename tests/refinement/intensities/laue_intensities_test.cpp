@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
@@ -457,6 +458,113 @@ TEST_F(Laue_Helix_Model, ChiralFractionMixesBothChiralities) {
         const double cd = (up - down) / (2.0 * step);
         EXPECT_NEAR(analytic[k], cd, 3e-3 * std::fabs(cd) + 1e-4) << k;
     }
+}
+
+// A phase whose moments are Fourier coefficients (R - iI along the axes) goes through the
+// Fourier-coefficient routine in the Laue driver: with a chiral fraction the driver gives
+// (1 - c) I1 + c I2 of the routine called directly with the satellite number and either sign
+// flag, the fraction's derivative I2 - I1 and the moment derivatives weighted alike.
+struct Laue_Fourier_Model : ::testing::Test {
+    void SetUp() override {
+        using namespace Magnetic_Test;
+        Set_Up_Model({5.1f, 6.3f, 7.7f, 90.0f, 104.5f, 90.0f});
+        Set_Operators({{E, {0, 0, 0}}, {C2y, {0, 0.5, 0}}});
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 1;
+        ph.Cen = 1;
+        ph.MagMat = 1;
+        ph.Moment_Matrix[0][0] = 1;
+        ph.Moment_Matrix[0][1] = -Rotation_Code(C2y);
+        ph.Moment_Phase[0][1] = 0.17f;
+        ph.Nat = 2;
+        ph.Minus_K_Distinct = 'N';
+        ph.Nvk = 1;
+        ph.Propagation_Vectors[0] = {0.31f, 0.0f, 0.17f};
+        ph.Chiral_Fractions_Given = true;
+        Set_Atom(1, {0.1213f, 0.2347f, 0.3419f}, 0.41f, 0.9f);
+        Set_Atom(2, {0.6105f, 0.0518f, 0.7827f}, 0.63f, 1.0f);
+        const auto moment = [](int j, std::array<float, 7> v) {
+            auto& p = Atom[std::size_t(j - 1)].Param;
+            for (std::size_t m = 0; m < 7; ++m) p[5 + m] = v[m];
+            Atom[std::size_t(j - 1)].Mag = 1;
+            Atom[std::size_t(j - 1)].Vek = 1;
+        };
+        moment(1, {2.3f, 0.4f, 1.1f, 0.3f, 1.7f, -0.6f, 0.13f});
+        moment(2, {-0.9f, 1.4f, 0.5f, 1.2f, -0.2f, 0.8f, -0.21f});
+        Code_Slots({{1, 6}, {2, 9}, {1, 10}});
+        auto& pp = Per_Pattern_Block[0].Phase[0];
+        pp.Profile_Value[38] = 0.3f;  // chiral fraction, refined as 9
+        pp.Profile_Param_Number[38] = 9;
+        Reflection_Arrays.IHKL(0, 0) = 0;  // the driver is told the satellite
+    }
+    void TearDown() override { Magnetic_Test::Tear_Down_Model(); }
+    static float Drive(const Refinement_Calc::Magnetic_Options* alone = nullptr) {
+        std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+        Job.Phase_Setup_Done[0] = false;
+        const std::array<int, 3> hkl{1, 2, -1};
+        const std::array<float, 3> H{1.31f, 2.0f, -0.83f};
+        const float s2 = Magnetic_Test::S2(H);
+        const Phase_Record& ph = Phase[0];
+        if (alone != nullptr)
+            return Refinement_Calc::Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
+        return Laue_Intensity_Structure_Factor_Driver(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
+    }
+};
+
+TEST_F(Laue_Fourier_Model, ChiralFractionMixesTheDirectRoutine) {
+    Refinement_Calc::Magnetic_Options o1;
+    o1.kindex = 1;
+    Refinement_Calc::Magnetic_Options o2 = o1;
+    o2.opposite_chirality = true;
+    const double I1 = Drive(&o1), I2 = Drive(&o2);
+    ASSERT_GT(I1, 1e-3);
+    ASSERT_GT(std::fabs(I2 - I1), 1e-3);
+    const double r = Drive();
+    EXPECT_NEAR(r, 0.7 * I1 + 0.3 * I2, 1e-5 * r);
+    EXPECT_NEAR(Parameter_Arrays.DERIV[8], I2 - I1, 1e-5 * std::fabs(I2 - I1) + 1e-6);
+    const std::array<float, 3> analytic = {Parameter_Arrays.DERIV[0], Parameter_Arrays.DERIV[1], Parameter_Arrays.DERIV[2]};
+    const std::array<float*, 3> values = {&Atom[0].Param[5], &Atom[1].Param[8], &Atom[0].Param[9]};
+    for (std::size_t k = 0; k < 3; ++k) {
+        float& v = *values[k];
+        const float keep = v, step = 1e-2f;
+        v = keep + step;
+        const double up = Drive();
+        v = keep - step;
+        const double down = Drive();
+        v = keep;
+        const double cd = (up - down) / (2.0 * step);
+        EXPECT_NEAR(analytic[k], cd, 3e-3 * std::fabs(cd) + 1e-4) << k;
+    }
+}
+
+// With magnetic domains the driver sums the routine's intensities for each domain matrix (given
+// by rows, here the identity and a 4-fold about c with a translation) with their populations;
+// the first population's derivative is I1 - I2 (the last population is one minus the others).
+TEST_F(Laue_Fourier_Model, DomainsSumTheDirectRoutine) {
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    set.N_Domains = 2;
+    set.Translations = true;
+    set.Domain[0].Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    set.Domain[1].Matrix = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    set.Domain[1].Translation = {0.25f, 0.1f, 0.5f};
+    set.Domain[0].Population = {0.6f, 0.0f};
+    set.Domain[1].Population = {0.4f, 0.0f};
+    set.Domain[0].Population_Param_Number = {10.0f, 0.0f};
+    Phase[0].Domain_Slot = 1;
+    Refinement_Calc::Magnetic_Options o1;
+    o1.kindex = 1;
+    o1.domain = &set.Domain[0].Matrix;
+    o1.translation = &set.Domain[0].Translation;
+    Refinement_Calc::Magnetic_Options o2 = o1;
+    o2.domain = &set.Domain[1].Matrix;
+    o2.translation = &set.Domain[1].Translation;
+    const double I1 = Drive(&o1), I2 = Drive(&o2);
+    ASSERT_GT(std::fabs(I2 - I1), 1e-3);
+    const double r = Drive();
+    EXPECT_NEAR(r, 0.6 * I1 + 0.4 * I2, 1e-5 * r);
+    EXPECT_NEAR(Parameter_Arrays.DERIV[9], I1 - I2, 1e-5 * std::fabs(I2 - I1) + 1e-6);
+    Job.Magnetic_Domain_Set[0] = {};
+    Phase[0].Domain_Slot = 0;
 }
 
 }  // namespace
