@@ -4,11 +4,6 @@
 // (1 + g)^2 / (1 - g)^2, moment 2.2 Bohr magnetons, 1 % noise; the control file starts at 1.8).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +12,7 @@
 #include <vector>
 
 #include "tests/support/files.hpp"
-
-extern char** environ;
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -26,25 +20,7 @@ namespace fs = std::filesystem;
 
 // Runs refx with the arguments in the current directory, standard input empty and standard
 // output to stdout.txt; the exit status, or -1 when it did not end normally.
-int Run_Refx(const std::vector<std::string>& args) {
-    std::ofstream("stdin.txt", std::ios::binary).flush();
-    std::vector<std::string> all{REFX_PROGRAM};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+int Run_Refx(const std::vector<std::string>& args) { return test_support::Run_Program(REFX_PROGRAM, args); }
 
 // The final value and deviation of the refined parameter `name`.
 bool Final_Value(const std::string& listing, const std::string& name, double& value, double& sigma) {
