@@ -10,12 +10,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/support/files.hpp"
@@ -59,11 +59,11 @@ bool Final_Value(const std::string& listing, const std::string& name, double& va
     return bool(in >> value >> open >> sign >> sigma);
 }
 
-using Hkl = std::tuple<int, int, int>;
-
-// The detector angle Nu (degrees) of every reflection of the intensity file.
-std::map<Hkl, double> Detector_Angles(const std::string& file) {
-    std::map<Hkl, double> nu;
+// The detector angle Nu (degrees) of every reflection of the intensity file, by its wavelength
+// written with five decimals (each reflection has its own; the correction file names a
+// reflection by the indices of its generated representative, so the wavelength identifies it).
+std::map<std::string, double> Detector_Angles(const std::string& file) {
+    std::map<std::string, double> nu;
     const auto lines = test_support::Split_Lines(file);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::istringstream in(lines[i]);
@@ -71,7 +71,9 @@ std::map<Hkl, double> Detector_Angles(const std::string& file) {
         double v[9] = {};
         if (!(in >> h >> k >> l)) continue;
         for (double& x : v) in >> x;
-        nu[{h, k, l}] = v[5];
+        char text[32];
+        std::snprintf(text, sizeof text, "%.5f", v[6]);
+        nu[text] = v[5];
     }
     return nu;
 }
@@ -124,17 +126,22 @@ TEST(Refx_Laue, IntensitiesRefineFromTheConsole) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].substr(0, 30), "   h   k   l      Lambda      ");
     std::size_t checked = 0;
+    double previous = 0.0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         std::istringstream in(rows[i]);
         int h = 0, k = 0, l = 0;
         double lambda = 0.0, flux = 0.0, absorption = 0.0, efficiency = 0.0, extinction = 0.0;
         ASSERT_TRUE(bool(in >> h >> k >> l >> lambda >> flux >> absorption >> efficiency >> extinction)) << rows[i];
-        const auto found = nu.find({h, k, l});
+        char text[32];
+        std::snprintf(text, sizeof text, "%.5f", lambda);
+        const auto found = nu.find(text);
         ASSERT_NE(found, nu.end()) << rows[i];
         EXPECT_NEAR(flux, Histogram_Flux(lambda), 2e-5) << rows[i];
         EXPECT_NEAR(efficiency, 1.0 / std::cos(found->second * M_PI / 180.0), 2e-4) << rows[i];
         EXPECT_DOUBLE_EQ(absorption, 1.0) << rows[i];
         EXPECT_DOUBLE_EQ(extinction, 1.0) << rows[i];
+        EXPECT_GE(lambda, previous) << "rows in ascending wavelength: " << rows[i];
+        previous = lambda;
         ++checked;
     }
     EXPECT_EQ(checked, nu.size());
