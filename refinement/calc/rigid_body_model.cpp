@@ -84,6 +84,20 @@ Real3 Internal_Vector(float r, float theta, float phi) {
     return {r * st * std::cos(phi), r * st * std::sin(phi), r * std::cos(theta)};
 }
 
+Real3 Group_Cartesian_Offset(const Rigid_Body_Group& g, float r, float theta, float phi) {
+    const Real3 v = Internal_Vector(r, theta, phi + g.Chi);
+    const Real33& m = g.Rotation_Theta_Phi;
+    Real3 c{};
+    for (std::size_t i = 0; i < 3; ++i) c[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    return c;
+}
+
+Real3 Group_Fractional_Position(const Rigid_Body_Group& g, const Real33& N, const Real3& offset) {
+    Real3 x = g.Group_Origin;
+    for (std::size_t i = 0; i < 3; ++i) x[i] += N[i][0] * offset[0] + N[i][1] * offset[1] + N[i][2] * offset[2];
+    return x;
+}
+
 const std::array<Atomic_Mass_Entry, 98> Atomic_Mass_Table{{
     {"H", 1.0f}, {"D", 2.0f}, {"LI", 6.94f}, {"BE", 9.01f}, {"B", 10.81f}, {"C", 12.01f}, {"N", 14.01f},
     {"O", 16.0f}, {"F", 19.0f}, {"NA", 22.99f}, {"MG", 24.31f}, {"AL", 26.98f}, {"SI", 28.09f},

@@ -110,6 +110,13 @@ void Set_Group_Rotations(Rigid_Body_Group& group);
 // The internal vector (r sin t cos f, r sin t sin f, r cos t) of spherical coordinates.
 Refinement_Model::Real3 Internal_Vector(float r, float theta, float phi);
 
+// Where the set-up puts an atom of a group: its Cartesian offset from the group origin,
+// Rotation_Theta_Phi . v(r, theta, phi + Chi) (= Rotation_Matrix . v(r, theta, phi)), and its
+// fractional position N . offset + Group_Origin (N the phase's Orth_Cr matrix).
+Refinement_Model::Real3 Group_Cartesian_Offset(const Rigid_Body_Group& group, float r, float theta, float phi);
+Refinement_Model::Real3 Group_Fractional_Position(const Rigid_Body_Group& group, const Refinement_Model::Real33& N,
+                                                  const Refinement_Model::Real3& offset);
+
 // 98 two-character upper-case symbols with masses (atomic units), searched in this order;
 // no noble gases.
 struct Atomic_Mass_Entry {
