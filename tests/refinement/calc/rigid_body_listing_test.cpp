@@ -182,4 +182,21 @@ TEST_F(Rigid_Body_Listing, FreeAtomBetasWithoutConversion) {
     EXPECT_EQ(r.listing[0], Fixture("listing.txt")[18]);
 }
 
+TEST_F(Rigid_Body_Listing, TlsGroupHeaderCarriesItsReportBeforeTheColumns) {
+    G(1).Group_Option = -5;
+    G(1).TLS_Group_Flag = 1;
+    G(1).T_Tensor = {0.0123f, 0.0234f, 0.0345f, 0.0f, 0.0f, 0.0f};
+    Refinement_Model::Job.Current_Cycle = 1;
+    Refinement_Model::Job.NCY = 3;
+    const Lines r = Written("rigid_body_tls", [] { Write_Group_Header(1, 1); });
+    const std::vector<std::string> listing = Fixture("listing.txt");
+    // The option -1 header of the same group, then the TLS report, then the column line.
+    ASSERT_GE(r.listing.size(), 5u);
+    EXPECT_EQ(r.listing[0], listing[20]);
+    EXPECT_EQ(r.listing[1], listing[21]);
+    EXPECT_EQ(r.listing[2], listing[22]);
+    EXPECT_EQ(r.listing[3].rfind(" ==> TLS option: coord. of centre of mass:", 0), 0u) << r.listing[3];
+    EXPECT_EQ(r.listing.back(), listing[23]);
+}
+
 }  // namespace
