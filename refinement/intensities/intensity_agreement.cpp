@@ -346,7 +346,6 @@ void Write_Factors(int n, int ph, int mode, const Phase_Pattern_Record& pp, bool
 
 }  // namespace
 
-
 void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
     const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
     if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(Job.Nph, 0, Max_Phases)) return;
@@ -382,7 +381,8 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
             Open_Job_Files(Profile_Option, n, -ph);
             if (Job_Error || !runtime::Is_Connected(Profile_Unit))
                 Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
-            std::string_view title = Title_Text();
+            const std::string full_title = Title_Text();
+            std::string_view title = full_title;
             if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
             runtime::Write_Line(Profile_Unit, title);
             runtime::Write(Profile_Unit, "(A,A)",
