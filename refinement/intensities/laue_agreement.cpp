@@ -15,6 +15,7 @@
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/laue_lists.hpp"
+#include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -34,15 +35,6 @@ constexpr int Export_Unit = 9;
 constexpr int Profile_Unit = 17;
 constexpr int Bad_Reflection_Unit = 77;
 constexpr int Profile_File_Option = 11;
-
-// Scale-factor number (0 to 24) to its slot (1-based) in the phase's parameter vector.
-int Scale_Slot(int s) {
-    if (s <= 1) return 1;
-    if (s <= 5) return s;
-    if (s == 6) return 12;
-    if (s <= 21) return s + 13;
-    return s + 14;  // 22 to 24: slots 36 to 38
-}
 
 // Refined parameters attributed to the phase in the pattern: the distinct parameter numbers
 // of its profile slots and of its atoms.
@@ -139,7 +131,7 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
     if (nd != 0) {
         float sum = 0.0f;
         for (int d = 1; d < nd; ++d) {
-            fraction[std::size_t(d)] = pp.Profile_Value[std::size_t(Scale_Slot(d + 1) - 1)];
+            fraction[std::size_t(d)] = pp.Profile_Value[std::size_t(Scale_Factor_Slot(d + 1) - 1)];
             sum += fraction[std::size_t(d)];
         }
         fraction[std::size_t(nd)] = 1.0f - sum;
@@ -147,7 +139,7 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
     auto scale_of = [&](int s) -> float {
         if (s < 0 || s > 24) return 0.0f;
         if (nd != 0) return s <= nd ? pp.Profile_Value[0] * fraction[std::size_t(s)] : 0.0f;
-        return pp.Profile_Value[std::size_t(Scale_Slot(s) - 1)];
+        return pp.Profile_Value[std::size_t(Scale_Factor_Slot(s) - 1)];
     };
     const long long mag_offset = Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX;
     auto magnetic = [&](int i) -> float {

@@ -16,6 +16,7 @@
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/intensities/laue_corrections.hpp"
 #include "refinement/intensities/laue_lists.hpp"
+#include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -48,15 +49,6 @@ int Deriv_Size() { return int(Parameter_Arrays.DERIV.size()); }
 
 void Add_Derivative(int number, float value) {
     if (number >= 1 && number <= Deriv_Size()) Deriv()[number - 1] += value;
-}
-
-// The parameter slot of scale-factor number s (0 to 24; 0 is taken as 1); 0 when s has none.
-int Scale_Slot(int s) {
-    if (s < 0 || s > Max_Scale_Number) return 0;
-    if (s <= 5) return std::max(s, 1);
-    if (s == 6) return 12;
-    if (s <= 21) return s + 13;
-    return s + 14;
 }
 
 struct Slot_Parameter {
@@ -299,10 +291,10 @@ struct Domain_Scale {
 Domain_Scale Domain_Fractions(const Phase_Pattern_Record& pp, int nd) {
     Domain_Scale ds;
     ds.nd = std::clamp(nd, 1, Max_Domains);
-    ds.sc1 = Slot_Value(pp, Scale_Slot(1));
+    ds.sc1 = Slot_Value(pp, Scale_Factor_Slot(1));
     float sum = 0.0f;
     for (int d = 1; d < ds.nd; ++d) {
-        ds.frac[std::size_t(d - 1)] = Slot_Value(pp, Scale_Slot(d + 1));
+        ds.frac[std::size_t(d - 1)] = Slot_Value(pp, Scale_Factor_Slot(d + 1));
         sum += ds.frac[std::size_t(d - 1)].value;
     }
     ds.frac[std::size_t(ds.nd - 1)] = {1.0f - sum, 0};
@@ -402,7 +394,7 @@ void Laue_Intensities(int n, int npar) {
                 continue;
             }
             ++member;
-            const Slot_Parameter scale = Slot_Value(pp, Scale_Slot(code));
+            const Slot_Parameter scale = Slot_Value(pp, Scale_Factor_Slot(code));
             const float lambda = a.REFS(i - 1, 4, col);
             const std::size_t at = g.Index(m, slot);
             const std::array<float, 3> H = Scattering_Vector(f, g.HKL[at], 0);
