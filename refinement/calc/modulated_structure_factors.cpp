@@ -66,34 +66,6 @@ void grow(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
-// Form factor f and anomalous part f'' of record j of the pattern at s^2, as the nuclear
-// routine forms them.
-void record_form_factor(int pattern, const Pattern_Record& pat, int jtyp, int j, float s2, float& f, float& fpp) {
-    f = 1.0f;
-    fpp = 0.0f;
-    if (j <= 0 || j > Max_Scattering_Entries) return;
-    const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(j - 1)];
-    fpp = e.Dfpp;
-    if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
-        float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), j, v);
-        f = v + e.Dfp;
-        return;
-    }
-    const auto& c = e.Coefficients;
-    f = c[8] + e.Dfp;
-    for (int i = 0; i < 4; ++i) f += c[std::size_t(2 * i)] * std::exp(-c[std::size_t(2 * i + 1)] * s2);
-    if (std::abs(jtyp) == 4) {
-        if (s2 > 0.0f) {
-            f = Mott_Bethe_Constant * (e.Atomic_Number - f) / s2;
-        } else {
-            float sum = 0.0f;
-            for (int i = 0; i < 4; ++i) sum += c[std::size_t(2 * i)] * c[std::size_t(2 * i + 1)];
-            f = Mott_Bethe_Constant * sum;
-        }
-    }
-}
-
 [[noreturn]] void stop_objects() {
     Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
     std::abort();  // not reached: a stop does not return
@@ -192,7 +164,9 @@ float Modulated_Structure_Factors(int pattern, int reflection, int phase, int ns
         const auto& v = a.Param;
         const int species = a.Pattern_Species[col][0];
         float f = 1.0f, fpp = 0.0f;
-        record_form_factor(pattern, pat, pp.Jtyp, species, s2, f, fpp);
+        const Record_Form_Factor_Value record = Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2);
+        f = record.f;
+        fpp = record.fpp;
         const float tiso = std::exp(-v[3] * s2);
         const int entries = std::clamp(a.Nki, 0, Max_Displacement_Waves);
         for (int e = 0; e < entries; ++e) {

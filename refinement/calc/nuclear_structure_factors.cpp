@@ -95,40 +95,6 @@ void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<floa
     }
 }
 
-// Form factor f and anomalous part f'' of scattering record j of the pattern at s^2.
-struct Form_Factor {
-    float f = 1.0f, fpp = 0.0f;
-};
-
-Form_Factor record_form_factor(int pattern, const Pattern_Record& pat, int jtyp, int j, float s2) {
-    Form_Factor out;
-    if (j <= 0 || j > Max_Scattering_Entries) return out;
-    const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(j - 1)];
-    out.fpp = e.Dfpp;
-    if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
-        // User table on sin(theta)/lambda in steps of 1/2000 per angstrom.
-        float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), j, v);
-        out.f = v + e.Dfp;
-        return out;
-    }
-    const auto& c = e.Coefficients;  // a1, b1, a2, b2, a3, b3, a4, b4, c
-    float f = c[8] + e.Dfp;
-    for (int i = 0; i < 4; ++i) f += c[std::size_t(2 * i)] * std::exp(-c[std::size_t(2 * i + 1)] * s2);
-    if (std::abs(jtyp) == 4) {
-        // Electrons: Mott-Bethe. s^2 is positive for every reflection passed; the forward limit
-        // of the neutral-atom part keeps the value finite otherwise.
-        if (s2 > 0.0f) {
-            f = Mott_Bethe_Constant * (e.Atomic_Number - f) / s2;
-        } else {
-            float sum = 0.0f;
-            for (int i = 0; i < 4; ++i) sum += c[std::size_t(2 * i)] * c[std::size_t(2 * i + 1)];
-            f = Mott_Bethe_Constant * sum;
-        }
-    }
-    out.f = f;
-    return out;
-}
 
 // Operators 1..nsym for all atoms, or an own range In..Fin: the identity, then In+1..Fin.
 bool full_operator_range(const Atom_Record& a, int nsym) {
@@ -279,6 +245,37 @@ float phase_angle(float a, float b) {
 
 }  // namespace
 
+Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+                                            float s2) {
+    Record_Form_Factor_Value out;
+    if (j <= 0 || j > Max_Scattering_Entries) return out;
+    const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(j - 1)];
+    out.fpp = e.Dfpp;
+    if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
+        // User table on sin(theta)/lambda in steps of 1/2000 per angstrom.
+        float v = 0.0f;
+        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), j, v);
+        out.f = v + e.Dfp;
+        return out;
+    }
+    const auto& c = e.Coefficients;  // a1, b1, a2, b2, a3, b3, a4, b4, c
+    float f = c[8] + e.Dfp;
+    for (int i = 0; i < 4; ++i) f += c[std::size_t(2 * i)] * std::exp(-c[std::size_t(2 * i + 1)] * s2);
+    if (std::abs(jtyp) == 4) {
+        // Electrons: Mott-Bethe. s^2 is positive for every reflection passed; the forward limit
+        // of the neutral-atom part keeps the value finite otherwise.
+        if (s2 > 0.0f) {
+            f = Mott_Bethe_Constant * (e.Atomic_Number - f) / s2;
+        } else {
+            float sum = 0.0f;
+            for (int i = 0; i < 4; ++i) sum += c[std::size_t(2 * i)] * c[std::size_t(2 * i + 1)];
+            f = Mott_Bethe_Constant * sum;
+        }
+    }
+    out.f = f;
+    return out;
+}
+
 float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                                 const std::array<float, 3>& h, float s2) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
@@ -295,12 +292,12 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
     fill_operator_terms(ph, nsym, h);
 
     // Form factors of the pattern's records, each formed once per call.
-    std::array<Form_Factor, Max_Scattering_Entries + 1> record{};
+    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record{};
     std::array<bool, Max_Scattering_Entries + 1> formed{};
     const auto form_factor = [&](int j) {
-        if (j <= 0 || j > Max_Scattering_Entries) return Form_Factor{};
+        if (j <= 0 || j > Max_Scattering_Entries) return Record_Form_Factor_Value{};
         if (!formed[std::size_t(j)]) {
-            record[std::size_t(j)] = record_form_factor(pattern, pat, pp.Jtyp, j, s2);
+            record[std::size_t(j)] = Record_Form_Factor(pattern, pat, pp.Jtyp, j, s2);
             formed[std::size_t(j)] = true;
         }
         return record[std::size_t(j)];
@@ -338,7 +335,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
         const int global = offset + j;
         const Atom_Record& a = Atom[std::size_t(global)];
         const int species = a.Pattern_Species[col][0];
-        const Form_Factor f = form_factor(species);
+        const Record_Form_Factor_Value f = form_factor(species);
         if (species < 0 || !full_operator_range(a, nsym)) {
             Plain_Atom& p = Work.plain[std::size_t(Work.plain_count++)];
             p = Plain_Atom{};

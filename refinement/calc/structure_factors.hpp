@@ -20,6 +20,16 @@ namespace Refinement_Calc {
 float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                                 const std::array<float, 3>& h, float s2);
 
+// Form factor f (with f') and anomalous part f'' of scattering record j (1-based) of the pattern
+// at s^2: the user table when the pattern has one for j, else the four Gaussians and c, turned
+// into the Mott-Bethe factor for electrons (|jtyp| 4). A record outside the table gives f = 1,
+// f'' = 0.
+struct Record_Form_Factor_Value {
+    float f = 1.0f, fpp = 0.0f;
+};
+Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+                                            float s2);
+
 // The routine of the phase's kind (Jbt): nuclear; the stored FF for Jbt +-2, +-3; kinds whose
 // routines are not in this build stop with " Structure factors of phase kind Jbt = <j>: not
 // available in this build".
