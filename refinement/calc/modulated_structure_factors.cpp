@@ -71,16 +71,6 @@ void grow(std::vector<T>& v, std::size_t n) {
     std::abort();  // not reached: a stop does not return
 }
 
-float phase_angle(float a, float b) {
-    const float m2 = a * a + b * b;
-    float t = 0.0f;
-    if (m2 >= 1.0e-5f) t = std::clamp(b / std::sqrt(m2), -1.0f, 1.0f);
-    const float theta = m2 >= 1.0e-5f ? std::asin(t) : 0.0f;
-    float psi = a < 0.0f ? 3.14159265f - theta : theta;
-    if (psi < 0.0f) psi += 6.28318531f;
-    return psi;
-}
-
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     for (int j = 1; j <= nsym; ++j) {
         Operator_Terms& o = Work.ops[std::size_t(j - 1)];
@@ -304,7 +294,7 @@ float Modulated_Structure_Factors(int pattern, int reflection, int phase, int ns
     const float f2 = plain ? A * A + B * B : O * O + U * U + P * P + Q * Q;
 
     // 7. Phase angle.
-    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = phase_angle(A, B);
+    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(A, B);
 
     // 8. Derivatives.
     if (!derivatives) return f2;

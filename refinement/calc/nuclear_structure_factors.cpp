@@ -232,18 +232,17 @@ void plain_atom_derivatives(const Phase_Sums& s, float a, float b, bool powder, 
     }
 }
 
-// Phase angle of A + iB in [0, 2 pi).
-float phase_angle(float a, float b) {
+}  // namespace
+
+float Phase_Angle(float a, float b) {
     const float m2 = a * a + b * b;
     float t = 0.0f;
     if (m2 >= 1.0e-5f) t = std::clamp(b / std::sqrt(m2), -1.0f, 1.0f);
-    const float theta = m2 >= 1.0e-6f ? std::asin(t) : 0.0f;
+    const float theta = std::asin(t);
     float psi = a < 0.0f ? 3.14159265f - theta : theta;
     if (psi < 0.0f) psi += 6.28318531f;
     return psi;
 }
-
-}  // namespace
 
 Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2) {
@@ -438,7 +437,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
     }
     f2 *= intensity;
 
-    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = phase_angle(a, b);
+    if (pat.Fou != 0 || Job.Rpa == -1) arrays.FHASEN(row, col) = Phase_Angle(a, b);
 
     if (!derivatives) return f2;
     float* deriv = Parameter_Arrays.DERIV.data();

@@ -30,6 +30,9 @@ struct Record_Form_Factor_Value {
 Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2);
 
+// Phase angle of A + iB in [0, 2 pi), in radians; 0 for |A + iB|^2 below 1e-5.
+float Phase_Angle(float a, float b);
+
 // The routine of the phase's kind (Jbt): nuclear; the stored FF for Jbt +-2, +-3; kinds whose
 // routines are not in this build stop with " Structure factors of phase kind Jbt = <j>: not
 // available in this build".
