@@ -13,6 +13,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/save_decision.hpp"
+#include "refinement/search/search_routines.hpp"
 #include "refinement/setup/content_density.hpp"
 
 namespace Refinement_Console {
@@ -177,6 +178,7 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
     Refinement_Cycle::Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();
+    Refinement_Search::Install_Search_Routines();
     Screen_Unit = Standard_Output_Unit;
 
     std::string line = Assemble_Command_Line(arguments);
