@@ -74,6 +74,10 @@ struct Rigid_Body_Model_Record {
 
     // Per phase (phase p at index p - 1).
     std::array<int, Refinement_Model::Max_Phases> Rigid_Body_Setup_Done{};  // 1 once set up this cycle
+    // The cycle number of the last set-up, shared by the refinement's and the searches'
+    // rigid-body structure factors: when the job's cycle number differs, every rigid-body
+    // phase is set up again once.
+    int Remembered_Cycle = -1;
     // Groups of phases 1 to p - 1; the set-up of phase p writes its running total into p + 1.
     std::array<int, Refinement_Model::Max_Phases + 1> Groups_Before_Phase{};
     int Phase_Group_Base = 0;  // Groups_Before_Phase of the phase being set up
