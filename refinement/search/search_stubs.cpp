@@ -19,17 +19,6 @@ namespace {
     std::abort();
 }
 }  // namespace
-// search_parameters
-void Build_Search_References(int, int, int, int, int, Search_Reference_Lists&) { Not_Available("Build_Search_References"); }
-void Apply_Search_Parameter_Shift(int, int, int, int&, Search_Reference_Lists&, float&, bool&) {
-    Not_Available("Apply_Search_Parameter_Shift");
-}
-void Collect_Parameter_Values(int, int, int, int) { Not_Available("Collect_Parameter_Values"); }
-void Set_Parameter_By_Number(int, int, int, int, int, float) { Not_Available("Set_Parameter_By_Number"); }
-// configuration_store
-void Store_Configuration(int, int, int, int, int, int, float, int) { Not_Available("Store_Configuration"); }
-void Set_Configuration_Parameters(int, int, int, int) { Not_Available("Set_Configuration_Parameters"); }
-void Set_Random_Configuration(int, int, int, int) { Not_Available("Set_Random_Configuration"); }
 // search_structure_factors
 void Tabulate_Atom_Reflection_Terms(int, int, int, int, int, const std::array<std::array<float, 3>, 3>&) {
     Not_Available("Tabulate_Atom_Reflection_Terms");
