@@ -67,7 +67,7 @@ int Kept_Solution_Count() { return std::clamp(Job.Nsolu, 0, Max_Solutions); }
 void Store_Configuration(int pattern, int rank, int configuration, int phase, int offset, int nat, float cost,
                          int listing) {
     if (configuration == 1 && Job.Nsolu > Max_Solutions)
-        Write_Screen_Message(" Nsolu = " + std::to_string(Job.Nsolu) + ": the search keeps the " +
+        Write_Screen_Message("Nsolu = " + std::to_string(Job.Nsolu) + ": the search keeps the " +
                              std::to_string(Max_Solutions) + " best configurations only");
     Clear_Work_Flags();
     if (!Row_Held(rank)) return;
