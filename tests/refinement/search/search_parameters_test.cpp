@@ -14,6 +14,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace {
@@ -153,6 +154,37 @@ TEST_F(SearchParameters, ReferencesAndMovesOfEveryFamily) {
     EXPECT_EQ(lists.Atom[1], 0);
     EXPECT_EQ(lists.Atom[6], 0);
     EXPECT_EQ(lists.Count[1], 0);
+}
+
+// Codewords as the control file gives them, decoded by the refinement's own rules: codeword
+// sign(m) (10 c + |m|) gives parameter c with multiplier m.
+TEST_F(SearchParameters, MovesFollowDecodedCodewords) {
+    Job.Nph = 1;
+    Phase[0].Nat = 3;
+    Pair(1, 1).Contribution = 1;
+    const float codes[] = {31.0f, -31.0f, 30.5f};
+    for (int a = 1; a <= 3; ++a) {
+        Atom[std::size_t(a - 1)].Code[0] = codes[a - 1];
+        Atom[std::size_t(a - 1)].Param[0] = 0.5f;
+    }
+    Pair(1, 1).Profile_Code[0] = 51.0f;
+    Pair(1, 1).Profile_Value[0] = 2.0f;
+    int highest = 0;
+    Decode_Refinement_Codes_Only(highest);
+    ASSERT_EQ(highest, 5);
+    Search_Parameters({3, 5});
+    Build_Search_References(1, 1, 3, 0, Job.Nre, Search_References);
+    int place = 2;
+    for (int l = 1; l <= 2; ++l) {
+        float step = 0.1f;
+        bool reduced = false;
+        Apply_Search_Parameter_Shift(1, 1, l, place, Search_References, step, reduced);
+    }
+    EXPECT_FLOAT_EQ(Atom_Value(1, 1), 0.6f);
+    EXPECT_FLOAT_EQ(Atom_Value(2, 1), 0.4f);
+    EXPECT_FLOAT_EQ(Atom_Value(3, 1), 0.55f);
+    EXPECT_FLOAT_EQ(Position_Value(1, 1, 1), 2.1f);
+    EXPECT_EQ(place, 4);
 }
 
 // A move of a domain population is taken from the dependent one (last domain, component 2 with
