@@ -93,16 +93,15 @@ void Move_Domain_Reference(int phase, int reference, float& step, bool& reduced)
         reduced = true;
         return;
     }
+    // A dependent population already outside [0, 1] cannot be brought inside by halving: the
+    // move is dropped. Dropping both ways keeps a rejected move's undo exact.
     const float last = dependent;
-    const float outside = Outside_Unit_Interval(last);
-    // Outside [0, 1] already: a move that carries it farther out cannot be halved into range.
-    const float a0 = multiplier * step;
-    if ((last < 0.0f && a0 > 0.0f) || (last > 1.0f && a0 < 0.0f)) {
+    if (Outside_Unit_Interval(last) > 0.0f) {
         step = 0.0f;
         reduced = true;
         return;
     }
-    for (int halvings = 0; Outside_Unit_Interval(last - multiplier * step) > outside; ++halvings) {
+    for (int halvings = 0; Outside_Unit_Interval(last - multiplier * step) > 0.0f; ++halvings) {
         step = halvings < Max_Domain_Halvings ? 0.5f * step : 0.0f;
         reduced = true;
     }

@@ -57,10 +57,10 @@ void Build_Search_References(int pattern, int phase, int nat, int offset, int nr
 // Adds `step` to search parameter l and its partners; `place` is the running place counter
 // (the caller starts it at Nre before parameter 1). A domain move that would leave the
 // dependent population outside [0, 1] is halved: step is written back and `reduced` set.
-// A dependent population already outside [0, 1] drops a move that would carry it farther out
-// (step 0, reduced set) and takes one toward the range, halved while it would overshoot to
-// farther out than it stands; so the halving ends for any population. A non-finite step or
-// multiplier moves nothing (step 0, reduced set).
+// A dependent population already outside [0, 1] (halving could never bring it in) drops the
+// move: step 0, reduced set, nothing moved; so the halving ends for any population, and the
+// undo of a dropped move is again no move. A non-finite step or multiplier moves nothing
+// either (step 0, reduced set).
 void Apply_Search_Parameter_Shift(int pattern, int phase, int l, int& place, Search_Reference_Lists& lists,
                                   float& step, bool& reduced);
 

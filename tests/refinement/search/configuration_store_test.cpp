@@ -26,7 +26,7 @@ using namespace Refinement_Search;
 
 constexpr float Reset_Cost = 9.9999e24f;
 
-class ConfigurationStore : public ::testing::Test {
+class SearchConfigurationStore : public ::testing::Test {
 protected:
     void SetUp() override {
         Deallocate_Refinement_Arrays();
@@ -86,7 +86,7 @@ protected:
 // Rows stay sorted by the ranks the searches give: an insertion moves the rows below it one
 // down and drops the last; rank Nsolu replaces the last row alone. Row 1 loads back with the
 // partners following the leading carrier.
-TEST_F(ConfigurationStore, RanksAndLoadsBack) {
+TEST_F(SearchConfigurationStore, RanksAndLoadsBack) {
     Job.Nsolu = 3;
     for (int k = 1; k <= 3; ++k) Solution_Costs[std::size_t(k)] = Reset_Cost;
     struct Entry {
@@ -125,7 +125,7 @@ TEST_F(ConfigurationStore, RanksAndLoadsBack) {
 
 // An Nsolu above the store's ten rows keeps the ten best, says so once per searched phase (when
 // configuration 1 is stored), and a rank beyond the rows stores nothing.
-TEST_F(ConfigurationStore, MoreSolutionsThanRowsKeepsTen) {
+TEST_F(SearchConfigurationStore, MoreSolutionsThanRowsKeepsTen) {
     Job.Nsolu = 12;
     EXPECT_EQ(Kept_Solution_Count(), 10);
     Screen_Message_Capture screen;
@@ -144,7 +144,7 @@ TEST_F(ConfigurationStore, MoreSolutionsThanRowsKeepsTen) {
     EXPECT_EQ(Kept_Solution_Count(), 0);
 }
 
-TEST_F(ConfigurationStore, ListsNumbersAndValuesEightToALine) {
+TEST_F(SearchConfigurationStore, ListsNumbersAndValuesEightToALine) {
     // Nine search parameters 2, 4, ..., 18 on the first nine kinds of atom 1.
     const float v[] = {0.12345f, -0.5f, 1.23456f, 0.33333f, 10.5f, -2.25f, 0.0f, 0.99999f, 123.45678f};
     std::vector<int> numbers;
@@ -178,7 +178,7 @@ TEST_F(ConfigurationStore, ListsNumbersAndValuesEightToALine) {
 // Random configurations: every leading carrier inside its box, in visiting order one draw
 // each, partners following; populations and parameters that are not searched stay. The job's
 // seeds give the same configuration again.
-TEST_F(ConfigurationStore, RandomConfigurationsFromTheJobSeeds) {
+TEST_F(SearchConfigurationStore, RandomConfigurationsFromTheJobSeeds) {
     struct Drawn {
         float x1, x2, scale, population, b2;
     };

@@ -211,8 +211,10 @@ TEST_F(SearchParameters, DomainMovesKeepTheDependentPopulationInRange) {
          {0.2f, 0.4f}, {0.1f, 0.3f}},
         {"dependent already below 0: a move farther out is dropped", false, {0.5f, 0}, {-0.2f, 0}, 1, 1.0f, 0.1f,
          0.0f, true, {0.5f, 0}, {-0.2f, 0}},
-        {"dependent already below 0: a move back is taken", false, {0.5f, 0}, {-0.2f, 0}, 1, 1.0f, -0.1f, -0.1f,
-         false, {0.4f, 0}, {-0.1f, 0}},
+        {"dependent already below 0: a move back is dropped too", false, {0.5f, 0}, {-0.2f, 0}, 1, 1.0f, -0.1f,
+         0.0f, true, {0.5f, 0}, {-0.2f, 0}},
+        {"dependent above 1: dropped", false, {-0.5f, 0}, {1.5f, 0}, 1, 1.0f, 0.1f, 0.0f, true, {-0.5f, 0},
+         {1.5f, 0}},
         {"dependent at 0: a move out ends with no move", false, {1.0f, 0}, {0.0f, 0}, 1, 1.0f, 0.1f, 0.0f, true,
          {1.0f, 0}, {0.0f, 0}},
         {"a step that is not a number moves nothing", false, {0.3f, 0}, {0.7f, 0}, 1, 1.0f, nan, 0.0f, true,
@@ -241,6 +243,14 @@ TEST_F(SearchParameters, DomainMovesKeepTheDependentPopulationInRange) {
         for (int j = 0; j < 2; ++j) {
             EXPECT_NEAR(Domain(1).Population[std::size_t(j)], c.d1_after[j], 1e-6f) << "domain 1 component " << j + 1;
             EXPECT_NEAR(Domain(2).Population[std::size_t(j)], c.d2_after[j], 1e-6f) << "domain 2 component " << j + 1;
+        }
+        // A rejected move is undone by the opposite step.
+        float back = -step;
+        Apply_Search_Parameter_Shift(1, 1, 1, place, Search_References, back, reduced);
+        EXPECT_FALSE(reduced && back != 0.0f);
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(Domain(1).Population[std::size_t(j)], c.d1[j], 1e-6f) << "undone, domain 1";
+            EXPECT_NEAR(Domain(2).Population[std::size_t(j)], c.d2[j], 1e-6f) << "undone, domain 2";
         }
     }
 }
