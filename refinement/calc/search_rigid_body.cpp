@@ -251,18 +251,82 @@ void Place_Group_Atom(Setup_Pass& s, int i, const std::string& prefix) {
     for (int m = 0; m < 3; ++m) P(i, 1 + m) = x[std::size_t(m)];
 }
 
+// What the loaded atom arrays belong to.
+struct Atom_Key {
+    int cycle = 0, pattern = 0, phase = 0, nat = -1, offset = -1;
+    bool operator==(const Atom_Key&) const = default;
+};
+
 // Work storage of the structure factors, grown to the largest phase met and never released.
 struct Work_Storage {
     fk::Atom_Arrays atoms;
     std::vector<float> occ, biso, af, fpp, w;
+    std::vector<int> species;  // the atoms' record numbers for the pattern, 0 for none
     fk::Derivative_Sums sums;
     std::vector<float> terms;  // Operator_Stride per operator
+    int loaded = 0;            // atoms loaded last; the entries past them are zero
+    Atom_Key key;
 };
 Work_Storage Work;
 
 template <class T>
 void Grow(std::vector<T>& v, std::size_t n) {
     if (v.size() < n) v.resize(n);
+}
+
+// Positions, displacement and record numbers of the phase's atoms n (0-based global numbers
+// offset .. offset + n - 1) into the kernel's arrays, padded with weightless atoms.
+void Load_Atoms(int pattern, int n, int offset) {
+    using namespace Refinement_Model;
+    const std::size_t col = std::size_t(pattern - 1);
+    const int padded = fk::padded_count(n);
+    const std::size_t room = std::size_t(padded + fk::Atom_Padding);
+    fk::Atom_Arrays& at = Work.atoms;
+    for (auto* v : {&at.x, &at.y, &at.z, &at.aniso, &Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w,
+                    &Work.sums.sc, &Work.sums.ss})
+        Grow(*v, room);
+    for (auto& v : at.beta) Grow(v, room);
+    Grow(Work.species, room);
+    Grow(at.block_aniso, room / fk::Atom_Padding);
+    std::fill(at.block_aniso.begin(), at.block_aniso.begin() + std::ptrdiff_t(room / fk::Atom_Padding), 0);
+    at.any_aniso = false;
+    for (int j = 0; j < n; ++j) {
+        const std::size_t u = std::size_t(j);
+        const int global = offset + j;
+        const Atom_Record& a = Atom[std::size_t(global)];
+        at.x[u] = a.Param[0];
+        at.y[u] = a.Param[1];
+        at.z[u] = a.Param[2];
+        // Grouped atoms carry no displacement tensor here: their P13-P18 hold other values.
+        const bool free = Rigid_Body_Model.Label_Number[std::size_t(global)] == 0;
+        bool aniso = false;
+        for (std::size_t m = 0; m < 6; ++m) {
+            const float beta = free ? a.Param[12 + m] : 0.0f;
+            at.beta[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
+            aniso = aniso || beta != 0.0f;
+        }
+        at.aniso[u] = aniso ? 1.0f : 0.0f;
+        if (aniso) {
+            at.any_aniso = true;
+            at.block_aniso[u / fk::Atom_Padding] = 1;
+        }
+        Work.occ[u] = a.Param[4];
+        Work.biso[u] = a.Param[3];
+        const int species = a.Pattern_Species[col][0];
+        Work.species[u] = species > 0 && species <= Max_Scattering_Entries ? species : 0;
+    }
+    // Padding atoms past the phase's atoms: at the origin with no weight. Entries past those
+    // loaded last are still zero (the arrays grow with zeros).
+    for (int j = n; j < Work.loaded; ++j) {
+        const std::size_t u = std::size_t(j);
+        at.x[u] = at.y[u] = at.z[u] = at.aniso[u] = 0.0f;
+        for (auto& b : at.beta) b[u] = 0.0f;
+        Work.occ[u] = Work.biso[u] = Work.af[u] = Work.fpp[u] = 0.0f;
+        Work.species[u] = 0;
+    }
+    Work.loaded = n;
+    at.n = n;
+    at.padded = padded;
 }
 
 }  // namespace
@@ -368,7 +432,8 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
     Clear_Rigid_Body_Setups_On_New_Cycle();
-    if (Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] != 1) {
+    const bool setup_ran = Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] != 1;
+    if (setup_ran) {
         Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
         if (Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(phase);
     }
@@ -393,65 +458,31 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
         fk::Set_Operator_Terms(hr[0], hr[1], hr[2], ht, Work.terms.data() + std::size_t(k - 1) * fk::Operator_Stride);
     }
 
-    // Form factors of the pattern's records, each formed once per call.
-    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record{};
-    std::array<bool, Max_Scattering_Entries + 1> formed{};
+    // The atoms, read once per configuration (cycle number) and whenever a set-up ran.
+    const Atom_Key key{Job.Current_Cycle, pattern, phase, n, offset};
+    if (setup_ran || !(key == Work.key)) Load_Atoms(pattern, n, offset);
+    Work.key = key;
+    const fk::Atom_Arrays& at = Work.atoms;
+    const int padded = at.padded;
 
-    const int padded = fk::padded_count(n);
-    const std::size_t room = std::size_t(padded + fk::Atom_Padding);
-    fk::Atom_Arrays& at = Work.atoms;
-    for (auto* v : {&at.x, &at.y, &at.z, &at.aniso, &Work.occ, &Work.biso, &Work.af, &Work.fpp, &Work.w,
-                    &Work.sums.sc, &Work.sums.ss})
-        Grow(*v, room);
-    for (auto& v : at.beta) Grow(v, room);
-    Grow(at.block_aniso, room / fk::Atom_Padding);
-    std::fill(at.block_aniso.begin(), at.block_aniso.begin() + std::ptrdiff_t(room / fk::Atom_Padding), 0);
-    at.any_aniso = false;
+    // Form factors of the pattern's records, each formed once per call (bit j of `formed`).
+    static_assert(Max_Scattering_Entries < 32);
+    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record;
+    unsigned formed = 0;
     for (int j = 0; j < n; ++j) {
         const std::size_t u = std::size_t(j);
-        const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
-        at.x[u] = a.Param[0];
-        at.y[u] = a.Param[1];
-        at.z[u] = a.Param[2];
-        // Grouped atoms carry no displacement tensor here: their P13-P18 hold other values.
-        bool aniso = false;
-        if (Rigid_Body_Model.Label_Number[std::size_t(global)] == 0) {
-            for (std::size_t m = 0; m < 6; ++m) {
-                const float beta = a.Param[12 + m];
-                at.beta[m][u] = (m < 3 ? 1.0f : 2.0f) * beta;
-                aniso = aniso || beta != 0.0f;
-            }
-        }
-        at.aniso[u] = aniso ? 1.0f : 0.0f;
-        if (aniso) {
-            at.any_aniso = true;
-            at.block_aniso[u / fk::Atom_Padding] = 1;
-        }
-        Work.occ[u] = a.Param[4];
-        Work.biso[u] = a.Param[3];
-        // Types without a record (index 0 or negative) scatter with f = 1, f'' = 0.
-        const int species = a.Pattern_Species[col][0];
-        Record_Form_Factor_Value f;
-        if (species > 0 && species <= Max_Scattering_Entries) {
-            if (!formed[std::size_t(species)]) {
+        const int species = Work.species[u];
+        Record_Form_Factor_Value f;  // no record (index 0 or negative): f = 1, f'' = 0
+        if (species > 0) {
+            if (!(formed & (1u << species))) {
                 record[std::size_t(species)] = Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2);
-                formed[std::size_t(species)] = true;
+                formed |= 1u << species;
             }
             f = record[std::size_t(species)];
         }
         Work.af[u] = f.f;
         Work.fpp[u] = f.fpp;
     }
-    // Padding atoms past the phase's atoms: at the origin with no weight.
-    for (int j = n; j < padded + fk::Atom_Padding; ++j) {
-        const std::size_t u = std::size_t(j);
-        at.x[u] = at.y[u] = at.z[u] = at.aniso[u] = 0.0f;
-        for (auto& b : at.beta) b[u] = 0.0f;
-        Work.occ[u] = Work.biso[u] = Work.af[u] = Work.fpp[u] = 0.0f;
-    }
-    at.n = n;
-    at.padded = padded;
 
     float a = 0.0f, b = 0.0f, a2 = 0.0f, b2 = 0.0f;  // A, B, A'', B''
     if (n > 0) {

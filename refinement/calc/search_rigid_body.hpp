@@ -19,9 +19,12 @@ namespace Refinement_Calc {
 // list of the structure-factor routines: nsym operators, the phase's atoms offset+1 ..
 // offset+nat, cen 1 acentric), times the phase's intensity factor; no derivatives, no TLS
 // terms, no extended objects, no phase angle. Sets the phase up (then its molecule groups) when
-// the job's cycle number has changed since the last rigid-body set-up. Writes ASFA/BSFA unless
-// Irf is 3 or -4, when the stored parts are added to A and B instead. Allocates nothing once
-// its work storage has grown to the largest phase met.
+// the job's cycle number has changed since the last rigid-body set-up. The atoms' positions,
+// B, occupancies and free atoms' betas are read once per cycle number (and after every set-up),
+// as the group positions are: a caller that changes atom parameters changes the cycle number
+// before it asks for their structure factors, as the searches do before every evaluation.
+// Writes ASFA/BSFA unless Irf is 3 or -4, when the stored parts are added to A and B instead.
+// Allocates nothing once its work storage has grown to the largest phase met.
 float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
                                           int cen, const std::array<float, 3>& h, float s2);
 

@@ -623,6 +623,36 @@ TEST_F(Search_Rigid_Body, GroupsAreSetUpOncePerCycleNumber) {
     EXPECT_EQ(Rigid_Body_Model.Rigid_Body_Setup_Done[1], 0);
 }
 
+TEST_F(Search_Rigid_Body, PhasesAndPatternsInOneCycleEachUseTheirOwnAtoms) {
+    // Phase 2 holds the same groups shifted (atoms 21 on); the calls of one cycle alternate.
+    Put_Structure_Factor_Phase();
+    Set_Operators(1, Acentric, 1);
+    Set_Operators(2, Acentric, 1);
+    Phase[1].Jbt = 4;
+    for (int i = 1; i <= 13; ++i) Atom[std::size_t(20 + i - 1)] = Atom[std::size_t(i - 1)];
+    P(22, 12) += 0.05f;
+    P(26, 12) += 0.05f;
+    P(21, 1) += 0.05f;
+    // Its satellites refer to group 5 (the first of phase 2) and to atoms 23 and 25, 22.
+    P(29, 6) = P(32, 6) = 2.05f;
+    P(29, 16) = 23.25f;
+    P(32, 16) = 22.0f;
+    Job.NPATT = 2;
+    Per_Pattern_Block[1] = Per_Pattern_Block[0];
+    for (int i = 1; i <= 33; ++i) Atom[std::size_t(i - 1)].Pattern_Species[1][0] = 3;
+    const auto& h = Reflections[3];
+    const float s2 = S2(N, h);
+    const float one = Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2);
+    const float two = Search_Rigid_Body_Structure_Factors(1, 2, 2, 4, 13, 20, 1, h, s2);
+    const float oxygen = Search_Rigid_Body_Structure_Factors(2, 1, 1, 4, 13, 0, 1, h, s2);
+    EXPECT_NE(one, two);
+    EXPECT_NE(one, oxygen);
+    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(1, 1, 1, 4, 13, 0, 1, h, s2), one);
+    EXPECT_EQ(Search_Rigid_Body_Structure_Factors(1, 2, 2, 4, 13, 20, 1, h, s2), two);
+    // The groups of phase 2 sit 0.05 further along a, its free atom too.
+    for (int i = 1; i <= 13; ++i) Expect_At(20 + i, {P(i, 1) + 0.05, P(i, 2), P(i, 3)}, 2e-6);
+}
+
 TEST_F(Search_Rigid_Body, SetUpAndStructureFactorsAllocateNothingOnceWarm) {
     Put_Structure_Factor_Phase();
     Set_Operators(1, Acentric, 1);
