@@ -90,7 +90,7 @@ struct Setup_Pass {
 
 Rigid_Body_Group& Group(int g) { return Rigid_Body_Model.Group[std::size_t(g - 1)]; }
 
-// Option 2: the main group and its reference atoms (Part of the group opening). The reference
+// Option 2: the main group and its reference atoms, found when the group opens. The reference
 // atom 1 must be an atom of the phase in the group numbered Reference_Group, which comes before
 // this one; reference atom 2, when not 0, any atom of the table.
 void Open_Satellite_Group(Setup_Pass& s, int g, int i) {
@@ -341,8 +341,10 @@ void Clear_Rigid_Body_Setups_On_New_Cycle() {
 
 Rigid_Body_Option_Code Rigid_Body_Option_From_P6(float p6) {
     Rigid_Body_Option_Code code;
-    code.Option = int(std::lround(p6));
-    code.IPG = int(std::labs(std::lround((p6 - float(code.Option)) * 100.0f)));
+    // Values far outside the options (and NaN) stay outside them rather than wrap.
+    const long o = std::clamp(std::lround(p6), -1000000L, 1000000L);
+    code.Option = int(o);
+    code.IPG = int(std::min(std::labs(std::lround((p6 - float(o)) * 100.0f)), 1000000L));
     return code;
 }
 

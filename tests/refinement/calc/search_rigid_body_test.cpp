@@ -773,7 +773,7 @@ TEST_F(Search_Rigid_Body, OptionCodesFromP6) {
         float p6;
         int option, ipg;
     };
-    for (const Row& r : std::vector<Row>{{0.0f, 0, 0}, {1.0f, 1, 0}, {-1.01f, -1, 1}, {2.03f, 2, 3}, {5.12f, 5, 12}, {-2.5f, -3, 50}}) {
+    for (const Row& r : std::vector<Row>{{0.0f, 0, 0}, {1.0f, 1, 0}, {-1.01f, -1, 1}, {2.03f, 2, 3}, {5.12f, 5, 12}, {-2.5f, -3, 50}, {3.0e9f, 1000000, 1000000}}) {
         const Rigid_Body_Option_Code code = Rigid_Body_Option_From_P6(r.p6);
         EXPECT_EQ(code.Option, r.option) << r.p6;
         EXPECT_EQ(code.IPG, r.ipg) << r.p6;
