@@ -23,8 +23,4 @@ void Spherical_Offset_Derivatives(float, float, float, float, float, float, std:
 float Rigid_Body_Structure_Factors(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
     Not_Available("Rigid_Body_Structure_Factors");
 }
-float Search_Rigid_Body_Structure_Factors(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
-    Not_Available("Search_Rigid_Body_Structure_Factors");
-}
-void Set_Rigid_Body_Positions_For_Search(int, int, int) { Not_Available("Set_Rigid_Body_Positions_For_Search"); }
 }  // namespace Refinement_Calc
