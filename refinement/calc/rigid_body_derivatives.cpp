@@ -1,0 +1,317 @@
+// Group-parameter derivatives of a rigid-body phase: the intensity gradients of the grouped
+// atoms, taken through the chain rule of the group model, on the group origins, orientation
+// angles, internal coordinates and TLS parameters.
+//
+// An atom of a main group sits at x = X0 + N R v(q): X0 the fractional origin, N the phase's
+// Orth_Cr matrix (x = N r), R = Rz(Phi) Ry(Theta) Rz(Chi), v its internal vector in the group
+// frame and q its internal coordinates. With g = dI/dx the atom's fractional gradient its
+// Cartesian gradient is G = N^T g, and
+//   dI/dX0 = sum g,   dI/d(angle) = (dR/d(angle) v) . G,   dI/dq_i = (R dv/dq_i) . G.
+// A satellite group is hung on its reference atom a of the main group: its atoms sit at
+// X0(main) + N (o_a + o), o = Rz(Phi) Ry(Theta) Rz(Chi_sat) v with Theta, Phi those of the
+// main group (the set-up copies them). Its atoms move with the main origin, with the main
+// group's angles (through o_a and through the copied Theta, Phi) and with the internal
+// coordinates of atom a; their gradients are therefore carried onto atom a as well.
+#include "refinement/calc/rigid_body_derivatives.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "refinement/calc/rigid_body_model.hpp"
+#include "refinement/calc/tls_displacements.hpp"
+#include "refinement/model/model_arrays.hpp"
+
+namespace Refinement_Calc {
+
+namespace {
+
+using Refinement_Model::Atom_Record;
+using Refinement_Model::Real3;
+using Refinement_Model::Real33;
+
+constexpr int Rows = Rigid_Body_Gradient_Inputs::Rows;
+constexpr float Two_Pi = 2.0f * std::numbers::pi_v<float>;
+constexpr float Degrees_Per_Radian = 180.0f / std::numbers::pi_v<float>;
+
+// Working data of one call, kept global so that nothing is allocated per reflection.
+struct Derivative_Work {
+    std::array<Real3, Max_Rigid_Body_Groups + 1> Origin{};  // fractional origin gradient by group
+    std::array<Real3, Rows> G{};                           // Cartesian gradient of each atom
+    // Gradient that satellites hang on a reference atom: the atom's own G plus this moves its
+    // internal-coordinate and orientation derivatives.
+    std::array<Real3, Rows> Carried{};
+    std::array<int, Max_Rigid_Body_Groups + 1> TLS_Block{};   // slot before the group's 21 TLS slots
+    std::array<int, Max_Rigid_Body_Groups + 1> First_Atom{};  // atom number of the group's first atom
+};
+Derivative_Work Work;
+
+Real3 Apply(const Real33& m, const Real3& v) {
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+float Dot(const Real3& a, const Real3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Real3 Minus(const Real3& a, const Real3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Real3 Cross(const Real3& a, const Real3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Real3 Column(const Real33& m, int c) {
+    const auto k = std::size_t(c);
+    return {m[0][k], m[1][k], m[2][k]};
+}
+Real3 Offset_Of(int atom) {
+    const auto& o = Rigid_Body_Model.Cartesian_Offset[std::size_t(atom - 1)];
+    return {o[0], o[1], o[2]};
+}
+
+bool Group_In_Range(int g) { return g >= 1 && g <= Max_Rigid_Body_Groups; }
+const Rigid_Body_Group& Group(int g) { return Rigid_Body_Model.Group[std::size_t(g - 1)]; }
+int Option(int g) { return std::abs(Group(g).Group_Option); }
+// The main group of a satellite, 0 for a main group (or a reference out of range).
+int Main_Of(int g) {
+    const int r = Group(g).Reference_Group;
+    return Group_In_Range(r) ? r : 0;
+}
+
+// Adds m^2 sigma value at the code of a parameter: sigma is the sign of its multiplier.
+struct Derivative_Sink {
+    float* deriv = nullptr;
+    int size = 0;
+    float factor = 0.0f;
+    void Add(int number, float multiplier, float value) const {
+        if (number < 1 || number > size) return;
+        deriv[number - 1] += (multiplier < 0.0f ? -factor : factor) * value;
+    }
+    void Add_Atom(int atom, int parameter, float value) const {
+        const Atom_Record& a = Refinement_Model::Atom[std::size_t(atom - 1)];
+        const auto p = std::size_t(parameter - 1);
+        Add(a.Param_Number[p], a.Code[p], value);
+    }
+};
+
+// Rows of R dv/dq for an atom of a group placed from internal coordinates: J(i, c) =
+// dv_c/dq_i by the coordinate kind, rotated by the group's Rotation_Matrix.
+void Internal_Rows(const Rigid_Body_Group& group, int kind, int atom, std::array<Real3, 3>& rows) {
+    const auto i = std::size_t(atom - 1);
+    const Atom_Record& a = Refinement_Model::Atom[i];
+    Real33 J{};
+    if (kind == 1) {
+        J = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    } else if (kind == 2) {
+        const float rho = a.Param[8], psi = a.Param[9];
+        const float c = std::cos(psi), s = std::sin(psi);
+        J = {{{c, s, 0.0f}, {-rho * s, rho * c, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    } else {
+        // Spherical (r, theta, phi): also the coordinates a set-up keeps for the other kinds.
+        const float r = Rigid_Body_Model.Internal_R[i], t = Rigid_Body_Model.Internal_Theta[i],
+                    p = Rigid_Body_Model.Internal_Phi[i];
+        const float st = std::sin(t), ct = std::cos(t), sp = std::sin(p), cp = std::cos(p);
+        J = {{{st * cp, st * sp, ct}, {r * ct * cp, r * ct * sp, -r * st}, {-r * st * sp, r * st * cp, 0.0f}}};
+    }
+    for (std::size_t m = 0; m < 3; ++m) rows[m] = Apply(group.Rotation_Matrix, J[m]);
+}
+
+// Rows of d(offset)/d(dist, bond angle, torsion) of the k-th atom (1-based) of a Z-matrix
+// group whose first atom is `first`: the derivative of the atom's own placement with its
+// reference atoms held, in the crystal's Cartesian frame. The placement follows the
+// molecule conversion: atom 1 at the origin, atom 2 on x, atom 3 in the xy plane, atom 4 on
+// from its three references; an atom whose connectivity holds a 0 keeps its numbers (dist
+// and the two angles in degrees) as coordinates. References that are not earlier atoms of
+// the group, or that span no plane, give no derivative.
+void Zmatrix_Rows(const Rigid_Body_Group& group, int first, int k, std::array<Real3, 3>& rows) {
+    rows = {};
+    const int atom = first + k - 1;
+    const Atom_Record& a = Refinement_Model::Atom[std::size_t(atom - 1)];
+    const Real33& R = group.Rotation_Matrix;
+    const float d = a.Param[8], theta = a.Param[9], phi = a.Param[10];
+    const float ct = std::cos(theta), st = std::sin(theta);
+    if (k <= 1) return;
+    if (k == 2) {
+        rows[0] = Column(R, 0);
+        return;
+    }
+    if (k == 3) {
+        const bool on_first = std::lround(a.Param[5]) == 1;
+        const Real3 dd = on_first ? Real3{ct, st, 0.0f} : Real3{-ct, st, 0.0f};
+        const Real3 dt = on_first ? Real3{-d * st, d * ct, 0.0f} : Real3{d * st, d * ct, 0.0f};
+        rows[0] = Apply(R, dd);
+        rows[1] = Apply(R, dt);
+        return;
+    }
+    const long n1 = std::lround(a.Param[5]), n2 = std::lround(a.Param[6]), n3 = std::lround(a.Param[7]);
+    if (n1 == 0 || n2 == 0 || n3 == 0) {
+        rows[0] = Column(R, 0);
+        for (std::size_t c = 0; c < 3; ++c) {
+            rows[1][c] = Degrees_Per_Radian * R[c][1];
+            rows[2][c] = Degrees_Per_Radian * R[c][2];
+        }
+        return;
+    }
+    const auto earlier = [k](long n) { return n >= 1 && n < k; };
+    if (!earlier(n1) || !earlier(n2) || !earlier(n3)) return;
+    const Real3 r1 = Offset_Of(first + int(n1) - 1), r2 = Offset_Of(first + int(n2) - 1),
+                r3 = Offset_Of(first + int(n3) - 1);
+    const Real3 b1 = Minus(r2, r1), b2 = Minus(r3, r2);
+    const Real3 wn = Cross(b1, b2);
+    const float lb = std::sqrt(Dot(b1, b1)), lw = std::sqrt(Dot(wn, wn));
+    if (!(lb > 1e-6f) || !(lw > 1e-6f * lb * std::sqrt(Dot(b2, b2)))) return;
+    Real3 u{}, w{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        u[c] = b1[c] / lb;
+        w[c] = wn[c] / lw;
+    }
+    const Real3 m = Cross(w, u);
+    // Placement r1 + d (cos t u + sin t (cos p m + sin p w)), t in [0, pi], p in [-pi, pi].
+    const float cp = std::cos(phi), sp = std::sin(phi);
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float e = cp * m[c] + sp * w[c];
+        rows[0][c] = ct * u[c] + st * e;
+        rows[1][c] = d * (-st * u[c] + ct * e);
+        rows[2][c] = d * st * (-sp * m[c] + cp * w[c]);
+    }
+}
+
+}  // namespace
+
+void Spherical_Offset_Derivatives(float Theta, float Phi, float Chi, float r, float theta, float phi,
+                                  std::array<float, 18>& d) {
+    const float sT = std::sin(Theta), cT = std::cos(Theta), sP = std::sin(Phi), cP = std::cos(Phi);
+    const float sa = std::sin(phi + Chi), ca = std::cos(phi + Chi), st = std::sin(theta), ct = std::cos(theta);
+    const float X = ct * sT + st * ca * cT, Y = st * sa;
+    const auto set = [&d](int k, float x, float y, float z) {
+        d[std::size_t(k)] = x;
+        d[std::size_t(6 + k)] = y;
+        d[std::size_t(12 + k)] = z;
+    };
+    const float u = ct * cT - ca * st * sT;
+    set(0, r * cP * u, r * sP * u, -r * (ca * st * cT + ct * sT));
+    set(1, -r * (sP * X + cP * Y), r * (cP * X - sP * Y), 0.0f);
+    const float chi_x = -r * st * (sa * cP * cT + ca * sP), chi_y = r * st * (ca * cP - sa * sP * cT),
+                chi_z = r * sa * st * sT;
+    set(2, chi_x, chi_y, chi_z);
+    set(3, cP * X - sP * Y, sP * X + cP * Y, u);
+    const float v = ct * ca * cT - st * sT;
+    set(4, r * (cP * v - sP * ct * sa), r * (sP * v + cP * ct * sa), -r * (ca * ct * sT + st * cT));
+    set(5, chi_x, chi_y, chi_z);
+}
+
+void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
+    Rigid_Body_Model_Record& model = Rigid_Body_Model;
+    const Rigid_Body_Gradient_Inputs& in = Rigid_Body_Gradients;
+    if (pattern < 1 || pattern > Refinement_Model::Max_Patterns || phase < 1 || phase > Refinement_Model::Max_Phases)
+        return;
+    const int base = model.Phase_Group_Base, last = model.Group_Counter;
+    if (last <= base || base < 0 || last > Max_Rigid_Body_Groups) return;
+    if (offset < 0 || nat < 0 || offset + nat > Refinement_Model::Max_Atoms) return;
+
+    auto& deriv_array = Refinement_Model::Parameter_Arrays.DERIV;
+    const Derivative_Sink sink{deriv_array.data(), int(deriv_array.size()), in.Intensity_Factor};
+    const Real33& N = Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
+    const auto& slots = Refinement_Model::Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+
+    for (int g = base + 1; g <= last; ++g) {
+        Work.Origin[std::size_t(g)] = {};
+        Work.First_Atom[std::size_t(g)] = 0;
+        Work.TLS_Block[std::size_t(g)] = 0;
+    }
+
+    // Pass 1: fractional and Cartesian gradients, origin sums, gradients carried by satellites.
+    int g = base;
+    for (int j = 1; j <= nat; ++j) {
+        const int i = offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        if (label == 0) continue;
+        if (label == 1) ++g;
+        Work.Carried[ii] = {};
+        if (g <= base || g > last) continue;
+        if (label == 1) Work.First_Atom[std::size_t(g)] = i;
+        Real3 frac{};
+        for (std::size_t k = 0; k < 3; ++k)
+            frac[k] = -2.0f * Two_Pi * in.u[ii] * (in.A * in.Xs[ii][k] - in.B * in.Xc[ii][k]);
+        const int main = Main_Of(g);
+        Real3& origin = Work.Origin[std::size_t(main != 0 ? main : g)];
+        for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
+        // G = N^T g: the fractional position moves by N times a Cartesian shift.
+        for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
+        if (main != 0) {
+            const int ref = Group(g).Reference_Atom[0];
+            if (ref > offset && ref <= offset + nat) {
+                Real3& carried = Work.Carried[std::size_t(ref)];
+                for (std::size_t c = 0; c < 3; ++c) carried[c] += Work.G[ii][c];
+            }
+        }
+    }
+
+    // Pass 2: the group parameters.
+    g = base;
+    int first = 0;  // first atom of group g
+    int slot = model.TLS_Parameter_Start;
+    for (int j = 1; j <= nat; ++j) {
+        const int i = offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        if (label == 0) continue;
+        if (label == 1) {
+            ++g;
+            first = i;
+            if (g > base && g <= last && Group(g).TLS_Group_Flag == 1) {
+                Work.TLS_Block[std::size_t(g)] = slot;
+                slot += TLS_Parameter_Count;
+            }
+        }
+        if (g <= base || g > last || first == 0) continue;
+        const Rigid_Body_Group& group = Group(g);
+        const int main = Main_Of(g);
+        const Real3& G = Work.G[ii];
+        if (label == 1 && main == 0) {
+            const Real3& o = Work.Origin[std::size_t(g)];
+            for (int k = 0; k < 3; ++k) sink.Add_Atom(i, 12 + k, o[std::size_t(k)]);
+        }
+
+        const Atom_Record& atom = Refinement_Model::Atom[ii - 1];
+        const Real3 v = Internal_Vector(model.Internal_R[ii - 1], model.Internal_Theta[ii - 1],
+                                        model.Internal_Phi[ii - 1]);
+        std::array<Real3, 3> rows{};
+        if (Option(g) == Molecule_Group) Zmatrix_Rows(group, first, i - first + 1, rows);
+        else if (Option(g) == Three_Point_Group) Internal_Rows(group, 0, i, rows);  // P9..P11 now spherical
+        else Internal_Rows(group, atom.Mag, i, rows);
+
+        if (main == 0) {
+            // Main-group atom: its own gradient and what its satellites hang on it.
+            Real3 total = G;
+            for (std::size_t c = 0; c < 3; ++c) total[c] += Work.Carried[ii][c];
+            sink.Add_Atom(first, 7, Dot(Apply(group.dRotation_dTheta, v), total));
+            sink.Add_Atom(first, 8, Dot(Apply(group.dRotation_dPhi, v), total));
+            sink.Add_Atom(first, 15, Dot(Apply(group.dRotation_dChi, v), total));
+            for (int m = 0; m < 3; ++m) sink.Add_Atom(i, 9 + m, Dot(rows[std::size_t(m)], total));
+        } else {
+            // Satellite atom: the main group's Theta and Phi turn its offset too (the set-up
+            // copies them when the satellite has no second reference atom); its own Chi turns
+            // it about its z axis.
+            const int owner = Work.First_Atom[std::size_t(main)];
+            if (group.Reference_Atom[1] == 0 && owner > 0) {
+                sink.Add_Atom(owner, 7, Dot(Apply(group.dRotation_dTheta, v), G));
+                sink.Add_Atom(owner, 8, Dot(Apply(group.dRotation_dPhi, v), G));
+            }
+            sink.Add_Atom(first, 15, Dot(Apply(group.dRotation_dChi, v), G));
+            for (int m = 0; m < 3; ++m) sink.Add_Atom(i, 9 + m, Dot(rows[std::size_t(m)], G));
+        }
+
+        // TLS parameters of the atom's TLS group (its own, or its main group's).
+        const int tls = group.TLS_Group_Flag == 1 ? g : (main != 0 && Group(main).TLS_Group_Flag == 1 ? main : 0);
+        if (tls != 0) {
+            const int b = Work.TLS_Block[std::size_t(tls)];
+            for (int k = 1; k <= TLS_Parameter_Count; ++k) {
+                const int s = b + k;
+                if (s < 1 || s > Refinement_Model::Profile_Slots) break;
+                const auto sk = std::size_t(s - 1);
+                const float value = 2.0f * in.u[ii] * (in.A * in.DTc[ii][std::size_t(k - 1)] +
+                                                       in.B * in.DTs[ii][std::size_t(k - 1)]);
+                sink.Add(slots.Profile_Param_Number[sk], slots.Profile_Code[sk], value);
+            }
+        }
+    }
+}
+
+}  // namespace Refinement_Calc
