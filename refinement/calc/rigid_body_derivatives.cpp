@@ -43,6 +43,7 @@ struct Derivative_Work {
     std::array<Real3, Rows> Carried{};
     std::array<int, Max_Rigid_Body_Groups + 1> TLS_Block{};   // slot before the group's 21 TLS slots
     std::array<int, Max_Rigid_Body_Groups + 1> First_Atom{};  // atom number of the group's first atom
+    std::array<int, Rows> Group_Of_Atom{};                    // group of each grouped atom, 0 for free
 };
 Derivative_Work Work;
 
@@ -171,6 +172,70 @@ void Zmatrix_Rows(const Rigid_Body_Group& group, int first, int k, std::array<Re
     }
 }
 
+// Gradients of the polar angle theta and azimuth phi of a vector d, the direction along which
+// a satellite with two reference atoms points its z axis. Both are 0 on the polar axis,
+// where the azimuth has no value.
+void Direction_Angle_Gradients(const Real3& d, Real3& dtheta, Real3& dphi) {
+    dtheta = {};
+    dphi = {};
+    const float rho2 = d[0] * d[0] + d[1] * d[1];
+    const float r2 = rho2 + d[2] * d[2];
+    const float rho = std::sqrt(rho2);
+    if (!(rho > 1e-6f * std::sqrt(r2))) return;
+    dtheta = {d[0] * d[2] / (r2 * rho), d[1] * d[2] / (r2 * rho), -rho / r2};
+    dphi = {-d[1] / rho2, d[0] / rho2, 0.0f};
+}
+
+// What a satellite atom i of group g hangs on the atoms its group is placed from. Its offset
+// turns with reference atom 1 (its origin), so its Cartesian gradient is carried onto that
+// atom. With a second reference atom the satellite's Theta and Phi are the angles of
+// d = A (x1 - x2), the Cartesian vector between the two reference atoms: the gradient on
+// d is carried onto atom 1 and, with the opposite sign, onto atom 2; a free reference atom
+// takes it on its own x, y, z, a grouped one also on its group origin. Reference atoms
+// outside the phase or not before the satellite's atom count for nothing.
+void Carry_Satellite_Gradient(int g, int i, int offset, int nat, const Real33& A, const Derivative_Sink& sink) {
+    const Rigid_Body_Group& group = Group(g);
+    const Real3& G = Work.G[std::size_t(i)];
+    const auto usable = [&](int ref) { return ref > offset && ref <= offset + nat && ref < i; };
+    const int ref1 = group.Reference_Atom[0], ref2 = group.Reference_Atom[1];
+    if (!usable(ref1)) return;
+    Real3& carried = Work.Carried[std::size_t(ref1)];
+    for (std::size_t c = 0; c < 3; ++c) carried[c] += G[c];
+    if (ref2 == 0 || !usable(ref2)) return;
+
+    const auto ii = std::size_t(i - 1);
+    const Real3 v = Internal_Vector(Rigid_Body_Model.Internal_R[ii], Rigid_Body_Model.Internal_Theta[ii],
+                                    Rigid_Body_Model.Internal_Phi[ii]);
+    const float g_theta = Dot(Apply(group.dRotation_dTheta, v), G);
+    const float g_phi = Dot(Apply(group.dRotation_dPhi, v), G);
+    const auto cartesian = [&](int atom) {
+        const auto& x = Refinement_Model::Atom[std::size_t(atom - 1)].Param;
+        return Apply(A, Real3{x[0], x[1], x[2]});
+    };
+    Real3 dtheta{}, dphi{};
+    Direction_Angle_Gradients(Minus(cartesian(ref1), cartesian(ref2)), dtheta, dphi);
+    Real3 e{};
+    for (std::size_t c = 0; c < 3; ++c) e[c] = g_theta * dtheta[c] + g_phi * dphi[c];
+    // A Cartesian gradient e on an atom is the fractional gradient A^T e.
+    Real3 frac{};
+    for (std::size_t k = 0; k < 3; ++k) frac[k] = A[0][k] * e[0] + A[1][k] * e[1] + A[2][k] * e[2];
+    for (const int ref : {ref1, ref2}) {
+        const float sign = ref == ref1 ? 1.0f : -1.0f;
+        const int owner = Work.Group_Of_Atom[std::size_t(ref)];
+        if (owner == 0) {
+            for (int k = 0; k < 3; ++k) sink.Add_Atom(ref, 1 + k, sign * frac[std::size_t(k)]);
+            continue;
+        }
+        Real3& c_ref = Work.Carried[std::size_t(ref)];
+        const int main = Main_Of(owner);
+        Real3& origin = Work.Origin[std::size_t(main != 0 ? main : owner)];
+        for (std::size_t c = 0; c < 3; ++c) {
+            c_ref[c] += sign * e[c];
+            origin[c] += sign * frac[c];
+        }
+    }
+}
+
 }  // namespace
 
 void Spherical_Offset_Derivatives(float Theta, float Phi, float Chi, float r, float theta, float phi,
@@ -207,6 +272,7 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
     auto& deriv_array = Refinement_Model::Parameter_Arrays.DERIV;
     const Derivative_Sink sink{deriv_array.data(), int(deriv_array.size()), in.Intensity_Factor};
     const Real33& N = Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
+    const Real33& A = Refinement_Model::Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
     const auto& slots = Refinement_Model::Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
 
     for (int g = base + 1; g <= last; ++g) {
@@ -221,11 +287,13 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         const int i = offset + j;
         const auto ii = std::size_t(i);
         const int label = model.Label_Number[ii - 1];
+        Work.Group_Of_Atom[ii] = 0;
+        Work.Carried[ii] = {};
         if (label == 0) continue;
         if (label == 1) ++g;
-        Work.Carried[ii] = {};
         if (g <= base || g > last) continue;
         if (label == 1) Work.First_Atom[std::size_t(g)] = i;
+        Work.Group_Of_Atom[ii] = g;
         Real3 frac{};
         for (std::size_t k = 0; k < 3; ++k)
             frac[k] = -2.0f * Two_Pi * in.u[ii] * (in.A * in.Xs[ii][k] - in.B * in.Xc[ii][k]);
@@ -234,13 +302,7 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
         // G = N^T g: the fractional position moves by N times a Cartesian shift.
         for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
-        if (main != 0) {
-            const int ref = Group(g).Reference_Atom[0];
-            if (ref > offset && ref <= offset + nat) {
-                Real3& carried = Work.Carried[std::size_t(ref)];
-                for (std::size_t c = 0; c < 3; ++c) carried[c] += Work.G[ii][c];
-            }
-        }
+        if (main != 0) Carry_Satellite_Gradient(g, i, offset, nat, A, sink);
     }
 
     // Pass 2: the group parameters.

@@ -59,17 +59,19 @@ D3 Spherical(double r, double t, double p) {
 // ---------------------------------------------------------------------------------------
 // The phase: a free atom; group 1 (option 1, spherical); group 2 (TLS, Cartesian); group 3
 // (TLS, spherical), the second TLS group; group 4, a satellite of group 2 hung on its atom 6
-// (cylindrical) that follows group 3; group 5, a Z-matrix molecule of six atoms.
-constexpr int Nat = 17;
+// (cylindrical) that follows group 3; group 5, a Z-matrix molecule of six atoms; group 6, a
+// satellite of group 1 hung on its atom 3 with its z axis along atom 3 minus the free atom.
+constexpr int Nat = 19;
 struct Group_Layout {
-    int option, first, count, kind, main, ref_atom;
+    int option, first, count, kind, main, ref_atom, ref_atom2;
 };
-constexpr std::array<Group_Layout, 5> Layout{{
-    {1, 2, 3, 0, 0, 0},
-    {5, 5, 3, 1, 0, 0},
-    {5, 8, 2, 0, 0, 0},
-    {2, 10, 2, 2, 2, 6},
-    {4, 12, 6, 3, 0, 0},
+constexpr std::array<Group_Layout, 6> Layout{{
+    {1, 2, 3, 0, 0, 0, 0},
+    {5, 5, 3, 1, 0, 0, 0},
+    {5, 8, 2, 0, 0, 0, 0},
+    {2, 10, 2, 2, 2, 6, 0},
+    {4, 12, 6, 3, 0, 0, 0},
+    {2, 18, 2, 0, 1, 3, 1},
 }};
 int Group_Of(int atom) {
     for (int g = 0; g < int(Layout.size()); ++g)
@@ -80,6 +82,19 @@ int Group_Of(int atom) {
 // Cartesian to fractional, upper triangular and not symmetric, so that a transposed product
 // shows.
 const D33 N_Matrix{{{0.14, 0.012, -0.021}, {0.0, 0.12, 0.015}, {0.0, 0.0, 0.105}}};
+// Its inverse, fractional to Cartesian, by back substitution of the triangle.
+D33 Inverse_Upper(const D33& n) {
+    D33 a{};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = j; i >= 0; --i) {
+            double sum = i == j ? 1.0 : 0.0;
+            for (int k = i + 1; k <= j; ++k) sum -= n[i][k] * a[k][j];
+            a[i][j] = sum / n[i][i];
+        }
+    }
+    return a;
+}
+const D33 A_Matrix = Inverse_Upper(N_Matrix);
 
 // Two operators: x, y, z and -x, y + 1/2, -z + 1/2.
 struct Operator {
@@ -127,6 +142,7 @@ struct Placement {
     std::array<D3, Nat + 1> v{};       // internal vector in the group frame (R v = offset)
     std::array<D3, Nat + 1> tls_r{};   // TLS vector
     std::array<int, Nat + 1> tls{};    // TLS group of the atom, 0 for none
+    std::array<D3, 7> angles{};        // Theta, Phi, Chi of each group
 };
 
 // Z-matrix placement in the molecule frame, as the molecule conversion makes it.
@@ -160,16 +176,23 @@ std::array<D3, Nat + 1> Held_X{};
 
 Placement Place() {
     Placement pl;
-    std::array<D33, 6> rot{}, rot_tp{};
+    pl.frac[1] = {P(1, 1), P(1, 2), P(1, 3)};
+    std::array<D33, Layout.size() + 1> rot{}, rot_tp{};
     for (int g = 1; g <= int(Layout.size()); ++g) {
         const Group_Layout& l = Layout[std::size_t(g - 1)];
         const int f = l.first;
         double theta = P(f, 7), phi = P(f, 8);
         const double chi = P(f, 15);
-        if (l.main != 0) {  // a satellite takes the angles of its main group
+        if (l.main != 0 && l.ref_atom2 != 0) {
+            // z axis along the Cartesian vector from the second reference atom to the first
+            const D3 d = Apply(A_Matrix, Sub(pl.frac[l.ref_atom], pl.frac[l.ref_atom2]));
+            theta = std::acos(d[2] / std::sqrt(Dot(d, d)));
+            phi = std::atan2(d[1], d[0]);
+        } else if (l.main != 0) {  // a satellite takes the angles of its main group
             theta = P(Layout[std::size_t(l.main - 1)].first, 7);
             phi = P(Layout[std::size_t(l.main - 1)].first, 8);
         }
+        pl.angles[g] = {theta, phi, chi};
         rot_tp[g] = Mul(Rz(phi), Ry(theta));
         rot[g] = Mul(rot_tp[g], Rz(chi));
         const D3 origin = l.main != 0 ? pl.frac[l.ref_atom] : D3{P(f, 12), P(f, 13), P(f, 14)};
@@ -199,7 +222,6 @@ Placement Place() {
             }
         }
     }
-    pl.frac[1] = {P(1, 1), P(1, 2), P(1, 3)};
     return pl;
 }
 
@@ -324,6 +346,9 @@ protected:
         internal(10, 1.2f, 0.7f, 0.4f);
         internal(11, 0.9f, -1.9f, -0.6f);
         first(12, 0.45f, 0.55f, 0.65f, 2.3f, -1.3f, 0.45f);
+        P(18, 15) = -0.8f;
+        internal(18, 0.5f, 0.6f, 0.7f);
+        internal(19, 1.6f, 2.2f, -1.4f);
         const auto zmat = [&](int i, float d, float t, float p, int n1, int n2, int n3) {
             internal(i, d, t, p);
             P(i, 6) = float(n1), P(i, 7) = float(n2), P(i, 8) = float(n3);
@@ -355,6 +380,12 @@ protected:
             Atom[a].Code[k] = multiplier();
             coded.push_back({atom, p, 0, Atom[a].Code[k], own, name});
         };
+        const auto add_free = [&](int p) {
+            ++n;
+            Atom[0].Param_Number[std::size_t(p - 1)] = n;
+            Atom[0].Code[std::size_t(p - 1)] = multiplier();
+            coded.push_back({1, p, 0, Atom[0].Code[std::size_t(p - 1)], false, "free atom P" + std::to_string(p)});
+        };
         const auto add_slot = [&](int slot) {
             ++n;
             auto& s = Refinement_Model::Per_Pattern_Block[0].Phase[0];
@@ -363,6 +394,7 @@ protected:
             s.Profile_Code[k] = multiplier();
             coded.push_back({0, 0, slot, s.Profile_Code[k], false, "slot " + std::to_string(slot)});
         };
+        for (int p : {1, 2, 3}) add_free(p);
         for (int g = 1; g <= int(Layout.size()); ++g) {
             const Group_Layout& l = Layout[std::size_t(g - 1)];
             if (l.main == 0) {
@@ -387,13 +419,13 @@ protected:
         for (int g = 1; g <= int(Layout.size()); ++g) {
             const Group_Layout& l = Layout[std::size_t(g - 1)];
             Rigid_Body_Group& grp = m.Group[std::size_t(g - 1)];
-            const int f = l.first, mf = l.main != 0 ? Layout[std::size_t(l.main - 1)].first : f;
+            const int f = l.first;
             grp.Group_Option = l.option;
-            grp.Theta = P(mf, 7);
-            grp.Phi = P(mf, 8);
-            grp.Chi = P(f, 15);
+            grp.Theta = float(pl.angles[g][0]);
+            grp.Phi = float(pl.angles[g][1]);
+            grp.Chi = float(pl.angles[g][2]);
             grp.Reference_Group = l.main;
-            grp.Reference_Atom = {l.ref_atom, 0};
+            grp.Reference_Atom = {l.ref_atom, l.ref_atom2};
             grp.TLS_Group_Flag = l.option == 5 ? 1 : 0;
             Set_Group_Rotations(grp);
             for (int i = f; i < f + l.count; ++i) {
@@ -408,8 +440,14 @@ protected:
             }
         }
         Real33& N = Refinement_Model::Phase[0].Orth_Cr_Matrix;
+        Real33& A = Refinement_Model::Phase[0].Cr_Orth_Matrix;
         for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) N[i][j] = float(N_Matrix[i][j]);
+            for (std::size_t j = 0; j < 3; ++j) {
+                N[i][j] = float(N_Matrix[i][j]);
+                A[i][j] = float(A_Matrix[i][j]);
+            }
+        for (int i = 1; i <= Nat; ++i)
+            for (int k = 0; k < 3; ++k) P(i, 1 + k) = float(pl.frac[i][std::size_t(k)]);
     }
 
     float& Value(const Coded& c) { return c.atom != 0 ? P(c.atom, c.p) : Slot(c.slot); }
@@ -448,7 +486,15 @@ protected:
         double scale = 0.0;
         for (std::size_t n = 0; n < coded.size(); ++n) {
             const double sigma = coded[n].multiplier < 0.0f ? -1.0 : 1.0;
-            expected[n] = m2 * sigma * Central_Difference(coded[n], refl);
+            double cd = Central_Difference(coded[n], refl);
+            if (coded[n].atom == 1) {
+                // The free atom's own scattering is the structure-factor routine's part; only
+                // its pull on the satellite's orientation is the group step's.
+                const Rigid_Body_Gradient_Inputs& in = Rigid_Body_Gradients;
+                const auto k = std::size_t(coded[n].p - 1);
+                cd -= -4.0 * Pi * in.u[1] * (double(in.A) * in.Xs[1][k] - double(in.B) * in.Xc[1][k]);
+            }
+            expected[n] = m2 * sigma * cd;
             scale = std::max(scale, std::fabs(expected[n]));
         }
         ASSERT_GT(scale, 0.0);
