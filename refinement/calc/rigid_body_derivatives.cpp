@@ -260,6 +260,20 @@ void Spherical_Offset_Derivatives(float Theta, float Phi, float Chi, float r, fl
     set(5, chi_x, chi_y, chi_z);
 }
 
+void TLS_Exponent_Position_Gradient(const std::array<float, 3>& h, const Real33& N, const Real3& r,
+                                    const std::array<float, 6>& L, const std::array<float, 9>& S, Real3& d) {
+    Real3 s{};
+    for (std::size_t k = 0; k < 3; ++k) s[k] = N[0][k] * h[0] + N[1][k] * h[1] + N[2][k] * h[2];
+    const Real3 a = Cross(r, s);
+    const Real33 l{{{L[0], L[3], L[4]}, {L[3], L[1], L[5]}, {L[4], L[5], L[2]}}};
+    const Real33 m{{{S[0], S[3], S[4]}, {S[6], S[1], S[5]}, {S[7], S[8], S[2]}}};
+    const Real3 la = Apply(l, a), ss = Apply(m, s);
+    const Real3 w{la[0] + ss[0], la[1] + ss[1], la[2] + ss[2]};
+    const Real3 c = Cross(s, w);
+    const float f = -4.0f * 9.869604f;
+    d = {f * c[0], f * c[1], f * c[2]};
+}
+
 void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
     Rigid_Body_Model_Record& model = Rigid_Body_Model;
     const Rigid_Body_Gradient_Inputs& in = Rigid_Body_Gradients;
@@ -302,6 +316,11 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         for (std::size_t k = 0; k < 3; ++k) origin[k] += frac[k];
         // G = N^T g: the fractional position moves by N times a Cartesian shift.
         for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
+        // A TLS atom's displacement follows its offset (not the origin): the gradient on its
+        // TLS vector joins its Cartesian gradient.
+        if (Group(g).TLS_Group_Flag == 1 || (main != 0 && Group(main).TLS_Group_Flag == 1))
+            for (std::size_t c = 0; c < 3; ++c)
+                Work.G[ii][c] += 2.0f * in.u[ii] * (in.A * in.DRc[ii][c] + in.B * in.DRs[ii][c]);
         if (main != 0) Carry_Satellite_Gradient(g, i, offset, nat, A, sink);
     }
 

@@ -13,13 +13,18 @@ namespace Refinement_Calc {
 // A and B before the intensity factor m, m^2, and per global atom j (1-based, the arrays hold
 // Max_Atoms + 2 rows): u_j = w_j f_j, the position sums Xs(k) = sum Re(O) T sin(phi) h'_k and
 // Xc(k) = sum Re(O) T cos(phi) h'_k (Xc 0 unless Cen is 1), and for TLS atoms the 21 sums DTc
-// and DTs of the TLS exponent derivatives.
+// and DTs of the TLS exponent derivatives. A TLS atom's displacement depends on where it sits
+// in its group (its TLS vector r), so it also moves with the group's angles and internal
+// coordinates: DRc(c) = sum dE/dr_c T cos(phi) and DRs(c) = sum dE/dr_c T sin(phi) (DRs 0
+// unless Cen is 1) carry that, with dE/dr from TLS_Exponent_Position_Gradient; left at 0
+// they leave the TLS displacement out of the geometric derivatives.
 struct Rigid_Body_Gradient_Inputs {
     static constexpr int Rows = Refinement_Model::Max_Atoms + 2;
     float A = 0.0f, B = 0.0f, Intensity_Factor = 0.0f;
     std::array<float, Rows> u{};
     std::array<std::array<float, 3>, Rows> Xs{}, Xc{};
     std::array<std::array<float, 21>, Rows> DTc{}, DTs{};
+    std::array<std::array<float, 3>, Rows> DRc{}, DRs{};
 };
 inline Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
 
@@ -32,5 +37,13 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset);
 // with respect to the k-th variable (column by column, leading dimension 6). Radians.
 void Spherical_Offset_Derivatives(float Theta, float Phi, float Chi, float r, float theta, float phi,
                                   std::array<float, 18>& d);
+
+// Gradient d of the TLS exponent E = -2 pi^2 s^T U(r) s (s = N^T h', U = T + A L A^T + A S +
+// S^T A^T) with respect to the atom's TLS vector r: d = -4 pi^2 s x (L a + S s), a = r x s.
+// L as L11 L22 L33 L12 L13 L23, S as S11 S22 S33 S12 S13 S23 S21 S31 S32 (the group's
+// tensors); T does not depend on r.
+void TLS_Exponent_Position_Gradient(const std::array<float, 3>& h, const Refinement_Model::Real33& N,
+                                    const Refinement_Model::Real3& r, const std::array<float, 6>& L,
+                                    const std::array<float, 9>& S, Refinement_Model::Real3& d);
 
 }  // namespace Refinement_Calc

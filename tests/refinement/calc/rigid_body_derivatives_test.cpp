@@ -230,7 +230,9 @@ struct Reflection {
     bool acentric;
 };
 
-// A and B of the phase, and (when asked for) the sums the structure-factor routine leaves.
+// A and B of the phase, and (when asked for) the sums the structure-factor routine leaves;
+// the sums of the TLS exponent's gradient on the TLS vector only when this is set.
+bool with_position_gradient = true;
 void Structure_Factor(const Reflection& refl, double& A, double& B, bool fill) {
     const Placement pl = Place();
     A = B = 0.0;
@@ -240,6 +242,7 @@ void Structure_Factor(const Reflection& refl, double& A, double& B, bool fill) {
         double c = 0.0, s = 0.0;
         std::array<double, 3> xs{}, xc{};
         std::array<double, 21> dtc{}, dts{};
+        std::array<double, 3> drc{}, drs{};
         for (const Operator& op : Operators) {
             D3 hr{};
             for (int k = 0; k < 3; ++k)
@@ -250,9 +253,19 @@ void Structure_Factor(const Reflection& refl, double& A, double& B, bool fill) {
             for (int k = 0; k < 3; ++k) sv[k] = N_Matrix[0][k] * hr[0] + N_Matrix[1][k] * hr[1] + N_Matrix[2][k] * hr[2];
             double T = 1.0;
             std::array<double, 21> d{};
+            D3 dr{};
             if (pl.tls[i] != 0) {
-                const D33 U = TLS_U(pl.tls[i], pl.tls_r[i]);
-                T = std::exp(-2.0 * Pi * Pi * Dot(sv, Apply(U, sv)));
+                const auto exponent = [&](const D3& r) {
+                    return -2.0 * Pi * Pi * Dot(sv, Apply(TLS_U(pl.tls[i], r), sv));
+                };
+                T = std::exp(exponent(pl.tls_r[i]));
+                // dE/dr by central differences (E is quadratic in r: exact up to rounding).
+                for (int c = 0; c < 3; ++c) {
+                    D3 rp = pl.tls_r[i], rm = pl.tls_r[i];
+                    rp[c] += 1e-3;
+                    rm[c] -= 1e-3;
+                    dr[c] = (exponent(rp) - exponent(rm)) / 2e-3;
+                }
                 // U is linear in the 21 parameters: dE/dp_k = -2 pi^2 s^T U(e_k) s.
                 const int b = TLS_Start(pl.tls[i]);
                 std::array<float, 21> saved{};
@@ -273,6 +286,10 @@ void Structure_Factor(const Reflection& refl, double& A, double& B, bool fill) {
                 xs[k] += T * std::sin(angle) * hr[k];
                 if (refl.acentric) xc[k] += T * std::cos(angle) * hr[k];
             }
+            for (int c = 0; c < 3; ++c) {
+                drc[c] += dr[c] * T * std::cos(angle);
+                if (refl.acentric) drs[c] += dr[c] * T * std::sin(angle);
+            }
             for (int k = 0; k < 21; ++k) {
                 dtc[k] += d[k] * T * std::cos(angle);
                 if (refl.acentric) dts[k] += d[k] * T * std::sin(angle);
@@ -285,6 +302,8 @@ void Structure_Factor(const Reflection& refl, double& A, double& B, bool fill) {
         for (std::size_t k = 0; k < 3; ++k) {
             in.Xs[std::size_t(i)][k] = float(xs[k]);
             in.Xc[std::size_t(i)][k] = float(xc[k]);
+            in.DRc[std::size_t(i)][k] = with_position_gradient ? float(drc[k]) : 0.0f;
+            in.DRs[std::size_t(i)][k] = with_position_gradient ? float(drs[k]) : 0.0f;
         }
         for (std::size_t k = 0; k < 21; ++k) {
             in.DTc[std::size_t(i)][k] = float(dtc[k]);
@@ -324,6 +343,7 @@ protected:
         Rigid_Body_Model = {};
         Refinement_Model::Parameter_Arrays.DERIV.assign(400, 0.0f);
         Held_Atom = 0;
+        with_position_gradient = true;
 
         // Group parameters and internal coordinates (radians, Angstrom).
         P(1, 1) = 0.11f, P(1, 2) = 0.23f, P(1, 3) = 0.37f;
@@ -512,29 +532,54 @@ const std::array<Reflection, 3> Reflections{{
     {{3.0, 1.0, 1.0}, false},  // only cosine sums (Cen 2)
 }};
 
-// Without librations and screws the TLS displacement does not depend on where an atom sits:
-// every group parameter of every group has the exact derivative.
-TEST_F(Rigid_Body_Derivatives, every_group_parameter_matches_central_differences_with_translations_only) {
+// Every group parameter of every group, the 42 TLS parameters included, in the block of each
+// atom's own TLS group (the satellite after the second TLS group uses the first block).
+TEST_F(Rigid_Body_Derivatives, every_group_parameter_matches_central_differences) {
+    Code_Everything();
+    for (const Reflection& r : Reflections) Check(r, nullptr);
+    // S22 follows S11 and S33: its slots get nothing.
+    EXPECT_EQ(Refinement_Model::Parameter_Arrays.DERIV[std::size_t(coded.size() - 42 + 13)], 0.0f);
+    EXPECT_EQ(Refinement_Model::Parameter_Arrays.DERIV[std::size_t(coded.size() - 21 + 13)], 0.0f);
+}
+
+// Without the sums of the exponent's gradient on the TLS vector, the derivatives are still
+// exact when the groups have no librations and screws (U then does not depend on r).
+TEST_F(Rigid_Body_Derivatives, translations_only_need_no_position_sums) {
     for (int s = 104; s <= 118; ++s) Slot(s) = 0.0f;
     for (int s = 125; s <= 139; ++s) Slot(s) = 0.0f;
+    with_position_gradient = false;
     Code_Everything();
     for (const Reflection& r : Reflections) Check(r, nullptr);
 }
 
-// With librations and screws the TLS parameters have their exact derivatives, in the block
-// of each atom's own TLS group (the satellite after the second TLS group uses the first
-// block); the groups without TLS keep exact geometric derivatives.
-TEST_F(Rigid_Body_Derivatives, tls_parameters_match_central_differences_in_their_own_blocks) {
-    Code_Everything();
-    const auto geometry_of_tls_atoms = [](const Coded& c) {
-        if (c.atom == 0) return false;
-        const int g = Group_Of(c.atom);
-        return g == 2 || g == 3 || g == 4;
-    };
-    for (const Reflection& r : Reflections) Check(r, geometry_of_tls_atoms);
-    // S22 follows S11 and S33: its slots get nothing.
-    EXPECT_EQ(Refinement_Model::Parameter_Arrays.DERIV[std::size_t(coded.size() - 42 + 13)], 0.0f);
-    EXPECT_EQ(Refinement_Model::Parameter_Arrays.DERIV[std::size_t(coded.size() - 21 + 13)], 0.0f);
+TEST_F(Rigid_Body_Derivatives, tls_exponent_position_gradient_matches_central_differences) {
+    Set_Up_Model();
+    Real33 N{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) N[i][j] = float(N_Matrix[i][j]);
+    std::array<float, 6> L{};
+    std::array<float, 9> S{};
+    for (std::size_t k = 0; k < 6; ++k) L[k] = Slot(104 + int(k));
+    for (std::size_t k = 0; k < 9; ++k) S[k] = Slot(110 + int(k));
+    S[1] = -(S[0] + S[2]);  // as the set-up leaves the group's S22
+    for (const D3& r : {D3{0.0, 0.0, 0.0}, D3{1.2, -0.7, 2.1}, D3{-3.0, 0.4, -1.5}}) {
+        for (const Reflection& refl : Reflections) {
+            Real3 d{};
+            const std::array<float, 3> h{float(refl.h[0]), float(refl.h[1]), float(refl.h[2])};
+            TLS_Exponent_Position_Gradient(h, N, {float(r[0]), float(r[1]), float(r[2])}, L, S, d);
+            D3 sv{};
+            for (int k = 0; k < 3; ++k)
+                sv[k] = N_Matrix[0][k] * refl.h[0] + N_Matrix[1][k] * refl.h[1] + N_Matrix[2][k] * refl.h[2];
+            const auto exponent = [&](const D3& x) { return -2.0 * Pi * Pi * Dot(sv, Apply(TLS_U(2, x), sv)); };
+            for (int c = 0; c < 3; ++c) {
+                D3 rp = r, rm = r;
+                rp[c] += 1e-4;
+                rm[c] -= 1e-4;
+                const double cd = (exponent(rp) - exponent(rm)) / 2e-4;
+                EXPECT_NEAR(d[std::size_t(c)], cd, 1e-5 + 1e-4 * std::fabs(cd)) << "component " << c + 1;
+            }
+        }
+    }
 }
 
 TEST_F(Rigid_Body_Derivatives, phase_without_groups_and_parameters_without_codes_receive_nothing) {
