@@ -14,9 +14,11 @@
 // coordinates of atom a; their gradients are therefore carried onto atom a as well.
 #include "refinement/calc/rigid_body_derivatives.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <string>
 
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/calc/tls_displacements.hpp"
@@ -44,6 +46,9 @@ struct Derivative_Work {
     std::array<int, Max_Rigid_Body_Groups + 1> TLS_Block{};   // slot before the group's 21 TLS slots
     std::array<int, Max_Rigid_Body_Groups + 1> First_Atom{};  // atom number of the group's first atom
     std::array<int, Rows> Group_Of_Atom{};                    // group of each grouped atom, 0 for free
+    // Summed gradient on the TLS vectors of the atoms of each TLS group: what moves with the
+    // group's centre of mass.
+    std::array<Real3, Max_Rigid_Body_Groups + 1> TLS_Centre{};
 };
 Derivative_Work Work;
 
@@ -72,6 +77,17 @@ int Option(int g) { return std::abs(Group(g).Group_Option); }
 int Main_Of(int g) {
     const int r = Group(g).Reference_Group;
     return Group_In_Range(r) ? r : 0;
+}
+
+// The atomic mass of an atom's scattering type (its first two characters), as the set-up
+// counts it in a centre of mass; 0 when the table has none.
+float Atom_Mass(int atom) {
+    const std::string& typ = Refinement_Model::Atom[std::size_t(atom - 1)].Typ;
+    std::string symbol = typ.substr(0, std::min<std::size_t>(typ.size(), 2));  // short: no heap
+    float mass = 0.0f;
+    bool not_found = false;
+    Atomic_Mass_Of_Symbol(symbol, mass, not_found);
+    return not_found ? 0.0f : mass;
 }
 
 // Adds m^2 sigma value at the code of a parameter: sigma is the sign of its multiplier.
@@ -187,20 +203,21 @@ void Direction_Angle_Gradients(const Real3& d, Real3& dtheta, Real3& dphi) {
 }
 
 // What a satellite atom i of group g hangs on the atoms its group is placed from. Its offset
-// turns with reference atom 1 (its origin), so its Cartesian gradient is carried onto that
-// atom. With a second reference atom the satellite's Theta and Phi are the angles of
+// moves with reference atom 1 (its origin), so its Cartesian gradient (on_reference: the part
+// that follows the reference atom) is carried onto that atom. With a second reference atom the satellite's Theta and Phi are the angles of
 // d = A (x1 - x2), the Cartesian vector between the two reference atoms: the gradient on
 // d is carried onto atom 1 and, with the opposite sign, onto atom 2; a free reference atom
 // takes it on its own x, y, z, a grouped one also on its group origin. Reference atoms
 // outside the phase or not before the satellite's atom count for nothing.
-void Carry_Satellite_Gradient(int g, int i, int offset, int nat, const Real33& A, const Derivative_Sink& sink) {
+void Carry_Satellite_Gradient(int g, int i, const Real3& on_reference, int offset, int nat, const Real33& A,
+                              const Derivative_Sink& sink) {
     const Rigid_Body_Group& group = Group(g);
     const Real3& G = Work.G[std::size_t(i)];
     const auto usable = [&](int ref) { return ref > offset && ref <= offset + nat && ref < i; };
     const int ref1 = group.Reference_Atom[0], ref2 = group.Reference_Atom[1];
     if (!usable(ref1)) return;
     Real3& carried = Work.Carried[std::size_t(ref1)];
-    for (std::size_t c = 0; c < 3; ++c) carried[c] += G[c];
+    for (std::size_t c = 0; c < 3; ++c) carried[c] += on_reference[c];
     if (ref2 == 0 || !usable(ref2)) return;
 
     const auto ii = std::size_t(i - 1);
@@ -293,6 +310,7 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         Work.Origin[std::size_t(g)] = {};
         Work.First_Atom[std::size_t(g)] = 0;
         Work.TLS_Block[std::size_t(g)] = 0;
+        Work.TLS_Centre[std::size_t(g)] = {};
     }
 
     // Pass 1: fractional and Cartesian gradients, origin sums, gradients carried by satellites.
@@ -318,10 +336,40 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
         // A TLS atom's displacement follows its offset (not the origin): the gradient on its
         // TLS vector joins its Cartesian gradient.
-        if (Group(g).TLS_Group_Flag == 1 || (main != 0 && Group(main).TLS_Group_Flag == 1))
-            for (std::size_t c = 0; c < 3; ++c)
-                Work.G[ii][c] += 2.0f * in.u[ii] * (in.A * in.DRc[ii][c] + in.B * in.DRs[ii][c]);
-        if (main != 0) Carry_Satellite_Gradient(g, i, offset, nat, A, sink);
+        const int tls = Group(g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(main).TLS_Group_Flag == 1 ? main : 0);
+        if (tls != 0) {
+            Real3& centre = Work.TLS_Centre[std::size_t(tls)];
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float d = 2.0f * in.u[ii] * (in.A * in.DRc[ii][c] + in.B * in.DRs[ii][c]);
+                Work.G[ii][c] += d;
+                centre[c] += d;
+            }
+        }
+    }
+
+    // A TLS group that asked for its centre of mass measures the TLS vectors from it: every
+    // atom counted in that centre moves it by its mass share. Then the satellites hang their
+    // gradients on their reference atoms.
+    g = base;
+    for (int j = 1; j <= nat; ++j) {
+        const int i = offset + j;
+        const auto ii = std::size_t(i);
+        const int label = model.Label_Number[ii - 1];
+        if (label == 0) continue;
+        if (label == 1) ++g;
+        if (g <= base || g > last) continue;
+        const int main = Main_Of(g);
+        const int counted = main != 0 ? main : g;
+        const Rigid_Body_Group& owner = Group(counted);
+        // The centre follows the satellite atom's offset from its own origin, not the
+        // reference atom it hangs on: that part is not carried.
+        const Real3 carried = Work.G[ii];
+        if (owner.TLS_Group_Flag == 1 && owner.IPG == 1 && owner.Group_Mass > 0.0f) {
+            const float share = Atom_Mass(i) / owner.Group_Mass;
+            const Real3& centre = Work.TLS_Centre[std::size_t(counted)];
+            for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] += share * centre[c];
+        }
+        if (main != 0) Carry_Satellite_Gradient(g, i, carried, offset, nat, A, sink);
     }
 
     // Pass 2: the group parameters.

@@ -143,7 +143,19 @@ struct Placement {
     std::array<D3, Nat + 1> tls_r{};   // TLS vector
     std::array<int, Nat + 1> tls{};    // TLS group of the atom, 0 for none
     std::array<D3, 7> angles{};        // Theta, Phi, Chi of each group
+    D3 centre{};                       // centre of mass of Centre_Group
+    double mass = 0.0;
 };
+
+// The TLS group that measures its TLS vectors from its centre of mass (IPG 1), and the
+// atoms' scattering types with their masses.
+constexpr int Centre_Group = 2;
+const std::array<const char*, Nat + 1> Types{"", "O", "C", "C", "N", "C", "N", "O", "S", "S", "FE", "CL",
+                                             "C", "C", "N", "O", "C", "H", "P", "F"};
+double Mass_Of(int atom) {
+    const std::string t = Types[std::size_t(atom)];
+    return t == "C" ? 12.01 : t == "N" ? 14.01 : t == "O" ? 16.0 : t == "FE" ? 55.85 : t == "CL" ? 35.45 : 1.0;
+}
 
 // Z-matrix placement in the molecule frame, as the molecule conversion makes it.
 void Zmatrix(const Group_Layout& l, std::array<D3, Nat + 1>& x) {
@@ -222,6 +234,20 @@ Placement Place() {
             }
         }
     }
+    // The centre of mass of group 2 (which asks for it), its satellite's atoms counted with
+    // their offsets from the satellite origin; its TLS vectors start there.
+    double mass = 0.0;
+    D3 centre{};
+    for (int i = 1; i <= Nat; ++i) {
+        const int g = Group_Of(i);
+        if (g != Centre_Group && Layout[std::size_t(g - 1)].main != Centre_Group) continue;
+        mass += Mass_Of(i);
+        centre = Add(centre, Scale(Mass_Of(i), pl.offset[i]));
+    }
+    pl.centre = Scale(1.0 / mass, centre);
+    pl.mass = mass;
+    for (int i = 1; i <= Nat; ++i)
+        if (pl.tls[i] == Centre_Group) pl.tls_r[i] = Add(pl.tls_r[i], pl.centre);
     return pl;
 }
 
@@ -386,6 +412,7 @@ protected:
             Slot(97 + k) = t2[std::size_t(k - 1)];
             Slot(118 + k) = 0.8f * t2[std::size_t(21 - k)];
         }
+        for (int i = 1; i <= Nat; ++i) Atom[std::size_t(i - 1)].Typ = Types[std::size_t(i)];
         for (int i = 1; i <= Nat; ++i) Atom[std::size_t(i - 1)].Mag = i == 1 ? 0 : Layout[std::size_t(Group_Of(i) - 1)].kind;
     }
 
@@ -447,6 +474,11 @@ protected:
             grp.Reference_Group = l.main;
             grp.Reference_Atom = {l.ref_atom, l.ref_atom2};
             grp.TLS_Group_Flag = l.option == 5 ? 1 : 0;
+            if (g == Centre_Group) {
+                grp.IPG = 1;
+                grp.Group_Mass = float(pl.mass);
+                for (std::size_t c = 0; c < 3; ++c) grp.Mass_Centre_Offset[c] = float(pl.centre[c]);
+            }
             Set_Group_Rotations(grp);
             for (int i = f; i < f + l.count; ++i) {
                 const auto k = std::size_t(i - 1);
