@@ -6,17 +6,22 @@
 // Orth_Cr matrix (x = N r), R = Rz(Phi) Ry(Theta) Rz(Chi), v its internal vector in the group
 // frame and q its internal coordinates. With g = dI/dx the atom's fractional gradient its
 // Cartesian gradient is G = N^T g, and
-//   dI/dX0 = sum g,   dI/d(angle) = (dR/d(angle) v) . G,   dI/dq_i = (R dv/dq_i) . G.
+//   dI/dX0 = sum g,   dI/d(angle) = (dR/d(angle) v) . G,   dI/dq_i = (R dv/dq_i) . G,
+// dv/dq by the atom's own coordinate kind (a Z-matrix atom: its own placement from its
+// reference atoms). A TLS atom's displacement depends on its TLS vector, its offset from the
+// group's TLS centre, so the gradient on that vector joins G.
 // A satellite group is hung on its reference atom a of the main group: its atoms sit at
 // X0(main) + N (o_a + o), o = Rz(Phi) Ry(Theta) Rz(Chi_sat) v with Theta, Phi those of the
-// main group (the set-up copies them). Its atoms move with the main origin, with the main
-// group's angles (through o_a and through the copied Theta, Phi) and with the internal
-// coordinates of atom a; their gradients are therefore carried onto atom a as well.
+// main group (the set-up copies them) or those of the direction between two reference atoms.
+// Its atoms move with the main origin, with the main group's angles (through o_a and through
+// the copied Theta, Phi) and with the internal coordinates of atom a; their gradients are
+// therefore carried onto atom a as well.
 #include "refinement/calc/rigid_body_derivatives.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 
@@ -73,10 +78,11 @@ Real3 Offset_Of(int atom) {
 bool Group_In_Range(int g) { return g >= 1 && g <= Max_Rigid_Body_Groups; }
 const Rigid_Body_Group& Group(int g) { return Rigid_Body_Model.Group[std::size_t(g - 1)]; }
 int Option(int g) { return std::abs(Group(g).Group_Option); }
-// The main group of a satellite, 0 for a main group (or a reference out of range).
+// The main group of a satellite, 0 for a main group; a reference that is not an earlier
+// group of the phase counts as none.
 int Main_Of(int g) {
     const int r = Group(g).Reference_Group;
-    return Group_In_Range(r) ? r : 0;
+    return Group_In_Range(r) && r > Rigid_Body_Model.Phase_Group_Base && r < g ? r : 0;
 }
 
 // The atomic mass of an atom's scattering type (its first two characters), as the set-up
@@ -431,7 +437,7 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset) {
         const int tls = group.TLS_Group_Flag == 1 ? g : (main != 0 && Group(main).TLS_Group_Flag == 1 ? main : 0);
         if (tls != 0) {
             const int b = Work.TLS_Block[std::size_t(tls)];
-            for (int k = 1; k <= TLS_Parameter_Count; ++k) {
+            for (int k = 1; b >= TLS_First_Slot && k <= TLS_Parameter_Count; ++k) {
                 const int s = b + k;
                 if (s < 1 || s > Refinement_Model::Profile_Slots) break;
                 const auto sk = std::size_t(s - 1);
