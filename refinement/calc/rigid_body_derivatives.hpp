@@ -28,8 +28,16 @@ struct Rigid_Body_Gradient_Inputs {
 };
 inline Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
 
-// Adds the group-parameter derivatives of the current reflection of phase `phase` to DERIV
-// (from Rigid_Body_Gradients, filled by Rigid_Body_Structure_Factors). No result.
+// Adds the group-parameter derivatives of the current reflection of phase `phase` (atoms
+// offset + 1 to offset + nat, groups Phase_Group_Base + 1 to Group_Counter of the model) to
+// DERIV, from Rigid_Body_Gradients filled by Rigid_Body_Structure_Factors: the origins
+// (P12-P14 of a main group's first atom), the angles (P7, P8, P15 of the first atom; a
+// satellite's Theta and Phi belong to its main group, its Chi is its own), the internal
+// coordinates (P9-P11 of each atom, by its own coordinate kind; a Z-matrix atom's for its own
+// placement from its reference atoms) and the 21 TLS parameters of each TLS group in the
+// phase slots of `pattern`. Each addition at a code is m^2 sigma value, sigma the sign of
+// that parameter's multiplier. The caller calls it only when derivatives are wanted. No
+// result, no messages.
 void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset);
 
 // d(offset)/d(Theta, Phi, Chi, r, theta, phi) of o = r Rz(Phi) Ry(Theta) (sin theta cos(phi+Chi),
