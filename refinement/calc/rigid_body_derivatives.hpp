@@ -13,18 +13,31 @@ namespace Refinement_Calc {
 // A and B before the intensity factor m, m^2, and per global atom j (1-based, the arrays hold
 // Max_Atoms + 2 rows): u_j = w_j f_j, the position sums Xs(k) = sum Re(O) T sin(phi) h'_k and
 // Xc(k) = sum Re(O) T cos(phi) h'_k (Xc 0 unless Cen is 1), and for TLS atoms the 21 sums DTc
-// and DTs of the TLS exponent derivatives.
+// and DTs of the TLS exponent derivatives. A TLS atom's displacement depends on where it sits
+// in its group (its TLS vector r), so it also moves with the group's angles and internal
+// coordinates: DRc(c) = sum dE/dr_c T cos(phi) and DRs(c) = sum dE/dr_c T sin(phi) (DRs 0
+// unless Cen is 1) carry that, with dE/dr from TLS_Exponent_Position_Gradient; left at 0
+// they leave the TLS displacement out of the geometric derivatives.
 struct Rigid_Body_Gradient_Inputs {
     static constexpr int Rows = Refinement_Model::Max_Atoms + 2;
     float A = 0.0f, B = 0.0f, Intensity_Factor = 0.0f;
     std::array<float, Rows> u{};
     std::array<std::array<float, 3>, Rows> Xs{}, Xc{};
     std::array<std::array<float, 21>, Rows> DTc{}, DTs{};
+    std::array<std::array<float, 3>, Rows> DRc{}, DRs{};
 };
 inline Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
 
-// Adds the group-parameter derivatives of the current reflection of phase `phase` to DERIV
-// (from Rigid_Body_Gradients, filled by Rigid_Body_Structure_Factors). No result.
+// Adds the group-parameter derivatives of the current reflection of phase `phase` (atoms
+// offset + 1 to offset + nat, groups Phase_Group_Base + 1 to Group_Counter of the model) to
+// DERIV, from Rigid_Body_Gradients filled by Rigid_Body_Structure_Factors: the origins
+// (P12-P14 of a main group's first atom), the angles (P7, P8, P15 of the first atom; a
+// satellite's Theta and Phi belong to its main group, its Chi is its own), the internal
+// coordinates (P9-P11 of each atom, by its own coordinate kind; a Z-matrix atom's for its own
+// placement from its reference atoms) and the 21 TLS parameters of each TLS group in the
+// phase slots of `pattern`. Each addition at a code is m^2 sigma value, sigma the sign of
+// that parameter's multiplier. The caller calls it only when derivatives are wanted. No
+// result, no messages.
 void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset);
 
 // d(offset)/d(Theta, Phi, Chi, r, theta, phi) of o = r Rz(Phi) Ry(Theta) (sin theta cos(phi+Chi),
@@ -32,5 +45,13 @@ void Rigid_Body_Group_Derivatives(int pattern, int phase, int nat, int offset);
 // with respect to the k-th variable (column by column, leading dimension 6). Radians.
 void Spherical_Offset_Derivatives(float Theta, float Phi, float Chi, float r, float theta, float phi,
                                   std::array<float, 18>& d);
+
+// Gradient d of the TLS exponent E = -2 pi^2 s^T U(r) s (s = N^T h', U = T + A L A^T + A S +
+// S^T A^T) with respect to the atom's TLS vector r: d = -4 pi^2 s x (L a + S s), a = r x s.
+// L as L11 L22 L33 L12 L13 L23, S as S11 S22 S33 S12 S13 S23 S21 S31 S32 (the group's
+// tensors); T does not depend on r.
+void TLS_Exponent_Position_Gradient(const std::array<float, 3>& h, const Refinement_Model::Real33& N,
+                                    const Refinement_Model::Real3& r, const std::array<float, 6>& L,
+                                    const std::array<float, 9>& S, Refinement_Model::Real3& d);
 
 }  // namespace Refinement_Calc
