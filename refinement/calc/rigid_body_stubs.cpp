@@ -20,9 +20,6 @@ void Rigid_Body_Group_Derivatives(int, int, int, int) { Not_Available("Rigid_Bod
 void Spherical_Offset_Derivatives(float, float, float, float, float, float, std::array<float, 18>&) {
     Not_Available("Spherical_Offset_Derivatives");
 }
-float Rigid_Body_Structure_Factors(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
-    Not_Available("Rigid_Body_Structure_Factors");
-}
 float Search_Rigid_Body_Structure_Factors(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
     Not_Available("Search_Rigid_Body_Structure_Factors");
 }
