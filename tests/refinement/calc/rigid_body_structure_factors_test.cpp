@@ -622,7 +622,7 @@ TEST_F(Rigid_Body_Phase, A_Repeated_Call_Allocates_Nothing) {
 
 // ---- group derivatives, with the groups set up from the parameters at every evaluation ---
 
-// Enabled when the set-up and derivative routines are merged.
+// Disabled for now: enabled when the set-up and derivative routines are merged.
 //
 // A standard group (spherical internal coordinates), a TLS group (Cartesian internal
 // coordinates) and a free atom, as the control file gives them; every evaluation is a new cycle,
@@ -636,6 +636,9 @@ TEST_F(Rigid_Body_Phase, DISABLED_Group_Derivatives_Match_Central_Differences) {
     Phase[0].Structure_Factor_Multiplier = 2.0f;
     Phase[0].Intensity_Multiplier = 4;
     Job.N_Refined_Parameters = Parameters;
+    // The group derivatives differentiate |F(h)|^2 without the anomalous terms, which is the
+    // intensity only when there are none.
+    for (auto& e : Per_Pattern_Block[0].Scattering_Factor) e.Dfpp = 0.0f;
     struct Spec {
         const char* label;
         int species;
