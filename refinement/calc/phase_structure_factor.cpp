@@ -10,6 +10,7 @@
 #include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/modulated_structure_factors.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
+#include "refinement/calc/rigid_body_structure_factors.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/calc/symmetry_mode_structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -20,7 +21,7 @@ namespace Refinement_Calc {
 
 namespace {
 
-// Rigid-body (4) structure factors come with a later part of the program.
+// Kinds without a routine of their own.
 [[noreturn]] void stop_unavailable(int jbt) {
     Refinement_Model::Show_Stop_Warning(
         " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);
@@ -82,6 +83,9 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
             if (!(ph.MagMat != 0 && ph.Nvk == 0)) return nuclear;
             return nuclear + stored_magnetic();
         }
+        case 4:
+        case -4:
+            return Rigid_Body_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
         case 6:
         case -6:
             return Symmetry_Mode_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);

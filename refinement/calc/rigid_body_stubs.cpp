@@ -16,7 +16,4 @@ namespace {
 }
 }  // namespace
 void Set_Up_Rigid_Body_Groups(int, int, int, int) { Not_Available("Set_Up_Rigid_Body_Groups"); }
-float Rigid_Body_Structure_Factors(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
-    Not_Available("Rigid_Body_Structure_Factors");
-}
 }  // namespace Refinement_Calc

@@ -1,4 +1,4 @@
-// The dispatch of the structure-factor routines by phase kind: the nuclear, magnetic,
+// The dispatch of the structure-factor routines by phase kind: the nuclear, magnetic, rigid-body,
 // symmetry-mode and modulated routines, the stored F2 of profile-matching and stored-intensity
 // phases, and a clear stop for the kinds whose routines this build does not hold.
 #include <array>
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -63,12 +65,17 @@ TEST_F(Dispatch, Phase_Kinds) {
         {0, 0, 0, 0, 49.0f},    {2, 0, 0, 0, 123.5f},   {-2, 0, 0, 0, 123.5f},  {3, 0, 0, 0, 123.5f},
         {-3, 0, 0, 0, 123.5f},  {10, 0, 0, 0, 49.0f},   {-10, 0, 0, 2, 49.0f},  {10, 0, 1, 1, 49.0f},
         {10, 1, 0, 1, 0.0f},    {-10, 0, 1, 0, 49.0f},  {1, 0, 0, 0, 0.0f},     {-1, 0, 0, 0, 0.0f},
-        {4, 0, 0, 0, -1.0f},    {5, 0, 0, 0, 0.0f},     {-5, 0, 0, 0, 0.0f},    {6, 0, 0, 0, 49.0f},
+        {4, 0, 0, 0, 49.0f},    {-4, 0, 0, 0, 49.0f},   {5, 0, 0, 0, 0.0f},     {-5, 0, 0, 0, 0.0f},    {6, 0, 0, 0, 49.0f},
         {-6, 0, 0, 0, 49.0f},   {15, 0, 0, 0, 49.0f},   {-15, 0, 0, 0, 49.0f},  {15, 1, 0, 1, 49.0f},
         {-15, 1, 1, 1, 49.0f},  {7, 0, 0, 0, -1.0f}};
     // The vector of the modulated satellites is flagged magnetic: with magnetic matrices they
     // also carry the magnetic contribution (none here: the atom has no moment).
     Phase[0].Moment_Kvec_Used[1] = true;
+    // The rigid-body phase is set up for this cycle; its one atom is a free atom.
+    Refinement_Calc::Rigid_Body_Model = {};
+    Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done[0] = 1;
+    Refinement_Calc::Rigid_Body_Model.Remembered_Cycle = Job.Current_Cycle;
+    Refinement_Calc::Ort_File_Written = true;
     for (const Row& r : rows) {
         Phase[0].Jbt = r.jbt;
         Phase[0].MagMat = r.magmat;

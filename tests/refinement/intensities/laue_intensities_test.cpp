@@ -6,10 +6,12 @@
 // magnetic part of the driver with both chiralities.
 #include "refinement/intensities/laue_intensities.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
+#include "refinement/calc/rigid_body_model.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/intensities/laue_lists.hpp"
@@ -307,24 +311,30 @@ struct Stopped {};
 
 // The extinction warning of a reflection whose sin(theta) exceeds 1 is shown once at the end;
 // a rigid-body phase stops with a clear line.
-TEST_F(Laue_Intensity_Model, ExtinctionWarningOnceAndRigidBodiesStop) {
+TEST_F(Laue_Intensity_Model, ExtinctionWarningOnceAndRigidBodyPhasesComputed) {
     Phase[0].Ext_Model = 1;
     Reflection_Arrays.REFS(7, 4, 0) = 3.0f;  // s lambda = 1.05 at row 8
+    std::array<float, 8> nuclear{};
     {
         Screen_Message_Capture screen;
         Laue_Intensities(1, Parameters);
         ASSERT_EQ(screen.Lines().size(), 1u);
         EXPECT_NE(screen.Lines()[0].find("Extinction correction fixed to 1.0 for reflection:"), std::string::npos);
+        for (std::size_t row = 0; row < nuclear.size(); ++row) nuclear[row] = Reflection_Arrays.FF(row, 0);
     }
+    // A rigid-body phase (set up for this cycle) whose atoms are all free atoms has the
+    // intensities of the same atoms in a nuclear phase.
+    ASSERT_GT(*std::max_element(nuclear.begin(), nuclear.end()), 0.0f);
     Phase[0].Jbt = 4;
+    Refinement_Calc::Rigid_Body_Model = {};
+    Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done[0] = 1;
+    Refinement_Calc::Rigid_Body_Model.Remembered_Cycle = Job.Current_Cycle;
+    Refinement_Calc::Ort_File_Written = true;
     Screen_Message_Capture screen;
-    const Program_Stop keep = Program_Stop_Hook;
-    Program_Stop_Hook = [] { throw Stopped{}; };
-    EXPECT_THROW(Laue_Intensities(1, Parameters), Stopped);
-    Program_Stop_Hook = keep;
-    ASSERT_FALSE(screen.Lines().empty());
-    EXPECT_NE(screen.Lines().back().find("Structure factors of phase kind Jbt = 4: not available in this build"),
-              std::string::npos);
+    Laue_Intensities(1, Parameters);
+    for (const std::string& line : screen.Lines()) EXPECT_EQ(line.find("not available"), std::string::npos) << line;
+    for (std::size_t row = 0; row < nuclear.size(); ++row)
+        EXPECT_NEAR(Reflection_Arrays.FF(row, 0), nuclear[row], 1.0e-5f * std::fabs(nuclear[row]) + 1.0e-6f) << row;
 }
 
 TEST_F(Laue_Intensity_Model, InstallerPointsTheCycleTable) {
