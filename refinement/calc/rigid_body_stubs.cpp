@@ -3,7 +3,6 @@
 #include <string>
 
 #include "refinement/calc/rigid_body_derivatives.hpp"
-#include "refinement/calc/rigid_body_setup.hpp"
 #include "refinement/calc/rigid_body_structure_factors.hpp"
 #include "refinement/calc/search_rigid_body.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -15,7 +14,6 @@ namespace {
     std::abort();
 }
 }  // namespace
-void Set_Up_Rigid_Body_Groups(int, int, int, int) { Not_Available("Set_Up_Rigid_Body_Groups"); }
 void Rigid_Body_Group_Derivatives(int, int, int, int) { Not_Available("Rigid_Body_Group_Derivatives"); }
 void Spherical_Offset_Derivatives(float, float, float, float, float, float, std::array<float, 18>&) {
     Not_Available("Spherical_Offset_Derivatives");
