@@ -193,17 +193,11 @@ void Open_Group(Phase_Setup& s, int i) {
             break;
         case Satellite_Group: Satellite_Reference(s, i, g); break;
         case Three_Point_Group:
-            if (!Three_Point_Orientation(Triple(i, 1), Triple(i, 9), Triple(i, 12), *s.A, group.Theta, group.Phi,
-                                         group.Chi, s.frame)) {
+            if (!Open_Three_Point_Group(i, *s.A, group, s.frame)) {
                 Refinement_Model::Write_Screen_Message(
                     runtime::Format("(A,I2,A)", " => Group No", g, ": its three points define no frame"));
                 Stop(" Option 3 needs three points that are neither coincident nor collinear");
             }
-            P(i, 7) = group.Theta;
-            P(i, 8) = group.Phi;
-            P(i, 15) = group.Chi;
-            // From the next set-up on the group is a standard one.
-            P(i, 6) = P(i, 6) < 0.0f ? -1.0f : 1.0f;
             break;
         case Molecule_Group:
             if (m.Molecule_Group_Counter + 1 > Max_Rigid_Body_Groups)
@@ -259,22 +253,7 @@ void Place_Grouped_Atom(Phase_Setup& s, int i) {
         ++m.Molecule_Group_Atom_Count[std::size_t(m.Molecule_Group_Counter - 1)];
         return;
     }
-    float& r = m.Internal_R[k];
-    float& theta = m.Internal_Theta[k];
-    float& phi = m.Internal_Phi[k];
-    if (option == Three_Point_Group) {
-        Three_Point_Internal_Coordinates(Triple(i, 1), group.Group_Origin, *s.A, s.frame, r, theta, phi);
-        P(i, 9) = r;
-        P(i, 10) = theta;
-        P(i, 11) = phi;
-    } else {
-        Internal_Coordinates_By_Kind(Atom_At(i).Mag, P(i, 9), P(i, 10), P(i, 11), r, theta, phi);
-    }
-
-    m.Cartesian_Offset[k] = Group_Cartesian_Offset(group, r, theta, phi);
-    const Real3 x = option == Three_Point_Group ? Three_Point_Position(group.Group_Origin, *s.N, s.frame, r, theta, phi)
-                                                : Group_Fractional_Position(group, *s.N, m.Cartesian_Offset[k]);
-    for (int c = 0; c < 3; ++c) P(i, 1 + c) = x[std::size_t(c)];
+    Place_Group_Atom(i, group, *s.A, *s.N, option == Three_Point_Group ? &s.frame : nullptr);
 
     // A satellite's atoms count in the centre of its main group.
     const int centre_group = option == Satellite_Group ? group.Reference_Group : g;
@@ -391,6 +370,39 @@ bool Three_Point_Orientation(const Real3& p1, const Real3& p2, const Real3& p3, 
     chi = c;
     frame = f;
     return true;
+}
+
+bool Open_Three_Point_Group(int atom, const Real33& A, Rigid_Body_Group& group, Real33& frame) {
+    if (!Three_Point_Orientation(Triple(atom, 1), Triple(atom, 9), Triple(atom, 12), A, group.Theta, group.Phi,
+                                 group.Chi, frame))
+        return false;
+    P(atom, 7) = group.Theta;
+    P(atom, 8) = group.Phi;
+    P(atom, 15) = group.Chi;
+    // From the next set-up on the group is a standard one.
+    P(atom, 6) = P(atom, 6) < 0.0f ? -1.0f : 1.0f;
+    return true;
+}
+
+void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Real33& A, const Real33& N,
+                      const Real33* frame) {
+    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+    const auto k = std::size_t(atom - 1);
+    float& r = m.Internal_R[k];
+    float& theta = m.Internal_Theta[k];
+    float& phi = m.Internal_Phi[k];
+    if (frame) {
+        Three_Point_Internal_Coordinates(Triple(atom, 1), group.Group_Origin, A, *frame, r, theta, phi);
+        P(atom, 9) = r;
+        P(atom, 10) = theta;
+        P(atom, 11) = phi;
+    } else {
+        Internal_Coordinates_By_Kind(Atom_At(atom).Mag, P(atom, 9), P(atom, 10), P(atom, 11), r, theta, phi);
+    }
+    m.Cartesian_Offset[k] = Group_Cartesian_Offset(group, r, theta, phi);
+    const Real3 x = frame ? Three_Point_Position(group.Group_Origin, N, *frame, r, theta, phi)
+                          : Group_Fractional_Position(group, N, m.Cartesian_Offset[k]);
+    for (int c = 0; c < 3; ++c) P(atom, 1 + c) = x[std::size_t(c)];
 }
 
 void Three_Point_Internal_Coordinates(const Real3& xyz, const Real3& origin, const Real33& A, const Real33& frame,

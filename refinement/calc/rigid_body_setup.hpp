@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/model_records.hpp"
 
 namespace Refinement_Calc {
@@ -57,6 +58,22 @@ void Three_Point_Internal_Coordinates(const Refinement_Model::Real3& xyz, const 
 // Option 3: the fractional position N (F v(r, theta, phi)) + origin.
 Refinement_Model::Real3 Three_Point_Position(const Refinement_Model::Real3& origin, const Refinement_Model::Real33& N,
                                              const Refinement_Model::Real33& frame, float r, float theta, float phi);
+
+// Option 3 at the group's first atom `atom`: the orientation from its three points
+// (Three_Point_Orientation) into the group's Theta, Phi, Chi and into its P7, P8, P15, and
+// P6 := -1 or 1 (by its sign) so that the next set-up treats the group as a standard one.
+// False, nothing written, when the points define no frame.
+bool Open_Three_Point_Group(int atom, const Refinement_Model::Real33& A, Rigid_Body_Group& group,
+                            Refinement_Model::Real33& frame);
+
+// Places the grouped atom `atom` (over all phases) of `group`, whose origin, angles and
+// rotations are set: with `frame` (a three-point group opened by Open_Three_Point_Group) the
+// internal coordinates come from the atom's position and are written into its P9-P11, the
+// position is N F v + origin; otherwise they come from P9-P11 by the atom's KIND and the
+// position is N Rotation_Theta_Phi v(r, theta, phi + Chi) + origin. Fills Internal_R,
+// Internal_Theta, Internal_Phi and Cartesian_Offset of the atom and writes x, y, z.
+void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Refinement_Model::Real33& A,
+                      const Refinement_Model::Real33& N, const Refinement_Model::Real33* frame);
 
 // Betas beta11 beta22 beta33 beta12 beta13 beta23 of U11 U22 U33 U12 U13 U23 (Angstrom^2):
 // 2 pi^2 N U N^T, N the phase's Orth_Cr matrix.

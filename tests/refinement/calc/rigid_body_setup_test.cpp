@@ -370,13 +370,16 @@ TEST_F(Rigid_Body_Setup, FreeAtomUValuesBecomeBetasOnce) {
     EXPECT_EQ(std::vector<float>(&P(1, 13), &P(1, 13) + 6), betas);
 
     const auto lines = test_support::Split_Lines(listing.Output());
-    int converting = 0, beta_lines = 0;
+    int converting = 0;
+    std::vector<std::string> beta_lines;
     for (const std::string& l : lines) {
         converting += l == "==> Converting Uij factors into Betaij factors";
-        beta_lines += l.rfind(" Betaij: ", 0) == 0;
+        if (l.rfind(" Betaij: ", 0) == 0) beta_lines.push_back(l);
     }
     EXPECT_EQ(converting, 1);
-    EXPECT_EQ(beta_lines, 2);
+    // The first set-up lists the new betas, the same that the second one finds.
+    ASSERT_EQ(beta_lines.size(), 2u);
+    EXPECT_EQ(beta_lines[0], beta_lines[1]);
 }
 
 // ---- listing -------------------------------------------------------------------------------
