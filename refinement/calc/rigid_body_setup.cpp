@@ -262,28 +262,6 @@ void Place_Grouped_Atom(Phase_Setup& s, int i) {
     if (cg.IPG == 1) Add_To_Centre_Of_Mass(cg, m.Cartesian_Offset[k], i);
 }
 
-// The displacement conversion of a free atom; true when U values were turned into betas.
-bool Convert_Free_Atom_Displacements(const Phase_Setup& s, int i) {
-    float sum = 0.0f;
-    for (int slot = 13; slot <= 18; ++slot) sum += std::fabs(P(i, slot));
-    if (sum < 1.0e-7f) return false;
-    const int kind = Nearest(P(i, 7));
-    bool converted = false;
-    if (kind == 1) {
-        std::array<float, 6> u{};
-        for (std::size_t c = 0; c < 6; ++c) u[c] = P(i, 13 + int(c));
-        const std::array<float, 6> beta = Betas_From_U(u, *s.N);
-        for (std::size_t c = 0; c < 6; ++c) P(i, 13 + int(c)) = beta[c];
-        Refinement_Model::Job.Dum = 1;
-        converted = true;
-    } else if (kind != 0) {
-        Refinement_Model::Write_Screen_Message("Error in converting atomic temperature factors");
-        Stop("Error in converting atomic temperature factors");
-    }
-    P(i, 7) = 0.0f;
-    return converted;
-}
-
 // Step 9: listing lines of free atoms (with their conversion) and of the groups.
 void Second_Pass(const Phase_Setup& s) {
     int g = Rigid_Body_Model.Phase_Group_Base;
@@ -292,7 +270,7 @@ void Second_Pass(const Phase_Setup& s) {
         const int number = Rigid_Body_Model.Label_Number[std::size_t(i - 1)];
         if (number == 0) {
             Write_Free_Atom_Position(i);
-            const bool converted = Convert_Free_Atom_Displacements(s, i);
+            const bool converted = Convert_Free_Atom_Displacements(i, *s.N);
             Write_Free_Atom_Betas(i, converted);
             continue;
         }
@@ -421,6 +399,27 @@ std::array<float, 6> Betas_From_U(const std::array<float, 6>& U, const Real33& N
     return TLS_Betas(TLS_Reciprocal_Tensor(u, N));
 }
 
+bool Convert_Free_Atom_Displacements(int i, const Real33& N) {
+    float sum = 0.0f;
+    for (int slot = 13; slot <= 18; ++slot) sum += std::fabs(P(i, slot));
+    if (sum < 1.0e-7f) return false;
+    const int kind = Nearest(P(i, 7));
+    bool converted = false;
+    if (kind == 1) {
+        std::array<float, 6> u{};
+        for (std::size_t c = 0; c < 6; ++c) u[c] = P(i, 13 + int(c));
+        const std::array<float, 6> beta = Betas_From_U(u, N);
+        for (std::size_t c = 0; c < 6; ++c) P(i, 13 + int(c)) = beta[c];
+        Refinement_Model::Job.Dum = 1;
+        converted = true;
+    } else if (kind != 0) {
+        Refinement_Model::Write_Screen_Message("Error in converting atomic temperature factors");
+        Stop("Error in converting atomic temperature factors");
+    }
+    P(i, 7) = 0.0f;
+    return converted;
+}
+
 void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_offset) {
     Rigid_Body_Model_Record& m = Rigid_Body_Model;
     Write_Rigid_Body_Group_Banner();
@@ -460,7 +459,10 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
         if (number == 1) Open_Group(s, i);
         Place_Grouped_Atom(s, i);
     }
-    m.Groups_Before_Phase[std::size_t(phase)] = m.Group_Counter;
+    // The running total is the base of every later phase, not only of the next one: a phase
+    // between two rigid-body phases that is no rigid-body phase is never set up, and its
+    // successor would otherwise count from 0 and take the groups of the earlier phase.
+    for (std::size_t e = std::size_t(phase); e < m.Groups_Before_Phase.size(); ++e) m.Groups_Before_Phase[e] = m.Group_Counter;
     m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] = s.molecule_groups;
 
     if (s.some_option_negative) Write_Rigid_Body_Phase_Header(phase);

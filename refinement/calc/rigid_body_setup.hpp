@@ -75,6 +75,12 @@ bool Open_Three_Point_Group(int atom, const Refinement_Model::Real33& A, Rigid_B
 void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Refinement_Model::Real33& A,
                       const Refinement_Model::Real33& N, const Refinement_Model::Real33* frame);
 
+// The displacement conversion of the free atom `atom`: when |P13| + ... + |P18| is 1e-7 or
+// more, P7 = 1 marks them as U values, which become betas (Betas_From_U) and set the job's
+// Dum to 1; P7 = 0 keeps them; any other P7 stops the run. P7 is then 0, so an atom is
+// converted once. True when U values were converted.
+bool Convert_Free_Atom_Displacements(int atom, const Refinement_Model::Real33& N);
+
 // Betas beta11 beta22 beta33 beta12 beta13 beta23 of U11 U22 U33 U12 U13 U23 (Angstrom^2):
 // 2 pi^2 N U N^T, N the phase's Orth_Cr matrix.
 std::array<float, 6> Betas_From_U(const std::array<float, 6>& U, const Refinement_Model::Real33& N);

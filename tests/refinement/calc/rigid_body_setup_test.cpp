@@ -111,7 +111,7 @@ struct Rigid_Body_Setup : ::testing::Test {
         Rigid_Body_Banner_Written = true;
         Ort_File_Written = true;
         Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
-        for (int p = 0; p < 2; ++p) {
+        for (int p = 0; p < 3; ++p) {
             Refinement_Model::Phase[std::size_t(p)].Cr_Orth_Matrix = Single(cell.A);
             Refinement_Model::Phase[std::size_t(p)].Orth_Cr_Matrix = Single(cell.N);
         }
@@ -243,6 +243,26 @@ TEST_F(Rigid_Body_Setup, SatellitesOfASecondPhase) {
     }
     EXPECT_NEAR(G(2).Group_Mass, mass, 1e-4);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(G(2).Mass_Centre_Offset[k], sum[k] / mass, 1e-4);
+}
+
+// Phase 2 is no rigid-body phase and is never set up: the groups of phase 3 follow those of
+// phase 1 and leave them as they are.
+TEST_F(Rigid_Body_Setup, PhaseBetweenRigidBodyPhasesKeepsTheGroupsApart) {
+    Set_Atoms(0, {{"A1", "C", {0, 0, 0, 1, 1, 1.0f, 0.5f, 0, 0, 0, 0, 0.1f, 0.1f, 0.1f}, 0},
+                  {"Fe", "FE", {0.5f, 0.5f, 0.5f, 1, 1}, 0},
+                  {"B1", "C", {0, 0, 0, 1, 1, 1.0f, 0.9f, 0, 0, 0, 0, 0.7f, 0.7f, 0.7f}, 0}});
+    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(1, 3, 1, 2);
+    EXPECT_EQ(Rigid_Body_Model.Groups_Before_Phase[2], 1);
+    EXPECT_EQ(Rigid_Body_Model.Group_Counter, 2);
+    EXPECT_EQ(G(1).Group_Label, "A");
+    EXPECT_FLOAT_EQ(G(1).Theta, 0.5f);
+    EXPECT_EQ(G(2).Group_Label, "B");
+    // The next cycle in phase order gives the same numbers.
+    Set_Up_Rigid_Body_Groups(1, 1, 1, 0);
+    Set_Up_Rigid_Body_Groups(1, 3, 1, 2);
+    EXPECT_EQ(Rigid_Body_Model.Group_Counter, 2);
+    EXPECT_EQ(G(1).Group_Label, "A");
 }
 
 // ---- three-point groups ----------------------------------------------------------------------
