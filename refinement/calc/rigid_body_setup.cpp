@@ -303,7 +303,8 @@ int Find_Reference_Group(int reference_group, int reference_atom, int group_base
         int number = 0;
         Split_Atom_Label(Atom_At(i).Atom, prefix, number);
         if (number == 1) ++n;
-        if (n == reference_group && i == reference_atom) return n;
+        // Only a group of this phase can be the reference.
+        if (n == reference_group && i == reference_atom) return n > group_base ? n : 0;
     }
     return 0;
 }

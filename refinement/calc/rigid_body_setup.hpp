@@ -32,8 +32,8 @@ void Decode_Reference_Atoms(float p16, int& atom1, int& atom2);
 
 // Walks the phase's atoms (labels split here, the model is not written) with a running group
 // number that starts at `group_base` and grows at every first atom of a group; returns that
-// number at the atom `reference_atom` (over all phases) when it equals `reference_group`,
-// else 0 (not found).
+// number at the atom `reference_atom` (over all phases) when it equals `reference_group` and
+// is a group of the phase (above group_base), else 0 (not found).
 int Find_Reference_Group(int reference_group, int reference_atom, int group_base, int atom_count, int atom_offset);
 
 // Spherical internal coordinates (r, theta, phi; Angstrom, radians) of P9, P10, P11 by KIND:
