@@ -309,6 +309,7 @@ TEST_F(Rigid_Body_Setup, ThreePointGroupKeepsItsAtomsOverTwoCycles) {
         Set_Up_Rigid_Body_Groups(1, 1, 4, 0);
         EXPECT_EQ(G(1).Group_Option, -3);
         EXPECT_EQ(P(1, 6), -1.0f);
+        EXPECT_NEAR(G(1).Group_Mass, 14.01 + 3 * 16.0, 1e-3);  // P6 -3.01: IPG 1
         const std::vector<D3> given{cs.first, others[0], others[1], others[2]};
         for (int i = 1; i <= 4; ++i) Expect_Near(Xyz(i), given[std::size_t(i - 1)], 2e-6, "first cycle atom " + std::to_string(i));
 
