@@ -82,14 +82,14 @@ float& P(int atom, int slot) { return Atom[std::size_t(atom - 1)].Param[std::siz
 D3 Xyz(int atom) { return {P(atom, 1), P(atom, 2), P(atom, 3)}; }
 const Rigid_Body_Group& G(int g) { return Rigid_Body_Model.Group[std::size_t(g - 1)]; }
 
-struct Atom_Spec {
+struct Atom_Input {
     const char* label;
     const char* typ;
     std::array<float, 18> p;  // P1 .. P18
     int kind = 0;
 };
 
-void Set_Atoms(int offset, const std::vector<Atom_Spec>& atoms) {
+void Set_Atoms(int offset, const std::vector<Atom_Input>& atoms) {
     for (std::size_t j = 0; j < atoms.size(); ++j) {
         auto& a = Atom[std::size_t(offset) + j];
         a.Atom = atoms[j].label;
@@ -145,7 +145,7 @@ TEST_F(Rigid_Body_Setup, StandardGroupPositionsByKind) {
     for (int kind = 0; kind <= 2; ++kind) {
         SCOPED_TRACE(kind);
         SetUp();
-        std::vector<Atom_Spec> atoms;
+        std::vector<Atom_Input> atoms;
         atoms.push_back({"Ow", "O", {0.1f, 0.2f, 0.3f, 1.5f, 1.0f}, 0});
         std::vector<D3> v;
         for (int k = 0; k < 5; ++k) {
@@ -155,7 +155,7 @@ TEST_F(Rigid_Body_Setup, StandardGroupPositionsByKind) {
             D3 given = sph[k];
             if (kind == 1) given = c;
             if (kind == 2) given = {std::hypot(c[0], c[1]), std::atan2(c[1], c[0]), c[2]};
-            Atom_Spec a{nullptr, "C", {}, kind};
+            Atom_Input a{nullptr, "C", {}, kind};
             static const char* labels[5] = {"C1", "C2", "C3", "C4", "C5"};
             a.label = labels[k];
             a.p[3] = 2.0f;
@@ -290,8 +290,8 @@ TEST_F(Rigid_Body_Setup, ThreePointGroupKeepsItsAtomsOverTwoCycles) {
         SCOPED_TRACE(cs.name);
         SetUp();
         const std::vector<D3> others{{0.21, 0.30, 0.52}, {0.38, 0.41, 0.33}, {0.27, 0.18, 0.36}};
-        std::vector<Atom_Spec> atoms;
-        Atom_Spec first{"N1", "N", {}, 0};
+        std::vector<Atom_Input> atoms;
+        Atom_Input first{"N1", "N", {}, 0};
         for (int c = 0; c < 3; ++c) {
             first.p[std::size_t(c)] = float(cs.first[std::size_t(c)]);
             first.p[std::size_t(8 + c)] = float(cs.second[std::size_t(c)]);
@@ -301,7 +301,7 @@ TEST_F(Rigid_Body_Setup, ThreePointGroupKeepsItsAtomsOverTwoCycles) {
         atoms.push_back(first);
         static const char* labels[3] = {"N2", "N3", "N4"};
         for (int k = 0; k < 3; ++k) {
-            Atom_Spec a{labels[k], "O", {}, 0};
+            Atom_Input a{labels[k], "O", {}, 0};
             for (int c = 0; c < 3; ++c) a.p[std::size_t(c)] = float(others[std::size_t(k)][std::size_t(c)]);
             atoms.push_back(a);
         }
@@ -367,7 +367,7 @@ TEST_F(Rigid_Body_Setup, TlsGroupsReadTheirSlotsAndTieS22) {
 // leaves the betas.
 TEST_F(Rigid_Body_Setup, FreeAtomUValuesBecomeBetasOnce) {
     const std::array<double, 6> U{0.021, 0.034, 0.017, 0.004, -0.006, 0.003};
-    Atom_Spec a{"Ow", "O", {0.1f, 0.2f, 0.3f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f}, 0};
+    Atom_Input a{"Ow", "O", {0.1f, 0.2f, 0.3f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f}, 0};
     for (int k = 0; k < 6; ++k) a.p[std::size_t(12 + k)] = float(U[std::size_t(k)]);
     Set_Atoms(0, {a});
     test_support::Report_File listing(Refinement_Model::Listing_Unit, "rigid_body_setup_free");
@@ -406,7 +406,7 @@ TEST_F(Rigid_Body_Setup, FreeAtomUValuesBecomeBetasOnce) {
 // ---- listing -------------------------------------------------------------------------------
 
 TEST_F(Rigid_Body_Setup, NegativeOptionsAreListedUnlessSearching) {
-    const std::vector<Atom_Spec> atoms{{"C1", "C", {0, 0, 0, 1, 1, -1.0f, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f}, 0},
+    const std::vector<Atom_Input> atoms{{"C1", "C", {0, 0, 0, 1, 1, -1.0f, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f}, 0},
                                        {"C2", "C", {0, 0, 0, 1, 1, 0, 0, 0, 1.5f, 0, 0}, 0}};
     for (const int cry : {0, 3}) {
         SCOPED_TRACE(cry);
@@ -440,18 +440,18 @@ TEST_F(Rigid_Body_Setup, OrtFileOpenedOncePerExecution) {
 // ---- stops ---------------------------------------------------------------------------------
 
 TEST_F(Rigid_Body_Setup, BadInputStops) {
-    using V = std::vector<Atom_Spec>;
+    using V = std::vector<Atom_Input>;
     const auto first = [](const char* label, float p6, float p16 = 0.0f, const char* typ = "C") {
-        return Atom_Spec{label, typ, {0, 0, 0, 1, 1, p6, 0, 0, 1, 0, 0, 0.1f, 0.1f, 0.1f, 0, p16}, 0};
+        return Atom_Input{label, typ, {0, 0, 0, 1, 1, p6, 0, 0, 1, 0, 0, 0.1f, 0.1f, 0.1f, 0, p16}, 0};
     };
     const auto further = [](const char* label, const char* typ = "C") {
-        return Atom_Spec{label, typ, {0, 0, 0, 1, 1, 0, 0, 0, 1, 0.5f, 0}, 0};
+        return Atom_Input{label, typ, {0, 0, 0, 1, 1, 0, 0, 0, 1, 0.5f, 0}, 0};
     };
     V many_groups, many_tls;
     for (int g = 0; g < 91; ++g) many_groups.push_back(first("C1", 1.0f));
     for (int g = 0; g < 82; ++g) many_tls.push_back(first("C1", 5.0f));
-    Atom_Spec bad_p7{"Ow", "O", {0, 0, 0, 1, 1, 0, 2.0f, 0, 0, 0, 0, 0, 0.01f}, 0};
-    Atom_Spec collinear = first("C1", 3.0f);
+    Atom_Input bad_p7{"Ow", "O", {0, 0, 0, 1, 1, 0, 2.0f, 0, 0, 0, 0, 0, 0.01f}, 0};
+    Atom_Input collinear = first("C1", 3.0f);
     collinear.p[8] = 0.05f, collinear.p[9] = 0.05f, collinear.p[10] = 0.05f;  // between first atom and origin
 
     struct Case {
