@@ -96,14 +96,16 @@ float Atom_Mass(int atom) {
     return not_found ? 0.0f : mass;
 }
 
-// Adds m^2 sigma value at the code of a parameter: sigma is the sign of its multiplier.
+// Adds m^2 w value at the code of a parameter, w its multiplier: a quantity moves by w times
+// its parameter's shift, as the nuclear derivatives and the shifts take it, so the chain rule
+// needs the whole multiplier, not its sign alone.
 struct Derivative_Sink {
     float* deriv = nullptr;
     int size = 0;
     float factor = 0.0f;
     void Add(int number, float multiplier, float value) const {
         if (number < 1 || number > size) return;
-        deriv[number - 1] += (multiplier < 0.0f ? -factor : factor) * value;
+        deriv[number - 1] += factor * multiplier * value;
     }
     void Add_Atom(int atom, int parameter, float value) const {
         const Atom_Record& a = Refinement_Model::Atom[std::size_t(atom - 1)];

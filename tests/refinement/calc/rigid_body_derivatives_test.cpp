@@ -418,7 +418,8 @@ protected:
 
     void Code_Everything() {
         int n = 0;
-        // Multipliers of different sizes and one negative in seven: only the sign may enter.
+        // Multipliers of different sizes and one negative in seven: each derivative carries its
+        // parameter's whole multiplier (the quantity moves by multiplier x shift).
         const auto multiplier = [&n] { return n % 7 == 3 ? -1.0f : (n % 5 == 1 ? 2.5f : 1.0f); };
         const auto add = [&](int atom, int p, const std::string& name, bool own = false) {
             ++n;
@@ -537,7 +538,7 @@ protected:
         std::vector<double> expected(coded.size());
         double scale = 0.0;
         for (std::size_t n = 0; n < coded.size(); ++n) {
-            const double sigma = coded[n].multiplier < 0.0f ? -1.0 : 1.0;
+            const double w = coded[n].multiplier;
             double cd = Central_Difference(coded[n], refl);
             if (coded[n].atom == 1) {
                 // The free atom's own scattering is the structure-factor routine's part; only
@@ -546,7 +547,7 @@ protected:
                 const auto k = std::size_t(coded[n].p - 1);
                 cd -= -4.0 * Pi * in.u[1] * (double(in.A) * in.Xs[1][k] - double(in.B) * in.Xc[1][k]);
             }
-            expected[n] = m2 * sigma * cd;
+            expected[n] = m2 * w * cd;
             scale = std::max(scale, std::fabs(expected[n]));
         }
         ASSERT_GT(scale, 0.0);

@@ -622,14 +622,12 @@ TEST_F(Rigid_Body_Phase, A_Repeated_Call_Allocates_Nothing) {
 
 // ---- group derivatives, with the groups set up from the parameters at every evaluation ---
 
-// Disabled for now: enabled when the set-up and derivative routines are merged.
-//
 // A standard group (spherical internal coordinates), a TLS group (Cartesian internal
 // coordinates) and a free atom, as the control file gives them; every evaluation is a new cycle,
 // so the groups are set up again from the changed value. The TLS group's angles and internal
 // coordinates are not refined here: its atoms' U depends on their offsets, a dependence the group
 // derivatives leave out.
-TEST_F(Rigid_Body_Phase, DISABLED_Group_Derivatives_Match_Central_Differences) {
+TEST_F(Rigid_Body_Phase, Group_Derivatives_Match_Central_Differences) {
     Set_Operators(Orthorhombic, 1);
     Phase[0].Cr_Orth_Matrix = Single(Cell.A);
     Phase[0].Orth_Cr_Matrix = Single(Cell.N);
