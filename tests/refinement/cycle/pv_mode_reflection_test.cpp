@@ -202,8 +202,8 @@ TEST_F(PV_Reflection, PhaseSixteenFromANegativeCode) {
     EXPECT_GT(Reflection_Arrays.HALFG(0, 0), Reflection_Arrays.HALFG(1, 0));
 }
 
-// Stored-intensity phases keep their FF; a kind without a routine in this build (rigid bodies)
-// stops through the structure-factor dispatch; kinds that have none give no intensity.
+// Stored-intensity phases keep their FF; every other kind gets its intensity from its own
+// structure-factor routine, or none when it has none.
 TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
     Set_Reflections({{1, 1, 0, 1, 1, 500.0f, 1.0f}});
     for (int jbt : {2, 3, -2, -3}) {
@@ -221,11 +221,18 @@ TEST_F(PV_Reflection, PhaseKindsChooseTheirIntensity) {
         EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l)) << jbt;
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 0.0f) << jbt;
     }
-    for (int jbt : {4}) {
-        Phase[0].Jbt = jbt;
-        Screen_Message_Capture screen;
+    // Rigid-body phases have their routine: with free atoms only, the nuclear intensity.
+    {
         int g = 0, l = 0;
-        EXPECT_THROW(Reflection_Profile_Terms_CW(1, 1, g, l), Stopped) << jbt;
+        Phase[0].Jbt = 0;
+        Reflection_Profile_Terms_CW(1, 1, g, l);
+        const float nuclear = Reflection_Arrays.FF(0, 0);
+        Phase[0].Jbt = 4;
+        Reflection_Arrays.FF(0, 0) = 0.0f;
+        ++Job.Current_Cycle;  // a new cycle: the rigid-body set-up runs for it
+        Screen_Message_Capture screen;
+        EXPECT_NO_THROW(Reflection_Profile_Terms_CW(1, 1, g, l));
+        EXPECT_FLOAT_EQ(Reflection_Arrays.FF(0, 0), nuclear);
     }
     // Modulated phases have their routine.
     for (int jbt : {15, -15}) {
