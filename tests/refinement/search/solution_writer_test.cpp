@@ -1,0 +1,161 @@
+// The solution files of a search: kept configurations written as control-file phase blocks that
+// the control-file reader takes back, with the model's own codes left as they were.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/search/configuration_store.hpp"
+#include "refinement/search/solution_writer.hpp"
+#include "tests/refinement/output/rcf_blocks_support.hpp"
+
+namespace {
+
+using namespace rcf_blocks_test;
+
+const std::string Code = "xray_one_phase";
+
+Lines Fixture() { return test_support::Read_Lines(fs::path(REFINORA_RCF_DATA) / (Code + ".rcf")); }
+
+struct Atom_Codes {
+    std::array<float, Atom_Parameter_Slots> Code{};
+    std::array<int, Atom_Parameter_Slots> Number{};
+};
+std::vector<Atom_Codes> Codes_Of_Atoms(int n) {
+    std::vector<Atom_Codes> c(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        c[std::size_t(i)].Code = Atom[std::size_t(i)].Code;
+        c[std::size_t(i)].Number = Atom[std::size_t(i)].Param_Number;
+    }
+    return c;
+}
+
+// The anglesite file read and its codes decoded, as during a search: Pb x (parameter 2) and
+// Pb z (parameter 3) searched, S x following Pb x with the multiplier -1, three solutions.
+struct Solution_Writer : ::testing::Test {
+    test_support::Scratch_Directory dir{"solution_writer", true};
+    const std::array<std::array<float, 2>, 3> solutions{{{0.1950f, 0.1550f}, {0.2100f, 0.1400f}, {0.1700f, 0.1800f}}};
+    const std::array<float, 3> costs{3.5f, 7.25f, 9.0f};
+
+    void SetUp() override {
+        ASSERT_TRUE(Read_Control_Lines(Code, Fixture()));
+        Decode_Refinement_Codes();
+        Atom[1].Param_Number[0] = 2;
+        Atom[1].Code[0] = -1.0f;
+        auto& pa = Parameter_Arrays;
+        std::fill(pa.NUMPAR.begin(), pa.NUMPAR.end(), 0);
+        pa.NUMPAR[1] = 1;
+        pa.NUMPAR[2] = 1;
+        Job.Nsolu = 3;
+        for (int k = 1; k <= 3; ++k) {
+            pa.SOLUC(1, k - 1) = solutions[std::size_t(k - 1)][0];
+            pa.SOLUC(2, k - 1) = solutions[std::size_t(k - 1)][1];
+            Refinement_Search::Solution_Costs[std::size_t(k)] = costs[std::size_t(k - 1)];
+        }
+    }
+};
+
+TEST_F(Solution_Writer, SolutionFilesReadBackToTheModelsPhaseAndTheModelKeepsItsCodes) {
+    const std::vector<Atom_Codes> before = Codes_Of_Atoms(3);
+    const float s_x = Atom[1].Param[0], pb_x = Atom[0].Param[0];
+    // Whatever Irf the model holds, the file's Irf column is 0.
+    Per_Pattern_Block[0].Phase[0].Irf = 4;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    for (int j = 1; j <= 3; ++j) EXPECT_TRUE(fs::exists(Code + ".so" + std::to_string(j))) << j;
+    EXPECT_FALSE(fs::exists(Code + ".so4"));
+
+    // The model: parameter numbers and multipliers as before; the values of solution 1, the
+    // follower shifted opposite to its leader.
+    const std::vector<Atom_Codes> after = Codes_Of_Atoms(3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(after[std::size_t(i)].Code, before[std::size_t(i)].Code) << "atom " << i + 1;
+        EXPECT_EQ(after[std::size_t(i)].Number, before[std::size_t(i)].Number) << "atom " << i + 1;
+    }
+    EXPECT_FLOAT_EQ(Atom[0].Param[0], solutions[0][0]);
+    EXPECT_FLOAT_EQ(Atom[0].Param[2], solutions[0][1]);
+    EXPECT_NEAR(Atom[1].Param[1 - 1], s_x - (solutions[0][0] - pb_x), 1e-6f);
+
+    // What the files hold: each its own cost in the header; .so1 read in place of the phase
+    // block gives the phase, values and code words of the model.
+    for (int j = 1; j <= 3; ++j) {
+        const Lines so = test_support::Read_Lines(Code + ".so" + std::to_string(j));
+        ASSERT_GE(so.size(), 6u);
+        EXPECT_EQ(so[0], "!");
+        EXPECT_EQ(so[1], "!  Data for PHASE number:   1  ==> Current R_Bragg: " +
+                             runtime::Format("(F8.2)", costs[std::size_t(j - 1)]));
+        EXPECT_EQ(so[2].size(), 164u);
+        EXPECT_EQ(so[4], "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More");
+        EXPECT_EQ(so[5], "   3   0   0 0.0 0.0 1.0   0   0   0   0   0       1213.000   0   7   0");
+    }
+    const Model_Copy model = Copy_Model();
+    const Lines so1 = test_support::Read_Lines(Code + ".so1");
+    ASSERT_TRUE(Read_Control_Lines(Code, Spliced(Fixture(), {so1})));
+    const Model_Copy back = Copy_Model();
+    EXPECT_EQ(back.Phases[0].Phase_Name, model.Phases[0].Phase_Name);
+    EXPECT_EQ(back.Phases[0].Space_Group_Symbol, model.Phases[0].Space_Group_Symbol);
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 0);
+    ASSERT_EQ(back.Atoms.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("atom " + std::to_string(i + 1));
+        const Atom_Record& a = back.Atoms[i];
+        const Atom_Record& m = model.Atoms[i];
+        EXPECT_EQ(a.Atom, m.Atom);
+        EXPECT_EQ(a.Typ, m.Typ);
+        EXPECT_EQ(a.N_t, m.N_t);
+        for (int k = 0; k < 5; ++k) {
+            Near(a.Param[std::size_t(k)], m.Param[std::size_t(k)], 5e-6f, "value " + std::to_string(k + 1));
+            EXPECT_FLOAT_EQ(a.Code[std::size_t(k)], Make_Codeword(m.Param_Number[std::size_t(k)], m.Code[std::size_t(k)]))
+                << "code " << k + 1;
+        }
+        // Betas of a nuclear phase come with their values and without codes.
+        for (int k = 12; k < 18; ++k) {
+            Near(a.Param[std::size_t(k)], m.Param[std::size_t(k)], 5e-6f, "beta");
+            EXPECT_EQ(a.Code[std::size_t(k)], 0.0f);
+        }
+    }
+    EXPECT_FLOAT_EQ(back.Atoms[1].Code[0], -21.0f);
+    EXPECT_EQ(back.Atoms[0].Atom_Comment, model.Atoms[0].Atom_Comment);
+}
+
+// A multiplier of 10 or more would come back from its code word as another parameter: no file
+// is written, the model is left as it is and the user is told why.
+TEST_F(Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
+    for (const float m : {10.0f, -12.5f}) {
+        SCOPED_TRACE(m);
+        Atom[2].Code[0] = m;
+        const std::vector<Atom_Codes> before = Codes_Of_Atoms(3);
+        const float pb_x = Atom[0].Param[0];
+        Screen_Message_Capture screen;
+        Refinement_Search::Write_Solution_Phase_Block(1);
+        EXPECT_FALSE(fs::exists(Code + ".so1"));
+        EXPECT_FALSE(fs::exists(Code + ".so3"));
+        ASSERT_EQ(screen.Lines().size(), 1u);
+        EXPECT_NE(screen.Lines()[0].find("Solution files not written"), std::string::npos) << screen.Lines()[0];
+        EXPECT_NE(screen.Lines()[0].find("parameter 7 (atom O1)"), std::string::npos) << screen.Lines()[0];
+        EXPECT_EQ(Atom[0].Param[0], pb_x);
+        EXPECT_EQ(Codes_Of_Atoms(3)[2].Code, before[2].Code);
+    }
+    // Below 10 the same model is written.
+    Atom[2].Code[0] = 9.5f;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    EXPECT_TRUE(fs::exists(Code + ".so1"));
+}
+
+// No kept solution, no file; more than nine kept, nine files.
+TEST_F(Solution_Writer, FileCountFollowsNsolu) {
+    Job.Nsolu = 0;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    EXPECT_FALSE(fs::exists(Code + ".so1"));
+    Job.Nsolu = 10;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    EXPECT_TRUE(fs::exists(Code + ".so9"));
+    EXPECT_FALSE(fs::exists(Code + ".so10"));
+}
+
+}  // namespace
