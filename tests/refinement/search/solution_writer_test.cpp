@@ -2,6 +2,7 @@
 // the control-file reader takes back, with the model's own codes left as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -156,6 +157,43 @@ TEST_F(Solution_Writer, FileCountFollowsNsolu) {
     Refinement_Search::Write_Solution_Phase_Block(1);
     EXPECT_TRUE(fs::exists(Code + ".so9"));
     EXPECT_FALSE(fs::exists(Code + ".so10"));
+}
+
+}  // namespace
+
+namespace {
+
+// MAGDOM lines take the current populations with code words of the same sign rule as the atom
+// codes (parameter 5, multiplier -0.5 gives -50.50); the dependent last population has none,
+// and a MAGDOM line without a colon is written as it stands and takes no domain.
+TEST_F(Solution_Writer, DomainPopulationsGetSignedCodeWordsAndTheModelKeepsItsMultipliers) {
+    Phase_Record& ph = Phase[0];
+    ph.Domain_Slot = 1;
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    set = Magnetic_Domain_Set_Record{};
+    set.N_Domains = 2;
+    set.Domain[0].Population = {0.3f, 0.0f};
+    set.Domain[0].Population_Param_Number = {5.0f, 0.0f};
+    set.Domain[0].Population_Code = {-0.5f, 0.0f};
+    set.Domain[1].Population = {0.7f, 0.0f};
+    set.Domain[1].Population_Param_Number = {6.0f, 0.0f};
+    set.Domain[1].Population_Code = {1.0f, 0.0f};
+    ph.N_Command_Lines = 3;
+    ph.Command_Lines[0] = "MAGDOM  Pop: 0.5 0.0";
+    ph.Command_Lines[1] = "magdom without colon";
+    ph.Command_Lines[2] = "MAGDOM Pop: 0.5 0.0";
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    const Lines so = test_support::Read_Lines(Code + ".so1");
+    const auto at = std::find(so.begin(), so.end(), "COMMANDS");
+    ASSERT_NE(at, so.end());
+    ASSERT_GE(so.end() - at, 5);
+    EXPECT_EQ(at[1], "MAGDOM  Pop:   0.30000  -50.50");
+    EXPECT_EQ(at[2], "magdom without colon");
+    EXPECT_EQ(at[3], "MAGDOM Pop:   0.70000    0.00");
+    EXPECT_EQ(at[4], "END COMMANDS");
+    EXPECT_EQ(set.Domain[0].Population_Code[0], -0.5f);
+    EXPECT_EQ(set.Domain[1].Population_Code[0], 1.0f);
+    EXPECT_EQ(set.Domain[0].Population_Param_Number[0], 5.0f);
 }
 
 }  // namespace
