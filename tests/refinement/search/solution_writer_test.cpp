@@ -197,3 +197,41 @@ TEST_F(Solution_Writer, DomainPopulationsGetSignedCodeWordsAndTheModelKeepsItsMu
 }
 
 }  // namespace
+
+namespace {
+
+// A rigid-body phase: every code is written as 0, its angles are written in degrees from a copy
+// (the model keeps them as the search holds them), and the multi-pattern layout of the job
+// carries the phase lines.
+TEST(Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouched) {
+    test_support::Scratch_Directory dir{"solution_writer_rigid", true};
+    const std::string code = "rigid_body";
+    for (const char* name : {"rigid_body.rcf", "rigid_body.dat"})
+        fs::copy_file(fs::path(REFINORA_RCF_DATA) / name, dir.path() / name);
+    ASSERT_TRUE(Read_Control_Lines(code, test_support::Read_Lines(code + ".rcf")));
+    Decode_Refinement_Codes();
+    auto& pa = Parameter_Arrays;
+    std::fill(pa.NUMPAR.begin(), pa.NUMPAR.end(), 0);
+    Job.Nsolu = 1;
+    Refinement_Search::Solution_Costs[1] = 4.0f;
+    const int nat = Phase[0].Nat;
+    std::vector<std::array<float, Atom_Parameter_Slots>> values;
+    for (int i = 0; i < nat; ++i) values.push_back(Atom[std::size_t(i)].Param);
+    const std::vector<Atom_Codes> before = Codes_Of_Atoms(nat);
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    for (int i = 0; i < nat; ++i) {
+        EXPECT_EQ(Atom[std::size_t(i)].Param, values[std::size_t(i)]) << "atom " << i + 1;
+        EXPECT_EQ(Codes_Of_Atoms(nat)[std::size_t(i)].Code, before[std::size_t(i)].Code) << "atom " << i + 1;
+    }
+    const Lines so = test_support::Read_Lines(code + ".so1");
+    const auto head = std::find(so.begin(), so.end(), "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1");
+    ASSERT_NE(head, so.end());
+    EXPECT_EQ(head[1].substr(0, 8), "   0   7");
+    const auto atoms = std::find_if(so.begin(), so.end(), [](const std::string& l) { return l.rfind("!Atom", 0) == 0; });
+    ASSERT_NE(atoms, so.end());
+    for (auto l = atoms; l != so.end(); ++l)
+        for (const char* refined : {"81.00", "91.00", "101.00", "111.00", "141.00"})
+            EXPECT_EQ(l->find(refined), std::string::npos) << *l;
+}
+
+}  // namespace
