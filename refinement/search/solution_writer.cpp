@@ -31,6 +31,7 @@ constexpr int Solution_Unit = 50;
 constexpr int Listing_Unit = 7;
 constexpr int Max_Solution_Files = 9;
 constexpr std::size_t Title_Length = 164;
+constexpr float Unset_Cost_Mark = 1.0e24f;
 
 int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
 
@@ -182,10 +183,20 @@ void Write_Phase_Block(int unit, int pattern, int p, int j, std::vector<Atom_Rec
     std::swap_ranges(Atom.begin(), Atom.end(), written.begin());
 }
 
+// The kept solutions, best first. The searches start every cost at an unset mark (9.9999E24,
+// 9.9999E34) that no configuration was stored under: such a row holds no solution, and writing
+// it would put reset values into the file and the model.
+int Kept_Solutions() {
+    const int rows = std::min(Max_Solution_Files, std::min(Job.Nsolu, Max_Solutions));
+    int kept = 0;
+    while (kept < rows && Solution_Costs[std::size_t(kept + 1)] < Unset_Cost_Mark) ++kept;
+    return kept;
+}
+
 }  // namespace
 
 void Write_Solution_Phase_Block(int pattern) {
-    const int files = std::min(Max_Solution_Files, std::min(Job.Nsolu, Max_Solutions));
+    const int files = Kept_Solutions();
     if (files < 1 || pattern < 1 || pattern > Max_Patterns) return;
     if (!Multipliers_Fit_Code_Words()) return;
 

@@ -210,3 +210,22 @@ TEST_F(Monte_Carlo_Job, NumRefLimitsTheUsedReflections) {
 }
 
 }  // namespace
+
+namespace {
+
+// One configuration keeps none (a kept one needs a second to rank it): the final pass judges
+// the drawn configuration on all reflections, and no solution file is written from the empty
+// store.
+TEST_F(Monte_Carlo_Job, SingleConfigurationKeepsNoneAndWritesNoSolutionFile) {
+    Search_Values one;
+    one.nconfg = 1;
+    const Search_Result r = Run_Search(one);
+    ASSERT_TRUE(r.ran);
+    EXPECT_TRUE(Has_Line(r.screen, "RF2-Factor for the best solution (all reflections):"));
+    EXPECT_FALSE(Has_Line(r.screen, "th solution:"));
+    EXPECT_TRUE(r.solution_files.empty());
+    EXPECT_GE(r.x, 0.2f);
+    EXPECT_LE(r.x, 0.4f);
+}
+
+}  // namespace

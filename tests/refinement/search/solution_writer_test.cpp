@@ -148,15 +148,32 @@ TEST_F(Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
     EXPECT_TRUE(fs::exists(Code + ".so1"));
 }
 
-// No kept solution, no file; more than nine kept, nine files.
-TEST_F(Solution_Writer, FileCountFollowsNsolu) {
+// No kept solution, no file; more than nine kept, nine files. A row still at the search's
+// unset cost (fewer configurations than rows) holds no solution: neither a file nor the model
+// takes its reset values.
+TEST_F(Solution_Writer, FileCountFollowsTheKeptSolutions) {
     Job.Nsolu = 0;
     Refinement_Search::Write_Solution_Phase_Block(1);
     EXPECT_FALSE(fs::exists(Code + ".so1"));
     Job.Nsolu = 10;
+    for (int k = 4; k <= 10; ++k) Refinement_Search::Solution_Costs[std::size_t(k)] = 10.0f + float(k);
     Refinement_Search::Write_Solution_Phase_Block(1);
     EXPECT_TRUE(fs::exists(Code + ".so9"));
     EXPECT_FALSE(fs::exists(Code + ".so10"));
+    for (int j = 1; j <= 9; ++j) fs::remove(Code + ".so" + std::to_string(j));
+
+    Job.Nsolu = 3;
+    Refinement_Search::Solution_Costs[3] = 9.9999E24f;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    EXPECT_TRUE(fs::exists(Code + ".so2"));
+    EXPECT_FALSE(fs::exists(Code + ".so3"));
+    for (int j = 1; j <= 2; ++j) fs::remove(Code + ".so" + std::to_string(j));
+
+    const float pb_x = Atom[0].Param[0];
+    Refinement_Search::Solution_Costs[1] = 9.9999E34f;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    EXPECT_FALSE(fs::exists(Code + ".so1"));
+    EXPECT_EQ(Atom[0].Param[0], pb_x);
 }
 
 }  // namespace
