@@ -11,6 +11,8 @@
 
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/job_driver.hpp"
+#include "refinement/intensities/single_crystal_intensities.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/search/configuration_store.hpp"
 #include "refinement/search/monte_carlo.hpp"
@@ -109,6 +111,8 @@ struct Search_Result {
     bool ran = false;
     float x = 0.0f, y = 0.0f;
     float best_cost = 0.0f;
+    float scale = 0.0f;
+    double calculated_sum = 0.0, observed_sum = 0.0;  // scale FF CORR and F2obs over the phase
     std::vector<std::string> screen;
     std::vector<std::string> listing;
     std::vector<std::string> solution_files;
@@ -136,6 +140,13 @@ Search_Result Run_Search(const Search_Values& v) {
             result.x = Atom[1].Param[0];
             result.y = Atom[1].Param[1];
             result.best_cost = Refinement_Search::Solution_Costs[1];
+            result.scale = Per_Pattern_Block[0].Phase[0].Profile_Value[0];
+            const auto& ra = Reflection_Arrays;
+            const auto block = Refinement_Intensities::Phase_Intensity_Block(1, 1);
+            for (int i = block.first; i <= block.last; ++i) {
+                result.calculated_sum += double(result.scale) * ra.FF(i - 1, 0) * ra.CORR(i - 1, 0);
+                result.observed_sum += ra.FOBS(i - 1, 0);
+            }
         },
         &result.screen);
     Refinement_Cycle::Job_Routines = saved;
@@ -165,6 +176,8 @@ TEST_F(Monte_Carlo_Job, FindsTheOxygenPositionAndReportsTheKeptConfigurations) {
     EXPECT_NEAR(r.x, X_True, 0.004f);
     EXPECT_FLOAT_EQ(r.y, r.x);
     EXPECT_LT(r.best_cost, 2.0f);
+    // The scale factor is set from the data: the calculated intensities sum to the observed.
+    EXPECT_NEAR(r.calculated_sum / r.observed_sum, 1.0, 1e-4);
     EXPECT_TRUE(Has_Line(r.screen, "MONTECARLO SEARCH FOR STARTING CONFIGURATION"));
     EXPECT_FALSE(Has_Line(r.screen, "GRID SEARCH"));
     EXPECT_TRUE(Has_Line(r.screen, "RF2-Factor for the best solution (all reflections):"));
@@ -226,6 +239,16 @@ TEST_F(Monte_Carlo_Job, SingleConfigurationKeepsNoneAndWritesNoSolutionFile) {
     EXPECT_TRUE(r.solution_files.empty());
     EXPECT_GE(r.x, 0.2f);
     EXPECT_LE(r.x, 0.4f);
+}
+
+// Without Nscalef the scale factor is the control file's, untouched by the search.
+TEST_F(Monte_Carlo_Job, WithoutNscalefTheScaleFactorIsKept) {
+    Search_Values fixed;
+    fixed.nscalef = 0;
+    fixed.nconfg = 20;
+    const Search_Result r = Run_Search(fixed);
+    ASSERT_TRUE(r.ran);
+    EXPECT_EQ(r.scale, 1.0f);
 }
 
 }  // namespace
