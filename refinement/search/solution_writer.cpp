@@ -58,6 +58,7 @@ void Report(const std::string& text) {
 // A code word sign(m) (10 c + |m|) gives back c = int(|w| / 10) only for |m| < 10: a larger
 // multiplier would come back as another parameter. Such a model is refused as a whole.
 bool Multipliers_Fit_Code_Words() {
+    if (!Job.Codes_Decoded) return true;  // the codes are code words already
     const auto refuse = [](int number, float m, const std::string& owner) {
         Report(" => Solution files not written: multiplier " + std::string(LTMD_Text_Utilities::Trim_Left(runtime::Format("(F12.3)", m))) + " of parameter " +
                std::to_string(number) + " (" + owner + ") is 10 or more and cannot be carried by a code word");
@@ -88,10 +89,12 @@ bool Multipliers_Fit_Code_Words() {
 }
 
 // The atom table as the files show it: codes as code words, formed on this copy so that the
-// model keeps its parameter numbers and multipliers. Betas and form-factor parameters of a
-// nuclear phase, and every parameter of a rigid-body phase, are written without codes.
+// model keeps its parameter numbers and multipliers (codes not decoded are code words as they
+// stand). Betas and form-factor parameters of a nuclear phase, and every parameter of a
+// rigid-body phase, are written without codes.
 void Build_Code_Word_Atoms(std::vector<Atom_Record>& written) {
     written.assign(Atom.begin(), Atom.end());
+    const bool decoded = Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(); ++p) {
         const int jbt = Phase[std::size_t(p - 1)].Jbt;
         const Atom_Range atoms = Atoms_Of_Phase(p);
@@ -99,11 +102,18 @@ void Build_Code_Word_Atoms(std::vector<Atom_Record>& written) {
             Atom_Record& a = written[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k) {
                 const bool coded = std::abs(jbt) != 4 && (jbt != 0 || k < 12);
-                a.Code[std::size_t(k)] =
-                    coded ? Written_Codeword(a.Param_Number[std::size_t(k)], a.Code[std::size_t(k)]) : 0.0f;
+                float& code = a.Code[std::size_t(k)];
+                if (!coded) code = 0.0f;
+                else if (decoded) code = Written_Codeword(a.Param_Number[std::size_t(k)], code);
             }
         }
     }
+}
+
+// Parameter number and multiplier of slot k of an atom, decoded or from its code word.
+Codeword_Parts Parameter_Of(const Atom_Record& a, int k) {
+    if (!Job.Codes_Decoded) return Split_Codeword(a.Code[std::size_t(k)]);
+    return {a.Param_Number[std::size_t(k)], a.Code[std::size_t(k)]};
 }
 
 // The atom quantities of phase p take solution j; later carriers of a parameter follow the
@@ -115,7 +125,8 @@ void Load_Solution_Atoms(int p, int j) {
     for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
         Atom_Record& a = Atom[std::size_t(i)];
         for (int k = 0; k < Atom_Parameter_Slots; ++k) {
-            const int c = a.Param_Number[std::size_t(k)];
+            const Codeword_Parts q = Parameter_Of(a, k);
+            const int c = q.Number;
             if (!Searched(c) || std::size_t(c - 1) >= pa.IANA.size() || std::size_t(c - 1) >= pa.SHF.size()) continue;
             float& value = a.Param[std::size_t(k)];
             const std::size_t ic = std::size_t(c - 1);
@@ -126,7 +137,7 @@ void Load_Solution_Atoms(int p, int j) {
                 value = target;
                 pa.IANA[ic] = 1;
             } else {
-                value += a.Code[std::size_t(k)] * pa.SHF[ic];
+                value += q.Multiplier * pa.SHF[ic];
             }
         }
     }

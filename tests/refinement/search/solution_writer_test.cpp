@@ -252,3 +252,24 @@ TEST(Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes that are code words already (not decoded) are written as they stand.
+TEST(Solution_Writer_Code_Words, CodesNotDecodedAreWrittenAsTheyStand) {
+    test_support::Scratch_Directory dir{"solution_writer_words", true};
+    ASSERT_TRUE(Read_Control_Lines(Code, Fixture()));
+    Job.Codes_Decoded = false;
+    std::fill(Parameter_Arrays.NUMPAR.begin(), Parameter_Arrays.NUMPAR.end(), 0);
+    Job.Nsolu = 1;
+    Refinement_Search::Solution_Costs[1] = 1.0f;
+    Refinement_Search::Write_Solution_Phase_Block(1);
+    const Lines so = test_support::Read_Lines(Code + ".so1");
+    const auto pb = std::find_if(so.begin(), so.end(), [](const std::string& l) { return l.rfind("Pb ", 0) == 0; });
+    ASSERT_NE(pb, so.end());
+    ASSERT_NE(pb + 1, so.end());
+    EXPECT_NE(pb[1].find("21.00     0.00    31.00    41.00      0.00"), std::string::npos) << pb[1];
+    EXPECT_EQ(Atom[0].Code[0], 21.0f);
+}
+
+}  // namespace
