@@ -164,11 +164,11 @@ bool Has_Line(const std::vector<std::string>& lines, const std::string& part) {
     return false;
 }
 
-struct Monte_Carlo_Job : ::testing::Test {
+struct Search_Monte_Carlo_Job : ::testing::Test {
     test_support::Scratch_Directory dir{"monte_carlo_job", true};
 };
 
-TEST_F(Monte_Carlo_Job, FindsTheOxygenPositionAndReportsTheKeptConfigurations) {
+TEST_F(Search_Monte_Carlo_Job, FindsTheOxygenPositionAndReportsTheKeptConfigurations) {
     const Search_Result r = Run_Search({});
     ASSERT_TRUE(r.ran);
     // The box is 0.2 wide and 300 draws fall on average 0.0007 apart: the best one lies
@@ -194,7 +194,7 @@ TEST_F(Monte_Carlo_Job, FindsTheOxygenPositionAndReportsTheKeptConfigurations) {
 
 // A grid search differs from the Monte Carlo search only in its banner: the same seed gives the
 // same configurations.
-TEST_F(Monte_Carlo_Job, GridSearchShowsItsBannerAndFindsTheSameConfiguration) {
+TEST_F(Search_Monte_Carlo_Job, GridSearchShowsItsBannerAndFindsTheSameConfiguration) {
     Search_Values grid;
     grid.cry = -2;
     grid.nconfg = 40;
@@ -212,7 +212,7 @@ TEST_F(Monte_Carlo_Job, GridSearchShowsItsBannerAndFindsTheSameConfiguration) {
 
 // Fewer used reflections (Num_Ref) are the last ones of the phase's block; the final pass still
 // judges the best configuration on all of them.
-TEST_F(Monte_Carlo_Job, NumRefLimitsTheUsedReflections) {
+TEST_F(Search_Monte_Carlo_Job, NumRefLimitsTheUsedReflections) {
     Search_Values few;
     few.num_ref = 12;
     few.nconfg = 60;
@@ -229,7 +229,7 @@ namespace {
 // One configuration keeps none (a kept one needs a second to rank it): the final pass judges
 // the drawn configuration on all reflections, and no solution file is written from the empty
 // store.
-TEST_F(Monte_Carlo_Job, SingleConfigurationKeepsNoneAndWritesNoSolutionFile) {
+TEST_F(Search_Monte_Carlo_Job, SingleConfigurationKeepsNoneAndWritesNoSolutionFile) {
     Search_Values one;
     one.nconfg = 1;
     const Search_Result r = Run_Search(one);
@@ -242,7 +242,7 @@ TEST_F(Monte_Carlo_Job, SingleConfigurationKeepsNoneAndWritesNoSolutionFile) {
 }
 
 // Without Nscalef the scale factor is the control file's, untouched by the search.
-TEST_F(Monte_Carlo_Job, WithoutNscalefTheScaleFactorIsKept) {
+TEST_F(Search_Monte_Carlo_Job, WithoutNscalefTheScaleFactorIsKept) {
     Search_Values fixed;
     fixed.nscalef = 0;
     fixed.nconfg = 20;

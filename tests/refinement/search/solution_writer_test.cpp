@@ -39,7 +39,7 @@ std::vector<Atom_Codes> Codes_Of_Atoms(int n) {
 
 // The anglesite file read and its codes decoded, as during a search: Pb x (parameter 2) and
 // Pb z (parameter 3) searched, S x following Pb x with the multiplier -1, three solutions.
-struct Solution_Writer : ::testing::Test {
+struct Search_Solution_Writer : ::testing::Test {
     test_support::Scratch_Directory dir{"solution_writer", true};
     const std::array<std::array<float, 2>, 3> solutions{{{0.1950f, 0.1550f}, {0.2100f, 0.1400f}, {0.1700f, 0.1800f}}};
     const std::array<float, 3> costs{3.5f, 7.25f, 9.0f};
@@ -62,7 +62,7 @@ struct Solution_Writer : ::testing::Test {
     }
 };
 
-TEST_F(Solution_Writer, SolutionFilesReadBackToTheModelsPhaseAndTheModelKeepsItsCodes) {
+TEST_F(Search_Solution_Writer, SolutionFilesReadBackToTheModelsPhaseAndTheModelKeepsItsCodes) {
     const std::vector<Atom_Codes> before = Codes_Of_Atoms(3);
     const float s_x = Atom[1].Param[0], pb_x = Atom[0].Param[0];
     // Whatever Irf the model holds, the file's Irf column is 0.
@@ -126,7 +126,7 @@ TEST_F(Solution_Writer, SolutionFilesReadBackToTheModelsPhaseAndTheModelKeepsIts
 
 // A multiplier of 10 or more would come back from its code word as another parameter: no file
 // is written, the model is left as it is and the user is told why.
-TEST_F(Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
+TEST_F(Search_Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
     for (const float m : {10.0f, -12.5f}) {
         SCOPED_TRACE(m);
         Atom[2].Code[0] = m;
@@ -151,7 +151,7 @@ TEST_F(Solution_Writer, MultiplierOfTenOrMoreIsRefused) {
 // No kept solution, no file; more than nine kept, nine files. A row still at the search's
 // unset cost (fewer configurations than rows) holds no solution: neither a file nor the model
 // takes its reset values.
-TEST_F(Solution_Writer, FileCountFollowsTheKeptSolutions) {
+TEST_F(Search_Solution_Writer, FileCountFollowsTheKeptSolutions) {
     Job.Nsolu = 0;
     Refinement_Search::Write_Solution_Phase_Block(1);
     EXPECT_FALSE(fs::exists(Code + ".so1"));
@@ -183,7 +183,7 @@ namespace {
 // MAGDOM lines take the current populations with code words of the same sign rule as the atom
 // codes (parameter 5, multiplier -0.5 gives -50.50); the dependent last population has none,
 // and a MAGDOM line without a colon is written as it stands and takes no domain.
-TEST_F(Solution_Writer, DomainPopulationsGetSignedCodeWordsAndTheModelKeepsItsMultipliers) {
+TEST_F(Search_Solution_Writer, DomainPopulationsGetSignedCodeWordsAndTheModelKeepsItsMultipliers) {
     Phase_Record& ph = Phase[0];
     ph.Domain_Slot = 1;
     Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
@@ -220,7 +220,7 @@ namespace {
 // A rigid-body phase: every code is written as 0, its angles are written in degrees from a copy
 // (the model keeps them as the search holds them), and the multi-pattern layout of the job
 // carries the phase lines.
-TEST(Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouched) {
+TEST(Search_Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouched) {
     test_support::Scratch_Directory dir{"solution_writer_rigid", true};
     const std::string code = "rigid_body";
     for (const char* name : {"rigid_body.rcf", "rigid_body.dat"})
@@ -256,7 +256,7 @@ TEST(Solution_Writer_Rigid_Body, CodesAreZeroAndTheModelsAnglesAreUntouched) {
 namespace {
 
 // Codes that are code words already (not decoded) are written as they stand.
-TEST(Solution_Writer_Code_Words, CodesNotDecodedAreWrittenAsTheyStand) {
+TEST(Search_Solution_Writer_Code_Words, CodesNotDecodedAreWrittenAsTheyStand) {
     test_support::Scratch_Directory dir{"solution_writer_words", true};
     ASSERT_TRUE(Read_Control_Lines(Code, Fixture()));
     Job.Codes_Decoded = false;
