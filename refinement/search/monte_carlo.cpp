@@ -159,7 +159,7 @@ Agreement Evaluate(const Phase_Search& s, float sum_observed) {
     const int col = s.pattern - 1;
     Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(col)].Phase[std::size_t(s.phase - 1)];
     const bool laue_wavelength = pp.Jtyp == -1;
-    double sum_calc = 0.0;
+    float sum_calc = 0.0f;
     for (int r = s.last; r >= s.first; --r) {
         const int code = ra.ICOD(r - 1, col);
         if (code == 0) continue;
@@ -168,24 +168,24 @@ Agreement Evaluate(const Phase_Search& s, float sum_observed) {
         Reflection_Arrays.FF(r - 1, col) = f2;
         const float lambda = laue_wavelength ? ra.REFS(r - 1, 4, col) : pp.Lambda;
         Refinement_Setup::Single_Crystal_Extinction(s.pattern, r, s.phase, g.H, g.s2, lambda);
-        sum_calc += double(Code_Scale(pp, code)) * f2 * ra.CORR(r - 1, col);
+        sum_calc += Code_Scale(pp, code) * f2 * ra.CORR(r - 1, col);
     }
     Agreement a;
     // Without calculated intensity there is nothing to scale: the ratio stays 1.
-    if (Job.Nscalef != 0 && sum_calc > 0.0) a.ratio = float(double(sum_observed) / sum_calc);
-    double acc = 0.0, num = 0.0;
+    if (Job.Nscalef != 0 && sum_calc > 0.0f) a.ratio = sum_observed / sum_calc;
+    float acc = 0.0f, num = 0.0f;
     for (int r = s.last; r >= s.first; --r) {
         const int code = ra.ICOD(r - 1, col);
         if (code == 0) continue;
-        acc += double(a.ratio) * Code_Scale(pp, code) * ra.CORR(r - 1, col) * ra.FF(r - 1, col);
+        acc += a.ratio * Code_Scale(pp, code) * ra.CORR(r - 1, col) * ra.FF(r - 1, col);
         const float fobs = ra.FOBS(r - 1, col);
         if (Observed(fobs, ra.SIGM(r - 1, col), pp.Rmub)) {
-            num += std::fabs(double(fobs) - acc);
-            acc = 0.0;
+            num += std::fabs(fobs - acc);
+            acc = 0.0f;
         }
     }
     // No observed intensity: every configuration agrees equally well (RF2 0).
-    a.rf2 = sum_observed > 0.0f ? float(100.0 * num / double(sum_observed)) : 0.0f;
+    a.rf2 = sum_observed > 0.0f ? 100.0f * num / sum_observed : 0.0f;
     return a;
 }
 
