@@ -3,6 +3,7 @@
 // neutron intensities computed in the test from the structure-factor sum over the cell.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -36,6 +37,7 @@ struct Search_Values {
     int num_ref = 0;
     int nscalef = 1;
     int irf = 4;
+    std::array<int, 2> seeds{271828, 314159};  // {0, 0}: from the clock
 };
 
 std::string Control_Text(const Search_Values& v) {
@@ -112,6 +114,7 @@ struct Search_Result {
     float x = 0.0f, y = 0.0f;
     float best_cost = 0.0f;
     float scale = 0.0f;
+    std::array<int, 2> seeds{};  // the job's seeds after the search
     double calculated_sum = 0.0, observed_sum = 0.0;  // scale FF CORR and F2obs over the phase
     std::vector<std::string> screen;
     std::vector<std::string> listing;
@@ -124,13 +127,13 @@ Search_Result Run_Search(const Search_Values& v) {
     // The control file of a Monte Carlo job gives no seed: the test gives the job one, so that
     // its draws are those of that seed. The reader takes only Cry 2 as a search of integrated
     // intensities, so a grid search (Cry -2) is switched on here, after the reading.
-    static int cry = 2;
-    cry = v.cry;
+    static Search_Values values;
+    values = v;
     Refinement_Cycle::Job_Routines.Monte_Carlo = [](int pattern) {
         Job.Random_Seeds.fill(0);
-        Job.Random_Seeds[0] = 271828;
-        Job.Random_Seeds[1] = 314159;
-        Job.Cry = cry;
+        Job.Random_Seeds[0] = values.seeds[0];
+        Job.Random_Seeds[1] = values.seeds[1];
+        Job.Cry = values.cry;
         Refinement_Search::Monte_Carlo_Search(pattern);
         Job.Cry = 2;
     };
@@ -141,6 +144,7 @@ Search_Result Run_Search(const Search_Values& v) {
             result.y = Atom[1].Param[1];
             result.best_cost = Refinement_Search::Solution_Costs[1];
             result.scale = Per_Pattern_Block[0].Phase[0].Profile_Value[0];
+            result.seeds = {Job.Random_Seeds[0], Job.Random_Seeds[1]};
             const auto& ra = Reflection_Arrays;
             const auto block = Refinement_Intensities::Phase_Intensity_Block(1, 1);
             for (int i = block.first; i <= block.last; ++i) {
@@ -249,6 +253,28 @@ TEST_F(Search_Monte_Carlo_Job, WithoutNscalefTheScaleFactorIsKept) {
     const Search_Result r = Run_Search(fixed);
     ASSERT_TRUE(r.ran);
     EXPECT_EQ(r.scale, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A search seeded from the clock records the seeds it drew in the job: the same search from
+// those seeds draws the same configurations.
+TEST_F(Search_Monte_Carlo_Job, ClockSeededSearchIsReproducedFromTheSeedsItRecords) {
+    Search_Values clock;
+    clock.seeds = {0, 0};
+    clock.nconfg = 30;
+    const Search_Result first = Run_Search(clock);
+    ASSERT_TRUE(first.ran);
+    EXPECT_NE(first.seeds, (std::array<int, 2>{0, 0}));
+    Search_Values again = clock;
+    again.seeds = first.seeds;
+    const Search_Result second = Run_Search(again);
+    ASSERT_TRUE(second.ran);
+    EXPECT_EQ(second.seeds, first.seeds);
+    EXPECT_EQ(second.x, first.x);
+    EXPECT_EQ(second.best_cost, first.best_cost);
 }
 
 }  // namespace
