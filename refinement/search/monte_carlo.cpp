@@ -321,6 +321,7 @@ void Monte_Carlo_Search(int pattern) {
     const std::string banner = Line_80(Job.Cry == -2 ? " **** GRID SEARCH FOR STARTING CONFIGURATION ****"
                                                      : " **** MONTECARLO SEARCH FOR STARTING CONFIGURATION ****");
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+    bool searched = false;
     for (int p = 1; p <= nph; ++p) {
         Phase_Search s;
         s.pattern = pattern;
@@ -345,8 +346,10 @@ void Monte_Carlo_Search(int pattern) {
             return;
         }
         Search_Phase(s, banner);
+        searched = true;
     }
-    Write_Solution_Phase_Block(pattern);
+    // Without a searched phase the store holds no solution of this job.
+    if (searched) Write_Solution_Phase_Block(pattern);
 }
 
 }  // namespace Refinement_Search

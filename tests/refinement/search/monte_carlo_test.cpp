@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,7 @@ struct Search_Values {
     int num_ref = 0;
     int nscalef = 1;
     int irf = 4;
+    int jbt = 0;
     std::array<int, 2> seeds{271828, 314159};  // {0, 0}: from the clock
 };
 
@@ -54,7 +56,7 @@ std::string Control_Text(const Search_Values& v) {
     t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
     t += "!-------------------------------------------------------------------------------\n";
     t += "TiO2 rutile\n!\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n";
-    t += Format("(a,i4,a)", "   2   0   0 0.0 0.0 0.0   0", v.irf, "   0   0   0       159.730   0   0   1") + "\n";
+    t += Format("(a,2i4,a)", "   2   0   0 0.0 0.0 0.0", v.jbt, v.irf, "   0   0   0       159.730   0   0   1") + "\n";
     t += "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua   RMub   RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n";
     t += "   0   0   0   0   0   0  1.0000  1.0000  0.0000  0.0000    1      0       0       0\n!\n";
     t += "P 42/m n m                <--Space group symbol\n";
@@ -115,6 +117,7 @@ struct Search_Result {
     float best_cost = 0.0f;
     float scale = 0.0f;
     std::array<int, 2> seeds{};  // the job's seeds after the search
+    int irf = 0;
     double calculated_sum = 0.0, observed_sum = 0.0;  // scale FF CORR and F2obs over the phase
     std::vector<std::string> screen;
     std::vector<std::string> listing;
@@ -145,6 +148,7 @@ Search_Result Run_Search(const Search_Values& v) {
             result.best_cost = Refinement_Search::Solution_Costs[1];
             result.scale = Per_Pattern_Block[0].Phase[0].Profile_Value[0];
             result.seeds = {Job.Random_Seeds[0], Job.Random_Seeds[1]};
+            result.irf = Per_Pattern_Block[0].Phase[0].Irf;
             const auto& ra = Reflection_Arrays;
             const auto block = Refinement_Intensities::Phase_Intensity_Block(1, 1);
             for (int i = block.first; i <= block.last; ++i) {
@@ -275,6 +279,26 @@ TEST_F(Search_Monte_Carlo_Job, ClockSeededSearchIsReproducedFromTheSeedsItRecord
     EXPECT_EQ(second.seeds, first.seeds);
     EXPECT_EQ(second.x, first.x);
     EXPECT_EQ(second.best_cost, first.best_cost);
+}
+
+}  // namespace
+
+namespace {
+
+// A phase whose reflections are not integrated intensities for the search (Irf not +-4; the
+// reader gives a profile-matching phase another Irf) is left alone: no report, no change of its
+// parameters, and no solution file from a store that no phase of this job filled.
+TEST_F(Search_Monte_Carlo_Job, PhaseWithoutIntegratedIntensitiesIsSkipped) {
+    Search_Values other;
+    other.jbt = 2;
+    other.nconfg = 5;
+    const Search_Result r = Run_Search(other);
+    ASSERT_TRUE(r.ran);
+    EXPECT_NE(std::abs(r.irf), 4);
+    EXPECT_EQ(r.x, 0.25f);
+    EXPECT_FALSE(Has_Line(r.screen, "MONTECARLO"));
+    EXPECT_FALSE(Has_Line(r.listing, "BEST STARTING CONFIGURATIONS"));
+    EXPECT_TRUE(r.solution_files.empty());
 }
 
 }  // namespace
