@@ -266,6 +266,11 @@ float Make_Codeword(int number, float multiplier) {
     return multiplier < 0.0f ? -c : c;
 }
 
+float Written_Codeword(int number, float multiplier) {
+    if (number == 0) return Job.Aut ? multiplier : 0.0f;
+    return Make_Codeword(number, multiplier);
+}
+
 bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& highest, bool clear) {
     if (phase < 1 || phase > Max_Phases) return true;
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
@@ -387,12 +392,7 @@ void Renumber_Refinement_Codes(int highest) {
 }
 
 void Rebuild_Refinement_Codewords() {
-    const bool automatic = Job.Aut;
-    For_Each_Quantity([&](const Quantity& x) {
-        const int n = x.Number();
-        if (n == 0) x.Code = automatic ? x.Code : 0.0f;
-        else x.Code = Make_Codeword(n, x.Code);
-    });
+    For_Each_Quantity([&](const Quantity& x) { x.Code = Written_Codeword(x.Number(), x.Code); });
     Job.Codes_Decoded = false;
 }
 

@@ -29,6 +29,9 @@ struct Codeword_Parts {
 Codeword_Parts Split_Codeword(float code);
 // The codeword of a parameter number and a multiplier: (10 n + |m|) with the sign of m.
 float Make_Codeword(int number, float multiplier);
+// The codeword a decoded quantity is written back with: Make_Codeword for a parameter, and for
+// a quantity without one its bare multiplier with Job.Aut on, 0 with it off.
+float Written_Codeword(int number, float multiplier);
 
 // Decodes all five tables, seeds VALX, sets the per-phase flags, and in the automatic mode
 // (Job.Aut, switched on when a pattern is excluded) numbers bare codes and closes the gaps.

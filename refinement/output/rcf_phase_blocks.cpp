@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_codes.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -74,14 +76,24 @@ void Write_R_Bragg_Lines(int unit, int n) {
     Line(unit, Separator);
 }
 
+// The code of population c of domain j as written. The last domain's dependent population
+// follows from the others and is never refined on its own; while the codes are decoded the
+// model holds number and multiplier, and the codeword is formed for the text only.
+float Population_Code_Word(const Magnetic_Domain_Set_Record& set, int j, int c, int domains) {
+    const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
+    if (j == domains && c == (set.Chirality ? 1 : 0)) return 0.0f;
+    if (!Job.Codes_Decoded) return d.Population_Code[std::size_t(c)];
+    return Written_Codeword(int(d.Population_Param_Number[std::size_t(c)]), d.Population_Code[std::size_t(c)]);
+}
+
 // The values behind the colon of a MAGDOM line: the populations of domain j and their codes.
-std::string Domain_Values(const Magnetic_Domain_Set_Record& set, int j) {
+std::string Domain_Values(const Magnetic_Domain_Set_Record& set, int j, int domains) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     const char* tag = set.Twin ? "TWIN" : "    ";
     if (set.Chirality)
-        return runtime::Format("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1], d.Population_Code[0],
-                               d.Population_Code[1], tag);
-    return runtime::Format("(F10.5,F8.2,4X,A)", d.Population[0], d.Population_Code[0], tag);
+        return runtime::Format("(2F10.5,2F8.2,4X,A)", d.Population[0], d.Population[1],
+                               Population_Code_Word(set, j, 0, domains), Population_Code_Word(set, j, 1, domains), tag);
+    return runtime::Format("(F10.5,F8.2,4X,A)", d.Population[0], Population_Code_Word(set, j, 0, domains), tag);
 }
 
 // Step 6: the COMMANDS block; MAGDOM lines get the current populations of their domains.
@@ -95,7 +107,7 @@ void Write_Commands(int unit, int n) {
         if (domains >= 1) {
             // The last population follows from the others: it is never refined on its own.
             Magnetic_Domain_Record& last = set.Domain[std::size_t(domains - 1)];
-            last.Population_Code[set.Chirality ? 1 : 0] = 0.0f;
+            if (!Job.Codes_Decoded) last.Population_Code[set.Chirality ? 1 : 0] = 0.0f;
             int j = 0;
             for (int i = 0; i < count; ++i) {
                 std::string& text = ph.Command_Lines[std::size_t(i)];
@@ -104,7 +116,7 @@ void Write_Commands(int unit, int n) {
                 const bool magdom = LTMD_Text_Utilities::Upper_Case_Copy(text).find("MAGDOM") != std::string::npos;
                 if (!magdom || colon == std::string::npos) continue;
                 if (++j > domains) break;
-                text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(set, j)));
+                text = std::string(Trim_Right(text.substr(0, colon + 1) + Domain_Values(set, j, domains)));
             }
         }
     }
@@ -114,7 +126,7 @@ void Write_Commands(int unit, int n) {
 }
 
 // Step 8: the phase control lines, with the per-pattern lines of the multi-pattern layout.
-void Write_Control_Lines(int unit, int n) {
+void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
     Phase_Record& ph = Phase[std::size_t(n - 1)];
     const int jbt = std::abs(ph.Jbt);
     const bool moment = jbt == 1 || jbt == 5;
@@ -142,7 +154,7 @@ void Write_Control_Lines(int unit, int n) {
             // and the reader gives such a pattern Irf 4 again and reads the group so.
             if (jbt == 2 && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
-            runtime::Write(unit, "(2I4,I5,2I7)", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
+            runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(pp.Irf), pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
             runtime::Write(unit, "(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", l);
             const Real3& axis = pp.PO_Axis_Direction[0];
             runtime::Write(unit, "(7F7.3)", axis[0], axis[1], axis[2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc);
@@ -154,8 +166,8 @@ void Write_Control_Lines(int unit, int n) {
     const Real3& axis = pp.PO_Axis_Direction[0];
     Line(unit, std::string("!Nat Dis ") + third_name + " Pr1 Pr2 Pr3 Jbt" +
                    " Irf Isy Str Furth       ATZ    Nvk Npr More");
-    runtime::Write(unit, "(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, axis[0], axis[1], axis[2], ph.Jbt, pp.Irf,
-                   ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk, pp.Npr, ph.More);
+    runtime::Write(unit, "(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, axis[0], axis[1], axis[2], ph.Jbt,
+                   irf_written.value_or(pp.Irf), ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk, pp.Npr, ph.More);
     Line(unit, "!");
     if (ph.More != 0) {
         Line(unit, std::string("!Jvi Jdi Hel Sol Mom Ter  Brind") +
@@ -284,7 +296,21 @@ void Write_RCF_Phase_Head_Blocks(int unit, int phase) {
     Line(unit, Trim_Right(ph.Phase_Name));
     Line(unit, "!");
     Write_Commands(unit, phase);
-    Write_Control_Lines(unit, phase);
+    Write_Control_Lines(unit, phase, std::nullopt);
+    Write_RCF_Phase_Symmetry_Blocks(unit, phase);
+}
+
+void Write_RCF_Phase_Commands(int unit, int phase) {
+    if (phase >= 1 && phase <= Max_Phases) Write_Commands(unit, phase);
+}
+
+void Write_RCF_Phase_Control_Lines(int unit, int phase, std::optional<int> irf) {
+    if (phase >= 1 && phase <= Max_Phases) Write_Control_Lines(unit, phase, irf);
+}
+
+void Write_RCF_Phase_Symmetry_Blocks(int unit, int phase) {
+    if (phase < 1 || phase > Max_Phases) return;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     Write_Bond_Valence(unit, ph);
     Write_Space_Group_Line(unit, ph);
     Write_Symmetry(unit, ph);

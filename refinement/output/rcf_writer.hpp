@@ -4,11 +4,21 @@
 // block writes on the open unit it is given, in the layout the control-file reader reads back.
 #pragma once
 
+#include <optional>
+
 namespace Refinement_Output {
 
 // Separator and R_Bragg lines, name, commands, phase items, contributions, bond-valence
 // settings, space group and symmetry operators of phase `phase`.
 void Write_RCF_Phase_Head_Blocks(int unit, int phase);
+// Pieces of that head which the search's solution files write too. The COMMANDS block, its
+// MAGDOM lines rewritten with the current domain populations and their codewords (formed for
+// the text when the model's codes are decoded, the model's codes left as they are).
+void Write_RCF_Phase_Commands(int unit, int phase);
+// The phase control lines in this job's layout; a given `irf` stands in every Irf column.
+void Write_RCF_Phase_Control_Lines(int unit, int phase, std::optional<int> irf = std::nullopt);
+// Bond-valence settings, the space-group line, the symmetry block and the time reversal.
+void Write_RCF_Phase_Symmetry_Blocks(int unit, int phase);
 // The atoms of the phase's kind (nuclear, magnetic, rigid bodies), form-factor, multipole and
 // orbital blocks, symmetry modes and the multiple cell transformation.
 void Write_RCF_Phase_Atom_Blocks(int unit, int phase);

@@ -5,12 +5,10 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/annealing_files.hpp"
 #include "refinement/search/configuration_store.hpp"
-#include "refinement/search/monte_carlo.hpp"
 #include "refinement/search/search_cost.hpp"
 #include "refinement/search/search_parameters.hpp"
 #include "refinement/search/search_structure_factors.hpp"
 #include "refinement/search/simulated_annealing.hpp"
-#include "refinement/search/solution_writer.hpp"
 
 namespace Refinement_Search {
 namespace {
@@ -39,8 +37,4 @@ void Simulated_Annealing_Search(int, int) { Not_Available("Simulated_Annealing_S
 void Write_Annealing_Structure_File(int) { Not_Available("Write_Annealing_Structure_File"); }
 void List_Atom_Orbits(int, int, int) { Not_Available("List_Atom_Orbits"); }
 void Write_Annealing_Magnetic_Atoms(int, int, int) { Not_Available("Write_Annealing_Magnetic_Atoms"); }
-// monte_carlo
-void Monte_Carlo_Search(int) { Not_Available("Monte_Carlo_Search"); }
-// solution_writer
-void Write_Solution_Phase_Block(int) { Not_Available("Write_Solution_Phase_Block"); }
 }  // namespace Refinement_Search
