@@ -125,7 +125,7 @@ float Magnetic_Value(const Evaluation& e, int h, const std::array<float, 3>& H, 
     return Magnetic_Call(e, h, H, s2, o, plain);
 }
 
-// F^2 of reflection h by the phase kind.
+// F^2 of reflection h by the phase kind (the atoms of the nuclear and mode kinds staged).
 float Reflection_F2(const Evaluation& e, int h) {
     auto& arrays = Reflection_Arrays;
     const std::int64_t col = e.pattern - 1;
@@ -139,8 +139,9 @@ float Reflection_F2(const Evaluation& e, int h) {
     const float s2 = s * s;
     switch (e.ph->Jbt) {
         case 0:
-            return Search_Nuclear_Structure_Factors(e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset, e.cen, H,
-                                                    s2);
+        case 6:
+        case -6:
+            return Staged_Search_Structure_Factors(e.first, h, e.nsym, e.cen, H, s2);
         case 4:
             return Refinement_Calc::Search_Rigid_Body_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
@@ -151,9 +152,6 @@ float Reflection_F2(const Evaluation& e, int h) {
             Store_Magnetic_Part(e.pattern, h, f2);
             return f2;
         }
-        case 6:
-        case -6:
-            return Search_Structure_Factor_Sums(e.pattern, e.first, h, e.phase, e.nsym, e.nat, e.offset, e.cen, H, s2);
         case 1:
         case -1: {
             const float m = Magnetic_Value(e, h, H, s2, false);
@@ -170,8 +168,7 @@ float Reflection_F2(const Evaluation& e, int h) {
                 Store_Magnetic_Part(e.pattern, h, m);
                 return m;
             }
-            const float nuclear = Search_Nuclear_Structure_Factors(e.pattern, e.first, h, e.phase, e.nsym, e.nat,
-                                                                   e.offset, e.cen, H, s2);
+            const float nuclear = Staged_Search_Structure_Factors(e.first, h, e.nsym, e.cen, H, s2);
             if (!(e.ph->MagMat > 0 && e.ph->Nvk == 0)) return nuclear;
             const float d = Magnetic_Value(e, h, H, s2, true);
             Store_Magnetic_Part(e.pattern, h, d);
@@ -364,6 +361,11 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         e.ph = &ph;
         e.pp = &pp;
         e.domains = Model_View::Domain_Set_Of(phase);
+        // The atoms of a nuclear or mode phase (and of the nuclear part of +-10) are gathered
+        // once for all reflections of this configuration.
+        const int kind = std::abs(ph.Jbt);
+        if (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2))
+            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, kind == 6);
         for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
     }
 

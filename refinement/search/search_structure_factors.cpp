@@ -82,28 +82,22 @@ float Anomalous_Imaginary(const Pattern_Record& pat, int j) {
     return pat.Scattering_Factor[std::size_t(j - 1)].Dfpp;
 }
 
-// The sums of one reflection over the phase's atoms at the given positions (null: their own
-// x, y, z), the stored parts and F^2.
-float Tabulated_Structure_Factor(int pattern, int first, int h, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& vector, float s2, const Real3* positions) {
-    if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return 0.0f;
+// The atoms of the phase as the kernel reads them, gathered once per evaluation: their
+// positions (own or displaced), displacement parameters, occupancies and f''. Only the
+// tabulated term (af) and the weights (w) change from reflection to reflection.
+struct Staged_Phase {
+    int pattern = 0, phase = 0, nat = 0, offset = 0, n = 0, padded = 0;
+};
+Staged_Phase Staged;
+
+void Stage_Atoms(int pattern, int phase, int nat, int offset, const Real3* positions) {
     Size_Work();
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
-    nsym = std::clamp(nsym, 0, Max_Operators);
     const std::size_t col = std::size_t(pattern - 1);
-    Fill_Operator_Terms(ph, nsym, vector);
-
-    // The atoms of this reflection in the kernel's arrays; a row outside the table (a
-    // reflection that was not tabulated) gives the term 0.
     fk::Atom_Arrays& at = Work.atoms;
     fk::Size_Atom_Arrays(n, at);
-    const auto& var = Pattern_Point_Arrays.VAR;
-    const std::int64_t base = (std::int64_t(first) - h) * std::int64_t(nat);
-    const bool table = var.Columns >= 1 && first >= h;
     for (int j = 0; j < n; ++j) {
         const Atom_Record& a = Atom[std::size_t(offset + j)];
         const auto& p = a.Param;
@@ -124,8 +118,6 @@ float Tabulated_Structure_Factor(int pattern, int first, int h, int phase, int n
         }
         Work.occ[u] = p[4];
         Work.biso[u] = p[3];
-        const std::int64_t row = base + j;
-        Work.af[u] = table && row < var.Rows ? var(row, 0) : 0.0f;
         Work.fpp[u] = Anomalous_Imaginary(pat, a.Pattern_Species[col][0]);
     }
     const int padded = fk::padded_count(n);
@@ -133,13 +125,33 @@ float Tabulated_Structure_Factor(int pattern, int first, int h, int phase, int n
         const std::size_t u = std::size_t(j);
         Work.occ[u] = Work.biso[u] = Work.af[u] = Work.fpp[u] = 0.0f;
     }
+    Staged = {pattern, phase, nat, offset, n, padded};
+}
+
+// The sums of reflection h over the staged atoms, the stored parts and F^2.
+float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::array<float, 3>& vector, float s2) {
+    const int pattern = Staged.pattern, phase = Staged.phase, n = Staged.n;
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    nsym = std::clamp(nsym, 0, Max_Operators);
+    const std::size_t col = std::size_t(pattern - 1);
+    Fill_Operator_Terms(ph, nsym, vector);
+
+    // The tabulated terms of this reflection: Nat consecutive rows of VAR. A reflection whose
+    // rows lie outside the table (one that was not tabulated) gets the term 0.
+    const auto& var = Pattern_Point_Arrays.VAR;
+    const std::int64_t base = (std::int64_t(first) - h) * std::int64_t(Staged.nat);
+    if (var.Columns >= 1 && first >= h && base + n <= var.Rows)
+        std::copy_n(var.data() + base, n, Work.af.data());
+    else
+        std::fill_n(Work.af.data(), n, 0.0f);
 
     float a = 0.0f, b = 0.0f, app = 0.0f, bpp = 0.0f;
     if (n > 0) {
-        fk::Temperature_Row(Work.occ.data(), Work.biso.data(), padded, s2, Work.w.data());
+        fk::Temperature_Row(Work.occ.data(), Work.biso.data(), Staged.padded, s2, Work.w.data());
         const fk::Atom_Amplitudes amplitudes{Work.af.data(), Work.fpp.data(), Work.w.data()};
-        const fk::Amplitude_Sums sums = fk::Derivative_Sums_Row(fk::View_Of(at), Work.terms.data(), nsym, cen != 1,
-                                                                false, false, amplitudes, Work.sums);
+        const fk::Amplitude_Sums sums = fk::Derivative_Sums_Row(fk::View_Of(Work.atoms), Work.terms.data(), nsym,
+                                                                cen != 1, false, false, amplitudes, Work.sums);
         a = sums.a1;
         b = sums.b1;
         app = sums.a2;
@@ -150,8 +162,7 @@ float Tabulated_Structure_Factor(int pattern, int first, int h, int phase, int n
     // writes and reads them, so that both see the same partial structure.
     auto& arrays = Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
-    const bool stored_row = h >= 1 && h <= arrays.ASFA.Rows && std::int64_t(col) < arrays.ASFA.Columns;
-    if (stored_row) {
+    if (h >= 1 && h <= arrays.ASFA.Rows && std::int64_t(col) < arrays.ASFA.Columns) {
         const std::size_t row = std::size_t(h - 1);
         if (pp.Irf == 3 || pp.Irf == -4) {
             if (amplitude != 0.0f) {
@@ -166,6 +177,10 @@ float Tabulated_Structure_Factor(int pattern, int first, int h, int phase, int n
     float f2 = a * a + b * b + app * app + bpp * bpp;
     if (std::abs(pp.Irf) == 4 && std::abs(pp.iPow) < 2) f2 += 2.0f * (b * app - bpp * a);
     return f2 * float(ph.Intensity_Multiplier);
+}
+
+bool Valid_Numbers(int pattern, int phase) {
+    return pattern >= 1 && pattern <= Max_Patterns && phase >= 1 && phase <= Max_Phases;
 }
 
 // Positions of the phase's atoms displaced by its modes: factor x displacement x amplitude of
@@ -242,19 +257,32 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
     }
 }
 
+void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes) {
+    if (!Valid_Numbers(pattern, phase)) return;
+    offset = std::clamp(offset, 0, Max_Atoms);
+    const int n = std::clamp(nat, 0, Max_Atoms - offset);
+    if (modes && !Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(phase, n, offset);
+    Stage_Atoms(pattern, phase, nat, offset, modes ? Mode_Position.data() + offset : nullptr);
+}
+
+float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
+                                      float s2) {
+    if (!Valid_Numbers(Staged.pattern, Staged.phase)) return 0.0f;
+    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
+}
+
 float Search_Nuclear_Structure_Factors(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                        int cen, const std::array<float, 3>& vector, float s2) {
-    return Tabulated_Structure_Factor(pattern, first, h, phase, nsym, nat, offset, cen, vector, s2, nullptr);
+    if (!Valid_Numbers(pattern, phase)) return 0.0f;
+    Stage_Search_Atoms(pattern, phase, nat, offset, false);
+    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
 }
 
 float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                    int cen, const std::array<float, 3>& vector, float s2) {
-    if (phase < 1 || phase > Max_Phases) return 0.0f;
-    offset = std::clamp(offset, 0, Max_Atoms);
-    const int n = std::clamp(nat, 0, Max_Atoms - offset);
-    if (!Mode_Position_Table_Built[std::size_t(phase - 1)]) Build_Mode_Positions(phase, n, offset);
-    return Tabulated_Structure_Factor(pattern, first, h, phase, nsym, n, offset, cen, vector, s2,
-                                      Mode_Position.data() + offset);
+    if (!Valid_Numbers(pattern, phase)) return 0.0f;
+    Stage_Search_Atoms(pattern, phase, nat, offset, true);
+    return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
 }
 
 }  // namespace Refinement_Search

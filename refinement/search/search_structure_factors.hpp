@@ -42,4 +42,12 @@ float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int
 // Per phase: the displaced positions of the mode phase are formed for the current evaluation.
 inline std::array<bool, Refinement_Model::Max_Phases> Mode_Position_Table_Built{};
 
+// The two routines above in two steps, for a caller that evaluates many reflections of one
+// configuration (the cost): the atom quantities (with the displaced positions of a mode phase
+// when `modes`) are gathered once, then each reflection costs only its sums. The staged atoms
+// stay valid until the model's atoms change; each of the one-reflection routines stages anew.
+void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes);
+float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
+                                      float s2);
+
 }  // namespace Refinement_Search
