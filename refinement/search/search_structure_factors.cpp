@@ -225,6 +225,8 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
         Show_Stop_Warning(" To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim", 1);
         std::abort();  // not reached: a stop does not return
     }
+    // The evaluations' work storage is made here, before the search, once.
+    Size_Work();
     if (first < last || nat == 0) return;
     auto& arrays = Reflection_Arrays;
     const std::int64_t col = pattern - 1;
