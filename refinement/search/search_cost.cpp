@@ -361,12 +361,16 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         e.ph = &ph;
         e.pp = &pp;
         e.domains = Model_View::Domain_Set_Of(phase);
-        // The atoms of a nuclear or mode phase (and of the nuclear part of +-10) are gathered
-        // once for all reflections of this configuration.
+        // A nuclear or mode phase is evaluated as one block over the tabulated reflections;
+        // otherwise (and for the nuclear part of +-10) the atoms are gathered once for all
+        // reflections of this configuration, then each reflection is evaluated on its own.
         const int kind = std::abs(ph.Jbt);
-        if (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2))
+        const bool block = (kind == 0 || kind == 6) && hi == first &&
+                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, kind == 6);
+        if (!block && (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2)))
             Stage_Search_Atoms(pattern, phase, ph.Nat, offset, kind == 6);
-        for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
+        if (!block)
+            for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
     }
 
     const bool plot = plot_request.has_value();

@@ -50,4 +50,13 @@ void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes)
 float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
                                       float s2);
 
+// F^2 of every reflection first down to last of a nuclear phase, or of a mode phase (`modes`),
+// stored in FF with ASFA/BSFA as the one-reflection routines store them, with s^2 from the
+// reflections' stored sin(theta)/lambda as the cost takes it. The rotated indices of the
+// reflections are kept from the last tabulation, and an atom's Debye-Waller-weighted terms are
+// formed again only when its Biso, Occ or f'' changed, so an evaluation costs the phase sums
+// alone; they run over the reflections in the vector lanes. Returns false, having done nothing,
+// when the reflections, phase or operators are not those of the last tabulation.
+bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes);
+
 }  // namespace Refinement_Search

@@ -12,6 +12,7 @@
 
 #include "benchmarks/allocation_counter.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/calc/symmetry_mode_structure_factors.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/search_cost.hpp"
@@ -330,6 +331,49 @@ TEST_F(Search_Cost, EvaluationAllocatesNothing) {
     const long long before = benchmark_support::Allocations.load();
     for (int i = 0; i < 10; ++i) Cost(Reflections, 1, sum);
     EXPECT_EQ(benchmark_support::Allocations.load() - before, 0);
+}
+
+// The cost evaluates nuclear and mode phases as one block with the weights and anisotropic
+// factors kept between evaluations: whatever changes between two evaluations (positions,
+// Biso, occupancy, betas, mode amplitudes), the F^2 stored equal the refinement's routines, for
+// a centric and an acentric group and for a part of the tabulated reflections.
+TEST(Search_Cost_Block, FollowsEveryChangeOfTheConfiguration) {
+    for (const char* symbol : {"P 21/c", "P 21"}) {
+        for (const bool modes : {false, true}) {
+            const std::vector<Reflection> list = Set_Up_Phase(Reflections, 8000, symbol);
+            Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
+            if (modes) Set_Modes({0.6f, -0.3f});
+            const Phase_Record& ph = Phase[0];
+            ASSERT_EQ(ph.Cen, std::string(symbol) == "P 21" ? 1 : 2);
+            const std::string what = std::string(symbol) + (modes ? " modes" : " nuclear");
+            for (int step = 0; step < 5; ++step) {
+                auto& p = Atom[std::size_t(step % Atoms)].Param;
+                if (step == 1) p[0] += 0.031f;                  // a position
+                if (step == 2) {  // Biso and occupancy
+                    p[3] += 0.8f;
+                    p[4] *= 0.7f;
+                }
+                if (step == 3) Atom[2].Param[13] += 0.002f;     // a beta of an anisotropic atom
+                if (step == 4) Atom[5].Param[12] = 0.004f;      // an isotropic atom turns anisotropic
+                if (modes) {
+                    Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots)] = 0.6f + 0.2f * float(step);
+                    Job.Mode_Setup_Done[0] = false;
+                }
+                const int last = step == 3 ? 20 : 1;  // the search's part of the block
+                Cost(Reflections, last, 1.0f);
+                for (int row = Reflections; row >= last; --row) {
+                    const Reflection& x = Of_Row(list, row);
+                    const float s2 = Reflection_Arrays.REFS(row - 1, 3, 0) * Reflection_Arrays.REFS(row - 1, 3, 0);
+                    const float ff = Reflection_Arrays.FF(row - 1, 0);
+                    const float f2 =
+                        modes ? Refinement_Calc::Symmetry_Mode_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2)
+                              : Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2);
+                    EXPECT_NEAR(ff, f2, 2.0e-5f * f2 + 1.0e-4f) << what << " step " << step << " row " << row;
+                }
+            }
+            Tear_Down();
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A small searched phase for the tests of the search structure factors and cost: ten atoms in
-// P 21/c (monoclinic cell 7.1 x 9.3 x 8.6 angstrom, beta 104 degrees) with X-ray records, two of
+// P 21/c or another monoclinic group (monoclinic cell 7.1 x 9.3 x 8.6 angstrom, beta 104 degrees) with X-ray records, two of
 // them anisotropic, one with anomalous terms, and the integrated-intensity block of its first
 // reflections by increasing s^2 in rows 1..N of pattern 1 (row N the lowest angle, the top of
 // the block).
@@ -17,6 +17,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
+#include "refinement/search/search_structure_factors.hpp"
 
 namespace search_fixture {
 
@@ -61,7 +62,7 @@ inline int Pack(const std::array<int, 3>& hkl) {
 inline constexpr int Atoms = 10;
 
 // The model with `reflections` reflections (MaxREFLX rows exactly) and room for the table.
-inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 8000) {
+inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 8000, const char* symbol = "P 21/c") {
     Reset_Model_Defaults();
     Refinement_Limits = {max_point, reflections, 40, 10};
     Job.NPATT = 1;
@@ -72,10 +73,10 @@ inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 800
     Phase_Record& ph = Phase[0];
     ph.Jbt = 0;
     ph.Isy = 0;
-    ph.Space_Group_Symbol = "P 21/c";
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
+    ph.Space_Group_Symbol = symbol;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, ph.Phase_Space_Group);
     ph.Nsym = ph.Phase_Space_Group.Num_Ops;
-    RCF_Reader::Read_Magnetic_Symmetry_Block(1, "P 21/c");
+    RCF_Reader::Read_Magnetic_Symmetry_Block(1, symbol);
     ph.Nat = Atoms;
     Pattern_Record& pat = Per_Pattern_Block[0];
     const std::array<std::array<float, 9>, 4> coeff = {
@@ -147,6 +148,42 @@ inline std::vector<Reflection> Set_Up_Phase(int reflections, int max_point = 800
 // The list entry of row `row` (1-based) of an N-reflection block.
 inline const Reflection& Of_Row(const std::vector<Reflection>& list, int row) {
     return list[std::size_t(int(list.size()) - row)];
+}
+
+// A mode phase: amplitude 1 moves atoms A1 and A3 (twice), amplitude 2 moves A3 and A5, a mode
+// of a label the phase does not have moves nothing.
+struct Mode {
+    int nm;
+    const char* atom;
+    float coeff;
+    Real3 v;
+};
+inline const std::vector<Mode> Modes = {{1, "A1", 0.5f, {0.1f, 0.0f, 0.02f}}, {2, "A3", 1.0f, {0.0f, 0.05f, -0.03f}},
+                                        {1, "A3", -0.7f, {0.02f, 0.02f, 0.0f}}, {1, "A3", 0.3f, {0.0f, 0.0f, 0.04f}},
+                                        {2, "XX", 1.0f, {0.5f, 0.5f, 0.5f}},    {2, "A5", 0.8f, {0.03f, 0.0f, 0.01f}}};
+
+// Makes phase 1 a mode phase with these amplitudes; the set-up flags of both routines cleared.
+inline void Set_Modes(const std::array<float, 2>& amplitude) {
+    Phase_Record& ph = Phase[0];
+    ph.Jbt = 6;
+    ph.N_vector_modes = int(Modes.size());
+    ph.N_Amplitudes = 2;
+    Mode_Vector_Table.Rows = int(Modes.size());
+    Mode_Vector_Table.Columns = 1;
+    Mode_Vector_Table.Entry.assign(Modes.size(), Mode_Vector_Record{});
+    for (std::size_t m = 0; m < Modes.size(); ++m) {
+        Mode_Vector_Record& r = Mode_Vector_Table.At(int(m) + 1, 1);
+        r.Nm = Modes[m].nm;
+        r.Atm = Modes[m].atom;
+        r.Coeff = Modes[m].coeff;
+        r.Vx = Modes[m].v[0];
+        r.Vy = Modes[m].v[1];
+        r.Vz = Modes[m].v[2];
+    }
+    for (std::size_t l = 0; l < 2; ++l)
+        Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots) + l] = amplitude[l];
+    Job.Mode_Setup_Done[0] = false;
+    Refinement_Search::Mode_Position_Table_Built[0] = false;
 }
 
 inline void Tear_Down() {

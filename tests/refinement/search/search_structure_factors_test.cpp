@@ -220,41 +220,6 @@ TEST_F(Search_Structure_Factors, EvaluationAllocatesNothing) {
     EXPECT_GT(sum, 0.0f);
 }
 
-// A mode phase: amplitude 1 moves atoms A1 and A3 (twice), amplitude 2 moves A3 and A5, a mode
-// of a label the phase does not have moves nothing.
-struct Mode {
-    int nm;
-    const char* atom;
-    float coeff;
-    Real3 v;
-};
-const std::vector<Mode> Modes = {{1, "A1", 0.5f, {0.1f, 0.0f, 0.02f}}, {2, "A3", 1.0f, {0.0f, 0.05f, -0.03f}},
-                                 {1, "A3", -0.7f, {0.02f, 0.02f, 0.0f}}, {1, "A3", 0.3f, {0.0f, 0.0f, 0.04f}},
-                                 {2, "XX", 1.0f, {0.5f, 0.5f, 0.5f}},    {2, "A5", 0.8f, {0.03f, 0.0f, 0.01f}}};
-
-void Set_Modes(const std::array<float, 2>& amplitude) {
-    Phase_Record& ph = Phase[0];
-    ph.Jbt = 6;
-    ph.N_vector_modes = int(Modes.size());
-    ph.N_Amplitudes = 2;
-    Mode_Vector_Table.Rows = int(Modes.size());
-    Mode_Vector_Table.Columns = 1;
-    Mode_Vector_Table.Entry.assign(Modes.size(), Mode_Vector_Record{});
-    for (std::size_t m = 0; m < Modes.size(); ++m) {
-        Mode_Vector_Record& r = Mode_Vector_Table.At(int(m) + 1, 1);
-        r.Nm = Modes[m].nm;
-        r.Atm = Modes[m].atom;
-        r.Coeff = Modes[m].coeff;
-        r.Vx = Modes[m].v[0];
-        r.Vy = Modes[m].v[1];
-        r.Vz = Modes[m].v[2];
-    }
-    for (std::size_t l = 0; l < 2; ++l)
-        Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots) + l] = amplitude[l];
-    Job.Mode_Setup_Done[0] = false;
-    Refinement_Search::Mode_Position_Table_Built[0] = false;
-}
-
 TEST_F(Search_Structure_Factors, ModeSumsEqualTheRefinementRoutine) {
     const Phase_Record& ph = Phase[0];
     const Real3 reference = {Atom[2].Param[0], Atom[2].Param[1], Atom[2].Param[2]};
