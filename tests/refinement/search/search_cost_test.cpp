@@ -336,42 +336,57 @@ TEST_F(Search_Cost, EvaluationAllocatesNothing) {
 // The cost evaluates nuclear and mode phases as one block with the weights and anisotropic
 // factors kept between evaluations: whatever changes between two evaluations (positions,
 // Biso, occupancy, betas, mode amplitudes), the F^2 stored equal the refinement's routines, for
-// a centric and an acentric group and for a part of the tabulated reflections.
+// a centric and an acentric group, for a part of the tabulated reflections, and in the powder,
+// single-crystal and stored-part forms.
 TEST(Search_Cost_Block, FollowsEveryChangeOfTheConfiguration) {
+    struct Form {
+        int irf, ipow;
+    };
     for (const char* symbol : {"P 21/c", "P 21"}) {
         for (const bool modes : {false, true}) {
-            const std::vector<Reflection> list = Set_Up_Phase(Reflections, 8000, symbol);
-            Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
-            if (modes) Set_Modes({0.6f, -0.3f});
-            const Phase_Record& ph = Phase[0];
-            ASSERT_EQ(ph.Cen, std::string(symbol) == "P 21" ? 1 : 2);
-            const std::string what = std::string(symbol) + (modes ? " modes" : " nuclear");
-            for (int step = 0; step < 5; ++step) {
-                auto& p = Atom[std::size_t(step % Atoms)].Param;
-                if (step == 1) p[0] += 0.031f;                  // a position
-                if (step == 2) {  // Biso and occupancy
-                    p[3] += 0.8f;
-                    p[4] *= 0.7f;
+            for (const Form form : {Form{4, 1}, Form{4, 0}, Form{-4, 0}}) {
+                const std::vector<Reflection> list = Set_Up_Phase(Reflections, 8000, symbol);
+                Per_Pattern_Block[0].Phase[0].Irf = form.irf;
+                Per_Pattern_Block[0].Phase[0].iPow = form.ipow;
+                for (int row = 1; row <= Reflections; ++row) {
+                    Reflection_Arrays.ASFA(row - 1, 0) = 0.3f * float(row % 4);
+                    Reflection_Arrays.BSFA(row - 1, 0) = -0.2f * float(row % 3);
                 }
-                if (step == 3) Atom[2].Param[13] += 0.002f;     // a beta of an anisotropic atom
-                if (step == 4) Atom[5].Param[12] = 0.004f;      // an isotropic atom turns anisotropic
-                if (modes) {
-                    Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots)] = 0.6f + 0.2f * float(step);
-                    Job.Mode_Setup_Done[0] = false;
+                Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g);
+                if (modes) Set_Modes({0.6f, -0.3f});
+                const Phase_Record& ph = Phase[0];
+                ASSERT_EQ(ph.Cen, std::string(symbol) == "P 21" ? 1 : 2);
+                const std::string what = std::string(symbol) + (modes ? " modes" : " nuclear") + " Irf " +
+                                         std::to_string(form.irf) + " ipow " + std::to_string(form.ipow);
+                for (int step = 0; step < 5; ++step) {
+                    auto& p = Atom[std::size_t(step % Atoms)].Param;
+                    if (step == 1) p[0] += 0.031f;  // a position
+                    if (step == 2) {                // Biso and occupancy
+                        p[3] += 0.8f;
+                        p[4] *= 0.7f;
+                    }
+                    if (step == 3) Atom[2].Param[13] += 0.002f;  // a beta of an anisotropic atom
+                    if (step == 4) Atom[5].Param[12] = 0.004f;   // an isotropic atom turns anisotropic
+                    if (modes) {
+                        Per_Pattern_Block[0].Phase[0].Profile_Value[std::size_t(Standard_Profile_Slots)] =
+                            0.6f + 0.2f * float(step);
+                        Job.Mode_Setup_Done[0] = false;
+                    }
+                    const int last = step == 3 ? 20 : 1;  // the search's part of the block
+                    Cost(Reflections, last, 1.0f);
+                    for (int row = Reflections; row >= last; --row) {
+                        const Reflection& x = Of_Row(list, row);
+                        const float s2 = Reflection_Arrays.REFS(row - 1, 3, 0) * Reflection_Arrays.REFS(row - 1, 3, 0);
+                        const float ff = Reflection_Arrays.FF(row - 1, 0);
+                        const float f2 = modes ? Refinement_Calc::Symmetry_Mode_Structure_Factors(
+                                                     1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2)
+                                               : Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat,
+                                                                                            0, ph.Cen, x.H, s2);
+                        EXPECT_NEAR(ff, f2, 2.0e-5f * f2 + 1.0e-4f) << what << " step " << step << " row " << row;
+                    }
                 }
-                const int last = step == 3 ? 20 : 1;  // the search's part of the block
-                Cost(Reflections, last, 1.0f);
-                for (int row = Reflections; row >= last; --row) {
-                    const Reflection& x = Of_Row(list, row);
-                    const float s2 = Reflection_Arrays.REFS(row - 1, 3, 0) * Reflection_Arrays.REFS(row - 1, 3, 0);
-                    const float ff = Reflection_Arrays.FF(row - 1, 0);
-                    const float f2 =
-                        modes ? Refinement_Calc::Symmetry_Mode_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2)
-                              : Refinement_Calc::Nuclear_Structure_Factors(1, row, 1, ph.Nsym, ph.Nat, 0, ph.Cen, x.H, s2);
-                    EXPECT_NEAR(ff, f2, 2.0e-5f * f2 + 1.0e-4f) << what << " step " << step << " row " << row;
-                }
+                Tear_Down();
             }
-            Tear_Down();
         }
     }
 }
