@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "benchmarks/allocation_counter.hpp"
+#include "refinement/calc/magnetic_structure_factors.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/calc/symmetry_mode_structure_factors.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/search_cost.hpp"
 #include "refinement/search/search_structure_factors.hpp"
+#include "tests/refinement/calc/magnetic_test_support.hpp"
 #include "tests/refinement/search/search_phase_fixture.hpp"
 
 namespace {
@@ -388,6 +390,97 @@ TEST(Search_Cost_Block, FollowsEveryChangeOfTheConfiguration) {
                 Tear_Down();
             }
         }
+    }
+}
+
+// The magnetic value of a magnetic phase (Jbt 1) against the light routine called here for
+// each domain: two domains with populations 0.6 and 0.4 give 0.6 F2(1) + 0.4 F2(2); with the
+// chirality flag the chirality domains add their opposite-chirality terms; without domains a
+// chiral fraction mixes the two chiralities; the value is also stored in BK.
+TEST(Search_Cost_Magnetic, DomainsAndChiralFractionWeightTheMagneticValue) {
+    using Refinement_Calc::Magnetic_Options;
+    const std::vector<std::array<int, 3>> hkl = {{1, 0, 0}, {0, 1, 1}, {1, 1, -1}, {2, 0, 1}, {1, 2, 0}, {0, 0, 2}};
+    const int n = int(hkl.size());
+    struct Case {
+        const char* name;
+        int domains;
+        bool chirality;
+        float chiral_fraction;  // below 0: none
+    };
+    for (const Case& c : {Case{"two_domains", 2, false, -1.0f}, Case{"chirality_domains", 2, true, -1.0f},
+                          Case{"chiral_fraction", 0, false, 0.3f}, Case{"one_call", 0, false, -1.0f}}) {
+        Magnetic_Test::Set_Up_Model({5.2f, 6.1f, 7.3f, 90.0f, 101.0f, 90.0f});
+        Magnetic_Test::Set_Operators({{Magnetic_Test::E, {0, 0, 0}}, {Magnetic_Test::C2y, {0, 0.5, 0}}});
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 1;
+        ph.Cen = 1;
+        ph.MagMat = 1;
+        ph.Nat = 1;
+        for (int k = 0; k < ph.Nsym; ++k) ph.Moment_Matrix[0][std::size_t(k)] = ph.Operator_Rotation[std::size_t(k)];
+        Magnetic_Test::Set_Atom(1, {0.13f, 0.27f, 0.41f}, 0.3f, 1.0f);
+        Atom[0].Mag = 1;
+        const std::array<float, 6> moment = {1.2f, -0.7f, 2.1f, 0.4f, 0.9f, -0.3f};  // R and I
+        for (std::size_t i = 0; i < 6; ++i) Atom[0].Param[5 + i] = moment[i];
+        auto& a = Reflection_Arrays;
+        for (int row = 1; row <= n; ++row) {
+            const auto& x = hkl[std::size_t(n - row)];
+            a.IREFS(row - 1, 0) = Pack(x);
+            a.ICOD(row - 1, 0) = 1;
+            a.FOBS(row - 1, 0) = 10.0f;
+            a.REFS(row - 1, 3, 0) = std::sqrt(Magnetic_Test::S2({float(x[0]), float(x[1]), float(x[2])}));
+        }
+        Per_Pattern_Block[0].Phase[0].Irf = 4;
+        Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
+        ph.Chiral_Fractions_Given = c.chiral_fraction >= 0.0f;
+        if (ph.Chiral_Fractions_Given) Per_Pattern_Block[0].Phase[0].Profile_Value[38] = c.chiral_fraction;
+        Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+        if (c.domains > 0) {
+            ph.Domain_Slot = 1;
+            set.N_Domains = c.domains;
+            set.Chirality = c.chirality;
+            set.Domain[0].Matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+            set.Domain[1].Matrix = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+            set.Domain[0].Population = {0.6f, 0.15f};
+            set.Domain[1].Population = {0.4f, 0.25f};
+        }
+        const std::array<std::array<float, 3>, 3> metric = {
+            {{float(ph.Cell.GR[0][0]), float(ph.Cell.GR[0][1]), float(ph.Cell.GR[0][2])},
+             {float(ph.Cell.GR[1][0]), float(ph.Cell.GR[1][1]), float(ph.Cell.GR[1][2])},
+             {float(ph.Cell.GR[2][0]), float(ph.Cell.GR[2][1]), float(ph.Cell.GR[2][2])}}};
+        Refinement_Search::Tabulate_Atom_Reflection_Terms(1, 1, 0, n, 1, metric);
+        float cost = 0.0f;
+        Annealing_Cost_Function(1, 1, 0, n, 1, 60.0f, cost);
+        for (int row = n; row >= 1; --row) {
+            const auto& x = hkl[std::size_t(n - row)];
+            const std::array<float, 3> H = {float(x[0]), float(x[1]), float(x[2])};
+            const float s = a.REFS(row - 1, 3, 0);
+            const auto call = [&](const Magnetic_Options& o) {
+                return Refinement_Calc::Search_Magnetic_Structure_Factors(1, n, row, 1, ph.Nsym, 1, 0, 1, H, s * s, o);
+            };
+            double expected = 0.0;
+            Magnetic_Options o;
+            if (c.domains > 0) {
+                for (int d = 0; d < c.domains; ++d) {
+                    o.domain = &set.Domain[std::size_t(d)].Matrix;
+                    o.opposite_chirality = false;
+                    expected += set.Domain[std::size_t(d)].Population[0] * call(o);
+                    if (!c.chirality) continue;
+                    o.opposite_chirality = true;
+                    expected += set.Domain[std::size_t(d)].Population[1] * call(o);
+                }
+            } else if (c.chiral_fraction >= 0.0f) {
+                const double plus = call(o);
+                o.opposite_chirality = true;
+                expected = (1.0 - c.chiral_fraction) * plus + c.chiral_fraction * call(o);
+            } else {
+                expected = call(o);
+            }
+            EXPECT_GT(expected, 0.0) << c.name;
+            EXPECT_NEAR(a.FF(row - 1, 0), expected, 1.0e-5 * expected) << c.name << " row " << row;
+            const int point = Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX + row;
+            EXPECT_EQ(Pattern_Point_Arrays.BK(point - 1, 0), a.FF(row - 1, 0)) << c.name;
+        }
+        Magnetic_Test::Tear_Down_Model();
     }
 }
 
