@@ -1,8 +1,9 @@
 // Search structure factors: the terms of every reflection and atom that do not depend on the
 // configuration (form factors, magnetic form factors, extinction) are formed once per searched
-// phase; an evaluation then sums over atoms and operators only, through the library's vector
-// kernel of the structure-factor sums (the one the refinement's nuclear routine uses), without
-// derivatives.
+// phase; an evaluation then sums over atoms and operators only, without derivatives: one
+// reflection at a time through the library's vector kernel of the structure-factor sums (the
+// one the refinement's nuclear routine uses), or a whole block of reflections of one
+// configuration at once (the cost's path, further below).
 //
 // Convention: for each atom f = tabulated term, f'' = f'' of its species, w = Occ exp(-Biso s^2),
 // C = sum_ops T cos(2 pi (h'.x + H.t)), S the same with sin (not summed for a centric phase);
