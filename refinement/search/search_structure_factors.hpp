@@ -1,22 +1,62 @@
 // Structure factors for the searches: the reflection-dependent scattering terms of a searched
 // phase are tabulated once, so each trial configuration costs only the sums over atoms.
+//
+// The table lives in the two columns of the point-variance array VAR, which a search does not
+// otherwise use: for a tabulation over the reflections first, first-1, ..., last of a phase of
+// Nat atoms, reflection h and atom j (1..Nat) sit at row (first - h) Nat + j; column 1 holds
+// the scattering term (form factor with f', or the electron factor), column 2 the magnetic
+// form factor of atoms that have a magnetic species. Numbers are 1-based (pattern, phase,
+// reflection row of the pattern's reflection arrays); the phase's atoms are the global atoms
+// offset+1 .. offset+Nat.
 #pragma once
 
 #include <array>
 
+#include "refinement/model/model_records.hpp"
+
 namespace Refinement_Search {
 
-// Fills the table for reflections first down to last (first >= last) and sets their CORR.
+// Fills the table for reflections first down to last (first >= last) and sets their CORR
+// through the single-crystal extinction routine. metric is the full symmetric reciprocal metric
+// tensor G* of the phase in the pattern: s^2 = H^T G* H / 4, so that for the coefficients A..F
+// G*(1,1) = A, G*(2,2) = B, G*(3,3) = C, G*(2,3) = G*(3,2) = D/2, G*(1,3) = G*(3,1) = E/2,
+// G*(1,2) = G*(2,1) = F/2. Nat x (first - last + 1) above MaxPOINT writes the warning and stops
+// the program before anything is written.
 void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int first, int last,
                                     const std::array<std::array<float, 3>, 3>& metric);
 
-// F^2 of reflection h of a nuclear phase from the table (first: first row of the tabulation).
+// F^2 of reflection h of a nuclear phase from the table (first: first row of the tabulation)
+// and the current atom quantities, times the phase's intensity factor. Writes ASFA/BSFA of h as
+// the refinement does (the amplitude factor times A - B'' and B + A''), or, for Irf 3 or -4,
+// adds the stored parts to the sums and leaves them.
 float Search_Nuclear_Structure_Factors(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                        int cen, const std::array<float, 3>& vector, float s2);
 
-// The same for a phase described by symmetry-mode amplitudes. The caller clears the phase's
-// mode-table flag before the first reflection of every evaluation.
+// The same for a phase described by symmetry-mode amplitudes (Jbt +-6): the atoms sit at their
+// positions displaced by the modes of the phase (amplitudes from the first pattern). The
+// displaced positions are formed at the first call after the phase's flag below was cleared;
+// the caller clears it before the first reflection of every evaluation.
 float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                    int cen, const std::array<float, 3>& vector, float s2);
+
+// Per phase: the displaced positions of the mode phase are formed for the current evaluation.
+inline std::array<bool, Refinement_Model::Max_Phases> Mode_Position_Table_Built{};
+
+// The two routines above in two steps, for a caller that evaluates many reflections of one
+// configuration (the cost): the atom quantities (with the displaced positions of a mode phase
+// when `modes`) are gathered once, then each reflection costs only its sums. The staged atoms
+// stay valid until the model's atoms change; each of the one-reflection routines stages anew.
+void Stage_Search_Atoms(int pattern, int phase, int nat, int offset, bool modes);
+float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const std::array<float, 3>& vector,
+                                      float s2);
+
+// F^2 of every reflection first down to last of a nuclear phase, or of a mode phase (`modes`),
+// stored in FF with ASFA/BSFA as the one-reflection routines store them, with s^2 from the
+// reflections' stored sin(theta)/lambda as the cost takes it. The rotated indices of the
+// reflections are kept from the last tabulation, and an atom's Debye-Waller-weighted terms are
+// formed again only when its Biso, Occ or f'' changed, so an evaluation costs the phase sums
+// alone; they run over the reflections in the vector lanes. Returns false, having done nothing,
+// when the reflections, phase or operators are not those of the last tabulation.
+bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes);
 
 }  // namespace Refinement_Search

@@ -17,20 +17,6 @@ namespace {
     std::abort();
 }
 }  // namespace
-// search_structure_factors
-void Tabulate_Atom_Reflection_Terms(int, int, int, int, int, const std::array<std::array<float, 3>, 3>&) {
-    Not_Available("Tabulate_Atom_Reflection_Terms");
-}
-float Search_Nuclear_Structure_Factors(int, int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
-    Not_Available("Search_Nuclear_Structure_Factors");
-}
-float Search_Structure_Factor_Sums(int, int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
-    Not_Available("Search_Structure_Factor_Sums");
-}
-// search_cost
-void Annealing_Cost_Function(int, int, int, int, int, float, float&, std::optional<std::string_view>) {
-    Not_Available("Annealing_Cost_Function");
-}
 // simulated_annealing
 void Simulated_Annealing_Search(int, int) { Not_Available("Simulated_Annealing_Search"); }
 // annealing_files
