@@ -68,11 +68,6 @@ struct Phase_Search {
     Real33 metric{};
 };
 
-int Atom_Offset(int p) {
-    int offset = 0;
-    for (int n = 1; n < p; ++n) offset += std::max(Phase[std::size_t(n - 1)].Nat, 0);
-    return std::min(offset, Max_Atoms);
-}
 
 bool Supported_Kind(int jbt) {
     const int a = std::abs(jbt);
