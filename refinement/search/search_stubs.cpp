@@ -44,11 +44,7 @@ float Search_Structure_Factor_Sums(int, int, int, int, int, int, int, int, const
 void Annealing_Cost_Function(int, int, int, int, int, float, float&, std::optional<std::string_view>) {
     Not_Available("Annealing_Cost_Function");
 }
-// simulated_annealing
-void Simulated_Annealing_Search(int, int) { Not_Available("Simulated_Annealing_Search"); }
 // annealing_files
-void Write_Annealing_Structure_File(int) { Not_Available("Write_Annealing_Structure_File"); }
-void List_Atom_Orbits(int, int, int) { Not_Available("List_Atom_Orbits"); }
 void Write_Annealing_Magnetic_Atoms(int, int, int) { Not_Available("Write_Annealing_Magnetic_Atoms"); }
 // monte_carlo
 void Monte_Carlo_Search(int) { Not_Available("Monte_Carlo_Search"); }
