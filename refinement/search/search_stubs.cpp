@@ -3,13 +3,11 @@
 #include <string>
 
 #include "refinement/model/screen_messages.hpp"
-#include "refinement/search/annealing_files.hpp"
 #include "refinement/search/configuration_store.hpp"
 #include "refinement/search/monte_carlo.hpp"
 #include "refinement/search/search_cost.hpp"
 #include "refinement/search/search_parameters.hpp"
 #include "refinement/search/search_structure_factors.hpp"
-#include "refinement/search/simulated_annealing.hpp"
 #include "refinement/search/solution_writer.hpp"
 
 namespace Refinement_Search {
@@ -44,8 +42,6 @@ float Search_Structure_Factor_Sums(int, int, int, int, int, int, int, int, const
 void Annealing_Cost_Function(int, int, int, int, int, float, float&, std::optional<std::string_view>) {
     Not_Available("Annealing_Cost_Function");
 }
-// annealing_files
-void Write_Annealing_Magnetic_Atoms(int, int, int) { Not_Available("Write_Annealing_Magnetic_Atoms"); }
 // monte_carlo
 void Monte_Carlo_Search(int) { Not_Available("Monte_Carlo_Search"); }
 // solution_writer
