@@ -7,7 +7,12 @@
 !   run_files.txt   code.anl and code.cfg of three parameters named X_C1_ph1, Y_C1_ph1 and
 !                   Biso_C1_ph1: headers of phase "Test phase for the annealing run files",
 !                   one cycle line and one temperature line of hand-set values;
-!   frames.txt      the header of code.snl for a magnetic phase with two vectors.
+!   frames.txt      the header of code.snl for a magnetic phase with two vectors;
+!   magnetic.txt    the first frame of a magnetic phase of Pmmm (4 reduced operators, centric)
+!                   with atom Fe1 at (1.2, 0, 0), k = (0.5, 0, 0), R = (1.5, -2.25, 0.5),
+!                   I = (0, 0, 0.125) and magnetic phase 0.1 (lines before the SYMM lines and
+!                   after them);
+!   snapshot.txt    the cell line of the mode-phase snapshot.
 ! gfortran annealing_lines.f90 -o lines && ./lines
 program annealing_lines
   implicit none
@@ -67,6 +72,19 @@ program annealing_lines
   write(10, '(a,i1,1x,3f9.5)') 'Vk_', 1, 0.5, 0.0, 0.0
   write(10, '(a,i1,1x,3f9.5)') 'Vk_', 2, 0.0, 0.5, -0.25
   close(10)
+
+  open(11, file='magnetic.txt', status='replace')
+  write(11, '(a,2i3)') 'MULT ', 8, 4
+  write(11, '(a,i3)') '   ', 8
+  write(11, '(a,a,1x,3f12.5,5x,a)') 'ATOM ', 'Fe1   ', 1.2 - 1.0, 0.0, 0.0, 'Fe'
+  write(11, '(a,5x,6f12.5,f9.5)') 'Sk_j ', 1.5, -2.25, 0.5, 0.0, 0.0, 0.125, -0.5 + 0.1
+  write(11, '(a,a,1x,3f12.5,5x,a)') 'ATOM ', 'Fe1   ', -(1.2 - 1.0) + 1.0, 0.0, 0.0, 'Fe'
+  write(11, '(a,5x,6f12.5,f9.5)') 'Sk_j ', 1.5, -2.25, 0.5, 0.0, 0.0, 0.125, 0.1
+  close(11)
+
+  open(12, file='snapshot.txt', status='replace')
+  write(12, '(a,3f12.5,3f12.3)') 'CELL ', 5.4321, 6.5, 7.25, 90.0, 101.5, 90.0
+  close(12)
 contains
   subroutine blocks(v)
     real, intent(in) :: v(9)
