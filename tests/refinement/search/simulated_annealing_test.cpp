@@ -8,17 +8,22 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/annealing_files.hpp"
+#include "refinement/output/final_output.hpp"
 #include "refinement/search/configuration_store.hpp"
+#include "refinement/search/search_routines.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -403,4 +408,96 @@ TEST_F(AnnealingSearch, RefusesSchedulesWithoutStatistics) {
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// A search job from a control file, run as the console program runs it: the rock-salt
+// single-crystal job of the console tests turned into an annealing over the two B values, with
+// a synthetic cost on the model's own B values.
+
+namespace job {
+
+float& B(int atom) { return Atom[std::size_t(atom - 1)].Param[3]; }
+void Cost(int, int, int, int, int, float, float& cost, std::optional<std::string_view>) {
+    cost = 100.0f * ((B(1) - 0.85f) * (B(1) - 0.85f) + (B(2) - 0.70f) * (B(2) - 0.70f));
+}
+void Shift_B(int, int, int l, int&, Search_Reference_Lists&, float& step, bool& reduced) {
+    B(l) += step;
+    reduced = false;
+}
+void Collect_B(int, int, int, int) {
+    for (int b = 2; b <= 3; ++b) Parameter_Arrays.DVX[std::size_t(b - 1)] = B(b - 1);
+}
+void Set_B(int, int, int, int, int b, float v) { B(b - 1) = v; }
+void Store_B(int, int rank, int, int, int, int, float cost, int) {
+    if (rank == 1 && Job.Nsolu > 1) {
+        Solution_Costs[2] = Solution_Costs[1];
+        for (int b = 2; b <= 3; ++b) Parameter_Arrays.SOLUC(b - 1, 1) = Parameter_Arrays.SOLUC(b - 1, 0);
+    }
+    Solution_Costs[std::size_t(rank)] = cost;
+    for (int b = 2; b <= 3; ++b) Parameter_Arrays.SOLUC(b - 1, rank - 1) = B(b - 1);
+}
+void Load_B(int, int, int, int) {
+    for (int b = 2; b <= 3; ++b) B(b - 1) = Parameter_Arrays.SOLUC(b - 1, 0);
+}
+
+}  // namespace job
+
+TEST(AnnealingJob, ControlFileSearchLeavesItsBestConfigurationToTheFinalOutput) {
+    test_support::Scratch_Directory dir("annealing_job", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "console" / "data" / "single_crystal";
+    fs::copy_file(data / "nacl_sx.int", "nacl_sx.int");
+    std::ofstream("refinora.dim", std::ios::binary) << "MaxPOINT = 4000 !\nMaxREFLX = 500 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n";
+    std::string control = test_support::Read_File(data / "nacl_sx.rcf");
+    // Nre 2 and Cry 3 on the job line.
+    const std::string job_line = "   0   0   0   0   0   0   0   0   0   0   1   0   0   0   0";
+    const std::size_t at = control.find(job_line);
+    ASSERT_NE(at, std::string::npos);
+    control.replace(at, job_line.size(), "   0   0   0   0   0   0   0   0   0   2   3   0   0   0   0");
+    control +=
+        "! Limits for selected parameters (+ steps & BoundCond for SA):\n"
+        "   2      0.1000      2.0000      0.1000   0  Biso_Na            \n"
+        "   3      0.1000      2.0000      0.1000   0  Biso_Cl            \n"
+        "!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random\n"
+        "  5.00000   0.8500  0.00000       40        2        0        4321\n"
+        "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+        "      12       2       0       0       0\n"
+        "! ISwap     Var-Real/Imag\n"
+        "       0       0\n";
+    std::ofstream("nacl_sx.rcf", std::ios::binary) << control;
+
+    const Annealing_Routine_Table saved = Annealing_Routines;
+    const Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
+    Annealing_Routines = {job::Cost,  No_Tabulation, No_References, job::Shift_B, job::Collect_B,
+                          job::Set_B, job::Store_B,  job::Load_B,   Write_Solutions, No_Coefficients};
+    Problem = Synthetic_Problem{};
+    Refinement_Output::Install_Final_Output_Routines();
+    Install_Search_Routines();
+    Program_Stop_Hook = Throw_Stop;
+    std::vector<std::string> screen;
+    bool stopped = false;
+    {
+        Screen_Message_Capture capture;
+        stopped = test_support::Run_Console_Job<Stopped>("nacl_sx").has_value();
+        screen = capture.Lines();
+    }
+    Program_Stop_Hook = nullptr;
+    Annealing_Routines = saved;
+    Refinement_Cycle::Job_Routines = saved_job;
+    const float b1 = job::B(1), b2 = job::B(2);
+    Deallocate_Refinement_Arrays();
+    std::string all;
+    for (const auto& l : screen) all += l + "\n";
+    ASSERT_FALSE(stopped) << all;
+
+    EXPECT_NEAR(b1, 0.85f, 0.02f);
+    EXPECT_NEAR(b2, 0.70f, 0.02f);
+    EXPECT_EQ(Problem.Solution_Writes, 1);
+    const std::string listing = test_support::Read_File("nacl_sx.out");
+    EXPECT_NE(listing.find("SIMULATED ANNEALING SEARCH FOR STARTING CONFIGURATION"), std::string::npos);
+    EXPECT_NE(listing.find("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:  1"), std::string::npos);
+    EXPECT_GT(test_support::Read_Lines("nacl_sx.anl").size(), 3u);
+    EXPECT_GT(test_support::Read_Lines("nacl_sx.cfg").size(), 2u);
+    // Ls2 0 of the file is read as 4 (the live plot): a snapshot after every cycle.
+    EXPECT_TRUE(fs::exists("simann.scn"));
+}
 }  // namespace
