@@ -437,7 +437,8 @@ void List_Best_Profile() {
 // The reflections of the phase: positions first_all..top of the pattern's arrays.
 void Reflection_Block(Search_State& s) {
     const Pattern_Record& pr = Per_Pattern_Block[std::size_t(s.pattern - 1)];
-    const int maxreflx = int(std::min<std::int64_t>(Refinement_Limits.MaxREFLX, Reflection_Arrays.FOBS.Rows));
+    int maxreflx = int(std::min<std::int64_t>(Refinement_Limits.MaxREFLX, Reflection_Arrays.FOBS.Rows));
+    if (s.pattern > Reflection_Arrays.FOBS.Columns || s.pattern > Reflection_Arrays.SIGM.Columns) maxreflx = 0;
     int S = 0;
     for (int k = 1; k <= s.phase; ++k) S += std::max(pr.Phase[std::size_t(k - 1)].NrefInt, 0);
     const int nref = std::max(pr.Phase[std::size_t(s.phase - 1)].NrefInt, 0);

@@ -169,7 +169,7 @@ class AnnealingSearch : public ::testing::Test {
 protected:
     void SetUp() override {
         Deallocate_Refinement_Arrays();
-        Refinement_Limits = Refinement_Limits_Record{16, 10, 40, 4};
+        Refinement_Limits = Refinement_Limits_Record{16, 10, 100, 4};
         Job.NPATT = 1;
         Allocate_Refinement_Arrays();
         Reset_Model_Defaults();
@@ -383,6 +383,77 @@ TEST_F(AnnealingSearch, FixedStepsAreKept) {
     EXPECT_EQ(Column(out.anl, 3), (std::vector<float>{0.03f, 0.03f, 0.03f}));
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[0], 0.03f);
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[1], 0.03f);
+}
+
+TEST_F(AnnealingSearch, CoefficientSwitchesStopWhenRarelyAccepted) {
+    Problem.Kind = Cost_Kind::Constant;  // every move and switch is accepted
+    Job.NumTemps = 2;
+    Job.Nconfg = 3;
+    Job.NumThCyc = 1;
+    Job.Var_Real_Imag = 1;
+    Job.Real_Imag_Switch[0] = 2;
+    struct Case {
+        int nre, evaluations;
+    };
+    // 30 parameters: 2 accepted switches of 60 averaging trials (3.3 %) switch them off after
+    // the first temperature; 10 parameters: 10 % keeps them on.
+    for (const Case& c : {Case{30, 1 + 2 * 3 * 30 + 3 + 1}, Case{10, 1 + 2 * 3 * 10 + 2 * 3 + 1}}) {
+        Parameters(std::vector<float>(std::size_t(c.nre), 0.5f), 0.0f, 1.0f, 0.1f);
+        Run();
+        EXPECT_EQ(Job.Current_Cycle, c.evaluations) << c.nre;
+        EXPECT_TRUE(Phase[0].Coefficient_Kind[1] == 0 || Phase[0].Coefficient_Kind[1] == 1);
+    }
+}
+
+TEST_F(AnnealingSearch, RandomStartOfDomainPopulations) {
+    Job.InitConf = 0;
+    Job.NumTemps = 0;
+    Problem.Kind = Cost_Kind::Constant;
+    Parameters({0.0f, 0.0f}, 0.2f, 0.9f, 0.1f);
+    Parameter_Arrays.VX[0] = 1.0f;  // parameter 3: the population of domain 1
+    Phase[0].Domain_Slot = 1;
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    set.N_Domains = 2;
+    set.Domain[0].Population_Param_Number[0] = 3.0f;
+    set.Domain[0].Population_Param_Number[1] = 3.0f;
+    set.Domain[1].Population[0] = 0.5f;
+    Run();
+    // The flagged parameter and the dependent population (domain 2) were drawn in the box of
+    // the flagged one and normalised to a sum of 1; the other parameter is drawn in its box.
+    const float p1 = set.Domain[0].Population[0], p2 = set.Domain[1].Population[0];
+    EXPECT_EQ(set.Domain[0].Population[1], p1);
+    EXPECT_NEAR(p1 + p2, 1.0f, 1e-6f);
+    EXPECT_GE(p1 / p2, 0.2f / 0.9f);
+    EXPECT_LE(p1 / p2, 0.9f / 0.2f);
+    EXPECT_EQ(Problem.Value[0], p1);
+    EXPECT_GE(Problem.Value[1], 0.2f);
+    EXPECT_LE(Problem.Value[1], 0.9f);
+}
+
+TEST_F(AnnealingSearch, ProfileSearchListsTheBestProfile) {
+    Job.NumTemps = 0;
+    Problem.Kind = Cost_Kind::Constant;
+    Per_Pattern_Block[0].Ipr = -1;
+    Profile_Intensity_Data.Npoi = 2;
+    Profile_Intensity_Data.Points.resize(2);
+    Profile_Intensity_Data.Points[0] = {100.0f, 1.0f, 90.0f, 5.0f, 10.25f, 0, 0, 0, {}};
+    Profile_Intensity_Data.Points[1] = {50.0f, 1.0f, 55.5f, 4.0f, 10.5f, 0, 0, 0, {}};
+    Parameters({0.5f}, 0.0f, 1.0f, 0.1f);
+    const Run_Output out = Run();
+    bool labelled = false;
+    for (const std::string& line : out.listing) labelled = labelled || line == " Sol#: 1 <Rp-Factor(y)>:   42.125 :: ";
+    EXPECT_TRUE(labelled);
+    ASSERT_GE(out.listing.size(), 9u);
+    const std::vector<std::string> tail(out.listing.end() - 9, out.listing.end());
+    const std::vector<std::string> expected = {
+        "", "", std::string(92, '-'),
+        "--- OBSERVED AND CALCULATED PROFILE FOR THE BEST CONFIGURATION USING SIMULATED ANNEALING ---",
+        std::string(92, '-'), "", "",
+        "      10.25000     105.00000      95.00000       5.00000",
+        "      10.50000      54.00000      59.50000       4.00000"};
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(out.summary.back().find("---"), std::string::npos);  // the profile goes to the listing only
+    Profile_Intensity_Data = Profile_Intensity_Record{};
 }
 
 TEST_F(AnnealingSearch, RefusesSchedulesWithoutStatistics) {
