@@ -528,17 +528,27 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
     if (ph.Jbt < 0) Annealing_Routines.Magnetic_Coefficients(s.pattern, p, s.offset);
 }
 
+// Seeds the generator from the job's seed array. A search seeded from the clock takes one seed
+// from it, puts it into every place of the array and reports it, so that the control file
+// written at the end carries it as Seed_Random and the run can be repeated from it.
+void Seed_Search() {
+    if (Job.Random_Seeds[0] == 0) {
+        Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
+        const auto drawn = LTMD_Random_Generators::Random_Seeds();
+        int seed = drawn[drawn.size() - 1] != 0 ? drawn[drawn.size() - 1] : drawn[0];
+        if (seed == 0) seed = 1;
+        Job.Random_Seeds.fill(seed);
+        runtime::Write(Listing_Unit, "(A,I12)", " => Seed of the random numbers (from the clock): ", seed);
+    }
+    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
+}
+
 }  // namespace
 
 void Simulated_Annealing_Search(int pattern, int nre) {
     if (pattern < 1 || pattern > Max_Patterns) return;
     Check_Schedule(nre);
-    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-    if (Job.Random_Seeds[0] == 0) {
-        // Seeded from the clock: the listing keeps the seeds, so the run can be repeated.
-        const auto seeds = LTMD_Random_Generators::Random_Seeds();
-        runtime::Write(Listing_Unit, "(A,2I12)", " => Random seeds of the search (from the clock): ", seeds);
-    }
+    Seed_Search();
     const Pattern_Record& pr = Per_Pattern_Block[std::size_t(pattern - 1)];
 
     Search_State s;

@@ -12,7 +12,9 @@ namespace Refinement_Search {
 // Searches the phases of `pattern` whose Irf is 4 or -4 over the nre search parameters; the
 // model is left holding the best configuration of each, the run files and the solution files
 // are written. A schedule without averaging cycles (NCyclM <= NumThCyc) or without search
-// parameters is refused: the program stops with a message before any file is written.
+// parameters is refused: the program stops with a message before any file is written. The
+// random numbers come from the job's seed array; a search seeded from the clock (seed 0)
+// records the seed it took in every place of the array and in the listing.
 void Simulated_Annealing_Search(int pattern, int nre);
 
 // The routines the search calls for its cost, the model's search parameters and its solution

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/format.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -356,6 +357,18 @@ TEST_F(AnnealingSearch, FindsTheMinimumAndRepeatsFromItsSeed) {
     Job.Random_Seeds.fill(777);
     Problem.Value = Problem.Start;
     EXPECT_NE(Run().cfg, first.cfg);
+
+    // Seeded from the clock, the search records its seed in the job (the control file written
+    // back carries it), and a run from that seed repeats it.
+    Job.Random_Seeds.fill(0);
+    Problem.Value = Problem.Start;
+    const Run_Output clock = Run();
+    const int seed = Job.Random_Seeds[0];
+    EXPECT_NE(seed, 0);
+    for (int s : Job.Random_Seeds) EXPECT_EQ(s, seed);
+    EXPECT_EQ(clock.listing.front(), runtime::Format("(A,I12)", " => Seed of the random numbers (from the clock): ", seed));
+    Problem.Value = Problem.Start;
+    EXPECT_EQ(Run().cfg, clock.cfg);
 }
 
 TEST_F(AnnealingSearch, RejectedMovesAreUndoneAndEndTheRun) {
