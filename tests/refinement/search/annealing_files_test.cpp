@@ -29,7 +29,7 @@ std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "annealing" / name);
 }
 
-class AnnealingFiles : public ::testing::Test {
+class SearchAnnealingFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         Deallocate_Refinement_Arrays();
@@ -61,7 +61,7 @@ protected:
     test_support::Scratch_Directory dir_{"annealing_files", true};
 };
 
-TEST_F(AnnealingFiles, TemperatureTableAndConfigurationTrace) {
+TEST_F(SearchAnnealingFiles, TemperatureTableAndConfigurationTrace) {
     Names({"X_C1_ph1", "Y_C1_ph1", "Biso_C1_ph1"});
     Phase[0].Phase_Name = "Test phase for the annealing run files";
     Open_Annealing_Files(1);
@@ -78,7 +78,7 @@ TEST_F(AnnealingFiles, TemperatureTableAndConfigurationTrace) {
     EXPECT_FALSE(fs::exists(std::string(Snapshot_File_Name)));
 }
 
-TEST_F(AnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
+TEST_F(SearchAnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
     std::vector<std::string> names;
     for (int l = 1; l <= 50; ++l) names.push_back("P" + std::to_string(l));
     Names(names);
@@ -101,7 +101,7 @@ TEST_F(AnnealingFiles, OnlyTheFirst46ParametersAreTraced) {
     EXPECT_EQ(cfg[2].size(), 4u + 48u * 10u);
 }
 
-TEST_F(AnnealingFiles, FrameFileHeaders) {
+TEST_F(SearchAnnealingFiles, FrameFileHeaders) {
     Names({"X_Fe_ph1"});
     Job.Title = "Frames of a magnetic phase   ";
     Job.NumTemps = 200;
@@ -127,7 +127,7 @@ TEST_F(AnnealingFiles, FrameFileHeaders) {
     EXPECT_EQ(test_support::Read_Lines("runfiles.snl"), expected);
 }
 
-TEST_F(AnnealingFiles, SnapshotExtraText) {
+TEST_F(SearchAnnealingFiles, SnapshotExtraText) {
     struct Case {
         std::string text, extra;
     };
@@ -143,7 +143,7 @@ TEST_F(AnnealingFiles, SnapshotExtraText) {
     for (const Case& c : cases) EXPECT_EQ(Snapshot_Extra_Text(c.text), c.extra) << c.text;
 }
 
-TEST_F(AnnealingFiles, ModePhaseSnapshot) {
+TEST_F(SearchAnnealingFiles, ModePhaseSnapshot) {
     Names({"A1"});
     Per_Pattern_Block[0].Ls2 = 5;
     Phase_Record& ph = Phase[0];
@@ -201,7 +201,7 @@ TEST_F(AnnealingFiles, ModePhaseSnapshot) {
     EXPECT_EQ(test_support::Read_Lines("runfiles.cfg").size(), 3u);  // the trace goes on
 }
 
-TEST_F(AnnealingFiles, OrbitFramesCarryLabelsOnce) {
+TEST_F(SearchAnnealingFiles, OrbitFramesCarryLabelsOnce) {
     Phase_Record& ph = Phase[0];
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", ph.Phase_Space_Group);
     ph.Nat = 2;
@@ -232,7 +232,7 @@ TEST_F(AnnealingFiles, OrbitFramesCarryLabelsOnce) {
     EXPECT_EQ(lines[8], c1 + std::string(16, ' '));
 }
 
-TEST_F(AnnealingFiles, MagneticFrame) {
+TEST_F(SearchAnnealingFiles, MagneticFrame) {
     Phase_Record& ph = Phase[0];
     LTMD_Space_Group_Operations::Set_SpaceGroup("P m m m", ph.Phase_Space_Group);
     ASSERT_EQ(ph.Phase_Space_Group.Num_Ops, 4);

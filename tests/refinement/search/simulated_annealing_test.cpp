@@ -36,7 +36,7 @@ using namespace Refinement_Search;
 // ---------------------------------------------------------------------------------------------
 // The rules of one move.
 
-TEST(AnnealingMoveRules, TrialValuesStayInTheBox) {
+TEST(SearchAnnealingMoves, TrialValuesStayInTheBox) {
     struct Case {
         float x, step, u;
         int jpout;
@@ -52,7 +52,7 @@ TEST(AnnealingMoveRules, TrialValuesStayInTheBox) {
             << c.x << " " << c.u << " jpout " << c.jpout;
 }
 
-TEST(AnnealingMoveRules, MetropolisProbability) {
+TEST(SearchAnnealingMoves, MetropolisProbability) {
     EXPECT_EQ(Acceptance_Probability(0.0f, 1.0f), 1.0f);    // an unchanged cost is always taken
     EXPECT_EQ(Acceptance_Probability(-3.0f, 0.0f), 1.0f);
     EXPECT_FLOAT_EQ(Acceptance_Probability(1.0f, 1.0f), std::exp(-1.0f));
@@ -61,7 +61,7 @@ TEST(AnnealingMoveRules, MetropolisProbability) {
     EXPECT_EQ(Acceptance_Probability(1.0f, 0.0f), 0.0f);    // a schedule cooled to 0
 }
 
-TEST(AnnealingMoveRules, CoranaStepAdaptation) {
+TEST(SearchAnnealingMoves, CoranaStepAdaptation) {
     // nav = 10, c = 2: 8 accepted moves double the step, 0 divide it by 3, 5 leave it; the
     // box width is the ceiling.
     EXPECT_FLOAT_EQ(Adapted_Step(0.1f, 2.0f, 0.8f, 1.0f), 0.2f);
@@ -70,7 +70,7 @@ TEST(AnnealingMoveRules, CoranaStepAdaptation) {
     EXPECT_FLOAT_EQ(Adapted_Step(0.8f, 2.0f, 1.0f, 1.0f), 1.0f);
 }
 
-TEST(AnnealingMoveRules, TemperatureSummary) {
+TEST(SearchAnnealingMoves, TemperatureSummary) {
     Temperature_Statistics none;
     const Temperature_Summary idle = Summarise_Temperature(none, 20, 7.5f, 0.25f, 2.0f);
     EXPECT_EQ(idle.Accepted_Percent, 0.0f);
@@ -166,7 +166,7 @@ struct Stopped : std::runtime_error {
 };
 [[noreturn]] void Throw_Stop() { throw Stopped("stop"); }
 
-class AnnealingSearch : public ::testing::Test {
+class SearchAnnealing : public ::testing::Test {
 protected:
     void SetUp() override {
         Deallocate_Refinement_Arrays();
@@ -262,7 +262,7 @@ protected:
     Annealing_Routine_Table saved_{};
 };
 
-TEST_F(AnnealingSearch, WithoutTemperaturesTheStartIsLoadedEvaluatedAndReported) {
+TEST_F(SearchAnnealing, WithoutTemperaturesTheStartIsLoadedEvaluatedAndReported) {
     Job.NumTemps = 0;
     Problem.Kind = Cost_Kind::Constant;
     std::vector<float> start;
@@ -290,7 +290,7 @@ TEST_F(AnnealingSearch, WithoutTemperaturesTheStartIsLoadedEvaluatedAndReported)
     EXPECT_EQ(out.cfg.size(), 2u);
 }
 
-TEST_F(AnnealingSearch, ScheduleRunFilesAndAdaptedSteps) {
+TEST_F(SearchAnnealing, ScheduleRunFilesAndAdaptedSteps) {
     Job.Num_Ref = 3;  // the last three reflections of the block: positions 10 down to 8
     Parameters({0.9f, 0.1f}, 0.0f, 1.0f, 0.05f);
     Problem.Target = {0.3f, 0.6f};
@@ -329,7 +329,7 @@ TEST_F(AnnealingSearch, ScheduleRunFilesAndAdaptedSteps) {
     EXPECT_TRUE(seen);
 }
 
-TEST_F(AnnealingSearch, FindsTheMinimumAndRepeatsFromItsSeed) {
+TEST_F(SearchAnnealing, FindsTheMinimumAndRepeatsFromItsSeed) {
     Job.InitConf = 0;  // random start
     Job.NumTemps = 40;
     Job.Nconfg = 20;
@@ -371,7 +371,7 @@ TEST_F(AnnealingSearch, FindsTheMinimumAndRepeatsFromItsSeed) {
     EXPECT_EQ(Run().cfg, clock.cfg);
 }
 
-TEST_F(AnnealingSearch, RejectedMovesAreUndoneAndEndTheRun) {
+TEST_F(SearchAnnealing, RejectedMovesAreUndoneAndEndTheRun) {
     Problem.Kind = Cost_Kind::Wall;
     Job.T_ini = 1.0e-3f;
     Job.Accept = 0.0f;
@@ -386,7 +386,7 @@ TEST_F(AnnealingSearch, RejectedMovesAreUndoneAndEndTheRun) {
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].R_Bragg, 10.0f);
 }
 
-TEST_F(AnnealingSearch, FixedStepsAreKept) {
+TEST_F(SearchAnnealing, FixedStepsAreKept) {
     Job.NAlgor = 2;
     Job.Accept = 0.05f;  // above the mean step: NAlgor 2 must not stop on it
     Parameters({0.5f, 0.5f}, 0.0f, 1.0f, 0.03f);
@@ -398,7 +398,7 @@ TEST_F(AnnealingSearch, FixedStepsAreKept) {
     EXPECT_FLOAT_EQ(Parameter_Arrays.DVX[1], 0.03f);
 }
 
-TEST_F(AnnealingSearch, CoefficientSwitchesStopWhenRarelyAccepted) {
+TEST_F(SearchAnnealing, CoefficientSwitchesStopWhenRarelyAccepted) {
     Problem.Kind = Cost_Kind::Constant;  // every move and switch is accepted
     Job.NumTemps = 2;
     Job.Nconfg = 3;
@@ -418,7 +418,7 @@ TEST_F(AnnealingSearch, CoefficientSwitchesStopWhenRarelyAccepted) {
     }
 }
 
-TEST_F(AnnealingSearch, RandomStartOfDomainPopulations) {
+TEST_F(SearchAnnealing, RandomStartOfDomainPopulations) {
     Job.InitConf = 0;
     Job.NumTemps = 0;
     Problem.Kind = Cost_Kind::Constant;
@@ -443,7 +443,7 @@ TEST_F(AnnealingSearch, RandomStartOfDomainPopulations) {
     EXPECT_LE(Problem.Value[1], 0.9f);
 }
 
-TEST_F(AnnealingSearch, ProfileSearchListsTheBestProfile) {
+TEST_F(SearchAnnealing, ProfileSearchListsTheBestProfile) {
     Job.NumTemps = 0;
     Problem.Kind = Cost_Kind::Constant;
     Per_Pattern_Block[0].Ipr = -1;
@@ -469,7 +469,7 @@ TEST_F(AnnealingSearch, ProfileSearchListsTheBestProfile) {
     Profile_Intensity_Data = Profile_Intensity_Record{};
 }
 
-TEST_F(AnnealingSearch, RefusesSchedulesWithoutStatistics) {
+TEST_F(SearchAnnealing, RefusesSchedulesWithoutStatistics) {
     Parameters({0.5f}, 0.0f, 1.0f, 0.1f);
     struct Case {
         int ncyclm, numthcyc, nre;
@@ -526,7 +526,7 @@ void Load_B(int, int, int, int) {
 
 }  // namespace job
 
-TEST(AnnealingJob, ControlFileSearchLeavesItsBestConfigurationToTheFinalOutput) {
+TEST(SearchAnnealingJob, ControlFileSearchLeavesItsBestConfigurationToTheFinalOutput) {
     test_support::Scratch_Directory dir("annealing_job", true);
     const fs::path data = fs::path(REFINORA_TEST_DATA) / ".." / ".." / "console" / "data" / "single_crystal";
     fs::copy_file(data / "nacl_sx.int", "nacl_sx.int");
