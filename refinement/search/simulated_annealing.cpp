@@ -371,6 +371,9 @@ void Anneal_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
         Write_Annealing_Temperature_Line(nt, t, summary.Mean_Cost, summary.Accepted_Percent, mean_step, summary.Cp,
                                          w.mean);
         if (pattern.Ls2 == 4) {
+            // Counted like every evaluation: the rigid-body groups are set up again for the
+            // current configuration, not left at the last rejected trial.
+            ++Job.Current_Cycle;
             float unused = 0.0f;
             Annealing_Routines.Cost(s.pattern, s.phase, s.offset, s.top, s.bottom, s.observed, unused, "plot");
             Refinement_Cycle::Cycle_Routines.Live_Plot(nt);
