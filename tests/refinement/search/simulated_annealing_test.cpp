@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +385,15 @@ TEST_F(SearchAnnealing, RejectedMovesAreUndoneAndEndTheRun) {
     EXPECT_EQ(Column(out.anl, 4), (std::vector<float>{0.0f}));
     for (std::size_t l = 0; l < 2; ++l) EXPECT_NEAR(Problem.Value[l], Problem.Start[l], 1e-6f);
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].R_Bragg, 10.0f);
+    // The temperature's report in the listing, to the column.
+    const auto expected = test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "annealing" / "temperature.txt");
+    std::size_t at = 0;
+    while (at < out.listing.size() && out.listing[at].rfind(" => NT:", 0) != 0) ++at;
+    ASSERT_GE(at, 1u);
+    ASSERT_LE(at - 1 + expected.size(), out.listing.size());
+    EXPECT_EQ(std::vector<std::string>(out.listing.begin() + long(at - 1), out.listing.begin() + long(at - 1 + expected.size())),
+              expected);
+    EXPECT_NE(std::find(out.screen.begin(), out.screen.end(), expected[1]), out.screen.end());
 }
 
 TEST_F(SearchAnnealing, FixedStepsAreKept) {

@@ -12,7 +12,10 @@
 !                   with atom Fe1 at (1.2, 0, 0), k = (0.5, 0, 0), R = (1.5, -2.25, 0.5),
 !                   I = (0, 0, 0.125) and magnetic phase 0.1 (lines before the SYMM lines and
 !                   after them);
-!   snapshot.txt    the cell line of the mode-phase snapshot.
+!   snapshot.txt    the cell line of the mode-phase snapshot;
+!   temperature.txt the report of a temperature at T = 0.001 in which all 12 trials of two
+!                   parameters (P1_ph1 = 0.4, P2_ph1 = 0.6, numbers 3 and 6, steps 1) were
+!                   rejected, the last one by a cost change of 1e6 from the cost 10.
 ! gfortran annealing_lines.f90 -o lines && ./lines
 program annealing_lines
   implicit none
@@ -20,6 +23,7 @@ program annealing_lines
   integer :: num(9), l, j, k, n
   real :: x(9), sol(9, 2), cost(2)
   character(len=200) :: line
+  character(len=20) :: name20(2)
   do l = 1, 9
     write(nam(l), '(a,i1,a)') 'P', l, '_ph1'
     num(l) = 3 * l
@@ -81,6 +85,22 @@ program annealing_lines
   write(11, '(a,a,1x,3f12.5,5x,a)') 'ATOM ', 'Fe1   ', -(1.2 - 1.0) + 1.0, 0.0, 0.0, 'Fe'
   write(11, '(a,5x,6f12.5,f9.5)') 'Sk_j ', 1.5, -2.25, 0.5, 0.0, 0.0, 0.125, 0.1
   close(11)
+
+  open(13, file='temperature.txt', status='replace')
+  write(13, '(a)') ''
+  write(13, '(a,i4,a,f8.4,a,f8.4,a,f8.4,a,f8.4)') ' => NT:', 1, ' Temp:', 0.001, ' (%Acc):', 0.0, &
+       '  <Step>:', 1.0, '  <R-factor(F2)> :', 10.0
+  write(13, '(a,f10.4,a,e14.5,a,i10)') '   Abs|R-F|:', 1.0e6, '     Cp:', 0.0, '     Num-RF-Evaluations: ', 12
+  write(13, '(a)') ' => Average value of parameters, sigmas and steps:'
+  ! Names are 20-character texts: A8 writes their first eight characters.
+  name20(1) = 'P1_ph1'
+  name20(2) = 'P2_ph1'
+  write(13, '(2x,8(1x,a8))') name20
+  write(13, '(2x,8i9)') 3, 6
+  write(13, '(2x,8f9.4)') 0.4, 0.6
+  write(13, '(2x,8f9.4)') 0.0, 0.0
+  write(13, '(2x,8f9.4)') 1.0, 1.0
+  close(13)
 
   open(12, file='snapshot.txt', status='replace')
   write(12, '(a,3f12.5,3f12.3)') 'CELL ', 5.4321, 6.5, 7.25, 90.0, 101.5, 90.0
