@@ -97,7 +97,9 @@ void Write_Snapshot(int phase, int offset) {
     case 6: break;
     default: return;  // no snapshot for this kind of phase
     }
-    runtime::Close(Snapshot_Unit);
+    // Each snapshot closes its unit; a unit still connected belongs to another file of the run,
+    // which is left alone (the snapshot is skipped like one that cannot be created).
+    if (runtime::Is_Connected(Snapshot_Unit)) return;
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
