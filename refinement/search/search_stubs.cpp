@@ -3,11 +3,13 @@
 #include <string>
 
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/search/annealing_files.hpp"
 #include "refinement/search/configuration_store.hpp"
 #include "refinement/search/monte_carlo.hpp"
 #include "refinement/search/search_cost.hpp"
 #include "refinement/search/search_parameters.hpp"
 #include "refinement/search/search_structure_factors.hpp"
+#include "refinement/search/simulated_annealing.hpp"
 #include "refinement/search/solution_writer.hpp"
 
 namespace Refinement_Search {
