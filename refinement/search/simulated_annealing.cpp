@@ -113,11 +113,6 @@ float Low(int l) { return Parameter_Arrays.VLIM1[std::size_t(Search_Parameter(l)
 float High(int l) { return Parameter_Arrays.VLIM2[std::size_t(Search_Parameter(l) - 1)]; }
 bool Flagged(int l) { return Parameter_Arrays.VX[std::size_t(l - 1)] > 0.01f; }
 
-Magnetic_Domain_Set_Record* Domain_Set_Of(int phase) {
-    const int slot = Phase[std::size_t(phase - 1)].Domain_Slot;
-    return (slot >= 1 && slot <= Max_Domain_Sets) ? &Job.Magnetic_Domain_Set[std::size_t(slot - 1)] : nullptr;
-}
-int Domains_Of(const Magnetic_Domain_Set_Record& set) { return std::clamp(set.N_Domains, 0, Max_Domains); }
 
 // The parameter blocks of the reports: eight parameters a block, each line after 2X; the rows
 // are the names (1X,A8), the parameter numbers (I9) and then one F9.4 row per vector given.
@@ -200,7 +195,7 @@ float Evaluate(Search_State& s, int first, int last, float observed) {
 // The random start of a phase with magnetic domains: the flagged parameters and the
 // dependent population are drawn and normalised to a sum of 1.
 void Draw_Domain_Start(int phase, int nre, Annealing_Work& w) {
-    Magnetic_Domain_Set_Record* set = Domain_Set_Of(phase);
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
     if (!set) return;
     std::vector<int> flagged;
     for (int l = 1; l <= nre; ++l)
@@ -216,7 +211,7 @@ void Draw_Domain_Start(int phase, int nre, Annealing_Work& w) {
     for (float x : v) total += x;
     if (total > 0.0f)
         for (float& x : v) x /= total;
-    const int n = Domains_Of(*set);
+    const int n = Domain_Count(*set);
     for (std::size_t j = 0; j < flagged.size(); ++j) {
         const int l = flagged[j];
         w.x[std::size_t(l - 1)] = v[j];
@@ -229,9 +224,9 @@ void Draw_Domain_Start(int phase, int nre, Annealing_Work& w) {
 }
 
 void Normalise_Domains(int phase) {
-    Magnetic_Domain_Set_Record* set = Domain_Set_Of(phase);
+    Magnetic_Domain_Set_Record* set = Phase_Domain_Set(phase);
     if (!set) return;
-    const int n = Domains_Of(*set);
+    const int n = Domain_Count(*set);
     float total = 0.0f;
     for (int d = 0; d < n; ++d) total += set->Domain[std::size_t(d)].Population[0] + set->Domain[std::size_t(d)].Population[1];
     if (!(total > 0.0f)) return;
@@ -495,7 +490,7 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
         for (int l = 1; l <= nre; ++l)
             w.x[std::size_t(l - 1)] = Parameter_Arrays.DVX[std::size_t(Search_Parameter(l) - 1)];
     } else {
-        const bool domains = Domain_Set_Of(p) != nullptr;
+        const bool domains = Phase_Domain_Set(p) != nullptr;
         Draw_Domain_Start(p, nre, w);
         for (int l = 1; l <= nre; ++l) {
             // A flagged parameter of a phase without domains has no other source of a start
@@ -531,27 +526,13 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
     if (ph.Jbt < 0) Annealing_Routines.Magnetic_Coefficients(s.pattern, p, s.offset);
 }
 
-// Seeds the generator from the job's seed array. A search seeded from the clock takes one seed
-// from it, puts it into every place of the array and reports it, so that the control file
-// written at the end carries it as Seed_Random and the run can be repeated from it.
-void Seed_Search() {
-    if (Job.Random_Seeds[0] == 0) {
-        Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-        const auto drawn = LTMD_Random_Generators::Random_Seeds();
-        int seed = drawn[drawn.size() - 1] != 0 ? drawn[drawn.size() - 1] : drawn[0];
-        if (seed == 0) seed = 1;
-        Job.Random_Seeds.fill(seed);
-        runtime::Write(Listing_Unit, "(A,I12)", " => Seed of the random numbers (from the clock): ", seed);
-    }
-    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-}
 
 }  // namespace
 
 void Simulated_Annealing_Search(int pattern, int nre) {
     if (pattern < 1 || pattern > Max_Patterns) return;
     Check_Schedule(nre);
-    Seed_Search();
+    Seed_Search_Random_Numbers();
     const Pattern_Record& pr = Per_Pattern_Block[std::size_t(pattern - 1)];
 
     Search_State s;
