@@ -117,11 +117,7 @@ const Rigid_Body_Group* tls_group(int g, int atom, Real3& r) {
 // set-up flags of every phase.
 void set_up_once_per_cycle(int pattern, int phase, int nat, int offset) {
     Rigid_Body_Model_Record& m = Rigid_Body_Model;
-    if (m.Remembered_Cycle != Job.Current_Cycle) {
-        const int phases = std::clamp(Job.Nph, 0, Max_Phases);
-        for (int p = 0; p < phases; ++p) m.Rigid_Body_Setup_Done[std::size_t(p)] = 0;
-        m.Remembered_Cycle = Job.Current_Cycle;
-    }
+    Clear_Rigid_Body_Setups_On_New_Cycle();
     if (m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
     Set_Up_Rigid_Body_Groups(pattern, phase, nat, offset);
     if (m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(phase);

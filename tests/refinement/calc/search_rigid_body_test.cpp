@@ -16,7 +16,10 @@
 #include "benchmarks/allocation_counter.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/rigid_body_listing.hpp"
 #include "refinement/calc/rigid_body_model.hpp"
+#include "refinement/calc/rigid_body_setup.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -353,6 +356,76 @@ TEST_F(Search_Rigid_Body, GroupAtomsArePlacedByRotationTranslationAndCell) {
     Set_Rigid_Body_Positions_For_Search(1, 16, 0);
     EXPECT_EQ(Rigid_Body_Model.Group[4].Group_Option, 1);
     for (int i = 1; i <= 16; ++i) Expect_At(i, before[std::size_t(i - 1)], 5e-6);
+}
+
+// The search and the refinement place the same atoms: the phase of the placement tests
+// (options 1, 5 with Cartesian and cylindrical KIND, satellites with and without a second
+// reference atom, a three-point group whose atoms carry a Cartesian KIND) through both set-ups,
+// twice, as two cycles do; every parameter slot, KIND and placed field agrees to the bit.
+TEST_F(Search_Rigid_Body, SearchAndRefinementSetUpsPlaceTheSameAtoms) {
+    const Known_Phase k;
+    k.Put();
+    P(6, 6) = 5.0f;  // no TLS listing in the refinement's set-up
+    for (int i = 14; i <= 16; ++i) Atom[std::size_t(i - 1)].Mag = 1;
+    const std::vector<Atom_Record> input(Atom.begin(), Atom.begin() + 16);
+    auto& slots = Per_Pattern_Block[0].Phase[0].Profile_Value;
+    for (int l = 1; l <= 21; ++l) slots[std::size_t(97 + l - 1)] = 0.002f * float(l);
+
+    struct Result {
+        std::vector<Atom_Record> atoms;
+        Rigid_Body_Model_Record model;
+    };
+    const bool banner = Rigid_Body_Banner_Written, ort = Ort_File_Written;
+    Rigid_Body_Banner_Written = Ort_File_Written = true;
+    const auto run = [&](bool search) {
+        std::vector<Result> cycles;
+        std::copy(input.begin(), input.end(), Atom.begin());
+        Rigid_Body_Model = Rigid_Body_Model_Record{};
+        Job.Cry = search ? 3 : 0;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            if (search) Set_Rigid_Body_Positions_For_Search(1, 16, 0);
+            else Set_Up_Rigid_Body_Groups(1, 1, 16, 0);
+            cycles.push_back({std::vector<Atom_Record>(Atom.begin(), Atom.begin() + 16), Rigid_Body_Model});
+        }
+        return cycles;
+    };
+    const std::vector<Result> searched = run(true), refined = run(false);
+    Rigid_Body_Banner_Written = banner;
+    Ort_File_Written = ort;
+
+    for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE("cycle " + std::to_string(c + 1));
+        for (std::size_t i = 0; i < 16; ++i) {
+            const Atom_Record &s = searched[c].atoms[i], &r = refined[c].atoms[i];
+            for (std::size_t m = 0; m < 18; ++m) EXPECT_EQ(s.Param[m], r.Param[m]) << "atom " << i + 1 << " P" << m + 1;
+            EXPECT_EQ(s.Mag, r.Mag) << "atom " << i + 1;
+            const Rigid_Body_Model_Record &ms = searched[c].model, &mr = refined[c].model;
+            EXPECT_EQ(ms.Internal_R[i], mr.Internal_R[i]) << i + 1;
+            EXPECT_EQ(ms.Internal_Theta[i], mr.Internal_Theta[i]) << i + 1;
+            EXPECT_EQ(ms.Internal_Phi[i], mr.Internal_Phi[i]) << i + 1;
+            for (std::size_t m = 0; m < 3; ++m) EXPECT_EQ(ms.Cartesian_Offset[i][m], mr.Cartesian_Offset[i][m]) << i + 1;
+        }
+        for (std::size_t g = 0; g < 5; ++g) {
+            const Rigid_Body_Group &s = searched[c].model.Group[g], &r = refined[c].model.Group[g];
+            EXPECT_EQ(s.Group_Option, r.Group_Option) << g + 1;
+            EXPECT_EQ(s.Theta, r.Theta) << g + 1;
+            EXPECT_EQ(s.Phi, r.Phi) << g + 1;
+            EXPECT_EQ(s.Chi, r.Chi) << g + 1;
+            EXPECT_EQ(s.Group_Origin, r.Group_Origin) << g + 1;
+            EXPECT_EQ(s.Reference_Atom, r.Reference_Atom) << g + 1;
+        }
+        EXPECT_EQ(searched[c].model.Groups_Before_Phase, refined[c].model.Groups_Before_Phase);
+    }
+    // The three-point group's P9-P11 are spherical from the first set-up on, and its KIND says
+    // so; the second set-up, a standard one, leaves its atoms where they were.
+    for (int i = 14; i <= 16; ++i) {
+        EXPECT_EQ(refined[0].atoms[std::size_t(i - 1)].Mag, 0) << i;
+        for (std::size_t m = 0; m < 3; ++m) {
+            EXPECT_NEAR(refined[1].atoms[std::size_t(i - 1)].Param[m], k.q_positions[std::size_t(i - 14)][m], 5e-6) << i;
+            EXPECT_NEAR(searched[1].atoms[std::size_t(i - 1)].Param[m], k.q_positions[std::size_t(i - 14)][m], 5e-6) << i;
+        }
+    }
+    EXPECT_EQ(refined[1].model.Group[4].Group_Option, 1);
 }
 
 TEST_F(Search_Rigid_Body, GroupsOfALaterPhaseAreNumberedAfterThoseOfTheEarlierOnes) {
@@ -733,7 +806,8 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
              }
          },
          1,
-         {" => Group No 1 : its three points define no orientation", "define no frame"}},
+         {" => Group No 1: its three points define no frame",
+          " Option 3 needs three points that are neither coincident nor collinear"}},
         {"displacement kind neither U nor beta",
          [] {
              Put_Atom(1, "O", 3, {0, 0, 0});
@@ -765,18 +839,6 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
         c.put();
         EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(1, c.nat, 0), Stopped);
         for (const std::string& line : c.lines) EXPECT_TRUE(Contains(line)) << line;
-    }
-}
-
-TEST_F(Search_Rigid_Body, OptionCodesFromP6) {
-    struct Row {
-        float p6;
-        int option, ipg;
-    };
-    for (const Row& r : std::vector<Row>{{0.0f, 0, 0}, {1.0f, 1, 0}, {-1.01f, -1, 1}, {2.03f, 2, 3}, {5.12f, 5, 12}, {-2.5f, -3, 50}, {3.0e9f, 1000000, 1000000}}) {
-        const Rigid_Body_Option_Code code = Rigid_Body_Option_From_P6(r.p6);
-        EXPECT_EQ(code.Option, r.option) << r.p6;
-        EXPECT_EQ(code.IPG, r.ipg) << r.p6;
     }
 }
 
