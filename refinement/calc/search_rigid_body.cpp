@@ -194,10 +194,12 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
                         reflection <= arrays.BSFA.Rows && pattern <= arrays.BSFA.Columns;
     const std::size_t row = std::size_t(reflection - 1);
     if (pp.Irf == 3 || pp.Irf == -4) {
-        // The stored part of the structure factor is added; ASFA and BSFA keep it.
+        // The stored part of the structure factor is added, its imaginary part to A'' as the
+        // refinement's structure factors add it, so that a search and the refinement that
+        // follows see the same F^2; ASFA and BSFA keep it.
         if (stored && amplitude != 0.0f) {
             a += arrays.ASFA(row, col) / amplitude;
-            b += arrays.BSFA(row, col) / amplitude;
+            a2 += arrays.BSFA(row, col) / amplitude;
         }
     } else if (stored) {
         arrays.ASFA(row, col) = amplitude * (a - b2);

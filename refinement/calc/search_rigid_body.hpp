@@ -23,7 +23,8 @@ namespace Refinement_Calc {
 // B, occupancies and free atoms' betas are read once per cycle number (and after every set-up),
 // as the group positions are: a caller that changes atom parameters changes the cycle number
 // before it asks for their structure factors, as the searches do before every evaluation.
-// Writes ASFA/BSFA unless Irf is 3 or -4, when the stored parts are added to A and B instead.
+// Writes ASFA/BSFA unless Irf is 3 or -4, when the stored parts are added instead: ASFA to A,
+// BSFA to A'', as the refinement's structure factors add them.
 // Allocates nothing once its work storage has grown to the largest phase met.
 float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset,
                                           int cen, const std::array<float, 3>& h, float s2);

@@ -19,6 +19,7 @@
 #include "refinement/calc/rigid_body_listing.hpp"
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/calc/rigid_body_setup.hpp"
+#include "refinement/calc/rigid_body_structure_factors.hpp"
 #include "refinement/calc/tls_report.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -645,8 +646,12 @@ TEST_F(Search_Rigid_Body, SquaredStructureFactorsAreThoseOfTheSameAtomsEnteredAs
 }
 
 TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
-    // Irf 3: the stored F/m enters A and B (as a structure factor of its own with the Friedel
-    // pair's conjugate), ASFA and BSFA keep their values; Irf -4 with ipow 0: |F(h)|^2.
+    // Irf 3: the stored F/m = p enters F(h) and F(-h) alike, ASFA to A and BSFA to A'', as the
+    // refinement's rigid-body structure factors add it: the powder value is
+    // (|F(h) + p|^2 + |F(-h) + p|^2) / 2, the same for the search and the refinement; ASFA and
+    // BSFA keep their values. Irf -4 with ipow 0: |F(h) + p|^2.
+    const bool banner = Rigid_Body_Banner_Written, ort = Ort_File_Written;
+    Rigid_Body_Banner_Written = Ort_File_Written = true;  // the refinement's set-up writes nothing
     for (const int irf : {3, -4}) {
         SCOPED_TRACE(irf);
         Rigid_Body_Model = Rigid_Body_Model_Record{};
@@ -661,16 +666,25 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
         const cplx part(6.5, -3.5);
         for (const auto& h : Reflections) {
             const float s2 = S2(N, h);
+            ++Job.Current_Cycle;
             const float f2 = Search_Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
             cplx plus, minus;
             Direct_Sums(13, h, s2, 1, plus, minus);
             const double expected =
-                4.0 * (irf == -4 ? std::norm(plus + part) : 0.5 * (std::norm(plus + part) + std::norm(minus + std::conj(part))));
+                4.0 * (irf == -4 ? std::norm(plus + part) : 0.5 * (std::norm(plus + part) + std::norm(minus + part)));
             EXPECT_NEAR(f2, expected, 1e-4 * expected + 1e-3);
+            EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
+            EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
+            // The refinement's routine, set up afresh on the same atoms.
+            ++Job.Current_Cycle;
+            const float refined = Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
+            EXPECT_NEAR(refined, f2, 2e-5f * f2 + 1e-4f);
             EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
         }
     }
+    Rigid_Body_Banner_Written = banner;
+    Ort_File_Written = ort;
 }
 
 TEST_F(Search_Rigid_Body, GroupsAreSetUpOncePerCycleNumber) {
