@@ -29,6 +29,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -451,9 +452,9 @@ TEST_F(Rigid_Body_Phase, Grouped_Atoms_Take_No_Betas_Of_Their_Own) {
 // The .ort file gets the free atoms and the atoms of the TLS group and of its satellite, at the
 // positions and betas of the first call, and is closed; the next call writes nothing.
 TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("rbsf_ort_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    // A scratch directory, removed however the test ends.
+    const test_support::Scratch_Directory scratch("rbsf_ort");
+    const std::filesystem::path& dir = scratch.path();
     Job.Control_File_Code = (dir / "abc").string();
     Set_Operators(Orthorhombic, 1);
     Build_Rigid_Phase(true, false);
@@ -491,7 +492,6 @@ TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
         for (std::size_t m = 0; m < 6; ++m)
             EXPECT_NEAR(std::stof(beta.substr(15 + 8 * m, 8)), expected[m], 1.1e-5f) << number << " " << m;
     }
-    fs::remove_all(dir);
 }
 
 // ---- derivatives of the atoms' own parameters (free atoms: no group derivatives) ---------
