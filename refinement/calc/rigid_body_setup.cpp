@@ -470,11 +470,7 @@ void Place_Rigid_Body_Phase_Atoms(int phase, int atom_count, int atom_offset) {
     if (phase < 1 || phase > Refinement_Model::Max_Phases)
         Stop(runtime::Format("(A,I6)", " Rigid-body set-up of a phase out of range: phase", phase));
     Check_Phase_Size(atom_count, atom_offset);
-    Phase_Setup s;
-    s.phase = phase;
-    s.atom_count = atom_count;
-    s.atom_offset = atom_offset;
-    s.full = false;
+    Phase_Setup s{.phase = phase, .atom_count = atom_count, .atom_offset = atom_offset, .full = false};
     Place_Phase(s);
     for (int j = 1; j <= atom_count; ++j) {
         const int i = atom_offset + j;
@@ -505,12 +501,7 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
     m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] = 1;
     Check_Phase_Size(atom_count, atom_offset);
 
-    Phase_Setup s;
-    s.pattern = pattern;
-    s.phase = phase;
-    s.atom_count = atom_count;
-    s.atom_offset = atom_offset;
-
+    Phase_Setup s{.pattern = pattern, .phase = phase, .atom_count = atom_count, .atom_offset = atom_offset};
     if (!Ort_File_Written) Open_Ort_File(phase);
     Place_Phase(s);
 
