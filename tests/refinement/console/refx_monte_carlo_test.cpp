@@ -3,8 +3,10 @@
 // their boxes and judged against single-crystal neutron intensities (data/monte_carlo: written
 // by make_intensities.py with gemmi's equivalent positions and scattering lengths, x = 0.3030,
 // B(F) = 0.60, |F|^2 times 0.5 with 1 % noise; the control file starts from x = 0.25, B = 0).
-// A Monte Carlo control file names no seed, so the draws are seeded from the clock; 3000 draws
-// in the box put dozens of configurations within the tolerances below.
+// The same for a magnetic phase: the a component of one Fe3+ moment (1.5, 0, 2.0) mu_B in P 1
+// against magnetic intensities p^2 <j0>^2 |M_perp|^2 written by the same script.
+// A Monte Carlo control file names no seed, so the draws are seeded from the clock; the draws
+// put dozens of configurations within the tolerances below.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,11 +40,12 @@ int Observation_Count(const std::string& name) {
 }
 
 struct Listed_Solution {
-    double rf2 = 0.0, x = 0.0, b = 0.0;
+    double rf2 = 0.0;
+    std::vector<double> values;  // of parameters 1, 2, ... in list order
 };
 
 // The kept configurations as the listing reports them: " Sol#: k RF2= r :: ", then the line of
-// parameter numbers and the line of their values.
+// parameter numbers and the line of their values (one group: at most eight parameters).
 std::vector<Listed_Solution> Listed_Solutions(const std::vector<std::string>& listing) {
     std::vector<Listed_Solution> out;
     for (std::size_t i = 0; i + 2 < listing.size(); ++i) {
@@ -50,10 +53,14 @@ std::vector<Listed_Solution> Listed_Solutions(const std::vector<std::string>& li
         if (l.rfind(" Sol#:", 0) != 0) continue;
         Listed_Solution s;
         s.rf2 = std::stod(l.substr(l.find("RF2=") + 4));
-        int p1 = 0, p2 = 0;
         std::istringstream numbers(listing[i + 1]);
         std::istringstream values(listing[i + 2]);
-        if (!(numbers >> p1 >> p2) || p1 != 1 || p2 != 2 || !(values >> s.x >> s.b)) continue;
+        int p = 0;
+        double v = 0.0;
+        while (numbers >> p && values >> v) {
+            if (p != int(s.values.size()) + 1) break;
+            s.values.push_back(v);
+        }
         out.push_back(s);
     }
     return out;
@@ -109,11 +116,12 @@ TEST(Refx_Monte_Carlo, SearchFromTheControlFileFindsTheFluorineAndWritesItsSolut
 
     const std::vector<Listed_Solution> solutions = Listed_Solutions(listing);
     ASSERT_EQ(solutions.size(), 3u) << listing_text;
+    for (const Listed_Solution& sol : solutions) ASSERT_EQ(sol.values.size(), 2u) << listing_text;
     for (std::size_t k = 1; k < solutions.size(); ++k) EXPECT_LE(solutions[k - 1].rf2, solutions[k].rf2);
     // With 1 % noise the best agreement is a few percent, and it lies at the truth.
     EXPECT_LT(solutions[0].rf2, 5.0);
-    EXPECT_NEAR(solutions[0].x, X_True, 0.006);
-    EXPECT_NEAR(solutions[0].b, B_True, 0.25);
+    EXPECT_NEAR(solutions[0].values[0], X_True, 0.006);
+    EXPECT_NEAR(solutions[0].values[1], B_True, 0.25);
 
     // One solution file per kept configuration, each with that configuration's fluorine.
     for (int k = 1; k <= 3; ++k) {
@@ -121,8 +129,8 @@ TEST(Refx_Monte_Carlo, SearchFromTheControlFileFindsTheFluorineAndWritesItsSolut
         ASSERT_TRUE(fs::exists(name)) << name;
         double x = 0.0, b = 0.0;
         ASSERT_TRUE(Fluorine_Line(test_support::Read_Lines(name), x, b)) << name;
-        EXPECT_NEAR(x, solutions[std::size_t(k - 1)].x, 6e-5) << name;
-        EXPECT_NEAR(b, solutions[std::size_t(k - 1)].b, 6e-5) << name;
+        EXPECT_NEAR(x, solutions[std::size_t(k - 1)].values[0], 6e-5) << name;
+        EXPECT_NEAR(b, solutions[std::size_t(k - 1)].values[1], 6e-5) << name;
     }
     EXPECT_FALSE(fs::exists("mgf2_mc.so4"));
 
@@ -133,8 +141,8 @@ TEST(Refx_Monte_Carlo, SearchFromTheControlFileFindsTheFluorineAndWritesItsSolut
     const std::vector<std::string> rcf = test_support::Read_Lines("mgf2_mc.rcf");
     double x = 0.0, b = 0.0, scale = 0.0;
     ASSERT_TRUE(Fluorine_Line(rcf, x, b));
-    EXPECT_NEAR(x, solutions[0].x, 6e-5);
-    EXPECT_NEAR(b, solutions[0].b, 6e-5);
+    EXPECT_NEAR(x, solutions[0].values[0], 6e-5);
+    EXPECT_NEAR(b, solutions[0].values[1], 6e-5);
     ASSERT_TRUE(Scale_Factor(rcf, scale));
     EXPECT_NEAR(scale, 50.0, 4.0);
     bool search_line = false;
@@ -147,6 +155,45 @@ TEST(Refx_Monte_Carlo, SearchFromTheControlFileFindsTheFluorineAndWritesItsSolut
                           num_ref == 0 && nscalef == 1;
         }
     EXPECT_TRUE(search_line);
+}
+
+// Rx of the iron line of a control-file phase block (the magnetic atom form: X Y Z Biso Occ
+// Rx Ry Rz on the first line).
+bool Iron_Rx(const std::vector<std::string>& lines, double& rx) {
+    for (const std::string& l : lines) {
+        if (l.rfind("Fe ", 0) != 0) continue;
+        std::istringstream in(l.substr(3));
+        std::string type;
+        int mag = 0, vek = 0;
+        double x = 0.0, y = 0.0, z = 0.0, biso = 0.0, occ = 0.0;
+        return bool(in >> type >> mag >> vek >> x >> y >> z >> biso >> occ >> rx);
+    }
+    return false;
+}
+
+// A moment drawn for a configuration is the moment its intensities are computed from: the
+// best configurations lie at the true component, with the agreement of the noise.
+TEST(Refx_Monte_Carlo, MagneticMomentIsSearchedConfigurationByConfiguration) {
+    test_support::Scratch_Directory dir("refx_monte_carlo_magnetic", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "monte_carlo";
+    for (const char* name : {"fe_mag_mc.rcf", "fe_mag_mc.int"}) fs::copy_file(data / name, name);
+    const int status = Run_Refx({"fe_mag_mc"});
+    const std::string out = test_support::Read_File("stdout.txt");
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
+
+    const std::vector<Listed_Solution> solutions = Listed_Solutions(test_support::Read_Lines("fe_mag_mc.out"));
+    ASSERT_EQ(solutions.size(), 3u);
+    for (const Listed_Solution& sol : solutions) {
+        ASSERT_EQ(sol.values.size(), 1u);
+        EXPECT_NEAR(sol.values[0], 1.5, 0.03);
+        EXPECT_LT(sol.rf2, 3.0);
+    }
+    double rx = 0.0;
+    ASSERT_TRUE(Iron_Rx(test_support::Read_Lines("fe_mag_mc.so1"), rx));
+    EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
+    ASSERT_TRUE(Iron_Rx(test_support::Read_Lines("fe_mag_mc.rcf"), rx));
+    EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
 }
 
 }  // namespace
