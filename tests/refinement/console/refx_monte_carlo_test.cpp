@@ -4,7 +4,8 @@
 // by make_intensities.py with gemmi's equivalent positions and scattering lengths, x = 0.3030,
 // B(F) = 0.60, |F|^2 times 0.5 with 1 % noise; the control file starts from x = 0.25, B = 0).
 // The same for a magnetic phase: the a component of one Fe3+ moment (1.5, 0, 2.0) mu_B in P 1
-// against magnetic intensities p^2 <j0>^2 |M_perp|^2 written by the same script.
+// against magnetic intensities p^2 <j0>^2 |M_perp|^2 written by the same script, alone and with
+// the nuclear b^2 of the atom.
 // A Monte Carlo control file names no seed, so the draws are seeded from the clock; the draws
 // put dozens of configurations within the tolerances below.
 #include <gtest/gtest.h>
@@ -157,12 +158,17 @@ TEST(Refx_Monte_Carlo, SearchFromTheControlFileFindsTheFluorineAndWritesItsSolut
     EXPECT_TRUE(search_line);
 }
 
-// Rx of the iron line of a control-file phase block (the magnetic atom form: X Y Z Biso Occ
-// Rx Ry Rz on the first line).
-bool Iron_Rx(const std::vector<std::string>& lines, double& rx) {
-    for (const std::string& l : lines) {
-        if (l.rfind("Fe ", 0) != 0) continue;
-        std::istringstream in(l.substr(3));
+// Rx of the iron entry of a control-file phase block: on its first line (X Y Z Biso Occ Rx Ry
+// Rz) in the magnetic atom form, first on the line after the codes in the combined form.
+bool Iron_Rx(const std::vector<std::string>& lines, bool combined, double& rx) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("Fe ", 0) != 0) continue;
+        if (combined) {
+            if (i + 2 >= lines.size()) return false;
+            std::istringstream in(lines[i + 2]);
+            return bool(in >> rx);
+        }
+        std::istringstream in(lines[i].substr(3));
         std::string type;
         int mag = 0, vek = 0;
         double x = 0.0, y = 0.0, z = 0.0, biso = 0.0, occ = 0.0;
@@ -172,28 +178,39 @@ bool Iron_Rx(const std::vector<std::string>& lines, double& rx) {
 }
 
 // A moment drawn for a configuration is the moment its intensities are computed from: the
-// best configurations lie at the true component, with the agreement of the noise.
+// best configurations lie at the true component, with the agreement of the noise, for a
+// magnetic phase (Jbt 1) and for the atom seen with its nucleus (Jbt 10), whose nuclear part
+// leaves the moment less sharply defined.
 TEST(Refx_Monte_Carlo, MagneticMomentIsSearchedConfigurationByConfiguration) {
-    test_support::Scratch_Directory dir("refx_monte_carlo_magnetic", true);
-    const fs::path data = fs::path(REFINORA_TEST_DATA) / "monte_carlo";
-    for (const char* name : {"fe_mag_mc.rcf", "fe_mag_mc.int"}) fs::copy_file(data / name, name);
-    const int status = Run_Refx({"fe_mag_mc"});
-    const std::string out = test_support::Read_File("stdout.txt");
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
+    struct Case {
+        const char* code;
+        bool combined;
+        double tolerance;
+    } cases[] = {{"fe_mag_mc", false, 0.03}, {"fe_j10_mc", true, 0.08}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string code = c.code;
+        test_support::Scratch_Directory dir("refx_monte_carlo_" + code, true);
+        const fs::path data = fs::path(REFINORA_TEST_DATA) / "monte_carlo";
+        for (const std::string ext : {".rcf", ".int"}) fs::copy_file(data / (code + ext), code + ext);
+        const int status = Run_Refx({code});
+        const std::string out = test_support::Read_File("stdout.txt");
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(test_support::Split_Lines(out).back(), " =>  END");
 
-    const std::vector<Listed_Solution> solutions = Listed_Solutions(test_support::Read_Lines("fe_mag_mc.out"));
-    ASSERT_EQ(solutions.size(), 3u);
-    for (const Listed_Solution& sol : solutions) {
-        ASSERT_EQ(sol.values.size(), 1u);
-        EXPECT_NEAR(sol.values[0], 1.5, 0.03);
-        EXPECT_LT(sol.rf2, 3.0);
+        const std::vector<Listed_Solution> solutions = Listed_Solutions(test_support::Read_Lines(code + ".out"));
+        ASSERT_EQ(solutions.size(), 3u);
+        for (const Listed_Solution& sol : solutions) {
+            ASSERT_EQ(sol.values.size(), 1u);
+            EXPECT_NEAR(sol.values[0], 1.5, c.tolerance);
+            EXPECT_LT(sol.rf2, 3.0);
+        }
+        double rx = 0.0;
+        ASSERT_TRUE(Iron_Rx(test_support::Read_Lines(code + ".so1"), c.combined, rx));
+        EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
+        ASSERT_TRUE(Iron_Rx(test_support::Read_Lines(code + ".rcf"), c.combined, rx));
+        EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
     }
-    double rx = 0.0;
-    ASSERT_TRUE(Iron_Rx(test_support::Read_Lines("fe_mag_mc.so1"), rx));
-    EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
-    ASSERT_TRUE(Iron_Rx(test_support::Read_Lines("fe_mag_mc.rcf"), rx));
-    EXPECT_NEAR(rx, solutions[0].values[0], 6e-4);
 }
 
 }  // namespace

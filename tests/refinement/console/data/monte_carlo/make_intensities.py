@@ -11,6 +11,9 @@ fe_mag_mc.int: magnetic neutron intensities of one Fe3+ moment M = (1.5, 0, 2.0)
 cell of 5 x 6 x 7 A (orthogonal axes, so the components along the axes are Cartesian):
 I = (p <j0>(s))^2 |M_perp|^2 with M_perp = M - (M.Q) Q / Q^2, p = 0.2695 (1e-12 cm per mu_B)
 and the tabulated <j0> of Fe3+ (A, a, B, b, C, c, D below).
+
+fe_j10_mc.int: the same atom seen with its nucleus, I = b^2 + (p <j0>(s))^2 |M_perp|^2 with the
+coherent length b of Fe from gemmi (in 1e-12 cm).
 """
 import cmath
 import math
@@ -57,11 +60,11 @@ def f2(sites, h, k, l, s2):
     return abs(f) ** 2
 
 
-def magnetic_lines():
+def magnetic_lines(title, nuclear):
     a, b, c = 5.0, 6.0, 7.0
     moment = (1.5, 0.0, 2.0)
     rng = random.Random(29)
-    lines = ["Fe3+ moment, magnetic neutron F2", "   (3i4,2f13.4,i3)",
+    lines = [title, "   (3i4,2f13.4,i3)",
              "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext  Inuc",
              "  1.0000   0   0   0.0   0.0   0   0   0"]
     # One of each Friedel pair: h > 0, or h = 0 and k > 0, or h = k = 0 and l > 0.
@@ -77,7 +80,7 @@ def magnetic_lines():
                     continue
                 mq = sum(m * x for m, x in zip(moment, q))
                 perp2 = sum(m * m for m in moment) - mq * mq / qq
-                value = 100.0 * (0.2695 * j0(s2)) ** 2 * perp2
+                value = 100.0 * ((0.2695 * j0(s2)) ** 2 * perp2 + nuclear ** 2)
                 if value < 0.01:
                     continue
                 obs = value + rng.gauss(0.0, NOISE * value)
@@ -88,7 +91,9 @@ def magnetic_lines():
 
 def main():
     with open("fe_mag_mc.int", "w") as f:
-        f.write("\n".join(magnetic_lines()) + "\n")
+        f.write("\n".join(magnetic_lines("Fe3+ moment, magnetic neutron F2", 0.0)) + "\n")
+    with open("fe_j10_mc.int", "w") as f:
+        f.write("\n".join(magnetic_lines("Fe3+ moment and nucleus, neutron F2", 0.1 * gemmi.Element("Fe").neutron92.get_coefs()[0])) + "\n")
     st, sites = cell_sites()
     assert len(sites) == 6, len(sites)
     ops = st.find_spacegroup().operations()
