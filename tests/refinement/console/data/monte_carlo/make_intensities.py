@@ -9,10 +9,10 @@ with its temperature factor exp(-B s^2), s = sin(theta)/lambda.
 
 fe_mag_mc.int: magnetic neutron intensities of one Fe3+ moment M = (1.5, 0, 2.0) mu_B in a P 1
 cell of 5 x 6 x 7 A (orthogonal axes, so the components along the axes are Cartesian):
-I = (p <j0>(s))^2 |M_perp|^2 with M_perp = M - (M.Q) Q / Q^2, p = 0.2695 (1e-12 cm per mu_B)
+I = 100 (p <j0>(s))^2 |M_perp|^2 with M_perp = M - (M.Q) Q / Q^2, p = 0.2695 (1e-12 cm per mu_B)
 and the tabulated <j0> of Fe3+ (A, a, B, b, C, c, D below).
 
-fe_j10_mc.int: the same atom seen with its nucleus, I = b^2 + (p <j0>(s))^2 |M_perp|^2 with the
+fe_j10_mc.int: the same atom seen with its nucleus, I = 100 (b^2 + (p <j0>(s))^2 |M_perp|^2) with the
 coherent length b of Fe from gemmi (in 1e-12 cm).
 """
 import cmath
