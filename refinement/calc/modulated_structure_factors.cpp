@@ -35,8 +35,8 @@ constexpr int Sets = Max_Magnetic_Matrices;
 
 // Quantities of one operator, formed once per call.
 struct Operator_Terms {
-    float hr[3] = {0, 0, 0};      // h' = hR
-    float tau = 0.0f;             // h.t
+    std::array<float, 3> hr{};        // h' = hR
+    float tau = 0.0f;                 // h.t
     float q[6] = {0, 0, 0, 0, 0, 0};  // h'1^2, h'2^2, h'3^2, 2h'1h'2, 2h'1h'3, 2h'2h'3
     float g[Sets][3] = {};        // D_{J,s}^T h per displacement-matrix set
     float psi[Sets] = {};         // phase factor of the set, cycles
@@ -74,10 +74,9 @@ void grow(std::vector<T>& v, std::size_t n) {
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     for (int j = 1; j <= nsym; ++j) {
         Operator_Terms& o = Work.ops[std::size_t(j - 1)];
-        const auto r = Signed_Reference_Rotation(ph.Operator_Rotation[std::size_t(j - 1)]);
-        for (std::size_t c = 0; c < 3; ++c) o.hr[c] = h[0] * r[0][c] + h[1] * r[1][c] + h[2] * r[2][c];
-        const Real3& t = ph.Operator_Translation[std::size_t(j - 1)];
-        o.tau = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
+        const Rotated_Indices rotated = Operator_Indices(ph, j, h);
+        o.hr = rotated.hr;
+        o.tau = rotated.ht;
         o.q[0] = o.hr[0] * o.hr[0];
         o.q[1] = o.hr[1] * o.hr[1];
         o.q[2] = o.hr[2] * o.hr[2];

@@ -85,13 +85,9 @@ LTMD::Mat3<int> operator_rotation(const Phase_Record& ph, int k) {
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     grow(Work.terms, std::size_t(std::max(nsym, 1)) * fk::Operator_Stride);
     for (int k = 1; k <= nsym; ++k) {
-        const LTMD::Mat3<int> r = operator_rotation(ph, k);
-        const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
-        float hr[3];
-        for (int j = 0; j < 3; ++j)
-            hr[j] = h[0] * float(r[0][j]) + h[1] * float(r[1][j]) + h[2] * float(r[2][j]);
-        const float ht = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
-        fk::Set_Operator_Terms(hr[0], hr[1], hr[2], ht, Work.terms.data() + std::size_t(k - 1) * fk::Operator_Stride);
+        const Rotated_Indices o = Operator_Indices(ph, k, h);
+        fk::Set_Operator_Terms(o.hr[0], o.hr[1], o.hr[2], o.ht,
+                               Work.terms.data() + std::size_t(k - 1) * fk::Operator_Stride);
     }
 }
 
@@ -234,6 +230,16 @@ void plain_atom_derivatives(const Phase_Sums& s, float a, float b, bool powder, 
 
 }  // namespace
 
+Rotated_Indices Operator_Indices(const Phase_Record& ph, int k, const std::array<float, 3>& h) {
+    const LTMD::Mat3<int> r = operator_rotation(ph, k);
+    const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
+    Rotated_Indices o;
+    for (int j = 0; j < 3; ++j)
+        o.hr[std::size_t(j)] = h[0] * float(r[0][j]) + h[1] * float(r[1][j]) + h[2] * float(r[2][j]);
+    o.ht = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
+    return o;
+}
+
 float Phase_Angle(float a, float b) {
     const float m2 = a * a + b * b;
     float t = 0.0f;
@@ -290,17 +296,7 @@ float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym
 
     fill_operator_terms(ph, nsym, h);
 
-    // Form factors of the pattern's records, each formed once per call.
-    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record{};
-    std::array<bool, Max_Scattering_Entries + 1> formed{};
-    const auto form_factor = [&](int j) {
-        if (j <= 0 || j > Max_Scattering_Entries) return Record_Form_Factor_Value{};
-        if (!formed[std::size_t(j)]) {
-            record[std::size_t(j)] = Record_Form_Factor(pattern, pat, pp.Jtyp, j, s2);
-            formed[std::size_t(j)] = true;
-        }
-        return record[std::size_t(j)];
-    };
+    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
 
     // Room for every atom on either path; the atoms are split in one pass.
     const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);

@@ -75,10 +75,9 @@ Work_Storage Work;
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {
     for (int k = 1; k <= nsym; ++k) {
         Operator_Terms& o = Work.ops[std::size_t(k - 1)];
-        const auto r = Signed_Reference_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
-        for (std::size_t c = 0; c < 3; ++c) o.hr[c] = h[0] * r[0][c] + h[1] * r[1][c] + h[2] * r[2][c];
-        const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
-        o.ht = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
+        const Rotated_Indices rotated = Operator_Indices(ph, k, h);
+        o.hr = rotated.hr;
+        o.ht = rotated.ht;
         o.q = {o.hr[0] * o.hr[0],        o.hr[1] * o.hr[1],        o.hr[2] * o.hr[2],
                2.0f * o.hr[0] * o.hr[1], 2.0f * o.hr[0] * o.hr[2], 2.0f * o.hr[1] * o.hr[2]};
     }
@@ -312,17 +311,7 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
     fill_operator_terms(ph, nsym, h);
     if (Work.atoms.size() < std::size_t(n)) Work.atoms.resize(std::size_t(n));
 
-    // Form factors of the pattern's records, each formed once per call.
-    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record{};
-    std::array<bool, Max_Scattering_Entries + 1> formed{};
-    const auto form_factor = [&](int j) {
-        if (j <= 0 || j > Max_Scattering_Entries) return Record_Form_Factor_Value{};
-        if (!formed[std::size_t(j)]) {
-            record[std::size_t(j)] = Record_Form_Factor(pattern, pat, pp.Jtyp, j, s2);
-            formed[std::size_t(j)] = true;
-        }
-        return record[std::size_t(j)];
-    };
+    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
 
     auto& grad = Rigid_Body_Gradients;
     Phase_Sums p{};

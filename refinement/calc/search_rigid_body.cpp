@@ -142,12 +142,9 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
     // h' = hR and h.t of every operator.
     Grow(Work.terms, std::size_t(std::max(nsym, 1)) * fk::Operator_Stride);
     for (int k = 1; k <= nsym; ++k) {
-        const auto r = Signed_Reference_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
-        const Real3& t = ph.Operator_Translation[std::size_t(k - 1)];
-        float hr[3];
-        for (std::size_t j = 0; j < 3; ++j) hr[j] = h[0] * r[0][j] + h[1] * r[1][j] + h[2] * r[2][j];
-        const float ht = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
-        fk::Set_Operator_Terms(hr[0], hr[1], hr[2], ht, Work.terms.data() + std::size_t(k - 1) * fk::Operator_Stride);
+        const Rotated_Indices o = Operator_Indices(ph, k, h);
+        fk::Set_Operator_Terms(o.hr[0], o.hr[1], o.hr[2], o.ht,
+                               Work.terms.data() + std::size_t(k - 1) * fk::Operator_Stride);
     }
 
     // The atoms, read once per configuration (cycle number) and whenever a set-up ran.
@@ -157,21 +154,11 @@ float Search_Rigid_Body_Structure_Factors(int pattern, int reflection, int phase
     const fk::Atom_Arrays& at = Work.atoms;
     const int padded = at.padded;
 
-    // Form factors of the pattern's records, each formed once per call (bit j of `formed`).
-    static_assert(Max_Scattering_Entries < 32);
-    std::array<Record_Form_Factor_Value, Max_Scattering_Entries + 1> record;
-    unsigned formed = 0;
+    // Form factors of the pattern's records (no record, index 0 or negative: f = 1, f'' = 0).
+    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
     for (int j = 0; j < n; ++j) {
         const std::size_t u = std::size_t(j);
-        const int species = Work.species[u];
-        Record_Form_Factor_Value f;  // no record (index 0 or negative): f = 1, f'' = 0
-        if (species > 0) {
-            if (!(formed & (1u << species))) {
-                record[std::size_t(species)] = Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2);
-                formed |= 1u << species;
-            }
-            f = record[std::size_t(species)];
-        }
+        const Record_Form_Factor_Value f = form_factor(Work.species[u]);
         Work.af[u] = f.f;
         Work.fpp[u] = f.fpp;
     }

@@ -30,6 +30,38 @@ struct Record_Form_Factor_Value {
 Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2);
 
+// The form factors of a pattern's scattering records at one s^2, each record formed at its
+// first use: the atoms of a reflection share a few records.
+class Record_Form_Factor_Cache {
+public:
+    Record_Form_Factor_Cache(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, float s2)
+        : pattern_(pattern), jtyp_(jtyp), s2_(s2), pat_(pat) {}
+    // Record j (1-based); outside the table f = 1, f'' = 0.
+    Record_Form_Factor_Value operator()(int j) {
+        if (j <= 0 || j > Refinement_Model::Max_Scattering_Entries) return {};
+        const auto k = static_cast<std::size_t>(j);
+        if (!formed_[k]) {
+            record_[k] = Record_Form_Factor(pattern_, pat_, jtyp_, j, s2_);
+            formed_[k] = true;
+        }
+        return record_[k];
+    }
+
+private:
+    int pattern_, jtyp_;
+    float s2_;
+    const Refinement_Model::Pattern_Record& pat_;
+    std::array<Record_Form_Factor_Value, Refinement_Model::Max_Scattering_Entries + 1> record_{};
+    std::array<bool, Refinement_Model::Max_Scattering_Entries + 1> formed_{};
+};
+
+// The indices h' = hR rotated by operator k (1-based) of the phase, and h.t of its translation.
+struct Rotated_Indices {
+    std::array<float, 3> hr{};
+    float ht = 0.0f;
+};
+Rotated_Indices Operator_Indices(const Refinement_Model::Phase_Record& ph, int k, const std::array<float, 3>& h);
+
 // Phase angle of A + iB in [0, 2 pi), in radians; 0 for |A + iB|^2 below 1e-5.
 float Phase_Angle(float a, float b);
 
