@@ -210,13 +210,14 @@ def main():
     with open(os.path.join(HERE, "molecule_truth.txt"), "w") as f:
         f.write("# p-nitrotoluene in %s, cell %s\n" % (SYMBOL, " ".join("%.4f" % c for c in CELL)))
         f.write("# reflections %d  R_noise %.4f\n" % (len(rows), r_noise))
+        f.write("cell %s\n" % " ".join("%.4f" % c for c in CELL))
         f.write("reflections %d\n" % len(rows))
         f.write("r_noise %.4f\n" % r_noise)
         for name in ("X0", "Y0", "Z0", "THETA", "PHI", "CHI", "TORS"):
             f.write("%s %.6f\n" % (name, TRUE[name]))
+        f.write("# label element r theta phi (group frame; nitro phis at the true torsion)\n")
         for label, el, r, t, phi, ox in internal_coordinates():
-            if ox:
-                f.write("nitro %s %.6f\n" % (label, phi - TRUE["TORS"]))
+            f.write("internal %s %s %.6f %.6f %.6f %d\n" % (label, el, r, t, phi, 1 if ox else 0))
         f.write("# label element x y z (fractional)\n")
         for label, el, x in atoms:
             f.write("atom %s %s %.6f %.6f %.6f\n" % (label, el, x[0], x[1], x[2]))
