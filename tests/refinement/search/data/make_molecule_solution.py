@@ -9,6 +9,10 @@ Run from anywhere with /usr/bin/python3 (gemmi installed); writes next to this s
   molecule_anneal.rcf            the simulated-annealing job (7 search parameters)
   molecule_refine.rcf.in         a refinement job whose group values are the @NAME@ tokens
   molecule_truth.txt             the true group values and atom positions
+  bench_17atoms.int, bench_17atoms_anneal.rcf
+                                 a problem of the size of cimetidine (17 non-H atoms in a rigid
+                                 zig-zag chain, P 1 21/c 1, about 300 reflections) for the
+                                 benchmark of the search's moves per second
 
 The group frame: z along the long axis (methyl C, ring C1 and C4, N on one line), the ring in
 the xz plane, the origin at the ring centre. An atom at internal (r, theta, phi) sits at
@@ -76,7 +80,7 @@ def spherical(v):
 def internal_coordinates():
     """(label, element, r, theta, phi, nitro) with the nitro phis at the true torsion."""
     out = []
-    for label, el, xyz, ox in molecule_frame():
+    for label, el, xyz, ox in MOLECULE():
         r, t, f = spherical(xyz)
         if ox:
             f += TRUE["TORS"]
@@ -163,13 +167,26 @@ def unique_reflections(cell, sg):
     return out
 
 
-def main():
+def chain_frame():
+    """17 atoms of a planar zig-zag chain (C10 N6 S) about its centre, the last two turning."""
+    bond, angle = 1.45, math.radians(115.0)
+    dz, dx = bond * math.sin(angle / 2.0), bond * math.cos(angle / 2.0)
+    kinds = "CNCCNCSCCNCNCNCCN"
+    out = []
+    for i, el in enumerate(kinds):
+        xyz = (dx * (i % 2) - 0.5 * dx, 0.0, dz * (i - 8))
+        out.append(("M%d" % (i + 1), el, xyz, i >= 15))
+    return out
+
+
+MOLECULE = molecule_frame
+TITLE = "p-Nitrotoluene, rigid body with one torsion, F^2 from powder"
+
+
+def intensities(atoms):
+    """The F^2 rows (h, k, l, obs, sigma) with noise, and the R factor of the noise."""
     cell = gemmi.UnitCell(*CELL)
     sg = gemmi.SpaceGroup(SYMBOL)
-    atoms = fractional_positions(TRUE)
-    contact = shortest_contact(atoms, list(sg.operations()))
-    assert contact > 3.0, "molecules too close: %.2f" % contact
-
     small = gemmi.SmallStructure()
     small.cell = cell
     small.spacegroup_hm = sg.hm
@@ -185,7 +202,6 @@ def main():
     small.setup_cell_images()
     # the calculator applies the symmetry images of the cell it is given
     calc = gemmi.StructureFactorCalculatorX(small.cell)
-
     rng = random.Random(SEED)
     rows = []
     r_num = r_den = 0.0
@@ -196,16 +212,40 @@ def main():
         rows.append((h, k, l, obs, sig))
         r_num += abs(obs - f2)
         r_den += obs
-    r_noise = 100.0 * r_num / r_den
+    return rows, 100.0 * r_num / r_den
 
-    with open(os.path.join(HERE, "molecule_solution.int"), "w") as f:
-        f.write("p-Nitrotoluene, F^2 from gemmi with %.0f%% noise (seed %d)\n" % (100 * NOISE, SEED))
+
+def write_intensity_file(name, title, rows):
+    with open(os.path.join(HERE, name), "w") as f:
+        f.write(title + "\n")
         f.write("(3i4,2f13.4,i3,3f8.4)\n")
         f.write("!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext  Inuc\n")
         f.write("%9.5f    0    1   0.0   0.0   0   0   0\n" % LAMBDA)
         for h, k, l, obs, sig in rows:
             f.write("%4d%4d%4d%13.4f%13.4f%3d%8.4f%8.4f%8.4f\n" % (h, k, l, obs, sig, 1, 0.0, 0.0, 0.0))
         f.write("%4d%4d%4d%13.4f%13.4f%3d\n" % (0, 0, 0, 0.0, 0.0, 0))
+
+
+def write_benchmark_set():
+    """The cimetidine-sized problem (cell of cimetidine's P 21/c form) for the benchmark."""
+    global CELL, S_MAX, MOLECULE, TITLE
+    CELL, S_MAX, MOLECULE = (10.7, 18.8, 6.8, 90.0, 111.3, 90.0), 0.30, chain_frame
+    TITLE = "Cimetidine-sized chain of 17 atoms, rigid body with one torsion, F^2 from powder"
+    rows, _ = intensities(fractional_positions(TRUE))
+    write_intensity_file("bench_17atoms.int", TITLE, rows)
+    write_anneal_file("bench_17atoms_anneal.rcf")
+    print("benchmark set: %d reflections, %d atoms" % (len(rows), len(MOLECULE())))
+
+
+def main():
+    sg = gemmi.SpaceGroup(SYMBOL)
+    atoms = fractional_positions(TRUE)
+    contact = shortest_contact(atoms, list(sg.operations()))
+    assert contact > 3.0, "molecules too close: %.2f" % contact
+
+    rows, r_noise = intensities(atoms)
+    write_intensity_file("molecule_solution.int",
+                         "p-Nitrotoluene, F^2 from gemmi with %.0f%% noise (seed %d)" % (100 * NOISE, SEED), rows)
 
     with open(os.path.join(HERE, "molecule_truth.txt"), "w") as f:
         f.write("# p-nitrotoluene in %s, cell %s\n" % (SYMBOL, " ".join("%.4f" % c for c in CELL)))
@@ -224,6 +264,7 @@ def main():
 
     write_control_files(len(rows))
     print("reflections %d, R_noise %.2f %%, shortest contact %.2f A" % (len(rows), r_noise, contact))
+    write_benchmark_set()
 
 
 def atom_block(values, codes):
@@ -265,7 +306,7 @@ def atom_block(values, codes):
 def control_text(cry, cycles, refined, values, codes, tail):
     n = len(internal_coordinates())
     t = []
-    t.append("p-Nitrotoluene, rigid body with one torsion, F^2 from powder")
+    t.append(TITLE)
     t.append("!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut")
     t.append("   0   0   1   0   0   0   0   0   0   0   0   0   0%4d%4d   0   0   0   0" %
              (len(BOXES) if cry == 3 else 0, cry))
@@ -311,6 +352,16 @@ def control_text(cry, cycles, refined, values, codes, tail):
 
 
 def write_control_files(nref):
+    write_anneal_file("molecule_anneal.rcf")
+    codes = {name: 10.0 * (i + 1) + 1.0 for i, (name, _, _, _, _) in enumerate(BOXES)}
+    tokens = {name: "@%s@" % name for name, _, _, _, _ in BOXES}
+    codes_refine = dict(codes)
+    codes_refine["SCALE"] = 81.0
+    with open(os.path.join(HERE, "molecule_refine.rcf.in"), "w") as f:
+        f.write(control_text(1, 12, 8, tokens, codes_refine, []))
+
+
+def write_anneal_file(file_name):
     codes = {name: 10.0 * (i + 1) + 1.0 for i, (name, _, _, _, _) in enumerate(BOXES)}
     # The annealing starts from random values: the file's own are the middle of the boxes.
     start = {name: 0.5 * (lo + hi) for name, lo, hi, _, _ in BOXES}
@@ -323,14 +374,8 @@ def write_control_files(nref):
     tail.append("      30       3       0       1       0")
     tail.append("! ISwap     Var-Real/Imag")
     tail.append("       0       0")
-    with open(os.path.join(HERE, "molecule_anneal.rcf"), "w") as f:
+    with open(os.path.join(HERE, file_name), "w") as f:
         f.write(control_text(3, 1, len(BOXES), start, codes, tail))
-
-    tokens = {name: "@%s@" % name for name, _, _, _, _ in BOXES}
-    codes_refine = dict(codes)
-    codes_refine["SCALE"] = 81.0
-    with open(os.path.join(HERE, "molecule_refine.rcf.in"), "w") as f:
-        f.write(control_text(1, 12, 8, tokens, codes_refine, []))
 
 
 if __name__ == "__main__":
