@@ -21,6 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/intensities/intensity_routines.hpp"
+#include "refinement/intensities/single_crystal_intensities.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/search/search_cost.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 
@@ -41,7 +50,7 @@ namespace fs = std::filesystem;
 using Vec = std::array<double, 3>;
 using Mat = std::array<Vec, 3>;
 
-const fs::path Data = fs::path(SOLUTION_DATA);
+const fs::path Data = fs::path(REFINORA_TEST_DATA);
 constexpr const char* Code = "pnt";
 constexpr const char* Group_Names[7] = {"X0", "Y0", "Z0", "THETA", "PHI", "CHI", "TORS"};
 // The refined parameters of the group, in the order of Group_Names.
@@ -330,6 +339,83 @@ TEST_F(Structure_Solution, TrueGroupValuesPlaceTheTrueAtoms) {
     g = truth.group;
     g["Y0"] += 0.3 / truth.cell[1];
     EXPECT_NEAR(Deviation_From_Truth(truth, Place_Molecule(truth, g)), 0.3, 1e-3);
+}
+
+// The search's cost on the job as the program reads it (in this process, the annealing replaced
+// by the evaluation): at the true group values it is the noise of the data, the R factor of
+// the noisy F^2 against the exact ones (the program's form factors are gemmi's), and an
+// equivalent placement costs the same; a molecule
+// moved by 1 A or turned by 0.3 rad costs far more.
+struct Stopped {};
+[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
+
+const Truth* Cost_Truth = nullptr;
+std::vector<std::pair<std::string, double>> Costs;
+
+void Set_Group(const std::map<std::string, double>& g) {
+    using Refinement_Model::Atom;
+    Atom[0].Param[6] = float(g.at("THETA"));
+    Atom[0].Param[7] = float(g.at("PHI"));
+    Atom[0].Param[11] = float(g.at("X0"));
+    Atom[0].Param[12] = float(g.at("Y0"));
+    Atom[0].Param[13] = float(g.at("Z0"));
+    Atom[0].Param[14] = float(g.at("CHI"));
+    for (std::size_t j = 0; j < Cost_Truth->internal.size(); ++j) {
+        const Internal_Atom& ia = Cost_Truth->internal[j];
+        if (ia.nitro) Atom[j].Param[10] = float(ia.phi + g.at("TORS") - Cost_Truth->group.at("TORS"));
+    }
+}
+
+void Evaluate_Costs(int pattern, int) {
+    using namespace Refinement_Model;
+    const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(pattern, 1);
+    float sum = 0.0f;
+    for (int i = block.first; i <= block.last; ++i) sum += Reflection_Arrays.FOBS(i - 1, pattern - 1);
+    const Truth& t = *Cost_Truth;
+    std::map<std::string, double> moved = t.group, turned = t.group, equivalent = t.group;
+    moved["Y0"] += 1.0 / t.cell[1];
+    turned["CHI"] += 0.3;
+    equivalent["X0"] += 0.5;
+    equivalent["TORS"] += M_PI;
+    for (const auto& [name, g] : std::vector<std::pair<std::string, std::map<std::string, double>>>{
+             {"truth", t.group}, {"moved", moved}, {"turned", turned}, {"equivalent", equivalent}}) {
+        Set_Group(g);
+        ++Job.Current_Cycle;  // as the search does: the group is set up again
+        float cost = 0.0f;
+        Refinement_Search::Annealing_Cost_Function(pattern, 1, 0, block.last, block.first, sum, cost);
+        Costs.emplace_back(name, cost);
+    }
+    Costs.emplace_back("reflections", double(block.last - block.first + 1));
+}
+
+TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
+    Write_Text(std::string(Code) + ".rcf", Annealing_Control(1));
+    Cost_Truth = &truth;
+    Costs.clear();
+    const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
+    Refinement_Intensities::Install_Intensity_Routines();
+    Refinement_Cycle::Job_Routines.Simulated_Annealing = Evaluate_Costs;
+    Refinement_Cycle::Job_Routines.Final_Results = [](int) {};
+    Refinement_Model::Program_Stop_Hook = Throwing_Stop;
+    bool stopped = false;
+    {
+        Refinement_Model::Screen_Message_Capture quiet;
+        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+    }
+    Refinement_Cycle::Job_Routines = saved;
+    Refinement_Model::Program_Stop_Hook = nullptr;
+    for (int u = 1; u <= 40; ++u)
+        if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
+    ASSERT_FALSE(stopped);
+    ASSERT_EQ(Costs.size(), 5u);
+    std::map<std::string, double> c(Costs.begin(), Costs.end());
+    EXPECT_EQ(c["reflections"], truth.reflections);
+    // The scale is set from the data at each evaluation, which takes a little of the noise.
+    EXPECT_LT(c["truth"], truth.r_noise + 0.3);
+    EXPECT_GT(c["truth"], 0.5 * truth.r_noise);
+    EXPECT_NEAR(c["equivalent"], c["truth"], 0.05);
+    EXPECT_GT(c["moved"], 5.0 * truth.r_noise);
+    EXPECT_GT(c["turned"], 5.0 * truth.r_noise);
 }
 
 // The refinement alone: from the truth displaced by about 0.15 A and a few degrees, the
