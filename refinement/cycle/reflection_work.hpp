@@ -69,11 +69,6 @@ inline Refinement_Broadening::Quadratic_Form Metric_Form(const Reflection_Work& 
     return m;
 }
 
-// The number of atoms of the phases before `phase`.
-inline int Atom_Offset(int phase) {
-    int offset = 0;
-    for (int p = 1; p < phase; ++p) offset += std::max(Refinement_Model::Phase[std::size_t(p - 1)].Nat, 0);
-    return offset;
-}
+using Refinement_Model::Atom_Offset;
 
 }  // namespace Refinement_Cycle

@@ -78,11 +78,6 @@ Block Phase_Block(int n, int ph) {
     return b;
 }
 
-int Atom_Offset(int ph) {
-    int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += Phase[std::size_t(k - 1)].Nat;
-    return offset;
-}
 
 std::array<int, 3> Decode_Indices(int code) {
     const int v = std::abs(code);

@@ -843,4 +843,26 @@ inline Laue_File_Name_Table Laue_File_Names;
 inline Profile_Intensity_Record Profile_Intensity_Data;
 inline Mode_Vector_Store Mode_Vector_Table;
 
+// The atoms of phase p (1-based) are the table's atoms First+1 .. First+Count (1-based), after
+// the atoms of phases 1 .. p-1; both bounded by the atom table.
+struct Phase_Atom_Span {
+    int First = 0;
+    int Count = 0;
+};
+inline Phase_Atom_Span Phase_Atoms(int phase) {
+    int first = 0;
+    for (int q = 1; q < phase && q <= Max_Phases; ++q) {
+        const int nat = Phase[static_cast<std::size_t>(q - 1)].Nat;
+        first += nat > 0 ? nat : 0;
+    }
+    if (first > Max_Atoms) first = Max_Atoms;
+    int count = 0;
+    if (phase >= 1 && phase <= Max_Phases) count = Phase[static_cast<std::size_t>(phase - 1)].Nat;
+    if (count < 0) count = 0;
+    if (count > Max_Atoms - first) count = Max_Atoms - first;
+    return {first, count};
+}
+// The number of atoms of the phases before `phase`.
+inline int Atom_Offset(int phase) { return Phase_Atoms(phase).First; }
+
 }  // namespace Refinement_Model

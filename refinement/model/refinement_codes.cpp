@@ -43,18 +43,6 @@ int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
 int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
 bool Pattern_Refined(int q) { return Per_Pattern_Block[std::size_t(q - 1)].Pattern_Flag != 0; }
 
-// Atoms of phase p (1-based) sit at table indices First .. First + Count - 1.
-struct Atom_Range {
-    int First = 0;
-    int Count = 0;
-};
-Atom_Range Atoms_Of_Phase(int p) {
-    int first = 0;
-    for (int n = 1; n < p; ++n) first += std::max(Phase[std::size_t(n - 1)].Nat, 0);
-    first = std::min(first, Max_Atoms);
-    const int count = std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - first);
-    return {first, count};
-}
 
 int Vector_Count(const Phase_Record& ph) { return std::clamp(ph.Nvk, 0, Max_Operators); }
 
@@ -108,7 +96,7 @@ void For_Each_Quantity(F&& f) {
             for (int d = 0; d < Domain_Count(*set); ++d)
                 for (int c = 0; c < 2; ++c) f(Domain_Quantity(set->Domain[std::size_t(d)], c));
         }
-        const Atom_Range atoms = Atoms_Of_Phase(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = 0; i < atoms.Count; ++i)
             for (int s = 0; s < Atom_Parameter_Slots; ++s) f(Atom_Quantity(Atom[std::size_t(atoms.First + i)], s));
     }
@@ -226,7 +214,7 @@ void Decode_All_Tables(int& highest) {
     }
     for (int p = 1; p <= nph; ++p) {
         Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const Atom_Range atoms = Atoms_Of_Phase(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(p);
         // A faulty atom code ends only this phase's atoms.
         Decode_Phase_Atom_Codes(p, atoms.Count, atoms.First, highest, ph.Phase_Without_Refined_Pattern);
         if (!Decode_Phase_Vectors_And_Domains(ph, highest)) return;
@@ -400,7 +388,7 @@ void Flag_Phases_Without_Atom_Codes() {
     for (int p = 1; p <= Phase_Count(); ++p) {
         Phase_Record& ph = Phase[std::size_t(p - 1)];
         bool coded = false;
-        const Atom_Range atoms = Atoms_Of_Phase(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = atoms.First; i < atoms.First + atoms.Count && !coded; ++i)
             for (int n : Atom[std::size_t(i)].Param_Number)
                 if (n != 0) coded = true;

@@ -40,11 +40,6 @@ std::string Quoted_Job_Title() {
     return std::string(title);
 }
 
-int Atom_Offset(int phase) {
-    int offset = 0;
-    for (int q = 1; q < phase && q <= Max_Phases; ++q) offset += std::max(Phase[std::size_t(q - 1)].Nat, 0);
-    return std::min(offset, Max_Atoms);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Files written whole.

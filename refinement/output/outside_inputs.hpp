@@ -11,6 +11,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/model/model_records.hpp"
 #include "refinement/output/point_files.hpp"
 
 namespace Refinement_Output {
@@ -25,8 +26,7 @@ std::string Structure_CIF_Name();
 // The title as the files quote it, without trailing blanks: from its fifth character on when
 // it begins with "COMM".
 std::string Quoted_Job_Title();
-// Atoms of the phases before phase p in the shared atom table.
-int Atom_Offset(int phase);
+using Refinement_Model::Atom_Offset;
 
 // A text file of the job written whole: the lines go to a temporary file beside the target,
 // which replaces the target once complete. A failure to open or to write stops the job with

@@ -11,6 +11,7 @@
 
 #include "library/profiles/random_generators.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/cycle/job_clock.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -109,6 +110,19 @@ void Set_Configuration_Parameters(int pattern, int phase, int offset, int nat) {
             c.Value += c.Multiplier * a.SHF[ic];
         }
     });
+}
+
+void Seed_Search_Random_Numbers() {
+    if (Job.Random_Seeds[0] == 0) {
+        Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
+        const auto drawn = LTMD_Random_Generators::Random_Seeds();
+        int seed = drawn[drawn.size() - 1] != 0 ? drawn[drawn.size() - 1] : drawn[0];
+        if (seed == 0) seed = 1;
+        Job.Random_Seeds.fill(seed);
+        constexpr int listing_unit = 7;
+        runtime::Write(listing_unit, "(A,I12)", " => Seed of the random numbers (from the clock): ", seed);
+    }
+    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
 }
 
 void Set_Random_Configuration(int pattern, int phase, int offset, int nat) {

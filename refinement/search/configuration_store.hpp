@@ -32,4 +32,10 @@ void Set_Configuration_Parameters(int pattern, int phase, int offset, int nat);
 // not drawn.
 void Set_Random_Configuration(int pattern, int phase, int offset, int nat);
 
+// Seeds the random numbers of a search from the job's seed array. A search seeded from the
+// clock takes one seed from it, puts it into every place of the array and reports it on the
+// listing, so that the control file written at the end carries it as Seed_Random and the run
+// can be repeated from it.
+void Seed_Search_Random_Numbers();
+
 }  // namespace Refinement_Search

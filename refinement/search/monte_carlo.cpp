@@ -68,11 +68,6 @@ struct Phase_Search {
     Real33 metric{};
 };
 
-int Atom_Offset(int p) {
-    int offset = 0;
-    for (int n = 1; n < p; ++n) offset += std::max(Phase[std::size_t(n - 1)].Nat, 0);
-    return std::min(offset, Max_Atoms);
-}
 
 bool Supported_Kind(int jbt) {
     const int a = std::abs(jbt);
@@ -304,20 +299,12 @@ void Search_Phase(Phase_Search& s, const std::string& banner) {
         for (int slot : {1, 2, 3, 4, 5, 12}) pp.Profile_Value[std::size_t(slot - 1)] *= a.ratio;
 }
 
-// Step 1: the job's seeds; a search seeded from the clock records the seeds it drew, so that
-// the job holds the seed its search is reproduced from.
-void Seed_Search() {
-    Refinement_Cycle::Init_Random_Seed(Job.Random_Seeds);
-    if (Job.Random_Seeds[0] != 0) return;
-    const auto drawn = LTMD_Random_Generators::Random_Seeds();
-    for (std::size_t i = 0; i < drawn.size() && i < Job.Random_Seeds.size(); ++i) Job.Random_Seeds[i] = drawn[i];
-}
 
 }  // namespace
 
 void Monte_Carlo_Search(int pattern) {
     if (pattern < 1 || pattern > Max_Patterns || pattern > Reflection_Arrays.ICOD.Columns) return;
-    Seed_Search();
+    Seed_Search_Random_Numbers();
     const std::string banner = Line_80(Job.Cry == -2 ? " **** GRID SEARCH FOR STARTING CONFIGURATION ****"
                                                      : " **** MONTECARLO SEARCH FOR STARTING CONFIGURATION ****");
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);

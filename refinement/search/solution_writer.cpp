@@ -35,17 +35,6 @@ constexpr float Unset_Cost_Mark = 1.0e24f;
 
 int Phase_Count() { return std::clamp(Job.Nph, 0, Max_Phases); }
 
-// Atoms of phase p (1-based) at table indices First .. First + Count - 1.
-struct Atom_Range {
-    int First = 0;
-    int Count = 0;
-};
-Atom_Range Atoms_Of_Phase(int p) {
-    int first = 0;
-    for (int n = 1; n < p; ++n) first += std::max(Phase[std::size_t(n - 1)].Nat, 0);
-    first = std::min(first, Max_Atoms);
-    return {first, std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - first)};
-}
 
 int Parameter_Count() { return int(Parameter_Arrays.NUMPAR.size()); }
 bool Searched(int c) { return c >= 1 && c <= Parameter_Count() && Parameter_Arrays.NUMPAR[std::size_t(c - 1)] != 0; }
@@ -65,7 +54,7 @@ bool Multipliers_Fit_Code_Words() {
         return false;
     };
     for (int p = 1; p <= Phase_Count(); ++p) {
-        const Atom_Range atoms = Atoms_Of_Phase(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             const Atom_Record& a = Atom[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k)
@@ -97,7 +86,7 @@ void Build_Code_Word_Atoms(std::vector<Atom_Record>& written) {
     const bool decoded = Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(); ++p) {
         const int jbt = Phase[std::size_t(p - 1)].Jbt;
-        const Atom_Range atoms = Atoms_Of_Phase(p);
+        const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             Atom_Record& a = written[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k) {
@@ -121,7 +110,7 @@ Codeword_Parts Parameter_Of(const Atom_Record& a, int k) {
 void Load_Solution_Atoms(int p, int j) {
     Parameter_Arrays_Record& pa = Parameter_Arrays;
     std::fill(pa.IANA.begin(), pa.IANA.end(), 0);
-    const Atom_Range atoms = Atoms_Of_Phase(p);
+    const Phase_Atom_Span atoms = Phase_Atoms(p);
     for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
         Atom_Record& a = Atom[std::size_t(i)];
         for (int k = 0; k < Atom_Parameter_Slots; ++k) {
@@ -185,7 +174,7 @@ void Write_Phase_Block(int unit, int pattern, int p, int j, std::vector<Atom_Rec
     Refinement_Output::Write_RCF_Phase_Symmetry_Blocks(unit, p);
 
     Load_Solution_Atoms(p, j);
-    const Atom_Range atoms = Atoms_Of_Phase(p);
+    const Phase_Atom_Span atoms = Phase_Atoms(p);
     for (int i = atoms.First; i < atoms.First + atoms.Count; ++i)
         written[std::size_t(i)].Param = Atom[std::size_t(i)].Param;
     // The atom lines are the control-file writer's, written from the code-word copy.

@@ -1,0 +1,173 @@
+// The run files of an annealing search: the temperature table code.anl, the configuration
+// trace code.cfg, the frame file code.snl and the snapshot simann.scn.
+#include "refinement/search/annealing_files.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/final_output.hpp"
+
+namespace Refinement_Search {
+
+using namespace Refinement_Model;
+
+namespace {
+
+constexpr std::string_view Run_Header = "! Simulated Anneling Run from Refinora 2000";
+
+bool Frame_File_Open = false;
+
+int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
+
+// A8 of the name of search parameter l (1-based).
+std::string Short_Name(int l) {
+    const int p = Parameter_Arrays.ILI[std::size_t(l - 1)];
+    const std::string& name = (p >= 1 && std::size_t(p) <= Parameter_Arrays.NAMPAR.size())
+                                  ? Parameter_Arrays.NAMPAR[std::size_t(p - 1)]
+                                  : std::string();
+    return LTMD_Text_Utilities::Fixed_Length(name, 8);
+}
+
+// The names of the first m search parameters, each as 2X,A8.
+std::string Name_Columns(int m) {
+    std::string text;
+    for (int l = 1; l <= m; ++l) text += "  " + Short_Name(l);
+    return text;
+}
+
+std::string Run_File_Name(std::string_view extension) {
+    return std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + std::string(extension);
+}
+
+void Open_Run_File(int unit, std::string_view extension) {
+    runtime::Close(unit);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    const std::string name = Run_File_Name(extension);
+    if (!runtime::Open(unit, name, options).ok())
+        Show_Stop_Warning(" => Error opening the annealing run file: " + name, 1);
+}
+
+const Pattern_Record& Pattern_Of(int pattern) { return Per_Pattern_Block[std::size_t(pattern - 1)]; }
+
+// The frame file's header of a phase.
+void Write_Frame_Header(int phase) {
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const int u = Frame_File_Unit;
+    runtime::Write_Line(u, "   Refinora Simulated Annealing for: " +
+                               std::string(LTMD_Text_Utilities::Trim_Right(Job.Title)));
+    const long long frames = std::min<long long>(static_cast<long long>(Job.NumTemps) * Job.Nconfg, 9999);
+    runtime::Write(u, "(A,I4)", "NFRAMES ", int(frames));
+    runtime::Write(u, "(A,6F12.7)", "CELL ", ph.Cell.Lengths, ph.Cell.Angles);
+    runtime::Write_Line(u, "LATT " + ph.Phase_Space_Group.Lattice_Type.substr(0, 1));
+    const int jbt = std::abs(ph.Jbt);
+    if (ph.Jbt == 0 || ph.Jbt == 4) {
+        runtime::Write_Line(u, "Crystal Structure ");
+    } else if (jbt == 1 || jbt == 5) {
+        runtime::Write_Line(u, "Magnetic Structure ");
+        // The vectors as the control file gave them: the opposite ones added to the list
+        // are not written.
+        int n = std::abs(ph.Nvk);
+        if (ph.Minus_K_Distinct == 'Y') n /= 2;
+        n = std::clamp(n, 0, Max_Operators);
+        runtime::Write(u, "(A,I3)", "VECK ", n);
+        for (int i = 1; i <= n; ++i)
+            runtime::Write(u, "(A,I1,1X,3F9.5)", "Vk_", i, ph.Propagation_Vectors[std::size_t(i - 1)]);
+    }
+}
+
+void Write_Snapshot(int phase, int offset) {
+    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    int mode = 0;
+    switch (std::abs(ph.Jbt)) {
+    case 0:
+    case 4: mode = 0; break;
+    case 1:
+    case 5: mode = -1; break;
+    case 10: mode = -10; break;
+    case 6: break;
+    default: return;  // no snapshot for this kind of phase
+    }
+    // Each snapshot closes its unit; a unit still connected belongs to another file of the run,
+    // which is left alone (the snapshot is skipped like one that cannot be created).
+    if (runtime::Is_Connected(Snapshot_Unit)) return;
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    // A snapshot that cannot be written is skipped; the search goes on.
+    if (!runtime::Open(Snapshot_Unit, Snapshot_File_Name, options).ok()) return;
+    if (std::abs(ph.Jbt) == 6)
+        Write_Annealing_Structure_File(phase);
+    else
+        Refinement_Output::Write_Structure_Viewer_File(phase, offset, Snapshot_Unit, mode);
+    runtime::Close(Snapshot_Unit);
+}
+
+}  // namespace
+
+void Open_Annealing_Files(int pattern) {
+    Open_Run_File(Temperature_Table_Unit, ".anl");
+    Open_Run_File(Configuration_Trace_Unit, ".cfg");
+    Frame_File_Open = false;
+    if (Pattern_Of(pattern).Ls2 == 6) {
+        Open_Run_File(Frame_File_Unit, ".snl");
+        Frame_File_Open = true;
+    }
+    runtime::Write_Line(Temperature_Table_Unit, Run_Header);
+    runtime::Write_Line(Configuration_Trace_Unit, Run_Header);
+}
+
+void Write_Annealing_Phase_Header(int /*pattern*/, int phase) {
+    const int m = Traced(Job.Nre);
+    const std::string names = Name_Columns(m);
+    runtime::Write_Line(Temperature_Table_Unit,
+                        "! " + LTMD_Text_Utilities::Fixed_Length(Phase[std::size_t(phase - 1)].Phase_Name, 30));
+    runtime::Write_Line(Temperature_Table_Unit, "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   " + names);
+    runtime::Write_Line(Configuration_Trace_Unit, "! NT    Temp   R-optimum" + names);
+    if (Frame_File_Open) Write_Frame_Header(phase);
+}
+
+void Write_Annealing_Cycle_Output(int pattern, int phase, int offset, int temperature_number, float temperature,
+                                  float cost, std::span<const float> configuration) {
+    const int m = std::min<int>(Traced(Job.Nre), int(configuration.size()));
+    runtime::Write(Configuration_Trace_Unit, "(I4,48F10.4)", temperature_number, temperature, cost,
+                   configuration.first(std::size_t(m)));
+    const int ls2 = Pattern_Of(pattern).Ls2;
+    if (ls2 == 6 && Frame_File_Open) {
+        switch (std::abs(Phase[std::size_t(phase - 1)].Jbt)) {
+        case 0:
+        case 4: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
+        case 1:
+        case 5:
+        case 10: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
+        default: break;
+        }
+    } else if (ls2 == 4 || ls2 == 5) {
+        Write_Snapshot(phase, offset);
+    }
+}
+
+void Write_Annealing_Temperature_Line(int temperature_number, float temperature, float mean_cost, float accepted,
+                                      float mean_step, float cp, std::span<const float> mean_configuration) {
+    const int m = std::min<int>(Traced(Job.Nre), int(mean_configuration.size()));
+    runtime::Write(Temperature_Table_Unit, "(I4,51F10.4)", temperature_number, temperature, mean_cost, accepted,
+                   mean_step, cp, mean_configuration.first(std::size_t(m)));
+}
+
+void Close_Annealing_Files(int /*pattern*/) {
+    runtime::Close(Temperature_Table_Unit);
+    runtime::Close(Configuration_Trace_Unit);
+    if (Frame_File_Open) runtime::Close(Frame_File_Unit);
+    Frame_File_Open = false;
+}
+
+}  // namespace Refinement_Search
