@@ -369,7 +369,7 @@ def write_anneal_file(file_name):
     for i, (name, lo, hi, step, bc) in enumerate(BOXES):
         tail.append("%4d%12.4f%12.4f%12.4f%4d  %s" % (i + 1, lo, hi, step, bc, name))
     tail.append("!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random")
-    tail.append("  8.00000   0.9000   0.10000       40        2        0        12345")
+    tail.append(" 20.00000   0.9000   0.00500       40        2        0        12345")
     tail.append("! NCyclM   Nsolu Num_Ref Nscalef  NAlgor")
     tail.append("      30       3       0       1       0")
     tail.append("! ISwap     Var-Real/Imag")
