@@ -7,6 +7,7 @@
 //     group angle moved, the cost over all reflections), the inner loop of the search;
 //   - BM_Annealing_Run: the whole annealing of the control file (its schedule), reporting the
 //     cost evaluations it made per second, with the Metropolis bookkeeping and the reports.
+// The dimension file holds MaxPOINT above atoms x reflections, the size of the search's table.
 // benchmarks/compare_search_fox.sh sets these beside another program's moves per second.
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ bool Run_Job(const std::string& rcf, const std::string& intensities, void (*sear
     fs::current_path(dir);
     fs::copy_file(data / rcf, "bench.rcf", fs::copy_options::overwrite_existing);
     fs::copy_file(data / intensities, "bench.int", fs::copy_options::overwrite_existing);
-    std::ofstream("refinora.dim") << "MaxPOINT = 4000 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n";
+    std::ofstream("refinora.dim") << "MaxPOINT = 10000 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n";
 
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Intensities::Install_Intensity_Routines();

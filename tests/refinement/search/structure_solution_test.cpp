@@ -190,7 +190,7 @@ void Write_Text(const fs::path& p, const std::string& text) { std::ofstream(p, s
 // The job's files in the current directory: the intensities and a small dimension file.
 void Write_Job_Files() {
     fs::copy_file(Data / "molecule_solution.int", std::string(Code) + ".int", fs::copy_options::overwrite_existing);
-    Write_Text("refinora.dim", "MaxPOINT = 4000 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n");
+    Write_Text("refinora.dim", "MaxPOINT = 10000 !\nMaxREFLX = 600 !\nMaxPARAM = 50 !\nMaxOVERL = 50 !\n");
 }
 
 // The annealing control file with the seed of its schedule line replaced.
