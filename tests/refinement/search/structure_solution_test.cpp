@@ -436,10 +436,10 @@ TEST_F(Structure_Solution, RefinementFromADisplacedStartReachesTheTruth) {
     EXPECT_LT(Deviation_From_Truth(truth, refined), 0.05);
 }
 
-// Ten annealing runs (two under the sanitizer) from random starts, each with its own seed;
+// Ten annealing runs (four under the sanitizer) from random starts, each with its own seed;
 // then the refinement from the best run's solution file.
 TEST_F(Structure_Solution, AnnealingFromRandomStartsFindsTheStructure) {
-    const int runs = SOLUTION_UNDER_SANITIZER ? 2 : 10;
+    const int runs = SOLUTION_UNDER_SANITIZER ? 4 : 10;
     // The cost of the truth is the noise (R of the noisy data against the exact F^2); a found
     // structure's cost lies within noise of it.
     const double cost_limit = 1.5 * truth.r_noise + 0.5;
