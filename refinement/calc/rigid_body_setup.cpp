@@ -40,9 +40,12 @@ Real3 Apply_Transposed(const Real33& m, const Real3& v) {
 }
 
 // Signed integer part; a value within 0.001 below an integer in magnitude counts as it.
+// Values far out of range (and NaN) stay out of range, at +-1000000, rather than wrap or
+// become a valid code.
 int Integer_Part(float v) {
     const double t = std::trunc(double(v) + std::copysign(1.0e-3, double(v)));
-    return std::fabs(t) < 1.0e6 ? int(t) : 0;
+    if (std::fabs(t) < 1.0e6) return int(t);
+    return t < 0.0 ? -1000000 : 1000000;
 }
 
 // Nearest integer of a single-precision value, halves away from zero; far out of range 0.
@@ -73,6 +76,7 @@ struct Phase_Setup {
     int atom_offset = 0;
     const Real33* A = nullptr;  // Cr_Orth: fractional to Cartesian
     const Real33* N = nullptr;  // Orth_Cr: Cartesian to fractional
+    bool full = true;  // the refinement's set-up: TLS tensors and centres of mass too
     int tls_slot = TLS_First_Slot;
     int molecule_groups = 0;
     bool some_option_negative = false;
@@ -187,7 +191,7 @@ void Open_Group(Phase_Setup& s, int i) {
         case Standard_Group:
         case TLS_Group:
             group.Chi = P(i, 15);
-            if (std::abs(group.Group_Option) == TLS_Group) TLS_Tensors(s, group);
+            if (s.full && std::abs(group.Group_Option) == TLS_Group) TLS_Tensors(s, group);
             group.Theta = P(i, 7);
             group.Phi = P(i, 8);
             break;
@@ -254,6 +258,7 @@ void Place_Grouped_Atom(Phase_Setup& s, int i) {
         return;
     }
     Place_Group_Atom(i, group, *s.A, *s.N, option == Three_Point_Group ? &s.frame : nullptr);
+    if (!s.full) return;
 
     // A satellite's atoms count in the centre of its main group.
     const int centre_group = option == Satellite_Group ? group.Reference_Group : g;
@@ -375,6 +380,9 @@ void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Real33& A, 
         P(atom, 9) = r;
         P(atom, 10) = theta;
         P(atom, 11) = phi;
+        // P9-P11 now hold spherical coordinates, and the group is a standard one from the next
+        // set-up on: a Cartesian or cylindrical KIND would misread them there.
+        Atom_At(atom).Mag = 0;
     } else {
         Internal_Coordinates_By_Kind(Atom_At(atom).Mag, P(atom, 9), P(atom, 10), P(atom, 11), r, theta, phi);
     }
@@ -421,21 +429,12 @@ bool Convert_Free_Atom_Displacements(int i, const Real33& N) {
     return converted;
 }
 
-void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_offset) {
-    Rigid_Body_Model_Record& m = Rigid_Body_Model;
-    Write_Rigid_Body_Group_Banner();
-    m.TLS_Parameter_Start = TLS_First_Slot;
-    if (phase < 1 || phase > Refinement_Model::Max_Phases || pattern < 1 || pattern > Refinement_Model::Max_Patterns)
-        Stop(runtime::Format("(A,I6,A,I6)", " Rigid-body set-up of a phase or pattern out of range: phase", phase,
-                             " pattern", pattern));
-    m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] = 1;
-    Check_Phase_Size(atom_count, atom_offset);
+namespace {
 
-    Phase_Setup s;
-    s.pattern = pattern;
-    s.phase = phase;
-    s.atom_count = atom_count;
-    s.atom_offset = atom_offset;
+// The placement pass of both set-ups (the phase's numbers checked by the caller).
+void Place_Phase(Phase_Setup& s) {
+    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+    const int phase = s.phase;
     s.A = &Refinement_Model::Phase[std::size_t(phase - 1)].Cr_Orth_Matrix;
     s.N = &Refinement_Model::Phase[std::size_t(phase - 1)].Orth_Cr_Matrix;
 
@@ -445,12 +444,10 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
     m.Group_Counter = m.Phase_Group_Base;
     m.Molecule_Group_Counter = m.Molecule_Group_Base;
 
-    if (!Ort_File_Written) Open_Ort_File(phase);
-
-    // First pass: labels, groups, positions, centres of mass.
+    // Labels, groups, positions, centres of mass.
     Split_Phase_Labels(s);
-    for (int j = 1; j <= atom_count; ++j) {
-        const int i = atom_offset + j;
+    for (int j = 1; j <= s.atom_count; ++j) {
+        const int i = s.atom_offset + j;
         const auto k = std::size_t(i - 1);
         const int number = m.Label_Number[k];
         if (number == 0) {
@@ -465,6 +462,48 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
     // successor would otherwise count from 0 and take the groups of the earlier phase.
     for (std::size_t e = std::size_t(phase); e < m.Groups_Before_Phase.size(); ++e) m.Groups_Before_Phase[e] = m.Group_Counter;
     m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] = s.molecule_groups;
+}
+
+}  // namespace
+
+void Place_Rigid_Body_Phase_Atoms(int phase, int atom_count, int atom_offset) {
+    if (phase < 1 || phase > Refinement_Model::Max_Phases)
+        Stop(runtime::Format("(A,I6)", " Rigid-body set-up of a phase out of range: phase", phase));
+    Check_Phase_Size(atom_count, atom_offset);
+    Phase_Setup s{.phase = phase, .atom_count = atom_count, .atom_offset = atom_offset, .full = false};
+    Place_Phase(s);
+    for (int j = 1; j <= atom_count; ++j) {
+        const int i = atom_offset + j;
+        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 0) Convert_Free_Atom_Displacements(i, *s.N);
+    }
+}
+
+void Clear_Rigid_Body_Setups_On_New_Cycle() {
+    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+    if (Refinement_Model::Job.Current_Cycle == m.Remembered_Cycle) return;
+    const int phases = std::clamp(Refinement_Model::Job.Nph, 0, Refinement_Model::Max_Phases);
+    for (int p = 0; p < phases; ++p) m.Rigid_Body_Setup_Done[std::size_t(p)] = 0;
+    m.Remembered_Cycle = Refinement_Model::Job.Current_Cycle;
+}
+
+void Reset_Rigid_Body_Setups_For_New_Job() {
+    Rigid_Body_Model.Remembered_Cycle = -1;
+    Rigid_Body_Model.Rigid_Body_Setup_Done.fill(0);
+}
+
+void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_offset) {
+    Rigid_Body_Model_Record& m = Rigid_Body_Model;
+    Write_Rigid_Body_Group_Banner();
+    m.TLS_Parameter_Start = TLS_First_Slot;
+    if (phase < 1 || phase > Refinement_Model::Max_Phases || pattern < 1 || pattern > Refinement_Model::Max_Patterns)
+        Stop(runtime::Format("(A,I6,A,I6)", " Rigid-body set-up of a phase or pattern out of range: phase", phase,
+                             " pattern", pattern));
+    m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] = 1;
+    Check_Phase_Size(atom_count, atom_offset);
+
+    Phase_Setup s{.pattern = pattern, .phase = phase, .atom_count = atom_count, .atom_offset = atom_offset};
+    if (!Ort_File_Written) Open_Ort_File(phase);
+    Place_Phase(s);
 
     if (s.some_option_negative) Write_Rigid_Body_Phase_Header(phase);
     Write_Centre_Of_Mass_Report(phase);

@@ -19,10 +19,30 @@ void Set_Up_Rigid_Body_Groups(int pattern, int phase, int atom_count, int atom_o
 
 // ---- shared steps ------------------------------------------------------------------------
 
+// The placement pass the searches use, the same as the one of Set_Up_Rigid_Body_Groups: the
+// phase's group numbering (Phase_Group_Base, counters, Groups_Before_Phase of every later phase,
+// Molecule_Groups_In_Phase), the labels, every group opened at its first atom (option and IPG,
+// satellite references, three-point frames, molecule groups counted), the grouped atoms placed,
+// the Cartesian positions of free atoms and their U values turned into betas. Without TLS
+// tensors, centres of mass, listing or files, which the searches do not use. Input errors stop
+// the program through Show_Stop_Warning with the set-up's texts.
+void Place_Rigid_Body_Phase_Atoms(int phase, int atom_count, int atom_offset);
+
+// The remembered cycle rule of both rigid-body structure factor routines: when the job's
+// current cycle differs from Rigid_Body_Model.Remembered_Cycle, Rigid_Body_Setup_Done of phases
+// 1..Nph is cleared and the cycle remembered.
+void Clear_Rigid_Body_Setups_On_New_Cycle();
+
+// At the start of a job: no cycle remembered and no phase set up, so that the first structure
+// factors of the job set every rigid-body phase up again even when its first cycle number is
+// the one the previous job ended on. The once-per-execution banner and .ort file keep their flags.
+void Reset_Rigid_Body_Setups_For_New_Job();
+
 // P6 of a group's first atom: the option is its signed integer part (-5..5 for a valid code;
 // 0 is returned as 0, the caller makes it 1), ipg the two decimals, |decimals x 100| to the
 // nearest integer (3.01 gives 3 and 1, -1.01 gives -1 and 1, 2.60 gives 2 and 60). A value
-// within 0.001 below an integer counts as that integer. The integer part, not the nearest
+// within 0.001 below an integer counts as that integer; one of a million or more in magnitude
+// (or NaN) gives +-1000000, an unknown option. The integer part, not the nearest
 // integer, so that satellites of groups 50 to 90 keep option 2.
 void Decode_Group_Code(float p6, int& option, int& ipg);
 
@@ -68,8 +88,8 @@ bool Open_Three_Point_Group(int atom, const Refinement_Model::Real33& A, Rigid_B
 
 // Places the grouped atom `atom` (over all phases) of `group`, whose origin, angles and
 // rotations are set: with `frame` (a three-point group opened by Open_Three_Point_Group) the
-// internal coordinates come from the atom's position and are written into its P9-P11, the
-// position is N F v + origin; otherwise they come from P9-P11 by the atom's KIND and the
+// internal coordinates come from the atom's position and are written into its P9-P11 as
+// spherical coordinates, its KIND becomes 0 to match, the position is N F v + origin; otherwise they come from P9-P11 by the atom's KIND and the
 // position is N Rotation_Theta_Phi v(r, theta, phi + Chi) + origin. Fills Internal_R,
 // Internal_Theta, Internal_Phi and Cartesian_Offset of the atom and writes x, y, z.
 void Place_Group_Atom(int atom, const Rigid_Body_Group& group, const Refinement_Model::Real33& A,

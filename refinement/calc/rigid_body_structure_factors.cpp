@@ -117,11 +117,7 @@ const Rigid_Body_Group* tls_group(int g, int atom, Real3& r) {
 // set-up flags of every phase.
 void set_up_once_per_cycle(int pattern, int phase, int nat, int offset) {
     Rigid_Body_Model_Record& m = Rigid_Body_Model;
-    if (m.Remembered_Cycle != Job.Current_Cycle) {
-        const int phases = std::clamp(Job.Nph, 0, Max_Phases);
-        for (int p = 0; p < phases; ++p) m.Rigid_Body_Setup_Done[std::size_t(p)] = 0;
-        m.Remembered_Cycle = Job.Current_Cycle;
-    }
+    Clear_Rigid_Body_Setups_On_New_Cycle();
     if (m.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
     Set_Up_Rigid_Body_Groups(pattern, phase, nat, offset);
     if (m.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(phase);
@@ -129,10 +125,11 @@ void set_up_once_per_cycle(int pattern, int phase, int nat, int offset) {
 
 // Sums of one atom over the operators; fills the atom's rows of Rigid_Body_Gradients when
 // derivatives are formed. `betas` are those of the exponent (zero for a grouped atom outside a
-// TLS group); `tls_r` is the TLS vector of a TLS atom, null for the others.
+// TLS group); `tls_r` is the TLS vector of a TLS atom and `tls` its TLS group, null for the
+// others.
 void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a, int species, int nsym,
                         bool acentric, bool derivatives, float s2, const std::array<float, 6>& betas, const Real3* tls_r,
-                        const Real33& N) {
+                        const Rigid_Body_Group* tls, const Real33& N) {
     const float x = a.Param[0], y = a.Param[1], z = a.Param[2];
     const bool object = species < 0;
     const bool beta_sums = derivatives && s.free && a.N_t >= 2;
@@ -143,6 +140,8 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
         grad.Xc[row] = {};
         grad.DTc[row] = {};
         grad.DTs[row] = {};
+        grad.DRc[row] = {};
+        grad.DRs[row] = {};
     }
     Object_Factor_Routine routine = nullptr;
     if (object) {
@@ -208,11 +207,18 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
                 }
             }
         }
-        if (tls_r) {
+        if (tls_r && tls) {
             TLS_Exponent_Derivatives(op.hr, N, (*tls_r)[0], (*tls_r)[1], (*tls_r)[2], dtls);
             for (std::size_t m = 0; m < std::size_t(TLS_Parameter_Count); ++m) {
                 grad.DTc[row][m] += dtls[m] * t * cs;
                 if (acentric) grad.DTs[row][m] += dtls[m] * t * sn;
+            }
+            // The exponent also moves with the atom's place in its group, its TLS vector.
+            Real3 de{};
+            TLS_Exponent_Position_Gradient(op.hr, N, *tls_r, tls->L_Tensor, tls->S_Tensor, de);
+            for (std::size_t c = 0; c < 3; ++c) {
+                grad.DRc[row][c] += de[c] * t * cs;
+                if (acentric) grad.DRs[row][c] += de[c] * t * sn;
             }
         }
     }
@@ -343,17 +349,18 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         std::array<float, 6> betas{};
         Real3 r{};
         const Real3* tls_r = nullptr;
+        const Rigid_Body_Group* tls = nullptr;
         if (s.free) {
             for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
-        } else if (const Rigid_Body_Group* t = g > base ? tls_group(g, atom, r) : nullptr) {
-            const Real33 U = TLS_Displacement_Tensor(r, t->T_Tensor, t->L_Tensor, t->S_Tensor);
+        } else if ((tls = g > base ? tls_group(g, atom, r) : nullptr)) {
+            const Real33 U = TLS_Displacement_Tensor(r, tls->T_Tensor, tls->L_Tensor, tls->S_Tensor);
             betas = TLS_Betas(TLS_Reciprocal_Tensor(U, N));
             tls_r = &r;
         }
         if (!Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
-        atom_operator_sums(s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, N);
+        atom_operator_sums(s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls, N);
         if (derivatives) grad.u[std::size_t(atom + 1)] = s.u;
 
         p[0] += s.u * s.cr;

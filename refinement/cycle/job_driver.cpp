@@ -9,6 +9,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/calc/rigid_body_setup.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/job_clock.hpp"
@@ -132,6 +133,9 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
     Write_Both(" => RCF file code: " + std::string(Trim_Right(Job.Control_File_Code)));
 
     int end_flag = 0;
+    // The rigid bodies of an earlier job of this execution are not this job's: its first
+    // structure factors set every rigid-body phase up again, whatever cycle number it starts at.
+    Refinement_Calc::Reset_Rigid_Body_Setups_For_New_Job();
     Write_Screen_Message(" => Reading control file *.RCF ...");
     RCF_Reader::Read_RCF_Control_File(plot_request);
     Stop_On_Job_Error();

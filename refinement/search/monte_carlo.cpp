@@ -154,6 +154,9 @@ Agreement Evaluate(const Phase_Search& s, float sum_observed) {
     const int col = s.pattern - 1;
     Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(col)].Phase[std::size_t(s.phase - 1)];
     const bool laue_wavelength = pp.Jtyp == -1;
+    // The magnetic routines form the moments of a phase once and keep them until this flag is
+    // cleared: every configuration has its own, as every cycle of a refinement has.
+    Job.Phase_Setup_Done[std::size_t(s.phase - 1)] = false;
     float sum_calc = 0.0f;
     for (int r = s.last; r >= s.first; --r) {
         const int code = ra.ICOD(r - 1, col);

@@ -160,7 +160,8 @@ float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::ar
     }
 
     // The stored parts are amplitudes times the phase's amplitude factor, as the refinement
-    // writes and reads them, so that both see the same partial structure.
+    // writes and reads them, so that both see the same partial structure; the stored imaginary
+    // part joins the cosine term of the anomalous part there, and so here.
     auto& arrays = Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
     if (h >= 1 && h <= arrays.ASFA.Rows && std::int64_t(col) < arrays.ASFA.Columns) {
@@ -168,7 +169,7 @@ float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::ar
         if (pp.Irf == 3 || pp.Irf == -4) {
             if (amplitude != 0.0f) {
                 a += arrays.ASFA(row, col) / amplitude;
-                b += arrays.BSFA(row, col) / amplitude;
+                app += arrays.BSFA(row, col) / amplitude;
             }
         } else {
             arrays.ASFA(row, col) = amplitude * (a - bpp);
@@ -508,11 +509,12 @@ bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first
     for (int r = 0; r < n; ++r) {
         const std::size_t row = std::size_t(first - r - 1);
         float a = Block.a[std::size_t(r)], b = Block.b[std::size_t(r)];
-        const float app = Block.app[std::size_t(r)], bpp = Block.bpp[std::size_t(r)];
+        float app = Block.app[std::size_t(r)];
+        const float bpp = Block.bpp[std::size_t(r)];
         if (stored) {
             if (amplitude != 0.0f) {
                 a += arrays.ASFA(row, col) / amplitude;
-                b += arrays.BSFA(row, col) / amplitude;
+                app += arrays.BSFA(row, col) / amplitude;
             }
         } else {
             arrays.ASFA(row, col) = amplitude * (a - bpp);

@@ -509,14 +509,16 @@ TEST_F(Rigid_Body_Setup, BadInputStops) {
     }
 }
 
-// The code words of P6 and P16: integer part and two decimals.
+// The code words of P6 and P16: integer part and two decimals; a value far out of range stays
+// out of range (an unknown option, no reference atom) rather than becoming a valid code.
 TEST(Rigid_Body_Codes, GroupAndReferenceCodes) {
     struct Row {
         float value;
         int integer, decimals;
     };
     for (const Row r : {Row{3.01f, 3, 1}, Row{-1.01f, -1, 1}, Row{2.60f, 2, 60}, Row{2.89f, 2, 89}, Row{0.0f, 0, 0},
-                        Row{-5.0f, -5, 0}, Row{12.13f, 12, 13}, Row{0.9999f, 1, 0}}) {
+                        Row{-5.0f, -5, 0}, Row{12.13f, 12, 13}, Row{0.9999f, 1, 0},
+                        Row{3.0e9f, 1000000, 0}, Row{-3.0e9f, -1000000, 0}}) {
         int o = -99, ipg = -99, a1 = -99, a2 = -99;
         Decode_Group_Code(r.value, o, ipg);
         EXPECT_EQ(o, r.integer) << r.value;

@@ -29,6 +29,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/support/files.hpp"
 
 namespace {
 
@@ -451,9 +452,9 @@ TEST_F(Rigid_Body_Phase, Grouped_Atoms_Take_No_Betas_Of_Their_Own) {
 // The .ort file gets the free atoms and the atoms of the TLS group and of its satellite, at the
 // positions and betas of the first call, and is closed; the next call writes nothing.
 TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("rbsf_ort_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    // A scratch directory, removed however the test ends.
+    const test_support::Scratch_Directory scratch("rbsf_ort");
+    const std::filesystem::path& dir = scratch.path();
     Job.Control_File_Code = (dir / "abc").string();
     Set_Operators(Orthorhombic, 1);
     Build_Rigid_Phase(true, false);
@@ -491,7 +492,6 @@ TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
         for (std::size_t m = 0; m < 6; ++m)
             EXPECT_NEAR(std::stof(beta.substr(15 + 8 * m, 8)), expected[m], 1.1e-5f) << number << " " << m;
     }
-    fs::remove_all(dir);
 }
 
 // ---- derivatives of the atoms' own parameters (free atoms: no group derivatives) ---------
@@ -664,11 +664,13 @@ TEST_F(Rigid_Body_Phase, Group_Derivatives_Match_Central_Differences) {
         a.Mag = atoms[i].kind;
     }
     Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+    // Librations ten times those of the other tests, so that the displacement's share in the
+    // derivatives on the group's angles and internal coordinates stands out of the noise.
     for (std::size_t l = 0; l < 6; ++l) {
         pp.Profile_Value[97 + l] = T_Values[l];
-        pp.Profile_Value[103 + l] = L_Values[l];
+        pp.Profile_Value[103 + l] = 10.0f * L_Values[l];
     }
-    for (std::size_t l = 0; l < 9; ++l) pp.Profile_Value[109 + l] = S_Values[l];
+    for (std::size_t l = 0; l < 9; ++l) pp.Profile_Value[109 + l] = 5.0f * S_Values[l];
 
     // Coded quantities: atom slots (atom, slot) and TLS parameters (0, 1..21).
     const std::vector<Coded_Slot> coded = {
@@ -678,6 +680,8 @@ TEST_F(Rigid_Body_Phase, Group_Derivatives_Match_Central_Differences) {
         {3, 9, 1.0f},  {3, 10, 1.0f}, {4, 11, 1.0f}, {5, 9, 1.0f}, {5, 10, 1.0f},  // internal
         {3, 4, 1.0f},  {4, 5, 1.0f},                                                // B, Occ
         {6, 12, 1.0f}, {6, 13, 1.0f}, {6, 14, 1.0f}, {7, 4, 1.0f}, {8, 5, 1.0f},    // TLS group
+        {6, 7, 1.0f},  {6, 8, 1.0f},  {6, 15, 1.0f},                                // its angles
+        {6, 9, 1.0f},  {7, 10, 1.0f}, {8, 11, 1.0f}, {7, 9, 1.0f},                  // its internal
         {0, 1, 1.0f},  {0, 5, 1.0f},  {0, 7, 1.0f}, {0, 12, 1.0f}, {0, 13, 1.0f}, {0, 17, 1.0f}, {0, 19, 1.0f}};
     const auto value_of = [&](const Coded_Slot& c) -> float& {
         if (c.atom == 0) return pp.Profile_Value[std::size_t(96 + c.slot)];

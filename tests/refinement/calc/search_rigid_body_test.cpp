@@ -16,7 +16,11 @@
 #include "benchmarks/allocation_counter.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/rigid_body_listing.hpp"
 #include "refinement/calc/rigid_body_model.hpp"
+#include "refinement/calc/rigid_body_setup.hpp"
+#include "refinement/calc/rigid_body_structure_factors.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -355,6 +359,76 @@ TEST_F(Search_Rigid_Body, GroupAtomsArePlacedByRotationTranslationAndCell) {
     for (int i = 1; i <= 16; ++i) Expect_At(i, before[std::size_t(i - 1)], 5e-6);
 }
 
+// The search and the refinement place the same atoms: the phase of the placement tests
+// (options 1, 5 with Cartesian and cylindrical KIND, satellites with and without a second
+// reference atom, a three-point group whose atoms carry a Cartesian KIND) through both set-ups,
+// twice, as two cycles do; every parameter slot, KIND and placed field agrees to the bit.
+TEST_F(Search_Rigid_Body, SearchAndRefinementSetUpsPlaceTheSameAtoms) {
+    const Known_Phase k;
+    k.Put();
+    P(6, 6) = 5.0f;  // no TLS listing in the refinement's set-up
+    for (int i = 14; i <= 16; ++i) Atom[std::size_t(i - 1)].Mag = 1;
+    const std::vector<Atom_Record> input(Atom.begin(), Atom.begin() + 16);
+    auto& slots = Per_Pattern_Block[0].Phase[0].Profile_Value;
+    for (int l = 1; l <= 21; ++l) slots[std::size_t(97 + l - 1)] = 0.002f * float(l);
+
+    struct Result {
+        std::vector<Atom_Record> atoms;
+        Rigid_Body_Model_Record model;
+    };
+    const bool banner = Rigid_Body_Banner_Written, ort = Ort_File_Written;
+    Rigid_Body_Banner_Written = Ort_File_Written = true;
+    const auto run = [&](bool search) {
+        std::vector<Result> cycles;
+        std::copy(input.begin(), input.end(), Atom.begin());
+        Rigid_Body_Model = Rigid_Body_Model_Record{};
+        Job.Cry = search ? 3 : 0;
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            if (search) Set_Rigid_Body_Positions_For_Search(1, 16, 0);
+            else Set_Up_Rigid_Body_Groups(1, 1, 16, 0);
+            cycles.push_back({std::vector<Atom_Record>(Atom.begin(), Atom.begin() + 16), Rigid_Body_Model});
+        }
+        return cycles;
+    };
+    const std::vector<Result> searched = run(true), refined = run(false);
+    Rigid_Body_Banner_Written = banner;
+    Ort_File_Written = ort;
+
+    for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE("cycle " + std::to_string(c + 1));
+        for (std::size_t i = 0; i < 16; ++i) {
+            const Atom_Record &s = searched[c].atoms[i], &r = refined[c].atoms[i];
+            for (std::size_t m = 0; m < 18; ++m) EXPECT_EQ(s.Param[m], r.Param[m]) << "atom " << i + 1 << " P" << m + 1;
+            EXPECT_EQ(s.Mag, r.Mag) << "atom " << i + 1;
+            const Rigid_Body_Model_Record &ms = searched[c].model, &mr = refined[c].model;
+            EXPECT_EQ(ms.Internal_R[i], mr.Internal_R[i]) << i + 1;
+            EXPECT_EQ(ms.Internal_Theta[i], mr.Internal_Theta[i]) << i + 1;
+            EXPECT_EQ(ms.Internal_Phi[i], mr.Internal_Phi[i]) << i + 1;
+            for (std::size_t m = 0; m < 3; ++m) EXPECT_EQ(ms.Cartesian_Offset[i][m], mr.Cartesian_Offset[i][m]) << i + 1;
+        }
+        for (std::size_t g = 0; g < 5; ++g) {
+            const Rigid_Body_Group &s = searched[c].model.Group[g], &r = refined[c].model.Group[g];
+            EXPECT_EQ(s.Group_Option, r.Group_Option) << g + 1;
+            EXPECT_EQ(s.Theta, r.Theta) << g + 1;
+            EXPECT_EQ(s.Phi, r.Phi) << g + 1;
+            EXPECT_EQ(s.Chi, r.Chi) << g + 1;
+            EXPECT_EQ(s.Group_Origin, r.Group_Origin) << g + 1;
+            EXPECT_EQ(s.Reference_Atom, r.Reference_Atom) << g + 1;
+        }
+        EXPECT_EQ(searched[c].model.Groups_Before_Phase, refined[c].model.Groups_Before_Phase);
+    }
+    // The three-point group's P9-P11 are spherical from the first set-up on, and its KIND says
+    // so; the second set-up, a standard one, leaves its atoms where they were.
+    for (int i = 14; i <= 16; ++i) {
+        EXPECT_EQ(refined[0].atoms[std::size_t(i - 1)].Mag, 0) << i;
+        for (std::size_t m = 0; m < 3; ++m) {
+            EXPECT_NEAR(refined[1].atoms[std::size_t(i - 1)].Param[m], k.q_positions[std::size_t(i - 14)][m], 5e-6) << i;
+            EXPECT_NEAR(searched[1].atoms[std::size_t(i - 1)].Param[m], k.q_positions[std::size_t(i - 14)][m], 5e-6) << i;
+        }
+    }
+    EXPECT_EQ(refined[1].model.Group[4].Group_Option, 1);
+}
+
 TEST_F(Search_Rigid_Body, GroupsOfALaterPhaseAreNumberedAfterThoseOfTheEarlierOnes) {
     // Phase 2 (atoms 5 to 8) after a phase 1 of two groups: its groups are 3 and 4, and a
     // satellite refers to its main group by that number.
@@ -572,8 +646,12 @@ TEST_F(Search_Rigid_Body, SquaredStructureFactorsAreThoseOfTheSameAtomsEnteredAs
 }
 
 TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
-    // Irf 3: the stored F/m enters A and B (as a structure factor of its own with the Friedel
-    // pair's conjugate), ASFA and BSFA keep their values; Irf -4 with ipow 0: |F(h)|^2.
+    // Irf 3: the stored F/m = p enters F(h) and F(-h) alike, ASFA to A and BSFA to A'', as the
+    // refinement's rigid-body structure factors add it: the powder value is
+    // (|F(h) + p|^2 + |F(-h) + p|^2) / 2, the same for the search and the refinement; ASFA and
+    // BSFA keep their values. Irf -4 with ipow 0: |F(h) + p|^2.
+    const bool banner = Rigid_Body_Banner_Written, ort = Ort_File_Written;
+    Rigid_Body_Banner_Written = Ort_File_Written = true;  // the refinement's set-up writes nothing
     for (const int irf : {3, -4}) {
         SCOPED_TRACE(irf);
         Rigid_Body_Model = Rigid_Body_Model_Record{};
@@ -588,16 +666,25 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
         const cplx part(6.5, -3.5);
         for (const auto& h : Reflections) {
             const float s2 = S2(N, h);
+            ++Job.Current_Cycle;
             const float f2 = Search_Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
             cplx plus, minus;
             Direct_Sums(13, h, s2, 1, plus, minus);
             const double expected =
-                4.0 * (irf == -4 ? std::norm(plus + part) : 0.5 * (std::norm(plus + part) + std::norm(minus + std::conj(part))));
+                4.0 * (irf == -4 ? std::norm(plus + part) : 0.5 * (std::norm(plus + part) + std::norm(minus + part)));
             EXPECT_NEAR(f2, expected, 1e-4 * expected + 1e-3);
+            EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
+            EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
+            // The refinement's routine, set up afresh on the same atoms.
+            ++Job.Current_Cycle;
+            const float refined = Rigid_Body_Structure_Factors(1, 3, 1, 4, 13, 0, 1, h, s2);
+            EXPECT_NEAR(refined, f2, 2e-5f * f2 + 1e-4f);
             EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
         }
     }
+    Rigid_Body_Banner_Written = banner;
+    Ort_File_Written = ort;
 }
 
 TEST_F(Search_Rigid_Body, GroupsAreSetUpOncePerCycleNumber) {
@@ -733,7 +820,8 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
              }
          },
          1,
-         {" => Group No 1 : its three points define no orientation", "define no frame"}},
+         {" => Group No 1: its three points define no frame",
+          " Option 3 needs three points that are neither coincident nor collinear"}},
         {"displacement kind neither U nor beta",
          [] {
              Put_Atom(1, "O", 3, {0, 0, 0});
@@ -765,18 +853,6 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
         c.put();
         EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(1, c.nat, 0), Stopped);
         for (const std::string& line : c.lines) EXPECT_TRUE(Contains(line)) << line;
-    }
-}
-
-TEST_F(Search_Rigid_Body, OptionCodesFromP6) {
-    struct Row {
-        float p6;
-        int option, ipg;
-    };
-    for (const Row& r : std::vector<Row>{{0.0f, 0, 0}, {1.0f, 1, 0}, {-1.01f, -1, 1}, {2.03f, 2, 3}, {5.12f, 5, 12}, {-2.5f, -3, 50}, {3.0e9f, 1000000, 1000000}}) {
-        const Rigid_Body_Option_Code code = Rigid_Body_Option_From_P6(r.p6);
-        EXPECT_EQ(code.Option, r.option) << r.p6;
-        EXPECT_EQ(code.IPG, r.ipg) << r.p6;
     }
 }
 

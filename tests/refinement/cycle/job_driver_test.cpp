@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/runtime/units.hpp"
+#include "refinement/calc/rigid_body_listing.hpp"
+#include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/calc/tls_report.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/job_files.hpp"
@@ -43,6 +46,8 @@ struct Calls {
     int end_flag = 0;  // what the cycles return
     bool numbering_at_cycles = false;
     Refinement_Setup::Structure_Factor_Function profile_matching = nullptr;
+    int remembered_cycle = 0;  // the rigid bodies' remembered cycle when the cycles start
+    int phases_set_up = -1;    // rigid-body phases marked as set up then
 };
 Calls* calls = nullptr;
 int clock_readings = 0;  // the clock reads the start time first, then the later time
@@ -52,6 +57,9 @@ void Cycles(int& end_flag, int npar) {
     calls->npar = npar;
     calls->numbering_at_cycles = Job_File_State.Pattern_File_Numbering;
     calls->profile_matching = Refinement_Setup::Profile_Matching_Structure_Factor;
+    calls->remembered_cycle = Refinement_Calc::Rigid_Body_Model.Remembered_Cycle;
+    calls->phases_set_up = 0;
+    for (const int done : Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done) calls->phases_set_up += done;
     end_flag = calls->end_flag;
 }
 void Annealing(int pattern, int nre) {
@@ -220,6 +228,27 @@ TEST_F(Job_Driver, WholeJobInOrder) {
     EXPECT_TRUE(Has(s, " =>               CPU Time:    90.500 seconds"));
     // The reader takes the shift test as on; this job has no phase that clears it.
     EXPECT_TRUE(Job.Stop_On_Divergence);
+}
+
+// A job that follows another in the same execution, at the cycle number the earlier one ended
+// on, sets its rigid bodies up again: no cycle is remembered and no phase is set up when its
+// cycles start. The banner and the .ort file stay written once per execution.
+TEST_F(Job_Driver, EveryJobSetsItsRigidBodiesUpAgain) {
+    auto& model = Refinement_Calc::Rigid_Body_Model;
+    const bool banner = Refinement_Calc::Rigid_Body_Banner_Written, ort = Refinement_Calc::Ort_File_Written;
+    model.Remembered_Cycle = 1;  // the previous job's last cycle, where this one starts
+    model.Rigid_Body_Setup_Done.fill(1);
+    Refinement_Calc::Rigid_Body_Banner_Written = true;
+    Refinement_Calc::Ort_File_Written = true;
+    const Job_Run run = Run("xray_one_phase.rcf", {"xray_one_phase.dat"});
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(c.remembered_cycle, -1);
+    EXPECT_EQ(c.phases_set_up, 0);
+    EXPECT_TRUE(Refinement_Calc::Rigid_Body_Banner_Written);
+    EXPECT_TRUE(Refinement_Calc::Ort_File_Written);
+    Refinement_Calc::Rigid_Body_Banner_Written = banner;
+    Refinement_Calc::Ort_File_Written = ort;
+    model = Refinement_Calc::Rigid_Body_Model_Record{};
 }
 
 // An abnormal end of the cycles skips the final output, not the closing lines; Cry 3 or -3 runs

@@ -2,6 +2,8 @@
 // limits, output overrides and the plot request.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/model/rcf_head_test_support.hpp"
 
@@ -197,6 +199,24 @@ TEST_F(ControlFileHead, PatternLimits) {
         EXPECT_EQ(Check_Pattern_Limits(), c.ok) << c.nba << " " << c.nex;
         EXPECT_EQ(Pattern(1).Nba, c.nba_after);
         EXPECT_EQ(Pattern(1).Nba_Sign, c.sign);
+    }
+}
+
+// A search job of either sign is a one-pattern run; only a positive Cry makes its pattern
+// one of integrated intensities, so a grid search (-2) or a negative annealing job (-3) keeps
+// a pattern whose data file is read as a profile.
+TEST_F(ControlFileHead, GlobalFlagsOfTheSearchJobs) {
+    for (int cry : {2, -2, 3, -3, 1, -1}) {
+        Clear_Model();
+        Job.Single_Pattern_Layout = true;
+        Job.NPATT = 1;
+        const std::string line = "   1   0   1   0   0   0   0   0   0   0   0   0   0   2" +
+                                 std::string(cry < 0 ? "  " : "   ") + std::to_string(cry) + "   0   0   0   0\n";
+        Snippet s("search_flags", line);
+        ASSERT_TRUE(Read_Global_Flags()) << line;
+        EXPECT_EQ(Job.Cry, cry);
+        EXPECT_EQ(Job.Nre, 2);
+        EXPECT_EQ(Pattern(1).Int, cry > 0) << cry;
     }
 }
 

@@ -79,6 +79,41 @@ TEST_F(Limits_Test, SearchesTakeTheLargestLimitedParameter) {
     EXPECT_EQ(Job.Num_Ref, 150);
 }
 
+// The control lines belong to Cry 2 and 3 alone: a grid search (-2) and a negative annealing
+// job (-3) have none, so the closing readers leave such a line in the file, as the writer
+// writes none for them. The Monte Carlo line carries no seed: a fifth number on it is not read.
+TEST_F(Limits_Test, SearchControlLinesOnlyForTheSearchesOfPositiveCry) {
+    const std::string limits = "1 0.2 0.4 0.01 0 X_F\n";
+    const std::string monte_carlo = "3000 3 0 1 77";
+    const std::string annealing = "2.0 0.9 20 90 5 0 77";
+    struct Case {
+        int cry;
+        std::string text;
+        int nconfg, seed, n_refined;
+        std::string next;
+    } cases[] = {
+        {2, limits + monte_carlo + "\n", 3000, 0, 1, "end"},
+        {-2, limits + monte_carlo + "\n", 0, 0, 40, monte_carlo},
+        {3, limits + annealing + "\n3000 3 0 1 0\n0 0\n", 3000, 77, 1, "end"},
+        {-3, limits + annealing + "\n", 0, 0, 40, annealing},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Job.Cry = c.cry;
+        Job.Nre = 1;
+        Job.N_Refined_Parameters = 40;
+        Snippet s("search_sign", c.text + "end\n");
+        ASSERT_TRUE(s.Opened());
+        RCF_Reader::Read_Closing_Blocks();
+        ASSERT_EQ(rcf_test::Error_Code(), 0) << c.cry << ": " << rcf_test::Messages();
+        EXPECT_EQ(Snippet::Next_Line(), c.next) << c.cry;
+        EXPECT_EQ(Job.Nconfg, c.nconfg) << c.cry;
+        for (int seed : Job.Random_Seeds) EXPECT_EQ(seed, c.seed) << c.cry;
+        EXPECT_EQ(Job.N_Refined_Parameters, c.n_refined) << c.cry;
+        EXPECT_EQ(Parameter_Arrays.NUMPAR[0], 1) << c.cry;  // the limits are read for every Cry
+    }
+}
+
 TEST_F(Limits_Test, RealImaginarySwitchesOnlyForBasisFunctions) {
     struct Case {
         int isy;

@@ -141,6 +141,49 @@ TEST_F(Closing_Blocks, SingleCrystalJobAsFortranWritesIt) {
     EXPECT_EQ(test_support::Split_Lines(Write_Closing("sc.rcf")), Fixture("closing_single_crystal.txt"));
 }
 
+// Only Cry 2 and 3 write their control lines; a grid search (-2) writes the limits without
+// steps as the Monte Carlo search does, a negative annealing job (-3) with them, and neither a
+// control line, so that the file reads back as the closing readers take it.
+TEST_F(Closing_Blocks, SearchControlLinesFollowTheSignOfCry) {
+    struct Case {
+        int cry;
+        bool steps, monte_carlo_line, annealing_lines;
+    } cases[] = {{2, false, true, false}, {-2, false, false, false}, {3, true, false, true}, {-3, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cry);
+        rcf_test::Blank_Model();
+        Limit_Rows();
+        Job.Cry = c.cry;
+        Parameter_Arrays.DVX[0] = 0.25f;
+        Job.Nconfg = 5000, Job.Nsolu = 3, Job.Num_Ref = 120, Job.Nscalef = 1;
+        Job.T_ini = 2.0f, Job.Anneal = 0.9f, Job.Accept = 20.0f, Job.NumTemps = 90, Job.NumThCyc = 5;
+        Job.Random_Seeds.fill(77);
+        const std::string text = Write_Closing("sign_" + std::to_string(c.cry + 3) + ".rcf");
+        const std::vector<std::string> lines = test_support::Split_Lines(text);
+        auto has = [&](const std::string& start) {
+            for (const std::string& l : lines)
+                if (l.rfind(start, 0) == 0) return true;
+            return false;
+        };
+        EXPECT_EQ(has("! Limits for selected parameters (+ steps & BoundCond for SA):"), c.steps);
+        EXPECT_EQ(has("! Limits for selected parameters :"), !c.steps);
+        EXPECT_EQ(has("   7      4.9000      5.3000" + std::string(c.steps ? "      0.2500" : "      0.0000")), true)
+            << text;
+        EXPECT_EQ(has("! Nconfg   Nsolu  Num_Ref  Nscalef"), c.monte_carlo_line);
+        EXPECT_EQ(has("!  T_ini    Anneal   Accept  NumTemps NumThCyc InitConf  Seed_Random"), c.annealing_lines);
+        EXPECT_EQ(has("! NCyclM   Nsolu Num_Ref Nscalef  NAlgor"), c.annealing_lines);
+
+        Job.Nconfg = Job.Nsolu = Job.Num_Ref = Job.Nscalef = 0;
+        rcf_test::Snippet snippet("closing_sign", text + "NEXT\n");
+        ASSERT_TRUE(snippet.Opened());
+        RCF_Reader::Read_Closing_Blocks();
+        ASSERT_EQ(rcf_test::Error_Code(), 0) << rcf_test::Messages() << "\n" << text;
+        const std::string next = rcf_test::Snippet::Next_Line();
+        EXPECT_TRUE(next == "NEXT" || next.rfind("!  2Th1/TOF1", 0) == 0) << next;
+        EXPECT_EQ(Job.Nconfg, c.cry > 0 ? 5000 : 0);
+    }
+}
+
 TEST_F(Closing_Blocks, WrittenBlocksReadBackUnchanged) {
     struct Case {
         const char* name;

@@ -89,7 +89,8 @@ TEST_F(Search_Structure_Factors, TabulatedNuclearEqualsTheRefinementRoutine) {
         int irf, ipow, jtyp;
     };
     const std::vector<Form> forms = {{"powder", 4, 1, 0},           {"single_crystal", 4, 0, 0},
-                                     {"stored_part", -4, 0, 0},      {"refinement_list", 0, 0, 0},
+                                     {"stored_part", -4, 0, 0},      {"stored_part_powder", 3, 0, 0},
+                                     {"refinement_list", 0, 0, 0},
                                      {"electrons", 4, 1, 4}};
     for (const Form& form : forms) {
         Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
@@ -110,7 +111,7 @@ TEST_F(Search_Structure_Factors, TabulatedNuclearEqualsTheRefinementRoutine) {
                 const Result refinement = Refinement_Row(row, x);
                 Expect_Same(search, refinement,
                             std::string(form.name) + " step " + std::to_string(step) + " row " + std::to_string(row));
-                if (form.irf == -4) {
+                if (form.irf == -4 || form.irf == 3) {
                     EXPECT_EQ(search.a, stored_a);  // the stored part stays
                 }
             }
