@@ -11,13 +11,15 @@
 //  - Nuclear_Structure_Factors of the same atoms entered as free atoms (the TLS group's atoms
 //    anisotropic), with the derivatives of their own parameters and without: the ratio shows
 //    the cost of the group frame.
-// The counters: time per reflection, allocations per cycle (after the first cycle and in it),
+// The counters: time per reflection, allocations per cycle (after the first cycle, and in the
+// first cycle of the case in the program: the routines' work storage grows there),
 // and how many of the coded quantities the last reflection's derivatives reached.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,11 +244,16 @@ float Cycle(Routine routine, const std::vector<Reflection>& list) {
 
 // Runs `cycle` as the benchmark's iteration after a first cycle (the work storage grows to the
 // phase then) and sets the counters.
+// The library runs a case more than once (the first run estimates the iterations); the
+// allocations of a case's first cycle are those of its first run in the program.
+std::map<std::string, long long> First_Cycle_Allocations;
+
 template <class Body>
-void Measure(benchmark::State& state, Body cycle) {
+void Measure(benchmark::State& state, const std::string& name, Body cycle) {
     const long long start = Allocations.load();
     cycle();
     const long long first = Allocations.load() - start;
+    First_Cycle_Allocations.emplace(name, first);
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
@@ -260,15 +267,17 @@ void Measure(benchmark::State& state, Body cycle) {
     int reached = 0;
     for (int k = 0; k < Job.N_Refined_Parameters; ++k) reached += Parameter_Arrays.DERIV[std::size_t(k)] != 0.0f;
     state.counters["operators"] = Phase[0].Nsym;
+    state.counters["cen"] = Phase[0].Cen;
     state.counters["parameters"] = Job.N_Refined_Parameters;
     state.counters["derivatives_reached"] = reached;
     state.counters["allocations"] = double(made);
-    state.counters["first_cycle_allocations"] = double(first);
+    state.counters["first_cycle_allocations"] = double(First_Cycle_Allocations[name]);
 }
 
 void BM_Rigid_Body_Structure_Factors(benchmark::State& state, bool derivatives, bool new_cycle) {
     const std::vector<Reflection> list = Set_Up(derivatives);
-    Measure(state, [&] {
+    const std::string name = std::string(derivatives ? "derivatives" : "plain") + (new_cycle ? "" : " without set-up");
+    Measure(state, name, [&] {
         if (new_cycle) ++Job.Current_Cycle;  // the first call of the cycle sets the groups up
         return Cycle(Refinement_Calc::Rigid_Body_Structure_Factors, list);
     });
@@ -282,7 +291,7 @@ void BM_Search_Rigid_Body_Structure_Factors(benchmark::State& state) {
     float& theta = Atom[1].Param[6];
     const float start = theta;
     int configuration = 0;
-    Measure(state, [&] {
+    Measure(state, "search", [&] {
         theta = start + 0.01f * float(++configuration % 7);
         ++Job.Current_Cycle;
         return Cycle(Refinement_Calc::Search_Rigid_Body_Structure_Factors, list);
@@ -315,7 +324,8 @@ void BM_Nuclear_Structure_Factors(benchmark::State& state, bool derivatives) {
                 for (int slot = 13; slot <= 18; ++slot) Code_Atom(atom, slot);
         }
     Job.N_Refined_Parameters = Number;
-    Measure(state, [&] { return Cycle(Refinement_Calc::Nuclear_Structure_Factors, list); });
+    Measure(state, derivatives ? "nuclear derivatives" : "nuclear plain",
+            [&] { return Cycle(Refinement_Calc::Nuclear_Structure_Factors, list); });
     Tear_Down();
 }
 
