@@ -242,12 +242,12 @@ float Cycle(Routine routine, const std::vector<Reflection>& list) {
     return sum;
 }
 
-// Runs `cycle` as the benchmark's iteration after a first cycle (the work storage grows to the
-// phase then) and sets the counters.
 // The library runs a case more than once (the first run estimates the iterations); the
 // allocations of a case's first cycle are those of its first run in the program.
 std::map<std::string, long long> First_Cycle_Allocations;
 
+// Runs `cycle` as the benchmark's iteration after a first cycle (the work storage grows to the
+// phase then) and sets the counters.
 template <class Body>
 void Measure(benchmark::State& state, const std::string& name, Body cycle) {
     const long long start = Allocations.load();
