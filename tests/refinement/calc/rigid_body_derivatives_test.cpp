@@ -240,6 +240,7 @@ Placement Place() {
     D3 centre{};
     for (int i = 1; i <= Nat; ++i) {
         const int g = Group_Of(i);
+        if (g == 0) continue;  // a free atom
         if (g != Centre_Group && Layout[std::size_t(g - 1)].main != Centre_Group) continue;
         mass += Mass_Of(i);
         centre = Add(centre, Scale(Mass_Of(i), pl.offset[i]));

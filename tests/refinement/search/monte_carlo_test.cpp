@@ -90,7 +90,8 @@ std::string Control_Text(const Search_Values& v) {
 double Cell_F2(int h, int k, int l, double x) {
     const double two_pi = 2.0 * 3.14159265358979323846;
     const auto term = [&](double b, double px, double py, double pz) {
-        return std::polar(b, two_pi * (h * px + k * py + l * pz));
+        // b may be negative (Ti's neutron scattering length): polar wants a modulus.
+        return b * std::polar(1.0, two_pi * (h * px + k * py + l * pz));
     };
     std::complex<double> f = term(B_Ti, 0, 0, 0) + term(B_Ti, 0.5, 0.5, 0.5);
     f += term(B_O, x, x, 0) + term(B_O, -x, -x, 0) + term(B_O, 0.5 + x, 0.5 - x, 0.5) + term(B_O, 0.5 - x, 0.5 + x, 0.5);
