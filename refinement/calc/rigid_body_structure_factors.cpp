@@ -58,14 +58,45 @@ struct Atom_Sums {
     std::array<float, Slots> dcr{}, dci{}, dsr{}, dsi{};
 };
 
+// The betas of a TLS atom with what they were formed from: the atom's TLS vector, its group's
+// tensors and the phase's orthogonalisation matrix. These are fixed from one group set-up to the
+// next, so the betas are formed once and read for every reflection; they are formed again when
+// any of the inputs differs (a new set-up, or groups placed by another routine).
+struct TLS_Betas_Entry {
+    bool formed = false;
+    Real3 r{};
+    std::array<float, 6> t{}, l{};
+    std::array<float, 9> s{};
+    Real33 n{};
+    std::array<float, 6> betas{};
+};
+
 // Work storage, grown to the largest phase met and never released: a call allocates nothing
 // once the sizes have been seen.
 struct Work_Storage {
     std::array<Operator_Terms, Max_Operators> ops{};
     std::vector<Atom_Sums> atoms;
     std::array<float, Slots> object_d_real{}, object_d_imag{};
+    std::array<TLS_Betas_Entry, Max_Atoms> tls{};  // by atom slot
 };
 Work_Storage Work;
+
+// The betas of TLS atom `atom` (0-based slot) with TLS vector r in group `group`.
+const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body_Group& group, const Real33& N) {
+    TLS_Betas_Entry& e = Work.tls[std::size_t(atom)];
+    if (!e.formed || e.r != r || e.t != group.T_Tensor || e.l != group.L_Tensor || e.s != group.S_Tensor ||
+        e.n != N) {
+        const Real33 U = TLS_Displacement_Tensor(r, group.T_Tensor, group.L_Tensor, group.S_Tensor);
+        e.betas = TLS_Betas(TLS_Reciprocal_Tensor(U, N));
+        e.r = r;
+        e.t = group.T_Tensor;
+        e.l = group.L_Tensor;
+        e.s = group.S_Tensor;
+        e.n = N;
+        e.formed = true;
+    }
+    return e.betas;
+}
 
 [[noreturn]] void stop_objects() {
     Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
@@ -342,8 +373,7 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         if (s.free) {
             for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
         } else if ((tls = g > base ? tls_group(g, atom, r) : nullptr)) {
-            const Real33 U = TLS_Displacement_Tensor(r, tls->T_Tensor, tls->L_Tensor, tls->S_Tensor);
-            betas = TLS_Betas(TLS_Reciprocal_Tensor(U, N));
+            betas = tls_betas(atom, r, *tls, N);
             tls_r = &r;
         }
         if (!Ort_File_Written && (s.free || tls_r))
