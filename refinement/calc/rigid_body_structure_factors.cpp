@@ -261,6 +261,16 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
     }
 }
 
+// Clears the derivative sums of an atom that its derivatives read: those of x, y, z, and of
+// P13 to P64 for a free atom with N_t 2 or more. The other slots are never read.
+void clear_derivative_sums(Atom_Sums& s, const Atom_Record& a) {
+    const std::size_t used = s.free && a.N_t >= 2 ? std::size_t(Slots) : 3;
+    for (auto* d : {&s.dcr, &s.dci, &s.dsr, &s.dsi}) {
+        std::fill_n(d->begin(), 3, 0.0f);
+        if (used > First_Beta_Slot) std::fill(d->begin() + First_Beta_Slot, d->begin() + used, 0.0f);
+    }
+}
+
 // The eight phase sums P1 .. P8.
 using Phase_Sums = std::array<float, 8>;
 
@@ -353,9 +363,9 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         const int label = model.Label_Number[std::size_t(atom)];
         if (label == 1) ++g;
         Atom_Sums& s = Work.atoms[std::size_t(j)];
-        if (derivatives) s = Atom_Sums{};
-        else s.cr = s.ci = s.sr = s.si = 0.0f;
+        s.cr = s.ci = s.sr = s.si = 0.0f;
         s.free = label == 0;
+        if (derivatives) clear_derivative_sums(s, a);
 
         const int species = a.Pattern_Species[col][0];
         const Record_Form_Factor_Value f = form_factor(species);
