@@ -179,14 +179,19 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
         if (!routine) stop_objects();
     }
     std::array<float, TLS_Parameter_Count> dtls{};
+    // With all betas zero the displacement factor is 1 for every operator.
+    const bool isotropic = std::all_of(betas.begin(), betas.end(), [](float b) { return b == 0.0f; });
     for (int k = 0; k < nsym; ++k) {
         const Operator_Terms& op = Work.ops[std::size_t(k)];
         const float turns = op.hr[0] * x + op.hr[1] * y + op.hr[2] * z + op.ht;
         const float phi = float(Two_Pi * double(turns));
         const float cs = std::cos(phi), sn = std::sin(phi);
-        const float arg = betas[0] * op.q[0] + betas[1] * op.q[1] + betas[2] * op.q[2] + betas[3] * op.q[3] +
-                          betas[4] * op.q[4] + betas[5] * op.q[5];
-        const float t = std::exp(-arg);
+        float t = 1.0f;
+        if (!isotropic) {
+            const float arg = betas[0] * op.q[0] + betas[1] * op.q[1] + betas[2] * op.q[2] + betas[3] * op.q[3] +
+                              betas[4] * op.q[4] + betas[5] * op.q[5];
+            t = std::exp(-arg);
+        }
         float o_r = 1.0f, o_i = 0.0f;
         if (object) {
             Work.object_d_real.fill(0.0f);
