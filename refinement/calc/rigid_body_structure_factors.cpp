@@ -58,14 +58,45 @@ struct Atom_Sums {
     std::array<float, Slots> dcr{}, dci{}, dsr{}, dsi{};
 };
 
+// The betas of a TLS atom with what they were formed from: the atom's TLS vector, its group's
+// tensors and the phase's orthogonalisation matrix. These are fixed from one group set-up to the
+// next, so the betas are formed once and read for every reflection; they are formed again when
+// any of the inputs differs (a new set-up, or groups placed by another routine).
+struct TLS_Betas_Entry {
+    bool formed = false;
+    Real3 r{};
+    std::array<float, 6> t{}, l{};
+    std::array<float, 9> s{};
+    Real33 n{};
+    std::array<float, 6> betas{};
+};
+
 // Work storage, grown to the largest phase met and never released: a call allocates nothing
 // once the sizes have been seen.
 struct Work_Storage {
     std::array<Operator_Terms, Max_Operators> ops{};
     std::vector<Atom_Sums> atoms;
     std::array<float, Slots> object_d_real{}, object_d_imag{};
+    std::array<TLS_Betas_Entry, Max_Atoms> tls{};  // by atom slot
 };
 Work_Storage Work;
+
+// The betas of TLS atom `atom` (0-based slot) with TLS vector r in group `group`.
+const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body_Group& group, const Real33& N) {
+    TLS_Betas_Entry& e = Work.tls[std::size_t(atom)];
+    if (!e.formed || e.r != r || e.t != group.T_Tensor || e.l != group.L_Tensor || e.s != group.S_Tensor ||
+        e.n != N) {
+        const Real33 U = TLS_Displacement_Tensor(r, group.T_Tensor, group.L_Tensor, group.S_Tensor);
+        e.betas = TLS_Betas(TLS_Reciprocal_Tensor(U, N));
+        e.r = r;
+        e.t = group.T_Tensor;
+        e.l = group.L_Tensor;
+        e.s = group.S_Tensor;
+        e.n = N;
+        e.formed = true;
+    }
+    return e.betas;
+}
 
 [[noreturn]] void stop_objects() {
     Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
@@ -148,14 +179,19 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
         if (!routine) stop_objects();
     }
     std::array<float, TLS_Parameter_Count> dtls{};
+    // With all betas zero the displacement factor is 1 for every operator.
+    const bool isotropic = std::all_of(betas.begin(), betas.end(), [](float b) { return b == 0.0f; });
     for (int k = 0; k < nsym; ++k) {
         const Operator_Terms& op = Work.ops[std::size_t(k)];
         const float turns = op.hr[0] * x + op.hr[1] * y + op.hr[2] * z + op.ht;
         const float phi = float(Two_Pi * double(turns));
         const float cs = std::cos(phi), sn = std::sin(phi);
-        const float arg = betas[0] * op.q[0] + betas[1] * op.q[1] + betas[2] * op.q[2] + betas[3] * op.q[3] +
-                          betas[4] * op.q[4] + betas[5] * op.q[5];
-        const float t = std::exp(-arg);
+        float t = 1.0f;
+        if (!isotropic) {
+            const float arg = betas[0] * op.q[0] + betas[1] * op.q[1] + betas[2] * op.q[2] + betas[3] * op.q[3] +
+                              betas[4] * op.q[4] + betas[5] * op.q[5];
+            t = std::exp(-arg);
+        }
         float o_r = 1.0f, o_i = 0.0f;
         if (object) {
             Work.object_d_real.fill(0.0f);
@@ -227,6 +263,16 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
         s.dci[m] *= Two_Pi_Single;
         s.dsr[m] *= Two_Pi_Single;
         s.dsi[m] *= Two_Pi_Single;
+    }
+}
+
+// Clears the derivative sums of an atom that its derivatives read: those of x, y, z, and of
+// P13 to P64 for a free atom with N_t 2 or more. The other slots are never read.
+void clear_derivative_sums(Atom_Sums& s, const Atom_Record& a) {
+    const std::size_t used = s.free && a.N_t >= 2 ? std::size_t(Slots) : 3;
+    for (auto* d : {&s.dcr, &s.dci, &s.dsr, &s.dsi}) {
+        std::fill_n(d->begin(), 3, 0.0f);
+        if (used > First_Beta_Slot) std::fill(d->begin() + First_Beta_Slot, d->begin() + used, 0.0f);
     }
 }
 
@@ -322,9 +368,9 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         const int label = model.Label_Number[std::size_t(atom)];
         if (label == 1) ++g;
         Atom_Sums& s = Work.atoms[std::size_t(j)];
-        if (derivatives) s = Atom_Sums{};
-        else s.cr = s.ci = s.sr = s.si = 0.0f;
+        s.cr = s.ci = s.sr = s.si = 0.0f;
         s.free = label == 0;
+        if (derivatives) clear_derivative_sums(s, a);
 
         const int species = a.Pattern_Species[col][0];
         const Record_Form_Factor_Value f = form_factor(species);
@@ -342,8 +388,7 @@ float Rigid_Body_Structure_Factors(int pattern, int reflection, int phase, int n
         if (s.free) {
             for (std::size_t m = 0; m < 6; ++m) betas[m] = a.Param[First_Beta_Slot + m];
         } else if ((tls = g > base ? tls_group(g, atom, r) : nullptr)) {
-            const Real33 U = TLS_Displacement_Tensor(r, tls->T_Tensor, tls->L_Tensor, tls->S_Tensor);
-            betas = TLS_Betas(TLS_Reciprocal_Tensor(U, N));
+            betas = tls_betas(atom, r, *tls, N);
             tls_r = &r;
         }
         if (!Ort_File_Written && (s.free || tls_r))

@@ -449,6 +449,35 @@ TEST_F(Rigid_Body_Phase, Grouped_Atoms_Take_No_Betas_Of_Their_Own) {
     EXPECT_LT(Rigid_F2(h), before);
 }
 
+// A TLS atom's displacement follows its group's tensors and its place in the group when these
+// change between calls of one cycle: zero tensors give the isotropic phase again, and the
+// tensors put back give the first values.
+TEST_F(Rigid_Body_Phase, TLS_Displacements_Follow_Changed_Tensors_Within_A_Cycle) {
+    Set_Operators(Orthorhombic, 1);
+    Build_Rigid_Phase(false, false);
+    std::vector<float> isotropic;
+    for (const Real3& h : Reflections) isotropic.push_back(Rigid_F2(h));
+    Build_Rigid_Phase(true, false);
+    std::vector<float> tls;
+    for (const Real3& h : Reflections) tls.push_back(Rigid_F2(h));
+    Rigid_Body_Group& g2 = Rigid_Body_Model.Group[1];
+    g2.T_Tensor = {};
+    g2.L_Tensor = {};
+    g2.S_Tensor = {};
+    for (std::size_t k = 0; k < Reflections.size(); ++k)
+        EXPECT_NEAR(Rigid_F2(Reflections[k]), isotropic[k], 1.0e-5f * isotropic[k]) << k;
+    g2.T_Tensor = T_Values;
+    g2.L_Tensor = L_Values;
+    g2.S_Tensor = S_Values;
+    for (std::size_t k = 0; k < Reflections.size(); ++k) EXPECT_EQ(Rigid_F2(Reflections[k]), tls[k]) << k;
+    // A TLS atom moved within its group (its position kept) takes the displacement of its new
+    // TLS vector.
+    const Real3 h = {1, 2, 3};
+    const float before = Rigid_F2(h);
+    Rigid_Body_Model.Cartesian_Offset[6][0] += 3.0f;
+    EXPECT_NE(Rigid_F2(h), before);
+}
+
 // The .ort file gets the free atoms and the atoms of the TLS group and of its satellite, at the
 // positions and betas of the first call, and is closed; the next call writes nothing.
 TEST_F(Rigid_Body_Phase, Ort_File_Lists_Free_And_TLS_Atoms_Once) {
