@@ -16,7 +16,10 @@
 #include "refinement/calc/flipping_ratios.hpp"
 #include "refinement/calc/magnetic_options.hpp"
 #include "refinement/calc/magnetic_structure_factors.hpp"
+#include "refinement/calc/molecule_groups.hpp"
 #include "refinement/calc/multi_helical_magnetic.hpp"
+#include "refinement/calc/rigid_body_model.hpp"
+#include "refinement/calc/rigid_body_setup.hpp"
 #include "refinement/calc/search_rigid_body.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -177,6 +180,17 @@ float Reflection_F2(const Evaluation& e, int h) {
         default:
             Stop_Unsearchable_Kind(e.ph->Jbt);
     }
+}
+
+// The rigid-body set-up of this evaluation as the rigid-body structure factors make it: the
+// groups placed once per cycle number (and the molecule groups), so that the block sums see
+// the same atoms as the reflection-by-reflection routine would.
+void Place_Rigid_Body_Atoms(int phase, int nat, int offset) {
+    Refinement_Calc::Clear_Rigid_Body_Setups_On_New_Cycle();
+    if (Refinement_Calc::Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
+    Refinement_Calc::Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
+    if (Refinement_Calc::Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
+        Refinement_Calc::Set_Molecule_Group_Positions(phase);
 }
 
 // The weighting coefficients W2..W7 of the pattern (W1 is the refine switch).
@@ -361,12 +375,15 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         e.ph = &ph;
         e.pp = &pp;
         e.domains = Model_View::Domain_Set_Of(phase);
-        // A nuclear or mode phase is evaluated as one block over the tabulated reflections;
-        // otherwise (and for the nuclear part of +-10) the atoms are gathered once for all
-        // reflections of this configuration, then each reflection is evaluated on its own.
+        // A nuclear, mode or rigid-body phase is evaluated as one block over the tabulated
+        // reflections (a rigid-body phase with its groups placed first); otherwise (and for the
+        // nuclear part of +-10) the atoms are gathered once for all reflections of this
+        // configuration, then each reflection is evaluated on its own.
         const int kind = std::abs(ph.Jbt);
-        const bool block = (kind == 0 || kind == 6) && hi == first &&
-                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, kind == 6);
+        const bool rigid = ph.Jbt == 4;
+        if (rigid) Place_Rigid_Body_Atoms(phase, ph.Nat, offset);
+        const bool block = (kind == 0 || kind == 6 || rigid) && hi == first &&
+                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, kind == 6, rigid);
         if (!block && (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2)))
             Stage_Search_Atoms(pattern, phase, ph.Nat, offset, kind == 6);
         if (!block)

@@ -21,6 +21,7 @@
 #include "library/crystal/fcalc_vector.hpp"
 #include "library/maths/text_trim.hpp"
 #include "refinement/calc/magnetic_frame_internal.hpp"
+#include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -476,7 +477,8 @@ float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const
     return Staged_Structure_Factor(first, h, nsym, cen, vector, s2);
 }
 
-bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes) {
+bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes,
+                                   bool grouped) {
     if (!Block.valid || pattern != Block.pattern || phase != Block.phase || offset != Block.offset) return false;
     if (first < last || first > Block.first || last < Block.last) return false;
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
@@ -497,7 +499,11 @@ bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first
         if (!Block.weighted[u] || Block.occ[u] != p[4] || Block.biso[u] != p[3] || Block.fpp[u] != fpp)
             Weight_Atom(j, p[4], p[3], fpp);
         const Real3 x = modes ? Mode_Position[std::size_t(offset + j)] : Real3{p[0], p[1], p[2]};
-        const std::array<float, 6> beta = {p[12], p[13], p[14], 2.0f * p[15], 2.0f * p[16], 2.0f * p[17]};
+        // A grouped atom's P13-P18 hold values of its group, not a displacement tensor.
+        const bool in_group = grouped && Refinement_Calc::Rigid_Body_Model.Label_Number[std::size_t(offset + j)] != 0;
+        const std::array<float, 6> beta =
+            in_group ? std::array<float, 6>{}
+                     : std::array<float, 6>{p[12], p[13], p[14], 2.0f * p[15], 2.0f * p[16], 2.0f * p[17]};
         const bool aniso = std::any_of(beta.begin(), beta.end(), [](float v) { return v != 0.0f; });
         Block_Atom_Sums(j, x, beta, aniso, acentric, r0, n);
     }

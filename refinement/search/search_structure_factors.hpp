@@ -57,6 +57,9 @@ float Staged_Search_Structure_Factors(int first, int h, int nsym, int cen, const
 // formed again only when its Biso, Occ or f'' changed, so an evaluation costs the phase sums
 // alone; they run over the reflections in the vector lanes. Returns false, having done nothing,
 // when the reflections, phase or operators are not those of the last tabulation.
-bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes);
+// With `grouped` (a rigid-body phase whose atoms the caller has placed), the atoms of a group
+// (Rigid_Body_Model.Label_Number != 0) count as isotropic: their P13-P18 hold group values.
+bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first, int last, bool modes,
+                                   bool grouped = false);
 
 }  // namespace Refinement_Search
