@@ -27,6 +27,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/search_cost.hpp"
+#include "refinement/search/search_structure_factors.hpp"
 #include "refinement/search/simulated_annealing.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
 
@@ -48,6 +49,10 @@ void Time_Cost_Per_Move(int pattern, int) {
     const Refinement_Intensities::Intensity_Block block = Refinement_Intensities::Phase_Intensity_Block(pattern, 1);
     float sum = 0.0f;
     for (int i = block.first; i <= block.last; ++i) sum += Reflection_Arrays.FOBS(i - 1, pattern - 1);
+    // As the annealing does before its moves: the reflection terms tabulated once.
+    Refinement_Search::Tabulate_Atom_Reflection_Terms(
+        pattern, 1, 0, block.last, block.first,
+        Refinement_Search::Search_Reciprocal_Metric(Per_Pattern_Block[std::size_t(pattern - 1)].Phase[0]));
     float cost = 0.0f;
     float step = 1.0e-3f;
     for (auto _ : state) {

@@ -411,6 +411,11 @@ void Weight_Atom(int j, float occ, float biso, float fpp) {
 }
 }  // namespace
 
+std::array<std::array<float, 3>, 3> Search_Reciprocal_Metric(const Phase_Pattern_Record& pp) {
+    const auto A = [&](int k) { return pp.Profile_Value[std::size_t(k - 1)]; };
+    return {{{A(6), A(11) / 2, A(10) / 2}, {A(11) / 2, A(7), A(9) / 2}, {A(10) / 2, A(9) / 2, A(8)}}};
+}
+
 void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int first, int last,
                                     const std::array<std::array<float, 3>, 3>& metric) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
@@ -453,8 +458,8 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
             const Atom_Record& a = Atom[std::size_t(offset + j)];
             const int species = a.Pattern_Species[std::size_t(col)][0];
             const int magnetic = a.Pattern_Species[std::size_t(col)][1];
-            const float term =
-                species < 1 ? 0.0f : Refinement_Calc::Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2).f;
+            // An atom without a scattering record counts with f = 1, as in the refinement.
+            const float term = Refinement_Calc::Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2).f;
             var(base + j, 0) = term;
             if (magnetic != 0 && magnetic_column)
                 var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(pattern, magnetic, s2);

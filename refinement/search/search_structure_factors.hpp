@@ -16,6 +16,11 @@
 
 namespace Refinement_Search {
 
+// The full symmetric reciprocal metric tensor G* of the phase in the pattern from its
+// coefficients A..F (phase-pattern positions 6..11), as the tabulation wants it: s^2 =
+// (A h^2 + B k^2 + C l^2 + D k l + E h l + F h k) / 4 = H G* H / 4.
+std::array<std::array<float, 3>, 3> Search_Reciprocal_Metric(const Refinement_Model::Phase_Pattern_Record& pp);
+
 // Fills the table for reflections first down to last (first >= last) and sets their CORR
 // through the single-crystal extinction routine. metric is the full symmetric reciprocal metric
 // tensor G* of the phase in the pattern: s^2 = H^T G* H / 4, so that for the coefficients A..F

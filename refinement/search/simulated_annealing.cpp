@@ -458,12 +458,7 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
     for (int k = 1; k < p; ++k) s.offset += std::max(Phase[std::size_t(k - 1)].Nat, 0);
     s.nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - s.offset, 0));
 
-    // s^2 = (A h^2 + B k^2 + C l^2 + D k l + E h l + F h k) / 4 = H G* H / 4.
-    const auto A = [&](int k) { return pp.Profile_Value[std::size_t(k - 1)]; };
-    const std::array<std::array<float, 3>, 3> metric = {{{A(6), A(11) / 2, A(10) / 2},
-                                                          {A(11) / 2, A(7), A(9) / 2},
-                                                          {A(10) / 2, A(9) / 2, A(8)}}};
-    Annealing_Routines.Tabulate(s.pattern, p, s.offset, s.top, s.first_all, metric);
+    Annealing_Routines.Tabulate(s.pattern, p, s.offset, s.top, s.first_all, Search_Reciprocal_Metric(pp));
 
     const int nref = s.top - s.first_all + 1;
     if (Job.Num_Ref == 0 || Job.Num_Ref > nref) Job.Num_Ref = nref;
