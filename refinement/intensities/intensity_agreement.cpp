@@ -105,12 +105,6 @@ void Decode(int code, int& h, int& k, int& l) {
     l = (v % 256) - 128;
 }
 
-float Slot_Value(const Phase_Pattern_Record& pp, int slot) {
-    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Value[std::size_t(slot - 1)] : 0.0f;
-}
-int Slot_Number(const Phase_Pattern_Record& pp, int slot) {
-    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Param_Number[std::size_t(slot - 1)] : 0;
-}
 
 // Scales by scale-factor (or domain) number: without domains the slot values, with Nd domains
 // Sc1 times the domain's fraction (the fractions of domains 1..Nd-1 in the slots of Sc2.., the

@@ -27,28 +27,15 @@ void Clear_Derivatives() {
 
 bool Processed(const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || Job.Cry == 4; }
 
-int Phase_Offset(int ph) {
-    int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += Phase[std::size_t(k - 1)].Nat;
-    return offset;
-}
 
-int Lambda_Half_Mark(int i, int n) {
-    const auto& iww = Pattern_Point_Arrays.IWW;
-    if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
-    return iww(i - 1, n - 1);
-}
 
-float Slot_Value(const Phase_Pattern_Record& pp, int slot) {
-    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Value[std::size_t(slot - 1)] : 0.0f;
-}
 
 // The ratio of one phase of pattern n.
 float Simulate_Phase(int n, int ph) {
     Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = Phase[std::size_t(ph - 1)];
     const Intensity_Block b = Phase_Intensity_Block(n, ph);
-    const int offset = Phase_Offset(ph);
+    const int offset = Atom_Offset(ph);
     const Real33 g = Reciprocal_Metric(pp);
     const bool harmonic = Harmonic_Active(pp);
     if (harmonic && b.last >= b.first) Check_Harmonic_Room(n, ph, b);
@@ -143,7 +130,7 @@ void Simulate_Single_Crystal_Intensities(int n) {
         if (!Processed(pp)) continue;
         const Phase_Record& phase = Phase[std::size_t(ph - 1)];
         const Intensity_Block b = Phase_Intensity_Block(n, ph);
-        const int offset = Phase_Offset(ph);
+        const int offset = Atom_Offset(ph);
         const Real33 g = Reciprocal_Metric(pp);
         const bool flipping = std::abs(phase.Jbt) == 10 && pp.Itypdata == 2;
         for (int i = b.last; i >= b.first; --i) {

@@ -56,9 +56,8 @@ struct Slot_Parameter {
     int number = 0;
 };
 
-Slot_Parameter Slot_Value(const Phase_Pattern_Record& pp, int slot) {
-    if (slot < 1 || slot > Profile_Slots) return {};
-    return {pp.Profile_Value[std::size_t(slot - 1)], pp.Profile_Param_Number[std::size_t(slot - 1)]};
+Slot_Parameter Slot_Parameter_Of(const Phase_Pattern_Record& pp, int slot) {
+    return {Slot_Value(pp, slot), Slot_Number(pp, slot)};
 }
 
 struct Block {
@@ -144,7 +143,7 @@ float Magnetic_Part(int n, int i, int ph, int nsym, int nat, int offset, int cen
             finish();
             return I;
         }
-        const Slot_Parameter c = Slot_Value(pp, Slot_Chiral_Fraction);
+        const Slot_Parameter c = Slot_Parameter_Of(pp, Slot_Chiral_Fraction);
         const float I1 = weighted(1.0f - c.value, o);
         Refinement_Calc::Magnetic_Options o2 = o;
         o2.opposite_chirality = true;
@@ -286,10 +285,10 @@ struct Domain_Scale {
 Domain_Scale Domain_Fractions(const Phase_Pattern_Record& pp, int nd) {
     Domain_Scale ds;
     ds.nd = std::clamp(nd, 1, Max_Domains);
-    ds.sc1 = Slot_Value(pp, Scale_Factor_Slot(1));
+    ds.sc1 = Slot_Parameter_Of(pp, Scale_Factor_Slot(1));
     float sum = 0.0f;
     for (int d = 1; d < ds.nd; ++d) {
-        ds.frac[std::size_t(d - 1)] = Slot_Value(pp, Scale_Factor_Slot(d + 1));
+        ds.frac[std::size_t(d - 1)] = Slot_Parameter_Of(pp, Scale_Factor_Slot(d + 1));
         sum += ds.frac[std::size_t(d - 1)].value;
     }
     ds.frac[std::size_t(ds.nd - 1)] = {1.0f - sum, 0};
@@ -389,7 +388,7 @@ void Laue_Intensities(int n, int npar) {
                 continue;
             }
             ++member;
-            const Slot_Parameter scale = Slot_Value(pp, Scale_Factor_Slot(code));
+            const Slot_Parameter scale = Slot_Parameter_Of(pp, Scale_Factor_Slot(code));
             const float lambda = a.REFS(i - 1, 4, col);
             const std::size_t at = g.Index(m, slot);
             const std::array<float, 3> H = Scattering_Vector(f, g.HKL[at], 0);

@@ -34,18 +34,7 @@ int Reflection_Capacity() {
 
 float& Refs(int i, int item, int n) { return Reflection_Arrays.REFS(i - 1, item - 1, n - 1); }
 
-int Lambda_Half_Mark(int i, int n) {
-    const auto& iww = Pattern_Point_Arrays.IWW;
-    if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
-    return iww(i - 1, n - 1);
-}
 
-float Slot_Value(const Phase_Pattern_Record& pp, int slot) {
-    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Value[std::size_t(slot - 1)] : 0.0f;
-}
-int Slot_Number(const Phase_Pattern_Record& pp, int slot) {
-    return slot >= 1 && slot <= Profile_Slots ? pp.Profile_Param_Number[std::size_t(slot - 1)] : 0;
-}
 
 // The magnetic intensity of row i for the magnetic agreement factor, in BK at point
 // MaxPOINT - MaxREFLX + i of the pattern.
@@ -286,6 +275,12 @@ void Run_Pattern(int n, int npar, bool domains) {
 }
 
 }  // namespace
+
+int Lambda_Half_Mark(int i, int n) {
+    const auto& iww = Pattern_Point_Arrays.IWW;
+    if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
+    return iww(i - 1, n - 1);
+}
 
 int Scale_Factor_Slot(int s) {
     static constexpr int Slots[Max_Scale_Factors + 1] = {1,  1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,

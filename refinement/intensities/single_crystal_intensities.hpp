@@ -20,6 +20,19 @@ inline constexpr int Slot_Lambda_Half = 35;    // x-Lambda/2, the fraction of th
 inline constexpr int Slot_Chiral_Fraction = 39;
 inline constexpr int Max_Scale_Factors = 24;
 
+// The value and the parameter number of a phase's slot (1-based) in a pattern; 0 outside the
+// slots.
+inline float Slot_Value(const Refinement_Model::Phase_Pattern_Record& pp, int slot) {
+    return slot >= 1 && slot <= Refinement_Model::Profile_Slots ? pp.Profile_Value[std::size_t(slot - 1)] : 0.0f;
+}
+inline int Slot_Number(const Refinement_Model::Phase_Pattern_Record& pp, int slot) {
+    return slot >= 1 && slot <= Refinement_Model::Profile_Slots ? pp.Profile_Param_Number[std::size_t(slot - 1)]
+                                                                : 0;
+}
+
+// The lambda/2 mark of reflection row i (1-based) of pattern n; 0 outside the array.
+int Lambda_Half_Mark(int i, int n);
+
 // The slot of scale-factor number s (0 to 24; 0 is taken as 1). A number outside 0..24 has
 // no slot: 0.
 int Scale_Factor_Slot(int s);
