@@ -1,0 +1,126 @@
+// The calculator's program-wide state: the reflection and plot-data work arrays, the atom list,
+// the cell content, the cell and beam, the current space group and the reference tables.
+// Every keyword handler reads and writes these groups directly by name. Storage is 0-based;
+// the numbers a user or a file sees (atom 1, reflection 1, operator 1) are 1-based and are
+// converted at the boundary.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/symmetry/space_group_record.hpp"
+
+namespace Calculator {
+
+inline constexpr int Max_Atoms = 1000;
+inline constexpr int Max_Symm_Op = 200;
+inline constexpr int Max_Car_Symop = 48;
+inline constexpr int Element_Count = 201;
+
+// Plot-data arrays handed to the plot-file writers; all six have the same extent.
+struct Cgf_Data_Arrays {
+    bool allocated = false;
+    std::vector<float> CGF_data_X;
+    std::vector<float> CGF_data_Y;
+    std::vector<int> CGF_data_h;
+    std::vector<int> CGF_data_k;
+    std::vector<int> CGF_data_l;
+    std::vector<std::string> CGF_data_string;  // 64 characters
+};
+inline Cgf_Data_Arrays CGF_DATA;
+
+// The loaded reflections: one entry per reflection, extent Max_ref once allocated.
+struct Hkl_Arrays {
+    bool allocated = false;
+    int hkl_count = 0;
+    std::vector<int> h, k, l, code;
+    std::vector<float> F2, sig_F2, E, E2, E3, E4, E5, E6;
+    std::vector<float> sinTheta_lambda, d_hkl, Theta_hkl;
+    std::vector<std::string> HKL_string;          // 42 characters
+    std::vector<std::string> HKL_line;            // 256 characters
+    std::vector<std::array<int, 3>> HKL_flag;     // (Max_ref, 3)
+    std::vector<int> HKL_good;
+    std::vector<std::array<float, 6>> cos_dir;    // (Max_ref, 6)
+    std::vector<float> I_sigma, I_;
+    std::vector<char> HKL_search_ok;              // logical per reflection
+};
+inline Hkl_Arrays HKL_ARRAYS;
+
+// The atom list; atom_count never exceeds Max_Atoms.
+struct Atom_List_Data {
+    int atom_count = 0;
+    std::array<std::string, Max_Atoms> ATOM_LABEL{};  // 8 characters
+    std::array<std::string, Max_Atoms> ATOM_TYP{};    // 4 characters
+    std::array<std::array<float, 3>, Max_Atoms> ATOM_COORD{};
+    std::array<float, Max_Atoms> ATOM_BISO{};
+    std::array<float, Max_Atoms> ATOM_OCC{};
+    std::array<float, Max_Atoms> ATOM_OCC_PERC{};
+    std::array<int, Max_Atoms> ATOM_MULT{};
+    std::array<float, Max_Atoms> ATOM_UEQ{};
+    std::array<float, Max_Atoms> ATOM_ADP_EQUIV{};
+    std::array<std::array<float, 6>, Max_Atoms> ATOM_ADP_ANISO{};
+    std::array<std::array<float, 3>, Max_Atoms> NEW_ATOM_COORD{};
+};
+inline Atom_List_Data ATOM_LIST_DATA;
+
+// The molecular features of the cell content.
+struct Molecule_Features {
+    std::string formula = "?";         // 256 characters
+    std::string content = "?";         // 64 characters
+    std::string common_name = "?";     // 64 characters
+    float weight = 0.0f;
+    float density = 0.0f;
+    float F000 = 0.0f;
+    int atom_types = 0;
+    int total_electrons = 0;
+};
+
+// The unit-cell content and the molecular formula.
+struct Content_Data {
+    int nb_types = 0;                                 // species in use in TYPE/NUMBER
+    std::array<std::string, Max_Atoms> TYPE{};        // 6 characters
+    std::array<float, Max_Atoms> NUMBER{};
+    std::array<int, Element_Count> NUM_ATOM{};        // index 0 = element 1
+    Molecule_Features MOLECULE;
+};
+inline Content_Data CONTENT_DATA;
+
+// The cell, the beam and the crystal.
+struct Cell_And_Beam_Data {
+    std::array<float, 6> PARAM{};
+    std::array<float, 6> PARAM_ESD{};
+    LTMD_Unit_Cell::Cell_Type CRYSTAL_CELL{};
+    float wavelength = 0.0f;
+    std::string BEAM_TYPE = "x-rays";                 // 16 characters
+    std::array<float, 3> SIZE{};
+    std::array<float, 3> QVEC{};
+    float Z_unit = 1.0f;                              // number of formula units
+    float ZERR_Z = 1.0f;                              // Z of the last SHELX instruction file read
+};
+inline Cell_And_Beam_Data CELL_AND_BEAM_DATA;
+
+// The current space group and the operators given or read.
+struct Symmetry_Data {
+    LTMD_Space_Group_Operations::Symmetry_Group_Type SPG{};
+    std::string SPG_symbol = "ZZZ";                   // 20 characters, "ZZZ" before any group
+    int SYMM_OP_count = 0;                            // operators stored in SYMM_OP_*
+    std::array<std::array<std::string, 3>, Max_Symm_Op> SYMM_OP_STRING{};  // 12 characters
+    std::array<std::array<std::array<float, 3>, 3>, Max_Symm_Op> SYMM_OP_ROT{};
+    std::array<std::array<float, 3>, Max_Symm_Op> SYMM_OP_TRANS{};
+    std::vector<std::string> SYMOPSYMB;               // 50 characters, one per operator of SPG
+    int CAR_SYMOP_count = 0;
+    std::array<std::string, Max_Car_Symop> CAR_SYMOP{};  // 40 characters
+    int current_transformation = 0;                   // entry of the transformation table in force
+};
+inline Symmetry_Data SYMMETRY_DATA;
+
+// Allocate and free the work arrays; a failed allocation reports the array and stops.
+void ALLOCATE_CGF_DATA_ARRAYS(int n);
+void DEALLOCATE_CGF_DATA_ARRAYS();
+void ALLOCATE_HKL_ARRAYS();
+void DEALLOCATE_HKL_ARRAYS();
+[[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
+
+}  // namespace Calculator

@@ -1,0 +1,152 @@
+// The calculator's settings (start-up values, then what the settings file and keywords set),
+// the X-ray anticathode table and the CIF item texts with their device reference copies.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace Calculator {
+
+// An outside application named by the settings file.
+struct Application {
+    std::string command;   // 256 characters, stored as written
+    bool defined = false;
+};
+
+// One X-ray anticathode: its Ka1, Ka2 and Kb1 wavelengths (angstrom).
+struct X_Target {
+    bool selected = false;
+    bool write = true;
+    std::array<float, 3> wave{};
+    std::string label;       // 2 characters
+    std::string tics_file;   // 256 characters
+    std::string mac_file;    // 256 characters
+};
+
+struct Cartesian_Frame {
+    std::string type = "A";            // 1 character: "A" (x along a) or "C" (x along c)
+    std::string axis_text = "x // a";  // 12 characters
+};
+
+// Profile and pattern records of the pattern simulation, one pair per radiation.
+struct Profile_Record {
+    float U = 0.0f, V = 0.0f, W = 0.0f;
+    float X = 0.0f, Y = 0.0f, Z = 0.0f;  // the three values between W and eta0
+    float eta0 = 0.0f, eta1 = 0.0f;
+};
+struct Pattern_Record {
+    float step = 0.0f;
+    float range_factor = 20.0f;   // peak range factor (not changed by the settings file)
+    float background = 0.0f;
+    float scale = 0.0f;
+    float xmin = 0.0f;
+    float xmax = 0.0f;
+};
+
+// Settings group. Start-up values are given by VERNADIN_INIT; the members below are the
+// named fields of the settings, grouped as in the settings file.
+struct Settings_Data {
+    // Program identity and file locations
+    std::string VERNADIN_version, VERNADIN_author, VERNADIN_mail, VERNADIN_url;
+    std::string VERNADIN_ini, VERNADIN_css, VERNADIN_report_css, VERNADIN_path;
+    std::string Curvello_exe, Curvello_path;
+    // [EXTERNAL APPLICATIONS]
+    Application MY_BROWSER, MY_EDITOR, MY_WORD, MY_PDFLATEX;
+    // [WEB ADDRESS]
+    int WEB_count = 0;
+    std::array<std::string, 10> WEB_name{};     // 16 characters
+    std::array<std::string, 10> WEB_address{};  // 256 characters
+    // [USER]
+    std::string USER_string, USER_name, USER_first_name, USER_address, USER_email, USER_web, USER_team;
+    // [DEVICE]
+    std::string DEVICE_string, DEVICE_diffractometer, DEVICE_lab, DEVICE_radiation, DEVICE_wave;
+    // [PARAMETERS], [ARRAYS DIMENSIONS], [CREATE INS]
+    float SEARCH_I_sig = 3.0f;
+    float SEARCH_threshold = 0.03f;
+    float CONNECTIVITY_dmin = 0.5f, CONNECTIVITY_dmax = 3.0f;
+    float CONN_dmin = 0.5f, CONN_dmax = 3.0f;  // limits in force
+    int Max_ref = 500000;
+    bool sample_ID_from_folder = false;
+    float INS_temperature = -999.0f;
+    float U_threshold = -999.0f;
+    std::string SAMPLE_JOB = "job";
+    // [COMMAND LINE ARGUMENTS]: settings-file copies and switches in force
+    bool create_ACE_ini = false, create_CEL_ini = false, create_LMK_ini = false, create_SCN_ini = false;
+    bool create_CIF_PYMOL_ini = false, create_INS_ini = false, create_PAT_PRF_ini = false;
+    bool create_ACE = false, create_CEL = false, create_LMK = false, create_SCN = false;
+    bool create_CIF_PYMOL = false, create_INS = false, create_PAT_PRF = false;
+    bool create_PAT_PRF_out = false;
+    // [OPTIONS]
+    float LOCK_wave_value = 0.02f;
+    bool CIF_format80 = true;
+    float CIF_torsion_limit = 170.0f;
+    bool Include_RES_file = false, Include_HKL_file = false;
+    bool Update_parameters = true, Report_header = true, Expert_mode = false, Skip_start_menu = true;
+    bool hkl_statistics = true;
+    std::string hkl_format = "(3I4,2F8.2,I4,6F8.5)";        // 32 characters
+    std::string hkl_format_SHELX = "(3I4,2F8.2,I4,6F8.5)";  // 32 characters
+    bool hkl_SHELX_format = true, hkl_free_format = false;
+    Cartesian_Frame cartesian_frame;
+    bool pdp_cu = true;
+    std::string pdp_beam = "x-rays";  // 16 characters
+    float pdp_wave = 1.5406f;
+    bool Keep_nexalo_out = false;
+    // Pattern simulation
+    Profile_Record X_profile, N_profile;
+    Pattern_Record X_Pattern, N_Pattern;
+    // [USER TRANSFORMATION MATRICES], [USER SHORTCUTS], [PROGRAMS]
+    int USER_MAT_count = 0;
+    std::string Structure_solution_name, Structure_solution_reference, Structure_solution_cif_ref;
+    std::string Structure_refinement_name, Structure_refinement_reference, Structure_refinement_cif_ref;
+    std::string Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
+    // -- fields added by the settings-file readers go below, one block per section --
+};
+inline Settings_Data SETTINGS_DATA;
+
+// The debug state.
+struct Debug_State {
+    int debug_unit = 10;
+    bool Debug_mode = false;
+    bool Debug_level_1 = false;
+    bool Debug_mod_level_2 = false;
+    bool Debug_mod_level_3 = false;
+};
+inline Debug_State DEBUG;
+
+inline std::array<X_Target, 7> X_TARGET{};
+
+// The CIF item texts (256 characters each; "?" for an item without a value).
+struct Cif_Parameter {
+    std::string DIFFRACTION_source, RADIATION_wavelength, RADIATION_type, RADIATION_source;
+    std::string RADIATION_monochromator, RADIATION_probe;
+    std::string MEASUREMENT_device, MEASUREMENT_device_type, MEASUREMENT_method;
+    std::string DIFFRACTION_detector, DIFFRACTION_detector_area;
+    std::string COMPUTING_data_collection, COMPUTING_cell_refinement, COMPUTING_data_reduction;
+    std::string COMPUTING_structure_solution, COMPUTING_structure_refinement;
+    std::string COMPUTING_molecular_graphics, COMPUTING_publication_material_1, COMPUTING_publication_material_2;
+    // -- further CIF items go below --
+};
+inline Cif_Parameter CIF_PARAMETER;
+inline Cif_Parameter CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S,
+    CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8_VENTURE_CU, CIF_PARAMETER_D8_VENTURE_MO;
+
+// Data collection, cell refinement and data reduction programs of one device (80 characters).
+struct Program_List {
+    std::string data_collection, cell_refinement, data_reduction;
+};
+struct Program_Lists {
+    Program_List EVAL, DENZO, APEX, X2S, SUPERNOVA, XCALIBUR, D8_VENTURE_CU, D8_VENTURE_MO;
+};
+inline Program_Lists PROGRAM_LIST;
+
+// An absorption-correction text block: the correction line and up to six detail lines.
+struct Absorption_Text {
+    std::string CORRECTION_line;
+    std::array<std::string, 6> DETAILS{};
+};
+struct Absorption_Texts {
+    Absorption_Text SADABS, ABS_CRYSALIS;
+};
+inline Absorption_Texts ABSORPTION_TEXT;
+
+}  // namespace Calculator
