@@ -116,6 +116,15 @@ struct Symmetry_Data {
 };
 inline Symmetry_Data SYMMETRY_DATA;
 
+// -- further program-wide data, one block per group of routines --
+// (start-up values)
+
+// (tables and metric utilities)
+
+// (state reports)
+
+// (atom-list, space-group and molecular reports)
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();

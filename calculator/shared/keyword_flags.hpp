@@ -31,7 +31,21 @@ struct Keyword_Flags {
     int NO_HKL = 0;
     // CIF input
     bool ARCHIVE_CIF_INPUT = false;
-    // -- further keyword state goes below, one block per keyword group --
+    // -- further keyword state, one block per group of routines --
+    // (start-up values)
+
+    // (console, text and debug)
+
+    // (file utilities and outside applications)
+
+    // (tables and metric utilities)
+
+    // (settings file)
+
+    // (state reports)
+
+    // (atom-list, space-group and molecular reports)
+
 };
 inline Keyword_Flags KEYWORD_FLAGS;
 

@@ -99,7 +99,19 @@ struct Settings_Data {
     std::string Structure_solution_name, Structure_solution_reference, Structure_solution_cif_ref;
     std::string Structure_refinement_name, Structure_refinement_reference, Structure_refinement_cif_ref;
     std::string Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
-    // -- fields added by the settings-file readers go below, one block per section --
+    // -- further fields, one block per group of routines --
+    // (start-up values)
+
+    // (settings file: location, applications, web, user, device, user tables, programs)
+
+    // (settings file: parameters, arrays, create ins, command line, options, pattern simulation)
+
+    // (file utilities and outside applications)
+
+    // (state reports)
+
+    // (atom-list, space-group and molecular reports)
+
 };
 inline Settings_Data SETTINGS_DATA;
 
@@ -124,7 +136,13 @@ struct Cif_Parameter {
     std::string COMPUTING_data_collection, COMPUTING_cell_refinement, COMPUTING_data_reduction;
     std::string COMPUTING_structure_solution, COMPUTING_structure_refinement;
     std::string COMPUTING_molecular_graphics, COMPUTING_publication_material_1, COMPUTING_publication_material_2;
-    // -- further CIF items go below --
+    // -- further CIF items --
+    // (start-up values)
+
+    // (settings file)
+
+    // (reports)
+
 };
 inline Cif_Parameter CIF_PARAMETER;
 inline Cif_Parameter CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S,

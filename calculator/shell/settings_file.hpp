@@ -1,0 +1,48 @@
+// The settings file vernadin.ini: found in the current folder, the folder named by VERNADIN or
+// the plotter's folder named by CURVELLO, read in passes (one per key group or section) and
+// never written. The helpers below are shared by all the section readers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Calculator {
+
+// Reads the whole settings file into the settings (start-up values stay where it says nothing).
+void READ_VERNADIN_INI();
+
+inline constexpr int SETTINGS_UNIT = 40;
+
+// The next line of the open settings file as READ_LINE (at most 256 characters, no line end).
+// False at the end of the file or on a read failure: the current pass ends there.
+bool Read_Settings_Line(std::string& READ_LINE);
+// Positions the settings file at its first line for the next pass.
+void Rewind_Settings_File();
+// The comment rule and the left adjustment: std::nullopt for a comment line (first character
+// "!"); otherwise the line cut at its first "!", left-adjusted when left_adjust is true, without
+// trailing blanks.
+std::optional<std::string> Prepare_Settings_Line(std::string_view READ_LINE, bool left_adjust = true);
+// The value of a prepared key line: everything after its first "=" (up to 256 characters),
+// left-adjusted, without trailing blanks; blank when there is no "=" or nothing after it.
+std::string Settings_Value(std::string_view prepared);
+// A key line: the prepared line, lower-cased, begins with key (compared over key's length) and
+// contains "=".
+bool Settings_Key_Matches(std::string_view prepared, std::string_view key);
+// Switch rules: a switch off at start-up is turned on by a value ANSWER_YES accepts; a switch on
+// at start-up is turned off by a value ANSWER_NO accepts; otherwise it is left unchanged.
+void Settings_Switch_On(bool& value, std::string_view text);
+void Settings_Switch_Off(bool& value, std::string_view text);
+// The first number of a value text in free format; false (and the target unchanged) when the
+// text does not begin with a number.
+bool Settings_Real(std::string_view text, float& value);
+bool Settings_Integer(std::string_view text, int& value);
+
+// The section readers, in the order READ_VERNADIN_INI calls them after [DEVICE]:
+// [PARAMETERS], [ARRAYS DIMENSIONS], [CREATE INS], [COMMAND LINE ARGUMENTS], [OPTIONS],
+// [PATTERN SIMULATION ...]
+void READ_INI_PARAMETERS_SECTIONS();
+// [USER TRANSFORMATION MATRICES], [USER SHORTCUTS], [PROGRAMS]
+void READ_INI_USER_SECTIONS();
+
+}  // namespace Calculator
