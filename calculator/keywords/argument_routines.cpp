@@ -1,0 +1,142 @@
+#include "calculator/keywords/argument_routines.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+}
+
+// One free-format (list-directed) item read from an argument text.
+bool Read_Real(std::string_view text, float& value) {
+    float v = 0.0f;
+    if (Trimmed(text).empty()) return false;
+    if (!runtime::Read_List(text, v).ok()) return false;
+    value = v;
+    return true;
+}
+
+// A label: the first item delimited by a blank or a comma, at most 8 characters.
+bool Read_Label(std::string_view text, std::string& label) {
+    std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return false;
+    std::size_t end = text.find_first_of(" ,", begin);
+    std::string_view item = text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+    if (item.empty()) return false;
+    label = std::string(item.substr(0, 8));
+    return true;
+}
+
+}  // namespace
+
+void CHECK_ARG(std::string_view count, std::string_view keyword) {
+    std::string c(Trimmed(count));
+    std::string k(Trimmed(keyword));
+    std::string line;
+    if (c == "0")
+        line = "  Warning: Argument(s) is(are) mandatory for " + k + " keyword ...";
+    else if (c == "-1")
+        line = "  Warning: At least one argument is mandatory for " + k + " keyword ...";
+    else if (c == "9")
+        line = "  Warning: Arguments (components of the 3*3 matrix) are mandatory for MATRIX keyword ...";
+    else if (c == "unknown")
+        line = " Warning: Unknown argument for " + k + " ...";
+    else
+        line = "  Warning: " + c + " arguments are mandatory for " + k + " keyword ...";
+    WRITE_INFO("");
+    WRITE_INFO(line);
+    WRITE_INFO("");
+}
+
+void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STRING) {
+    std::string_view rest = line.substr(0, std::min<std::size_t>(line.size(), 256));
+    const int count = std::min<int>(n, static_cast<int>(ARG_STRING.size()));
+    for (int i = 0; i < count; ++i) {
+        std::size_t begin = rest.find_first_not_of(' ');
+        if (begin == std::string_view::npos) {
+            ARG_STRING[static_cast<std::size_t>(i)].clear();
+            rest = {};
+            continue;
+        }
+        rest.remove_prefix(begin);
+        std::size_t end = rest.find(' ');
+        std::string_view word = rest.substr(0, end);
+        ARG_STRING[static_cast<std::size_t>(i)] = std::string(word.substr(0, 64));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    }
+}
+
+void TEST_ARG_STRING(std::string_view INPUT_STRING, std::span<std::string> ARG_STRING, int& n, bool& found) {
+    const std::string_view option = Trimmed(INPUT_STRING);
+    const int count = std::min<int>(n, static_cast<int>(ARG_STRING.size()));
+    int I_STRING = 0;
+    bool matched = false;
+    for (int i = 1; i <= count; ++i) {
+        const std::string& arg = ARG_STRING[static_cast<std::size_t>(i - 1)];
+        const std::string_view a = Trimmed(arg);
+        const std::size_t u = a.find('_');
+        if (u == std::string_view::npos) {
+            if (a == option) {
+                matched = true;
+                I_STRING = i;
+                break;
+            }
+        } else if (a.substr(0, u) == option) {
+            matched = true;
+            I_STRING = i;
+            if (a.substr(0, 7) == "SHAPE_A") {
+                SETTINGS_DATA.cartesian_frame.type = "A";
+                SETTINGS_DATA.cartesian_frame.axis_text = "a // x";
+            } else if (a.substr(0, 7) == "SHAPE_C") {
+                SETTINGS_DATA.cartesian_frame.type = "C";
+                SETTINGS_DATA.cartesian_frame.axis_text = "c // x";
+            }
+        }
+    }
+    if (!matched) return;
+    found = true;
+    for (int j = I_STRING; j <= count - 1; ++j)
+        ARG_STRING[static_cast<std::size_t>(j - 1)] = ARG_STRING[static_cast<std::size_t>(j)];
+    n = n - 1;
+}
+
+void VERIF_FORMAT(std::string& format) {
+    std::string text;
+    for (char c : format)
+        if (c != '\'' && c != '"' && c != '(' && c != ')') text += c;
+    // The result must fit the 32-character read format: a longer text is cut, so the closing
+    // parenthesis always stands.
+    std::string body(Trimmed(text));
+    if (body.size() > 30) body.resize(30);
+    format = "(" + body + ")";
+}
+
+void GET_ARG_ABX(std::span<const std::string> ARG_STRING, float& value, std::string& ATM_1, std::string& ATM_2,
+                 bool& ok) {
+    ok = false;
+    if (ARG_STRING.size() < 3) return;
+    if (!Read_Label(ARG_STRING[0], ATM_1)) return;
+    if (!Read_Label(ARG_STRING[1], ATM_2)) return;
+    float LOC_REAL = 0.0f;
+    if (Read_Real(ARG_STRING[2], LOC_REAL)) {
+        if (std::fabs(LOC_REAL) > 1.0e-7f) value = LOC_REAL;
+        ok = true;
+        return;
+    }
+    if (!Read_Real(ARG_STRING[0], LOC_REAL)) return;
+    if (std::fabs(LOC_REAL) > 1.0e-7f) value = LOC_REAL;
+    if (!Read_Label(ARG_STRING[1], ATM_1)) return;
+    if (!Read_Label(ARG_STRING[2], ATM_2)) return;
+    ok = true;
+}
+
+}  // namespace Calculator

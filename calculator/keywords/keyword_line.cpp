@@ -1,0 +1,124 @@
+#include "calculator/keywords/keyword_line.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+
+namespace Calculator {
+
+namespace {
+
+// The chain of command-keyword forms. No form belongs to two keywords, so the first equal form
+// is the only one and a lookup by text finds it.
+std::map<std::string, void (*)(), std::less<>>& Keyword_Chain() {
+    static std::map<std::string, void (*)(), std::less<>> chain;
+    return chain;
+}
+
+std::string Left_Adjusted(std::string_view s) {
+    std::size_t begin = s.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = s.find_last_not_of(' ');
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
+
+}  // namespace
+
+bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
+    bool all_new = true;
+    for (const Keyword_Form& f : forms) {
+        auto [it, inserted] = Keyword_Chain().emplace(std::string(f.form), f.read);
+        if (!inserted) all_new = false;
+    }
+    return all_new;
+}
+
+void Clear_Keyword_Forms() { Keyword_Chain().clear(); }
+
+std::string First_Free_Format_Word(std::string_view line) {
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string_view::npos) return {};
+    std::string word;
+    const char c = line[i];
+    if (c == '\'' || c == '"') {
+        std::size_t close = line.find(c, i + 1);
+        word = std::string(line.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+    } else {
+        std::size_t end = line.find_first_of(" ,/", i);
+        word = std::string(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+    }
+    if (word.size() > 32) word.resize(32);
+    return Left_Adjusted(word);
+}
+
+void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
+    Keyword_Line& K = KEYWORD_LINE;
+    const std::string_view line = READ_LINE.substr(0, std::min<std::size_t>(READ_LINE.size(), 256));
+    std::string_view typed = typed_line.empty() ? line : typed_line.substr(0, std::min<std::size_t>(typed_line.size(), 256));
+    if (typed.size() != line.size()) typed = line;  // the two must have the same columns
+    if (DEBUG.Debug_mod_level_2)
+        WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + Left_Adjusted(line) + ")");
+
+    for (auto& a : K.ARG_STRING) a.clear();
+    for (auto& a : K.ARG_STRING_TYPED) a.clear();
+    K.VAR.fill(0.0f);
+    K.NB_ARG = 0;
+
+    // Keyword word, and a trailing "=" of "KEYWORD= value".
+    K.INPUT_KEYWORD = First_Free_Format_Word(line);
+    std::size_t LONG_KW = K.INPUT_KEYWORD.size();
+    if (LONG_KW > 0 && K.INPUT_KEYWORD.back() == '=') {
+        K.INPUT_KEYWORD.pop_back();
+        K.INPUT_KEYWORD = Left_Adjusted(K.INPUT_KEYWORD);
+        LONG_KW = K.INPUT_KEYWORD.size();
+    }
+
+    // The argument line: the columns after the keyword word's length, counted on the line.
+    auto argument_line = [&](std::string_view source) {
+        std::string arg = LONG_KW < source.size() ? std::string(source.substr(LONG_KW)) : std::string();
+        arg = Left_Adjusted(arg);
+        Remove_Apostrophes(arg);
+        if (!arg.empty() && arg.front() == '=') arg = Left_Adjusted(arg.substr(1));
+        return arg;
+    };
+    K.ARG_LINE = argument_line(line);
+    K.ARG_LINE_TYPED = argument_line(typed);
+
+    const int fields = NOMBRE_DE_COLONNES(K.ARG_LINE);
+    if (fields > Max_Keyword_Arguments) {
+        WRITE_INFO("");
+        WRITE_INFO("  Warning: more than " + std::to_string(Max_Keyword_Arguments) + " arguments for " +
+                   K.INPUT_KEYWORD + " keyword: only the first " + std::to_string(Max_Keyword_Arguments) +
+                   " are read ...");
+        WRITE_INFO("");
+    }
+    K.NB_ARG = std::min(fields, Max_Keyword_Arguments);
+    if (K.NB_ARG != 0) {
+        GET_ARG_STRING(K.ARG_LINE, K.NB_ARG, K.ARG_STRING);
+        GET_ARG_STRING(K.ARG_LINE_TYPED, K.NB_ARG, K.ARG_STRING_TYPED);
+        for (int i = 0; i < K.NB_ARG; ++i) K.ARG_STRING[static_cast<std::size_t>(i)] = U_CASE(K.ARG_STRING[static_cast<std::size_t>(i)]);
+    }
+
+    // Matching: the first (and only) equal form runs its reading.
+    if (!K.INPUT_KEYWORD.empty()) {
+        auto it = Keyword_Chain().find(K.INPUT_KEYWORD);
+        if (it != Keyword_Chain().end()) {
+            it->second();
+            return;
+        }
+    }
+    // End of the chain: the end words are known and do nothing; anything else is unknown.
+    if (K.INPUT_KEYWORD == "END" || K.INPUT_KEYWORD == "EXIT" || K.INPUT_KEYWORD == "QUIT") return;
+    K.UNKNOWN_COMMAND_KEYWORD = true;
+}
+
+}  // namespace Calculator

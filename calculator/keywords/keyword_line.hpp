@@ -1,0 +1,49 @@
+// The command-keyword reader: a keyword line is cut into its keyword word and at most 20
+// upper-cased argument fields, the keyword word is matched against the forms of the command
+// keywords, and the matched keyword's reading stores its arguments and raises its flag.
+// Beside the upper-cased fields the reader keeps the same fields as typed: file names, folder
+// names, commands and texts are taken from those.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Calculator {
+
+inline constexpr int Max_Keyword_Arguments = 20;
+
+struct Keyword_Line {
+    std::string INPUT_KEYWORD;   // 32 characters
+    std::string ARG_LINE;        // the line after the keyword word, left-adjusted, no apostrophes
+    std::string ARG_LINE_TYPED;  // the same columns of the line as typed
+    int NB_ARG = 0;
+    std::array<std::string, Max_Keyword_Arguments> ARG_STRING{};        // upper-cased, 64 characters
+    std::array<std::string, Max_Keyword_Arguments> ARG_STRING_TYPED{};  // as typed, 64 characters
+    std::array<float, 10> VAR{};
+    bool UNKNOWN_COMMAND_KEYWORD = false;
+    bool UNKNOWN_LMK_KEYWORD = false;
+};
+inline Keyword_Line KEYWORD_LINE;
+
+// One accepted form of a command keyword and its reading.
+struct Keyword_Form {
+    std::string_view form;
+    void (*read)();
+};
+// The keyword groups add their forms to the chain; a form already in the chain is refused
+// (returns false), since no form may belong to two keywords.
+bool Register_Keyword_Forms(std::span<const Keyword_Form> forms);
+// Empties the chain (tests).
+void Clear_Keyword_Forms();
+
+// Reads one keyword line. READ_LINE is left-adjusted and upper-cased by the caller; typed_line
+// is the same line before upper-casing (same columns); when empty, READ_LINE stands for both.
+void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line = {});
+
+// Steps of the reader, also used by the keyword loop: the first free-format value of a line
+// (a word that ends at a blank, comma or slash, or a quoted text), at most 32 characters.
+std::string First_Free_Format_Word(std::string_view line);
+
+}  // namespace Calculator

@@ -1,0 +1,114 @@
+#include "calculator/keywords/keyword_loop.hpp"
+
+#include <string>
+
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/shell/end_of_program.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+std::string Trim(std::string_view s) {
+    std::size_t begin = s.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = s.find_last_not_of(' ');
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+enum class Ending { None, Leave_Loop, End_Program };
+
+Ending Ending_Word(const std::string& line) {
+    if (line.size() >= 4 && (line.starts_with("QUIT") || line.starts_with("EXIT") || line.starts_with("STOP")))
+        return Ending::Leave_Loop;
+    if (line == "END" || line == "X" || line == "Q" || line == "0") return Ending::Leave_Loop;
+    if (line == "XX" || line == "QQ" || line == "00") return Ending::End_Program;
+    return Ending::None;
+}
+
+}  // namespace
+
+void IDENTIFICATION_LMK_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
+    if (IDENTIFICATION_LMK_KEYWORDS_ROUTINE)
+        IDENTIFICATION_LMK_KEYWORDS_ROUTINE(READ_LINE, typed_line);
+    else
+        KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+}
+
+bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& typed) {
+    if (line.size() > 256) line = line.substr(0, 256);
+    if (line.find_first_not_of(' ') == std::string_view::npos) return false;
+    if (line.front() == '!' || line.front() == '#') return false;
+    std::size_t bang = line.find('!');
+    typed = Trim(line.substr(0, bang));
+    if (typed.empty()) return false;
+    upper = U_CASE(typed);
+    return true;
+}
+
+void INTERACTIVE_MODE(std::string_view mode) {
+    const bool keyboard = mode == "keyboard";
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "interactive_mode (" + std::string(mode) + ")");
+    if (keyboard) {
+        (void)runtime::Close(ECHO_FILE_UNIT);
+        runtime::Open_Options options;
+        options.status = runtime::Status::Replace;
+        options.access = runtime::Access::Write;
+        (void)runtime::Open(ECHO_FILE_UNIT, "vernadin.lmk", options);
+    }
+    for (;;) {
+        std::string CURRENT_KEYWORD;
+        std::string raw;
+        if (keyboard) {
+            WRITE_INFO("");
+            WRITE_INFO(" > Enter keyword: ");
+            // The end of the keyboard input leaves the loop as QUIT does.
+            if (!READ_INPUT_LINE(raw)) break;
+        } else {
+            if (!runtime::Read_Line(KEYWORD_FILE_UNIT, raw).ok()) break;
+        }
+        std::string READ_LINE, typed;
+        if (!Clean_Keyword_Line(raw, READ_LINE, typed)) continue;
+
+        const Ending ending = Ending_Word(READ_LINE);
+        if (ending == Ending::Leave_Loop) break;
+        if (ending == Ending::End_Program) END_OF_PROGRAM();
+
+        if (SETTINGS_DATA.SHORTCUT_count != 0) {
+            const std::string word = First_Free_Format_Word(READ_LINE);
+            for (int i = 0; i < SETTINGS_DATA.SHORTCUT_count && i < static_cast<int>(SETTINGS_DATA.SHORTCUT_KW.size()); ++i) {
+                if (Trim(SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
+                    typed = Trim(SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]);
+                    READ_LINE = U_CASE(typed);
+                    break;
+                }
+            }
+        }
+        CURRENT_KEYWORD = First_Free_Format_Word(READ_LINE);
+
+        KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        WRITE_INFO("");
+        WRITE_INFO("    >> Input command: " + READ_LINE);
+        WRITE_INFO("");
+
+        IDENTIFICATION_LMK_KEYWORDS(READ_LINE, typed);
+        IDENTIFICATION_KEYWORDS(READ_LINE, typed);
+        if (KEYWORD_LINE.UNKNOWN_LMK_KEYWORD && KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) {
+            WRITE_INFO("");
+            WRITE_INFO("  > Unknown " + CURRENT_KEYWORD + " keyword !");
+            WRITE_INFO("");
+        } else {
+            RUN_KEYWORD_INTERACTIVE(CURRENT_KEYWORD);
+        }
+    }
+    (void)runtime::Close(CIF_INPUT_UNIT);
+}
+
+}  // namespace Calculator

@@ -1,0 +1,29 @@
+// The keyword line loop: keyword lines from the keyboard or from a keyword file on unit 53 run
+// one at a time, each at once.
+#pragma once
+
+#include <string_view>
+
+namespace Calculator {
+
+inline constexpr int ECHO_FILE_UNIT = 44;     // vernadin.lmk of a keyboard run
+inline constexpr int KEYWORD_FILE_UNIT = 53;  // the keyword file of the file mode
+inline constexpr int CIF_INPUT_UNIT = 11;     // structure input of the input-file step
+
+// mode "keyboard" or "file".
+void INTERACTIVE_MODE(std::string_view mode);
+
+// The reader of the input-data keywords (cell, atoms, wavelength ...) sees every line before the
+// command reader; its group installs it. Until then every line is unknown to it.
+inline void (*IDENTIFICATION_LMK_KEYWORDS_ROUTINE)(std::string_view READ_LINE, std::string_view typed_line) = nullptr;
+void IDENTIFICATION_LMK_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line);
+
+// The executor of one keyword typed at the prompt.
+void RUN_KEYWORD_INTERACTIVE(std::string_view CURRENT_KEYWORD);
+
+// Cleans a keyword line as the loop does: false for a blank or comment line (first column "!"
+// or "#"); otherwise typed becomes the line cut at its first "!" and left-adjusted, and upper
+// its upper-case copy (same columns).
+bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& typed);
+
+}  // namespace Calculator

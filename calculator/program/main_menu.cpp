@@ -1,0 +1,134 @@
+#include <string>
+
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/program/program_jobs.hpp"
+#include "calculator/program/vernadin_program.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+std::string Left_Adjusted(std::string_view s) {
+    std::size_t begin = s.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = s.find_last_not_of(' ');
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+void Connect_Log_To(const char* name, bool append) {
+    (void)runtime::Close(LOG_UNIT);
+    runtime::Open_Options options;
+    options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    options.append = append;
+    (void)runtime::Open(LOG_UNIT, name, options);
+}
+
+void Back_To_Log() { Connect_Log_To("vernadin.log", true); }
+
+void Write_Menu() {
+    WRITE_INFO("");
+    WRITE_INFO("  ****           VERNADIN main menu          ****");
+    WRITE_INFO("");
+    WRITE_INFO("     1. Interactive mode");
+    WRITE_INFO("     2. Read keywords list from input file");
+    WRITE_INFO("     3. User's guide");
+    WRITE_INFO("     4. List of keywords");
+    WRITE_INFO("     5. List of command line arguments");
+    WRITE_INFO("     6. What's new in Vernadin ?");
+    WRITE_INFO("     0. Stop");
+    WRITE_INFO("");
+    WRITE_INFO("    Enter your choice [def=1] : ");
+}
+
+// The answer to the menu: its first four characters, left-adjusted; 1 for a blank answer.
+// The end of the keyboard input stops the program as the answer 0 does.
+std::string Read_Choice() {
+    std::string line;
+    if (!std::getline(std::cin, line)) STOP_PROGRAM(0);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string choice = Left_Adjusted(line.substr(0, 4));
+    return choice.empty() ? "1" : choice;
+}
+
+}  // namespace
+
+void MAIN_MENU() {
+    for (;;) {
+        std::string MENU_CHOICE;
+        if (SETTINGS_DATA.Skip_start_menu) {
+            MENU_CHOICE = "1";
+            SETTINGS_DATA.Skip_start_menu = false;
+        } else {
+            Write_Menu();
+            MENU_CHOICE = Read_Choice();
+        }
+        if (MENU_CHOICE == "0" || MENU_CHOICE == "x" || MENU_CHOICE == "X" || MENU_CHOICE == "xx" ||
+            MENU_CHOICE == "XX" || MENU_CHOICE == "xX" || MENU_CHOICE == "Xx")
+            STOP_PROGRAM(0);
+        if (MENU_CHOICE == "1") {
+            KEYWORD_FLAGS.KEYBOARD_MODE = true;
+            INTERACTIVE_MODE("keyboard");
+        } else if (MENU_CHOICE == "2") {
+            KEYWORD_FLAGS.KEYBOARD_MODE = false;
+            READ_KEYWORDS_FROM_FILE("");
+            RUN_KEYWORDS();
+        } else if (MENU_CHOICE == "3") {
+            Connect_Log_To("vernadin_manual.txt", false);
+            WRITE_VERNADIN_TITLE();
+            if (KEYWORD_FLAGS.NB_HELP == Keyword_Count) WRITE_HEADER();
+            HELP_ON_LINE();
+            WRITE_INFO("");
+            WRITE_INFO(" >>> List of VERNADIN commands line arguments :");
+            WRITE_INFO("     -----------------------------------------");
+            WRITE_INFO("");
+            WRITE_VERNADIN_CLA();
+            Back_To_Log();
+            WRITE_INFO("");
+            WRITE_INFO("   VERNADIN manual stored in VERNADIN_manual.txt file. ");
+            WRITE_INFO("");
+            WRITE_VERNADIN_TITLE();
+        } else if (MENU_CHOICE == "4") {
+            Connect_Log_To("vernadin_keys.txt", false);
+            WRITE_VERNADIN_TITLE();
+            KEYS_ON_LINE();
+            Back_To_Log();
+            WRITE_INFO("");
+            WRITE_INFO("");
+            WRITE_INFO("   VERNADIN keys stored in VERNADIN_keys.txt file. ");
+            WRITE_INFO("");
+            WRITE_VERNADIN_TITLE();
+        } else if (MENU_CHOICE == "5") {
+            Connect_Log_To("VERNADIN_cla.txt", false);
+            WRITE_VERNADIN_TITLE();
+            WRITE_INFO("");
+            WRITE_INFO(" >>> List of VERNADIN commands line arguments :");
+            WRITE_INFO("     ----------------------------------------");
+            WRITE_INFO("");
+            WRITE_VERNADIN_CLA();
+            Back_To_Log();
+            WRITE_INFO("");
+            WRITE_INFO("   VERNADIN commands line arguments stored in VERNADIN_cla.txt file. ");
+            WRITE_INFO("");
+            WRITE_VERNADIN_TITLE();
+        } else if (MENU_CHOICE == "6") {
+            Connect_Log_To("vernadin_news.txt", false);
+            WRITE_VERNADIN_TITLE();
+            WRITE_INFO("");
+            WRITE_VERNADIN_NEWS("screen");
+            Back_To_Log();
+            WRITE_INFO("");
+            WRITE_INFO("   VERNADIN news in VERNADIN_news.txt file. ");
+            WRITE_INFO("");
+            WRITE_VERNADIN_TITLE();
+        }
+    }
+}
+
+}  // namespace Calculator

@@ -1,0 +1,21 @@
+// The jobs that the main program and its menu start and that the calculator's later groups
+// provide: documentation, structure and reflection imports, reports and archives.
+#pragma once
+
+#include <string_view>
+
+namespace Calculator {
+
+void WRITE_VERNADIN_TITLE();
+void WRITE_VERNADIN_NEWS(std::string_view mode);
+// The P4P import; false when reading the P4P file failed.
+bool P4P_IMPORT_JOB();
+void RAW_CONVERSION_JOB();
+void CREATE_STRUCTURAL_REPORT();
+void CREATE_INS_FROM_SOLVE();
+void READ_KEYWORDS_FROM_FILE(std::string_view name);
+void RUN_KEYWORDS();
+void READ_AND_MODIF_ARCHIVE(int unit);
+void READ_CIF_AND_CREATE_ARCHIVE();
+
+}  // namespace Calculator

@@ -1,0 +1,418 @@
+#include "calculator/program/vernadin_program.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/program/program_jobs.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_information.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/shared/transformation_table.hpp"
+#include "calculator/shell/end_of_program.hpp"
+#include "calculator/shell/settings_file.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr int Max_Arguments = 9;
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& w : words) {
+        if (!line.empty()) line += ' ';
+        line += w;
+    }
+    return line;
+}
+
+int Word_Count(const std::string& line) { return NOMBRE_DE_COLONNES(line); }
+
+// The text between the first and the last double quote, when the name holds two.
+std::string Unquoted(const std::string& name) {
+    std::size_t first = name.find('"');
+    std::size_t last = name.rfind('"');
+    if (first != std::string::npos && last != first) return name.substr(first + 1, last - first - 1);
+    return name;
+}
+
+// The start of the file-name part of a path (after its last "/" or "\").
+std::size_t File_Name_Start(const std::string& path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The three characters after the last point of the file name (the first three when it has none).
+std::string Extension_Of(const std::string& word) {
+    std::size_t start = File_Name_Start(word);
+    std::size_t point = word.rfind('.');
+    std::string ext = point == std::string::npos || point < start ? word.substr(start, 3) : word.substr(point + 1, 3);
+    return U_CASE(ext);
+}
+
+// The path without the extension after the last point of its file name.
+std::string Without_Extension(const std::string& path) {
+    std::size_t start = File_Name_Start(path);
+    std::size_t point = path.rfind('.');
+    return point == std::string::npos || point < start ? path : path.substr(0, point);
+}
+
+runtime::Open_Options Write_Options(bool append) {
+    runtime::Open_Options options;
+    options.status = append ? runtime::Status::Unknown : runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    options.append = append;
+    return options;
+}
+
+void Open_Log_Or_Stop() {
+    (void)runtime::Close(LOG_UNIT);
+    if (!runtime::Open(LOG_UNIT, "vernadin.log", Write_Options(false)).ok()) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! Problem opening vernadin.log file !!");
+        WRITE_INFO("  !! Program will be stopped. !!");
+        WRITE_INFO("");
+        STOP_PROGRAM(1);
+    }
+}
+
+void Write_Debug_Line(const std::string& line) {
+    if (runtime::Is_Connected(DEBUG.debug_unit)) (void)runtime::Write_Line(DEBUG.debug_unit, line);
+}
+
+// The switch words; records the positions (1-based) of the removable ones.
+void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& removed) {
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string word = U_CASE(args[i]);
+        const std::string& typed = args[i];
+        const int position = static_cast<int>(i) + 1;
+        bool remove = false;
+        if ((word.size() >= 5 && word.starts_with("DEBUG")) || word == "LOG") {
+            DEBUG.Debug_mode = true;
+            DEBUG.Debug_level_1 = true;
+            remove = true;
+        }
+        if (word == "DEBUG_2") {
+            DEBUG.Debug_mod_level_2 = true;
+            remove = true;
+        }
+        if (word == "DEBUG_3") {
+            DEBUG.Debug_mod_level_2 = true;
+            DEBUG.Debug_mod_level_3 = true;
+            remove = true;
+        }
+        if (word == "NO_OUT") K.ON_SCREEN = false, remove = true;
+        if (word == "NO_HKL") {
+            SETTINGS_DATA.Include_HKL_file = false;
+            K.NO_HKL = 1;
+            remove = true;
+        }
+        if (word == "CIFDEP") K.ARG_CIFDEP = true, remove = true;
+        if (word == "ACTA") K.ARG_ACTA = true, remove = true;
+        if (word == "PYMOL") SETTINGS_DATA.create_CIF_PYMOL = true, remove = true;
+        if (word == "NO_SQUEEZE" || word == "NO_SQZ") SETTINGS_DATA.include_SQUEEZE = false, remove = true;
+        if (word.starts_with("RAW=")) {
+            K.RAW_FILE_NAME = typed.substr(4);
+            K.ARG_RAW = true;
+        }
+        if (word.starts_with("HKL=")) K.ARG_HKL_FILE_NAME = typed.substr(4);
+        if (word.starts_with("P4P=")) {
+            K.P4P_FILE_NAME = typed.substr(4);
+            K.KEYWORD_P4P = true;
+        }
+        if (word.size() >= 3 && word.starts_with("PAT")) {
+            K.PAT_PRF_EXPORT = true;
+            K.ARG_CREATE_PAT_PRF = true;
+            if (word == "PAT_X") SETTINGS_DATA.pdp_beam = "x-rays";
+            if (word == "PAT_N") SETTINGS_DATA.pdp_beam = "neutrons";
+        }
+        if (remove) removed.push_back(position);
+    }
+}
+
+// The main-argument table; sets ARG_KEYWORD when the main argument is a command word.
+void Apply_Main_Argument(Command_Line& C) {
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    const std::string& A = C.INPUT_ARG;
+    const std::string& typed = C.CMD_ARG.front();
+    C.ARG_KEYWORD = true;
+    if (A == "HELP" || A == "MAN") {
+        K.KEYWORD_MAN = true;
+        if (C.CMD_LINE.size() > 4) {
+            const std::string rest = U_CASE(C.CMD_LINE.substr(4));
+            const int n = std::min(Word_Count(rest), Keyword_Count);
+            if (n >= 1) {
+                std::vector<std::string> words(static_cast<std::size_t>(n));
+                std::size_t pos = 0;
+                for (int i = 0; i < n; ++i) {
+                    pos = rest.find_first_not_of(' ', pos);
+                    std::size_t end = rest.find(' ', pos);
+                    words[static_cast<std::size_t>(i)] = rest.substr(pos, end == std::string::npos ? std::string::npos : end - pos).substr(0, 19);
+                    pos = end;
+                }
+                for (int i = 0; i < n; ++i) K.HELP_ARG[static_cast<std::size_t>(i)] = words[static_cast<std::size_t>(i)];
+                K.NB_HELP = n;
+            }
+        }
+    } else if (A.starts_with("HTML") || A.starts_with("HTM_BROWSE")) {
+        K.KEYWORD_MAN_HTML = true;
+        if (A.starts_with("HTML_BROWSE") || A.starts_with("HTM_BROWSE")) K.MAN_HTML_BROWSE = true;
+    } else if (A == "NEWS") {
+        K.ARG_NEWS = true;
+    } else if (A == "KEY" || A == "KEYS") {
+        K.KEYWORD_LIST_KEYS = true;
+    } else if (A == "CLA") {
+        K.ARG_CLA = true;
+    } else if (A == "P4P") {
+        K.KEYWORD_P4P = true;
+        K.P4P_FILE_NAME.clear();
+    } else if (Extension_Of(A) == "P4P") {
+        K.KEYWORD_P4P = true;
+        if (K.P4P_FILE_NAME.empty()) K.P4P_FILE_NAME = Unquoted(typed);
+    } else if (Extension_Of(A) == "RAW") {
+        K.ARG_RAW = true;
+        K.RAW_FILE_NAME = Unquoted(typed);
+    } else if (A.starts_with("REPORT")) {
+        K.KEYWORD_CREATE_REPORT = true;
+        K.REPORT_HTML = true;
+        K.REPORT_LONG = K.REPORT_TXT = K.REPORT_LATEX = false;
+        if (A.starts_with("REPORT_LONG")) K.REPORT_LONG = true;
+        if (A.starts_with("REPORT_TEX") && !A.starts_with("REPORT_TEXT")) {
+            K.REPORT_LONG = K.REPORT_TXT = true;
+            K.REPORT_HTML = false;
+        }
+        if (A.starts_with("REPORT_TXT") || A.starts_with("REPORT_TEXT")) {
+            K.REPORT_LONG = K.REPORT_TXT = true;
+            K.REPORT_HTML = false;
+        }
+        if (A.starts_with("REPORT_LATEX")) {
+            K.REPORT_LONG = K.REPORT_LATEX = true;
+            K.REPORT_HTML = false;
+        }
+        K.REPORT_CIF_FILE_NAME = "archive.cif";
+        if (C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2) {
+            const std::string item = First_Free_Format_Word(C.CMD_ARG[1]);
+            if (!item.empty()) K.REPORT_CIF_FILE_NAME = item;
+        }
+    } else if (A.starts_with("ARCHIVE.CIF")) {
+        K.ARG_ARCHIVE_CIF = true;
+        C.input_file = typed;
+        K.REPORT_CIF_FILE_NAME = typed;
+    } else if (A.starts_with("CREATE_ARCHIVE")) {
+        K.ARG_CREATE_ARCHIVE = true;
+        K.NB_INPUT_CIF_FILES = 0;
+        auto add = [&](const std::string& name) {
+            if (K.NB_INPUT_CIF_FILES < static_cast<int>(K.INPUT_CIF_FILE.size()))
+                K.INPUT_CIF_FILE[static_cast<std::size_t>(K.NB_INPUT_CIF_FILES++)] = name;
+        };
+        if (C.CMD_ARG.size() < 2 || C.NB_ARG < 2) {
+            add("job.cif");
+            add("import.cif");
+        } else {
+            for (int i = 2; i <= C.NB_ARG && i <= static_cast<int>(C.CMD_ARG.size()); ++i)
+                add(Without_Extension(C.CMD_ARG[static_cast<std::size_t>(i - 1)]) + ".cif");
+            if (K.NB_INPUT_CIF_FILES == 1) add("import.cif");
+        }
+    } else if (A.starts_with("SOLVE_TO_INS") || A.starts_with("CREATE_INS")) {
+        K.ARG_SOLVE_TO_INS = true;
+        K.ARG_ANIS = C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2 && U_CASE(C.CMD_ARG[1]).starts_with("ANIS");
+    } else {
+        C.ARG_KEYWORD = false;
+    }
+}
+
+// The help-file jobs of the command line; each ends the program.
+void Run_Help_File_Jobs() {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    auto to_file = [](const char* name) {
+        (void)runtime::Close(LOG_UNIT);
+        (void)runtime::Open(LOG_UNIT, name, Write_Options(false));
+    };
+    if (K.KEYWORD_MAN) {
+        to_file("vernadin_manual.txt");
+        WRITE_VERNADIN_TITLE();
+        WRITE_HELP();
+        STOP_PROGRAM(0);
+    }
+    if (K.KEYWORD_LIST_KEYS) {
+        to_file("vernadin_keys.txt");
+        WRITE_VERNADIN_TITLE();
+        WRITE_KEYWORD();
+        STOP_PROGRAM(0);
+    }
+    if (K.KEYWORD_MAN_HTML) {
+        WRITE_VERNADIN_TITLE();
+        WRITE_VERNADIN_HTML();
+        STOP_PROGRAM(0);
+    }
+    if (K.ARG_CLA) {
+        to_file("VERNADIN_cla.txt");
+        WRITE_VERNADIN_TITLE();
+        WRITE_INFO("");
+        WRITE_INFO(" >>> List of VERNADIN commands line arguments :");
+        WRITE_INFO("     -----------------------------------------");
+        WRITE_INFO("");
+        WRITE_VERNADIN_CLA();
+        WRITE_INFO("");
+        WRITE_INFO("VERNADIN commands line arguments are stored in the VERNADIN_cla.txt file.");
+        WRITE_INFO("");
+        STOP_PROGRAM(0);
+    }
+    if (K.ARG_NEWS) {
+        to_file("vernadin_news.txt");
+        WRITE_VERNADIN_TITLE();
+        WRITE_VERNADIN_NEWS("text");
+        WRITE_INFO("");
+        WRITE_INFO("VERNADIN news are stored in the VERNADIN_news.txt file.");
+        WRITE_INFO("");
+        STOP_PROGRAM(0);
+    }
+}
+
+void Run_One_Shot_Jobs(Command_Line& C) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (K.KEYWORD_P4P) {
+        if (!P4P_IMPORT_JOB()) STOP_PROGRAM(1);
+        STOP_PROGRAM(0);
+    }
+    if (K.ARG_RAW) {
+        ALLOCATE_HKL_ARRAYS();
+        RAW_CONVERSION_JOB();
+        STOP_PROGRAM(0);
+    }
+    if (K.KEYWORD_CREATE_REPORT) {
+        CREATE_STRUCTURAL_REPORT();
+        END_OF_PROGRAM();
+    }
+    if (K.ARG_SOLVE_TO_INS) {
+        CREATE_INS_FROM_SOLVE();
+        END_OF_PROGRAM();
+    }
+    if (K.ARG_ARCHIVE_CIF) {
+        READ_KEYWORDS_FROM_FILE(C.input_file);
+        RUN_KEYWORDS();
+        READ_AND_MODIF_ARCHIVE(11);
+        END_OF_PROGRAM();
+    }
+    if (K.ARG_CREATE_ARCHIVE) {
+        READ_CIF_AND_CREATE_ARCHIVE();
+        END_OF_PROGRAM();
+    }
+}
+
+[[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments) {
+    Command_Line& C = COMMAND_LINE;
+    // 1. Tables and start-up values.
+    DEF_TRANSFORMATION_MATRIX();
+    VERNADIN_INIT();
+    // 2.-3. The arguments.
+    C = Command_Line{};
+    C.NB_ARG = static_cast<int>(arguments.size());
+    if (C.NB_ARG > Max_Arguments) {
+        WRITE_INFO("");
+        WRITE_INFO(" Number of arguments in the command line too large (max. = 10) !");
+        WRITE_INFO(" Program will be stopped.");
+        WRITE_INFO("");
+        std::string answer;
+        std::getline(std::cin, answer);  // waits for Enter; the end of input does not hold it up
+        STOP_PROGRAM(1);
+    }
+    // 4. Arguments as typed, joined.
+    for (const std::string& a : arguments) C.CMD_ARG.push_back(a.substr(0, 256));
+    C.CMD_LINE = Join(C.CMD_ARG).substr(0, 256);
+    C.LEN_CMD_LINE = static_cast<int>(C.CMD_LINE.size());
+    // 5. Switch words.
+    std::vector<int> removed;
+    Apply_Switch_Words(C.CMD_ARG, removed);
+    // 6. Debug file.
+    if (DEBUG.Debug_mode) {
+        OPEN_DEBUG_FILE();
+        Write_Debug_Line(" COMMAND LINE : " + C.CMD_LINE);
+        for (std::size_t i = 0; i < C.CMD_ARG.size(); ++i)
+            Write_Debug_Line("   . arg_" + std::to_string(i + 1) + " : " + C.CMD_ARG[i]);
+        Write_Debug_Line("");
+    }
+    // 7.-8. The command line without the removable switch words.
+    if (!removed.empty()) {
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < C.CMD_ARG.size(); ++i)
+            if (std::find(removed.begin(), removed.end(), static_cast<int>(i) + 1) == removed.end())
+                kept.push_back(C.CMD_ARG[i]);
+        C.CMD_LINE = Join(kept).substr(0, 256);
+        C.LEN_CMD_LINE = static_cast<int>(C.CMD_LINE.size());
+        C.NB_ARG = Word_Count(C.CMD_LINE);
+        if (DEBUG.Debug_mode) Write_Debug_Line(" NEW COMMAND LINE : " + C.CMD_LINE);
+        // The main argument is the first word as typed; the positional arguments keep their
+        // typed places.
+    }
+    // 9. Settings file.
+    READ_VERNADIN_INI();
+    // 10. Main argument.
+    if (C.LEN_CMD_LINE != 0) {
+        C.INPUT_ARG = U_CASE(C.CMD_ARG.front());
+        Apply_Main_Argument(C);
+    }
+    // 11. The log, unless a help-file job connects it to its own file.
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || K.ARG_NEWS))
+        Open_Log_Or_Stop();
+    // 12. The input file, by its name as typed.
+    if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
+        std::string name = C.CMD_ARG.front();
+        if (name.find('.') != std::string::npos) name = Unquoted(name);
+        if (name.find('.', File_Name_Start(name)) == std::string::npos) name += ".lmk";
+        if (!TEST_FILE_EXIST(name, "out")) name.clear();
+        C.input_file = name;
+    }
+    // 13. The arguments into the new log.
+    if (C.NB_ARG != 0) {
+        Open_Log_Or_Stop();
+        WRITE_INFO("");
+        WRITE_INFO("  . VERNADIN arguments : " + C.CMD_LINE);
+        WRITE_INFO("");
+    }
+    // 14. Help-file jobs.
+    Run_Help_File_Jobs();
+    // 15. Title.
+    WRITE_VERNADIN_TITLE();
+    // 16. One-shot jobs.
+    Run_One_Shot_Jobs(C);
+    // 17. Input file.
+    if (!C.INPUT_ARG.empty()) {
+        READ_KEYWORDS_FROM_FILE(C.input_file);
+        END_OF_PROGRAM();
+    }
+    // 18. Main menu.
+    MAIN_MENU();
+}
+
+void Close_All_Units() {
+    for (int unit = 1; unit <= 499; ++unit)
+        if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
+    std::cout.flush();
+}
+
+}  // namespace
+
+int Run_Vernadin(const std::vector<std::string>& arguments) {
+    try {
+        Run_Command_Line(arguments);
+    } catch (const Calculator_Stop& stop) {
+        Close_All_Units();
+        return stop.status;
+    }
+}
+
+}  // namespace Calculator
