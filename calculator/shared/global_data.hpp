@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -131,5 +132,11 @@ void DEALLOCATE_CGF_DATA_ARRAYS();
 void ALLOCATE_HKL_ARRAYS();
 void DEALLOCATE_HKL_ARRAYS();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
+
+// Test seam: when set to an array's name, the allocation of that array fails as if the memory
+// could not be had. Empty in the program.
+namespace Testing {
+inline std::string Fail_Allocation_Of;
+}
 
 }  // namespace Calculator
