@@ -153,6 +153,30 @@ struct Cif_Parameter {
 };
 inline Cif_Parameter CIF_PARAMETER;
 
+// Every text item of Cif_Parameter, for the routines that treat them all alike (VERNADIN_INIT
+// sets them all to "?"). An item added to the record is added here too; a test compares the
+// count with the record's size.
+inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
+    &Cif_Parameter::DIFFRACTION_source, &Cif_Parameter::RADIATION_wavelength, &Cif_Parameter::RADIATION_type,
+    &Cif_Parameter::RADIATION_source, &Cif_Parameter::RADIATION_monochromator, &Cif_Parameter::RADIATION_probe,
+    &Cif_Parameter::MEASUREMENT_device, &Cif_Parameter::MEASUREMENT_device_type,
+    &Cif_Parameter::MEASUREMENT_method, &Cif_Parameter::DIFFRACTION_detector,
+    &Cif_Parameter::DIFFRACTION_detector_area, &Cif_Parameter::COMPUTING_data_collection,
+    &Cif_Parameter::COMPUTING_cell_refinement, &Cif_Parameter::COMPUTING_data_reduction,
+    &Cif_Parameter::COMPUTING_structure_solution, &Cif_Parameter::COMPUTING_structure_refinement,
+    &Cif_Parameter::COMPUTING_molecular_graphics, &Cif_Parameter::COMPUTING_publication_material_1,
+    &Cif_Parameter::COMPUTING_publication_material_2,
+    // (start-up values)
+    &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::diffrn_radiation_probe,
+    &Cif_Parameter::diffrn_radiation_monochromator, &Cif_Parameter::diffrn_radiation_type,
+    &Cif_Parameter::diffrn_radiation_source, &Cif_Parameter::diffrn_radiation_wavelength,
+    &Cif_Parameter::diffrn_ambient_temperature,
+    // (settings file)
+
+    // (reports)
+
+};
+
 // The crystal texts of the CIF (32 characters each): the values of _exptl_crystal_description,
 // _exptl_crystal_colour, _exptl_crystal_density_meas, _exptl_crystal_density_diffrn,
 // _exptl_crystal_density_method and _exptl_crystal_F_000.
