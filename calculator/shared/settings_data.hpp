@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace Calculator {
 
@@ -138,6 +139,12 @@ struct Cif_Parameter {
     std::string COMPUTING_molecular_graphics, COMPUTING_publication_material_1, COMPUTING_publication_material_2;
     // -- further CIF items --
     // (start-up values)
+    std::string refine_ls_hydrogen_treatment;  // "constr" at start-up
+    // The radiation and temperature items that the structural report reads from an archive CIF
+    // (beside the settings' RADIATION_* texts above).
+    std::string diffrn_radiation_probe, diffrn_radiation_monochromator;
+    std::string diffrn_radiation_type, diffrn_radiation_source, diffrn_radiation_wavelength;
+    std::string diffrn_ambient_temperature;
 
     // (settings file)
 
@@ -145,6 +152,82 @@ struct Cif_Parameter {
 
 };
 inline Cif_Parameter CIF_PARAMETER;
+
+// Every text item of Cif_Parameter, for the routines that treat them all alike (VERNADIN_INIT
+// sets them all to "?"). An item added to the record is added here too; a test compares the
+// count with the record's size.
+inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
+    &Cif_Parameter::DIFFRACTION_source, &Cif_Parameter::RADIATION_wavelength, &Cif_Parameter::RADIATION_type,
+    &Cif_Parameter::RADIATION_source, &Cif_Parameter::RADIATION_monochromator, &Cif_Parameter::RADIATION_probe,
+    &Cif_Parameter::MEASUREMENT_device, &Cif_Parameter::MEASUREMENT_device_type,
+    &Cif_Parameter::MEASUREMENT_method, &Cif_Parameter::DIFFRACTION_detector,
+    &Cif_Parameter::DIFFRACTION_detector_area, &Cif_Parameter::COMPUTING_data_collection,
+    &Cif_Parameter::COMPUTING_cell_refinement, &Cif_Parameter::COMPUTING_data_reduction,
+    &Cif_Parameter::COMPUTING_structure_solution, &Cif_Parameter::COMPUTING_structure_refinement,
+    &Cif_Parameter::COMPUTING_molecular_graphics, &Cif_Parameter::COMPUTING_publication_material_1,
+    &Cif_Parameter::COMPUTING_publication_material_2,
+    // (start-up values)
+    &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::diffrn_radiation_probe,
+    &Cif_Parameter::diffrn_radiation_monochromator, &Cif_Parameter::diffrn_radiation_type,
+    &Cif_Parameter::diffrn_radiation_source, &Cif_Parameter::diffrn_radiation_wavelength,
+    &Cif_Parameter::diffrn_ambient_temperature,
+    // (settings file)
+
+    // (reports)
+
+};
+
+// The crystal texts of the CIF (32 characters each): the values of _exptl_crystal_description,
+// _exptl_crystal_colour, _exptl_crystal_density_meas, _exptl_crystal_density_diffrn,
+// _exptl_crystal_density_method and _exptl_crystal_F_000.
+struct Crystal_Texts {
+    std::string description = "?", colour = "?", density_meas = "?", density_diffrn = "?";
+    std::string density_method = "?", F000 = "?";
+};
+inline Crystal_Texts CRYSTAL;
+
+// The cell measurement: theta range (degrees), reflections used, temperature text and
+// wavelength; -1 (or "?") for a value not given.
+struct Cif_Cell_Measurement {
+    float theta_min = -1.0f, theta_max = -1.0f;
+    int reflns_used = -1;
+    std::string temperature = "?";  // 64 characters
+    float wavelength = -1.0f;
+};
+inline Cif_Cell_Measurement CIF_CELL_MEASUREMENT;
+
+// Bond-distance lines (132 characters) that the connectivity calculation collects for the CIF
+// writer: the capacity of the table, the lines in use and the lines.
+struct Cif_Dist {
+    int capacity = 2000;
+    int line_count = 0;
+    std::vector<std::string> TEXT;
+};
+inline Cif_Dist CIF_DIST;
+
+// Further CIF-related results read from files: the theta range of the collected reflections,
+// the SADABS listing, the computed absorption, the SQUEEZE results.
+struct Cif_Data {
+    float DIFFRN_THETA_MIN = -1.0f, DIFFRN_THETA_MAX = -1.0f;  // _diffrn_reflns_theta_min/max
+    // SADABS: ratio of minimum to maximum apparent transmission, estimated transmissions
+    float SADABS_ratio = -999.0f, SADABS_Tmin = -999.0f, SADABS_Tmax = -999.0f;
+    std::string SADABS_LINE_RATIO = "?", SADABS_LINE_TMIN_TMAX = "?", SADABS_ABSORPTION_COEFF = "?";
+    // The computed absorption coefficient (cm-1) and minimum and maximum transmissions.
+    float MU = 0.0f, T_MIN = 0.0f, T_MAX = 0.0f;
+    // SQUEEZE results of a PLATON file.
+    bool SQUEEZE_found = false;
+    int SQUEEZE_unit = 61;
+    std::array<std::string, 500> SQUEEZE_LINES = [] {
+        std::array<std::string, 500> lines;
+        lines.fill("?");
+        return lines;
+    }();
+    std::string SQUEEZE_file = "platon.sqf";
+    int SQUEEZE_line_count = 0;
+    bool include_SQUEEZE = true;     // the command line "NO_SQZ" clears it
+    bool ARCHIVE_CIF_WINGX = false;  // the archive CIF was produced by the WinGX routines
+};
+inline Cif_Data CIF_DATA;
 inline Cif_Parameter CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S,
     CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8_VENTURE_CU, CIF_PARAMETER_D8_VENTURE_MO;
 

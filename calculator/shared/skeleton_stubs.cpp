@@ -24,11 +24,5 @@ void WRITE_MESSAGE(std::string_view text) { WRITE_INFO(text); }
 void OPEN_DEBUG_FILE() {}
 void WRITE_DEBUG_PROC(std::string_view, std::string_view) {}
 void WRITE_DEBUG_PROC_LEVEL(int, std::string_view) {}
-// work arrays (placeholder)
-void ALLOCATE_CGF_DATA_ARRAYS(int) {}
-void DEALLOCATE_CGF_DATA_ARRAYS() {}
-void ALLOCATE_HKL_ARRAYS() {}
-void DEALLOCATE_HKL_ARRAYS() {}
-void WRITE_ALLOC_ERROR(std::string_view) { STOP_PROGRAM(1); }
 
 }  // namespace Calculator
