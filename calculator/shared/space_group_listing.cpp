@@ -124,7 +124,8 @@ void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol) {
     Symmetry_Group_Type rebuilt;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, rebuilt);
     if (LTMD_Space_Group_Operations::Space_Group_Error) {
-        WRITE_INFO("  !! " + LTMD_Space_Group_Operations::Space_Group_Error_Message + " !!");
+        const std::string_view reason = LTMD_Text_Utilities::Trim_Left(LTMD_Space_Group_Operations::Space_Group_Error_Message);
+        WRITE_INFO("  !! " + std::string(reason) + " !!");
         WRITE_INFO("");
         return;
     }
