@@ -57,7 +57,6 @@ struct Keyword_Flags {
     // Atom lists
     bool KEYWORD_WRITE_ADP = false;   // anisotropic layout (WRITE_ADP)
     bool ATOM_LIST_IN_A = false;      // x(A), y(A), z(A) columns (IN_A)
-    bool ATOM_LIST_CART = false;      // Cartesian list instead (CART)
     bool KEYWORD_READ_RCF = false;    // a refinement control file was read as structure input
     bool INPUT_FILE_RCF = false;      // the job file has the .rcf extension
     bool KEYWORD_CREATE_CIF = false;  // CIF output on (ACTA, CIF, CREATE_CIF)
