@@ -52,9 +52,9 @@ class Molecular_Reports : public Calculator_Test::Report_Test {
     }
 };
 
-// Crystal-to-Cartesian components of a fractional vector (Giacovazzo, Fundamentals of
-// Crystallography, ch. 2): frame "A" puts a along x and b in the xy-plane; frame "C" puts c
-// along z and b in the yz-plane.
+// Crystal-to-Cartesian components of a fractional vector, the axes built from the lengths and
+// angles: frame "A" puts a along x and b in the xy-plane; frame "C" puts c along z and b in the
+// yz-plane.
 std::array<double, 3> Orthogonal(const std::array<float, 6>& p, char frame, const std::array<float, 3>& x) {
     const double a = p[0], b = p[1], c = p[2];
     const double ca = std::cos(p[3] * Pi / 180), cb = std::cos(p[4] * Pi / 180), cg = std::cos(p[5] * Pi / 180);
