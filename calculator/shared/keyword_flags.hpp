@@ -137,6 +137,23 @@ struct Keyword_Flags {
     // (state reports)
 
     // (atom-list, space-group and molecular reports)
+    // Selection of the space-group listing, set afresh by every LIST_SG line.
+    std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
+    std::array<bool, 7> LIST_SG_BRAVAIS{};  // lattice letters P, A, B, C, I, F, R
+    std::array<bool, 2> LIST_SG_CENTRIC{};  // centrosymmetric only, acentric only
+    std::array<bool, 14> LIST_SG_LAUE{};    // Laue classes in the order of LAUE_CLASS
+    bool LIST_SG_MULTI = false;
+    bool LIST_SG_ENANTIO = false;
+    bool LIST_SG_CHIRAL = false;
+    bool LIST_SG_POLAR = false;
+    // Atom lists
+    bool KEYWORD_WRITE_ADP = false;   // anisotropic layout (WRITE_ADP)
+    bool ATOM_LIST_IN_A = false;      // x(A), y(A), z(A) columns (IN_A)
+    bool KEYWORD_READ_RCF = false;    // a refinement control file was read as structure input
+    bool INPUT_FILE_RCF = false;      // the job file has the .rcf extension
+    bool KEYWORD_CREATE_CIF = false;  // CIF output on (ACTA, CIF, CREATE_CIF)
+    bool CONN_SHAPE = false;          // SHAPE option of the connectivity keyword
+    std::string MAIN_TITLE;           // 80 characters: the structure title (TITL)
 
 };
 inline Keyword_Flags KEYWORD_FLAGS;
