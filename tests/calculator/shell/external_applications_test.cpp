@@ -48,6 +48,8 @@ TEST_F(ExternalApplications, command_texts_split_into_program_and_options) {
     fs::create_directories("my tools");
     Calculator_Test::Write_File("my tools/view er", "");
     const std::string unquoted_path = (folder.path() / "my tools" / "view er").string();
+    // A file of the current folder never stands in for a program of the search path.
+    Calculator_Test::Write_File("FireFox", "");
     struct Row {
         std::string command;
         std::vector<std::string> words;
