@@ -212,7 +212,7 @@ void Init_Measurement_And_Absorption() {
     d.SQUEEZE_LINES.fill("?");
     d.SQUEEZE_file = "platon.sqf";
     d.SQUEEZE_line_count = 0;
-    d.include_SQUEEZE = true;
+    SETTINGS_DATA.include_SQUEEZE = true;
 }
 
 // Collect with Dirax/lsq (Duisenberg & Kroon-Batenburg) and EvalCCD (Duisenberg & Schreurs,
