@@ -151,9 +151,9 @@ struct Cif_Parameter {
     std::string refine_ls_hydrogen_treatment;  // "constr" at start-up
     // The radiation and temperature items that the structural report reads from an archive CIF
     // (beside the settings' RADIATION_* texts above).
-    std::string diffrn_radiation_probe, diffrn_radiation_monochromator;
-    std::string diffrn_radiation_type, diffrn_radiation_source, diffrn_radiation_wavelength;
-    std::string diffrn_ambient_temperature;
+    std::string REPORT_radiation_probe, REPORT_radiation_monochromator;
+    std::string REPORT_radiation_type, REPORT_radiation_source, REPORT_radiation_wavelength;
+    std::string REPORT_ambient_temperature;
 
     // (settings file)
 
@@ -176,10 +176,10 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
     &Cif_Parameter::COMPUTING_molecular_graphics, &Cif_Parameter::COMPUTING_publication_material_1,
     &Cif_Parameter::COMPUTING_publication_material_2,
     // (start-up values)
-    &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::diffrn_radiation_probe,
-    &Cif_Parameter::diffrn_radiation_monochromator, &Cif_Parameter::diffrn_radiation_type,
-    &Cif_Parameter::diffrn_radiation_source, &Cif_Parameter::diffrn_radiation_wavelength,
-    &Cif_Parameter::diffrn_ambient_temperature,
+    &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::REPORT_radiation_probe,
+    &Cif_Parameter::REPORT_radiation_monochromator, &Cif_Parameter::REPORT_radiation_type,
+    &Cif_Parameter::REPORT_radiation_source, &Cif_Parameter::REPORT_radiation_wavelength,
+    &Cif_Parameter::REPORT_ambient_temperature,
     // (settings file)
 
     // (reports)

@@ -160,10 +160,10 @@ TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
     CIF_PARAMETER.RADIATION_source = "tube";
     CIF_PARAMETER.RADIATION_monochromator = "graphite";
     CIF_PARAMETER.RADIATION_probe = "x-ray";
-    CIF_PARAMETER.diffrn_radiation_probe = "neutron";
-    CIF_PARAMETER.diffrn_radiation_monochromator = "Ge";
-    CIF_PARAMETER.diffrn_radiation_type = "CuK\\a";
-    CIF_PARAMETER.diffrn_ambient_temperature = "100";
+    CIF_PARAMETER.REPORT_radiation_probe = "neutron";
+    CIF_PARAMETER.REPORT_radiation_monochromator = "Ge";
+    CIF_PARAMETER.REPORT_radiation_type = "CuK\\a";
+    CIF_PARAMETER.REPORT_ambient_temperature = "100";
     SETTINGS_DATA.Max_ref = 4;
     ALLOCATE_HKL_ARRAYS();
     HKL_ARRAYS.hkl_count = 2;
@@ -184,11 +184,11 @@ TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(CIF_PARAMETER.RADIATION_source, "tube");
     EXPECT_EQ(CIF_PARAMETER.RADIATION_monochromator, "graphite");
     EXPECT_EQ(CIF_PARAMETER.RADIATION_probe, "x-ray");
-    EXPECT_EQ(CIF_PARAMETER.diffrn_radiation_probe, "neutron");
-    EXPECT_EQ(CIF_PARAMETER.diffrn_radiation_monochromator, "Ge");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_probe, "neutron");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_monochromator, "Ge");
     // Their sister items of the report are cleared.
-    EXPECT_EQ(CIF_PARAMETER.diffrn_radiation_type, "?");
-    EXPECT_EQ(CIF_PARAMETER.diffrn_ambient_temperature, "?");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_type, "?");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_ambient_temperature, "?");
     EXPECT_TRUE(HKL_ARRAYS.allocated);
     EXPECT_EQ(HKL_ARRAYS.h.size(), 4u);
     EXPECT_EQ(HKL_ARRAYS.hkl_count, 2);
@@ -307,7 +307,7 @@ TEST_F(CalculatorStartUp, CitationsAndComputingItems) {
     const std::string Cif_Parameter::*kept[] = {
         &Cif_Parameter::RADIATION_wavelength, &Cif_Parameter::RADIATION_type, &Cif_Parameter::RADIATION_source,
         &Cif_Parameter::RADIATION_monochromator, &Cif_Parameter::RADIATION_probe,
-        &Cif_Parameter::diffrn_radiation_probe, &Cif_Parameter::diffrn_radiation_monochromator,
+        &Cif_Parameter::REPORT_radiation_probe, &Cif_Parameter::REPORT_radiation_monochromator,
         &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::COMPUTING_structure_solution,
         &Cif_Parameter::COMPUTING_structure_refinement, &Cif_Parameter::COMPUTING_molecular_graphics,
         &Cif_Parameter::COMPUTING_publication_material_1, &Cif_Parameter::COMPUTING_publication_material_2};
