@@ -11,10 +11,6 @@
 
 namespace Calculator {
 
-// debug trace (placeholder)
-void OPEN_DEBUG_FILE() {}
-void WRITE_DEBUG_PROC(std::string_view, std::string_view) {}
-void WRITE_DEBUG_PROC_LEVEL(int, std::string_view) {}
 // work arrays (placeholder)
 void ALLOCATE_CGF_DATA_ARRAYS(int) {}
 void DEALLOCATE_CGF_DATA_ARRAYS() {}
