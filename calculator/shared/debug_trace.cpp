@@ -157,7 +157,7 @@ void WRITE_DEBUG_USER_MATRIX(int number, const LTMD::Mat3<float>& matrix, std::s
         value += runtime::Format("(2X,3F4.0)", matrix[0][column], matrix[1][column], matrix[2][column]);
     value += "   ! ";
     value += Trim_Right(text);
-    WRITE_DEBUG_PROC(runtime::Format("(A,I2)", "User matrix #", number), value);
+    WRITE_DEBUG_PROC(runtime::Format("(A,I2)", "User matrix #", number), Trim_Right(value));
 }
 
 void WRITE_DEBUG_LEVEL_1() {
