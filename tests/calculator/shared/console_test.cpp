@@ -143,7 +143,8 @@ class Scripted_Input {
 
 TEST_F(Console, ReadInputLineSkipsBlankLinesAndEndsAtTheEndOfInput) {
     const std::string long_line = std::string(255, 'a') + "bcdefgh" + std::string(38, 'z');  // 300 characters
-    Scripted_Input input("\n   \nabc\n" + long_line + "\n" + std::string(256, ' ') + "xyz\n\t\nx y  \r\nlast");
+    Scripted_Input input("\n   \nabc\n" + long_line + "\n" + std::string(256, ' ') + "xyz\n\t\nx y  \r\n" +
+                         std::string(256, 'q') + "\r\nlast");
     std::string line = "previous";
     const std::string screen = Screen([&] {
         ASSERT_TRUE(READ_INPUT_LINE(line));
@@ -155,6 +156,8 @@ TEST_F(Console, ReadInputLineSkipsBlankLinesAndEndsAtTheEndOfInput) {
         EXPECT_EQ(line, "\t");
         ASSERT_TRUE(READ_INPUT_LINE(line));
         EXPECT_EQ(line, "x y");
+        ASSERT_TRUE(READ_INPUT_LINE(line));
+        EXPECT_EQ(line, std::string(256, 'q'));
         ASSERT_TRUE(READ_INPUT_LINE(line));  // a last line without its end of line
         EXPECT_EQ(line, "last");
         EXPECT_FALSE(READ_INPUT_LINE(line));
