@@ -29,13 +29,30 @@ bool Log_Line(std::string_view line) {
 
 bool Is_Blank(std::string_view text) { return Trim_Right(text).empty(); }
 
+// One record of standard input: its first 256 characters are kept (without a CR that ends the
+// record), the rest is read and dropped, so a line of any length costs no more memory. False at
+// the end of input with nothing read.
+bool Read_Record(std::string& record) {
+    record.clear();
+    std::size_t length = 0;
+    char last = '\0';
+    char c = '\0';
+    while (std::cin.get(c) && c != '\n') {
+        if (record.size() <= Input_Line_Length) record.push_back(c);
+        last = c;
+        ++length;
+    }
+    if (length == 0 && c != '\n') return false;
+    if (last == '\r' && length == record.size()) record.pop_back();
+    if (record.size() > Input_Line_Length) record.resize(Input_Line_Length);
+    return true;
+}
+
 }  // namespace
 
 bool READ_INPUT_LINE(std::string& STRING_INFO) {
     std::string record;
-    while (std::getline(std::cin, record)) {
-        if (!record.empty() && record.back() == '\r') record.pop_back();
-        if (record.size() > Input_Line_Length) record.resize(Input_Line_Length);
+    while (Read_Record(record)) {
         // Only the space character is blank: a line holding a tab is returned.
         if (Is_Blank(record)) continue;
         STRING_INFO.assign(Trim_Right(record));

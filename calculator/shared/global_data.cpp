@@ -124,8 +124,9 @@ void DEALLOCATE_HKL_ARRAYS() {
 }
 
 void WRITE_ALLOC_ERROR(std::string_view name) {
-    // Screen only: the log is not told, as the program ends here.
-    std::cout << "   ! Problem to allocate memory for " << LTMD_Text_Utilities::Trim_Right(name) << " array. Program will be stopped!" << std::endl;
+    // On the screen only, not in the log.
+    std::cout << "   ! Problem to allocate memory for " << LTMD_Text_Utilities::Trim_Right(name)
+              << " array. Program will be stopped!" << std::endl;
     STOP_PROGRAM(1);
 }
 
