@@ -139,9 +139,9 @@ TEST_F(ExternalApplications, in_debug_mode_each_launcher_writes_its_trace_name) 
     std::vector<std::string> routines;
     for (const std::string& line : Read_Lines("vernadin_debug.txt"))
         if (line.find("routine =") != std::string::npos) routines.push_back(line);
-    EXPECT_EQ(routines, (std::vector<std::string>{". debug_level 2 :  routine = LAUNCH_BROWSER",
-                                                  ". debug_level 2 :  routine = LAUCNH_PDFLATEX",
-                                                  ". debug_level 2 :  routine = LAUNCH_WORD"}));
+    EXPECT_EQ(routines, (std::vector<std::string>{" . debug_level 2 :  routine = LAUNCH_BROWSER",
+                                                  " . debug_level 2 :  routine = LAUCNH_PDFLATEX",
+                                                  " . debug_level 2 :  routine = LAUNCH_WORD"}));
 }
 
 }  // namespace
