@@ -14,8 +14,6 @@ void Settings_Switch_On(bool&, std::string_view) {}
 void Settings_Switch_Off(bool&, std::string_view) {}
 bool Settings_Real(std::string_view, float&) { return false; }
 bool Settings_Integer(std::string_view, int&) { return false; }
-// parameters to pattern simulation (placeholder)
-void READ_INI_PARAMETERS_SECTIONS() {}
 // user tables (placeholder)
 void READ_INI_USER_SECTIONS() {}
 
