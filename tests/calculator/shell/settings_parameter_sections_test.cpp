@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -405,6 +407,61 @@ TEST_F(SettingsParameterSections, SectionsInOneFileAndAbsentKeys) {
     EXPECT_FLOAT_EQ(s.U_threshold, -999.0f);
     EXPECT_EQ(s.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
     EXPECT_FLOAT_EQ(s.X_Pattern.step, 0.01f);
+}
+
+
+// The debug dumps against lines written by gfortran from the same formats and values
+// (data/settings_dumps.f90). The debug file is opened here as the command line opens it.
+class SettingsParameterDumps : public SettingsParameterSections {
+  protected:
+    void Open_Debug_File() {
+        runtime::Open_Options write;
+        write.status = runtime::Status::Replace;
+        write.access = runtime::Access::Write;
+        ASSERT_TRUE(runtime::Open(DEBUG.debug_unit, "vernadin_debug.txt", write).ok());
+    }
+    std::vector<std::string> Debug_Lines() {
+        (void)runtime::Close(DEBUG.debug_unit);
+        return Calculator_Test::Read_Lines(folder_.path() / "vernadin_debug.txt");
+    }
+    static std::vector<std::string> Expected(const char* name) {
+        return Calculator_Test::Read_Lines(std::filesystem::path(REFINORA_TEST_DATA) / name);
+    }
+};
+
+TEST_F(SettingsParameterDumps, StartUpValuesWhenNoSectionIsPresent) {
+    Open_Debug_File();
+    DEBUG.Debug_mode = true;
+    Read("[USER]\nname = Nobody\n");
+    EXPECT_EQ(Debug_Lines(), Expected("settings_dump_start_up.txt"));
+}
+
+TEST_F(SettingsParameterDumps, ValuesReadWithExpertModeAndLevel2) {
+    Open_Debug_File();
+    DEBUG.Debug_mode = true;
+    Read("[PARAMETERS]\ni_sig = 2.5\nthreshold = 0.05\nd_max_a = 3.25\n\n"
+         "[ARRAYS DIMENSIONS]\nhkl_reflections = 150000\n\n"
+         "[CREATE INS]\nget_sample_id = 1\ntemperature = 150K\nu_threshold = 0.1\n\n"
+         "[COMMAND LINE ARGUMENTS]\ncreate_ace = 1\ncreate_pat_prf_out = 1\n\n"
+         "[OPTIONS]\nlock_wave_value = 0.015\ncif_format80 = n\nCIF_torsion_limit = -179.5\n"
+         "include_res_file = 1\nexpert_mode = 1\nnexalo.out = 1\ndebug_level_2 = 1\nhkl_format = 3I4,2F8.2\n"
+         "pdp_cu = 0\npdp_beam = neutrons\npdp_wave = 0.7093\ncartesian_frame%type = C\n\n"
+         "[PATTERN SIMULATION]\nx_profile_u = 0.01\nx_pattern_xmax = 100\nx_pattern_scale = 123456\n"
+         "n_profile_eta0 = -0.05\n");
+    EXPECT_EQ(Debug_Lines(), Expected("settings_dump_expert.txt"));
+}
+
+// Switched on by the [OPTIONS] key alone, the trace dumps only [OPTIONS] and the pattern
+// simulation: the four earlier sections were read while it was off.
+TEST_F(SettingsParameterDumps, TraceSwitchedOnByTheOptionsKey) {
+    Open_Debug_File();
+    Read("[OPTIONS]\ndebug = 1\n");
+    std::vector<std::string> expected = Expected("settings_dump_start_up.txt");
+    const auto first = std::find_if(expected.begin(), expected.end(),
+                                    [](const std::string& line) { return line.starts_with(" LOCK_wave_value "); });
+    ASSERT_NE(first, expected.end());
+    expected.erase(expected.begin(), first);
+    EXPECT_EQ(Debug_Lines(), expected);
 }
 
 }  // namespace
