@@ -24,6 +24,7 @@ namespace Calculator {
 namespace {
 
 using LTMD_Text_Utilities::Lower_Case_Copy;
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 
@@ -41,13 +42,6 @@ bool Read_Number(std::string_view INI_STRING, float& setting) {
     if (!Settings_Real(INI_STRING, INI_REAL) || !std::isfinite(INI_REAL)) return false;
     setting = INI_REAL;
     return true;
-}
-
-// The yes reading of a value (first character 1, y or Y).
-bool Answer_Yes(std::string_view INI_STRING) {
-    bool yes = false;
-    Settings_Switch_On(yes, INI_STRING);
-    return yes;
 }
 
 // One pass: every body after a header line that is_header accepts goes line by line to
@@ -95,7 +89,8 @@ std::string Dump_Switch(bool on, std::string_view comment) {
     return std::string(on ? "1" : "0") + std::string(Trim_Right(comment));
 }
 
-void Dump(std::string_view label, std::string_view value) { WRITE_DEBUG_PROC(label, Trim_Right(value)); }
+// The value goes out left-adjusted without its trailing blanks.
+void Dump(std::string_view label, std::string_view value) { WRITE_DEBUG_PROC(label, Trim_Blanks(value)); }
 
 // [PARAMETERS]
 bool Parameters_Key(const std::string& line) {
@@ -199,7 +194,7 @@ bool Command_Line_Key(const std::string& line) {
     Settings_Data& s = SETTINGS_DATA;
     for (const Export_Key& e : Export_Keys) {
         if (!Key(line, e.key)) continue;
-        if (!Answer_Yes(Settings_Value(line))) return true;
+        if (!ANSWER_YES(Settings_Value(line))) return true;
         s.*e.in_force = true;
         s.*e.from_file = true;
         // create_pat_prf_1 or create_pat_prf_out also keeps the report output on screen.
@@ -219,7 +214,7 @@ void Dump_Command_Line() {
 
 // [OPTIONS]
 void Debug_Key(std::string_view line, std::string_view INI_STRING) {
-    if (!Answer_Yes(INI_STRING)) return;
+    if (!ANSWER_YES(INI_STRING)) return;
     if (Key(line, "debug_level_3")) {
         DEBUG.Debug_mod_level_3 = true;
         DEBUG.Debug_mod_level_2 = true;

@@ -13,6 +13,8 @@
 
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/transformation_table.hpp"
+#include "calculator/shell/vernadin_init.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -22,22 +24,11 @@ using Calculator::DEBUG;
 using Calculator::KEYWORD_FLAGS;
 using Calculator::SETTINGS_DATA;
 
-// Start-up values of the pattern-simulation records (X-rays, neutrons).
-void Pattern_Start_Up() {
-    auto& s = SETTINGS_DATA;
-    s.X_profile = {0.0055f, -0.0015f, 0.0036f, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f};
-    s.N_profile = {0.0055f, -0.0015f, 0.0036f, 0.0f, 0.0f, 0.0f, 0.01f, 0.0f};
-    s.X_Pattern = {0.01f, 20.0f, 50.0f, 100.0f, 0.0f, 120.0f};
-    s.N_Pattern = {0.025f, 20.0f, 50.0f, 100.0f, 0.0f, 140.0f};
-}
-
 class SettingsParameterSections : public ::testing::Test {
   protected:
     void SetUp() override {
-        SETTINGS_DATA = Calculator::Settings_Data{};
-        DEBUG = Calculator::Debug_State{};
-        KEYWORD_FLAGS = Calculator::Keyword_Flags{};
-        Pattern_Start_Up();
+        Calculator::DEF_TRANSFORMATION_MATRIX();
+        Calculator::VERNADIN_INIT();
     }
 
     // Writes the text as vernadin.ini and reads the six sections from it.
