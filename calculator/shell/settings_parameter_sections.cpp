@@ -14,7 +14,6 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/settings_file.hpp"
-#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -23,16 +22,14 @@ namespace Calculator {
 
 namespace {
 
-using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
-using LTMD_Text_Utilities::Upper_Case_Copy;
 
 // Largest reflection capacity the file may ask for (the start-up capacity itself is refused).
 constexpr float Max_ref_limit = 500000.0f;
 // Torsion limits are accepted below this absolute value (degrees).
 constexpr float Torsion_limit_bound = 180.0f;
-// Kelvin to Celsius as the built SHELXL files have always done it.
+// Kelvin to Celsius with 273, not 273.15: the other readers of temperatures use the same.
 constexpr float Kelvin_offset = 273.0f;
 
 // The first number of a value. A value that gives no number, or one that is not finite
@@ -136,7 +133,7 @@ void Dump_Arrays() {
 // [CREATE INS] temperature: degrees Celsius, or Kelvin when the value ends with K (any case).
 bool Read_Temperature(std::string_view INI_STRING, float& INS_temperature) {
     const std::string_view value = Trim_Right(INI_STRING);
-    if (!value.empty() && Upper_Case_Copy(value.substr(value.size() - 1)) == "K") {
+    if (!value.empty() && U_CASE(value.substr(value.size() - 1)) == "K") {
         float kelvin = 0.0f;
         if (!Read_Number(value.substr(0, value.size() - 1), kelvin)) return false;
         INS_temperature = kelvin - Kelvin_offset;
@@ -199,7 +196,7 @@ bool Command_Line_Key(const std::string& line) {
         s.*e.from_file = true;
         // create_pat_prf_1 or create_pat_prf_out also keeps the report output on screen.
         if (e.in_force == &Settings_Data::create_PAT_PRF) {
-            const std::string lower = Lower_Case_Copy(line);
+            const std::string lower = L_CASE(line);
             if (lower.compare(14, 2, "_1") == 0 || lower.compare(14, 4, "_out") == 0) s.create_PAT_PRF_out = true;
         }
         return true;
