@@ -11,19 +11,6 @@
 
 namespace Calculator {
 
-// console (placeholder)
-bool READ_INPUT_LINE(std::string& STRING_INFO) { return bool(std::getline(std::cin, STRING_INFO)); }
-void WRITE_INFO(std::string_view text) {
-    std::string line = "  " + std::string(text.empty() ? " " : text);
-    std::cout << line << '\n';
-    if (runtime::Is_Connected(LOG_UNIT)) (void)runtime::Write_Line(LOG_UNIT, line);
-}
-void ERROR_MESSAGE(std::string_view text) { WRITE_INFO(text); }
-void WRITE_MESSAGE(std::string_view text) { WRITE_INFO(text); }
-// debug trace (placeholder)
-void OPEN_DEBUG_FILE() {}
-void WRITE_DEBUG_PROC(std::string_view, std::string_view) {}
-void WRITE_DEBUG_PROC_LEVEL(int, std::string_view) {}
 // work arrays (placeholder)
 void ALLOCATE_CGF_DATA_ARRAYS(int) {}
 void DEALLOCATE_CGF_DATA_ARRAYS() {}
