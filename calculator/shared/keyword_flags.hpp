@@ -37,6 +37,7 @@ struct Keyword_Flags {
     // (console, text and debug)
 
     // (file utilities and outside applications)
+    std::string EDIT_FILE_NAME;  // 256 characters: the file named by the EDIT keyword
 
     // (tables and metric utilities)
 
