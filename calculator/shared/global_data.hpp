@@ -120,6 +120,30 @@ inline Symmetry_Data SYMMETRY_DATA;
 // (start-up values)
 
 // (tables and metric utilities)
+// Fixed reference tables, each filled whole by its own routine (laue_rules, transformation_table,
+// fractions_accents); empty until the first call. Texts are kept without trailing blanks.
+inline constexpr int Laue_Class_Count = 14;
+inline constexpr int Hkl_Rule_Count = 33;          // rules; entry n + 33 holds the complement of rule n
+inline constexpr int Transf_Mat_Count = 38;        // 33 built in, then the user slots
+inline constexpr int Transf_Mat_Builtin = 33;
+inline constexpr int User_Mat_Max = 5;
+inline constexpr int Ratio_Count = 35;
+inline constexpr int Accent_Rows = 14;
+inline std::array<std::string, Laue_Class_Count> LAUE_CLASS{};      // 48 characters
+inline std::array<std::string, 2 * Hkl_Rule_Count> HKL_RULE{};      // 32 characters
+// Entry n (element n - 1): row r holds the coefficients of the new axis r on the old a, b, c.
+inline std::array<LTMD::Mat3<float>, Transf_Mat_Count> TRANSF_MAT{};
+inline std::array<std::string, Transf_Mat_Count> TRANSF_MAT_TEXT{};  // 256 characters
+// User matrix i is entry 33 + i of TRANSF_MAT (element 32 + i); its count USER_MAT_count is a setting.
+inline std::array<std::string, User_Mat_Max> USER_MAT_TEXT{};        // 256 characters
+inline std::array<std::string, Ratio_Count> RATIO_STRING_POS{};      // 12 characters: "1/2"
+inline std::array<std::string, Ratio_Count> RATIO_STRING_NEG{};      // 12 characters: "-1/2"
+inline std::array<float, Ratio_Count> RATIO_REAL_POS{};
+inline std::array<float, Ratio_Count> RATIO_REAL_NEG{};
+// Row r: the accented letter (one ISO 8859-1 byte), its TeX form, its HTML entity and its
+// numeric entity, 8 characters each; accent_count rows are filled.
+inline std::array<std::array<std::string, 4>, Accent_Rows> ACCENTS{};
+inline int accent_count = 0;
 
 // (state reports)
 
