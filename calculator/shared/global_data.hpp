@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -98,6 +99,26 @@ struct Cell_And_Beam_Data {
     std::array<float, 3> QVEC{};
     float Z_unit = 1.0f;                              // number of formula units
     float ZERR_Z = 1.0f;                              // Z of the last SHELX instruction file read
+    // Derived cells: the reciprocal cell, the cell after the last transformation with its
+    // standard uncertainties, and the reduced cell.
+    std::array<float, 6> REC_PARAM{};
+    std::array<float, 6> NEW_PARAM{};
+    std::array<float, 6> NEW_PARAM_ESD{};
+    std::array<float, 6> NIGGLI_PARAM{};
+    float CELL_VOLUME = 0.0f;                         // cubic angstrom; below 0.1 means not known
+    float CELL_VOLUME_ESD = 0.0f;
+    float REC_CELL_VOLUME = 0.0f;
+    // Crystal dimensions sorted (mm), the crystal volume (mm3) and the radius of the sphere of
+    // the same volume (mm).
+    float CRYSTAL_SIZE_MIN = 0.0f, CRYSTAL_SIZE_MID = 0.0f, CRYSTAL_SIZE_MAX = 0.0f;
+    float CRYSTAL_VOLUME = 0.0f, CRYSTAL_REQ = 0.0f;
+    std::array<std::array<float, 3>, 3> UB_MATRIX{};
+    bool UB_MATRIX_GIVEN = false;                     // a UB matrix was read (its keyword flag: KEYWORD_UB_MATRIX)
+    std::string P4P_CELL_STRING = "?";                // 64 characters: the cell line of a P4P file
+    std::string P4P_LATTICE = "?";                    // 1 character: the lattice letter of a P4P file
+    std::string NIGGLI_CELL_TYPE = "?";               // 32 characters: result text of the cell reduction
+    std::string CELL_CRYSTAL_SYSTEM = "?";            // 32 characters: "cubic", "tetragonal", ...
+    std::string CRYSTAL_SYSTEM = "?";                 // 16 characters: restriction of the space-group search
 };
 inline Cell_And_Beam_Data CELL_AND_BEAM_DATA;
 
@@ -155,5 +176,11 @@ void DEALLOCATE_CGF_DATA_ARRAYS();
 void ALLOCATE_HKL_ARRAYS();
 void DEALLOCATE_HKL_ARRAYS();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
+
+// Test seam: when set to an array's name, the allocation of that array fails as if the memory
+// could not be had. Empty in the program.
+namespace Testing {
+inline std::string Fail_Allocation_Of;
+}
 
 }  // namespace Calculator

@@ -11,11 +11,5 @@
 
 namespace Calculator {
 
-// work arrays (placeholder)
-void ALLOCATE_CGF_DATA_ARRAYS(int) {}
-void DEALLOCATE_CGF_DATA_ARRAYS() {}
-void ALLOCATE_HKL_ARRAYS() {}
-void DEALLOCATE_HKL_ARRAYS() {}
-void WRITE_ALLOC_ERROR(std::string_view) { STOP_PROGRAM(1); }
 
 }  // namespace Calculator
