@@ -152,10 +152,10 @@ inline constexpr int Ratio_Count = 35;
 inline constexpr int Accent_Rows = 14;
 inline std::array<std::string, Laue_Class_Count> LAUE_CLASS{};      // 48 characters
 inline std::array<std::string, 2 * Hkl_Rule_Count> HKL_RULE{};      // 32 characters
-// Entry n (0-based n - 1): row r holds the coefficients of the new axis r on the old a, b, c.
+// Entry n (element n - 1): row r holds the coefficients of the new axis r on the old a, b, c.
 inline std::array<LTMD::Mat3<float>, Transf_Mat_Count> TRANSF_MAT{};
 inline std::array<std::string, Transf_Mat_Count> TRANSF_MAT_TEXT{};  // 256 characters
-// User matrix i is entry 33 + i of TRANSF_MAT; USER_MAT_count is among the settings.
+// User matrix i is entry 33 + i of TRANSF_MAT (element 32 + i); its count USER_MAT_count is a setting.
 inline std::array<std::string, User_Mat_Max> USER_MAT_TEXT{};        // 256 characters
 inline std::array<std::string, Ratio_Count> RATIO_STRING_POS{};      // 12 characters: "1/2"
 inline std::array<std::string, Ratio_Count> RATIO_STRING_NEG{};      // 12 characters: "-1/2"

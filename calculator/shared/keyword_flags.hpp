@@ -21,6 +21,7 @@ std::array<T, n> Filled(const T& value) {
 }
 
 struct Keyword_Flags {
+    bool operator==(const Keyword_Flags&) const = default;
     // Interactive loop
     bool KEYBOARD_MODE = false;  // survives a reset (the caller of the reset restores it)
     // Cell, beam and symmetry

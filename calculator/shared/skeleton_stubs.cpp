@@ -11,9 +11,5 @@
 
 namespace Calculator {
 
-// debug trace (placeholder)
-void OPEN_DEBUG_FILE() {}
-void WRITE_DEBUG_PROC(std::string_view, std::string_view) {}
-void WRITE_DEBUG_PROC_LEVEL(int, std::string_view) {}
 
 }  // namespace Calculator

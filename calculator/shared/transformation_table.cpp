@@ -66,8 +66,8 @@ void DEF_TRANSFORMATION_MATRIX() {
     const LTMD::Mat3<float> identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (int i = 1; i <= User_Mat_Max; ++i) {
         const int entry = Transf_Mat_Builtin + i;
-        TRANSF_MAT_TEXT[entry - 1] = runtime::Format("('#',I2,': user matrix #',I1)", entry);
-        USER_MAT_TEXT[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i);
+        TRANSF_MAT_TEXT[entry - 1] = runtime::Format("('#',I2,': user matrix #',I1)", entry, i);
+        USER_MAT_TEXT[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i, i);
         TRANSF_MAT[entry - 1] = identity;
     }
 }

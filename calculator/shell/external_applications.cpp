@@ -27,7 +27,9 @@ std::vector<std::string> Command_Words(std::string_view command) {
     std::vector<std::string> words;
     const std::string_view text = Trim_Blanks(command);
     if (text.empty()) return words;
-    if (text.front() != '"') {
+    // A bare program name is looked up on the search path, never as a file of the current folder.
+    const bool path = text.find_first_of("/\\") != std::string_view::npos;
+    if (text.front() != '"' && path) {
         if (const std::optional<std::string> program = runtime::Resolve_File_Name(text)) {
             words.push_back(*program);
             return words;

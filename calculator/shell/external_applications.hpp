@@ -18,13 +18,14 @@ void LAUNCH_PDFLATEX(std::string_view file_name);
 void LAUNCH_WORD(std::string_view file_name);
 
 // The words of a command text of the settings (a program and its options), as they start it:
-// - the whole text, without surrounding blanks, that names an existing file is one word, the
-//   program (a path with blanks written without quotes);
+// - the whole text, without surrounding blanks, that holds a folder separator ("/" or "\") and
+//   names an existing file is one word, the program (a path with blanks written without quotes);
 // - otherwise blanks separate the words, and a part between double quotes belongs to its word
 //   without the quotes, blanks and all ("\"C:\Program Files\x.exe\" -new" gives the two words
 //   C:\Program Files\x.exe and -new); a quote left open runs to the end of the text.
 // No other character is special: nothing is expanded, escaped or redirected. A program word
-// that holds a folder separator and names no file exactly is looked up case-insensitively.
+// that holds a folder separator and names no file exactly is looked up case-insensitively; a
+// program word without one is looked up on the search path (PATH).
 std::vector<std::string> Command_Words(std::string_view command);
 
 // Starts the program of COMMAND (see Command_Words) with its options followed by the further

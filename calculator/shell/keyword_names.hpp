@@ -20,6 +20,7 @@ inline std::array<std::string, NB_HELP_MAX> HELP_STRING{};
 
 // The help index (1 to 137) of each keyword, one member per canonical name.
 struct Help_Indices {
+    bool operator==(const Help_Indices&) const = default;
     int ABSENT_HKL = 0, ABSORPTION = 0, ACTA = 0, ANG = 0, APPLY_OP = 0, ATOM = 0, ATOM_LIST = 0;
     int BARY = 0, BEAM = 0, CELL = 0, CHEM = 0, CONN = 0, CONT = 0, CREATE_ACE = 0, CREATE_CEL = 0;
     int CREATE_LMK = 0, CREATE_SCN = 0, CREATE_INS = 0, CREATE_REPORT = 0, CREATE_SOLVE = 0;

@@ -187,8 +187,8 @@ void Init_Cif_Parameter(const Settings_Data& s) {
     p.RADIATION_source = kept.RADIATION_source;
     p.RADIATION_monochromator = kept.RADIATION_monochromator;
     p.RADIATION_probe = kept.RADIATION_probe;
-    p.diffrn_radiation_probe = kept.diffrn_radiation_probe;
-    p.diffrn_radiation_monochromator = kept.diffrn_radiation_monochromator;
+    p.REPORT_radiation_probe = kept.REPORT_radiation_probe;
+    p.REPORT_radiation_monochromator = kept.REPORT_radiation_monochromator;
     p.refine_ls_hydrogen_treatment = "constr";
     p.COMPUTING_structure_solution = Quoted(s.Structure_solution_cif_ref);
     p.COMPUTING_structure_refinement = Quoted(s.Structure_refinement_cif_ref);
@@ -212,7 +212,7 @@ void Init_Measurement_And_Absorption() {
     d.SQUEEZE_LINES.fill("?");
     d.SQUEEZE_file = "platon.sqf";
     d.SQUEEZE_line_count = 0;
-    d.include_SQUEEZE = true;
+    SETTINGS_DATA.include_SQUEEZE = true;
 }
 
 // Collect with Dirax/lsq (Duisenberg & Kroon-Batenburg) and EvalCCD (Duisenberg & Schreurs,

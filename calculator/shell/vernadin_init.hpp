@@ -3,7 +3,7 @@
 
 namespace Calculator {
 
-// Gives every setting and every piece of working state its start-up value: the settings, the
+// Gives every setting and all the working state its start-up value: the settings, the
 // cell and beam, the anticathode table, the CIF texts with the device and program references,
 // the keyword state and the keyword name table. Writes module data only (no output, no file,
 // no trace). Kept across a call: Curvello_path, WEB_count, the user shortcuts, the

@@ -3,8 +3,10 @@
 #include "platform/runtime/process.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -65,6 +67,9 @@ std::string Run_Program_To_File(const std::vector<std::string>& arguments, const
 
 std::string Run_Program(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty()) return "no program was named";
+    // What the caller has written so far comes before what the program writes.
+    std::cout.flush();
+    std::fflush(nullptr);
     return Spawn_And_Wait(arguments, nullptr);
 }
 

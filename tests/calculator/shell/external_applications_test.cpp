@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
@@ -46,6 +48,8 @@ TEST_F(ExternalApplications, command_texts_split_into_program_and_options) {
     fs::create_directories("my tools");
     Calculator_Test::Write_File("my tools/view er", "");
     const std::string unquoted_path = (folder.path() / "my tools" / "view er").string();
+    // A file of the current folder never stands in for a program of the search path.
+    Calculator_Test::Write_File("FireFox", "");
     struct Row {
         std::string command;
         std::vector<std::string> words;
@@ -116,6 +120,28 @@ TEST_F(ExternalApplications, the_word_processor_opens_the_file_in_the_current_fo
         EXPECT_TRUE(Screen_Lines([&] { Calculator::LAUNCH_WORD(row.file); }).empty()) << row.file;
         EXPECT_EQ(Read_Lines("arguments.txt"), row.arguments) << row.file;
     }
+}
+
+TEST_F(ExternalApplications, in_debug_mode_each_launcher_writes_its_trace_name) {
+    Calculator::DEBUG.Debug_mode = true;
+    Calculator::DEBUG.Debug_mod_level_2 = true;
+    Calculator::OPEN_DEBUG_FILE();
+    const bool traced = fs::exists("vernadin_debug.txt");
+    SETTINGS_DATA.MY_BROWSER.command = SETTINGS_DATA.MY_PDFLATEX.command = SETTINGS_DATA.MY_WORD.command = "/bin/true";
+    (void)Screen_Lines([] {
+        Calculator::LAUNCH_BROWSER("a.html");
+        Calculator::LAUNCH_PDFLATEX("a.tex");
+        Calculator::LAUNCH_WORD("a.doc");
+    });
+    (void)runtime::Close(Calculator::DEBUG.debug_unit);
+    Calculator::DEBUG = Calculator::Debug_State{};
+    if (!traced) GTEST_SKIP() << "the debug trace is not in this build";
+    std::vector<std::string> routines;
+    for (const std::string& line : Read_Lines("vernadin_debug.txt"))
+        if (line.find("routine =") != std::string::npos) routines.push_back(line);
+    EXPECT_EQ(routines, (std::vector<std::string>{". debug_level 2 :  routine = LAUNCH_BROWSER",
+                                                  ". debug_level 2 :  routine = LAUCNH_PDFLATEX",
+                                                  ". debug_level 2 :  routine = LAUNCH_WORD"}));
 }
 
 }  // namespace
