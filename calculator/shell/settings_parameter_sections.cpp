@@ -16,7 +16,6 @@
 #include "calculator/shell/settings_file.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
-#include "platform/runtime/units.hpp"
 
 namespace Calculator {
 
@@ -31,15 +30,6 @@ constexpr float Max_ref_limit = 500000.0f;
 constexpr float Torsion_limit_bound = 180.0f;
 // Kelvin to Celsius with 273, not 273.15: the other readers of temperatures use the same.
 constexpr float Kelvin_offset = 273.0f;
-
-// The first number of a value. A value that gives no number, or one that is not finite
-// (an overflowing exponent, "NaN"), leaves the setting as it was and ends the body.
-bool Read_Number(std::string_view INI_STRING, float& setting) {
-    float INI_REAL = 0.0f;
-    if (!Settings_Real(INI_STRING, INI_REAL) || !std::isfinite(INI_REAL)) return false;
-    setting = INI_REAL;
-    return true;
-}
 
 // One pass: every body after a header line that is_header accepts goes line by line to
 // key_line, which returns false to end the body (a number that cannot be read).
@@ -93,15 +83,15 @@ void Dump(std::string_view label, std::string_view value) { WRITE_DEBUG_PROC(lab
 bool Parameters_Key(const std::string& line) {
     Settings_Data& s = SETTINGS_DATA;
     const std::string INI_STRING = Settings_Value(line);
-    if (Key(line, "i_sig")) return Read_Number(INI_STRING, s.SEARCH_I_sig);
-    if (Key(line, "threshold")) return Read_Number(INI_STRING, s.SEARCH_threshold);
+    if (Key(line, "i_sig")) return Settings_Real(INI_STRING, s.SEARCH_I_sig);
+    if (Key(line, "threshold")) return Settings_Real(INI_STRING, s.SEARCH_threshold);
     if (Key(line, "d_min_a")) {
-        if (!Read_Number(INI_STRING, s.CONNECTIVITY_dmin)) return false;
+        if (!Settings_Real(INI_STRING, s.CONNECTIVITY_dmin)) return false;
         s.CONN_dmin = s.CONNECTIVITY_dmin;
         return true;
     }
     if (Key(line, "d_max_a")) {
-        if (!Read_Number(INI_STRING, s.CONNECTIVITY_dmax)) return false;
+        if (!Settings_Real(INI_STRING, s.CONNECTIVITY_dmax)) return false;
         s.CONN_dmax = s.CONNECTIVITY_dmax;
         return true;
     }
@@ -121,7 +111,7 @@ void Dump_Parameters() {
 bool Arrays_Key(const std::string& line) {
     if (!Key(line, "hkl_reflections")) return true;
     float INI_REAL = 0.0f;
-    if (!Read_Number(Settings_Value(line), INI_REAL)) return false;
+    if (!Settings_Real(Settings_Value(line), INI_REAL)) return false;
     if (INI_REAL >= 1.0f && INI_REAL < Max_ref_limit) SETTINGS_DATA.Max_ref = static_cast<int>(INI_REAL);
     return true;
 }
@@ -135,11 +125,11 @@ bool Read_Temperature(std::string_view INI_STRING, float& INS_temperature) {
     const std::string_view value = Trim_Right(INI_STRING);
     if (!value.empty() && U_CASE(value.substr(value.size() - 1)) == "K") {
         float kelvin = 0.0f;
-        if (!Read_Number(value.substr(0, value.size() - 1), kelvin)) return false;
+        if (!Settings_Real(value.substr(0, value.size() - 1), kelvin)) return false;
         INS_temperature = kelvin - Kelvin_offset;
         return true;
     }
-    return Read_Number(value, INS_temperature);
+    return Settings_Real(value, INS_temperature);
 }
 
 bool Create_Ins_Key(const std::string& line) {
@@ -150,7 +140,7 @@ bool Create_Ins_Key(const std::string& line) {
         return true;
     }
     if (Key(line, "temperature")) return Read_Temperature(INI_STRING, s.INS_temperature);
-    if (Key(line, "u_threshold")) return Read_Number(INI_STRING, s.U_threshold);
+    if (Key(line, "u_threshold")) return Settings_Real(INI_STRING, s.U_threshold);
     return true;
 }
 
@@ -219,14 +209,14 @@ void Debug_Key(std::string_view line, std::string_view INI_STRING) {
         DEBUG.Debug_mod_level_2 = true;
     }
     DEBUG.Debug_mode = true;
-    // A debug file opened by the command line stays open with what it holds.
-    if (!runtime::Is_Connected(DEBUG.debug_unit)) OPEN_DEBUG_FILE();
+    // A debug file already opened by the command line stays open with what it holds.
+    OPEN_DEBUG_FILE();
 }
 
 bool Options_Key(const std::string& line) {
     Settings_Data& s = SETTINGS_DATA;
     const std::string INI_STRING = Settings_Value(line);
-    if (Key(line, "lock_wave_value")) return Read_Number(INI_STRING, s.LOCK_wave_value);
+    if (Key(line, "lock_wave_value")) return Settings_Real(INI_STRING, s.LOCK_wave_value);
     if (Key(line, "cif_format80")) {
         Settings_Switch_Off(s.CIF_format80, INI_STRING);
     } else if (Key(line, "include_res_file")) {
@@ -255,7 +245,7 @@ bool Options_Key(const std::string& line) {
     } else if (Key(line, "pdp_beam")) {
         if (INI_STRING.starts_with('n') || INI_STRING.starts_with('N')) s.pdp_beam = "neutrons";
     } else if (Key(line, "pdp_wave")) {
-        return Read_Number(INI_STRING, s.pdp_wave);
+        return Settings_Real(INI_STRING, s.pdp_wave);
     } else if (Key(line, "cartesian_frame%type")) {
         if (INI_STRING.starts_with('c') || INI_STRING.starts_with('C')) {
             s.cartesian_frame.type = "C";
@@ -263,7 +253,7 @@ bool Options_Key(const std::string& line) {
         }
     } else if (Key(line, "cif_torsion_limit")) {
         float INI_REAL = 0.0f;
-        if (!Read_Number(INI_STRING, INI_REAL)) return false;
+        if (!Settings_Real(INI_STRING, INI_REAL)) return false;
         if (std::fabs(INI_REAL) < Torsion_limit_bound) s.CIF_torsion_limit = INI_REAL;
     }
     return true;
@@ -328,7 +318,7 @@ constexpr Pattern_Field Pattern_Fields[] = {
 
 bool Pattern_Simulation_Key(const std::string& line) {
     for (const Pattern_Field& p : Pattern_Fields)
-        if (Key(line, p.key)) return Read_Number(Settings_Value(line), p.field(SETTINGS_DATA));
+        if (Key(line, p.key)) return Settings_Real(Settings_Value(line), p.field(SETTINGS_DATA));
     return true;
 }
 

@@ -300,6 +300,7 @@ TEST_F(SettingsParameterSections, DebugKeysSwitchTheTraceAndItsLevels) {
         EXPECT_EQ(DEBUG.Debug_mod_level_2, row.level_2);
         EXPECT_EQ(DEBUG.Debug_mod_level_3, row.level_3);
         EXPECT_FALSE(DEBUG.Debug_level_1);
+        EXPECT_EQ(runtime::Is_Connected(DEBUG.debug_unit), row.mode);  // the debug file is open
         (void)runtime::Close(DEBUG.debug_unit);
     }
 }
