@@ -109,6 +109,15 @@ TEST_F(SettingsParameterSections, SearchAndConnectivityLimits) {
          [&] { EXPECT_FLOAT_EQ(s.SEARCH_threshold, 0.03f); }},
         {"unknown keys are ignored", "[PARAMETERS]\nsigma = 9\ni_sig = 2\n",
          [&] { EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 2.0f); }},
+        {"a 10,000-character line is cut at 256 characters",
+         "[PARAMETERS]\nthreshold = 0.5" + std::string(10000, ' ') + "junk\ni_sig = 2\n",
+         [&] {
+             EXPECT_FLOAT_EQ(s.SEARCH_threshold, 0.5f);
+             EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 2.0f);
+         }},
+        {"a line of binary junk with '=' matches no key, the body goes on",
+         std::string("[PARAMETERS]\n\x01\xfe\xff = \x07\x00\x1b\ni_sig = 2\n", 33),
+         [&] { EXPECT_FLOAT_EQ(s.SEARCH_I_sig, 2.0f); }},
     };
     Read_And_Check(cases);
 }
