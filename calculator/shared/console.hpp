@@ -9,11 +9,15 @@ namespace Calculator {
 
 inline constexpr int LOG_UNIT = 2;
 
-// Reads the next line of standard input that is not blank into STRING_INFO (at most 256
-// characters kept). Returns false at the end of standard input.
+// Reads the next line of standard input that is not blank into STRING_INFO (its first 256
+// characters, without trailing blanks or a CR). Returns false at the end of standard input.
 bool READ_INPUT_LINE(std::string& STRING_INFO);
+// Two blanks and the text (three blanks for a blank text) to the screen, then to the log when
+// one is connected. A log that cannot be written ends the program with status 1.
 void WRITE_INFO(std::string_view text);
+// The three-line read-error report naming what was being read, on the screen and in the log.
 void ERROR_MESSAGE(std::string_view text);
+// The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);
 
 }  // namespace Calculator

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
@@ -98,6 +99,26 @@ struct Cell_And_Beam_Data {
     std::array<float, 3> QVEC{};
     float Z_unit = 1.0f;                              // number of formula units
     float ZERR_Z = 1.0f;                              // Z of the last SHELX instruction file read
+    // Derived cells: the reciprocal cell, the cell after the last transformation with its
+    // standard uncertainties, and the reduced cell.
+    std::array<float, 6> REC_PARAM{};
+    std::array<float, 6> NEW_PARAM{};
+    std::array<float, 6> NEW_PARAM_ESD{};
+    std::array<float, 6> NIGGLI_PARAM{};
+    float CELL_VOLUME = 0.0f;                         // cubic angstrom; below 0.1 means not known
+    float CELL_VOLUME_ESD = 0.0f;
+    float REC_CELL_VOLUME = 0.0f;
+    // Crystal dimensions sorted (mm), the crystal volume (mm3) and the radius of the sphere of
+    // the same volume (mm).
+    float CRYSTAL_SIZE_MIN = 0.0f, CRYSTAL_SIZE_MID = 0.0f, CRYSTAL_SIZE_MAX = 0.0f;
+    float CRYSTAL_VOLUME = 0.0f, CRYSTAL_REQ = 0.0f;
+    std::array<std::array<float, 3>, 3> UB_MATRIX{};
+    bool UB_MATRIX_GIVEN = false;                     // a UB matrix was read (its keyword flag: KEYWORD_UB_MATRIX)
+    std::string P4P_CELL_STRING = "?";                // 64 characters: the cell line of a P4P file
+    std::string P4P_LATTICE = "?";                    // 1 character: the lattice letter of a P4P file
+    std::string NIGGLI_CELL_TYPE = "?";               // 32 characters: result text of the cell reduction
+    std::string CELL_CRYSTAL_SYSTEM = "?";            // 32 characters: "cubic", "tetragonal", ...
+    std::string CRYSTAL_SYSTEM = "?";                 // 16 characters: restriction of the space-group search
 };
 inline Cell_And_Beam_Data CELL_AND_BEAM_DATA;
 
@@ -120,6 +141,30 @@ inline Symmetry_Data SYMMETRY_DATA;
 // (start-up values)
 
 // (tables and metric utilities)
+// Fixed reference tables, each filled whole by its own routine (laue_rules, transformation_table,
+// fractions_accents); empty until the first call. Texts are kept without trailing blanks.
+inline constexpr int Laue_Class_Count = 14;
+inline constexpr int Hkl_Rule_Count = 33;          // rules; entry n + 33 holds the complement of rule n
+inline constexpr int Transf_Mat_Count = 38;        // 33 built in, then the user slots
+inline constexpr int Transf_Mat_Builtin = 33;
+inline constexpr int User_Mat_Max = 5;
+inline constexpr int Ratio_Count = 35;
+inline constexpr int Accent_Rows = 14;
+inline std::array<std::string, Laue_Class_Count> LAUE_CLASS{};      // 48 characters
+inline std::array<std::string, 2 * Hkl_Rule_Count> HKL_RULE{};      // 32 characters
+// Entry n (element n - 1): row r holds the coefficients of the new axis r on the old a, b, c.
+inline std::array<LTMD::Mat3<float>, Transf_Mat_Count> TRANSF_MAT{};
+inline std::array<std::string, Transf_Mat_Count> TRANSF_MAT_TEXT{};  // 256 characters
+// User matrix i is entry 33 + i of TRANSF_MAT (element 32 + i); its count USER_MAT_count is a setting.
+inline std::array<std::string, User_Mat_Max> USER_MAT_TEXT{};        // 256 characters
+inline std::array<std::string, Ratio_Count> RATIO_STRING_POS{};      // 12 characters: "1/2"
+inline std::array<std::string, Ratio_Count> RATIO_STRING_NEG{};      // 12 characters: "-1/2"
+inline std::array<float, Ratio_Count> RATIO_REAL_POS{};
+inline std::array<float, Ratio_Count> RATIO_REAL_NEG{};
+// Row r: the accented letter (one ISO 8859-1 byte), its TeX form, its HTML entity and its
+// numeric entity, 8 characters each; accent_count rows are filled.
+inline std::array<std::array<std::string, 4>, Accent_Rows> ACCENTS{};
+inline int accent_count = 0;
 
 // (state reports)
 
@@ -131,5 +176,11 @@ void DEALLOCATE_CGF_DATA_ARRAYS();
 void ALLOCATE_HKL_ARRAYS();
 void DEALLOCATE_HKL_ARRAYS();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
+
+// Test seam: when set to an array's name, the allocation of that array fails as if the memory
+// could not be had. Empty in the program.
+namespace Testing {
+inline std::string Fail_Allocation_Of;
+}
 
 }  // namespace Calculator

@@ -4,17 +4,20 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace Calculator {
 
 // An outside application named by the settings file.
 struct Application {
+    bool operator==(const Application&) const = default;
     std::string command;   // 256 characters, stored as written
     bool defined = false;
 };
 
 // One X-ray anticathode: its Ka1, Ka2 and Kb1 wavelengths (angstrom).
 struct X_Target {
+    bool operator==(const X_Target&) const = default;
     bool selected = false;
     bool write = true;
     std::array<float, 3> wave{};
@@ -24,17 +27,20 @@ struct X_Target {
 };
 
 struct Cartesian_Frame {
+    bool operator==(const Cartesian_Frame&) const = default;
     std::string type = "A";            // 1 character: "A" (x along a) or "C" (x along c)
     std::string axis_text = "x // a";  // 12 characters
 };
 
 // Profile and pattern records of the pattern simulation, one pair per radiation.
 struct Profile_Record {
+    bool operator==(const Profile_Record&) const = default;
     float U = 0.0f, V = 0.0f, W = 0.0f;
     float X = 0.0f, Y = 0.0f, Z = 0.0f;  // the three values between W and eta0
     float eta0 = 0.0f, eta1 = 0.0f;
 };
 struct Pattern_Record {
+    bool operator==(const Pattern_Record&) const = default;
     float step = 0.0f;
     float range_factor = 20.0f;   // peak range factor (not changed by the settings file)
     float background = 0.0f;
@@ -46,6 +52,7 @@ struct Pattern_Record {
 // Settings group. Start-up values are given by VERNADIN_INIT; the members below are the
 // named fields of the settings, grouped as in the settings file.
 struct Settings_Data {
+    bool operator==(const Settings_Data&) const = default;
     // Program identity and file locations
     std::string VERNADIN_version, VERNADIN_author, VERNADIN_mail, VERNADIN_url;
     std::string VERNADIN_ini, VERNADIN_css, VERNADIN_report_css, VERNADIN_path;
@@ -101,6 +108,7 @@ struct Settings_Data {
     std::string Absorption_correction_name, Absorption_correction_reference, Absorption_correction_cif_ref;
     // -- further fields, one block per group of routines --
     // (start-up values)
+    bool include_SQUEEZE = true;  // SQUEEZE results looked for and reported; the command line "NO_SQZ" clears it
 
     // (settings file: location, applications, web, user, device, user tables, programs)
 
@@ -117,6 +125,7 @@ inline Settings_Data SETTINGS_DATA;
 
 // The debug state.
 struct Debug_State {
+    bool operator==(const Debug_State&) const = default;
     int debug_unit = 10;
     bool Debug_mode = false;
     bool Debug_level_1 = false;
@@ -129,6 +138,7 @@ inline std::array<X_Target, 7> X_TARGET{};
 
 // The CIF item texts (256 characters each; "?" for an item without a value).
 struct Cif_Parameter {
+    bool operator==(const Cif_Parameter&) const = default;
     std::string DIFFRACTION_source, RADIATION_wavelength, RADIATION_type, RADIATION_source;
     std::string RADIATION_monochromator, RADIATION_probe;
     std::string MEASUREMENT_device, MEASUREMENT_device_type, MEASUREMENT_method;
@@ -138,6 +148,12 @@ struct Cif_Parameter {
     std::string COMPUTING_molecular_graphics, COMPUTING_publication_material_1, COMPUTING_publication_material_2;
     // -- further CIF items --
     // (start-up values)
+    std::string refine_ls_hydrogen_treatment;  // "constr" at start-up
+    // The radiation and temperature items that the structural report reads from an archive CIF
+    // (beside the settings' RADIATION_* texts above).
+    std::string REPORT_radiation_probe, REPORT_radiation_monochromator;
+    std::string REPORT_radiation_type, REPORT_radiation_source, REPORT_radiation_wavelength;
+    std::string REPORT_ambient_temperature;
 
     // (settings file)
 
@@ -145,24 +161,107 @@ struct Cif_Parameter {
 
 };
 inline Cif_Parameter CIF_PARAMETER;
+
+// Every text item of Cif_Parameter, for the routines that treat them all alike (VERNADIN_INIT
+// sets them all to "?"). An item added to the record is added here too; a test compares the
+// count with the record's size.
+inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
+    &Cif_Parameter::DIFFRACTION_source, &Cif_Parameter::RADIATION_wavelength, &Cif_Parameter::RADIATION_type,
+    &Cif_Parameter::RADIATION_source, &Cif_Parameter::RADIATION_monochromator, &Cif_Parameter::RADIATION_probe,
+    &Cif_Parameter::MEASUREMENT_device, &Cif_Parameter::MEASUREMENT_device_type,
+    &Cif_Parameter::MEASUREMENT_method, &Cif_Parameter::DIFFRACTION_detector,
+    &Cif_Parameter::DIFFRACTION_detector_area, &Cif_Parameter::COMPUTING_data_collection,
+    &Cif_Parameter::COMPUTING_cell_refinement, &Cif_Parameter::COMPUTING_data_reduction,
+    &Cif_Parameter::COMPUTING_structure_solution, &Cif_Parameter::COMPUTING_structure_refinement,
+    &Cif_Parameter::COMPUTING_molecular_graphics, &Cif_Parameter::COMPUTING_publication_material_1,
+    &Cif_Parameter::COMPUTING_publication_material_2,
+    // (start-up values)
+    &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::REPORT_radiation_probe,
+    &Cif_Parameter::REPORT_radiation_monochromator, &Cif_Parameter::REPORT_radiation_type,
+    &Cif_Parameter::REPORT_radiation_source, &Cif_Parameter::REPORT_radiation_wavelength,
+    &Cif_Parameter::REPORT_ambient_temperature,
+    // (settings file)
+
+    // (reports)
+
+};
+
+// The crystal texts of the CIF (32 characters each): the values of _exptl_crystal_description,
+// _exptl_crystal_colour, _exptl_crystal_density_meas, _exptl_crystal_density_diffrn,
+// _exptl_crystal_density_method and _exptl_crystal_F_000.
+struct Crystal_Texts {
+    bool operator==(const Crystal_Texts&) const = default;
+    std::string description = "?", colour = "?", density_meas = "?", density_diffrn = "?";
+    std::string density_method = "?", F000 = "?";
+};
+inline Crystal_Texts CRYSTAL;
+
+// The cell measurement: theta range (degrees), reflections used, temperature text and
+// wavelength; -1 (or "?") for a value not given.
+struct Cif_Cell_Measurement {
+    bool operator==(const Cif_Cell_Measurement&) const = default;
+    float theta_min = -1.0f, theta_max = -1.0f;
+    int reflns_used = -1;
+    std::string temperature = "?";  // 64 characters
+    float wavelength = -1.0f;
+};
+inline Cif_Cell_Measurement CIF_CELL_MEASUREMENT;
+
+// Bond-distance lines (132 characters) that the connectivity calculation collects for the CIF
+// writer: the capacity of the table, the lines in use and the lines.
+struct Cif_Dist {
+    bool operator==(const Cif_Dist&) const = default;
+    int capacity = 2000;
+    int line_count = 0;
+    std::vector<std::string> TEXT;
+};
+inline Cif_Dist CIF_DIST;
+
+// Further CIF-related results read from files: the theta range of the collected reflections,
+// the SADABS listing, the computed absorption, the SQUEEZE results.
+struct Cif_Data {
+    bool operator==(const Cif_Data&) const = default;
+    float DIFFRN_THETA_MIN = -1.0f, DIFFRN_THETA_MAX = -1.0f;  // _diffrn_reflns_theta_min/max
+    // SADABS: ratio of minimum to maximum apparent transmission, estimated transmissions
+    float SADABS_ratio = -999.0f, SADABS_Tmin = -999.0f, SADABS_Tmax = -999.0f;
+    std::string SADABS_LINE_RATIO = "?", SADABS_LINE_TMIN_TMAX = "?", SADABS_ABSORPTION_COEFF = "?";
+    // The computed absorption coefficient (cm-1) and minimum and maximum transmissions.
+    float MU = 0.0f, T_MIN = 0.0f, T_MAX = 0.0f;
+    // SQUEEZE results of a PLATON file.
+    bool SQUEEZE_found = false;
+    int SQUEEZE_unit = 61;
+    std::array<std::string, 500> SQUEEZE_LINES = [] {
+        std::array<std::string, 500> lines;
+        lines.fill("?");
+        return lines;
+    }();
+    std::string SQUEEZE_file = "platon.sqf";
+    int SQUEEZE_line_count = 0;
+    bool ARCHIVE_CIF_WINGX = false;  // the archive CIF was produced by the WinGX routines
+};
+inline Cif_Data CIF_DATA;
 inline Cif_Parameter CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S,
     CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8_VENTURE_CU, CIF_PARAMETER_D8_VENTURE_MO;
 
 // Data collection, cell refinement and data reduction programs of one device (80 characters).
 struct Program_List {
+    bool operator==(const Program_List&) const = default;
     std::string data_collection, cell_refinement, data_reduction;
 };
 struct Program_Lists {
+    bool operator==(const Program_Lists&) const = default;
     Program_List EVAL, DENZO, APEX, X2S, SUPERNOVA, XCALIBUR, D8_VENTURE_CU, D8_VENTURE_MO;
 };
 inline Program_Lists PROGRAM_LIST;
 
 // An absorption-correction text block: the correction line and up to six detail lines.
 struct Absorption_Text {
+    bool operator==(const Absorption_Text&) const = default;
     std::string CORRECTION_line;
     std::array<std::string, 6> DETAILS{};
 };
 struct Absorption_Texts {
+    bool operator==(const Absorption_Texts&) const = default;
     Absorption_Text SADABS, ABS_CRYSALIS;
 };
 inline Absorption_Texts ABSORPTION_TEXT;

@@ -3,8 +3,10 @@
 #include "platform/runtime/process.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,13 +17,37 @@ extern char** environ;
 
 namespace runtime {
 
-std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output) {
-    if (arguments.empty() || arguments.front().empty()) return "no program was named";
+namespace {
+
+// Starts the program with the file actions given (none: it shares the caller's standard files)
+// and waits for it. An empty text when it ended with status 0, otherwise what went wrong.
+std::string Spawn_And_Wait(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t* actions) {
     const std::string program = std::filesystem::path(arguments.front()).filename().string();
     std::vector<std::string> copy = arguments;
     std::vector<char*> argv;
+    argv.reserve(copy.size() + 1);
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ);
+    if (started != 0) return program + " cannot be started (" + std::strerror(started) + ")";
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0) return program + " cannot be waited for";
+    if (WIFSIGNALED(status)) return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return program + " ended with exit status " + std::to_string(WEXITSTATUS(status));
+    return {};
+}
+
+}  // namespace
+
+std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output) {
+    if (arguments.empty() || arguments.front().empty()) return "no program was named";
 
     ::unlink(output.c_str());
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -31,25 +57,20 @@ std::string Run_Program_To_File(const std::vector<std::string>& arguments, const
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out, 1);
-    pid_t pid = 0;
-    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const std::string message = Spawn_And_Wait(arguments, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) {
-        ::close(out);
-        return program + " cannot be started (" + std::strerror(started) + ")";
-    }
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
     const bool closed = ::close(out) == 0;
-    if (waited < 0) return program + " cannot be waited for";
-    if (WIFSIGNALED(status)) return program + " was stopped by signal " + std::to_string(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return program + " ended with exit status " + std::to_string(WEXITSTATUS(status));
+    if (!message.empty()) return message;
     if (!closed) return "its output " + output + " cannot be written";
     return {};
+}
+
+std::string Run_Program(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front().empty()) return "no program was named";
+    // What the caller has written so far comes before what the program writes.
+    std::cout.flush();
+    std::fflush(nullptr);
+    return Spawn_And_Wait(arguments, nullptr);
 }
 
 }  // namespace runtime

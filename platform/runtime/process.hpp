@@ -15,4 +15,10 @@ namespace runtime {
 // status, or its output could not be created or written.
 std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output);
 
+// Runs arguments[0] (searched on PATH when it holds no "/") with arguments[1...] as its
+// arguments, sharing the caller's standard input, output and error (an editor or browser
+// started from the console), and waits for its end. Returns an empty text when the program ran
+// and ended with status 0, otherwise what went wrong, worded as Run_Program_To_File words it.
+std::string Run_Program(const std::vector<std::string>& arguments);
+
 }  // namespace runtime

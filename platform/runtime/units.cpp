@@ -180,6 +180,16 @@ Io_Result Write_Line(int unit, std::string_view line) {
     return {};
 }
 
+Io_Result Flush(int unit) {
+    std::FILE* out = nullptr;
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) out = slot->file;
+    else if (unit == Output_Unit) out = stdout;
+    else return detail::Error_Result(Io_Result::Not_Connected, "unit " + std::to_string(unit) + " is not connected");
+    if (std::fflush(out) != 0)
+        return detail::Error_Result(Io_Result::Io_Failure, "write failed on unit " + std::to_string(unit));
+    return {};
+}
+
 Io_Result Rewind(int unit) {
     detail::Unit_Slot* slot = detail::Connected_Slot(unit);
     if (!slot) return {};  // rewinding standard output or an unconnected unit has no effect

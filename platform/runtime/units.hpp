@@ -61,6 +61,9 @@ Io_Result Close(int unit);
 Io_Result Read_Line(int unit, std::string& line);
 // Writes one record (line) to a formatted unit; unit 6 writes to standard output.
 Io_Result Write_Line(int unit, std::string_view line);
+// Hands what was written to a unit to the operating system, so that a full or unwritable file
+// is reported here rather than at a later write or at the close.
+Io_Result Flush(int unit);
 Io_Result Rewind(int unit);
 // Moves back one record (formatted units).
 Io_Result Backspace(int unit);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,27 @@ TEST(Process, arguments_reach_the_program_as_they_are_and_its_status_is_checked)
         EXPECT_EQ(message.rfind(row.starts, 0), 0u) << message;
     }
     EXPECT_EQ(runtime::Run_Program_To_File({"echo"}, (dir.path() / "no-dir" / "out").string()).rfind("its output", 0), 0u);
+}
+
+TEST(Process, a_program_run_in_the_foreground_gets_its_arguments_whole_and_its_status_is_reported) {
+    test_support::Scratch_Directory dir("process_run");
+    // A script started directly (its "#!" line names the interpreter) that writes each of its
+    // arguments after the first, bracketed, into the file its first argument names.
+    const std::filesystem::path script = dir.path() / "write_arguments";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nout=$1\nshift\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$out\"\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const std::string listed = (dir.path() / "arguments.txt").string();
+    EXPECT_EQ(runtime::Run_Program({script.string(), listed, "my report.html", "a \"quoted\" 'word'", "$HOME;x"}), "");
+    EXPECT_EQ(test_support::Read_File(listed), "[my report.html]\n[a \"quoted\" 'word']\n[$HOME;x]\n");
+
+    EXPECT_EQ(runtime::Run_Program({"true"}), "");
+    EXPECT_EQ(runtime::Run_Program({"false"}), "false ended with exit status 1");
+    EXPECT_EQ(runtime::Run_Program({"refinora-no-such-program"}).rfind("refinora-no-such-program cannot be started (", 0), 0u);
+    EXPECT_EQ(runtime::Run_Program({}), "no program was named");
+    EXPECT_EQ(runtime::Run_Program({""}), "no program was named");
 }
 
 }  // namespace

@@ -161,6 +161,22 @@ TEST_F(Units, ReplaceWritesAndAppendExtends) {
     EXPECT_TRUE(fs::exists(fresh));
 }
 
+TEST_F(Units, FlushHandsLinesOverAndReportsAFullDevice) {
+    const std::string path = (dir / "flushed.txt").string();
+    ASSERT_TRUE(runtime::Open(32, path, {runtime::Status::Replace, runtime::Access::Write}).ok());
+    ASSERT_TRUE(runtime::Write_Line(32, "seen before the close").ok());
+    ASSERT_TRUE(runtime::Flush(32).ok());
+    EXPECT_EQ(Slurp(path), "seen before the close\n");
+    runtime::Close(32);
+    EXPECT_EQ(runtime::Flush(33).iostat, runtime::Io_Result::Not_Connected);
+    EXPECT_TRUE(runtime::Flush(runtime::Output_Unit).ok());
+    // A buffered line is accepted; the device's refusal shows at the flush.
+    ASSERT_TRUE(runtime::Open(33, "/dev/full", {runtime::Status::Unknown, runtime::Access::Write}).ok());
+    ASSERT_TRUE(runtime::Write_Line(33, "lost").ok());
+    EXPECT_EQ(runtime::Flush(33).iostat, runtime::Io_Result::Io_Failure);
+    runtime::Close(33);
+}
+
 TEST_F(Units, ScratchUnitsReadBackWhatTheyWrote) {
     ASSERT_TRUE(runtime::Open(40, "", {runtime::Status::Scratch, runtime::Access::Read_Write}).ok());
     ASSERT_TRUE(runtime::Write_Line(40, "temp").ok());

@@ -1,0 +1,94 @@
+// The console and the log channel: one line to the screen, then the same line to the log.
+#include "calculator/shared/console.hpp"
+
+#include <iostream>
+#include <string>
+
+#include "calculator/shared/program_stop.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::size_t Input_Line_Length = 256;
+
+void Screen_Line(std::string_view line) { std::cout << line << '\n' << std::flush; }
+
+// Copies one line to the file connected to the log unit and hands it to the system at once, so
+// that a full or unwritable log shows at this line. Before the log is connected (start-up
+// messages, settings-file warnings) the copy is dropped: those lines reach the screen only.
+bool Log_Line(std::string_view line) {
+    if (!runtime::Is_Connected(LOG_UNIT)) return true;
+    if (!runtime::Write_Line(LOG_UNIT, line).ok()) return false;
+    return runtime::Flush(LOG_UNIT).ok();
+}
+
+bool Is_Blank(std::string_view text) { return Trim_Right(text).empty(); }
+
+// One record of standard input: its first 256 characters are kept (without a CR that ends the
+// record), the rest is read and dropped, so a line of any length costs no more memory. False at
+// the end of input with nothing read.
+bool Read_Record(std::string& record) {
+    record.clear();
+    std::size_t length = 0;
+    char last = '\0';
+    char c = '\0';
+    while (std::cin.get(c) && c != '\n') {
+        if (record.size() <= Input_Line_Length) record.push_back(c);
+        last = c;
+        ++length;
+    }
+    if (length == 0 && c != '\n') return false;
+    if (last == '\r' && length == record.size()) record.pop_back();
+    if (record.size() > Input_Line_Length) record.resize(Input_Line_Length);
+    return true;
+}
+
+}  // namespace
+
+bool READ_INPUT_LINE(std::string& STRING_INFO) {
+    std::string record;
+    while (Read_Record(record)) {
+        // Only the space character is blank: a line holding a tab is returned.
+        if (Is_Blank(record)) continue;
+        STRING_INFO.assign(Trim_Right(record));
+        return true;
+    }
+    STRING_INFO.clear();
+    return false;
+}
+
+void WRITE_INFO(std::string_view text) {
+    std::string line = "  ";
+    if (Is_Blank(text)) line += ' ';
+    else line += text;  // the whole text at the length passed, trailing blanks included
+    Screen_Line(line);
+    if (Log_Line(line)) return;
+    // The log no longer receives what the screen shows: say why, here and on standard error,
+    // and end with a failure status.
+    static constexpr std::string_view reason[] = {
+        "  Unable to write in vernadin.log file. Please check permissions in the current folder !",
+        "  Program will be stopped !"};
+    for (std::string_view message : reason) Screen_Line(message);
+    for (std::string_view message : reason) std::cerr << message << '\n';
+    std::cerr << std::flush;
+    STOP_PROGRAM(1);
+}
+
+void ERROR_MESSAGE(std::string_view text) {
+    const std::string lines[] = {" ", "   >> Error reading file at line: " + std::string(Trim_Right(text)) + " !", " "};
+    for (const std::string& line : lines) Screen_Line(line);
+    for (const std::string& line : lines) (void)Log_Line(line);
+}
+
+void WRITE_MESSAGE(std::string_view text) {
+    const std::string_view trimmed = Trim_Right(text);
+    Screen_Line(trimmed.empty() ? std::string_view("  ") : trimmed);
+    (void)Log_Line(trimmed);
+}
+
+}  // namespace Calculator

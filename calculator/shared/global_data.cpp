@@ -1,0 +1,133 @@
+// Allocation and release of the calculator's two groups of run-time sized work arrays: the
+// plot-data arrays and the reflection arrays. Each array is freed, then allocated whole with
+// the requested extent (never below 0); a failed allocation names the array and stops.
+#include <algorithm>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+
+namespace Calculator {
+
+namespace {
+
+template <typename T>
+void Free_Array(std::vector<T>& array) {
+    std::vector<T>().swap(array);
+}
+
+// Frees the array, then gives it `extent` entries; reports the array by name and stops when the
+// memory cannot be had.
+template <typename T>
+void Allocate_Array(std::vector<T>& array, std::size_t extent, std::string_view name) {
+    Free_Array(array);
+    try {
+        if (!Testing::Fail_Allocation_Of.empty() && Testing::Fail_Allocation_Of == name) throw std::bad_alloc();
+        array.resize(extent);
+    } catch (const std::bad_alloc&) {
+        WRITE_ALLOC_ERROR(name);
+    } catch (const std::length_error&) {
+        WRITE_ALLOC_ERROR(name);
+    }
+}
+
+}  // namespace
+
+void ALLOCATE_CGF_DATA_ARRAYS(int n) {
+    const std::size_t extent = static_cast<std::size_t>(std::max(n, 0));
+    Cgf_Data_Arrays& cgf = CGF_DATA;
+    Allocate_Array(cgf.CGF_data_X, extent, "CGF_data_X");
+    Allocate_Array(cgf.CGF_data_Y, extent, "CGF_data_Y");
+    Allocate_Array(cgf.CGF_data_h, extent, "CGF_data_h");
+    Allocate_Array(cgf.CGF_data_k, extent, "CGF_data_k");
+    Allocate_Array(cgf.CGF_data_l, extent, "CGF_data_l");
+    Allocate_Array(cgf.CGF_data_string, extent, "CGF_data_string");
+    cgf.allocated = true;
+}
+
+void DEALLOCATE_CGF_DATA_ARRAYS() {
+    Cgf_Data_Arrays& cgf = CGF_DATA;
+    if (!cgf.allocated) return;
+    Free_Array(cgf.CGF_data_X);
+    Free_Array(cgf.CGF_data_Y);
+    Free_Array(cgf.CGF_data_h);
+    Free_Array(cgf.CGF_data_k);
+    Free_Array(cgf.CGF_data_l);
+    Free_Array(cgf.CGF_data_string);
+    cgf.allocated = false;
+}
+
+void ALLOCATE_HKL_ARRAYS() {
+    const std::size_t extent = static_cast<std::size_t>(std::max(SETTINGS_DATA.Max_ref, 0));
+    Hkl_Arrays& hkl = HKL_ARRAYS;
+    // A failure part-way leaves the group marked allocated: the arrays already made are kept,
+    // and the program stops anyway.
+    hkl.allocated = true;
+    Allocate_Array(hkl.h, extent, "h");
+    Allocate_Array(hkl.k, extent, "k");
+    Allocate_Array(hkl.l, extent, "l");
+    Allocate_Array(hkl.code, extent, "code");
+    Allocate_Array(hkl.F2, extent, "F2");
+    Allocate_Array(hkl.sig_F2, extent, "sig_F2");
+    Allocate_Array(hkl.E, extent, "E");
+    Allocate_Array(hkl.E2, extent, "E2");
+    Allocate_Array(hkl.E3, extent, "E3");
+    Allocate_Array(hkl.E4, extent, "E4");
+    Allocate_Array(hkl.E5, extent, "E5");
+    Allocate_Array(hkl.E6, extent, "E6");
+    Allocate_Array(hkl.sinTheta_lambda, extent, "sinTheta_lambda");
+    Allocate_Array(hkl.d_hkl, extent, "d_hkl");
+    Allocate_Array(hkl.Theta_hkl, extent, "Theta_hkl");
+    Allocate_Array(hkl.HKL_string, extent, "HKL_string");
+    Allocate_Array(hkl.HKL_line, extent, "HKL_line");
+    Allocate_Array(hkl.HKL_flag, extent, "HKL_flag");
+    Allocate_Array(hkl.HKL_good, extent, "HKL_good");
+    Allocate_Array(hkl.cos_dir, extent, "cos_dir");
+    Allocate_Array(hkl.I_sigma, extent, "I_sigma");
+    Allocate_Array(hkl.I_, extent, "I_");
+    Allocate_Array(hkl.HKL_search_ok, extent, "HKL_search_ok");
+}
+
+void DEALLOCATE_HKL_ARRAYS() {
+    Hkl_Arrays& hkl = HKL_ARRAYS;
+    if (!hkl.allocated) return;
+    Free_Array(hkl.h);
+    Free_Array(hkl.k);
+    Free_Array(hkl.l);
+    Free_Array(hkl.code);
+    Free_Array(hkl.F2);
+    Free_Array(hkl.sig_F2);
+    Free_Array(hkl.E);
+    Free_Array(hkl.E2);
+    Free_Array(hkl.E3);
+    Free_Array(hkl.E4);
+    Free_Array(hkl.E5);
+    Free_Array(hkl.E6);
+    Free_Array(hkl.sinTheta_lambda);
+    Free_Array(hkl.d_hkl);
+    Free_Array(hkl.Theta_hkl);
+    Free_Array(hkl.HKL_string);
+    Free_Array(hkl.HKL_line);
+    Free_Array(hkl.HKL_flag);
+    Free_Array(hkl.HKL_good);
+    Free_Array(hkl.cos_dir);
+    Free_Array(hkl.I_sigma);
+    Free_Array(hkl.I_);
+    Free_Array(hkl.HKL_search_ok);
+    hkl.allocated = false;
+}
+
+void WRITE_ALLOC_ERROR(std::string_view name) {
+    // On the screen only, not in the log.
+    std::cout << "   ! Problem to allocate memory for " << LTMD_Text_Utilities::Trim_Right(name)
+              << " array. Program will be stopped!" << std::endl;
+    STOP_PROGRAM(1);
+}
+
+}  // namespace Calculator

@@ -1,0 +1,170 @@
+#include "calculator/shared/reference_blocks.hpp"
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Fixed_Length;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::string_view Rule = "#----------------------------------------------------------------------------#";
+constexpr std::string_view Title_Data_Collection =
+    "#                   DATA COLLECTION                                          #";
+constexpr std::string_view Title_Programs =
+    "#                   COMPUTER PROGRAMS USED                                   #";
+constexpr std::string_view Title_Absorption =
+    "#                   ABSORPTION CORRECTION                                    #";
+
+// One item line of a device block: the CIF item and the field of the device copy that fills it.
+struct Device_Item {
+    std::string_view name;
+    std::string Cif_Parameter::*field;
+};
+
+constexpr std::array<Device_Item, 11> KCCD_Items{{
+    {"_diffrn_source", &Cif_Parameter::DIFFRACTION_source},
+    {"_diffrn_radiation_wavelength", &Cif_Parameter::RADIATION_wavelength},
+    {"_diffrn_radiation_type", &Cif_Parameter::RADIATION_type},
+    {"_diffrn_radiation_source", &Cif_Parameter::RADIATION_source},
+    {"_diffrn_radiation_monochromator", &Cif_Parameter::RADIATION_monochromator},
+    {"_diffrn_radiation_probe", &Cif_Parameter::RADIATION_probe},
+    {"_diffrn_detector", &Cif_Parameter::DIFFRACTION_detector},
+    {"_diffrn_detector_area_resol_mean", &Cif_Parameter::DIFFRACTION_detector_area},
+    {"_diffrn_measurement_device", &Cif_Parameter::MEASUREMENT_device},
+    {"_diffrn_measurement_device_type", &Cif_Parameter::MEASUREMENT_device_type},
+    {"_diffrn_measurement_method", &Cif_Parameter::MEASUREMENT_method},
+}};
+
+// The area-detector devices show neither the source nor the measurement device.
+constexpr std::array<Device_Item, 9> Area_Detector_Items{{
+    {"_diffrn_measurement_device_type", &Cif_Parameter::MEASUREMENT_device_type},
+    {"_diffrn_measurement_method", &Cif_Parameter::MEASUREMENT_method},
+    {"_diffrn_radiation_wavelength", &Cif_Parameter::RADIATION_wavelength},
+    {"_diffrn_radiation_type", &Cif_Parameter::RADIATION_type},
+    {"_diffrn_radiation_source", &Cif_Parameter::RADIATION_source},
+    {"_diffrn_radiation_monochromator", &Cif_Parameter::RADIATION_monochromator},
+    {"_diffrn_radiation_probe", &Cif_Parameter::RADIATION_probe},
+    {"_diffrn_detector", &Cif_Parameter::DIFFRACTION_detector},
+    {"_diffrn_detector_area_resol_mean", &Cif_Parameter::DIFFRACTION_detector_area},
+}};
+
+constexpr std::array<std::string_view, 3> Computing_Items{
+    "_computing_data_collection", "_computing_cell_refinement", "_computing_data_reduction"};
+
+enum class Block_Kind { Device, Programs, Absorption };
+
+// One key: the CIF writer's key for it, the kind of block and where its texts come from.
+struct Reference_Block {
+    std::string_view key;
+    std::string_view cif_key;
+    Block_Kind kind;
+    const Cif_Parameter* device;                    // device blocks
+    std::array<const std::string*, 3> computing;    // program blocks, in the order of Computing_Items
+    const Absorption_Text* absorption;              // absorption blocks
+    int details;                                    // DETAILS lines shown
+};
+
+Reference_Block Device_Block(std::string_view key, const Cif_Parameter& device) {
+    return {key, key, Block_Kind::Device, &device, {}, nullptr, 0};
+}
+Reference_Block Program_Block(std::string_view key, std::string_view cif_key, const std::string& collection,
+                              const std::string& refinement, const std::string& reduction) {
+    return {key, cif_key, Block_Kind::Programs, nullptr, {&collection, &refinement, &reduction}, nullptr, 0};
+}
+Reference_Block Absorption_Block(std::string_view key, const Absorption_Text& text, int details) {
+    return {key, key, Block_Kind::Absorption, nullptr, {}, &text, details};
+}
+
+const std::array<Reference_Block, 11>& Blocks() {
+    // DENZO shows the computing texts of the KCCD record, which the start-up fills from the
+    // DENZO program list; EVAL shows its program list itself.
+    static const std::array<Reference_Block, 11> blocks{
+        Device_Block("KCCD", CIF_PARAMETER_KCCD),
+        Device_Block("APEX", CIF_PARAMETER_APEX),
+        Device_Block("X2S", CIF_PARAMETER_X2S),
+        Device_Block("D8_VENTURE_CU", CIF_PARAMETER_D8_VENTURE_CU),
+        Device_Block("D8_VENTURE_MO", CIF_PARAMETER_D8_VENTURE_MO),
+        Device_Block("XCALIBUR", CIF_PARAMETER_XCALIBUR),
+        Device_Block("SUPERNOVA", CIF_PARAMETER_SUPERNOVA),
+        Program_Block("EVAL", "EVAL_PROGRAMS", PROGRAM_LIST.EVAL.data_collection, PROGRAM_LIST.EVAL.cell_refinement,
+                      PROGRAM_LIST.EVAL.data_reduction),
+        Program_Block("DENZO", "DENZO_PROGRAMS", CIF_PARAMETER_KCCD.COMPUTING_data_collection,
+                      CIF_PARAMETER_KCCD.COMPUTING_cell_refinement, CIF_PARAMETER_KCCD.COMPUTING_data_reduction),
+        Absorption_Block("SADABS", ABSORPTION_TEXT.SADABS, 4),
+        Absorption_Block("ABS_CRYSALIS", ABSORPTION_TEXT.ABS_CRYSALIS, 6),
+    };
+    return blocks;
+}
+
+// The item name padded to the block's width, then the stored text as it stands (CIF quotes
+// included); a blank text leaves the padded name alone.
+void Item_Line(std::string_view name, std::size_t width, const std::string& value) {
+    WRITE_INFO(Fixed_Length(name, width) + std::string(Trim_Right(value)));
+}
+
+void Header(std::string_view title, bool leading_blank_line) {
+    if (leading_blank_line) WRITE_INFO("");
+    WRITE_INFO(Rule);
+    WRITE_INFO(title);
+    WRITE_INFO(Rule);
+    WRITE_INFO("");
+}
+
+void Device_Lines(std::span<const Device_Item> items, std::size_t width, const Cif_Parameter& device) {
+    for (const Device_Item& item : items) Item_Line(item.name, width, device.*item.field);
+}
+
+void Show(const Reference_Block& block) {
+    switch (block.kind) {
+        case Block_Kind::Device:
+            // The KCCD block begins directly with its rule and has the wider item column.
+            if (block.device == &CIF_PARAMETER_KCCD) {
+                Header(Title_Data_Collection, false);
+                Device_Lines(KCCD_Items, 40, *block.device);
+            } else {
+                Header(Title_Data_Collection, true);
+                Device_Lines(Area_Detector_Items, 34, *block.device);
+            }
+            break;
+        case Block_Kind::Programs:
+            Header(Title_Programs, true);
+            for (std::size_t i = 0; i < Computing_Items.size(); ++i) Item_Line(Computing_Items[i], 32, *block.computing[i]);
+            WRITE_INFO("");
+            break;
+        case Block_Kind::Absorption:
+            Header(Title_Absorption, true);
+            // The stored lines carry their own layout.
+            WRITE_INFO(Trim_Right(block.absorption->CORRECTION_line));
+            for (int i = 0; i < block.details; ++i) WRITE_INFO(Trim_Right(block.absorption->DETAILS[std::size_t(i)]));
+            break;
+    }
+}
+
+}  // namespace
+
+void WRITE_REF(std::string_view INPUT_STRING) {
+    const std::string_view key = Trim_Right(INPUT_STRING);
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_ref (" + std::string(key) + ")");
+    // Keys are compared whole and with case: a leading blank or lower case selects nothing.
+    for (const Reference_Block& block : Blocks()) {
+        if (block.key != key) continue;
+        if (KEYWORD_FLAGS.ARCHIVE_CIF_INPUT)
+            WRITE_CIF_FILE(block.cif_key);
+        else
+            Show(block);
+        return;
+    }
+}
+
+}  // namespace Calculator

@@ -1,0 +1,76 @@
+#include "calculator/shared/space_group_tests.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "calculator/shared/keyword_flags.hpp"
+#include "library/maths/text_trim.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using Number_Range = std::pair<int, int>;
+
+template <std::size_t N>
+bool In_Ranges(int number, const std::array<Number_Range, N>& ranges) {
+    for (const auto& [first, last] : ranges)
+        if (number >= first && number <= last) return true;
+    return false;
+}
+
+// The eleven pairs P41/P43, P4122/P4322, P41212/P43212, P31/P32, P3112/P3212, P3121/P3221,
+// P61/P65, P62/P64, P6122/P6522, P6222/P6422, P4332/P4132.
+constexpr auto Enantiomorphic = std::to_array<Number_Range>({{76, 76}, {78, 78}, {91, 92}, {95, 96}, {144, 145},
+                                                          {151, 154}, {169, 172}, {178, 181}, {212, 213}});
+// Groups without improper operations (Sohncke groups).
+constexpr auto Chiral = std::to_array<Number_Range>({{1, 1}, {3, 5}, {16, 24}, {75, 80}, {89, 98}, {143, 146},
+                                                  {149, 155}, {168, 173}, {177, 182}, {195, 199}, {207, 214}});
+// Point groups 1, 2, m, mm2, 4, 4mm, 3, 3m, 6, 6mm: those that leave a direction fixed.
+constexpr auto Polar = std::to_array<Number_Range>({{1, 1}, {3, 5}, {6, 9}, {25, 46}, {75, 80}, {99, 110},
+                                                 {143, 146}, {156, 161}, {168, 173}, {183, 186}});
+
+constexpr std::array<char, 7> Lattice_Letters = {'P', 'A', 'B', 'C', 'I', 'F', 'R'};
+
+// The class texts compared for each LIST_SG_LAUE switch; switch 8 has two.
+constexpr std::array<std::array<std::string_view, 2>, 14> Laue_Texts = {{{"-1", ""},
+                                                                         {"2/m", ""},
+                                                                         {"mmm", ""},
+                                                                         {"4/m", ""},
+                                                                         {"4/mmm", ""},
+                                                                         {"-3", ""},
+                                                                         {"-3", ""},
+                                                                         {"-31m", "-3m1"},
+                                                                         {"-31m", ""},
+                                                                         {"-3m1", ""},
+                                                                         {"6/m", ""},
+                                                                         {"6/mmm", ""},
+                                                                         {"m-3", ""},
+                                                                         {"m-3m", ""}}};
+
+}  // namespace
+
+void TEST_BRAVAIS(std::string_view SPACE_GROUP, bool& OK) {
+    OK = false;
+    if (SPACE_GROUP.empty()) return;
+    for (std::size_t i = 0; i < Lattice_Letters.size(); ++i)
+        if (KEYWORD_FLAGS.LIST_SG_BRAVAIS[i] && SPACE_GROUP.front() == Lattice_Letters[i]) OK = true;
+}
+
+void TEST_LAUE(std::string_view LAUE, bool& OK) {
+    OK = false;
+    const std::string_view laue = LTMD_Text_Utilities::Trim_Right(LAUE);
+    if (laue.empty()) return;
+    for (std::size_t i = 0; i < Laue_Texts.size(); ++i) {
+        if (!KEYWORD_FLAGS.LIST_SG_LAUE[i]) continue;
+        for (std::string_view text : Laue_Texts[i])
+            if (!text.empty() && laue == text) OK = true;
+    }
+}
+
+void TEST_ENANTIO(int number, bool& OK) { OK = In_Ranges(number, Enantiomorphic); }
+void TEST_CHIRAL(int number, bool& OK) { OK = In_Ranges(number, Chiral); }
+void TEST_POLAR(int number, bool& OK) { OK = In_Ranges(number, Polar); }
+
+}  // namespace Calculator

@@ -1,0 +1,22 @@
+// Tests of a space group against the selection of the space-group listing (lattice letter,
+// Laue class) and of its number against the enantiomorphic, chiral and polar sets.
+#pragma once
+
+#include <string_view>
+
+namespace Calculator {
+
+// True when the first character of the Hermann-Mauguin symbol is a lattice letter P, A, B, C,
+// I, F or R whose LIST_SG_BRAVAIS switch is on (upper case only).
+void TEST_BRAVAIS(std::string_view SPACE_GROUP, bool& OK);
+// True when the Laue-class text (trailing blanks ignored) is one of the fourteen classes whose
+// LIST_SG_LAUE switch is on; switch 8 accepts both "-31m" and "-3m1".
+void TEST_LAUE(std::string_view LAUE, bool& OK);
+// The 22 groups of the eleven enantiomorphic pairs.
+void TEST_ENANTIO(int number, bool& OK);
+// The 65 groups without improper operations.
+void TEST_CHIRAL(int number, bool& OK);
+// The 68 polar groups, those of the point groups 1, 2, m, mm2, 4, 4mm, 3, 3m, 6 and 6mm.
+void TEST_POLAR(int number, bool& OK);
+
+}  // namespace Calculator

@@ -1,0 +1,105 @@
+// Outside applications: browser, LaTeX-to-PDF program and word processor of the settings.
+#include "calculator/shell/external_applications.hpp"
+
+#include <filesystem>
+#include <optional>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/process.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+bool Is_Blank_Character(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::vector<std::string> Command_Words(std::string_view command) {
+    std::vector<std::string> words;
+    const std::string_view text = Trim_Blanks(command);
+    if (text.empty()) return words;
+    // A bare program name is looked up on the search path, never as a file of the current folder.
+    const bool path = text.find_first_of("/\\") != std::string_view::npos;
+    if (text.front() != '"' && path) {
+        if (const std::optional<std::string> program = runtime::Resolve_File_Name(text)) {
+            words.push_back(*program);
+            return words;
+        }
+    }
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (!quoted && Is_Blank_Character(c)) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    if (!words.empty() && words.front().find_first_of("/\\") != std::string::npos) {
+        if (const std::optional<std::string> program = runtime::Resolve_File_Name(words.front())) words.front() = *program;
+    }
+    return words;
+}
+
+void Run_Application(std::string_view key, std::string_view command, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = Command_Words(command);
+    if (words.empty()) {
+        WRITE_INFO("");
+        WRITE_INFO("  No " + std::string(key) + " defined in the VERNADIN.ini setting file .");
+        WRITE_INFO("");
+        return;
+    }
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::string failure = runtime::Run_Program(words);
+    if (failure.empty()) return;
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + failure + " !!");
+    WRITE_INFO("");
+}
+
+void LAUNCH_BROWSER(std::string_view file_name) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
+    Run_Application("BROWSER", SETTINGS_DATA.MY_BROWSER.command, {std::string(Trim_Right(file_name))});
+}
+
+void LAUNCH_PDFLATEX(std::string_view file_name) {
+    // The trace has always named this routine so.
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "laucnh_pdflatex");
+    Run_Application("PDFLATEX", SETTINGS_DATA.MY_PDFLATEX.command, {std::string(Trim_Right(file_name))});
+}
+
+void LAUNCH_WORD(std::string_view file_name) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_WORD");
+    const std::string_view command = SETTINGS_DATA.MY_WORD.command;
+    if (Trim_Blanks(command).empty()) return;
+    std::string folder;
+    GET_CURRENT_FOLDER_NAME(folder);
+    const std::string name(Trim_Right(file_name));
+    if (name.empty()) {
+        Run_Application("WORD", command, {});
+        return;
+    }
+    // The document is taken in the current folder: folder, separator, file name. A name that
+    // is already a full path, or a folder that cannot be found, leaves the name as it is.
+    const bool full_path = name.front() == '/' || name.front() == '\\' || (name.size() > 1 && name[1] == ':');
+    const std::string document = (full_path || folder == "?") ? name : folder + "/" + name;
+    Run_Application("WORD", command, {document});
+}
+
+}  // namespace Calculator

@@ -1,0 +1,37 @@
+// The outside programs named in the settings file (browser, word processor, LaTeX-to-PDF
+// program, editor): started from an argument vector, never through a command interpreter, with
+// the file name as an argument of its own; the calculator waits for their end.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Calculator {
+
+// Starts BROWSER on the file name or web address and waits.
+void LAUNCH_BROWSER(std::string_view file_name);
+// Starts PDFLATEX on the file name and waits.
+void LAUNCH_PDFLATEX(std::string_view file_name);
+// Starts WORD on the file name taken in the current folder (WORD alone for a blank file name)
+// and waits; does nothing when WORD is blank.
+void LAUNCH_WORD(std::string_view file_name);
+
+// The words of a command text of the settings (a program and its options), as they start it:
+// - the whole text, without surrounding blanks, that holds a folder separator ("/" or "\") and
+//   names an existing file is one word, the program (a path with blanks written without quotes);
+// - otherwise blanks separate the words, and a part between double quotes belongs to its word
+//   without the quotes, blanks and all ("\"C:\Program Files\x.exe\" -new" gives the two words
+//   C:\Program Files\x.exe and -new); a quote left open runs to the end of the text.
+// No other character is special: nothing is expanded, escaped or redirected. A program word
+// that holds a folder separator and names no file exactly is looked up case-insensitively; a
+// program word without one is looked up on the search path (PATH).
+std::vector<std::string> Command_Words(std::string_view command);
+
+// Starts the program of COMMAND (see Command_Words) with its options followed by the further
+// arguments, and waits for it. A blank command prints an empty line, "  No <key> defined in the
+// VERNADIN.ini setting file ." and an empty line; a program that cannot be started or ends with
+// a failure prints an empty line, "  !! <what went wrong> !!" and an empty line.
+void Run_Application(std::string_view key, std::string_view command, const std::vector<std::string>& arguments);
+
+}  // namespace Calculator

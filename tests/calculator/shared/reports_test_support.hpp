@@ -1,0 +1,60 @@
+// Shared set-up of the report tests: a scratch folder with vernadin.log connected to the log
+// unit, the state the reports read at its start-up values, and the log read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace Calculator_Test {
+
+inline std::vector<std::string> Expected_Lines(const std::string& name) {
+    return Read_Lines(std::filesystem::path(REFINORA_TEST_DATA) / "reports" / name);
+}
+
+class Report_Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        using namespace Calculator;
+        folder_ = std::make_unique<Scratch_Folder>();
+        KEYWORD_FLAGS = Keyword_Flags{};
+        ATOM_LIST_DATA = Atom_List_Data{};
+        SYMMETRY_DATA = Symmetry_Data{};
+        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        CONTENT_DATA = Content_Data{};
+        SETTINGS_DATA.cartesian_frame = Cartesian_Frame{};
+        DEBUG = Debug_State{};
+        Open_Log();
+    }
+    void TearDown() override { folder_.reset(); }
+
+    void Open_Log() {
+        runtime::Open_Options options;
+        options.status = runtime::Status::Replace;
+        options.access = runtime::Access::Write;
+        ASSERT_TRUE(runtime::Open(Calculator::LOG_UNIT, "vernadin.log", options).ok());
+    }
+    // The log so far; the log is connected again afterwards, empty.
+    std::vector<std::string> Log() {
+        (void)runtime::Close(Calculator::LOG_UNIT);
+        std::vector<std::string> lines = Read_Lines(folder_->path() / "vernadin.log");
+        Open_Log();
+        return lines;
+    }
+    const std::filesystem::path& Folder() const { return folder_->path(); }
+
+  private:
+    std::unique_ptr<Scratch_Folder> folder_;
+};
+
+}  // namespace Calculator_Test

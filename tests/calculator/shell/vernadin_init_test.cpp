@@ -1,0 +1,421 @@
+#include "calculator/shell/vernadin_init.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/keyword_names.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+
+class CalculatorStartUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KEYWORD_FLAGS.KEYBOARD_MODE = false;
+        KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;
+        VERNADIN_INIT();
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+// What a session of keywords, readers and a settings file may leave behind.
+void Disturb_State() {
+    Settings_Data& s = SETTINGS_DATA;
+    s.VERNADIN_author = "someone";
+    s.MY_BROWSER = {"firefox", true};
+    s.WEB_name[3] = "site";
+    s.WEB_address[3] = "http://example.invalid";
+    s.USER_name = "Curie";
+    s.DEVICE_radiation = "XMO";
+    s.Max_ref = 12;
+    s.create_CIF_PYMOL = true;
+    s.create_INS_ini = true;
+    s.hkl_format = "(3I4,2F8.2)";
+    s.cartesian_frame = {"C", "c // x"};
+    s.X_profile.U = 9.0f;
+    s.N_Pattern.xmax = 77.0f;
+    s.USER_MAT_count = 4;
+    s.Structure_solution_cif_ref = "SHELXS";
+    s.include_SQUEEZE = false;
+    DEBUG.Debug_mode = true;
+    DEBUG.debug_unit = 44;
+    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    CELL_AND_BEAM_DATA.BEAM_TYPE = "neutrons";
+    CELL_AND_BEAM_DATA.PARAM = {5, 6, 7, 90, 100, 90};
+    CELL_AND_BEAM_DATA.NIGGLI_PARAM[2] = 3.0f;
+    CELL_AND_BEAM_DATA.UB_MATRIX[1][2] = 0.25f;
+    CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
+    CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "MONO";
+    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    X_TARGET[1].selected = true;
+    X_TARGET[5].write = false;
+    CRYSTAL.colour = "red";
+    CIF_CELL_MEASUREMENT.reflns_used = 812;
+    CIF_DATA.SADABS_Tmin = 0.61f;
+    CIF_DATA.SQUEEZE_LINES[10] = "void 1";
+    CIF_DATA.SQUEEZE_found = true;
+    CIF_PARAMETER.COMPUTING_structure_solution = "'SHELXS'";
+    CIF_PARAMETER.MEASUREMENT_device_type = "'KappaCCD, Nonius'";
+    CIF_PARAMETER_KCCD.RADIATION_type = "changed";
+    PROGRAM_LIST.EVAL.data_collection = "changed";
+    ABSORPTION_TEXT.SADABS.DETAILS[5] = "changed";
+    CIF_DIST.line_count = 17;
+    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    KEYWORD_FLAGS.X_rays = false;
+    KEYWORD_FLAGS.neutrons = true;
+    KEYWORD_FLAGS.ON_SCREEN = false;
+    KEYWORD_FLAGS.NB_HELP = 2;
+    KEYWORD_FLAGS.HELP_ARG[0] = "CELL";
+    KEYWORD_FLAGS.WRITE_KEYS[4] = false;
+    KEYWORD_FLAGS.NO_HKL = 1;
+    KEYWORD_FLAGS.SORT_OUT_N[7] = 0;
+    KEYWORD_FLAGS.FACE_LINE[2] = "1 0 0 0.1";
+    KEYWORD_FLAGS.HKL_FILE = "x.hkl";
+    KEYWORD_FLAGS.ARCHIVE_CIF_INPUT = true;
+    KEYWORD_FLAGS.DHA_DISTANCE = 1.1f;
+    ATOM_LIST_DATA.atom_count = 3;
+    SYMMETRY_DATA.SPG_symbol = "P 21/c";
+    SYMMETRY_DATA.SYMM_OP_count = 4;
+    SYMMETRY_DATA.SYMM_OP_ROT[3][0][0] = -1.0f;
+    SYMMETRY_DATA.SYMM_OP_TRANS[3][1] = 0.5f;
+    CONTENT_DATA.MOLECULE.formula = "C6 H6";
+    CONTENT_DATA.MOLECULE.weight = 78.1f;
+    CONTENT_DATA.MOLECULE.F000 = 42.0f;
+}
+
+TEST_F(CalculatorStartUp, SecondCallGivesTheSameState) {
+    const Settings_Data settings = SETTINGS_DATA;
+    const Keyword_Flags flags = KEYWORD_FLAGS;
+    const auto targets = X_TARGET;
+    const Cif_Parameter cif = CIF_PARAMETER;
+    const Cif_Parameter apex = CIF_PARAMETER_APEX, kccd = CIF_PARAMETER_KCCD;
+    const Program_Lists programs = PROGRAM_LIST;
+    const Absorption_Texts absorption = ABSORPTION_TEXT;
+    const Crystal_Texts crystal = CRYSTAL;
+    const Cif_Cell_Measurement measurement = CIF_CELL_MEASUREMENT;
+    const Cif_Data cif_data = CIF_DATA;
+    const Debug_State debug = DEBUG;
+    const Help_Indices help = HELP_INDEX;
+    const auto help_string = HELP_STRING;
+
+    Disturb_State();
+    VERNADIN_INIT();
+
+    EXPECT_TRUE(SETTINGS_DATA == settings);
+    EXPECT_TRUE(KEYWORD_FLAGS == flags);
+    EXPECT_TRUE(X_TARGET == targets);
+    EXPECT_TRUE(CIF_PARAMETER == cif);
+    EXPECT_TRUE(CIF_PARAMETER_APEX == apex);
+    EXPECT_TRUE(CIF_PARAMETER_KCCD == kccd);
+    EXPECT_TRUE(PROGRAM_LIST == programs);
+    EXPECT_TRUE(ABSORPTION_TEXT == absorption);
+    EXPECT_TRUE(CRYSTAL == crystal);
+    EXPECT_TRUE(CIF_CELL_MEASUREMENT == measurement);
+    EXPECT_TRUE(CIF_DATA == cif_data);
+    EXPECT_TRUE(DEBUG == debug);
+    EXPECT_TRUE(HELP_INDEX == help);
+    EXPECT_TRUE(HELP_STRING == help_string);
+    const Cell_And_Beam_Data& c = CELL_AND_BEAM_DATA;
+    EXPECT_EQ(c.wavelength, 0.0f);
+    EXPECT_EQ(c.BEAM_TYPE, "x-rays");
+    EXPECT_EQ(c.PARAM, (std::array<float, 6>{}));
+    EXPECT_EQ(c.NIGGLI_PARAM, (std::array<float, 6>{}));
+    EXPECT_EQ(c.UB_MATRIX, (std::array<std::array<float, 3>, 3>{}));
+    EXPECT_FALSE(c.UB_MATRIX_GIVEN);
+    EXPECT_EQ(c.CRYSTAL_SYSTEM, "?");
+    EXPECT_EQ(c.Z_unit, 1.0f);
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0);
+    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "ZZZ");
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[3][0][0], 0.0f);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[3][1], 0.0f);
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, "?");
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.weight, 0.0f);
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.F000, 0.0f);
+    EXPECT_EQ(CIF_DIST.line_count, 0);
+    EXPECT_EQ(CIF_DIST.capacity, 2000);
+}
+
+// What a reset keeps: set it, reset, and find it again.
+TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
+    SETTINGS_DATA.Curvello_path = "/opt/curvello";
+    SETTINGS_DATA.WEB_count = 3;
+    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    KEYWORD_FLAGS.ANTICATHODE_SELECTED = true;
+    CELL_AND_BEAM_DATA.QVEC = {0.5f, 0.0f, 0.25f};
+    ATOM_LIST_DATA.ATOM_LABEL[0] = "C1";
+    ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
+    SYMMETRY_DATA.SYMM_OP_STRING[0] = {"x", "y", "z"};
+    CIF_PARAMETER.RADIATION_wavelength = "0.71073";
+    CIF_PARAMETER.RADIATION_type = "MoK\\a";
+    CIF_PARAMETER.RADIATION_source = "tube";
+    CIF_PARAMETER.RADIATION_monochromator = "graphite";
+    CIF_PARAMETER.RADIATION_probe = "x-ray";
+    CIF_PARAMETER.REPORT_radiation_probe = "neutron";
+    CIF_PARAMETER.REPORT_radiation_monochromator = "Ge";
+    CIF_PARAMETER.REPORT_radiation_type = "CuK\\a";
+    CIF_PARAMETER.REPORT_ambient_temperature = "100";
+    SETTINGS_DATA.Max_ref = 4;
+    ALLOCATE_HKL_ARRAYS();
+    HKL_ARRAYS.hkl_count = 2;
+
+    VERNADIN_INIT();
+
+    EXPECT_EQ(SETTINGS_DATA.Curvello_path, "/opt/curvello");
+    EXPECT_EQ(SETTINGS_DATA.WEB_count, 3);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYBOARD_MODE);
+    EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+    EXPECT_EQ(CELL_AND_BEAM_DATA.QVEC, (std::array<float, 3>{0.5f, 0.0f, 0.25f}));
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[0], "C1");
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_COORD[0][2], 0.3f);
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[0][1], "y");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_wavelength, "0.71073");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_type, "MoK\\a");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_source, "tube");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_monochromator, "graphite");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_probe, "x-ray");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_probe, "neutron");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_monochromator, "Ge");
+    // Their sister items of the report are cleared.
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_type, "?");
+    EXPECT_EQ(CIF_PARAMETER.REPORT_ambient_temperature, "?");
+    EXPECT_TRUE(HKL_ARRAYS.allocated);
+    EXPECT_EQ(HKL_ARRAYS.h.size(), 4u);
+    EXPECT_EQ(HKL_ARRAYS.hkl_count, 2);
+    EXPECT_EQ(SETTINGS_DATA.Max_ref, 500000);
+    DEALLOCATE_HKL_ARRAYS();
+}
+
+TEST_F(CalculatorStartUp, ChosenAnticathodeAndWavelengthAreForgotten) {
+    CELL_AND_BEAM_DATA.wavelength = X_TARGET[1].wave[0];
+    X_TARGET[1].selected = true;
+    for (X_Target& target : X_TARGET) target.write = false;
+    KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    VERNADIN_INIT();
+    EXPECT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.0f);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    for (const X_Target& target : X_TARGET) {
+        EXPECT_FALSE(target.selected) << target.label;
+        EXPECT_TRUE(target.write) << target.label;
+    }
+}
+
+TEST_F(CalculatorStartUp, AnticathodeTable) {
+    struct Row {
+        const char* label;
+        float ka1, ka2, kb1;
+        const char* tics;
+        const char* mac;
+    };
+    const Row rows[] = {
+        {"Ag", 0.55942f, 0.5638f, 0.4971f, "xrays_tics_ag.cgf", "xrays_mac_ag.cgf"},
+        {"Mo", 0.70932f, 0.71361f, 0.6323f, "xrays_tics_mo.cgf", "xrays_mac_mo.cgf"},
+        {"Cu", 1.5406f, 1.5444f, 1.3922f, "xrays_tics_cu.cgf", "xrays_mac_cu.cgf"},
+        {"Ni", 1.65794f, 1.66178f, 1.50016f, "xrays_tics_ni.cgf", "xrays_mac_ni.cgf"},
+        {"Co", 1.789f, 1.79289f, 1.62082f, "xrays_tics_co.cgf", "xrays_mac_co.cgf"},
+        {"Fe", 1.93608f, 1.94002f, 1.75664f, "xrays_tics_fe.cgf", "xrays_mac_fe.cgf"},
+        {"Cr", 2.28975f, 2.29365f, 2.08491f, "xrays_tics_cr.cgf", "xrays_mac_cr.cgf"},
+    };
+    for (std::size_t i = 0; i < 7; ++i) {
+        const X_Target& t = X_TARGET[i];
+        EXPECT_EQ(t.label, rows[i].label);
+        EXPECT_EQ(t.wave, (std::array<float, 3>{rows[i].ka1, rows[i].ka2, rows[i].kb1})) << t.label;
+        EXPECT_EQ(t.tics_file, rows[i].tics);
+        EXPECT_EQ(t.mac_file, rows[i].mac);
+        EXPECT_FALSE(t.selected);
+        EXPECT_TRUE(t.write);
+    }
+}
+
+TEST_F(CalculatorStartUp, SettingsWithoutASettingsFile) {
+    const Settings_Data& s = SETTINGS_DATA;
+    for (const Application* a : {&s.MY_BROWSER, &s.MY_EDITOR, &s.MY_WORD, &s.MY_PDFLATEX}) {
+        EXPECT_EQ(a->command, "");
+        EXPECT_FALSE(a->defined);
+    }
+    for (const std::string* text : {&s.USER_string, &s.USER_name, &s.USER_first_name, &s.USER_address,
+                                    &s.USER_email, &s.USER_web, &s.USER_team, &s.DEVICE_string,
+                                    &s.DEVICE_diffractometer, &s.DEVICE_lab, &s.DEVICE_radiation, &s.DEVICE_wave})
+        EXPECT_EQ(*text, "?");
+    EXPECT_EQ(s.VERNADIN_version, "Feb. 2015");
+    EXPECT_EQ(s.Max_ref, 500000);
+    EXPECT_EQ(s.X_profile.eta0, 0.3f);
+    EXPECT_EQ(s.N_profile.eta0, 0.01f);
+    EXPECT_EQ(s.X_Pattern.step, 0.01f);
+    EXPECT_EQ(s.N_Pattern.step, 0.025f);
+    EXPECT_EQ(s.X_Pattern.xmax, 120.0f);
+    EXPECT_EQ(s.N_Pattern.xmax, 140.0f);
+    EXPECT_EQ(s.N_Pattern.range_factor, 20.0f);
+    EXPECT_EQ(s.cartesian_frame.type, "A");
+    EXPECT_EQ(s.cartesian_frame.axis_text, "x // a");
+    EXPECT_EQ(DEBUG.debug_unit, 10);
+    EXPECT_FALSE(DEBUG.Debug_mode);
+    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
+    EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_FROM_ARG);
+    EXPECT_TRUE(KEYWORD_FLAGS.SG_INFO_FULL);
+    EXPECT_EQ(KEYWORD_FLAGS.NEWS_YEAR, "all");
+    EXPECT_EQ(KEYWORD_FLAGS.SORT_OUT_N, (Filled<int, 100>(1)));
+    EXPECT_EQ(KEYWORD_FLAGS.FACE_LINE[99], "?");
+    EXPECT_EQ(CIF_DATA.SQUEEZE_LINES[499], "?");
+    EXPECT_TRUE(SETTINGS_DATA.include_SQUEEZE);
+}
+
+// The SHELX format is a copy of the built-in reflection format that the settings file never
+// changes: put back, it restores the built-in format whatever the settings said.
+TEST_F(CalculatorStartUp, ShelxFormatKeepsTheBuiltInFormat) {
+    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
+    EXPECT_EQ(SETTINGS_DATA.hkl_format_SHELX, SETTINGS_DATA.hkl_format);
+    SETTINGS_DATA.hkl_format = "(3I4,2F8.2)";  // as the settings file may set it
+    SETTINGS_DATA.hkl_format = SETTINGS_DATA.hkl_format_SHELX;  // as a SHELX reflection file does
+    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
+}
+
+TEST_F(CalculatorStartUp, CitationsAndComputingItems) {
+    const Settings_Data& s = SETTINGS_DATA;
+    EXPECT_EQ(s.Structure_solution_cif_ref, "SIR97 (Altomare et al., 1999)");
+    EXPECT_EQ(s.Structure_refinement_cif_ref, "SHELXL-97 (Sheldrick, 2008)");
+    // Nine authors, each followed by ", ", then the journal.
+    const std::string& sir = s.Structure_solution_reference;
+    const std::string journal = "J. Appl. Cryst. (1999) 32, 115-119";
+    ASSERT_GE(sir.size(), journal.size());
+    EXPECT_EQ(sir.substr(sir.size() - journal.size()), journal);
+    int separators = 0;
+    for (std::size_t at = sir.find(", "); at != std::string::npos; at = sir.find(", ", at + 2)) ++separators;
+    EXPECT_EQ(separators, 9 + 1) << "nine authors and the comma in the journal part";
+    EXPECT_EQ(sir.rfind("A. Altomare, ", 0), 0u);
+    EXPECT_EQ(s.Structure_refinement_reference, "Sheldrick, G. M., Acta Cryst. A64 (2008), 112-122");
+
+    const Cif_Parameter& p = CIF_PARAMETER;
+    EXPECT_EQ(p.COMPUTING_structure_solution, "'SIR97 (Altomare et al., 1999)'");
+    EXPECT_EQ(p.COMPUTING_structure_refinement, "'SHELXL-97 (Sheldrick, 2008)'");
+    EXPECT_EQ(p.COMPUTING_molecular_graphics, "'Ortep-3 for Windows (Farrugia, 1997)'");
+    EXPECT_EQ(p.COMPUTING_publication_material_1, "WinGX publication routines (Farrugia, 2012),");
+    EXPECT_EQ(p.COMPUTING_publication_material_2, "Vernadin (Refinora developers, local program, 2014)");
+    EXPECT_EQ(p.refine_ls_hydrogen_treatment, "constr");
+    // Every other item is unknown at start-up (the radiation items are blank at program start).
+    const std::string Cif_Parameter::*kept[] = {
+        &Cif_Parameter::RADIATION_wavelength, &Cif_Parameter::RADIATION_type, &Cif_Parameter::RADIATION_source,
+        &Cif_Parameter::RADIATION_monochromator, &Cif_Parameter::RADIATION_probe,
+        &Cif_Parameter::REPORT_radiation_probe, &Cif_Parameter::REPORT_radiation_monochromator,
+        &Cif_Parameter::refine_ls_hydrogen_treatment, &Cif_Parameter::COMPUTING_structure_solution,
+        &Cif_Parameter::COMPUTING_structure_refinement, &Cif_Parameter::COMPUTING_molecular_graphics,
+        &Cif_Parameter::COMPUTING_publication_material_1, &Cif_Parameter::COMPUTING_publication_material_2};
+    int unknown = 0;
+    for (std::string Cif_Parameter::*item : CIF_PARAMETER_TEXTS)
+        if (std::find(std::begin(kept), std::end(kept), item) == std::end(kept)) {
+            EXPECT_EQ(p.*item, "?");
+            ++unknown;
+        }
+    EXPECT_EQ(unknown, static_cast<int>(std::size(CIF_PARAMETER_TEXTS)) - 13);
+
+    // A settings file read afterwards changes the citation field, not the CIF item built from it.
+    SETTINGS_DATA.Structure_solution_cif_ref = "SHELXS (Sheldrick, 2008)";
+    EXPECT_EQ(CIF_PARAMETER.COMPUTING_structure_solution, "'SIR97 (Altomare et al., 1999)'");
+}
+
+// The device records as the start-up writes them; "not set" fields stay blank.
+TEST_F(CalculatorStartUp, DeviceRecords) {
+    struct Row {
+        const Cif_Parameter* record;
+        const char* name;
+        const char* source;
+        const char* wavelength;
+        const char* type;
+        const char* device;
+        const char* detector;
+        const char* area;
+        bool citations;
+    };
+    const Row rows[] = {
+        {&CIF_PARAMETER_APEX, "APEX", "?", "0.71073", "MoK\\a", "?", "'CCD plate'", "?", true},
+        {&CIF_PARAMETER_KCCD, "KCCD", "'Enraf Nonius FR590'", "0.71073", "MoK\\a", "'95mm CCD camera on \\k-goniostat'",
+         "'CCD plate'", "9", false},
+        {&CIF_PARAMETER_SUPERNOVA, "SUPERNOVA", "", "", "", "", "'CCD plate'", "5.2474", true},
+        {&CIF_PARAMETER_X2S, "X2S", "?", "0.71073", "MoK\\a", "?", "'CCD plate'", "?", true},
+        {&CIF_PARAMETER_XCALIBUR, "XCALIBUR", "", "0.71073", "", "", "'CCD plate'", "19.64", false},
+        {&CIF_PARAMETER_D8_VENTURE_CU, "D8_VENTURE_CU", "Incoatec microfocus sealed tube", "1.54178", "CuK\\a", "?",
+         "'(CMOS) PHOTON 100'", "?", false},
+        {&CIF_PARAMETER_D8_VENTURE_MO, "D8_VENTURE_MO", "Incoatec microfocus sealed tube", "0.71073", "MoK\\a", "?",
+         "'(CMOS) PHOTON 100'", "?", false},
+    };
+    for (const Row& r : rows) {
+        const Cif_Parameter& d = *r.record;
+        EXPECT_EQ(d.DIFFRACTION_source, r.source) << r.name;
+        EXPECT_EQ(d.RADIATION_wavelength, r.wavelength) << r.name;
+        EXPECT_EQ(d.RADIATION_type, r.type) << r.name;
+        EXPECT_EQ(d.MEASUREMENT_device, r.device) << r.name;
+        EXPECT_EQ(d.DIFFRACTION_detector, r.detector) << r.name;
+        EXPECT_EQ(d.DIFFRACTION_detector_area, r.area) << r.name;
+        EXPECT_EQ(d.RADIATION_probe, "x-ray") << r.name;
+        const std::string solution = r.citations ? "'SIR97 (Altomare et al., 1999)'" : "";
+        EXPECT_EQ(d.COMPUTING_structure_solution, solution) << r.name;
+        EXPECT_EQ(d.COMPUTING_publication_material_2, r.citations ? CIF_PARAMETER.COMPUTING_publication_material_2 : "")
+            << r.name;
+        EXPECT_EQ(d.refine_ls_hydrogen_treatment, "") << r.name;
+    }
+    EXPECT_EQ(CIF_PARAMETER_SUPERNOVA.RADIATION_monochromator, "multiplayer optics");
+    EXPECT_EQ(CIF_PARAMETER_X2S.RADIATION_source, "'XOS X-beam microfocus source'");
+    EXPECT_EQ(CIF_PARAMETER_D8_VENTURE_MO.MEASUREMENT_method, "'rotation images'");
+    EXPECT_EQ(CIF_PARAMETER_XCALIBUR.MEASUREMENT_method, "'omega scan'");
+    // The computing programs come from the program lists (the KappaCCD from the Denzo list).
+    EXPECT_EQ(CIF_PARAMETER_KCCD.COMPUTING_cell_refinement, PROGRAM_LIST.DENZO.cell_refinement);
+    EXPECT_EQ(CIF_PARAMETER_KCCD.COMPUTING_cell_refinement, "'HKL Scalepack (Otwinowski & Minor, 1997)'");
+    EXPECT_EQ(CIF_PARAMETER_X2S.COMPUTING_data_reduction, "'SAINT (Bruker, 2009); XPREP (Sheldrick, 2008)'");
+    EXPECT_EQ(CIF_PARAMETER_D8_VENTURE_MO.COMPUTING_data_reduction, "'SAINT (Bruker, 2009); XPREP (Sheldrick, 2014)'");
+    EXPECT_EQ(CIF_PARAMETER_SUPERNOVA.COMPUTING_data_collection,
+              "'CrysAlisPro, Agilent Technologies,Version 1.171.36'");
+    EXPECT_EQ(PROGRAM_LIST.EVAL.data_reduction, "'EvalCCD (Duisenberg & Schreurs, 1990-2000)'");
+    EXPECT_EQ(PROGRAM_LIST.EVAL.cell_refinement, "'Dirax/lsq (Duisenberg & Kroon-Batenburg, 1989-2000)'");
+    for (const Program_List* list : {&PROGRAM_LIST.EVAL, &PROGRAM_LIST.DENZO, &PROGRAM_LIST.APEX, &PROGRAM_LIST.X2S,
+                                     &PROGRAM_LIST.SUPERNOVA, &PROGRAM_LIST.XCALIBUR, &PROGRAM_LIST.D8_VENTURE_CU,
+                                     &PROGRAM_LIST.D8_VENTURE_MO})
+        for (const std::string* text : {&list->data_collection, &list->cell_refinement, &list->data_reduction})
+            EXPECT_LE(text->size(), 80u) << *text;
+}
+
+TEST_F(CalculatorStartUp, AbsorptionTexts) {
+    const Absorption_Text& sadabs = ABSORPTION_TEXT.SADABS;
+    EXPECT_EQ(sadabs.CORRECTION_line.size(), 63u);
+    EXPECT_EQ(sadabs.CORRECTION_line.substr(53), "multi-scan");
+    EXPECT_EQ(sadabs.DETAILS[0], "_exptl_absorpt_process_details");
+    EXPECT_EQ(sadabs.DETAILS[1], ";");
+    EXPECT_EQ(sadabs.DETAILS[2].front(), '[');
+    EXPECT_EQ(sadabs.DETAILS[2].back(), ']');
+    EXPECT_NE(sadabs.DETAILS[2].find("2002"), std::string::npos);
+    EXPECT_EQ(sadabs.DETAILS[3], ";");
+    EXPECT_EQ(sadabs.DETAILS[4], "");
+    EXPECT_EQ(sadabs.DETAILS[5], "");
+    const Absorption_Text& crysalis = ABSORPTION_TEXT.ABS_CRYSALIS;
+    EXPECT_EQ(crysalis.CORRECTION_line, "_exptl_absorpt_correction_type" + std::string(26, ' ') + "multi-scan");
+    EXPECT_EQ(crysalis.CORRECTION_line.size(), 66u);
+    EXPECT_EQ(crysalis.DETAILS[5], ";");
+    for (const Absorption_Text* text : {&sadabs, &crysalis})
+        for (const std::string& line : text->DETAILS) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(CalculatorStartUp, MeasurementAndSadabsValuesAreUnset) {
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.theta_min, -1.0f);
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, -1);
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "?");
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.wavelength, -1.0f);
+    EXPECT_EQ(CIF_DATA.DIFFRN_THETA_MAX, -1.0f);
+    EXPECT_EQ(CIF_DATA.SADABS_ratio, -999.0f);
+    EXPECT_EQ(CIF_DATA.SADABS_LINE_TMIN_TMAX, "?");
+    EXPECT_EQ(CIF_DATA.SQUEEZE_unit, 61);
+    EXPECT_EQ(CIF_DATA.SQUEEZE_file, "platon.sqf");
+    EXPECT_EQ(CRYSTAL.F000, "?");
+    EXPECT_EQ(CRYSTAL.density_method, "?");
+}
+
+}  // namespace
