@@ -3,11 +3,7 @@
 
 namespace Calculator {
 
-// reader (placeholder)
-void READ_VERNADIN_INI() {}
 // parameters to pattern simulation (placeholder)
 void READ_INI_PARAMETERS_SECTIONS() {}
-// user tables (placeholder)
-void READ_INI_USER_SECTIONS() {}
 
 }  // namespace Calculator
