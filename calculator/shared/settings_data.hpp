@@ -111,6 +111,11 @@ struct Settings_Data {
     bool include_SQUEEZE = true;  // SQUEEZE results looked for and reported; the command line "NO_SQZ" clears it
 
     // (settings file: location, applications, web, user, device, user tables, programs)
+    // User shortcuts: the word typed at the prompt and the command line it stands for (32
+    // characters each, the word as the file writes it); none until a [USER SHORTCUTS] section is read.
+    int SHORTCUT_count = 0;
+    std::array<std::string, 10> SHORTCUT_KW{};
+    std::array<std::string, 10> SHORTCUT_DETAILS{};
 
     // (settings file: parameters, arrays, create ins, command line, options, pattern simulation)
 

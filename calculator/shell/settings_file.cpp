@@ -6,6 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/shell/anticathodes.hpp"
+#include "calculator/shell/cif_default_values.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -21,14 +29,6 @@ using LTMD_Text_Utilities::Trim_Right;
 
 // A line of the settings file is a 256-character text: longer lines are cut there.
 constexpr std::size_t Line_Length = 256;
-
-// The yes and no readings of a switch value (first character "1", "y", "Y" or "0", "n", "N").
-bool Answer_Yes(std::string_view text) {
-    return !text.empty() && (text.front() == '1' || text.front() == 'y' || text.front() == 'Y');
-}
-bool Answer_No(std::string_view text) {
-    return !text.empty() && (text.front() == '0' || text.front() == 'n' || text.front() == 'N');
-}
 
 }  // namespace
 
@@ -71,11 +71,11 @@ bool Settings_Key_Matches(std::string_view prepared, std::string_view key) {
 }
 
 void Settings_Switch_On(bool& value, std::string_view text) {
-    if (!value && Answer_Yes(Trim_Right(text))) value = true;
+    if (!value && ANSWER_YES(Trim_Right(text))) value = true;
 }
 
 void Settings_Switch_Off(bool& value, std::string_view text) {
-    if (value && Answer_No(Trim_Right(text))) value = false;
+    if (value && ANSWER_NO(Trim_Right(text))) value = false;
 }
 
 bool Settings_Real(std::string_view text, float& value) {
@@ -96,6 +96,417 @@ bool Settings_Integer(std::string_view text, int& value) {
     if (!result.ok() || nulls.empty() || nulls.front()) return false;
     value = number;
     return true;
+}
+
+namespace {
+
+// The folder separator of this system, used where a path is built from a folder and a name.
+constexpr char Separator = '/';
+
+bool Is_Separator(char c) { return c == '/' || c == '\\'; }
+
+bool Quoted_By(std::string_view text, char quote) {
+    return text.size() >= 2 && text.front() == quote && text.back() == quote;
+}
+
+// An environment variable as a 256-character text without trailing blanks; blank when unset.
+std::string Environment_Text(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return {};
+    std::string_view text(value);
+    if (text.size() > Line_Length) text = text.substr(0, Line_Length);
+    return std::string(Trim_Right(text));
+}
+
+// A path of at most 256 characters, as the settings texts hold them.
+std::string Path_Text(std::string text) {
+    if (text.size() > Line_Length) text.resize(Line_Length);
+    return text;
+}
+
+void Debug_Line(std::string_view label, std::string_view value) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC(label, Trim_Right(value));
+}
+
+void Debug_Empty_Line() { Debug_Line("", ""); }
+
+// One pass over the whole file: every body that follows a line accepted by is_header goes,
+// key line by key line, to key_line. Comment lines are skipped; a blank line or one without
+// "=" ends a body and is consumed, so it is not itself examined as a header.
+template <class Header_Test, class Key_Line>
+void Read_Section(Header_Test is_header, Key_Line key_line) {
+    Rewind_Settings_File();
+    std::string READ_LINE;
+    while (Read_Settings_Line(READ_LINE)) {
+        const std::optional<std::string> header = Prepare_Settings_Line(READ_LINE);
+        if (!header || header->empty() || !is_header(*header)) continue;
+        while (Read_Settings_Line(READ_LINE)) {
+            const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
+            if (!line) continue;
+            if (line->find('=') == std::string::npos) break;
+            key_line(*line);
+        }
+    }
+}
+
+// Step 1 to 6 of the location: the settings file, the style sheets and the plotter. False when
+// no place to look for a settings file is known.
+bool Locate_Settings_File() {
+    Settings_Data& s = SETTINGS_DATA;
+
+    std::string path = Environment_Text("VERNADIN");
+    if (!path.empty()) {
+        if (Quoted_By(path, '"')) path = std::string(Trim_Right(path.substr(1, path.size() - 2)));
+        if (!path.empty() && Is_Separator(path.back())) path.pop_back();
+    }
+    s.VERNADIN_path = path;
+    if (!path.empty()) {
+        s.VERNADIN_css = Path_Text(path + Separator + "vernadin.css");
+        s.VERNADIN_report_css = Path_Text(path + Separator + "vernadin_report.css");
+    }
+
+    const bool local_file = runtime::File_Exists("vernadin.ini");
+    if (local_file) {
+        s.VERNADIN_ini = "vernadin.ini";
+    } else if (!path.empty()) {
+        // A name still in quotes keeps its closing quote behind the file name.
+        for (const char quote : {'"', '\''}) {
+            if (!Quoted_By(path, quote)) continue;
+            const std::string folder = path.substr(0, path.size() - 1);
+            s.VERNADIN_ini = Path_Text(folder + Separator + "vernadin.ini" + quote);
+            s.VERNADIN_css = Path_Text(folder + Separator + "vernadin.css" + quote);
+            s.VERNADIN_report_css = Path_Text(folder + Separator + "vernadin_report.css" + quote);
+            break;
+        }
+        if (!Quoted_By(path, '"') && !Quoted_By(path, '\'')) {
+            s.VERNADIN_ini = Path_Text(path + Separator + "vernadin.ini");
+            s.VERNADIN_css = Path_Text(path + Separator + "vernadin.css");
+            s.VERNADIN_report_css = Path_Text(path + Separator + "vernadin_report.css");
+        }
+    }
+
+    // The plotter's folder gives the plotter's program whichever settings file is read, and is
+    // the last place to look for the settings file. On this system the program is "curvello"
+    // in that folder (no ".exe"), joined with this system's separator.
+    std::string plotter = Environment_Text("CURVELLO");
+    const bool plotter_named = !plotter.empty();
+    if (plotter_named && Is_Separator(plotter.back())) plotter.pop_back();
+    s.Curvello_path = plotter;
+    if (plotter_named) {
+        s.Curvello_exe = Path_Text(plotter + Separator + "curvello");
+        if (s.VERNADIN_ini.empty()) s.VERNADIN_ini = Path_Text(plotter + Separator + "vernadin.ini");
+    }
+
+    if (s.VERNADIN_ini.empty() && s.Curvello_exe.empty()) {
+        Debug_Empty_Line();
+        Debug_Line("No environment variable defined for VERNADIN.", "");
+        Debug_Empty_Line();
+        return false;
+    }
+    if (s.Curvello_exe.empty()) {
+        Debug_Empty_Line();
+        Debug_Line("Curvello not installed or wrong Curvello environment variable.", "");
+        Debug_Empty_Line();
+    }
+    Debug_Empty_Line();
+    Debug_Line("VERNADIN_ini", s.VERNADIN_ini);
+    Debug_Line("VERNADIN_css", s.VERNADIN_css);
+    Debug_Line("VERNADIN_report_css", s.VERNADIN_report_css);
+    Debug_Empty_Line();
+    Debug_Line("Curvello_path", s.Curvello_path);
+    Debug_Line("Curvello_exe", s.Curvello_exe);
+    Debug_Empty_Line();
+    return true;
+}
+
+// No settings file to read: the start-up values stay, with the default device texts.
+void Use_Default_Values(std::string_view message) {
+    WRITE_INFO("");
+    WRITE_INFO(message);
+    WRITE_INFO("");
+    CIF_DEFAULT_VALUES();
+    if (DEBUG.Debug_mode) {
+        WRITE_DEBUG_PROC("", "");
+        WRITE_DEBUG_PROC(message, "");
+        WRITE_DEBUG_PROC("", "");
+        WRITE_DEFAULT_VALUES();
+    }
+    SETTINGS_DATA.VERNADIN_ini.clear();
+}
+
+// The application keys, looked for on every line of the file (the section header is not).
+void Read_Application(std::string_view key, std::string_view label, Application& application) {
+    Rewind_Settings_File();
+    std::string READ_LINE;
+    while (Read_Settings_Line(READ_LINE)) {
+        const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
+        if (!line) continue;
+        const std::string upper = U_CASE(*line);
+        if (upper.find(key) == std::string::npos || upper.find('=') == std::string::npos) continue;
+        // The key is found in upper case; the command keeps the case and quotes it is written
+        // with, since program paths are case-sensitive here.
+        application.command = Settings_Value(*line);
+    }
+    if (!application.command.empty()) {
+        const std::string& command = application.command;
+        const std::string program =
+            Quoted_By(command, '"') ? command.substr(1, command.size() - 2) : command;
+        application.defined = runtime::File_Exists(program);
+    }
+    Debug_Line(label, application.command);
+}
+
+// [WEB ADDRESS]: up to ten entries, accumulated over every web body of the file.
+void Read_Web_Addresses() {
+    Settings_Data& s = SETTINGS_DATA;
+    s.WEB_count = 0;
+    Rewind_Settings_File();
+    std::string READ_LINE;
+    while (Read_Settings_Line(READ_LINE)) {
+        const std::optional<std::string> header = Prepare_Settings_Line(READ_LINE);
+        if (!header || U_CASE(header->substr(0, 4)) != "[WEB") continue;
+        while (Read_Settings_Line(READ_LINE)) {
+            if (READ_LINE.empty() || READ_LINE.front() == '[') break;
+            const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE, false);
+            if (!line) continue;
+            if (line->empty()) break;
+            if (s.WEB_count == static_cast<int>(s.WEB_name.size())) break;
+            ++s.WEB_count;
+            const std::size_t equal = line->find('=');
+            if (equal == std::string::npos) continue;
+            const int entry = s.WEB_count - 1;
+            s.WEB_name[entry] = std::string(Trim_Right(U_CASE(std::string_view(*line).substr(0, std::min<std::size_t>(equal, 16)))));
+            s.WEB_address[entry] = Settings_Value(*line);
+            Debug_Line("WEB_name", s.WEB_name[entry]);
+            Debug_Line("WEB_address", s.WEB_address[entry]);
+        }
+    }
+}
+
+// [USER] (or a header beginning with [AUTHOR): the user's identity; headers compared with case.
+void Read_User() {
+    Settings_Data& s = SETTINGS_DATA;
+    Read_Section(
+        [](const std::string& line) { return line.starts_with("[AUTHOR") || line.starts_with("[USER]"); },
+        [&s](const std::string& line) {
+            s.USER_string = Settings_Value(line);
+            if (Settings_Key_Matches(line, "name")) s.USER_name = s.USER_string;
+            else if (Settings_Key_Matches(line, "first_name")) s.USER_first_name = s.USER_string;
+            else if (Settings_Key_Matches(line, "address")) s.USER_address = s.USER_string;
+            else if (Settings_Key_Matches(line, "email")) s.USER_email = s.USER_string;
+            else if (Settings_Key_Matches(line, "web")) s.USER_web = s.USER_string;
+            else if (Settings_Key_Matches(line, "team")) s.USER_team = s.USER_string;
+        });
+    Debug_Line("USER_name", s.USER_name);
+    Debug_Line("USER_first_name", s.USER_first_name);
+    Debug_Line("USER_address", s.USER_address);
+    Debug_Line("USER_web", s.USER_web);
+    Debug_Line("USER_team", s.USER_team);
+}
+
+// The temperature text: the first word of the value in free format (up to a blank, comma or
+// slash; a quoted text without its quotes), at most 64 characters.
+void Read_Temperature(std::string_view value) {
+    std::string word;
+    if (runtime::Read_List(value, runtime::Fixed(word, 64)).ok() && !word.empty())
+        CIF_CELL_MEASUREMENT.temperature = word;
+}
+
+enum class Device { None, Apex, D8_Venture_Cu, D8_Venture_Mo, Kccd, Xcalibur, Supernova, X2s };
+
+Device Device_Of(std::string_view diffractometer) {
+    const std::string name = U_CASE(diffractometer);
+    if (name.starts_with("APEX")) return Device::Apex;
+    if (name.starts_with("D8_VENTURE_CU")) return Device::D8_Venture_Cu;
+    if (name.starts_with("D8_VENTURE_MO")) return Device::D8_Venture_Mo;
+    if (name.starts_with("KCCD")) return Device::Kccd;
+    if (name.starts_with("SAPHIRE") || name.starts_with("EXCALIBUR")) return Device::Xcalibur;
+    if (name.starts_with("SUPERNOVA")) return Device::Supernova;
+    if (name.starts_with("X2S")) return Device::X2s;
+    return Device::None;
+}
+
+void Copy_Radiation(const Cif_Parameter& from, Cif_Parameter& to) {
+    to.RADIATION_wavelength = from.RADIATION_wavelength;
+    to.RADIATION_type = from.RADIATION_type;
+    to.RADIATION_source = from.RADIATION_source;
+    to.RADIATION_monochromator = from.RADIATION_monochromator;
+    to.RADIATION_probe = from.RADIATION_probe;
+}
+
+void Copy_Computing(const Cif_Parameter& from, Cif_Parameter& to) {
+    to.COMPUTING_data_collection = from.COMPUTING_data_collection;
+    to.COMPUTING_cell_refinement = from.COMPUTING_cell_refinement;
+    to.COMPUTING_data_reduction = from.COMPUTING_data_reduction;
+}
+
+// The device texts of the diffractometer named, copied from its reference copy.
+void Copy_Device_Texts(Device device) {
+    Cif_Parameter& to = CIF_PARAMETER;
+    const Cif_Parameter* eleven = nullptr;
+    switch (device) {
+        case Device::Apex: eleven = &CIF_PARAMETER_APEX; break;
+        case Device::D8_Venture_Cu: eleven = &CIF_PARAMETER_D8_VENTURE_CU; break;
+        case Device::D8_Venture_Mo: eleven = &CIF_PARAMETER_D8_VENTURE_MO; break;
+        case Device::X2s: eleven = &CIF_PARAMETER_X2S; break;
+        case Device::Kccd: {
+            const Cif_Parameter& from = CIF_PARAMETER_KCCD;
+            to.DIFFRACTION_source = from.DIFFRACTION_source;
+            Copy_Radiation(from, to);
+            to.DIFFRACTION_detector = from.DIFFRACTION_detector;
+            to.DIFFRACTION_detector_area = from.DIFFRACTION_detector_area;
+            to.MEASUREMENT_device = from.MEASUREMENT_device;
+            to.MEASUREMENT_device_type = from.MEASUREMENT_device_type;
+            to.MEASUREMENT_method = from.MEASUREMENT_method;
+            Copy_Computing(from, to);
+            return;
+        }
+        case Device::Xcalibur:
+        case Device::Supernova: {
+            const Cif_Parameter& from = device == Device::Xcalibur ? CIF_PARAMETER_XCALIBUR : CIF_PARAMETER_SUPERNOVA;
+            to.MEASUREMENT_device_type = from.MEASUREMENT_device_type;
+            to.MEASUREMENT_method = from.MEASUREMENT_method;
+            to.DIFFRACTION_detector = from.DIFFRACTION_detector;
+            to.DIFFRACTION_detector_area = from.DIFFRACTION_detector_area;
+            Copy_Computing(from, to);
+            return;
+        }
+        case Device::None: return;
+    }
+    to.MEASUREMENT_device_type = eleven->MEASUREMENT_device_type;
+    to.MEASUREMENT_method = eleven->MEASUREMENT_method;
+    to.DIFFRACTION_detector = eleven->DIFFRACTION_detector;
+    Copy_Radiation(*eleven, to);
+    Copy_Computing(*eleven, to);
+}
+
+void Debug_Radiation(const Cif_Parameter& p) {
+    Debug_Line("RADIATION_wavelength", p.RADIATION_wavelength);
+    Debug_Line("RADIATION_type", p.RADIATION_type);
+    Debug_Line("RADIATION_source", p.RADIATION_source);
+    Debug_Line("RADIATION_monochromator", p.RADIATION_monochromator);
+    Debug_Line("RADIATION_probe", p.RADIATION_probe);
+}
+
+void Debug_Device_Texts(Device device) {
+    const Cif_Parameter& p = CIF_PARAMETER;
+    switch (device) {
+        case Device::Apex:
+        case Device::D8_Venture_Cu:
+        case Device::D8_Venture_Mo:
+        case Device::X2s:
+            Debug_Line("MEASUREMENT_device_type", p.MEASUREMENT_device_type);
+            Debug_Line("MEASUREMENT_method", p.MEASUREMENT_method);
+            Debug_Line("MEASUREMENT_detector", p.DIFFRACTION_detector);
+            Debug_Radiation(p);
+            break;
+        case Device::Kccd:
+            Debug_Line("MEASUREMENT_device_type", p.MEASUREMENT_device_type);
+            Debug_Line("MEASUREMENT_method", p.MEASUREMENT_method);
+            Debug_Line("MEASUREMENT_device", p.MEASUREMENT_device);
+            Debug_Line("DIFFRACTION_source", p.DIFFRACTION_source);
+            Debug_Line("DIFFRACTION_detector", p.DIFFRACTION_detector);
+            Debug_Line("DIFFRACTION_detector_area", p.DIFFRACTION_detector_area);
+            Debug_Radiation(p);
+            break;
+        case Device::Xcalibur:
+        case Device::Supernova:
+            Debug_Line("MEASUREMENT_device_type", p.MEASUREMENT_device_type);
+            Debug_Line("MEASUREMENT_method", p.MEASUREMENT_method);
+            Debug_Line("DIFFRACTION_detector", p.DIFFRACTION_detector);
+            Debug_Line("DIFFRACTION_detector_area", p.DIFFRACTION_detector_area);
+            Debug_Radiation(p);
+            break;
+        case Device::None: break;
+    }
+    Debug_Line("COMPUTING_data_collection", p.COMPUTING_data_collection);
+    Debug_Line("COMPUTING_cell_refinement", p.COMPUTING_cell_refinement);
+    Debug_Line("COMPUTING_data_reduction", p.COMPUTING_data_reduction);
+}
+
+// [DEVICE]: the diffractometer, laboratory, radiation, wavelength and temperature, then what
+// they select (beam, anticathode, CIF radiation and device texts), found or not.
+void Read_Device() {
+    Settings_Data& s = SETTINGS_DATA;
+    Read_Section([](const std::string& line) { return U_CASE(line).starts_with("[DEVICE"); },
+                 [&s](const std::string& line) {
+                     s.DEVICE_string = Settings_Value(line);
+                     if (Settings_Key_Matches(line, "diffracto")) {
+                         s.DEVICE_diffractometer = s.DEVICE_string;
+                     } else if (Settings_Key_Matches(line, "lab")) {
+                         s.DEVICE_lab = s.DEVICE_string;
+                     } else if (Settings_Key_Matches(line, "radiation")) {
+                         s.DEVICE_radiation = s.DEVICE_string;
+                     } else if (Settings_Key_Matches(line, "wave")) {
+                         s.DEVICE_wave = s.DEVICE_string;
+                         // A value that is no number leaves the wavelength as it was.
+                         if (Settings_Real(s.DEVICE_wave, CELL_AND_BEAM_DATA.wavelength))
+                             KEYWORD_FLAGS.KEYWORD_WAVE = true;
+                     } else if (Settings_Key_Matches(line, "temperature")) {
+                         Read_Temperature(s.DEVICE_string);
+                     }
+                 });
+
+    const std::string radiation = U_CASE(s.DEVICE_radiation);
+    if (!radiation.empty() && radiation.front() == 'X') {
+        KEYWORD_FLAGS.neutrons = false;
+        KEYWORD_FLAGS.X_rays = true;
+        GET_X_RADIATION(radiation);
+        KEYWORD_FLAGS.KEYWORD_BEAM = true;
+    } else if (radiation == "NEUT") {
+        KEYWORD_FLAGS.neutrons = true;
+        KEYWORD_FLAGS.X_rays = false;
+        KEYWORD_FLAGS.KEYWORD_BEAM = true;
+    }
+    if (radiation.starts_with("X_MO")) CIF_PARAMETER.RADIATION_type = "MoK\\a";
+    else if (radiation.starts_with("X_CU")) CIF_PARAMETER.RADIATION_type = "CuK\\a";
+    CIF_PARAMETER.RADIATION_wavelength = s.DEVICE_wave;
+
+    const Device device = Device_Of(s.DEVICE_diffractometer);
+    Copy_Device_Texts(device);
+    Debug_Line("DEVICE_diffractometer", s.DEVICE_diffractometer);
+    Debug_Line("DEVICE_lab", s.DEVICE_lab);
+    Debug_Line("DEVICE_radiation", s.DEVICE_radiation);
+    Debug_Line("DEVICE_wave", s.DEVICE_wave);
+    Debug_Device_Texts(device);
+}
+
+// Closes the settings file however the reading ends.
+struct Settings_File_Guard {
+    ~Settings_File_Guard() { (void)runtime::Close(SETTINGS_UNIT); }
+};
+
+}  // namespace
+
+void READ_VERNADIN_INI() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_VERNADIN_INI");
+    if (!Locate_Settings_File()) return;
+
+    Settings_Data& s = SETTINGS_DATA;
+    if (Quoted_By(s.VERNADIN_ini, '"')) s.VERNADIN_ini = s.VERNADIN_ini.substr(1, s.VERNADIN_ini.size() - 2);
+    const std::string name(Trim_Right(s.VERNADIN_ini));
+    if (!runtime::File_Exists(name)) {
+        Use_Default_Values("!! " + name + " does not exist. Default values will be used.");
+        return;
+    }
+    // A unit left open by an interrupted reading is released before the file is opened again.
+    (void)runtime::Close(SETTINGS_UNIT);
+    if (!runtime::Open(SETTINGS_UNIT, name).ok()) {
+        Use_Default_Values("!! " + name + " cannot be read. Default values will be used.");
+        return;
+    }
+    Settings_File_Guard guard;
+
+    Read_Application("BROWSER", "BROWSER", s.MY_BROWSER);
+    Read_Application("EDITOR", "EDITOR", s.MY_EDITOR);
+    Read_Application("WORD", "WORD", s.MY_WORD);
+    Read_Application("PDFLATEX", "PDFLATEX", s.MY_PDFLATEX);
+    Read_Web_Addresses();
+    Read_User();
+    Read_Device();
+    Rewind_Settings_File();
+    READ_INI_PARAMETERS_SECTIONS();
+    READ_INI_USER_SECTIONS();
 }
 
 }  // namespace Calculator
