@@ -2,7 +2,6 @@
 #include "calculator/shared/debug_trace.hpp"
 
 #include <algorithm>
-
 #include <string>
 
 #include "calculator/shared/console.hpp"
