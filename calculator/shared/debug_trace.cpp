@@ -1,9 +1,11 @@
 // The debug file: header, trace lines, labelled lines and the settings dumps.
 #include "calculator/shared/debug_trace.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -230,6 +232,9 @@ void WRITE_DEBUG_LEVEL_1() {
     Dump_Number("Neutron pattern background", "(F10.5)", s.N_Pattern.background, "   ! ");
     Dump_Number("Neutron pattern scale", "(F10.5)", s.N_Pattern.scale, "   ! ");
     Dump_Program_Texts(s);
+    for (int i = 1; i <= std::min(s.USER_MAT_count, User_Mat_Max); ++i)
+        WRITE_DEBUG_USER_MATRIX(i, TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)],
+                                USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
 }
 
 void WRITE_DEFAULT_VALUES() {
