@@ -93,7 +93,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     K.ARG_LINE = argument_line(line);
     K.ARG_LINE_TYPED = argument_line(typed);
 
-    const int fields = NOMBRE_DE_COLONNES(K.ARG_LINE);
+    int fields = 0;
+    NOMBRE_DE_COLONNES(K.ARG_LINE, fields);
     if (fields > Max_Keyword_Arguments) {
         WRITE_INFO("");
         WRITE_INFO("  Warning: more than " + std::to_string(Max_Keyword_Arguments) + " arguments for " +

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <string>
 
 #include "calculator/keywords/keyword_loop.hpp"

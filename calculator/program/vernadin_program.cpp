@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_list.hpp"
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -37,7 +38,11 @@ std::string Join(const std::vector<std::string>& words) {
     return line;
 }
 
-int Word_Count(const std::string& line) { return NOMBRE_DE_COLONNES(line); }
+int Word_Count(const std::string& line) {
+    int n = 0;
+    NOMBRE_DE_COLONNES(line, n);
+    return n;
+}
 
 // The text between the first and the last double quote, when the name holds two.
 std::string Unquoted(const std::string& name) {
@@ -94,6 +99,7 @@ void Write_Debug_Line(const std::string& line) {
 // The switch words; records the positions (1-based) of the removable ones.
 void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& removed) {
     Keyword_Flags& K = KEYWORD_FLAGS;
+    Command_Line_Flags& L = COMMAND_LINE_FLAGS;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string word = U_CASE(args[i]);
         const std::string& typed = args[i];
@@ -119,22 +125,22 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
             K.NO_HKL = 1;
             remove = true;
         }
-        if (word == "CIFDEP") K.ARG_CIFDEP = true, remove = true;
-        if (word == "ACTA") K.ARG_ACTA = true, remove = true;
+        if (word == "CIFDEP") L.ARG_CIFDEP = true, remove = true;
+        if (word == "ACTA") L.ARG_ACTA = true, remove = true;
         if (word == "PYMOL") SETTINGS_DATA.create_CIF_PYMOL = true, remove = true;
         if (word == "NO_SQUEEZE" || word == "NO_SQZ") SETTINGS_DATA.include_SQUEEZE = false, remove = true;
         if (word.starts_with("RAW=")) {
             K.RAW_FILE_NAME = typed.substr(4);
-            K.ARG_RAW = true;
+            L.ARG_RAW = true;
         }
-        if (word.starts_with("HKL=")) K.ARG_HKL_FILE_NAME = typed.substr(4);
+        if (word.starts_with("HKL=")) L.ARG_HKL_FILE_NAME = typed.substr(4);
         if (word.starts_with("P4P=")) {
             K.P4P_FILE_NAME = typed.substr(4);
             K.KEYWORD_P4P = true;
         }
         if (word.size() >= 3 && word.starts_with("PAT")) {
-            K.PAT_PRF_EXPORT = true;
-            K.ARG_CREATE_PAT_PRF = true;
+            L.PAT_PRF_EXPORT = true;
+            L.ARG_CREATE_PAT_PRF = true;
             if (word == "PAT_X") SETTINGS_DATA.pdp_beam = "x-rays";
             if (word == "PAT_N") SETTINGS_DATA.pdp_beam = "neutrons";
         }
@@ -145,6 +151,7 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
 // The main-argument table; sets ARG_KEYWORD when the main argument is a command word.
 void Apply_Main_Argument(Command_Line& C) {
     Keyword_Flags& K = KEYWORD_FLAGS;
+    Command_Line_Flags& L = COMMAND_LINE_FLAGS;
     const std::string& A = C.INPUT_ARG;
     const std::string& typed = C.CMD_ARG.front();
     C.ARG_KEYWORD = true;
@@ -168,13 +175,13 @@ void Apply_Main_Argument(Command_Line& C) {
         }
     } else if (A.starts_with("HTML") || A.starts_with("HTM_BROWSE")) {
         K.KEYWORD_MAN_HTML = true;
-        if (A.starts_with("HTML_BROWSE") || A.starts_with("HTM_BROWSE")) K.MAN_HTML_BROWSE = true;
+        if (A.starts_with("HTML_BROWSE") || A.starts_with("HTM_BROWSE")) L.MAN_HTML_BROWSE = true;
     } else if (A == "NEWS") {
-        K.ARG_NEWS = true;
+        L.ARG_NEWS = true;
     } else if (A == "KEY" || A == "KEYS") {
         K.KEYWORD_LIST_KEYS = true;
     } else if (A == "CLA") {
-        K.ARG_CLA = true;
+        L.ARG_CLA = true;
     } else if (A == "P4P") {
         K.KEYWORD_P4P = true;
         K.P4P_FILE_NAME.clear();
@@ -182,36 +189,36 @@ void Apply_Main_Argument(Command_Line& C) {
         K.KEYWORD_P4P = true;
         if (K.P4P_FILE_NAME.empty()) K.P4P_FILE_NAME = Unquoted(typed);
     } else if (Extension_Of(A) == "RAW") {
-        K.ARG_RAW = true;
+        L.ARG_RAW = true;
         K.RAW_FILE_NAME = Unquoted(typed);
     } else if (A.starts_with("REPORT")) {
         K.KEYWORD_CREATE_REPORT = true;
-        K.REPORT_HTML = true;
-        K.REPORT_LONG = K.REPORT_TXT = K.REPORT_LATEX = false;
-        if (A.starts_with("REPORT_LONG")) K.REPORT_LONG = true;
+        L.REPORT_HTML = true;
+        L.REPORT_LONG = L.REPORT_TXT = L.REPORT_LATEX = false;
+        if (A.starts_with("REPORT_LONG")) L.REPORT_LONG = true;
         if (A.starts_with("REPORT_TEX") && !A.starts_with("REPORT_TEXT")) {
-            K.REPORT_LONG = K.REPORT_TXT = true;
-            K.REPORT_HTML = false;
+            L.REPORT_LONG = L.REPORT_TXT = true;
+            L.REPORT_HTML = false;
         }
         if (A.starts_with("REPORT_TXT") || A.starts_with("REPORT_TEXT")) {
-            K.REPORT_LONG = K.REPORT_TXT = true;
-            K.REPORT_HTML = false;
+            L.REPORT_LONG = L.REPORT_TXT = true;
+            L.REPORT_HTML = false;
         }
         if (A.starts_with("REPORT_LATEX")) {
-            K.REPORT_LONG = K.REPORT_LATEX = true;
-            K.REPORT_HTML = false;
+            L.REPORT_LONG = L.REPORT_LATEX = true;
+            L.REPORT_HTML = false;
         }
-        K.REPORT_CIF_FILE_NAME = "archive.cif";
+        L.REPORT_CIF_FILE_NAME = "archive.cif";
         if (C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2) {
             const std::string item = First_Free_Format_Word(C.CMD_ARG[1]);
-            if (!item.empty()) K.REPORT_CIF_FILE_NAME = item;
+            if (!item.empty()) L.REPORT_CIF_FILE_NAME = item;
         }
     } else if (A.starts_with("ARCHIVE.CIF")) {
-        K.ARG_ARCHIVE_CIF = true;
+        L.ARG_ARCHIVE_CIF = true;
         C.input_file = typed;
-        K.REPORT_CIF_FILE_NAME = typed;
+        L.REPORT_CIF_FILE_NAME = typed;
     } else if (A.starts_with("CREATE_ARCHIVE")) {
-        K.ARG_CREATE_ARCHIVE = true;
+        L.ARG_CREATE_ARCHIVE = true;
         K.NB_INPUT_CIF_FILES = 0;
         auto add = [&](const std::string& name) {
             if (K.NB_INPUT_CIF_FILES < static_cast<int>(K.INPUT_CIF_FILE.size()))
@@ -226,8 +233,8 @@ void Apply_Main_Argument(Command_Line& C) {
             if (K.NB_INPUT_CIF_FILES == 1) add("import.cif");
         }
     } else if (A.starts_with("SOLVE_TO_INS") || A.starts_with("CREATE_INS")) {
-        K.ARG_SOLVE_TO_INS = true;
-        K.ARG_ANIS = C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2 && U_CASE(C.CMD_ARG[1]).starts_with("ANIS");
+        L.ARG_SOLVE_TO_INS = true;
+        L.ARG_ANIS = C.NB_ARG >= 2 && C.CMD_ARG.size() >= 2 && U_CASE(C.CMD_ARG[1]).starts_with("ANIS");
     } else {
         C.ARG_KEYWORD = false;
     }
@@ -236,6 +243,7 @@ void Apply_Main_Argument(Command_Line& C) {
 // The help-file jobs of the command line; each ends the program.
 void Run_Help_File_Jobs() {
     const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
     auto to_file = [](const char* name) {
         (void)runtime::Close(LOG_UNIT);
         (void)runtime::Open(LOG_UNIT, name, Write_Options(false));
@@ -257,7 +265,7 @@ void Run_Help_File_Jobs() {
         WRITE_VERNADIN_HTML();
         STOP_PROGRAM(0);
     }
-    if (K.ARG_CLA) {
+    if (L.ARG_CLA) {
         to_file("VERNADIN_cla.txt");
         WRITE_VERNADIN_TITLE();
         WRITE_INFO("");
@@ -270,7 +278,7 @@ void Run_Help_File_Jobs() {
         WRITE_INFO("");
         STOP_PROGRAM(0);
     }
-    if (K.ARG_NEWS) {
+    if (L.ARG_NEWS) {
         to_file("vernadin_news.txt");
         WRITE_VERNADIN_TITLE();
         WRITE_VERNADIN_NEWS("text");
@@ -283,11 +291,12 @@ void Run_Help_File_Jobs() {
 
 void Run_One_Shot_Jobs(Command_Line& C) {
     const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
     if (K.KEYWORD_P4P) {
         if (!P4P_IMPORT_JOB()) STOP_PROGRAM(1);
         STOP_PROGRAM(0);
     }
-    if (K.ARG_RAW) {
+    if (L.ARG_RAW) {
         ALLOCATE_HKL_ARRAYS();
         RAW_CONVERSION_JOB();
         STOP_PROGRAM(0);
@@ -296,17 +305,17 @@ void Run_One_Shot_Jobs(Command_Line& C) {
         CREATE_STRUCTURAL_REPORT();
         END_OF_PROGRAM();
     }
-    if (K.ARG_SOLVE_TO_INS) {
+    if (L.ARG_SOLVE_TO_INS) {
         CREATE_INS_FROM_SOLVE();
         END_OF_PROGRAM();
     }
-    if (K.ARG_ARCHIVE_CIF) {
+    if (L.ARG_ARCHIVE_CIF) {
         READ_KEYWORDS_FROM_FILE(C.input_file);
         RUN_KEYWORDS();
         READ_AND_MODIF_ARCHIVE(11);
         END_OF_PROGRAM();
     }
-    if (K.ARG_CREATE_ARCHIVE) {
+    if (L.ARG_CREATE_ARCHIVE) {
         READ_CIF_AND_CREATE_ARCHIVE();
         END_OF_PROGRAM();
     }
@@ -314,11 +323,13 @@ void Run_One_Shot_Jobs(Command_Line& C) {
 
 [[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments) {
     Command_Line& C = COMMAND_LINE;
+    Install_Keyword_Services();
     // 1. Tables and start-up values.
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
     // 2.-3. The arguments.
     C = Command_Line{};
+    COMMAND_LINE_FLAGS = Command_Line_Flags{};
     C.NB_ARG = static_cast<int>(arguments.size());
     if (C.NB_ARG > Max_Arguments) {
         WRITE_INFO("");
@@ -366,14 +377,17 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     }
     // 11. The log, unless a help-file job connects it to its own file.
     const Keyword_Flags& K = KEYWORD_FLAGS;
-    if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || K.ARG_NEWS))
+    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || L.ARG_NEWS))
         Open_Log_Or_Stop();
     // 12. The input file, by its name as typed.
     if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
         std::string name = C.CMD_ARG.front();
         if (name.find('.') != std::string::npos) name = Unquoted(name);
         if (name.find('.', File_Name_Start(name)) == std::string::npos) name += ".lmk";
-        if (!TEST_FILE_EXIST(name, "out")) name.clear();
+        bool exists = false;
+        TEST_FILE_EXIST(name, exists, "out");
+        if (!exists) name.clear();
         C.input_file = name;
     }
     // 13. The arguments into the new log.

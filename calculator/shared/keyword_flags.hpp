@@ -159,4 +159,20 @@ struct Keyword_Flags {
 };
 inline Keyword_Flags KEYWORD_FLAGS;
 
+// What the command line asked for. Set once at start-up, before the settings file is read, and
+// kept for the whole run: a reset of the keyword state does not clear it.
+struct Command_Line_Flags {
+    bool ARG_CIFDEP = false;          // the archive job adds the depositing author's fields
+    bool ARG_ACTA = false;            // ... and the text section
+    bool ARG_RAW = false;             // a RAW file is named
+    std::string ARG_HKL_FILE_NAME;    // the reflection file of the P4P job
+    bool PAT_PRF_EXPORT = false, ARG_CREATE_PAT_PRF = false;  // simulated-pattern export
+    bool MAN_HTML_BROWSE = false;     // open the HTML guide in the browser
+    bool ARG_NEWS = false, ARG_CLA = false;
+    bool REPORT_HTML = false, REPORT_LONG = false, REPORT_TXT = false, REPORT_LATEX = false;
+    std::string REPORT_CIF_FILE_NAME = "archive.cif";
+    bool ARG_ARCHIVE_CIF = false, ARG_CREATE_ARCHIVE = false, ARG_SOLVE_TO_INS = false, ARG_ANIS = false;
+};
+inline Command_Line_Flags COMMAND_LINE_FLAGS;
+
 }  // namespace Calculator

@@ -11,10 +11,10 @@ void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
     WRITE_INFO("");
-    if (KEYWORD_FLAGS.KEYWORD_ACTA) {
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
         WRITE_INFO("");
         WRITE_INFO("");
-        if (!KEYWORD_FLAGS.ARG_ARCHIVE_CIF)
+        if (!COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF)
             WRITE_INFO("   Results in CIF format are stored in VERNADIN.CIF file. ");
         else if (SETTINGS_DATA.Include_HKL_file)
             WRITE_INFO("   Results in CIF format are stored in ARCHIVE_VERNADIN_hkl.CIF file. ");

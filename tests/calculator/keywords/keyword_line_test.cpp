@@ -61,8 +61,8 @@ TEST_F(KeywordLineTest, SplitsTheKeywordAndItsArgumentsAsTyped) {
         {"EXIT now", "EXIT", 1, {"NOW"}, {"now"}, false},
         {"QUIT", "QUIT", 0, {}, {}, false},
         {"ENDS", "ENDS", 0, {}, {}, true},
-        {", x", "", 0, {}, {}, true},
-        {"/ x", "", 0, {}, {}, true},
+        {", x", "", 2, {",", "X"}, {",", "x"}, true},
+        {"/ x", "", 2, {"/", "X"}, {"/", "x"}, true},
     };
     for (const Split_Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -130,7 +130,7 @@ TEST(KeywordLoopCleaning, CommentsAndBlankLines) {
     EXPECT_FALSE(Calculator::Clean_Keyword_Line("# comment", upper, typed));
     EXPECT_FALSE(Calculator::Clean_Keyword_Line("   ! text after blanks", upper, typed));
     ASSERT_TRUE(Calculator::Clean_Keyword_Line("  # not a comment", upper, typed));
-    EXPECT_EQ(upper, "#");
+    EXPECT_EQ(upper, "# NOT A COMMENT");
     ASSERT_TRUE(Calculator::Clean_Keyword_Line("cell 5 5 5 ! cubic", upper, typed));
     EXPECT_EQ(upper, "CELL 5 5 5");
     EXPECT_EQ(typed, "cell 5 5 5");

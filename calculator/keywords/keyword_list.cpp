@@ -1,0 +1,36 @@
+#include "calculator/keywords/keyword_list.hpp"
+
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/keyword_names.hpp"
+
+namespace Calculator {
+
+void KEYS_ON_LINE_LIST() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "keys_on_line");
+    int NB_KEYS_TO_WRITE = 0;
+    for (int i = 0; i < Keyword_Count; ++i) {
+        if (!KEYWORD_FLAGS.WRITE_KEYS[static_cast<std::size_t>(i)]) continue;
+        if (NB_KEYS_TO_WRITE == 0) {
+            WRITE_INFO("");
+            WRITE_INFO("   > VERNADIN keywords list:");
+            WRITE_INFO("");
+        }
+        WRITE_INFO("     . " + std::string(HELP_STRING[static_cast<std::size_t>(i)]));
+        ++NB_KEYS_TO_WRITE;
+    }
+    if (NB_KEYS_TO_WRITE == 0) {
+        WRITE_INFO("");
+        WRITE_INFO("  ... unknown argument for keyword KEYS ...");
+        WRITE_INFO("");
+    }
+}
+
+void Install_Keyword_Services() { SERVICES.KEYS_ON_LINE = KEYS_ON_LINE_LIST; }
+
+}  // namespace Calculator

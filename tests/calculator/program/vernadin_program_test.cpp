@@ -1,0 +1,131 @@
+// The built calculator run as a process: command line, log, main menu, keyword prompt and the
+// end of its input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calculator_Test::Read_File;
+using Calculator_Test::Write_File;
+
+class VernadinProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+    }
+    int Run(const std::vector<std::string>& args, const std::string& input) {
+        status_ = test_support::Run_Program(VERNADIN_PROGRAM, args, input);
+        screen_ = Read_File("stdout.txt");
+        return status_;
+    }
+    bool Screen_Has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
+    Calculator_Test::Scratch_Folder folder_;
+    int status_ = 0;
+    std::string screen_;
+};
+
+const std::string Menu_Title = "    ****           VERNADIN main menu          ****";
+
+TEST_F(VernadinProgram, StartsInTheKeyboardModeAndShowsTheMenuAfterQuit) {
+    ASSERT_EQ(Run({}, "quit\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("   > Enter keyword: "));
+    EXPECT_TRUE(Screen_Has(Menu_Title));
+    EXPECT_TRUE(fs::exists("vernadin.log"));
+    EXPECT_NE(Read_File("vernadin.log").find(Menu_Title), std::string::npos);
+    EXPECT_TRUE(fs::exists("vernadin.lmk"));
+}
+
+TEST_F(VernadinProgram, EndOfInputEndsThePromptAndTheMenu) {
+    ASSERT_EQ(Run({}, ""), 0);  // the prompt, then the menu, each ended by the end of input
+    EXPECT_TRUE(Screen_Has(Menu_Title));
+    ASSERT_EQ(Run({}, "cell 5 5 5"), 0);  // a last line without its line end
+    EXPECT_TRUE(Screen_Has("      >> Input command: CELL 5 5 5"));
+}
+
+TEST_F(VernadinProgram, LinesAreShownCleanedAndUnknownKeywordsReported) {
+    ASSERT_EQ(Run({}, "! a comment\n# another\n  foo 1 2 ! trailing\n  # spaced\nends\nx\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("      >> Input command: FOO 1 2\n"));
+    EXPECT_TRUE(Screen_Has("    > Unknown FOO keyword !"));
+    EXPECT_TRUE(Screen_Has("    > Unknown # keyword !"));
+    EXPECT_TRUE(Screen_Has("    > Unknown ENDS keyword !"));
+    EXPECT_FALSE(Screen_Has("COMMENT"));
+    EXPECT_FALSE(Screen_Has("ANOTHER"));
+}
+
+TEST_F(VernadinProgram, EndingWords) {
+    struct Case {
+        std::string line;
+        bool menu;  // the loop is left and the menu shown; otherwise the program ends at once
+    };
+    const std::vector<Case> cases = {{"quit", true}, {"Exit now", true}, {"STOPPED", true}, {"end", true},
+                                     {"x", true},    {"Q", true},        {"0", true},       {"xx", false},
+                                     {"QQ", false},  {"00", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(Run({}, c.line + "\nfoo\n0\n"), 0);
+        EXPECT_EQ(Screen_Has(Menu_Title), c.menu);
+        EXPECT_FALSE(Screen_Has("Unknown FOO"));
+    }
+}
+
+TEST_F(VernadinProgram, SettingsFileShortcutAndStartMenu) {
+    Write_File("vernadin.ini", "[OPTIONS]\nskip_start_menu = 0\n\n[USER SHORTCUTS]\nD = DIST C1 C2\n");
+    ASSERT_EQ(Run({}, "1\nd O1 O2\nquit\n0\n"), 0);
+    const std::size_t menu = screen_.find(Menu_Title);
+    const std::size_t prompt = screen_.find("   > Enter keyword: ");
+    ASSERT_NE(menu, std::string::npos);
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_LT(menu, prompt);  // the menu comes first
+    EXPECT_TRUE(Screen_Has("      >> Input command: DIST C1 C2\n"));
+}
+
+TEST_F(VernadinProgram, TenArgumentsAreRefused) {
+    const std::vector<std::string> ten(10, "a");
+    EXPECT_NE(Run(ten, "\n"), 0);
+    EXPECT_TRUE(Screen_Has("   Number of arguments in the command line too large (max. = 10) !"));
+    EXPECT_FALSE(fs::exists("vernadin.log"));
+    const std::vector<std::string> nine(9, "a");
+    EXPECT_EQ(Run(nine, ""), 0);  // nine are taken: the first names the input file a.lmk
+    EXPECT_TRUE(Screen_Has(" >>> a.lmk does not exist !"));
+}
+
+TEST_F(VernadinProgram, DebugWordsOpenTheDebugFileAndAreRemoved) {
+    ASSERT_EQ(Run({"debug_3"}, "0\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_debug.txt"));
+    EXPECT_NE(Read_File("vernadin_debug.txt").find("           . debug level : 3"), std::string::npos);
+
+    Write_File("mystruct.cif", "data_x\n");
+    ASSERT_EQ(Run({"mystruct.cif", "DEBUG"}, ""), 0);
+    const std::string debug = Read_File("vernadin_debug.txt");
+    EXPECT_NE(debug.find(" COMMAND LINE : mystruct.cif DEBUG\n"), std::string::npos) << debug;
+    EXPECT_NE(debug.find("   . arg_2 : DEBUG\n"), std::string::npos) << debug;
+    EXPECT_NE(debug.find(" NEW COMMAND LINE : mystruct.cif\n"), std::string::npos) << debug;
+    EXPECT_NE(Read_File("vernadin.log").find("  . VERNADIN arguments : mystruct.cif"), std::string::npos);
+}
+
+TEST_F(VernadinProgram, InputFileNamesKeepTheirCaseAndFolders) {
+    fs::create_directories("My.Data");
+    Write_File("My.Data/Job", "");
+    // The extension is looked for in the file name only: "My.Data/Job" gets ".lmk".
+    ASSERT_EQ(Run({"My.Data/Job"}, ""), 0);
+    EXPECT_TRUE(Screen_Has(" >>> My.Data/Job.lmk does not exist !")) << screen_;
+}
+
+TEST_F(VernadinProgram, KeywordListFile) {
+    ASSERT_EQ(Run({"KEYS"}, ""), 0);
+    const std::string keys = Read_File("vernadin_keys.txt");
+    EXPECT_NE(keys.find("   \n       . ABSENT_HKL\n"), std::string::npos) << keys.substr(0, 400);
+    EXPECT_NE(keys.find("       . WRITE_SG\n"), std::string::npos);
+    EXPECT_TRUE(Screen_Has("       . ABSENT_HKL\n"));
+}
+
+}  // namespace
