@@ -31,6 +31,8 @@ std::string Left_Adjusted(std::string_view s) {
 
 void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
 
+bool g_chain_status = true;
+
 }  // namespace
 
 bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
@@ -39,10 +41,13 @@ bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
         auto [it, inserted] = Keyword_Chain().emplace(std::string(f.form), f.read);
         if (!inserted) all_new = false;
     }
+    if (!all_new) g_chain_status = false;
     return all_new;
 }
 
 void Clear_Keyword_Forms() { Keyword_Chain().clear(); }
+bool Keyword_Chain_Status() { return g_chain_status; }
+void Reset_Keyword_Chain_Status() { g_chain_status = true; }
 
 std::string First_Free_Format_Word(std::string_view line) {
     std::size_t i = line.find_first_not_of(' ');

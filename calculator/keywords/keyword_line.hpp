@@ -35,8 +35,11 @@ struct Keyword_Form {
 // The keyword groups add their forms to the chain; a form already in the chain is refused
 // (returns false), since no form may belong to two keywords.
 bool Register_Keyword_Forms(std::span<const Keyword_Form> forms);
-// Empties the chain (tests).
+// Empties the chain.
 void Clear_Keyword_Forms();
+// Whether every registration since the last reset was accepted (no form given twice).
+bool Keyword_Chain_Status();
+void Reset_Keyword_Chain_Status();
 
 // Reads one keyword line. READ_LINE is left-adjusted and upper-cased by the caller; typed_line
 // is the same line before upper-casing (same columns); when empty, READ_LINE stands for both.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -31,6 +32,9 @@ void KEYS_ON_LINE_LIST() {
     }
 }
 
-void Install_Keyword_Services() { SERVICES.KEYS_ON_LINE = KEYS_ON_LINE_LIST; }
+void Install_Keyword_Services() {
+    SERVICES.KEYS_ON_LINE = KEYS_ON_LINE_LIST;
+    (void)Register_All_Keyword_Groups();
+}
 
 }  // namespace Calculator

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/program/vernadin_program.hpp"
 #include "calculator/shared/console.hpp"

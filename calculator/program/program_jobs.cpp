@@ -15,8 +15,6 @@ bool P4P_IMPORT_JOB() {
 void RAW_CONVERSION_JOB() { Report_Not_Available("RAW conversion"); }
 void CREATE_STRUCTURAL_REPORT() { Report_Not_Available("structural report"); }
 void CREATE_INS_FROM_SOLVE() { Report_Not_Available("SHELX instruction file from a structure solution"); }
-void READ_KEYWORDS_FROM_FILE(std::string_view) { Report_Not_Available("input file"); }
-void RUN_KEYWORDS() { Report_Not_Available("keyword file execution"); }
 void READ_AND_MODIF_ARCHIVE(int) { Report_Not_Available("archive completion"); }
 void READ_CIF_AND_CREATE_ARCHIVE() { Report_Not_Available("archive merge"); }
 

@@ -6,6 +6,7 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_list.hpp"
+#include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
