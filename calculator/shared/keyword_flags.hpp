@@ -137,6 +137,21 @@ struct Keyword_Flags {
 
     // (state reports)
 
+    // (keyword group readings: switches, CIF and exports, atom lists, paths, run control, help)
+
+    // (keyword group readings: reflection files, extinction and space-group search, reflection
+    // search and selection, cell transformations)
+
+    // (keyword group readings: matrices, sort and shell, generation, reciprocal values,
+    // displacement parameters)
+
+    // (keyword group readings: distances, angles, space-group information)
+
+    // (keyword group readings: element data, web and reports, devices, structure files,
+    // space-group lists)
+
+    // (executors and input-file step)
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
