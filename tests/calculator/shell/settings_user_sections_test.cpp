@@ -86,8 +86,9 @@ TEST_F(SettingsUserSections, Shortcuts) {
                        "lm = LIST_MAT\n"
                        "  LS = LIST_SG\n"
                        "LONG =   SG_ALL P 21/c ANGLE 90 DIST 2.5 3.5 NOW\n"
+                       "THIRTY_CHARACTERS_OF_THE_WORD!    X = WORD CUT\n"
                        "! C = commented\n";
-    for (int i = 6; i <= 11; ++i) text += "K" + std::to_string(i) + " = CMD" + std::to_string(i) + "\n";
+    for (int i = 7; i <= 12; ++i) text += "K" + std::to_string(i) + " = CMD" + std::to_string(i) + "\n";
     text += "\n[USER SHORTCUTS]\n";  // a later header with an empty body
     text += "\n[OPTIONS]\nexpert_mode = 1\n";
     Read_Ini(text);
@@ -104,8 +105,11 @@ TEST_F(SettingsUserSections, Shortcuts) {
     EXPECT_EQ(s.SHORTCUT_DETAILS[2], "LIST_SG");
     // 32 characters counted from the one after "=", then left-adjusted.
     EXPECT_EQ(s.SHORTCUT_DETAILS[3], std::string("   SG_ALL P 21/c ANGLE 90 DIST 2.5 3.5 NOW").substr(0, 32).substr(3));
-    EXPECT_EQ(s.SHORTCUT_KW[4], "! C");
-    EXPECT_EQ(s.SHORTCUT_DETAILS[4], "commented");
+    // The word is cut at 32 characters before its trailing blanks go; "!" before "=" is text.
+    EXPECT_EQ(s.SHORTCUT_KW[4], "THIRTY_CHARACTERS_OF_THE_WORD!");
+    EXPECT_EQ(s.SHORTCUT_DETAILS[4], "WORD CUT");
+    EXPECT_EQ(s.SHORTCUT_KW[5], "! C");
+    EXPECT_EQ(s.SHORTCUT_DETAILS[5], "commented");
     EXPECT_EQ(s.SHORTCUT_KW[9], "K10");  // K11 is the eleventh: not taken
 }
 
