@@ -158,6 +158,9 @@ void Read_Section(Header_Test is_header, Key_Line key_line) {
 // no place to look for a settings file is known.
 bool Locate_Settings_File() {
     Settings_Data& s = SETTINGS_DATA;
+    // Blank until a place is found, so that a blank name always means that no file was read.
+    s.VERNADIN_ini.clear();
+    s.Curvello_exe.clear();
 
     std::string path = Environment_Text("VERNADIN");
     if (!path.empty()) {
