@@ -130,6 +130,11 @@ void Debug_Line(std::string_view label, std::string_view value) {
 
 void Debug_Empty_Line() { Debug_Line("", ""); }
 
+// A whole line of text in the debug file, as it stands (not a labelled line).
+void Debug_Text(std::string_view text) {
+    if (DEBUG.Debug_mode) (void)runtime::Write_Line(DEBUG.debug_unit, text);
+}
+
 // One pass over the whole file: every body that follows a line accepted by is_header goes,
 // key line by key line, to key_line. Comment lines are skipped; a blank line or one without
 // "=" ends a body and is consumed, so it is not itself examined as a header.
@@ -153,6 +158,9 @@ void Read_Section(Header_Test is_header, Key_Line key_line) {
 // no place to look for a settings file is known.
 bool Locate_Settings_File() {
     Settings_Data& s = SETTINGS_DATA;
+    // Blank until a place is found, so that a blank name always means that no file was read.
+    s.VERNADIN_ini.clear();
+    s.Curvello_exe.clear();
 
     std::string path = Environment_Text("VERNADIN");
     if (!path.empty()) {
@@ -199,13 +207,13 @@ bool Locate_Settings_File() {
 
     if (s.VERNADIN_ini.empty() && s.Curvello_exe.empty()) {
         Debug_Empty_Line();
-        Debug_Line("No environment variable defined for VERNADIN.", "");
+        Debug_Text("No environment variable defined for VERNADIN.");
         Debug_Empty_Line();
         return false;
     }
     if (s.Curvello_exe.empty()) {
         Debug_Empty_Line();
-        Debug_Line("Curvello not installed or wrong Curvello environment variable.", "");
+        Debug_Text("Curvello not installed or wrong Curvello environment variable.");
         Debug_Empty_Line();
     }
     Debug_Empty_Line();

@@ -1,6 +1,6 @@
 // The settings file vernadin.ini: found in the current folder, the folder named by VERNADIN or
-// the plotter's folder named by CURVELLO, read in passes (one per key group or section) and
-// never written. The helpers below are shared by all the section readers.
+// the plotter's folder named by CURVELLO (the first found is read), read in passes (one per key
+// group or section) and never written. The helpers below are shared by all the section readers.
 #pragma once
 
 #include <optional>
@@ -14,8 +14,9 @@ void READ_VERNADIN_INI();
 
 inline constexpr int SETTINGS_UNIT = 40;
 
-// The next line of the open settings file as READ_LINE (at most 256 characters, no line end).
-// False at the end of the file or on a read failure: the current pass ends there.
+// The next line of the open settings file as READ_LINE: cut at 256 characters, without its line
+// end (LF or CR LF) and without trailing blanks. False at the end of the file or on a read
+// failure: the current pass ends there.
 bool Read_Settings_Line(std::string& READ_LINE);
 // Positions the settings file at its first line for the next pass.
 void Rewind_Settings_File();
@@ -26,15 +27,15 @@ std::optional<std::string> Prepare_Settings_Line(std::string_view READ_LINE, boo
 // The value of a prepared key line: everything after its first "=" (up to 256 characters),
 // left-adjusted, without trailing blanks; blank when there is no "=" or nothing after it.
 std::string Settings_Value(std::string_view prepared);
-// A key line: the prepared line, lower-cased, begins with key (compared over key's length) and
-// contains "=".
+// A key line: the prepared line begins with key (compared over key's length, case ignored on
+// both sides) and contains "=".
 bool Settings_Key_Matches(std::string_view prepared, std::string_view key);
 // Switch rules: a switch off at start-up is turned on by a value ANSWER_YES accepts; a switch on
 // at start-up is turned off by a value ANSWER_NO accepts; otherwise it is left unchanged.
 void Settings_Switch_On(bool& value, std::string_view text);
 void Settings_Switch_Off(bool& value, std::string_view text);
 // The first number of a value text in free format; false (and the target unchanged) when the
-// text does not begin with a number.
+// text does not begin with a number that fits the target (a real must also be finite).
 bool Settings_Real(std::string_view text, float& value);
 bool Settings_Integer(std::string_view text, int& value);
 

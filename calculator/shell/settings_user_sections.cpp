@@ -109,11 +109,12 @@ void Read_User_Shortcuts() {
             const std::size_t mark = READ_LINE.find('!');
             const std::size_t end = mark != std::string::npos && mark > equal ? mark : READ_LINE.size();
             const std::string_view line(READ_LINE);
-            std::string_view word = Trim_Right(line.substr(0, equal));
+            // Both texts are cut at 32 characters first, as a 32-character field takes them.
+            std::string_view word = line.substr(0, equal);
             std::string_view command = line.substr(equal + 1, end - equal - 1);
             if (word.size() > Shortcut_Length) word = word.substr(0, Shortcut_Length);
             if (command.size() > Shortcut_Length) command = command.substr(0, Shortcut_Length);
-            s.SHORTCUT_KW[n] = std::string(word);
+            s.SHORTCUT_KW[n] = std::string(Trim_Right(word));
             s.SHORTCUT_DETAILS[n] = std::string(Trim_Right(Trim_Left(command)));
             ++n;
             s.SHORTCUT_count = n;

@@ -1,0 +1,457 @@
+// The settings file: the line helpers, where the file is looked for, and the application, web,
+// user and device passes.
+#include "calculator/shell/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/global_data.hpp"
+#include "tests/calculator/shell/settings_test_support.hpp"
+
+namespace {
+
+using Calculator::CELL_AND_BEAM_DATA;
+using Calculator::CIF_CELL_MEASUREMENT;
+using Calculator::CIF_PARAMETER;
+using Calculator::KEYWORD_FLAGS;
+using Calculator::SETTINGS_DATA;
+using Calculator::X_TARGET;
+using Settings_Test::Debug_Line;
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- line helpers
+
+TEST(SettingsLineHelpers, PrepareCutsCommentsAndAdjusts) {
+    struct Case {
+        const char* line;
+        bool left_adjust;
+        std::optional<std::string> prepared;
+    };
+    const Case cases[] = {
+        {"! a comment", true, std::nullopt},
+        {"!", true, std::nullopt},
+        {"   ! indented comment", true, std::string()},  // not a comment line: blank after the cut
+        {"  key = value ! note", true, std::string("key = value")},
+        {"  key = value ! note", false, std::string("  key = value")},
+        {"\tkey=1", true, std::string("\tkey=1")},  // only blanks are leading white space
+        {"key = a!b!c", true, std::string("key = a")},
+        {"", true, std::string()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Calculator::Prepare_Settings_Line(c.line, c.left_adjust), c.prepared) << "line: " << c.line;
+}
+
+TEST(SettingsLineHelpers, ValueAndKeyMatch) {
+    EXPECT_EQ(Calculator::Settings_Value("wave  =   0.71073  "), "0.71073");
+    EXPECT_EQ(Calculator::Settings_Value("url = a=b"), "a=b");
+    EXPECT_EQ(Calculator::Settings_Value("key ="), "");
+    EXPECT_EQ(Calculator::Settings_Value("no equal sign"), "");
+    // At most 256 characters after the "=", then left-adjusted.
+    EXPECT_EQ(Calculator::Settings_Value("k = " + std::string(300, 'v')), std::string(255, 'v'));
+
+    // Leading characters, case ignored on both sides, "=" required.
+    EXPECT_TRUE(Calculator::Settings_Key_Matches("diffractometer = APEX", "diffracto"));
+    EXPECT_TRUE(Calculator::Settings_Key_Matches("WAVE_A = 1", "wave"));
+    EXPECT_TRUE(Calculator::Settings_Key_Matches("cif_torsion_limit = 160", "CIF_torsion_limit"));
+    EXPECT_FALSE(Calculator::Settings_Key_Matches("wave 1.5", "wave"));
+    EXPECT_FALSE(Calculator::Settings_Key_Matches("wa = 1", "wave"));
+    EXPECT_FALSE(Calculator::Settings_Key_Matches(" wave = 1", "wave"));
+}
+
+TEST(SettingsLineHelpers, SwitchesMoveOnlyAwayFromStartUp) {
+    struct Case {
+        bool start;
+        const char* text;
+        bool on_rule;  // Settings_Switch_On, else Settings_Switch_Off
+        bool result;
+    };
+    const Case cases[] = {
+        {false, "1", true, true},   {false, "yes", true, true}, {false, "Y", true, true},
+        {false, "true", true, false}, {false, "", true, false}, {true, "0", true, true},
+        {true, "0", false, false},  {true, "No", false, false}, {true, "false", false, true},
+        {true, "", false, true},    {false, "1", false, false},
+    };
+    for (const Case& c : cases) {
+        bool value = c.start;
+        if (c.on_rule) Calculator::Settings_Switch_On(value, c.text);
+        else Calculator::Settings_Switch_Off(value, c.text);
+        EXPECT_EQ(value, c.result) << c.start << " '" << c.text << "' " << c.on_rule;
+    }
+}
+
+TEST(SettingsLineHelpers, NumbersInFreeFormat) {
+    struct Case {
+        const char* text;
+        bool read;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5406", true, 1.5406f}, {"  2.5  3.5", true, 2.5f}, {"7,8", true, 7.0f}, {"-3e-1", true, -0.3f},
+        {"abc", false, 9.0f},      {"", false, 9.0f},          {"/", false, 9.0f},   {"NaN", false, 9.0f},
+        {"Infinity", false, 9.0f}, {"1e99", false, 9.0f},      {"150(2)", false, 9.0f},
+    };
+    for (const Case& c : cases) {
+        float value = 9.0f;
+        EXPECT_EQ(Calculator::Settings_Real(c.text, value), c.read) << c.text;
+        EXPECT_FLOAT_EQ(value, c.value) << c.text;
+    }
+    int count = 4;
+    EXPECT_TRUE(Calculator::Settings_Integer("250000 reflections", count));
+    EXPECT_EQ(count, 250000);
+    EXPECT_FALSE(Calculator::Settings_Integer("3.5", count));
+    EXPECT_FALSE(Calculator::Settings_Integer("many", count));
+    EXPECT_FALSE(Calculator::Settings_Integer("99999999999", count));
+    EXPECT_EQ(count, 250000);
+}
+
+// ---------------------------------------------------------------- location
+
+using SettingsLocation = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsLocation, LocalFileWinsAndThePlotterComesFromCurvello) {
+    const fs::path other = folder_.path() / "other";
+    const fs::path plotter = folder_.path() / "plotter";
+    fs::create_directories(other);
+    fs::create_directories(plotter);
+    Calculator_Test::Write_File(other / "vernadin.ini", "[USER]\nname = Other\n");
+    Calculator_Test::Write_File(plotter / "vernadin.ini", "[USER]\nname = Plotter\n");
+    vernadin_.Set(other.string());
+    curvello_.Set(plotter.string() + "/");
+    EXPECT_EQ(Read_Ini("[USER]\nname = Local\n"), "");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, "vernadin.ini");
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "Local");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_path, other.string());
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_css, other.string() + "/vernadin.css");
+    EXPECT_EQ(SETTINGS_DATA.Curvello_path, plotter.string());
+    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
+}
+
+TEST_F(SettingsLocation, VernadinFolderInQuotesWithTrailingBackslash) {
+    const fs::path dir = folder_.path() / "my settings";
+    fs::create_directories(dir);
+    Calculator_Test::Write_File(dir / "vernadin.ini", "[USER]\nname = Quoted\n");
+    vernadin_.Set("\"" + dir.string() + "\\\"");
+    Debug_On();
+    EXPECT_EQ(Read_Settings(), "");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_path, dir.string());
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_css, dir.string() + "/vernadin.css");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_report_css, dir.string() + "/vernadin_report.css");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, dir.string() + "/vernadin.ini");
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "Quoted");
+    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, "");
+    const std::vector<std::string> lines = Debug_Lines();
+    const std::vector<std::string> head(lines.begin(), lines.begin() + std::min<std::size_t>(lines.size(), 12));
+    const std::vector<std::string> expected = {
+        " . debug_level 2 :  routine = READ_VERNADIN_INI",
+        "",
+        "Curvello not installed or wrong Curvello environment variable.",
+        "",
+        "",
+        Debug_Line("VERNADIN_ini", dir.string() + "/vernadin.ini"),
+        Debug_Line("VERNADIN_css", dir.string() + "/vernadin.css"),
+        Debug_Line("VERNADIN_report_css", dir.string() + "/vernadin_report.css"),
+        "",
+        Debug_Line("Curvello_path", ""),
+        Debug_Line("Curvello_exe", ""),
+        "",
+    };
+    EXPECT_EQ(head, expected);
+}
+
+TEST_F(SettingsLocation, PlotterFolderIsTheLastPlaceToLook) {
+    const fs::path plotter = folder_.path() / "plotter";
+    fs::create_directories(plotter);
+    Calculator_Test::Write_File(plotter / "vernadin.ini", "[USER]\nname = Plotter\n");
+    curvello_.Set(plotter.string() + "\\");
+    EXPECT_EQ(Read_Settings(), "");
+    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, plotter.string() + "/vernadin.ini");
+    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "Plotter");
+}
+
+TEST_F(SettingsLocation, MissingFileGivesTheDefaults) {
+    struct Case {
+        std::string variable;  // VERNADIN
+        std::string named;     // the path the message names
+    };
+    const std::string dir = (folder_.path() / "nowhere").string();
+    const Case cases[] = {
+        {dir, dir + "/vernadin.ini"},
+        {"'" + dir + "'", "'" + dir + "/vernadin.ini'"},  // single quotes stay: the test fails
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        vernadin_.Set(c.variable);
+        EXPECT_EQ(Read_Settings(), "   \n  !! " + c.named + " does not exist. Default values will be used.\n   \n");
+        EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, "");
+        EXPECT_EQ(CIF_PARAMETER.MEASUREMENT_device_type, Calculator::CIF_PARAMETER_APEX.MEASUREMENT_device_type);
+        EXPECT_EQ(CIF_PARAMETER.COMPUTING_data_collection, Calculator::CIF_PARAMETER_APEX.COMPUTING_data_collection);
+    }
+}
+
+TEST_F(SettingsLocation, MissingFileInDebugMode) {
+    vernadin_.Set((folder_.path() / "nowhere").string());
+    Debug_On();
+    Read_Settings();
+    const std::vector<std::string> lines = Debug_Lines();
+    const std::string message =
+        " !! " + (folder_.path() / "nowhere" / "vernadin.ini").string() + " does not exist. Default values will be used.";
+    const auto at = std::find(lines.begin(), lines.end(), message);
+    ASSERT_NE(at, lines.end());
+    ASSERT_GT(at - lines.begin(), 0);
+    EXPECT_EQ(*(at - 1), "");
+    ASSERT_NE(at + 1, lines.end());
+    EXPECT_EQ(*(at + 1), "");
+    // The default values follow.
+    EXPECT_GT(lines.end() - at, 3);
+}
+
+TEST_F(SettingsLocation, NoPlaceKnownChangesNothing) {
+    const Calculator::Settings_Data before = SETTINGS_DATA;
+    const Calculator::Cif_Parameter cif_before = CIF_PARAMETER;
+    Debug_On();
+    EXPECT_EQ(Read_Settings(), "");
+    EXPECT_TRUE(SETTINGS_DATA == before);
+    EXPECT_TRUE(CIF_PARAMETER == cif_before);
+    EXPECT_EQ(Debug_Lines(), (std::vector<std::string>{" . debug_level 2 :  routine = READ_VERNADIN_INI", "",
+                                                      "No environment variable defined for VERNADIN.", ""}));
+}
+
+TEST_F(SettingsLocation, LocalFileFoundWithoutRegardToCase) {
+    Calculator_Test::Write_File(folder_.path() / "VERNADIN.INI", "[USER]\nname = Upper\n");
+    Read_Settings();
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "Upper");
+}
+
+// ---------------------------------------------------------------- applications
+
+using SettingsApplications = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsApplications, CommandsKeepTheirTextAndTestTheirFile) {
+    const fs::path program = folder_.path() / "My Programs" / "Browse";
+    fs::create_directories(program.parent_path());
+    Calculator_Test::Write_File(program, "#!/bin/sh\n");
+    Read_Ini("[EXTERNAL APPLICATIONS]\n"
+             "browser = \"" + program.string() + "\"\n"
+             "editor = /no/such/editor\n"
+             "[USER]\n"
+             "password = first\n"          // holds WORD: a word-processor line, wherever it stands
+             "Word = soffice --writer\n"   // the later line wins
+             "! PDFLATEX = commented out\n");
+    EXPECT_EQ(SETTINGS_DATA.MY_BROWSER.command, "\"" + program.string() + "\"");
+    EXPECT_TRUE(SETTINGS_DATA.MY_BROWSER.defined);
+    EXPECT_EQ(SETTINGS_DATA.MY_EDITOR.command, "/no/such/editor");
+    EXPECT_FALSE(SETTINGS_DATA.MY_EDITOR.defined);
+    EXPECT_EQ(SETTINGS_DATA.MY_WORD.command, "soffice --writer");
+    EXPECT_EQ(SETTINGS_DATA.MY_PDFLATEX.command, "");
+    EXPECT_FALSE(SETTINGS_DATA.MY_PDFLATEX.defined);
+}
+
+// ---------------------------------------------------------------- web
+
+using SettingsWeb = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsWeb, EntriesUpToTenOverEveryBody) {
+    std::string text = "[web address]\n"
+                       "  Crystallography Open Database = http://cod.example/search?a=b ! the COD\n"
+                       "no equal sign here\n"
+                       "! skipped\n"
+                       "icsd=http://icsd.example\n"
+                       "\n"
+                       "[OTHER]\n"
+                       "[WEB]\n";
+    for (int i = 3; i <= 10; ++i) text += "site" + std::to_string(i) + " = http://" + std::to_string(i) + "\n";
+    text += "eleventh = http://11\n";
+    Read_Ini(text);
+    const Calculator::Settings_Data& s = SETTINGS_DATA;
+    ASSERT_EQ(s.WEB_count, 10);
+    EXPECT_EQ(s.WEB_name[0], "  CRYSTALLOGRAPH");  // leading blanks stay, cut at 16
+    EXPECT_EQ(s.WEB_address[0], "http://cod.example/search?a=b");
+    EXPECT_EQ(s.WEB_name[1], "");                 // a line without "=" takes an entry
+    EXPECT_EQ(s.WEB_name[2], "ICSD");
+    EXPECT_EQ(s.WEB_address[2], "http://icsd.example");
+    EXPECT_EQ(s.WEB_name[3], "SITE3");
+    EXPECT_EQ(s.WEB_name[9], "SITE9");
+}
+
+TEST_F(SettingsWeb, BodyEndsAtABracketLine) {
+    Read_Ini("[WEB ADDRESS]\na = http://a\n[USER]\nb = http://b\n");
+    EXPECT_EQ(SETTINGS_DATA.WEB_count, 1);
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "?");
+}
+
+// ---------------------------------------------------------------- user
+
+using SettingsUser = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsUser, HeadersWithCaseAndKeysByTheirLeadingCharacters) {
+    Read_Ini("[user]\nname = Lower\n\n"
+             "[AUTHOR(S)]\nName = Curie ! surname\nfirst_name = Marie\naddress = Rue d'Ulm = Paris\n"
+             "email = mc@example.org\nwebsite = https://example.org\nteam =\nunknown = x\n\n"
+             "[USER SHORTCUTS]\nname = Shortcut\n");
+    const Calculator::Settings_Data& s = SETTINGS_DATA;
+    EXPECT_EQ(s.USER_name, "Curie");
+    EXPECT_EQ(s.USER_first_name, "Marie");
+    EXPECT_EQ(s.USER_address, "Rue d'Ulm = Paris");
+    EXPECT_EQ(s.USER_email, "mc@example.org");
+    EXPECT_EQ(s.USER_web, "https://example.org");
+    EXPECT_EQ(s.USER_team, "");
+}
+
+// ---------------------------------------------------------------- device
+
+using SettingsDevice = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsDevice, MolybdenumRadiationSelectsTheAnticathode) {
+    Read_Ini("[device]\nlab = Lab 3\nradiation = x_mo\nwave = 0.5\ntemperature = 150(2) K\n");
+    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_BEAM);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(X_TARGET[1].selected);
+    EXPECT_EQ(X_TARGET[1].label, "Mo");
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, X_TARGET[1].wave[0]);
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_type, "MoK\\a");
+    EXPECT_EQ(CIF_PARAMETER.RADIATION_wavelength, "0.5");
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "150(2)");
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_lab, "Lab 3");
+}
+
+TEST_F(SettingsDevice, RadiationTexts) {
+    struct Case {
+        const char* radiation;
+        bool x_rays, neutrons, beam, wave_flag;
+        float wavelength;
+        const char* cif_type;
+    };
+    const Case cases[] = {
+        {"X", true, false, true, false, 1.25f, "?"},     // no anticathode: the WAVE flag is cleared
+        {"X_CU", true, false, true, true, 1.5406f, "CuK\\a"},
+        {"neut", false, true, true, true, 1.25f, "?"},
+        {"neutrons", true, false, false, true, 1.25f, "?"},  // changes nothing
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string cif_type = CIF_PARAMETER.RADIATION_type;
+        Read_Ini(std::string("[DEVICE]\nradiation = ") + c.radiation + "\nwave = 1.25\n");
+        EXPECT_EQ(KEYWORD_FLAGS.X_rays, c.x_rays) << c.radiation;
+        EXPECT_EQ(KEYWORD_FLAGS.neutrons, c.neutrons) << c.radiation;
+        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_BEAM, c.beam) << c.radiation;
+        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.radiation;
+        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.radiation;
+        EXPECT_EQ(CIF_PARAMETER.RADIATION_type, std::string(c.cif_type) == "?" ? cif_type : c.cif_type)
+            << c.radiation;
+    }
+}
+
+TEST_F(SettingsDevice, DiffractometerSelectsItsTexts) {
+    struct Case {
+        const char* diffractometer;
+        const Calculator::Cif_Parameter* copy;
+    };
+    const Case cases[] = {
+        {"apexII", &Calculator::CIF_PARAMETER_APEX},
+        {"Bruker APEXII", nullptr},
+        {"KCCD Nonius", &Calculator::CIF_PARAMETER_KCCD},
+        {"Excalibur", &Calculator::CIF_PARAMETER_XCALIBUR},
+        {"supernova", &Calculator::CIF_PARAMETER_SUPERNOVA},
+        {"D8_VENTURE_MO", &Calculator::CIF_PARAMETER_D8_VENTURE_MO},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const Calculator::Cif_Parameter before = CIF_PARAMETER;
+        Read_Ini(std::string("[DEVICE]\ndiffractometer = ") + c.diffractometer + "\n");
+        const Calculator::Cif_Parameter& expected = c.copy ? *c.copy : before;
+        EXPECT_EQ(CIF_PARAMETER.MEASUREMENT_device_type, expected.MEASUREMENT_device_type) << c.diffractometer;
+        EXPECT_EQ(CIF_PARAMETER.DIFFRACTION_detector, expected.DIFFRACTION_detector) << c.diffractometer;
+        EXPECT_EQ(CIF_PARAMETER.COMPUTING_data_reduction, expected.COMPUTING_data_reduction) << c.diffractometer;
+        EXPECT_EQ(SETTINGS_DATA.DEVICE_diffractometer, c.diffractometer);
+    }
+}
+
+TEST_F(SettingsDevice, BodiesEndAtBlankCommentAndHeaderLines) {
+    Read_Ini("[DEVICE]\nlab = First\n   ! an indented comment ends the body\nradiation = neut\n"
+             "\n"
+             "[DEVICE]\ndiffractometer = KCCD\nlab = Second\n"
+             "[DEVICE]\nwave = 2.5\n");
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_lab, "Second");
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_radiation, "?");
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_wave, "?");  // the third header ended the second body
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_diffractometer, "KCCD");
+}
+
+TEST_F(SettingsDevice, ValuesThatAreNoNumbersKeepWhatWasThere) {
+    CELL_AND_BEAM_DATA.wavelength = 0.75f;
+    Read_Ini("[DEVICE]\nwave = unknown\ntemperature =\n");
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.75f);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_EQ(SETTINGS_DATA.DEVICE_wave, "unknown");
+    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "?");
+}
+
+TEST_F(SettingsDevice, DebugDumpOfAKccdDevice) {
+    Debug_On();
+    Read_Ini("[DEVICE]\ndiffractometer = KCCD\nlab = L\nradiation = X_MO\nwave = 0.71073\n");
+    const Calculator::Cif_Parameter& p = CIF_PARAMETER;
+    const std::vector<std::string> expected = {
+        Debug_Line("DEVICE_diffractometer", "KCCD"),
+        Debug_Line("DEVICE_lab", "L"),
+        Debug_Line("DEVICE_radiation", "X_MO"),
+        Debug_Line("DEVICE_wave", "0.71073"),
+        Debug_Line("MEASUREMENT_device_type", p.MEASUREMENT_device_type),
+        Debug_Line("MEASUREMENT_method", p.MEASUREMENT_method),
+        Debug_Line("MEASUREMENT_device", p.MEASUREMENT_device),
+        Debug_Line("DIFFRACTION_source", p.DIFFRACTION_source),
+        Debug_Line("DIFFRACTION_detector", p.DIFFRACTION_detector),
+        Debug_Line("DIFFRACTION_detector_area", p.DIFFRACTION_detector_area),
+        Debug_Line("RADIATION_wavelength", p.RADIATION_wavelength),
+        Debug_Line("RADIATION_type", p.RADIATION_type),
+        Debug_Line("RADIATION_source", p.RADIATION_source),
+        Debug_Line("RADIATION_monochromator", p.RADIATION_monochromator),
+        Debug_Line("RADIATION_probe", p.RADIATION_probe),
+        Debug_Line("COMPUTING_data_collection", p.COMPUTING_data_collection),
+        Debug_Line("COMPUTING_cell_refinement", p.COMPUTING_cell_refinement),
+        Debug_Line("COMPUTING_data_reduction", p.COMPUTING_data_reduction),
+    };
+    const std::vector<std::string> lines = Debug_Lines();
+    const auto first = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(first, lines.end());
+    ASSERT_GE(lines.end() - first, static_cast<long>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(p.DIFFRACTION_source, Calculator::CIF_PARAMETER_KCCD.DIFFRACTION_source);
+}
+
+// ---------------------------------------------------------------- whole readings
+
+using SettingsReading = Settings_Test::Settings_File_Test;
+
+TEST_F(SettingsReading, CrLfLinesAndASecondReadingGiveTheSameSettings) {
+    Write_Ini("[USER]\r\nname = Curie\r\n\r\n[WEB]\r\ncod = http://cod\r\n\r\n"
+              "[DEVICE]\r\ndiffractometer = APEX\r\nradiation = X_CU\r\n\r\n"
+              "[USER SHORTCUTS]\r\nLM = LIST_MAT\r\n");
+    Read_Settings();
+    EXPECT_EQ(SETTINGS_DATA.USER_name, "Curie");
+    EXPECT_EQ(SETTINGS_DATA.WEB_address[0], "http://cod");
+    EXPECT_EQ(SETTINGS_DATA.SHORTCUT_DETAILS[0], "LIST_MAT");
+    const Calculator::Settings_Data first = SETTINGS_DATA;
+    const Calculator::Cif_Parameter first_cif = CIF_PARAMETER;
+    const Calculator::Keyword_Flags first_flags = KEYWORD_FLAGS;
+    // The reset runs the table, the start-up values and the reader again.
+    Calculator::DEF_TRANSFORMATION_MATRIX();
+    Calculator::VERNADIN_INIT();
+    Read_Settings();
+    EXPECT_TRUE(SETTINGS_DATA == first);
+    EXPECT_TRUE(CIF_PARAMETER == first_cif);
+    EXPECT_TRUE(KEYWORD_FLAGS == first_flags);
+    EXPECT_FALSE(runtime::Is_Connected(Calculator::SETTINGS_UNIT));
+}
+
+}  // namespace
