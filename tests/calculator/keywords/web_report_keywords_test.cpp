@@ -3,9 +3,12 @@
 // of X_WAVE.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -205,6 +208,42 @@ TEST_F(Web_Report_Reading, XWaveSelectsAnticathodesByTheirSymbol) {
         for (const auto& target : Calculator::X_TARGET) listed += target.write ? '1' : '0';
         EXPECT_EQ(listed, c.listed) << c.line;
     }
+}
+
+// A prompt session: the readings of several groups answer each line in turn, and what they
+// stored is there for the lines after them.
+TEST_F(Web_Report_Reading, APromptSessionShowsEachReadingsMessages) {
+    std::istringstream input(
+        "mendel plot fe\n"
+        "write_chem\n"
+        "wc cart_a\n"
+        "Read_Cif Absent.cif pymol\n"
+        "list_sg cubic\n"
+        "write_sg\n"
+        "REF_SAD\n"
+        "quit\n");
+    std::streambuf* keyboard = std::cin.rdbuf(input.rdbuf());
+    testing::internal::CaptureStdout();
+    Calculator::INTERACTIVE_MODE("keyboard");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    std::cin.rdbuf(keyboard);
+    const std::vector<std::string> expected = {
+        "  Warning: Argument(s) is(are) mandatory for MENDEL keyword ...",
+        "  Chemical formula not known !",
+        " > Unknown WC keyword !",
+        " >>> Absent.cif does not exist !",
+        "  SPGR keyword is mandatory for WRITE_SG keyword",
+    };
+    std::size_t at = 0;
+    for (const std::string& text : expected) {
+        at = screen.find("\n  " + text + "\n", at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << screen;
+    }
+    EXPECT_EQ(KEYWORD_FLAGS.LIST_SG_SYSTEM, (std::array<bool, 7>{false, false, false, false, false, false, true}));
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_SG);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_REF_SADABS);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_READ_CIF);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MENDEL);
 }
 
 }  // namespace
