@@ -71,6 +71,17 @@ TEST_F(Element_Reading, MendelCountsTheElementsBeforeAFinalPlot) {
     }
 }
 
+// The reader passes at most 20 fields: a PLOT in the 21st is not seen.
+TEST_F(Element_Reading, MendelTakesAtMostTwentyElements) {
+    std::string line = "MENDEL";
+    for (int i = 1; i <= 20; ++i) line += " " + std::to_string(i);
+    Read(line + " PLOT");
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MENDEL);
+    EXPECT_EQ(KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL, 20);
+    EXPECT_FALSE(KEYWORD_FLAGS.MENDEL_PLOT);
+    EXPECT_EQ(KEYWORD_FLAGS.MENDEL_ATOM_LABEL[19], "20");
+}
+
 // Each isotope word selects its own label and number of tabulated energies.
 TEST_F(Element_Reading, EveryIsotopeWordSelectsItsLabelAndEnergyCount) {
     struct Isotope {
