@@ -22,10 +22,5 @@ void Register_Displacement_Keywords() {}
 void Register_Space_Group_Info_Keywords() {}
 void Register_Help_Keywords() {}
 void Register_Cell_Transformation_Keywords() {}
-void Register_Element_Data_Keywords() {}
-void Register_Web_Report_Keywords() {}
-void Register_Device_Reference_Keywords() {}
-void Register_Structure_Reading_Keywords() {}
-void Register_Space_Group_List_Keywords() {}
 
 }  // namespace Calculator

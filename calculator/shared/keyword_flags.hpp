@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Calculator {
 
@@ -149,6 +150,31 @@ struct Keyword_Flags {
 
     // (keyword group readings: element data, web and reports, devices, structure files,
     // space-group lists)
+    // MENDEL: how many of MENDEL_ATOM_LABEL are elements, and the scattering-factor plots.
+    int NB_MENDEL_ATOM_LABEL = 0;
+    bool MENDEL_PLOT = false;
+    // Plot switches of the element-table keywords.
+    bool DATA_NEUTRONS_PLOT = false, DATA_NEUTRONS_PLOT_ALL = false;
+    bool DATA_XRAYS_PLOT = false, DATA_DENSITY_PLOT = false, DATA_RADIUS_PLOT = false;
+    bool DATA_WEIGHT_PLOT = false;
+    // Rare-earth isotopes of DATA_NEUTRONS (in the order of RE_LABEL) and the one whose
+    // energy-dependent scattering lengths are listed: its index (1 to 14; 0 before any choice),
+    // number of tabulated energies and label.
+    std::array<bool, 14> DATA_NEUTRONS_RE{};
+    bool DATA_NEUTRONS_RE_ANY = false;
+    int RE_SELECTED = 0, RE_SELECTED_N = 0;
+    std::string RE_SELECTED_LABEL;  // 12 characters
+    static constexpr std::array<std::string_view, 14> RE_LABEL{
+        "Sm_nat", "Sm_149", "Eu_nat", "Eu_151", "Gd_nat", "Gd_155", "Gd_157",
+        "Dy_164", "Er_nat", "Er_167", "Yb_nat", "Yb_168", "Yb_174", "Lu_176"};
+    static constexpr std::array<int, 14> RE_N{50, 50, 60, 60, 66, 90, 100, 11, 60, 60, 40, 40, 11, 50};
+    // WRITE_CELL prints the full Cartesian description of the cell (CART option).
+    bool WRITE_CELL_CART = false;
+    bool KEYWORD_SIR = false, KEYWORD_VER = false;
+    // Structure-file readings: the SHELX reader keeps the Q peaks; nreport.html is shown in
+    // the browser rather than printed.
+    bool READ_Q_PEAKS = false;
+    bool NREPORT_BROWSE = false;
 
     // (executors and input-file step)
 

@@ -1,0 +1,223 @@
+// Readings of the web-page and state-report keywords: the page that WEB opens, the options of
+// WRITE_CELL and X_WAVE, and the knowledge each report needs before its flag is raised (cell,
+// formula, modulation vector, space group, wavelength, formula units).
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+
+// The first argument as typed and whole: an address is not cut at the 64 characters of a field.
+std::string First_Typed_Argument() {
+    std::string_view line = KEYWORD_LINE.ARG_LINE_TYPED;
+    const std::size_t begin = line.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    line.remove_prefix(begin);
+    return std::string(line.substr(0, std::min(line.find(' '), std::size_t{256})));
+}
+
+// An empty line, the message, an empty line: a report whose data are missing.
+void Refuse(std::string_view message) {
+    WRITE_INFO("");
+    WRITE_INFO(message);
+    WRITE_INFO("");
+}
+
+// The address of a page of the web table of the settings, by its (upper-case) name; blank when
+// the name is not in the table.
+std::string Web_Table_Address(std::string_view name) {
+    const Settings_Data& s = SETTINGS_DATA;
+    const int count = std::clamp(s.WEB_count, 0, static_cast<int>(s.WEB_name.size()));
+    for (int i = 0; i < count; ++i)
+        if (Trim_Right(s.WEB_name[static_cast<std::size_t>(i)]) == name)
+            return std::string(Trim_Right(s.WEB_address[static_cast<std::size_t>(i)]));
+    return {};
+}
+
+void Read_Web() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    if (KEYWORD_LINE.NB_ARG == 0) {
+        CHECK_ARG("0", "WEB");
+        return;
+    }
+    F.WEB_PAGE_ADDRESS.clear();
+    const std::string_view name = Trim_Right(Field(0));
+    std::string_view page;  // one of the two built-in pages, or none
+    if (name.starts_with("ZENTRIX"))
+        page = "ZENTRIX";
+    else if (name.starts_with("VERNADIN"))
+        page = "VERNADIN";
+    if (!page.empty()) {
+        // The laboratory's page has no built-in address and the calculator's may be blank:
+        // the settings' web table then gives it under the same name.
+        if (page == "VERNADIN") F.WEB_PAGE_ADDRESS = std::string(Trim_Right(SETTINGS_DATA.VERNADIN_url));
+        if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = Web_Table_Address(page);
+        if (F.WEB_PAGE_ADDRESS.empty()) {
+            Refuse("  No web address known for " + std::string(page) + " !");
+            return;
+        }
+    } else {
+        F.WEB_PAGE_ADDRESS = Web_Table_Address(name);
+        if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = First_Typed_Argument();
+    }
+    F.KEYWORD_WEB = true;
+}
+
+// The CART options of WRITE_CELL. expert_form: the frame letter is read only from CART_A or
+// CART_C style words (a "_" in the fifth column), as the expert form WC does.
+void Read_Cell_Options(bool expert_form) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    if (KEYWORD_LINE.NB_ARG > 0) {
+        F.WRITE_CELL_CART = false;
+        for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+            const std::string_view word = Trim_Right(Field(i));
+            if (!word.starts_with("CART")) continue;
+            F.WRITE_CELL_CART = true;
+            if (word.size() < 6) continue;
+            if (expert_form && word[4] != '_') continue;
+            if (word[5] == 'A')
+                SETTINGS_DATA.cartesian_frame = {"A", "a // x"};
+            else if (word[5] == 'C')
+                SETTINGS_DATA.cartesian_frame = {"C", "c // x"};
+        }
+    }
+    F.KEYWORD_WRITE_CELL = true;
+}
+
+void Read_Write_Cell() { Read_Cell_Options(false); }
+
+void Read_Write_Cell_Expert() {
+    if (!SETTINGS_DATA.Expert_mode) {
+        Refuse(" > Unknown " + std::string(Trim_Right(KEYWORD_LINE.INPUT_KEYWORD)) + " keyword !");
+        return;
+    }
+    Read_Cell_Options(true);
+}
+
+void Read_Write_Chem() {
+    const std::string_view formula = Trim_Right(CONTENT_DATA.MOLECULE.formula);
+    // "?" is the start-up value: no formula has been given.
+    if (formula.empty() || formula == "?") {
+        Refuse("  Chemical formula not known !");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_WRITE_CHEM = true;
+}
+
+void Read_Write_Qvec() {
+    if (!KEYWORD_FLAGS.KEYWORD_QVEC) {
+        Refuse("  QVEC has to be known for WRITE_QVEC keyword");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_WRITE_QVEC = true;
+}
+
+void Read_Write_Sg() {
+    if (!KEYWORD_FLAGS.KEYWORD_SG) {
+        Refuse("  SPGR keyword is mandatory for WRITE_SG keyword");
+        return;
+    }
+    KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(true);
+    KEYWORD_FLAGS.KEYWORD_WRITE_SG = true;
+}
+
+void Read_Write_Wave() {
+    if (!KEYWORD_FLAGS.KEYWORD_WAVE) {
+        Refuse("  Wave has to be known for WRITE_WAVE keyword");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_WRITE_WAVE = true;
+}
+
+void Read_Write_Zunit() {
+    if (!KEYWORD_FLAGS.KEYWORD_ZUNIT) {
+        Refuse("  ZUNIT has to be known for WRITE_ZUNIT keyword");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_WRITE_ZUNIT = true;
+}
+
+void Read_Write_Device() { KEYWORD_FLAGS.KEYWORD_WRITE_DEVICE = true; }
+void Read_Write_Beam() { KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }
+
+void Read_Niggli() {
+    if (!KEYWORD_FLAGS.KEYWORD_CELL) {
+        Refuse(" CELL paramters has to be known");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_NIGGLI = true;
+}
+
+void Read_Sir() { KEYWORD_FLAGS.KEYWORD_SIR = true; }
+void Read_Version() { KEYWORD_FLAGS.KEYWORD_VER = true; }
+
+// The anticathodes whose wavelengths X_WAVE lists: all without an argument, else those whose
+// symbol begins an argument.
+void Read_X_Wave() {
+    KEYWORD_FLAGS.KEYWORD_X_WAVE = true;
+    const int n = KEYWORD_LINE.NB_ARG;
+    for (X_Target& target : X_TARGET) {
+        target.write = n == 0;
+        if (n == 0) continue;
+        const std::string symbol = U_CASE(target.label.substr(0, 2));
+        for (int i = 0; i < n && !target.write; ++i)
+            if (!symbol.empty() && Field(i).substr(0, 2) == symbol) target.write = true;
+    }
+}
+
+constexpr Keyword_Form Web_Report_Forms[] = {
+    {"WEB", Read_Web},
+    {"INTERNET", Read_Web},
+    {"WRITE_CELL", Read_Write_Cell},
+    {"OUTPUT_CELL", Read_Write_Cell},
+    {"&WC", Read_Write_Cell},
+    {"WC", Read_Write_Cell_Expert},
+    {"WRITE_CHEM", Read_Write_Chem},
+    {"WRITE_CHEMICAL_FORMULA", Read_Write_Chem},
+    {"WRITE_MOLECULE", Read_Write_Chem},
+    {"OUTPUT_CHEM", Read_Write_Chem},
+    {"OUTPUT_CHEMICAL_FORMULA", Read_Write_Chem},
+    {"OUTPUT_MOLECULE", Read_Write_Chem},
+    {"WRITE_QVEC", Read_Write_Qvec},
+    {"OUTPUT_QVEC", Read_Write_Qvec},
+    {"WRITE_SG", Read_Write_Sg},
+    {"WRITE_SPACE_GROUP", Read_Write_Sg},
+    {"WRITE_WAVE", Read_Write_Wave},
+    {"OUTPUT_WAVE", Read_Write_Wave},
+    {"WRITE_Z", Read_Write_Zunit},
+    {"WRITE_ZUNIT", Read_Write_Zunit},
+    {"WRITE_DEVICE", Read_Write_Device},
+    {"OUTPUT_DEVICE", Read_Write_Device},
+    {"WRITE_BEAM", Read_Write_Beam},
+    {"WRITE_INCIDENT_BEAM", Read_Write_Beam},
+    {"NIGGLI", Read_Niggli},
+    {"NIGGLI_CELL", Read_Niggli},
+    {"SIR", Read_Sir},
+    {"SIR97", Read_Sir},
+    {"VER", Read_Version},
+    {"VERSION", Read_Version},
+    {"XRAYS_WAVELENGTH", Read_X_Wave},
+    {"X_WAVE", Read_X_Wave},
+};
+
+}  // namespace
+
+void Register_Web_Report_Keywords() { Register_Keyword_Forms(Web_Report_Forms); }
+
+}  // namespace Calculator
