@@ -7,6 +7,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/units.hpp"
 #include "tests/calculator/keywords/keyword_group_test_support.hpp"
 
 namespace {
@@ -138,6 +139,49 @@ TEST_F(DistanceKeywords, InsideRaisesItsFlagWhateverFollows) {
     KEYWORD_FLAGS.KEYWORD_CELL = false;
     EXPECT_EQ(Read("INSIDE now please"), "");
     EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_INSIDE);
+}
+
+// A keyword file read through the line loop: the pairs of its DIST lines add up, and CONN says
+// what is missing until the input data are given. The input-data reader stands in by a small
+// routine that knows CELL, SPGR and ATOM only.
+void Input_Data_Stand_In(std::string_view line, std::string_view) {
+    const std::string word(line.substr(0, line.find(' ')));
+    if (word == "CELL") KEYWORD_FLAGS.KEYWORD_CELL = true;
+    else if (word == "SPGR") KEYWORD_FLAGS.KEYWORD_SG = true;
+    else if (word == "ATOM") ATOM_LIST_DATA.atom_count += 1;
+    else Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+}
+
+TEST_F(DistanceKeywords, AKeywordFileThroughTheLineLoop) {
+    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Calculator_Test::Write_File("job.lmk",
+                                "DIST C1 O1\n"
+                                "CELL 5 6 7 90 90 90\n"
+                                "dist c1 o1\n"
+                                "Distance C1 O2 ! second pair\n"
+                                "CONN C1\n"
+                                "SPGR P m m m\n"
+                                "ATOM C1 C 0 0 0\n"
+                                "CONN C1 2.2\n");
+    ASSERT_TRUE(runtime::Open(Calculator::KEYWORD_FILE_UNIT, "job.lmk").ok());
+    Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = Input_Data_Stand_In;
+    testing::internal::CaptureStdout();
+    Calculator::INTERACTIVE_MODE("file");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
+    (void)runtime::Close(Calculator::KEYWORD_FILE_UNIT);
+
+    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 2);
+    EXPECT_EQ(Pair(1) + " " + Pair(2), "C1-O1 C1-O2");
+    EXPECT_NE(screen.find("      >> Input command: DIST C1 O1\n   \n" +
+                          Framed("  CELL keyword is mandatory for interatomic distance calculations")),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(Framed(" SPGR keyword is mandatory for connectivity calculations")), std::string::npos);
+    EXPECT_EQ(screen.find("Unknown"), std::string::npos);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONN);
+    EXPECT_EQ(KEYWORD_FLAGS.CONN_ATOM, "C1");
+    EXPECT_FLOAT_EQ(SETTINGS_DATA.CONN_dmax, 2.2f);
 }
 
 class ConnKeyword : public DistanceKeywords {
