@@ -3,6 +3,7 @@
 // (the centroid of a list of atoms).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,15 @@ void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<f
         components += ' ';
     }
     auto& V = K.VAR;
-    if (!runtime::Read_List(components, V[0], V[1], V[2], V[3], V[4], V[5]).ok()) CHECK_ARG("uncorrect", name);
+    bool read = runtime::Read_List(components, V[0], V[1], V[2], V[3], V[4], V[5]).ok();
+    // A component read as "NaN" or "Inf" did not arrive as a number: it stays 0.0.
+    for (int i = 0; i < 6; ++i) {
+        if (!std::isfinite(V[static_cast<std::size_t>(i)])) {
+            V[static_cast<std::size_t>(i)] = 0.0f;
+            read = false;
+        }
+    }
+    if (!read) CHECK_ARG("uncorrect", name);
     int n = 1;
     if (!f.KEYBOARD_MODE) {
         if (count >= Keyword_Flags::Max_Vector_Pairs) {

@@ -3,6 +3,7 @@
 // (a hydrogen atom placed on the line joining two atoms), CONN (the environment of atoms) and
 // INSIDE (atoms brought into the unit cell).
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -71,13 +72,17 @@ void Read_Dist() {
     Read_Pair_Labels(n);
 }
 
-// DIST_X and DIST_PLUS: two labels and a value, in either order, as the one pair.
+// DIST_X and DIST_PLUS: two labels and a value, in either order, as the one pair. A value that
+// is not finite ("NaN", "Inf") would reach the new atom's coordinates: such a line is refused.
 bool Read_Labels_And_Value(float& value) {
     Keyword_Flags& f = KEYWORD_FLAGS;
     f.NB_DIST = 1;
     bool ok = false;
-    GET_ARG_ABX(KEYWORD_LINE.ARG_STRING, value, f.ATOM1_DIST[0], f.ATOM2_DIST[0], ok);
-    return ok;
+    float read = value;
+    GET_ARG_ABX(KEYWORD_LINE.ARG_STRING, read, f.ATOM1_DIST[0], f.ATOM2_DIST[0], ok);
+    if (!ok || !std::isfinite(read)) return false;
+    value = read;
+    return true;
 }
 
 void Read_Dist_X() {

@@ -78,6 +78,7 @@ TEST_F(AngleKeywords, VectorPairsAreStoredAfterTheirWarnings) {
         {"DIRANG 1 0 0 0 1", six + bad, {1, 0, 0, 0, 1, 0}},
         {"DIRECT_ANGLE 1.5 2 -1 0.5 0 3 7", "", {1.5f, 2, -1, 0.5f, 0, 3}},  // a seventh field is not read
         {"DIR_ANG 1 2 X 4 5 6", bad, {1, 2, 0, 0, 0, 0}},
+        {"DIR_ANG 1 NaN 0 Inf 1 0", bad, {1, 0, 0, 0, 1, 0}},
         {"DIR_ANG", six + bad, {0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

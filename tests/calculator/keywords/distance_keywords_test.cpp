@@ -88,6 +88,10 @@ TEST_F(DistanceKeywords, RefusedLinesSayWhyAndRaiseNoMode) {
         {"DIST_PLUS C1 C2 X", true, " ! Wrong arguments for DIST_plus keyword !"},
         {"DIST_X C1 C2 X", true, " ! Wrong arguments for DIST_X keyword !"},
         {"DHA N1 H1 X", true, " ! Wrong arguments for DIST_DHA keyword !"},
+        // Values that are not finite never reach the new atom's position.
+        {"DHA N1 H1 NaN", true, " ! Wrong arguments for DIST_DHA keyword !"},
+        {"DIST_PLUS C1 C2 Inf", true, " ! Wrong arguments for DIST_plus keyword !"},
+        {"DIST_X -Infinity C1 C2", true, " ! Wrong arguments for DIST_X keyword !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -228,6 +232,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
         {"CONN FE1 MIN=0.01", "", "FE1", "?", "?", 0.6f, 2.0f},
         {"CONN FE1 MIN=1.5", "", "FE1", "?", "?", 1.5f, 2.0f},
         {"CONN FE1 MIN=", "", "FE1", "?", "?", 0.6f, 2.0f},
+        {"CONN FE1 MIN=Inf MAX=NaN", "", "FE1", "?", "?", 0.6f, 3.5f},
         {"CONN MIN=1.2 MIN=1.4 FE1", "", "MIN=1.2", "?", "?", 1.4f, 3.5f},  // only the last MIN= goes
         {"CONN MIN=2 MAX=1", "ALL ", "?", "?", "?", 0.6f, 3.5f},  // crossed limits: both defaults
         {"CONN", "ALL ", "?", "?", "?", 1.0f, 2.0f},
