@@ -9,6 +9,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -19,6 +20,7 @@ class Keyword_Group_Test : public ::testing::Test {
   protected:
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
+        Calculator::KEYWORD_FLAGS.KEYBOARD_MODE = false;  // a reset keeps it: each test starts in file mode
         Calculator::VERNADIN_INIT();
         ASSERT_TRUE(Calculator::Register_All_Keyword_Groups());
         Calculator::KEYWORD_LINE = {};
