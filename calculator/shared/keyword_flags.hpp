@@ -147,6 +147,37 @@ struct Keyword_Flags {
     // displacement parameters)
 
     // (keyword group readings: distances, angles, space-group information)
+    // Atom pairs of the distance keywords (labels of 8 characters). At the prompt the list holds
+    // the last pair; a keyword file collects DIST pairs; DIST_X, DIST_PLUS and DIST_DHA replace the
+    // list by their one pair. The mode flags of DIST_X and DIST_PLUS (DIST_DHA's is above).
+    static constexpr int Max_Dist_Pairs = 500;
+    int NB_DIST = 0;
+    std::array<std::string, Max_Dist_Pairs> ATOM1_DIST{}, ATOM2_DIST{};
+    bool KEYWORD_DIST_ = false, KEYWORD_DIST_PLUS = false;
+    // The connectivity request of CONN: its target (one atom, every atom, every atom of one
+    // species), the species left out of the neighbours, and the options (CONN_SHAPE is with the
+    // atom lists below). Labels of 8 characters, "?" until given.
+    std::string CONN_ATOM = "?", CONN_SPECIES = "?", CONN_EXCLUDED_SPECIES = "?";
+    bool CONN_ALL = false, CONN_ALL_SPECIES = false, CONN_EXCLUDE = false;
+    bool CONN_SELF = false, CONN_ANG = false, CONN_SHORT = false, CONN_BVS = false, CONN_VOL = false;
+    // The angle request of ANG (only entry 1 is used; ATOM4_ANG "ZZZ" marks three atoms).
+    int NB_ANG = 0;
+    std::array<std::string, Max_Dist_Pairs> ATOM1_ANG{}, ATOM2_ANG{}, ATOM3_ANG{}, ATOM4_ANG{};
+    // Vector pairs of DIR_ANG (components along a, b, c) and REC_ANG (along a*, b*, c*).
+    static constexpr int Max_Vector_Pairs = 50;
+    int NB_DIR_ANG = 0, NB_REC_ANG = 0;
+    std::array<std::array<float, 3>, Max_Vector_Pairs> U1_DA{}, U2_DA{}, U1_RA{}, U2_RA{};
+    // Centroid lists of BARY: they only grow during a run (labels of 8 characters).
+    static constexpr int Max_Bary_Lists = 100;
+    static constexpr int Max_Bary_Atoms = 100;
+    int NB_BARY = 0;
+    std::array<int, Max_Bary_Lists> NB_ATOM_BARY{};
+    std::array<std::array<std::string, Max_Bary_Atoms>, Max_Bary_Lists> ATOM_BARY{};
+    // Options of the space-group information keywords (SG_INFO_FULL is with the start-up values).
+    bool WRITE_SYM_OP_SHELX = false;
+    bool SITE_INFO_ALL = false, SITE_INFO_RCF = false, SITE_INFO_RCF_MAG = false;
+    int NB_SITE_INFO_LABEL = 0;
+    std::array<std::string, 500> SITE_INFO_LABEL{};  // 6 characters each
 
     // (keyword group readings: element data, web and reports, devices, structure files,
     // space-group lists)

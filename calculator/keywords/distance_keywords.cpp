@@ -1,0 +1,227 @@
+// Distance and connectivity keywords: DIST (distance between two atoms), DIST_X (the point at a
+// multiple of the vector between them), DIST_PLUS (the point beyond the second atom), DIST_DHA
+// (a hydrogen atom placed on the line joining two atoms), CONN (the environment of atoms) and
+// INSIDE (atoms brought into the unit cell).
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_values.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr int Label_Length = 8;
+
+void Message(std::string_view text) {
+    WRITE_INFO("");
+    WRITE_INFO(text);
+    WRITE_INFO("");
+}
+
+std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+
+// Common start of the four distance keywords: only the mode of the last distance line is in
+// force; then the field count and the cell. False when the line is refused.
+bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view name) {
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    f.KEYWORD_DIST_ = false;
+    f.KEYWORD_DIST_PLUS = false;
+    f.KEYWORD_DIST_DHA = false;
+    if (KEYWORD_LINE.NB_ARG < needed) {
+        CHECK_ARG(code, name);
+        return false;
+    }
+    if (!f.KEYWORD_CELL) {
+        Message("  CELL keyword is mandatory for interatomic distance calculations");
+        return false;
+    }
+    return true;
+}
+
+// The two labels of pair n (1-based) from fields 1 and 2.
+void Read_Pair_Labels(int n) {
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    const std::size_t i = static_cast<std::size_t>(n - 1);
+    Read_Text_Value(Field(1), Label_Length, f.ATOM1_DIST[i]);
+    Read_Text_Value(Field(2), Label_Length, f.ATOM2_DIST[i]);
+}
+
+void Read_Dist() {
+    if (!Distance_Line_Accepted(2, "2", "DIST")) return;
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    int n = 1;
+    if (!f.KEYBOARD_MODE) {
+        if (f.NB_DIST >= Keyword_Flags::Max_Dist_Pairs) {
+            Message("  Warning: " + std::to_string(Keyword_Flags::Max_Dist_Pairs) +
+                    " atom pairs at most for DIST keyword: the line is ignored ...");
+            return;
+        }
+        n = f.NB_DIST + 1;
+    }
+    f.NB_DIST = n;
+    Read_Pair_Labels(n);
+}
+
+// DIST_X and DIST_PLUS: two labels and a value, in either order, as the one pair. A value that
+// is not finite ("NaN", "Inf") would reach the new atom's coordinates: such a line is refused.
+bool Read_Labels_And_Value(float& value) {
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    f.NB_DIST = 1;
+    bool ok = false;
+    float read = value;
+    GET_ARG_ABX(KEYWORD_LINE.ARG_STRING, read, f.ATOM1_DIST[0], f.ATOM2_DIST[0], ok);
+    if (!ok || !std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+void Read_Dist_X() {
+    if (!Distance_Line_Accepted(3, "3", "DIST_X")) return;
+    if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_COEF)) {
+        Message(" ! Wrong arguments for DIST_X keyword !");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_DIST_ = true;
+}
+
+void Read_Dist_Plus() {
+    if (!Distance_Line_Accepted(3, "3", "DIST_+")) return;
+    if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_PLUS_VALUE)) {
+        Message(" ! Wrong arguments for DIST_plus keyword !");
+        return;
+    }
+    KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
+}
+
+void Read_Dist_Dha() {
+    if (!Distance_Line_Accepted(2, "2", "DHA")) return;
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    f.NB_DIST = 1;
+    Read_Pair_Labels(1);
+    // A distance that is no number would give a hydrogen position from a value the user did not
+    // give: the line asks for nothing then.
+    if (KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Value(Field(3), f.DHA_DISTANCE)) {
+        Message(" ! Wrong arguments for DIST_DHA keyword !");
+        return;
+    }
+    f.KEYWORD_DIST_DHA = true;
+}
+
+// CONN: the options are taken out of the fields, then the limits, then the target.
+void Read_Conn() {
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    Settings_Data& s = SETTINGS_DATA;
+    f.CONN_ALL = f.CONN_ALL_SPECIES = f.CONN_SELF = f.CONN_ANG = f.CONN_SHORT = false;
+    f.CONN_EXCLUDE = f.CONN_BVS = f.CONN_SHAPE = f.CONN_VOL = false;
+    CIF_DIST.line_count = 0;
+    if (!f.KEYWORD_CELL) {
+        Message(" CELL keyword is mandatory for connectivity calculations");
+        return;
+    }
+    if (!f.KEYWORD_SG) {
+        Message(" SPGR keyword is mandatory for connectivity calculations");
+        return;
+    }
+    if (ATOM_LIST_DATA.atom_count == 0) {
+        Message(" ATOM keyword is mandatory for connectivity calculations");
+        return;
+    }
+
+    std::array<std::string, Max_Keyword_Arguments> fields = KEYWORD_LINE.ARG_STRING;
+    int n = KEYWORD_LINE.NB_ARG;
+    auto option = [&](std::string_view word) {
+        bool found = false;
+        if (n > 0) TEST_ARG_STRING(word, fields, n, found);
+        return found;
+    };
+    if (option("BVS")) f.CONN_BVS = true;
+    if (option("SHAPE")) f.CONN_SHAPE = true;
+    if (option("VOL")) f.CONN_VOL = true;
+    if (option("ANG")) f.CONN_ANG = true;
+    if (option("CONDENSED") || option("SHORT")) f.CONN_SHORT = true;
+    if (option("SELF") || option("AUTO")) {
+        f.CONN_SELF = true;
+        f.CONN_ALL = f.CONN_ALL_SPECIES = f.CONN_ANG = f.CONN_SHORT = false;
+        f.CONN_EXCLUDE = f.CONN_BVS = f.CONN_SHAPE = f.CONN_VOL = false;
+    }
+
+    // Limits: every MIN= (MAX=) field is read, the last one wins and is taken out.
+    auto remove_field = [&](int i) {
+        for (int j = i; j < n - 1; ++j) fields[static_cast<std::size_t>(j)] = fields[static_cast<std::size_t>(j + 1)];
+        fields[static_cast<std::size_t>(n - 1)].clear();
+        --n;
+    };
+    auto limit = [&](std::string_view prefix, std::size_t min_length, float& target, auto in_range, float fallback) {
+        int last = -1;
+        for (int i = 0; i < n; ++i) {
+            const std::string& a = fields[static_cast<std::size_t>(i)];
+            if (a.size() < min_length || a.compare(0, 4, prefix) != 0) continue;
+            float value = 0.0f;
+            target = Read_Real_Value(std::string_view(a).substr(4), value) && in_range(value) ? value : fallback;
+            last = i;
+        }
+        if (last >= 0) remove_field(last);
+    };
+    limit("MIN=", 4, s.CONN_dmin, [](float v) { return v >= 0.05f; }, s.CONNECTIVITY_dmin);
+    limit("MAX=", 5, s.CONN_dmax, [](float v) { return v <= 25.0f; }, s.CONNECTIVITY_dmax);
+
+    // Exclusion: the NO_ fields stay in the list.
+    for (int i = 0; i < n; ++i) {
+        const std::string& a = fields[static_cast<std::size_t>(i)];
+        if (a.size() < 4 || a.compare(0, 3, "NO_") != 0) continue;
+        f.CONN_EXCLUDE = true;
+        Read_Text_Value(std::string_view(a).substr(3), Label_Length, f.CONN_EXCLUDED_SPECIES);
+    }
+
+    // Target: every atom, every atom of one species, or one atom.
+    const std::string& first = fields[0];
+    if (n == 0 || first == "ALL") {
+        f.CONN_ALL = true;
+    } else if (first.size() >= 5 && first.compare(0, 4, "ALL_") == 0) {
+        f.CONN_ALL_SPECIES = true;
+        Read_Text_Value(std::string_view(first).substr(4), Label_Length, f.CONN_SPECIES);
+    } else {
+        Read_Text_Value(first, Label_Length, f.CONN_ATOM);
+    }
+
+    // A last number among two or more fields is the upper limit.
+    if (n >= 2) {
+        float value = 0.0f;
+        const bool read = Read_Real_Value(fields[static_cast<std::size_t>(n - 1)], value);
+        s.CONN_dmax = read && value >= 0.1f && value <= 15.0f ? value : s.CONNECTIVITY_dmax;
+    }
+    if (s.CONN_dmin > s.CONN_dmax) {
+        s.CONN_dmin = s.CONNECTIVITY_dmin;
+        s.CONN_dmax = s.CONNECTIVITY_dmax;
+    }
+    f.KEYWORD_CONN = true;
+}
+
+void Read_Inside() { KEYWORD_FLAGS.KEYWORD_INSIDE = true; }
+
+}  // namespace
+
+void Register_Distance_Keywords() {
+    static const Keyword_Form forms[] = {
+        {"INSIDE", Read_Inside},
+        {"DIST", Read_Dist},           {"DISTANCE", Read_Dist},          {"ATOMIC_DISTANCE", Read_Dist},
+        {"CONN", Read_Conn},           {"CONNECT", Read_Conn},           {"CONNECTIVITY", Read_Conn},
+        {"DIST_", Read_Dist_X},        {"DIST_X", Read_Dist_X},          {"DIST_MULT", Read_Dist_X},
+        {"DIST_PLUS", Read_Dist_Plus}, {"DIST_+", Read_Dist_Plus},
+        {"DIST_DHA", Read_Dist_Dha},   {"DHA", Read_Dist_Dha},           {"POS_H", Read_Dist_Dha},
+        {"CALC_POS_H", Read_Dist_Dha},
+    };
+    Register_Keyword_Forms(forms);
+}
+
+}  // namespace Calculator

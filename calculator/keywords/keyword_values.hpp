@@ -1,0 +1,41 @@
+// Free-format values taken from one argument field of a keyword line: a text value (atom
+// label, species) and a real, each read list-directed as the keyword readings do.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+// A text value of the field (it ends at a blank, comma or slash), its first `length` characters
+// kept, left-adjusted. A field without a value (blank, or a null value such as ",") leaves
+// `value` as it was and returns false.
+inline bool Read_Text_Value(std::string_view field, int length, std::string& value) {
+    if (field.find_first_not_of(' ') == std::string_view::npos) return false;
+    std::string text = value;
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(field, nulls, runtime::Fixed(text, length)).ok() || nulls.empty() || nulls[0])
+        return false;
+    const std::size_t begin = text.find_first_not_of(' ');
+    value = begin == std::string::npos ? std::string() : text.substr(begin);
+    return true;
+}
+
+// A real of the field; false, with `value` unchanged, when the field holds no number. The
+// run-time reads "NaN" and "Inf" as a compiler's list-directed input does; no distance or
+// component may be such a value, so they count as no number.
+inline bool Read_Real_Value(std::string_view field, float& value) {
+    if (field.find_first_not_of(' ') == std::string_view::npos) return false;
+    float number = 0.0f;
+    std::vector<bool> nulls;
+    if (!runtime::Read_List_Nulls(field, nulls, number).ok() || nulls.empty() || nulls[0]) return false;
+    if (!std::isfinite(number)) return false;
+    value = number;
+    return true;
+}
+
+}  // namespace Calculator
