@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "platform/runtime/units.hpp"
 #include "tests/calculator/keywords/reflection_keywords_test_support.hpp"
 
 namespace {
@@ -181,6 +185,33 @@ TEST_F(ReflectionFileKeywords, P4PName) {
         EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, c.name);
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_P4P);
     }
+}
+
+// A prompt session: the lines typed in mixed case reach the readings of several groups; the
+// names keep the case and folder typed, and a refused expert-only form is not reported twice.
+TEST_F(ReflectionFileKeywords, PromptSession) {
+    std::filesystem::create_directory("Run.1");
+    Calculator_Test::Write_File("Run.1/Data.hkl", "");
+    std::istringstream input("fic\n&fic\nfile ./Run.1/Data PLOT\nhkl_neg write 2\nfind_hkl 1 2\nobv_rev 2\nquit\n");
+    std::streambuf* keyboard = std::cin.rdbuf(input.rdbuf());
+    testing::internal::CaptureStdout();
+    Calculator::INTERACTIVE_MODE("keyboard");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    std::cin.rdbuf(keyboard);
+
+    EXPECT_NE(screen.find("      >> Input command: FILE ./RUN.1/DATA PLOT\n"), std::string::npos);
+    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE, "./Run.1/Data.hkl");
+    EXPECT_TRUE(KEYWORD_FLAGS.HKL_FILE_HKL);
+    EXPECT_TRUE(KEYWORD_FLAGS.HKL_PLOT);
+    EXPECT_EQ(runtime::Connected_Name(Calculator::HKL_SEARCH_UNIT).value_or(""), "./Run.1/Data_NEG.hkl");
+    EXPECT_TRUE(std::filesystem::exists("Run.1/Data_NEG.hkl"));
+    EXPECT_TRUE(KEYWORD_FLAGS.NEG_WRITE);
+    EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 2.0f);
+    EXPECT_NE(screen.find(Warning(" > Unknown FIC keyword !")), std::string::npos);
+    EXPECT_EQ(screen.find("    > Unknown FIC keyword !"), std::string::npos);  // the loop's own message
+    EXPECT_NE(screen.find(Warning(" >>> import.cif does not exist !")), std::string::npos);
+    EXPECT_NE(screen.find(Warning("  Warning: 3 arguments are mandatory for FIND_HKL keyword ...")), std::string::npos);
+    EXPECT_EQ(KEYWORD_FLAGS.OBV_REV_LAW, 2);
 }
 
 }  // namespace
