@@ -50,6 +50,15 @@ void Read_Threshold(const Selection_Member& member, int i, std::string_view fiel
     if (member.all) *member.all = false;  // a threshold cancels an earlier ALL
 }
 
+// Closes unit 31. A WRITE asked for by an earlier line loses its file with it: its switch is
+// lowered, so that no selection writes to the closed unit or into another selection's file
+// (in a keyword file every selection runs after all the lines are read).
+void Release_Search_Unit() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    (void)runtime::Close(HKL_SEARCH_UNIT);
+    F.POS_WRITE = F.NEG_WRITE = F.ABSENT_WRITE = F.HKL_LIST_WRITE = false;
+}
+
 void Read_Selection(const Selection_Member& member) {
     Keyword_Line& K = KEYWORD_LINE;
     if (member.all) *member.all = false;
@@ -67,8 +76,10 @@ void Read_Selection(const Selection_Member& member) {
             Read_Threshold(member, i, field);
         }
     }
-    (void)runtime::Close(HKL_SEARCH_UNIT);
-    if (*member.write) {
+    const bool write = *member.write;
+    Release_Search_Unit();
+    *member.write = write;
+    if (write) {
         KEYWORD_FLAGS.HKL_SEARCH_FILE = std::string(File_Stem(KEYWORD_FLAGS.HKL_FILE)) + member.suffix;
         // Without its file the selection is only listed: nothing is written to a closed unit.
         if (!Open_Selection_File(HKL_SEARCH_UNIT, KEYWORD_FLAGS.HKL_SEARCH_FILE)) *member.write = false;
@@ -136,7 +147,8 @@ void Read_Find_Hkl_List() {
     const bool named = !File_Extension(F.HKL_FILE).empty();
     const std::string stem(File_Stem(F.HKL_FILE));
     if (F.HKL_LIST_WRITE) {
-        (void)runtime::Close(HKL_SEARCH_UNIT);
+        Release_Search_Unit();
+        F.HKL_LIST_WRITE = true;
         if (named) {
             F.HKL_SEARCH_FILE = stem + "_exti_" + Rule_Part(F.HKL_RULE_NUMOR, true) + ".hkl";
             if (!Open_Selection_File(HKL_SEARCH_UNIT, F.HKL_SEARCH_FILE)) F.HKL_LIST_WRITE = false;

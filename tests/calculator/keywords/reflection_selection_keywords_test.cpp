@@ -98,6 +98,29 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
     EXPECT_EQ(Calculator_Test::Read_File("DATA_NEG.hkl"), "");
 }
 
+// In a keyword file every line is read before the selections run: a WRITE whose file a later
+// line closed is lowered, so its reflections go neither to a closed unit nor into another file.
+TEST_F(ReflectionSelectionKeywords, OnlyTheSelectionHoldingUnit31KeepsItsWrite) {
+    auto& F = KEYWORD_FLAGS;
+    F.HKL_FILE = "D.hkl";
+    Read("HKL_POS WRITE");
+    Read("FIND_HKL_LIST 3 OUT");  // no WRITE: unit 31 is left as it was
+    EXPECT_TRUE(F.POS_WRITE);
+    EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_POS.hkl");
+    Read("HKL_NEG WRITE");
+    EXPECT_FALSE(F.POS_WRITE);
+    EXPECT_TRUE(F.NEG_WRITE);
+    EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_NEG.hkl");
+    Read("FIND_HKL_LIST 3 WRITE");
+    EXPECT_FALSE(F.NEG_WRITE);
+    EXPECT_TRUE(F.HKL_LIST_WRITE);
+    EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "D_exti_3.hkl");
+    Read("ABSENT_HKL OUT");  // closes unit 31 whatever its options
+    EXPECT_FALSE(F.HKL_LIST_WRITE);
+    EXPECT_FALSE(F.ABSENT_WRITE);
+    EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "(closed)");
+}
+
 TEST_F(ReflectionSelectionKeywords, AFileThatCannotBeCreatedLowersWrite) {
     KEYWORD_FLAGS.HKL_FILE = "no_such_folder/DATA.hkl";
     EXPECT_EQ(Read("HKL_POS WRITE"),
