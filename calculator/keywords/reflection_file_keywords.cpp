@@ -94,7 +94,7 @@ void Read_File_Keyword() {
         CHECK_ARG("0", "FILE");
         return;
     }
-    F.HKL_FILE = K.ARG_STRING_TYPED[0];
+    F.HKL_FILE = Typed_File_Name();
     const std::string_view extension = File_Extension(F.HKL_FILE);
     if (extension.empty() && F.HKL_FILE.back() != '.') {
         F.HKL_FILE += ".hkl";
@@ -143,7 +143,7 @@ void Read_P4P_Keyword() {
         F.P4P_FILE_NAME.clear();
         return;
     }
-    const std::string& name = K.ARG_STRING_TYPED[0];
+    const std::string name = Typed_File_Name();
     F.P4P_FILE_NAME = File_Extension(name).empty() && name.back() != '.' ? name + ".P4P" : name;
 }
 

@@ -1,5 +1,6 @@
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -59,6 +60,11 @@ bool Expert_Form_Refused() {
     WRITE_INFO(" > Unknown " + keyword + " keyword !");
     WRITE_INFO("");
     return true;
+}
+
+std::string Typed_File_Name() {
+    const std::string_view line = Trimmed(KEYWORD_LINE.ARG_LINE_TYPED);
+    return std::string(line.substr(0, std::min<std::size_t>(line.find(' '), 256)));
 }
 
 std::string_view File_Extension(std::string_view path) {

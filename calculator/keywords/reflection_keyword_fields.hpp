@@ -25,6 +25,10 @@ bool Is_Option(std::string_view field, std::string_view option);
 // prints the unknown-keyword lines and returns true; the reading then stores nothing.
 bool Expert_Form_Refused();
 
+// The file name that opens the argument line, as typed and whole (up to 256 characters): the
+// argument fields hold 64, and a longer path cut there would name another file.
+std::string Typed_File_Name();
+
 // The parts of a file name: the extension is what follows the last "." of the name's last
 // component (empty when it has none); the stem is the whole name less "." and the extension,
 // its folder kept. "./data.v2/x.hkl" has the extension "hkl" and the stem "./data.v2/x".

@@ -62,6 +62,19 @@ TEST_F(ReflectionFileKeywords, NamesTheFileAsTypedWithTheKindOfItsLastExtension)
     }
 }
 
+// A path longer than an argument field (64 characters) is kept whole.
+TEST_F(ReflectionFileKeywords, LongPathsAreNotCut) {
+    const std::string folder(70, 'd');
+    std::filesystem::create_directory(folder);
+    Calculator_Test::Write_File(folder + "/Long.hkl", "");
+    Calculator_Test::Write_File(folder + "/Long.p4p", "");
+    EXPECT_EQ(Read("FILE " + folder + "/Long PLOT"), "");
+    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE, folder + "/Long.hkl");
+    EXPECT_TRUE(KEYWORD_FLAGS.HKL_PLOT);
+    Read("READ_P4P " + folder + "/Long.p4p");
+    EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, folder + "/Long.p4p");
+}
+
 TEST_F(ReflectionFileKeywords, ReadingOptions) {
     Calculator_Test::Write_File("d.hkl", "");
     Read("FILE d.hkl PLOTTING NEG OUT_10 NO_STAT XYZ");
