@@ -39,7 +39,17 @@ void Read_Find_Hkl() {
     for (std::size_t i = 0; i < 3; ++i) places[i] = K.ARG_STRING[i].substr(0, 4);
     // A letter counts only in its own place: H first, K second, L third.
     const bool letters = places[0].starts_with('H') || places[1].starts_with('K') || places[2].starts_with('L');
-    if (!letters && !Read_Indices(F.REQUESTED_H)) {
+    // With letters, the other places still hold whole numbers: the search reads them itself.
+    bool readable = true;
+    if (letters) {
+        static constexpr char letter[] = {'H', 'K', 'L'};
+        int index = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!places[i].starts_with(letter[i]) && !Read_Field_Integer(K.ARG_STRING[i], index)) readable = false;
+    } else {
+        readable = Read_Indices(F.REQUESTED_H);
+    }
+    if (!readable) {
         CHECK_ARG("unknown", "FIND_HKL");
         return;
     }

@@ -46,6 +46,7 @@ TEST_F(ReflectionSearchKeywords, FindHklIndicesLettersAndOptions) {
         {"FIND_HKL h 0 0", {9, 9, 9}, true, false, false, {"H", "0", "0"}},
         {"FIND_HKL 0 K 0 FRIEDEL", {9, 9, 9}, true, false, true, {"0", "K", "0"}},
         {"FIND_HKL 1 2 L", {9, 9, 9}, true, false, false, {"1", "2", "L"}},
+        {"FIND_HKL H K L", {9, 9, 9}, true, false, false, {"H", "K", "L"}},
         {"FIND_HKL HHHHHH 2 3", {9, 9, 9}, true, false, false, {"HHHH", "2", "3"}},  // 4 characters kept
     };
     for (const Case& c : cases) {
@@ -75,6 +76,7 @@ TEST_F(ReflectionSearchKeywords, RefusedIndexLinesStoreNothing) {
         {"FIND_HKL 1 2", missing},          {"SEARCH_HKL", missing},
         {"FIND_HKL K 0 0", unknown},        {"FIND_HKL 1.5 0 0", unknown},   // a letter counts in its place only
         {"FIND_HKL 1 2 3X", unknown},       {"FIND_HKL 99999999999 0 0", unknown},
+        {"FIND_HKL H X 0", unknown},        {"FIND_HKL H L 0.5", unknown},   // the other places of a letter search
         {"EQUIV 1 2", missing_equiv},       {"FIND_EQUIV_HKL 1", missing_equiv},
         {"EQUIV H 0 0", unknown_equiv},     {"SEARCH_EQUIV 1 0 0.5", unknown_equiv},
     };
