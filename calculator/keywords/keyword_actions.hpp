@@ -20,6 +20,9 @@ struct Keyword_Actions {
     // (file-mode executor and input-file step)
 
     // (keyword readings)
+    // reflection search keywords: RINT and FRIEDEL hand their crystal-system word to the
+    // space-group argument routine, which builds the simplest group of that system.
+    void (*GET_SPG)(std::string_view) = nullptr;
 
 };
 inline Keyword_Actions ACTIONS;

@@ -6,10 +6,6 @@ namespace Calculator {
 void Register_Expert_Debug_Keywords() {}
 void Register_Cif_Export_Keywords() {}
 void Register_Atom_List_Keywords() {}
-void Register_Reflection_File_Keywords() {}
-void Register_Extinction_Search_Keywords() {}
-void Register_Reflection_Search_Keywords() {}
-void Register_Reflection_Selection_Keywords() {}
 void Register_Matrix_Keywords() {}
 void Register_Program_Path_Keywords() {}
 void Register_Sort_Shell_Keywords() {}
@@ -18,6 +14,5 @@ void Register_Reciprocal_Value_Keywords() {}
 void Register_Run_Control_Keywords() {}
 void Register_Displacement_Keywords() {}
 void Register_Help_Keywords() {}
-void Register_Cell_Transformation_Keywords() {}
 
 }  // namespace Calculator

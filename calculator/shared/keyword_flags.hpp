@@ -142,6 +142,30 @@ struct Keyword_Flags {
 
     // (keyword group readings: reflection files, extinction and space-group search, reflection
     // search and selection, cell transformations)
+    // Reflection file (FILE and its short forms): its kind, at most one true, the reading
+    // options, and whether it has been read into the reflection arrays. The twin-law choice of
+    // OBV_REV is OBV_REV_LAW above.
+    bool HKL_FILE_HKL = false, HKL_FILE_CIF = false, HKL_FILE_FINAL_Y = false, HKL_FILE_RAW = false;
+    bool HKL_FILE_M91 = false, HKL_FILE_M95 = false, HKL_FILE_INT = false, HKL_FILE_COL = false;
+    bool HKL_DATA_LOADED = false;
+    bool HKL_PLOT = false;          // PLOT: a plot file of F2 against sin(theta)/lambda
+    bool HKL_KEEP_AS_READ = true;   // lowered by NEG: small intensities and sigmas are raised
+    // Extinction search ratio <I_odd>/<I_even>, and whether the space-group search makes its
+    // most probable group the current one.
+    float SEARCH_EXTI_RATIO = 0.03f;
+    bool SEARCH_SPGR_GET = false;
+    // Reflection searches (FIND_HKL, EQUIV_HKL): the indices, the first three arguments as typed
+    // (4 characters each) for a search with letter places, and the options.
+    std::array<std::string, 3> REQUESTED_H_STRING{};
+    std::array<int, 3> REQUESTED_H{};
+    bool SEARCH_BY_H_STRING = false, SEARCH_EQUIV = false, SEARCH_FRIEDEL = false;
+    bool KEYWORD_STRUCT = false;    // STRUCT: accepted, no action
+    // Reflection selection: the options of ABSENT_HKL, HKL_NEG, HKL_POS and FIND_HKL_LIST, and
+    // the rule of FIND_HKL_LIST (n: rule n, -n: its complement, entry 33 + n; 0: none).
+    bool ABSENT_ALL = false, ABSENT_OUT = false, ABSENT_WRITE = false;
+    bool NEG_OUT = false, NEG_WRITE = false, POS_OUT = false, POS_WRITE = false;
+    int HKL_RULE_NUMOR = 0;
+    bool HKL_LIST_OUT = false, HKL_LIST_ALL = false, HKL_LIST_WRITE = false, HKL_LIST_SUPPRESS = false;
 
     // (keyword group readings: matrices, sort and shell, generation, reciprocal values,
     // displacement parameters)

@@ -1,0 +1,48 @@
+// Fixture of the reflection keyword groups' tests: a folder of its own, the calculator at its
+// start-up state with the whole keyword chain, and keyword lines read as the prompt reads them,
+// with what they print.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/transformation_table.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace Calculator_Test {
+
+class Keyword_Reading : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Calculator::DEF_TRANSFORMATION_MATRIX();
+        Calculator::VERNADIN_INIT();
+        Calculator::CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "?";
+        Calculator::SYMMETRY_DATA = Calculator::Symmetry_Data{};
+        ASSERT_TRUE(Calculator::Register_All_Keyword_Groups());
+        Calculator::KEYWORD_LINE = {};
+    }
+    void TearDown() override { Calculator::Clear_Keyword_Forms(); }
+    // Reads one line as the prompt does (cleaned, upper-cased beside the typed text) and returns
+    // what it printed.
+    static std::string Read(const std::string& line) {
+        std::string upper, typed;
+        if (!Calculator::Clean_Keyword_Line(line, upper, typed)) return {};
+        Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        testing::internal::CaptureStdout();
+        Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
+        return testing::internal::GetCapturedStdout();
+    }
+    // A warning as WRITE_INFO prints it: an empty line, the text, an empty line.
+    static std::string Warning(const std::string& text) { return "   \n  " + text + "\n   \n"; }
+    Scratch_Folder folder_;
+};
+
+}  // namespace Calculator_Test
