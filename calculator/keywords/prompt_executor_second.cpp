@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "calculator/keywords/keyword_actions.hpp"
@@ -91,6 +92,8 @@ void Run_Shell_Command() {
     const std::vector<std::string> words = Command_Words(Trimmed(F().SYST_COMMAND));
     if (words.empty()) return;
     const std::string failure = runtime::Run_Program(words);
+    // The launcher words how a program ended after "ended with exit status" or "was stopped by
+    // signal"; anything else means it never ran.
     if (failure.empty() || failure.find(" ended with exit status ") != std::string::npos ||
         failure.find(" was stopped by signal ") != std::string::npos)
         return;
@@ -171,16 +174,19 @@ void List_Folder() {
 }
 
 // RESET and its aliases: everything back to its start-up value and the settings file read
-// again, the prompt mode kept.
+// again, the prompt mode kept. The last shell command stays stored (it runs again only when a
+// SYST line gives it).
 void Reset() {
     if (!F().KEYWORD_RESET) return;
     const bool keyboard_mode = F().KEYBOARD_MODE;
+    std::string command = F().SYST_COMMAND;
     DEALLOCATE_HKL_ARRAYS();
     DEALLOCATE_CGF_DATA_ARRAYS();
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
     READ_VERNADIN_INI();
     F().KEYBOARD_MODE = keyboard_mode;
+    F().SYST_COMMAND = std::move(command);
 }
 
 void Neutron_Data() {

@@ -348,10 +348,12 @@ TEST_F(PromptExecutorSecond, reset_restores_the_start_up_state_keeps_the_mode_an
         (void)Screen_Lines(READ_VERNADIN_INI);
         Keyword_Flags& F = KEYWORD_FLAGS;
         F.KEYBOARD_MODE = keyboard;
-        const Keyword_Flags expected = F;
+        Keyword_Flags expected = F;
+        expected.SYST_COMMAND = "ls -l";
         F.KEYWORD_CELL = F.KEYWORD_FILE = F.KEYWORD_SG = true;
         F.NB_SORT = 3;
         F.CIF_FILE_NAME = "x.cif";
+        F.SYST_COMMAND = "ls -l";  // kept: it runs again only when a SYST line gives it
         ATOM_LIST_DATA.atom_count = 4;
         SETTINGS_DATA.SEARCH_I_sig = 9.0f;
         SETTINGS_DATA.Expert_mode = true;
