@@ -265,9 +265,8 @@ void Read_Cif() {
 void Read_Faces() {
     if (!F().KEYWORD_READ_FACES) return;
     const std::string name = Trimmed(F().FACES_FILE_NAME);
-    (void)Read_Structure_File(SHELX_UNIT, name, [&] {
-        Run_Action(ACTIONS.READ_FACES_FILE, "READ_FACES_FILE", std::string_view(name));
-    });
+    (void)Read_Structure_File(SHELX_UNIT, name,
+                              [&] { Run_Action(ACTIONS.READ_FACES_FILE, "READ_FACES_FILE", std::string_view(name)); });
 }
 
 // What follows the reading of a SHELX or control file.

@@ -155,17 +155,20 @@ TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds)
         {"D_STAR D_STAR_HKL DSTAR DSTARHKL DSTAR_HKL", [&] { F.NB_DSTAR_VALUE = 1; }, {"X_SPACE_CALCULATION DSTAR"}},
         {"Q_HKL QHKL", [&] { F.NB_QHKL_VALUE = 1; }, {"X_SPACE_CALCULATION QHKL"}},
         {"THETA TH TH_HKL THETAHKL THETA_HKL", [&] { F.NB_THETA_VALUE = 1; }, {"X_SPACE_CALCULATION THETA"}},
-        {"2THETA 2TH 2TH_HKL 2THETA_HKL TWO_THETA TWO_THETA_HKL", [&] { F.NB_TWO_THETA_VALUE = 1; },
+        {"2THETA 2TH 2TH_HKL 2THETA_HKL TWO_THETA TWO_THETA_HKL",
+         [&] { F.NB_TWO_THETA_VALUE = 1; },
          {"X_SPACE_CALCULATION 2THETA"}},
         {"HKL", [&] { F.NB_HKL = 1, F.KEYWORD_CELL = true; }, {"CALCUL_DHKL"}},
         {"SF_HKL SFAC_HKL", [&] { F.NB_HKL_SF = 1, F.KEYWORD_CELL = true, F.KEYWORD_SG = true; }, {"CALCUL_SFAC_HKL"}},
         {"SEARCH_EXTI FIND_EXTI", {}, {"SEARCH_EXTI"}},
         {"SEARCH_SPGR SEARCH_SPACE_GROUP SEARCH_GROUP CHECK_SPGR CHECK_SPACE_GROUP EXTINCTO S_G &S_G GSG &GSG SSG "
          "&SSG",
-         [&] { F.KEYWORD_SEARCH_SPGR = true; }, {"SEARCH_SPGR"}},
+         [&] { F.KEYWORD_SEARCH_SPGR = true; },
+         {"SEARCH_SPGR"}},
         {"FIND_HKL SEARCH_HKL", {}, {"SEARCH_HKL"}},
         {"EQUIV EQUIV_HKL", {}, {"SEARCH_HKL_EQUIV"}},
-        {"FIND_HKL_LIST FIND_HKL_LST EXTRACT_HKL_LIST EXTRACT_HKL_LST", [&] { F.HKL_RULE_NUMOR = -3; },
+        {"FIND_HKL_LIST FIND_HKL_LST EXTRACT_HKL_LIST EXTRACT_HKL_LST",
+         [&] { F.HKL_RULE_NUMOR = -3; },
          {"SEARCH_HKL_LIST"}},
         {"LIST_EXTI LIST_EXTI_RULE LST_EXTI LST_EXTI_RULE", {}, {"LIST_EXTI_RULE"}},
         {"HKL_POS POS_HKL HKL_POSITIVE POSITIVE_HKL", [&] { F.KEYWORD_HKL_POS = true; }, {"SEARCH_HKL_F2 POS"}},
@@ -176,13 +179,15 @@ TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds)
         {"FRIEDEL FRIEDEL_PAIRS", {}, {"GET_FRIEDEL_PAIRS_NUMBER"}},
         {"SHELL SD7 &SD7 ST25 &ST25", [&] { F.NB_SHELL = 1; }, {"READ_AND_SORT_HKL shell"}},
         {"SORT", [&] { F.NB_SORT = 2; }, {"READ_AND_SORT_HKL sort"}},
-        {"OBV_REV OBVERSE_REVERSE TWIN_OBVERSE_REVERSE TWIN_OBV_REV TWINNING_OBVERSE_REVERSE TWINNING_OBV_REV", {},
+        {"OBV_REV OBVERSE_REVERSE TWIN_OBVERSE_REVERSE TWIN_OBV_REV TWINNING_OBVERSE_REVERSE TWINNING_OBV_REV",
+         {},
          {"TWIN_OBVERSE_REVERSE"}},
         {"TRICLINIC TRICL", {}, {"TRANSF_TRICLINIC"}},
         {"MONOCLINIC MONOC MONOCL", {}, {"TRANSF_MONOCLINIC"}},
         {"HEXA_TWIN HEXA_TWINNING HEXAGONAL_TWIN HEXAGONAL_TWINNING TWIN_HEXA TWIN_HEXAGONAL TWINNING_HEXA "
          "TWINNING_HEXAGONAL",
-         {}, {"TWIN_HEXA"}},
+         {},
+         {"TWIN_HEXA"}},
         {"TWIN_PSEUDO_HEXA", {}, {"TWIN_PSEUDO_HEXA"}},
         {"PERMUT PERMUTATION PERMUT_ABC PERMUTATION_ABC", {}, {"PERMUTATION_ABC"}},
         {"RHOMB_HEX RHOMB_HEXA RHOMB_TO_HEX RHOMB_TO_HEXA", {}, {"TRANSF_RHOMB_TO_HEX"}},
@@ -195,7 +200,8 @@ TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds)
         {"DATA_DENSITY DENSITY_DATA DATA_ATOMIC_DENSITY ATOMIC_DENSITY", {}, {"WRITE_DATA density"}},
         {"DATA_WEIGHT WEIGHT_DATA DATA_ATOMIC_WEIGHT ATOMIC_WEIGHT", {}, {"WRITE_DATA weight"}},
         {"DATA_RADIUS RADIUS_DATA DATA_ATOMIC_RADIUS ATOMIC_RADIUS", {}, {"WRITE_DATA radius"}},
-        {"READ_NREPORT READ_NREPORT_HTML READ_HTMLREPORT", [&] { F.KEYWORD_READ_NREPORT = true; },
+        {"READ_NREPORT READ_NREPORT_HTML READ_HTMLREPORT",
+         [&] { F.KEYWORD_READ_NREPORT = true; },
          {"READ_NREPORT_HTML"}},
         {"SIR SIR97", [&] { F.KEYWORD_SIR = true; }, {"CREATE_SIR_FILE"}},
     };
@@ -209,7 +215,8 @@ TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds)
                 Calls.clear();
                 if (held) row.condition();
                 const std::vector<std::string> screen = Screen_Lines([&] { EXPECT_TRUE(Run(form)) << form; });
-                const std::vector<std::string> expected = held || !row.condition ? row.calls : std::vector<std::string>{};
+                const std::vector<std::string> expected =
+                    held || !row.condition ? row.calls : std::vector<std::string>{};
                 EXPECT_EQ(Calls, expected) << form << (held ? " (condition held)" : "");
                 EXPECT_TRUE(screen.empty()) << form;
             }
@@ -231,7 +238,7 @@ TEST_F(PromptExecutorSecond, conditions_are_tested_in_full) {
         {"SF_HKL", [&] { F.NB_HKL_SF = 1, F.KEYWORD_CELL = true; }},
         {"SF_HKL", [&] { F.NB_HKL_SF = 1, F.KEYWORD_SG = true; }},
         {"SFAC_HKL", [&] { F.KEYWORD_CELL = true, F.KEYWORD_SG = true; }},
-        {"SORT", [&] { F.NB_SHELL = 1; }},   // SORT with no stored request does nothing
+        {"SORT", [&] { F.NB_SHELL = 1; }},  // SORT with no stored request does nothing
         {"SHELL", [&] { F.NB_SORT = 1; }},
         {"FIND_HKL_LIST", [&] { F.KEYWORD_FIND_HKL_LIST = true; }},
         {"WRITE_SG", [&] { SYMMETRY_DATA.SPG_symbol = "P 21/c"; }},  // no space group given: nothing
@@ -278,7 +285,8 @@ TEST_F(PromptExecutorSecond, rare_earth_neutron_data_and_its_plot_of_all_energie
     Run("DATA_NEUTRONS");
     KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = false;
     Run("NEUTRON_DATA");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"WRITE_DATA neutrons", "WRITE_DATA neutrons_RE_ALL", "WRITE_DATA neutrons_RE"}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"WRITE_DATA neutrons", "WRITE_DATA neutrons_RE_ALL",
+                                               "WRITE_DATA neutrons_RE"}));
 }
 
 TEST_F(PromptExecutorSecond, state_reports) {
@@ -310,9 +318,9 @@ TEST_F(PromptExecutorSecond, references_are_written_whether_or_not_cif_output_is
     EXPECT_FALSE(apex.empty());
     for (const std::string form : {"REF_APEXII", "WRITE_APEX", "WRITE_APEXII", "APEX", "APEXII"})
         EXPECT_EQ(Screen_Lines([&] { Run(form); }), apex) << form;
-    for (const std::string form : {"REF_KCCD", "KCCD", "REF_D8_VENTURE_CU", "REF_D8_VENTURE_MO", "REF_EVAL",
-                                   "EVALCCD", "REF_DENZO", "DENZO", "REF_SADABS", "REF_SAD", "SADABS",
-                                   "REF_ABS_CRYSALIS", "REF_X2S", "REF_SMART_X2S", "REF_SUPERNOVA", "REF_XCALIBUR"}) {
+    for (const std::string form : {"REF_KCCD", "KCCD", "REF_D8_VENTURE_CU", "REF_D8_VENTURE_MO", "REF_EVAL", "EVALCCD",
+                                   "REF_DENZO", "DENZO", "REF_SADABS", "REF_SAD", "SADABS", "REF_ABS_CRYSALIS",
+                                   "REF_X2S", "REF_SMART_X2S", "REF_SUPERNOVA", "REF_XCALIBUR"}) {
         const std::vector<std::string> lines = Screen_Lines([&] { Run(form); });
         EXPECT_FALSE(lines.empty()) << form;
         EXPECT_NE(lines, apex) << form;
@@ -516,15 +524,17 @@ TEST_F(PromptExecutorSecond, what_follows_the_reading_of_a_structure_file) {
     F.KEYWORD_SG = F.KEYWORD_SYMM = true;
     SETTINGS_DATA.create_CIF_PYMOL = true;
     Run("READ_INS");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"READ_INS_INPUT_FILE x.ins ALL [unit open]", "READ_INS_SHELX_LINES",
-                                               "SPACE_GROUP_INFO", "DECODE_SYM_OP", "CREATE_CIF_PYMOL_FILE x.ins ins"}));
+    EXPECT_EQ(Calls,
+              (std::vector<std::string>{"READ_INS_INPUT_FILE x.ins ALL [unit open]", "READ_INS_SHELX_LINES",
+                                        "SPACE_GROUP_INFO", "DECODE_SYM_OP", "CREATE_CIF_PYMOL_FILE x.ins ins"}));
     Calls.clear();
     Run("RCF_FILE");
     EXPECT_EQ(Calls, (std::vector<std::string>{"READ_RCF_INPUT_FILE [unit open]", "SPACE_GROUP_INFO", "DECODE_SYM_OP",
                                                "CREATE_CIF_PYMOL_FILE x.rcf rcf"}));
     Calls.clear();
     Run("READ_CEL");
-    EXPECT_EQ(Calls, (std::vector<std::string>{"READ_CEL_INPUT_FILE x.cel [unit open]", "CREATE_CIF_PYMOL_FILE x.cel cel"}));
+    EXPECT_EQ(Calls,
+              (std::vector<std::string>{"READ_CEL_INPUT_FILE x.cel [unit open]", "CREATE_CIF_PYMOL_FILE x.cel cel"}));
 }
 
 TEST_F(PromptExecutorSecond, cif_reading_and_its_derived_quantities) {
@@ -544,11 +554,21 @@ TEST_F(PromptExecutorSecond, cif_reading_and_its_derived_quantities) {
     const std::vector<Case> cases = {
         // A CIF without a formula skips the content steps but still reports the group built.
         {"READ_CIF", "?", true, false, true, false, {"SPACE_GROUP_INFO"}},
-        {"READ_CIF_FILE", "C6 H6", false, false, false, false,
+        {"READ_CIF_FILE",
+         "C6 H6",
+         false,
+         false,
+         false,
+         false,
          {"ATOMIC_IDENTIFICATION", "GET_CONTENT", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION"}},
         // A group flag without a built group reports nothing.
         {"CIF_FILE", "?", true, true, false, false, {}},
-        {"CIF_FILE", "?", true, true, true, true,
+        {"CIF_FILE",
+         "?",
+         true,
+         true,
+         true,
+         true,
          {"SPACE_GROUP_INFO", "DECODE_SYM_OP", "CREATE_CIF_PYMOL_FILE My Data.cif cif"}},
     };
     for (const Case& c : cases) {
@@ -573,8 +593,10 @@ TEST_F(PromptExecutorSecond, a_structure_file_that_cannot_be_opened_is_reported_
     F.KEYWORD_SG = true;
     F.CIF_FILE_NAME = "gone.cif";
     F.INS_FILE_NAME = "gone.ins";
-    EXPECT_EQ(Screen_Lines([&] { Run("READ_CIF"); }), (std::vector<std::string>{"", "   >>> gone.cif cannot be opened !", ""}));
-    EXPECT_EQ(Screen_Lines([&] { Run("READ_INS"); }), (std::vector<std::string>{"", "   >>> gone.ins cannot be opened !", ""}));
+    EXPECT_EQ(Screen_Lines([&] { Run("READ_CIF"); }),
+              (std::vector<std::string>{"", "   >>> gone.cif cannot be opened !", ""}));
+    EXPECT_EQ(Screen_Lines([&] { Run("READ_INS"); }),
+              (std::vector<std::string>{"", "   >>> gone.ins cannot be opened !", ""}));
     EXPECT_TRUE(Calls.empty());
     EXPECT_FALSE(fs::exists("gone.cif"));
     EXPECT_FALSE(fs::exists("gone.ins"));
