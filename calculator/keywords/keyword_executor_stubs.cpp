@@ -6,8 +6,11 @@
 namespace Calculator {
 
 bool Run_Keyword_First_Table(std::string_view) { return false; }
-bool Run_Keyword_Second_Table(std::string_view) { return false; }
 void RUN_KEYWORDS() { Report_Not_Available("keyword file execution"); }
 void READ_KEYWORDS_FROM_FILE(std::string_view) { Report_Not_Available("input file"); }
+// Called by the prompt executor: the crystal system of a reflection file and the CIF output
+// before a CIF is read.
+void GET_SPG(std::string_view) { Report_Not_Available("GET_SPG"); }
+void CHECK_CIF_INPUT_FILE(std::string_view) { Report_Not_Available("CHECK_CIF_INPUT_FILE"); }
 
 }  // namespace Calculator
