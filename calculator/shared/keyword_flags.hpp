@@ -238,12 +238,7 @@ struct Keyword_Flags {
     int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0;
     int NB_QHKL_VALUE = 0, NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
     int NB_HKL = 0, NB_HKL_SF = 0;    // hkl triples of the HKL and SF_HKL input-data keywords
-    int HKL_RULE_NUMOR = 0;           // rule chosen by FIND_HKL_LIST; 0 when none
     std::string SYST_COMMAND;         // 256 characters: the command stored by SYST and DIR
-    int NB_MENDEL_ATOM_LABEL = 0;
-    bool DATA_NEUTRONS_RE_ANY = false, DATA_NEUTRONS_PLOT_ALL = false;
-    bool WRITE_CELL_CART = false;     // CART option of WRITE_CELL
-    bool KEYWORD_SIR = false, KEYWORD_VER = false;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
