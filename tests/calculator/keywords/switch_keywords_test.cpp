@@ -10,6 +10,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/keywords/reading_fixture.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace {
 
@@ -77,6 +78,24 @@ TEST_F(SwitchKeywords, DebugAfterDebugOffStartsANewFile) {
     Screen_Of({"&DEBUG_3", "&DEBUG_OFF", "&DEBUG_2"});
     (void)runtime::Close(DEBUG.debug_unit);
     EXPECT_EQ(Header_Level(), "2");
+}
+
+// A prompt session of the built program: the trace of level 2 reaches the debug file from the
+// line that asked for it until DEBUG_OFF closes it; the quoted form of a switch with blanks
+// keeps the file open.
+TEST(SwitchKeywordsSession, DebugTraceAtThePrompt) {
+    Calculator_Test::Scratch_Folder folder;
+    const std::string input = "&debug_2\n'&DEBUG 3 ON'\nsettings all\n&debug_off\nhelp\nquit\n0\n";
+    ASSERT_EQ(test_support::Run_Program(VERNADIN_PROGRAM, {}, input), 0);
+    const std::string screen = Calculator_Test::Read_File("stdout.txt");
+    EXPECT_EQ(screen.find("Unknown"), std::string::npos);
+    const std::string debug = Calculator_Test::Read_File(std::string(Calculator::Debug_File_Name));
+    EXPECT_NE(debug.find(". debug level : 2"), std::string::npos);
+    EXPECT_EQ(debug.find(". debug level : 3"), std::string::npos);
+    const std::string trace = " . debug_level 2 :  routine = IDENTIFICATION_KEYWORDS (";
+    EXPECT_NE(debug.find(trace + "SETTINGS ALL)"), std::string::npos);
+    EXPECT_NE(debug.find(trace + "&DEBUG_OFF)"), std::string::npos);
+    EXPECT_EQ(debug.find(trace + "HELP)"), std::string::npos);
 }
 
 }  // namespace
