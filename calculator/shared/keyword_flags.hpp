@@ -139,6 +139,12 @@ struct Keyword_Flags {
     // (state reports)
 
     // (keyword group readings: switches, CIF and exports, atom lists, paths, run control, help)
+    // Options of the scene-file export, chosen afresh by every CREATE_SCN line: coordination
+    // polyhedra, the space-group line commented out (asymmetric unit only), no hydrogen atoms,
+    // the viewer started on the file.
+    bool CREATE_SCN_POLY = false, CREATE_SCN_MOLE = false, CREATE_SCN_NO_H = false, CREATE_SCN_RUN = false;
+    bool ATOM_LIST_CART = false;  // the atom list in Cartesian coordinates (CART option)
+    std::string SYST_COMMAND;     // 256 characters: the command of SYST or DIR, as typed
 
     // (keyword group readings: reflection files, extinction and space-group search, reflection
     // search and selection, cell transformations)

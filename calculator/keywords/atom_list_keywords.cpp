@@ -1,0 +1,73 @@
+// Atom-list output and file-edit keywords: the list of the current atoms (fractional or
+// Cartesian coordinates), the same list with the anisotropic displacement parameters, and the
+// file to open in the editor of the settings.
+#include <array>
+#include <string>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+
+namespace Calculator {
+
+namespace {
+
+// CART keeps the Cartesian frame in force; CART_A and CART_C choose it, and the choice stays
+// for every later use of the frame. IN_A, once given, stays for all later lists.
+void Atom_List() {
+    Keyword_Flags& k = KEYWORD_FLAGS;
+    k.KEYWORD_ATOM_LIST = true;
+    k.KEYWORD_WRITE_ADP = false;
+    k.ATOM_LIST_CART = false;
+    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+        const std::string& field = KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)];
+        if (field.starts_with("CART")) {
+            k.ATOM_LIST_CART = true;
+            if (field.size() >= 6 && field[4] == '_') {
+                Cartesian_Frame& frame = SETTINGS_DATA.cartesian_frame;
+                if (field[5] == 'A') frame = {"A", "x // a"};
+                else if (field[5] == 'C') frame = {"C", "x // c"};
+            }
+        } else if (field.starts_with("IN_A")) {
+            k.ATOM_LIST_IN_A = true;
+        }
+    }
+}
+
+void Write_Adp() {
+    KEYWORD_FLAGS.KEYWORD_WRITE_ADP = true;
+    KEYWORD_FLAGS.KEYWORD_ATOM_LIST = false;
+}
+
+// The file name is kept as typed: file names are case-sensitive here.
+void Edit() {
+    if (KEYWORD_LINE.NB_ARG == 0) {
+        CHECK_ARG("0", "EDIT");
+        return;
+    }
+    std::string& name = KEYWORD_FLAGS.EDIT_FILE_NAME;
+    name = KEYWORD_LINE.ARG_STRING_TYPED[0];
+    bool exists = false;
+    TEST_FILE_EXIST(name, exists, "out");
+    if (exists)
+        KEYWORD_FLAGS.KEYWORD_EDIT = true;
+    else
+        name.clear();
+}
+
+constexpr std::array Forms = {
+    Keyword_Form{"LST_ATOMS", Atom_List},   Keyword_Form{"ATOM_LST", Atom_List},
+    Keyword_Form{"ATOM_LIST", Atom_List},   Keyword_Form{"LIST_ATOM_LIST", Atom_List},
+    Keyword_Form{"LIST_ATOMS", Atom_List},  Keyword_Form{"WRITE_ATOMS", Atom_List},
+    Keyword_Form{"WRITE_ATMS", Atom_List},  Keyword_Form{"WRITE_ADP", Write_Adp},
+    Keyword_Form{"EDIT", Edit},
+};
+
+}  // namespace
+
+void Register_Atom_List_Keywords() { Register_Keyword_Forms(Forms); }
+
+}  // namespace Calculator

@@ -1,0 +1,86 @@
+// Program path, report and settings keywords: SET changes the path of an outside program for
+// the rest of the run, REPORT asks for the structural report of a CIF file, SETTING for the
+// listing of the settings in force.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+
+namespace Calculator {
+
+namespace {
+
+// The item word is a prefix test ("EDITORS" names the editor). The path is kept as typed and
+// lasts for this run only; the settings file is not rewritten.
+void Set() {
+    const Keyword_Line& K = KEYWORD_LINE;
+    if (K.NB_ARG != 2) {
+        CHECK_ARG("2", "SET");
+        return;
+    }
+    const std::string& item = K.ARG_STRING[0];
+    Application* application = nullptr;
+    if (item.starts_with("BROWSER")) application = &SETTINGS_DATA.MY_BROWSER;
+    else if (item.starts_with("EDITOR")) application = &SETTINGS_DATA.MY_EDITOR;
+    else if (item.starts_with("PDFLATEX")) application = &SETTINGS_DATA.MY_PDFLATEX;
+    if (!application) {
+        CHECK_ARG("unknown", "SET");
+        return;
+    }
+    application->command = K.ARG_STRING_TYPED[1];
+    // The program named here is the one to start next time: whether it can be started is
+    // told when it is.
+    application->defined = !application->command.empty();
+}
+
+// A kind word of REPORT, applied when the field is one; false for any other field.
+bool Report_Kind(std::string_view field) {
+    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    if (field.starts_with("LONG") || field.starts_with("EXT")) {
+        c.REPORT_LONG = true;
+    } else if (field.starts_with("TXT")) {
+        c.REPORT_TXT = true;
+        c.REPORT_LONG = true;
+    } else if (field.starts_with("LATEX")) {
+        c.REPORT_LATEX = true;
+        c.REPORT_LONG = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A kind word and a CIF file name, in either order; one field that is no kind word is the
+// file name. The text and LaTeX switches, once raised, stay raised.
+void Report() {
+    const Keyword_Line& K = KEYWORD_LINE;
+    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    c.REPORT_LONG = false;
+    if (K.NB_ARG == 0) {
+        c.REPORT_CIF_FILE_NAME = "archive.cif";
+    } else if (K.NB_ARG == 1) {
+        c.REPORT_CIF_FILE_NAME = Report_Kind(K.ARG_STRING[0]) ? std::string("archive.cif") : K.ARG_STRING_TYPED[0];
+    } else if (K.NB_ARG == 2) {
+        if (Report_Kind(K.ARG_STRING[0])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[1];
+        else if (Report_Kind(K.ARG_STRING[1])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[0];
+    }
+    KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
+}
+
+void Setting() { KEYWORD_FLAGS.KEYWORD_SETTING = true; }
+
+constexpr std::array Forms = {
+    Keyword_Form{"SET", Set},         Keyword_Form{"REPORT", Report},     Keyword_Form{"CREATE_REPORT", Report},
+    Keyword_Form{"SETTING", Setting}, Keyword_Form{"SETTINGS", Setting},
+};
+
+}  // namespace
+
+void Register_Program_Path_Keywords() { Register_Keyword_Forms(Forms); }
+
+}  // namespace Calculator
