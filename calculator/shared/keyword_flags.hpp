@@ -244,7 +244,6 @@ struct Keyword_Flags {
     int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0;
     int NB_QHKL_VALUE = 0, NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
     int NB_HKL = 0, NB_HKL_SF = 0;    // hkl triples of the HKL and SF_HKL input-data keywords
-    std::string SYST_COMMAND;         // 256 characters: the command stored by SYST and DIR
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
