@@ -151,6 +151,20 @@ struct Keyword_Flags {
     // space-group lists)
 
     // (executors and input-file step)
+    // prompt executor, first table: the switches and request counts of the readings that its
+    // rows test, and the reflection-file state that the matrix sequence reloads.
+    bool ATOM_LIST_CART = false;                          // CART option of the atom-list keywords
+    bool WRITE_SYM_OP_SHELX = false;                      // SHELX option of WRITE_SYM_OP
+    bool SITE_INFO_RCF = false, SITE_INFO_RCF_MAG = false;  // RCF and RCF_MAG options of SITE_INFO
+    bool THERM_ANISO = false;                             // the THERM values are U11 ... U23
+    bool KEYWORD_DIST_ = false, KEYWORD_DIST_PLUS = false;  // DIST_X and DIST_PLUS forms
+    int NB_DIST = 0, NB_ANG = 0, NB_BARY = 0, NB_DIR_ANG = 0, NB_REC_ANG = 0;
+    int NB_HKL = 0;                                       // hkl triples given with HKL
+    float MATRIX_DETERMINANT = 0.0f;                      // of the current matrix
+    std::string TRANSFORMED_HKL_FILE;                     // 256 characters: "<name>_trans.HKL"
+    // The loaded reflections: read from HKL_FILE, theta computed, sorted by theta; lowered
+    // so that the next action reads the file again.
+    bool HKL_DATA_LOADED = false, THETA_COMPUTED = false, SORTED_BY_THETA = false;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
