@@ -3,7 +3,6 @@
 // pattern simulation, distances and angles. Each row tests what the readings left and runs
 // its action; the readings have already stored the arguments.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>

@@ -5,7 +5,6 @@
 // is then set directly, so the test does not depend on what each reading stores.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -497,7 +496,8 @@ TEST_F(PromptExecutorFirst, ActionsNotInThisBuildAreReported) {
     EXPECT_EQ(Run("EDIT X.TXT", [] { K.KEYWORD_EDIT = true; }),
               Framed("  No editor defined in the VERNADIN.ini setting file ."));
     EXPECT_EQ(Run("EDIT"), "");
-    EXPECT_NE(Run("LIST_SG").find("  >> LIST OF SPACE GROUPS:"), std::string::npos);
+    for (const char* form : {"LST_SG", "LIST_SG", "LIST_SPACE_GROUPS"})
+        EXPECT_NE(Run(form).find("  >> LIST OF SPACE GROUPS:"), std::string::npos) << form;
 }
 
 #ifdef VERNADIN_PROGRAM
