@@ -244,6 +244,14 @@ struct Keyword_Flags {
     int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0;
     int NB_QHKL_VALUE = 0, NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
     int NB_HKL = 0, NB_HKL_SF = 0;    // hkl triples of the HKL and SF_HKL input-data keywords
+    // prompt executor, first table: the switches and request counts of the readings that its
+    // rows test, and the reflection-file state that the matrix sequence reloads.
+    bool THERM_ANISO = false;                             // the THERM values are U11 ... U23
+    float MATRIX_DETERMINANT = 0.0f;                      // of the current matrix
+    std::string TRANSFORMED_HKL_FILE;                     // 256 characters: "<name>_trans.HKL"
+    // The loaded reflections (HKL_DATA_LOADED): theta computed, sorted by theta; lowered so
+    // that the next action reads the file again.
+    bool THETA_COMPUTED = false, SORTED_BY_THETA = false;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
