@@ -151,6 +151,28 @@ struct Keyword_Flags {
     // space-group lists)
 
     // (executors and input-file step)
+    // file-mode executor and input-file step
+    // The input file of the input-file step as named (kept in its case) and the extension of its
+    // file name (after the last point of the name, lower case); the kinds of input file read
+    // (the control-file kind is INPUT_FILE_RCF), never cleared once set.
+    std::string INPUT_FILE, EXTENSION;            // 256 characters each
+    bool INPUT_FILE_INS = false, INPUT_FILE_LMK = false, INPUT_FILE_CIF = false;
+    std::string PYMOL_CIF_FILE_NAME;              // 256 characters: the input file with "_pml" before its extension
+    // The ten title lines that head the CIF output (filled with the program's title).
+    std::array<std::string, 10> CIF_TITLE_LINE{};
+    // Read here, stored by the keyword readings of other groups (one datum each; where the
+    // reading's group has the same member, that one is kept): hkl triples of HKL and SF_HKL,
+    // distance pairs, angle and centroid requests, vector pairs, the reciprocal-space values of
+    // each kind, the rule of FIND_HKL_LIST, the elements of MENDEL, the THERM kind, the SYST
+    // command (kept across RESET by its reading) and the determinant of the current matrix.
+    int NB_HKL = 0, NB_HKL_SF = 0;
+    int NB_DIST = 0, NB_ANG = 0, NB_BARY = 0, NB_DIR_ANG = 0, NB_REC_ANG = 0;
+    int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0, NB_QHKL_VALUE = 0;
+    int NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
+    int HKL_RULE_NUMOR = 0, NB_MENDEL_ATOM_LABEL = 0;
+    bool THERM_ANISO = false;
+    std::string SYST_COMMAND;                     // 256 characters
+    float MATRIX_DETERMINANT = 0.0f;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
