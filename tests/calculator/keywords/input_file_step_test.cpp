@@ -125,6 +125,7 @@ TEST_F(InputFileStep, PromptWords) {
         {"help cell dist", -1, {"HELP_ON_LINE"}},
         {"Quit", 0, {}},
         {"exit", 0, {}},
+        {"keys", 0, {}},  // the keyword list, then the end of the program
         {"", 0, {}},  // the end of the keyboard input
     };
     for (const Case& c : cases) {
