@@ -123,6 +123,23 @@ struct Keyword_Actions {
     void (*CREATE_SIR_FILE)() = nullptr;
 
     // (file-mode executor and input-file step)
+    // structure and cell readers
+    void (*READ_LMK_INPUT_FILE)(int unit) = nullptr;
+    void (*INCIDENT_BEAM)() = nullptr;
+    void (*CREATE_NEW_INS)() = nullptr;
+    // CIF reading and writing
+    void (*VERIF_CIF_CHARACTER)(std::string& text) = nullptr;
+    void (*WRITE_CIF)(int unit, std::string_view text) = nullptr;
+    void (*WRITE_CIF_AUTHOR)(int unit) = nullptr;
+    void (*CREATE_PAT_PRF)() = nullptr;
+    void (*READ_SQUEEZE_FILE)(std::string_view file_name) = nullptr;
+    // exports
+    // geometry
+    // symmetry and transformations
+    void (*LIST_SPACE_GROUPS)() = nullptr;
+    // reflection files, searches and statistics, extinctions
+    // structure factors, pattern simulation and absorption
+    // element data
 
     // (keyword readings)
     // reflection search keywords: RINT and FRIEDEL hand their crystal-system word to the

@@ -17,5 +17,13 @@ void RUN_KEYWORDS();
 // The input-file step: reads a keyword file or a structure file named by name (a blank name asks
 // for the file) and stores its keywords.
 void READ_KEYWORDS_FROM_FILE(std::string_view name);
+// The checks after an input file's keywords were read: the beam taken as X-rays when a content
+// was given without it, and a formula without ZUNIT refused (the program stops).
+void READ_INPUT_FILE_KEYWORDS(std::string_view name);
+// Prepares the CIF output before a CIF is read: an archive input (archive.cif) switches it on;
+// with CIF output on, vernadin.cif is opened on unit 41 and given its title and author lines.
+void CHECK_CIF_INPUT_FILE(std::string_view name);
+// The single .p4p file of the current folder, or a blank name when there are none or several.
+void GET_P4P_FILE_NAME(std::string& name);
 
 }  // namespace Calculator

@@ -252,6 +252,15 @@ struct Keyword_Flags {
     // The loaded reflections (HKL_DATA_LOADED): theta computed, sorted by theta; lowered so
     // that the next action reads the file again.
     bool THETA_COMPUTED = false, SORTED_BY_THETA = false;
+    // file-mode executor and input-file step
+    // The input file of the input-file step as named (kept in its case) and the extension of its
+    // file name (after the last point of the name, lower case); the kinds of input file read
+    // (the control-file kind is INPUT_FILE_RCF), never cleared once set.
+    std::string INPUT_FILE, EXTENSION;            // 256 characters each
+    bool INPUT_FILE_INS = false, INPUT_FILE_LMK = false, INPUT_FILE_CIF = false;
+    std::string PYMOL_CIF_FILE_NAME;              // 256 characters: the input file with "_pml" before its extension
+    // The ten title lines that head the CIF output (filled with the program's title).
+    std::array<std::string, 10> CIF_TITLE_LINE{};
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

@@ -1,0 +1,114 @@
+// The built program runs a keyword file that uses every keyword group: named on the command
+// line, each line runs at once (echo, the readings' own warnings, the unknown word); chosen at
+// menu choice 2, the file is read whole and its keywords run in the fixed order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calculator/keywords/keyword_loop.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calculator_Test::Read_File;
+
+const fs::path Fixture = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "data" / "every_group.lmk";
+
+class KeywordFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+        fs::copy_file(Fixture, "every_group.lmk");
+    }
+    int Run(const std::vector<std::string>& args, const std::string& input) {
+        const int status = test_support::Run_Program(VERNADIN_PROGRAM, args, input);
+        screen_ = Read_File("stdout.txt");
+        return status;
+    }
+    bool Screen_Has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
+    // Whether the readers know the keyword (its group is part of this build).
+    bool Known(const std::string& keyword) const { return !Screen_Has("    > Unknown " + keyword + " keyword !"); }
+    // The fixture's keyword lines before END, as the loop shows them: cut at "!", upper case.
+    static std::vector<std::string> Keyword_Lines() {
+        std::vector<std::string> lines;
+        std::ifstream in(Fixture);
+        for (std::string raw; std::getline(in, raw);) {
+            std::string upper, typed;
+            if (!Calculator::Clean_Keyword_Line(raw, upper, typed)) continue;
+            if (upper == "END") break;
+            lines.push_back(upper);
+        }
+        return lines;
+    }
+    Calculator_Test::Scratch_Folder folder_;
+    std::string screen_;
+};
+
+TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
+    ASSERT_EQ(Run({"every_group.lmk"}, ""), 0);
+    const std::vector<std::string> lines = Keyword_Lines();
+    ASSERT_GE(lines.size(), 30u);
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const std::size_t echo = screen_.find("\n      >> Input command: " + line + "\n", at);
+        ASSERT_NE(echo, std::string::npos);
+        at = echo + 1;
+    }
+    EXPECT_TRUE(Screen_Has("    Input VERNADIN file: every_group.lmk\n"));
+    EXPECT_TRUE(Screen_Has("      >> Input command: CELL 5.0 6.0 7.0 90 90 90\n"));  // the comment is cut off
+    EXPECT_TRUE(Screen_Has("    > Unknown NOT_A_KEYWORD keyword !\n"));
+    EXPECT_FALSE(Screen_Has("CELL 9 9 9"));  // after END
+    EXPECT_FALSE(Screen_Has("ORTHORHOMBIC"));
+    // Every line on the screen is in the log too.
+    const std::string log = Read_File("vernadin.log");
+    for (const std::string& line : lines) EXPECT_NE(log.find("  >> Input command: " + line), std::string::npos) << line;
+    // No keyboard echo file in the file mode.
+    EXPECT_FALSE(fs::exists("vernadin.lmk"));
+
+    // The readings' own warnings, for the groups that are part of this build.
+    if (Known("DIST")) {
+        EXPECT_TRUE(Screen_Has("    Warning: 2 arguments are mandatory for DIST keyword ...\n"));
+    }
+    if (Known("FILE")) {
+        EXPECT_TRUE(Screen_Has("   >>> missing.hkl does not exist !\n"));
+    }
+    if (Known("READ_CIF")) {
+        EXPECT_TRUE(Screen_Has("   >>> missing.cif does not exist !\n"));
+    }
+    // Reading a keyword file creates none of the files it names.
+    EXPECT_FALSE(fs::exists("missing.hkl"));
+    EXPECT_FALSE(fs::exists("missing.cif"));
+}
+
+TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {
+    ASSERT_EQ(Run({}, "quit\n2\nnothing_here\nevery_group\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has("   >> Enter input file (.LMK): \n"));
+    EXPECT_TRUE(Screen_Has("   >>> nothing_here.lmk does not exist !\n"));
+    EXPECT_TRUE(Screen_Has("    Input VERNADIN file: every_group.lmk\n"));
+    // Read whole, the lines are not shown one by one; the fixed-order run follows.
+    EXPECT_FALSE(Screen_Has(">> Input command: EXPERT_MODE"));
+    const std::size_t input = screen_.find("Input VERNADIN file: every_group.lmk");
+    const std::size_t rule = screen_.find("\n  " + std::string(68, '%') + "\n");
+    ASSERT_NE(rule, std::string::npos);
+    EXPECT_LT(input, rule);
+    // Actions of groups not in this build say so; the program goes on to the menu.
+    EXPECT_TRUE(Screen_Has(": not available in this build.\n"));
+    EXPECT_NE(screen_.find("VERNADIN main menu", rule), std::string::npos);
+}
+
+TEST_F(KeywordFile, AKeywordFileEndsAtItsEnd) {
+    std::ofstream("short.lmk") << "! no END line\nFOO\n";
+    ASSERT_EQ(Run({"short.lmk"}, ""), 0);
+    EXPECT_TRUE(Screen_Has("    > Unknown FOO keyword !\n"));
+    EXPECT_FALSE(Screen_Has("Enter keyword"));  // the file mode never waits on the keyboard
+}
+
+}  // namespace
