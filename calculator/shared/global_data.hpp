@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/shared/text_row.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
@@ -127,7 +128,7 @@ struct Symmetry_Data {
     LTMD_Space_Group_Operations::Symmetry_Group_Type SPG{};
     std::string SPG_symbol = "ZZZ";                   // 20 characters, "ZZZ" before any group
     int SYMM_OP_count = 0;                            // operators stored in SYMM_OP_*
-    std::array<std::array<std::string, 3>, Max_Symm_Op> SYMM_OP_STRING{};  // 12 characters
+    std::array<Text_Row<3>, Max_Symm_Op> SYMM_OP_STRING{};  // 12 characters
     std::array<std::array<std::array<float, 3>, 3>, Max_Symm_Op> SYMM_OP_ROT{};
     std::array<std::array<float, 3>, Max_Symm_Op> SYMM_OP_TRANS{};
     std::vector<std::string> SYMOPSYMB;               // 50 characters, one per operator of SPG
@@ -163,7 +164,7 @@ inline std::array<float, Ratio_Count> RATIO_REAL_POS{};
 inline std::array<float, Ratio_Count> RATIO_REAL_NEG{};
 // Row r: the accented letter (one ISO 8859-1 byte), its TeX form, its HTML entity and its
 // numeric entity, 8 characters each; accent_count rows are filled.
-inline std::array<std::array<std::string, 4>, Accent_Rows> ACCENTS{};
+inline std::array<Text_Row<4>, Accent_Rows> ACCENTS{};
 inline int accent_count = 0;
 
 // (state reports)

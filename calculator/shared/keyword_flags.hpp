@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/text_row.hpp"
+
 namespace Calculator {
 
 inline constexpr int Keyword_Count = 137;
@@ -202,7 +204,7 @@ struct Keyword_Flags {
     static constexpr int Max_Bary_Atoms = 100;
     int NB_BARY = 0;
     std::array<int, Max_Bary_Lists> NB_ATOM_BARY{};
-    std::array<std::array<std::string, Max_Bary_Atoms>, Max_Bary_Lists> ATOM_BARY{};
+    std::array<Text_Row<Max_Bary_Atoms>, Max_Bary_Lists> ATOM_BARY{};
     // Options of the space-group information keywords (SG_INFO_FULL is with the start-up values).
     bool WRITE_SYM_OP_SHELX = false;
     bool SITE_INFO_ALL = false, SITE_INFO_RCF = false, SITE_INFO_RCF_MAG = false;
