@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calculator/shared/services.hpp"
+#include "library/maths/arrays.hpp"
 
 namespace Calculator {
 
@@ -20,6 +21,9 @@ struct Keyword_Actions {
     // (file-mode executor and input-file step)
 
     // (keyword readings)
+    // Sets KEYWORD_FLAGS.MATRIX_DETERMINANT and MATRIX_IS_INTEGER from a matrix the matrix
+    // keywords read; they print the determinant after it.
+    void (*CHECK_MATRICE)(const LTMD::Mat3<float>& matrix) = nullptr;
 
 };
 inline Keyword_Actions ACTIONS;

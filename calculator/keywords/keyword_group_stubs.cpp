@@ -10,15 +10,10 @@ void Register_Reflection_File_Keywords() {}
 void Register_Extinction_Search_Keywords() {}
 void Register_Reflection_Search_Keywords() {}
 void Register_Reflection_Selection_Keywords() {}
-void Register_Matrix_Keywords() {}
 void Register_Program_Path_Keywords() {}
-void Register_Sort_Shell_Keywords() {}
-void Register_Generation_Keywords() {}
 void Register_Distance_Keywords() {}
 void Register_Angle_Keywords() {}
-void Register_Reciprocal_Value_Keywords() {}
 void Register_Run_Control_Keywords() {}
-void Register_Displacement_Keywords() {}
 void Register_Space_Group_Info_Keywords() {}
 void Register_Help_Keywords() {}
 void Register_Cell_Transformation_Keywords() {}

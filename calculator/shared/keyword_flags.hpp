@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "library/maths/arrays.hpp"
+
 namespace Calculator {
 
 inline constexpr int Keyword_Count = 137;
@@ -144,6 +146,44 @@ struct Keyword_Flags {
 
     // (keyword group readings: matrices, sort and shell, generation, reciprocal values,
     // displacement parameters)
+    // The current transformation matrix (row i: the new axis i on the old a, b, c), its
+    // determinant and whether its nine elements lie within 0.001 of integers, and the text of
+    // the user matrix chosen by USER_MAT "$text" ("?" otherwise). The table entry the matrix came
+    // from is SYMMETRY_DATA.current_transformation (0 for a typed matrix).
+    LTMD::Mat3<float> MAT{};
+    float MATRIX_DETERMINANT = 0.0f;
+    bool MATRIX_IS_INTEGER = false;
+    std::string MATRIX_TEXT = "?";  // 256 characters
+    // The space-group text of the unit cell (32 characters, "?" until a file gives a lattice or
+    // a group); its first character is the lattice centring letter.
+    std::string UNIT_CELL_SPG_TEXT = "?";
+    // Shell and sort requests (quantity "d", "stl", "theta", "int" or "isig"); the counts,
+    // the plot and OUT switches and the OUT_n counts are above.
+    std::array<std::string, 100> SHELL_TYPE{}, SORT_TYPE{};  // 6 characters each
+    std::array<float, 100> SHELL_MIN{}, SHELL_MAX{};
+    bool SHELL_LIMITS_GIVEN = false;
+    // Reflection generation: the range kind, its limits (in the unit of the kind) and options.
+    bool GEN_HKL_2THETA = false, GEN_HKL_THETA = false, GEN_HKL_STL = false;
+    bool GEN_HKL_D = false, GEN_HKL_Q = false;
+    float GEN_HKL_MIN = 0.0f, GEN_HKL_MAX = 0.0f;
+    bool GEN_HKL_OUT = false, GEN_HKL_PAT = false, GEN_HKL_PM2K = false;
+    float PARTICLE_SIZE = 0.0f;  // angstrom
+    bool PARTICLE_SIZE_GIVEN = false;
+    // Reciprocal-space values of STL, D_HKL, D_STAR, Q_HKL, THETA and TWO_THETA with their counts.
+    std::array<float, 100> STL_VALUE{}, DHKL_VALUE{}, DSTAR_VALUE{}, QHKL_VALUE{};
+    std::array<float, 100> THETA_VALUE{}, TWO_THETA_VALUE{};
+    int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0, NB_QHKL_VALUE = 0;
+    int NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
+    // Displacement parameters of THERM: the kind of the values and the values as given.
+    bool THERM_BISO = false, THERM_UISO = false, THERM_UIJ = false, THERM_BIJ = false;
+    bool THERM_BETA = false, THERM_ANISO = false;
+    int NB_THERM_VALUES = 0;
+    std::array<float, 100> THERM_VALUES{};
+    // Path lengths (mm) of TRANSMISSION.
+    int NB_DIM_TRANSMISSION = 0;
+    std::array<float, 100> DIM_TRANSMISSION{};
+    // The 2-theta correction: constant (degrees) + SHIFT_2TH_COS cos(2theta) + SHIFT_2TH_SIN sin(2theta).
+    float SHIFT_2TH_CONSTANT = 0.0f, SHIFT_2TH_COS = 0.0f, SHIFT_2TH_SIN = 0.0f;
 
     // (keyword group readings: distances, angles, space-group information)
 
