@@ -20,18 +20,17 @@ namespace {
 
 bool Starts_With(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// The first free-format value of a text: it ends at a blank, a comma or a slash.
+// The first value of a text: it ends at a blank or a comma. A slash stays in the value, so
+// that "1/2" is refused as a limit rather than read as 1.
 std::string_view First_Value(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(' ');
     if (begin == std::string_view::npos) return {};
     text.remove_prefix(begin);
-    return text.substr(0, text.find_first_of(" ,/"));
+    return text.substr(0, text.find_first_of(" ,"));
 }
 
-// The free-format values of a text, at most the reader's field count: blanks and commas
-// separate them, a slash ends the list.
+// The values of a text, at most the reader's field count, separated by blanks and commas.
 int Split_Values(std::string_view text, std::array<std::string, Max_Keyword_Arguments>& fields) {
-    text = text.substr(0, text.find('/'));
     int count = 0;
     std::size_t i = 0;
     while (count < Max_Keyword_Arguments) {
