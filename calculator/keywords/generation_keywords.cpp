@@ -18,7 +18,6 @@ namespace Calculator {
 
 namespace {
 
-bool Starts_With(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The first value of a text: it ends at a blank or a comma. A slash stays in the value, so
 // that "1/2" is refused as a limit rather than read as 1.
@@ -52,12 +51,12 @@ void Read_GEN_HKL() {
         CHECK_ARG("", "GEN_HKL");
         return;
     }
-    const std::string& kind = KEYWORD_LINE.ARG_STRING[0];
-    const bool two_theta = Starts_With(kind, "2TH");
-    const bool theta = !two_theta && Starts_With(kind, "TH");
-    const bool stl = !two_theta && !theta && Starts_With(kind, "STL");
-    const bool d = !two_theta && !theta && !stl && Starts_With(kind, "D");
-    const bool q = !two_theta && !theta && !stl && !d && Starts_With(kind, "Q");
+    const std::string_view kind = KEYWORD_LINE.ARG_STRING[0];
+    const bool two_theta = kind.starts_with("2TH");
+    const bool theta = !two_theta && kind.starts_with("TH");
+    const bool stl = !two_theta && !theta && kind.starts_with("STL");
+    const bool d = !two_theta && !theta && !stl && kind.starts_with("D");
+    const bool q = !two_theta && !theta && !stl && !d && kind.starts_with("Q");
     float low = 0.0f;
     if (!Read_Real_Field(First_Value(std::string_view(line).substr(equal + 1)), low)) {
         ERROR_MESSAGE("GEN_HKL");
@@ -72,8 +71,8 @@ void Read_GEN_HKL() {
         bool readable = count >= 1 && Read_Real_Field(fields[0], high);
         float size = 0.0f;
         for (int i = 2; readable && i <= count; ++i) {
-            const std::string& f = fields[static_cast<std::size_t>(i - 1)];
-            if (Starts_With(f, "SIZE=")) readable = Read_Real_Field(std::string_view(f).substr(5), size);
+            const std::string_view f = fields[static_cast<std::size_t>(i - 1)];
+            if (f.starts_with("SIZE=")) readable = Read_Real_Field(f.substr(5), size);
         }
         if (!readable) {
             ERROR_MESSAGE("GEN_HKL");
@@ -95,17 +94,17 @@ void Read_GEN_HKL() {
     K.GEN_HKL_PM2K = false;
     K.GEN_HKL_MAX = high;
     for (int i = 2; i <= count; ++i) {
-        const std::string& f = fields[static_cast<std::size_t>(i - 1)];
-        if (Starts_With(f, "OUT")) K.GEN_HKL_OUT = true;
-        if (Starts_With(f, "PATTERN") || Starts_With(f, "PAT") || Starts_With(f, "PROFILE") || Starts_With(f, "PROF") ||
-            Starts_With(f, "PRF"))
+        const std::string_view f = fields[static_cast<std::size_t>(i - 1)];
+        if (f.starts_with("OUT")) K.GEN_HKL_OUT = true;
+        if (f.starts_with("PATTERN") || f.starts_with("PAT") || f.starts_with("PROFILE") || f.starts_with("PROF") ||
+            f.starts_with("PRF"))
             K.GEN_HKL_PAT = true;
-        if (Starts_With(f, "SIZE=")) {
-            (void)Read_Real_Field(std::string_view(f).substr(5), K.PARTICLE_SIZE);
+        if (f.starts_with("SIZE=")) {
+            (void)Read_Real_Field(f.substr(5), K.PARTICLE_SIZE);
             // The size applies to a pattern asked for before it on the line.
             if (K.GEN_HKL_PAT) K.PARTICLE_SIZE_GIVEN = true;
         }
-        if (Starts_With(f, "PM2K")) K.GEN_HKL_PM2K = true;
+        if (f.starts_with("PM2K")) K.GEN_HKL_PM2K = true;
     }
     K.KEYWORD_GEN_HKL = true;
     WRITE_INFO("");

@@ -27,7 +27,6 @@ namespace {
 constexpr int Matrix_Table_Last = Transf_Mat_Count;  // entries 1 to 38
 
 const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
-bool Starts_With(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 char First_Character(std::string_view text) { return text.empty() ? ' ' : text.front(); }
 
 void Message_Between_Empty_Lines(const std::string& line) {
@@ -76,8 +75,8 @@ int Pair_Entry(std::string_view first, std::string_view second) {
     const char a = First_Character(first), b = First_Character(second);
     if (a == 'P' && b == 'R') return 8;
     if (a == 'R' && b == 'P') return 9;
-    if (Starts_With(first, "R_REV") && Starts_With(second, "R_OBV")) return 10;
-    if (Starts_With(first, "R_OBV") && Starts_With(second, "R_REV")) return 11;
+    if (first.starts_with("R_REV") && second.starts_with("R_OBV")) return 10;
+    if (first.starts_with("R_OBV") && second.starts_with("R_REV")) return 11;
     static constexpr std::array<std::array<char, 2>, 10> Centred_Pairs = {{
         {'P', 'A'}, {'A', 'P'}, {'P', 'B'}, {'B', 'P'}, {'P', 'C'},
         {'C', 'P'}, {'P', 'F'}, {'F', 'P'}, {'P', 'I'}, {'I', 'P'},
@@ -94,14 +93,14 @@ void Read_MATR() {
     const int NB_ARG = KEYWORD_LINE.NB_ARG;
     LTMD::Mat3<float> matrix = KEYWORD_FLAGS.MAT;
     if (NB_ARG == 1) {
-        const std::string& f = Field(1);
+        const std::string_view f = Field(1);
         int number = 0;
-        if (First_Character(f) == 'I' || Starts_With(f, "+I")) {
+        if (First_Character(f) == 'I' || f.starts_with("+I")) {
             number = 1;
-        } else if (Starts_With(f, "-I")) {
+        } else if (f.starts_with("-I")) {
             number = 2;
         } else if (First_Character(f) == '#') {
-            if (!Read_Integer_Field(std::string_view(f).substr(1), number)) {
+            if (!Read_Integer_Field(f.substr(1), number)) {
                 Incorrect_Matrix_Input();
                 return;
             }

@@ -20,15 +20,14 @@ namespace {
 constexpr int Max_Requests = 100;
 
 const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
-bool Starts_With(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The quantity code of a quantity word; empty when the word names none.
 std::string Quantity_Code(std::string_view word) {
-    if (Starts_With(word, "D")) return "d";
-    if (Starts_With(word, "STL")) return "stl";
-    if (Starts_With(word, "THETA")) return "theta";
-    if (Starts_With(word, "INT")) return "int";
-    if (Starts_With(word, "ISIG")) return "isig";
+    if (word.starts_with("D")) return "d";
+    if (word.starts_with("STL")) return "stl";
+    if (word.starts_with("THETA")) return "theta";
+    if (word.starts_with("INT")) return "int";
+    if (word.starts_with("ISIG")) return "isig";
     return {};
 }
 
@@ -84,7 +83,7 @@ void Read_SHELL() {
         K.SHELL_MAX[e] = high;
         K.SHELL_LIMITS_GIVEN = true;
     }
-    if (NB_ARG >= 2 && Starts_With(Field(2), "PLOT")) K.SHELL_PLOT[e] = 1;
+    if (NB_ARG >= 2 && std::string_view(Field(2)).starts_with("PLOT")) K.SHELL_PLOT[e] = 1;
 }
 
 void Fixed_Shell(const char* code, float low, float high) {
@@ -116,13 +115,13 @@ void Read_SORT() {
     bool plot = false, out = false, out_count_given = false;
     int out_count = 0;
     for (int i = 2; i <= NB_ARG; ++i) {
-        const std::string& f = Field(i);
-        if (Starts_With(f, "PLOT")) {
+        const std::string_view f = Field(i);
+        if (f.starts_with("PLOT")) {
             plot = true;
-        } else if (Starts_With(f, "OUT")) {
+        } else if (f.starts_with("OUT")) {
             out = true;
             if (f.size() >= 4 && f[3] == '_') {
-                if (!Read_Integer_Field(std::string_view(f).substr(4), out_count)) {
+                if (!Read_Integer_Field(f.substr(4), out_count)) {
                     ERROR_MESSAGE("SORT");
                     return;
                 }
