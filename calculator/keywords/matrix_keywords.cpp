@@ -165,7 +165,7 @@ void Read_USER_MAT() {
         } else {
             // The text as typed, up to a comma or a slash.
             const std::string& typed = KEYWORD_LINE.ARG_STRING_TYPED[0];
-            std::string text = typed.substr(1);
+            std::string text = typed.empty() ? std::string() : typed.substr(1);
             text = text.substr(0, text.find_first_of(",/"));
             KEYWORD_FLAGS.MATRIX_TEXT = text;
             const std::string wanted = L_CASE(text);

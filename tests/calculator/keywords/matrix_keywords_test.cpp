@@ -1,6 +1,7 @@
 // The transformation matrix keywords read through the command-keyword reader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,46 @@ TEST_F(MatrixKeywords, ListingKeywordsRaiseTheirFlags) {
         Read(form);
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_MATR) << form;
     }
+}
+
+// Every form of the matrix, sort and shell, generation, value and displacement groups, fed
+// lines no user should type: the readings refuse or store, and nothing reads past the fields.
+TEST_F(MatrixKeywords, HostileArgumentsOfEveryFormOfTheseGroups) {
+    const std::vector<std::string> forms = {
+        "MAT", "MATR", "MATRIX", "USER_MAT", "DIAG", "DIAG_MATRIX", "MATMUL", "LIST_MATR", "UB_MAT", "UB_MATRIX",
+        "TRANSLATION", "MOVE", "SHELL", "SD7", "&SD7", "ST25", "&ST25", "SORT", "GEN_HKL", "GENERATE_HKL_LIST",
+        "PDP", "&PATTERN_CU", "GEN_SAT", "STL", "DSTAR", "2TH", "TH", "Q_HKL", "D_HKL", "THERM", "ADP_SHELX",
+        "TRANSMISSION", "SHIFT_2TH", "2THETA_SHIFT",
+    };
+    std::string twenty_slashes, twenty_long, many;
+    for (int i = 0; i < 20; ++i) twenty_slashes += " 1/0";
+    for (int i = 0; i < 20; ++i) twenty_long += " " + std::string(70, '9');
+    for (int i = 0; i < 1000; ++i) many += " =";
+    const std::vector<std::string> arguments = {
+        "",
+        twenty_slashes,
+        twenty_long,
+        many,
+        " # $ + - / = MAX= SIZE= OUT_ 1E999 -1E999 NAN INF 0x10 1,2 1/2/3 --1",
+        " \x01\x02\xff\xfe 1 2 3 4 5 6 7 8 9",
+        " \"unbalanced quote 1 2 3",
+        " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22",
+    };
+    SETTINGS_DATA.USER_MAT_count = 99;  // more than the table holds: the count is bounded
+    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    for (bool keyboard : {true, false}) {
+        KEYWORD_FLAGS.KEYBOARD_MODE = keyboard;
+        for (const std::string& form : forms)
+            for (const std::string& argument : arguments) (void)Read(form + argument);
+    }
+    EXPECT_LE(KEYWORD_FLAGS.NB_SHELL, 100);
+    EXPECT_LE(KEYWORD_FLAGS.NB_SORT, 100);
+    EXPECT_LE(KEYWORD_FLAGS.NB_THERM_VALUES, 20);
+    EXPECT_LE(KEYWORD_FLAGS.NB_STL_VALUE, 20);
+    for (const auto& row : KEYWORD_FLAGS.MAT)
+        for (float m : row) EXPECT_TRUE(std::isfinite(m));
+    EXPECT_TRUE(std::isfinite(KEYWORD_FLAGS.GEN_HKL_MAX));
+    EXPECT_TRUE(std::isfinite(KEYWORD_FLAGS.SHIFT_2TH_CONSTANT));
 }
 
 }  // namespace
