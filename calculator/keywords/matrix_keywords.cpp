@@ -154,7 +154,8 @@ void Read_USER_MAT() {
     KEYWORD_FLAGS.MATRIX_TEXT = "?";
     if (KEYWORD_LINE.NB_ARG >= 1) {
         const std::string& f = Field(1);
-        if (First_Character(f) == '#' || First_Character(f) != '$') {
+        if (First_Character(f) != '$') {
+            // "#n" or the number alone; one that cannot be read selects nothing.
             const std::string_view number_text = First_Character(f) == '#' ? std::string_view(f).substr(1) : f;
             int number = 0;
             if (!Read_Integer_Field(number_text, number)) {
