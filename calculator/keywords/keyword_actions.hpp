@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calculator/shared/services.hpp"
+#include "library/maths/arrays.hpp"
 
 namespace Calculator {
 
@@ -144,7 +145,9 @@ struct Keyword_Actions {
     // (keyword readings)
     // reflection search keywords: RINT and FRIEDEL hand their crystal-system word to the
     // space-group argument routine, which builds the simplest group of that system.
-    void (*GET_SPG)(std::string_view) = nullptr;
+    // Sets KEYWORD_FLAGS.MATRIX_DETERMINANT and MATRIX_IS_INTEGER from a matrix the matrix
+    // keywords read; they print the determinant after it.
+    void (*CHECK_MATRICE)(const LTMD::Mat3<float>& matrix) = nullptr;
 
 };
 inline Keyword_Actions ACTIONS;

@@ -3,10 +3,5 @@
 
 namespace Calculator {
 
-void Register_Matrix_Keywords() {}
-void Register_Sort_Shell_Keywords() {}
-void Register_Generation_Keywords() {}
-void Register_Reciprocal_Value_Keywords() {}
-void Register_Displacement_Keywords() {}
 
 }  // namespace Calculator

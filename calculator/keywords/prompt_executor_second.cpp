@@ -15,6 +15,7 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -34,11 +35,6 @@
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
-
-// The space group of the lowest symmetry of a crystal system made current (matrix keywords'
-// argument routines), and the CIF output prepared before a CIF is read (input-file step).
-void GET_SPG(std::string_view crystal_system);
-void CHECK_CIF_INPUT_FILE(std::string_view file_name);
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -85,7 +86,7 @@ void Read_Equiv_Hkl() {
 
 // RINT and FRIEDEL: a crystal-system word makes the simplest group of that system current.
 void Crystal_System_Group() {
-    if (KEYWORD_LINE.NB_ARG >= 1) Run_Action(ACTIONS.GET_SPG, "GET_SPG", std::string_view(KEYWORD_LINE.ARG_STRING[0]));
+    if (KEYWORD_LINE.NB_ARG >= 1) GET_SPG(KEYWORD_LINE.ARG_STRING[0]);
 }
 
 void Read_Rint() {

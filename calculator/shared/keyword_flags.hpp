@@ -11,6 +11,8 @@
 
 #include "calculator/shared/text_row.hpp"
 
+#include "library/maths/arrays.hpp"
+
 namespace Calculator {
 
 inline constexpr int Keyword_Count = 137;
@@ -177,6 +179,44 @@ struct Keyword_Flags {
 
     // (keyword group readings: matrices, sort and shell, generation, reciprocal values,
     // displacement parameters)
+    // The current transformation matrix (row i: the new axis i on the old a, b, c), its
+    // determinant and whether its nine elements lie within 0.001 of integers, and the text of
+    // the user matrix chosen by USER_MAT "$text" ("?" otherwise). The table entry the matrix came
+    // from is SYMMETRY_DATA.current_transformation (0 for a typed matrix).
+    LTMD::Mat3<float> MAT{};
+    float MATRIX_DETERMINANT = 0.0f;
+    bool MATRIX_IS_INTEGER = false;
+    std::string MATRIX_TEXT = "?";  // 256 characters
+    // The space-group text of the unit cell (32 characters, "?" until a file gives a lattice or
+    // a group); its first character is the lattice centring letter.
+    std::string UNIT_CELL_SPG_TEXT = "?";
+    // Shell and sort requests (quantity "d", "stl", "theta", "int" or "isig"); the counts,
+    // the plot and OUT switches and the OUT_n counts are above.
+    std::array<std::string, 100> SHELL_TYPE{}, SORT_TYPE{};  // 6 characters each
+    std::array<float, 100> SHELL_MIN{}, SHELL_MAX{};
+    bool SHELL_LIMITS_GIVEN = false;
+    // Reflection generation: the range kind, its limits (in the unit of the kind) and options.
+    bool GEN_HKL_2THETA = false, GEN_HKL_THETA = false, GEN_HKL_STL = false;
+    bool GEN_HKL_D = false, GEN_HKL_Q = false;
+    float GEN_HKL_MIN = 0.0f, GEN_HKL_MAX = 0.0f;
+    bool GEN_HKL_OUT = false, GEN_HKL_PAT = false, GEN_HKL_PM2K = false;
+    float PARTICLE_SIZE = 0.0f;  // angstrom
+    bool PARTICLE_SIZE_GIVEN = false;
+    // Reciprocal-space values of STL, D_HKL, D_STAR, Q_HKL, THETA and TWO_THETA with their counts.
+    std::array<float, 100> STL_VALUE{}, DHKL_VALUE{}, DSTAR_VALUE{}, QHKL_VALUE{};
+    std::array<float, 100> THETA_VALUE{}, TWO_THETA_VALUE{};
+    int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0, NB_QHKL_VALUE = 0;
+    int NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
+    // Displacement parameters of THERM: the kind of the values and the values as given.
+    bool THERM_BISO = false, THERM_UISO = false, THERM_UIJ = false, THERM_BIJ = false;
+    bool THERM_BETA = false, THERM_ANISO = false;
+    int NB_THERM_VALUES = 0;
+    std::array<float, 100> THERM_VALUES{};
+    // Path lengths (mm) of TRANSMISSION.
+    int NB_DIM_TRANSMISSION = 0;
+    std::array<float, 100> DIM_TRANSMISSION{};
+    // The 2-theta correction: constant (degrees) + SHIFT_2TH_COS cos(2theta) + SHIFT_2TH_SIN sin(2theta).
+    float SHIFT_2TH_CONSTANT = 0.0f, SHIFT_2TH_COS = 0.0f, SHIFT_2TH_SIN = 0.0f;
 
     // (keyword group readings: distances, angles, space-group information)
     // Atom pairs of the distance keywords (labels of 8 characters). At the prompt the list holds
@@ -240,16 +280,10 @@ struct Keyword_Flags {
     bool NREPORT_BROWSE = false;
 
     // (executors and input-file step)
-    // prompt executor, second table: what the second half of the keyword table reads of the
-    // readings (the counts of values and triples, the chosen rule, the shell command, the
-    // element-data and report options, the program requests).
-    int NB_STL_VALUE = 0, NB_DHKL_VALUE = 0, NB_DSTAR_VALUE = 0;
-    int NB_QHKL_VALUE = 0, NB_THETA_VALUE = 0, NB_TWO_THETA_VALUE = 0;
-    int NB_HKL = 0, NB_HKL_SF = 0;    // hkl triples of the HKL and SF_HKL input-data keywords
-    // prompt executor, first table: the switches and request counts of the readings that its
-    // rows test, and the reflection-file state that the matrix sequence reloads.
-    bool THERM_ANISO = false;                             // the THERM values are U11 ... U23
-    float MATRIX_DETERMINANT = 0.0f;                      // of the current matrix
+    // Read by the executors, stored by the input-data reader of a later issue: the hkl triples
+    // of the HKL and SF_HKL keywords.
+    int NB_HKL = 0, NB_HKL_SF = 0;
+    // The reflection file a matrix transformation writes, reloaded by the matrix sequence.
     std::string TRANSFORMED_HKL_FILE;                     // 256 characters: "<name>_trans.HKL"
     // The loaded reflections (HKL_DATA_LOADED): theta computed, sorted by theta; lowered so
     // that the next action reads the file again.

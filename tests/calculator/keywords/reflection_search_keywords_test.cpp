@@ -13,21 +13,7 @@ namespace {
 using Calculator::KEYWORD_FLAGS;
 using Calculator::SYMMETRY_DATA;
 
-std::vector<std::string> g_spg_words;
-void Record_Get_Spg(std::string_view word) { g_spg_words.emplace_back(word); }
-
-class ReflectionSearchKeywords : public Calculator_Test::Keyword_Reading {
-  protected:
-    void SetUp() override {
-        Keyword_Reading::SetUp();
-        g_spg_words.clear();
-        Calculator::ACTIONS.GET_SPG = Record_Get_Spg;
-    }
-    void TearDown() override {
-        Calculator::ACTIONS.GET_SPG = nullptr;
-        Keyword_Reading::TearDown();
-    }
-};
+class ReflectionSearchKeywords : public Calculator_Test::Keyword_Reading {};
 
 using Indices = std::array<int, 3>;
 
@@ -112,23 +98,21 @@ TEST_F(ReflectionSearchKeywords, EquivFormsShareTheIndicesAndFriedelWithFindHkl)
     EXPECT_FALSE(KEYWORD_FLAGS.SEARCH_EQUIV);
 }
 
-TEST_F(ReflectionSearchKeywords, RintAndFriedelHandTheirSystemWordOn) {
+TEST_F(ReflectionSearchKeywords, RintAndFriedelMakeTheGroupOfTheirSystemCurrent) {
     for (const std::string form : {"RINT", "R_INT", "FRIEDEL", "FRIEDEL_PAIRS"}) {
         SCOPED_TRACE(form);
-        g_spg_words.clear();
         KEYWORD_FLAGS.KEYWORD_RINT = KEYWORD_FLAGS.KEYWORD_FRIEDEL = false;
+        SYMMETRY_DATA.SPG_symbol = "ZZZ";
+        SYMMETRY_DATA.SPG.IT_Number = 0;
         EXPECT_EQ(Read(form), "");
-        EXPECT_TRUE(g_spg_words.empty());  // the current group stays
+        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "ZZZ");  // the current group stays
         const bool rint = form.find("INT") != std::string::npos;
         EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_RINT, rint);
         EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_FRIEDEL, !rint);
         EXPECT_EQ(Read(form + " monoclinic extra"), "");
-        EXPECT_EQ(g_spg_words, std::vector<std::string>{"MONOCLINIC"});
+        EXPECT_GE(SYMMETRY_DATA.SPG.IT_Number, 3);  // a monoclinic group (3 to 15)
+        EXPECT_LE(SYMMETRY_DATA.SPG.IT_Number, 15);
     }
-    // Without the space-group argument routine the user is told.
-    Calculator::ACTIONS.GET_SPG = nullptr;
-    EXPECT_EQ(Read("RINT ORTHO"), "   \n  >> GET_SPG: not available in this build.\n   \n");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_RINT);
 }
 
 TEST_F(ReflectionSearchKeywords, MergeBuildsThePrimitiveGroupOfItsSystem) {
@@ -153,7 +137,6 @@ TEST_F(ReflectionSearchKeywords, MergeBuildsThePrimitiveGroupOfItsSystem) {
     EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 2 3");
     Read("MERGE");
     EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 195);
-    EXPECT_TRUE(g_spg_words.empty());
 }
 
 TEST_F(ReflectionSearchKeywords, StructRaisesItsFlagEvenWithoutArgument) {
