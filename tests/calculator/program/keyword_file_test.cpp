@@ -86,6 +86,22 @@ TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
     // Reading a keyword file creates none of the files it names.
     EXPECT_FALSE(fs::exists("missing.hkl"));
     EXPECT_FALSE(fs::exists("missing.cif"));
+
+    // The executor's own texts and its dispatch to actions of later groups.
+    EXPECT_TRUE(Screen_Has("   > Expert mode activated.\n"));
+    EXPECT_TRUE(Screen_Has("   > User mode ON.\n"));
+    EXPECT_TRUE(Screen_Has("   > No input atoms !\n"));
+    EXPECT_TRUE(Screen_Has("    No VERNADIN.ini setting file has been defined.\n"));
+    EXPECT_TRUE(Screen_Has("       . CELL\n"));
+    EXPECT_TRUE(Screen_Has("  >> WRITE_LIST_MATRICE: not available in this build.\n"));
+    EXPECT_TRUE(Screen_Has("  >> WRITE_ATOMIC_FEATURES: not available in this build.\n"));
+    EXPECT_TRUE(Screen_Has("\nvernadin\n"));  // SYST echo vernadin ran, without a shell
+    // Only the unknown word and the input-data keyword CELL (its reader comes later) are
+    // reported as unknown.
+    std::size_t unknown = 0;
+    for (std::size_t at = screen_.find("> Unknown "); at != std::string::npos; at = screen_.find("> Unknown ", at + 1))
+        ++unknown;
+    EXPECT_EQ(unknown, 2u);
 }
 
 TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {
