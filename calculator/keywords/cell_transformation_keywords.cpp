@@ -3,6 +3,7 @@
 // matrices, the rhombohedral and hexagonal axes conversions, and the obverse/reverse twinning
 // analysis with its twin-law choice. Only OBV_REV reads an argument.
 #include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -25,7 +26,7 @@ void Read_Obv_Rev() {
     KEYWORD_FLAGS.KEYWORD_OBV_REV = true;
     if (KEYWORD_LINE.NB_ARG == 0) return;
     int law = 0;
-    if (Read_Field_Integer(KEYWORD_LINE.ARG_STRING[0], law)) KEYWORD_FLAGS.OBV_REV_LAW = law == 2 ? 2 : 1;
+    if (Read_Integer_Field(KEYWORD_LINE.ARG_STRING[0], law)) KEYWORD_FLAGS.OBV_REV_LAW = law == 2 ? 2 : 1;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_values.hpp"
@@ -110,7 +111,7 @@ void Read_Dist_Dha() {
     Read_Pair_Labels(1);
     // A distance that is no number would give a hydrogen position from a value the user did not
     // give: the line asks for nothing then.
-    if (KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Value(Field(3), f.DHA_DISTANCE)) {
+    if (KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Field(Field(3), f.DHA_DISTANCE)) {
         Message(" ! Wrong arguments for DIST_DHA keyword !");
         return;
     }
@@ -167,7 +168,7 @@ void Read_Conn() {
             const std::string& a = fields[static_cast<std::size_t>(i)];
             if (a.size() < min_length || a.compare(0, 4, prefix) != 0) continue;
             float value = 0.0f;
-            target = Read_Real_Value(std::string_view(a).substr(4), value) && in_range(value) ? value : fallback;
+            target = Read_Real_Field(std::string_view(a).substr(4), value) && in_range(value) ? value : fallback;
             last = i;
         }
         if (last >= 0) remove_field(last);
@@ -197,7 +198,7 @@ void Read_Conn() {
     // A last number among two or more fields is the upper limit.
     if (n >= 2) {
         float value = 0.0f;
-        const bool read = Read_Real_Value(fields[static_cast<std::size_t>(n - 1)], value);
+        const bool read = Read_Real_Field(fields[static_cast<std::size_t>(n - 1)], value);
         s.CONN_dmax = read && value >= 0.1f && value <= 15.0f ? value : s.CONNECTIVITY_dmax;
     }
     if (s.CONN_dmin > s.CONN_dmax) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -18,8 +19,8 @@ namespace {
 void Read_Search_Exti() {
     Keyword_Line& K = KEYWORD_LINE;
     KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.03f;
-    if (K.NB_ARG >= 1) (void)Read_Field_Real(K.ARG_STRING[0], SETTINGS_DATA.SEARCH_I_sig);
-    if (K.NB_ARG >= 2) (void)Read_Field_Real(K.ARG_STRING[1], KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
+    if (K.NB_ARG >= 1) (void)Read_Real_Field(K.ARG_STRING[0], SETTINGS_DATA.SEARCH_I_sig);
+    if (K.NB_ARG >= 2) (void)Read_Real_Field(K.ARG_STRING[1], KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
     KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = true;
 }
 
@@ -57,7 +58,7 @@ void Read_Search_Spgr() {
         if (CURRENT_I > 0) {
             if (n >= 2) {
                 for (int i = 1; i <= n; ++i)
-                    if (i != CURRENT_I && Read_Field_Real(field(i), SETTINGS_DATA.SEARCH_I_sig)) break;
+                    if (i != CURRENT_I && Read_Real_Field(field(i), SETTINGS_DATA.SEARCH_I_sig)) break;
             }
             if (n >= 3) {
                 // The fields but the system's, in order: the I/sigma limit, then the fraction;
@@ -66,17 +67,17 @@ void Read_Search_Spgr() {
                 for (int i = 1; i <= n && counted < 2; ++i) {
                     if (i == CURRENT_I) continue;
                     float value = 0.0f;
-                    if (!Read_Field_Real(field(i), value)) break;
+                    if (!Read_Real_Field(field(i), value)) break;
                     ++counted;
                     if (counted == 1) SETTINGS_DATA.SEARCH_I_sig = value;
                     else SETTINGS_DATA.SEARCH_threshold = value;
                 }
             }
         } else if (n >= 2) {
-            (void)Read_Field_Real(field(1), SETTINGS_DATA.SEARCH_I_sig);
-            (void)Read_Field_Real(field(2), SETTINGS_DATA.SEARCH_threshold);
+            (void)Read_Real_Field(field(1), SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Real_Field(field(2), SETTINGS_DATA.SEARCH_threshold);
         } else {
-            (void)Read_Field_Real(field(1), SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Real_Field(field(1), SETTINGS_DATA.SEARCH_I_sig);
         }
     }
     KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;

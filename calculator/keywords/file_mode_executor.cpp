@@ -34,17 +34,6 @@ constexpr int CIF_KEYWORD_UNIT = 55;
 
 constexpr auto& A = ACTIONS;
 
-// Opens a structure file named by a reading keyword for its reader. The reading tested that the
-// file exists; one that cannot be opened now is reported and its step skipped.
-bool Open_Structure_File(int unit, const std::string& name) {
-    (void)runtime::Close(unit);
-    const auto resolved = runtime::Resolve_File_Name(name);
-    if (resolved && runtime::Open(unit, *resolved).ok()) return true;
-    WRITE_INFO("");
-    WRITE_INFO(" >>> " + name + " cannot be opened !");
-    WRITE_INFO("");
-    return false;
-}
 
 // The content sequence, as at the prompt: species, then what the cell and Z allow.
 void Content_Sequence() {
@@ -59,7 +48,7 @@ void Content_Sequence() {
 void Read_Ins_Step() {
     const Keyword_Flags& K = KEYWORD_FLAGS;
     const std::string name(Trim_Blanks(K.INS_FILE_NAME));
-    if (!Open_Structure_File(INS_INPUT_UNIT, name)) return;
+    if (!Open_For_Reading(INS_INPUT_UNIT, name)) return;
     Run_Action(A.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", name, "ALL");
     Run_Action(A.READ_INS_SHELX_LINES, "READ_INS_SHELX_LINES");
     (void)runtime::Close(INS_INPUT_UNIT);
@@ -70,7 +59,7 @@ void Read_Ins_Step() {
 void Read_Cif_Step() {
     const Keyword_Flags& K = KEYWORD_FLAGS;
     const std::string name(Trim_Blanks(K.CIF_FILE_NAME));
-    if (!Open_Structure_File(CIF_KEYWORD_UNIT, name)) return;
+    if (!Open_For_Reading(CIF_KEYWORD_UNIT, name)) return;
     CHECK_CIF_INPUT_FILE(name);
     Run_Action(A.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
     Run_Action(A.READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_KEYWORD_UNIT, name);

@@ -48,17 +48,6 @@ std::size_t Extension_Point(std::string_view path) {
     return point == std::string_view::npos || point < File_Name_Start(path) ? std::string_view::npos : point;
 }
 
-// Connects an existing file (found case-insensitively when the exact name is absent) to a unit
-// for reading; a file that cannot be opened is reported.
-bool Open_For_Reading(int unit, const std::string& name) {
-    (void)runtime::Close(unit);
-    const auto resolved = runtime::Resolve_File_Name(name);
-    if (resolved && runtime::Open(unit, *resolved).ok()) return true;
-    WRITE_INFO("");
-    WRITE_INFO(" >>> " + name + " cannot be opened !");
-    WRITE_INFO("");
-    return false;
-}
 
 // The prompt words of the input-file prompt. Returns true when the answer was one of them (the
 // help has been shown); KEY, QUIT and EXIT end the program.
@@ -337,6 +326,16 @@ void GET_P4P_FILE_NAME(std::string& name) {
             found.push_back(file);
     }
     if (found.size() == 1) name = found.front();
+}
+
+bool Open_For_Reading(int unit, const std::string& name) {
+    (void)runtime::Close(unit);
+    const auto resolved = runtime::Resolve_File_Name(name);
+    if (resolved && runtime::Open(unit, *resolved).ok()) return true;
+    WRITE_INFO("");
+    WRITE_INFO(" >>> " + name + " cannot be opened !");
+    WRITE_INFO("");
+    return false;
 }
 
 }  // namespace Calculator

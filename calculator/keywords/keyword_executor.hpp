@@ -2,6 +2,7 @@
 // keyword file run in one fixed order after the whole file was read.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Calculator {
@@ -25,5 +26,9 @@ void READ_INPUT_FILE_KEYWORDS(std::string_view name);
 void CHECK_CIF_INPUT_FILE(std::string_view name);
 // The single .p4p file of the current folder, or a blank name when there are none or several.
 void GET_P4P_FILE_NAME(std::string& name);
+
+// Connects an existing file (found case-insensitively when the exact name is absent) to a unit
+// for reading, never creating it; a file that cannot be opened is reported (false).
+bool Open_For_Reading(int unit, const std::string& name);
 
 }  // namespace Calculator

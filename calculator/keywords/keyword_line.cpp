@@ -49,6 +49,14 @@ void Clear_Keyword_Forms() { Keyword_Chain().clear(); }
 bool Keyword_Chain_Status() { return g_chain_status; }
 void Reset_Keyword_Chain_Status() { g_chain_status = true; }
 
+std::string First_Typed_Argument() {
+    std::string_view line = KEYWORD_LINE.ARG_LINE_TYPED;
+    const std::size_t begin = line.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    line.remove_prefix(begin);
+    return std::string(line.substr(0, std::min(line.find(' '), std::size_t{256})));
+}
+
 std::string First_Free_Format_Word(std::string_view line) {
     std::size_t i = line.find_first_not_of(' ');
     if (i == std::string_view::npos) return {};

@@ -45,6 +45,10 @@ void Reset_Keyword_Chain_Status();
 // is the same line before upper-casing (same columns); when empty, READ_LINE stands for both.
 void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line = {});
 
+// The first argument of the current line as typed and whole: up to its first blank, at most 256
+// characters (a file name or an address is not cut at the 64 characters of a field).
+std::string First_Typed_Argument();
+
 // Steps of the reader, also used by the keyword loop: the first free-format value of a line
 // (a word that ends at a blank, comma or slash, or a quoted text), at most 32 characters.
 std::string First_Free_Format_Word(std::string_view line);

@@ -25,17 +25,4 @@ inline bool Read_Text_Value(std::string_view field, int length, std::string& val
     return true;
 }
 
-// A real of the field; false, with `value` unchanged, when the field holds no number. The
-// run-time reads "NaN" and "Inf" as a compiler's list-directed input does; no distance or
-// component may be such a value, so they count as no number.
-inline bool Read_Real_Value(std::string_view field, float& value) {
-    if (field.find_first_not_of(' ') == std::string_view::npos) return false;
-    float number = 0.0f;
-    std::vector<bool> nulls;
-    if (!runtime::Read_List_Nulls(field, nulls, number).ok() || nulls.empty() || nulls[0]) return false;
-    if (!std::isfinite(number)) return false;
-    value = number;
-    return true;
-}
-
 }  // namespace Calculator

@@ -11,18 +11,14 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    const std::size_t begin = s.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    const std::size_t end = s.find_last_not_of(' ');
-    return s.substr(begin, end - begin + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // The crystal systems in the order of the word table; each row's words and the symbol of
 // each centring letter the system accepts.
@@ -47,9 +43,11 @@ const Crystal_System_Row Crystal_Systems[] = {
 }  // namespace
 
 bool Read_Real_Field(std::string_view field, float& value) {
-    std::string text(Trimmed(field));
-    if (!text.empty() && text.front() == '+') text.erase(0, 1);
-    if (text.empty() || text.front() == '+') return false;
+    std::string text(Trim_Blanks(field));
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.erase(0, 1);
+    // One sign at the most: "+-1" and "++1" are no numbers.
+    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
     // A Fortran exponent letter D reads as E.
     for (char& c : text)
         if (c == 'D' || c == 'd') c = 'E';
@@ -64,9 +62,11 @@ bool Read_Real_Field(std::string_view field, float& value) {
 }
 
 bool Read_Integer_Field(std::string_view field, int& value) {
-    std::string_view text = Trimmed(field);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
+    std::string_view text = Trim_Blanks(field);
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    // One sign at the most: "+-1" and "++1" are no numbers.
+    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
     int v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (error != std::errc() || end != text.data() + text.size()) return false;
@@ -75,7 +75,7 @@ bool Read_Integer_Field(std::string_view field, int& value) {
 }
 
 bool Read_Matrix_Element(std::string_view token, float& value) {
-    std::string_view text = Trimmed(token);
+    std::string_view text = Trim_Blanks(token);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     DEF_FRACTIONS();

@@ -209,13 +209,7 @@ void Write_Cell() {
 // follow-up steps then do not run either.
 template <class Reader>
 bool Read_Structure_File(int unit, const std::string& file_name, Reader read) {
-    (void)runtime::Close(unit);
-    if (!runtime::Open(unit, file_name).ok()) {
-        WRITE_INFO("");
-        WRITE_INFO(" >>> " + file_name + " cannot be opened !");
-        WRITE_INFO("");
-        return false;
-    }
+    if (!Open_For_Reading(unit, file_name)) return false;
     read();
     (void)runtime::Close(unit);
     return true;

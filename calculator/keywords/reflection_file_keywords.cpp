@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
@@ -58,7 +59,7 @@ bool Reflection_File_Exists() {
 // OUT_n: every n-th reflection read is listed; n must be a whole number of at least 1.
 void Read_Out_Step(std::string_view field) {
     int step = 0;
-    if (!Read_Field_Integer(field.substr(4), step) || step < 1) {
+    if (!Read_Integer_Field(field.substr(4), step) || step < 1) {
         WRITE_INFO("");
         WRITE_INFO("  Warning: OUT_n option of FILE keyword: n must be a whole number of at least 1 ...");
         WRITE_INFO("");
@@ -94,7 +95,7 @@ void Read_File_Keyword() {
         CHECK_ARG("0", "FILE");
         return;
     }
-    F.HKL_FILE = Typed_File_Name();
+    F.HKL_FILE = First_Typed_Argument();
     const std::string_view extension = File_Extension(F.HKL_FILE);
     if (extension.empty() && F.HKL_FILE.back() != '.') {
         F.HKL_FILE += ".hkl";
@@ -143,7 +144,7 @@ void Read_P4P_Keyword() {
         F.P4P_FILE_NAME.clear();
         return;
     }
-    const std::string name = Typed_File_Name();
+    const std::string name = First_Typed_Argument();
     F.P4P_FILE_NAME = File_Extension(name).empty() && name.back() != '.' ? name + ".P4P" : name;
 }
 

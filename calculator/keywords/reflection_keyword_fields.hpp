@@ -13,10 +13,6 @@ namespace Calculator {
 inline constexpr int HKL_SEARCH_UNIT = 31;
 inline constexpr int HKL_SUPPRESS_UNIT = 32;
 
-// A field read as one number, the whole field (an optional sign, digits, a decimal point, an
-// exponent); false, with the target unchanged, for anything else or a value out of range.
-bool Read_Field_Real(std::string_view field, float& value);
-bool Read_Field_Integer(std::string_view field, int& value);
 
 // Whether the field begins with the option word (the option-word test of the readers).
 bool Is_Option(std::string_view field, std::string_view option);
@@ -25,9 +21,6 @@ bool Is_Option(std::string_view field, std::string_view option);
 // prints the unknown-keyword lines and returns true; the reading then stores nothing.
 bool Expert_Form_Refused();
 
-// The file name that opens the argument line, as typed and whole (up to 256 characters): the
-// argument fields hold 64, and a longer path cut there would name another file.
-std::string Typed_File_Name();
 
 // The parts of a file name: the extension is what follows the last "." of the name's last
 // component (empty when it has none); the stem is the whole name less "." and the extension,

@@ -24,7 +24,7 @@ namespace {
 bool Read_Indices(std::array<int, 3>& indices) {
     std::array<int, 3> read{};
     for (std::size_t i = 0; i < 3; ++i)
-        if (!Read_Field_Integer(KEYWORD_LINE.ARG_STRING[i], read[i])) return false;
+        if (!Read_Integer_Field(KEYWORD_LINE.ARG_STRING[i], read[i])) return false;
     indices = read;
     return true;
 }
@@ -46,7 +46,7 @@ void Read_Find_Hkl() {
         static constexpr char letter[] = {'H', 'K', 'L'};
         int index = 0;
         for (std::size_t i = 0; i < 3; ++i)
-            if (!places[i].starts_with(letter[i]) && !Read_Field_Integer(K.ARG_STRING[i], index)) readable = false;
+            if (!places[i].starts_with(letter[i]) && !Read_Integer_Field(K.ARG_STRING[i], index)) readable = false;
     } else {
         readable = Read_Indices(F.REQUESTED_H);
     }

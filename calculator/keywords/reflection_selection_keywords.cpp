@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
@@ -36,7 +37,7 @@ struct Selection_Member {
 // is refused.
 void Read_Threshold(const Selection_Member& member, int i, std::string_view field) {
     float value = 0.0f;
-    if (!Read_Field_Real(field, value)) return;  // neither an option nor a number: ignored
+    if (!Read_Real_Field(field, value)) return;  // neither an option nor a number: ignored
     Keyword_Line& K = KEYWORD_LINE;
     if (i >= static_cast<int>(K.VAR.size())) {
         WRITE_INFO("");
@@ -125,7 +126,7 @@ void Read_Find_Hkl_List() {
         F.HKL_RULE_NUMOR = 16 + static_cast<int>(letter);
     } else {
         float number = 0.0f;
-        if (!Read_Field_Real(first, number) || std::fabs(number) < 1.0f || std::fabs(number) > 33.0f) {
+        if (!Read_Real_Field(first, number) || std::fabs(number) < 1.0f || std::fabs(number) > 33.0f) {
             Wrong_Rule();
             return;
         }
@@ -138,7 +139,7 @@ void Read_Find_Hkl_List() {
         else if (Is_Option(field, "ALL")) F.HKL_LIST_ALL = true;
         else if (Is_Option(field, "WRITE")) F.HKL_LIST_WRITE = true;
         else if (Is_Option(field, "SUPPRESS") || Is_Option(field, "REMOVE")) F.HKL_LIST_SUPPRESS = true;
-        else (void)Read_Field_Real(field, SETTINGS_DATA.SEARCH_I_sig);
+        else (void)Read_Real_Field(field, SETTINGS_DATA.SEARCH_I_sig);
     }
     F.KEYWORD_FIND_HKL_LIST = true;
 

@@ -22,15 +22,6 @@ using LTMD_Text_Utilities::Trim_Right;
 
 const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
-// The first argument as typed and whole (folder and case kept, not cut at a "/" nor at the 64
-// characters of a field).
-std::string First_Typed_Argument() {
-    std::string_view line = KEYWORD_LINE.ARG_LINE_TYPED;
-    const std::size_t begin = line.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    line.remove_prefix(begin);
-    return std::string(line.substr(0, std::min(line.find(' '), std::size_t{256})));
-}
 
 // The file name of a path: what follows its last "/" or "\".
 std::string_view Name_Part(std::string_view path) {

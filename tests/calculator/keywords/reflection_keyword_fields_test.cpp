@@ -1,5 +1,6 @@
 // Whole-field numbers and the parts of a file name used by the reflection keyword groups.
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ TEST(ReflectionKeywordFields, NumbersAreReadFromTheWholeField) {
         SCOPED_TRACE(c.field);
         float real = -7.0f;
         int integer = -7;
-        EXPECT_EQ(Calculator::Read_Field_Real(c.field, real), c.real.has_value());
+        EXPECT_EQ(Calculator::Read_Real_Field(c.field, real), c.real.has_value());
         EXPECT_FLOAT_EQ(real, c.real.value_or(-7.0f));
-        EXPECT_EQ(Calculator::Read_Field_Integer(c.field, integer), c.integer.has_value());
+        EXPECT_EQ(Calculator::Read_Integer_Field(c.field, integer), c.integer.has_value());
         EXPECT_EQ(integer, c.integer.value_or(-7));
     }
 }
