@@ -2,7 +2,6 @@
 // one fixed order of steps, each guarded by the flags and counts that the readings left. The
 // executor keeps nothing of its own and lowers no flag but the cell-listing switches.
 #include <cmath>
-#include <iostream>
 #include <string>
 
 #include "calculator/keywords/keyword_actions.hpp"
@@ -160,7 +159,7 @@ void Pause_Step() {
     WRITE_INFO("");
     WRITE_INFO(" > Press <Enter> to continue ...");
     std::string line;
-    (void)std::getline(std::cin, line);
+    (void)Read_Keyboard_Record(line);
 }
 
 }  // namespace

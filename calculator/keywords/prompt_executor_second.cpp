@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -75,7 +74,7 @@ void Pause() {
     WRITE_INFO("");
     WRITE_INFO(" > Press <Enter> to continue ...");
     std::string answer;
-    std::getline(std::cin, answer);
+    (void)Read_Keyboard_Record(answer);
 }
 
 // SYST and its aliases: the command as typed is split into words and started as a program with

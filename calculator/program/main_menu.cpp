@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string>
 
 #include "calculator/keywords/keyword_loop.hpp"
@@ -53,8 +52,7 @@ void Write_Menu() {
 // The end of the keyboard input stops the program as the answer 0 does.
 std::string Read_Choice() {
     std::string line;
-    if (!std::getline(std::cin, line)) STOP_PROGRAM(0);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!Read_Keyboard_Record(line)) STOP_PROGRAM(0);
     std::string choice = Left_Adjusted(line.substr(0, 4));
     return choice.empty() ? "1" : choice;
 }

@@ -338,7 +338,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
         WRITE_INFO(" Program will be stopped.");
         WRITE_INFO("");
         std::string answer;
-        std::getline(std::cin, answer);  // waits for Enter; the end of input does not hold it up
+        (void)Read_Keyboard_Record(answer);  // waits for Enter; the end of input does not hold it up
         STOP_PROGRAM(1);
     }
     // 4. Arguments as typed, joined.

@@ -29,10 +29,12 @@ bool Log_Line(std::string_view line) {
 
 bool Is_Blank(std::string_view text) { return Trim_Right(text).empty(); }
 
+}  // namespace
+
 // One record of standard input: its first 256 characters are kept (without a CR that ends the
 // record), the rest is read and dropped, so a line of any length costs no more memory. False at
 // the end of input with nothing read.
-bool Read_Record(std::string& record) {
+bool Read_Keyboard_Record(std::string& record) {
     record.clear();
     std::size_t length = 0;
     char last = '\0';
@@ -48,11 +50,9 @@ bool Read_Record(std::string& record) {
     return true;
 }
 
-}  // namespace
-
 bool READ_INPUT_LINE(std::string& STRING_INFO) {
     std::string record;
-    while (Read_Record(record)) {
+    while (Read_Keyboard_Record(record)) {
         // Only the space character is blank: a line holding a tab is returned.
         if (Is_Blank(record)) continue;
         STRING_INFO.assign(Trim_Right(record));

@@ -14,6 +14,9 @@ inline constexpr int LOG_UNIT = 2;
 bool READ_INPUT_LINE(std::string& STRING_INFO);
 // Two blanks and the text (three blanks for a blank text) to the screen, then to the log when
 // one is connected. A log that cannot be written ends the program with status 1.
+// One record of standard input as it is, blank or not (the menu's answer, a wait for Enter):
+// at most 256 characters kept, the rest of a longer line dropped. False at the end of input.
+bool Read_Keyboard_Record(std::string& record);
 void WRITE_INFO(std::string_view text);
 // The three-line read-error report naming what was being read, on the screen and in the log.
 void ERROR_MESSAGE(std::string_view text);
