@@ -129,3 +129,45 @@ TEST_F(VernadinProgram, KeywordListFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The help-file jobs of the command line write their file and end the program.
+TEST_F(VernadinProgram, HelpFileJobsWriteTheirFile) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        std::string text;  // a line the file holds
+    };
+    const std::vector<Case> cases = {
+        {{"CLA"}, "VERNADIN_cla.txt", "   >>> List of VERNADIN commands line arguments :\n"},
+        {{"news"}, "vernadin_news.txt", ""},
+        {{"HELP"}, "vernadin_manual.txt", ""},
+        {{"KEY"}, "vernadin_keys.txt", "       . WRITE_SG\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(Run(c.args, ""), 0);
+        ASSERT_TRUE(fs::exists(c.file));
+        EXPECT_NE(Read_File(c.file).find(c.text), std::string::npos);
+        EXPECT_FALSE(Screen_Has(Menu_Title));  // the job ends the program
+    }
+}
+
+TEST_F(VernadinProgram, LogWordIsTheDebugSwitch) {
+    ASSERT_EQ(Run({"log"}, "0\n"), 0);
+    ASSERT_TRUE(fs::exists("vernadin_debug.txt"));
+    EXPECT_NE(Read_File("vernadin_debug.txt").find("           . debug level : 1"), std::string::npos);
+    EXPECT_TRUE(Screen_Has(Menu_Title));  // no main argument left: the program goes on
+}
+
+TEST_F(VernadinProgram, KeywordFileNamedWithoutExtension) {
+    Write_File("job.lmk", "keys cell\nfoo\n");
+    ASSERT_EQ(Run({"job"}, ""), 0);
+    EXPECT_TRUE(Screen_Has("      >> Input command: KEYS CELL\n"));
+    EXPECT_TRUE(Screen_Has("       . CELL\n"));
+    EXPECT_TRUE(Screen_Has("    > Unknown FOO keyword !"));
+    EXPECT_FALSE(Screen_Has(Menu_Title));
+}
+
+}  // namespace
