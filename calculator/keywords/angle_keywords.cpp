@@ -22,12 +22,6 @@ namespace {
 
 constexpr int Label_Length = 8;
 
-void Message(std::string_view text) {
-    WRITE_INFO("");
-    WRITE_INFO(text);
-    WRITE_INFO("");
-}
-
 std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // ANG: three labels give the angle at the second atom, four the angle between bonds 1-2 and 3-4.
@@ -40,11 +34,11 @@ void Read_Ang() {
         return;
     }
     if (!f.KEYWORD_CELL) {
-        Message("  CELL keyword is mandatory for interatomic angle calculation");
+        WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic angle calculation");
         return;
     }
     if (n != 3 && n != 4) {
-        Message("    ... uncorrect list of atoms ...");
+        WRITE_INFO_FRAMED("    ... uncorrect list of atoms ...");
         f.NB_ANG = 0;
         return;
     }
@@ -83,7 +77,7 @@ void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<f
     int n = 1;
     if (!f.KEYBOARD_MODE) {
         if (count >= Keyword_Flags::Max_Vector_Pairs) {
-            Message("  Warning: " + std::to_string(Keyword_Flags::Max_Vector_Pairs) + " vector pairs at most for " +
+            WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Vector_Pairs) + " vector pairs at most for " +
                     std::string(name) + " keyword: the line is ignored ...");
             return;
         }
@@ -120,7 +114,7 @@ void Read_Bary() {
         }
         count = ATOM_LIST_DATA.atom_count;
         if (count > Keyword_Flags::Max_Bary_Atoms) {
-            Message("  Warning: " + std::to_string(Keyword_Flags::Max_Bary_Atoms) +
+            WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Bary_Atoms) +
                     " atoms at most in a list of BARY keyword: the line is ignored ...");
             return;
         }
@@ -129,7 +123,7 @@ void Read_Bary() {
         return;
     }
     if (f.NB_BARY >= Keyword_Flags::Max_Bary_Lists) {
-        Message("  Warning: " + std::to_string(Keyword_Flags::Max_Bary_Lists) +
+        WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Bary_Lists) +
                 " lists at most for BARY keyword: the line is ignored ...");
         return;
     }

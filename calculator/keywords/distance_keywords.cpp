@@ -23,12 +23,6 @@ namespace {
 
 constexpr int Label_Length = 8;
 
-void Message(std::string_view text) {
-    WRITE_INFO("");
-    WRITE_INFO(text);
-    WRITE_INFO("");
-}
-
 std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // Common start of the four distance keywords: only the mode of the last distance line is in
@@ -43,7 +37,7 @@ bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view 
         return false;
     }
     if (!f.KEYWORD_CELL) {
-        Message("  CELL keyword is mandatory for interatomic distance calculations");
+        WRITE_INFO_FRAMED("  CELL keyword is mandatory for interatomic distance calculations");
         return false;
     }
     return true;
@@ -63,7 +57,7 @@ void Read_Dist() {
     int n = 1;
     if (!f.KEYBOARD_MODE) {
         if (f.NB_DIST >= Keyword_Flags::Max_Dist_Pairs) {
-            Message("  Warning: " + std::to_string(Keyword_Flags::Max_Dist_Pairs) +
+            WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Dist_Pairs) +
                     " atom pairs at most for DIST keyword: the line is ignored ...");
             return;
         }
@@ -89,7 +83,7 @@ bool Read_Labels_And_Value(float& value) {
 void Read_Dist_X() {
     if (!Distance_Line_Accepted(3, "3", "DIST_X")) return;
     if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_COEF)) {
-        Message(" ! Wrong arguments for DIST_X keyword !");
+        WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_X keyword !");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_DIST_ = true;
@@ -98,7 +92,7 @@ void Read_Dist_X() {
 void Read_Dist_Plus() {
     if (!Distance_Line_Accepted(3, "3", "DIST_+")) return;
     if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_PLUS_VALUE)) {
-        Message(" ! Wrong arguments for DIST_plus keyword !");
+        WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_plus keyword !");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
@@ -112,7 +106,7 @@ void Read_Dist_Dha() {
     // A distance that is no number would give a hydrogen position from a value the user did not
     // give: the line asks for nothing then.
     if (KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Field(Field(3), f.DHA_DISTANCE)) {
-        Message(" ! Wrong arguments for DIST_DHA keyword !");
+        WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_DHA keyword !");
         return;
     }
     f.KEYWORD_DIST_DHA = true;
@@ -126,15 +120,15 @@ void Read_Conn() {
     f.CONN_EXCLUDE = f.CONN_BVS = f.CONN_SHAPE = f.CONN_VOL = false;
     CIF_DIST.line_count = 0;
     if (!f.KEYWORD_CELL) {
-        Message(" CELL keyword is mandatory for connectivity calculations");
+        WRITE_INFO_FRAMED(" CELL keyword is mandatory for connectivity calculations");
         return;
     }
     if (!f.KEYWORD_SG) {
-        Message(" SPGR keyword is mandatory for connectivity calculations");
+        WRITE_INFO_FRAMED(" SPGR keyword is mandatory for connectivity calculations");
         return;
     }
     if (ATOM_LIST_DATA.atom_count == 0) {
-        Message(" ATOM keyword is mandatory for connectivity calculations");
+        WRITE_INFO_FRAMED(" ATOM keyword is mandatory for connectivity calculations");
         return;
     }
 

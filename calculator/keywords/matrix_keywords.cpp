@@ -29,14 +29,8 @@ constexpr int Matrix_Table_Last = Transf_Mat_Count;  // entries 1 to 38
 const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 char First_Character(std::string_view text) { return text.empty() ? ' ' : text.front(); }
 
-void Message_Between_Empty_Lines(const std::string& line) {
-    WRITE_INFO("");
-    WRITE_INFO(line);
-    WRITE_INFO("");
-}
-
 void Incorrect_Matrix_Input() {
-    Message_Between_Empty_Lines(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
+    WRITE_INFO_FRAMED(" ... Incorrect way to input the matric. Please enter \"MAN MAT\" keyword for more details.");
 }
 
 // Nine fields read as reals, row by row.
@@ -106,7 +100,7 @@ void Read_MATR() {
             }
             // "#0" names no entry: refused with the range line, like any number outside the table.
             if (number < 1 || number > Matrix_Table_Last) {
-                Message_Between_Empty_Lines(runtime::Format("(A,I2,A)", " ... Numor of matrix has to be in the 1-",
+                WRITE_INFO_FRAMED(runtime::Format("(A,I2,A)", " ... Numor of matrix has to be in the 1-",
                                                             Matrix_Table_Last, " range..."));
                 return;
             }
@@ -145,7 +139,7 @@ void Read_MATR() {
 void Read_USER_MAT() {
     const int count = std::clamp(SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
     if (count == 0) {
-        Message_Between_Empty_Lines(" ... No matrix provided by user in the setting.ini file !");
+        WRITE_INFO_FRAMED(" ... No matrix provided by user in the setting.ini file !");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_MATR = false;
@@ -179,13 +173,13 @@ void Read_USER_MAT() {
                 }
             }
             if (MATRIX_NUMOR == 0) {
-                Message_Between_Empty_Lines(" ... Matrix not defined in the setting file !");
+                WRITE_INFO_FRAMED(" ... Matrix not defined in the setting file !");
                 return;
             }
         }
     }
     if (MATRIX_NUMOR != 0 && (MATRIX_NUMOR < 1 || MATRIX_NUMOR > count)) {
-        Message_Between_Empty_Lines(
+        WRITE_INFO_FRAMED(
             runtime::Format("(A,I2,A)", " ... Numor of user matrix has to be in the 1-", count, " range..."));
         return;
     }

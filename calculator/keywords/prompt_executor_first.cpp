@@ -39,33 +39,27 @@ std::string Trimmed(std::string_view text) {
 }
 
 // A message line between two empty lines.
-void Framed(std::string_view text) {
-    WRITE_INFO("");
-    WRITE_INFO(text);
-    WRITE_INFO("");
-}
-
 bool Atoms() { return ATOM_LIST_DATA.atom_count != 0; }
 
 // ---- modes and debug ----
-void Expert_Mode() { Framed(" > Expert mode activated."); }
-void User_Mode() { Framed(" > User mode ON."); }
+void Expert_Mode() { WRITE_INFO_FRAMED(" > Expert mode activated."); }
+void User_Mode() { WRITE_INFO_FRAMED(" > User mode ON."); }
 void Debug_On() {
-    Framed(" > Debug mode activated.");
+    WRITE_INFO_FRAMED(" > Debug mode activated.");
     WRITE_DEBUG_LEVEL_1();
 }
 void Debug_On_Expert() {
     if (SETTINGS_DATA.Expert_mode) Debug_On();
 }
-void Debug_2() { Framed(" > Debug mode (level 2) activated."); }
+void Debug_2() { WRITE_INFO_FRAMED(" > Debug mode (level 2) activated."); }
 void Debug_2_Expert() {
     if (SETTINGS_DATA.Expert_mode) Debug_2();
 }
-void Debug_3() { Framed(" > Debug mode (level 3) activated."); }
+void Debug_3() { WRITE_INFO_FRAMED(" > Debug mode (level 3) activated."); }
 void Debug_3_Expert() {
     if (SETTINGS_DATA.Expert_mode) Debug_3();
 }
-void Debug_Off() { Framed(" > Debug mode OFF."); }
+void Debug_Off() { WRITE_INFO_FRAMED(" > Debug mode OFF."); }
 void Debug_Off_Expert() {
     if (SETTINGS_DATA.Expert_mode) Debug_Off();
 }
@@ -145,7 +139,7 @@ void Help_Expert_Checked() {
 void Keys() { KEYS_ON_LINE(); }
 void Atom_List() {
     if (!Atoms()) {
-        Framed(" > No input atoms !");
+        WRITE_INFO_FRAMED(" > No input atoms !");
         return;
     }
     if (K.ATOM_LIST_CART)
@@ -236,9 +230,9 @@ void Absorption() {
 }
 void Site_Info() {
     if (!K.KEYWORD_SG) {
-        Framed("  ! No input space group !");
+        WRITE_INFO_FRAMED("  ! No input space group !");
     } else if (!Atoms()) {
-        Framed("  ! No input atoms !");
+        WRITE_INFO_FRAMED("  ! No input atoms !");
     } else {
         const char* kind = K.SITE_INFO_RCF ? "rcf" : K.SITE_INFO_RCF_MAG ? "rcf_mag" : "";
         Run_Action(ACTIONS.GET_SITE_INFO, "GET_SITE_INFO", kind);

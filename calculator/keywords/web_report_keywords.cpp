@@ -25,12 +25,6 @@ const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std
 
 
 // An empty line, the message, an empty line: a report whose data are missing.
-void Refuse(std::string_view message) {
-    WRITE_INFO("");
-    WRITE_INFO(message);
-    WRITE_INFO("");
-}
-
 // The address of a page of the web table of the settings, by its (upper-case) name; blank when
 // the name is not in the table.
 std::string Web_Table_Address(std::string_view name) {
@@ -61,7 +55,7 @@ void Read_Web() {
         if (page == "VERNADIN") F.WEB_PAGE_ADDRESS = std::string(Trim_Right(SETTINGS_DATA.VERNADIN_url));
         if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = Web_Table_Address(page);
         if (F.WEB_PAGE_ADDRESS.empty()) {
-            Refuse("  No web address known for " + std::string(page) + " !");
+            WRITE_INFO_FRAMED("  No web address known for " + std::string(page) + " !");
             return;
         }
     } else {
@@ -96,7 +90,7 @@ void Read_Write_Cell() { Read_Cell_Options(false); }
 
 void Read_Write_Cell_Expert() {
     if (!SETTINGS_DATA.Expert_mode) {
-        Refuse(" > Unknown " + std::string(Trim_Right(KEYWORD_LINE.INPUT_KEYWORD)) + " keyword !");
+        WRITE_INFO_FRAMED(" > Unknown " + std::string(Trim_Right(KEYWORD_LINE.INPUT_KEYWORD)) + " keyword !");
         return;
     }
     Read_Cell_Options(true);
@@ -106,7 +100,7 @@ void Read_Write_Chem() {
     const std::string_view formula = Trim_Right(CONTENT_DATA.MOLECULE.formula);
     // "?" is the start-up value: no formula has been given.
     if (formula.empty() || formula == "?") {
-        Refuse("  Chemical formula not known !");
+        WRITE_INFO_FRAMED("  Chemical formula not known !");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_WRITE_CHEM = true;
@@ -114,7 +108,7 @@ void Read_Write_Chem() {
 
 void Read_Write_Qvec() {
     if (!KEYWORD_FLAGS.KEYWORD_QVEC) {
-        Refuse("  QVEC has to be known for WRITE_QVEC keyword");
+        WRITE_INFO_FRAMED("  QVEC has to be known for WRITE_QVEC keyword");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_WRITE_QVEC = true;
@@ -122,7 +116,7 @@ void Read_Write_Qvec() {
 
 void Read_Write_Sg() {
     if (!KEYWORD_FLAGS.KEYWORD_SG) {
-        Refuse("  SPGR keyword is mandatory for WRITE_SG keyword");
+        WRITE_INFO_FRAMED("  SPGR keyword is mandatory for WRITE_SG keyword");
         return;
     }
     KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(true);
@@ -131,7 +125,7 @@ void Read_Write_Sg() {
 
 void Read_Write_Wave() {
     if (!KEYWORD_FLAGS.KEYWORD_WAVE) {
-        Refuse("  Wave has to be known for WRITE_WAVE keyword");
+        WRITE_INFO_FRAMED("  Wave has to be known for WRITE_WAVE keyword");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_WRITE_WAVE = true;
@@ -139,7 +133,7 @@ void Read_Write_Wave() {
 
 void Read_Write_Zunit() {
     if (!KEYWORD_FLAGS.KEYWORD_ZUNIT) {
-        Refuse("  ZUNIT has to be known for WRITE_ZUNIT keyword");
+        WRITE_INFO_FRAMED("  ZUNIT has to be known for WRITE_ZUNIT keyword");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_WRITE_ZUNIT = true;
@@ -150,7 +144,7 @@ void Read_Write_Beam() { KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }
 
 void Read_Niggli() {
     if (!KEYWORD_FLAGS.KEYWORD_CELL) {
-        Refuse(" CELL paramters has to be known");
+        WRITE_INFO_FRAMED(" CELL paramters has to be known");
         return;
     }
     KEYWORD_FLAGS.KEYWORD_NIGGLI = true;

@@ -79,6 +79,12 @@ void WRITE_INFO(std::string_view text) {
     STOP_PROGRAM(1);
 }
 
+void WRITE_INFO_FRAMED(std::string_view text) {
+    WRITE_INFO("");
+    WRITE_INFO(text);
+    WRITE_INFO("");
+}
+
 void ERROR_MESSAGE(std::string_view text) {
     const std::string lines[] = {" ", "   >> Error reading file at line: " + std::string(Trim_Right(text)) + " !", " "};
     for (const std::string& line : lines) Screen_Line(line);

@@ -19,6 +19,8 @@ bool READ_INPUT_LINE(std::string& STRING_INFO);
 bool Read_Keyboard_Record(std::string& record);
 void WRITE_INFO(std::string_view text);
 // The three-line read-error report naming what was being read, on the screen and in the log.
+// One line between two empty lines: the layout of the calculator's warnings and refusals.
+void WRITE_INFO_FRAMED(std::string_view text);
 void ERROR_MESSAGE(std::string_view text);
 // The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);

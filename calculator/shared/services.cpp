@@ -7,9 +7,7 @@
 namespace Calculator {
 
 void Report_Not_Available(std::string_view what) {
-    WRITE_INFO("");
-    WRITE_INFO(">> " + std::string(what) + ": not available in this build.");
-    WRITE_INFO("");
+    WRITE_INFO_FRAMED(">> " + std::string(what) + ": not available in this build.");
 }
 
 namespace {
