@@ -296,7 +296,7 @@ void Read_User() {
     Settings_Data& s = SETTINGS_DATA;
     Read_Section(
         [](const std::string& line) { return line.starts_with("[AUTHOR") || line.starts_with("[USER]"); },
-        [&s](const std::string& line) {
+        [&](const std::string& line) {
             s.USER_string = Settings_Value(line);
             if (Settings_Key_Matches(line, "name")) s.USER_name = s.USER_string;
             else if (Settings_Key_Matches(line, "first_name")) s.USER_first_name = s.USER_string;
@@ -437,7 +437,7 @@ void Debug_Device_Texts(Device device) {
 void Read_Device() {
     Settings_Data& s = SETTINGS_DATA;
     Read_Section([](const std::string& line) { return U_CASE(line).starts_with("[DEVICE"); },
-                 [&s](const std::string& line) {
+                 [&](const std::string& line) {
                      s.DEVICE_string = Settings_Value(line);
                      if (Settings_Key_Matches(line, "diffracto")) {
                          s.DEVICE_diffractometer = s.DEVICE_string;
