@@ -96,13 +96,13 @@ void Read_User_Shortcuts() {
     s.SHORTCUT_count = 0;
     int n = 0;
     Scan_Sections(
-        [&s, &n](const std::string& line) {
+        [&](const std::string& line) {
             if (!line.starts_with("[USER SHORTCUTS]")) return false;
             n = 0;
             s.SHORTCUT_count = 0;
             return true;
         },
-        [&s, &n](const std::string& READ_LINE) {
+        [&](const std::string& READ_LINE) {
             if (Ends_Raw_Body(READ_LINE)) return false;
             if (n == static_cast<int>(s.SHORTCUT_KW.size())) return false;
             const std::size_t equal = READ_LINE.find('=');
@@ -153,7 +153,7 @@ void Read_Programs() {
     Settings_Data& s = SETTINGS_DATA;
     Scan_Sections(
         [](const std::string& line) { return line.starts_with("[STRUCTURE PROGRAMS]") || line.starts_with("[PROGRAMS]"); },
-        [&s](const std::string& READ_LINE) {
+        [&](const std::string& READ_LINE) {
             if (READ_LINE.empty()) return false;
             const std::optional<std::string> line = Prepare_Settings_Line(READ_LINE);
             if (!line) return true;
