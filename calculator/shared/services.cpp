@@ -24,9 +24,6 @@ void WRITE_CIF_FILE(std::string_view key) { Call_Or_Report(SERVICES.WRITE_CIF_FI
 void WRITE_HEADER() { Call_Or_Report(SERVICES.WRITE_HEADER, "program header"); }
 void WRITE_VERNADIN_CLA() { Call_Or_Report(SERVICES.WRITE_VERNADIN_CLA, "command-line help"); }
 void HELP_ON_LINE() { Call_Or_Report(SERVICES.HELP_ON_LINE, "keyword help"); }
-void DEF_KEYWORDS_LINES() {
-    if (SERVICES.DEF_KEYWORDS_LINES) SERVICES.DEF_KEYWORDS_LINES();
-}
 void CREATE_VERNADIN_HTML() { Call_Or_Report(SERVICES.CREATE_VERNADIN_HTML, "HTML user guide"); }
 void KEYS_ON_LINE() { Call_Or_Report(SERVICES.KEYS_ON_LINE, "keyword list"); }
 

@@ -13,10 +13,8 @@ struct Calculator_Services {
     void (*WRITE_HEADER)() = nullptr;
     void (*WRITE_VERNADIN_CLA)() = nullptr;
     void (*HELP_ON_LINE)() = nullptr;
-    void (*DEF_KEYWORDS_LINES)() = nullptr;
     void (*CREATE_VERNADIN_HTML)() = nullptr;
     void (*KEYS_ON_LINE)() = nullptr;
-    void (*WRITE_NEWS)() = nullptr;
 };
 inline Calculator_Services SERVICES;
 
@@ -28,7 +26,6 @@ void WRITE_CIF_FILE(std::string_view key);
 void WRITE_HEADER();
 void WRITE_VERNADIN_CLA();
 void HELP_ON_LINE();
-void DEF_KEYWORDS_LINES();
 void CREATE_VERNADIN_HTML();
 void KEYS_ON_LINE();
 
