@@ -5,9 +5,11 @@
 #include <string>
 
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/geometry/geometry_actions.hpp"
 #include "calculator/keywords/keyword_list.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/program/program_jobs.hpp"
+#include "calculator/symmetry/symmetry_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -325,6 +327,8 @@ void Run_One_Shot_Jobs(Command_Line& C) {
 [[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments) {
     Command_Line& C = COMMAND_LINE;
     Install_Keyword_Services();
+    Install_Geometry_Actions();
+    Install_Symmetry_Actions();
     // 1. Tables and start-up values.
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();

@@ -1,0 +1,20 @@
+#include "calculator/symmetry/symmetry_actions.hpp"
+
+#include "calculator/keywords/keyword_actions.hpp"
+
+namespace Calculator {
+
+// Each routine of the group that an executor calls through ACTIONS is installed here.
+void Install_Symmetry_Actions() {
+    // -- one block per group of routines --
+    // (first block)
+
+    // (second block)
+
+    // (third block)
+
+    // (fourth block)
+
+}
+
+}  // namespace Calculator
