@@ -3,6 +3,10 @@
 // whose answers are known.
 #include "calculator/geometry/distances_angles.hpp"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
 namespace {
@@ -47,6 +51,38 @@ TEST_F(Distances_Angles, MetricOnKnownCells) {
     angle = 7.0f;
     EXPECT_FALSE(ANGLE_CALCULATION({0.2f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.2f}, {0, 1, 0}, none, angle));
     EXPECT_EQ(angle, 7.0f);
+}
+
+// Distances and angles of three cells against gemmi in double precision
+// (data/metric_pairs.py writes data/metric_pairs.txt).
+TEST_F(Distances_Angles, MetricAgreesWithGemmi) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "metric_pairs.txt");
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        auto& PARAM = CELL_AND_BEAM_DATA.PARAM;
+        for (float& v : PARAM) fields >> v;
+        char kind = ' ';
+        fields >> kind;
+        LTMD::Vec3<float> x1{}, x2{}, x3{};
+        for (float& v : x1) fields >> v;
+        for (float& v : x2) fields >> v;
+        if (kind == 'A')
+            for (float& v : x3) fields >> v;
+        double expected = 0;
+        fields >> expected;
+        ASSERT_TRUE(fields) << line;
+        float value = 0;
+        if (kind == 'D') {
+            DISTANCE_CALCULATION(x1, x2, value);
+            EXPECT_NEAR(value, expected, 2e-5 * std::max(1.0, expected)) << line;
+        } else {
+            ASSERT_TRUE(ANGLE_CALCULATION(x1, x2, x3, {-99, -99, -99}, value)) << line;
+            EXPECT_NEAR(value, expected, 2e-3) << line;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(Distances_Angles, DistanceListingWithFailingEntries) {
