@@ -9,7 +9,6 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
-#include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -29,6 +28,17 @@ int Operator_Number(std::string_view text) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end) return 0;
     return value;
+}
+
+// Two labels equal once both are upper-cased (ASCII letters), compared without building copies.
+bool Same_Label(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'a' && a[i] <= 'z') ? char(a[i] - 'a' + 'A') : a[i];
+        const char y = (b[i] >= 'a' && b[i] <= 'z') ? char(b[i] - 'a' + 'A') : b[i];
+        if (x != y) return false;
+    }
+    return true;
 }
 
 // The stored label of entry N, label K, or nullptr when the table or the numbers are unknown.
@@ -70,10 +80,9 @@ void GET_LABEL_ATOM_COORD(std::string_view INPUT_STRING, int N, int K, bool& OK)
     }
 
     const Atom_List_Data& atoms = ATOM_LIST_DATA;
-    const std::string wanted = U_CASE(LABEL);
     int ATOM_INDEX = 0;
     for (int J = 1; J <= atoms.atom_count; ++J)
-        if (U_CASE(Trim_Blanks(atoms.ATOM_LABEL[std::size_t(J - 1)])) == wanted) ATOM_INDEX = J;
+        if (Same_Label(Trim_Blanks(atoms.ATOM_LABEL[std::size_t(J - 1)]), LABEL)) ATOM_INDEX = J;
     if (ATOM_INDEX == 0) {
         WRITE_INFO_FRAMED("   ... " + LABEL + " atom not available ...");
         return;
