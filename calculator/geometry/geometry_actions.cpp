@@ -1,5 +1,8 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/centroids.hpp"
+#include "calculator/geometry/distances_angles.hpp"
+#include "calculator/geometry/vector_angle.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
 namespace Calculator {
@@ -8,6 +11,10 @@ namespace Calculator {
 void Install_Geometry_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.CALCUL_DISTANCES = CALCUL_DISTANCES;
+    ACTIONS.CALCUL_ANGLES = CALCUL_ANGLES;
+    ACTIONS.CALCUL_VECTOR_ANGLE = CALCUL_VECTOR_ANGLE;
+    ACTIONS.CALCUL_BARYCENTRE = CALCUL_BARYCENTRE;
 
     // (second block)
 

@@ -12,6 +12,7 @@
 
 #include "calculator/shared/text_row.hpp"
 #include "library/crystal/unit_cell_type.hpp"
+#include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Calculator {
@@ -170,6 +171,15 @@ inline int accent_count = 0;
 // (state reports)
 
 // (atom-list, space-group and molecular reports)
+
+// (geometry: atom lookup, distances and angles, vector angles, centroids)
+// The cell matrices the cell calculation leaves for the vector-angle report: fractional-to-
+// Cartesian matrices and metric tensors of the direct and of the reciprocal cell.
+struct Cell_Matrices {
+    LTMD::Mat3<float> ORTH_MATRIX{}, METRIC_TENSOR{};
+    LTMD::Mat3<float> REC_ORTH_MATRIX{}, REC_METRIC_TENSOR{};
+};
+inline Cell_Matrices CELL_MATRICES;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
