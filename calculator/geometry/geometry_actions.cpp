@@ -1,5 +1,6 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/reciprocal_conversions.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
 namespace Calculator {
@@ -12,6 +13,7 @@ void Install_Geometry_Actions() {
     // (second block)
 
     // (third block)
+    ACTIONS.X_SPACE_CALCULATION = X_SPACE_CALCULATION;
 
     // (fourth block)
 
