@@ -1,5 +1,6 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/reciprocal_conversions.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
@@ -14,6 +15,8 @@ void Install_Geometry_Actions() {
 
     // (third block)
     ACTIONS.X_SPACE_CALCULATION = X_SPACE_CALCULATION;
+    ACTIONS.VOLUME_CALCULATION = VOLUME_CALCULATION;
+    ACTIONS.WRITE_UB_MATRIX = WRITE_UB_MATRIX;
 
     // (fourth block)
 

@@ -171,6 +171,14 @@ inline int accent_count = 0;
 
 // (atom-list, space-group and molecular reports)
 
+// (geometry: cell and d-spacings)
+// The matrices of the last cell computed by VOLUME_CALCULATION: the orthogonalisation matrices
+// (fractional to Cartesian) and the metric tensors of the direct and the reciprocal cell.
+inline std::array<std::array<float, 3>, 3> ORTH_MATRIX{};
+inline std::array<std::array<float, 3>, 3> REC_ORTH_MATRIX{};
+inline std::array<std::array<float, 3>, 3> METRIC_TENSOR{};
+inline std::array<std::array<float, 3>, 3> REC_METRIC_TENSOR{};
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();
