@@ -1,6 +1,7 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/geometry/reciprocal_conversions.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
@@ -17,6 +18,7 @@ void Install_Geometry_Actions() {
     ACTIONS.X_SPACE_CALCULATION = X_SPACE_CALCULATION;
     ACTIONS.VOLUME_CALCULATION = VOLUME_CALCULATION;
     ACTIONS.WRITE_UB_MATRIX = WRITE_UB_MATRIX;
+    ACTIONS.CALCUL_DHKL = CALCUL_DHKL;
 
     // (fourth block)
 
