@@ -298,7 +298,7 @@ struct Keyword_Flags {
     // The ten title lines that head the CIF output (filled with the program's title).
     std::array<std::string, 10> CIF_TITLE_LINE{};
 
-    // (geometry: cell and d-spacings)
+    // (geometry: cell, d-spacings and coordination polyhedron)
     // The standard uncertainties of the cell are known (CELL with them, or a reader that found them).
     bool CELL_ESD_KNOWN = false;
     // The reflections listed with HKL, in the order given (NB_HKL of them, at most Max_Hkl_List).
@@ -306,6 +306,8 @@ struct Keyword_Flags {
     std::array<std::array<float, 3>, Max_Hkl_List> H{};
     // The marker written before the indices of a satellite row: blank, "-" or "+".
     char IND_H = ' ';
+    // The central atom of the coordination listing of CONN with VOL or SHAPE (8 characters).
+    std::string CENTRAL_LABEL;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
