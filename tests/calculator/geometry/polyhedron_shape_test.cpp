@@ -89,7 +89,9 @@ TEST_F(Polyhedron_Shape, CubeOfEightWithVolumeShapeFileAndCifLines) {
     EXPECT_EQ(Count(lines, "    1. d("), 1);
     ASSERT_EQ(Count(lines, " >> Polyedron volume = "), 1);
     for (const std::string& l : lines)
-        if (l.find("Polyedron volume") != std::string::npos) EXPECT_NEAR(std::stod(l.substr(30, 15)), 64.0, 1e-4) << l;
+        if (l.find("Polyedron volume") != std::string::npos) {
+            EXPECT_NEAR(std::stod(l.substr(30, 15)), 64.0, 1e-4) << l;
+        }
     EXPECT_EQ(Count(lines, "   > shape_cs1.dat for SHAPE has been created (cartesian frame type: x // a)."), 1);
 
     const std::vector<std::string> file = Calculator_Test::Read_Lines("shape_cs1.dat");
