@@ -59,7 +59,12 @@ void CALCUL_DHKL() {
     Keyword_Flags& f = KEYWORD_FLAGS;
     Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
     if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_dhkl");
-    if (cell.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("out");
+    if (cell.CELL_VOLUME < 0.1f) {
+        VOLUME_CALCULATION("out");
+        // A refused cell has no reciprocal cell: its refusal was reported and there is nothing
+        // to list.
+        if (!f.KEYWORD_CELL) return;
+    }
 
     WRITE_INFO("");
     WRITE_INFO("    . d_hkl CALCULATIONS");

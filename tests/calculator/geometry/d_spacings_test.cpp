@@ -171,6 +171,16 @@ TEST_F(D_Spacings, VolumeIsComputedWhenStillUnknown) {
     EXPECT_EQ(lines.end()[-2], Row(0, {1, 1, 0}, {4 / std::sqrt(2.0), std::sqrt(2.0) / 8, std::sqrt(2.0) * M_PI / 2}));
 }
 
+TEST_F(D_Spacings, RefusedCellListsNothing) {
+    CELL_AND_BEAM_DATA.PARAM = {0, 0, 0, 90, 90, 90};
+    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    List({{1, 0, 0}});
+    const std::vector<std::string> lines = Run();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "   => Bad cell parameters!");
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+}
+
 TEST_F(D_Spacings, TwoThetaOfOneValue) {
     CELL_AND_BEAM_DATA.wavelength = 1.5406f;  // used even without the WAVE flag
     float two_theta = 0;
