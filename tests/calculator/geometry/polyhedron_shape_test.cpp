@@ -146,6 +146,26 @@ TEST_F(Polyhedron_Shape, ExcludedSpeciesNoNeighbourAndUnknownAtom) {
     EXPECT_EQ(lines, (std::vector<std::string>{"   ", "     ... Symmetry operator not available ...", "   "}));
 }
 
+TEST_F(Polyhedron_Shape, LimitDistanceIsIncludedAndThePolyhedronKeeps29Ligands) {
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", SYMMETRY_DATA.SPG);
+    ATOM_LIST_DATA = Atom_List_Data{};
+    Atom("Na1", {0, 0, 0});
+    Atom("Cl1", {0.5f, 0, 0});
+    SETTINGS_DATA.CONN_dmax = 2.0f;  // the two Cl along a at exactly 2 A
+    EXPECT_EQ(Count(Run("Na1"), ") =    2.00000 A"), 2);
+    // Every lattice point within 8 A of a 4 A cubic lattice: far more than 29 neighbours.
+    ATOM_LIST_DATA = Atom_List_Data{};
+    Atom("Na1", {0, 0, 0});
+    SETTINGS_DATA.CONN_dmax = 8.0f;
+    KEYWORD_FLAGS.CONN_SHAPE = true;
+    const std::vector<std::string> lines = Run("Na1");
+    EXPECT_EQ(Count(lines, ". d(Na1  - Na1 )"), 32);  // 6 + 12 + 8 + 6 (at 8 A)
+    EXPECT_EQ(Count(lines, "the polyhedron keeps the first 29 ligands"), 1);
+    const std::vector<std::string> file = Calculator_Test::Read_Lines("shape_Na1.dat");
+    EXPECT_EQ(file.size(), 9u + 30u);
+    EXPECT_EQ(file[3].substr(0, 6), "29   1");
+}
+
 TEST_F(Polyhedron_Shape, FileNameFromALabelStaysInTheFolder) {
     KEYWORD_FLAGS.CONN_SHAPE = true;
     ATOM_LIST_DATA.ATOM_LABEL[0] = "../C";
