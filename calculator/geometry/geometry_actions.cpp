@@ -1,7 +1,10 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/centroids.hpp"
+#include "calculator/geometry/d_spacings.hpp"
 #include "calculator/geometry/distances_angles.hpp"
+#include "calculator/geometry/reciprocal_conversions.hpp"
 #include "calculator/geometry/vector_angle.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
@@ -19,6 +22,10 @@ void Install_Geometry_Actions() {
     // (second block)
 
     // (third block)
+    ACTIONS.X_SPACE_CALCULATION = X_SPACE_CALCULATION;
+    ACTIONS.VOLUME_CALCULATION = VOLUME_CALCULATION;
+    ACTIONS.WRITE_UB_MATRIX = WRITE_UB_MATRIX;
+    ACTIONS.CALCUL_DHKL = CALCUL_DHKL;
 
     // (fourth block)
 

@@ -173,8 +173,8 @@ inline int accent_count = 0;
 // (atom-list, space-group and molecular reports)
 
 // (geometry: atom lookup, distances and angles, vector angles, centroids)
-// The cell matrices the cell calculation leaves for the vector-angle report: fractional-to-
-// Cartesian matrices and metric tensors of the direct and of the reciprocal cell.
+// The matrices of the last cell VOLUME_CALCULATION computed, for the vector-angle report:
+// fractional-to-Cartesian matrices and metric tensors of the direct and of the reciprocal cell.
 struct Cell_Matrices {
     LTMD::Mat3<float> ORTH_MATRIX{}, METRIC_TENSOR{};
     LTMD::Mat3<float> REC_ORTH_MATRIX{}, REC_METRIC_TENSOR{};

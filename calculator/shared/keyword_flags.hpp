@@ -298,6 +298,17 @@ struct Keyword_Flags {
     // The ten title lines that head the CIF output (filled with the program's title).
     std::array<std::string, 10> CIF_TITLE_LINE{};
 
+    // (geometry: cell, d-spacings and coordination polyhedron)
+    // The standard uncertainties of the cell are known (CELL with them, or a reader that found them).
+    bool CELL_ESD_KNOWN = false;
+    // The reflections listed with HKL, in the order given (NB_HKL of them, at most Max_Hkl_List).
+    static constexpr int Max_Hkl_List = 500;
+    std::array<std::array<float, 3>, Max_Hkl_List> H{};
+    // The marker written before the indices of a satellite row: blank, "-" or "+".
+    char IND_H = ' ';
+    // The central atom of the coordination listing of CONN with VOL or SHAPE (8 characters).
+    std::string CENTRAL_LABEL;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

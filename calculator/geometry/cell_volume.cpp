@@ -1,0 +1,152 @@
+#include "calculator/geometry/cell_volume.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "calculator/shared/cell_object.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/diffractometer/diffractometer_angles.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Numerics::Arccos_Deg_Single;
+using LTMD_Numerics::Cosine_Deg_Single;
+using LTMD_Numerics::Sine_Deg_Single;
+using LTMD_Text_Utilities::Trim_Right;
+
+// Below this ratio V / (a b c) the three cell vectors are taken as coplanar. The ratio does not
+// depend on the size of the cell, so a large cell is accepted like a small one of its shape.
+constexpr float Min_Volume_Ratio = 1.0e-6f;
+
+void Value_Line(std::string_view label, float value, std::string_view unit) {
+    WRITE_INFO(Trim_Right(runtime::Format("(A,F10.5,A)", label, value, unit)));
+}
+
+// The cell is usable when its lengths are positive and its vectors span a volume. This stands
+// for the inversion of the two orthogonalisation matrices, without its dependence on the scale.
+bool Cell_Is_Usable(const std::array<float, 6>& p, float V) {
+    for (int i = 0; i < 3; ++i)
+        if (!(p[static_cast<std::size_t>(i)] > 0.0f) || !std::isfinite(p[static_cast<std::size_t>(i)])) return false;
+    if (!std::isfinite(V)) return false;
+    return V / p[0] / p[1] / p[2] >= Min_Volume_Ratio;
+}
+
+}  // namespace
+
+void VOLUME_CALCULATION(std::string_view mode) {
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    const bool out = Trim_Right(mode) == "out";
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "volume_calculation (" + std::string(Trim_Right(mode)) + ")");
+
+    CREATE_CELL_OBJECT();
+
+    if (f.ON_SCREEN && out) {
+        WRITE_INFO("");
+        WRITE_INFO("          Crystallographic unit cell ");
+        WRITE_INFO("          --------------------------");
+        WRITE_INFO("");
+    }
+
+    std::array<float, 6>& p = cell.PARAM;
+    float ca = Cosine_Deg_Single(p[3]), cb = Cosine_Deg_Single(p[4]), cg = Cosine_Deg_Single(p[5]);
+    const float D = 2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg;
+    if (D < -1.0f) {
+        // A negative squared volume: the supplements of the three angles give the valid cell.
+        for (int i = 3; i < 6; ++i) p[static_cast<std::size_t>(i)] = 180.0f - p[static_cast<std::size_t>(i)];
+        ca = Cosine_Deg_Single(p[3]);
+        cb = Cosine_Deg_Single(p[4]);
+        cg = Cosine_Deg_Single(p[5]);
+    }
+
+    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (direct space)");
+    const float V = p[0] * p[1] * p[2] * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
+    cell.CELL_VOLUME = V;
+
+    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "reciprocal parameters");
+    const float sa = Sine_Deg_Single(p[3]), sb = Sine_Deg_Single(p[4]), sg = Sine_Deg_Single(p[5]);
+    std::array<float, 6>& r = cell.REC_PARAM;
+    r[0] = p[1] * p[2] * sa / V;
+    r[1] = p[2] * p[0] * sb / V;
+    r[2] = p[0] * p[1] * sg / V;
+    r[3] = Arccos_Deg_Single((cb * cg - ca) / (sb * sg));
+    r[4] = Arccos_Deg_Single((cg * ca - cb) / (sg * sa));
+    r[5] = Arccos_Deg_Single((ca * cb - cg) / (sa * sb));
+
+    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (reciprocal space)");
+    cell.REC_CELL_VOLUME = 1.0f / V;
+
+    ORTHOG({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, CELL_MATRICES.ORTH_MATRIX);
+    ORTHOG({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, CELL_MATRICES.REC_ORTH_MATRIX);
+    METRIC({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, CELL_MATRICES.METRIC_TENSOR);
+    METRIC({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, CELL_MATRICES.REC_METRIC_TENSOR);
+
+    if (!Cell_Is_Usable(p, V)) {
+        WRITE_INFO(" => Bad cell parameters!");
+        f.KEYWORD_CELL = false;
+        return;
+    }
+
+    if (f.ON_SCREEN && out) {
+        WRITE_INFO("            >>> Direct cell parameters:  ");
+        Value_Line("                 .     a = ", p[0], " (A)");
+        Value_Line("                 .     b = ", p[1], " (A)");
+        Value_Line("                 .     c = ", p[2], " (A)");
+        Value_Line("                 .  alfa = ", p[3], " (deg)");
+        Value_Line("                 .  beta = ", p[4], " (deg)");
+        Value_Line("                 . gamma = ", p[5], " (deg)");
+        WRITE_INFO("");
+        WRITE_INFO(Trim_Right(runtime::Format("(A,F15.2,A)", "                 . unit cell volume : ", V, " A3")));
+        WRITE_INFO("");
+        WRITE_INFO("            >>> Reciprocal cell parameters:  ");
+        Value_Line("                 .     a* = ", r[0], " (A-1)");
+        Value_Line("                 .     b* = ", r[1], " (A-1)");
+        Value_Line("                 .     c* = ", r[2], " (A-1)");
+        Value_Line("                 .  alfa* = ", r[3], " (deg-1)");
+        Value_Line("                 .  beta* = ", r[4], " (deg-1)");
+        Value_Line("                 . gamma* = ", r[5], " (deg-1)");
+        WRITE_INFO("");
+        Value_Line("                 . reciprocal volume = ", cell.REC_CELL_VOLUME, " A-3");
+        WRITE_INFO("");
+    }
+
+    if (out && f.KEYWORD_CREATE_CIF) {
+        WRITE_CIF_FILE("UNIT_CELL_INFO");
+        WRITE_CIF_FILE(f.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    }
+    if (out && cell.UB_MATRIX_GIVEN) WRITE_UB_MATRIX();
+}
+
+void WRITE_UB_MATRIX() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_UB_matrix");
+    const auto& ub = CELL_AND_BEAM_DATA.UB_MATRIX;
+    static constexpr std::array<std::string_view, 3> Labels{"  UB_matrix 11 12 13: ", "  UB_matrix 21 22 23: ",
+                                                            "  UB_matrix 31 32 33: "};
+    for (std::size_t i = 0; i < 3; ++i)
+        WRITE_INFO(Trim_Right(runtime::Format("(A,3(1X,F10.5))", Labels[i], ub[i][0], ub[i][1], ub[i][2])));
+
+    // The head of the library's report of the matrix, composed in memory with its layout.
+    std::array<float, 6> direct{}, reciprocal{};
+    LTMD_Diffractometer_Angles::Write_UB_Matrix_Cell_Report(ub, std::nullopt, &direct, &reciprocal);
+    WRITE_INFO("");
+    WRITE_INFO(" => Parameters deduced from the UB matrix");
+    WRITE_INFO(Trim_Right(runtime::Format("(A,3F12.5,4X,3F9.4)", " => Direct     cell dimensions: ", direct[0], direct[1],
+                                          direct[2], direct[3], direct[4], direct[5])));
+    WRITE_INFO(Trim_Right(runtime::Format("(A,3F12.8,4X,3F9.4)", " => Reciprocal cell dimensions: ", reciprocal[0],
+                                          reciprocal[1], reciprocal[2], reciprocal[3], reciprocal[4], reciprocal[5])));
+    WRITE_INFO("");
+}
+
+}  // namespace Calculator

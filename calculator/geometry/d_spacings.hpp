@@ -1,0 +1,16 @@
+// d-spacings and Bragg angles of Miller indices with the current cell and wavelength: the HKL
+// listing (with the satellites of a modulation vector and the reflections the space group
+// forbids), 2theta of one sin(theta)/lambda, and the angles of the loaded reflections.
+#pragma once
+
+namespace Calculator {
+
+// The listing of the reflections of the HKL keyword: d, sin(theta)/lambda, Q and, with a
+// wavelength, theta and 2theta (with the 2theta shift).
+void CALCUL_DHKL();
+// 2theta (degrees) of sin(theta)/lambda with the current wavelength; 180 when out of reach.
+void CALCUL_2THETA(float stl, float& two_theta);
+// sin(theta)/lambda, d and theta of every loaded reflection; needs a cell and a wavelength.
+void CALCUL_THETA();
+
+}  // namespace Calculator

@@ -1,0 +1,263 @@
+#include "calculator/geometry/polyhedron_shape.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/cell_object.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/maths/numerics_trig.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/vector_polyhedra.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+using Point = std::array<float, 3>;
+
+constexpr int Max_Poly_Atoms = 30;
+
+std::string Upper(std::string_view s) {
+    std::string u(Trim_Right(s));
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// The first four characters of a label, blank-filled.
+std::string First4(std::string_view label) {
+    std::string s(label.substr(0, std::min<std::size_t>(4, label.size())));
+    s.resize(4, ' ');
+    return s;
+}
+
+// The fractional position of the atom named by `label`, whole label compared without letter
+// case; a code "_$n" applies operator n of the operator list. False with the message when the
+// atom or the operator is not there.
+bool Central_Position(std::string_view typed, Point& x) {
+    std::string label(Trim_Right(typed));
+    const std::size_t code = label.find("_$");
+    int op = 0;
+    if (code != std::string::npos) {
+        const std::string number = label.substr(code + 2);
+        const bool digits = !number.empty() && number.size() < 6 &&
+                            std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        op = digits ? std::stoi(number) : 0;
+        if (op < 1 || op > SYMMETRY_DATA.SYMM_OP_count) {
+            WRITE_INFO_FRAMED("   ... Symmetry operator not available ...");
+            return false;
+        }
+        label.resize(code);
+    }
+    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    int found = -1;
+    for (int j = 0; j < atoms.atom_count; ++j)
+        if (Upper(atoms.ATOM_LABEL[static_cast<std::size_t>(j)]) == Upper(label)) found = j;
+    if (found < 0) {
+        WRITE_INFO_FRAMED("   ... " + label + " atom not available ...");
+        return false;
+    }
+    x = atoms.ATOM_COORD[static_cast<std::size_t>(found)];
+    if (op > 0) {
+        const auto& R = SYMMETRY_DATA.SYMM_OP_ROT[static_cast<std::size_t>(op - 1)];
+        const auto& t = SYMMETRY_DATA.SYMM_OP_TRANS[static_cast<std::size_t>(op - 1)];
+        const Point a = x;
+        for (std::size_t i = 0; i < 3; ++i) x[i] = R[i][0] * a[0] + R[i][1] * a[1] + R[i][2] * a[2] + t[i];
+    }
+    return true;
+}
+
+// A file name made from a label keeps letters, digits and a few safe signs; path and other
+// characters become "_".
+std::string File_Safe(std::string_view label) {
+    std::string s(label);
+    for (char& c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '+' || c == '.')) c = '_';
+    if (s.find("..") != std::string::npos || (!s.empty() && s[0] == '.')) std::replace(s.begin(), s.end(), '.', '_');
+    return s;
+}
+
+std::string Coords(const Point& p, const char* format) { return runtime::Format(format, p[0], p[1], p[2]); }
+
+}  // namespace
+
+void CALCUL_CONNECT() {
+    Keyword_Flags& f = KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    const bool shape = f.CONN_SHAPE, vol = f.CONN_VOL, cif = f.KEYWORD_CREATE_CIF;
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, shape ? "calcul_connect and create shape.dat file" : "calcul_connect");
+
+    Point x0{};
+    if (!Central_Position(f.CENTRAL_LABEL, x0)) return;
+    const std::string central(Trim_Right(f.CENTRAL_LABEL));
+    std::string label_1 = central;
+    label_1.resize(16, ' ');
+    const float dmax = SETTINGS_DATA.CONN_dmax;
+
+    WRITE_INFO("");
+    const Point c0 = LTMD_Unit_Cell::Cartesian_Components("D", x0, cell.CRYSTAL_CELL);
+    WRITE_INFO("  >> Connectivity around : " + central + "     " + Coords(x0, "(3F10.5)") + "     {cart. coord. = " +
+               Coords(c0, "(3F10.5)") + "}");
+    WRITE_INFO(runtime::Format("(A,F6.2,A)", "     d_max : ", dmax, " A"));
+    WRITE_INFO("");
+
+    std::vector<Point> poly{x0};
+    std::vector<std::string> poly_label{central};
+    bool poly_full_told = false;
+
+    // The lattice translations are searched over the range that can bring an image within
+    // d_max: d_max times the reciprocal length on each axis about the central atom.
+    const auto& p = cell.PARAM;
+    Mat3<float> orth{};
+    ORTHOG({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, orth);
+    Mat3<float> inverse{};
+    int fail = 0;
+    MATINV(orth, inverse, fail);
+    std::array<float, 3> reach{};
+    for (std::size_t i = 0; i < 3; ++i)
+        reach[i] = dmax * std::sqrt(inverse[i][0] * inverse[i][0] + inverse[i][1] * inverse[i][1] + inverse[i][2] * inverse[i][2]);
+
+    if (cif) {
+        CIF_DIST.TEXT.assign(static_cast<std::size_t>(std::max(CIF_DIST.capacity, 0)), std::string(132, ' '));
+        WRITE_CIF_FILE("DIST");
+    }
+    bool cif_full_told = false;
+
+    const auto& spg = SYMMETRY_DATA.SPG;
+    const int ops = std::min<int>(spg.Multiplicity, static_cast<int>(spg.SYMOP.size()));
+    std::vector<Point> uu;
+    uu.reserve(Max_Poly_Atoms + 64);
+    int id = 0;
+    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    const std::string excluded(Trim_Right(f.CONN_EXCLUDED_SPECIES));
+    for (int I = 0; I < std::min(atoms.atom_count, Max_Atoms) && fail == 0; ++I) {
+        const std::string& label_2 = atoms.ATOM_LABEL[static_cast<std::size_t>(I)];
+        if (f.CONN_EXCLUDE && label_2.compare(0, excluded.size(), excluded) == 0) continue;
+        const Point x = atoms.ATOM_COORD[static_cast<std::size_t>(I)];
+        uu.assign(1, x0);
+        for (int K = 0; K < ops; ++K) {
+            const Point s = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(spg.SYMOP[static_cast<std::size_t>(K)], x);
+            std::array<int, 3> lo{}, hi{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                lo[i] = static_cast<int>(std::floor(x0[i] - s[i] - reach[i])) - 1;
+                hi[i] = static_cast<int>(std::ceil(x0[i] - s[i] + reach[i])) + 1;
+            }
+            for (int t1 = lo[0]; t1 <= hi[0]; ++t1)
+                for (int t2 = lo[1]; t2 <= hi[1]; ++t2)
+                    for (int t3 = lo[2]; t3 <= hi[2]; ++t3) {
+                        const Point q{s[0] + float(t1), s[1] + float(t2), s[2] + float(t3)};
+                        bool seen = false;
+                        for (const Point& u : uu)
+                            if (std::fabs(q[0] - u[0]) + std::fabs(q[1] - u[1]) + std::fabs(q[2] - u[2]) < 0.01f) seen = true;
+                        if (seen) continue;
+                        float d = 0.0f;
+                        LENGTH(orth, {q[0] - x0[0], q[1] - x0[1], q[2] - x0[2]}, d);
+                        if (d < 0.1f || d > dmax) continue;
+                        uu.push_back(q);
+                        ++id;
+                        const Point cq = LTMD_Unit_Cell::Cartesian_Components("D", q, cell.CRYSTAL_CELL);
+                        const std::string op_text(K < static_cast<int>(spg.SYMOPSYMB.size())
+                                                      ? Trim_Right(spg.SYMOPSYMB[static_cast<std::size_t>(K)])
+                                                      : std::string_view());
+                        const int n_blank = std::max(22 - static_cast<int>(op_text.size()), 1);
+                        std::string line = runtime::Format("(2X,I3,A)", id, ". d(") + First4(label_1) + " - " +
+                                           First4(label_2) + ") = " + runtime::Format("(F10.5)", d) + " A     " +
+                                           Coords(q, "(3F10.5)") + "    T=[" + runtime::Format("(3I3)", t1, t2, t3) +
+                                           "]  (" + op_text + ")" + std::string(static_cast<std::size_t>(n_blank), ' ') +
+                                           "{cart. coord. = " + Coords(cq, "(3F10.5)") + "}";
+                        WRITE_INFO(line);
+                        if (static_cast<int>(poly.size()) < Max_Poly_Atoms) {
+                            poly.push_back(q);
+                            poly_label.push_back(First4(label_2));
+                        } else if (!poly_full_told) {
+                            WRITE_INFO_FRAMED("  ... the polyhedron keeps the first 29 ligands ...");
+                            poly_full_told = true;
+                        }
+                        if (cif) {
+                            if (CIF_DIST.line_count < static_cast<int>(CIF_DIST.TEXT.size())) {
+                                std::string row = First4(label_1) + "  " + First4(label_2) + "  " + runtime::Format("(F10.5)", d);
+                                if (K == 0 && t1 == 0 && t2 == 0 && t3 == 0)
+                                    row += "  .  ?";
+                                else
+                                    row += " " + runtime::Format("(I3)", K + 1) + "_" + std::to_string(5 + t1) +
+                                           std::to_string(5 + t2) + std::to_string(5 + t3) + " ?";
+                                row.resize(132, ' ');
+                                CIF_DIST.TEXT[static_cast<std::size_t>(CIF_DIST.line_count)] = row;
+                                ++CIF_DIST.line_count;
+                            } else if (!cif_full_told) {
+                                WRITE_INFO_FRAMED("  ... the CIF bond table is full: further bonds are not added ...");
+                                cif_full_told = true;
+                            }
+                        }
+                    }
+        }
+    }
+    if (id == 0)
+        WRITE_INFO("   >>> No atom connected to " + central + " until dmax = " + runtime::Format("(F6.2)", dmax) +
+                   " A. Try increase dmax !");
+    if (cif) WRITE_CIF_FILE("DIST_values");
+
+    std::vector<std::string> file_lines;
+    const std::string file_name = "shape_" + File_Safe(central) + ".dat";
+    if (shape) {
+        CREATE_CELL_OBJECT();
+        file_lines = {"! Input file for SHAPE, created by VERNADIN",
+                      "$ " + std::string(Trim_Right(f.MAIN_TITLE)),
+                      "! Ligands    central atom (line 1 in the atoms list)"};
+        std::string counts(LTMD_Text_Utilities::Trim_Left(runtime::Format("(2(1X,I3))", static_cast<int>(poly.size()) - 1, 1)));
+        counts.resize(256, ' ');
+        file_lines.push_back(counts);
+        file_lines.insert(file_lines.end(), {"! Polyedron will be compared to any kind of polyedra", "1 2 3 4 5 6 7 8 9 10 11 12 13",
+                                             "! Label for the polyedron", "POLY_" + central,
+                                             "! List of cartesian atomic coordinates"});
+        WRITE_INFO("");
+    }
+    LTMD::Matrix<float> ligands(3, std::max(static_cast<int>(poly.size()) - 1, 1));
+    Point centre{};
+    for (std::size_t n = 0; n < poly.size(); ++n) {
+        const Point c = LTMD_Unit_Cell::Cartesian_Components("D", poly[n], cell.CRYSTAL_CELL);
+        if (shape) file_lines.push_back(First4(poly_label[n]) + "  " + Coords(c, "(3F12.6)"));
+        if (n == 0)
+            centre = c;
+        else
+            for (int i = 0; i < 3; ++i) ligands(i, static_cast<int>(n) - 1) = c[static_cast<std::size_t>(i)];
+    }
+    if (vol) {
+        const float poly_vol = LTMD_Vector_Geometry::Convex_Polyhedron_Volume(static_cast<int>(poly.size()) - 1, ligands, centre);
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("(5X,A,F15.5,A)", " >> Polyedron volume = ", poly_vol, " A3"));
+        WRITE_INFO("");
+    }
+    if (shape) {
+        std::string text;
+        for (const std::string& l : file_lines) text += l + "\n";
+        std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            WRITE_INFO_FRAMED("  ... " + file_name + " could not be written ...");
+        } else {
+            WRITE_INFO("");
+            WRITE_INFO("   > " + file_name + " for SHAPE has been created (cartesian frame type: " +
+                       std::string(Trim_Right(SETTINGS_DATA.cartesian_frame.axis_text)) + ").");
+            WRITE_INFO("");
+        }
+    }
+    CIF_DIST.TEXT.clear();
+}
+
+}  // namespace Calculator

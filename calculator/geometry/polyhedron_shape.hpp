@@ -1,0 +1,11 @@
+// The coordination polyhedron of one atom: its neighbours up to the distance limit of CONN by a
+// search over every atom, operator and lattice translation, with, on request, the polyhedron's
+// volume, the input file of the shape-analysis program SHAPE and the CIF bond lines.
+#pragma once
+
+namespace Calculator {
+
+// The coordination of the atom named in CENTRAL_LABEL up to CONN_dmax.
+void CALCUL_CONNECT();
+
+}  // namespace Calculator

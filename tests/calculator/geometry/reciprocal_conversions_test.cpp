@@ -1,0 +1,139 @@
+// The reciprocal-space conversion tables: layout of the rows, the reach of the wavelength, the
+// values skipped and the mandatory wavelength of the angle kinds.
+#include "calculator/geometry/reciprocal_conversions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+
+std::vector<std::string> Screen_Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// One row as the table writes it: the values in 15 columns with 5 decimals after the two blanks
+// of every screen line.
+std::string Row(const std::vector<double>& values) {
+    std::string line = "  ";
+    char field[64];
+    for (double v : values) {
+        std::snprintf(field, sizeof field, "%15.5f", v);
+        line += field;
+    }
+    return line;
+}
+
+class Reciprocal_Conversions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KEYWORD_FLAGS = Keyword_Flags{};
+        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        DEBUG = Debug_State{};
+    }
+    std::vector<std::string> Run(const char* kind) {
+        testing::internal::CaptureStdout();
+        X_SPACE_CALCULATION(kind);
+        return Screen_Lines(testing::internal::GetCapturedStdout());
+    }
+    void Wave(float lambda) {
+        KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        CELL_AND_BEAM_DATA.wavelength = lambda;
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+TEST_F(Reciprocal_Conversions, StlWithoutAndWithWavelength) {
+    KEYWORD_FLAGS.STL_VALUE[0] = 0.70f;
+    KEYWORD_FLAGS.NB_STL_VALUE = 1;
+    std::vector<std::string> lines = Run("STL");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "   ");
+    EXPECT_EQ(lines[1], "         STL(A-1)         Q(A-1)           d(A)     dstar(A-1)");
+    EXPECT_EQ(lines[3], Row({0.7, 8.79646, 0.71429, 1.4}));
+    EXPECT_EQ(lines[4], "   ");
+
+    Wave(0.71073f);
+    lines = Run("STL");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "         STL(A-1)         Q(A-1)           d(A)     dstar(A-1)     theta(deg)   2theta(deg)");
+    const double theta = std::asin(0.70 * 0.71073) * 180.0 / M_PI;
+    EXPECT_NEAR(std::stod(lines[3].substr(2 + 60, 15)), theta, 2e-5);
+    EXPECT_NEAR(std::stod(lines[3].substr(2 + 75, 15)), 2 * theta, 4e-5);
+    EXPECT_EQ(lines[3].substr(0, 62), Row({0.7, 8.79646, 0.71429, 1.4}));
+}
+
+TEST_F(Reciprocal_Conversions, SpacingBeyondTheWavelengthShows180) {
+    KEYWORD_FLAGS.DHKL_VALUE[0] = 0.77f;
+    KEYWORD_FLAGS.NB_DHKL_VALUE = 1;
+    std::vector<std::string> lines = Run("DHKL");
+    ASSERT_EQ(lines.size(), 4u);  // no empty line before the heading of this kind
+    EXPECT_EQ(lines[0], "             d(A)     dstar(A-1)       STL(A-1)         Q(A-1)");
+    EXPECT_EQ(lines[2], Row({0.77, 1.29870, 0.64935, 8.15998}));
+    Wave(1.5406f);
+    lines = Run("DHKL");
+    EXPECT_EQ(lines[2], Row({0.77, 1.29870, 0.64935, 8.15998, 180.0, 360.0}));
+    Wave(0.71073f);
+    lines = Run("DHKL");
+    const double theta = std::asin(0.71073 / (2 * 0.77)) * 180.0 / M_PI;
+    EXPECT_NEAR(std::stod(lines[2].substr(2 + 60, 15)), theta, 2e-5);
+}
+
+TEST_F(Reciprocal_Conversions, DstarAndQTables) {
+    KEYWORD_FLAGS.DSTAR_VALUE[0] = 0.5f;
+    KEYWORD_FLAGS.NB_DSTAR_VALUE = 1;
+    std::vector<std::string> lines = Run("DSTAR");
+    EXPECT_EQ(lines[2], Row({0.5, 2.0, 0.25, 0.25 * 4 * M_PI}));
+    KEYWORD_FLAGS.QHKL_VALUE[0] = 4.0f;
+    KEYWORD_FLAGS.NB_QHKL_VALUE = 1;
+    lines = Run("QHKL");
+    const double stl = 4.0 / (4 * M_PI);
+    EXPECT_EQ(lines[0], "           Q(A-1)           d(A)     dstar(A-1)       STL(A-1)");
+    EXPECT_EQ(lines[2], Row({4.0, 1 / (2 * stl), 2 * stl, stl}));
+}
+
+TEST_F(Reciprocal_Conversions, AnglesNeedTheWavelength) {
+    KEYWORD_FLAGS.THETA_VALUE[0] = 27.5f;
+    KEYWORD_FLAGS.NB_THETA_VALUE = 1;
+    EXPECT_EQ(Run("THETA"), (std::vector<std::string>{"   ", "    !! WAVE keyword is a mandatory keyword !!", "   "}));
+    Wave(1.5406f);
+    for (auto [kind, value, theta] : {std::tuple{"THETA", 27.5, 27.5}, std::tuple{"2THETA", 50.0, 25.0}}) {
+        SCOPED_TRACE(kind);
+        if (std::string(kind) == "2THETA") {
+            KEYWORD_FLAGS.TWO_THETA_VALUE[0] = 50.0f;
+            KEYWORD_FLAGS.NB_TWO_THETA_VALUE = 1;
+        }
+        std::vector<std::string> lines = Run(kind);
+        ASSERT_EQ(lines.size(), 4u);
+        const double stl = std::sin(theta * M_PI / 180) / 1.5406;
+        const std::string expected = Row({value, 1 / (2 * stl), 2 * stl, 4 * M_PI * stl, stl});
+        ASSERT_EQ(lines[2].size(), expected.size());
+        for (int c = 0; c < 5; ++c)
+            EXPECT_NEAR(std::stod(lines[2].substr(2 + 15 * c, 15)), std::stod(expected.substr(2 + 15 * c, 15)), 1.1e-5);
+    }
+}
+
+TEST_F(Reciprocal_Conversions, SmallValuesAndUnknownKindsPrintNoRow) {
+    KEYWORD_FLAGS.STL_VALUE = {0.5f, 0.0f, -1.0f, 0.0005f};
+    KEYWORD_FLAGS.NB_STL_VALUE = 4;
+    std::vector<std::string> lines = Run("STL");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[3], Row({0.5, 2 * M_PI, 1.0, 1.0}));
+    EXPECT_TRUE(Run("XYZ").empty());
+}
+
+}  // namespace
