@@ -1,5 +1,6 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/connectivity.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
 namespace Calculator {
@@ -10,6 +11,7 @@ void Install_Geometry_Actions() {
     // (first block)
 
     // (second block)
+    ACTIONS.CALCUL_CONNECTIVITY_ATOM = CALCUL_CONNECTIVITY_ATOM;
 
     // (third block)
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/shared/text_row.hpp"
+#include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
@@ -170,6 +171,11 @@ inline int accent_count = 0;
 // (state reports)
 
 // (atom-list, space-group and molecular reports)
+
+// (geometry: connectivity and bond valence)
+// The library's atom list built from the calculator's atoms for the connectivity listing and the
+// CIF code; a run leaves its count and frees its records.
+inline LTMD_Atom_Lists::Site_Atom_List_Type Atm_list;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);

@@ -298,6 +298,12 @@ struct Keyword_Flags {
     // The ten title lines that head the CIF output (filled with the program's title).
     std::array<std::string, 10> CIF_TITLE_LINE{};
 
+    // (geometry: connectivity and bond valence)
+    // What a connectivity run selected: the element of the central atom (9 characters) and, with
+    // ALL_X, the atoms of the species (entry i for atom i + 1).
+    std::string CONN_CENTRAL_SPECIES = "?";
+    std::array<bool, 1000> CONN_OUT{};
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
