@@ -152,6 +152,16 @@ TEST_F(Connectivity_Report, WindowExclusionAndEffectiveCoordination) {
     EXPECT_TRUE(Has(lines, " >> <r>   =         2.86000"));
 }
 
+TEST_F(Connectivity_Report, SelfKeepsOneLabelAndOneSpecies) {
+    KEYWORD_FLAGS.CONN_SELF = true;
+    const auto lines = Report(Small_Listing());
+    EXPECT_TRUE(Has(lines, Distance("Na1", "Na1", "0.50000")));
+    EXPECT_FALSE(Has(lines, Distance("Na1", "Cl1", "2.82000")));
+    EXPECT_TRUE(Has(lines, " Bond type: NA - NA      Num:    1"));
+    EXPECT_FALSE(Has(lines, " Bond type: NA - CL      Num:    2"));
+    EXPECT_FALSE(Has(lines, " Bond type: NA - H       Num:    2"));
+}
+
 TEST_F(Connectivity_Report, CondensedLabelRequestWritesTheHeadingBeforeItsRows) {
     KEYWORD_FLAGS.CONN_SHORT = true;
     KEYWORD_FLAGS.CONN_ANG = true;
