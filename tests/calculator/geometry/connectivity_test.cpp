@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -132,6 +133,33 @@ TEST_F(Connectivity, AllOfOneSpeciesMarksItsAtomsAndIgnoresCase) {
 
     KEYWORD_FLAGS.CONN_SPECIES = "O2-";
     EXPECT_EQ(Run(), "   \n   Wrong atom for connectivity calculations !\n   \n");
+}
+
+std::vector<std::string> polyhedron_calls;
+
+TEST_F(Connectivity, PolyhedronRoadGoesAtomByAtomWithExactSpecies) {
+    KEYWORD_FLAGS.CONN_VOL = true;
+    CALCUL_CONNECT_ROUTINE = [] { polyhedron_calls.push_back(KEYWORD_FLAGS.CONN_ATOM); };
+    polyhedron_calls.clear();
+    KEYWORD_FLAGS.CONN_ALL = true;
+    EXPECT_EQ(Run(), "");
+    EXPECT_EQ(polyhedron_calls, (std::vector<std::string>{"Na1", "Cl1"}));
+
+    // Letter case counts on this road: cl- matches no atom, Cl- matches Cl1.
+    KEYWORD_FLAGS.CONN_ALL = false;
+    KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
+    KEYWORD_FLAGS.CONN_SPECIES = "cl-";
+    polyhedron_calls.clear();
+    EXPECT_EQ(Run(), "");
+    EXPECT_TRUE(polyhedron_calls.empty());
+    KEYWORD_FLAGS.CONN_SPECIES = "Cl-";
+    (void)Run();
+    EXPECT_EQ(polyhedron_calls, (std::vector<std::string>{"Cl1"}));
+    EXPECT_TRUE(KEYWORD_FLAGS.CONN_OUT[1]);
+    EXPECT_FALSE(std::filesystem::exists("nexalo.out"));
+
+    CALCUL_CONNECT_ROUTINE = nullptr;
+    EXPECT_NE(Run().find("not available"), std::string::npos);
 }
 
 }  // namespace
