@@ -67,14 +67,18 @@ void GET_LABEL_ATOM_COORD(std::string_view INPUT_STRING, int N, int K, bool& OK)
     const std::string* stored = Stored_Label(table, N, K);
     if (!stored) return;
 
-    std::string LABEL(Trim_Blanks(*stored));
+    if (Label_Atom_Coord(*stored, LOOKUP_COORD)) OK = true;
+}
+
+bool Label_Atom_Coord(std::string_view label, LTMD::Vec3<float>& X) {
+    std::string LABEL(Trim_Blanks(label));
     int NUM_SYM_OP = 0;
     const std::size_t I1 = LABEL.find("_$");
     if (I1 != std::string::npos) {
         NUM_SYM_OP = Operator_Number(std::string_view(LABEL).substr(I1 + 2));
         if (NUM_SYM_OP < 1 || NUM_SYM_OP > SYMMETRY_DATA.SYMM_OP_count) {
             WRITE_INFO_FRAMED("   ... Symmetry operator not available ...");
-            return;
+            return false;
         }
         LABEL.resize(I1);
     }
@@ -85,19 +89,19 @@ void GET_LABEL_ATOM_COORD(std::string_view INPUT_STRING, int N, int K, bool& OK)
         if (Same_Label(Trim_Blanks(atoms.ATOM_LABEL[std::size_t(J - 1)]), LABEL)) ATOM_INDEX = J;
     if (ATOM_INDEX == 0) {
         WRITE_INFO_FRAMED("   ... " + LABEL + " atom not available ...");
-        return;
+        return false;
     }
 
-    const auto& x = atoms.ATOM_COORD[std::size_t(ATOM_INDEX - 1)];
+    const auto x = atoms.ATOM_COORD[std::size_t(ATOM_INDEX - 1)];
     if (NUM_SYM_OP == 0) {
-        LOOKUP_COORD = x;
+        X = x;
     } else {
         const std::size_t n = std::size_t(NUM_SYM_OP - 1);
         const auto& R = SYMMETRY_DATA.SYMM_OP_ROT[n];
         const auto& t = SYMMETRY_DATA.SYMM_OP_TRANS[n];
-        for (std::size_t i = 0; i < 3; ++i) LOOKUP_COORD[i] = R[i][0] * x[0] + R[i][1] * x[1] + R[i][2] * x[2] + t[i];
+        for (std::size_t i = 0; i < 3; ++i) X[i] = R[i][0] * x[0] + R[i][1] * x[1] + R[i][2] * x[2] + t[i];
     }
-    OK = true;
+    return true;
 }
 
 }  // namespace Calculator

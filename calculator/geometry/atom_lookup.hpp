@@ -21,4 +21,8 @@ inline LTMD::Vec3<float> LOOKUP_COORD{};
 // an operator number below 1, above the operator count or unreadable is refused.
 void GET_LABEL_ATOM_COORD(std::string_view INPUT_STRING, int N, int K, bool& OK);
 
+// The same lookup for a label given directly ("Fe1", "O2_$3"): true with `x` written, or false
+// with the framed message and `x` untouched.
+bool Label_Atom_Coord(std::string_view label, LTMD::Vec3<float>& x);
+
 }  // namespace Calculator

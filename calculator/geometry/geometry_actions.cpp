@@ -2,6 +2,7 @@
 
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/centroids.hpp"
+#include "calculator/geometry/connectivity.hpp"
 #include "calculator/geometry/d_spacings.hpp"
 #include "calculator/geometry/distances_angles.hpp"
 #include "calculator/geometry/reciprocal_conversions.hpp"
@@ -20,6 +21,7 @@ void Install_Geometry_Actions() {
     ACTIONS.CALCUL_BARYCENTRE = CALCUL_BARYCENTRE;
 
     // (second block)
+    ACTIONS.CALCUL_CONNECTIVITY_ATOM = CALCUL_CONNECTIVITY_ATOM;
 
     // (third block)
     ACTIONS.X_SPACE_CALCULATION = X_SPACE_CALCULATION;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/geometry/atom_lookup.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -32,53 +33,11 @@ using Point = std::array<float, 3>;
 
 constexpr int Max_Poly_Atoms = 30;
 
-std::string Upper(std::string_view s) {
-    std::string u(Trim_Right(s));
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
-
 // The first four characters of a label, blank-filled.
 std::string First4(std::string_view label) {
     std::string s(label.substr(0, std::min<std::size_t>(4, label.size())));
     s.resize(4, ' ');
     return s;
-}
-
-// The fractional position of the atom named by `label`, whole label compared without letter
-// case; a code "_$n" applies operator n of the operator list. False with the message when the
-// atom or the operator is not there.
-bool Central_Position(std::string_view typed, Point& x) {
-    std::string label(Trim_Right(typed));
-    const std::size_t code = label.find("_$");
-    int op = 0;
-    if (code != std::string::npos) {
-        const std::string number = label.substr(code + 2);
-        const bool digits = !number.empty() && number.size() < 6 &&
-                            std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-        op = digits ? std::stoi(number) : 0;
-        if (op < 1 || op > SYMMETRY_DATA.SYMM_OP_count) {
-            WRITE_INFO_FRAMED("   ... Symmetry operator not available ...");
-            return false;
-        }
-        label.resize(code);
-    }
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
-    int found = -1;
-    for (int j = 0; j < atoms.atom_count; ++j)
-        if (Upper(atoms.ATOM_LABEL[static_cast<std::size_t>(j)]) == Upper(label)) found = j;
-    if (found < 0) {
-        WRITE_INFO_FRAMED("   ... " + label + " atom not available ...");
-        return false;
-    }
-    x = atoms.ATOM_COORD[static_cast<std::size_t>(found)];
-    if (op > 0) {
-        const auto& R = SYMMETRY_DATA.SYMM_OP_ROT[static_cast<std::size_t>(op - 1)];
-        const auto& t = SYMMETRY_DATA.SYMM_OP_TRANS[static_cast<std::size_t>(op - 1)];
-        const Point a = x;
-        for (std::size_t i = 0; i < 3; ++i) x[i] = R[i][0] * a[0] + R[i][1] * a[1] + R[i][2] * a[2] + t[i];
-    }
-    return true;
 }
 
 // A file name made from a label keeps letters, digits and a few safe signs; path and other
@@ -102,8 +61,8 @@ void CALCUL_CONNECT() {
     if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, shape ? "calcul_connect and create shape.dat file" : "calcul_connect");
 
     Point x0{};
-    if (!Central_Position(f.CENTRAL_LABEL, x0)) return;
-    const std::string central(Trim_Right(f.CENTRAL_LABEL));
+    if (!Label_Atom_Coord(f.CONN_ATOM, x0)) return;
+    const std::string central(Trim_Right(f.CONN_ATOM));
     std::string label_1 = central;
     label_1.resize(16, ' ');
     const float dmax = SETTINGS_DATA.CONN_dmax;

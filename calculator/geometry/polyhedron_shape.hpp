@@ -5,7 +5,7 @@
 
 namespace Calculator {
 
-// The coordination of the atom named in CENTRAL_LABEL up to CONN_dmax.
+// The coordination of the atom named in CONN_ATOM up to CONN_dmax.
 void CALCUL_CONNECT();
 
 }  // namespace Calculator

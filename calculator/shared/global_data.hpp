@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/shared/text_row.hpp"
+#include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
@@ -180,6 +181,10 @@ struct Cell_Matrices {
     LTMD::Mat3<float> REC_ORTH_MATRIX{}, REC_METRIC_TENSOR{};
 };
 inline Cell_Matrices CELL_MATRICES;
+// (geometry: connectivity and bond valence)
+// The library's atom list built from the calculator's atoms for the connectivity listing and the
+// CIF code; a run leaves its count and frees its records.
+inline LTMD_Atom_Lists::Site_Atom_List_Type Atm_list;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);

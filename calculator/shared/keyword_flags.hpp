@@ -306,8 +306,11 @@ struct Keyword_Flags {
     std::array<std::array<float, 3>, Max_Hkl_List> H{};
     // The marker written before the indices of a satellite row: blank, "-" or "+".
     char IND_H = ' ';
-    // The central atom of the coordination listing of CONN with VOL or SHAPE (8 characters).
-    std::string CENTRAL_LABEL;
+    // (geometry: connectivity and bond valence)
+    // What a connectivity run selected: the element of the central atom (9 characters) and, with
+    // ALL_X, the atoms of the species (entry i for atom i + 1).
+    std::string CONN_CENTRAL_SPECIES = "?";
+    std::array<bool, 1000> CONN_OUT{};
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

@@ -63,7 +63,7 @@ class Polyhedron_Shape : public ::testing::Test {
         ++a.atom_count;
     }
     std::vector<std::string> Run(const char* central) {
-        KEYWORD_FLAGS.CENTRAL_LABEL = central;
+        KEYWORD_FLAGS.CONN_ATOM = central;
         testing::internal::CaptureStdout();
         CALCUL_CONNECT();
         return Screen_Lines(testing::internal::GetCapturedStdout());

@@ -1,0 +1,29 @@
+// Rows of the CIF bond and angle loops, made from the distance and angle lines of the
+// connectivity listing. The loop headings are written by the CIF writer (keys "DIST" and "ANG");
+// these routines append one row per line to the CIF output.
+#pragma once
+
+#include <string_view>
+
+namespace Calculator {
+
+// The unit the CIF output (vernadin.cif) is connected to while CIF output is on.
+inline constexpr int CIF_OUTPUT_UNIT = 41;
+
+// One bond row from a distance line: origin label, neighbour label, distance, the neighbour's
+// site symmetry "n_klm" ("." for the atom itself) and the publication flag "?". A line that
+// lacks its parentheses, the translation's commas or a readable distance gives no row. A
+// symmetry code that cannot be told (operator text of no operator of the group, translation
+// outside -5..4) is written "?".
+void WRITE_DIST_CIF(std::string_view line);
+
+// One angle row from an angle line: the three labels, the angle text as the listing printed it,
+// the site symmetries "." and "." and the publication flag "?". A line without its three
+// parenthesised labels and the colon gives no row.
+void WRITE_ANG_CIF(std::string_view line);
+
+// Sets number to the 1-based index of the operator of the current group whose text equals the
+// text (trailing blanks aside); number is left unchanged when none does.
+void GET_SYM_OP_NB(std::string_view text, int& number);
+
+}  // namespace Calculator

@@ -1,0 +1,366 @@
+#include "calculator/geometry/connectivity_report.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calculator/geometry/cif_geometry_loops.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::size_t Line_Length = 256;
+
+std::string_view Trim_Right(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string_view Trim_Left(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+bool Begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Columns first..last (1-based, inclusive) of a line, blank-filled past its end.
+std::string Columns(std::string_view line, std::size_t first, std::size_t last) {
+    std::string text(last - first + 1, ' ');
+    for (std::size_t c = first; c <= last && c <= line.size(); ++c) text[c - first] = line[c - 1];
+    return text;
+}
+
+// An 8-character label, letter case ignored.
+std::string Label_Key(std::string_view label) {
+    label = Trim_Left(label);
+    return U_CASE(Trim_Right(label.substr(0, std::min<std::size_t>(label.size(), 8))));
+}
+
+bool Same_Label(std::string_view a, std::string_view b) { return Label_Key(a) == Label_Key(b); }
+
+// The first word after the first ":" of a line.
+std::string Word_After_Colon(std::string_view line) {
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return {};
+    const std::string_view rest = Trim_Left(line.substr(colon + 1));
+    return std::string(rest.substr(0, rest.find(' ')));
+}
+
+bool Read_Real(std::string_view text, float& value) {
+    if (Trim_Left(text).empty()) return false;
+    std::vector<bool> nulls;
+    const auto result = runtime::Read_List_Nulls(text, nulls, value);
+    return result.ok() && !nulls.empty() && !nulls[0] && std::isfinite(value);
+}
+
+void Print(std::string_view line) { WRITE_INFO(Trim_Right(line)); }
+
+void Cif_Heading(std::string_view key) {
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE(key);
+}
+
+void Cif_Distance(std::string_view line) {
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_DIST_CIF(line);
+}
+
+void Cif_Angle(std::string_view line) {
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_ANG_CIF(line);
+}
+
+// The exclusion test of the NO_ option on a field of a line.
+bool Excluded(std::string_view field) {
+    const auto& flags = KEYWORD_FLAGS;
+    if (!flags.CONN_EXCLUDE) return false;
+    std::string LIGAND(Trim_Left(field));
+    LIGAND.resize(8, ' ');
+    const std::string_view excluded = Trim_Right(flags.CONN_EXCLUDED_SPECIES);
+    return LIGAND.compare(0, excluded.size(), excluded) == 0;
+}
+
+std::vector<std::string> Read_Listing() {
+    std::vector<std::string> lines;
+    std::ifstream in{std::string(Connectivity_Listing_File)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > Line_Length) line.resize(Line_Length);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
+    bool heading = false;
+    std::size_t i = start;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string_view adjusted = Trim_Left(line);
+        if (Begins(adjusted, "{--- BONDS DISTRIBUTIONS")) break;
+        if (Begins(adjusted, "Distances less than")) {
+            if (!heading) {
+                heading = true;
+                WRITE_INFO("");
+                WRITE_INFO("    ..... Interatomic distances .....");
+                WRITE_INFO("");
+                Cif_Heading("DIST");
+            }
+        } else if (Columns(line, 30, 31) == "):") {
+            if (Excluded(Columns(line, 25, 29))) continue;
+            Print("    " + Columns(line, 16, 40));
+            Cif_Distance(line);
+        }
+    }
+    if (i >= lines.size()) return;
+
+    heading = false;
+    int group = 0;
+    for (const std::string& line : lines) {
+        const std::string_view adjusted = Trim_Left(line);
+        if (Begins(adjusted, "-  Angles around atom:")) {
+            if (!heading) {
+                heading = true;
+                WRITE_INFO("");
+                WRITE_INFO("    ..... Interatomic angles .....");
+                WRITE_INFO("");
+                Cif_Heading("ANG");
+            }
+        } else if (Begins(adjusted, "Atm-1")) {
+            group = 0;
+        } else if (line.size() >= 21 && line[4] == '(' && line[12] == '(' && line[20] == '(') {
+            if (++group == 1) {
+                Print(line);
+                Cif_Angle(line);
+            }
+        }
+    }
+}
+
+// The distance block of a listed atom, from the line after its heading.
+std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i) {
+    const auto& flags = KEYWORD_FLAGS;
+    const float dmin = SETTINGS_DATA.CONN_dmin;
+    Print(lines[i]);
+    if (++i < lines.size()) Print(lines[i++]);
+    int cif_count = 0;
+    const auto to_cif = [&](const std::string& line) {
+        if (!flags.KEYWORD_CREATE_CIF) return;
+        if (++cif_count == 1) Cif_Heading("DIST");
+        Cif_Distance(line);
+    };
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (Begins(Trim_Left(line), "----------")) return i + 1;
+        const bool distance_line = Holds(line, "(");
+        if (distance_line) {
+            float DIST_AB = 0.0f;
+            if (!Read_Real(Columns(line, 32, 40), DIST_AB) || DIST_AB < dmin) continue;
+            if (Excluded(Columns(line, 25, 29))) continue;
+            if (flags.CONN_SHORT) {
+                Print(Columns(line, 16, 40));
+                to_cif(line);
+                continue;
+            }
+        } else if (flags.CONN_SHORT) {
+            continue;
+        }
+        if (!flags.CONN_SELF || Columns(line, 17, 21) == Columns(line, 25, 29)) Print(line);
+        to_cif(line);
+    }
+    return i;
+}
+
+// The angle block of the central atom, from the line after its heading.
+std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, std::string_view label) {
+    const auto& flags = KEYWORD_FLAGS;
+    const float dmin = SETTINGS_DATA.CONN_dmin;
+    Print(lines[i]);
+    if (++i < lines.size()) Print(lines[i++]);
+    bool cif_heading = false;
+    const auto heading = [&]() {
+        if (!flags.KEYWORD_CREATE_CIF || cif_heading) return;
+        cif_heading = true;
+        Cif_Heading("ANG");
+    };
+    if (flags.CONN_SHORT) {
+        WRITE_INFO("");
+        heading();
+    }
+    int group = 0;
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string_view adjusted = Trim_Left(line);
+        if (flags.CONN_SHORT) {
+            if (adjusted.empty()) continue;
+            if (Begins(adjusted, "Atm")) {
+                group = 0;
+                continue;
+            }
+            if (Begins(adjusted, "(")) {
+                if (++group == 1) {
+                    Print(line);
+                    Cif_Angle(line);
+                }
+                continue;
+            }
+        }
+        if (Begins(adjusted, "----------")) return i + 1;
+        if (Holds(line, "d12 =")) {
+            float DIST_AB = 0.0f;
+            if (!Read_Real(Columns(line, 44, 50), DIST_AB) || DIST_AB < dmin) continue;
+        }
+        Print(line);
+        if (flags.KEYWORD_CREATE_CIF) {
+            heading();
+            if (Same_Label(Columns(line, 14, 18), label)) Cif_Angle(line);
+        }
+    }
+    return i;
+}
+
+void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
+    const auto& flags = KEYWORD_FLAGS;
+    int N_OUT = 0;
+    std::size_t i = start;
+    while (i < lines.size()) {
+        const std::string& line = lines[i];
+        if (Holds(line, "Distances less than") && Holds(line, "to atom:")) {
+            ++N_OUT;
+            const bool marked = flags.CONN_ALL_SPECIES && N_OUT >= 1 &&
+                                N_OUT <= static_cast<int>(flags.CONN_OUT.size()) &&
+                                flags.CONN_OUT[static_cast<std::size_t>(N_OUT - 1)];
+            if (Same_Label(Word_After_Colon(line), flags.CONN_ATOM) || marked) {
+                i = Distance_Block(lines, i);
+                continue;
+            }
+        }
+        if (flags.CONN_ANG && Holds(line, "Angles around atom")) {
+            const std::string label = Word_After_Colon(line);
+            if (Same_Label(label, flags.CONN_ATOM)) {
+                i = Angle_Block(lines, i, label);
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void Bond_Distributions(const std::vector<std::string>& lines) {
+    const auto& flags = KEYWORD_FLAGS;
+    const float dmin = SETTINGS_DATA.CONN_dmin, dmax = SETTINGS_DATA.CONN_dmax;
+    std::size_t i = 0;
+    while (i < lines.size() && !Holds(lines[i], "{--- BONDS DISTRIBUTIONS")) ++i;
+    if (i >= lines.size()) return;
+    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond distributions");
+    if (flags.CONN_SHORT) WRITE_INFO("");
+    Print(lines[i]);
+    WRITE_INFO("");
+    i += 3;
+
+    while (i < lines.size()) {
+        const std::string& line = lines[i++];
+        if (!Holds(line, "Bond type:")) continue;
+        if (Excluded(Columns(line, 18, 20))) continue;
+        if (!Same_Label(Word_After_Colon(line), flags.CONN_CENTRAL_SPECIES)) continue;
+        if (flags.CONN_SELF && Columns(line, 13, 14) != Columns(line, 18, 19)) continue;
+        Print(line);
+        if (i < lines.size()) Print(lines[i++]);
+        // The summary sums run in the order the rows are read.
+        int N_EFF = 0;
+        float inverse_cubes = 0.0f, sum = 0.0f;
+        while (i < lines.size()) {
+            const std::string& row = lines[i++];
+            if (Trim_Left(row).empty()) {
+                WRITE_INFO("");
+                break;
+            }
+            float count = 0.0f, DIST_AB = 0.0f;
+            std::vector<bool> nulls;
+            const auto result = runtime::Read_List_Nulls(row, nulls, count, DIST_AB);
+            if (!result.ok() || nulls.size() < 2 || nulls[0] || nulls[1] || !std::isfinite(DIST_AB)) continue;
+            if (DIST_AB > dmin) {
+                ++N_EFF;
+                inverse_cubes += 1.0f / (DIST_AB * DIST_AB * DIST_AB);
+                sum += DIST_AB;
+                Print(row);
+            }
+        }
+        if (N_EFF > 0) {
+            const float R_EFF = std::cbrt(static_cast<float>(N_EFF) / inverse_cubes);
+            const float mean = sum / static_cast<float>(N_EFF);
+            WRITE_INFO(runtime::Format("(a,i4)", std::string("  >> n_eff = "), N_EFF));
+            WRITE_INFO(runtime::Format("(a,f15.5)", std::string("  >> r_eff = "), R_EFF));
+            WRITE_INFO(runtime::Format("(a,f15.5)", std::string("  >> <r>   = "), mean));
+        } else {
+            WRITE_INFO(runtime::Format("(a,f6.2,a,f6.2,a)", std::string("  >> No atomic distance between "), dmin,
+                                       std::string(" and "), dmax, std::string(" A !")));
+        }
+        WRITE_INFO("");
+    }
+}
+
+void Bond_Valence(const std::vector<std::string>& lines) {
+    const auto& flags = KEYWORD_FLAGS;
+    std::size_t i = 0;
+    while (i < lines.size() && !Holds(lines[i], "{--- BOND-VALENCE")) ++i;
+    if (i >= lines.size()) return;
+    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond valence");
+    Print(lines[i]);
+    WRITE_INFO("");
+    i += 3;
+    constexpr std::string_view marker = "=> Bond-valence and coordination of atom:";
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const auto at = line.find(marker);
+        if (at == std::string::npos) continue;
+        const std::string_view rest = Trim_Left(std::string_view(line).substr(at + marker.size()));
+        if (!Same_Label(rest.substr(0, rest.find(' ')), flags.CONN_ATOM)) continue;
+        for (; i < lines.size(); ++i) {
+            Print(lines[i]);
+            if (Holds(lines[i], "{r2=<sij-<sij>>rms}")) return;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+void LIST_CONNECTIVITY() {
+    const auto& flags = KEYWORD_FLAGS;
+    WRITE_INFO("");
+    WRITE_INFO("");
+    WRITE_INFO("   >> Atomic connectivity calculation (LTMD library: Nexalo routine) : ");
+    WRITE_INFO("");
+    if (flags.CONN_EXCLUDE) {
+        WRITE_INFO("    !! " + std::string(Trim_Right(flags.CONN_EXCLUDED_SPECIES)) + " atoms are excluded from listing !!");
+        WRITE_INFO("");
+    }
+    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "Atom connectivity");
+
+    const std::vector<std::string> lines = Read_Listing();
+    std::size_t start = 0;
+    while (start < lines.size() && !Begins(Trim_Left(lines[start]), "----------")) ++start;
+    if (start >= lines.size()) return;
+    ++start;
+
+    if (flags.CONN_ALL) {
+        if (flags.CONN_SHORT) Condensed_All(lines, start);
+        else
+            for (std::size_t i = start; i < lines.size(); ++i) Print(lines[i]);
+        return;
+    }
+    Per_Atom(lines, start);
+    Bond_Distributions(lines);
+    Bond_Valence(lines);
+}
+
+}  // namespace Calculator

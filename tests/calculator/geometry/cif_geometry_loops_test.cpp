@@ -1,0 +1,87 @@
+// CIF bond and angle rows made from lines of the distance listing; the expected rows are written
+// by gfortran with the row formats (data/cif_geometry_rows.f90).
+#include "calculator/geometry/cif_geometry_loops.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/global_data.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+namespace fs = std::filesystem;
+
+class Cif_Geometry_Loops : public ::testing::Test {
+  protected:
+    Calculator_Test::Scratch_Folder folder_;
+    void SetUp() override {
+        SYMMETRY_DATA = Symmetry_Data{};
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SYMMETRY_DATA.SPG);
+        ASSERT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 4);
+        runtime::Open_Options options;
+        options.status = runtime::Status::Replace;
+        options.access = runtime::Access::Write;
+        ASSERT_TRUE(runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok());
+    }
+    static std::vector<std::string> Rows() {
+        (void)runtime::Close(CIF_OUTPUT_UNIT);
+        return Calculator_Test::Read_Lines("vernadin.cif");
+    }
+    static std::string Op(int number) { return SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(number - 1)]; }
+    // A distance line laid out as the listing writes it.
+    static std::string Distance_Line(const std::string& a, const std::string& b, const std::string& d,
+                                     const std::string& t, const std::string& op) {
+        return "    1   2  49  ( " + a + " )-( " + b + " ): " + d + "      0.0000  0.0000 -0.5000  " + t +
+               "     " + op + "            ";
+    }
+};
+
+TEST_F(Cif_Geometry_Loops, RowsAgreeWithTheFortranFormats) {
+    WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.01230", "(0,0,0)", "x,y,z"));
+    WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(1,0,-1)", Op(3)));
+    WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(0,0,0)", Op(2)));
+    // An operator text beginning with x,y,z counts as the identity.
+    WRITE_DIST_CIF(Distance_Line("O12A1", "Cl1", "1.50000", "(0,0,0)", "x,y,z+1/2"));
+    WRITE_ANG_CIF("    ( Cl1 )-( Na1 )-( Cl1 ): 180.00000");
+    const auto expected =
+        Calculator_Test::Read_Lines(fs::path(REFINORA_TEST_DATA) / "cif_geometry_rows.txt");
+    EXPECT_EQ(Rows(), expected);
+}
+
+TEST_F(Cif_Geometry_Loops, LinesWithoutTheirMarkersGiveNoRow) {
+    const std::string broken[] = {
+        "no parenthesis at all",
+        "    ( Na1 )-( Cl1 ): 2.82000      0.0 0.0 0.0  0,0,0)  x,y,z",  // no "(" before the comma
+        ")( Na1 ( Cl1 ): 2.82",                                           // ")" before "("
+        "    ( Na1 )-( Cl1 ): ????      0.0 0.0 0.0  (0,0,0)  x,y,z",     // unreadable distance
+    };
+    for (const auto& line : broken) WRITE_DIST_CIF(line);
+    WRITE_ANG_CIF("( Cl1 )-( Na1 ): 90.0");
+    WRITE_ANG_CIF("( Cl1 )-( Na1 )-( Cl1 ) 90.0");
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(Cif_Geometry_Loops, UnknownOperatorOrWideTranslationGivesAnUnknownCode) {
+    WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(0,0,0)", "-x,-y,z"));
+    WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(5,0,0)", Op(2)));
+    const std::vector<std::string> expected(2, "Na1   Cl1      2.82000 ? ?");
+    EXPECT_EQ(Rows(), expected);
+}
+
+TEST_F(Cif_Geometry_Loops, OperatorNumberByWholeText) {
+    int number = -7;
+    GET_SYM_OP_NB(Op(4) + "   ", number);
+    EXPECT_EQ(number, 4);
+    number = -7;
+    GET_SYM_OP_NB(Op(4).substr(0, 3), number);
+    EXPECT_EQ(number, -7);
+}
+
+}  // namespace
