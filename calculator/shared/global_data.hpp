@@ -171,6 +171,14 @@ inline int accent_count = 0;
 
 // (atom-list, space-group and molecular reports)
 
+// (geometry: species, molecular weight and densities)
+// Atoms of each species in one formula unit (set by the formula readers, derived from NUMBER
+// and Z otherwise) and atoms of each species per cubic centimetre.
+inline std::array<float, Max_Atoms> STO{};
+inline std::array<float, Max_Atoms> NB_AT{};
+// The element table is loaded once per run.
+inline bool ELEMENT_TABLE_LOADED = false;
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();
