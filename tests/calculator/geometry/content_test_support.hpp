@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
 #include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -38,6 +40,13 @@ inline std::vector<std::string> Fixture_Lines(const std::string& name) {
     return lines;
 }
 
+// The CIF blocks requested since the test began.
+inline std::vector<std::string>& Cif_Blocks() {
+    static std::vector<std::string> blocks;
+    return blocks;
+}
+inline void Record_Cif_Block(std::string_view key) { Cif_Blocks().emplace_back(key); }
+
 class Content_Test : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -45,7 +54,10 @@ class Content_Test : public ::testing::Test {
         Calculator::VERNADIN_INIT();
         Calculator::STO.fill(0.0f);
         Calculator::NB_AT.fill(0.0f);
+        Cif_Blocks().clear();
+        Calculator::SERVICES.WRITE_CIF_FILE = Record_Cif_Block;
     }
+    void TearDown() override { Calculator::SERVICES.WRITE_CIF_FILE = nullptr; }
     // The screen lines written by `run`.
     template <class F>
     std::vector<std::string> Screen(F&& run) {

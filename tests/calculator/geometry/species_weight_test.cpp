@@ -134,6 +134,7 @@ TEST_F(SpeciesWeight, SilentRunStillStoresTheFeatures) {
     Content({"C", "H", "O"}, {24.0f, 48.0f, 4.0f});
     CELL_AND_BEAM_DATA.Z_unit = 4.0f;
     KEYWORD_FLAGS.ON_SCREEN = false;
+    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     const auto lines = Screen([] {
         ATOMIC_IDENTIFICATION();
         MOLECULAR_WEIGHT();
@@ -141,6 +142,7 @@ TEST_F(SpeciesWeight, SilentRunStillStoresTheFeatures) {
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, " C6 H12 O1");
     EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, 56);
+    EXPECT_EQ(Calculator_Test::Cif_Blocks(), (std::vector<std::string>{"CHEMICAL_INFORMATION", "CHEMICAL_2"}));
 }
 
 TEST_F(SpeciesWeight, EmptyContentAndZeroZGiveNoUndefinedNumbers) {
