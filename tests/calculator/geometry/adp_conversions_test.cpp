@@ -122,6 +122,35 @@ TEST_F(AdpConversions, InputFormIsGivenBackAndTheTraceIsKept) {
     EXPECT_NE(Line_Starting(lines, "       R.M.S. in ANGSTROMS"), nullptr);
 }
 
+TEST_F(AdpConversions, PrincipalAxesAgreeWithAnIndependentDiagonalisation) {
+    Cell({5.1f, 6.3f, 8.7f, 84.0f, 97.5f, 101.2f});
+    Aniso(true, false, false, {0.021f, 0.034f, 0.018f, 0.004f, -0.003f, 0.002f});
+    const auto lines = Run_Aniso();
+    std::size_t table = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("       R.M.S. in ANGSTROMS", 0) == 0) table = i + 1;
+    ASSERT_NE(table, 0u);
+    for (const std::string& row : Calculator_Test::Fixture_Lines("adp_conversions_principal.txt")) {
+        std::istringstream in(row);
+        float msd = 0;
+        std::array<float, 3> angles{};
+        in >> msd >> angles[0] >> angles[1] >> angles[2];
+        SCOPED_TRACE(row);
+        int found = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::istringstream printed(lines[table + k]);
+            float rms = 0;
+            std::string dashes;
+            std::array<float, 3> got{};
+            printed >> rms >> dashes >> got[0] >> got[1] >> got[2];
+            if (std::fabs(rms * rms - msd) > 5e-5f) continue;
+            ++found;
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(std::min(got[i], 180.0f - got[i]), angles[i], 0.02f);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST_F(AdpConversions, NonPositiveTensorIsReportedAndHasNoAngles) {
     Cell({10, 10, 10, 90, 90, 90});
     Aniso(true, false, false, {0.01f, -0.005f, 0.02f, 0, 0, 0});
