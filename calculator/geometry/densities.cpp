@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/geometry/species_weight.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -24,11 +25,6 @@ constexpr float Angstrom3_Per_Cm3 = 1.0E24f;
 constexpr float Print_Unit = 1.0E22f;
 constexpr float Avogadro_E24 = 0.6022f;       // g/cm3 per atomic mass unit per cubic angstrom
 constexpr float Z_Estimate_Factor = 0.90345f;  // close to 1.5 x 0.6022: Z giving about 1.5 g/cm3
-
-std::string Right_Adjusted(std::string_view text, std::size_t width) {
-    if (text.size() >= width) return std::string(text.substr(0, width));
-    return std::string(width - text.size(), ' ') + std::string(text);
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ void ATOMIC_DENSITY_CALCULATION() {
         const std::size_t s = std::size_t(i);
         NB_AT[s] = content.NUMBER[s] / volume * Angstrom3_Per_Cm3;
         if (on_screen)
-            WRITE_INFO(Trim_Right(runtime::Format("(A8,10X,F9.2)", Right_Adjusted(Trim_Right(content.TYPE[s]), 8),
+            WRITE_INFO(Trim_Right(runtime::Format("(A8,10X,F9.2)", Right_Adjusted_Symbol(content.TYPE[s], 8),
                                                   NB_AT[s] / Print_Unit)));
         total += NB_AT[s];
     }

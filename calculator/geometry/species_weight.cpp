@@ -11,6 +11,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
@@ -45,13 +46,6 @@ const LTMD_Element_Scattering_Data::Element_Data_Type* Row_Entry(int row) {
     return entry < CHEM_INFO.size() ? &CHEM_INFO[entry] : nullptr;
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return out;
-}
-
 // The element row matched to species i, 0 when the species has none (not identified, or beyond
 // the 201 entries of NUM_ATOM).
 int Row_Of_Species(int i) {
@@ -70,12 +64,13 @@ std::string Formula_Label(std::string_view symbol, float sto) {
     return integral ? runtime::Format(whole, symbol, k) : runtime::Format(decimal, symbol, sto);
 }
 
-std::string Right_Adjusted(std::string_view text, std::size_t width) {
+}  // namespace
+
+std::string Right_Adjusted_Symbol(std::string_view symbol, std::size_t width) {
+    const std::string_view text = Trim_Right(symbol);
     if (text.size() >= width) return std::string(text.substr(0, width));
     return std::string(width - text.size(), ' ') + std::string(text);
 }
-
-}  // namespace
 
 float Element_Row_Weight(int row) {
     const auto* entry = Row_Entry(row);
@@ -96,7 +91,7 @@ void ATOMIC_IDENTIFICATION() {
         std::string& type = content.TYPE[std::size_t(i)];
         const std::string_view left = Trim_Left(type);
         type = std::string(left) + std::string(type.size() - left.size(), ' ');
-        const std::string key(Trim_Right(Upper(type)));
+        const std::string key(Trim_Right(U_CASE(type)));
         int row = 0;
         for (int r = 1; r <= Element_Count && row == 0 && !key.empty(); ++r) {
             const auto* entry = Row_Entry(r);
@@ -168,7 +163,7 @@ void MOLECULAR_WEIGHT() {
             const float weight_percent = mol_weight != 0.0f ? 100.0f * weight * STO[s] / mol_weight : 0.0f;
             const float atomic_percent = total_sto != 0.0f ? 100.0f * STO[s] / total_sto : 0.0f;
             const std::string line = runtime::Format("(A8,4X,I4,11X,F8.4,11X,F6.2,10X,F6.2,10X,F6.2)",
-                                                     Right_Adjusted(Trim_Right(content.TYPE[s]), 8), Element_Row_Z(row),
+                                                     Right_Adjusted_Symbol(content.TYPE[s], 8), Element_Row_Z(row),
                                                      weight, STO[s], atomic_percent, weight_percent);
             WRITE_INFO(Trim_Right(line));
         }
