@@ -1,11 +1,16 @@
 #include "calculator/geometry/geometry_actions.hpp"
 
+#include "calculator/geometry/adp_conversions.hpp"
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/centroids.hpp"
 #include "calculator/geometry/connectivity.hpp"
+#include "calculator/geometry/crystal_size.hpp"
 #include "calculator/geometry/d_spacings.hpp"
+#include "calculator/geometry/densities.hpp"
 #include "calculator/geometry/distances_angles.hpp"
+#include "calculator/geometry/matrix_tools.hpp"
 #include "calculator/geometry/reciprocal_conversions.hpp"
+#include "calculator/geometry/species_weight.hpp"
 #include "calculator/geometry/vector_angle.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 
@@ -30,6 +35,17 @@ void Install_Geometry_Actions() {
     ACTIONS.CALCUL_DHKL = CALCUL_DHKL;
 
     // (fourth block)
+    ACTIONS.ATOMIC_IDENTIFICATION = ATOMIC_IDENTIFICATION;
+    ACTIONS.MOLECULAR_WEIGHT = MOLECULAR_WEIGHT;
+    ACTIONS.ATOMIC_DENSITY_CALCULATION = ATOMIC_DENSITY_CALCULATION;
+    ACTIONS.DENSITY_CALCULATION = DENSITY_CALCULATION;
+    ACTIONS.ESTIMATE_ZUNIT = ESTIMATE_ZUNIT;
+    ACTIONS.GET_CRYSTAL_SIZE_MIN_MAX = GET_CRYSTAL_SIZE_MIN_MAX;
+    ACTIONS.CRYSTAL_VOLUME_CALCULATION = CRYSTAL_VOLUME_CALCULATION;
+    ACTIONS.MULTI_MATRIX = MULTI_MATRIX;
+    ACTIONS.DIAG_MATRICE = DIAG_MATRICE;
+    ACTIONS.CALC_THERM_ISO = CALC_THERM_ISO;
+    ACTIONS.CALC_THERM_ANISO = CALC_THERM_ANISO;
 
 }
 

@@ -185,6 +185,13 @@ inline Cell_Matrices CELL_MATRICES;
 // The library's atom list built from the calculator's atoms for the connectivity listing and the
 // CIF code; a run leaves its count and frees its records.
 inline LTMD_Atom_Lists::Site_Atom_List_Type Atm_list;
+// (geometry: species, molecular weight and densities)
+// Atoms of each species in one formula unit (set by the formula readers, derived from NUMBER
+// and Z otherwise) and atoms of each species per cubic centimetre.
+inline std::array<float, Max_Atoms> STO{};
+inline std::array<float, Max_Atoms> NB_AT{};
+// The element table is loaded once per run.
+inline bool ELEMENT_TABLE_LOADED = false;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);

@@ -1,0 +1,106 @@
+#include "calculator/geometry/densities.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "calculator/geometry/species_weight.hpp"
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr float Angstrom3_Per_Cm3 = 1.0E24f;
+constexpr float Print_Unit = 1.0E22f;
+constexpr float Avogadro_E24 = 0.6022f;       // g/cm3 per atomic mass unit per cubic angstrom
+constexpr float Z_Estimate_Factor = 0.90345f;  // close to 1.5 x 0.6022: Z giving about 1.5 g/cm3
+
+}  // namespace
+
+void ATOMIC_DENSITY_CALCULATION() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "atomic_density_calculation");
+    const bool on_screen = KEYWORD_FLAGS.ON_SCREEN;
+    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
+    const Content_Data& content = CONTENT_DATA;
+    // Without a cell volume the densities would be infinite: none is computed.
+    if (!(volume > 0.0f)) {
+        for (int i = 0; i < content.nb_types; ++i) NB_AT[std::size_t(i)] = 0.0f;
+        WRITE_INFO_FRAMED("  ! Cell volume not known: no atomic density !");
+        return;
+    }
+    if (on_screen) {
+        WRITE_INFO("");
+        WRITE_INFO("          Atomic density ");
+        WRITE_INFO("          --------------");
+        WRITE_INFO("");
+        WRITE_INFO("    Atom     nb atoms/cm3 E22");
+        WRITE_INFO("");
+    }
+    float total = 0.0f;
+    for (int i = 0; i < content.nb_types; ++i) {
+        const std::size_t s = std::size_t(i);
+        NB_AT[s] = content.NUMBER[s] / volume * Angstrom3_Per_Cm3;
+        if (on_screen)
+            WRITE_INFO(Trim_Right(runtime::Format("(A8,10X,F9.2)", Right_Adjusted_Symbol(content.TYPE[s], 8),
+                                                  NB_AT[s] / Print_Unit)));
+        total += NB_AT[s];
+    }
+    if (on_screen) {
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("(5X,A,F9.2,A)", "           => Atomic density = ", total / Print_Unit, " E22 atoms/cm3"));
+        WRITE_INFO("");
+    }
+}
+
+void DENSITY_CALCULATION() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "density_calculation");
+    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
+    Molecule_Features& molecule = CONTENT_DATA.MOLECULE;
+    // Without a cell volume the density would be infinite: it is left at 0 and said so.
+    if (!(volume > 0.0f)) {
+        molecule.density = 0.0f;
+        WRITE_INFO_FRAMED("  ! Cell volume not known: no density !");
+        return;
+    }
+    molecule.density = CELL_AND_BEAM_DATA.Z_unit * molecule.weight / (Avogadro_E24 * volume);
+    if (KEYWORD_FLAGS.ON_SCREEN) {
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("(1X,A,F9.3)", "   >> Density (g/cm3)    = ", molecule.density));
+        WRITE_INFO("");
+    }
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("CRYSTAL_DENSITY");
+}
+
+void ESTIMATE_ZUNIT() {
+    // A Z the user gave (ZUNIT), even a Z of 1, is never replaced by the estimate.
+    if (KEYWORD_FLAGS.KEYWORD_ZUNIT) return;
+    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
+    const float weight = CONTENT_DATA.MOLECULE.weight;
+    // Without a volume or a molecular weight there is nothing to estimate from: Z stays.
+    if (!(volume > 0.0f) || !(weight > 0.0f)) {
+        WRITE_INFO_FRAMED("  ! Cell volume or molecular weight not known: Z not estimated !");
+        return;
+    }
+    const float estimated_z = Z_Estimate_Factor * volume / weight;
+    const float z = std::round(estimated_z + 0.5f);
+    CELL_AND_BEAM_DATA.Z_unit = z;
+    for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {
+        const std::size_t s = std::size_t(i);
+        CONTENT_DATA.NUMBER[s] = STO[s] * z;
+    }
+    Run_Action(ACTIONS.GET_CONTENT, "GET_CONTENT");
+    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+}
+
+}  // namespace Calculator

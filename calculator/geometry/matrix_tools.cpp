@@ -1,0 +1,78 @@
+#include "calculator/geometry/matrix_tools.hpp"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/arrays.hpp"
+#include "library/maths/vector_jacobi.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+// Asks for matrix `number` until a line gives nine numbers (row by row; numbers after the
+// ninth are ignored). False when the input ends first.
+bool Read_Matrix(int number, LTMD::Mat3<float>& matrix) {
+    const std::string prompt = "  > Enter matrix #" + std::to_string(number) + " components (m11 m12 m13 ... m33):  ";
+    const std::string bad = "  ... bad input for matrix #" + std::to_string(number) + " !!! ";
+    for (;;) {
+        WRITE_INFO("");
+        WRITE_INFO(prompt);
+        std::string line;
+        if (!READ_INPUT_LINE(line)) return false;
+        std::array<float, 9> values{};
+        if (runtime::Read_List(line, values).ok()) {
+            for (std::size_t k = 0; k < 9; ++k) matrix[k / 3][k % 3] = values[k];
+            return true;
+        }
+        WRITE_INFO("");
+        WRITE_INFO(bad);
+    }
+}
+
+void Write_Matrix(const char* title, const LTMD::Mat3<float>& matrix) {
+    WRITE_INFO(title);
+    for (const auto& row : matrix) WRITE_INFO(runtime::Format("(10X,3F9.4)", row));
+}
+
+}  // namespace
+
+void MULTI_MATRIX() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "multi_matrix");
+    LTMD::Mat3<float> m1{}, m2{}, product{};
+    if (!Read_Matrix(1, m1) || !Read_Matrix(2, m2)) return;
+    WRITE_INFO("");
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < 3; ++k) sum += m1[i][k] * m2[k][j];
+            product[i][j] = sum;
+        }
+    Write_Matrix("  . matrix 1:", m1);
+    WRITE_INFO("");
+    Write_Matrix("  . matrix 2:", m2);
+    WRITE_INFO("");
+    Write_Matrix("  . matrix 1 * matrix 2:", product);
+    WRITE_INFO("");
+}
+
+void DIAG_MATRICE() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "diag_matrice");
+    const LTMD::Mat3<float> work = KEYWORD_FLAGS.MAT;
+    LTMD::Vec3<float> rms{};
+    LTMD::Mat3<float> eigen{};
+    LTMD_Vector_Geometry::Eigen_Symmetric_3x3_Jacobi(work, rms, eigen);
+    WRITE_INFO("      Eigen Value        ----      Eigen vector             ");
+    for (std::size_t k = 0; k < 3; ++k)
+        WRITE_INFO(runtime::Format("(5X,F10.5,A,3(1X,F10.5))", rms[k], "          ----", eigen[0][k], eigen[1][k],
+                                   eigen[2][k]));
+    WRITE_INFO("");
+}
+
+}  // namespace Calculator
