@@ -311,6 +311,15 @@ struct Keyword_Flags {
     // ALL_X, the atoms of the species (entry i for atom i + 1).
     std::string CONN_CENTRAL_SPECIES = "?";
     std::array<bool, 1000> CONN_OUT{};
+    // (symmetry: operator texts and lists)
+    // The form of the most recent SYMM line (text or twelve numbers); the space-group report
+    // sets the text form when it loads the group's operators.
+    bool SYMM_TEXT_FORM = false, SYMM_MATRIX_FORM = false;
+    // The form of each operator of the list, kept per operator so that a list mixing both
+    // forms converts each from the form it was given in (true: given as twelve numbers).
+    std::array<bool, 200> SYMM_OP_MATRIX_FORM{};
+    // The determinant of the operator last classified by the operator listing.
+    float SYMM_OP_DET = 0.0f;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

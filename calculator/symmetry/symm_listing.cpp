@@ -1,0 +1,131 @@
+#include "calculator/symmetry/symm_listing.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr float Unit_Tolerance = 1.0e-4f;
+
+void Write(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
+
+// A row text as the listing shows it: at least 12 characters, a longer one whole.
+std::string Padded(const std::string& text) {
+    std::string out(Trim_Right(text));
+    if (out.size() < 12) out.append(12 - out.size(), ' ');
+    return out;
+}
+
+}  // namespace
+
+void MATRICE_IDENTITY(const Mat3<float>& ROT, bool& IDENTITY, bool& INVERSION) {
+    IDENTITY = false;
+    INVERSION = false;
+    bool off_diagonal_zero = true;
+    bool plus_one = true, minus_one = true;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            if (i == j) {
+                plus_one = plus_one && std::fabs(ROT[i][j] - 1.0f) < Unit_Tolerance;
+                minus_one = minus_one && std::fabs(ROT[i][j] + 1.0f) < Unit_Tolerance;
+            } else {
+                off_diagonal_zero = off_diagonal_zero && std::fabs(ROT[i][j]) < Unit_Tolerance;
+            }
+        }
+    IDENTITY = off_diagonal_zero && plus_one;
+    INVERSION = off_diagonal_zero && minus_one;
+}
+
+void GET_OPERATION(std::string& OPERATION_STRING, const Mat3<float>& ROT, const Vec3<float>& TRANS) {
+    float& det = KEYWORD_FLAGS.SYMM_OP_DET;
+    det = MATRIX_DETERMINANT_33(ROT);
+    const bool det_plus = std::fabs(det - 1.0f) <= Unit_Tolerance;
+    const bool det_minus = std::fabs(det + 1.0f) <= Unit_Tolerance;
+    if (!det_plus && !det_minus) {
+        Write(runtime::Format("(A,F5.2)", "  Mat_det: ", det));
+        OPERATION_STRING = "No valid symmetry operation";
+        return;
+    }
+    const float SG_TRANSLATION = TRANS[0] + TRANS[1] + TRANS[2];
+    bool IDENTITY = false, INVERSION = false;
+    MATRICE_IDENTITY(ROT, IDENTITY, INVERSION);
+    bool T_OK = false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (ROT[i][i] > 0.0f && TRANS[i] > 0.0f) T_OK = true;
+    if (T_OK) {
+        if (IDENTITY)
+            OPERATION_STRING = "Pure translation";
+        else
+            OPERATION_STRING = det_plus ? "Screw axis" : "Glide plane";
+        return;
+    }
+    if (IDENTITY)
+        OPERATION_STRING = "Identity";
+    else if (INVERSION && SG_TRANSLATION < Unit_Tolerance)
+        OPERATION_STRING = "Inversion";
+    else
+        OPERATION_STRING = det_plus ? "Pure rotation" : "Rotoinversion";
+}
+
+void WRITE_SYMM_OP_MAT() {
+    if (DEBUG.Debug_mode && (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3))
+        WRITE_DEBUG_PROC_LEVEL(2, "write_symm_op_mat");
+    const Symmetry_Data& s = SYMMETRY_DATA;
+    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    WRITE_INFO("");
+    WRITE_INFO("");
+    if (flags.KEYWORD_SG) {
+        Write("  >>> SYMMETRY OPERATORS FOR: " + std::string(Trim_Right(s.SPG_symbol)) + " <<<");
+        WRITE_INFO("      --------------------------------------------");
+    } else {
+        WRITE_INFO("  >>> SYMMETRY OPERATORS: <<<");
+        WRITE_INFO("      ------------------");
+    }
+    WRITE_INFO("");
+    std::string OPERATION_STRING;
+    const int count = std::clamp(s.SYMM_OP_count, 0, Max_Symm_Op);
+    for (int n = 0; n < count; ++n) {
+        const std::size_t k = std::size_t(n);
+        const auto& R = s.SYMM_OP_ROT[k];
+        const auto& t = s.SYMM_OP_TRANS[k];
+        const auto& texts = s.SYMM_OP_STRING[k];
+        GET_OPERATION(OPERATION_STRING, R, t);
+        WRITE_INFO("");
+        Write(runtime::Format("(A,I3,A)", "   . SYMM #", n + 1, ":    ") + Padded(texts[0]) + Padded(texts[1]) +
+              Padded(texts[2]) + "       ==> " + OPERATION_STRING);
+        Write(runtime::Format("(A,F5.2)", "     _det = ", flags.SYMM_OP_DET));
+        WRITE_INFO("");
+        if (flags.SYMM_TEXT_FORM)
+            Write(runtime::Format("(5X,A,3(2X,3F4.0,2X,F6.3))", " * Matrix (r+t): ", R[0][0], R[0][1], R[0][2], t[0],
+                                  R[1][0], R[1][1], R[1][2], t[1], R[2][0], R[2][1], R[2][2], t[2]));
+        WRITE_INFO("");
+        WRITE_INFO("       > rotational part:");
+        for (std::size_t i = 0; i < 3; ++i)
+            Write(runtime::Format("(10X,A,3F9.4,A)", "|", R[i][0], R[i][1], R[i][2], " |"));
+        WRITE_INFO("");
+        WRITE_INFO("       > translational part:");
+        Write(runtime::Format("(10X,3F9.4)", t[0], t[1], t[2]));
+        WRITE_INFO("");
+        static constexpr std::array<const char*, 3> Names = {" new_x = ", " new_y = ", " new_z = "};
+        for (std::size_t i = 0; i < 3; ++i)
+            Write(runtime::Format("(5X,A,F9.4,A,F9.4,A,F9.4,A,F9.4)", Names[i], R[i][0], " * x  + ", R[i][1],
+                                  " * y  + ", R[i][2], " * z  + ", t[i]));
+        WRITE_INFO("");
+    }
+    if (flags.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("SPACE_GROUP");
+}
+
+}  // namespace Calculator
