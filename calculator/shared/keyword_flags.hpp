@@ -298,6 +298,15 @@ struct Keyword_Flags {
     // The ten title lines that head the CIF output (filled with the program's title).
     std::array<std::string, 10> CIF_TITLE_LINE{};
 
+    // (symmetry: transformations)
+    // The inverse of the current matrix MAT and its transpose (the matrix that carries
+    // fractional coordinates), valid after a non-singular matrix was inverted.
+    LTMD::Mat3<float> MAT_INV{}, MAT_INV_T{};
+    // The reflections given with HKL lines: h, k, l of the first NB_HKL entries.
+    std::array<std::array<float, 3>, 500> H{};
+    // The faces file written by the last face transformation (256 characters).
+    std::string FACES_NEW_FILE;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
