@@ -75,7 +75,7 @@ void TRANSF_COORD() {
     WRITE_ATOMIC_MATRIX();
     Atom_List_Data& atoms = ATOM_LIST_DATA;
     if (atoms.atom_count <= 0) return;
-    WRITE_INFO("  New atomic coordinates: ");
+    WRITE_INFO("  New atomic coordinates:");
     WRITE_INFO("");
     // The coordinates follow the cell: while a listing keeps the cell, they stay as well.
     const bool update = SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active();
