@@ -68,7 +68,8 @@ bool GET_MATRICE_INVERSE_TRANSPOSEE() {
     Mat3<float> adjugate{};
     GET_MATRIX_TRANSPOSEE_33(cofactors, adjugate);
     for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) K.MAT_INV[i][j] = adjugate[i][j] / K.MATRIX_DETERMINANT;
+        for (std::size_t j = 0; j < 3; ++j)
+            K.MAT_INV[i][j] = adjugate[i][j] / K.MATRIX_DETERMINANT + 0.0f;  // no negative zero
     GET_MATRIX_TRANSPOSEE_33(K.MAT_INV, K.MAT_INV_T);
     return true;
 }
