@@ -5,6 +5,7 @@
 #include "calculator/symmetry/transf_faces.hpp"
 #include "calculator/symmetry/transf_indices.hpp"
 #include "calculator/symmetry/transf_matrix_list.hpp"
+#include "calculator/symmetry/transf_tabulated.hpp"
 
 namespace Calculator {
 
@@ -26,6 +27,13 @@ void Install_Symmetry_Actions() {
     ACTIONS.INSIDE_UNIT_CELL = INSIDE_UNIT_CELL;
     ACTIONS.WRITE_LIST_MATRICE = WRITE_LIST_MATRICE;
     ACTIONS.TRANSF_FACES = TRANSF_FACES;
+    ACTIONS.TRANSF_TRICLINIC = TRANSF_TRICLINIC;
+    ACTIONS.TRANSF_MONOCLINIC = TRANSF_MONOCLINIC;
+    ACTIONS.TWIN_HEXA = TWIN_HEXA;
+    ACTIONS.TWIN_PSEUDO_HEXA = TWIN_PSEUDO_HEXA;
+    ACTIONS.PERMUTATION_ABC = PERMUTATION_ABC;
+    ACTIONS.TRANSF_RHOMB_TO_HEX = TRANSF_RHOMB_TO_HEX;
+    ACTIONS.TRANSF_HEX_TO_RHOMB = TRANSF_HEX_TO_RHOMB;
 
 }
 
