@@ -306,6 +306,9 @@ struct Keyword_Flags {
     std::array<std::array<float, 3>, 500> H{};
     // The faces file written by the last face transformation (256 characters).
     std::string FACES_NEW_FILE;
+    // The SHELX-form copy of the reflection file HKL_FILE, recorded by the reflection-file
+    // reader (HKL_FILE itself for a SHELX file); blank until a reflection file was read.
+    std::string HKL_FILE_SHELX;  // 256 characters
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

@@ -3,6 +3,7 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/symmetry/transf_cell.hpp"
 #include "calculator/symmetry/transf_faces.hpp"
+#include "calculator/symmetry/transf_hkl_file.hpp"
 #include "calculator/symmetry/transf_indices.hpp"
 #include "calculator/symmetry/transf_matrix_list.hpp"
 #include "calculator/symmetry/transf_tabulated.hpp"
@@ -27,6 +28,7 @@ void Install_Symmetry_Actions() {
     ACTIONS.INSIDE_UNIT_CELL = INSIDE_UNIT_CELL;
     ACTIONS.WRITE_LIST_MATRICE = WRITE_LIST_MATRICE;
     ACTIONS.TRANSF_FACES = TRANSF_FACES;
+    ACTIONS.TRANSF_HKL_FILE = TRANSF_HKL_FILE;
     ACTIONS.TRANSF_TRICLINIC = TRANSF_TRICLINIC;
     ACTIONS.TRANSF_MONOCLINIC = TRANSF_MONOCLINIC;
     ACTIONS.TWIN_HEXA = TWIN_HEXA;
