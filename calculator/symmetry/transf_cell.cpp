@@ -39,7 +39,7 @@ bool Transformation_Listing_Active() {
 }
 
 void WRITE_MATRICE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
     Keyword_Flags& K = KEYWORD_FLAGS;
     const int number = SYMMETRY_DATA.current_transformation;
     if (number >= 1 && number <= Transf_Mat_Count) {
@@ -55,7 +55,7 @@ void WRITE_MATRICE() {
 }
 
 bool GET_MATRICE_INVERSE_TRANSPOSEE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_matrice_inverse_transposee");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "get_matrice_inverse_transposee");
     Keyword_Flags& K = KEYWORD_FLAGS;
     K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
     if (std::abs(K.MATRIX_DETERMINANT) < 1.0e-4f) {
@@ -75,7 +75,7 @@ bool GET_MATRICE_INVERSE_TRANSPOSEE() {
 }
 
 void TRANSF_CELL_PARAMETERS() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
     Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
     const Mat3<float>& M = KEYWORD_FLAGS.MAT;
     const auto& P = cell.PARAM;

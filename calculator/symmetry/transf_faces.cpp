@@ -43,7 +43,7 @@ std::string Faces_New_File_Name(std::string_view faces_file) {
 }
 
 void TRANSF_FACES() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_faces");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_faces");
     Keyword_Flags& K = KEYWORD_FLAGS;
     K.FACES_NEW_FILE = Faces_New_File_Name(K.FACES_FILE_NAME);
     runtime::Whole_File file;

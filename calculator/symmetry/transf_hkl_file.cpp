@@ -40,7 +40,7 @@ std::string Hkl_File_Base(std::string_view hkl_file) {
 }
 
 void TRANSF_HKL_FILE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
     Keyword_Flags& K = KEYWORD_FLAGS;
     const std::string input(Trim_Right(K.HKL_FILE_SHELX.empty() ? K.HKL_FILE : K.HKL_FILE_SHELX));
     std::ifstream in(input, std::ios::binary);

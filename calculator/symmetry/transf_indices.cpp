@@ -41,7 +41,7 @@ float Inside(float x) {
 }  // namespace
 
 void TRANSF_HKL() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl");
     const Keyword_Flags& K = KEYWORD_FLAGS;
     const int count = std::min<int>(K.NB_HKL, int(K.H.size()));
     for (int i = 0; i < count; ++i) {
@@ -54,7 +54,7 @@ void TRANSF_HKL() {
 }
 
 void WRITE_ATOMIC_MATRIX() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_atomic_matrix");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_atomic_matrix");
     const Mat3<float>& T = KEYWORD_FLAGS.MAT_INV_T;
     WRITE_INFO("");
     WRITE_INFO("  Transformation matrix for atomic coordinates:");
@@ -68,7 +68,7 @@ void WRITE_ATOMIC_MATRIX() {
 }
 
 void TRANSF_COORD() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");
     // A singular matrix has no coordinate transformation: the inverse of an earlier matrix
     // must not be applied in its place.
     if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
@@ -93,7 +93,7 @@ void TRANSF_COORD() {
 }
 
 void TRANSL_COORD() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transl_coord");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transl_coord");
     const auto& t = KEYWORD_FLAGS.TRANSL_VECTOR;
     // The sign is +1 or -1 once a translation line was accepted; 0 means none was.
     if (t[3] == 0.0f) return;
@@ -120,7 +120,7 @@ void INSIDE_COORD(std::array<float, 3>& COORD) {
 }
 
 void INSIDE_UNIT_CELL() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "inside_unit_cell");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "inside_unit_cell");
     WRITE_INFO("");
     WRITE_INFO(" > List of atoms with atomic coordinates inside the unit cell");
     WRITE_INFO(" -------------------------------------------------------------");

@@ -25,7 +25,7 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 }  // namespace
 
 void WRITE_LIST_MATRICE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
     Keyword_Flags& K = KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("  > List of transformation matrices implemented in VERNADIN:");

@@ -59,28 +59,28 @@ void Special(int entry) {
 }  // namespace
 
 void TRANSF_TRICLINIC() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_triclinic");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_triclinic");
     List_Entries(KEYWORD_FLAGS.KEYWORD_TRICLINIC, " --------- Triclinic  transformations -----------", 3, 7, true);
 }
 
 void PERMUTATION_ABC() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "permutation_abc");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "permutation_abc");
     List_Entries(KEYWORD_FLAGS.KEYWORD_PERMUT, " --------- Transformations -----------", 3, 7, true);
 }
 
 void TWIN_HEXA() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "twin_hexa");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_hexa");
     List_Entries(KEYWORD_FLAGS.KEYWORD_TWIN_HEXA, " --------- Hexagonal transformations -----------", 22, 26, true);
 }
 
 void TWIN_PSEUDO_HEXA() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "twin_pseudo_hexa");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_pseudo_hexa");
     List_Entries(KEYWORD_FLAGS.KEYWORD_TWIN_PSEUDO_HEXA,
                  " --------- Pseudo-hexagonal twinning in a monoclinic cell -----------", 27, 31, true);
 }
 
 void TRANSF_MONOCLINIC() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_monoclinic");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_monoclinic");
     List_Entries(KEYWORD_FLAGS.KEYWORD_MONOCLINIC, " --------- Monoclinic transformations -----------", 27, 33, false);
     Write_Lines({"", "   . examples:", "", "", "      P 21/n  ==> P 21/c :   matrix M #28, #33", "",
                  "      P 21/a  ==> P 21/c :   matrix M #30, #32", "", "      I 2/a   ==> C 2/c  :   matrix M #27",
@@ -88,7 +88,7 @@ void TRANSF_MONOCLINIC() {
 }
 
 void TRANSF_RHOMB_TO_HEX() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_rhomb_to_hex");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_rhomb_to_hex");
     Write_Lines({"", "  ---------Special transformations -----------", "", "                     Tr_h",
                  "  Rhomboedral cell  =====> Hexagonal cell", "", "", "", "               (  1 -1  0)",
                  "  with:  Tr_h =(  0  1 -1)", "               (  1  1  1)", "", ""});
@@ -96,7 +96,7 @@ void TRANSF_RHOMB_TO_HEX() {
 }
 
 void TRANSF_HEX_TO_RHOMB() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "transf_hex_to_rhomb");
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hex_to_rhomb");
     Write_Lines({"", "  ---------Special transformations -----------", "", "", "                   Th_r",
                  "  Hexagonal cell  =====>  Rhomboedral cell", "", "", "", "               ( 2/3  1/3  1/3)",
                  "  with:  Th_r =(-1/3  1/3  1/3)", "               (-1/3 -2/3  1/3)", "", ""});
