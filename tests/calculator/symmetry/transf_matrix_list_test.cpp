@@ -30,8 +30,8 @@ TEST_F(Transf_Matrix_List, EntriesWithInversesAndDeterminants) {
     const auto lines = Logged(WRITE_LIST_MATRICE);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "    > List of transformation matrices implemented in VERNADIN:");
-    const auto titles = std::count_if(lines.begin(), lines.end(),
-                                      [](const std::string& l) { return l.find("Direct matrix:") != std::string::npos; });
+    const auto heads = [](const std::string& l) { return l.find("Direct matrix:") != std::string::npos; };
+    const auto titles = std::count_if(lines.begin(), lines.end(), heads);
     EXPECT_EQ(titles, 33);
 
     auto block = Entry_Block(lines, 3);
