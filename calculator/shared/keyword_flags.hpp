@@ -320,6 +320,15 @@ struct Keyword_Flags {
     std::array<bool, 200> SYMM_OP_MATRIX_FORM{};
     // The determinant of the operator last classified by the operator listing.
     float SYMM_OP_DET = 0.0f;
+    // (symmetry: transformations)
+    // The inverse of the current matrix MAT and its transpose (the matrix that carries
+    // fractional coordinates), valid after a non-singular matrix was inverted.
+    LTMD::Mat3<float> MAT_INV{}, MAT_INV_T{};
+    // The faces file written by the last face transformation (256 characters).
+    std::string FACES_NEW_FILE;
+    // The SHELX-form copy of the reflection file HKL_FILE, recorded by the reflection-file
+    // reader (HKL_FILE itself for a SHELX file); blank until a reflection file was read.
+    std::string HKL_FILE_SHELX;  // 256 characters
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

@@ -6,6 +6,12 @@
 #include "calculator/symmetry/star_k.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "calculator/symmetry/symm_listing.hpp"
+#include "calculator/symmetry/transf_cell.hpp"
+#include "calculator/symmetry/transf_faces.hpp"
+#include "calculator/symmetry/transf_hkl_file.hpp"
+#include "calculator/symmetry/transf_indices.hpp"
+#include "calculator/symmetry/transf_matrix_list.hpp"
+#include "calculator/symmetry/transf_tabulated.hpp"
 
 namespace Calculator {
 
@@ -24,6 +30,22 @@ void Install_Symmetry_Actions() {
     // (third block)
 
     // (fourth block)
+    ACTIONS.WRITE_MATRICE = WRITE_MATRICE;
+    ACTIONS.TRANSF_CELL_PARAMETERS = TRANSF_CELL_PARAMETERS;
+    ACTIONS.TRANSF_HKL = TRANSF_HKL;
+    ACTIONS.TRANSF_COORD = TRANSF_COORD;
+    ACTIONS.TRANSL_COORD = TRANSL_COORD;
+    ACTIONS.INSIDE_UNIT_CELL = INSIDE_UNIT_CELL;
+    ACTIONS.WRITE_LIST_MATRICE = WRITE_LIST_MATRICE;
+    ACTIONS.TRANSF_FACES = TRANSF_FACES;
+    ACTIONS.TRANSF_HKL_FILE = TRANSF_HKL_FILE;
+    ACTIONS.TRANSF_TRICLINIC = TRANSF_TRICLINIC;
+    ACTIONS.TRANSF_MONOCLINIC = TRANSF_MONOCLINIC;
+    ACTIONS.TWIN_HEXA = TWIN_HEXA;
+    ACTIONS.TWIN_PSEUDO_HEXA = TWIN_PSEUDO_HEXA;
+    ACTIONS.PERMUTATION_ABC = PERMUTATION_ABC;
+    ACTIONS.TRANSF_RHOMB_TO_HEX = TRANSF_RHOMB_TO_HEX;
+    ACTIONS.TRANSF_HEX_TO_RHOMB = TRANSF_HEX_TO_RHOMB;
 
 }
 

@@ -1,0 +1,130 @@
+#include "calculator/symmetry/transf_cell.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "calculator/shared/cell_object.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
+
+constexpr float Pi = 3.1415927f;
+
+// Volume of the current cell from the library's cell record, rebuilt from PARAM.
+void Refresh_Cell_Volume() {
+    CREATE_CELL_OBJECT();
+    CELL_AND_BEAM_DATA.CELL_VOLUME = CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
+}
+
+}  // namespace
+
+bool Transformation_Listing_Active() {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    return K.KEYWORD_TRICLINIC || K.KEYWORD_MONOCLINIC || K.KEYWORD_PERMUT || K.KEYWORD_TWIN_HEXA ||
+           K.KEYWORD_TWIN_PSEUDO_HEXA;
+}
+
+void WRITE_MATRICE() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    const int number = SYMMETRY_DATA.current_transformation;
+    if (number >= 1 && number <= Transf_Mat_Count) {
+        WRITE_INFO("");
+        Write_Line("  " + TRANSF_MAT_TEXT[std::size_t(number - 1)]);
+    }
+    WRITE_INFO("");
+    WRITE_INFO("  Transformation matrix for metrics:");
+    for (const auto& row : K.MAT) Write_Line(runtime::Format("(10X,'|',3F9.4,'|')", row[0], row[1], row[2]));
+    K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
+    Write_Line(runtime::Format("('  > Matrix determinant: ',F8.3)", K.MATRIX_DETERMINANT));
+    WRITE_INFO("");
+}
+
+bool GET_MATRICE_INVERSE_TRANSPOSEE() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "get_matrice_inverse_transposee");
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
+    if (std::abs(K.MATRIX_DETERMINANT) < 1.0e-4f) {
+        WRITE_INFO("");
+        WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+        return false;
+    }
+    Mat3<float> cofactors{};
+    GET_MATRIX_COMPLEMENTS_ALGEBRIQUES_33(K.MAT, cofactors);
+    Mat3<float> adjugate{};
+    GET_MATRIX_TRANSPOSEE_33(cofactors, adjugate);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            K.MAT_INV[i][j] = adjugate[i][j] / K.MATRIX_DETERMINANT + 0.0f;  // no negative zero
+    GET_MATRIX_TRANSPOSEE_33(K.MAT_INV, K.MAT_INV_T);
+    return true;
+}
+
+void TRANSF_CELL_PARAMETERS() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    const Mat3<float>& M = KEYWORD_FLAGS.MAT;
+    const auto& P = cell.PARAM;
+    const auto& S = cell.PARAM_ESD;
+    const float cos_alpha = std::cos(P[3] * Pi / 180.0f);
+    const float cos_beta = std::cos(P[4] * Pi / 180.0f);
+    const float cos_gamma = std::cos(P[5] * Pi / 180.0f);
+
+    // Scalar product of new axes p and q with the old metric, the lengths being L.
+    const auto product = [&](std::size_t p, std::size_t q, float la, float lb, float lc) {
+        return M[p][0] * M[q][0] * la * la + M[p][1] * M[q][1] * lb * lb + M[p][2] * M[q][2] * lc * lc +
+               (M[p][0] * M[q][1] + M[p][1] * M[q][0]) * la * lb * cos_gamma +
+               (M[p][0] * M[q][2] + M[p][2] * M[q][0]) * la * lc * cos_beta +
+               (M[p][1] * M[q][2] + M[p][2] * M[q][1]) * lb * lc * cos_alpha;
+    };
+
+    std::array<float, 6> new_param{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        new_param[i] = std::sqrt(std::abs(product(i, i, P[0], P[1], P[2])));
+        cell.NEW_PARAM_ESD[i] = std::sqrt(std::abs(product(i, i, S[0], S[1], S[2])));
+    }
+    // A zero new length (a singular matrix) has no angles: the cell is left as it was.
+    if (new_param[0] <= 0.0f || new_param[1] <= 0.0f || new_param[2] <= 0.0f) {
+        WRITE_INFO("");
+        WRITE_INFO("  !!! matrix determinant equal to zero !!!");
+        return;
+    }
+    const auto angle = [](float cosine) {
+        return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 180.0f / Pi;
+    };
+    new_param[5] = angle(product(0, 1, P[0], P[1], P[2]) / (new_param[0] * new_param[1]));
+    new_param[4] = angle(product(0, 2, P[0], P[1], P[2]) / (new_param[0] * new_param[2]));
+    new_param[3] = angle(product(1, 2, P[0], P[1], P[2]) / (new_param[1] * new_param[2]));
+    cell.NEW_PARAM = new_param;
+
+    WRITE_INFO("");
+    WRITE_INFO("  New cell parameters:");
+    Write_Line(runtime::Format("(10X,6F9.4)", new_param[0], new_param[1], new_param[2], new_param[3], new_param[4],
+                               new_param[5]));
+    WRITE_INFO("");
+    // The volume of the current cell is recomputed for every transformation.
+    Refresh_Cell_Volume();
+    Write_Line(runtime::Format("('  New cell volume : ',F12.2,' A3')",
+                               std::abs(KEYWORD_FLAGS.MATRIX_DETERMINANT) * cell.CELL_VOLUME));
+    WRITE_INFO("");
+    if (SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
+        cell.PARAM = new_param;
+        Refresh_Cell_Volume();
+    }
+}
+
+}  // namespace Calculator

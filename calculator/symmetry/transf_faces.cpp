@@ -1,0 +1,82 @@
+#include "calculator/symmetry/transf_faces.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
+
+// The integer part of a new index; a value within 0.001 of an integer is that integer, so
+// that rounding of fractional matrix elements does not lose an index.
+int Index_Part(float x) {
+    const float nearest = std::floor(x + 0.5f);
+    if (std::abs(x - nearest) < 0.001f) return int(nearest);
+    return int(x);
+}
+
+}  // namespace
+
+std::string Faces_New_File_Name(std::string_view faces_file) {
+    const std::string_view name = Trim_Right(faces_file);
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < start) return "absorb_new.ins";
+    return std::string(name.substr(0, dot)) + "_new" + std::string(name.substr(dot));
+}
+
+void TRANSF_FACES() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_faces");
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    K.FACES_NEW_FILE = Faces_New_File_Name(K.FACES_FILE_NAME);
+    runtime::Whole_File file;
+    if (!file.Open(K.FACES_NEW_FILE)) {
+        WRITE_INFO("");
+        Write_Line("  !! " + K.FACES_NEW_FILE + " cannot be created.");
+        WRITE_INFO("");
+        return;
+    }
+    if (K.KEYWORD_CELL) {
+        const auto& P = CELL_AND_BEAM_DATA.PARAM;
+        file.Check(runtime::Write_Line(file.Unit(), "# The unit cell upon which faces are based:"));
+        file.Check(runtime::Write(file.Unit(), "('# CELL ',6F10.4)", P[0], P[1], P[2], P[3], P[4], P[5]));
+    }
+    const int count = std::clamp(K.NB_FACES, 0, int(K.FACE_INDEX.size()));
+    for (int j = 0; j < count; ++j) {
+        const auto& f = K.FACE_INDEX[std::size_t(j)];
+        const Vec3<float> old_index = {float(f[0]), float(f[1]), float(f[2])};
+        const Vec3<float> n = MV_PRODUCT(old_index, K.MAT);
+        Write_Line(runtime::Format("('  h1 k1 l1 : ',3F6.2,10X,'  h2 k2 l2 : ',3F6.2)", old_index[0], old_index[1],
+                                   old_index[2], n[0], n[1], n[2]));
+        file.Check(runtime::Write(file.Unit(), "('FACE ',3(1X,I5),1X,F9.4)", Index_Part(n[0]), Index_Part(n[1]),
+                                  Index_Part(n[2]), K.FACE_DIM[std::size_t(j)]));
+    }
+    if (!file.Commit()) {
+        WRITE_INFO("");
+        Write_Line("  !! " + K.FACES_NEW_FILE + " cannot be created.");
+        WRITE_INFO("");
+        return;
+    }
+    WRITE_INFO("");
+    Write_Line(K.FACES_NEW_FILE + " has been created.");
+    WRITE_INFO("");
+}
+
+}  // namespace Calculator

@@ -1,0 +1,135 @@
+#include "calculator/symmetry/transf_hkl_file.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+void Open_Error(const std::string& name) {
+    WRITE_INFO("");
+    WRITE_INFO("   >>> Error opening the " + name + " file <<<");
+    WRITE_INFO("");
+}
+
+}  // namespace
+
+std::string Hkl_File_Base(std::string_view hkl_file) {
+    const std::string_view name = Trim_Right(hkl_file);
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < start) return std::string(name);
+    return std::string(name.substr(0, dot));
+}
+
+void TRANSF_HKL_FILE() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    const std::string input(Trim_Right(K.HKL_FILE_SHELX.empty() ? K.HKL_FILE : K.HKL_FILE_SHELX));
+    std::ifstream in(input, std::ios::binary);
+    if (input.empty() || !in) {
+        Open_Error(input);
+        return;
+    }
+    const std::string base = Hkl_File_Base(K.HKL_FILE);
+    const std::string trans_name = base + "_trans.HKL";
+    const std::array<std::string, 3> other_names = {base + "_ini_1.HKL", base + "_new_2.HKL", base + "_ini_2.HKL"};
+    if (trans_name == input) {  // never written over the file being read
+        Open_Error(trans_name);
+        return;
+    }
+    runtime::Whole_File trans;
+    if (!trans.Open(trans_name)) {
+        Open_Error(trans_name);
+        return;
+    }
+    const bool split = !K.MATRIX_IS_INTEGER;
+    std::array<runtime::Whole_File, 3> others;
+    if (split)
+        for (std::size_t f = 0; f < 3; ++f)
+            if (!others[f].Open(other_names[f])) {
+                Open_Error(other_names[f]);
+                return;
+            }
+    runtime::Whole_File& ini_1 = others[0];
+    runtime::Whole_File& new_2 = others[1];
+    runtime::Whole_File& ini_2 = others[2];
+
+    WRITE_INFO("");
+    WRITE_INFO("  ... Reading data in " + std::string(Trim_Right(K.HKL_FILE)) + " ...");
+    WRITE_INFO("");
+
+    constexpr std::string_view Int_Line = "(3I4,2F8.2,I4)";
+    std::string line;
+    line.reserve(256);
+    int unreadable = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int h = 0, k = 0, l = 0, code = 0;
+        float f2 = 0.0f, sigma = 0.0f;
+        if (!runtime::Read(line, Int_Line, h, k, l, f2, sigma, code).ok()) {
+            ++unreadable;  // a line that is not a reflection is not re-indexed from stale values
+            continue;
+        }
+        const Vec3<float> n = MV_PRODUCT({float(h), float(k), float(l)}, K.MAT);
+        std::array<int, 3> r{};
+        bool integral = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const float nearest = std::floor(n[i] + 0.5f);
+            r[i] = int(nearest);
+            if (!(std::abs(n[i] - nearest) < 0.001f)) integral = false;
+        }
+        if (integral) {
+            trans.Check(runtime::Write(trans.Unit(), Int_Line, r[0], r[1], r[2], f2, sigma, code));
+            if (split) ini_1.Check(runtime::Write(ini_1.Unit(), Int_Line, h, k, l, f2, sigma, code));
+        } else if (split) {
+            new_2.Check(runtime::Write(new_2.Unit(), "(3(1X,F7.3),1X,2F8.2,I4)", n[0], n[1], n[2], f2, sigma, code));
+            ini_2.Check(runtime::Write(ini_2.Unit(), Int_Line, h, k, l, f2, sigma, code));
+        }
+    }
+
+    bool written = trans.Commit();
+    if (split)
+        for (auto& file : others) written = file.Commit() && written;
+    if (!written) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> Error writing the " + trans_name + " file <<<");
+        WRITE_INFO("");
+        return;
+    }
+    K.TRANSFORMED_HKL_FILE = trans_name;
+    if (unreadable > 0) {
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("('  >> Lines that could not be read, skipped: ',I0)", unreadable));
+    }
+    WRITE_INFO("");
+    WRITE_INFO("  >> HKL file after matrix transformation: " + trans_name);
+    WRITE_INFO("");
+    if (split) {
+        WRITE_INFO("  >> HKL file after matrix transformation (reals indices): " + other_names[1]);
+        WRITE_INFO("");
+        WRITE_INFO("  >> Initial HKL file with \"even\" indices: " + other_names[0]);
+        WRITE_INFO("");
+        WRITE_INFO("  >> Initial HKL file with \"odd\" indices : " + other_names[2]);
+        WRITE_INFO("");
+    }
+}
+
+}  // namespace Calculator

@@ -1,0 +1,57 @@
+#include "calculator/symmetry/transf_matrix_list.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/symmetry/transf_cell.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
+
+}  // namespace
+
+void WRITE_LIST_MATRICE() {
+    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    WRITE_INFO("");
+    WRITE_INFO("  > List of transformation matrices implemented in VERNADIN:");
+    WRITE_INFO("");
+    const int user = std::clamp(SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
+    for (int n = 1; n <= Transf_Mat_Builtin + user; ++n) {
+        const std::size_t e = std::size_t(n - 1);
+        K.MAT = TRANSF_MAT[e];
+        const bool inverted = GET_MATRICE_INVERSE_TRANSPOSEE();
+        WRITE_INFO("");
+        Write_Line("  " + TRANSF_MAT_TEXT[e]);
+        WRITE_INFO("");
+        WRITE_INFO("        Direct matrix:                       Inverse matrix:");
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& d = K.MAT[i];
+            // A singular matrix has no inverse: its inverse columns stay empty.
+            if (inverted) {
+                const auto& v = K.MAT_INV[i];
+                Write_Line(runtime::Format("(2X,3F10.5,5X,3F10.5)", d[0], d[1], d[2], v[0], v[1], v[2]));
+            } else {
+                Write_Line(runtime::Format("(2X,3F10.5)", d[0], d[1], d[2]));
+            }
+        }
+        K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
+        Write_Line(runtime::Format("(10X,'> det = ',F5.2)", K.MATRIX_DETERMINANT));
+    }
+}
+
+}  // namespace Calculator
