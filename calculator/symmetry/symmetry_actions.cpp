@@ -1,6 +1,10 @@
 #include "calculator/symmetry/symmetry_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/space_group_listing.hpp"
+#include "calculator/symmetry/niggli.hpp"
+#include "calculator/symmetry/obverse_reverse.hpp"
+#include "calculator/symmetry/space_group_lists.hpp"
 
 namespace Calculator {
 
@@ -10,6 +14,10 @@ void Install_Symmetry_Actions() {
     // (first block)
 
     // (second block)
+    ACTIONS.LIST_SPACE_GROUPS = LIST_SPACE_GROUPS;
+    ACTIONS.LIST_LAUE_CLASS = LIST_LAUE_CLASS;
+    ACTIONS.NIGGLI_CELL_LTMD = NIGGLI_CELL_LTMD;
+    ACTIONS.TWIN_OBVERSE_REVERSE = TWIN_OBVERSE_REVERSE;
 
     // (third block)
 
