@@ -5,6 +5,7 @@
 #include "calculator/symmetry/niggli.hpp"
 #include "calculator/symmetry/obverse_reverse.hpp"
 #include "calculator/symmetry/space_group_lists.hpp"
+#include "calculator/symmetry/space_group_report.hpp"
 
 namespace Calculator {
 
@@ -18,6 +19,7 @@ void Install_Symmetry_Actions() {
     ACTIONS.LIST_LAUE_CLASS = LIST_LAUE_CLASS;
     ACTIONS.NIGGLI_CELL_LTMD = NIGGLI_CELL_LTMD;
     ACTIONS.TWIN_OBVERSE_REVERSE = TWIN_OBVERSE_REVERSE;
+    ACTIONS.SPACE_GROUP_INFO = SPACE_GROUP_INFO;
 
     // (third block)
 
