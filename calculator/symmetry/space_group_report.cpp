@@ -124,7 +124,7 @@ void Write_Subgroups(const Symmetry_Group_Type& group) {
     for (int i = 0; i < NSG; ++i) {
         const Symmetry_Group_Type& sub = SUBGROUP[i];
         const int index = sub.Multiplicity > 0 ? rebuilt.Multiplicity / sub.Multiplicity : 0;
-        std::string line = runtime::Format("(3A,I2,A)", " => ", runtime::Fixed(sub.HM_Symbol, 20),
+        std::string line = runtime::Format("(4A,I2,A)", " => ", runtime::Fixed(sub.HM_Symbol, 20),
                                            runtime::Fixed(sub.Hall_Symbol, 16), " Index: [", index, "]   ->  { ");
         const int reduced = std::min<int>(sub.Num_Ops, static_cast<int>(sub.SYMOPSYMB.size()));
         for (int j = 0; j < reduced; ++j) {
