@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,30 @@ TEST(Site_Multiplicity, PositionsOfSeveralGroups) {
         EXPECT_EQ(multiplicity, c.multiplicity) << c.group << " " << c.position[0];
         EXPECT_EQ(LTMD_Numerics::Numerics_Tolerance, LTMD_Numerics::Default_Tolerance);
     }
+    SYMMETRY_DATA = Symmetry_Data{};
+}
+
+// Positions of ten groups against multiplicities counted from gemmi's operator lists
+// (data/site_multiplicities.py).
+TEST(Site_Multiplicity, AgreesWithGemmiOperatorLists) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "site_multiplicities.txt");
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t bar1 = line.find('|'), bar2 = line.rfind('|');
+        ASSERT_NE(bar1, bar2) << line;
+        const std::string symbol = line.substr(0, bar1);
+        std::istringstream fields(line.substr(bar1 + 1, bar2 - bar1 - 1));
+        std::array<float, 3> position{};
+        fields >> position[0] >> position[1] >> position[2];
+        const int expected = std::stoi(line.substr(bar2 + 1));
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        ASSERT_NE(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
+        int multiplicity = -1;
+        GET_SITE_MULTIPLICITY(position, multiplicity);
+        EXPECT_EQ(multiplicity, expected) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
     SYMMETRY_DATA = Symmetry_Data{};
 }
 
