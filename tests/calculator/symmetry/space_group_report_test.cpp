@@ -130,6 +130,20 @@ TEST_F(Space_Group_Report, ChiralityBlock) {
     EXPECT_FALSE(std::any_of(p21c.begin(), p21c.end(), [](const std::string& l) { return l.find("=> Chiral") != std::string::npos; }));
 }
 
+TEST_F(Space_Group_Report, LibraryListingWithAndWithoutAllOperators) {
+    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    const std::vector<std::string> full = Run("P 21/c");
+    KEYWORD_FLAGS.SG_INFO_FULL = false;
+    const std::vector<std::string> reduced = Run("P 21/c");
+    EXPECT_GT(full.size(), reduced.size());
+    for (const auto* lines : {&full, &reduced}) {
+        EXPECT_TRUE(Has(*lines, "   =>   Number of Space group:  14"));
+        EXPECT_FALSE(Has(*lines, "      Enter SG_INFO keyword for more details about selected space group."));
+        for (const std::string& line : *lines) EXPECT_TRUE(line.empty() || line.back() != ' ' || line == "   ") << line;
+    }
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+}
+
 TEST_F(Space_Group_Report, ScreenOutputOff) {
     KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
     KEYWORD_FLAGS.ON_SCREEN = false;
