@@ -56,14 +56,8 @@ TEST_F(Space_Group_Report, ErroneousSymbolKeepsTheOperatorList) {
 }
 
 TEST_F(Space_Group_Report, ShortSummaryAndOperatorList) {
-    const std::vector<std::string> expected = {"   ",
-                                               "            > HM symbol : P 21/c",
-                                               "                   IT # :  14",
-                                               "                centric : yes (-1 at origin)",
-                                               "   general multiplicity :   4",
-                                               "   ",
-                                               "      Enter SG_INFO keyword for more details about selected space group.",
-                                               "   "};
+    const std::vector<std::string> expected = Calculator_Test::Symmetry_Data_Lines("space_group_summary.txt");
+    ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(Run("P 21/c"), expected);
     ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
     EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SYMM);
@@ -181,6 +175,9 @@ TEST_F(Space_Group_Report, SubgroupLines) {
         EXPECT_NE(line.find("]   ->  { x,y,z"), std::string::npos) << line;
     }
     EXPECT_GE(subgroups, 4);  // P 2/m, P 2, P m, P -1 and P 1
+    const std::vector<std::string> p2 = Calculator_Test::Symmetry_Data_Lines("subgroup_line.txt");
+    ASSERT_EQ(p2.size(), 1u);
+    EXPECT_TRUE(Has(lines, p2[0]));
 }
 
 TEST_F(Space_Group_Report, CifBlocksWithCell) {

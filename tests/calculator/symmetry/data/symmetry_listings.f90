@@ -9,6 +9,8 @@ program symmetry_listings
   character(len=6) :: nunit(6)
   real :: cell(6), f2(4), sig(4), cosd(6), iobv, irev, sobv, srev
   integer :: hkl(3,4), i
+  character(len=20) :: hm = 'P 1 2 1'
+  character(len=16) :: hall = 'P 2y'
 
   ! Rows in the order of the calculator's Laue-class table (-3m1 before -31m).
   laue = (/ 'triclinic                -1                      ', &
@@ -85,6 +87,22 @@ program symmetry_listings
   write(10, '(A)') '   '
   write(10, '(A)') '   '
   write(10, '(2X,A)') '   >>>>> crystal.old_hklf5.hkl file has been created (HKLF5 format)'
+  close(10)
+
+  ! Short summary of P 21/c and the subgroup line of P 1 2 1 under P 2/m.
+  open(10, file='space_group_summary.txt', status='replace')
+  write(10, '(A)') '   '
+  write(10, '(2X,2A)') '          > HM symbol : ', 'P 21/c'
+  write(10, '(2X,A,I3)') '                 IT # : ', 14
+  write(10, '(2X,A)') '              centric : yes (-1 at origin)'
+  write(10, '(2X,A,I3)') ' general multiplicity : ', 4
+  write(10, '(A)') '   '
+  write(10, '(2X,A)') '    Enter SG_INFO keyword for more details about selected space group.'
+  write(10, '(A)') '   '
+  close(10)
+  open(10, file='subgroup_line.txt', status='replace')
+  write(10, '(2X,4A,I2,5A)') ' => ', hm, hall, ' Index: [', 4 / 2, ']   ->  { ', 'x,y,z', ' : ', '-x,y,-z', &
+                             ' }    Acentric'
   close(10)
 
 contains
