@@ -1,8 +1,13 @@
 #include "calculator/symmetry/symmetry_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/space_group_listing.hpp"
 #include "calculator/symmetry/apply_operators.hpp"
+#include "calculator/symmetry/niggli.hpp"
+#include "calculator/symmetry/obverse_reverse.hpp"
 #include "calculator/symmetry/shelx_cards.hpp"
+#include "calculator/symmetry/space_group_lists.hpp"
+#include "calculator/symmetry/space_group_report.hpp"
 #include "calculator/symmetry/star_k.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "calculator/symmetry/symm_listing.hpp"
@@ -26,6 +31,11 @@ void Install_Symmetry_Actions() {
     ACTIONS.WRITE_SYMM_OP_MAT = WRITE_SYMM_OP_MAT;
 
     // (second block)
+    ACTIONS.LIST_SPACE_GROUPS = LIST_SPACE_GROUPS;
+    ACTIONS.LIST_LAUE_CLASS = LIST_LAUE_CLASS;
+    ACTIONS.NIGGLI_CELL_LTMD = NIGGLI_CELL_LTMD;
+    ACTIONS.TWIN_OBVERSE_REVERSE = TWIN_OBVERSE_REVERSE;
+    ACTIONS.SPACE_GROUP_INFO = SPACE_GROUP_INFO;
 
     // (third block)
 
