@@ -171,6 +171,11 @@ inline int accent_count = 0;
 
 // (atom-list, space-group and molecular reports)
 
+// (symmetry: reduced operator table)
+// For each reduced operator of the current group, the signed number of its rotation in the
+// reference table (negative for an improper operator, 0 when it is not there).
+inline std::array<int, LTMD_Space_Group_Operations::Max_Operators> INDX_OP{};
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();
