@@ -1,6 +1,7 @@
 #include "calculator/symmetry/symmetry_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/symmetry/site_information.hpp"
 
 namespace Calculator {
 
@@ -12,6 +13,7 @@ void Install_Symmetry_Actions() {
     // (second block)
 
     // (third block)
+    ACTIONS.GET_SITE_INFO = GET_SITE_INFO;
 
     // (fourth block)
 
