@@ -2,6 +2,7 @@
 
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/symmetry/site_information.hpp"
+#include "calculator/symmetry/transformed_space_group.hpp"
 
 namespace Calculator {
 
@@ -14,6 +15,7 @@ void Install_Symmetry_Actions() {
 
     // (third block)
     ACTIONS.GET_SITE_INFO = GET_SITE_INFO;
+    ACTIONS.FIND_NEW_GROUP = FIND_NEW_GROUP;
 
     // (fourth block)
 
