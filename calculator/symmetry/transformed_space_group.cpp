@@ -100,15 +100,18 @@ void FIND_NEW_GROUP() {
     sym.CAR_SYMOP_count = kept;
     sym.SYMM_OP_count = multiplicity;
 
-    WRITE_INFO("  > New symmetry operators list: ");
+    WRITE_INFO("  > New symmetry operators list:");
     for (int n = 0; n < multiplicity; ++n)
         WRITE_INFO(Trim_Right(runtime::Format("(5X,I3,2X,A)", n + 1, texts[n])));
     if (multiplicity > Max_Car_Symop)
         WRITE_INFO(runtime::Format("(A,I3,A)", "  ! Only the first ", Max_Car_Symop,
                                    " operators are kept in the operator texts"));
 
+    // With no operator (a group that was never built) there is nothing to identify: the
+    // constructor would return P 1 from an empty list.
     SG::Symmetry_Group_Type candidate{};
-    SG::Set_SpaceGroup(" ", candidate, std::span<const std::string>(texts), multiplicity, "GEN");
+    if (multiplicity > 0)
+        SG::Set_SpaceGroup(" ", candidate, std::span<const std::string>(texts), multiplicity, "GEN");
 
     WRITE_INFO("");
     if (candidate.IT_Number == 0) {
