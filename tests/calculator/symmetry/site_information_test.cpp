@@ -137,4 +137,29 @@ TEST_F(Site_Information, Four_Decimal_Three_Fold_Sites_List_No_Position_Twice) {
     EXPECT_FLOAT_EQ(LTMD_Numerics::Numerics_Tolerance, 1.0e-5f);
 }
 
+// Multiplicities of special and general positions of eleven groups, counted by a script from
+// gemmi's operators: the site report stores the same in ATOM_MULT.
+TEST_F(Site_Information, Multiplicities_Agree_With_Gemmi) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "site_multiplicities.txt");
+    std::string row;
+    int rows = 0;
+    while (std::getline(in, row)) {
+        const std::size_t bar1 = row.find('|'), bar2 = row.rfind('|');
+        const std::string symbol = row.substr(0, bar1);
+        std::istringstream point(row.substr(bar1 + 1, bar2 - bar1 - 1));
+        float x = 0, y = 0, z = 0;
+        point >> x >> y >> z;
+        const int expected = std::stoi(row.substr(bar2 + 1));
+        ATOM_LIST_DATA = Atom_List_Data{};
+        Use_Group(symbol);
+        Add_Atom("A1", "C", x, y, z);
+        KEYWORD_FLAGS.SITE_INFO_ALL = true;
+        GET_SITE_INFO("");
+        (void)Log();
+        EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], expected) << row;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
 }  // namespace
