@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,36 @@ TEST_F(Transformed_Space_Group, Group_Never_Built_Lists_No_Operator) {
     EXPECT_EQ(lines[0], "  > New symmetry operators list:");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "  > New Space group: can not be deduced from symmetry operators list");
+}
+
+// Groups and matrices of determinant +1 or -1 with the group gemmi finds for the same change of
+// basis (data/transformed_groups.py): IT number and symbol, or no group for both.
+TEST_F(Transformed_Space_Group, Agrees_With_Gemmi_Change_Of_Basis) {
+    std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "transformed_groups.txt");
+    std::string row;
+    int rows = 0;
+    while (std::getline(in, row)) {
+        std::vector<std::string> fields;
+        std::istringstream split(row);
+        for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
+        ASSERT_EQ(fields.size(), std::size_t(4)) << row;
+        std::istringstream numbers(fields[1]);
+        LTMD::Mat3<float> m{};
+        for (auto& line : m)
+            for (float& v : line) numbers >> v;
+        Use(fields[0], m);
+        FIND_NEW_GROUP();
+        const std::vector<std::string> lines = Texts();
+        const int expected = std::stoi(fields[2]);
+        if (expected == 0) {
+            EXPECT_TRUE(Has(lines, "  > New Space group: can not be deduced from symmetry operators list")) << row;
+        } else {
+            EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, expected) << row;
+            EXPECT_TRUE(Has(lines, "  > New Space group: " + fields[3])) << row << "\n" << testing::PrintToString(lines);
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 }  // namespace
