@@ -94,11 +94,12 @@ void FIND_NEW_GROUP() {
     texts.reserve(static_cast<std::size_t>(multiplicity));
     for (int n = 0; n < multiplicity; ++n) texts.push_back(Transformed_Text(group.SYMOP[n], q, q_inv));
 
-    // The operator list keeps 48 texts; a larger group is still identified from all of them.
+    // The operator texts keep 48 entries; a larger group is still identified from all of them.
+    // The SYMM operator list is left as it is, its count included: it is not rebuilt here, and
+    // a count above its filled entries would hand empty operators to its users.
     const int kept = std::min(multiplicity, Max_Car_Symop);
     for (int n = 0; n < kept; ++n) sym.CAR_SYMOP[n] = texts[n];
     sym.CAR_SYMOP_count = kept;
-    sym.SYMM_OP_count = multiplicity;
 
     WRITE_INFO("  > New symmetry operators list:");
     for (int n = 0; n < multiplicity; ++n)

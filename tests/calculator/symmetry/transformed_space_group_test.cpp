@@ -54,7 +54,8 @@ TEST_F(Transformed_Space_Group, Axis_Swap_Moves_The_Screw_Axis_To_A) {
     EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
     EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 21/c 1 1");
     EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP[1], "x+1/2,-y,-z+1/2");
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 4);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);  // the SYMM list is not rebuilt, nor its count raised
     EXPECT_TRUE(Has(lines, "  -> Reduced set of symmetry operators:"));
 }
 
@@ -119,7 +120,7 @@ TEST_F(Transformed_Space_Group, Centred_Cubic_Group_Uses_Every_Operator) {
     EXPECT_TRUE(Has(lines, "  > New Space group: F m -3 m")) << testing::PrintToString(lines);
     EXPECT_TRUE(Has(lines, "  ! Only the first  48 operators are kept in the operator texts"));
     EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 48);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 192);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);
 }
 
 TEST_F(Transformed_Space_Group, Group_Never_Built_Lists_No_Operator) {
