@@ -85,4 +85,16 @@ TEST_F(Reduced_Operators, Screen_Off_Prints_Nothing_And_Fills_The_Indices) {
     EXPECT_EQ(INDX_OP[1], -3);
 }
 
+// A three-fold rotation on hexagonal axes looked up in the cubic table has no entry: the line
+// says so and no table is read at entry 0.
+TEST_F(Reduced_Operators, Rotation_Found_In_Neither_Table) {
+    Use_Group("P 3");
+    SYMMETRY_DATA.SPG.Hexagonal_Axes = false;
+    WRITE_SYMM_OP_REDUCED_SET();
+    const std::vector<std::string> lines = Texts();
+    ASSERT_EQ(lines.size(), std::size_t(3 + 5));
+    EXPECT_EQ(INDX_OP[1], 0);
+    EXPECT_EQ(lines[5], "   2: ( 0)   ?            -->              ? + {  0.0000  0.0000  0.0000}");
+}
+
 }  // namespace
