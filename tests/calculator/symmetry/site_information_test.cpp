@@ -137,6 +137,20 @@ TEST_F(Site_Information, Four_Decimal_Three_Fold_Sites_List_No_Position_Twice) {
     EXPECT_FLOAT_EQ(LTMD_Numerics::Numerics_Tolerance, 1.0e-5f);
 }
 
+TEST_F(Site_Information, First_Orbit_Position_Is_The_Stored_One) {
+    Use_Group("P 1 21/c 1");
+    Add_Atom("C1", "C", 1.1f, -0.2f, 0.3f);
+    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    GET_SITE_INFO("");
+    const std::vector<std::string> lines = Texts();
+    std::vector<std::string> orbit;
+    for (const std::string& line : lines)
+        if (line.rfind("              C1_", 0) == 0) orbit.push_back(line);
+    ASSERT_EQ(orbit.size(), std::size_t(4));
+    EXPECT_EQ(orbit[0], "              C1_1:     1.10000 -0.20000  0.30000    x,y,z");
+    EXPECT_EQ(orbit[1], "              C1_2:     0.90000  0.30000  0.20000    -x,y+1/2,-z+1/2");
+}
+
 // Multiplicities of special and general positions of eleven groups, counted by a script from
 // gemmi's operators: the site report stores the same in ATOM_MULT.
 TEST_F(Site_Information, Multiplicities_Agree_With_Gemmi) {
