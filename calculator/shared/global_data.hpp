@@ -192,6 +192,10 @@ inline std::array<float, Max_Atoms> STO{};
 inline std::array<float, Max_Atoms> NB_AT{};
 // The element table is loaded once per run.
 inline bool ELEMENT_TABLE_LOADED = false;
+// (symmetry: reduced operator table)
+// For each reduced operator of the current group, the signed number of its rotation in the
+// reference table (negative for an improper operator, 0 when it is not there).
+inline std::array<int, LTMD_Space_Group_Operations::Max_Operators> INDX_OP{};
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);

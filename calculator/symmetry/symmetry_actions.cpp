@@ -6,6 +6,7 @@
 #include "calculator/symmetry/niggli.hpp"
 #include "calculator/symmetry/obverse_reverse.hpp"
 #include "calculator/symmetry/shelx_cards.hpp"
+#include "calculator/symmetry/site_information.hpp"
 #include "calculator/symmetry/space_group_lists.hpp"
 #include "calculator/symmetry/space_group_report.hpp"
 #include "calculator/symmetry/star_k.hpp"
@@ -17,6 +18,7 @@
 #include "calculator/symmetry/transf_indices.hpp"
 #include "calculator/symmetry/transf_matrix_list.hpp"
 #include "calculator/symmetry/transf_tabulated.hpp"
+#include "calculator/symmetry/transformed_space_group.hpp"
 
 namespace Calculator {
 
@@ -38,6 +40,8 @@ void Install_Symmetry_Actions() {
     ACTIONS.SPACE_GROUP_INFO = SPACE_GROUP_INFO;
 
     // (third block)
+    ACTIONS.GET_SITE_INFO = GET_SITE_INFO;
+    ACTIONS.FIND_NEW_GROUP = FIND_NEW_GROUP;
 
     // (fourth block)
     ACTIONS.WRITE_MATRICE = WRITE_MATRICE;
