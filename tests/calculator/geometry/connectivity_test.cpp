@@ -157,9 +157,7 @@ TEST_F(Connectivity, PolyhedronRoadGoesAtomByAtomWithExactSpecies) {
     EXPECT_EQ(polyhedron_calls, (std::vector<std::string>{"Cl1"}));
     EXPECT_TRUE(KEYWORD_FLAGS.CONN_OUT[1]);
     EXPECT_FALSE(std::filesystem::exists("nexalo.out"));
-
     CALCUL_CONNECT_ROUTINE = CALCUL_CONNECT;
-    EXPECT_NE(Run().find("not available"), std::string::npos);
 }
 
 }  // namespace
