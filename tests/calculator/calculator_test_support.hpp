@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/console.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator_Test {
@@ -60,6 +61,30 @@ inline std::vector<std::string> Read_Lines(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of a captured screen text.
+inline std::vector<std::string> Screen_Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Connects the calculator's log unit to a new empty vernadin.log in the current folder.
+inline bool Open_Log_File() {
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    return runtime::Open(Calculator::LOG_UNIT, "vernadin.log", options).ok();
+}
+
+// The lines of the log written so far in `folder`; the log is connected again afterwards, empty.
+inline std::vector<std::string> Take_Log(const std::filesystem::path& folder) {
+    (void)runtime::Close(Calculator::LOG_UNIT);
+    std::vector<std::string> lines = Read_Lines(folder / "vernadin.log");
+    (void)Open_Log_File();
     return lines;
 }
 

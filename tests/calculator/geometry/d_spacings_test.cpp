@@ -22,12 +22,7 @@ namespace {
 
 using namespace Calculator;
 
-std::vector<std::string> Screen_Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using Calculator_Test::Screen_Lines;
 
 // 1/d^2 = h' G^-1 h with the direct metric tensor G of the cell.
 double Inverse_D2(const std::array<float, 6>& p, const std::array<double, 3>& h) {

@@ -23,12 +23,7 @@ namespace {
 
 using namespace Calculator;
 
-std::vector<std::string> Screen_Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using Calculator_Test::Screen_Lines;
 
 std::vector<std::string> Cif_Blocks;
 void Record_Cif(std::string_view key) { Cif_Blocks.emplace_back(key); }

@@ -19,12 +19,7 @@ namespace {
 
 using namespace Calculator;
 
-std::vector<std::string> Screen_Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using Calculator_Test::Screen_Lines;
 
 // One row as the table writes it: the values in 15 columns with 5 decimals after the two blanks
 // of every screen line.

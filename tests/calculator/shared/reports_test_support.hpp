@@ -38,19 +38,9 @@ class Report_Test : public ::testing::Test {
     }
     void TearDown() override { folder_.reset(); }
 
-    void Open_Log() {
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Calculator::LOG_UNIT, "vernadin.log", options).ok());
-    }
+    void Open_Log() { ASSERT_TRUE(Open_Log_File()); }
     // The log so far; the log is connected again afterwards, empty.
-    std::vector<std::string> Log() {
-        (void)runtime::Close(Calculator::LOG_UNIT);
-        std::vector<std::string> lines = Read_Lines(folder_->path() / "vernadin.log");
-        Open_Log();
-        return lines;
-    }
+    std::vector<std::string> Log() { return Take_Log(folder_->path()); }
     const std::filesystem::path& Folder() const { return folder_->path(); }
 
   private:

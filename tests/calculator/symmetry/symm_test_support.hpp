@@ -47,17 +47,10 @@ class Symm_Fixture : public ::testing::Test {
     }
     void TearDown() override { folder_.reset(); }
 
-    void Open_Log() {
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Calculator::LOG_UNIT, "vernadin.log", options).ok());
-    }
+    void Open_Log() { ASSERT_TRUE(Calculator_Test::Open_Log_File()); }
     std::vector<std::string> Log() {
-        (void)runtime::Close(Calculator::LOG_UNIT);
-        std::vector<std::string> lines = Calculator_Test::Read_Lines(folder_->path() / "vernadin.log");
+        std::vector<std::string> lines = Calculator_Test::Take_Log(folder_->path());
         for (std::string& line : lines) line = Trimmed(line);
-        Open_Log();
         return lines;
     }
     const std::filesystem::path& Folder() const { return folder_->path(); }
