@@ -5,10 +5,9 @@
 
 #include <string_view>
 
-namespace Calculator {
+#include "calculator/keywords/keyword_loop.hpp"  // CIF_OUTPUT_UNIT
 
-// The unit the CIF output (vernadin.cif) is connected to while CIF output is on.
-inline constexpr int CIF_OUTPUT_UNIT = 41;
+namespace Calculator {
 
 // One bond row from a distance line: origin label, neighbour label, distance, the neighbour's
 // site symmetry "n_klm" ("." for the atom itself) and the publication flag "?". A line that

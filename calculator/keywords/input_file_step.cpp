@@ -32,7 +32,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 
 constexpr int INS_INPUT_UNIT = 57;
 constexpr int RCF_INPUT_UNIT = 58;
-constexpr int CIF_OUTPUT_UNIT = 41;
 
 constexpr auto& A = ACTIONS;
 

@@ -9,6 +9,7 @@ namespace Calculator {
 inline constexpr int ECHO_FILE_UNIT = 44;     // vernadin.lmk of a keyboard run
 inline constexpr int KEYWORD_FILE_UNIT = 53;  // the keyword file of the file mode
 inline constexpr int CIF_INPUT_UNIT = 11;     // structure input of the input-file step
+inline constexpr int CIF_OUTPUT_UNIT = 41;    // vernadin.cif, open while CIF output is on
 
 // mode "keyboard" or "file".
 void INTERACTIVE_MODE(std::string_view mode);
