@@ -80,33 +80,42 @@ inline std::vector<Xyz_Operator> Read_Xyz_List(const std::string& list, char sep
 
 inline double Distance_To_Integer(double v) { return std::fabs(v - std::floor(v + 0.5)); }
 
-// Same rotation, translations equal (modulo integers when asked) within the tolerance.
-inline bool Same_Operator(const Xyz_Operator& a, const Xyz_Operator& b, bool modulo_integers, double tolerance = 2e-3) {
+using Lattice_Translations = std::vector<std::array<double, 3>>;
+
+// Same rotation, translations equal within the tolerance, or (modulo integers when asked)
+// differing by an integer vector or by an integer vector plus one of the centring translations.
+inline bool Same_Operator(const Xyz_Operator& a, const Xyz_Operator& b, bool modulo_integers,
+                          const Lattice_Translations& centrings = {}, double tolerance = 2e-3) {
     if (a.rotation != b.rotation) return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const double d = a.translation[i] - b.translation[i];
-        if ((modulo_integers ? Distance_To_Integer(d) : std::fabs(d)) > tolerance) return false;
-    }
-    return true;
+    auto differ_by = [&](const std::array<double, 3>& c) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double d = a.translation[i] - b.translation[i] - c[i];
+            if ((modulo_integers ? Distance_To_Integer(d) : std::fabs(d)) > tolerance) return false;
+        }
+        return true;
+    };
+    if (differ_by({0.0, 0.0, 0.0})) return true;
+    return modulo_integers && std::any_of(centrings.begin(), centrings.end(), differ_by);
 }
 
-// Every operator of each list has its match in the other one (modulo integers when asked), and
-// both lists have the same number of distinct operators.
+// Every operator of each list has its match in the other one (modulo integers and the centring
+// translations when asked), and both lists have the same number of distinct operators.
 inline bool Same_Operator_Set(const std::vector<Xyz_Operator>& a, const std::vector<Xyz_Operator>& b,
-                              bool modulo_integers) {
+                              bool modulo_integers, const Lattice_Translations& centrings = {}) {
+    auto same = [&](const Xyz_Operator& x, const Xyz_Operator& y) {
+        return Same_Operator(x, y, modulo_integers, centrings);
+    };
     auto distinct = [&](const std::vector<Xyz_Operator>& list) {
         std::vector<Xyz_Operator> kept;
         for (const Xyz_Operator& op : list)
-            if (std::none_of(kept.begin(), kept.end(),
-                             [&](const Xyz_Operator& k) { return Same_Operator(k, op, modulo_integers); }))
+            if (std::none_of(kept.begin(), kept.end(), [&](const Xyz_Operator& k) { return same(k, op); }))
                 kept.push_back(op);
         return kept;
     };
     const std::vector<Xyz_Operator> da = distinct(a), db = distinct(b);
     if (da.size() != db.size()) return false;
     for (const Xyz_Operator& op : da)
-        if (std::none_of(db.begin(), db.end(), [&](const Xyz_Operator& k) { return Same_Operator(k, op, modulo_integers); }))
-            return false;
+        if (std::none_of(db.begin(), db.end(), [&](const Xyz_Operator& k) { return same(k, op); })) return false;
     return true;
 }
 
