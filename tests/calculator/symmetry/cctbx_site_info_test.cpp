@@ -3,10 +3,14 @@
 // representative point of each position SITE_INFO and GET_SITE_MULTIPLICITY give cctbx's
 // multiplicity, the SITE_INFO report lists cctbx's site-symmetry operators (the number of them,
 // the order of the site point group, and each with the translation that maps the point onto
-// itself), its occupancy and an orbit of as many positions as the multiplicity.
+// itself), its occupancy, an orbit of as many positions as the multiplicity, and refinement
+// codes of the displacement parameters that allow exactly the tensors cctbx's site constraints
+// allow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@ struct Site_Row {
     std::string point_group;
     int order = 0;
     std::vector<Xyz_Operator> operators;
+    std::vector<std::array<double, 6>> adp_basis;
 };
 
 struct Group_Rows {
@@ -60,7 +65,7 @@ std::vector<Group_Rows> Read_Fixture() {
             g.order = std::stoi(f[4]);
             g.operators = Calculator_Test::Read_Xyz_List(f[5]);
             groups.push_back(g);
-        } else if (f.size() == 7 && f[0] == "W" && !groups.empty()) {
+        } else if (f.size() == 8 && f[0] == "W" && !groups.empty()) {
             Site_Row s;
             s.letter = f[1];
             std::istringstream point(f[2]);
@@ -69,6 +74,13 @@ std::vector<Group_Rows> Read_Fixture() {
             s.point_group = f[4];
             s.order = std::stoi(f[5]);
             s.operators = Calculator_Test::Read_Xyz_List(f[6]);
+            std::istringstream tensors(f[7]);
+            for (std::string tensor; std::getline(tensors, tensor, ';');) {
+                std::istringstream values(tensor);
+                std::array<double, 6> u{};
+                for (double& v : u) values >> v;
+                s.adp_basis.push_back(u);
+            }
             groups.back().sites.push_back(s);
         }
     }
@@ -81,13 +93,24 @@ struct Site_Report {
     std::vector<Xyz_Operator> operators;
     int unread_operators = 0;
     int orbit = 0;
+    std::vector<double> adp_codes;
 };
 
 // The numbers and operators of one atom's SITE_INFO report, read back from the log lines.
 Site_Report Read_Report(const std::vector<std::string>& log, const std::string& label) {
     Site_Report report;
     const std::string orbit_start = "  " + std::string(10, ' ') + std::string(6 - label.size(), ' ') + label + "_";
+    bool codes_next = false;
     for (const std::string& line : log) {
+        if (line.find("--> Constraints on anisotropic ADP (11 22 33 12 13 23):") != std::string::npos) {
+            codes_next = true;
+            continue;
+        }
+        if (codes_next && line.find_first_not_of(' ') != std::string::npos) {
+            std::istringstream values(line);
+            for (double v = 0; values >> v;) report.adp_codes.push_back(v);
+            codes_next = false;
+        }
         if (line.rfind("       . site multiplicity: ", 0) == 0) report.multiplicity = std::stoi(line.substr(28));
         if (line.rfind("       . site occupancy   : ", 0) == 0) report.occupancy = std::stod(line.substr(28));
         if (line.rfind("  " + std::string(7, ' ') + " Operator ", 0) == 0) {
@@ -102,6 +125,55 @@ Site_Report Read_Report(const std::vector<std::string>& log, const std::string& 
         if (line.rfind(orbit_start, 0) == 0) ++report.orbit;
     }
     return report;
+}
+
+// The tensors the refinement codes allow, one per parameter number: a code is the sign times
+// (10 times the parameter number plus the multiplier), 0 for a component held at zero.
+std::vector<std::array<double, 6>> Code_Tensors(const std::vector<double>& codes) {
+    std::map<int, std::array<double, 6>> tensors;
+    for (std::size_t i = 0; i < codes.size() && i < 6; ++i) {
+        const double size = std::fabs(codes[i]);
+        if (size < 1e-6) continue;
+        const int parameter = static_cast<int>(std::floor(size / 10.0 + 1e-6));
+        const double multiplier = size - 10.0 * parameter;
+        tensors[parameter][i] = (codes[i] < 0 ? -1.0 : 1.0) * multiplier;
+    }
+    std::vector<std::array<double, 6>> out;
+    for (const auto& entry : tensors) out.push_back(entry.second);
+    return out;
+}
+
+// True when every tensor of `a` lies in the space the tensors of `b` span.
+bool In_Span(const std::vector<std::array<double, 6>>& a, const std::vector<std::array<double, 6>>& b) {
+    std::vector<std::array<double, 6>> basis;  // orthonormal, by Gram-Schmidt
+    for (std::array<double, 6> v : b) {
+        for (const auto& e : basis) {
+            double dot = 0;
+            for (std::size_t i = 0; i < 6; ++i) dot += v[i] * e[i];
+            for (std::size_t i = 0; i < 6; ++i) v[i] -= dot * e[i];
+        }
+        double norm = 0;
+        for (double x : v) norm += x * x;
+        if (norm < 1e-12) continue;
+        for (double& x : v) x /= std::sqrt(norm);
+        basis.push_back(v);
+    }
+    for (std::array<double, 6> v : a) {
+        for (const auto& e : basis) {
+            double dot = 0;
+            for (std::size_t i = 0; i < 6; ++i) dot += v[i] * e[i];
+            for (std::size_t i = 0; i < 6; ++i) v[i] -= dot * e[i];
+        }
+        for (double x : v)
+            if (std::fabs(x) > 1e-4) return false;
+    }
+    return true;
+}
+
+std::string Codes_Text(const std::vector<double>& codes) {
+    std::ostringstream out;
+    for (double c : codes) out << c << ' ';
+    return out.str();
 }
 
 class Cctbx_Site_Info : public Calculator_Test::Report_Test {
@@ -175,6 +247,13 @@ TEST_F(Cctbx_Site_Info, Every_Wyckoff_Position_Agrees_With_Cctbx) {
             EXPECT_TRUE(Calculator_Test::Same_Operator_Set(report.operators, s.operators, false))
                 << " calculator: " << Calculator_Test::Xyz_Texts(report.operators)
                 << "\n cctbx: " << Calculator_Test::Xyz_Texts(s.operators);
+            // The codes number as many parameters as cctbx has independent ones, and allow the
+            // same tensors.
+            ASSERT_EQ(report.adp_codes.size(), std::size_t(6));
+            const std::vector<std::array<double, 6>> allowed = Code_Tensors(report.adp_codes);
+            EXPECT_EQ(allowed.size(), s.adp_basis.size()) << " codes: " << Codes_Text(report.adp_codes);
+            EXPECT_TRUE(In_Span(allowed, s.adp_basis) && In_Span(s.adp_basis, allowed))
+                << " codes: " << Codes_Text(report.adp_codes);
             EXPECT_FLOAT_EQ(LTMD_Numerics::Numerics_Tolerance, 1.0e-5f);
         }
     }

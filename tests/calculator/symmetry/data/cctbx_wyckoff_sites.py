@@ -7,12 +7,14 @@ Run in this folder: /usr/bin/python3 cctbx_wyckoff_sites.py
 Lines of the fixture, '|' between the fields:
   G|symbol read by the calculator|cctbx symbol|Hall symbol|order|op;op;...
       one line per group: all operators of the group (centring included) as x,y,z texts
-  W|letter|x y z|multiplicity|point group|site order|op;op;...
+  W|letter|x y z|multiplicity|point group|site order|op;op;...|adp basis
       one line per Wyckoff position of the group above: a representative point (the position's
       special operator applied to a generic point, brought into [0, 1)), its multiplicity in
       the unit cell, the site-symmetry point-group symbol, the number of site-symmetry
-      operators, and those operators, each with the translation that maps the point exactly
-      onto itself.
+      operators, those operators, each with the translation that maps the point exactly onto
+      itself, and the anisotropic displacement tensors the site allows (components 11 22 33
+      12 13 23 of u*, one tensor per independent parameter, ';' between them) from cctbx's
+      site_symmetry.adp_constraints().
 """
 from cctbx import sgtbx
 
@@ -64,6 +66,12 @@ with open("cctbx_wyckoff_sites.txt", "w") as out:
             assert site.multiplicity() == position.multiplicity(), (symbol, position.letter())
             assert str(site.point_group_type()) == str(position.point_group_type()), (symbol, position.letter())
             site_ops = [operator_text(op) for op in site.matrices()]
-            out.write("W|%s|%.6f %.6f %.6f|%d|%s|%d|%s\n" % (
+            constraints = site.adp_constraints()
+            basis = []
+            for k in range(constraints.n_independent_params()):
+                unit = [0.0] * constraints.n_independent_params()
+                unit[k] = 1.0
+                basis.append(" ".join("%g" % (v + 0.0) for v in constraints.all_params(unit)))
+            out.write("W|%s|%.6f %.6f %.6f|%d|%s|%d|%s|%s\n" % (
                 position.letter(), point[0], point[1], point[2], site.multiplicity(),
-                site.point_group_type(), len(site_ops), ";".join(site_ops)))
+                site.point_group_type(), len(site_ops), ";".join(site_ops), ";".join(basis)))
