@@ -3,6 +3,7 @@
 // (WRITE_SYM_OP), applying an operator to the atoms (APPLY_OP), the star of the modulation
 // vector (STAR_K), the site symmetry of atoms (SITE_INFO) and the Laue classes (LIST_LAUE).
 // The SG switches are only set and cleared as each keyword says, so they add up over a run.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,6 @@
 namespace Calculator {
 
 namespace {
-
-constexpr int Site_Label_Length = 6;
 
 std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
@@ -92,8 +91,10 @@ void Read_Site_Info() {
     }
     f.SITE_INFO_ALL = false;
     f.NB_SITE_INFO_LABEL = n;
+    // Each label is kept whole: the site report compares whole labels.
     for (int i = 1; i <= n; ++i)
-        Read_Text_Value(Field(i), Site_Label_Length, f.SITE_INFO_LABEL[static_cast<std::size_t>(i - 1)]);
+        Read_Text_Value(Field(i), std::max(1, static_cast<int>(Field(i).size())),
+                        f.SITE_INFO_LABEL[static_cast<std::size_t>(i - 1)]);
 }
 
 }  // namespace

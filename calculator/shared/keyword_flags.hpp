@@ -249,7 +249,7 @@ struct Keyword_Flags {
     bool WRITE_SYM_OP_SHELX = false;
     bool SITE_INFO_ALL = false, SITE_INFO_RCF = false, SITE_INFO_RCF_MAG = false;
     int NB_SITE_INFO_LABEL = 0;
-    std::array<std::string, 500> SITE_INFO_LABEL{};  // 6 characters each
+    std::array<std::string, 500> SITE_INFO_LABEL{};  // whole labels as typed
 
     // (keyword group readings: element data, web and reports, devices, structure files,
     // space-group lists)

@@ -28,7 +28,6 @@ using LTMD_Text_Utilities::Trim_Right;
 // Orbits and site groups are compared at this tolerance, a little above the 0.001 of the
 // multiplicity so that coordinates given to four decimals still fall together.
 constexpr float Site_Tolerance = 0.0011f;
-constexpr std::size_t Site_Label_Length = 6;
 
 void Line(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 
@@ -38,15 +37,15 @@ std::string Padded(std::string_view text, std::size_t width) {
     return out;
 }
 
+// An atom is reported when its whole label equals a whole label of the list, in any case: the
+// rule of the atom lookup by label, so that labels of 7 or 8 characters can be chosen too.
 bool Selected(std::string_view label) {
     const Keyword_Flags& flags = KEYWORD_FLAGS;
     if (flags.SITE_INFO_ALL) return true;
     const std::string atom = U_CASE(Trim_Right(label));
     const int count = std::clamp(flags.NB_SITE_INFO_LABEL, 0, static_cast<int>(flags.SITE_INFO_LABEL.size()));
     for (int k = 0; k < count; ++k) {
-        std::string_view given = Trim_Right(flags.SITE_INFO_LABEL[k]);
-        if (given.size() > Site_Label_Length) given = given.substr(0, Site_Label_Length);
-        if (U_CASE(Trim_Right(given)) == atom) return true;
+        if (U_CASE(Trim_Right(flags.SITE_INFO_LABEL[k])) == atom) return true;
     }
     return false;
 }

@@ -11,8 +11,10 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/symmetry/reduced_operators.hpp"
+#include "calculator/symmetry/symm_driver.hpp"
+#include "calculator/symmetry/symm_write.hpp"
+#include "calculator/symmetry/transf_cell.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/maths/vector_products.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"
@@ -27,43 +29,104 @@ using LTMD_Text_Utilities::Trim_Right;
 // Matrix elements within this of an integer are taken as that integer.
 constexpr double Integral_Tolerance = 0.001;
 
-// The operator x' = R x + t in the new axes, where new coordinates are Q x: Q R Q^-1 and Q t,
-// the translation brought into [0, 1). Written with integer coefficients when they are.
-std::string Transformed_Text(const SG::Symmetry_Operator_Type& op, const LTMD::Mat3<double>& q,
-                             const LTMD::Mat3<double>& q_inv) {
-    LTMD::Mat3<double> rq{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) rq[i][j] += op.Rotation[i][k] * q_inv[k][j];
-    LTMD::Mat3<double> r{};
-    LTMD::Vec3<float> t{};
-    for (int i = 0; i < 3; ++i) {
+// A translation component brought into [0, 1).
+float Reduced_Translation(double shift) {
+    shift -= std::floor(shift);
+    if (shift > 1.0 - 1.0e-5) shift = 0.0;
+    return static_cast<float>(shift);
+}
+
+// The three row texts joined by commas, each without blanks and without a leading "+".
+std::string Joined_Text(const Text_Row<3>& rows) {
+    std::string text;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::string row = rows[i];
+        row.erase(std::remove(row.begin(), row.end(), ' '), row.end());
+        if (!row.empty() && row.front() == '+') row.erase(0, 1);
+        if (i > 0) text += ',';
+        text += row;
+    }
+    return text;
+}
+
+// The operator x' = R x + t in the new axes, where new coordinates are x' = Q x with
+// Q = (M^-1)^T: rotation Q R Q^-1 (Q^-1 = M^T) and translation Q t, brought into [0, 1).
+std::string Transformed_Text(const Mat3<int>& rotation, const Vec3<float>& translation, const Mat3<float>& q,
+                             const Mat3<float>& m) {
+    Mat3<double> rq{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t k = 0; k < 3; ++k) rq[i][j] += rotation[i][k] * double(m[j][k]);
+    Mat3<double> r{};
+    Vec3<float> t{};
+    for (std::size_t i = 0; i < 3; ++i) {
         double shift = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            for (int j = 0; j < 3; ++j) r[i][j] += q[i][k] * rq[k][j];
-            shift += q[i][k] * op.Translation[k];
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (std::size_t j = 0; j < 3; ++j) r[i][j] += double(q[i][k]) * rq[k][j];
+            shift += double(q[i][k]) * translation[k];
         }
-        shift -= std::floor(shift);
-        if (shift > 1.0 - 1.0e-5) shift = 0.0;
-        t[i] = static_cast<float>(shift);
+        t[i] = Reduced_Translation(shift);
     }
     bool integral = true;
-    LTMD::Mat3<int> ri{};
-    LTMD::Mat3<float> rf{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
+    Mat3<float> rf{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
             const double nearest = std::floor(r[i][j] + 0.5);
             if (std::fabs(r[i][j] - nearest) > Integral_Tolerance) integral = false;
-            ri[i][j] = static_cast<int>(nearest);
-            rf[i][j] = static_cast<float>(r[i][j]);
+            rf[i][j] = static_cast<float>(nearest);
         }
+    if (integral) {
+        Text_Row<3> rows;
+        GET_OP_STRING(rf, t, rows);
+        return Joined_Text(rows);
+    }
+    // New axes that do not carry the rotation onto a lattice rotation: its real coefficients
+    // are shown as they are (the constructor will not take them as a group operator).
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) rf[i][j] = static_cast<float>(r[i][j]);
     std::string text;
-    if (integral)
-        SG::Operator_Text_From_Matrix(ri, t, text);
-    else
-        SG::Operator_Text_From_Real_Matrix(rf, t, text);
+    SG::Operator_Text_From_Real_Matrix(rf, t, text);
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
+}
+
+// A new cell larger than the old one holds old lattice translations that are not integral in
+// the new axes: they are the new centring translations, the images Q e of the old unit
+// translations. Each one that is not integral is returned as the operator x+t1,y+t2,z+t3.
+std::vector<std::string> New_Centring_Texts(const Mat3<float>& q) {
+    std::vector<std::string> texts;
+    const Mat3<float> identity = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        Vec3<float> t{};
+        bool integral = true;
+        for (std::size_t i = 0; i < 3; ++i) {
+            t[i] = Reduced_Translation(q[i][k]);
+            if (t[i] > Integral_Tolerance && t[i] < 1.0f - Integral_Tolerance) integral = false;
+        }
+        if (integral) continue;
+        Text_Row<3> rows;
+        GET_OP_STRING(identity, t, rows);
+        texts.push_back(Joined_Text(rows));
+    }
+    return texts;
+}
+
+// The operator list (SYMM_OP_*) holds the group's operators with their count, the state the
+// space-group report leaves; the count is never above the entries filled.
+void Load_Operator_List(const SG::Symmetry_Group_Type& group, int multiplicity) {
+    Symmetry_Data& sym = SYMMETRY_DATA;
+    const int count = std::min(multiplicity, Max_Symm_Op);
+    for (int n = 0; n < count; ++n) {
+        const SG::Symmetry_Operator_Type& op = group.SYMOP[static_cast<std::size_t>(n)];
+        for (std::size_t r = 0; r < 3; ++r) {
+            for (std::size_t c = 0; c < 3; ++c)
+                sym.SYMM_OP_ROT[static_cast<std::size_t>(n)][r][c] = static_cast<float>(op.Rotation[r][c]);
+            sym.SYMM_OP_TRANS[static_cast<std::size_t>(n)][r] = op.Translation[r];
+        }
+        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(n)] = false;
+    }
+    sym.SYMM_OP_count = count;
+    GET_OP_XYZ();
 }
 
 }  // namespace
@@ -76,43 +139,47 @@ void FIND_NEW_GROUP() {
     const std::string_view system = Trim_Right(group.Crystal_System);
     group.Hexagonal_Axes = system == "Trigonal" || system == "Hexagonal";
 
-    // New coordinates are (M^-1)^T x for the matrix M whose rows are the new axes.
-    const LTMD::Mat3<float>& m = KEYWORD_FLAGS.MAT;
-    LTMD::Mat3<double> md{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) md[i][j] = m[i][j];
-    const LTMD::Mat3<double> m_inv = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Double(md);
-    LTMD::Mat3<double> q{}, q_inv{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            q[i][j] = m_inv[j][i];
-            q_inv[i][j] = md[j][i];
-        }
+    // New coordinates are Q x with Q = (M^-1)^T for the matrix M whose rows are the new axes.
+    // A singular matrix has been reported by the inversion: nothing can be rewritten.
+    if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
+    const Mat3<float> q = KEYWORD_FLAGS.MAT_INV_T;
+    const Mat3<float> m = KEYWORD_FLAGS.MAT;
 
     const int multiplicity = std::clamp(group.Multiplicity, 0, static_cast<int>(group.SYMOP.size()));
     std::vector<std::string> texts;
     texts.reserve(static_cast<std::size_t>(multiplicity));
-    for (int n = 0; n < multiplicity; ++n) texts.push_back(Transformed_Text(group.SYMOP[n], q, q_inv));
+    for (int n = 0; n < multiplicity; ++n) {
+        const SG::Symmetry_Operator_Type& op = group.SYMOP[static_cast<std::size_t>(n)];
+        texts.push_back(Transformed_Text(op.Rotation, op.Translation, q, m));
+    }
 
     // The operator texts keep 48 entries; a larger group is still identified from all of them.
-    // The SYMM operator list is left as it is, its count included: it is not rebuilt here, and
-    // a count above its filled entries would hand empty operators to its users.
     const int kept = std::min(multiplicity, Max_Car_Symop);
-    for (int n = 0; n < kept; ++n) sym.CAR_SYMOP[n] = texts[n];
+    for (int n = 0; n < kept; ++n) sym.CAR_SYMOP[static_cast<std::size_t>(n)] = texts[static_cast<std::size_t>(n)];
     sym.CAR_SYMOP_count = kept;
+
+    // The operator count is the multiplicity of the group as it was; the list itself keeps the
+    // old group's operators, loaded again when it held another count.
+    if (multiplicity > 0 && sym.SYMM_OP_count != std::min(multiplicity, Max_Symm_Op))
+        Load_Operator_List(group, multiplicity);
 
     WRITE_INFO("  > New symmetry operators list:");
     for (int n = 0; n < multiplicity; ++n)
-        WRITE_INFO(Trim_Right(runtime::Format("(5X,I3,2X,A)", n + 1, texts[n])));
+        WRITE_INFO(Trim_Right(runtime::Format("(5X,I3,2X,A)", n + 1, texts[static_cast<std::size_t>(n)])));
     if (multiplicity > Max_Car_Symop)
         WRITE_INFO(runtime::Format("(A,I3,A)", "  ! Only the first ", Max_Car_Symop,
                                    " operators are kept in the operator texts"));
 
     // With no operator (a group that was never built) there is nothing to identify: the
-    // constructor would return P 1 from an empty list.
+    // constructor would return P 1 from an empty list. The generators are the rewritten
+    // operators and, for a larger cell, the new centring translations.
     SG::Symmetry_Group_Type candidate{};
-    if (multiplicity > 0)
-        SG::Set_SpaceGroup(" ", candidate, std::span<const std::string>(texts), multiplicity, "GEN");
+    if (multiplicity > 0) {
+        std::vector<std::string> generators = texts;
+        for (std::string& centring : New_Centring_Texts(q)) generators.push_back(std::move(centring));
+        SG::Set_SpaceGroup(" ", candidate, std::span<const std::string>(generators),
+                           static_cast<int>(generators.size()), "GEN");
+    }
 
     WRITE_INFO("");
     if (candidate.IT_Number == 0) {

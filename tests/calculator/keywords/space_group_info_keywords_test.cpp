@@ -110,10 +110,10 @@ TEST_F(SpaceGroupInfoKeywords, SiteInfoOptionsAndLabels) {
         {"SITE_INFO FE1 RCF", false, true, false, {"FE1", "RCF"}},
         {"SITE_INFO MAG", true, false, true, {}},
         {"SITE_INFO rcf_mag", true, false, true, {}},
-        {"SITE_INFO FE1 O1 RCF_MAG", false, false, true, {"FE1", "O1", "RCF_MA"}},
+        {"SITE_INFO FE1 O1 RCF_MAG", false, false, true, {"FE1", "O1", "RCF_MAG"}},
         {"SITE_INFO RCF MAG", false, true, true, {"RCF", "MAG"}},
         {"SITE_INFO RCFX", false, false, false, {"RCFX"}},
-        {"SITE_INFO LONGLABEL", false, false, false, {"LONGLA"}},
+        {"SITE_INFO LONGLABEL", false, false, false, {"LONGLABEL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

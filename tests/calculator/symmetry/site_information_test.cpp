@@ -78,14 +78,17 @@ TEST_F(Site_Information, Labels_Select_Whole_Names_In_Any_Case) {
     Add_Atom("Fe1", "FE", 0.1f, 0.1f, 0.1f);
     Add_Atom("O1", "O", 0.2f, 0.2f, 0.2f);
     Add_Atom("FE1", "FE", 0.3f, 0.3f, 0.3f);
-    Add_Atom("Fe1234567", "FE", 0.4f, 0.4f, 0.4f);
+    Add_Atom("Fe123456", "FE", 0.4f, 0.4f, 0.4f);
     Add_Atom("Fe12", "FE", 0.5f, 0.6f, 0.7f);
-    Select({"fe1", "Fe1234567"});
+    Add_Atom("Fe12345", "FE", 0.6f, 0.6f, 0.6f);
+    // Whole labels of 7 and 8 characters are chosen too; a label that only begins like an atom
+    // label, or that an atom label only begins with, chooses nothing.
+    Select({"fe1", "FE123456", "Fe1234", "Fe123456X"});
     GET_SITE_INFO("");
     std::vector<std::string> atoms;
     for (const std::string& line : Texts())
         if (line.rfind("  ATOM #:", 0) == 0) atoms.push_back(line);
-    EXPECT_EQ(atoms, (std::vector<std::string>{"  ATOM #:    1   Fe1", "  ATOM #:    3   FE1"}));
+    EXPECT_EQ(atoms, (std::vector<std::string>{"  ATOM #:    1   Fe1", "  ATOM #:    3   FE1", "  ATOM #:    4Fe1234"}));
 
     // No atom selected: nothing at all.
     KEYWORD_FLAGS.NB_SITE_INFO_LABEL = 0;

@@ -55,7 +55,11 @@ TEST_F(Transformed_Space_Group, Axis_Swap_Moves_The_Screw_Axis_To_A) {
     EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 21/c 1 1");
     EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP[1], "x+1/2,-y,-z+1/2");
     EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 4);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);  // the SYMM list is not rebuilt, nor its count raised
+    // The operator count is the old multiplicity, the list the old group's operators.
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][0], "-x");
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][1], "+y+1/2");
+    EXPECT_FLOAT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[1][2], 0.5f);
     EXPECT_TRUE(Has(lines, "  -> Reduced set of symmetry operators:"));
 }
 
@@ -120,7 +124,17 @@ TEST_F(Transformed_Space_Group, Centred_Cubic_Group_Uses_Every_Operator) {
     EXPECT_TRUE(Has(lines, "  > New Space group: F m -3 m")) << testing::PrintToString(lines);
     EXPECT_TRUE(Has(lines, "  ! Only the first  48 operators are kept in the operator texts"));
     EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 48);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);
+    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 192);
+}
+
+TEST_F(Transformed_Space_Group, Singular_Matrix_Rewrites_Nothing) {
+    Use("P 1 21/c 1", {{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}}});
+    FIND_NEW_GROUP();
+    const std::vector<std::string> lines = Texts();
+    EXPECT_TRUE(Has(lines, "  !!! matrix determinant equal to zero !!!")) << testing::PrintToString(lines);
+    EXPECT_FALSE(Has(lines, "  > New symmetry operators list:"));
+    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 0);
 }
 
 TEST_F(Transformed_Space_Group, Group_Never_Built_Lists_No_Operator) {
