@@ -215,13 +215,17 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
         }
         if (Begins(adjusted, "----------")) return i + 1;
         if (Holds(line, "d12 =")) {
+            group = 0;
             float DIST_AB = 0.0f;
             if (!Read_Real(Columns(line, 44, 50), DIST_AB) || DIST_AB < dmin) continue;
         }
+        // Only the first angle line of a group is the angle at the block's atom; the other two
+        // are the angles at the two neighbour images, whose labels may be the central one.
+        const bool first_angle = Begins(adjusted, "(") && ++group == 1;
         Print(line);
         if (flags.KEYWORD_CREATE_CIF) {
             heading();
-            if (Same_Label(Columns(line, 14, 18), label)) Cif_Angle(line);
+            if (first_angle && Same_Label(Columns(line, 14, 18), label)) Cif_Angle(line);
         }
     }
     return i;

@@ -217,7 +217,8 @@ std::vector<Listed_Angle> Parse_Angles(const std::vector<std::string>& lines) {
             current.centre = Parenthesised(line, 1);
             current.value = std::stod(line.substr(line.find("):") + 2));
             first = false;
-        } else if (t.rfind("(", 0) == 0 && line.find(") :") != std::string::npos) {
+        } else if (t.rfind("(", 0) == 0 && line.find(") :") != std::string::npos &&
+                   line.find(") :", line.find(") :") + 3) != std::string::npos) {
             const auto colon1 = line.find(") :");
             const auto colon2 = line.find(") :", colon1 + 3);
             std::istringstream a(line.substr(colon1 + 3, line.find('(', colon1) - colon1 - 3));
@@ -567,7 +568,10 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                     ++angle_rows;
                     const double value = std::stod(items[3]);
                     const auto match = std::find_if(cif_angles.begin(), cif_angles.end(), [&](const Angle& a) {
-                        return std::fabs(a.value - value) <= Angle_Tolerance;
+                        const std::string& x = site.pairs[std::size_t(a.p - 1)].neighbour;
+                        const std::string& y = site.pairs[std::size_t(a.q - 1)].neighbour;
+                        return std::fabs(a.value - value) <= Angle_Tolerance &&
+                               ((items[0] == x && items[2] == y) || (items[0] == y && items[2] == x));
                     });
                     ASSERT_NE(match, cif_angles.end()) << row;
                     cif_angles.erase(match);
