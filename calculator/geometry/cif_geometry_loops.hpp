@@ -10,7 +10,8 @@ namespace Calculator {
 // The unit the CIF output (vernadin.cif) is connected to while CIF output is on.
 inline constexpr int CIF_OUTPUT_UNIT = 41;
 
-// One bond row from a distance line: origin label, neighbour label, distance, the neighbour's
+// Labels are written whole, in 4 columns at least. One bond row from a distance line: origin
+// label, neighbour label, distance, the neighbour's
 // site symmetry "n_klm" ("." for the atom itself) and the publication flag "?". A line that
 // lacks its parentheses, the translation's commas or a readable distance gives no row. A
 // symmetry code that cannot be told (operator text of no operator of the group, translation
