@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -524,6 +525,50 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                 ASSERT_NE(match, angles.end()) << site.label << " angle " << a.p << " " << a.q;
                 EXPECT_NEAR(match->value, a.value, Angle_Tolerance);
                 angles.erase(match);
+            }
+
+            // The bond distributions of the atom's species (one atom of it in each structure):
+            // cctbx's distances grouped within 0.001 A of each group's first, and the effective
+            // coordination the report computes from the rows as printed.
+            const auto element = [](const std::string& type) {
+                std::string e = type.substr(0, type.find_first_of("0123456789+-"));
+                for (char& c : e) c = char(std::toupper(static_cast<unsigned char>(c)));
+                return e;
+            };
+            std::map<std::string, std::vector<double>> by_species;
+            for (const Pair& p : site.pairs) by_species[element(s.Named(p.neighbour).type)].push_back(p.distance);
+            for (auto& [species, distances] : by_species) {
+                std::sort(distances.begin(), distances.end());
+                std::vector<std::pair<int, double>> rows;
+                for (double d : distances) {
+                    if (rows.empty() || d - rows.back().second > 0.001) rows.push_back({0, d});
+                    ++rows.back().first;
+                }
+                std::string pair_line = " Bond type: " + element(site.type) + " - " + species;
+                const auto head = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                    return l.find(pair_line + " ") != std::string::npos;
+                });
+                ASSERT_NE(head, lines.end()) << pair_line;
+                EXPECT_NEAR(Number_After(*head, "Num:"), double(distances.size()), 0.0) << *head;
+                auto line = head + 2;
+                double inverse_cubes = 0.0, sum = 0.0;
+                for (const auto& [count, d] : rows) {
+                    ASSERT_NE(line, lines.end());
+                    std::istringstream in(*line++);
+                    int listed_count = 0;
+                    double listed = 0.0;
+                    in >> listed_count >> listed;
+                    EXPECT_EQ(listed_count, count) << pair_line;
+                    EXPECT_NEAR(listed, d, 0.5e-4 + 3e-6) << pair_line;
+                    inverse_cubes += 1.0 / (listed * listed * listed);
+                    sum += listed;
+                }
+                const double n = double(rows.size());
+                while (line != lines.end() && line->find(">> n_eff") == std::string::npos) ++line;
+                ASSERT_GE(std::distance(line, lines.end()), 3);
+                EXPECT_NEAR(Number_After(*line++, ">> n_eff ="), n, 0.0) << pair_line;
+                EXPECT_NEAR(Number_After(*line++, ">> r_eff ="), std::cbrt(n / inverse_cubes), Distance_Tolerance);
+                EXPECT_NEAR(Number_After(*line++, ">> <r>   ="), sum / n, Distance_Tolerance);
             }
 
             // The bond-valence sum of the atom's block.
