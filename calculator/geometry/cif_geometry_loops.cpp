@@ -49,10 +49,11 @@ bool Read_First(std::string_view text, T& value) {
     return result.ok() && !nulls.empty() && !nulls[0];
 }
 
-// The first 4 characters of a label, blank-filled.
-std::string Four(std::string_view label) {
-    std::string text(label.substr(0, std::min<std::size_t>(label.size(), 4)));
-    text.resize(4, ' ');
+// A label for a row: whole (a CIF label must name its atom_site row), blank-filled to the 4
+// columns of the row layout when shorter.
+std::string Label_Column(std::string_view label) {
+    std::string text(Trim_Right(label));
+    if (text.size() < 4) text.resize(4, ' ');
     return text;
 }
 
@@ -105,17 +106,17 @@ void WRITE_DIST_CIF(std::string_view line) {
     else GET_SYM_OP_NB(operator_text, SYM_OP_NB);
 
     if (TX == 0 && TY == 0 && TZ == 0 && SYM_OP_NB == 1) {
-        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a4,2x,a4,2x,f10.5,5x,a)", Four(LABEL_1), Four(LABEL_2), DISTANCE,
+        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,5x,a)", Label_Column(LABEL_1), Label_Column(LABEL_2), DISTANCE,
                              std::string("  . ?"));
         return;
     }
     const auto fits = [](int t) { return t >= -5 && t <= 4; };
     if (SYM_OP_NB < 1 || !fits(TX) || !fits(TY) || !fits(TZ)) {
-        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a4,2x,a4,2x,f10.5,1x,a)", Four(LABEL_1), Four(LABEL_2), DISTANCE,
+        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,1x,a)", Label_Column(LABEL_1), Label_Column(LABEL_2), DISTANCE,
                              std::string("? ?"));
         return;
     }
-    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a4,2x,a4,2x,f10.5,1x,i3,a,3i1,a)", Four(LABEL_1), Four(LABEL_2), DISTANCE,
+    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,1x,i3,a,3i1,a)", Label_Column(LABEL_1), Label_Column(LABEL_2), DISTANCE,
                          SYM_OP_NB, std::string("_"), TX + 5, TY + 5, TZ + 5, std::string(" ?"));
 }
 
@@ -138,8 +139,8 @@ void WRITE_ANG_CIF(std::string_view line) {
     const auto lead = after.find_first_not_of(' ');
     std::string ANG_STRING = lead == std::string_view::npos ? std::string() : std::string(after.substr(lead));
     ANG_STRING.resize(16, ' ');
-    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a4,2x,a4,2x,a4,2x,a12,2x,a)", Four(labels[0]), Four(labels[1]),
-                         Four(labels[2]), ANG_STRING.substr(0, 12), std::string(".       .       ?"));
+    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,a,2x,a12,2x,a)", Label_Column(labels[0]), Label_Column(labels[1]),
+                         Label_Column(labels[2]), ANG_STRING.substr(0, 12), std::string(".       .       ?"));
 }
 
 }  // namespace Calculator

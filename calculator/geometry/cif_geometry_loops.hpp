@@ -9,7 +9,8 @@
 
 namespace Calculator {
 
-// One bond row from a distance line: origin label, neighbour label, distance, the neighbour's
+// Labels are written whole, in 4 columns at least. One bond row from a distance line: origin
+// label, neighbour label, distance, the neighbour's
 // site symmetry "n_klm" ("." for the atom itself) and the publication flag "?". A line that
 // lacks its parentheses, the translation's commas or a readable distance gives no row. A
 // symmetry code that cannot be told (operator text of no operator of the group, translation

@@ -145,16 +145,18 @@ void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
     }
 }
 
-// The distance block of a listed atom, from the line after its heading.
-std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i) {
+// The distance block of a listed atom, from the line after its heading. The bond loop's heading
+// is written once per report (cif_heading), before the first distance line handed to the CIF
+// writer: the blocks of several atoms (ALL_X) share one loop, and no loop is left without rows.
+std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i, bool& cif_heading) {
     const auto& flags = KEYWORD_FLAGS;
     const float dmin = SETTINGS_DATA.CONN_dmin;
     Print(lines[i]);
     if (++i < lines.size()) Print(lines[i++]);
-    int cif_count = 0;
     const auto to_cif = [&](const std::string& line) {
-        if (!flags.KEYWORD_CREATE_CIF) return;
-        if (++cif_count == 1) Cif_Heading("DIST");
+        if (!flags.KEYWORD_CREATE_CIF || !Holds(line, "(")) return;
+        if (!cif_heading) Cif_Heading("DIST");
+        cif_heading = true;
         Cif_Distance(line);
     };
     for (; i < lines.size(); ++i) {
@@ -179,22 +181,21 @@ std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i)
     return i;
 }
 
-// The angle block of the central atom, from the line after its heading.
-std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, std::string_view label) {
+// The angle block of the central atom, from the line after its heading. As for the bonds, the
+// angle loop's heading is written once per report, before its first row.
+std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, std::string_view label,
+                        bool& cif_heading) {
     const auto& flags = KEYWORD_FLAGS;
     const float dmin = SETTINGS_DATA.CONN_dmin;
     Print(lines[i]);
     if (++i < lines.size()) Print(lines[i++]);
-    bool cif_heading = false;
-    const auto heading = [&]() {
-        if (!flags.KEYWORD_CREATE_CIF || cif_heading) return;
+    const auto to_cif = [&](const std::string& line) {
+        if (!flags.KEYWORD_CREATE_CIF) return;
+        if (!cif_heading) Cif_Heading("ANG");
         cif_heading = true;
-        Cif_Heading("ANG");
+        Cif_Angle(line);
     };
-    if (flags.CONN_SHORT) {
-        WRITE_INFO("");
-        heading();
-    }
+    if (flags.CONN_SHORT) WRITE_INFO("");
     int group = 0;
     for (; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -208,21 +209,22 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
             if (Begins(adjusted, "(")) {
                 if (++group == 1) {
                     Print(line);
-                    Cif_Angle(line);
+                    to_cif(line);
                 }
                 continue;
             }
         }
         if (Begins(adjusted, "----------")) return i + 1;
         if (Holds(line, "d12 =")) {
+            group = 0;
             float DIST_AB = 0.0f;
             if (!Read_Real(Columns(line, 44, 50), DIST_AB) || DIST_AB < dmin) continue;
         }
+        // Only the first angle line of a group is the angle at the block's atom; the other two
+        // are the angles at the two neighbour images, whose labels may be the central one.
+        const bool first_angle = Begins(adjusted, "(") && ++group == 1;
         Print(line);
-        if (flags.KEYWORD_CREATE_CIF) {
-            heading();
-            if (Same_Label(Columns(line, 14, 18), label)) Cif_Angle(line);
-        }
+        if (first_angle && Same_Label(Columns(line, 14, 18), label)) to_cif(line);
     }
     return i;
 }
@@ -230,6 +232,7 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
 void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
     const auto& flags = KEYWORD_FLAGS;
     int N_OUT = 0;
+    bool cif_heading = false, cif_angle_heading = false;
     std::size_t i = start;
     while (i < lines.size()) {
         const std::string& line = lines[i];
@@ -239,14 +242,14 @@ void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
                                 N_OUT <= static_cast<int>(flags.CONN_OUT.size()) &&
                                 flags.CONN_OUT[static_cast<std::size_t>(N_OUT - 1)];
             if (Same_Label(Word_After_Colon(line), flags.CONN_ATOM) || marked) {
-                i = Distance_Block(lines, i);
+                i = Distance_Block(lines, i, cif_heading);
                 continue;
             }
         }
         if (flags.CONN_ANG && Holds(line, "Angles around atom")) {
             const std::string label = Word_After_Colon(line);
             if (Same_Label(label, flags.CONN_ATOM)) {
-                i = Angle_Block(lines, i, label);
+                i = Angle_Block(lines, i, label, cif_angle_heading);
                 continue;
             }
         }

@@ -221,6 +221,66 @@ TEST_F(Connectivity_Report, AllCondensedTakesTheFirstAngleOfEachGroup) {
     EXPECT_FALSE(Has(lines, " Bond type: NA - CL      Num:    6"));
 }
 
+// A group whose neighbours are images of the central atom (Ti1 in rutile, its c-translates):
+// its second and third lines are angles at those images, not at the central atom, and give no
+// CIF row even though their middle label is the central one.
+TEST_F(Connectivity_Report, CifAngleRowsTakeOnlyTheAngleAtTheCentralAtom) {
+    KEYWORD_FLAGS.CONN_ATOM = "Ti1";
+    KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ti";
+    KEYWORD_FLAGS.CONN_ANG = true;
+    Cif_On();
+    const std::string listing =
+        "\n"
+        "    -------------------------------------------------------------------\n"
+        "    Distances less than  3.0000  to atom:  Ti1   0.0000  0.0000  0.0000\n"
+        "    -------------------------------------------------------------------\n"
+        "\n"
+        "   -------------------------------------------------------\n"
+        "   -  Angles around atom:  Ti1   0.0000  0.0000  0.0000\n"
+        "   -------------------------------------------------------\n"
+        "\n"
+        "     Atm-1   Atm-2   Atm-3            d12 = 2.95870         d23 = 1.98000         d13 = 3.56010     \n"
+        "    ( Ti1 )-( Ti1 )-( O1  ): 89.99999   \n"
+        "    ( Ti1 )-( O1  )-( Ti1 ): 56.20913   \n"
+        "    ( Ti1 )-( Ti1 )-( O1  ): 33.79088   \n"
+        "         ( Ti1 ) :  0.00000  0.00000 -1.00000  ( O1  ) :  0.30478  0.30478  0.00000\n"
+        "\n"
+        "     Atm-1   Atm-2   Atm-3            d12 = 2.95870         d23 = 2.95870         d13 = 5.91740     \n"
+        "    ( Ti1 )-( Ti1 )-( Ti1 ): 180.00000  \n"
+        "    ( Ti1 )-( Ti1 )-( Ti1 ): 0.00000    \n"
+        "    ( Ti1 )-( Ti1 )-( Ti1 ): 0.00000    \n"
+        "         ( Ti1 ) :  0.00000  0.00000 -1.00000  ( Ti1 ) :  0.00000  0.00000  1.00000\n"
+        "\n"
+        "   -------------------------------------------------------\n";
+    const auto lines = Report(listing);
+    // Every line of the groups is still printed.
+    EXPECT_TRUE(Has(lines, "  ( Ti1 )-( Ti1 )-( O1  ): 33.79088"));
+    EXPECT_TRUE(Has(lines, "  ( Ti1 )-( Ti1 )-( Ti1 ): 0.00000"));
+    EXPECT_EQ(Cif_Lines(), (std::vector<std::string>{"#heading ANG",
+                                                     "Ti1   Ti1   O1    89.99999      .       .       ?",
+                                                     "Ti1   Ti1   Ti1   180.00000     .       .       ?"}));
+}
+
+// ALL_X lists the blocks of every atom of the species: their CIF rows make one bond loop.
+TEST_F(Connectivity_Report, BlocksOfOneSpeciesShareOneCifLoop) {
+    KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
+    KEYWORD_FLAGS.CONN_OUT[0] = KEYWORD_FLAGS.CONN_OUT[1] = true;
+    KEYWORD_FLAGS.CONN_ATOM = "Na2";
+    Cif_On();
+    std::string listing;
+    for (const std::string label : {"Na1", "Na2"})
+        listing += "\n"
+                   "    -------------------------------------------------------------------\n"
+                   "    Distances less than  3.0000  to atom:  " + label + "   0.0000  0.0000  0.0000\n"
+                   "    -------------------------------------------------------------------\n"
+                   "\n"
+                   " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.\n"
+                   "\n" + Distance(label, "Cl1", "2.82000") + "\n\n";
+    (void)Report(listing);
+    EXPECT_EQ(Cif_Lines(), (std::vector<std::string>{"#heading DIST", "Na1   Cl1      2.82000       . ?",
+                                                     "Na2   Cl1      2.82000       . ?"}));
+}
+
 TEST_F(Connectivity_Report, MissingListingPrintsOnlyTheHeading) {
     testing::internal::CaptureStdout();
     LIST_CONNECTIVITY();

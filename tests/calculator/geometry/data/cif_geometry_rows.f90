@@ -7,8 +7,9 @@ program cif_geometry_rows
   write(*, '(a4,2x,a4,2x,f10.5,5x,a)') l1(1:4), l2(1:4), 2.0123, '  . ?'
   write(*, '(a4,2x,a4,2x,f10.5,1x,i3,a,3i1,a)') l1(1:4), l2(1:4), 2.82, 3, '_', 1+5, 0+5, -1+5, ' ?'
   write(*, '(a4,2x,a4,2x,f10.5,1x,i3,a,3i1,a)') l1(1:4), l2(1:4), 2.82, 2, '_', 5, 5, 5, ' ?'
+  ! A label longer than 4 characters is written whole.
   l1 = 'O12A1'
-  write(*, '(a4,2x,a4,2x,f10.5,5x,a)') l1(1:4), l2(1:4), 1.5, '  . ?'
+  write(*, '(a5,2x,a4,2x,f10.5,5x,a)') l1(1:5), l2(1:4), 1.5, '  . ?'
   l1 = 'Cl1'; l2 = 'Na1'; l3 = 'Cl1'
   ang = '180.00000'
   write(*, '(a4,2x,a4,2x,a4,2x,a12,2x,a)') l1(1:4), l2(1:4), l3(1:4), ang(1:12), '.       .       ?'
