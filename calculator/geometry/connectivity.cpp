@@ -19,6 +19,7 @@
 #include "library/geometry/distance_geometry_search.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/private_folder.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -216,7 +217,13 @@ void CALCUL_CONNECTIVITY_ATOM() {
             (void)runtime::Close(Connectivity_Unit);
             return;
         }
-        BV::Calc_BVS(list, Connectivity_Unit);
+        // The sums go into the listing; the library's summary file is written into a folder of
+        // the run's own and removed with it, so no file is left in the user's folder.
+        const runtime::Private_Folder scratch;
+        if (scratch.Ok())
+            BV::Calc_BVS(list, Connectivity_Unit, std::nullopt, std::nullopt, (scratch.path() / "conn").string());
+        else
+            BV::Calc_BVS(list, Connectivity_Unit);
         BV::Deallocate_Bond_Valence_Atom_List(list);
     }
     LTMD_Atom_Lists::Free_Atom_List(Atm_list);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -103,6 +104,11 @@ TEST_F(Connectivity, KeptListingHoldsEveryBlock) {
     EXPECT_NE(listing.find("Bond type: CL - NA"), std::string::npos);
     EXPECT_NE(listing.find("{--- BOND-VALENCE"), std::string::npos) << listing;
     EXPECT_NE(out.find("Bond type: CL - NA"), std::string::npos) << out;
+    // The bond-valence sums leave no summary file behind: the folder holds the kept listing only.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"nexalo.out"}));
 }
 
 TEST_F(Connectivity, MissingAtomAndMissingChargeStopTheRun) {
