@@ -306,6 +306,15 @@ TEST_F(SymmetrySession, OperatorListingAndShelxCards) {
                      "   SYMM -x,y+1/2,-z+1/2", "    >> Input command: SPGR C 2", "    >> Input command: WRITE_SYM_OP SHELX",
                      "   LATT     -7     ! Bravais C (acentric)", "   SYMM -x,y,-z"});
     EXPECT_EQ(Count("   SYMM "), 2u);
+
+    // Read whole: the listing runs from the operator driver, after the report loaded the group's
+    // operators; with CIF output on, the space-group block follows it.
+    ASSERT_EQ(Run_Menu_File("ACTA\nSPGR P 21/c\nWRITE_SYM_OP\nEND\n"), 0);
+    Expect_In_Order({"          > HM symbol : P 21/c", "  >>> SYMMETRY OPERATORS FOR: P 21/c <<<",
+                     "   . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane"});
+    EXPECT_EQ(Count("==> Screw axis"), 1u);
+    ASSERT_FALSE(Cif_Blocks.empty());
+    EXPECT_EQ(Cif_Blocks.back(), "SPACE_GROUP");
 }
 
 TEST_F(SymmetrySession, ApplyOperatorsAndSiteInformation) {
