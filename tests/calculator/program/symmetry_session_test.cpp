@@ -409,6 +409,26 @@ TEST_F(SymmetrySession, MatrixTransformsCellIndicesAndCoordinatesInBothModes) {
     }
 }
 
+// A matrix of the settings file: USER_MAT applies it as MATR does, in both run modes, and the
+// matrix list ends with it.
+TEST_F(SymmetrySession, UserMatrixOfTheSettingsInBothModes) {
+    // Nine numbers column by column: the new axes b, a, -c.
+    Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_1 = 0 1 0  1 0 0  0 0 -1 ! b a -c\n\n");
+    const std::string job = "CELL 5 6 7 90 100 90\nATOM C1 C 0.1 0.2 0.3\nUSER_MAT 1\nLIST_MAT\nEND\n";
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "read whole" : "line by line");
+        ASSERT_EQ(whole ? Run_Menu_File(job) : Run_File(job), 0);
+        Expect_In_Order({"  Transformation matrix for metrics:", "          |   0.0000   1.0000   0.0000|",
+                         "          |   1.0000   0.0000   0.0000|", "          |   0.0000   0.0000  -1.0000|",
+                         "  New cell parameters:",
+                         std::string(10, ' ') + F(6, 9, 4) + F(5, 9, 4) + F(7, 9, 4) + F(80, 9, 4) + F(90, 9, 4) +
+                             F(90, 9, 4),
+                         "  New atomic coordinates:", Atom_Line("C1", "C", {0.2, 0.1, -0.3})});
+        EXPECT_EQ(Count("\n            > det = "), 34u);
+        Expect_Line("  #34: user matrix #1");
+    }
+}
+
 TEST_F(SymmetrySession, TranslationInsideAndARejectedLine) {
     const std::string lines = "ATOM C1 C 0.1 0.2 0.3\n"
                               "TRANSLATION 0.5 0 0\n"
