@@ -353,6 +353,11 @@ TEST_F(SymmetrySession, ApplyOperatorsAndSiteInformation) {
     EXPECT_TRUE(Screen_Has("Operator   2: -x,-y,-z "));
     EXPECT_TRUE(Screen_Has("  0.00000  0.50000  0.50000    -x,y+1/2,-z+1/2\n"));
     EXPECT_EQ(Count("--> Constraints on anisotropic ADP (11 22 33 12 13 23):"), 2u);
+
+    // Read whole, the site report comes from the operator driver once the group is loaded.
+    ASSERT_EQ(Run_Menu_File("CELL 5 6 7 90 100 90\nSPGR P 21/c\nATOM O1 O 0 0 0\nSITE_INFO\nEND\n"), 0);
+    Expect_In_Order({"          > HM symbol : P 21/c", "  ATOM #:    1    O1", "     . site multiplicity:     2",
+                     "     . site occupancy   :   0.50000000"});
 }
 
 // ---- lists of groups and Laue classes ----
