@@ -80,10 +80,24 @@ void Matrix_Step() {
     Run_Action(A.WRITE_MATRICE, "WRITE_MATRICE");
     if (K.KEYWORD_CELL) Run_Action(A.TRANSF_CELL_PARAMETERS, "TRANSF_CELL_PARAMETERS");
     if (K.NB_HKL != 0) Run_Action(A.TRANSF_HKL, "TRANSF_HKL");
-    if (K.KEYWORD_FILE) Run_Action(A.TRANSF_HKL_FILE, "TRANSF_HKL_FILE");
     Run_Action(A.TRANSF_COORD, "TRANSF_COORD");
     const float det = K.MATRIX_DETERMINANT;
     if (K.INPUT_FILE_INS && std::abs(std::abs(det) - 1.0f) < 0.001f) Run_Action(A.CREATE_NEW_INS, "CREATE_NEW_INS");
+}
+
+// The reflection file under the matrix of the job, once the reflection block has read it: the
+// transformation works on what the reader recorded, so with nothing read it says so and writes
+// no file.
+void Transformed_Reflection_File_Step() {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (!K.HKL_DATA_LOADED) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> The reflection file " + std::string(Trim_Blanks(K.HKL_FILE)) +
+                   " has not been read: it is not transformed <<<");
+        WRITE_INFO("");
+        return;
+    }
+    Run_Action(A.TRANSF_HKL_FILE, "TRANSF_HKL_FILE");
 }
 
 void Reflection_Block() {
@@ -225,6 +239,7 @@ void RUN_KEYWORDS() {
     if (K.NB_DIR_ANG != 0) Run_Action(A.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "direct");
     if (K.NB_REC_ANG != 0) Run_Action(A.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "reciprocal");
     if (K.KEYWORD_FILE) Reflection_Block();
+    if (K.KEYWORD_FILE && K.KEYWORD_MATR) Transformed_Reflection_File_Step();
     Transformation_Steps();
     if (K.KEYWORD_SYST) Syst_Step();
     Element_Steps();

@@ -238,10 +238,13 @@ void Read_UB_MATRIX() {
     KEYWORD_FLAGS.KEYWORD_UB_MATRIX = true;
 }
 
+// A rejected line lowers the flag, so that it moves nothing: the translation of an earlier
+// line is not applied again in its place.
 void Read_TRANSLATION() {
     const int NB_ARG = KEYWORD_LINE.NB_ARG;
     if (NB_ARG < 3) {
         CHECK_ARG("3", "TRANSLATION");
+        KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
         return;
     }
     std::array<float, 4> read = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -249,6 +252,7 @@ void Read_TRANSLATION() {
     for (int i = 0; i < given; ++i)
         if (!Read_Real_Field(Field(i + 1), read[static_cast<std::size_t>(i)])) {
             ERROR_MESSAGE("TRANSLATION");
+            KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
             return;
         }
     if (given == 4) read[3] = read[3] > 0.0f ? 1.0f : -1.0f;

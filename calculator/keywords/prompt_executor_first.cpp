@@ -248,8 +248,9 @@ void Space_Group() {
     if (K.KEYWORD_FILE) Run_Action(ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
 }
 void Symm() { Run_Action(ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP"); }
+// Only a line the reader accepted moves the atoms.
 void Translation() {
-    if (Atoms()) Run_Action(ACTIONS.TRANSL_COORD, "TRANSL_COORD");
+    if (K.KEYWORD_TRANSLATION && Atoms()) Run_Action(ACTIONS.TRANSL_COORD, "TRANSL_COORD");
 }
 void Therm() {
     if (!K.KEYWORD_THERM) return;

@@ -33,7 +33,9 @@ constexpr auto Polar = std::to_array<Number_Range>({{1, 1}, {3, 5}, {6, 9}, {25,
 
 constexpr std::array<char, 7> Lattice_Letters = {'P', 'A', 'B', 'C', 'I', 'F', 'R'};
 
-// The class texts compared for each LIST_SG_LAUE switch; switch 8 has two.
+// The class texts compared for each LIST_SG_LAUE switch, in the row order of LAUE_CLASS (the
+// numbers LIST_LAUE prints and the library's Laue-class numbers: 9 is -3m1, 10 is -31m);
+// switch 8 has two.
 constexpr std::array<std::array<std::string_view, 2>, 14> Laue_Texts = {{{"-1", ""},
                                                                          {"2/m", ""},
                                                                          {"mmm", ""},
@@ -42,8 +44,8 @@ constexpr std::array<std::array<std::string_view, 2>, 14> Laue_Texts = {{{"-1", 
                                                                          {"-3", ""},
                                                                          {"-3", ""},
                                                                          {"-31m", "-3m1"},
-                                                                         {"-31m", ""},
                                                                          {"-3m1", ""},
+                                                                         {"-31m", ""},
                                                                          {"6/m", ""},
                                                                          {"6/mmm", ""},
                                                                          {"m-3", ""},

@@ -71,6 +71,15 @@ void TWIN_OBVERSE_REVERSE() {
         WRITE_INFO("");
         return;
     }
+    // The classes are counted on the reflections read from the file: with none read there is
+    // nothing to classify, and no twinned file is written from empty arrays.
+    if (!flags.HKL_DATA_LOADED) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> The reflection file " + std::string(Trim_Right(flags.HKL_FILE)) +
+                   " has not been read: no HKLF5 file is written <<<");
+        WRITE_INFO("");
+        return;
+    }
     const std::string name = Obverse_Reverse_File_Name(flags.HKL_FILE);
     (void)runtime::Close(HKLF5_Unit);
     runtime::Open_Options options;

@@ -14,7 +14,9 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/space_group_tests.hpp"
+#include "calculator/symmetry/reduced_operators.hpp"
 #include "calculator/symmetry/space_group_lists.hpp"
+#include "calculator/symmetry/symm_driver.hpp"
 #include "library/crystal/reflections_conditions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -82,21 +84,21 @@ void Write_Short_Summary(const Symmetry_Group_Type& group) {
     WRITE_INFO("");
 }
 
-// The operator list becomes all operators of the group: the row texts from the operator
-// texts, the matrices from the group's own operators (the same values the texts give).
+// The operator list becomes all operators of the group, given in text form: the row texts
+// from the group's operator texts, the matrices then read from those texts.
 void Load_Operator_List(const Symmetry_Group_Type& group) {
     Symmetry_Data& symmetry = SYMMETRY_DATA;
+    Keyword_Flags& flags = KEYWORD_FLAGS;
     const int count = std::min(group.Multiplicity, Max_Symm_Op);
     for (int i = 0; i < count; ++i) {
         Split_Operator_Text(group.SYMOPSYMB[i], symmetry.SYMM_OP_STRING[i]);
-        const auto& op = group.SYMOP[i];
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) symmetry.SYMM_OP_ROT[i][r][c] = static_cast<float>(op.Rotation[r][c]);
-            symmetry.SYMM_OP_TRANS[i][r] = op.Translation[r];
-        }
+        flags.SYMM_OP_MATRIX_FORM[std::size_t(i)] = false;
     }
+    flags.KEYWORD_SYMM = true;
+    flags.SYMM_TEXT_FORM = true;
+    flags.SYMM_MATRIX_FORM = false;
     symmetry.SYMM_OP_count = count;
-    KEYWORD_FLAGS.KEYWORD_SYMM = true;
+    GET_OP_MAT();
 }
 
 void Write_Cif_Blocks() {
@@ -205,6 +207,8 @@ void SPACE_GROUP_INFO() {
     } else if (!flags.INPUT_FILE_RCF && !flags.KEYWORD_READ_INS) {
         Write_Short_Summary(group);
     }
+
+    if (flags.KEYWORD_SG_INFO) WRITE_SYMM_OP_REDUCED_SET();
 
     if (flags.KEYWORD_SG_EXTI) {
         TEST_HKL_EQUIV_CONDITION(group.IT_Number);

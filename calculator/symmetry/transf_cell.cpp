@@ -50,6 +50,13 @@ void WRITE_MATRICE() {
     WRITE_INFO("  Transformation matrix for metrics:");
     for (const auto& row : K.MAT) Write_Line(runtime::Format("(10X,'|',3F9.4,'|')", row[0], row[1], row[2]));
     K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
+    // Whether the matrix is integral follows the matrix printed here too, so that the steps
+    // after it (the reflection-file split) never use the state of an earlier matrix.
+    bool integral = true;
+    for (const auto& row : K.MAT)
+        for (const float m : row)
+            if (!(std::abs(m - std::floor(m + 0.5f)) < 0.001f)) integral = false;
+    K.MATRIX_IS_INTEGER = integral;
     Write_Line(runtime::Format("('  > Matrix determinant: ',F8.3)", K.MATRIX_DETERMINANT));
     WRITE_INFO("");
 }

@@ -5,7 +5,8 @@
 namespace Calculator {
 
 // The title of the table entry the matrix came from (when there is one), the matrix and its
-// determinant; stores the determinant in MATRIX_DETERMINANT.
+// determinant; stores the determinant in MATRIX_DETERMINANT and whether every element is
+// integral (within 0.001) in MATRIX_IS_INTEGER.
 void WRITE_MATRICE();
 // Stores the determinant of MAT and, when |det| >= 1.0e-4, its inverse MAT_INV and the
 // transpose MAT_INV_T. A singular matrix is reported and leaves the inverses as they were;

@@ -115,6 +115,10 @@ TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
     K.KEYWORD_SIZE = true;
     K.KEYWORD_WRITE_SG = true, K.KEYWORD_SG = true;
     K.KEYWORD_WRITE_CELL = true, K.KEYWORD_NIGGLI = true, K.KEYWORD_CELL = true;
+    ACTIONS.READ_AND_SORT_HKL = [](std::string_view mode) {  // a reader that loads the file
+        Call("READ_AND_SORT_HKL(" + std::string(mode) + ")");
+        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
+    };
     (void)Run();
     const Calls expected = {
         "VOLUME_CALCULATION(out)", "NIGGLI_CELL_LTMD", "VOLUME_CALCULATION(out)", "SPACE_GROUP_INFO",
@@ -123,7 +127,7 @@ TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
         "ATOMIC_IDENTIFICATION", "ATOMIC_DENSITY_CALCULATION", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION",
         "ABSORPTION_CALCULATION", "LIST_SPACE_GROUPS", "CALCUL_DHKL", "CALCUL_SFAC_HKL",
         // matrix step
-        "WRITE_MATRICE", "TRANSF_CELL_PARAMETERS", "TRANSF_HKL", "TRANSF_HKL_FILE", "TRANSF_COORD",
+        "WRITE_MATRICE", "TRANSF_CELL_PARAMETERS", "TRANSF_HKL", "TRANSF_COORD",
         "WRITE_LIST_MATRICE", "SPACE_GROUP_INFO", "DECODE_SYM_OP", "CALC_THERM_ISO", "GENERATE_HKL",
         "CALCUL_DISTANCES", "CALCUL_ANGLES", "CALCUL_BARYCENTRE", "CALCUL_CONNECTIVITY_ATOM",
         "X_SPACE_CALCULATION(STL)", "X_SPACE_CALCULATION(2THETA)", "CALCUL_VECTOR_ANGLE(direct)",
@@ -132,6 +136,8 @@ TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
         "READ_AND_SORT_HKL(sort)", "CALCUL_GLOBAL_RINT()", "SEARCH_EXTI", "SEARCH_SPGR", "SEARCH_HKL",
         "SEARCH_HKL_LIST", "SEARCH_HKL_F2(POS)", "SEARCH_HKL_F2(NEG)", "SEARCH_HKL_F2(ABSENT)",
         "TWIN_OBVERSE_REVERSE", "GET_NUMREF_SPG",
+        // the reflection file under the matrix, once it was read
+        "TRANSF_HKL_FILE",
         // transformations and element data
         "TRANSF_TRICLINIC", "TWIN_PSEUDO_HEXA", "WRITE_ATOMIC_FEATURES", "WRITE_DATA(neutrons)", "WRITE_DATA(weight)"};
     EXPECT_EQ(g_calls, expected);
@@ -234,6 +240,24 @@ TEST_F(FileModeExecutor, ReportsOfThisBuildRun) {
     EXPECT_NE(screen.find("  > Modulation wave vector Qvec ="), std::string::npos);
     EXPECT_NE(screen.find("  > Z unit number"), std::string::npos);
     EXPECT_NE(screen.find("     > VERNADIN keywords list:"), std::string::npos);
+}
+
+// The reflection file of a job with a matrix is transformed only after it was read: when the
+// reader loaded nothing, the step says so and no transformed file is asked for.
+TEST_F(FileModeExecutor, ReflectionFileIsTransformedOnlyOnceRead) {
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    K.KEYWORD_FILE = K.KEYWORD_MATR = true;
+    K.HKL_FILE = "data.hkl";
+    const std::string screen = Run();
+    const Calls expected = {"WRITE_MATRICE", "TRANSF_COORD", "READ_AND_SORT_HKL(sort)"};
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_NE(screen.find("\n     >>> The reflection file data.hkl has not been read: it is not transformed <<<\n"),
+              std::string::npos)
+        << screen;
+    // Without a matrix the step is silent.
+    K.KEYWORD_MATR = false;
+    g_calls.clear();
+    EXPECT_EQ(Run().find("has not been read"), std::string::npos);
 }
 
 // References go to the CIF output only: without ACTA there is no reference block.

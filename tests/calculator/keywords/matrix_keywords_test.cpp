@@ -242,12 +242,26 @@ TEST_F(MatrixKeywords, TranslationAndItsSign) {
     const std::vector<Shift> cases = {
         {"TRANSLATION 0.5 0 0", {0.5f, 0, 0, 1}},  {"MOVE 0 0 0 -1", {0, 0, 0, -1}},
         {"TRANS 0 0 0 0", {0, 0, 0, -1}},          {"TRANSLATE 0.1 0.2 0.3 2 JUNK", {0.1f, 0.2f, 0.3f, 1}},
-        {"MOVE 1/2 0 0", {0.1f, 0.2f, 0.3f, 1}},  // not a number: refused, the last shift stays
     };
     for (const Shift& c : cases) {
         Read(c.line);
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_TRANSLATION) << c.line;
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(KEYWORD_FLAGS.TRANSL_VECTOR[i], c.vector[i]) << c.line << i;
+    }
+}
+
+// A rejected line, after an accepted one, lowers the flag (it moves nothing) and keeps the
+// last accepted shift; the next accepted line raises the flag again.
+TEST_F(MatrixKeywords, RejectedTranslationLowersItsFlag) {
+    const std::array<float, 4> accepted = {0.1f, 0.2f, 0.3f, 1.0f};
+    for (const char* rejected : {"MOVE 1 2", "MOVE 1/2 0 0", "TRANSLATION a b c"}) {
+        SCOPED_TRACE(rejected);
+        Read("TRANSLATE 0.1 0.2 0.3");
+        ASSERT_TRUE(KEYWORD_FLAGS.KEYWORD_TRANSLATION);
+        const std::string screen = Read(rejected);
+        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_TRANSLATION);
+        EXPECT_FALSE(screen.empty());  // the reader's own warning
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(KEYWORD_FLAGS.TRANSL_VECTOR[i], accepted[i]) << i;
     }
     VERNADIN_INIT();
     EXPECT_TRUE(Has(Read("MOVE 1 2"), "  Warning: 3 arguments are mandatory for TRANSLATION keyword ..."));

@@ -246,8 +246,10 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
          none, {"SPACE_GROUP_INFO"}, ""},
         {{"SG_INFO"}, [] { K.KEYWORD_FILE = true; }, {"SPACE_GROUP_INFO", "GET_NUMREF_SPG"}, ""},
         {{"SYMM", "SYM", "SYMMETRY_OPERATOR"}, none, {"DECODE_SYM_OP"}, ""},
-        {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] { Atoms(3); }, {"TRANSL_COORD"}, ""},
-        {{"MOVE"}, [] { Atoms(0); }, {}, ""},
+        {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] { Atoms(3); K.KEYWORD_TRANSLATION = true; },
+         {"TRANSL_COORD"}, ""},
+        {{"MOVE"}, [] { Atoms(0); K.KEYWORD_TRANSLATION = true; }, {}, ""},
+        {{"MOVE"}, [] { Atoms(3); K.KEYWORD_TRANSLATION = false; }, {}, ""},  // the line was rejected
         {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
           "ADP_SHELXL"},
          [] { K.KEYWORD_THERM = true; K.THERM_ANISO = true; }, {"CALC_THERM_ANISO"}, ""},

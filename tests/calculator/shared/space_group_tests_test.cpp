@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/laue_rules.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 namespace {
@@ -118,8 +120,8 @@ TEST(SpaceGroupSelection, LaueClass) {
     };
     const Case cases[] = {
         {1, "-1", true},     {1, "-1   ", true},  {2, "2/m", true},   {5, "4/mmm", true},  {5, "4/m", false},
-        {6, "-3", true},     {7, "-3", true},     {8, "-31m", true},  {8, "-3m1", true},   {9, "-3m1", false},
-        {10, "-3m1", true},  {12, "6/mmm", true}, {13, "m-3", true},  {14, "m-3m", true},  {13, "m3", false},
+        {6, "-3", true},     {7, "-3", true},     {8, "-31m", true},  {8, "-3m1", true},   {9, "-3m1", true},
+        {9, "-31m", false},  {10, "-31m", true}, {10, "-3m1", false},  {12, "6/mmm", true}, {13, "m-3", true},  {14, "m-3m", true},  {13, "m3", false},
         {14, " m-3m", false}, {3, "", false},
     };
     for (const Case& c : cases) {
@@ -129,6 +131,24 @@ TEST(SpaceGroupSelection, LaueClass) {
         TEST_LAUE(c.laue, ok);
         EXPECT_EQ(ok, c.expected) << "'" << c.laue << "' switch " << c.switch_on;
     }
+}
+
+// The hexagonal-axes rows of the Laue-class table select their own class: the number LIST_LAUE
+// prints before a row is the laue_n switch of that row's symbol.
+TEST(SpaceGroupSelection, LaueSwitchesFollowTheLaueClassTable) {
+    DEF_LAUE_CLASS();
+    for (int row : {9, 10}) {
+        const std::string text = Calculator::LAUE_CLASS[std::size_t(row - 1)];
+        const std::string symbol = text.substr(26, text.find(' ', 26) - 26);
+        for (int other : {9, 10}) {
+            KEYWORD_FLAGS = Keyword_Flags{};
+            KEYWORD_FLAGS.LIST_SG_LAUE[std::size_t(other - 1)] = true;
+            bool ok = false;
+            TEST_LAUE(symbol, ok);
+            EXPECT_EQ(ok, other == row) << "row " << row << " '" << symbol << "' switch " << other;
+        }
+    }
+    KEYWORD_FLAGS = Keyword_Flags{};
 }
 
 }  // namespace

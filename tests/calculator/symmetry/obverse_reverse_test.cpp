@@ -42,6 +42,7 @@ class Obverse_Reverse : public Calculator_Test::Report_Test {
         a.hkl_count = static_cast<int>(reflections.size());
         KEYWORD_FLAGS.KEYWORD_FILE = true;
         KEYWORD_FLAGS.HKL_FILE = file;
+        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
     }
     void TearDown() override {
         HKL_ARRAYS = Hkl_Arrays{};
@@ -95,6 +96,17 @@ TEST_F(Obverse_Reverse, NoReflectionFile) {
     TWIN_OBVERSE_REVERSE();
     EXPECT_EQ(Log(), (std::vector<std::string>{"   ", "   Please input hkl file !", "   "}));
     EXPECT_FALSE(std::filesystem::exists(Folder() / "_hklf5.hkl"));
+}
+
+// A reflection file named but not read (no reflections loaded): no analysis, no twinned file.
+TEST_F(Obverse_Reverse, ReflectionFileNotRead) {
+    KEYWORD_FLAGS.KEYWORD_FILE = true;
+    KEYWORD_FLAGS.HKL_FILE = "twin.hkl";
+    TWIN_OBVERSE_REVERSE();
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "   ", "     >>> The reflection file twin.hkl has not been read: no HKLF5 file is written <<<",
+                         "   "}));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "twin_hklf5.hkl"));
 }
 
 TEST_F(Obverse_Reverse, EmptyClassesAndZeroSigmaGiveFiniteFigures) {

@@ -81,6 +81,42 @@ TEST_F(Space_Group_Report, ShortSummaryAndOperatorList) {
     EXPECT_TRUE(Has(Run("P m m 2"), "                 chiral : no"));
 }
 
+// With SG_INFO the reduced operator table follows the library listing; the operator list is in
+// text form, every operator's own form flag lowered, and its matrices read from the texts are
+// the group's own operators (hexagonal axes, thirds and sixths in the translations).
+TEST_F(Space_Group_Report, ReducedSetAfterTheListingAndTextFormOfTheList) {
+    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    const std::vector<std::string> p21c = Run("P 21/c");
+    const auto at = [&](const std::string& line) { return std::find(p21c.begin(), p21c.end(), line) - p21c.begin(); };
+    const auto number = at("   =>   Number of Space group:  14");
+    const auto table = at("    -> Reduced set of symmetry operators:");
+    ASSERT_LT(number, static_cast<long>(p21c.size()));
+    ASSERT_LT(table, static_cast<long>(p21c.size()));
+    EXPECT_LT(number, table);
+    EXPECT_TRUE(Has(p21c, "     1: ( 1)   1            -->     ( x, y, z) + {  0.0000  0.0000  0.0000}"));
+    EXPECT_TRUE(Has(p21c, "     2: ( 3)   2 ( 0, y, 0) -->     (-x, y,-z) + {  0.0000  0.5000  0.5000}"));
+    EXPECT_EQ(INDX_OP[0], 1);
+
+    KEYWORD_FLAGS.SYMM_TEXT_FORM = false;
+    KEYWORD_FLAGS.SYMM_MATRIX_FORM = true;
+    KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM.fill(true);
+    ASSERT_FALSE(Run("P 61 2 2").empty());
+    EXPECT_TRUE(KEYWORD_FLAGS.SYMM_TEXT_FORM);
+    EXPECT_FALSE(KEYWORD_FLAGS.SYMM_MATRIX_FORM);
+    const auto& group = SYMMETRY_DATA.SPG;
+    ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FALSE(KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[std::size_t(i)]) << i;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[i][r][c], float(group.SYMOP[i].Rotation[r][c])) << i << r << c;
+            EXPECT_NEAR(SYMMETRY_DATA.SYMM_OP_TRANS[i][r], group.SYMOP[i].Translation[r], 1e-6) << i << r;
+        }
+    }
+    // Operators past the group's keep their form flags.
+    EXPECT_TRUE(KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[12]);
+}
+
 TEST_F(Space_Group_Report, FullGroupFillsTheList) {
     ASSERT_FALSE(Run("F m -3 m").empty());
     EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 192);

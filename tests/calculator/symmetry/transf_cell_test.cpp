@@ -67,6 +67,27 @@ TEST_F(Transf_Cell, TableEntryTitleAndNegativeDeterminant) {
     EXPECT_TRUE(volume_seen);
 }
 
+// The integral-matrix flag follows the matrix printed, whatever an earlier matrix left.
+TEST_F(Transf_Cell, IntegralFlagFollowsThePrintedMatrix) {
+    struct Case {
+        Mat3<float> matrix;
+        bool integral;
+    };
+    const Case cases[] = {
+        {{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, true},
+        {TRANSF_MAT[8], false},  // R to P: thirds
+        {{{{1.9995f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, true},
+        {{{{1.998f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, false},
+        {{{{-0.5f, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, false},
+    };
+    for (const Case& c : cases) {
+        KEYWORD_FLAGS.MATRIX_IS_INTEGER = !c.integral;
+        KEYWORD_FLAGS.MAT = c.matrix;
+        (void)Logged([] { WRITE_MATRICE(); });
+        EXPECT_EQ(KEYWORD_FLAGS.MATRIX_IS_INTEGER, c.integral) << c.matrix[0][0];
+    }
+}
+
 TEST_F(Transf_Cell, UpdateReplacesCellAndVolumeUnlessAListingRuns) {
     struct Case {
         bool update, listing, replaced;
