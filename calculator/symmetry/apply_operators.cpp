@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -19,9 +20,6 @@ namespace Calculator {
 namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
-
-// The unit on which the executors keep vernadin.cif open while CIF output is on.
-constexpr int Cif_Output_Unit = 41;
 
 constexpr std::array<std::string_view, 10> Cif_Loop_Header = {
     "loop_",
@@ -38,7 +36,7 @@ constexpr std::array<std::string_view, 10> Cif_Loop_Header = {
 void Write(std::string_view line) { WRITE_INFO(Trim_Right(line)); }
 
 void Write_Cif(std::string_view line) {
-    if (runtime::Is_Connected(Cif_Output_Unit)) (void)runtime::Write_Line(Cif_Output_Unit, Trim_Right(line));
+    if (runtime::Is_Connected(CIF_OUTPUT_UNIT)) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, Trim_Right(line));
 }
 
 }  // namespace
