@@ -41,6 +41,15 @@ class Report_Test : public ::testing::Test {
     void Open_Log() { ASSERT_TRUE(Open_Log_File()); }
     // The log so far; the log is connected again afterwards, empty.
     std::vector<std::string> Log() { return Take_Log(folder_->path()); }
+    // The log without the two blanks every line starts with, lines of blanks made empty.
+    std::vector<std::string> Texts() {
+        std::vector<std::string> lines = Log();
+        for (std::string& line : lines) {
+            line = line.size() >= 2 ? line.substr(2) : std::string();
+            if (line.find_first_not_of(' ') == std::string::npos) line.clear();
+        }
+        return lines;
+    }
     const std::filesystem::path& Folder() const { return folder_->path(); }
 
   private:

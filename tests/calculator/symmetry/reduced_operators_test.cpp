@@ -24,15 +24,6 @@ class Reduced_Operators : public Calculator_Test::Report_Test {
         ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
         INDX_OP.fill(99);
     }
-    // The log without the two blanks that every line of it starts with.
-    std::vector<std::string> Texts() {
-        std::vector<std::string> lines = Log();
-        for (std::string& line : lines) {
-            line = line.size() >= 2 ? line.substr(2) : std::string();
-            if (line.find_first_not_of(' ') == std::string::npos) line.clear();
-        }
-        return lines;
-    }
     static std::vector<std::string> Table(const std::string& name) {
         std::vector<std::string> lines = {"", "  -> Reduced set of symmetry operators:", "",
                                           "  No.  IT   Symmetry symbol    Rotation part     Associated Translation"};

@@ -35,14 +35,6 @@ class Site_Information : public Calculator_Test::Report_Test {
     void Select(std::initializer_list<const char*> labels) {
         for (const char* label : labels) KEYWORD_FLAGS.SITE_INFO_LABEL[KEYWORD_FLAGS.NB_SITE_INFO_LABEL++] = label;
     }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> lines = Log();
-        for (std::string& line : lines) {
-            line = line.size() >= 2 ? line.substr(2) : std::string();
-            if (line.find_first_not_of(' ') == std::string::npos) line.clear();
-        }
-        return lines;
-    }
     static std::vector<std::string> Expected(const std::string& name) {
         std::vector<std::string> lines =
             Calculator_Test::Read_Lines(std::filesystem::path(REFINORA_TEST_DATA) / name);

@@ -26,14 +26,6 @@ class Transformed_Space_Group : public Calculator_Test::Report_Test {
         SYMMETRY_DATA.SPG_symbol = symbol;
         KEYWORD_FLAGS.MAT = matrix;
     }
-    std::vector<std::string> Texts() {
-        std::vector<std::string> lines = Log();
-        for (std::string& line : lines) {
-            line = line.size() >= 2 ? line.substr(2) : std::string();
-            if (line.find_first_not_of(' ') == std::string::npos) line.clear();
-        }
-        return lines;
-    }
     static bool Has(const std::vector<std::string>& lines, const std::string& text) {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
