@@ -352,6 +352,8 @@ TEST_F(GeometrySession, DistancesAnglesAndNewPositionsWithSymmetryCodes) {
     Expect_Line("                > Distance from O1    :    0.90000");
     Expect_Line(point((d - 0.9) / d));
     // An operator the group does not have, and an unknown label, give their messages and no line.
+    Expect_Line("   ... Symmetry operator not available ...");
+    Expect_Line("   ... XX atom not available ...");
     EXPECT_FALSE(Screen_Has(". d(C1     - O1_$3 )"));
     EXPECT_FALSE(Screen_Has(". d(C1     - XX    )"));
 }
@@ -415,6 +417,21 @@ TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
     EXPECT_EQ(conn_species.find("to atom:  Ti1"), std::string::npos);
     // The intermediate listing is not left behind.
     EXPECT_FALSE(fs::exists("nexalo.out"));
+    // CIF output: one bond loop per CONN that writes rows (the full ALL listing writes none),
+    // each with all the rows of its listing.
+    EXPECT_EQ(std::count(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST"), 3) << Read_File("session.cif");
+    const std::string cif = Read_File("session.cif");
+    const std::size_t first = cif.find("#block DIST\n");
+    ASSERT_NE(first, std::string::npos) << cif;
+    const std::string rows = cif.substr(first, cif.find("#block DIST\n", first + 1) - first);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 8) << rows;  // 6 Ti-O, 2 Ti-Ti
+    EXPECT_NE(rows.find("\nTi1   O1    " + F(apical, 10, 5) + "       . ?\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\nTi1   Ti1      2.95900   1_554 ?\n"), std::string::npos) << rows;
+    // The condensed ALL listing: one loop for both atoms, 8 rows of Ti1 and 14 of O1.
+    const std::size_t second = cif.find("#block DIST\n", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string all_rows = cif.substr(second, cif.find("#block", second + 1) - second);
+    EXPECT_EQ(std::count(all_rows.begin(), all_rows.end(), '\n'), 1 + 8 + 14) << all_rows;
 }
 
 TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
