@@ -462,7 +462,12 @@ TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
 // ---- displacement parameters, reciprocal-space values, vector angles ----
 
 TEST_F(GeometrySession, ThermConvertsIsotropicAndAnisotropicParameters) {
-    ASSERT_EQ(Run_File("THERM BISO 1.5\nCELL 4.594 4.594 2.959 90 90 90\nTHERM BETA 0.01 0.01 0.02 0 0 0\nEND\n"), 0);
+    ASSERT_EQ(Run_File("THERM BISO 1.5\nTHERM U_IJ 0.01 0.01 0.01 0 0 0\nCELL 4.594 4.594 2.959 90 90 90\n"
+                       "THERM BETA 0.01 0.01 0.02 0 0 0\nEND\n"),
+              0);
+    // Anisotropic values need the cell: the first U_ij line is refused.
+    Expect_Line("  Cell parameters has to be known for anisotropic ADP calculations");
+    EXPECT_EQ(Count("ANISOTROPIC THERMAL PARAMETERS CONVERSION"), 1u);
     Expect_Line("       1.5000       " + F(1.5 / (8 * Pi * Pi), 6, 4));
     // Beta_ij to B_ij = 4 beta_ij / (a_i* a_j*), U = B / (8 pi^2); on tetragonal axes a* = 1/a.
     const double b11 = 4 * 0.01 * 4.594 * 4.594, b33 = 4 * 0.02 * 2.959 * 2.959;
@@ -519,6 +524,41 @@ TEST_F(GeometrySession, CrystalSizeVolumeAndRadius) {
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.2f);
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
+}
+
+// ---- the fixed order of a keyword file read whole ----
+
+TEST_F(GeometrySession, TheFixedOrderRunsEachGeometryStepOnce) {
+    // The distance and connectivity readers want the cell, group and atoms before them.
+    ASSERT_EQ(Run_Menu_File("CELL 5 6 7 80 95 100\nSPGR P -1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.25 0.1 0.35\n"
+                            "ATOM N1 N 0.05 0.4 0.2\n"
+                            "BARY C1 O1 N1\nREC_ANG 1 0 0 0 1 0\nDIR_ANG 1 0 0 0 1 0\nTHETA 10\nSTL 0.3\n"
+                            "CONN C1 2.0\nANG O1 C1 N1\nDIST C1 O1\nTHERM BISO 1\nHKL 1 0 0\nCONT C 2 O 2 N 2\n"
+                            "ZUNIT 2\nSIZE 0.1 0.2 0.3\nWAVE 0.71073\nEND\n"),
+              0);
+    // The steps in the executor's order, whatever the order of the lines; each once.
+    const std::vector<std::string> steps = {
+        ". unit cell volume :",     "Crystal dimensions",     "Atomic density \n",
+        "Molecular features",       ">> Density (g/cm3)",     ". d_hkl CALCULATIONS",
+        "> HM symbol : P -1",       "ISOTROPIC THERMAL PARAMETERS CONVERSION",
+        ". DISTANCES CALCULATIONS", ". ANGLES CALCULATIONS",   "==> Centroid #:   1",
+        "Distances less than  2.0000  to atom:  C1",           "STL(A-1)         Q(A-1)",
+        "Theta(deg)           d(A)", "vectors of the direct space",
+        "vectors of the reciprocal space"};
+    std::size_t at = screen_.find("Input VERNADIN file: job.lmk");
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Count(step), 1u);
+        const std::size_t found = screen_.find(step);
+        ASSERT_NE(found, std::string::npos);
+        EXPECT_GT(found, at);
+        at = found;
+    }
+    // The file's values reach the routines: d(C1-O1), theta 10 deg at 0.71073 A, 1/a* of P -1.
+    const Metric m(5, 6, 7, 80, 95, 100);
+    const double c1[3] = {0.1, 0.2, 0.3}, o1[3] = {0.25, 0.1, 0.35};
+    EXPECT_NEAR(Value_After(". d(C1     - O1    ) = "), m.Distance(c1, o1), 2e-5);
+    EXPECT_NEAR(Value_After("        10.00000"), 0.71073 / (2 * std::sin(Rad(10))), 2e-5);
 }
 
 // ---- keyboard mode ----
