@@ -91,6 +91,9 @@ void Input_Data_Stand_In(std::string_view line, std::string_view typed) {
     } else if (word == "UNIT") {
         for (std::size_t i = 1; i < f.size(); ++i) CONTENT_DATA.NUMBER[i - 1] = Number(f, i);
         K.KEYWORD_SFAC = true;
+    } else if (word == "QVEC") {
+        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.QVEC[i] = Number(f, i + 1);
+        K.KEYWORD_QVEC = true;
     } else if (word == "SIZE") {
         for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.SIZE[i] = Number(f, i + 1);
         K.KEYWORD_SIZE = true;
@@ -284,6 +287,21 @@ TEST_F(GeometrySession, HklLinesGiveTheDSpacingListing) {
     Expect_Line("        h      k      l               d_hkl(A)   stl_hkl(A-1)     Q_hkl(A-1)   theta(deg.)    2theta(deg.)");
     Expect_Line("        1.00   0.00   0.00              4.0000         0.1250         1.5708        11.1031        22.2062");
     EXPECT_EQ(KEYWORD_FLAGS.NB_HKL, 1);
+
+    // The 2theta shift of SHIFT_2TH reaches the listing: 2theta + 0.1, theta + 0.05.
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nWAVE 1.5406\nSHIFT_2TH 0.1\nHKL 1 0 0\nEND\n"), 0);
+    Expect_Line("        1.00   0.00   0.00              4.0000         0.1250         1.5708        11.1531        22.3062");
+
+    // With a modulation vector each reflection is followed by its satellites hkl - q and hkl + q.
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nQVEC 0.5 0 0\nHKL 1 0 0 2 0 0\nEND\n"), 0);
+    const auto row = [](const std::string& mark, double h) {
+        const double d = 4 / h;
+        return "    " + mark + F(h, 7, 2) + F(0, 7, 2) + F(0, 7, 2) + "     " + F(d, 15, 4) + "     " +
+               F(1 / (2 * d), 10, 4) + "     " + F(2 * Pi / d, 10, 4);
+    };
+    const std::string listing = row(" ", 1) + "\n  " + row("-", 0.5) + "\n  " + row("+", 1.5) + "\n   \n  " +
+                                row(" ", 2) + "\n  " + row("-", 1.5) + "\n  " + row("+", 2.5);
+    Expect_Line(listing);
 }
 
 TEST_F(GeometrySession, TheFixedOrderListsTheReflectionsOnceWithTheGroupsAbsences) {
