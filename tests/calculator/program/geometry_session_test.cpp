@@ -370,6 +370,7 @@ TEST_F(GeometrySession, DistancesAnglesAndNewPositionsWithSymmetryCodes) {
     Expect_Line("                > Distance from O1    :    0.90000");
     Expect_Line(point((d - 0.9) / d));
     // An operator the group does not have, and an unknown label, give their messages and no line.
+    Expect_Line("  Warning: 2 arguments are mandatory for DIST keyword ...");
     Expect_Line("   ... Symmetry operator not available ...");
     Expect_Line("   ... XX atom not available ...");
     EXPECT_FALSE(Screen_Has(". d(C1     - O1_$3 )"));
@@ -421,6 +422,13 @@ TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
     EXPECT_NE(conn_one.find("( Ti1 )-( O1  ): " + F(equatorial, 7, 5)), std::string::npos);
     EXPECT_EQ(conn_one.find("to atom:  O1"), std::string::npos);
     EXPECT_NE(conn_one.find("   Bond type: TI - O       Num:    6"), std::string::npos);
+    // The distribution summary over the distinct lengths as listed (4 decimals).
+    const double r1 = std::stod(F(equatorial, 0, 4)), r2 = std::stod(F(apical, 0, 4));
+    const double r_eff = std::cbrt(2 / (1 / (r1 * r1 * r1) + 1 / (r2 * r2 * r2)));
+    EXPECT_NE(conn_one.find("  >> n_eff =    2\n    >> r_eff =    " + F(r_eff, 12, 5) + "\n    >> <r>   =    " +
+                            F((r1 + r2) / 2, 12, 5) + "\n"),
+              std::string::npos)
+        << conn_one;
     // ALL: a block for every atom, then the bond valences with the parameters the listing names.
     EXPECT_NE(conn_all.find("to atom:  Ti1"), std::string::npos);
     EXPECT_NE(conn_all.find("to atom:  O1"), std::string::npos);
@@ -592,7 +600,7 @@ TEST_F(GeometrySession, AtThePromptEachDistanceLineReplacesThePair) {
 
 TEST_F(GeometrySession, MatmulAndDiagAtThePrompt) {
     ASSERT_EQ(Run({}, "MATMUL\n1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8 9\n1,0,0,0,1,0,0,0,1\n"
-                      "DIAG 2 0 0 0 3 0 0 0 1\nQUIT\n0\n"),
+                      "DIAG 2 0 0 0 3 0 0 0 1\nDIAG 1/2 0 0 0 10/3 0 0 0 1/20\nQUIT\n0\n"),
               0);
     Expect_Line("  ... bad input for matrix #1 !!! ");
     Expect_Line("  . matrix 1 * matrix 2:");
@@ -602,6 +610,10 @@ TEST_F(GeometrySession, MatmulAndDiagAtThePrompt) {
     Expect_Line("        2.00000          ----    1.00000    0.00000    0.00000");
     Expect_Line("        3.00000          ----    0.00000    1.00000    0.00000");
     Expect_Line("        1.00000          ----    0.00000    0.00000    1.00000");
+    // Fractions are read in full: 10/3 and 1/20, not their prefixes.
+    Expect_Line("        0.50000          ----    1.00000    0.00000    0.00000");
+    Expect_Line("        3.33333          ----    0.00000    1.00000    0.00000");
+    Expect_Line("        0.05000          ----    0.00000    0.00000    1.00000");
 }
 
 TEST_F(GeometrySession, TheEndOfInputEndsTheMatrixPrompt) {
