@@ -16,6 +16,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 
 namespace Calculator {
 
@@ -183,8 +184,18 @@ void Read_Conn() {
     if (n == 0 || first == "ALL") {
         f.CONN_ALL = true;
     } else if (first.size() >= 5 && first.compare(0, 4, "ALL_") == 0) {
+        // The species keeps the case it was typed in: the polyhedron road compares it with the
+        // atoms' species texts (Fe3+, Ti4+) letter case counting.
         f.CONN_ALL_SPECIES = true;
-        Read_Text_Value(std::string_view(first).substr(4), Label_Length, f.CONN_SPECIES);
+        std::string_view species = first;
+        for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+            const std::string& typed = KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)];
+            if (U_CASE(typed) == first) {
+                species = typed;
+                break;
+            }
+        }
+        Read_Text_Value(species.substr(4), Label_Length, f.CONN_SPECIES);
     } else {
         Read_Text_Value(first, Label_Length, f.CONN_ATOM);
     }

@@ -239,6 +239,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
         {"CONN ALL", "ALL ", "?", "?", "?", 1.0f, 2.0f},
         {"CONN BVS", "ALL BVS ", "?", "?", "?", 1.0f, 2.0f},
         {"CONN ALL_O", "SPECIES ", "?", "O", "?", 1.0f, 2.0f},
+        {"CONN VOL ALL_Fe3+ 2.5", "SPECIES VOL ", "?", "Fe3+", "?", 1.0f, 2.5f},  // the species as typed
         {"CONN ALLX", "", "ALLX", "?", "?", 1.0f, 2.0f},
         {"CONN ALL_", "", "ALL_", "?", "?", 1.0f, 2.0f},
         {"CONN FE1 ANG SELF", "SELF ", "FE1", "?", "?", 1.0f, 2.0f},

@@ -598,6 +598,19 @@ TEST_F(GeometrySession, AtThePromptEachDistanceLineReplacesThePair) {
     EXPECT_EQ(Count(". d(C1     - C2    ) ="), 1u);
 }
 
+TEST_F(GeometrySession, ShapeFilesAtThePromptForASpeciesAndALabelWithAPathCharacter) {
+    ASSERT_EQ(Run({}, "CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
+                      "ATOM O\\1 O2- 0.3053 0.3053 0\nCONN ALL_Ti4+ 2.5 SHAPE\nCONN O\\1 2.5 SHAPE\nQUIT\n0\n"),
+              0);
+    // ALL_X: one file per atom of the species, named after the atom's label; a path character
+    // of a label does not reach the file name.
+    EXPECT_TRUE(fs::exists("shape_Ti1.dat")) << screen_;
+    EXPECT_TRUE(fs::exists("shape_O_1.dat")) << screen_;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) files += entry.path().filename().string().starts_with("shape_");
+    EXPECT_EQ(files, 2u);
+}
+
 TEST_F(GeometrySession, MatmulAndDiagAtThePrompt) {
     ASSERT_EQ(Run({}, "MATMUL\n1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8 9\n1,0,0,0,1,0,0,0,1\n"
                       "DIAG 2 0 0 0 3 0 0 0 1\nDIAG 1/2 0 0 0 10/3 0 0 0 1/20\nQUIT\n0\n"),
