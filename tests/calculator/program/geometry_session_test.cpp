@@ -483,6 +483,15 @@ TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
     // The bond rows reach the CIF output.
     EXPECT_NE(std::find(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST_values"), Cif_Blocks.end());
     EXPECT_EQ(Calculator::CIF_DIST.line_count, 6);
+
+    // NO_Ti leaves the Ti neighbours out, matched against the labels as typed.
+    ASSERT_EQ(Run_File("CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
+                       "ATOM O1 O2- 0.3053 0.3053 0\nCONN Ti1 VOL NO_Ti\nCONN Ti1 NO_Ti\nEND\n"),
+              0);
+    EXPECT_EQ(Count(". d(TI1  - O1  ) = "), 6u);
+    EXPECT_EQ(Count("- Ti1 ) = "), 0u) << screen_;
+    EXPECT_EQ(Count("( Ti1 )-( Ti1 )"), 0u);
+    EXPECT_EQ(Count("( Ti1 )-( O1  )"), 6u);
 }
 
 // ---- displacement parameters, reciprocal-space values, vector angles ----
