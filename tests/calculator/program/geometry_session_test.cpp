@@ -7,6 +7,7 @@
 // program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -486,12 +487,25 @@ TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
 
     // NO_Ti leaves the Ti neighbours out, matched against the labels as typed.
     ASSERT_EQ(Run_File("CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
-                       "ATOM O1 O2- 0.3053 0.3053 0\nCONN Ti1 VOL NO_Ti\nCONN Ti1 NO_Ti\nEND\n"),
+                       "ATOM O1 O2- 0.3053 0.3053 0\nCONN Ti1 VOL NO_Ti\nCONN Ti1 NO_Ti ANG\nEND\n"),
               0);
     EXPECT_EQ(Count(". d(TI1  - O1  ) = "), 6u);
     EXPECT_EQ(Count("- Ti1 ) = "), 0u) << screen_;
-    EXPECT_EQ(Count("( Ti1 )-( Ti1 )"), 0u);
-    EXPECT_EQ(Count("( Ti1 )-( O1  )"), 6u);
+    EXPECT_EQ(Count("1   1   1  ( Ti1 )-( Ti1 ): "), 0u);  // no Ti-Ti distance line
+    // With ANG the O-Ti-O angles follow: 90 degrees between apical and equatorial bonds, and
+    // two angles between equatorial bonds.
+    const Metric m(4.594, 4.594, 2.959, 90, 90, 90);
+    const double ti[3] = {0, 0, 0}, e1[3] = {0.1947, -0.1947, -0.5}, e2[3] = {0.1947, -0.1947, 0.5},
+                 e3[3] = {-0.1947, 0.1947, -0.5};
+    std::vector<double> angles;
+    const std::string marker = "( O1  )-( Ti1 )-( O1  ): ";
+    for (std::size_t at = screen_.find(marker); at != std::string::npos; at = screen_.find(marker, at + 1))
+        angles.push_back(std::stod(screen_.substr(at + marker.size(), 12)));
+    ASSERT_FALSE(angles.empty()) << screen_;
+    for (const double expected : {90.0, m.Angle(ti, e1, ti, e2), m.Angle(ti, e1, ti, e3), 180.0}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(angles.begin(), angles.end(), [&](double a) { return std::abs(a - expected) < 2e-4; }));
+    }
 }
 
 // ---- displacement parameters, reciprocal-space values, vector angles ----
