@@ -101,7 +101,8 @@ void Read_Rec_Ang() {
 }
 
 // BARY: a list of two or more labels, or ALL for the whole atom list. Lists accumulate for the
-// whole run, at the prompt as in a keyword file.
+// whole run, at the prompt as in a keyword file. The labels are kept as typed: the centroid
+// matches them to the atom labels with their letter case.
 void Read_Bary() {
     Keyword_Flags& f = KEYWORD_FLAGS;
     const int n = KEYWORD_LINE.NB_ARG;
@@ -135,7 +136,7 @@ void Read_Bary() {
         if (all)
             label = ATOM_LIST_DATA.ATOM_LABEL[static_cast<std::size_t>(i)];
         else
-            Read_Text_Value(Field(i + 1), Label_Length, label);
+            Read_Text_Value(KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)], Label_Length, label);
     }
 }
 

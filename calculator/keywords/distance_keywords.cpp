@@ -16,6 +16,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 
 namespace Calculator {
 
@@ -112,6 +113,17 @@ void Read_Dist_Dha() {
     f.KEYWORD_DIST_DHA = true;
 }
 
+// A field of the line as it was typed. The species of ALL_ and the text of NO_ keep their case:
+// the routines compare them with the atoms' species texts and labels (Fe3+, Cl1) letter case
+// counting.
+const std::string& As_Typed(const std::string& field) {
+    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+        const std::string& typed = KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)];
+        if (U_CASE(typed) == field) return typed;
+    }
+    return field;
+}
+
 // CONN: the options are taken out of the fields, then the limits, then the target.
 void Read_Conn() {
     Keyword_Flags& f = KEYWORD_FLAGS;
@@ -175,7 +187,7 @@ void Read_Conn() {
         const std::string& a = fields[static_cast<std::size_t>(i)];
         if (a.size() < 4 || a.compare(0, 3, "NO_") != 0) continue;
         f.CONN_EXCLUDE = true;
-        Read_Text_Value(std::string_view(a).substr(3), Label_Length, f.CONN_EXCLUDED_SPECIES);
+        Read_Text_Value(std::string_view(As_Typed(a)).substr(3), Label_Length, f.CONN_EXCLUDED_SPECIES);
     }
 
     // Target: every atom, every atom of one species, or one atom.
@@ -184,7 +196,7 @@ void Read_Conn() {
         f.CONN_ALL = true;
     } else if (first.size() >= 5 && first.compare(0, 4, "ALL_") == 0) {
         f.CONN_ALL_SPECIES = true;
-        Read_Text_Value(std::string_view(first).substr(4), Label_Length, f.CONN_SPECIES);
+        Read_Text_Value(std::string_view(As_Typed(first)).substr(4), Label_Length, f.CONN_SPECIES);
     } else {
         Read_Text_Value(first, Label_Length, f.CONN_ATOM);
     }

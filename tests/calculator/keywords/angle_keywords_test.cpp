@@ -132,6 +132,7 @@ TEST_F(AngleKeywords, CentroidListsGrowAtThePromptToo) {
     EXPECT_EQ(KEYWORD_FLAGS.NB_ATOM_BARY[0], 3);
     EXPECT_EQ(KEYWORD_FLAGS.NB_ATOM_BARY[1], 4);
     EXPECT_EQ(KEYWORD_FLAGS.ATOM_BARY[1][3], "LONGLABE");
+    EXPECT_EQ(KEYWORD_FLAGS.ATOM_BARY[1][0], "c1");  // as typed: matched with its letter case
 
     Atoms(12);
     Read("BARY ALL");

@@ -239,6 +239,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
         {"CONN ALL", "ALL ", "?", "?", "?", 1.0f, 2.0f},
         {"CONN BVS", "ALL BVS ", "?", "?", "?", 1.0f, 2.0f},
         {"CONN ALL_O", "SPECIES ", "?", "O", "?", 1.0f, 2.0f},
+        {"CONN VOL ALL_Fe3+ 2.5", "SPECIES VOL ", "?", "Fe3+", "?", 1.0f, 2.5f},  // the species as typed
         {"CONN ALLX", "", "ALLX", "?", "?", 1.0f, 2.0f},
         {"CONN ALL_", "", "ALL_", "?", "?", 1.0f, 2.0f},
         {"CONN FE1 ANG SELF", "SELF ", "FE1", "?", "?", 1.0f, 2.0f},
@@ -250,6 +251,7 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
         {"CONN FE1 SHAPE_C", "SHAPE ", "FE1", "?", "?", 1.0f, 2.0f},
         {"CONN ALL NO_H", "ALL NO ", "?", "?", "H", 1.0f, 3.5f},  // NO_H stays and is the last field
         {"CONN FE1 NO_O 2.9", "NO ", "FE1", "?", "O", 1.0f, 2.9f},
+        {"CONN FE1 NO_Cl 2.9", "NO ", "FE1", "?", "Cl", 1.0f, 2.9f},  // as typed, like the labels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1,0 +1,672 @@
+// Geometry sessions run from end to end: the calculator's main program, in-process, reads a
+// keyword file (named on the command line, each line at once; or chosen at menu choice 2, read
+// whole and run in the fixed order) or keyword lines typed at the prompt, and the geometry
+// routines print their listings. Three pieces come with a later group and have small stand-ins
+// here: the reader of the input-data keywords (CELL, WAVE, SPGR, ATOM, HKL, ZUNIT, SFAC/UNIT,
+// CONT, QVEC, SIZE), which stores what that reader stores; the reader of a whole keyword file;
+// and the CIF output's block writer. Everything else (the command readers, the executors and
+// the routines) is the program's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/program/vernadin_program.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/services.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calculator::ATOM_LIST_DATA;
+using Calculator::CELL_AND_BEAM_DATA;
+using Calculator::CONTENT_DATA;
+using Calculator::KEYWORD_FLAGS;
+using Calculator::SYMMETRY_DATA;
+using Calculator_Test::Read_File;
+using Calculator_Test::Write_File;
+
+const fs::path Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "data";
+
+std::vector<std::string> Fields(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::vector<std::string> fields;
+    for (std::string f; in >> f;) fields.push_back(f);
+    return fields;
+}
+
+float Number(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? std::stof(f[i]) : 0.0f; }
+
+// The input-data reader's part in these sessions: values stored and flags raised as that reader
+// leaves them; every other line is unknown to it.
+void Input_Data_Stand_In(std::string_view line, std::string_view typed) {
+    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> t = Fields(typed);
+    const std::string word = f.empty() ? "" : f[0];
+    auto& K = KEYWORD_FLAGS;
+    if (word == "CELL") {
+        for (std::size_t i = 0; i < 6; ++i) CELL_AND_BEAM_DATA.PARAM[i] = Number(f, i + 1);
+        K.KEYWORD_CELL = true;
+    } else if (word == "WAVE") {
+        CELL_AND_BEAM_DATA.wavelength = Number(f, 1);
+        K.KEYWORD_WAVE = true;
+    } else if (word == "SPGR") {
+        const std::string symbol(typed.substr(typed.find(' ') + 1));
+        SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        K.KEYWORD_SG = true;
+    } else if (word == "ATOM") {
+        const auto n = static_cast<std::size_t>(ATOM_LIST_DATA.atom_count++);
+        ATOM_LIST_DATA.ATOM_LABEL[n] = t[1];
+        ATOM_LIST_DATA.ATOM_TYP[n] = t[2];
+        for (std::size_t i = 0; i < 3; ++i) ATOM_LIST_DATA.ATOM_COORD[n][i] = Number(f, 3 + i);
+        ATOM_LIST_DATA.ATOM_BISO[n] = f.size() > 6 ? Number(f, 6) : 0.0f;
+        K.KEYWORD_ATOM = true;
+    } else if (word == "HKL") {
+        for (std::size_t i = 1; i + 2 < f.size() && K.NB_HKL < 500; i += 3) {
+            auto& h = K.H[static_cast<std::size_t>(K.NB_HKL++)];
+            for (std::size_t j = 0; j < 3; ++j) h[j] = Number(f, i + j);
+        }
+    } else if (word == "ZUNIT") {
+        CELL_AND_BEAM_DATA.Z_unit = Number(f, 1);
+        K.KEYWORD_ZUNIT = true;
+    } else if (word == "SFAC") {
+        CONTENT_DATA.nb_types = static_cast<int>(t.size()) - 1;
+        for (std::size_t i = 1; i < t.size(); ++i) CONTENT_DATA.TYPE[i - 1] = t[i];
+        K.KEYWORD_SFAC = true;
+        K.KEYWORD_CONT = K.KEYWORD_CHEM = false;
+    } else if (word == "UNIT") {
+        for (std::size_t i = 1; i < f.size(); ++i) CONTENT_DATA.NUMBER[i - 1] = Number(f, i);
+        K.KEYWORD_SFAC = true;
+    } else if (word == "QVEC") {
+        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.QVEC[i] = Number(f, i + 1);
+        K.KEYWORD_QVEC = true;
+    } else if (word == "SIZE") {
+        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.SIZE[i] = Number(f, i + 1);
+        K.KEYWORD_SIZE = true;
+    } else if (word == "CONT") {
+        CONTENT_DATA.nb_types = 0;
+        for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
+            const auto n = static_cast<std::size_t>(CONTENT_DATA.nb_types++);
+            CONTENT_DATA.TYPE[n] = t[i];
+            CONTENT_DATA.NUMBER[n] = Number(f, i + 1);
+        }
+        K.KEYWORD_CONT = true;
+        K.KEYWORD_SFAC = K.KEYWORD_CHEM = false;
+    } else {
+        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+    }
+}
+
+// The reader of a whole keyword file (menu choice 2) is part of that later group too: its
+// stand-in hands every line up to END to the two readers, as the line loop does.
+void Keyword_File_Stand_In(int unit) {
+    for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
+        std::string upper, typed;
+        if (!Calculator::Clean_Keyword_Line(raw, upper, typed)) continue;
+        if (upper == "END") break;
+        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        Calculator::IDENTIFICATION_LMK_KEYWORDS(upper, typed);
+        Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
+    }
+}
+
+// The CIF output's writer also comes later: a stand-in records the blocks asked for and keeps
+// the CIF output unit open on a file, so that the rows the routines write to it can be read.
+constexpr int Cif_Unit = 41;
+std::vector<std::string> Cif_Blocks;
+void Cif_Output_Stand_In(std::string_view key) {
+    Cif_Blocks.emplace_back(key);
+    if (!runtime::Is_Connected(Cif_Unit)) {
+        runtime::Open_Options options;
+        options.status = runtime::Status::Replace;
+        options.access = runtime::Access::Write;
+        (void)runtime::Open(Cif_Unit, "session.cif", options);
+    }
+    (void)runtime::Write_Line(Cif_Unit, "#block " + std::string(key));
+}
+
+// A number in the fixed format of the listings.
+std::string F(double value, int width, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+    return text;
+}
+
+constexpr double Pi = 3.14159265358979;
+double Rad(double degrees) { return degrees * Pi / 180.0; }
+
+// A cell with its metric tensor, for expected distances and angles.
+struct Metric {
+    double g[3][3];
+    Metric(double a, double b, double c, double al, double be, double ga) {
+        const double l[3] = {a, b, c};
+        const double cosines[3][3] = {{1, std::cos(Rad(ga)), std::cos(Rad(be))},
+                                      {std::cos(Rad(ga)), 1, std::cos(Rad(al))},
+                                      {std::cos(Rad(be)), std::cos(Rad(al)), 1}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) g[i][j] = l[i] * l[j] * cosines[i][j];
+    }
+    double Dot(const double* u, const double* v) const {
+        double s = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) s += u[i] * g[i][j] * v[j];
+        return s;
+    }
+    double Distance(const double* p, const double* q) const {
+        const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        return std::sqrt(Dot(d, d));
+    }
+    // The angle between the vectors from a to b and from c to d, in degrees.
+    double Angle(const double* a, const double* b, const double* c, const double* d) const {
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {d[0] - c[0], d[1] - c[1], d[2] - c[2]};
+        return std::acos(Dot(u, v) / std::sqrt(Dot(u, u) * Dot(v, v))) * 180.0 / Pi;
+    }
+};
+
+class GeometrySession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+        Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = Input_Data_Stand_In;
+        Calculator::SERVICES.WRITE_CIF_FILE = Cif_Output_Stand_In;
+        Calculator::ACTIONS.READ_LMK_INPUT_FILE = Keyword_File_Stand_In;
+        Cif_Blocks.clear();
+    }
+    void TearDown() override {
+        Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
+        Calculator::SERVICES.WRITE_CIF_FILE = nullptr;
+        Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr;
+    }
+
+    // Runs the program with the arguments and the keyboard input; keeps the screen and the log.
+    int Run(const std::vector<std::string>& args, const std::string& input = "") {
+        std::istringstream keyboard(input);
+        std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
+        std::cin.clear();
+        testing::internal::CaptureStdout();
+        const int status = Calculator::Run_Vernadin(args);
+        std::fflush(stdout);
+        screen_ = testing::internal::GetCapturedStdout();
+        std::cin.rdbuf(kept);
+        std::cin.clear();
+        log_ = Read_File("vernadin.log");
+        return status;
+    }
+    // Runs a keyword file named on the command line: each line at once.
+    int Run_File(const std::string& text) {
+        Write_File("job.lmk", text);
+        return Run({"job.lmk"});
+    }
+    // Runs a keyword file chosen at menu choice 2: read whole, then the fixed order.
+    int Run_Menu_File(const std::string& text) {
+        Write_File("job.lmk", text);
+        return Run({}, "quit\n2\njob\n0\n");
+    }
+    // Runs a fixture keyword file of the data folder, named on the command line.
+    int Run_Fixture(const std::string& name) {
+        fs::copy_file(Data / name, name);
+        return Run({name});
+    }
+    bool Screen_Has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
+    std::size_t Count(const std::string& text) const {
+        std::size_t n = 0;
+        for (std::size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++n;
+        return n;
+    }
+    // A line as WRITE_INFO gives it: on the screen after two blanks, in the log as well.
+    void Expect_Line(const std::string& text) const {
+        EXPECT_NE(screen_.find("\n  " + text + "\n"), std::string::npos) << "screen: [" << text << "]\n" << screen_;
+        EXPECT_NE(log_.find(text + "\n"), std::string::npos) << "log: [" << text << "]";
+    }
+    // The number that follows the first occurrence of the text on the screen (after `from`).
+    double Value_After(const std::string& text, std::size_t from = 0) const {
+        const std::size_t at = screen_.find(text, from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "no [" << text << "] on the screen\n" << screen_;
+            return NAN;
+        }
+        return std::stod(screen_.substr(at + text.size(), 40));
+    }
+    Calculator_Test::Scratch_Folder folder_;
+    std::string screen_, log_;
+};
+
+// ---- cell ----
+
+TEST_F(GeometrySession, ACellIsAcceptedOrRejectedWithItsReport) {
+    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\n"
+                       "ACTA\n"
+                       "CELL 500 500 500 90 90 90\n"
+                       "CELL 0 6 7 90 90 90\n"
+                       "DIST C1 C2\n"
+                       "END\n"),
+              0);
+    // Monoclinic: V = abc sin(beta), a* = 1/(a sin(beta)), c* = 1/(c sin(beta)), beta* = 180 - beta.
+    const double s = std::sin(Rad(100.0));
+    Expect_Line("                 . unit cell volume : " + F(5 * 6 * 7 * s, 15, 2) + " A3");
+    Expect_Line("                 .     a* = " + F(1 / (5 * s), 10, 5) + " (A-1)");
+    Expect_Line("                 .     b* = " + F(1.0 / 6, 10, 5) + " (A-1)");
+    Expect_Line("                 .     c* = " + F(1 / (7 * s), 10, 5) + " (A-1)");
+    Expect_Line("                 .  beta* = " + F(80, 10, 5) + " (deg-1)");
+    Expect_Line("                 . reciprocal volume = " + F(1 / (5 * 6 * 7 * s), 10, 5) + " A-3");
+    // A 500 A cell is a cell: its report follows, and with ACTA its CIF blocks.
+    Expect_Line("                 .     a =  500.00000 (A)");
+    Expect_Line("                 . unit cell volume :    125000000.00 A3");
+    ASSERT_FALSE(Cif_Blocks.empty());
+    EXPECT_EQ(Cif_Blocks[0], "UNIT_CELL_INFO");  // the first cell came before ACTA: no block for it
+    EXPECT_EQ(std::count(Cif_Blocks.begin(), Cif_Blocks.end(), "UNIT_CELL_INFO"), 1);
+    // A cell with a zero length is rejected: no report, and the cell is no longer known.
+    Expect_Line(" => Bad cell parameters!");
+    EXPECT_EQ(Count(". unit cell volume :"), 2u);
+    Expect_Line("  CELL keyword is mandatory for interatomic distance calculations");
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+}
+
+// ---- d-spacings ----
+
+TEST_F(GeometrySession, HklLinesGiveTheDSpacingListing) {
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nWAVE 1.5406\nHKL 1 0 0\nEND\n"), 0);
+    Expect_Line("    . d_hkl CALCULATIONS");
+    Expect_Line("     Wave =    1.54060 A");
+    Expect_Line("        h      k      l               d_hkl(A)   stl_hkl(A-1)     Q_hkl(A-1)   theta(deg.)    2theta(deg.)");
+    Expect_Line("        1.00   0.00   0.00              4.0000         0.1250         1.5708        11.1031        22.2062");
+    EXPECT_EQ(KEYWORD_FLAGS.NB_HKL, 1);
+
+    // The 2theta shift of SHIFT_2TH reaches the listing: 2theta + 0.1, theta + 0.05.
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nWAVE 1.5406\nSHIFT_2TH 0.1\nHKL 1 0 0\nEND\n"), 0);
+    Expect_Line("        1.00   0.00   0.00              4.0000         0.1250         1.5708        11.1531        22.3062");
+
+    // With a modulation vector each reflection is followed by its satellites hkl - q and hkl + q.
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nQVEC 0.5 0 0\nHKL 1 0 0 2 0 0\nEND\n"), 0);
+    const auto row = [](const std::string& mark, double h) {
+        const double d = 4 / h;
+        return "    " + mark + F(h, 7, 2) + F(0, 7, 2) + F(0, 7, 2) + "     " + F(d, 15, 4) + "     " +
+               F(1 / (2 * d), 10, 4) + "     " + F(2 * Pi / d, 10, 4);
+    };
+    const std::string listing = row(" ", 1) + "\n  " + row("-", 0.5) + "\n  " + row("+", 1.5) + "\n   \n  " +
+                                row(" ", 2) + "\n  " + row("-", 1.5) + "\n  " + row("+", 2.5);
+    Expect_Line(listing);
+}
+
+TEST_F(GeometrySession, TheFixedOrderListsTheReflectionsOnceWithTheGroupsAbsences) {
+    // P 21/c: 0 k 0 with k odd is absent; the listing runs once, after the whole file is read.
+    const double a = 5, b = 6, c = 7, beta = 100, lambda = 0.71073;
+    ASSERT_EQ(Run_Menu_File("WAVE 0.71073\nHKL 0 1 0\nHKL 0 2 0\nHKL 1 0 2\nCELL 5 6 7 90 100 90\n"
+                            "SPGR P 21/c\nEND\n"),
+              0);
+    EXPECT_EQ(Count(". d_hkl CALCULATIONS"), 1u);
+    Expect_Line("        0.00   1.00   0.00      <<< not allowed !");
+    // 1/d^2 of a monoclinic cell (b unique).
+    const auto row = [&](int h, int k, int l) {
+        const double sb = std::sin(Rad(beta)), cb = std::cos(Rad(beta));
+        const double inv_d2 = (h * h / (a * a) + l * l / (c * c) - 2 * h * l * cb / (a * c)) / (sb * sb) + k * k / (b * b);
+        const double d = 1 / std::sqrt(inv_d2), stl = 1 / (2 * d);
+        const double two_theta = 2 * std::asin(lambda / (2 * d)) * 180 / Pi;
+        return "     " + F(h, 7, 2) + F(k, 7, 2) + F(l, 7, 2) + "     " + F(d, 15, 4) + "     " + F(stl, 10, 4) +
+               "     " + F(4 * Pi * stl, 10, 4) + "     " + F(two_theta / 2, 10, 4) + "     " + F(two_theta, 10, 4);
+    };
+    Expect_Line(row(0, 2, 0));
+    Expect_Line(row(1, 0, 2));
+}
+
+// ---- space group from a crystal-system word ----
+
+TEST_F(GeometrySession, ACrystalSystemWordBecomesTheCurrentGroup) {
+    struct Case {
+        std::string line, symbol;
+        int number;
+    };
+    const std::vector<Case> cases = {{"RINT mono", "P 2", 3}, {"FRIEDEL cubic", "P 2 3", 195}, {"R_INT Hexa", "P 6", 168}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(Run_File("SPGR P n m a\n" + c.line + "\nEND\n"), 0);
+        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, c.symbol);
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number);
+    }
+}
+
+// ---- distances and angles ----
+
+TEST_F(GeometrySession, DistancesAnglesAndNewPositionsWithSymmetryCodes) {
+    ASSERT_EQ(Run_Fixture("geometry_distances.lmk"), 0);
+    const Metric m(5, 6, 7, 80, 95, 100);
+    const double c1[3] = {0.1, 0.2, 0.3}, o1[3] = {0.25, 0.1, 0.35}, n1[3] = {0.05, 0.4, 0.2};
+    const double o1_2[3] = {-0.25, -0.1, -0.35};  // operator 2 of P -1: -x,-y,-z
+    const double d = m.Distance(c1, o1);
+    EXPECT_NEAR(Value_After(". d(C1     - O1    ) = "), d, 2e-5);
+    EXPECT_NEAR(Value_After(". d(C1     - O1_$2 ) = "), m.Distance(c1, o1_2), 2e-5);
+    // Angles: at the middle atom, and between two segments (B - A ^ C - D).
+    EXPECT_NEAR(Value_After(". O1               - C1               - N1               = "),
+                m.Angle(c1, o1, c1, n1), 0.006);
+    EXPECT_NEAR(Value_After(". O1_$2            - C1               - N1               = "),
+                m.Angle(c1, o1_2, c1, n1), 0.006);
+    EXPECT_NEAR(Value_After(". C1               - O1               ^ C1               - N1               = "),
+                m.Angle(c1, o1, c1, n1), 0.006);
+    // DIST_X 0.5: the midpoint; DIST_PLUS 0.2: 0.2 A beyond O1; DIST_DHA 0.9: 0.9 A before O1.
+    const auto point = [&](double ratio) {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += F(c1[i] + ratio * (o1[i] - c1[i]), 10, 5);
+        return "                > Coordinates of the new atom:" + text;
+    };
+    Expect_Line(point(0.5));
+    Expect_Line("                > Distance from O1    :    0.20000");
+    Expect_Line(point((d + 0.2) / d));
+    Expect_Line("                > Distance from O1    :    0.90000");
+    Expect_Line(point((d - 0.9) / d));
+    // An operator the group does not have, and an unknown label, give their messages and no line.
+    Expect_Line("  Warning: 2 arguments are mandatory for DIST keyword ...");
+    Expect_Line("   ... Symmetry operator not available ...");
+    Expect_Line("   ... XX atom not available ...");
+    EXPECT_FALSE(Screen_Has(". d(C1     - O1_$3 )"));
+    EXPECT_FALSE(Screen_Has(". d(C1     - XX    )"));
+}
+
+// ---- content, weight, densities ----
+
+TEST_F(GeometrySession, ContentGivesWeightAndDensities) {
+    ASSERT_EQ(Run_File("CELL 4.594 4.594 2.959 90 90 90\nZUNIT 2\nCONT Ti 2 O 4\nEND\n"), 0);
+    const double v = 4.594 * 4.594 * 2.959;
+    Expect_Line("          Atomic density ");
+    Expect_Line("      Ti          " + F(2 / v * 100, 9, 2));
+    Expect_Line("       O          " + F(4 / v * 100, 9, 2));
+    Expect_Line("                => Atomic density = " + F(6 / v * 100, 9, 2) + " E22 atoms/cm3");
+    // TiO2: weight and electrons of one formula unit; the density from Z, the weight and V.
+    const double weight = CONTENT_DATA.MOLECULE.weight;
+    EXPECT_NEAR(weight, 47.867 + 2 * 15.999, 0.02);
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, 38);
+    Expect_Line("   >> Molecular formula:  Ti1 O2");
+    Expect_Line("    >> Density (g/cm3)    = " + F(2 * weight / (0.6022 * v), 9, 3));
+}
+
+TEST_F(GeometrySession, ContentWithoutZGivesNoWeight) {
+    ASSERT_EQ(Run_Menu_File("CONT Ti 2 O 4\nCELL 4.594 4.594 2.959 90 90 90\nEND\n"), 0);
+    Expect_Line("          Atomic density ");
+    EXPECT_FALSE(Screen_Has("Density (g/cm3)"));
+    EXPECT_FALSE(Screen_Has("Molecular features"));
+}
+
+TEST_F(GeometrySession, AZOfOneTheUserGaveIsNotReplacedByTheEstimate) {
+    // 0.90345 V / M + 0.5 would give Z = 12 here (TiO2 in 1000 A3); the user's Z of 1 stays.
+    ASSERT_EQ(Run({}, "CELL 10 10 10 90 90 90\nZUNIT 1\nCONT Ti 1 O 2\nSOLVE\nQUIT\n0\n"), 0);
+    EXPECT_TRUE(Screen_Has(">> Input command: SOLVE\n"));
+    EXPECT_EQ(std::lround(0.90345 * 1000 / CONTENT_DATA.MOLECULE.weight + 0.5), 12);
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 1.0f);
+    Expect_Line("    >> Density (g/cm3)    = " + F(CONTENT_DATA.MOLECULE.weight / 602.2, 9, 3));
+}
+
+// ---- connectivity ----
+
+TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
+    ASSERT_EQ(Run_Fixture("geometry_rutile.lmk"), 0);
+    // Ti-O in rutile: two apical bonds in the (110) mirror, four equatorial ones.
+    const Metric m(4.594, 4.594, 2.959, 90, 90, 90);
+    const double ti[3] = {0, 0, 0}, o_apical[3] = {0.3053, 0.3053, 0}, o_equatorial[3] = {0.1947, -0.1947, 0.5};
+    const double apical = m.Distance(ti, o_apical), equatorial = m.Distance(ti, o_equatorial);
+    const std::size_t one = screen_.find(">> Input command: CONN TI1\n");
+    const std::size_t all = screen_.find(">> Input command: CONN ALL BVS\n");
+    const std::size_t species = screen_.find(">> Input command: CONN ALL_O2-\n");
+    ASSERT_NE(one, std::string::npos);
+    ASSERT_NE(all, std::string::npos);
+    ASSERT_NE(species, std::string::npos);
+    const std::string conn_one = screen_.substr(one, all - one);
+    const std::string conn_all = screen_.substr(all, species - all);
+    const std::string conn_species = screen_.substr(species);
+    EXPECT_NE(conn_one.find("( Ti1 )-( O1  ): " + F(apical, 7, 5)), std::string::npos) << conn_one;
+    EXPECT_NE(conn_one.find("( Ti1 )-( O1  ): " + F(equatorial, 7, 5)), std::string::npos);
+    EXPECT_EQ(conn_one.find("to atom:  O1"), std::string::npos);
+    EXPECT_NE(conn_one.find("   Bond type: TI - O       Num:    6"), std::string::npos);
+    // The distribution summary over the distinct lengths as listed (4 decimals).
+    const double r1 = std::stod(F(equatorial, 0, 4)), r2 = std::stod(F(apical, 0, 4));
+    const double r_eff = std::cbrt(2 / (1 / (r1 * r1 * r1) + 1 / (r2 * r2 * r2)));
+    EXPECT_NE(conn_one.find("  >> n_eff =    2\n    >> r_eff =    " + F(r_eff, 12, 5) + "\n    >> <r>   =    " +
+                            F((r1 + r2) / 2, 12, 5) + "\n"),
+              std::string::npos)
+        << conn_one;
+    // ALL: a block for every atom, then the bond valences with the parameters the listing names.
+    EXPECT_NE(conn_all.find("to atom:  Ti1"), std::string::npos);
+    EXPECT_NE(conn_all.find("to atom:  O1"), std::string::npos);
+    const std::size_t parameters = conn_all.find("TI+4 with type  2: O-2  d0= ");
+    ASSERT_NE(parameters, std::string::npos) << conn_all;
+    const double r0 = std::stod(conn_all.substr(parameters + 28, 6));
+    const double b0 = std::stod(conn_all.substr(conn_all.find("B0= ", parameters) + 4, 6));
+    const double sum = 2 * std::exp((r0 - apical) / b0) + 4 * std::exp((r0 - equatorial) / b0);
+    EXPECT_NE(conn_all.find("Sums:    " + F(sum, 5, 3)), std::string::npos) << conn_all;
+    // ALL_O2-: only the atoms of that species text.
+    EXPECT_NE(conn_species.find("to atom:  O1"), std::string::npos);
+    EXPECT_EQ(conn_species.find("to atom:  Ti1"), std::string::npos);
+    // The intermediate listing is not left behind.
+    EXPECT_FALSE(fs::exists("nexalo.out"));
+    // CIF output: one bond loop per CONN that writes rows (the full ALL listing writes none),
+    // each with all the rows of its listing.
+    EXPECT_EQ(std::count(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST"), 3) << Read_File("session.cif");
+    const std::string cif = Read_File("session.cif");
+    const std::size_t first = cif.find("#block DIST\n");
+    ASSERT_NE(first, std::string::npos) << cif;
+    const std::string rows = cif.substr(first, cif.find("#block DIST\n", first + 1) - first);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 8) << rows;  // 6 Ti-O, 2 Ti-Ti
+    EXPECT_NE(rows.find("\nTi1   O1    " + F(apical, 10, 5) + "       . ?\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\nTi1   Ti1      2.95900   1_554 ?\n"), std::string::npos) << rows;
+    // The condensed ALL listing: one loop for both atoms, 8 rows of Ti1 and 14 of O1.
+    const std::size_t second = cif.find("#block DIST\n", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    const std::string all_rows = cif.substr(second, cif.find("#block", second + 1) - second);
+    EXPECT_EQ(std::count(all_rows.begin(), all_rows.end(), '\n'), 1 + 8 + 14) << all_rows;
+}
+
+TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
+    ASSERT_EQ(Run_File("ACTA\nCELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\n"
+                       "ATOM Ti1 Ti4+ 0 0 0\nATOM O1 O2- 0.3053 0.3053 0\n"
+                       "CONN Ti1 2.5 VOL SHAPE\nEND\n"),
+              0);
+    // The TiO6 octahedron is centrosymmetric: V = 4/3 |det(v1, v2, v3)| of three of its vertices.
+    const double a = 4.594, c = 2.959;
+    const double v1[3] = {0.3053 * a, 0.3053 * a, 0}, v2[3] = {0.1947 * a, -0.1947 * a, -0.5 * c},
+                 v3[3] = {0.1947 * a, -0.1947 * a, 0.5 * c};
+    const double det = v1[0] * (v2[1] * v3[2] - v2[2] * v3[1]) - v1[1] * (v2[0] * v3[2] - v2[2] * v3[0]) +
+                       v1[2] * (v2[0] * v3[1] - v2[1] * v3[0]);
+    EXPECT_NEAR(Value_After(">> Polyedron volume = "), 4.0 / 3.0 * std::abs(det), 2e-4);
+    EXPECT_EQ(Count(". d(TI1  - O1  ) = "), 6u);
+    EXPECT_FALSE(Screen_Has("- Ti1 ) = "));  // Ti-Ti at 2.959 A lies beyond 2.5 A
+    // The shape-analysis input is written whole.
+    std::string shape;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("shape_")) shape = entry.path().filename().string();
+    ASSERT_FALSE(shape.empty());
+    EXPECT_GT(fs::file_size(shape), 0u);
+    // The bond rows reach the CIF output.
+    EXPECT_NE(std::find(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST_values"), Cif_Blocks.end());
+    EXPECT_EQ(Calculator::CIF_DIST.line_count, 6);
+
+    // NO_Ti leaves the Ti neighbours out, matched against the labels as typed.
+    ASSERT_EQ(Run_File("CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
+                       "ATOM O1 O2- 0.3053 0.3053 0\nCONN Ti1 VOL NO_Ti\nCONN Ti1 NO_Ti ANG\nEND\n"),
+              0);
+    EXPECT_EQ(Count(". d(TI1  - O1  ) = "), 6u);
+    EXPECT_EQ(Count("- Ti1 ) = "), 0u) << screen_;
+    EXPECT_EQ(Count("1   1   1  ( Ti1 )-( Ti1 ): "), 0u);  // no Ti-Ti distance line
+    // With ANG the O-Ti-O angles follow: 90 degrees between apical and equatorial bonds, and
+    // two angles between equatorial bonds.
+    const Metric m(4.594, 4.594, 2.959, 90, 90, 90);
+    const double ti[3] = {0, 0, 0}, e1[3] = {0.1947, -0.1947, -0.5}, e2[3] = {0.1947, -0.1947, 0.5},
+                 e3[3] = {-0.1947, 0.1947, -0.5};
+    std::vector<double> angles;
+    const std::string marker = "( O1  )-( Ti1 )-( O1  ): ";
+    for (std::size_t at = screen_.find(marker); at != std::string::npos; at = screen_.find(marker, at + 1))
+        angles.push_back(std::stod(screen_.substr(at + marker.size(), 12)));
+    ASSERT_FALSE(angles.empty()) << screen_;
+    for (const double expected : {90.0, m.Angle(ti, e1, ti, e2), m.Angle(ti, e1, ti, e3), 180.0}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(angles.begin(), angles.end(), [&](double a) { return std::abs(a - expected) < 2e-4; }));
+    }
+}
+
+// ---- displacement parameters, reciprocal-space values, vector angles ----
+
+TEST_F(GeometrySession, ThermConvertsIsotropicAndAnisotropicParameters) {
+    ASSERT_EQ(Run_File("THERM BISO 1.5\nTHERM U_IJ 0.01 0.01 0.01 0 0 0\nCELL 4.594 4.594 2.959 90 90 90\n"
+                       "THERM BETA 0.01 0.01 0.02 0 0 0\nEND\n"),
+              0);
+    // Anisotropic values need the cell: the first U_ij line is refused.
+    Expect_Line("  Cell parameters has to be known for anisotropic ADP calculations");
+    EXPECT_EQ(Count("ANISOTROPIC THERMAL PARAMETERS CONVERSION"), 1u);
+    Expect_Line("       1.5000       " + F(1.5 / (8 * Pi * Pi), 6, 4));
+    // Beta_ij to B_ij = 4 beta_ij / (a_i* a_j*), U = B / (8 pi^2); on tetragonal axes a* = 1/a.
+    const double b11 = 4 * 0.01 * 4.594 * 4.594, b33 = 4 * 0.02 * 2.959 * 2.959;
+    Expect_Line("   >> B_ij (A2):   " + F(b11, 10, 5) + F(b11, 10, 5) + F(b33, 10, 5) + F(0, 10, 5) + F(0, 10, 5) +
+                F(0, 10, 5));
+    const double u11 = b11 / (8 * Pi * Pi), u33 = b33 / (8 * Pi * Pi);
+    Expect_Line("   >> Ueq  (A2):   " + F((2 * u11 + u33) / 3, 10, 5));
+}
+
+TEST_F(GeometrySession, ReciprocalSpaceValuesWithAndWithoutWavelength) {
+    ASSERT_EQ(Run_File("STL 0.25\nWAVE 1.5406\nD_HKL 2.0\nEND\n"), 0);
+    Expect_Line("        0.25000        3.14159        2.00000        0.50000");
+    const double theta = std::asin(1.5406 / 4.0) * 180 / Pi;
+    const std::string head = "        2.00000        0.50000        0.25000        3.14159";
+    const std::size_t row = screen_.find(head);
+    ASSERT_NE(row, std::string::npos) << screen_;
+    std::istringstream values(screen_.substr(row + head.size(), 40));
+    double theta_read = 0, two_theta_read = 0;
+    values >> theta_read >> two_theta_read;
+    EXPECT_NEAR(theta_read, theta, 2e-5);
+    EXPECT_NEAR(two_theta_read, 2 * theta, 2e-5);
+}
+
+TEST_F(GeometrySession, AnglesBetweenDirectAndReciprocalVectors) {
+    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nDIR_ANG 1 0 0 0 0 1\nREC_ANG 1 0 0 0 0 1\nEND\n"), 0);
+    Expect_Line(" -> Vector 1:   1.0000  0.0000  0.0000 Length:   5.0000 A");
+    Expect_Line(" -> Vector 2:   0.0000  0.0000  1.0000 Length:   7.0000 A");
+    Expect_Line(" -> Angle between them: 100.0000 degrees");
+    const double s = std::sin(Rad(100));
+    Expect_Line(" -> Vector 1:   1.0000  0.0000  0.0000 Length:   " + F(1 / (5 * s), 6, 4) + " A-1");
+    Expect_Line(" -> Angle between them:  80.0000 degrees");
+}
+
+// ---- centroids, crystal size ----
+
+TEST_F(GeometrySession, CentroidOfLabelsAsTyped) {
+    ASSERT_EQ(Run_File("CELL 5 5 5 90 90 90\nATOM O1 O 0.1234 0.5678 -0.1\nATOM O2 O 0.1034 0.6078 0.5\n"
+                       "ATOM Fe1 Fe 0.9 0.9 0.9\nBARY O1 O2\nBARY fe1 O1\nEND\n"),
+              0);
+    Expect_Line("     O1  :    0.12340   0.56780  -0.10000     v =   -0.01000   0.02000   0.30000");
+    Expect_Line("     centroid coordinates:    0.11340   0.58780   0.20000");
+    // Labels match with their letter case: fe1 is not Fe1.
+    Expect_Line("   ... fe1 atom not available ...");
+}
+
+TEST_F(GeometrySession, CrystalSizeVolumeAndRadius) {
+    ASSERT_EQ(Run_Menu_File("ACTA\nSIZE 0.3 0.1 0.2\nEND\n"), 0);
+    Expect_Line("            > Crystal size (mm)   :   0.300  0.100  0.200");
+    const double v = 0.3 * 0.1 * 0.2;
+    Expect_Line("      . Crystal volume (mm3)             : " + F(v, 8, 5));
+    Expect_Line("      . Crystal equiv. radius <Req> (mm) : " + F(std::cbrt(3 * v / (4 * Pi)), 8, 5));
+    // The CIF crystal block reads the sorted sizes, in file mode too.
+    EXPECT_NE(std::find(Cif_Blocks.begin(), Cif_Blocks.end(), "CRYSTAL_INFORMATION"), Cif_Blocks.end());
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.2f);
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
+}
+
+// ---- the fixed order of a keyword file read whole ----
+
+TEST_F(GeometrySession, TheFixedOrderRunsEachGeometryStepOnce) {
+    // The distance and connectivity readers want the cell, group and atoms before them.
+    ASSERT_EQ(Run_Menu_File("CELL 5 6 7 80 95 100\nSPGR P -1\nATOM C1 C 0.1 0.2 0.3\nATOM O1 O 0.25 0.1 0.35\n"
+                            "ATOM N1 N 0.05 0.4 0.2\n"
+                            "BARY C1 O1 N1\nREC_ANG 1 0 0 0 1 0\nDIR_ANG 1 0 0 0 1 0\nTHETA 10\nSTL 0.3\n"
+                            "CONN C1 2.0\nANG O1 C1 N1\nDIST C1 O1\nTHERM BISO 1\nHKL 1 0 0\nCONT C 2 O 2 N 2\n"
+                            "ZUNIT 2\nSIZE 0.1 0.2 0.3\nWAVE 0.71073\nEND\n"),
+              0);
+    // The steps in the executor's order, whatever the order of the lines; each once.
+    const std::vector<std::string> steps = {
+        ". unit cell volume :",     "Crystal dimensions",     "Atomic density \n",
+        "Molecular features",       ">> Density (g/cm3)",     ". d_hkl CALCULATIONS",
+        "> HM symbol : P -1",       "ISOTROPIC THERMAL PARAMETERS CONVERSION",
+        ". DISTANCES CALCULATIONS", ". ANGLES CALCULATIONS",   "==> Centroid #:   1",
+        "Distances less than  2.0000  to atom:  C1",           "STL(A-1)         Q(A-1)",
+        "Theta(deg)           d(A)", "vectors of the direct space",
+        "vectors of the reciprocal space"};
+    std::size_t at = screen_.find("Input VERNADIN file: job.lmk");
+    for (const std::string& step : steps) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Count(step), 1u);
+        const std::size_t found = screen_.find(step);
+        ASSERT_NE(found, std::string::npos);
+        EXPECT_GT(found, at);
+        at = found;
+    }
+    // The file's values reach the routines: d(C1-O1), theta 10 deg at 0.71073 A, 1/a* of P -1.
+    const Metric m(5, 6, 7, 80, 95, 100);
+    const double c1[3] = {0.1, 0.2, 0.3}, o1[3] = {0.25, 0.1, 0.35};
+    EXPECT_NEAR(Value_After(". d(C1     - O1    ) = "), m.Distance(c1, o1), 2e-5);
+    EXPECT_NEAR(Value_After("        10.00000"), 0.71073 / (2 * std::sin(Rad(10))), 2e-5);
+}
+
+// ---- keyboard mode ----
+
+TEST_F(GeometrySession, AtThePromptEachDistanceLineReplacesThePair) {
+    ASSERT_EQ(Run({}, "CELL 10 10 10 90 90 90\nATOM C1 C 0 0 0\nATOM C2 C 0.1 0 0\nATOM C3 C 0 0.2 0\n"
+                      "DIST C1 C2\nDIST C1 C3\nQUIT\n0\n"),
+              0);
+    Expect_Line("              . d(C1     - C2    ) =    1.00000 A");
+    Expect_Line("              . d(C1     - C3    ) =    2.00000 A");
+    EXPECT_EQ(Count(". d(C1     - C2    ) ="), 1u);
+}
+
+TEST_F(GeometrySession, ShapeFilesAtThePromptForASpeciesAndALabelWithAPathCharacter) {
+    ASSERT_EQ(Run({}, "CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
+                      "ATOM O\\1 O2- 0.3053 0.3053 0\nCONN ALL_Ti4+ 2.5 SHAPE\nCONN O\\1 2.5 SHAPE\nQUIT\n0\n"),
+              0);
+    // ALL_X: one file per atom of the species, named after the atom's label; a path character
+    // of a label does not reach the file name.
+    EXPECT_TRUE(fs::exists("shape_Ti1.dat")) << screen_;
+    EXPECT_TRUE(fs::exists("shape_O_1.dat")) << screen_;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(".")) files += entry.path().filename().string().starts_with("shape_");
+    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(GeometrySession, MatmulAndDiagAtThePrompt) {
+    ASSERT_EQ(Run({}, "MATMUL\n1 2 3 4 5 6 7 8\n1 2 3 4 5 6 7 8 9\n1,0,0,0,1,0,0,0,1\n"
+                      "DIAG 2 0 0 0 3 0 0 0 1\nDIAG 1/2 0 0 0 10/3 0 0 0 1/20\nQUIT\n0\n"),
+              0);
+    Expect_Line("  ... bad input for matrix #1 !!! ");
+    Expect_Line("  . matrix 1 * matrix 2:");
+    Expect_Line("             1.0000   2.0000   3.0000");
+    Expect_Line("             7.0000   8.0000   9.0000");
+    Expect_Line("      Eigen Value        ----      Eigen vector             ");
+    Expect_Line("        2.00000          ----    1.00000    0.00000    0.00000");
+    Expect_Line("        3.00000          ----    0.00000    1.00000    0.00000");
+    Expect_Line("        1.00000          ----    0.00000    0.00000    1.00000");
+    // Fractions are read in full: 10/3 and 1/20, not their prefixes.
+    Expect_Line("        0.50000          ----    1.00000    0.00000    0.00000");
+    Expect_Line("        3.33333          ----    0.00000    1.00000    0.00000");
+    Expect_Line("        0.05000          ----    0.00000    0.00000    1.00000");
+}
+
+TEST_F(GeometrySession, TheEndOfInputEndsTheMatrixPrompt) {
+    ASSERT_EQ(Run({}, "MATMUL\n1 2 3\n"), 0);
+    EXPECT_EQ(Count("Enter matrix #1 components"), 2u);
+    EXPECT_FALSE(Screen_Has(". matrix 1 * matrix 2:"));
+}
+
+}  // namespace
