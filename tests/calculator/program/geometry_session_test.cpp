@@ -29,10 +29,15 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/calculator/program/session_test_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Session_Test::F;
+using Session_Test::Fields;
+using Session_Test::Keyword_File_Stand_In;
+using Session_Test::Number;
 using Calculator::ATOM_LIST_DATA;
 using Calculator::CELL_AND_BEAM_DATA;
 using Calculator::CONTENT_DATA;
@@ -42,15 +47,6 @@ using Calculator_Test::Read_File;
 using Calculator_Test::Write_File;
 
 const fs::path Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "data";
-
-std::vector<std::string> Fields(std::string_view line) {
-    std::istringstream in{std::string(line)};
-    std::vector<std::string> fields;
-    for (std::string f; in >> f;) fields.push_back(f);
-    return fields;
-}
-
-float Number(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? std::stof(f[i]) : 0.0f; }
 
 // The input-data reader's part in these sessions: values stored and flags raised as that reader
 // leaves them; every other line is unknown to it.
@@ -113,19 +109,6 @@ void Input_Data_Stand_In(std::string_view line, std::string_view typed) {
     }
 }
 
-// The reader of a whole keyword file (menu choice 2) is part of that later group too: its
-// stand-in hands every line up to END to the two readers, as the line loop does.
-void Keyword_File_Stand_In(int unit) {
-    for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
-        std::string upper, typed;
-        if (!Calculator::Clean_Keyword_Line(raw, upper, typed)) continue;
-        if (upper == "END") break;
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
-        Calculator::IDENTIFICATION_LMK_KEYWORDS(upper, typed);
-        Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
-    }
-}
-
 // The CIF output's writer also comes later: a stand-in records the blocks asked for and keeps
 // the CIF output unit open on a file, so that the rows the routines write to it can be read.
 constexpr int Cif_Unit = 41;
@@ -139,13 +122,6 @@ void Cif_Output_Stand_In(std::string_view key) {
         (void)runtime::Open(Cif_Unit, "session.cif", options);
     }
     (void)runtime::Write_Line(Cif_Unit, "#block " + std::string(key));
-}
-
-// A number in the fixed format of the listings.
-std::string F(double value, int width, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-    return text;
 }
 
 constexpr double Pi = 3.14159265358979;
@@ -180,7 +156,7 @@ struct Metric {
     }
 };
 
-class GeometrySession : public ::testing::Test {
+class GeometrySession : public Session_Test::Session {
   protected:
     void SetUp() override {
         unsetenv("VERNADIN");
@@ -196,45 +172,10 @@ class GeometrySession : public ::testing::Test {
         Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr;
     }
 
-    // Runs the program with the arguments and the keyboard input; keeps the screen and the log.
-    int Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::istringstream keyboard(input);
-        std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
-        std::cin.clear();
-        testing::internal::CaptureStdout();
-        const int status = Calculator::Run_Vernadin(args);
-        std::fflush(stdout);
-        screen_ = testing::internal::GetCapturedStdout();
-        std::cin.rdbuf(kept);
-        std::cin.clear();
-        log_ = Read_File("vernadin.log");
-        return status;
-    }
-    // Runs a keyword file named on the command line: each line at once.
-    int Run_File(const std::string& text) {
-        Write_File("job.lmk", text);
-        return Run({"job.lmk"});
-    }
-    // Runs a keyword file chosen at menu choice 2: read whole, then the fixed order.
-    int Run_Menu_File(const std::string& text) {
-        Write_File("job.lmk", text);
-        return Run({}, "quit\n2\njob\n0\n");
-    }
     // Runs a fixture keyword file of the data folder, named on the command line.
     int Run_Fixture(const std::string& name) {
         fs::copy_file(Data / name, name);
         return Run({name});
-    }
-    bool Screen_Has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
-    std::size_t Count(const std::string& text) const {
-        std::size_t n = 0;
-        for (std::size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1)) ++n;
-        return n;
-    }
-    // A line as WRITE_INFO gives it: on the screen after two blanks, in the log as well.
-    void Expect_Line(const std::string& text) const {
-        EXPECT_NE(screen_.find("\n  " + text + "\n"), std::string::npos) << "screen: [" << text << "]\n" << screen_;
-        EXPECT_NE(log_.find(text + "\n"), std::string::npos) << "log: [" << text << "]";
     }
     // The number that follows the first occurrence of the text on the screen (after `from`).
     double Value_After(const std::string& text, std::size_t from = 0) const {
@@ -245,8 +186,6 @@ class GeometrySession : public ::testing::Test {
         }
         return std::stod(screen_.substr(at + text.size(), 40));
     }
-    Calculator_Test::Scratch_Folder folder_;
-    std::string screen_, log_;
 };
 
 // ---- cell ----
