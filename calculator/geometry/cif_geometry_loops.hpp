@@ -3,6 +3,8 @@
 // these routines append one row per line to the CIF output.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "calculator/keywords/keyword_loop.hpp"  // CIF_OUTPUT_UNIT
@@ -18,9 +20,14 @@ namespace Calculator {
 void WRITE_DIST_CIF(std::string_view line);
 
 // One angle row from an angle line: the three labels, the angle text as the listing printed it,
-// the site symmetries "." and "." and the publication flag "?". A line without its three
+// the site symmetries of the two outer atoms and the publication flag "?". positions is the
+// listing's line under the group's angle lines, which gives the two outer atoms' positions;
+// distance_lines are the lines of the central atom's distance block. Each outer atom gets the
+// code of the distance line with its label and position, made as for the bond rows ("." for
+// the atom itself, "n_klm"), or "?" when it cannot be told (no such line, a positions line
+// that names other atoms, a code the bond row could not tell either). A line without its three
 // parenthesised labels and the colon gives no row.
-void WRITE_ANG_CIF(std::string_view line);
+void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<const std::string> distance_lines);
 
 // Sets number to the 1-based index of the operator of the current group whose text equals the
 // text (trailing blanks aside); number is left unchanged when none does.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,38 @@ void Cif_Distance(std::string_view line) {
     if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_DIST_CIF(line);
 }
 
-void Cif_Angle(std::string_view line) {
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_ANG_CIF(line);
+// The line under a group's angle lines that gives the positions of its two outer atoms,
+// "( A ) :  x y z  ( B ) :  x y z", looked for from the angle line i to the group's end.
+std::string_view Positions_Line(const std::vector<std::string>& lines, std::size_t i) {
+    for (std::size_t k = i + 1; k < lines.size(); ++k) {
+        const std::string_view adjusted = Trim_Left(lines[k]);
+        if (adjusted.empty() || Begins(adjusted, "Atm") || Begins(adjusted, "----------")) break;
+        if (Begins(adjusted, "(") && Holds(adjusted, ") :")) return lines[k];
+    }
+    return {};
+}
+
+// The lines of the distance block of the atom whose angle block opens at line heading: the
+// nearest distance block above it, when its heading names the same atom; none otherwise. The
+// outer atoms of the angles are neighbours listed there, with their operators and translations.
+std::span<const std::string> Distance_Lines_Of(const std::vector<std::string>& lines, std::size_t heading,
+                                               std::string_view label) {
+    for (std::size_t k = heading; k-- > 0;) {
+        const std::string& line = lines[k];
+        if (Holds(line, "Angles around atom")) return {};
+        if (!Holds(line, "Distances less than") || !Holds(line, "to atom:")) continue;
+        if (!Same_Label(Word_After_Colon(line), label)) return {};
+        std::size_t first = k + 1;
+        if (first < heading && Begins(Trim_Left(lines[first]), "----------")) ++first;  // the dashes under it
+        std::size_t last = first;
+        while (last < heading && !Begins(Trim_Left(lines[last]), "----------")) ++last;
+        return std::span<const std::string>(lines).subspan(first, last - first);
+    }
+    return {};
+}
+
+void Cif_Angle(const std::vector<std::string>& lines, std::size_t i, std::span<const std::string> distances) {
+    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_ANG_CIF(lines[i], Positions_Line(lines, i), distances);
 }
 
 // The exclusion test of the NO_ option on a field of a line.
@@ -124,9 +155,12 @@ void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
 
     heading = false;
     int group = 0;
-    for (const std::string& line : lines) {
+    std::span<const std::string> distances;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
         const std::string_view adjusted = Trim_Left(line);
         if (Begins(adjusted, "-  Angles around atom:")) {
+            distances = Distance_Lines_Of(lines, k, Word_After_Colon(line));
             if (!heading) {
                 heading = true;
                 WRITE_INFO("");
@@ -139,7 +173,7 @@ void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
         } else if (line.size() >= 21 && line[4] == '(' && line[12] == '(' && line[20] == '(') {
             if (++group == 1) {
                 Print(line);
-                Cif_Angle(line);
+                Cif_Angle(lines, k, distances);
             }
         }
     }
@@ -187,13 +221,14 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
                         bool& cif_heading) {
     const auto& flags = KEYWORD_FLAGS;
     const float dmin = SETTINGS_DATA.CONN_dmin;
+    const std::span<const std::string> distances = Distance_Lines_Of(lines, i, label);
     Print(lines[i]);
     if (++i < lines.size()) Print(lines[i++]);
-    const auto to_cif = [&](const std::string& line) {
+    const auto to_cif = [&](std::size_t k) {
         if (!flags.KEYWORD_CREATE_CIF) return;
         if (!cif_heading) Cif_Heading("ANG");
         cif_heading = true;
-        Cif_Angle(line);
+        Cif_Angle(lines, k, distances);
     };
     if (flags.CONN_SHORT) WRITE_INFO("");
     int group = 0;
@@ -209,7 +244,7 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
             if (Begins(adjusted, "(")) {
                 if (++group == 1) {
                     Print(line);
-                    to_cif(line);
+                    to_cif(i);
                 }
                 continue;
             }
@@ -224,7 +259,7 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
         // are the angles at the two neighbour images, whose labels may be the central one.
         const bool first_angle = Begins(adjusted, "(") && ++group == 1;
         Print(line);
-        if (first_angle && Same_Label(Columns(line, 14, 18), label)) to_cif(line);
+        if (first_angle && Same_Label(Columns(line, 14, 18), label)) to_cif(i);
     }
     return i;
 }

@@ -580,8 +580,22 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                                     [](const std::string& l) { return l.find("Sums:") != std::string::npos; }),
                       1);
 
-            // CIF bond rows: label, label, distance, code n_klm, flag; angle rows: the angle.
+            // CIF bond rows: label, label, distance, code n_klm, flag; angle rows: three labels,
+            // the angle, the codes of the two outer atoms, flag. A code applied to its atom must
+            // give one of cctbx's images.
             const auto& group = SYMMETRY_DATA.SPG;
+            const auto image_of = [&](const std::string& label, const std::string& code, Point& image) {
+                image = s.Named(label).x;
+                if (code == ".") return;
+                const auto bar = code.find('_');
+                ASSERT_NE(bar, std::string::npos) << code;
+                const int n = std::stoi(code.substr(0, bar));
+                ASSERT_GE(n, 1);
+                ASSERT_LE(n, group.Multiplicity);
+                const std::string klm = code.substr(bar + 1);
+                ASSERT_EQ(klm.size(), 3u) << code;
+                image = Image(group.SYMOPSYMB[std::size_t(n - 1)], {klm[0] - '5', klm[1] - '5', klm[2] - '5'}, image);
+            };
             pairs = site.pairs;
             std::vector<Angle> cif_angles = site.angles;
             int bond_rows = 0, angle_rows = 0;
@@ -592,17 +606,8 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                 if (items.size() == 5 && items[0] == site.label && items[4] == "?") {
                     ++bond_rows;
                     const double d = std::stod(items[2]);
-                    Point image = s.Named(items[1]).x;
-                    if (items[3] != ".") {
-                        const auto bar = items[3].find('_');
-                        const int n = std::stoi(items[3].substr(0, bar));
-                        ASSERT_GE(n, 1);
-                        ASSERT_LE(n, group.Multiplicity);
-                        const std::string klm = items[3].substr(bar + 1);
-                        ASSERT_EQ(klm.size(), 3u) << row;
-                        image = Image(group.SYMOPSYMB[std::size_t(n - 1)], {klm[0] - '5', klm[1] - '5', klm[2] - '5'},
-                                      image);
-                    }
+                    Point image{};
+                    image_of(items[1], items[3], image);
                     const auto match = std::find_if(pairs.begin(), pairs.end(), [&](const Pair& p) {
                         return p.neighbour == items[1] && Same_Point(p.image, image, 1e-5);
                     });
@@ -612,11 +617,18 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
                 } else if (items.size() == 7 && items[1] == site.label && items[6] == "?") {
                     ++angle_rows;
                     const double value = std::stod(items[3]);
+                    Point first{}, third{};
+                    image_of(items[0], items[4], first);
+                    image_of(items[2], items[5], third);
+                    const auto is = [&](const Pair& p, const std::string& label, const Point& image) {
+                        return p.neighbour == label && Same_Point(p.image, image, 1e-5);
+                    };
                     const auto match = std::find_if(cif_angles.begin(), cif_angles.end(), [&](const Angle& a) {
-                        const std::string& x = site.pairs[std::size_t(a.p - 1)].neighbour;
-                        const std::string& y = site.pairs[std::size_t(a.q - 1)].neighbour;
+                        const Pair& x = site.pairs[std::size_t(a.p - 1)];
+                        const Pair& y = site.pairs[std::size_t(a.q - 1)];
                         return std::fabs(a.value - value) <= Angle_Tolerance &&
-                               ((items[0] == x && items[2] == y) || (items[0] == y && items[2] == x));
+                               ((is(x, items[0], first) && is(y, items[2], third)) ||
+                                (is(y, items[0], first) && is(x, items[2], third)));
                     });
                     ASSERT_NE(match, cif_angles.end()) << row;
                     cif_angles.erase(match);

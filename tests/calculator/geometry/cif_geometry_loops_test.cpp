@@ -37,10 +37,17 @@ class Cif_Geometry_Loops : public ::testing::Test {
     static std::string Op(int number) { return SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(number - 1)]; }
     // A distance line laid out as the listing writes it.
     static std::string Distance_Line(const std::string& a, const std::string& b, const std::string& d,
-                                     const std::string& t, const std::string& op) {
-        return "    1   2  49  ( " + a + " )-( " + b + " ): " + d + "      0.0000  0.0000 -0.5000  " + t +
-               "     " + op + "            ";
+                                     const std::string& t, const std::string& op,
+                                     const std::string& x = " 0.0000  0.0000 -0.5000") {
+        return "    1   2  49  ( " + a + " )-( " + b + " ): " + d + "     " + x + "  " + t + "     " + op +
+               "            ";
     }
+    // The line under an angle group: the two outer atoms and their positions.
+    static std::string Positions_Line(const std::string& a, const std::string& x, const std::string& b,
+                                      const std::string& y) {
+        return "         ( " + a + " ) :" + x + "  ( " + b + " ) :" + y;
+    }
+    static constexpr const char* Angle_Line = "    ( Cl1 )-( Na1 )-( Cl1 ): 180.00000  ";
 };
 
 TEST_F(Cif_Geometry_Loops, RowsAgreeWithTheFortranFormats) {
@@ -49,7 +56,18 @@ TEST_F(Cif_Geometry_Loops, RowsAgreeWithTheFortranFormats) {
     WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(0,0,0)", Op(2)));
     // An operator text beginning with x,y,z counts as the identity.
     WRITE_DIST_CIF(Distance_Line("O12A1", "Cl1", "1.50000", "(0,0,0)", "x,y,z+1/2"));
-    WRITE_ANG_CIF("    ( Cl1 )-( Na1 )-( Cl1 ): 180.00000");
+    // The outer atoms' codes are those of the central atom's distance lines at their positions.
+    const std::vector<std::string> block = {
+        " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.",
+        Distance_Line("Na1", "Cl1", "2.82000", "(0,0,0)", "x,y,z", " 0.2500  0.1000  0.3000"),
+        Distance_Line("Na1", "Cl1", "2.82000", "(1,0,-1)", Op(3), " 1.2500  0.6000 -0.2000"),
+        Distance_Line("Na1", "Cl1", "2.82000", "(0,0,0)", Op(2), "-0.2500  0.6000  0.2000"),
+    };
+    WRITE_ANG_CIF(Angle_Line, Positions_Line("Cl1", "  0.25000  0.10000  0.30000", "Cl1", "  1.25000  0.60000 -0.20000"),
+                  block);
+    // An outer atom at a place no distance line holds has no code.
+    WRITE_ANG_CIF(Angle_Line, Positions_Line("Cl1", " -0.25000  0.60000  0.20000", "Cl1", "  0.25000  0.10000 -0.70000"),
+                  block);
     const auto expected =
         Calculator_Test::Read_Lines(fs::path(REFINORA_TEST_DATA) / "cif_geometry_rows.txt");
     EXPECT_EQ(Rows(), expected);
@@ -63,8 +81,8 @@ TEST_F(Cif_Geometry_Loops, LinesWithoutTheirMarkersGiveNoRow) {
         "    ( Na1 )-( Cl1 ): ????      0.0 0.0 0.0  (0,0,0)  x,y,z",     // unreadable distance
     };
     for (const auto& line : broken) WRITE_DIST_CIF(line);
-    WRITE_ANG_CIF("( Cl1 )-( Na1 ): 90.0");
-    WRITE_ANG_CIF("( Cl1 )-( Na1 )-( Cl1 ) 90.0");
+    WRITE_ANG_CIF("( Cl1 )-( Na1 ): 90.0", "", {});
+    WRITE_ANG_CIF("( Cl1 )-( Na1 )-( Cl1 ) 90.0", "", {});
     EXPECT_TRUE(Rows().empty());
 }
 
@@ -73,6 +91,47 @@ TEST_F(Cif_Geometry_Loops, UnknownOperatorOrWideTranslationGivesAnUnknownCode) {
     WRITE_DIST_CIF(Distance_Line("Na1", "Cl1", "2.82000", "(5,0,0)", Op(2)));
     const std::vector<std::string> expected(2, "Na1   Cl1      2.82000 ? ?");
     EXPECT_EQ(Rows(), expected);
+}
+
+// The cases where an outer atom's code cannot be told: its row keeps its labels and angle and
+// gets "?" for that atom.
+TEST_F(Cif_Geometry_Loops, AngleCodesThatCannotBeToldAreUnknown) {
+    const std::string x = "  0.30478  0.30478  0.00000", y = "  0.19522  0.80478  0.50000";
+    const std::string at_x = " 0.3048  0.3048  0.0000", at_y = " 0.1952  0.8048  0.5000";
+    struct Case {
+        const char* what;
+        std::string positions;
+        std::vector<std::string> block;
+        const char* codes;
+    };
+    const Case cases[] = {
+        {"both found", Positions_Line("Cl1", x, "Cl1", y),
+         {Distance_Line("Na1", "Cl1", "2.0", "(0,0,0)", "x,y,z", at_x),
+          Distance_Line("Na1", "Cl1", "2.0", "(0,1,0)", Op(2), at_y)},
+         ".       2_565   ?"},
+        {"no distance block", Positions_Line("Cl1", x, "Cl1", y), {}, "?       ?       ?"},
+        {"no positions line", "", {Distance_Line("Na1", "Cl1", "2.0", "(0,0,0)", "x,y,z", at_x)}, "?       ?       ?"},
+        {"positions of other atoms", Positions_Line("O1 ", x, "Cl1", y),
+         {Distance_Line("Na1", "O1 ", "2.0", "(0,0,0)", "x,y,z", at_x)}, "?       ?       ?"},
+        {"another atom at the place", Positions_Line("Cl1", x, "Cl1", y),
+         {Distance_Line("Na1", "O1 ", "2.0", "(0,0,0)", "x,y,z", at_x),
+          Distance_Line("Na1", "Cl1", "2.0", "(0,1,0)", Op(2), at_y)},
+         "?       2_565   ?"},
+        {"operator of no operator of the group", Positions_Line("Cl1", x, "Cl1", y),
+         {Distance_Line("Na1", "Cl1", "2.0", "(0,0,0)", "-x,-y,z", at_x),
+          Distance_Line("Na1", "Cl1", "2.0", "(5,0,0)", Op(2), at_y)},
+         "?       ?       ?"},
+        {"two lines at one place with two codes", Positions_Line("Cl1", x, "Cl1", y),
+         {Distance_Line("Na1", "Cl1", "2.0", "(0,0,0)", "x,y,z", at_x),
+          Distance_Line("Na1", "Cl1", "2.0", "(0,0,0)", Op(2), at_x),
+          Distance_Line("Na1", "Cl1", "2.0", "(0,1,0)", Op(2), at_y)},
+         "?       2_565   ?"},
+    };
+    for (const Case& c : cases) WRITE_ANG_CIF(Angle_Line, c.positions, c.block);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(rows[k], std::string("Cl1   Na1   Cl1   180.00000     ") + cases[k].codes) << cases[k].what;
 }
 
 TEST_F(Cif_Geometry_Loops, OperatorNumberByWholeText) {

@@ -27,9 +27,10 @@ using namespace Calculator;
 namespace fs = std::filesystem;
 
 // A distance line of the listing: origin label in columns 17-21, neighbour 25-29, distance 32-40.
-std::string Distance(const std::string& a, const std::string& b, const std::string& d) {
+std::string Distance(const std::string& a, const std::string& b, const std::string& d,
+                     const std::string& x = " 0.0000  0.0000  0.0000", const std::string& t = "(0,0,0)  ") {
     auto pad = [](std::string s) { s.resize(3, ' '); return s; };
-    return "    1   2  49  ( " + pad(a) + " )-( " + pad(b) + " ): " + d + "      0.0000  0.0000  0.0000  (0,0,0)        x,y,z";
+    return "    1   2  49  ( " + pad(a) + " )-( " + pad(b) + " ): " + d + "     " + x + "  " + t + "      x,y,z";
 }
 
 std::string Small_Listing() {
@@ -177,7 +178,9 @@ TEST_F(Connectivity_Report, CondensedLabelRequestWritesTheHeadingBeforeItsRows) 
     EXPECT_EQ(std::count(cif.begin(), cif.end(), "#heading DIST"), 1);
     EXPECT_EQ(std::count(cif.begin(), cif.end(), "#heading ANG"), 1);
     EXPECT_EQ(cif[7], "#heading ANG");
-    EXPECT_EQ(cif[8], "Cl1   Na1   Cl1   180.00000     .       .       ?");
+    // The outer Cl1 are the images at (0,0,-1/2) and (0,0,1/2): x+1/2,y+1/2,z (operator 49) of
+    // Cl1 at (1/2,1/2,1/2), translated by (-1,-1,-1) and (-1,-1,0).
+    EXPECT_EQ(cif[8], "Cl1   Na1   Cl1   180.00000     49_444  49_445  ?");
 }
 
 TEST_F(Connectivity_Report, BondValenceBlockOfTheCentralAtomOnly) {
@@ -212,7 +215,14 @@ TEST_F(Connectivity_Report, AllListsEverythingUnfilteredWithoutCif) {
 TEST_F(Connectivity_Report, AllCondensedTakesTheFirstAngleOfEachGroup) {
     KEYWORD_FLAGS.CONN_ALL = true;
     KEYWORD_FLAGS.CONN_SHORT = true;
+    Cif_On();
     const auto lines = Report(Rock_Salt());
+    // Each atom's angle rows take their codes from that atom's own distance block: Na1 at
+    // (1/2,1/2,0) and (1/2,1/2,1) around Cl1 are x+1/2,y+1/2,z of Na1 with (0,0,0) and (0,0,1).
+    const auto cif = Cif_Lines();
+    EXPECT_EQ(std::count(cif.begin(), cif.end(), "Cl1   Na1   Cl1   180.00000     49_444  49_445  ?"), 1);
+    EXPECT_EQ(std::count(cif.begin(), cif.end(), "Na1   Cl1   Na1   180.00000     49_555  49_556  ?"), 1);
+    EXPECT_EQ(std::count(cif.begin(), cif.end(), "Na1   Cl1      2.82000  49_444 ?"), 1);
     EXPECT_TRUE(Has(lines, "  ..... Interatomic distances ....."));
     EXPECT_TRUE(Has(lines, "  ..... Interatomic angles ....."));
     EXPECT_EQ(Count(lines, "  ( Na1 )-( Cl1 ): 2.82000 "), 6);
@@ -234,6 +244,10 @@ TEST_F(Connectivity_Report, CifAngleRowsTakeOnlyTheAngleAtTheCentralAtom) {
         "    -------------------------------------------------------------------\n"
         "    Distances less than  3.0000  to atom:  Ti1   0.0000  0.0000  0.0000\n"
         "    -------------------------------------------------------------------\n"
+        "\n" +
+        Distance("Ti1", "O1", "1.98000", " 0.3048  0.3048  0.0000") + "\n" +
+        Distance("Ti1", "Ti1", "2.95870", " 0.0000  0.0000 -1.0000", "(0,0,-1) ") + "\n" +
+        Distance("Ti1", "Ti1", "2.95870", " 0.0000  0.0000  1.0000", "(0,0,1)  ") + "\n" +
         "\n"
         "   -------------------------------------------------------\n"
         "   -  Angles around atom:  Ti1   0.0000  0.0000  0.0000\n"
@@ -256,9 +270,12 @@ TEST_F(Connectivity_Report, CifAngleRowsTakeOnlyTheAngleAtTheCentralAtom) {
     // Every line of the groups is still printed.
     EXPECT_TRUE(Has(lines, "  ( Ti1 )-( Ti1 )-( O1  ): 33.79088"));
     EXPECT_TRUE(Has(lines, "  ( Ti1 )-( Ti1 )-( Ti1 ): 0.00000"));
-    EXPECT_EQ(Cif_Lines(), (std::vector<std::string>{"#heading ANG",
-                                                     "Ti1   Ti1   O1    89.99999      .       .       ?",
-                                                     "Ti1   Ti1   Ti1   180.00000     .       .       ?"}));
+    // The outer Ti1 are the c-translates of the central atom, O1 is the atom itself.
+    const auto cif = Cif_Lines();
+    ASSERT_EQ(cif.size(), 7u);  // the bond loop of the three distances, then the angle loop
+    EXPECT_EQ(std::vector<std::string>(cif.begin() + 4, cif.end()),
+              (std::vector<std::string>{"#heading ANG", "Ti1   Ti1   O1    89.99999      1_554   .       ?",
+                                        "Ti1   Ti1   Ti1   180.00000     1_554   1_556   ?"}));
 }
 
 // ALL_X lists the blocks of every atom of the species: their CIF rows make one bond loop.
