@@ -22,6 +22,9 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
+// A formatted line holds asterisks where a value did not fit its field.
+bool Overflows(const std::string& line) { return line.find('*') != std::string::npos; }
+
 void Open_Error(const std::string& name) {
     WRITE_INFO("");
     WRITE_INFO("   >>> Error opening the " + name + " file <<<");
@@ -79,7 +82,10 @@ void TRANSF_HKL_FILE() {
     constexpr std::string_view Int_Line = "(3I4,2F8.2,I4)";
     std::string line;
     line.reserve(256);
-    int unreadable = 0;
+    int unreadable = 0, unwritable = 0;
+    std::string line_a, line_b;
+    line_a.reserve(64);
+    line_b.reserve(64);
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         int h = 0, k = 0, l = 0, code = 0;
@@ -96,12 +102,26 @@ void TRANSF_HKL_FILE() {
             r[i] = int(nearest);
             if (!(std::abs(n[i] - nearest) < 0.001f)) integral = false;
         }
+        // A reflection whose values do not fit the columns of its file (the fields would be
+        // written as asterisks) is left out of every file, so each file stays readable.
         if (integral) {
-            trans.Check(runtime::Write(trans.Unit(), Int_Line, r[0], r[1], r[2], f2, sigma, code));
-            if (split) ini_1.Check(runtime::Write(ini_1.Unit(), Int_Line, h, k, l, f2, sigma, code));
+            line_a = runtime::Format(Int_Line, r[0], r[1], r[2], f2, sigma, code);
+            if (split) line_b = runtime::Format(Int_Line, h, k, l, f2, sigma, code);
+            if (Overflows(line_a) || (split && Overflows(line_b))) {
+                ++unwritable;
+                continue;
+            }
+            trans.Check(runtime::Write_Line(trans.Unit(), line_a));
+            if (split) ini_1.Check(runtime::Write_Line(ini_1.Unit(), line_b));
         } else if (split) {
-            new_2.Check(runtime::Write(new_2.Unit(), "(3(1X,F7.3),1X,2F8.2,I4)", n[0], n[1], n[2], f2, sigma, code));
-            ini_2.Check(runtime::Write(ini_2.Unit(), Int_Line, h, k, l, f2, sigma, code));
+            line_a = runtime::Format("(3(1X,F7.3),1X,2F8.2,I4)", n[0], n[1], n[2], f2, sigma, code);
+            line_b = runtime::Format(Int_Line, h, k, l, f2, sigma, code);
+            if (Overflows(line_a) || Overflows(line_b)) {
+                ++unwritable;
+                continue;
+            }
+            new_2.Check(runtime::Write_Line(new_2.Unit(), line_a));
+            ini_2.Check(runtime::Write_Line(ini_2.Unit(), line_b));
         }
     }
 
@@ -118,6 +138,10 @@ void TRANSF_HKL_FILE() {
     if (unreadable > 0) {
         WRITE_INFO("");
         WRITE_INFO(runtime::Format("('  >> Lines that could not be read, skipped: ',I0)", unreadable));
+    }
+    if (unwritable > 0) {
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("('  >> Reflections whose values do not fit the file columns, skipped: ',I0)", unwritable));
     }
     WRITE_INFO("");
     WRITE_INFO("  >> HKL file after matrix transformation: " + trans_name);

@@ -14,7 +14,7 @@
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file)
+all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file reflection_transformation)
 
 build="${1:?usage: run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]}"
 shift

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/calculator/symmetry/transf_test_support.hpp"
@@ -94,6 +95,30 @@ TEST_F(Transf_Hkl_File, NearIntegralToleranceAndMissingInput) {
     EXPECT_EQ(lines[1], "     >>> Error opening the absent.hkl file <<<");
     EXPECT_FALSE(std::filesystem::exists("absent_trans.HKL"));
     EXPECT_TRUE(KEYWORD_FLAGS.TRANSFORMED_HKL_FILE.empty());
+}
+
+TEST_F(Transf_Hkl_File, ReflectionsThatDoNotFitTheColumnsAreLeftOut) {
+    // 10 x -999 needs five columns of an I4 field, 2 x 600.25 more than F7.3 gives: written, they
+    // would be asterisks; each file keeps only lines that read back.
+    Input("big.hkl",
+          "-999   0   0   10.00    1.00   1\n"
+          "   1   0   0   20.00    2.00   1\n");
+    KEYWORD_FLAGS.MAT = {{{10, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
+    auto lines = Logged(TRANSF_HKL_FILE);
+    EXPECT_EQ(Read_Lines("big_trans.HKL"), (std::vector<std::string>{"  10   0   0   20.00    2.00   1"}));
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "    >> Reflections whose values do not fit the file columns, skipped: 1"),
+              lines.end());
+
+    Input("big.hkl",
+          "   1   0   0   10.00    1.00   1\n"
+          "   0   0   2   20.00    2.00   1\n");
+    KEYWORD_FLAGS.MAT = {{{0.5f, 0, 0}, {0, 1, 0}, {0, 0, 600.25f}}};
+    KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
+    lines = Logged(TRANSF_HKL_FILE);
+    EXPECT_EQ(Read_Lines("big_new_2.HKL"), (std::vector<std::string>{"   0.500   0.000   0.000    10.00    1.00   1"}));
+    EXPECT_EQ(Read_Lines("big_ini_2.HKL"), (std::vector<std::string>{"   1   0   0   10.00    1.00   1"}));
 }
 
 }  // namespace
