@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -35,11 +36,9 @@ int Index_Part(float x) {
 
 std::string Faces_New_File_Name(std::string_view faces_file) {
     const std::string_view name = Trim_Right(faces_file);
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot < start) return "absorb_new.ins";
-    return std::string(name.substr(0, dot)) + "_new" + std::string(name.substr(dot));
+    const std::string_view stem = File_Stem(name);
+    if (stem.size() == name.size()) return "absorb_new.ins";  // no extension
+    return std::string(stem) + "_new" + std::string(name.substr(stem.size()));
 }
 
 void TRANSF_FACES() {

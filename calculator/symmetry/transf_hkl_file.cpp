@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -33,14 +34,7 @@ void Open_Error(const std::string& name) {
 
 }  // namespace
 
-std::string Hkl_File_Base(std::string_view hkl_file) {
-    const std::string_view name = Trim_Right(hkl_file);
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot < start) return std::string(name);
-    return std::string(name.substr(0, dot));
-}
+std::string Hkl_File_Base(std::string_view hkl_file) { return std::string(File_Stem(Trim_Right(hkl_file))); }
 
 void TRANSF_HKL_FILE() {
     if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
