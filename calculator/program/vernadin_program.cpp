@@ -4,12 +4,13 @@
 #include <iostream>
 #include <string>
 
-#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/cif/cif_actions.hpp"
 #include "calculator/geometry/geometry_actions.hpp"
-#include "calculator/keywords/keyword_list.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_list.hpp"
 #include "calculator/program/program_jobs.hpp"
-#include "calculator/symmetry/symmetry_actions.hpp"
+#include "calculator/readers/readers_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -24,6 +25,7 @@
 #include "calculator/shell/end_of_program.hpp"
 #include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "calculator/symmetry/symmetry_actions.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -329,6 +331,8 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     Install_Keyword_Services();
     Install_Geometry_Actions();
     Install_Symmetry_Actions();
+    Install_Reader_Actions();
+    Install_Cif_Actions();
     // 1. Tables and start-up values.
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();

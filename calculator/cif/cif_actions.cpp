@@ -1,0 +1,24 @@
+#include "calculator/cif/cif_actions.hpp"
+
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/services.hpp"
+
+namespace Calculator {
+
+// Each routine of the group that an executor or a report calls through ACTIONS or SERVICES,
+// and the hooks of the keyword loop, are installed here.
+void Install_Cif_Actions() {
+    // -- one block per group of routines --
+    // (first block)
+
+    // (second block)
+
+    // (third block)
+
+    // (fourth block)
+
+    // (fifth block)
+
+}
+
+}  // namespace Calculator
