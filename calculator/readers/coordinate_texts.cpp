@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::size_t Component_Length = 32;
 
-// Takes the next blank-separated component of the text (at most 32 characters kept) and leaves
-// the text after the blank that ends it. An empty result when only blanks remain.
+// Takes the next blank-separated component of the text and leaves the text after the blank that
+// ends it. An empty result when only blanks remain.
 std::string Take_Component(std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -30,7 +30,6 @@ std::string Take_Component(std::string& text) {
     const std::size_t blank = text.find(' ', first);
     std::string component = text.substr(first, blank == std::string::npos ? std::string::npos : blank - first);
     text = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-    if (component.size() > Component_Length) component.resize(Component_Length);
     return component;
 }
 
@@ -39,7 +38,9 @@ bool Read_Three_Components(std::string& text, std::array<float, 3>& values) {
     std::array<float, 3> read = values;
     for (float& v : read) {
         const std::string component = Take_Component(text);
-        if (component.empty() || !Read_Coordinate_Component(component, v)) return false;
+        // A component longer than 32 characters is refused, not read from its cut first part.
+        if (component.empty() || component.size() > Component_Length || !Read_Coordinate_Component(component, v))
+            return false;
     }
     values = read;
     return true;
