@@ -13,8 +13,7 @@ namespace Calculator {
 // follow, its Biso and then its occupancy (plain numbers). The text is consumed. False, with the
 // atom's coordinates unchanged, when fewer than three components stand on the line or one of
 // them is neither a number nor a fraction (or is longer than 32 characters); an unreadable Biso
-// or occupancy leaves both as the
-// caller set them and also gives false.
+// or occupancy leaves both as the caller set them and also gives false.
 bool GET_ATOM_COORD(std::string& INPUT_LINE);
 // Reads the three components of QVEC from INPUT_LINE the same way; the text after the third is
 // ignored. False, with QVEC unchanged, when a component is missing or unreadable.
