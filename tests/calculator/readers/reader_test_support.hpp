@@ -26,6 +26,7 @@ class Input_Data_Test : public ::testing::Test {
         Calculator::VERNADIN_INIT();
         Calculator::Clear_Keyword_Forms();
         Calculator::KEYWORD_LINE = {};
+        Calculator::KEYWORD_FLAGS.KEYBOARD_MODE = false;
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
     // Splits the line into KEYWORD_LINE (the command reader, with no command registered, only
