@@ -54,7 +54,7 @@ std::string Cut(std::string_view text, std::size_t length) { return std::string(
 
 }  // namespace
 
-void Read_ATOM_Keyword() {
+void LMK_ATOM(std::string_view) {
     const Keyword_Line& L = KEYWORD_LINE;
     Atom_List_Data& atoms = ATOM_LIST_DATA;
     if (L.NB_ARG < 5) {
@@ -122,13 +122,6 @@ void Read_ATOM_Keyword() {
     WRITE_INFO("");
     WRITE_INFO(line);
     KEYWORD_FLAGS.KEYWORD_ATOM = true;
-}
-
-bool ATOM_KEYWORDS() {
-    const std::string_view word = LTMD_Text_Utilities::Trim_Blanks(KEYWORD_LINE.INPUT_KEYWORD);
-    if (word != "ATOM" && word != "ATM") return false;
-    Read_ATOM_Keyword();
-    return true;
 }
 
 }  // namespace Calculator

@@ -27,10 +27,6 @@ namespace {
 constexpr std::size_t Symbol_Length = 20;
 constexpr std::size_t Species_Length = 6;
 
-bool Is_One_Of(std::string_view word, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), word) != names.end();
-}
-
 std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
 
 // The blank- or comma-separated fields of a text.
@@ -62,7 +58,7 @@ std::string Species(std::string_view text) { return std::string(text.substr(0, s
 
 }  // namespace
 
-void Read_SPGR_Keyword() {
+void LMK_SPGR(std::string_view) {
     const Keyword_Line& L = KEYWORD_LINE;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "SPGR");
@@ -81,7 +77,7 @@ void Read_SPGR_Keyword() {
     KEYWORD_FLAGS.KEYWORD_SG = true;
 }
 
-void Read_ZUNIT_Keyword() {
+void LMK_ZUNIT(std::string_view) {
     Keyword_Line& L = KEYWORD_LINE;
     Keyword_Flags& K = KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
@@ -107,7 +103,7 @@ void Read_ZUNIT_Keyword() {
     if (K.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("ZUNIT");
 }
 
-void Read_SFAC_Keyword(std::string_view typed_line) {
+void LMK_SFAC(std::string_view READ_LINE) {
     const Keyword_Line& L = KEYWORD_LINE;
     Keyword_Flags& K = KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
@@ -116,7 +112,7 @@ void Read_SFAC_Keyword(std::string_view typed_line) {
     }
     const std::size_t nb_types = static_cast<std::size_t>(L.NB_ARG);
     WRITE_INFO("");
-    WRITE_INFO("  > " + Trimmed(typed_line));
+    WRITE_INFO("  > " + Trimmed(READ_LINE));
 
     std::vector<float> numbers;
     if (K.KEYBOARD_MODE) {
@@ -153,7 +149,7 @@ void Read_SFAC_Keyword(std::string_view typed_line) {
     GET_CONTENT();
 }
 
-void Read_CONT_Keyword(std::string_view typed_line) {
+void LMK_CONT(std::string_view READ_LINE) {
     Keyword_Line& L = KEYWORD_LINE;
     Keyword_Flags& K = KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
@@ -170,7 +166,7 @@ void Read_CONT_Keyword(std::string_view typed_line) {
             return;
         }
     WRITE_INFO("");
-    WRITE_INFO("  > " + Trimmed(typed_line));
+    WRITE_INFO("  > " + Trimmed(READ_LINE));
     CONTENT_DATA.nb_types = static_cast<int>(nb_types);
     for (std::size_t i = 0; i < nb_types; ++i) {
         CONTENT_DATA.TYPE[i] = Species(fields[2 * i]);
@@ -179,10 +175,10 @@ void Read_CONT_Keyword(std::string_view typed_line) {
     K.KEYWORD_CONT = true;
     K.KEYWORD_CHEM = false;
     K.KEYWORD_SFAC = false;
-    CONTENT_DATA.MOLECULE.content = Trimmed(typed_line);
+    CONTENT_DATA.MOLECULE.content = Trimmed(READ_LINE);
 }
 
-void Read_CHEM_Keyword() {
+void LMK_CHEM(std::string_view) {
     Keyword_Line& L = KEYWORD_LINE;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "CHEM");
@@ -193,19 +189,6 @@ void Read_CHEM_Keyword() {
     DECODE_CHEM_STRING(formula, count);
 }
 
-void Read_MU_Keyword() { KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }
-
-bool CONTENT_KEYWORDS(std::string_view, std::string_view typed_line) {
-    const std::string_view word = LTMD_Text_Utilities::Trim_Blanks(KEYWORD_LINE.INPUT_KEYWORD);
-    if (Is_One_Of(word, {"SPGR", "SG", "SPACE_GROUP"})) Read_SPGR_Keyword();
-    else if (Is_One_Of(word, {"Z", "ZUNIT", "Z_UNIT"})) Read_ZUNIT_Keyword();
-    else if (word == "SFAC") Read_SFAC_Keyword(typed_line);
-    else if (word == "CONT") Read_CONT_Keyword(typed_line);
-    else if (Is_One_Of(word, {"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"})) Read_CHEM_Keyword();
-    else if (Is_One_Of(word, {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"}))
-        Read_MU_Keyword();
-    else return false;
-    return true;
-}
+void LMK_MU(std::string_view) { KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }
 
 }  // namespace Calculator

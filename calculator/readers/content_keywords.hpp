@@ -7,21 +7,15 @@
 
 namespace Calculator {
 
-// Runs the branch of the line's keyword (KEYWORD_LINE.INPUT_KEYWORD) when it is one of
-// "SPGR", "SG", "SPACE_GROUP", "Z", "ZUNIT", "Z_UNIT", "SFAC", "CONT", "CHEM", "CHEM_FORM",
-// "CHEMICAL_FORMULA", "MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC",
-// "CALC_ABSORPTION", and returns true; false, with nothing done, for any other keyword.
-// READ_LINE is the upper-cased line, typed_line the same line as typed.
-bool CONTENT_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line);
-
-// The branches.
-void Read_SPGR_Keyword();
-void Read_ZUNIT_Keyword();
-// In keyboard mode the UNIT values are asked for; in file mode the next line of the keyword
-// file (KEYWORD_FILE_UNIT) must be the UNIT line, or the program stops.
-void Read_SFAC_Keyword(std::string_view typed_line);
-void Read_CONT_Keyword(std::string_view typed_line);
-void Read_CHEM_Keyword();
-void Read_MU_Keyword();
+// The branches of the input-data reader, each working on the line it split into KEYWORD_LINE;
+// READ_LINE is the whole line, upper-cased.
+void LMK_SPGR(std::string_view READ_LINE);   // SPGR, SG, SPACE_GROUP
+void LMK_ZUNIT(std::string_view READ_LINE);  // Z, ZUNIT, Z_UNIT
+// SFAC and its UNIT line: in keyboard mode the UNIT values are asked for; in file mode the next
+// line of the keyword file (KEYWORD_FILE_UNIT) must be the UNIT line, or the program stops.
+void LMK_SFAC(std::string_view READ_LINE);
+void LMK_CONT(std::string_view READ_LINE);   // CONT
+void LMK_CHEM(std::string_view READ_LINE);   // CHEM, CHEM_FORM, CHEMICAL_FORMULA
+void LMK_MU(std::string_view READ_LINE);     // MU, CALC_MU, MU_CALC, ABSORPTION, ABSORPTION_CALC, CALC_ABSORPTION
 
 }  // namespace Calculator

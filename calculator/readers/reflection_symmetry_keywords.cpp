@@ -24,10 +24,6 @@ namespace {
 using Triple = std::array<float, 3>;
 constexpr int Max_Hkl = Keyword_Flags::Max_Hkl_List;
 
-bool Is_One_Of(std::string_view word, std::initializer_list<std::string_view> names) {
-    return std::find(names.begin(), names.end(), word) != names.end();
-}
-
 std::vector<std::string> Fields_Of(std::string_view text) {
     std::vector<std::string> fields;
     std::string field;
@@ -87,19 +83,19 @@ bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::st
 
 }  // namespace
 
-void Read_HKL_Keyword() {
+void LMK_HKL(std::string_view) {
     Keyword_Flags& K = KEYWORD_FLAGS;
     (void)Read_Reflection_List(K.H, K.NB_HKL, "HKL", "  > HKL: ", "   CELL parameters have to be known for d_hkl calculation ...");
 }
 
-void Read_SF_HKL_Keyword() {
+void LMK_SF_HKL(std::string_view) {
     Keyword_Flags& K = KEYWORD_FLAGS;
     if (Read_Reflection_List(K.SF_H, K.NB_HKL_SF, "SFAC_HKL", "  > Structure factor calculation for : ",
                              "   CELL parameters have to be known for structure factor calculation ..."))
         K.KEYWORD_SF_HKL = true;
 }
 
-void Read_QVEC_Keyword() {
+void LMK_QVEC(std::string_view) {
     Keyword_Line& L = KEYWORD_LINE;
     if (L.NB_ARG < 3) {
         CHECK_ARG("3", "QVEC");
@@ -114,7 +110,7 @@ void Read_QVEC_Keyword() {
     WRITE_INFO("  > QVEC: " + Three_Values(CELL_AND_BEAM_DATA.QVEC));
 }
 
-void Read_SYMM_Keyword() {
+void LMK_SYMM(std::string_view) {
     Keyword_Line& L = KEYWORD_LINE;
     Keyword_Flags& K = KEYWORD_FLAGS;
     Symmetry_Data& S = SYMMETRY_DATA;
@@ -160,17 +156,6 @@ void Read_SYMM_Keyword() {
     }
     ++S.SYMM_OP_count;
     K.KEYWORD_SYMM = true;
-}
-
-bool REFLECTION_SYMMETRY_KEYWORDS() {
-    const std::string_view word = LTMD_Text_Utilities::Trim_Blanks(KEYWORD_LINE.INPUT_KEYWORD);
-    if (word == "HKL") Read_HKL_Keyword();
-    else if (Is_One_Of(word, {"SF_HKL", "SFAC_HKL"})) Read_SF_HKL_Keyword();
-    else if (Is_One_Of(word, {"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"}))
-        Read_QVEC_Keyword();
-    else if (Is_One_Of(word, {"SYMM", "SYM", "SYMMETRY_OPERATOR"})) Read_SYMM_Keyword();
-    else return false;
-    return true;
 }
 
 }  // namespace Calculator

@@ -133,13 +133,13 @@ TEST_F(ContentKeywords, SfacAtThePromptAsksForTheUnitValues) {
 TEST_F(ContentKeywords, ContentOnOneLineIgnoresALoneLastWord) {
     KEYWORD_FLAGS.KEYWORD_CHEM = KEYWORD_FLAGS.KEYWORD_SFAC = true;
     const std::string screen = Screen_Of({"CONT Fe 4 O 6 X"});
-    EXPECT_EQ(screen, "   \n    > CONT Fe 4 O 6 X\n");
+    EXPECT_EQ(screen, "   \n    > CONT FE 4 O 6 X\n");
     ASSERT_EQ(CONTENT_DATA.nb_types, 2);
     EXPECT_EQ(CONTENT_DATA.TYPE[0], "Fe");
     EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 4.0f);
     EXPECT_EQ(CONTENT_DATA.TYPE[1], "O");
     EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 6.0f);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.content, "CONT Fe 4 O 6 X");
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.content, "CONT FE 4 O 6 X");  // the line as the reader has it
     EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONT);
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CHEM);
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
@@ -205,15 +205,6 @@ TEST_F(ContentKeywords, MalformedLinesStoreNothing) {
     std::cin.clear();
     EXPECT_EQ(CONTENT_DATA.nb_types, 0);
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
-}
-
-TEST_F(ContentKeywords, OtherKeywordsAreLeftToTheOtherBranches) {
-    for (const std::string line : {"SPG P 1", "ZUNITS 4", "CONTENT Fe 1", "ATOM C1 C 0 0 0"}) {
-        std::string upper, typed;
-        ASSERT_TRUE(Clean_Keyword_Line(line, upper, typed));
-        IDENTIFICATION_KEYWORDS(upper, typed);
-        EXPECT_FALSE(CONTENT_KEYWORDS(upper, typed)) << line;
-    }
 }
 
 }  // namespace

@@ -30,13 +30,37 @@ class Input_Data_Test : public ::testing::Test {
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
     // Splits the line into KEYWORD_LINE (the command reader, with no command registered, only
-    // splits it) and runs the input-data branch of its keyword; false when none knows it.
+    // splits it the same way) and runs the input-data branch of its keyword, as the input-data
+    // reader dispatches it; false when none knows it.
     static bool Read(const std::string& line) {
         std::string upper, typed;
         if (!Calculator::Clean_Keyword_Line(line, upper, typed)) return false;
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
-        return Calculator::CONTENT_KEYWORDS(upper, typed) || Calculator::ATOM_KEYWORDS() ||
-               Calculator::REFLECTION_SYMMETRY_KEYWORDS();
+        using namespace Calculator;
+        struct Branch {
+            std::vector<std::string> names;
+            void (*read)(std::string_view);
+        };
+        static const std::vector<Branch> branches = {
+            {{"SPGR", "SG", "SPACE_GROUP"}, LMK_SPGR},
+            {{"Z", "ZUNIT", "Z_UNIT"}, LMK_ZUNIT},
+            {{"SFAC"}, LMK_SFAC},
+            {{"CONT"}, LMK_CONT},
+            {{"CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"}, LMK_CHEM},
+            {{"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"}, LMK_MU},
+            {{"ATOM", "ATM"}, LMK_ATOM},
+            {{"HKL"}, LMK_HKL},
+            {{"SF_HKL", "SFAC_HKL"}, LMK_SF_HKL},
+            {{"QVEC", "Q_VEC", "Q_VECTOR", "KVEC", "K_VEC", "K_VECTOR", "MOD_VEC", "MODULATION_VECTOR"}, LMK_QVEC},
+            {{"SYMM", "SYM", "SYMMETRY_OPERATOR"}, LMK_SYMM},
+        };
+        for (const Branch& b : branches)
+            for (const std::string& name : b.names)
+                if (name == KEYWORD_LINE.INPUT_KEYWORD) {
+                    b.read(upper);
+                    return true;
+                }
+        return false;
     }
     // The screen the lines wrote.
     static std::string Screen_Of(const std::vector<std::string>& lines) {
