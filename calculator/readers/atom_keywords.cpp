@@ -1,5 +1,7 @@
 #include "calculator/readers/atom_keywords.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +93,10 @@ void LMK_ATOM(std::string_view) {
     bool read = true;
     std::size_t echoed = 5;
     if (fraction) {
+        // Fields after the seventh argument are ignored here too, so that Biso and occupancy
+        // are read as on a line without fractions.
         std::string INPUT_LINE;
-        for (const std::string& v : values) INPUT_LINE += v + " ";
+        for (std::size_t i = 0; i < std::min<std::size_t>(values.size(), 5); ++i) INPUT_LINE += values[i] + " ";
         read = GET_ATOM_COORD(INPUT_LINE);
     } else {
         std::array<float, 3> xyz{};
