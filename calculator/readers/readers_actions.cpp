@@ -1,6 +1,8 @@
 #include "calculator/readers/readers_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/readers/chemical_formula.hpp"
+#include "calculator/readers/coordinate_texts.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -12,6 +14,9 @@ void Install_Reader_Actions() {
     // (first block)
 
     // (second block)
+    // coordinate texts, matrix check, chemical formula and content
+    ACTIONS.CHECK_MATRICE = CHECK_MATRICE;
+    ACTIONS.GET_CONTENT = GET_CONTENT;
 
     // (third block)
 

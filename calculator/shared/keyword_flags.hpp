@@ -330,6 +330,11 @@ struct Keyword_Flags {
     // reader (HKL_FILE itself for a SHELX file); blank until a reflection file was read.
     std::string HKL_FILE_SHELX;  // 256 characters
 
+    // (readers: reflections, modulation vector and symmetry operators)
+    // The reflections listed with SF_HKL for a structure factor (NB_HKL_SF of them), kept apart
+    // from the HKL list H so that a file holding both kinds keeps both.
+    std::array<std::array<float, 3>, Max_Hkl_List> SF_H{};
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

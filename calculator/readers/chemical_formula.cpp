@@ -1,0 +1,143 @@
+#include "calculator/readers/chemical_formula.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::size_t Symbol_Length = 6;
+constexpr std::size_t Word_Length = 64;
+
+void Wrong_Formula() {
+    WRITE_INFO("   ... WRONG CHEMICAL FORMULA ...");
+    WRITE_INFO("");
+}
+
+bool Is_Numeric(char c) {
+    bool alpha = false, numeric = false;
+    CHECK_CHARACTER(std::string_view(&c, 1), alpha, numeric);
+    return numeric;
+}
+
+bool Is_Letter(char c) {
+    bool alpha = false, numeric = false;
+    CHECK_CHARACTER(std::string_view(&c, 1), alpha, numeric);
+    return alpha;
+}
+
+// The words of the formula as a free-format read takes them: separated by blanks or commas, a
+// slash ends the list.
+std::vector<std::string> Formula_Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (c == '/') break;
+        if (c == ' ' || c == ',') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word.push_back(c);
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    for (std::string& w : words)
+        if (w.size() > Word_Length) w.resize(Word_Length);
+    return words;
+}
+
+}  // namespace
+
+void INSERT_BLANK(std::string& ARG_LINE, int& count) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INSERT_BLANK");
+    const std::size_t last = ARG_LINE.find_last_not_of(' ');
+    if (last == std::string::npos) return;
+    std::string NEW_ARG_LINE;
+    int N_NUM = 0, N_BLANK = 0;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const char c = ARG_LINE[i];
+        if (Is_Numeric(c)) {
+            if (i == 0) {
+                Wrong_Formula();
+                return;
+            }
+            ++N_NUM;
+        } else if (Is_Letter(c) && N_NUM > 0) {
+            NEW_ARG_LINE.push_back(' ');
+            N_NUM = 0;
+            ++N_BLANK;
+        }
+        NEW_ARG_LINE.push_back(c);
+    }
+    ARG_LINE = NEW_ARG_LINE;
+    count = N_BLANK + 1;
+}
+
+void DECODE_CHEM_STRING(std::string& formula, int& count) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
+    if (count == 1) INSERT_BLANK(formula, count);
+    const std::vector<std::string> words = Formula_Words(formula);
+    if (words.size() > static_cast<std::size_t>(Max_Formula_Words)) {
+        WRITE_INFO("   ... WRONG CHEMICAL FORMULA: more than 20 species ...");
+        WRITE_INFO("");
+        return;
+    }
+    // Every word is checked before the species list changes, so that a wrong formula leaves the
+    // list, its count and the content as they were.
+    std::vector<std::string> symbols;
+    std::vector<float> counts;
+    for (const std::string& word : words) {
+        if (Is_Numeric(word.front())) {
+            Wrong_Formula();
+            return;
+        }
+        std::size_t j = 1;
+        while (j < word.size() && !Is_Numeric(word[j])) ++j;
+        float per_unit = 1.0f;
+        if (j < word.size() && !Read_Real_Field(std::string_view(word).substr(j), per_unit)) {
+            Wrong_Formula();
+            return;
+        }
+        symbols.push_back(word.substr(0, std::min(j, Symbol_Length)));
+        counts.push_back(per_unit);
+    }
+
+    CONTENT_DATA.nb_types = static_cast<int>(symbols.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        CONTENT_DATA.TYPE[i] = symbols[i];
+        STO[i] = counts[i];
+    }
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    // A Z typed (or estimated) before stands; without one the formula counts for one unit. The
+    // ZUNIT flag stays down, so that Z is still estimated from the cell.
+    if (!K.KEYWORD_ZUNIT) CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    for (std::size_t i = 0; i < symbols.size(); ++i) CONTENT_DATA.NUMBER[i] = STO[i] * CELL_AND_BEAM_DATA.Z_unit;
+    GET_CONTENT();
+    K.KEYWORD_CHEM = true;
+    K.KEYWORD_CONT = false;
+    K.KEYWORD_SFAC = false;
+}
+
+void GET_CONTENT() {
+    std::string text;
+    for (int k = 0; k < CONTENT_DATA.nb_types; ++k) {
+        const std::size_t s = static_cast<std::size_t>(k);
+        const std::string_view symbol = LTMD_Text_Utilities::Trim_Right(CONTENT_DATA.TYPE[s]);
+        text += " " + std::string(symbol) + " " + runtime::Format("(F6.2)", CONTENT_DATA.NUMBER[s]);
+    }
+    CONTENT_DATA.MOLECULE.content = text;
+}
+
+}  // namespace Calculator

@@ -1,0 +1,26 @@
+// The chemical formula and the unit-cell content: a formula text split into species and counts
+// per formula unit, and the content text rebuilt from the species list.
+#pragma once
+
+#include <string>
+
+namespace Calculator {
+
+// The most words a formula may have.
+inline constexpr int Max_Formula_Words = 20;
+
+// Splits a one-word formula ("C6H12O") before every letter that follows a numeric character and
+// sets the word count ("C6 H12 O", 3). A formula that begins with a numeric character gets the
+// wrong-formula message and is left as it is.
+void INSERT_BLANK(std::string& ARG_LINE, int& count);
+// Fills TYPE, STO and NUMBER (= STO x Z) from the formula, with Z = 1 when no ZUNIT was typed,
+// rebuilds the content text, sets the CHEM flag and lowers CONT and SFAC. A one-word formula is
+// split first (INSERT_BLANK), which rewrites the text and the count. A formula with a word that
+// begins with a numeric character, a count that is no number, or more than 20 words gets a
+// message and changes nothing.
+void DECODE_CHEM_STRING(std::string& formula, int& count);
+// Rebuilds the content text of MOLECULE from TYPE and NUMBER: for each species a blank, the
+// symbol, a blank and its atoms per cell as F6.2.
+void GET_CONTENT();
+
+}  // namespace Calculator

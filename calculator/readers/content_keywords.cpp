@@ -1,0 +1,194 @@
+#include "calculator/readers/content_keywords.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/readers/chemical_formula.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::size_t Symbol_Length = 20;
+constexpr std::size_t Species_Length = 6;
+
+std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
+
+// The blank- or comma-separated fields of a text.
+std::vector<std::string> Fields_Of(std::string_view text) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : text) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!field.empty()) fields.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    if (!field.empty()) fields.push_back(field);
+    return fields;
+}
+
+// Reads count numbers from the fields; false when a field is missing or no number.
+bool Read_Numbers(const std::vector<std::string>& fields, std::size_t count, std::vector<float>& numbers) {
+    if (fields.size() < count) return false;
+    numbers.assign(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!Read_Real_Field(fields[i], numbers[i])) return false;
+    return true;
+}
+
+std::string Species(std::string_view text) { return std::string(text.substr(0, std::min(text.size(), Species_Length))); }
+
+}  // namespace
+
+void LMK_SPGR(std::string_view) {
+    const Keyword_Line& L = KEYWORD_LINE;
+    if (L.NB_ARG == 0) {
+        CHECK_ARG("0", "SPGR");
+        return;
+    }
+    // The symbol as typed, blanks inside it kept: the first 20 characters after the keyword.
+    std::string symbol = std::string(LTMD_Text_Utilities::Trim_Left(L.ARG_LINE_TYPED));
+    if (symbol.size() > Symbol_Length) symbol.resize(Symbol_Length);
+    symbol = std::string(LTMD_Text_Utilities::Trim_Right(symbol));
+    SYMMETRY_DATA.SPG_symbol = symbol;
+    // The group is built at once, so that what follows the line finds it; a symbol the library
+    // does not know leaves a group of number 0, which the space-group report calls erroneous.
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+    WRITE_INFO("");
+    WRITE_INFO("  > SPACE GROUP : " + symbol);
+    KEYWORD_FLAGS.KEYWORD_SG = true;
+}
+
+void LMK_ZUNIT(std::string_view) {
+    Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (L.NB_ARG == 0) {
+        CHECK_ARG("0", "ZUNIT");
+        return;
+    }
+    L.VAR.fill(0.0f);
+    if (!Read_Real_Field(L.ARG_STRING[0], L.VAR[0])) {
+        ERROR_MESSAGE("Zunit");
+        return;
+    }
+    CELL_AND_BEAM_DATA.Z_unit = L.VAR[0];
+    WRITE_INFO("");
+    WRITE_INFO(runtime::Format("(a,F5.1)", "  > Z (num. of molecular unit): ", CELL_AND_BEAM_DATA.Z_unit));
+    WRITE_INFO("");
+    K.KEYWORD_ZUNIT = true;
+    // A content given per formula unit follows Z.
+    if (K.KEYWORD_CHEM)
+        for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {
+            const std::size_t s = static_cast<std::size_t>(i);
+            CONTENT_DATA.NUMBER[s] = STO[s] * CELL_AND_BEAM_DATA.Z_unit;
+        }
+    if (K.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("ZUNIT");
+}
+
+void LMK_SFAC(std::string_view READ_LINE) {
+    const Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (L.NB_ARG == 0) {
+        CHECK_ARG("0", "SFAC");
+        return;
+    }
+    const std::size_t nb_types = static_cast<std::size_t>(L.NB_ARG);
+    WRITE_INFO("");
+    WRITE_INFO("  > " + Trimmed(READ_LINE));
+
+    std::vector<float> numbers;
+    if (K.KEYBOARD_MODE) {
+        WRITE_INFO("");
+        WRITE_INFO("  > Enter UNIT values:  ");
+        std::string INPUT_LINE;
+        if (!READ_INPUT_LINE(INPUT_LINE)) return;
+        if (!Read_Numbers(Fields_Of(INPUT_LINE), nb_types, numbers)) {
+            ERROR_MESSAGE("UNIT");
+            return;
+        }
+    } else {
+        // The UNIT line must follow at once, in column 1 and in capitals.
+        std::string NEW_LINE;
+        if (!runtime::Read_Line(KEYWORD_FILE_UNIT, NEW_LINE).ok() || !NEW_LINE.starts_with("UNIT")) {
+            WRITE_INFO("  ! UNIT string is missing ! ");
+            STOP_PROGRAM(1);
+        }
+        if (!Read_Numbers(Fields_Of(std::string_view(NEW_LINE).substr(4)), nb_types, numbers)) {
+            ERROR_MESSAGE("UNIT");
+            return;
+        }
+        WRITE_INFO("  > " + Trimmed(NEW_LINE));
+        WRITE_INFO("");
+    }
+    CONTENT_DATA.nb_types = static_cast<int>(nb_types);
+    for (std::size_t i = 0; i < nb_types; ++i) {
+        CONTENT_DATA.TYPE[i] = Species(L.ARG_STRING_TYPED[i]);
+        CONTENT_DATA.NUMBER[i] = numbers[i];
+    }
+    K.KEYWORD_SFAC = true;
+    K.KEYWORD_CONT = false;
+    K.KEYWORD_CHEM = false;
+    GET_CONTENT();
+}
+
+void LMK_CONT(std::string_view READ_LINE) {
+    Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (L.NB_ARG == 0) {
+        CHECK_ARG("0", "CONT");
+        return;
+    }
+    // Pairs of species and atoms per cell; a lone last word is ignored.
+    const std::vector<std::string> fields = Fields_Of(L.ARG_LINE_TYPED);
+    const std::size_t nb_types = fields.size() / 2;
+    std::vector<float> numbers(nb_types, 0.0f);
+    for (std::size_t i = 0; i < nb_types; ++i)
+        if (!Read_Real_Field(fields[2 * i + 1], numbers[i])) {
+            ERROR_MESSAGE("CONT");
+            return;
+        }
+    WRITE_INFO("");
+    WRITE_INFO("  > " + Trimmed(READ_LINE));
+    CONTENT_DATA.nb_types = static_cast<int>(nb_types);
+    for (std::size_t i = 0; i < nb_types; ++i) {
+        CONTENT_DATA.TYPE[i] = Species(fields[2 * i]);
+        CONTENT_DATA.NUMBER[i] = numbers[i];
+    }
+    K.KEYWORD_CONT = true;
+    K.KEYWORD_CHEM = false;
+    K.KEYWORD_SFAC = false;
+    CONTENT_DATA.MOLECULE.content = Trimmed(READ_LINE);
+}
+
+void LMK_CHEM(std::string_view) {
+    Keyword_Line& L = KEYWORD_LINE;
+    if (L.NB_ARG == 0) {
+        CHECK_ARG("0", "CHEM");
+        return;
+    }
+    std::string formula = Trimmed(L.ARG_LINE_TYPED);
+    int count = L.NB_ARG;
+    DECODE_CHEM_STRING(formula, count);
+}
+
+void LMK_MU(std::string_view) { KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }
+
+}  // namespace Calculator
