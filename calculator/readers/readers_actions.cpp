@@ -1,6 +1,9 @@
 #include "calculator/readers/readers_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/readers/beam_size_keywords.hpp"
+#include "calculator/readers/input_data_reader.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -10,6 +13,10 @@ namespace Calculator {
 void Install_Reader_Actions() {
     // -- one block per group of routines --
     // (first block)
+    // the input-data keyword reader, the keyword file read whole, the anticathode lock
+    IDENTIFICATION_LMK_KEYWORDS_ROUTINE = IDENTIFICATION_LMK_KEYWORDS_READER;
+    ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
+    ACTIONS.INCIDENT_BEAM = INCIDENT_BEAM;
 
     // (second block)
 

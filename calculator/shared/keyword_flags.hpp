@@ -330,6 +330,12 @@ struct Keyword_Flags {
     // reader (HKL_FILE itself for a SHELX file); blank until a reflection file was read.
     std::string HKL_FILE_SHELX;  // 256 characters
 
+    // (readers: input-data keyword reader, output requests, title, cell, beam and size)
+    // The kind of cell file the last CELL line named (P4P, M50, CIF, INS/RES, X, RMAT, HKM) and
+    // whether it named one; every CELL line clears them before it reads its arguments.
+    bool CELL_FILE_P4P = false, CELL_FILE_M50 = false, CELL_FILE_CIF = false, CELL_FILE_INS = false;
+    bool CELL_FILE_X = false, CELL_FILE_RMAT = false, CELL_FILE_HKM = false, CELL_FROM_FILE = false;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
