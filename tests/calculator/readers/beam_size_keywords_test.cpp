@@ -53,7 +53,9 @@ TEST_F(BeamSize, WavelengthsLockToTheNearestAnticathodeLine) {
         EXPECT_EQ(KEYWORD_FLAGS.ANTICATHODE_SELECTED, *c.target != '\0') << c.line;
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
         EXPECT_TRUE(KEYWORD_FLAGS.X_rays) << c.line;
-        if (c.echo) EXPECT_TRUE(Has(screen, std::string(c.echo) + "\n")) << screen;
+        if (c.echo) {
+            EXPECT_TRUE(Has(screen, std::string(c.echo) + "\n")) << screen;
+        }
         EXPECT_TRUE(Cif_Keys.empty());
     }
     // With CIF output on the wavelength item is asked for.

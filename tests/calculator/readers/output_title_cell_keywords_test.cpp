@@ -57,7 +57,9 @@ TEST_F(OutputTitleCell, NumericCellFormsAreCompletedByTheirCount) {
         EXPECT_EQ(KEYWORD_FLAGS.CELL_ESD_KNOWN, c.su_known) << c.line;
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL) << c.line;
         EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
-        if (c.echo) EXPECT_TRUE(Has(screen, "   \n  " + std::string(c.echo) + "\n")) << screen;
+        if (c.echo) {
+            EXPECT_TRUE(Has(screen, "   \n  " + std::string(c.echo) + "\n")) << screen;
+        }
     }
 }
 
