@@ -3,6 +3,9 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/readers/chemical_formula.hpp"
 #include "calculator/readers/coordinate_texts.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/readers/beam_size_keywords.hpp"
+#include "calculator/readers/input_data_reader.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -12,6 +15,11 @@ namespace Calculator {
 void Install_Reader_Actions() {
     // -- one block per group of routines --
     // (first block)
+    // the input-data keyword reader, the keyword file read whole, the anticathode lock; a
+    // reader put in place before start-up (the stand-in of a session test) is kept
+    if (!IDENTIFICATION_LMK_KEYWORDS_ROUTINE) IDENTIFICATION_LMK_KEYWORDS_ROUTINE = IDENTIFICATION_LMK_KEYWORDS_READER;
+    if (!ACTIONS.READ_LMK_INPUT_FILE) ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
+    ACTIONS.INCIDENT_BEAM = INCIDENT_BEAM;
 
     // (second block)
     // coordinate texts, matrix check, chemical formula and content

@@ -335,6 +335,12 @@ struct Keyword_Flags {
     // from the HKL list H so that a file holding both kinds keeps both.
     std::array<std::array<float, 3>, Max_Hkl_List> SF_H{};
 
+    // (readers: input-data keyword reader, output requests, title, cell, beam and size)
+    // The kind of cell file the last CELL line named (P4P, M50, CIF, INS/RES, X, RMAT, HKM) and
+    // whether it named one; every CELL line clears them before it reads its arguments.
+    bool CELL_FILE_P4P = false, CELL_FILE_M50 = false, CELL_FILE_CIF = false, CELL_FILE_INS = false;
+    bool CELL_FILE_X = false, CELL_FILE_RMAT = false, CELL_FILE_HKM = false, CELL_FROM_FILE = false;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

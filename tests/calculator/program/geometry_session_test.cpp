@@ -553,11 +553,12 @@ TEST_F(GeometrySession, TheFixedOrderRunsEachGeometryStepOnce) {
         EXPECT_GT(found, at);
         at = found;
     }
-    // The file's values reach the routines: d(C1-O1), theta 10 deg at 0.71073 A, 1/a* of P -1.
+    // The file's values reach the routines: d(C1-O1), theta 10 deg at 0.71073 A locked to the
+    // molybdenum line (0.70932 A: the content was given without BEAM), 1/a* of P -1.
     const Metric m(5, 6, 7, 80, 95, 100);
     const double c1[3] = {0.1, 0.2, 0.3}, o1[3] = {0.25, 0.1, 0.35};
     EXPECT_NEAR(Value_After(". d(C1     - O1    ) = "), m.Distance(c1, o1), 2e-5);
-    EXPECT_NEAR(Value_After("        10.00000"), 0.71073 / (2 * std::sin(Rad(10))), 2e-5);
+    EXPECT_NEAR(Value_After("        10.00000"), 0.70932 / (2 * std::sin(Rad(10))), 2e-5);
 }
 
 // ---- keyboard mode ----

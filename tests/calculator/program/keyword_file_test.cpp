@@ -96,12 +96,11 @@ TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
     EXPECT_TRUE(Screen_Has("  > List of transformation matrices implemented in VERNADIN:\n"));
     EXPECT_TRUE(Screen_Has("  >> WRITE_ATOMIC_FEATURES: not available in this build.\n"));
     EXPECT_TRUE(Screen_Has("\nvernadin\n"));  // SYST echo vernadin ran, without a shell
-    // Only the unknown word and the input-data keyword CELL (its reader comes later) are
-    // reported as unknown.
+    // Only the unknown word is reported as unknown (CELL is an input-data keyword).
     std::size_t unknown = 0;
     for (std::size_t at = screen_.find("> Unknown "); at != std::string::npos; at = screen_.find("> Unknown ", at + 1))
         ++unknown;
-    EXPECT_EQ(unknown, 2u);
+    EXPECT_EQ(unknown, 1u);
 }
 
 TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {

@@ -1,0 +1,145 @@
+#include "calculator/readers/beam_size_keywords.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "calculator/geometry/d_spacings.hpp"
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/state_reports.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/shell/anticathodes.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+const std::string& Arg(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+
+void Angles_Of_Named_Reflection_File() {
+    const Keyword_Flags& F = KEYWORD_FLAGS;
+    if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
+}
+
+}  // namespace
+
+void LMK_WAVE(std::string_view) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "WAVE keyword");
+    if (K.NB_ARG == 0) {
+        CHECK_ARG("0", "WAVE");
+        return;
+    }
+    K.VAR.fill(0.0f);
+    // A refused line changes nothing: the anticathode choice that the name test may have
+    // cleared is put back.
+    const std::array<X_Target, 7> targets = X_TARGET;
+    const bool anticathode = F.ANTICATHODE_SELECTED, wave = F.KEYWORD_WAVE;
+    bool named = false;
+    if (cell.BEAM_TYPE.starts_with("x-rays")) {
+        GET_X_RADIATION(Arg(0));
+        named = F.ANTICATHODE_SELECTED;
+    }
+    if (!named) {
+        // A wavelength is a positive number of angstroms.
+        if (!Read_Real_Field(Arg(0), K.VAR[0]) || !(K.VAR[0] > 0.0f)) {
+            X_TARGET = targets;
+            F.ANTICATHODE_SELECTED = anticathode;
+            F.KEYWORD_WAVE = wave;
+            ERROR_MESSAGE("WAVE");
+            return;
+        }
+        cell.wavelength = K.VAR[0];
+    }
+    WRITE_WAVE_FEATURES();
+    F.KEYWORD_WAVE = true;
+    if (F.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("WAVE");
+    if (!F.ANTICATHODE_SELECTED) INCIDENT_BEAM();
+    Angles_Of_Named_Reflection_File();
+}
+
+void LMK_BEAM(std::string_view) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "BEAM keyword");
+    if (K.NB_ARG == 0) {
+        CHECK_ARG("0", "BEAM");
+        return;
+    }
+    std::string INPUT_ARG = U_CASE(LTMD_Text_Utilities::Trim_Blanks(Arg(0)));
+    if (INPUT_ARG.size() > 32) INPUT_ARG.resize(32);
+    if (INPUT_ARG.starts_with("X")) {
+        F.X_rays = true;
+        F.neutrons = F.electrons = false;
+        cell.BEAM_TYPE = "x-rays";
+        GET_X_RADIATION(INPUT_ARG);
+        F.KEYWORD_WAVE = true;
+    } else if (INPUT_ARG.starts_with("NEUT") || INPUT_ARG.starts_with("ELEC")) {
+        const bool neutrons = INPUT_ARG.starts_with("NEUT");
+        F.neutrons = neutrons;
+        F.electrons = !neutrons;
+        F.X_rays = false;
+        cell.BEAM_TYPE = neutrons ? "neutrons" : "electrons";
+        // The wavelength may follow; a value that does not read is dropped silently.
+        float lambda = 0.0f;
+        if (K.NB_ARG == 2 && Read_Real_Field(Arg(1), lambda)) {
+            cell.wavelength = lambda;
+            F.KEYWORD_WAVE = true;
+        }
+    }
+    F.KEYWORD_BEAM = true;
+    WRITE_INFO("    . beam_type: " + std::string(LTMD_Text_Utilities::Trim_Blanks(cell.BEAM_TYPE)));
+}
+
+void LMK_SIZE(std::string_view) {
+    Keyword_Line& K = KEYWORD_LINE;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SIZE keyword");
+    if (K.NB_ARG < 3) {
+        CHECK_ARG("3", "SIZE");
+        return;
+    }
+    K.VAR.fill(0.0f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!Read_Real_Field(Arg(static_cast<int>(i)), K.VAR[i])) {
+            ERROR_MESSAGE("SIZE");
+            return;
+        }
+    }
+    auto& size = CELL_AND_BEAM_DATA.SIZE;
+    for (std::size_t i = 0; i < 3; ++i) size[i] = K.VAR[i];
+    // Everywhere SIZE(3) is the largest dimension.
+    std::sort(size.begin(), size.end());
+    KEYWORD_FLAGS.KEYWORD_SIZE = true;
+}
+
+void INCIDENT_BEAM() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "incident_beam");
+    F.X_rays = true;
+    F.neutrons = false;
+    for (X_Target& target : X_TARGET) target.selected = false;
+    for (X_Target& target : X_TARGET) {
+        if (std::fabs(cell.wavelength - target.wave[0]) < SETTINGS_DATA.LOCK_wave_value) {
+            cell.wavelength = target.wave[0];
+            target.selected = true;
+            F.ANTICATHODE_SELECTED = true;
+            return;
+        }
+    }
+}
+
+}  // namespace Calculator

@@ -1,0 +1,162 @@
+#include "calculator/readers/output_title_cell_keywords.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "calculator/geometry/d_spacings.hpp"
+#include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/readers/pending_r1.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/text_uncertainty.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+
+const std::string& Arg(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+
+// A cell value, with its uncertainty when it is written value(su) ("5.4307(3)": 0.0003).
+bool Read_Cell_Value(const std::string& text, float& value, float& su, bool& su_given) {
+    su = 0.0f;
+    su_given = false;
+    if (text.find('(') == std::string::npos || text.find(')') == std::string::npos)
+        return Read_Real_Field(text, value);
+    std::array<float, 1> values{}, sigmas{};
+    int n = 0;
+    LTMD_Text_Utilities::Parse_Values_With_Sigmas(text, values, sigmas, n);
+    if (n != 1 || LTMD_Text_Utilities::Text_Utilities_Error || !std::isfinite(values[0]) || !std::isfinite(sigmas[0]))
+        return false;
+    value = values[0];
+    su = sigmas[0];
+    su_given = true;
+    return true;
+}
+
+}  // namespace
+
+void LMK_ACTA(std::string_view) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "ACTA keyword");
+    // The CIF output holds one data block: with the file already open the request is kept
+    // and nothing more is written (a second "data_vernadin" would make the file unreadable).
+    if (F.KEYWORD_CREATE_CIF && runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    if (!runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok()) {
+        WRITE_INFO("");
+        WRITE_INFO("   >>> vernadin.cif cannot be written: no CIF output !");
+        WRITE_INFO("");
+        return;
+    }
+    F.KEYWORD_CREATE_CIF = true;
+    for (const std::string& title : F.CIF_TITLE_LINE) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, LTMD_Text_Utilities::Trim_Right(title));
+    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
+    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_vernadin");
+    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
+}
+
+void LMK_CREATE_ACE(std::string_view) { SETTINGS_DATA.create_ACE = true; }
+void LMK_CREATE_CEL(std::string_view) { SETTINGS_DATA.create_CEL = true; }
+void LMK_CREATE_LMK(std::string_view) { SETTINGS_DATA.create_LMK = true; }
+void LMK_CREATE_SCN(std::string_view) { SETTINGS_DATA.create_SCN = true; }
+void LMK_CREATE_INS(std::string_view) { SETTINGS_DATA.create_INS = true; }
+
+void LMK_TITL(std::string_view) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "TITL keyword");
+    std::string title = KEYWORD_LINE.ARG_LINE_TYPED.substr(0, std::min<std::size_t>(KEYWORD_LINE.ARG_LINE_TYPED.size(), 80));
+    KEYWORD_FLAGS.MAIN_TITLE = title;
+    WRITE_INFO("");
+    WRITE_INFO("  . TITL: " + std::string(Trim_Blanks(title)));
+}
+
+void End_Of_Cell_Keyword() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    WRITE_INFO("");
+    WRITE_INFO(runtime::Format("(a,6F10.4)", "  > CELL PARAMETERS: ", CELL_AND_BEAM_DATA.PARAM));
+    F.KEYWORD_CELL = true;
+    if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
+}
+
+void LMK_CELL(std::string_view) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CELL keyword");
+    F.CELL_FILE_P4P = F.CELL_FILE_M50 = F.CELL_FILE_CIF = F.CELL_FILE_INS = false;
+    F.CELL_FILE_X = F.CELL_FILE_RMAT = F.CELL_FILE_HKM = F.CELL_FROM_FILE = false;
+
+    // A name with a point may be a cell file of another program.
+    if (K.NB_ARG > 0 && Arg(0).find('.') != std::string::npos) {
+        switch (CELL_FROM_FILE()) {
+            case Cell_File_Form::Read: End_Of_Cell_Keyword(); return;
+            case Cell_File_Form::Failed: return;
+            case Cell_File_Form::Not_A_File: break;
+        }
+    }
+
+    // Numeric form: the arguments completed by their number.
+    std::array<std::string, 7> args;
+    switch (K.NB_ARG) {
+        case 1: args = {Arg(0), Arg(0), Arg(0), "90.0", "90.0", "90.0"}; break;
+        case 2: args = {Arg(0), Arg(0), Arg(1), "90.0", "90.0", "90.0"}; break;
+        case 3: args = {Arg(0), Arg(1), Arg(2), "90.0", "90.0", "90.0"}; break;
+        case 4: args = {Arg(0), Arg(1), Arg(2), "90.0", Arg(3), "90.0"}; break;
+        case 0:
+        case 5: CHECK_ARG("6", "CELL"); return;
+        default:
+            for (std::size_t i = 0; i < 7; ++i) args[i] = Arg(static_cast<int>(i));
+            break;
+    }
+
+    K.VAR.fill(0.0f);
+    std::array<float, 6> su{};
+    bool su_known = false;
+    if (K.NB_ARG == 7) {
+        // The wavelength first: seven plain numbers.
+        for (std::size_t i = 0; i < 7; ++i) {
+            if (!Read_Real_Field(args[i], K.VAR[i])) {
+                ERROR_MESSAGE("CELL");
+                return;
+            }
+        }
+        cell.wavelength = K.VAR[0];
+        WRITE_INFO("");
+        WRITE_INFO(runtime::Format("(a,F10.5)", "  > WAVELENGTH (A):", cell.wavelength));
+        if (F.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("WAVE");
+        F.KEYWORD_WAVE = true;
+        for (std::size_t i = 0; i < 6; ++i) cell.PARAM[i] = K.VAR[i + 1];
+    } else {
+        for (std::size_t i = 0; i < 6; ++i) {
+            bool given = false;
+            if (!Read_Cell_Value(args[i], K.VAR[i], su[i], given)) {
+                ERROR_MESSAGE("CELL");
+                return;
+            }
+            su_known = su_known || given;
+        }
+        for (std::size_t i = 0; i < 6; ++i) cell.PARAM[i] = K.VAR[i];
+    }
+    // A new cell replaces the uncertainties too: those it gives, none otherwise.
+    cell.PARAM_ESD = su;
+    F.CELL_ESD_KNOWN = su_known;
+    End_Of_Cell_Keyword();
+}
+
+}  // namespace Calculator

@@ -1,0 +1,180 @@
+// The wavelength, beam and crystal-size keywords and the anticathode lock.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/readers/beam_size_keywords.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "tests/calculator/readers/input_data_test_support.hpp"
+
+namespace {
+
+using Calculator::CELL_AND_BEAM_DATA;
+using Calculator::KEYWORD_FLAGS;
+using Calculator::SETTINGS_DATA;
+using Calculator::X_TARGET;
+using Input_Data_Test::Cif_Keys;
+
+// The selected anticathode: its two-letter label, or "" when none is selected.
+std::string Selected() {
+    std::string labels;
+    for (const auto& t : X_TARGET)
+        if (t.selected) labels += t.label;
+    return labels;
+}
+
+class BeamSize : public Input_Data_Test::Input_Data_Reader_Test {};
+
+TEST_F(BeamSize, WavelengthsLockToTheNearestAnticathodeLine) {
+    struct Case {
+        const char* line;
+        float wavelength;
+        const char* target;
+        const char* echo;  // the wavelength line printed before the lock
+    } cases[] = {
+        {"WAVE 0.71073", 0.70932f, "Mo", "  > WAVELENGTH (A):   0.71073"},
+        {"WAVE X_CU", 1.5406f, "Cu", "  > WAVELENGTH (A):   1.54060"},
+        {"WAVE XCU", 1.5406f, "Cu", nullptr},
+        {"WAVE x_ag", 0.55942f, "Ag", nullptr},
+        {"WAVE 1.2", 1.2f, "", "  > WAVELENGTH (A):   1.20000"},
+        {"WL 1.5406", 1.5406f, "Cu", nullptr},
+        {"LAMBDA 2.29", 2.28975f, "Cr", nullptr},
+        {"WAVELENGTH 1.93", 1.93608f, "Fe", nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string screen = Input(c.line);
+        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
+        EXPECT_EQ(Selected(), c.target) << c.line;
+        EXPECT_EQ(KEYWORD_FLAGS.ANTICATHODE_SELECTED, *c.target != '\0') << c.line;
+        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
+        EXPECT_TRUE(KEYWORD_FLAGS.X_rays) << c.line;
+        if (c.echo) {
+            EXPECT_TRUE(Has(screen, std::string(c.echo) + "\n")) << screen;
+        }
+        EXPECT_TRUE(Cif_Keys.empty());
+    }
+    // With CIF output on the wavelength item is asked for.
+    SetUp();
+    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Input("WAVE 1.2");
+    EXPECT_EQ(Cif_Keys, std::vector<std::string>{"WAVE"});
+}
+
+TEST_F(BeamSize, TheLockIsStrictAndTakesTheFirstLineInTableOrder) {
+    SETTINGS_DATA.LOCK_wave_value = 0.0f;
+    Input("WAVE 0.70932");
+    EXPECT_EQ(Selected(), "");
+    EXPECT_FALSE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+    // A tolerance wide enough for several lines: silver comes first.
+    SETTINGS_DATA.LOCK_wave_value = 1.0f;
+    CELL_AND_BEAM_DATA.wavelength = 1.0f;
+    KEYWORD_FLAGS.neutrons = true;
+    KEYWORD_FLAGS.X_rays = false;
+    Calculator::INCIDENT_BEAM();
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.55942f);
+    EXPECT_EQ(Selected(), "Ag");
+    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
+    // Out of reach of every line: nothing selected, the flag stays as it was.
+    SETTINGS_DATA.LOCK_wave_value = 0.02f;
+    CELL_AND_BEAM_DATA.wavelength = 3.0f;
+    Calculator::INCIDENT_BEAM();
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 3.0f);
+    EXPECT_EQ(Selected(), "");
+    EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+}
+
+TEST_F(BeamSize, RefusedWavelengthsChangeNothing) {
+    Input("WAVE X_CU");
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"WAVE", "  Warning: Argument(s) is(are) mandatory for WAVE keyword ..."},
+        {"WAVE FOO", "   >> Error reading file at line: WAVE !"},
+        {"WAVE 0", "   >> Error reading file at line: WAVE !"},
+        {"WAVE -1.5", "   >> Error reading file at line: WAVE !"},
+        {"WAVE 1.54(2)", "   >> Error reading file at line: WAVE !"},
+    };
+    for (const Case& c : cases) {
+        const std::string screen = Input(c.line);
+        EXPECT_TRUE(Has(screen, c.message)) << c.line << "\n" << screen;
+        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f) << c.line;
+        EXPECT_EQ(Selected(), "Cu") << c.line;
+        EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED) << c.line;
+        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
+    }
+}
+
+TEST_F(BeamSize, UnderANeutronBeamOnlyNumbersAreWavelengths) {
+    Input("BEAM NEUT");
+    const std::string screen = Input("WAVE X_CU");
+    EXPECT_TRUE(Has(screen, "   >> Error reading file at line: WAVE !")) << screen;
+    Input("WAVE 2.4");
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 2.4f);
+    // The lock ran: the beam flags say X-rays although the beam text stays.
+    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
+    EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+}
+
+TEST_F(BeamSize, BeamWordsChooseTheBeam) {
+    struct Case {
+        const char* line;
+        const char* beam;
+        bool x, n, e;
+        float wavelength;  // 0.5 stands for unchanged
+        bool wave_flag;
+    } cases[] = {
+        {"BEAM NEUT 2.4", "neutrons", false, true, false, 2.4f, true},
+        {"BEAM NEUT 2.4 1", "neutrons", false, true, false, 0.5f, false},
+        {"BEAM NEUTRONS ABC", "neutrons", false, true, false, 0.5f, false},
+        {"JOBTYPE NEUT_2THE", "neutrons", false, true, false, 0.5f, false},
+        {"BEAM ELEC 0.025", "electrons", false, false, true, 0.025f, true},
+        {"BEAM X_MO", "x-rays", true, false, false, 0.70932f, true},
+        {"JOBTYP XRAY_2THE", "x-rays", true, false, false, 0.5f, true},
+        {"BEAM X", "x-rays", true, false, false, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        KEYWORD_FLAGS.X_rays = false;
+        CELL_AND_BEAM_DATA.BEAM_TYPE = "?";
+        CELL_AND_BEAM_DATA.wavelength = 0.5f;
+        const std::string screen = Input(c.line);
+        EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, c.beam) << c.line;
+        EXPECT_EQ(KEYWORD_FLAGS.X_rays, c.x) << c.line;
+        EXPECT_EQ(KEYWORD_FLAGS.neutrons, c.n) << c.line;
+        EXPECT_EQ(KEYWORD_FLAGS.electrons, c.e) << c.line;
+        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
+        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.line;
+        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_BEAM) << c.line;
+        EXPECT_TRUE(Has(screen, "      . beam_type: " + std::string(c.beam) + "\n")) << screen;
+        EXPECT_FALSE(Has(screen, "WAVELENGTH")) << c.line;
+    }
+    // A word that names no beam keeps the beam in force.
+    SetUp();
+    Input("BEAM NEUT");
+    const std::string screen = Input("BEAM GAMMA");
+    EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+    EXPECT_TRUE(KEYWORD_FLAGS.neutrons);
+    EXPECT_TRUE(Has(screen, ". beam_type: neutrons")) << screen;
+    EXPECT_TRUE(Has(Input("BEAM"), "  Warning: Argument(s) is(are) mandatory for BEAM keyword ..."));
+}
+
+TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
+    EXPECT_EQ(Input("SIZE 0.3 0.1 0.2 9"), "");
+    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    KEYWORD_FLAGS.KEYWORD_SIZE = false;
+    EXPECT_TRUE(Has(Input("CRYSTAL_SIZE 0.3 0.1"), "  Warning: 3 arguments are mandatory for SIZE keyword ..."));
+    EXPECT_TRUE(Has(Input("SIZE 0.3 X 0.1"), "   >> Error reading file at line: SIZE !"));
+    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
+}
+
+}  // namespace
