@@ -1,6 +1,8 @@
 #include "calculator/readers/readers_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/readers/shelx_reader.hpp"
+#include "calculator/readers/shelx_rewrite.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -14,6 +16,10 @@ void Install_Reader_Actions() {
     // (second block)
 
     // (third block)
+    ACTIONS.READ_INS_INPUT_FILE = READ_INS_INPUT_FILE;
+    ACTIONS.READ_INS_SHELX_LINES = READ_INS_SHELX_LINES;
+    ACTIONS.CREATE_TRANSF_INS = CREATE_TRANSF_INS;
+    ACTIONS.CREATE_NEW_INS = CREATE_NEW_INS;
 
     // (fourth block)
 
