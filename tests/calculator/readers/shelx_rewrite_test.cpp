@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,31 @@ TEST_F(Shelx_Rewrite, New_Ins_Writes_Only_The_File_Own_Symm_Lines_And_Keeps_The_
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "FVAR   1.0000"), 1);
         // The kept instructions are not written to this file.
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "L.S. 4"), lines.end());
+    }
+}
+
+TEST_F(Shelx_Rewrite, Written_Files_Read_Back_To_The_Same_Structure) {
+    Read_Structure(Monoclinic);
+    const int number = SYMMETRY_DATA.SPG.IT_Number;
+    const auto cell = CELL_AND_BEAM_DATA.PARAM;
+    const auto coords = ATOM_LIST_DATA.ATOM_COORD;
+    const auto occ = ATOM_LIST_DATA.ATOM_OCC;
+    for (const std::string name : {"VERNADIN_transf.ins", "VERNADIN_new.ins"}) {
+        SCOPED_TRACE(name);
+        Read_Structure(Monoclinic);
+        KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        (void)Written(name == "VERNADIN_new.ins" ? CREATE_NEW_INS : CREATE_TRANSF_INS, name);
+        testing::internal::CaptureStdout();
+        READ_INS_INPUT_FILE(name, "ALL");
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, number);
+        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, cell);
+        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
+        for (int i = 0; i < 2; ++i) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[i][k], coords[i][k], 1e-5);
+            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[i], occ[i], 1e-5);
+        }
+        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "C");
     }
 }
 
