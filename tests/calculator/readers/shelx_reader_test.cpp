@@ -251,6 +251,16 @@ TEST_F(Shelx_Reader, Free_Variables_Move_The_Atom_Search_And_Decode_Occupancies)
     EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_BISO[0], 1.0f);
 }
 
+TEST_F(Shelx_Reader, Long_Label_Is_Echoed_With_Four_Characters_And_Kept_Whole) {
+    const auto log = Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nLATT -1\nSFAC C\nUNIT 1\nFVAR 1.0\n"
+                          "C12345 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
+    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[0], "C12345");
+    bool echoed = false;
+    for (const std::string& line : log) echoed = echoed || line.rfind("      1 C123 C      0.10000", 0) == 0;
+    EXPECT_TRUE(echoed);
+}
+
 TEST_F(Shelx_Reader, Cell_Uncertainties_Are_Known_Only_From_Zerr) {
     Read(Small_C2c);
     EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
