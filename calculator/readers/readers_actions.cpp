@@ -6,6 +6,8 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/beam_size_keywords.hpp"
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/readers/shelx_reader.hpp"
+#include "calculator/readers/shelx_rewrite.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -27,6 +29,10 @@ void Install_Reader_Actions() {
     ACTIONS.GET_CONTENT = GET_CONTENT;
 
     // (third block)
+    ACTIONS.READ_INS_INPUT_FILE = READ_INS_INPUT_FILE;
+    ACTIONS.READ_INS_SHELX_LINES = READ_INS_SHELX_LINES;
+    ACTIONS.CREATE_TRANSF_INS = CREATE_TRANSF_INS;
+    ACTIONS.CREATE_NEW_INS = CREATE_NEW_INS;
 
     // (fourth block)
 

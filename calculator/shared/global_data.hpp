@@ -197,6 +197,32 @@ inline bool ELEMENT_TABLE_LOADED = false;
 // reference table (negative for an improper operator, 0 when it is not there).
 inline std::array<int, LTMD_Space_Group_Operations::Max_Operators> INDX_OP{};
 
+// (readers: SHELX files)
+// What the last SHELX instruction or result file gave, kept for the .INS writers: its LATT
+// number and texts, its own operator texts (the SYMM lines and those LATT adds; the symmetry
+// routines' CAR_SYMOP is another datum), the SFAC species with their UNIT numbers, the free
+// variables, the run-time formats of the SFAC, UNIT and FVAR lines, and the instruction lines
+// kept before FVAR. The Z of ZERR is CELL_AND_BEAM_DATA.ZERR_Z.
+inline constexpr int Shelx_Species_Max = 15;
+inline constexpr int Shelx_Fvar_Max = 10;
+inline constexpr int Shelx_Kept_Lines_Max = 50;
+struct Shelx_Module {
+    int SHELX_LATT = 1;
+    std::string CENTRIC_TEXT;                                  // 12 characters
+    std::string LATT_TEXT;                                     // 12 characters
+    int NB_CAR_SYMOP = 0;
+    std::array<std::string, Max_Car_Symop> CAR_SYMOP{};        // 40 characters
+    int NB_ELEM_ATM = 0;
+    std::array<std::string, Shelx_Species_Max> ELEM_ATM{};     // 2 characters
+    std::array<float, Shelx_Species_Max> N_ELEM{};
+    int NB_FVAR = 0;
+    std::array<float, Shelx_Fvar_Max> FVAR_VALUE{};
+    std::string SFAC_FORMAT, UNIT_FORMAT, FVAR_FORMAT;         // 24 characters each
+    int NB_SHELX_LINE = 0;
+    std::array<std::string, Shelx_Kept_Lines_Max> SHELX_LINE{};  // 80 characters
+};
+inline Shelx_Module SHELX_MODULE;
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();

@@ -1,0 +1,285 @@
+#include "calculator/readers/shelx_rewrite.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/metric_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/shelx_cards.hpp"
+#include "calculator/symmetry/symm_parse.hpp"
+#include "calculator/symmetry/symm_write.hpp"
+#include "calculator/symmetry/transf_cell.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+namespace SG = LTMD_Space_Group_Operations;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr int SHELX_UNIT = 57;
+constexpr int INS_OUTPUT_UNIT = 45;
+
+bool Same_Text(std::string_view a, std::string_view b) { return Trim_Right(a) == Trim_Right(b); }
+
+// The operators LATT adds after the file's own SYMM operators: the inversion for a positive
+// LATT and the centring translations of |LATT|.
+int Operators_Implied_By_Latt(int latt) {
+    static constexpr int centring[] = {0, 0, 1, 2, 3, 1, 1, 1};
+    const int a = std::abs(latt);
+    return (latt >= 1 ? 1 : 0) + (a < 8 ? centring[a] : 0);
+}
+
+// The lines every rewritten file shares, written to the file in order.
+class Ins_Writer {
+public:
+    explicit Ins_Writer(runtime::Whole_File& file) : file_(file) {}
+
+    void Line(std::string_view text) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }
+
+    void Cell() {
+        const Cell_And_Beam_Data& c = CELL_AND_BEAM_DATA;
+        Line(runtime::Format("(A,F8.5,6F9.4)", "CELL ", c.wavelength, c.NEW_PARAM));
+        Line(runtime::Format("(A,F8.2,6F9.4)", "ZERR ", c.Z_unit, c.NEW_PARAM_ESD));
+    }
+
+    void Latt() { Line(runtime::Format("(A,I4)", "LATT ", SHELX_MODULE.SHELX_LATT)); }
+
+    void Species_And_Content() {
+        Shelx_Module& shx = SHELX_MODULE;
+        const int n = std::clamp(shx.NB_ELEM_ATM, 0, Shelx_Species_Max);
+        shx.SFAC_FORMAT = "(a," + std::to_string(n) + "(2x,a))";
+        shx.UNIT_FORMAT = "(a," + std::to_string(n) + "F6.1)";
+        std::string sfac = "SFAC ", unit = "UNIT ";
+        for (int i = 0; i < n; ++i) {
+            sfac += "  " + runtime::Format("(A)", runtime::Fixed(shx.ELEM_ATM[static_cast<std::size_t>(i)], 2));
+            unit += runtime::Format("(F6.1)", shx.N_ELEM[static_cast<std::size_t>(i)]);
+        }
+        Line(sfac);
+        Line(unit);
+    }
+
+    void Free_Variables() {
+        Shelx_Module& shx = SHELX_MODULE;
+        const int n = std::clamp(shx.NB_FVAR, 0, Shelx_Fvar_Max);
+        shx.FVAR_FORMAT = "(a," + std::to_string(n) + "F8.4)";
+        std::string fvar = "FVAR ";
+        for (int i = 0; i < n; ++i) fvar += runtime::Format("(F8.4)", shx.FVAR_VALUE[static_cast<std::size_t>(i)]);
+        Line(fvar);
+    }
+
+    // One line per atom at its new coordinates; the occupancy is written fixed (plus 10).
+    void Atoms_And_End() {
+        const Atom_List_Data& at = ATOM_LIST_DATA;
+        const int n = std::clamp(at.atom_count, 0, Max_Atoms);
+        for (int i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            int order = 0;  // no SFAC species of that type
+            GET_ATOM_ORDER(at.ATOM_TYP[k], order);
+            Line(runtime::Format("(A,1X,I4,5F10.5)", runtime::Fixed(at.ATOM_LABEL[k], 8), order,
+                                 at.NEW_ATOM_COORD[k][0], at.NEW_ATOM_COORD[k][1], at.NEW_ATOM_COORD[k][2],
+                                 at.ATOM_OCC[k] + 10.0f, at.ATOM_UEQ[k]));
+        }
+        Line("HKLF  4");
+        Line("END");
+    }
+
+private:
+    runtime::Whole_File& file_;
+};
+
+void Report_Not_Written(std::string_view name) {
+    WRITE_INFO("");
+    WRITE_INFO("   >>> " + std::string(name) + " could not be written !");
+    WRITE_INFO("");
+}
+
+std::string Lattice_Message() {
+    const Shelx_Module& shx = SHELX_MODULE;
+    const std::string head =
+        runtime::Format("(A,I2,2A)", "  LATT: ", shx.SHELX_LATT, " (", std::string(Trim_Right(shx.CENTRIC_TEXT)));
+    if (std::abs(shx.SHELX_LATT) == 1) return head + " )";
+    return head + " / " + std::string(Trim_Right(shx.LATT_TEXT));
+}
+
+// The three components of an operator text: blanks removed, split at the first and at the
+// last comma.
+Text_Row<3> Components(std::string_view text) {
+    const std::string op = REMOVE_CAR(Trim_Right(text), " ");
+    Text_Row<3> row;
+    const std::size_t p1 = op.find(',');
+    if (p1 == std::string::npos) {
+        row[0] = op;
+        return row;
+    }
+    const std::size_t p2 = op.rfind(',');
+    row[0] = op.substr(0, p1);
+    if (p2 == p1) {
+        row[1] = op.substr(p1 + 1);
+    } else {
+        row[1] = op.substr(p1 + 1, p2 - p1 - 1);
+        row[2] = op.substr(p2 + 1);
+    }
+    return row;
+}
+
+}  // namespace
+
+void READ_INS_SHELX_LINES() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_INS_SHELX_lines");
+    Shelx_Module& shx = SHELX_MODULE;
+    shx.SHELX_LINE.fill(std::string());
+    shx.NB_SHELX_LINE = 0;
+    if (!runtime::Rewind(SHELX_UNIT).ok()) return;
+    std::string line;
+    bool full = false;
+    while (runtime::Read_Line(SHELX_UNIT, line).ok()) {
+        const std::string text = U_CASE(Trim_Left(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 256))));
+        const std::string key = text.substr(0, 4);
+        if (key == "TITL" || key == "CELL" || key == "LATT" || key == "SYMM" || key == "SFAC" || key == "UNIT") continue;
+        if (key == "FVAR") return;
+        if (shx.NB_SHELX_LINE == Shelx_Kept_Lines_Max) {
+            if (!full) {
+                WRITE_INFO("");
+                WRITE_INFO("   >>> More than " + std::to_string(Shelx_Kept_Lines_Max) +
+                           " instruction lines before FVAR: the first ones are kept.");
+                full = true;
+            }
+            continue;
+        }
+        shx.SHELX_LINE[static_cast<std::size_t>(shx.NB_SHELX_LINE++)] = std::string(Trim_Right(text.substr(0, 80)));
+    }
+}
+
+void GET_ATOM_ORDER(std::string_view ATOM_STRING, int& ORDER) {
+    const Shelx_Module& shx = SHELX_MODULE;
+    const int n = std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms);
+    for (int j = 0; j < n; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        // The SFAC species table holds 15 entries; beyond it only the content's types count.
+        const bool sfac = j < Shelx_Species_Max && Same_Text(ATOM_STRING, shx.ELEM_ATM[k]);
+        if (sfac || Same_Text(ATOM_STRING, CONTENT_DATA.TYPE[k])) {
+            ORDER = j + 1;
+            return;
+        }
+    }
+}
+
+void CREATE_TRANSF_INS() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TRANSF_INS");
+    const std::string name = "VERNADIN_transf.ins";
+    const Symmetry_Data& sym = SYMMETRY_DATA;
+    Shelx_Module& shx = SHELX_MODULE;
+    runtime::Whole_File file;
+    if (!file.Open(name, runtime::Form::Formatted, INS_OUTPUT_UNIT)) {
+        Report_Not_Written(name);
+        return;
+    }
+    Ins_Writer w(file);
+    w.Line("TITL new space group: " + std::string(Trim_Right(sym.SPG.HM_Symbol)));
+    w.Cell();
+    shx.SHELX_LATT = SHELX_LATTICE_NUMBER(sym.SPG.Lattice_Type, sym.SPG.Centric_Code);
+    w.Latt();
+    const int ops = std::min(sym.SPG.Num_Ops, static_cast<int>(sym.SPG.SYMOPSYMB.size()));
+    for (int i = 1; i < ops; ++i)
+        w.Line(runtime::Format("(2A)", "SYMM ", runtime::Fixed(U_CASE(sym.SPG.SYMOPSYMB[static_cast<std::size_t>(i)]), 50)));
+    w.Species_And_Content();
+    // Every kept instruction but the ZERR line, which the cell lines above replace.
+    for (int i = 0; i < std::clamp(shx.NB_SHELX_LINE, 0, Shelx_Kept_Lines_Max); ++i) {
+        const std::string& kept = shx.SHELX_LINE[static_cast<std::size_t>(i)];
+        if (kept.compare(0, 4, "ZERR") == 0) continue;
+        w.Line(Trim_Right(kept));
+    }
+    w.Free_Variables();
+    w.Atoms_And_End();
+    if (!file.Commit()) {
+        Report_Not_Written(name);
+        return;
+    }
+    WRITE_INFO("");
+    WRITE_INFO("   >> The VERNADIN_transf.ins file has been created.");
+    WRITE_INFO("");
+}
+
+void CREATE_NEW_INS() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_NEW_ins");
+    const std::string name = "VERNADIN_new.ins";
+    Shelx_Module& shx = SHELX_MODULE;
+    Symmetry_Data& sym = SYMMETRY_DATA;
+    const Mat3<float> m = KEYWORD_FLAGS.MAT;
+    // Coordinates go to the new cell as x' = Q x with Q = (M^-1)^T, so an operator (R, t)
+    // becomes (Q R Q^-1, Q t), and Q^-1 = M^T.
+    if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
+    const Mat3<float> q = KEYWORD_FLAGS.MAT_INV_T;
+    Mat3<float> m_t{};
+    GET_MATRIX_TRANSPOSEE_33(m, m_t);
+
+    runtime::Whole_File file;
+    if (!file.Open(name, runtime::Form::Formatted, INS_OUTPUT_UNIT)) {
+        Report_Not_Written(name);
+        return;
+    }
+    Ins_Writer w(file);
+    w.Line(runtime::Format("(3(A,3(1X,F7.4)))", "TITL  after transformation with matrix: ", m[0][0], m[0][1], m[0][2],
+                           "  ", m[1][0], m[1][1], m[1][2], "  ", m[2][0], m[2][1], m[2][2]));
+    w.Cell();
+    w.Latt();
+
+    // The operators LATT implies stand after the file's own ones: they are carried over for the
+    // new group but not written, since LATT gives them to SHELXL.
+    const int count = std::clamp(shx.NB_CAR_SYMOP, 0, Max_Car_Symop);
+    const int own = std::max(0, count - Operators_Implied_By_Latt(shx.SHELX_LATT));
+    for (int n = 0; n < count; ++n) {
+        std::string& entry = shx.CAR_SYMOP[static_cast<std::size_t>(n)];
+        Text_Row<3> c = Components(entry);
+        Mat3<float> r{};
+        Vec3<float> t{};
+        GET_OP_ROT_TRANS(c, r, t);
+        const Mat3<float> r_new = MATMUL_33(MATMUL_33(q, r), m_t);
+        Vec3<float> t_new{};
+        MATVEC(q, t, t_new);
+        GET_OP_STRING(r_new, t_new, c);
+        for (std::string& component : c) component = std::string(Trim_Blanks(component));
+        if (n == 0) WRITE_INFO(Lattice_Message());
+        entry = REMOVE_CAR(c[0] + "," + c[1] + "," + c[2], " ");
+        WRITE_INFO(runtime::Format("(A,I2,2A)", "  SYMM# ", n + 1, " : ", c[0] + ",  " + c[1] + ",  " + c[2]));
+        if (n < own) w.Line("SYMM " + entry);
+    }
+    for (int n = 0; n < count; ++n)
+        WRITE_INFO(Trim_Right(runtime::Format("(I4,2X,A)", n + 1, shx.CAR_SYMOP[static_cast<std::size_t>(n)])));
+
+    std::vector<std::string> generators(shx.CAR_SYMOP.begin(), shx.CAR_SYMOP.begin() + count);
+    if (generators.empty()) generators.push_back("x,y,z");
+    SG::Set_SpaceGroup(" ", sym.SPG, std::span<const std::string>(generators), static_cast<int>(generators.size()),
+                       "GEN");
+    WRITE_INFO("");
+    WRITE_INFO("  > New Space group: " + std::string(Trim_Blanks(sym.SPG.HM_Symbol)));
+
+    w.Species_And_Content();
+    w.Free_Variables();
+    w.Atoms_And_End();
+    if (!file.Commit()) {
+        Report_Not_Written(name);
+        return;
+    }
+    WRITE_INFO("");
+    WRITE_INFO("  VERNADIN_new.INS file has been created");
+    WRITE_INFO("");
+}
+
+}  // namespace Calculator
