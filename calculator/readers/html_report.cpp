@@ -69,7 +69,7 @@ void READ_NREPORT_HTML() {
     for (std::string line : *lines) {
         line.resize(Report_Line_Length, ' ');
         HTML_TO_TEXT(line);
-        WRITE_INFO(LTMD_Text_Utilities::Trim_Right(line));
+        WRITE_INFO("  " + std::string(LTMD_Text_Utilities::Trim_Right(line)));
     }
 }
 
