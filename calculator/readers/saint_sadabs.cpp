@@ -44,7 +44,7 @@ std::vector<std::string> Folder_P4P_Files() {
 int Choose_P4P_File(const std::vector<std::string>& names) {
     WRITE_INFO("");
     for (std::size_t i = 0; i < names.size(); ++i)
-        WRITE_INFO(runtime::Format("(I3,2A)", int(i + 1), ": ", names[i]));
+        WRITE_INFO(runtime::Format("(2X,I3,2A)", int(i + 1), ": ", names[i]));
     WRITE_INFO("");
     const int count = int(names.size());
     for (;;) {

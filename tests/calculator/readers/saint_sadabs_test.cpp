@@ -181,8 +181,8 @@ TEST_F(SaintSadabs, ChoosingTheP4PFile) {
         Calculator_Test::Scripted_Input input("x\n0\n3\n2\n");
         screen = Screen([] { READ_P4P(""); });
     }
-    EXPECT_EQ(screen.at(1), "    1: one.P4P");
-    EXPECT_EQ(screen.at(2), "    2: two.p4p");
+    EXPECT_EQ(screen.at(1), "      1: one.P4P");
+    EXPECT_EQ(screen.at(2), "      2: two.p4p");
     EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, "two.p4p");
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 3.0f);
     EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
