@@ -113,7 +113,8 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
     if (name == "FILEID") {
         const std::size_t colon = line.rfind(':');
         if (colon == std::string::npos) return true;
-        const std::string id = First_Word(Text_From(line, colon + 2));
+        // The identifier begins three columns after the colon.
+        const std::string id = First_Word(Text_From(line, colon + 3));
         if (!id.empty()) CIF_PARAMETER.sample_ID = id;
     } else if (name == "CELL") {
         std::array<float, 7> read{};

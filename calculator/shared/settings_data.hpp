@@ -160,7 +160,7 @@ struct Cif_Parameter {
     std::string REPORT_radiation_type, REPORT_radiation_source, REPORT_radiation_wavelength;
     std::string REPORT_ambient_temperature;
     // (readers: cell files, SAINT and SADABS)
-    std::string sample_ID = "?";  // the sample identifier of a SAINT .P4P file (FILEID)
+    std::string sample_ID;  // the sample identifier of a SAINT .P4P file (FILEID); "?" at start-up
 
     // (settings file)
 

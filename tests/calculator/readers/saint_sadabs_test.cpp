@@ -17,7 +17,7 @@ class SaintSadabs : public Calculator_Test::Cell_Reader_Test {};
 
 // A SAINT parameter file as the integration leaves it; records after REF05 are not read.
 const std::string Sample_P4P =
-    "FILEID SAINT  V8.34A  sample : MOF12 27-Feb-2014\n"
+    "FILEID SAINT  V8.34A  sample :  MOF12 27-Feb-2014\n"
     "SITEID Unknown\n"
     "TITLE   Integration of MOF12 in P1\n"
     "CHEM    C12 H8 N2 O4\n"
