@@ -9,7 +9,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
-#include "calculator/readers/pending_r1.hpp"
+#include "calculator/readers/cell_from_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -99,16 +99,17 @@ void LMK_CELL(std::string_view) {
     Keyword_Line& K = KEYWORD_LINE;
     Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CELL keyword");
-    F.CELL_FILE_P4P = F.CELL_FILE_M50 = F.CELL_FILE_CIF = F.CELL_FILE_INS = false;
-    F.CELL_FILE_X = F.CELL_FILE_RMAT = F.CELL_FILE_HKM = F.CELL_FROM_FILE = false;
-
-    // A name with a point may be a cell file of another program.
-    if (K.NB_ARG > 0 && Arg(0).find('.') != std::string::npos) {
-        switch (CELL_FROM_FILE()) {
-            case Cell_File_Form::Read: End_Of_Cell_Keyword(); return;
-            case Cell_File_Form::Failed: return;
-            case Cell_File_Form::Not_A_File: break;
+    // The first argument may name a cell file of another program (its extension says which);
+    // the file form clears the file-kind flags of the line before.
+    if (K.NB_ARG > 0) {
+        switch (READ_CELL_FROM_FILE(Arg(0))) {
+            case Cell_File_Outcome::Read: End_Of_Cell_Keyword(); return;
+            case Cell_File_Outcome::Problem: return;
+            case Cell_File_Outcome::Not_A_File: break;
         }
+    } else {
+        F.CELL_FILE_P4P = F.CELL_FILE_M50 = F.CELL_FILE_CIF = F.CELL_FILE_INS = false;
+        F.CELL_FILE_X = F.CELL_FILE_RMAT = F.CELL_FILE_HKM = F.CELL_FROM_FILE = false;
     }
 
     // Numeric form: the arguments completed by their number.

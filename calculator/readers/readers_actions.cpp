@@ -8,6 +8,9 @@
 #include "calculator/readers/input_data_reader.hpp"
 #include "calculator/readers/shelx_reader.hpp"
 #include "calculator/readers/shelx_rewrite.hpp"
+#include "calculator/readers/html_report.hpp"
+#include "calculator/readers/powdercell_reader.hpp"
+#include "calculator/readers/saint_sadabs.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -35,6 +38,10 @@ void Install_Reader_Actions() {
     ACTIONS.CREATE_NEW_INS = CREATE_NEW_INS;
 
     // (fourth block)
+    // Cell files of other programs, SAINT and SADABS, PowderCELL, the diffractometer's report.
+    ACTIONS.READ_P4P = READ_P4P;
+    ACTIONS.READ_CEL_INPUT_FILE = READ_CEL_INPUT_FILE;
+    ACTIONS.READ_NREPORT_HTML = READ_NREPORT_HTML;
 
     // (fifth block)
 

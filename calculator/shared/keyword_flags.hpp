@@ -335,11 +335,16 @@ struct Keyword_Flags {
     // from the HKL list H so that a file holding both kinds keeps both.
     std::array<std::array<float, 3>, Max_Hkl_List> SF_H{};
 
-    // (readers: input-data keyword reader, output requests, title, cell, beam and size)
-    // The kind of cell file the last CELL line named (P4P, M50, CIF, INS/RES, X, RMAT, HKM) and
-    // whether it named one; every CELL line clears them before it reads its arguments.
+    // (readers: cell files, SAINT and SADABS)
+    // The kind of the file a CELL line names instead of numbers: one flag per kind, and the
+    // flag that the cell comes from a file; each kind keeps the name last given for it
+    // (256 characters each).
     bool CELL_FILE_P4P = false, CELL_FILE_M50 = false, CELL_FILE_CIF = false, CELL_FILE_INS = false;
     bool CELL_FILE_X = false, CELL_FILE_RMAT = false, CELL_FILE_HKM = false, CELL_FROM_FILE = false;
+    std::string CELL_P4P_FILE_NAME, CELL_M50_FILE_NAME, CELL_CIF_FILE_NAME, CELL_INS_FILE_NAME;
+    std::string CELL_X_FILE_NAME, CELL_RMAT_FILE_NAME, CELL_HKM_FILE_NAME;
+    // The last cell or P4P file reader found what it reads.
+    bool FILE_READ_OK = false;
 
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.

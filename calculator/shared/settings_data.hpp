@@ -159,6 +159,8 @@ struct Cif_Parameter {
     std::string REPORT_radiation_probe, REPORT_radiation_monochromator;
     std::string REPORT_radiation_type, REPORT_radiation_source, REPORT_radiation_wavelength;
     std::string REPORT_ambient_temperature;
+    // (readers: cell files, SAINT and SADABS)
+    std::string sample_ID;  // the sample identifier of a SAINT .P4P file (FILEID); "?" at start-up
 
     // (settings file)
 
@@ -185,6 +187,8 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
     &Cif_Parameter::REPORT_radiation_monochromator, &Cif_Parameter::REPORT_radiation_type,
     &Cif_Parameter::REPORT_radiation_source, &Cif_Parameter::REPORT_radiation_wavelength,
     &Cif_Parameter::REPORT_ambient_temperature,
+    // (readers: cell files, SAINT and SADABS)
+    &Cif_Parameter::sample_ID,
     // (settings file)
 
     // (reports)

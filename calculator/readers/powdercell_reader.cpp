@@ -1,0 +1,148 @@
+#include "calculator/readers/powdercell_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/space_group_report.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+// The lines of the file and the reading position; the atom count line may be stepped back.
+struct Cel_Lines {
+    std::vector<std::string> lines;
+    std::size_t next = 0;
+    // The next line, left-adjusted; false at the end of the file.
+    bool Read(std::string& adjusted) {
+        if (next >= lines.size()) return false;
+        adjusted = std::string(LTMD_Text_Utilities::Trim_Left(lines[next++]));
+        return true;
+    }
+};
+
+void Read_Error(std::string_view file_name, std::string_view where) {
+    WRITE_INFO_FRAMED(" Error reading " + std::string(Trim_Right(file_name)) + std::string(where));
+}
+
+void Wrong_Format(std::string_view file_name) {
+    WRITE_INFO_FRAMED("  > Problem reading " + std::string(Trim_Right(file_name)) + " file. Wrong format ?");
+}
+
+// One atom line into atom i; false (after the wrong-format message) when it cannot be used.
+bool Read_Atom(std::string_view file_name, const std::string& line, std::size_t i) {
+    int fields = 0;
+    NOMBRE_DE_COLONNES(line, fields);
+    std::string label;
+    int atomic_number = 0;
+    std::array<float, 3> xyz{};
+    float occupancy = 1.0f, biso = 0.0f;
+    bool read = false;
+    if (fields == 7)
+        read = runtime::Read_List(line, runtime::Fixed(label, 8), atomic_number, xyz, occupancy, biso).ok();
+    else if (fields == 6)
+        read = runtime::Read_List(line, runtime::Fixed(label, 8), atomic_number, xyz, occupancy).ok();
+    else if (fields >= 5)
+        read = runtime::Read_List(line, runtime::Fixed(label, 8), atomic_number, xyz).ok();
+    if (!read) {
+        Wrong_Format(file_name);
+        return false;
+    }
+    auto& A = ATOM_LIST_DATA;
+    A.ATOM_LABEL[i] = label;
+    A.ATOM_COORD[i] = xyz;
+    A.ATOM_OCC_PERC[i] = occupancy;
+    if (fields == 7) A.ATOM_BISO[i] = biso;
+    std::string symbol = "?";
+    GET_ATOM_TYP(atomic_number, symbol);
+    A.ATOM_TYP[i] = symbol;
+    return true;
+}
+
+}  // namespace
+
+void GET_ATOM_TYP(int atomic_number, std::string& ATOMIC_SYMBOL) {
+    using LTMD_Element_Scattering_Data::CHEM_INFO;
+    if (!ELEMENT_TABLE_LOADED || CHEM_INFO.empty()) {
+        LTMD_Element_Scattering_Data::Fill_Element_Table();
+        ELEMENT_TABLE_LOADED = true;
+    }
+    for (const auto& element : CHEM_INFO)
+        if (element.Atomic_Number == atomic_number) {
+            ATOMIC_SYMBOL = std::string(Trim_Right(element.Symbol));
+            return;
+        }
+}
+
+void READ_CEL_INPUT_FILE(std::string_view file_name) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
+    Cel_Lines file;
+    if (auto lines = Read_Reader_Lines(Trim_Right(file_name))) file.lines = std::move(*lines);
+    auto& K = KEYWORD_FLAGS;
+    std::string line;
+
+    // The cell line.
+    std::array<float, 6> cell{};
+    if (!file.Read(line) || U_CASE(line.substr(0, 4)) != "CELL" ||
+        !runtime::Read_List(Text_From(line, 5), cell).ok()) {
+        Read_Error(file_name, " at line 1 (CELL).");
+        return;
+    }
+    CELL_AND_BEAM_DATA.PARAM = cell;
+    K.KEYWORD_CELL = true;
+
+    // The atom count: a line of its own, else one atom.
+    if (!file.Read(line)) {
+        Read_Error(file_name, " at line 2 (natom).");
+        return;
+    }
+    int count = 1;
+    if (U_CASE(line.substr(0, 5)) == "NATOM") {
+        if (!runtime::Read_List(Text_From(line, 6), count).ok()) {
+            Read_Error(file_name, " at line 2 (natom).");
+            return;
+        }
+    } else {
+        --file.next;
+    }
+    auto& A = ATOM_LIST_DATA;
+    if (count > Max_Atoms) {
+        WRITE_INFO_FRAMED("  >> " + std::to_string(count) + " atoms in " + std::string(Trim_Right(file_name)) +
+                          ": the calculator keeps the first " + std::to_string(Max_Atoms) + ".");
+    }
+    A.atom_count = std::min(count, Max_Atoms);
+
+    // The atoms; lines of atoms beyond the list's capacity are passed over.
+    for (int i = 0; i < count; ++i) {
+        if (!file.Read(line)) break;
+        if (i >= Max_Atoms) continue;
+        if (!Read_Atom(file_name, line, std::size_t(i))) return;
+    }
+
+    // The space group.
+    if (!file.Read(line)) {
+        Read_Error(file_name, " (rgnr).");
+        return;
+    }
+    if (U_CASE(line.substr(0, 4)) != "RGNR") return;
+    std::string symbol(Text_From(line, 5).substr(0, 20));
+    SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(symbol));
+    SPACE_GROUP_INFO();
+    if (SYMMETRY_DATA.SPG.IT_Number != 0) K.KEYWORD_SG = true;
+}
+
+}  // namespace Calculator

@@ -1,0 +1,123 @@
+#include "calculator/readers/powdercell_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/calculator/readers/cell_readers_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Calculator_Test::Write_File;
+
+class PowderCell : public Calculator_Test::Cell_Reader_Test {
+  protected:
+    // Reads the text as the file x.cel; the screen lines it wrote.
+    std::vector<std::string> Read(const std::string& text) {
+        Write_File("x.cel", text);
+        return Screen([] { READ_CEL_INPUT_FILE("x.cel"); });
+    }
+};
+
+TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
+    ATOM_LIST_DATA.ATOM_BISO[1] = 0.77f;
+    Read("cell 4.5937 4.5937 2.9587 90 90 90\n"
+         "natom 3\n"
+         "Ti1 22 0.0 0.0 0.0 1.0 0.45\n"
+         "O1   8 0.3048 0.3048 0.0 0.5\n"
+         "O2   8 0.1 0.2 0.3\n"
+         "RGNR 136\n");
+    const auto& A = ATOM_LIST_DATA;
+    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4.5937f, 4.5937f, 2.9587f, 90, 90, 90}));
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    ASSERT_EQ(A.atom_count, 3);
+    EXPECT_EQ(A.ATOM_LABEL[0], "Ti1");
+    EXPECT_EQ(A.ATOM_TYP[0], "TI");
+    EXPECT_EQ(A.ATOM_TYP[1], "O");
+    EXPECT_FLOAT_EQ(A.ATOM_BISO[0], 0.45f);
+    EXPECT_FLOAT_EQ(A.ATOM_BISO[1], 0.77f);  // six fields keep the earlier Biso
+    EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[1], 0.5f);
+    EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[2], 1.0f);  // five fields: a full site
+    EXPECT_EQ(A.ATOM_COORD[1], (std::array<float, 3>{0.3048f, 0.3048f, 0.0f}));
+    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 136);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+}
+
+TEST_F(PowderCell, WithoutAnAtomCountTheFileHasOneAtom) {
+    Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 229\n");
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "FE");
+    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 229);
+    // Several atoms without the count: the second atom line is taken for the group line.
+    VERNADIN_INIT();
+    const auto screen = Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nO 8 .5 .5 .5\nRGNR 229\n");
+    EXPECT_TRUE(screen.empty());
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
+}
+
+TEST_F(PowderCell, AtomicNumbersGiveElementSymbols) {
+    const std::vector<std::pair<int, std::string>> cases = {{1, "H"}, {8, "O"}, {26, "FE"}, {92, "U"}, {103, "LR"}};
+    for (const auto& [z, symbol] : cases) {
+        std::string typ = "?";
+        GET_ATOM_TYP(z, typ);
+        EXPECT_EQ(typ, symbol) << z;
+    }
+    std::string typ = "kept";
+    GET_ATOM_TYP(0, typ);
+    EXPECT_EQ(typ, "kept");
+    GET_ATOM_TYP(500, typ);
+    EXPECT_EQ(typ, "kept");
+}
+
+TEST_F(PowderCell, MalformedFilesReportAndKeepWhatWasRead) {
+    struct Case {
+        std::string what, text, message;
+        bool cell;
+        int atoms;
+    };
+    const std::string bad_line = "  > Problem reading x.cel file. Wrong format ?";
+    const std::vector<Case> cases = {
+        {"empty", "", " Error reading x.cel at line 1 (CELL).", false, 0},
+        {"junk", "\x01\x02\xff junk\n", " Error reading x.cel at line 1 (CELL).", false, 0},
+        {"cell not numbers", "CELL a b c d e f\n", " Error reading x.cel at line 1 (CELL).", false, 0},
+        {"only the cell", "CELL 5 5 5 90 90 90\n", " Error reading x.cel at line 2 (natom).", true, 0},
+        {"bad count", "CELL 5 5 5 90 90 90\nnatom many\n", " Error reading x.cel at line 2 (natom).", true, 0},
+        {"four fields", "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0\nO 8 0 0\nRGNR 1\n", bad_line, true, 2},
+        {"element symbol", "CELL 5 5 5 90 90 90\nFe Fe 0 0 0\nRGNR 1\n", bad_line, true, 1},
+        {"count too large", "CELL 5 5 5 90 90 90\nnatom 3\nFe 26 0 0 0\nRGNR 229\n", bad_line, true, 3},
+        {"ends in atoms", "CELL 5 5 5 90 90 90\nnatom 3\nFe 26 0 0 0\n", " Error reading x.cel (rgnr).", true, 3},
+        // A line is cut at 256 characters: the fields after them are lost.
+        {"oversized", "CELL 5 5 5 90 90 90\n" + std::string(20000, 'A') + " 26 0 0 0\nRGNR 1\n", bad_line, true, 1},
+    };
+    for (const Case& c : cases) {
+        VERNADIN_INIT();
+        const auto screen = Read(c.text);
+        ASSERT_EQ(screen.size(), 3u) << c.what;
+        EXPECT_EQ(screen[1], "  " + c.message) << c.what;
+        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.what;
+        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms) << c.what;
+        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG) << c.what;
+    }
+    // A group the library does not know: its report says so and the flag stays down.
+    VERNADIN_INIT();
+    const auto screen = Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 999\n");
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_NE(std::find(screen.begin(), screen.end(), "   >>> Erroneous space group !!!"), screen.end());
+}
+
+TEST_F(PowderCell, TheAtomListHoldsAThousandAtoms) {
+    std::string text = "CELL 50 50 50 90 90 90\nnatom 1002\n";
+    for (int i = 0; i < 1002; ++i) text += "C" + std::to_string(i + 1) + " 6 0.1 0.2 0.3\n";
+    text += "RGNR 1\n";
+    const auto screen = Read(text);
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, Max_Atoms);
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[999], "C1000");
+    EXPECT_EQ(screen.at(1), "    >> 1002 atoms in x.cel: the calculator keeps the first 1000.");
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+}
+
+}  // namespace
