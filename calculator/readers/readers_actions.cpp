@@ -1,6 +1,7 @@
 #include "calculator/readers/readers_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/readers/rcf_structure.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -18,6 +19,7 @@ void Install_Reader_Actions() {
     // (fourth block)
 
     // (fifth block)
+    ACTIONS.READ_RCF_INPUT_FILE = READ_RCF_INPUT_FILE;
 
 }
 
