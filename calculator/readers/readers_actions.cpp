@@ -2,6 +2,7 @@
 
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/readers/rcf_structure.hpp"
+#include "calculator/readers/tidy_faces.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -20,6 +21,8 @@ void Install_Reader_Actions() {
 
     // (fifth block)
     ACTIONS.READ_RCF_INPUT_FILE = READ_RCF_INPUT_FILE;
+    ACTIONS.READ_TIDY_OUT_INPUT_FILE = READ_TIDY_OUT_INPUT_FILE;
+    ACTIONS.READ_FACES_FILE = READ_FACES_FILE;
 
 }
 
