@@ -280,7 +280,11 @@ std::vector<std::string> Folder_Res_Files() {
         if (name.size() > 4 && U_CASE(name.substr(name.size() - 4)) == ".RES" && entry.is_regular_file(error))
             names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
+    // In name order, letter case aside, as the folder listing shows them.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = U_CASE(a), ub = U_CASE(b);
+        return ua != ub ? ua < ub : a < b;
+    });
     if (names.size() > static_cast<std::size_t>(Max_Res_Files)) names.resize(Max_Res_Files);
     return names;
 }

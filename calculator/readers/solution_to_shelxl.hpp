@@ -18,7 +18,7 @@ void CREATE_INS_FROM_SOLVE();
 // below 0.1, and an answer that is not a number, give 20.
 float Temperature_Answer(const std::string& answer);
 
-// The .res files of the current folder in name order, at most ten.
+// The .res files of the current folder in name order (letter case aside), at most ten.
 std::vector<std::string> Folder_Res_Files();
 
 }  // namespace Calculator
