@@ -185,6 +185,21 @@ TEST_F(Final_Y, Files_That_Stop_The_Program) {
         }
         EXPECT_EQ(Texts(), (std::vector<std::string>{"", c.message, ""})) << c.name;
     }
+    // No file on the unit: the read fails, with the message of a problem.
+    (void)runtime::Close(FINAL_Y_UNIT);
+    (void)Texts();
+    float wavelength = 0.0f;
+    EXPECT_THROW(GET_WAVELENGTH_FROM_FINAL_Y_FILE(FINAL_Y_UNIT, wavelength), Calculator_Stop);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", " ... Problem reading wavelength value in final.y file !!", ""}));
+    // More than three vectors: the first three are kept, with a message.
+    std::string four;
+    for (int i = 1; i <= 4; ++i) four += "<QVEC TYPE=\"MODULATED\" DH=\"0." + std::to_string(i) + "\" DK=\"0\" DL=\"0\"/>\n";
+    Open(four + "</CELL>\n");
+    bool many_found = false;
+    int many = 0;
+    GET_MODULATION_VECT(FINAL_Y_UNIT, many_found, many);
+    EXPECT_TRUE(many_found);
+    EXPECT_EQ(many, 3);
     // The end of the file before </CELL>: no vector, quietly, even after a QVEC line.
     Open("<QVEC TYPE=\"MODULATED\" DH=\"1\" DK=\"0\" DL=\"0\"/>\n");
     bool found = true;

@@ -118,6 +118,11 @@ TEST_F(Tidy_Reader, Malformed_Files) {
         EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms) << c.name;
     }
     EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "ZZZ");
+    // No file on the unit: an empty atom list, nothing else changed.
+    ATOM_LIST_DATA.atom_count = 4;
+    READ_TIDY_OUT_INPUT_FILE("missing.out");
+    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0);
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 class Faces_Reader : public Report_Test {
