@@ -21,7 +21,6 @@ using Calculator_Test::Write_File;
 const std::string Two_Phase_File =
     "COMM Sodium chloride, Test\n"
     "! Current global Chi2 (Bragg contrib.) =      1.234\n"
-    "! Files => DAT-file: nacl,  PCR-file: nacl\n"
     "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
     "   0   5   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   1\n"
     "! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
