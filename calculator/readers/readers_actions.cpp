@@ -11,6 +11,8 @@
 #include "calculator/readers/html_report.hpp"
 #include "calculator/readers/powdercell_reader.hpp"
 #include "calculator/readers/saint_sadabs.hpp"
+#include "calculator/readers/rcf_structure.hpp"
+#include "calculator/readers/tidy_faces.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -44,6 +46,9 @@ void Install_Reader_Actions() {
     ACTIONS.READ_NREPORT_HTML = READ_NREPORT_HTML;
 
     // (fifth block)
+    ACTIONS.READ_RCF_INPUT_FILE = READ_RCF_INPUT_FILE;
+    ACTIONS.READ_TIDY_OUT_INPUT_FILE = READ_TIDY_OUT_INPUT_FILE;
+    ACTIONS.READ_FACES_FILE = READ_FACES_FILE;
 
 }
 
