@@ -199,6 +199,19 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
     A.atom_count = n_atoms;
 }
 
+// Data names of the dotted form ("_cell.length_a", as mmCIF-style writers give them) written
+// in the underscore form the extraction routines search ("_cell_length_a"); in the core
+// dictionary both spell the same item. Only the name at the start of a line changes.
+void Underscore_Data_Names(std::vector<std::string>& lines) {
+    for (std::string& line : lines) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] != '_') continue;
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        const std::size_t dot = line.find('.', start);
+        if (dot < end) line[dot] = '_';
+    }
+}
+
 }  // namespace
 
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
@@ -219,6 +232,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
     LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif, Cif_Line_Length);
+    Underscore_Data_Names(file_cif);
     const std::span<const std::string> lines(file_cif);
 
     // Title
