@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "calculator/cif/cif_items.hpp"
@@ -116,9 +117,11 @@ void Number_If_Negative(int unit, std::string_view name, T& target) {
     if (!item.found || target >= 0) return;
     float value = 0.0f;
     if (!Read_Number(item.value, value)) return;
-    if constexpr (std::is_integral_v<T>)
+    if constexpr (std::is_integral_v<T>) {
+        // A count beyond the integer range is no count.
+        if (std::fabs(value) >= 2.0e9f) return;
         target = static_cast<T>(std::trunc(value));
-    else
+    } else
         target = value;
 }
 
