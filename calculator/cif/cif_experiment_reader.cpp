@@ -268,8 +268,10 @@ void Read_Archive_Items(int unit) {
 
 void READ_CIF_INPUT_FILE_TR(int unit, std::string_view file_name) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_TR");
-    // Reading never creates a file: a unit not yet open is opened on an existing file only.
-    if (!runtime::Is_Connected(unit) && !runtime::Open(unit, Trim_Blanks(file_name)).ok()) return;
+    // A unit already open on the file stays as it is; reading never creates a file.
+    const std::string name(Trim_Blanks(file_name));
+    if (runtime::Is_Connected(unit) && runtime::Connected_Name(unit) != name) (void)runtime::Close(unit);
+    if (!runtime::Is_Connected(unit) && !runtime::Open(unit, name).ok()) return;
     GET_SAMPLE_ID(unit);
     Read_Frame_Items(unit);
     if (!COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
