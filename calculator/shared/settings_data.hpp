@@ -161,26 +161,27 @@ struct Cif_Parameter {
     std::string REPORT_ambient_temperature;
 
     // (cif: CIF experimental-items reader)
-    // Items of an input CIF, as the file writes them (uncertainties and quotes included).
-    std::string cell_formula_units_Z = "?", chemical_formula_weight = "?", cell_length_a = "?";
-    std::string cell_length_b = "?", cell_length_c = "?", cell_angle_alpha = "?", cell_angle_beta = "?";
-    std::string cell_angle_gamma = "?", cell_volume = "?", exptl_absorpt_coefficient_mu = "?";
-    std::string diffrn_reflns_av_R_equivalents = "?", diffrn_reflns_av_uneti_neti = "?";
-    std::string diffrn_reflns_number = "?", diffrn_reflns_limit_h_min = "?", diffrn_reflns_limit_h_max = "?";
-    std::string diffrn_reflns_limit_k_min = "?", diffrn_reflns_limit_k_max = "?";
-    std::string diffrn_reflns_limit_l_min = "?", diffrn_reflns_limit_l_max = "?", diffrn_reflns_theta_min = "?";
-    std::string diffrn_reflns_theta_max = "?", diffrn_reflns_theta_full = "?";
-    std::string diffrn_measured_fraction_theta_full = "?", diffrn_measured_fraction_theta_max = "?";
-    std::string reflns_number_total = "?", reflns_number_gt = "?", refine_ls_weighting_details = "?";
-    std::string atom_sites_solution_primary = "?", atom_sites_solution_secondary = "?";
-    std::string atom_sites_solution_hydrogens = "?", refine_ls_extinction_method = "?";
-    std::string refine_ls_extinction_coef = "?", refine_ls_number_reflns = "?";
-    std::string refine_ls_number_parameters = "?", refine_ls_number_restraints = "?";
-    std::string refine_ls_R_factor_all = "?", refine_ls_R_factor_gt = "?", refine_ls_wR_factor_ref = "?";
-    std::string refine_ls_wR_factor_gt = "?", refine_ls_goodness_of_fit_ref = "?";
-    std::string refine_ls_restrained_S_all = "?", refine_ls_shift_su_max = "?", refine_ls_shift_su_mean = "?";
-    std::string refine_diff_density_max = "?", refine_diff_density_min = "?", refine_diff_density_rms = "?";
-    std::string refine_ls_hydrogen_treatment_input = "?";
+    // Items of an input CIF, as the file writes them (uncertainties and quotes
+    // included); "?" at start-up, as every item of CIF_PARAMETER_TEXTS.
+    std::string cell_formula_units_Z, chemical_formula_weight, cell_length_a;
+    std::string cell_length_b, cell_length_c, cell_angle_alpha, cell_angle_beta;
+    std::string cell_angle_gamma, cell_volume, exptl_absorpt_coefficient_mu;
+    std::string diffrn_reflns_av_R_equivalents, diffrn_reflns_av_uneti_neti;
+    std::string diffrn_reflns_number, diffrn_reflns_limit_h_min, diffrn_reflns_limit_h_max;
+    std::string diffrn_reflns_limit_k_min, diffrn_reflns_limit_k_max;
+    std::string diffrn_reflns_limit_l_min, diffrn_reflns_limit_l_max, diffrn_reflns_theta_min;
+    std::string diffrn_reflns_theta_max, diffrn_reflns_theta_full;
+    std::string diffrn_measured_fraction_theta_full, diffrn_measured_fraction_theta_max;
+    std::string reflns_number_total, reflns_number_gt, refine_ls_weighting_details;
+    std::string atom_sites_solution_primary, atom_sites_solution_secondary;
+    std::string atom_sites_solution_hydrogens, refine_ls_extinction_method;
+    std::string refine_ls_extinction_coef, refine_ls_number_reflns;
+    std::string refine_ls_number_parameters, refine_ls_number_restraints;
+    std::string refine_ls_R_factor_all, refine_ls_R_factor_gt, refine_ls_wR_factor_ref;
+    std::string refine_ls_wR_factor_gt, refine_ls_goodness_of_fit_ref;
+    std::string refine_ls_restrained_S_all, refine_ls_shift_su_max, refine_ls_shift_su_mean;
+    std::string refine_diff_density_max, refine_diff_density_min, refine_diff_density_rms;
+    std::string refine_ls_hydrogen_treatment_input;
 
     // (settings file)
 

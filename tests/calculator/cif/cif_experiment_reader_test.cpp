@@ -22,6 +22,13 @@ constexpr int Unit = 55;
 int Incident_Beam_Calls = 0;
 void Record_Incident_Beam() { ++Incident_Beam_Calls; }
 
+// Every CIF text item unset, as at start-up.
+Cif_Parameter Start_Up_Items() {
+    Cif_Parameter record{};
+    for (std::string Cif_Parameter::*item : CIF_PARAMETER_TEXTS) record.*item = "?";
+    return record;
+}
+
 class Cif_Experiment_Reader : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -29,7 +36,7 @@ class Cif_Experiment_Reader : public ::testing::Test {
         COMMAND_LINE_FLAGS = Command_Line_Flags{};
         CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
         CONTENT_DATA = Content_Data{};
-        CIF_PARAMETER = Cif_Parameter{};
+        CIF_PARAMETER = Start_Up_Items();
         CRYSTAL = Crystal_Texts{};
         CIF_CELL_MEASUREMENT = Cif_Cell_Measurement{};
         CIF_DATA = Cif_Data{};
@@ -54,7 +61,7 @@ class Cif_Experiment_Reader : public ::testing::Test {
 TEST_F(Cif_Experiment_Reader, One_Item_Changes_One_Target) {
     Read("data_x\n_cell_length_a 10.234(2)\n");
     EXPECT_EQ(CIF_PARAMETER.cell_length_a, "10.234(2)");
-    Cif_Parameter expected{};
+    Cif_Parameter expected = Start_Up_Items();
     expected.cell_length_a = "10.234(2)";
     EXPECT_EQ(CIF_PARAMETER, expected);
     EXPECT_EQ(CRYSTAL, Crystal_Texts{});
@@ -220,7 +227,7 @@ TEST_F(Cif_Experiment_Reader, Malformed_Files) {
     SetUp();
     Read_Existing("absent.cif");
     EXPECT_FALSE(std::filesystem::exists("absent.cif"));
-    EXPECT_EQ(CIF_PARAMETER, Cif_Parameter{});
+    EXPECT_EQ(CIF_PARAMETER, Start_Up_Items());
 }
 
 }  // namespace
