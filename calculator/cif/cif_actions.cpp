@@ -1,5 +1,7 @@
 #include "calculator/cif/cif_actions.hpp"
 
+#include "calculator/cif/cif_experiment_reader.hpp"
+#include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -10,6 +12,8 @@ namespace Calculator {
 void Install_Cif_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.READ_CIF_INPUT_FILE = READ_CIF_INPUT_FILE;
+    ACTIONS.READ_CIF_INPUT_FILE_TR = READ_CIF_INPUT_FILE_TR;
 
     // (second block)
 

@@ -346,6 +346,17 @@ struct Keyword_Flags {
     // The last cell or P4P file reader found what it reads.
     bool FILE_READ_OK = false;
 
+    // (cif: CIF item routines)
+    // The atom-site loops of the CIF being read: the number of "_atom_site_" header lines of
+    // each and the line number of its "loop_" line, and the positions of twelve items in the
+    // header (0: not found).
+    int CIF_ATOM_SITE_NB = 0, CIF_ATOM_SITE_LOOP_LINE = 0;
+    int CIF_ATOM_SITE_ANISO_NB = 0, CIF_ATOM_SITE_ANISO_LOOP_LINE = 0;
+    int CIF_NUMOR_TYPE_SYMBOL = 0, CIF_NUMOR_FRACT_X = 0, CIF_NUMOR_FRACT_Y = 0, CIF_NUMOR_FRACT_Z = 0;
+    int CIF_NUMOR_U_ISO_OR_EQUIV = 0, CIF_NUMOR_ADP_TYPE = 0, CIF_NUMOR_CALC_FLAG = 0;
+    int CIF_NUMOR_REFINEMENT_FLAG = 0, CIF_NUMOR_OCCUPANCY = 0, CIF_NUMOR_SYMMETRY_MULTIPLICITY = 0;
+    int CIF_NUMOR_DISORDER_ASSEMBLY = 0, CIF_NUMOR_DISORDER_GROUP = 0;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

@@ -162,6 +162,29 @@ struct Cif_Parameter {
     // (readers: cell files, SAINT and SADABS)
     std::string sample_ID;  // the sample identifier of a SAINT .P4P file (FILEID); "?" at start-up
 
+    // (cif: CIF experimental-items reader)
+    // Items of an input CIF, as the file writes them (uncertainties and quotes
+    // included); "?" at start-up, as every item of CIF_PARAMETER_TEXTS.
+    std::string cell_formula_units_Z, chemical_formula_weight, cell_length_a;
+    std::string cell_length_b, cell_length_c, cell_angle_alpha, cell_angle_beta;
+    std::string cell_angle_gamma, cell_volume, exptl_absorpt_coefficient_mu;
+    std::string diffrn_reflns_av_R_equivalents, diffrn_reflns_av_uneti_neti;
+    std::string diffrn_reflns_number, diffrn_reflns_limit_h_min, diffrn_reflns_limit_h_max;
+    std::string diffrn_reflns_limit_k_min, diffrn_reflns_limit_k_max;
+    std::string diffrn_reflns_limit_l_min, diffrn_reflns_limit_l_max, diffrn_reflns_theta_min;
+    std::string diffrn_reflns_theta_max, diffrn_reflns_theta_full;
+    std::string diffrn_measured_fraction_theta_full, diffrn_measured_fraction_theta_max;
+    std::string reflns_number_total, reflns_number_gt, refine_ls_weighting_details;
+    std::string atom_sites_solution_primary, atom_sites_solution_secondary;
+    std::string atom_sites_solution_hydrogens, refine_ls_extinction_method;
+    std::string refine_ls_extinction_coef, refine_ls_number_reflns;
+    std::string refine_ls_number_parameters, refine_ls_number_restraints;
+    std::string refine_ls_R_factor_all, refine_ls_R_factor_gt, refine_ls_wR_factor_ref;
+    std::string refine_ls_wR_factor_gt, refine_ls_goodness_of_fit_ref;
+    std::string refine_ls_restrained_S_all, refine_ls_shift_su_max, refine_ls_shift_su_mean;
+    std::string refine_diff_density_max, refine_diff_density_min, refine_diff_density_rms;
+    std::string refine_ls_hydrogen_treatment_input;
+
     // (settings file)
 
     // (reports)
@@ -189,6 +212,30 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
     &Cif_Parameter::REPORT_ambient_temperature,
     // (readers: cell files, SAINT and SADABS)
     &Cif_Parameter::sample_ID,
+    // (cif: CIF experimental-items reader)
+    &Cif_Parameter::cell_formula_units_Z, &Cif_Parameter::chemical_formula_weight,
+    &Cif_Parameter::cell_length_a, &Cif_Parameter::cell_length_b, &Cif_Parameter::cell_length_c,
+    &Cif_Parameter::cell_angle_alpha, &Cif_Parameter::cell_angle_beta, &Cif_Parameter::cell_angle_gamma,
+    &Cif_Parameter::cell_volume, &Cif_Parameter::exptl_absorpt_coefficient_mu,
+    &Cif_Parameter::diffrn_reflns_av_R_equivalents, &Cif_Parameter::diffrn_reflns_av_uneti_neti,
+    &Cif_Parameter::diffrn_reflns_number, &Cif_Parameter::diffrn_reflns_limit_h_min,
+    &Cif_Parameter::diffrn_reflns_limit_h_max, &Cif_Parameter::diffrn_reflns_limit_k_min,
+    &Cif_Parameter::diffrn_reflns_limit_k_max, &Cif_Parameter::diffrn_reflns_limit_l_min,
+    &Cif_Parameter::diffrn_reflns_limit_l_max, &Cif_Parameter::diffrn_reflns_theta_min,
+    &Cif_Parameter::diffrn_reflns_theta_max, &Cif_Parameter::diffrn_reflns_theta_full,
+    &Cif_Parameter::diffrn_measured_fraction_theta_full,
+    &Cif_Parameter::diffrn_measured_fraction_theta_max, &Cif_Parameter::reflns_number_total,
+    &Cif_Parameter::reflns_number_gt, &Cif_Parameter::refine_ls_weighting_details,
+    &Cif_Parameter::atom_sites_solution_primary, &Cif_Parameter::atom_sites_solution_secondary,
+    &Cif_Parameter::atom_sites_solution_hydrogens, &Cif_Parameter::refine_ls_extinction_method,
+    &Cif_Parameter::refine_ls_extinction_coef, &Cif_Parameter::refine_ls_number_reflns,
+    &Cif_Parameter::refine_ls_number_parameters, &Cif_Parameter::refine_ls_number_restraints,
+    &Cif_Parameter::refine_ls_R_factor_all, &Cif_Parameter::refine_ls_R_factor_gt,
+    &Cif_Parameter::refine_ls_wR_factor_ref, &Cif_Parameter::refine_ls_wR_factor_gt,
+    &Cif_Parameter::refine_ls_goodness_of_fit_ref, &Cif_Parameter::refine_ls_restrained_S_all,
+    &Cif_Parameter::refine_ls_shift_su_max, &Cif_Parameter::refine_ls_shift_su_mean,
+    &Cif_Parameter::refine_diff_density_max, &Cif_Parameter::refine_diff_density_min,
+    &Cif_Parameter::refine_diff_density_rms, &Cif_Parameter::refine_ls_hydrogen_treatment_input,
     // (settings file)
 
     // (reports)

@@ -1,0 +1,197 @@
+#include "calculator/cif/cif_items.hpp"
+
+#include <cstdlib>
+#include <vector>
+
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::size_t Cif_Line_Length = 256;
+
+void Trace(std::string_view routine, std::string_view item) {
+    if (!DEBUG.Debug_mod_level_3) return;
+    std::string text(routine);
+    text += " (";
+    text += Trim_Blanks(item);
+    text += ")";
+    WRITE_DEBUG_PROC_LEVEL(3, text);
+}
+
+// Every line of the file on the unit from its start, each cut to 256 characters and
+// left-adjusted; the unit is at the end of the file afterwards (or where a read failed).
+std::vector<std::string> Adjusted_Lines(int unit) {
+    std::vector<std::string> lines;
+    if (!runtime::Rewind(unit).ok()) return lines;
+    std::string line;
+    while (runtime::Read_Line(unit, line).ok()) {
+        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+        lines.emplace_back(Trim_Left(line));
+    }
+    return lines;
+}
+
+// Leaves the unit after its first `count` lines.
+void Position_After(int unit, std::size_t count) {
+    if (!runtime::Rewind(unit).ok()) return;
+    std::string line;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!runtime::Read_Line(unit, line).ok()) return;
+}
+
+bool Is_Word_End(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the first word of the left-adjusted line is the item (case kept).
+bool First_Word_Is(std::string_view line, std::string_view item) {
+    if (item.empty() || line.size() < item.size()) return false;
+    if (line.substr(0, item.size()) != item) return false;
+    return line.size() == item.size() || Is_Word_End(line[item.size()]);
+}
+
+bool Starts_With(std::string_view line, std::string_view start) {
+    return line.substr(0, start.size()) == start;
+}
+
+// Index (0-based) of the first line whose first word is the item, or -1.
+long Item_Line(const std::vector<std::string>& lines, std::string_view item) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (First_Word_Is(lines[i], item)) return static_cast<long>(i);
+    return -1;
+}
+
+// Index of the nearest line above `from` that begins with "loop_" (lower case only), or -1.
+long Loop_Line_Above(const std::vector<std::string>& lines, long from) {
+    for (long i = from - 1; i >= 0; --i)
+        if (Starts_With(lines[static_cast<std::size_t>(i)], "loop_")) return i;
+    return -1;
+}
+
+}  // namespace
+
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE, bool& found) {
+    Trace("GET_CHAMP_VALUE", item);
+    found = false;
+    const std::string wanted = L_CASE(Trim_Blanks(item));
+    if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
+    std::string line;
+    while (runtime::Read_Line(unit, line).ok()) {
+        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+        const std::string_view adjusted = Trim_Right(Trim_Left(line));
+        if (adjusted.empty()) continue;
+        if (!First_Word_Is(L_CASE(adjusted), wanted)) continue;
+        std::string value;
+        if (adjusted.size() == wanted.size()) {
+            std::string next;
+            if (!runtime::Read_Line(unit, next).ok()) return;
+            if (next.size() > Cif_Line_Length) next.resize(Cif_Line_Length);
+            value = next;
+        } else {
+            value = std::string(adjusted.substr(wanted.size()));
+        }
+        STRING_VALUE = std::string(Trim_Right(Trim_Left(value)));
+        found = !STRING_VALUE.empty() && STRING_VALUE.front() != '?';
+        return;
+    }
+}
+
+void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& item_count, int& loop_line) {
+    Trace("GET_CIF_CHAMP_NB", item);
+    item_count = 0;
+    loop_line = 0;
+    const std::vector<std::string> lines = Adjusted_Lines(unit);
+    const long at = Item_Line(lines, Trim_Blanks(item));
+    if (at < 0) {
+        loop_line = static_cast<int>(lines.size());
+        return;
+    }
+    const long loop = Loop_Line_Above(lines, at);
+    if (loop < 0) {
+        // No loop holds the item: it is not a loop item, so the loop is absent.
+        Position_After(unit, static_cast<std::size_t>(at) + 1);
+        return;
+    }
+    loop_line = static_cast<int>(loop) + 1;
+    std::size_t i = static_cast<std::size_t>(loop) + 1;
+    while (i < lines.size() && Starts_With(lines[i], "_atom_site_")) {
+        ++item_count;
+        ++i;
+    }
+    // The first line after the header (normally the first data row) has been read.
+    Position_After(unit, std::min(i + 1, lines.size()));
+}
+
+void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& numor) {
+    Trace("GET_CIF_CHAMP_NUMOR", item);
+    numor = 0;
+    const std::vector<std::string> lines = Adjusted_Lines(unit);
+    const long at = Item_Line(lines, Trim_Blanks(item));
+    if (at < 0) return;
+    const long loop = Loop_Line_Above(lines, at);
+    Position_After(unit, static_cast<std::size_t>(at) + 1);
+    if (loop < 0) return;
+    numor = static_cast<int>(at - loop);
+}
+
+void GET_CIF_NUMORS(int unit) {
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_z", K.CIF_NUMOR_FRACT_Z);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_group", K.CIF_NUMOR_DISORDER_GROUP);
+}
+
+void GET_FMT(int n, std::span<const std::string> STRING, std::string& FMT_, int option) {
+    FMT_.clear();
+    const int count = std::max(0, std::min<int>(n, static_cast<int>(STRING.size())));
+    for (int i = 0; i < count; ++i) {
+        const std::string& t = STRING[static_cast<std::size_t>(i)];
+        const std::string_view text = Trim_Left(t);
+        const bool negative = !text.empty() && text.front() == '-';
+        // The number before the uncertainty; a text that is no number counts as 0.
+        const std::string number(text.substr(0, text.find('(')));
+        const double v = std::strtod(number.c_str(), nullptr);
+        std::string piece;
+        switch (option) {
+            case 0:
+                piece = negative ? ",a13" : (i == 0 ? "1x,a12" : ",1x,a12");
+                break;
+            case 100:
+                piece = v > 99.99 ? ",a13" : (i == 0 ? "1x,a12" : ",1x,a12");
+                break;
+            case -100:
+                if (v < -99.99) piece = ",a13";
+                else if (v < -9.99) piece = ",1x,a12";
+                else if (negative) piece = ",2x,a11";
+                else if (v < 9.99) piece = ",3x,a10";
+                else if (v < 99.99) piece = ",2x,a11";
+                else piece = ",1x,a12";
+                break;
+            default:
+                return;
+        }
+        if (i == 0 && option != -100 && piece.front() == ',') piece.erase(0, 1);
+        FMT_ += piece;
+    }
+    if (FMT_.size() > 64) FMT_.resize(64);
+}
+
+}  // namespace Calculator

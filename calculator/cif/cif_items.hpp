@@ -1,0 +1,37 @@
+// Item look-ups on a CIF file open on a unit: the value of one item, the size and position of
+// the atom-site loops, the column of an item in its loop, and the layout text that lines up a
+// row of numbers with standard uncertainties. Every look-up rewinds the unit and reads from the
+// first line, so the first occurrence in the file wins; none opens or closes the file, and each
+// leaves the unit after the last line its scan read.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Calculator {
+
+// The value of the item (a CIF data name, any case): the rest of the first line whose first
+// word is the item, or the whole next line when the item stands alone on its line, left-adjusted
+// and in its own case, quotes included. found is true for a value that is not blank and does not
+// begin with "?". An absent item leaves STRING_VALUE as it was.
+void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE, bool& found);
+
+// For the loop that holds the item: the number of "_atom_site_" header lines under its "loop_"
+// line and that line's number (1 = first line of the file). An absent item, or one with no
+// "loop_" line above it, gives the count 0.
+void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& item_count, int& loop_line);
+
+// The position of the item in the header of its loop (1 for the line after "loop_"); 0 when the
+// item is absent or no "loop_" line stands above it.
+void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& numor);
+
+// The positions of the twelve atom-site items kept in KEYWORD_FLAGS (CIF_NUMOR_*).
+void GET_CIF_NUMORS(int unit);
+
+// The layout text (at most 64 characters) of a row of n values such as 0.1234(5): option 0
+// (coordinates), 100 (angles) or -100 (signed torsion angles). Any other option gives a blank
+// text.
+void GET_FMT(int n, std::span<const std::string> STRING, std::string& FMT_, int option);
+
+}  // namespace Calculator

@@ -1,0 +1,304 @@
+#include "calculator/cif/cif_structure_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/cell_object.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/site_multiplicity.hpp"
+#include "calculator/symmetry/symm_parse.hpp"
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/formats/cif_read_atoms.hpp"
+#include "library/formats/cif_read_items.hpp"
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+namespace Files = LTMD_Structure_Files;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::size_t Cif_Line_Length = 256;
+constexpr int Max_Cif_Operators = Max_Car_Symop;  // 48 operator texts
+constexpr int Max_Formula_Elements = 15;
+constexpr float Eight_Pi_Squared = 78.95684f;
+
+// Restores the screen switch on every way out of the reader.
+class Screen_Guard {
+  public:
+    Screen_Guard() : saved_(KEYWORD_FLAGS.ON_SCREEN) {}
+    ~Screen_Guard() { KEYWORD_FLAGS.ON_SCREEN = saved_; }
+    Screen_Guard(const Screen_Guard&) = delete;
+    Screen_Guard& operator=(const Screen_Guard&) = delete;
+
+  private:
+    bool saved_;
+};
+
+// "::R" written ":R", and a blank after the lattice letter (P21/c becomes P 21/c).
+std::string Tidy_HM_Symbol(std::string symbol) {
+    for (std::size_t at; (at = symbol.find("::R")) != std::string::npos;) symbol.replace(at, 3, ":R");
+    if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
+    return symbol;
+}
+
+// The operator texts as the operator list of the calculator: three row texts each, with their
+// rotations and translations.
+void Store_Operators(const std::vector<std::string>& texts, int count) {
+    Symmetry_Data& S = SYMMETRY_DATA;
+    S.SYMM_OP_count = count;
+    for (int i = 0; i < count; ++i) {
+        Text_Row<3>& row = S.SYMM_OP_STRING[static_cast<std::size_t>(i)];
+        const std::string& text = texts[static_cast<std::size_t>(i)];
+        std::size_t start = 0;
+        for (std::size_t part = 0; part < 3; ++part) {
+            const std::size_t comma = part < 2 ? text.find(',', start) : std::string::npos;
+            row[part] = std::string(Trim_Blanks(text.substr(std::min(start, text.size()),
+                                                            comma == std::string::npos ? std::string::npos
+                                                                                       : comma - start)));
+            start = comma == std::string::npos ? text.size() : comma + 1;
+        }
+        LTMD::Mat3<float> rot{};
+        LTMD::Vec3<float> trans{};
+        GET_OP_ROT_TRANS(row, rot, trans);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) S.SYMM_OP_ROT[static_cast<std::size_t>(i)][r][c] = rot[r][c];
+            S.SYMM_OP_TRANS[static_cast<std::size_t>(i)][r] = trans[r];
+        }
+        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(i)] = false;
+    }
+}
+
+void Read_Space_Group(std::span<const std::string> lines, int last) {
+    const bool screen = KEYWORD_FLAGS.ON_SCREEN;
+    Symmetry_Data& S = SYMMETRY_DATA;
+    std::string symbol;
+    int first = 1;
+    Files::Extract_Cif_HM_Symbol(lines, first, last, symbol);
+    symbol = std::string(Trim_Blanks(symbol));
+    if (!symbol.empty()) {
+        symbol = Tidy_HM_Symbol(symbol);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, S.SPG);
+        if (screen) {
+            WRITE_INFO("");
+            WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+        }
+        return;
+    }
+    first = 1;
+    Files::Extract_Cif_Hall_Symbol(lines, first, last, symbol);
+    symbol = std::string(Trim_Blanks(symbol));
+    if (!symbol.empty()) {
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, S.SPG);
+        if (screen) {
+            WRITE_INFO("");
+            WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+        }
+        return;
+    }
+    // One slot more than the calculator holds tells a longer list apart.
+    std::vector<std::string> operators(Max_Cif_Operators + 1);
+    int count = 0;
+    first = 1;
+    Files::Extract_Cif_Symmetry_Operators(lines, first, last, count, operators);
+    if (count > Max_Cif_Operators) {
+        WRITE_INFO("");
+        WRITE_INFO("     >> More than 48 symmetry operators in the CIF file: the first 48 are used.");
+        count = Max_Cif_Operators;
+    }
+    operators.resize(static_cast<std::size_t>(count));
+    Store_Operators(operators, count);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("", S.SPG, std::span<const std::string>(operators), count,
+                                                std::string_view("GEN"));
+    if (S.SPG.IT_Number == 0 && screen) {
+        WRITE_INFO("");
+        WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
+    }
+}
+
+void Read_Atoms(std::span<const std::string> lines, int last) {
+    const bool screen = KEYWORD_FLAGS.ON_SCREEN;
+    LTMD_Atom_Lists::Site_Atom_List_Type list;
+    int n_atoms = 0;
+    int first = 1;
+    Files::Extract_Cif_Atoms(lines, first, last, n_atoms, list);
+    n_atoms = std::min(n_atoms, static_cast<int>(list.Atom.size()));
+    if (n_atoms <= 0) {
+        if (screen) {
+            WRITE_INFO("");
+            WRITE_INFO("  > No atoms founded in the CIF file !");
+            WRITE_INFO("");
+        }
+        ATOM_LIST_DATA.atom_count = 0;
+        return;
+    }
+    if (n_atoms > Max_Atoms) {
+        WRITE_INFO("");
+        WRITE_INFO("  > More than 1000 atoms in the CIF file: the first 1000 are kept.");
+        n_atoms = Max_Atoms;
+    }
+    if (screen) {
+        WRITE_INFO("");
+        WRITE_INFO("  . ATOM LIST: ");
+        WRITE_INFO("");
+    }
+    Atom_List_Data& A = ATOM_LIST_DATA;
+    const auto& group = SYMMETRY_DATA.SPG;
+    for (int i = 0; i < n_atoms; ++i) {
+        const auto& atom = list.Atom[static_cast<std::size_t>(i)];
+        const std::size_t k = static_cast<std::size_t>(i);
+        A.ATOM_LABEL[k] = atom.Label;
+        A.ATOM_TYP[k] = atom.Chem_Symbol;
+        A.ATOM_COORD[k] = {atom.X[0], atom.X[1], atom.X[2]};
+        GET_SITE_MULTIPLICITY(A.ATOM_COORD[k], A.ATOM_MULT[k]);
+        A.ATOM_OCC_PERC[k] = atom.Occ;
+        const int site = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
+        // Without a group the general multiplicity means nothing: the occupancy stays as read.
+        A.ATOM_OCC[k] = group.Multiplicity > 0 ? atom.Occ * static_cast<float>(site) /
+                                                     static_cast<float>(group.Multiplicity)
+                                               : atom.Occ;
+        const bool aniso = atom.Thermal_Type == "aniso";
+        if (aniso) {
+            A.ATOM_ADP_ANISO[k] = atom.U;
+            A.ATOM_ADP_EQUIV[k] =
+                Eight_Pi_Squared * LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U);
+        } else {
+            A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * atom.Uequiv;
+        }
+        A.ATOM_BISO[k] = A.ATOM_ADP_EQUIV[k];
+        if (screen) {
+            std::string label = A.ATOM_LABEL[k];
+            if (label.size() < 6) label.resize(6, ' ');
+            std::string line = "   " + label + "   " + LTMD_Text_Utilities::Fixed_Length(A.ATOM_TYP[k], 4) + "  " +
+                               runtime::Format("(4F10.5,I4)", atom.X[0], atom.X[1], atom.X[2], atom.Occ,
+                                               A.ATOM_MULT[k]);
+            if (aniso)
+                line += runtime::Format("(6F10.5)", atom.U[0], atom.U[1], atom.U[2], atom.U[3], atom.U[4], atom.U[5]);
+            else
+                line += runtime::Format("(F10.5)", atom.Uequiv);
+            WRITE_INFO(line);
+        }
+    }
+    A.atom_count = n_atoms;
+}
+
+// Data names of the dotted form ("_cell.length_a", as mmCIF-style writers give them) written
+// in the underscore form the extraction routines search ("_cell_length_a"); in the core
+// dictionary both spell the same item. Only the name at the start of a line changes.
+void Underscore_Data_Names(std::vector<std::string>& lines) {
+    for (std::string& line : lines) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line[start] != '_') continue;
+        const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        const std::size_t dot = line.find('.', start);
+        if (dot < end) line[dot] = '_';
+    }
+}
+
+}  // namespace
+
+void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
+    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (DEBUG.Debug_mod_level_2)
+        WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE (" + std::string(Trim_Blanks(INPUT_STRING)) + ")");
+    Screen_Guard screen_guard;
+    if (SETTINGS_DATA.create_PAT_PRF && !SETTINGS_DATA.create_PAT_PRF_out) K.ON_SCREEN = false;
+    const bool input_out = Trim_Right(INPUT_STRING) != "NO_OUT";
+
+    (void)runtime::Close(CIF_KEYWORD_INPUT_UNIT);
+    const std::string name(Trim_Blanks(file_name));
+    int nb_lines = 0;
+    LTMD_Text_Utilities::Count_File_Lines(name, nb_lines);
+    if (nb_lines <= 0) {
+        WRITE_INFO(" > No lines could be read. Program will be stopped");
+        STOP_PROGRAM(1);
+    }
+    std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
+    LTMD_Text_Utilities::Load_Lines_From_File(name, nb_lines, file_cif, Cif_Line_Length);
+    Underscore_Data_Names(file_cif);
+    const std::span<const std::string> lines(file_cif);
+
+    // Title
+    std::string title;
+    int first = 1;
+    LTMD_Structure_Files::Extract_Cif_Title(lines, first, nb_lines, title);
+    K.MAIN_TITLE = title;
+    if (input_out && K.ON_SCREEN) {
+        WRITE_INFO("");
+        WRITE_INFO("  . TITL: " + std::string(Trim_Blanks(title)));
+    }
+
+    // Cell and its uncertainties
+    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
+    std::array<float, 6> cell{}, cell_std{};
+    first = 1;
+    LTMD_Structure_Files::Extract_Cif_Cell(lines, first, nb_lines, cell, &cell_std);
+    C.PARAM = cell;
+    C.PARAM_ESD = cell_std;
+    // The cell blocks carry uncertainties only when the file gave some.
+    K.CELL_ESD_KNOWN = std::any_of(cell_std.begin(), cell_std.end(), [](float s) { return s > 0.0f; });
+    CREATE_CELL_OBJECT();
+    if (!input_out) return;
+
+    if (C.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
+    K.KEYWORD_CELL = true;
+    if (K.ON_SCREEN) {
+        WRITE_INFO("");
+        WRITE_INFO("  . CELL: " + runtime::Format("(6F10.4)", cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+        WRITE_INFO(runtime::Format("(10X,6F10.4)", cell_std[0], cell_std[1], cell_std[2], cell_std[3], cell_std[4],
+                                   cell_std[5]));
+    }
+
+    // Space group
+    Read_Space_Group(lines, nb_lines);
+    Symmetry_Data& S = SYMMETRY_DATA;
+    S.SPG_symbol = S.SPG.HM_Symbol;
+    if (S.SPG.IT_Number != 0) {
+        K.KEYWORD_SG = true;
+        K.KEYWORD_SG_INFO = true;
+        if (K.ON_SCREEN) {
+            WRITE_INFO("");
+            WRITE_INFO("  . SPACE GROUP: " + std::string(Trim_Blanks(S.SPG_symbol)));
+        }
+    } else {
+        K.KEYWORD_SG = false;
+        K.KEYWORD_SG_INFO = false;
+        if (K.ON_SCREEN) {
+            WRITE_INFO("");
+            WRITE_INFO("     >> Unknown space group !!");
+        }
+    }
+
+    // Element symbols of the formula
+    std::vector<std::string> elements(Max_Formula_Elements);
+    int n_elements = 0;
+    first = 1;
+    LTMD_Structure_Files::Extract_Cif_Formula_Sum(lines, first, nb_lines, n_elements, elements);
+    n_elements = std::clamp(n_elements, 0, Max_Formula_Elements);
+
+    // Atoms
+    Read_Atoms(lines, nb_lines);
+
+    CONTENT_DATA.nb_types = n_elements;
+    for (int k = 0; k < n_elements; ++k)
+        CONTENT_DATA.TYPE[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k)];
+}
+
+}  // namespace Calculator
