@@ -1,5 +1,7 @@
 #include "calculator/cif/cif_actions.hpp"
 
+#include "calculator/cif/cif_blocks_frame.hpp"
+#include "calculator/cif/cif_output.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -12,6 +14,9 @@ void Install_Cif_Actions() {
     // (first block)
 
     // (second block)
+    SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    ACTIONS.WRITE_CIF = WRITE_CIF;
+    ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 
     // (third block)
 

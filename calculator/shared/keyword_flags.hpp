@@ -330,6 +330,10 @@ struct Keyword_Flags {
     // reader (HKL_FILE itself for a SHELX file); blank until a reflection file was read.
     std::string HKL_FILE_SHELX;  // 256 characters
 
+    // (cif: block writers)
+    bool HKL_FROM_SAINT = false;  // the reflection file read comes from SAINT, not from SADABS
+    std::string READ_LINE;        // 256 characters: the last line GET_SAMPLE_ID read
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

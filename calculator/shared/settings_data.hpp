@@ -164,6 +164,13 @@ struct Cif_Parameter {
 
     // (reports)
 
+    // (cif: block writers)
+    // The sample identifier (the name of the first data block of a CIF read) and the cell items
+    // as a CIF gave them, value and esd as written there ("?" when none was read).
+    std::string sample_ID = "?";
+    std::string cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
+    std::string cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?";
+    std::string cell_volume = "?", cell_formula_units_Z = "?";
 };
 inline Cif_Parameter CIF_PARAMETER;
 
@@ -189,6 +196,10 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
 
     // (reports)
 
+    // (cif: block writers)
+    &Cif_Parameter::sample_ID, &Cif_Parameter::cell_length_a, &Cif_Parameter::cell_length_b,
+    &Cif_Parameter::cell_length_c, &Cif_Parameter::cell_angle_alpha, &Cif_Parameter::cell_angle_beta,
+    &Cif_Parameter::cell_angle_gamma, &Cif_Parameter::cell_volume, &Cif_Parameter::cell_formula_units_Z,
 };
 
 // The crystal texts of the CIF (32 characters each): the values of _exptl_crystal_description,
