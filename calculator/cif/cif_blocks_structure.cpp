@@ -52,8 +52,9 @@ void Space_Group() {
     Empty();
     if (g.IT_Number != 0) {
         Item("_space_group_crystal_system", 41, Trim(g.Crystal_System));
-        Put(Padded("_space_group_name_H-M_alt", 41) + Quoted(Trim(g.HM_Symbol)));
-        Put(Padded("_space_group_name_Hall", 41) + Quoted(Trim(g.Hall_Symbol)));
+        // The opening quote in column 41, the symbol from column 42.
+        Put(Padded("_space_group_name_H-M_alt", 40) + Quoted(Trim(g.HM_Symbol)));
+        Put(Padded("_space_group_name_Hall", 40) + Quoted(Trim(g.Hall_Symbol)));
         Number("_space_group_IT_number", 41, I(g.IT_Number, 3));
     } else {
         // An unknown value is the bare "?": between quotes it would be a text.
