@@ -334,6 +334,14 @@ struct Keyword_Flags {
     bool HKL_FROM_SAINT = false;  // the reflection file read comes from SAINT, not from SADABS
     std::string READ_LINE;        // 256 characters: the last line GET_SAMPLE_ID read
 
+    // (cif: archive rows)
+    // The atom-site loop of the archive being copied: its item count and the positions (1 =
+    // first item) of the items the row layouts depend on; 0 when absent. Set by the CIF item
+    // routines (GET_CIF_CHAMP_NB, GET_CIF_NUMORS).
+    int CIF_ATOM_SITE_NB = 0;
+    int CIF_NUMOR_TYPE_SYMBOL = 0, CIF_NUMOR_FRACT_X = 0, CIF_NUMOR_REFINEMENT_FLAG = 0;
+    int CIF_NUMOR_OCCUPANCY = 0, CIF_NUMOR_SYMMETRY_MULTIPLICITY = 0;
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
