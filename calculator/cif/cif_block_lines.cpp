@@ -47,8 +47,14 @@ void Banner(std::string_view title) {
     Put(Dash_Line);
 }
 
+// An item without a value is no CIF: a blank text is written as the unknown "?".
+std::string Value_Or_Unknown(std::string_view value) {
+    const std::string_view trimmed = Trim_Right(value);
+    return Trim(trimmed).empty() ? std::string("?") : std::string(trimmed);
+}
+
 void Item(std::string_view name, std::size_t width, std::string_view value) {
-    Put(Padded(name, width) + std::string(Trim_Right(value)));
+    Put(Padded(name, width) + Value_Or_Unknown(value));
 }
 
 void Number(std::string_view name, std::size_t width, const std::string& field) { Put(Padded(name, width) + field); }
@@ -57,7 +63,7 @@ void Unknown(std::string_view name, std::size_t c) { Put(Padded(name, c - 1) + "
 
 void Split(std::string_view name, std::size_t width, std::string_view value, std::size_t indent) {
     Put_Raw(Padded(name, width));
-    Put(std::string(indent, ' ') + std::string(Trim_Right(value)));
+    Put(std::string(indent, ' ') + Value_Or_Unknown(value));
 }
 
 std::string Quoted(std::string_view value) {

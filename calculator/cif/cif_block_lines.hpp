@@ -26,14 +26,14 @@ void Blank();  // one blank
 inline constexpr std::string_view Dash_Line =
     "#----------------------------------------------------------------------------#";
 void Banner(std::string_view title);
-// The padded name followed by the trimmed value.
+// The padded name followed by the trimmed value ("?" for a blank value).
 void Item(std::string_view name, std::size_t width, std::string_view value);
 // The padded name followed by a number field.
 void Number(std::string_view name, std::size_t width, const std::string& field);
 // The name padded to c - 1 columns, "?" in column c.
 void Unknown(std::string_view name, std::size_t c);
 // The name padded to width on its own line (trailing blanks kept), the value on the next line
-// after indent blanks.
+// after indent blanks ("?" for a blank value).
 void Split(std::string_view name, std::size_t width, std::string_view value, std::size_t indent);
 // A value between apostrophes when it holds none; otherwise between double quotes, or as a text
 // field when it holds both, so that CIF readers take it whole.

@@ -132,4 +132,26 @@ TEST_F(ArchiveRows, AtomSiteLayoutFollowsTheLoopItems) {
     EXPECT_EQ(line, "C1   C   0.1          0.2          0.3          0.04        Uani 0.5       1    P   . .");
 }
 
+TEST_F(ArchiveRows, MalformedRowsAreCopiedOrEndTheLoop) {
+    struct Case {
+        std::string name, input;
+        Lines out;
+    };
+    const std::string wide(300, '9');
+    const std::vector<Case> cases = {
+        {"empty", "", {}},
+        {"blank first", "\nC1 C2 1.5 . ?\n", {}},
+        {"truncated row", "C1 C2 1.5", {"C1 C2 1.5"}},
+        {"junk", "\x01\x02 ,,, ''", {"\x01\x02 ,,, ''"}},
+        {"unclosed quote", "C1 'C2 1.5 . ?", {"C1 'C2 1.5 . ?"}},
+        {"oversized values", "C1 C2 " + wide + " . ?", {"C1   C2   " + wide + " .           ?"}},
+        {"windows line ends", "C1 C2 1.5 . ?\r\n\r\nC3 C4 1 . ?\r\n", {"C1   C2   1.5         .           ?"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(WRITE_ARCHIVE_BOND_ROWS, c.input), c.out) << c.name;
+    // every loop's routine ends at the end of the file with nothing to read
+    for (auto routine : {WRITE_ARCHIVE_ATOM_TYPE_ROWS, WRITE_ARCHIVE_ATOM_SITE_ROWS, WRITE_ARCHIVE_ANISO_ROWS,
+                         WRITE_ARCHIVE_ANGLE_ROWS, WRITE_ARCHIVE_TORSION_ROWS, WRITE_ARCHIVE_HBOND_ROWS})
+        EXPECT_TRUE(Run(routine, "").empty());
+}
+
 }  // namespace

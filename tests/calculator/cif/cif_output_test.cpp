@@ -139,6 +139,32 @@ TEST_F(CifOutput, SampleIdentifierIsTheFirstDataBlockName) {
     }
 }
 
+TEST_F(CifOutput, SampleIdentifierFromMalformedFiles) {
+    struct Case {
+        std::string name, file, expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", "kept"},
+        {"truncated", "data", "kept"},
+        {"no line end", "data_last", "last"},
+        {"junk", std::string("\x00\xff\x01" "data\x7f\n\xfe\xfe", 11), "kept"},
+        {"oversized line", std::string(100000, 'x') + "\ndata_after\n", "after"},
+        // a name longer than a line of 256 characters keeps what fits
+        {"oversized name", "data_" + std::string(400, 'n') + "\n", std::string(251, 'n')},
+    };
+    for (const Case& c : cases) {
+        Calculator_Test::Write_File("in.cif", c.file);
+        runtime::Open_Options options;
+        options.status = runtime::Status::Old;
+        options.access = runtime::Access::Read;
+        ASSERT_TRUE(runtime::Open(30, "in.cif", options).ok());
+        CIF_PARAMETER.sample_ID = "kept";
+        GET_SAMPLE_ID(30);
+        (void)runtime::Close(30);
+        EXPECT_EQ(CIF_PARAMETER.sample_ID, c.expected) << c.name;
+    }
+}
+
 TEST_F(CifOutput, SampleIdentifierOnAnUnconnectedUnitChangesNothing) {
     CIF_PARAMETER.sample_ID = "kept";
     GET_SAMPLE_ID(31);

@@ -116,6 +116,49 @@ TEST_F(CifWrittenFile, MatchesTheSampleCheckedByGemmi) {
     EXPECT_EQ(lines, sample);
 }
 
+// Every block in a data block of its own (so that items repeated between blocks stay apart);
+// headers whose rows the caller writes go with the block that writes them.
+std::vector<std::string> Write_Every_Block() {
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    EXPECT_TRUE(runtime::Open(CIF_OUTPUT_UNIT, "every.cif", options).ok());
+    const std::vector<std::vector<std::string_view>> groups = {
+        {"ABSORPTION", "TMIN", "TMAX"}, {"SADABS"}, {"ABS_CRYSALIS"}, {"SQUEEZE"}, {"DATACOL"},
+        {"COMPUTER_PROGRAMS"}, {"APEX"}, {"KCCD"}, {"XCALIBUR"}, {"DATA_LIMITS", "HKL_DATA"}, {"EVAL_PROGRAMS"},
+        {"CRYSTAL_INFORMATION", "F000"}, {"CHEMICAL_INFORMATION", "CHEMICAL_2"}, {"CRYSTAL_DENSITY"},
+        {"WAVE", "ZUNIT", "UNIT_CELL_INFO", "CELL_PARAM"}, {"CELL_PARAM_ESD", "CIF_THMIN,THMAX"},
+        {"SPACE_GROUP"}, {"SPACE_GROUP_PYMOL"}, {"CRYSTAL_SYSTEM"}, {"ATOMS_HEADER", "ATOMS_HEADER_LOOP", "ATOM"},
+        {"ATOMS_PYMOL"}, {"MATRIX_SAINT"}, {"DIST", "DIST_values"}, {"REFINEMENT_INFO"}, {"MOLECULAR_GEOMETRY"},
+        {"", "D8_VENTURE_CU"}};
+    int n = 0;
+    for (const auto& group : groups) {
+        WRITE_CIF(CIF_OUTPUT_UNIT, "data_block_" + std::to_string(++n));
+        for (std::string_view key : group) WRITE_CIF_FILE_BLOCKS(key);
+    }
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    return Calculator_Test::Read_Lines("every.cif");
+}
+
+TEST_F(CifWrittenFile, EveryBlockMatchesTheSampleCheckedByGemmi) {
+    CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
+    CIF_DATA.SQUEEZE_line_count = 3;
+    CIF_DATA.SQUEEZE_LINES[0] = "# title line of the result file";
+    CIF_DATA.SQUEEZE_LINES[1] = "_platon_squeeze_void_probe_radius 1.20";
+    CIF_DATA.SQUEEZE_LINES[2] = "_platon_squeeze_details ?";
+    CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = "monoclinic";
+    KEYWORD_FLAGS.NB_FACES = 1;
+    KEYWORD_FLAGS.FACE_LINE[0] = "   1   0   0   0.1500";
+    CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.1f, -0.02f, 0.003f}, {0.01f, 0.09f, -0.004f}, {0.002f, 0.005f, 0.08f}}};
+    const std::vector<std::string> lines = Write_Every_Block();
+    const std::filesystem::path every = std::filesystem::path(REFINORA_TEST_DATA) / "every_block_sample.cif";
+    if (const char* update = std::getenv("REFINORA_WRITE_CIF_SAMPLE"); update && std::string(update) == "1") {
+        std::filesystem::copy_file("every.cif", every, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "sample rewritten";
+    }
+    EXPECT_EQ(lines, Calculator_Test::Read_Lines(every));
+}
+
 TEST_F(CifWrittenFile, TheLibraryReadsTheStructureBack) {
     const std::vector<std::string> lines = Write_Sample();
     const int last = static_cast<int>(lines.size());

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif and any
-file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
+"""Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
+block in every_block_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
 structure the writer was given (cif_written_file_test.cpp sets the same values).
 
 Run: /usr/bin/python3 tests/calculator/cif/data/check_written_cif.py [more.cif ...]
@@ -62,6 +62,10 @@ def main():
     sample = os.path.join(HERE, "block_writer_sample.cif")
     check_sample(strict_parse(sample))
     print("ok", sample)
+    every = os.path.join(HERE, "every_block_sample.cif")
+    doc = strict_parse(every)
+    assert len(doc) == 26, len(doc)
+    print("ok", every)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)
