@@ -14,7 +14,8 @@ void Install_Cif_Actions() {
     // (first block)
 
     // (second block)
-    SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    // A writer already in the slot (the recording stand-in of the session tests) is kept.
+    if (!SERVICES.WRITE_CIF_FILE) SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
     ACTIONS.WRITE_CIF = WRITE_CIF;
     ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 

@@ -166,11 +166,12 @@ struct Cif_Parameter {
 
     // (cif: block writers)
     // The sample identifier (the name of the first data block of a CIF read) and the cell items
-    // as a CIF gave them, value and esd as written there ("?" when none was read).
-    std::string sample_ID = "?";
-    std::string cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
-    std::string cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?";
-    std::string cell_volume = "?", cell_formula_units_Z = "?";
+    // as a CIF gave them, value and esd as written there ("?" when none was read, as VERNADIN_INIT
+    // sets every item of the table below).
+    std::string sample_ID;
+    std::string cell_length_a, cell_length_b, cell_length_c;
+    std::string cell_angle_alpha, cell_angle_beta, cell_angle_gamma;
+    std::string cell_volume, cell_formula_units_Z;
 };
 inline Cif_Parameter CIF_PARAMETER;
 
