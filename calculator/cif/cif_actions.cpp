@@ -1,6 +1,8 @@
 #include "calculator/cif/cif_actions.hpp"
 
+#include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_experiment_reader.hpp"
+#include "calculator/cif/cif_output.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
@@ -16,6 +18,10 @@ void Install_Cif_Actions() {
     ACTIONS.READ_CIF_INPUT_FILE_TR = READ_CIF_INPUT_FILE_TR;
 
     // (second block)
+    // A writer already in the slot (the recording stand-in of the session tests) is kept.
+    if (!SERVICES.WRITE_CIF_FILE) SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    ACTIONS.WRITE_CIF = WRITE_CIF;
+    ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 
     // (third block)
 

@@ -8,9 +8,9 @@
 
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_output.hpp"
-#include "calculator/readers/chemical_formula.hpp"
 #include "calculator/geometry/crystal_size.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/readers/chemical_formula.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"

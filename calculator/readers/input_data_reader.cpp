@@ -6,8 +6,8 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
-#include "calculator/readers/beam_size_keywords.hpp"
 #include "calculator/readers/atom_keywords.hpp"
+#include "calculator/readers/beam_size_keywords.hpp"
 #include "calculator/readers/content_keywords.hpp"
 #include "calculator/readers/output_title_cell_keywords.hpp"
 #include "calculator/readers/reflection_symmetry_keywords.hpp"

@@ -357,6 +357,10 @@ struct Keyword_Flags {
     int CIF_NUMOR_REFINEMENT_FLAG = 0, CIF_NUMOR_OCCUPANCY = 0, CIF_NUMOR_SYMMETRY_MULTIPLICITY = 0;
     int CIF_NUMOR_DISORDER_ASSEMBLY = 0, CIF_NUMOR_DISORDER_GROUP = 0;
 
+    // (cif: block writers)
+    bool HKL_FROM_SAINT = false;  // the reflection file read comes from SAINT, not from SADABS
+    std::string READ_LINE;        // 256 characters: the last line GET_SAMPLE_ID read
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

@@ -160,7 +160,9 @@ struct Cif_Parameter {
     std::string REPORT_radiation_type, REPORT_radiation_source, REPORT_radiation_wavelength;
     std::string REPORT_ambient_temperature;
     // (readers: cell files, SAINT and SADABS)
-    std::string sample_ID;  // the sample identifier of a SAINT .P4P file (FILEID); "?" at start-up
+    // The sample identifier: the FILEID of a SAINT .P4P file, or the name of the first data block
+    // of a CIF read (GET_SAMPLE_ID); "?" at start-up.
+    std::string sample_ID;
 
     // (cif: CIF experimental-items reader)
     // Items of an input CIF, as the file writes them (uncertainties and quotes

@@ -1,0 +1,77 @@
+#include "calculator/cif/cif_block_lines.hpp"
+
+#include <algorithm>
+
+#include "calculator/keywords/keyword_loop.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator::Cif_Lines {
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view Trim_Right(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    if (padded.size() < width) padded.resize(width, ' ');
+    return padded;
+}
+
+std::string F(float value, int w, int d) {
+    return runtime::Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", value);
+}
+
+std::string I(long long value, int w) { return runtime::Format("(I" + std::to_string(w) + ")", value); }
+
+std::string Unknown_Field(int w) { return std::string(static_cast<std::size_t>(std::max(w - 1, 0)), ' ') + "?"; }
+
+void Put(std::string_view text) { (void)runtime::Write_Line(CIF_OUTPUT_UNIT, Trim_Right(text)); }
+void Put_Raw(std::string_view text) { (void)runtime::Write_Line(CIF_OUTPUT_UNIT, text); }
+void Empty() { Put_Raw(""); }
+void Blank() { Put_Raw(" "); }
+
+void Banner(std::string_view title) {
+    Put(Dash_Line);
+    std::string line = "#" + std::string(19, ' ') + std::string(title);
+    line = Padded(line, 77) + "#";
+    Put(line);
+    Put(Dash_Line);
+}
+
+// An item without a value is no CIF: a blank text is written as the unknown "?".
+std::string Value_Or_Unknown(std::string_view value) {
+    const std::string_view trimmed = Trim_Right(value);
+    return Trim(trimmed).empty() ? std::string("?") : std::string(trimmed);
+}
+
+void Item(std::string_view name, std::size_t width, std::string_view value) {
+    Put(Padded(name, width) + Value_Or_Unknown(value));
+}
+
+void Number(std::string_view name, std::size_t width, const std::string& field) { Put(Padded(name, width) + field); }
+
+void Unknown(std::string_view name, std::size_t c) { Put(Padded(name, c - 1) + "?"); }
+
+void Split(std::string_view name, std::size_t width, std::string_view value, std::size_t indent) {
+    Put_Raw(Padded(name, width));
+    Put(std::string(indent, ' ') + Value_Or_Unknown(value));
+}
+
+std::string Quoted(std::string_view value) {
+    const bool apostrophe = value.find('\'') != std::string_view::npos;
+    const bool quote = value.find('"') != std::string_view::npos;
+    if (!apostrophe) return "'" + std::string(value) + "'";
+    if (!quote) return "\"" + std::string(value) + "\"";
+    return "\n;\n" + std::string(value) + "\n;";
+}
+
+}  // namespace Calculator::Cif_Lines

@@ -1,0 +1,42 @@
+// The line shapes of the CIF block writer: padded item names, fixed-point fields, banners.
+// Every line goes to the CIF output unit as one record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Calculator::Cif_Lines {
+
+std::string_view Trim(std::string_view text);
+std::string_view Trim_Right(std::string_view text);
+// The text blank-padded on the right to width characters (a longer text is kept whole).
+std::string Padded(std::string_view text, std::size_t width);
+// A real in Fw.d and an integer in Iw, right-aligned; asterisks when the value does not fit.
+std::string F(float value, int w, int d);
+std::string I(long long value, int w);
+// "?" right-aligned in a field of w columns: the value of a number that is not known.
+std::string Unknown_Field(int w);
+
+// One record: the text without its trailing blanks; Raw keeps them.
+void Put(std::string_view text);
+void Put_Raw(std::string_view text);
+void Empty();
+void Blank();  // one blank
+// The dash rule of 78 characters, and the three-line banner with the title from column 21.
+inline constexpr std::string_view Dash_Line =
+    "#----------------------------------------------------------------------------#";
+void Banner(std::string_view title);
+// The padded name followed by the trimmed value ("?" for a blank value).
+void Item(std::string_view name, std::size_t width, std::string_view value);
+// The padded name followed by a number field.
+void Number(std::string_view name, std::size_t width, const std::string& field);
+// The name padded to c - 1 columns, "?" in column c.
+void Unknown(std::string_view name, std::size_t c);
+// The name padded to width on its own line (trailing blanks kept), the value on the next line
+// after indent blanks ("?" for a blank value).
+void Split(std::string_view name, std::size_t width, std::string_view value, std::size_t indent);
+// A value between apostrophes when it holds none; otherwise between double quotes, or as a text
+// field when it holds both, so that CIF readers take it whole.
+std::string Quoted(std::string_view value);
+
+}  // namespace Calculator::Cif_Lines
