@@ -63,6 +63,7 @@ TEST_F(Cif_Experiment_Reader, One_Item_Changes_One_Target) {
     EXPECT_EQ(CIF_PARAMETER.cell_length_a, "10.234(2)");
     Cif_Parameter expected = Start_Up_Items();
     expected.cell_length_a = "10.234(2)";
+    expected.sample_ID = "x";  // the name of the data block
     EXPECT_EQ(CIF_PARAMETER, expected);
     EXPECT_EQ(CRYSTAL, Crystal_Texts{});
     EXPECT_EQ(CIF_CELL_MEASUREMENT, Cif_Cell_Measurement{});

@@ -99,7 +99,7 @@ TEST_F(OutputTitleCell, RefusedCellLinesChangeNothing) {
         {"CELL 5 X 7", "   >> Error reading file at line: CELL !"},
         {"CELL 5 6 7 90(1 90 90", "   >> Error reading file at line: CELL !"},
         {"CELL 5(x) 6 7", "   >> Error reading file at line: CELL !"},
-        {"CELL my.data.cif", "   >> Error reading file at line: CELL !"},
+        {"CELL missing.data.p4p", "   >>> Problem reading P4P file <<<"},
     };
     for (const Case& c : cases) {
         const std::string screen = Input(c.line);
