@@ -166,6 +166,7 @@ void Read_Frame_Items(int unit) {
         float z = 0.0f;
         if (Read_Number(item.value, z) && z > 0.0f) {
             K.KEYWORD_ZUNIT = true;
+            K.Z_ASSUMED = false;
             C.Z_unit = z;
             P.cell_formula_units_Z = item.value;
         }

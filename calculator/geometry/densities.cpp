@@ -83,8 +83,9 @@ void DENSITY_CALCULATION() {
 }
 
 void ESTIMATE_ZUNIT() {
-    // A Z the user gave (ZUNIT), even a Z of 1, is never replaced by the estimate.
-    if (KEYWORD_FLAGS.KEYWORD_ZUNIT) return;
+    // A Z the user gave (ZUNIT), even a Z of 1, is never replaced by the estimate; the 1 a
+    // chemical formula assumed is.
+    if (KEYWORD_FLAGS.KEYWORD_ZUNIT && !KEYWORD_FLAGS.Z_ASSUMED) return;
     const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
     const float weight = CONTENT_DATA.MOLECULE.weight;
     // Without a volume or a molecular weight there is nothing to estimate from: Z stays.
@@ -101,6 +102,7 @@ void ESTIMATE_ZUNIT() {
     }
     Run_Action(ACTIONS.GET_CONTENT, "GET_CONTENT");
     KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    KEYWORD_FLAGS.Z_ASSUMED = false;
 }
 
 }  // namespace Calculator

@@ -252,7 +252,7 @@ void READ_INPUT_FILE_KEYWORDS(std::string_view) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_input_file_KEYWORDS");
     if (!K.KEYWORD_BEAM && (K.KEYWORD_CONT || K.KEYWORD_SFAC || K.KEYWORD_CHEM))
         Run_Action(A.INCIDENT_BEAM, "INCIDENT_BEAM");
-    if (K.KEYWORD_CHEM && !K.KEYWORD_ZUNIT) {
+    if (K.KEYWORD_CHEM && (!K.KEYWORD_ZUNIT || K.Z_ASSUMED)) {
         WRITE_INFO("");
         WRITE_INFO("  >> ZUNIT keyword is missing ! ");
         WRITE_INFO("");

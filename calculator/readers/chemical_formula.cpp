@@ -120,9 +120,12 @@ void DECODE_CHEM_STRING(std::string& formula, int& count) {
         STO[i] = counts[i];
     }
     Keyword_Flags& K = KEYWORD_FLAGS;
-    // A Z typed (or estimated) before stands; without one the formula counts for one unit. The
-    // ZUNIT flag stays down, so that Z is still estimated from the cell.
-    if (!K.KEYWORD_ZUNIT) CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    // A Z typed (or estimated) before stands; without one the formula counts for one unit, Z is
+    // known from then on but marked as assumed, so that it is still estimated from the cell.
+    if (!K.KEYWORD_ZUNIT) {
+        CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+        K.KEYWORD_ZUNIT = K.Z_ASSUMED = true;
+    }
     for (std::size_t i = 0; i < symbols.size(); ++i) CONTENT_DATA.NUMBER[i] = STO[i] * CELL_AND_BEAM_DATA.Z_unit;
     GET_CONTENT();
     K.KEYWORD_CHEM = true;

@@ -94,6 +94,7 @@ void LMK_ZUNIT(std::string_view) {
     WRITE_INFO(runtime::Format("(a,F5.1)", "  > Z (num. of molecular unit): ", CELL_AND_BEAM_DATA.Z_unit));
     WRITE_INFO("");
     K.KEYWORD_ZUNIT = true;
+    K.Z_ASSUMED = false;
     // A content given per formula unit follows Z.
     if (K.KEYWORD_CHEM)
         for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {

@@ -361,6 +361,7 @@ void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     K.CELL_ESD_KNOWN = std::any_of(cell.PARAM_ESD.begin(), cell.PARAM_ESD.end(), [](float e) { return e != 0.0f; });
     CREATE_CELL_OBJECT();
     K.KEYWORD_CELL = K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = true;
+    K.Z_ASSUMED = false;
     if (echo) {
         WRITE_INFO("");
         Info(runtime::Format("(A,6F10.4)", "  . CELL: ", cell.PARAM));

@@ -50,6 +50,7 @@ void Tidy_Space_Group(const std::string& line) {
     KEYWORD_FLAGS.KEYWORD_SG = true;
     CELL_AND_BEAM_DATA.Z_unit = static_cast<float>(S.SPG.Multiplicity);
     KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    KEYWORD_FLAGS.Z_ASSUMED = false;
 }
 
 // The cell of a CELL line, with as many numbers as the crystal system of the current group

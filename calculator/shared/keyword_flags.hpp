@@ -97,6 +97,10 @@ struct Keyword_Flags {
     bool KEYWORD_WRITE_QVEC = false, KEYWORD_WRITE_SYM_OP = false, KEYWORD_WRITE_WAVE = false;
     bool KEYWORD_WRITE_ZUNIT = false, KEYWORD_X_WAVE = false, KEYWORD_ZUNIT = false;
     bool KEYWORD_WRITE_SG = false;
+    // Z is the 1 a chemical formula took because no Z was known (KEYWORD_ZUNIT is raised with it,
+    // so that weights and densities are computed): the Z estimate may still replace it, and a
+    // keyword file that gives no ZUNIT for its formula is refused. Any Z typed or read clears it.
+    bool Z_ASSUMED = false;
     // Space-group information output: the full listing (SG_INFO, SG_ALL; cleared by RED and SG_SUB).
     bool SG_INFO_FULL = true;
     // The keyword file was named by its caller rather than asked for at the prompt.

@@ -113,6 +113,15 @@ TEST_F(Densities, GivenZOrMissingWeightIsNotReplaced) {
     ESTIMATE_ZUNIT();
     EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
 
+    // The 1 a chemical formula assumed is replaced, and the estimate is a Z known for good.
+    KEYWORD_FLAGS.Z_ASSUMED = true;
+    ESTIMATE_ZUNIT();
+    EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, 10.0f);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_FALSE(KEYWORD_FLAGS.Z_ASSUMED);
+    CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    content_rebuilt = 0;
+
     KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
     CONTENT_DATA.MOLECULE.weight = 0.0f;
     const auto lines = Screen([] { ESTIMATE_ZUNIT(); });

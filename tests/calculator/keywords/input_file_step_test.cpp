@@ -261,7 +261,19 @@ TEST_F(InputFileStep, ChecksAfterTheKeywords) {
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(screen, "   \n    >> ZUNIT keyword is missing ! \n   \n");
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    // The Z of 1 the formula assumed is no ZUNIT either.
+    KEYWORD_FLAGS.KEYWORD_ZUNIT = KEYWORD_FLAGS.Z_ASSUMED = true;
+    testing::internal::CaptureStdout();
+    status = -1;
+    try {
+        READ_INPUT_FILE_KEYWORDS("job.lmk");
+    } catch (const Calculator_Stop& stop) {
+        status = stop.status;
+    }
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1);
+
+    KEYWORD_FLAGS.Z_ASSUMED = false;
     READ_INPUT_FILE_KEYWORDS("job.lmk");
 }
 

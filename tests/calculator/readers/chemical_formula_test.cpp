@@ -72,8 +72,10 @@ TEST_F(ChemicalFormula, OneWordFormulaIsSplitAndTheContentTextRebuilt) {
     EXPECT_EQ(formula, "C6 H12 O");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(CONTENT_DATA.MOLECULE.content, " C   6.00 H  12.00 O   1.00");
-    // Z stays down: only a typed ZUNIT raises it, so that Z is still estimated.
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    // Z is known as the 1 of one formula unit, marked as assumed so that it is still estimated.
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_TRUE(KEYWORD_FLAGS.Z_ASSUMED);
 }
 
 TEST_F(ChemicalFormula, AZGivenBeforeStandsAndTheContentFlagsExcludeEachOther) {
@@ -85,6 +87,7 @@ TEST_F(ChemicalFormula, AZGivenBeforeStandsAndTheContentFlagsExcludeEachOther) {
     EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 48.0f);
     EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[2], 4.0f);
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 4.0f);
+    EXPECT_FALSE(KEYWORD_FLAGS.Z_ASSUMED);
     EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CHEM);
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CONT);
