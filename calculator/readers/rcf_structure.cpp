@@ -1,6 +1,7 @@
 #include "calculator/readers/rcf_structure.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -121,7 +122,9 @@ bool Read_Atom(int i) {
     (void)runtime::Read_List(line, label, type, A.ATOM_COORD[i], A.ATOM_BISO[i], A.ATOM_OCC[i], first, last, n_t);
     A.ATOM_LABEL[i] = Fixed_Text(label, 8);
     A.ATOM_TYP[i] = Fixed_Text(type, 4);
-    const int following = n_t == 2 ? 3 : 1;
+    // An anisotropic atom (N_t of 2, either sign) is followed by its codes, its six parameters
+    // and their codes; any other atom by its codes line.
+    const int following = std::abs(n_t) == 2 ? 3 : 1;
     for (int n = 0; n < following && Next_Line(line); ++n) {
     }
     std::string echo = "  > ATOM: " + Right_Justified(A.ATOM_LABEL[i], 6) + Right_Justified(A.ATOM_TYP[i], 6);

@@ -120,6 +120,32 @@ TEST_F(Rcf_Reader, Site_Occupancy_Is_Own_To_Each_Atom) {
 
 // What each marker written another way leaves out; the space group and the cell come after
 // a rewind and are read all the same.
+// The lines after an atom line follow the size of its displacement type N_t, whatever its
+// sign: three after an anisotropic atom (2 or -2), one otherwise.
+TEST_F(Rcf_Reader, Lines_After_An_Atom_Follow_The_Size_Of_Its_Type) {
+    for (const char* n_t : {"2", "-2", "0", "-1"}) {
+        const bool anisotropic = std::string(n_t).ends_with("2");
+        // The file's head up to its atom header, with two atoms.
+        const std::string header = "!Atom   Typ";
+        std::string text = Two_Phase_File.substr(0, Two_Phase_File.find(header));
+        text.replace(text.find("   3   0   0 0.0"), 16, "   2   0   0 0.0");
+        text += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+            "O1      O      0.11000  0.22000  0.33000  0.50000  0.75000   0   0  " + std::string(n_t) + "    0\n"
+            "                  0.00     0.00     0.00     0.00     0.00\n";
+        if (anisotropic)
+            text += "  0.01000  0.01000  0.01000  0.00000  0.00000  0.00000\n"
+                    "     0.00     0.00     0.00     0.00     0.00     0.00\n";
+        text += "Na      NA     0.25000  0.00000  0.50000  0.85000  1.00000   0   0   0    0\n"
+                "                  0.00     0.00     0.00    41.00     0.00\n";
+        (void)Read(text);
+        const Atom_List_Data& A = ATOM_LIST_DATA;
+        ASSERT_EQ(A.atom_count, 2) << n_t;
+        EXPECT_EQ(A.ATOM_LABEL[1], "Na") << n_t;
+        EXPECT_FLOAT_EQ(A.ATOM_COORD[1][0], 0.25f) << n_t;
+        EXPECT_FLOAT_EQ(A.ATOM_COORD[1][2], 0.5f) << n_t;
+    }
+}
+
 TEST_F(Rcf_Reader, Markers_Of_Another_Form_Are_Not_Found) {
     struct Case {
         const char* name;
