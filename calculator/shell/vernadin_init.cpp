@@ -357,6 +357,9 @@ void Init_Working_State() {
     molecule.atom_types = molecule.total_electrons = 0;
     CIF_DIST.capacity = 2000;
     CIF_DIST.line_count = 0;
+    // The instruction lines, operators and free variables of the last SHELX file read: a new
+    // start forgets them, so that a rewritten .ins never carries another structure's lines.
+    SHELX_MODULE = Shelx_Module{};
 }
 
 }  // namespace

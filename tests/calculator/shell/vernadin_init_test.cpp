@@ -68,6 +68,8 @@ void Disturb_State() {
     PROGRAM_LIST.EVAL.data_collection = "changed";
     ABSORPTION_TEXT.SADABS.DETAILS[5] = "changed";
     CIF_DIST.line_count = 17;
+    SHELX_MODULE.NB_SHELX_LINE = 2;
+    SHELX_MODULE.SHELX_LINE[1] = "HFIX 43 C1";
     KEYWORD_FLAGS.KEYWORD_CELL = true;
     KEYWORD_FLAGS.KEYWORD_WAVE = true;
     KEYWORD_FLAGS.X_rays = false;
@@ -143,6 +145,8 @@ TEST_F(CalculatorStartUp, SecondCallGivesTheSameState) {
     EXPECT_EQ(CONTENT_DATA.MOLECULE.F000, 0.0f);
     EXPECT_EQ(CIF_DIST.line_count, 0);
     EXPECT_EQ(CIF_DIST.capacity, 2000);
+    EXPECT_EQ(SHELX_MODULE.NB_SHELX_LINE, 0);
+    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[1], "");
 }
 
 // What a reset keeps: set it, reset, and find it again.
