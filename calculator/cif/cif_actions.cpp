@@ -18,8 +18,7 @@ void Install_Cif_Actions() {
     ACTIONS.READ_CIF_INPUT_FILE_TR = READ_CIF_INPUT_FILE_TR;
 
     // (second block)
-    // A writer already in the slot (the recording stand-in of the session tests) is kept.
-    if (!SERVICES.WRITE_CIF_FILE) SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
     ACTIONS.WRITE_CIF = WRITE_CIF;
     ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 

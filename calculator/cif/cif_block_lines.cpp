@@ -1,6 +1,7 @@
 #include "calculator/cif/cif_block_lines.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
 #include "platform/runtime/format.hpp"
@@ -34,8 +35,25 @@ std::string I(long long value, int w) { return runtime::Format("(I" + std::to_st
 
 std::string Unknown_Field(int w) { return std::string(static_cast<std::size_t>(std::max(w - 1, 0)), ' ') + "?"; }
 
-void Put(std::string_view text) { (void)runtime::Write_Line(CIF_OUTPUT_UNIT, Trim_Right(text)); }
-void Put_Raw(std::string_view text) { (void)runtime::Write_Line(CIF_OUTPUT_UNIT, text); }
+namespace {
+// The lines of the block being written, when the block writer collects them.
+std::vector<std::string>* Collected = nullptr;
+}  // namespace
+
+void Put_Raw(std::string_view text) {
+    if (Collected)
+        Collected->emplace_back(text);
+    else
+        (void)runtime::Write_Line(CIF_OUTPUT_UNIT, text);
+}
+void Put(std::string_view text) { Put_Raw(Trim_Right(text)); }
+
+Collect_Lines::Collect_Lines(std::vector<std::string>& lines) : outer_(Collected == nullptr) {
+    if (outer_) Collected = &lines;
+}
+Collect_Lines::~Collect_Lines() {
+    if (outer_) Collected = nullptr;
+}
 void Empty() { Put_Raw(""); }
 void Blank() { Put_Raw(" "); }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Calculator::Cif_Lines {
 
@@ -20,6 +21,18 @@ std::string Unknown_Field(int w);
 // One record: the text without its trailing blanks; Raw keeps them.
 void Put(std::string_view text);
 void Put_Raw(std::string_view text);
+// While one lives, the records are collected into the lines instead of written (the outermost
+// one collects: a block written inside another joins its lines).
+class Collect_Lines {
+  public:
+    explicit Collect_Lines(std::vector<std::string>& lines);
+    ~Collect_Lines();
+    Collect_Lines(const Collect_Lines&) = delete;
+    Collect_Lines& operator=(const Collect_Lines&) = delete;
+
+  private:
+    bool outer_;
+};
 void Empty();
 void Blank();  // one blank
 // The dash rule of 78 characters, and the three-line banner with the title from column 21.

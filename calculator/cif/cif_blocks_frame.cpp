@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -15,8 +17,14 @@ using namespace Cif_Lines;
 void WRITE_CIF_FILE_BLOCKS(std::string_view key) {
     key = Trim_Right(key);
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_file (" + std::string(key) + ")");
-    if (Write_Experiment_Block(key) || Write_Reflection_Block(key) || Write_Structure_Block(key)) return;
-    Empty();
+    // The block's lines are collected, then written as one piece: a piece that names an item of
+    // the current data block again begins a new data block.
+    std::vector<std::string> lines;
+    {
+        const Cif_Lines::Collect_Lines collect(lines);
+        if (!(Write_Experiment_Block(key) || Write_Reflection_Block(key) || Write_Structure_Block(key))) Empty();
+    }
+    Write_Cif_Output_Piece(lines);
 }
 
 namespace {

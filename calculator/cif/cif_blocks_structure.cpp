@@ -143,7 +143,7 @@ void Cell_Param_Esd() {
     for (int n = 1; n <= 7; ++n) {
         const std::string& text = *held[static_cast<std::size_t>(n - 1)];
         if (text.starts_with("?") || Trim(text).empty())
-            WRITE_CIF_CELL_PARAMETER(n);
+            Put_Raw(Cif_Cell_Parameter_Line(n));
         else
             Item(Trim(CELL_PARAM_CIF_STRING[static_cast<std::size_t>(n - 1)]), 39, Trim(text));
     }

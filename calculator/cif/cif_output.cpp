@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -41,7 +42,11 @@ constexpr std::array<std::string_view, 7> Cell_Item_Names = {
 
 }  // namespace
 
-void WRITE_CIF(int unit, std::string_view text) { (void)runtime::Write_Line(unit, Trim_Right(text)); }
+void WRITE_CIF(int unit, std::string_view text) {
+    (void)runtime::Write_Line(unit, Trim_Right(text));
+    // A data block begun on the CIF output: the items of the blocks before it no longer count.
+    if (unit == CIF_OUTPUT_UNIT && text.starts_with("data_")) Begin_Cif_Output_Block();
+}
 
 void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
     if (DEBUG.Debug_mod_level_3)

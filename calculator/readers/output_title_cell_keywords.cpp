@@ -6,6 +6,7 @@
 
 #include "calculator/geometry/d_spacings.hpp"
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -70,6 +71,7 @@ void LMK_ACTA(std::string_view) {
     (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
     (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_vernadin");
     (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
+    Begin_Cif_Output_Block();
 }
 
 void LMK_CREATE_ACE(std::string_view) { SETTINGS_DATA.create_ACE = true; }

@@ -22,10 +22,9 @@ namespace Calculator {
 void Install_Reader_Actions() {
     // -- one block per group of routines --
     // (first block)
-    // the input-data keyword reader, the keyword file read whole, the anticathode lock; a
-    // reader put in place before start-up (the stand-in of a session test) is kept
-    if (!IDENTIFICATION_LMK_KEYWORDS_ROUTINE) IDENTIFICATION_LMK_KEYWORDS_ROUTINE = IDENTIFICATION_LMK_KEYWORDS_READER;
-    if (!ACTIONS.READ_LMK_INPUT_FILE) ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
+    // the input-data keyword reader, the keyword file read whole, the anticathode lock
+    IDENTIFICATION_LMK_KEYWORDS_ROUTINE = IDENTIFICATION_LMK_KEYWORDS_READER;
+    ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
     ACTIONS.INCIDENT_BEAM = INCIDENT_BEAM;
 
     // (second block)

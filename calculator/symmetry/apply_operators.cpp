@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -53,8 +55,11 @@ void APPLY_SYMM() {
     const Atom_List_Data& atoms = ATOM_LIST_DATA;
     const Symmetry_Data& s = SYMMETRY_DATA;
     const bool cif = KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
-    if (cif)
-        for (const std::string_view line : Cif_Loop_Header) Write_Cif(line);
+    if (cif) {
+        // The loop header is one piece of the CIF output: a second listing begins a new block.
+        const std::vector<std::string> header(Cif_Loop_Header.begin(), Cif_Loop_Header.end());
+        Write_Cif_Output_Piece(header);
+    }
     const int atom_count = std::clamp(atoms.atom_count, 0, Max_Atoms);
     const int op_count = std::clamp(s.SYMM_OP_count, 0, Max_Symm_Op);
     Vec3<float> NEW_COORD{};

@@ -124,6 +124,8 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
     slot.name = name;
     slot.options = options;
     slot.at_end = false;
+    static unsigned long long connections = 0;
+    slot.connection = ++connections;
     return {};
 }
 
@@ -239,6 +241,11 @@ Io_Result Backspace(int unit) {
 std::optional<std::string> Connected_Name(int unit) {
     if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) return slot->name;
     return std::nullopt;
+}
+
+unsigned long long Connection_Number(int unit) {
+    if (detail::Unit_Slot* slot = detail::Connected_Slot(unit)) return slot->connection;
+    return 0;
 }
 
 int Free_Unit() {

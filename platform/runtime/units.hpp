@@ -69,6 +69,9 @@ Io_Result Rewind(int unit);
 Io_Result Backspace(int unit);
 // The name the unit was opened with, when connected.
 std::optional<std::string> Connected_Name(int unit);
+// A number that tells one connection of a file to a unit from every other of the run (a file
+// closed and opened again is a new connection); 0 when the unit is not connected.
+unsigned long long Connection_Number(int unit);
 // The lowest unit in Min_Unit..Max_Unit that is not connected, or -1.
 int Free_Unit();
 // The name of an existing file: the exact name, else a case-insensitive match of the last

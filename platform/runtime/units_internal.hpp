@@ -14,6 +14,7 @@ struct Unit_Slot {
     std::string name;       // the name as given to Open
     Open_Options options;
     bool at_end = false;    // a read has met the end of the file
+    unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
 };
 
 // The slot of a connected unit, or nullptr (unit 6 on standard output has no slot).

@@ -36,7 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Session_Test::F;
 using Session_Test::Fields;
-using Session_Test::Keyword_File_Stand_In;
 using Session_Test::Number;
 using Calculator::ATOM_LIST_DATA;
 using Calculator::CELL_AND_BEAM_DATA;
@@ -48,80 +47,26 @@ using Calculator_Test::Write_File;
 
 const fs::path Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "data";
 
-// The input-data reader's part in these sessions: values stored and flags raised as that reader
-// leaves them; every other line is unknown to it.
-void Input_Data_Stand_In(std::string_view line, std::string_view typed) {
-    const std::vector<std::string> f = Fields(line);
-    const std::vector<std::string> t = Fields(typed);
-    const std::string word = f.empty() ? "" : f[0];
-    auto& K = KEYWORD_FLAGS;
-    if (word == "CELL") {
-        for (std::size_t i = 0; i < 6; ++i) CELL_AND_BEAM_DATA.PARAM[i] = Number(f, i + 1);
-        K.KEYWORD_CELL = true;
-    } else if (word == "WAVE") {
-        CELL_AND_BEAM_DATA.wavelength = Number(f, 1);
-        K.KEYWORD_WAVE = true;
-    } else if (word == "SPGR") {
-        const std::string symbol(typed.substr(typed.find(' ') + 1));
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        K.KEYWORD_SG = true;
-    } else if (word == "ATOM") {
-        const auto n = static_cast<std::size_t>(ATOM_LIST_DATA.atom_count++);
-        ATOM_LIST_DATA.ATOM_LABEL[n] = t[1];
-        ATOM_LIST_DATA.ATOM_TYP[n] = t[2];
-        for (std::size_t i = 0; i < 3; ++i) ATOM_LIST_DATA.ATOM_COORD[n][i] = Number(f, 3 + i);
-        ATOM_LIST_DATA.ATOM_BISO[n] = f.size() > 6 ? Number(f, 6) : 0.0f;
-        K.KEYWORD_ATOM = true;
-    } else if (word == "HKL") {
-        for (std::size_t i = 1; i + 2 < f.size() && K.NB_HKL < 500; i += 3) {
-            auto& h = K.H[static_cast<std::size_t>(K.NB_HKL++)];
-            for (std::size_t j = 0; j < 3; ++j) h[j] = Number(f, i + j);
-        }
-    } else if (word == "ZUNIT") {
-        CELL_AND_BEAM_DATA.Z_unit = Number(f, 1);
-        K.KEYWORD_ZUNIT = true;
-    } else if (word == "SFAC") {
-        CONTENT_DATA.nb_types = static_cast<int>(t.size()) - 1;
-        for (std::size_t i = 1; i < t.size(); ++i) CONTENT_DATA.TYPE[i - 1] = t[i];
-        K.KEYWORD_SFAC = true;
-        K.KEYWORD_CONT = K.KEYWORD_CHEM = false;
-    } else if (word == "UNIT") {
-        for (std::size_t i = 1; i < f.size(); ++i) CONTENT_DATA.NUMBER[i - 1] = Number(f, i);
-        K.KEYWORD_SFAC = true;
-    } else if (word == "QVEC") {
-        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.QVEC[i] = Number(f, i + 1);
-        K.KEYWORD_QVEC = true;
-    } else if (word == "SIZE") {
-        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.SIZE[i] = Number(f, i + 1);
-        K.KEYWORD_SIZE = true;
-    } else if (word == "CONT") {
-        CONTENT_DATA.nb_types = 0;
-        for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
-            const auto n = static_cast<std::size_t>(CONTENT_DATA.nb_types++);
-            CONTENT_DATA.TYPE[n] = t[i];
-            CONTENT_DATA.NUMBER[n] = Number(f, i + 1);
-        }
-        K.KEYWORD_CONT = true;
-        K.KEYWORD_SFAC = K.KEYWORD_CHEM = false;
-    } else {
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+// The rows of the CIF loop whose header ends with the item, from `from` on: the lines that
+// follow the header up to the first blank line, comment, item or loop.
+std::string Loop_Rows(const std::string& cif, const std::string& last_item, std::size_t& from) {
+    const std::size_t header = cif.find("\n" + last_item + "\n", from);
+    if (header == std::string::npos) {
+        from = header;
+        return {};
     }
-}
-
-// The CIF output's writer also comes later: a stand-in records the blocks asked for and keeps
-// the CIF output unit open on a file, so that the rows the routines write to it can be read.
-constexpr int Cif_Unit = 41;
-std::vector<std::string> Cif_Blocks;
-void Cif_Output_Stand_In(std::string_view key) {
-    Cif_Blocks.emplace_back(key);
-    if (!runtime::Is_Connected(Cif_Unit)) {
-        runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        (void)runtime::Open(Cif_Unit, "session.cif", options);
+    std::size_t end = header + last_item.size() + 2;
+    const std::size_t start = end;
+    while (end < cif.size()) {
+        const std::size_t next = cif.find('\n', end);
+        const std::string line = cif.substr(end, next - end);
+        if (line.find_first_not_of(' ') == std::string::npos || line[0] == '#' || line[0] == '_' ||
+            line.starts_with("loop_"))
+            break;
+        end = next == std::string::npos ? cif.size() : next + 1;
     }
-    (void)runtime::Write_Line(Cif_Unit, "#block " + std::string(key));
+    from = end;
+    return cif.substr(start, end - start);
 }
 
 constexpr double Pi = 3.14159265358979;
@@ -161,10 +106,6 @@ class GeometrySession : public Session_Test::Session {
     void SetUp() override {
         unsetenv("VERNADIN");
         unsetenv("CURVELLO");
-        Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = Input_Data_Stand_In;
-        Calculator::SERVICES.WRITE_CIF_FILE = Cif_Output_Stand_In;
-        Calculator::ACTIONS.READ_LMK_INPUT_FILE = Keyword_File_Stand_In;
-        Cif_Blocks.clear();
     }
     void TearDown() override {
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
@@ -209,9 +150,13 @@ TEST_F(GeometrySession, ACellIsAcceptedOrRejectedWithItsReport) {
     // A 500 A cell is a cell: its report follows, and with ACTA its CIF blocks.
     Expect_Line("                 .     a =  500.00000 (A)");
     Expect_Line("                 . unit cell volume :    125000000.00 A3");
-    ASSERT_FALSE(Cif_Blocks.empty());
-    EXPECT_EQ(Cif_Blocks[0], "UNIT_CELL_INFO");  // the first cell came before ACTA: no block for it
-    EXPECT_EQ(std::count(Cif_Blocks.begin(), Cif_Blocks.end(), "UNIT_CELL_INFO"), 1);
+    // The first cell came before ACTA: one cell block only, with the 500 A cell.
+    const std::string cif = Read_File("vernadin.cif");
+    std::size_t banners = 0;
+    for (std::size_t at = cif.find("UNIT CELL INFORMATION"); at != std::string::npos;
+         at = cif.find("UNIT CELL INFORMATION", at + 1))
+        ++banners;
+    EXPECT_EQ(banners, 1u) << cif;
     // A cell with a zero length is rejected: no report, and the cell is no longer known.
     Expect_Line(" => Bad cell parameters!");
     EXPECT_EQ(Count(". unit cell volume :"), 2u);
@@ -247,7 +192,8 @@ TEST_F(GeometrySession, HklLinesGiveTheDSpacingListing) {
 
 TEST_F(GeometrySession, TheFixedOrderListsTheReflectionsOnceWithTheGroupsAbsences) {
     // P 21/c: 0 k 0 with k odd is absent; the listing runs once, after the whole file is read.
-    const double a = 5, b = 6, c = 7, beta = 100, lambda = 0.71073;
+    // WAVE 0.71073 is taken as the molybdenum K-alpha-1 line.
+    const double a = 5, b = 6, c = 7, beta = 100, lambda = 0.70932;
     ASSERT_EQ(Run_Menu_File("WAVE 0.71073\nHKL 0 1 0\nHKL 0 2 0\nHKL 1 0 2\nCELL 5 6 7 90 100 90\n"
                             "SPGR P 21/c\nEND\n"),
               0);
@@ -396,19 +342,23 @@ TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
     EXPECT_FALSE(fs::exists("nexalo.out"));
     // CIF output: one bond loop per CONN that writes rows (the full ALL listing writes none),
     // each with all the rows of its listing.
-    EXPECT_EQ(std::count(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST"), 3) << Read_File("session.cif");
-    const std::string cif = Read_File("session.cif");
-    const std::size_t first = cif.find("#block DIST\n");
-    ASSERT_NE(first, std::string::npos) << cif;
-    const std::string rows = cif.substr(first, cif.find("#block DIST\n", first + 1) - first);
+    const std::string cif = Read_File("vernadin.cif");
+    std::size_t at = 0;
+    const std::string rows = "\n" + Loop_Rows(cif, "_geom_bond_publ_flag", at);
+    ASSERT_NE(at, std::string::npos) << cif;
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 8) << rows;  // 6 Ti-O, 2 Ti-Ti
     EXPECT_NE(rows.find("\nTi1   O1    " + F(apical, 10, 5) + "       . ?\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("\nTi1   Ti1      2.95900   1_554 ?\n"), std::string::npos) << rows;
     // The condensed ALL listing: one loop for both atoms, 8 rows of Ti1 and 14 of O1.
-    const std::size_t second = cif.find("#block DIST\n", first + 1);
-    ASSERT_NE(second, std::string::npos);
-    const std::string all_rows = cif.substr(second, cif.find("#block", second + 1) - second);
-    EXPECT_EQ(std::count(all_rows.begin(), all_rows.end(), '\n'), 1 + 8 + 14) << all_rows;
+    const std::string all_rows = Loop_Rows(cif, "_geom_bond_publ_flag", at);
+    ASSERT_NE(at, std::string::npos) << cif;
+    EXPECT_EQ(std::count(all_rows.begin(), all_rows.end(), '\n'), 8 + 14) << all_rows;
+    // The third: the species listing.
+    (void)Loop_Rows(cif, "_geom_bond_publ_flag", at);
+    EXPECT_NE(at, std::string::npos) << cif;
+    EXPECT_EQ(Loop_Rows(cif, "_geom_bond_publ_flag", at), "") << cif;
+    // Each listing's loop stands in a data block of its own: the file is a valid CIF.
+    Session_Test::Expect_Each_Item_Once_Per_Block(Calculator_Test::Read_Lines("vernadin.cif"));
 }
 
 TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
@@ -432,8 +382,10 @@ TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
     ASSERT_FALSE(shape.empty());
     EXPECT_GT(fs::file_size(shape), 0u);
     // The bond rows reach the CIF output.
-    EXPECT_NE(std::find(Cif_Blocks.begin(), Cif_Blocks.end(), "DIST_values"), Cif_Blocks.end());
     EXPECT_EQ(Calculator::CIF_DIST.line_count, 6);
+    std::size_t at = 0;
+    const std::string rows = Loop_Rows(Read_File("vernadin.cif"), "_geom_bond_publ_flag", at);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6) << rows;
 
     // NO_Ti leaves the Ti neighbours out, matched against the labels as typed.
     ASSERT_EQ(Run_File("CELL 4.594 4.594 2.959 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti4+ 0 0 0\n"
@@ -514,12 +466,15 @@ TEST_F(GeometrySession, CentroidOfLabelsAsTyped) {
 
 TEST_F(GeometrySession, CrystalSizeVolumeAndRadius) {
     ASSERT_EQ(Run_Menu_File("ACTA\nSIZE 0.3 0.1 0.2\nEND\n"), 0);
-    Expect_Line("            > Crystal size (mm)   :   0.300  0.100  0.200");
+    Expect_Line("            > Crystal size (mm)   :   0.100  0.200  0.300");  // kept in ascending order
     const double v = 0.3 * 0.1 * 0.2;
     Expect_Line("      . Crystal volume (mm3)             : " + F(v, 8, 5));
     Expect_Line("      . Crystal equiv. radius <Req> (mm) : " + F(std::cbrt(3 * v / (4 * Pi)), 8, 5));
     // The CIF crystal block reads the sorted sizes, in file mode too.
-    EXPECT_NE(std::find(Cif_Blocks.begin(), Cif_Blocks.end(), "CRYSTAL_INFORMATION"), Cif_Blocks.end());
+    const std::string cif = Read_File("vernadin.cif");
+    const std::size_t max = cif.find("_exptl_crystal_size_max ");
+    ASSERT_NE(max, std::string::npos) << cif;
+    EXPECT_EQ(Fields(cif.substr(max, cif.find('\n', max) - max)), (std::vector<std::string>{"_exptl_crystal_size_max", "0.300"}));
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.2f);
     EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);

@@ -1,13 +1,14 @@
 // Whole calculator sessions run in-process: the main program reads a keyword file (named on the
 // command line, each line at once; or chosen at menu choice 2, read whole and run in the fixed
 // order) or keyword lines typed at the prompt; the screen and the log are kept for the checks.
-// The reader of a whole keyword file comes with a later group; its stand-in is here.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cctype>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,16 +40,20 @@ inline std::string F(double value, int width, int decimals) {
     return text;
 }
 
-// The reader of a whole keyword file (menu choice 2): every line up to END to the two readers,
-// as the line loop hands them.
-inline void Keyword_File_Stand_In(int unit) {
-    for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
-        std::string upper, typed;
-        if (!Calculator::Clean_Keyword_Line(raw, upper, typed)) continue;
-        if (upper == "END") break;
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
-        Calculator::IDENTIFICATION_LMK_KEYWORDS(upper, typed);
-        Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
+// A CIF names each item once in a data block: the items of every block of the lines (outside
+// text fields, case aside) are checked.
+inline void Expect_Each_Item_Once_Per_Block(const std::vector<std::string>& cif) {
+    std::set<std::string> names;
+    bool in_text = false;
+    for (const std::string& line : cif) {
+        if (line.starts_with(';')) in_text = !in_text;
+        if (in_text || line.starts_with(';')) continue;
+        if (line.starts_with("data_")) names.clear();
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty() || f[0][0] != '_') continue;
+        std::string name = f[0];
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(name).second) << "item named twice in a block: " << name;
     }
 }
 

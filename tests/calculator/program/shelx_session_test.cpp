@@ -37,7 +37,6 @@ class ShelxSession : public Session_Test::Session {
     void SetUp() override {
         unsetenv("VERNADIN");
         unsetenv("CURVELLO");
-        Calculator::ACTIONS.READ_LMK_INPUT_FILE = Session_Test::Keyword_File_Stand_In;
         Calculator_Test::Write_File("p21.ins", P21_File);
     }
     void TearDown() override { Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr; }

@@ -33,7 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using Session_Test::F;
 using Session_Test::Fields;
-using Session_Test::Keyword_File_Stand_In;
 using Session_Test::Number;
 using Calculator::ATOM_LIST_DATA;
 using Calculator::CELL_AND_BEAM_DATA;
@@ -45,67 +44,21 @@ using Calculator_Test::Write_File;
 
 const fs::path Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "data";
 
-// The input-data reader's part in these sessions: values stored and flags raised as that reader
-// leaves them; every other line is unknown to it.
-void Input_Data_Stand_In(std::string_view line, std::string_view typed) {
-    const std::vector<std::string> f = Fields(line);
-    const std::vector<std::string> t = Fields(typed);
-    const std::string word = f.empty() ? "" : f[0];
-    auto& K = KEYWORD_FLAGS;
-    if (word == "CELL") {
-        for (std::size_t i = 0; i < 6; ++i) CELL_AND_BEAM_DATA.PARAM[i] = Number(f, i + 1);
-        CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;
-        K.KEYWORD_CELL = true;
-    } else if (word == "SPGR") {
-        SYMMETRY_DATA.SPG_symbol = std::string(typed.substr(typed.find(' ') + 1));
-        K.KEYWORD_SG = true;
-    } else if (word == "ATOM") {
-        const auto n = static_cast<std::size_t>(ATOM_LIST_DATA.atom_count++);
-        ATOM_LIST_DATA.ATOM_LABEL[n] = t[1];
-        ATOM_LIST_DATA.ATOM_TYP[n] = t[2];
-        for (std::size_t i = 0; i < 3; ++i) ATOM_LIST_DATA.ATOM_COORD[n][i] = Number(f, 3 + i);
-        K.KEYWORD_ATOM = true;
-    } else if (word == "HKL") {
-        for (std::size_t i = 1; i + 2 < f.size() && K.NB_HKL < 500; i += 3) {
-            auto& h = K.H[static_cast<std::size_t>(K.NB_HKL++)];
-            for (std::size_t j = 0; j < 3; ++j) h[j] = Number(f, i + j);
-        }
-    } else if (word == "QVEC") {
-        for (std::size_t i = 0; i < 3; ++i) CELL_AND_BEAM_DATA.QVEC[i] = Number(f, i + 1);
-        K.KEYWORD_QVEC = true;
-    } else {
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
-    }
-}
-
-// The faces-file reader: "FACE h k l d" lines and a "CELL" line, as that reader stores them.
-void Faces_File_Stand_In(std::string_view name) {
-    auto& K = KEYWORD_FLAGS;
-    K.NB_FACES = 0;
-    for (const std::string& line : Read_Lines(std::string(name))) {
+// The values of every line of the CIF output that begins with the item.
+std::vector<std::string> Cif_Values(const std::string& item) {
+    std::vector<std::string> values;
+    for (const std::string& line : Read_Lines("vernadin.cif")) {
         const std::vector<std::string> f = Fields(line);
-        if (f.size() == 5 && f[0] == "FACE") {
-            const auto n = static_cast<std::size_t>(K.NB_FACES++);
-            for (std::size_t i = 0; i < 3; ++i) K.FACE_INDEX[n][i] = std::stoi(f[i + 1]);
-            K.FACE_DIM[n] = std::stof(f[4]);
-        }
+        if (f.size() == 2 && f[0] == item) values.push_back(f[1]);
     }
+    return values;
 }
-
-// The CIF output's writer: records the blocks asked for.
-std::vector<std::string> Cif_Blocks;
-void Cif_Output_Stand_In(std::string_view key) { Cif_Blocks.emplace_back(key); }
 
 class SymmetrySession : public Session_Test::Session {
   protected:
     void SetUp() override {
         unsetenv("VERNADIN");
         unsetenv("CURVELLO");
-        Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = Input_Data_Stand_In;
-        Calculator::SERVICES.WRITE_CIF_FILE = Cif_Output_Stand_In;
-        Calculator::ACTIONS.READ_LMK_INPUT_FILE = Keyword_File_Stand_In;
-        Calculator::ACTIONS.READ_FACES_FILE = Faces_File_Stand_In;
-        Cif_Blocks.clear();
     }
     void TearDown() override {
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
@@ -181,7 +134,8 @@ TEST_F(SymmetrySession, SpaceGroupSummaryFullDescriptionReducedSetAndCifBlocks) 
                      " => Chiral space group:          yes", " => Polar space group:           no",
                      " => Enantiomorphic space group:  no",
                      " => Inverse structure in SHELXL: MOVE     1.00  1.00  1.00  -1"});
-    EXPECT_EQ(Cif_Blocks, (std::vector<std::string>{"UNIT_CELL_INFO", "SPACE_GROUP", ""}));
+    EXPECT_EQ(Cif_Values("_space_group_IT_number"), (std::vector<std::string>{"19"}));
+    EXPECT_EQ(Cif_Values("_space_group_crystal_system"), (std::vector<std::string>{"Orthorhombic"}));
     Expect_Line(" >>> Erroneous space group !!!");
     // The unknown symbol leaves the operators of the last valid group, in text form.
     ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
@@ -234,8 +188,12 @@ TEST_F(SymmetrySession, OperatorListingAndShelxCards) {
     Expect_In_Order({"          > HM symbol : P 21/c", "  >>> SYMMETRY OPERATORS FOR: P 21/c <<<",
                      "   . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane"});
     EXPECT_EQ(Count("==> Screw axis"), 1u);
-    ASSERT_FALSE(Cif_Blocks.empty());
-    EXPECT_EQ(Cif_Blocks.back(), "SPACE_GROUP");
+    // SPGR and the listing each write the group: the second in a data block of its own.
+    EXPECT_EQ(Cif_Values("_space_group_IT_number"), (std::vector<std::string>{"14", "14"}));
+    EXPECT_EQ(Cif_Values("data_vernadin_2"), std::vector<std::string>{});
+    const std::vector<std::string> cif = Read_Lines("vernadin.cif");
+    EXPECT_NE(std::find(cif.begin(), cif.end(), "data_vernadin_2"), cif.end());
+    Session_Test::Expect_Each_Item_Once_Per_Block(cif);
 }
 
 TEST_F(SymmetrySession, ApplyOperatorsAndSiteInformation) {
