@@ -31,6 +31,8 @@ class CifBlocks : public ::testing::Test {
     void SetUp() override {
         VERNADIN_INIT();
         COMMAND_LINE_FLAGS = Command_Line_Flags{};  // not reset by the start-up values
+        // Nor are the operator texts of an earlier test.
+        for (auto& text : SYMMETRY_DATA.SYMM_OP_STRING) text = Text_Row<3>{};
     }
     static Lines Block(std::string_view key) {
         runtime::Open_Options options;
@@ -185,8 +187,8 @@ TEST_F(CifBlocks, PymolOperatorsAreNumberedAndTakenFromTheGroupWhenNoneAreHeld) 
     EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "_symmetry_space_group_name_H-M          'P 1 21/c 1'");
-    EXPECT_EQ(lines[7], "1 'x, y, z'");
     // operators never given as texts come from the group's list
+    EXPECT_EQ(lines[7], "1 '" + SYMMETRY_DATA.SPG.SYMOPSYMB[0] + "'");
     EXPECT_EQ(lines[10], "4 '" + SYMMETRY_DATA.SPG.SYMOPSYMB[3] + "'");
     SYMMETRY_DATA.SYMM_OP_count = 100;
     for (std::size_t i = 0; i < 100; ++i) SYMMETRY_DATA.SYMM_OP_STRING[i] = Text_Row<3>{"x", "y", "z"};

@@ -96,33 +96,48 @@ TEST_F(InputDataReader, UnreadableArgumentsDropTheLine) {
 }
 
 TEST_F(InputDataReader, EveryNameRunsItsBranchAndOnlyWholeNames) {
+    using Calculator::Keyword_Flags;
     struct Case {
         const char* line;
-        const char* branch;  // a text the branch prints, or "" for a branch of this file group
+        const char* branch;  // a text the branch prints ("" for a branch that prints nothing)
+        bool Keyword_Flags::*flag = nullptr;  // the flag it raises, when it prints nothing
     } cases[] = {
-        {"SPGR P 1", "LMK_SPGR"},       {"SG P 1", "LMK_SPGR"},          {"SPACE_GROUP P 1", "LMK_SPGR"},
-        {"Z 4", "LMK_ZUNIT"},           {"ZUNIT 4", "LMK_ZUNIT"},        {"Z_UNIT 4", "LMK_ZUNIT"},
-        {"SFAC C", "LMK_SFAC"},         {"CONT C 4", "LMK_CONT"},        {"CHEM C6", "LMK_CHEM"},
-        {"CHEM_FORM C6", "LMK_CHEM"},   {"CHEMICAL_FORMULA C6", "LMK_CHEM"},
-        {"MU", "LMK_MU"},               {"CALC_MU", "LMK_MU"},           {"MU_CALC", "LMK_MU"},
-        {"ABSORPTION", "LMK_MU"},       {"ABSORPTION_CALC", "LMK_MU"},   {"CALC_ABSORPTION", "LMK_MU"},
-        {"ATOM C1 C 0 0 0", "LMK_ATOM"}, {"ATM C1 C 0 0 0", "LMK_ATOM"},
-        {"HKL 1 0 0", "LMK_HKL"},       {"SF_HKL 1 0 0", "LMK_SF_HKL"},  {"SFAC_HKL 1 0 0", "LMK_SF_HKL"},
-        {"QVEC 0 0 0.5", "LMK_QVEC"},   {"Q_VEC 0 0 0.5", "LMK_QVEC"},   {"Q_VECTOR 0 0 0.5", "LMK_QVEC"},
-        {"KVEC 0 0 0.5", "LMK_QVEC"},   {"K_VEC 0 0 0.5", "LMK_QVEC"},   {"K_VECTOR 0 0 0.5", "LMK_QVEC"},
-        {"MOD_VEC 0 0 0.5", "LMK_QVEC"}, {"MODULATION_VECTOR 0 0 0.5", "LMK_QVEC"},
-        {"SYMM x,y,z", "LMK_SYMM"},     {"SYM x,y,z", "LMK_SYMM"},       {"SYMMETRY_OPERATOR x,y,z", "LMK_SYMM"},
+        {"SPGR P 1", "> SPACE GROUP : P 1"}, {"SG P 1", "> SPACE GROUP : P 1"},
+        {"SPACE_GROUP P 1", "> SPACE GROUP : P 1"},
+        {"Z 4", "> Z (num. of molecular unit):   4.0"}, {"ZUNIT 4", "> Z (num. of molecular unit):   4.0"},
+        {"Z_UNIT 4", "> Z (num. of molecular unit):   4.0"},
+        {"CONT C 4", "> CONT C 4"},
+        {"CHEM C6", "", &Keyword_Flags::KEYWORD_CHEM}, {"CHEM_FORM C6", "", &Keyword_Flags::KEYWORD_CHEM},
+        {"CHEMICAL_FORMULA C6", "", &Keyword_Flags::KEYWORD_CHEM},
+        {"MU", "", &Keyword_Flags::KEYWORD_ABSORPTION}, {"CALC_MU", "", &Keyword_Flags::KEYWORD_ABSORPTION},
+        {"MU_CALC", "", &Keyword_Flags::KEYWORD_ABSORPTION}, {"ABSORPTION", "", &Keyword_Flags::KEYWORD_ABSORPTION},
+        {"ABSORPTION_CALC", "", &Keyword_Flags::KEYWORD_ABSORPTION},
+        {"CALC_ABSORPTION", "", &Keyword_Flags::KEYWORD_ABSORPTION},
+        {"ATOM C1 C 0 0 0", "> ATOM:     C1     C"}, {"ATM C1 C 0 0 0", "> ATOM:     C1     C"},
+        {"HKL 1 0 0", "> HKL:   1.00  0.00  0.00"},
+        {"SF_HKL 1 0 0", "> Structure factor calculation for :   1.00  0.00  0.00"},
+        {"SFAC_HKL 1 0 0", "> Structure factor calculation for :   1.00  0.00  0.00"},
+        {"QVEC 0 0 0.5", "> QVEC:   0.00  0.00  0.50"}, {"Q_VEC 0 0 0.5", "> QVEC:   0.00  0.00  0.50"},
+        {"Q_VECTOR 0 0 0.5", "> QVEC:   0.00  0.00  0.50"}, {"KVEC 0 0 0.5", "> QVEC:   0.00  0.00  0.50"},
+        {"K_VEC 0 0 0.5", "> QVEC:   0.00  0.00  0.50"}, {"K_VECTOR 0 0 0.5", "> QVEC:   0.00  0.00  0.50"},
+        {"MOD_VEC 0 0 0.5", "> QVEC:   0.00  0.00  0.50"}, {"MODULATION_VECTOR 0 0 0.5", "> QVEC:   0.00  0.00  0.50"},
+        {"SYMM x,y,z", "", &Keyword_Flags::KEYWORD_SYMM}, {"SYM x,y,z", "", &Keyword_Flags::KEYWORD_SYMM},
+        {"SYMMETRY_OPERATOR x,y,z", "", &Keyword_Flags::KEYWORD_SYMM},
         {"TITL x", ". TITL: x"},        {"TITLE x", ". TITL: x"},
         {"CELL 5", "> CELL PARAMETERS:"}, {"CELL_PARAMETERS 5", "> CELL PARAMETERS:"},
         {"WAVE 1.2", "> WAVELENGTH (A):"}, {"WAVELENGTH 1.2", "> WAVELENGTH (A):"},
         {"WL 1.2", "> WAVELENGTH (A):"}, {"LAMBDA 1.2", "> WAVELENGTH (A):"},
         {"BEAM X", ". beam_type:"},     {"JOBTYPE X", ". beam_type:"},   {"JOBTYP X", ". beam_type:"},
     };
+    // SFAC reads its UNIT line from the input: its branch is tested with the content keywords.
     for (const Case& c : cases) {
         SetUp();
         const std::string screen = Input(c.line);
         EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << c.line;
         EXPECT_TRUE(Has(screen, c.branch)) << c.line << "\n" << screen;
+        if (c.flag) {
+            EXPECT_TRUE(KEYWORD_FLAGS.*c.flag) << c.line;
+        }
     }
     for (const char* line : {"ATO C1", "ATOMS C1", "CEL 5", "FOO 1 2", "WAVES 1"}) {
         SetUp();
