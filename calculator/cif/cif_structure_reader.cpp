@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
@@ -30,6 +32,25 @@
 namespace Calculator {
 
 namespace {
+
+// The number of words of the quoted _chemical_formula_sum value on its own line (0 without one).
+int Formula_Words(std::span<const std::string> lines) {
+    for (const std::string& line : lines) {
+        const std::string_view text = LTMD_Text_Utilities::Trim_Left(line);
+        if (!text.starts_with("_chemical_formula_sum")) continue;
+        const std::size_t open = text.find('\''), close = text.rfind('\'');
+        if (open == std::string_view::npos || close <= open) return 0;
+        int words = 0;
+        bool in_word = false;
+        for (const char c : text.substr(open + 1, close - open - 1)) {
+            const bool blank = c == ' ' || c == '\t';
+            if (!blank && !in_word) ++words;
+            in_word = !blank;
+        }
+        return words;
+    }
+    return 0;
+}
 
 namespace Files = LTMD_Structure_Files;
 using LTMD_Text_Utilities::Trim_Blanks;
@@ -291,6 +312,10 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     int n_elements = 0;
     first = 1;
     LTMD_Structure_Files::Extract_Cif_Formula_Sum(lines, first, nb_lines, n_elements, elements);
+    if (Formula_Words(lines) > Max_Formula_Elements) {
+        WRITE_INFO("");
+        WRITE_INFO("     >> More than 15 elements in the CIF formula: the first 15 are kept.");
+    }
     n_elements = std::clamp(n_elements, 0, Max_Formula_Elements);
 
     // Atoms

@@ -217,6 +217,18 @@ TEST_F(Cif_Structure_Reader, Quiet_Modes_Keep_The_Screen_Switch) {
     EXPECT_NE(Read(file).find("  . SPACE GROUP: P 42/m n m"), std::string::npos);
 }
 
+TEST_F(Cif_Structure_Reader, A_Formula_Of_More_Than_15_Elements_Keeps_15_With_A_Message) {
+    Calculator_Test::Write_File("many.cif", "_chemical_formula_sum 'C1 H2 N1 O1 F1 P1 S1 Cl1 Br1 I1 Na1 K1 Ca1 Mg1 Fe1 Cu1'\n" +
+                                                std::string(Atom_Rows));
+    testing::internal::CaptureStdout();
+    READ_CIF_INPUT_FILE("many.cif", "?");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find(">> More than 15 elements in the CIF formula: the first 15 are kept."), std::string::npos)
+        << screen;
+    EXPECT_EQ(CONTENT_DATA.nb_types, 15);
+    EXPECT_EQ(CONTENT_DATA.TYPE[14], "Fe");
+}
+
 TEST_F(Cif_Structure_Reader, Malformed_Files) {
     struct Case {
         const char* name;
