@@ -13,6 +13,7 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -22,21 +23,6 @@ namespace {
 
 constexpr std::size_t Label_Length = 8;
 constexpr std::size_t Species_Length = 4;
-
-std::vector<std::string> Blank_Fields(std::string_view text) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t') {
-            if (!field.empty()) fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
-    return fields;
-}
 
 // A number written with its esd, 0.1234(5), is the number before the parenthesis.
 std::string Without_Esd(const std::string& field) {
@@ -69,7 +55,7 @@ void LMK_ATOM(std::string_view) {
         return;
     }
     // The fields after label and species, each without its esd.
-    std::vector<std::string> values = Blank_Fields(L.ARG_LINE_TYPED);
+    std::vector<std::string> values = Split_Fields(L.ARG_LINE_TYPED);
     values.erase(values.begin(), values.begin() + std::min<std::size_t>(2, values.size()));
     bool fraction = false;
     for (std::string& v : values) {

@@ -29,22 +29,6 @@ constexpr std::size_t Species_Length = 6;
 
 std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
 
-// The blank- or comma-separated fields of a text.
-std::vector<std::string> Fields_Of(std::string_view text) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char c : text) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!field.empty()) fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
-    return fields;
-}
-
 // Reads count numbers from the fields; false when a field is missing or no number.
 bool Read_Numbers(const std::vector<std::string>& fields, std::size_t count, std::vector<float>& numbers) {
     if (fields.size() < count) return false;
@@ -121,7 +105,7 @@ void LMK_SFAC(std::string_view READ_LINE) {
         WRITE_INFO("  > Enter UNIT values:  ");
         std::string INPUT_LINE;
         if (!READ_INPUT_LINE(INPUT_LINE)) return;
-        if (!Read_Numbers(Fields_Of(INPUT_LINE), nb_types, numbers)) {
+        if (!Read_Numbers(Split_Fields(INPUT_LINE, " ,\t"), nb_types, numbers)) {
             ERROR_MESSAGE("UNIT");
             return;
         }
@@ -132,7 +116,7 @@ void LMK_SFAC(std::string_view READ_LINE) {
             WRITE_INFO("  ! UNIT string is missing ! ");
             STOP_PROGRAM(1);
         }
-        if (!Read_Numbers(Fields_Of(std::string_view(NEW_LINE).substr(4)), nb_types, numbers)) {
+        if (!Read_Numbers(Split_Fields(std::string_view(NEW_LINE).substr(4), " ,\t"), nb_types, numbers)) {
             ERROR_MESSAGE("UNIT");
             return;
         }
@@ -158,7 +142,7 @@ void LMK_CONT(std::string_view READ_LINE) {
         return;
     }
     // Pairs of species and atoms per cell; a lone last word is ignored.
-    const std::vector<std::string> fields = Fields_Of(L.ARG_LINE_TYPED);
+    const std::vector<std::string> fields = Split_Fields(L.ARG_LINE_TYPED, " ,\t");
     const std::size_t nb_types = fields.size() / 2;
     std::vector<float> numbers(nb_types, 0.0f);
     for (std::size_t i = 0; i < nb_types; ++i)

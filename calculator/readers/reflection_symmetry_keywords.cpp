@@ -24,21 +24,6 @@ namespace {
 using Triple = std::array<float, 3>;
 constexpr int Max_Hkl = Keyword_Flags::Max_Hkl_List;
 
-std::vector<std::string> Fields_Of(std::string_view text) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char c : text) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!field.empty()) fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    if (!field.empty()) fields.push_back(field);
-    return fields;
-}
-
 std::string Three_Values(const Triple& v) { return runtime::Format("(3F6.2)", v[0], v[1], v[2]); }
 
 // The whole triples of the line's arguments; false when one of their numbers cannot be read.
@@ -126,7 +111,7 @@ void LMK_SYMM(std::string_view) {
     const std::string ARG_LINE = L_CASE(LTMD_Text_Utilities::Trim_Blanks(L.ARG_LINE));
     if (ARG_LINE.find('x') == std::string::npos) {
         // Twelve numbers: each row's three rotation elements and then its translation.
-        const std::vector<std::string> fields = Fields_Of(ARG_LINE);
+        const std::vector<std::string> fields = Split_Fields(ARG_LINE, " ,\t");
         std::array<float, 12> v{};
         bool read = fields.size() >= 12;
         for (std::size_t i = 0; i < 12 && read; ++i) read = Read_Coordinate_Component(fields[i], v[i]);

@@ -60,28 +60,6 @@ Centring Centring_Of(int latt) {
     }
 }
 
-// The three components of an operator text: blanks removed, split at the first and at the
-// last comma.
-Text_Row<3> Operator_Components(std::string_view text) {
-    const std::string op = REMOVE_CAR(Trim_Right(text), " ");
-    Text_Row<3> row;
-    const std::size_t p1 = op.find(',');
-    if (p1 == std::string::npos) {
-        row[0] = op;
-        return row;
-    }
-    const std::size_t p2 = op.rfind(',');
-    row[0] = op.substr(0, p1);
-    if (p2 == p1) {
-        row[1] = op.substr(p1 + 1);
-    } else {
-        row[1] = op.substr(p1 + 1, p2 - p1 - 1);
-        row[2] = op.substr(p2 + 1);
-    }
-    for (std::string& component : row) component = component.substr(0, 12);
-    return row;
-}
-
 void Report_Overflow(std::string_view what, int kept) {
     WRITE_INFO("");
     WRITE_INFO("   >>> Too many " + std::string(what) + " in the SHELX file: the first " + std::to_string(kept) +
@@ -129,7 +107,12 @@ void Read_Lattice_And_Operators(std::span<const std::string> lines, int& npos, i
     }
 
     for (int i = 0; i < count; ++i) {
-        sym.SYMM_OP_STRING[static_cast<std::size_t>(i)] = Operator_Components(shx.CAR_SYMOP[static_cast<std::size_t>(i)]);
+        {
+            // (each component kept to the 12 characters of the operator table)
+            Text_Row<3> row = Shelx_Operator_Components(shx.CAR_SYMOP[static_cast<std::size_t>(i)]);
+            for (std::string& component : row) component = component.substr(0, 12);
+            sym.SYMM_OP_STRING[static_cast<std::size_t>(i)] = row;
+        }
         K.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(i)] = false;
     }
     if (echo && count != 0) {
@@ -318,6 +301,25 @@ void Scan_Crystal_Size(std::string_view file_name) {
 }
 
 }  // namespace
+
+Text_Row<3> Shelx_Operator_Components(std::string_view text) {
+    const std::string op = REMOVE_CAR(Trim_Right(text), " ");
+    Text_Row<3> row;
+    const std::size_t p1 = op.find(',');
+    if (p1 == std::string::npos) {
+        row[0] = op;
+        return row;
+    }
+    const std::size_t p2 = op.rfind(',');
+    row[0] = op.substr(0, p1);
+    if (p2 == p1) {
+        row[1] = op.substr(p1 + 1);
+    } else {
+        row[1] = op.substr(p1 + 1, p2 - p1 - 1);
+        row[2] = op.substr(p2 + 1);
+    }
+    return row;
+}
 
 void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
     const std::string_view mode = Trim_Right(INPUT_STRING);

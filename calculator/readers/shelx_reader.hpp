@@ -4,7 +4,13 @@
 
 #include <string_view>
 
+#include "calculator/shared/text_row.hpp"
+
 namespace Calculator {
+
+// The three components of a SYMM operator text: blanks removed, split at the first and at the
+// last comma (a text without a comma is the first component alone).
+Text_Row<3> Shelx_Operator_Components(std::string_view text);
 
 // Mode "NO_OUT": silent full read (the library atom list Atm_list keeps the atoms, with
 // unique labels); "CELL": title, cell, wavelength and Z only; anything else: full read with

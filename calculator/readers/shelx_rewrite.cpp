@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/readers/shelx_reader.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -117,27 +118,6 @@ std::string Lattice_Message() {
     return head + " / " + std::string(Trim_Right(shx.LATT_TEXT));
 }
 
-// The three components of an operator text: blanks removed, split at the first and at the
-// last comma.
-Text_Row<3> Components(std::string_view text) {
-    const std::string op = REMOVE_CAR(Trim_Right(text), " ");
-    Text_Row<3> row;
-    const std::size_t p1 = op.find(',');
-    if (p1 == std::string::npos) {
-        row[0] = op;
-        return row;
-    }
-    const std::size_t p2 = op.rfind(',');
-    row[0] = op.substr(0, p1);
-    if (p2 == p1) {
-        row[1] = op.substr(p1 + 1);
-    } else {
-        row[1] = op.substr(p1 + 1, p2 - p1 - 1);
-        row[2] = op.substr(p2 + 1);
-    }
-    return row;
-}
-
 }  // namespace
 
 void READ_INS_SHELX_LINES() {
@@ -246,7 +226,7 @@ void CREATE_NEW_INS() {
     const int own = std::max(0, count - Operators_Implied_By_Latt(shx.SHELX_LATT));
     for (int n = 0; n < count; ++n) {
         std::string& entry = shx.CAR_SYMOP[static_cast<std::size_t>(n)];
-        Text_Row<3> c = Components(entry);
+        Text_Row<3> c = Shelx_Operator_Components(entry);
         Mat3<float> r{};
         Vec3<float> t{};
         GET_OP_ROT_TRANS(c, r, t);

@@ -86,6 +86,16 @@ std::string L_CASE(std::string_view text) { return LTMD_Text_Utilities::Lower_Ca
 
 std::string U_CASE(std::string_view text) { return LTMD_Text_Utilities::Upper_Case_Copy(text); }
 
+std::vector<std::string> Split_Fields(std::string_view text, std::string_view separators) {
+    std::vector<std::string> fields;
+    for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;) {
+        const std::size_t end = text.find_first_of(separators, at);
+        fields.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+    }
+    return fields;
+}
+
 std::string REMOVE_CAR(std::string_view text, std::string_view substring) {
     const std::size_t removed = std::max<std::size_t>(Trim_Right(substring).size(), 1);
     std::string result(Trim_Right(text));

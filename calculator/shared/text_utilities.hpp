@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Calculator {
 
@@ -16,6 +17,10 @@ inline constexpr std::size_t Text_Length = 256;
 inline constexpr std::size_t Column_Count_Length = 256000;
 // The length of a reflection-file read format.
 inline constexpr std::size_t Hkl_Format_Length = 32;
+
+// The fields of a text separated by any run of the separator characters (blanks and tabs by
+// default), empty fields left out.
+std::vector<std::string> Split_Fields(std::string_view text, std::string_view separators = " \t");
 
 // The number of blank-separated fields of a line (0 for a blank line). Everything up to and
 // including a second double quote counts as the first field; tabs and commas separate nothing.
