@@ -69,7 +69,11 @@ void LMK_ZUNIT(std::string_view) {
         return;
     }
     L.VAR.fill(0.0f);
-    if (!Read_Real_Field(L.ARG_STRING[0], L.VAR[0])) {
+    // A slash ends the argument reading, so "3/2" reaches ARG_STRING as 3: the number is then
+    // read whole from the line, where such a text is refused.
+    const std::vector<std::string> typed = Split_Fields(L.ARG_LINE, " ,\t");
+    const std::string& number = L.ARG_LINE.find('/') != std::string::npos && !typed.empty() ? typed[0] : L.ARG_STRING[0];
+    if (!Read_Real_Field(number, L.VAR[0])) {
         ERROR_MESSAGE("Zunit");
         return;
     }

@@ -30,11 +30,19 @@ std::string Three_Values(const Triple& v) { return runtime::Format("(3F6.2)", v[
 bool Read_Triples(std::vector<Triple>& triples) {
     Keyword_Line& L = KEYWORD_LINE;
     L.VAR.fill(0.0f);
-    const std::size_t count = static_cast<std::size_t>(std::min(L.NB_ARG, Max_Keyword_Arguments)) / 3;
+    // A slash ends the argument reading ("1/2" reaches ARG_STRING as 1): with one on the line
+    // the indices are read whole from it, fractions included.
+    std::vector<std::string> items(L.ARG_STRING.begin(), L.ARG_STRING.end());
+    std::size_t available = static_cast<std::size_t>(std::min(L.NB_ARG, Max_Keyword_Arguments));
+    if (L.ARG_LINE.find('/') != std::string::npos) {
+        items = Split_Fields(L.ARG_LINE, " ,\t");
+        available = std::min(items.size(), static_cast<std::size_t>(Max_Keyword_Arguments));
+    }
+    const std::size_t count = available / 3;
     for (std::size_t t = 0; t < count; ++t) {
         Triple h{};
         for (std::size_t j = 0; j < 3; ++j)
-            if (!Read_Coordinate_Component(L.ARG_STRING[3 * t + j], h[j])) return false;
+            if (!Read_Coordinate_Component(items[3 * t + j], h[j])) return false;
         triples.push_back(h);
     }
     return true;
