@@ -207,7 +207,10 @@ void CREATE_PAT_PRF() {
     const Pattern_Record& range = CELL_AND_BEAM_DATA.BEAM_TYPE.substr(0, 8) == "neutrons" ? s.N_Pattern : s.X_Pattern;
     K.GEN_HKL_MIN = range.xmin;
     K.GEN_HKL_MAX = range.xmax;
-    Run_Action(ACTIONS.GENERATE_HKL, "GENERATE_HKL");
+    if (ACTIONS.GENERATE_HKL)
+        ACTIONS.GENERATE_HKL();
+    else
+        Simulate_Powder_Pattern();
 }
 
 }  // namespace Calculator

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/format.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
@@ -294,6 +298,135 @@ TEST_F(CelAceExport, PatternRequestSetsTheGenerationStateOfTheBeam) {
         EXPECT_EQ(Seen_Wave, 1.1f);
         EXPECT_EQ(Seen_Beam, c.beam);
     }
+}
+
+TEST_F(CelAceExport, LorentzPolarisationOfBothBeams) {
+    struct Case {
+        float two_theta, xrays, neutrons;
+    };
+    const std::vector<Case> cases = {{90.0f, 1.41421f, 1.41421f}, {60.0f, 2.76551f, 2.30940f}, {120.0f, 1.59667f, 1.33333f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Lorentz_Polarisation(true, c.two_theta), c.xrays, 2e-5f) << c.two_theta;
+        EXPECT_NEAR(Lorentz_Polarisation(false, c.two_theta), c.neutrons, 2e-5f) << c.two_theta;
+    }
+}
+
+// The pseudo-Voigt of unit area, written out: eta L + (1 - eta) G of FWHM h at distance d.
+double Pseudo_Voigt(double d, double h, double eta) {
+    const double pi = 3.14159265358979, ln2 = std::log(2.0);
+    const double g = 2.0 * std::sqrt(ln2 / pi) / h * std::exp(-4.0 * ln2 * d * d / (h * h));
+    const double l = 2.0 / (pi * h) / (1.0 + 4.0 * d * d / (h * h));
+    return eta * l + (1.0 - eta) * g;
+}
+
+TEST_F(CelAceExport, PatternFilesOfOnePeak) {
+    Read_Cif("data.v2/si.cif");
+    std::filesystem::create_directories("data.v2");
+    testing::internal::CaptureStdout();
+    Write_Powder_Pattern(true, 1.5406f, 27.0f, 33.0f, {{30.0f, 2.0f, {1, 1, 1}}});
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("   X-ray diffraction pattern has been created (data.v2/si_pat.XY and "
+                          "data.v2/si_vernadin.PRF files)."),
+              std::string::npos)
+        << screen;
+    const std::vector<std::string> xy = Read_Lines("data.v2/si_pat.XY");
+    const std::vector<std::string> header = {
+        "! Simulation of X-ray diffraction pattern. XY file created by VERNADIN",
+        "! Input CIF file : data.v2/si.cif",
+        "! Wavelength  =      1.54060 A",
+        "! 2theta_min  =   27.000",
+        "! 2theta_max  =   33.000",
+        "! 2theta_step =    0.010",
+        "! Profile function : pseudo-Voigt (PV =  eta*L + (1-eta)*G",
+        "!                                  eta = eta0 + 2Theta*eta1",
+        "! Pseudo-Voigt profile : eta =    0.300   0.000",
+        "! Resolution UVW parameters =   0.0055 -0.0015  0.0036",
+        "! Constant background value =    50.",
+        "!" + std::string(80, '-')};
+    ASSERT_EQ(xy.size(), header.size() + 600);
+    EXPECT_EQ(std::vector<std::string>(xy.begin(), xy.begin() + 12), header);
+    // 2theta 30 is point 301; the Caglioti width there is 0.05994 degrees.
+    const double h = std::sqrt(0.0055 * std::pow(std::tan(15.0 * M_PI / 180), 2) - 0.0015 * std::tan(15.0 * M_PI / 180) + 0.0036);
+    EXPECT_NEAR(h, 0.05994, 1e-5);
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(xy[12 + 300].c_str(), "%lf %lf", &x, &y), 2);
+    EXPECT_NEAR(x, 30.0, 1e-4);
+    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(0.0, h, 0.3) + 50.0, 0.05);
+    ASSERT_EQ(std::sscanf(xy[12 + 303].c_str(), "%lf %lf", &x, &y), 2);
+    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(x - 30.0, h, 0.3) + 50.0, 0.05);
+    ASSERT_EQ(std::sscanf(xy[12 + 200].c_str(), "%lf %lf", &x, &y), 2);  // 1 degree away: the Lorentzian tail
+    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(-1.0, h, 0.3) + 50.0, 0.005);
+    EXPECT_EQ(xy[12], "         27.00000         50.00000");  // beyond 40 widths: the background alone
+
+    const std::vector<std::string> prf = Read_Lines("data.v2/si_vernadin.PRF");
+    ASSERT_EQ(prf.size(), 4u + 600u + 1u);
+    EXPECT_EQ(prf[0], "Simulation of X-ray diffraction pattern. PRF file created by VERNADIN (input CIF file :data.v2/si.cif)");
+    EXPECT_EQ(prf[1], "  1    600     1.54060     1.54060     0.00000     0.00000     0.00000    0");
+    EXPECT_EQ(prf[2], "    1    0    0");
+    EXPECT_EQ(prf[3], " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK");
+    // The largest scaled value passes 1000: two decimals from there on, four before.
+    EXPECT_EQ(prf[4], "     27.0000\t 50.0000\t 50.0000\t  0.0000\t 50.0000");
+    EXPECT_EQ(prf[4 + 599], "     32.9900\t   50.00\t   50.00\t    0.00\t   50.00");
+    EXPECT_EQ(prf[604], "     30.0000\t        \t        \t        \t        \t       0\t(  1  1  1)\t  0  1");
+}
+
+TEST_F(CelAceExport, PatternWithoutPointsOrPeaksKeepsItsHeadersAndTicks) {
+    testing::internal::CaptureStdout();
+    Write_Powder_Pattern(false, 1.5f, 40.0f, 40.0f, {{45.0f, 1.0f, {2, 0, 0}}});
+    std::vector<std::string> prf = Read_Lines("vernadin_pat.prf");
+    ASSERT_EQ(prf.size(), 5u);
+    EXPECT_EQ(prf[0], "Simulation of neutrons diffraction pattern. PRF file created by VERNADIN");
+    EXPECT_EQ(prf[1].substr(0, 10), "  1      0");
+    EXPECT_EQ(prf[4].substr(0, 12), "     45.0000");
+    EXPECT_EQ(Read_Lines("vernadin_pat.xy").size(), 11u);
+    Write_Powder_Pattern(false, 1.5f, 40.0f, 41.0f, {});
+    testing::internal::GetCapturedStdout();
+    prf = Read_Lines("vernadin_pat.prf");
+    ASSERT_EQ(prf.size(), 4u + 40u);  // the neutron step is 0.025
+    EXPECT_EQ(prf[2], "    0    0    0");
+    for (std::size_t i = 4; i < prf.size(); ++i) EXPECT_EQ(prf[i].substr(12), "\t 50.0000\t 50.0000\t  0.0000\t 50.0000");
+}
+
+TEST_F(CelAceExport, PatternRequestWithoutTheGenerationCommandSimulatesSilicon) {
+    KEYWORD_FLAGS.KEYWORD_SG = KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Read_Cif("si.cif");
+    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
+    ASSERT_EQ(SYMMETRY_DATA.SPG.IT_Number, 227);
+    Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
+    ATOM_LIST_DATA.ATOM_BISO[0] = 0.5f;
+    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 60.0f;
+    testing::internal::CaptureStdout();
+    CREATE_PAT_PRF();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("Nb of reflections in the   20.00 -   60.00 2Theta (deg.) range:      4"), std::string::npos)
+        << screen;
+    // Bragg's law on a = 5.4309: 111, 220, 311 and 222 (absent for atoms on 8a only).
+    struct Tick {
+        std::string hkl;
+        double d;
+        int mult;
+    };
+    const std::vector<Tick> ticks = {{"(  1  1  1)", 5.4309 / std::sqrt(3.0), 8}, {"(  2  2  0)", 5.4309 / std::sqrt(8.0), 12},
+                                     {"(  3  1  1)", 5.4309 / std::sqrt(11.0), 24}, {"(  2  2  2)", 5.4309 / std::sqrt(12.0), 8}};
+    const std::vector<std::string> prf = Read_Lines("si_vernadin.PRF");
+    ASSERT_EQ(prf.size(), 4u + 4000u + 4u);
+    std::vector<double> intensity;
+    for (std::size_t j = 0; j < ticks.size(); ++j) {
+        const std::string& line = prf[4 + 4000 + j];
+        EXPECT_NE(line.find(ticks[j].hkl), std::string::npos) << line;
+        EXPECT_NEAR(std::stod(line.substr(0, 12)), 2.0 * std::asin(1.5406 / (2.0 * ticks[j].d)) * 180.0 / M_PI, 1e-3);
+        // the table row of the reflection: its multiplicity and its I/Imax
+        const std::string row = runtime::Format("(I5,3X,3I4,2X,I5)", int(j + 1), std::stoi(ticks[j].hkl.substr(1, 3)),
+                                                std::stoi(ticks[j].hkl.substr(4, 3)), std::stoi(ticks[j].hkl.substr(7, 3)),
+                                                ticks[j].mult);
+        const std::size_t at = screen.find(row);
+        ASSERT_NE(at, std::string::npos) << row << "\n" << screen;
+        intensity.push_back(std::stod(screen.substr(screen.find('\n', at) - 10, 10)));
+    }
+    EXPECT_NEAR(intensity[0], 100.0, 1e-3);
+    EXPECT_LT(intensity[3], 1e-3);
+    EXPECT_GT(intensity[1], 30.0);
+    EXPECT_TRUE(std::filesystem::exists("si_pat.XY"));
 }
 
 }  // namespace
