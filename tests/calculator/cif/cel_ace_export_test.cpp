@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -400,32 +403,34 @@ TEST_F(CelAceExport, PatternRequestWithoutTheGenerationCommandSimulatesSilicon) 
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find("Nb of reflections in the   20.00 -   60.00 2Theta (deg.) range:      4"), std::string::npos)
         << screen;
-    // Bragg's law on a = 5.4309: 111, 220, 311 and 222 (absent for atoms on 8a only).
-    struct Tick {
-        std::string hkl;
-        double d;
-        int mult;
-    };
-    const std::vector<Tick> ticks = {{"(  1  1  1)", 5.4309 / std::sqrt(3.0), 8}, {"(  2  2  0)", 5.4309 / std::sqrt(8.0), 12},
-                                     {"(  3  1  1)", 5.4309 / std::sqrt(11.0), 24}, {"(  2  2  2)", 5.4309 / std::sqrt(12.0), 8}};
+    // The reflections, their multiplicities, angles, relative moduli and intensities as gemmi
+    // gives them (write_silicon_pattern_oracle.py); 222 is absent for atoms on 8a alone.
+    std::ifstream oracle(std::filesystem::path(REFINORA_TEST_DATA) / "silicon_pattern_oracle.txt");
+    std::string line;
+    std::getline(oracle, line);
     const std::vector<std::string> prf = Read_Lines("si_vernadin.PRF");
     ASSERT_EQ(prf.size(), 4u + 4000u + 4u);
-    std::vector<double> intensity;
-    for (std::size_t j = 0; j < ticks.size(); ++j) {
-        const std::string& line = prf[4 + 4000 + j];
-        EXPECT_NE(line.find(ticks[j].hkl), std::string::npos) << line;
-        EXPECT_NEAR(std::stod(line.substr(0, 12)), 2.0 * std::asin(1.5406 / (2.0 * ticks[j].d)) * 180.0 / M_PI, 1e-3);
-        // the table row of the reflection: its multiplicity and its I/Imax
-        const std::string row = runtime::Format("(I5,3X,3I4,2X,I5)", int(j + 1), std::stoi(ticks[j].hkl.substr(1, 3)),
-                                                std::stoi(ticks[j].hkl.substr(4, 3)), std::stoi(ticks[j].hkl.substr(7, 3)),
-                                                ticks[j].mult);
-        const std::size_t at = screen.find(row);
-        ASSERT_NE(at, std::string::npos) << row << "\n" << screen;
-        intensity.push_back(std::stod(screen.substr(screen.find('\n', at) - 10, 10)));
+    const std::vector<std::string> rows = Calculator_Test::Screen_Lines(screen);
+    double f111 = 0;
+    for (int j = 1; j <= 4; ++j) {
+        int h, k, l, mult;
+        double two_theta, f_ratio, relative;
+        ASSERT_TRUE(oracle >> h >> k >> l >> mult >> two_theta >> f_ratio >> relative);
+        const std::string start = runtime::Format("(I5,3X,3I4,2X,I5)", j, h, k, l, mult);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with("  " + start); });
+        ASSERT_NE(row, rows.end()) << start << "\n" << screen;
+        std::istringstream fields(row->substr(start.size() + 2));
+        double angle, stl, d, f, phase, a, b, lp, f2, i_max;
+        ASSERT_TRUE(fields >> angle >> stl >> d >> f >> phase >> a >> b >> lp >> f2 >> i_max) << *row;
+        if (j == 1) f111 = f;
+        EXPECT_NEAR(angle, two_theta, 1e-3) << *row;
+        EXPECT_NEAR(f / f111, f_ratio, 1e-4) << *row;
+        EXPECT_NEAR(i_max, relative, 2e-3) << *row;
+        // the tick line of the profile file
+        const std::string& tick = prf[std::size_t(4 + 4000 + j - 1)];
+        EXPECT_NEAR(std::stod(tick.substr(0, 12)), two_theta, 1e-3) << tick;
+        EXPECT_NE(tick.find(runtime::Format("('(',3I3,')')", h, k, l)), std::string::npos) << tick;
     }
-    EXPECT_NEAR(intensity[0], 100.0, 1e-3);
-    EXPECT_LT(intensity[3], 1e-3);
-    EXPECT_GT(intensity[1], 30.0);
     EXPECT_TRUE(std::filesystem::exists("si_pat.XY"));
 }
 
