@@ -20,6 +20,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -432,6 +433,41 @@ TEST_F(CelAceExport, PatternRequestWithoutTheGenerationCommandSimulatesSilicon) 
         EXPECT_NE(tick.find(runtime::Format("('(',3I3,')')", h, k, l)), std::string::npos) << tick;
     }
     EXPECT_TRUE(std::filesystem::exists("si_pat.XY"));
+}
+
+TEST_F(CelAceExport, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
+    Read_Cif("si.cif");
+    Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
+    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
+    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 30.0f;
+    struct Case {
+        bool group, cell, quiet;
+        std::vector<std::string> screen;  // the lines before the pattern's own
+    };
+    const std::vector<Case> cases = {
+        {false, true, false, {"", "    . hkl list generation (l= 1.54060 A)", "      ---------------------------------", "",
+                              "", " SPGR parameter (space group) is a mandatory parameter for this calculation !", ""}},
+        {true, false, true, {"     ... generation of hkl reflexions ...", "",
+                             " CELL parameters (in A) are mandatory parameters for this calculation !", ""}},
+        {true, true, true, {"     ... generation of hkl reflexions ...",
+                            "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
+                            "     ... calculation of powder diffraction profiles ...", ""}},
+    };
+    for (const Case& c : cases) {
+        KEYWORD_FLAGS.KEYWORD_SG = c.group, KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        SETTINGS_DATA.create_PAT_PRF = c.quiet;
+        KEYWORD_FLAGS.ON_SCREEN = true;
+        std::filesystem::remove("si_pat.XY");
+        testing::internal::CaptureStdout();
+        CREATE_PAT_PRF();
+        std::vector<std::string> screen = Calculator_Test::Screen_Lines(testing::internal::GetCapturedStdout());
+        for (std::string& line : screen) line = line.substr(std::min<std::size_t>(2, line.size()));
+        if (screen.size() > c.screen.size()) screen.resize(c.screen.size());
+        for (std::string& line : screen) line = std::string(LTMD_Text_Utilities::Trim_Right(line));
+        EXPECT_EQ(screen, c.screen);
+        EXPECT_EQ(std::filesystem::exists("si_pat.XY"), c.group && c.cell);
+        EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);  // put back
+    }
 }
 
 }  // namespace
