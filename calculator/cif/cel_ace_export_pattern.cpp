@@ -180,7 +180,8 @@ void Simulate_Powder_Pattern() {
     const Settings_Data& s = SETTINGS_DATA;
     bool& on_screen = KEYWORD_FLAGS.ON_SCREEN;
     const bool kept_on_screen = on_screen;
-    if (s.create_PAT_PRF && !s.create_PAT_PRF_out) on_screen = false;
+    // The pattern asked for by the settings or the command line is quiet unless its _out form was.
+    if ((s.create_PAT_PRF || COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF) && !s.create_PAT_PRF_out) on_screen = false;
     struct Restore {
         bool& flag;
         bool value;

@@ -41,6 +41,7 @@ class CelAceExport : public ::testing::Test {
     void SetUp() override {
         VERNADIN_INIT();
         KEYWORD_FLAGS = Keyword_Flags{};
+        COMMAND_LINE_FLAGS = Command_Line_Flags{};
         ACTIONS = Keyword_Actions{};
         Set_Cell({5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f}, 227);
         Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}, {"O", -0.03217f, 0.25f, 0.5f, 0.5f}});
@@ -441,21 +442,26 @@ TEST_F(CelAceExport, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
     LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
     SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 30.0f;
     struct Case {
-        bool group, cell, quiet;
+        bool group, cell, quiet, command_line;
         std::vector<std::string> screen;  // the lines before the pattern's own
     };
     const std::vector<Case> cases = {
-        {false, true, false, {"", "    . hkl list generation (l= 1.54060 A)", "      ---------------------------------", "",
+        {false, true, false, false, {"", "    . hkl list generation (l= 1.54060 A)", "      ---------------------------------", "",
                               "", " SPGR parameter (space group) is a mandatory parameter for this calculation !", ""}},
-        {true, false, true, {"     ... generation of hkl reflexions ...", "",
+        {true, false, true, false, {"     ... generation of hkl reflexions ...", "",
                              " CELL parameters (in A) are mandatory parameters for this calculation !", ""}},
-        {true, true, true, {"     ... generation of hkl reflexions ...",
-                            "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
-                            "     ... calculation of powder diffraction profiles ...", ""}},
+        {true, true, true, false, {"     ... generation of hkl reflexions ...",
+                                   "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
+                                   "     ... calculation of powder diffraction profiles ...", ""}},
+        // the PAT word of the command line
+        {true, true, false, true, {"     ... generation of hkl reflexions ...",
+                                   "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
+                                   "     ... calculation of powder diffraction profiles ...", ""}},
     };
     for (const Case& c : cases) {
         KEYWORD_FLAGS.KEYWORD_SG = c.group, KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
         SETTINGS_DATA.create_PAT_PRF = c.quiet;
+        COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF = c.command_line;
         KEYWORD_FLAGS.ON_SCREEN = true;
         std::filesystem::remove("si_pat.XY");
         testing::internal::CaptureStdout();
