@@ -1,5 +1,6 @@
 #include "calculator/cif/cif_actions.hpp"
 
+#include "calculator/cif/cel_ace_export.hpp"
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_output.hpp"
@@ -28,6 +29,10 @@ void Install_Cif_Actions() {
 
     // (fifth block)
 
+    // (seventh block)
+    ACTIONS.CREATE_CEL_FROM_CIF = CREATE_CEL_FROM_CIF;
+    ACTIONS.CREATE_ACE_FROM_CIF = CREATE_ACE_FROM_CIF;
+    ACTIONS.CREATE_PAT_PRF = CREATE_PAT_PRF;
 }
 
 }  // namespace Calculator
