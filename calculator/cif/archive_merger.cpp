@@ -360,7 +360,7 @@ class Loop_Copier {
                 continue;
             }
             if (words.size() == n) {
-                Put(Atom_Type_Row(words, ""));
+                Put(Atom_Type_Row(words, words[n - 1]));
                 continue;
             }
             if (words.size() != n - 1) {

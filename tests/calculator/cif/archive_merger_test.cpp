@@ -302,6 +302,29 @@ TEST_F(Archive_Merger, LoopsOfOtherItemsKeepTheirOwnHeaderAndRows) {
     EXPECT_EQ(lines, Read_Lines(sample));
 }
 
+TEST_F(Archive_Merger, AtomTypesOnOneLineLongNamesAndLongFormulas) {
+    // Later SHELXL versions write the source on the row itself.
+    std::string job = Job_Cif();
+    const std::string two_lines = " 'C'  'C'   0.0033   0.0016\n 'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'\n";
+    job.replace(job.find(two_lines), two_lines.size(), " 'C'  'C'   0.0033   0.0016 'Waasmaier & Kirfel (1995)'\n");
+    const std::string formula = " 'C6 H12 Cl2 O'\n_chemical_formula_weight";
+    job.replace(job.find(formula), formula.size(),
+                " 'C1 H1 N1 O1 F1 Na1 Mg1 Al1 Si1 P1 S1 Cl1 K1 Ca1 Ti1 Fe1 Cu1'\n_chemical_formula_weight");
+    const std::string name(80, 'j');
+    Write_File(name + ".cif", job);
+    Inputs({name + ".cif"});
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
+    EXPECT_TRUE(Has(lines, "C   C    0.0033  0.0016  'Waasmaier & Kirfel (1995)'"));
+    EXPECT_TRUE(Has(lines, "H   H    0.0000  0.0000   'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'"));
+    // A name too long for the frame is written whole, and the screen says so.
+    EXPECT_TRUE(Has(lines, "#  1 " + name + ".cif #"));
+    EXPECT_NE(screen.find("Archive header line longer than 78 columns"), std::string::npos);
+    // Sixteen formula words at most, with a message.
+    EXPECT_TRUE(Has(lines, "_chemical_formula_sum            'C1 H1 N1 O1 F1 Na1 Mg1 Al1 Si1 P1 S1 Cl1 K1 Ca1 Ti1 Fe1'"));
+    EXPECT_NE(screen.find("More than 16 words in the chemical formula"), std::string::npos);
+}
+
 TEST_F(Archive_Merger, SiteRowTailsFollowTheFlagsAndTheMultiplicity) {
     std::string job = Job_Cif();
     const std::string row = "C2 C 0.5000 0.0000 0.5000 0.0387(6) Uani 0.50 2 d SP . .";
