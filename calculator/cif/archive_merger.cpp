@@ -285,8 +285,12 @@ class Loop_Copier {
         if (!runtime::Open(Input_Unit, Trim(KEYWORD_FLAGS.INPUT_CIF_FILE[0])).ok()) return;
         std::string line;
         bool have_line = Next(line);
+        int blocks = 0;
         while (have_line) {
             const std::string word = First_Word(line);
+            // The loops of the first data block only: those of a further structure would mix
+            // two structures in one block.
+            if (Lower(word).starts_with("data_") && ++blocks > 1) break;
             if (Lower(word) == "loop_") {
                 header_.clear();
                 in_header_ = true;

@@ -229,6 +229,7 @@ TEST_F(Archive_Merger, TheSumFormulaIsRebuiltAndAnUnknownOneIsNoText) {
 
 TEST_F(Archive_Merger, LoopRowsAreReLaidInFixedColumns) {
     Standard_Inputs();
+    Write_File("job.cif", Job_Cif() + "\ndata_second\n" + Job_Cif().substr(Job_Cif().find("loop_\n _atom_site_label")));
     ASSERT_EQ(Run(), 0);
     const std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
     for (const char* line : {
@@ -251,7 +252,8 @@ TEST_F(Archive_Merger, LoopRowsAreReLaidInFixedColumns) {
              "O1   H1   Cl1  0.82        2.45        3.2012(15)  153.2       2_645",
          })
         EXPECT_TRUE(Has(lines, line)) << line;
-    // The input's own header lines are not copied: each item once, under the job's own header.
+    // The input's own header lines are not copied: each item once, under the job's own header;
+    // a second data block of the file adds nothing.
     EXPECT_EQ(Starting(lines, "    _atom_site_label").size(), 1u);
     EXPECT_EQ(Starting(lines, " _atom_site_label").size(), 0u);
     EXPECT_EQ(Starting(lines, "_geom_special_details").size(), 1u);
@@ -439,7 +441,10 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
     const std::vector<Case> cases = {
         {"_symmetry_space_group_name_H-M 'R -3 m::R'\n", 166},
         {"_symmetry_space_group_name_H-M ?\n_symmetry_space_group_name_Hall '-P 2ybc'\n", 14},
+        // a symbol the table does not know: the operators decide
+        {"_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n", 0},
         {"_cell_length_a 5\n", 1},
     };
     for (const Case& c : cases) {
@@ -447,8 +452,11 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
         SYMMETRY_DATA.SPG = {};
         testing::internal::CaptureStdout();
         GET_SG_FROM_CIF("sg.cif");
-        (void)testing::internal::GetCapturedStdout();
+        const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number) << c.text;
+        EXPECT_EQ(out.find("Space group can not be deduced from symmetry operators list !!") != std::string::npos,
+                  c.number == 0)
+            << c.text;
     }
     Write_File("sg.cif", "");
     testing::internal::CaptureStdout();
