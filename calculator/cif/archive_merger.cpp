@@ -330,20 +330,20 @@ class Loop_Copier {
     // scan (a line that ends the rows without being blank).
     bool Copy_Loop(Loop_Index kind, std::string& line) {
         const Loop_Kind& loop = Loop_Kinds()[static_cast<std::size_t>(kind)];
+        // The header items that follow the trigger belong to the loop too.
+        bool have = Next(line);
+        while (have && First_Word(line).starts_with("_")) {
+            header_.push_back(First_Word(line));
+            have = Next(line);
+        }
         // A loop of other items than the fixed ones keeps its own header and rows as read.
         const bool fixed = Same_Items(header_, loop.items);
-        if (kind == Bond) WRITE_CIF_FILE("MOLECULAR_GEOMETRY");
-        Put("loop_");
-        if (fixed)
-            for (std::string_view item : loop.items) Put("    " + std::string(item));
-        else
-            for (const std::string& item : header_) Put("    " + item);
         const std::size_t n = loop.items.size();
+        std::vector<std::string> rows;
         // How the rows ended: at the end of the file, at a blank line, or at a line that starts
         // something else and is left in `line` for the scan.
         enum class End { File, Blank, Other } end = End::File;
-        for (;;) {
-            if (!Next(line)) break;
+        for (; have; have = Next(line)) {
             if (Trim(line).empty()) {
                 end = End::Blank;
                 break;
@@ -353,34 +353,45 @@ class Loop_Copier {
                 break;
             }
             if (!fixed) {
-                Put(Trim_Right(line));
+                rows.emplace_back(Trim_Right(line));
                 continue;
             }
             // One word more than the loop holds tells a longer row apart: such rows, and shorter
             // ones, are copied as they were read.
             const std::vector<std::string> words = Split_Archive_Row(line, n + 1);
             if (kind != Atom_Type) {
-                Put(words.size() == n ? Loop_Row(kind, line, words) : std::string(Trim_Right(line)));
+                rows.push_back(words.size() == n ? Loop_Row(kind, line, words) : std::string(Trim_Right(line)));
                 continue;
             }
             if (words.size() == n) {
-                Put(Atom_Type_Row(words, words[n - 1]));
+                rows.push_back(Atom_Type_Row(words, words[n - 1]));
                 continue;
             }
             if (words.size() != n - 1) {
-                Put(Trim_Right(line));
+                rows.emplace_back(Trim_Right(line));
                 continue;
             }
             std::string source;
             if (!Next(source)) break;  // the type without its source is not written
             if (Trim(source).empty()) {
-                Put(Trim_Right(line));
+                rows.emplace_back(Trim_Right(line));
                 end = End::Blank;
                 break;
             }
-            Put(Atom_Type_Row(words, Trim_Right(source)));
+            rows.push_back(Atom_Type_Row(words, Trim_Right(source)));
         }
-        Empty();
+        // A loop needs rows: a header without any is left out.
+        if (!rows.empty()) {
+            if (kind == Bond) WRITE_CIF_FILE("MOLECULAR_GEOMETRY");
+            Put("loop_");
+            if (fixed)
+                for (std::string_view item : loop.items) Put("    " + std::string(item));
+            else
+                for (const std::string& item : header_) Put("    " + item);
+            for (const std::string& row : rows) Put(row);
+            Empty();
+        }
+        header_.clear();
         if (end == End::Other) return true;
         return end == End::Blank && Next(line);
     }

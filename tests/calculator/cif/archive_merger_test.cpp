@@ -283,6 +283,12 @@ TEST_F(Archive_Merger, LoopsOfOtherItemsKeepTheirOwnHeaderAndRows) {
         job.insert(at, " . .");
         at += 4;
     }
+    // The trigger of the hydrogen-bond loop before its last item, and a torsion loop without rows.
+    const std::string hbond = " _geom_hbond_site_symmetry_A\n";
+    job.replace(job.find(hbond), hbond.size(), " _geom_hbond_site_symmetry_A\n _geom_hbond_publ_flag\n");
+    job.replace(job.find("O1 H1 Cl1 0.82 2.45 3.2012(15) 153.2 2_645"), 42, "O1 H1 Cl1 0.82 2.45 3.2012(15) 153.2 2_645 ?");
+    const std::string torsions = "Cl1 C1 C2 O1 -178.23(12) . . . . ?\nCl1 C1 C2 C1 1.8(2) . . . 3_656 ?\n";
+    job.replace(job.find(torsions), torsions.size(), "");
     const std::string bond_end = "C1 C2 1.5234(24) 3_656 ?\n\n";
     job.replace(job.find(bond_end), bond_end.size(), "C1 C2 1.5234(24) 3_656 ?\n");
     Write_File("job.cif", job);
@@ -293,6 +299,9 @@ TEST_F(Archive_Merger, LoopsOfOtherItemsKeepTheirOwnHeaderAndRows) {
     EXPECT_FALSE(Has(lines, "    _atom_site_symmetry_multiplicity"));
     EXPECT_TRUE(Has(lines, "Cl1 Cl 0.21234(8) 0.10234(5) 0.38765(5) 0.0521(2) Uani 1 1 d . . . . ."));
     EXPECT_TRUE(Has(lines, "H1 H 0.6512 -0.1023 0.5678 0.068 Uiso 1 1 calc R . . . ."));
+    EXPECT_TRUE(Has(lines, "    _geom_hbond_publ_flag"));
+    EXPECT_TRUE(Has(lines, "O1 H1 Cl1 0.82 2.45 3.2012(15) 153.2 2_645 ?"));
+    EXPECT_FALSE(Has(lines, "    _geom_torsion_publ_flag"));
     // The angle loop right after the bond rows is still found.
     EXPECT_TRUE(Has(lines, "O1   C2   C1   109.45(15)   .       .       ?"));
     // The archive matches the second sample that check_written_cif.py parses.
