@@ -140,6 +140,9 @@ struct Keyword_Actions {
     void (*LIST_SPACE_GROUPS)() = nullptr;
     // reflection files, searches and statistics, extinctions
     // structure factors, pattern simulation and absorption
+    // The expected transmissions T_MIN and T_MAX from MU and the crystal size (text: "no" in the
+    // CREATE_ARCHIVE job).
+    void (*WRITE_MU)(std::string_view text) = nullptr;
     // element data
 
     // (keyword readings)

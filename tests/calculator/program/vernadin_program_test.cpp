@@ -171,3 +171,25 @@ TEST_F(VernadinProgram, KeywordFileNamedWithoutExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// CREATE_ARCHIVE with one name merges that name's .cif and import.cif, and ends the program;
+// with no input file it stops with status 1 and writes no archive.
+TEST_F(VernadinProgram, CreateArchiveMergesTheNamedFileAndEndsTheProgram) {
+    const fs::path data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data";
+    fs::copy_file(data / "merger_job.cif", "mydata.cif");
+    ASSERT_EQ(Run({"CREATE_ARCHIVE", "mydata.res"}, ""), 0);
+    EXPECT_TRUE(Screen_Has(" >>> import.cif does not exist !"));
+    EXPECT_TRUE(Screen_Has("   >>> vernadin_archive.cif file has been created."));
+    const std::string archive = Read_File("vernadin_archive.cif");
+    EXPECT_NE(archive.find("#  1 mydata.cif "), std::string::npos);
+    EXPECT_NE(archive.find("_space_group_IT_number                    14"), std::string::npos);
+    fs::remove("mydata.cif");
+    fs::remove("vernadin_archive.cif");
+    EXPECT_EQ(Run({"CREATE_ARCHIVE"}, ""), 1);
+    EXPECT_TRUE(Screen_Has("CIF files does not exist. Program will be stopped !"));
+    EXPECT_FALSE(fs::exists("vernadin_archive.cif"));
+}
+
+}  // namespace

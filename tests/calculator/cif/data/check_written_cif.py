@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
+block in every_block_sample.cif), the archives of the CREATE_ARCHIVE job (archive_merger_sample.cif
+and archive_merger_other_items.cif, merged from merger_job.cif and merger_import.cif by
+archive_merger_test.cpp) and any file named on the command line with gemmi's strict CIF parser, and that gemmi reads back the
 structure the writer was given (cif_written_file_test.cpp sets the same values).
 
 Run: /usr/bin/python3 tests/calculator/cif/data/check_written_cif.py [more.cif ...]
@@ -58,6 +60,27 @@ def check_sample(doc):
     assert len(block.find_loop("_refln_index_h")) == 3
 
 
+def check_archive(doc, sites, with_import):
+    # The merged archive: one block named after the folder ABC123_May2015, the structure of
+    # merger_job.cif, the values of merger_import.cif where the job file has none.
+    block = doc.sole_block()
+    assert block.name == "ABC123", block.name
+    small = gemmi.make_small_structure_from_block(block)
+    cell = small.cell
+    got = (cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma)
+    for g, e in zip(got, EXPECTED_CELL):
+        assert abs(g - e) < 1e-4, (got, EXPECTED_CELL)
+    assert small.spacegroup_hm == "P 21/c", small.spacegroup_hm
+    assert [site.label for site in small.sites] == sites, [site.label for site in small.sites]
+    assert gemmi.cif.as_string(block.find_value("_chemical_formula_sum")) == "C6 H12 Cl2 O"
+    assert gemmi.cif.as_string(block.find_value("_chemical_formula_moiety")) == "C6 H12 Cl2 O"
+    if with_import:
+        assert block.find_value("_cell_measurement_reflns_used") == "4567"
+        assert gemmi.cif.as_string(block.find_value("_exptl_crystal_colour")) == "pale yellow"
+    assert block.find_value("_refine_ls_extinction_coef") == "?"
+    assert len(block.find_loop("_geom_bond_atom_site_label_1")) == 3
+
+
 def main():
     sample = os.path.join(HERE, "block_writer_sample.cif")
     check_sample(strict_parse(sample))
@@ -66,6 +89,12 @@ def main():
     doc = strict_parse(every)
     assert len(doc) == 26, len(doc)
     print("ok", every)
+    sites = ["Cl1", "O1", "C1", "C2", "C3A", "H1"]
+    # The second archive merges job.cif alone, its atom-site loop of fifteen items kept whole.
+    for name, with_import in (("archive_merger_sample.cif", True), ("archive_merger_other_items.cif", False)):
+        path = os.path.join(HERE, name)
+        check_archive(strict_parse(path), sites, with_import)
+        print("ok", path)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)
