@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
+block in every_block_sample.cif, import.cif in import_writer_sample.cif, struct.cif in
+struct_cif_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
 structure the writer was given (cif_written_file_test.cpp sets the same values).
 
 Run: /usr/bin/python3 tests/calculator/cif/data/check_written_cif.py [more.cif ...]
@@ -58,6 +59,29 @@ def check_sample(doc):
     assert len(block.find_loop("_refln_index_h")) == 3
 
 
+def check_import(doc):
+    # import.cif as the SAINT/SADABS import writes it, with the reflection loop appended.
+    block = doc.sole_block()
+    assert block.name == "collect", block.name
+    assert block.find_value("_cell_length_a") == "7.5123(12)"
+    assert block.find_value("_diffrn_orient_matrix_UB_33") == "0.0912000"
+    assert block.find_value("_diffrn_radiation_wavelength") == "0.71073"
+    assert gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_H-M")) == "P 1 21/c 1"
+    assert len(block.find_loop("_refln_index_h")) == 2
+
+
+def check_struct(doc):
+    # struct.cif for a structure-solution program.
+    block = doc.sole_block()
+    assert block.name == "cu_complex", block.name
+    assert block.find_value("_cell_length_c") == "11.2767(20)"
+    assert list(block.find_loop("_atom_type_symbol")) == ["C", "Cu", "O"]
+    assert gemmi.cif.as_string(block.find_value("_exptl_crystal_description")) == "block shaped"
+    assert gemmi.cif.as_string(block.find_value("_computing_publication_material")) == "O'Brien's tools"
+    assert block.find_value("_chemical_formula_moiety") == "?"
+    assert gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_Hall")) == "-P 2ybc"
+
+
 def main():
     sample = os.path.join(HERE, "block_writer_sample.cif")
     check_sample(strict_parse(sample))
@@ -66,6 +90,10 @@ def main():
     doc = strict_parse(every)
     assert len(doc) == 26, len(doc)
     print("ok", every)
+    for name, check in (("import_writer_sample.cif", check_import), ("struct_cif_sample.cif", check_struct)):
+        path = os.path.join(HERE, name)
+        check(strict_parse(path))
+        print("ok", path)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)
