@@ -122,9 +122,9 @@ void CREATE_CIF_P4P_IMPORT(std::string_view mode) {
         WRITE_CIF_FILE(key);
     const std::optional<std::string> written = runtime::Connected_Name(CIF_OUTPUT_UNIT);
     (void)runtime::Close(CIF_OUTPUT_UNIT);
-    // The header blocks connected the unit to a file of their own: the CIF output the run had
-    // open there goes on where it stood.
-    if (before && written && *before != *written) {
+    // The header blocks connected the unit to a file of their own (or failed to): the CIF output
+    // the run had open there goes on where it stood.
+    if (before && (!written || *before != *written)) {
         runtime::Open_Options options;
         options.status = runtime::Status::Old;
         options.access = runtime::Access::Write;

@@ -16,6 +16,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "library/formats/cif_read_items.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -140,6 +141,23 @@ TEST_F(Struct_Cif, TheSampleCheckedByGemmi) {
         GTEST_SKIP() << "sample rewritten";
     }
     EXPECT_EQ(lines, Calculator_Test::Read_Lines(sample));
+}
+
+TEST_F(Struct_Cif, TheLibraryReadsTheCellAndGroupBack) {
+    Set_Job();
+    const std::vector<std::string> lines = Struct_Cif_Lines("05-03-2015", "14:07:33");
+    const int last = static_cast<int>(lines.size());
+    int first = 1;
+    std::array<float, 6> cell{}, cell_std{};
+    LTMD_Structure_Files::Extract_Cif_Cell(lines, first, last, cell, &cell_std);
+    const std::array<float, 6> expected = {7.5123f, 9.0345f, 11.2767f, 90.0f, 104.352f, 90.0f};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], expected[i], 1e-4) << i;
+    EXPECT_NEAR(cell_std[0], 0.0012f, 1e-6);
+    EXPECT_NEAR(cell_std[4], 0.003f, 1e-6);
+    first = 1;
+    std::string hm;
+    LTMD_Structure_Files::Extract_Cif_HM_Symbol(lines, first, last, hm);
+    EXPECT_EQ(hm, SYMMETRY_DATA.SPG.HM_Symbol);
 }
 
 TEST_F(Struct_Cif, UnknownValuesAreQuestionMarks) {
