@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "calculator/geometry/species_weight.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
@@ -79,6 +80,15 @@ bool Parse_Cell_Value(std::string_view text, float& value, float& esd) {
     value = v;
     esd = e;
     return true;
+}
+
+// The first free-format word of the text as a number, with or without an uncertainty in
+// parentheses ("27.48(2)" is 27.48).
+bool First_Number(std::string_view text, float& value) {
+    std::string word;
+    if (!runtime::Read_List(text, word).ok()) return false;
+    float esd = 0.0f;
+    return Parse_Cell_Value(word, value, esd);
 }
 
 void Framed(std::string_view text) {
@@ -237,9 +247,9 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
         }
         const std::string_view adjusted = Trim_Left(line);
         if (!Begins_With_Item(adjusted, Item)) continue;
-        std::string name;
+        std::string second;
         float value = 0.0f;
-        if (runtime::Read_List(adjusted, name, value).ok()) {
+        if (Second_Text(adjusted, second) && First_Number(second, value)) {
             if (value > 0.01f) {
                 wavelength = value;
                 return;
@@ -250,7 +260,7 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
         if (!Next_Line(unit, line).ok()) Fatal_Framed(" ... Problem reading wavelength !!");
         if (Begins_With_Item(line, "_diffrn_radiation_wavelength_id") && !Next_Line(unit, line).ok())
             Fatal_Framed(" ... Problem reading import.cif file !!");
-        if (!Free_Number(line, wavelength)) Framed(" ... Problem reading wavelength !!");
+        if (!First_Number(line, wavelength)) Framed(" ... Problem reading wavelength !!");
         return;
     }
 }
@@ -350,7 +360,12 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
     // A number item: "?" is skipped, anything else must be a number.
     auto number = [](const Experimental_Item& item, std::string_view text, auto& target) -> bool {
         if (text.starts_with("?")) return false;
-        if (!Free_Number(text, target)) {
+        bool read = false;
+        if constexpr (std::is_same_v<std::remove_reference_t<decltype(target)>, float>)
+            read = First_Number(text, target);
+        else
+            read = Free_Number(text, target);
+        if (!read) {
             WRITE_INFO(" Error reading '" + std::string(item.name) + "' string value !");
             STOP_PROGRAM(1);
         }

@@ -359,6 +359,7 @@ TEST_F(Import_Cif, TheWavelengthReader) {
     const std::vector<Case> cases = {
         {"pair", "data_x\n_diffrn_radiation_wavelength 0.71073\n", 0.71073f, false},
         {"indented", "   _diffrn_radiation_wavelength   1.54184\n", 1.54184f, false},
+        {"with its uncertainty", "_diffrn_radiation_wavelength 0.71073(2)\n", 0.71073f, false},
         {"too small, then another", "_diffrn_radiation_wavelength 0.005\n_diffrn_radiation_wavelength 1.5418\n",
          1.5418f, false},
         {"too small only", "_diffrn_radiation_wavelength 0.005\n", 9.9f, true},
@@ -442,7 +443,7 @@ TEST_F(Import_Cif, TheExperimentalItems) {
               "_chemical_formula_sum 'C6 H5 N O2'\n"
               "_cell_measurement_temperature  100(2)\n"
               "_cell_measurement_reflns_used 9876\n"
-              "_cell_measurement_theta_min 1.5\n"
+              "_cell_measurement_theta_min 1.5(1)\n"
               "_cell_measurement_theta_max ?\n"
               "_diffrn_radiation_probe x-ray\n"
               "_diffrn_radiation_monochromator graphite\n"
