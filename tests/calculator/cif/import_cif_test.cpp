@@ -176,6 +176,24 @@ TEST_F(Import_Cif, TheWrittenFileMatchesTheSampleCheckedByGemmi) {
     EXPECT_EQ(lines, Calculator_Test::Read_Lines(sample));
 }
 
+TEST_F(Import_Cif, P4PCifMatchesTheSampleCheckedByGemmi) {
+    Set_Collection_State();
+    CREATE_CIF_P4P_IMPORT("P4P");
+    EXPECT_FALSE(runtime::Is_Connected(CIF_OUTPUT_UNIT));
+    const std::vector<std::string> lines = Calculator_Test::Read_Lines("P4P.cif");
+    const std::filesystem::path sample = Data / "p4p_writer_sample.cif";
+    if (const char* update = std::getenv("REFINORA_WRITE_CIF_SAMPLE"); update && std::string(update) == "1") {
+        std::filesystem::copy_file("P4P.cif", sample, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "sample rewritten";
+    }
+    EXPECT_EQ(lines, Calculator_Test::Read_Lines(sample));
+    // Neither the orientation matrix nor the chemical blocks.
+    for (const std::string& line : lines) {
+        EXPECT_FALSE(line.starts_with("_diffrn_orient_matrix")) << line;
+        EXPECT_FALSE(line.starts_with("_chemical_formula_sum")) << line;
+    }
+}
+
 TEST_F(Import_Cif, TheReadersTakeBackWhatTheWriterWrote) {
     Set_Collection_State();
     (void)Write_Import();

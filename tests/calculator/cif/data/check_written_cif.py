@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif, import.cif in import_writer_sample.cif, struct.cif in
+block in every_block_sample.cif, import.cif in import_writer_sample.cif, P4P.cif in p4p_writer_sample.cif, struct.cif in
 struct_cif_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
 structure the writer was given (cif_written_file_test.cpp sets the same values).
 
@@ -70,6 +70,15 @@ def check_import(doc):
     assert len(block.find_loop("_refln_index_h")) == 2
 
 
+def check_p4p(doc):
+    # P4P.cif: the experimental blocks of import.cif without the matrix and the chemistry.
+    block = doc.sole_block()
+    assert block.name == "P4P", block.name
+    assert block.find_value("_cell_angle_beta") == "104.3520(30)"
+    assert block.find_value("_diffrn_orient_matrix_UB_11") is None
+    assert block.find_value("_exptl_crystal_size_min") == "0.080"
+
+
 def check_struct(doc):
     # struct.cif for a structure-solution program.
     block = doc.sole_block()
@@ -90,7 +99,8 @@ def main():
     doc = strict_parse(every)
     assert len(doc) == 26, len(doc)
     print("ok", every)
-    for name, check in (("import_writer_sample.cif", check_import), ("struct_cif_sample.cif", check_struct)):
+    for name, check in (("import_writer_sample.cif", check_import), ("p4p_writer_sample.cif", check_p4p),
+                        ("struct_cif_sample.cif", check_struct)):
         path = os.path.join(HERE, name)
         check(strict_parse(path))
         print("ok", path)
