@@ -5,6 +5,8 @@
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
+#include "calculator/cif/import_cif.hpp"
+#include "calculator/cif/struct_cif.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -28,6 +30,10 @@ void Install_Cif_Actions() {
     // (fourth block)
 
     // (fifth block)
+
+    // (sixth block)
+    ACTIONS.CREATE_CIF_P4P_IMPORT = CREATE_CIF_P4P_IMPORT;
+    ACTIONS.CREATE_STRUCT_CIF = CREATE_STRUCT_CIF;
 
     // (seventh block)
     ACTIONS.CREATE_CEL_FROM_CIF = CREATE_CEL_FROM_CIF;

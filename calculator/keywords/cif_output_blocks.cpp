@@ -18,8 +18,8 @@ namespace {
 // The items named in the current data block of the file connected to the CIF output unit.
 struct Output_Block {
     unsigned long long connection = 0;  // the connection of the unit they belong to
-    std::set<std::string> names;      // lower case
-    int number = 1;                   // 1 for the block ACTA opened, then 2, 3, ...
+    std::set<std::string> names;        // lower case
+    int number = 1;                     // 1 for the block ACTA opened, then 2, 3, ...
 };
 Output_Block Current;
 
@@ -49,6 +49,17 @@ std::vector<std::string> Item_Names(std::span<const std::string> lines) {
 void Begin_Cif_Output_Block() {
     Current = Output_Block{};
     Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+}
+
+Cif_Output_Block Held_Cif_Output_Block() {
+    if (Current.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
+    return {Current.names, Current.number};
+}
+
+void Resume_Cif_Output_Block(const Cif_Output_Block& block) {
+    Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+    Current.names = block.names;
+    Current.number = block.number;
 }
 
 void Write_Cif_Output_Piece(std::span<const std::string> lines) {

@@ -5,6 +5,7 @@
 // file stays a valid CIF and nothing written is lost.
 #pragma once
 
+#include <set>
 #include <span>
 #include <string>
 
@@ -16,5 +17,15 @@ void Begin_Cif_Output_Block();
 // block when one of their items (outside text fields, case aside) is already named in the
 // current one. A file connected anew to the unit starts with no item named.
 void Write_Cif_Output_Piece(std::span<const std::string> lines);
+
+// The current data block of the CIF output: the items it names (lower case) and its number.
+// A routine that lends the unit to another file holds it, and resumes it once the output is
+// connected again (appended to), so that the block goes on where it stood.
+struct Cif_Output_Block {
+    std::set<std::string> names;
+    int number = 1;
+};
+Cif_Output_Block Held_Cif_Output_Block();
+void Resume_Cif_Output_Block(const Cif_Output_Block& block);
 
 }  // namespace Calculator

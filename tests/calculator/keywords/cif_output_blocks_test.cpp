@@ -64,4 +64,22 @@ TEST_F(CifOutputBlocks, AFileOpenedAgainStartsWithNoItemAndNoUnitWritesNothing) 
     EXPECT_EQ(Written("out.cif"), (Lines{"_cell_length_a 6.0"}));
 }
 
+TEST_F(CifOutputBlocks, ABlockHeldWhileTheUnitServesAnotherFileGoesOnWhereItStood) {
+    Open("vernadin.cif");
+    Write_Cif_Output_Piece(Lines{"_cell_length_a 5.0"});
+    const Cif_Output_Block held = Held_Cif_Output_Block();
+    Open("other.cif");
+    Write_Cif_Output_Piece(Lines{"_cell_length_a 7.0"});  // a file of its own: its first item
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Old;
+    options.access = runtime::Access::Write;
+    options.append = true;
+    ASSERT_TRUE(runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok());
+    Resume_Cif_Output_Block(held);
+    Write_Cif_Output_Piece(Lines{"_cell_length_a 5.5"});
+    EXPECT_EQ(Written("vernadin.cif"), (Lines{"data_x", "_cell_length_a 5.0", "", "data_vernadin_2", "_cell_length_a 5.5"}));
+    EXPECT_EQ(Calculator_Test::Read_Lines("other.cif"), (Lines{"data_x", "_cell_length_a 7.0"}));
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif), the archives of the CREATE_ARCHIVE job (archive_merger_sample.cif
-and archive_merger_other_items.cif, merged from merger_job.cif and merger_import.cif by
+block in every_block_sample.cif, import.cif in import_writer_sample.cif, P4P.cif in p4p_writer_sample.cif, struct.cif in
+struct_cif_sample.cif), the archives of the CREATE_ARCHIVE job (archive_merger_sample.cif and
+archive_merger_other_items.cif, merged from merger_job.cif and merger_import.cif by
 archive_merger_test.cpp) and any file named on the command line with gemmi's strict CIF parser, and that gemmi reads back the
 structure the writer was given (cif_written_file_test.cpp sets the same values).
 
@@ -81,6 +82,38 @@ def check_archive(doc, sites, with_import):
     assert len(block.find_loop("_geom_bond_atom_site_label_1")) == 3
 
 
+def check_import(doc):
+    # import.cif as the SAINT/SADABS import writes it, with the reflection loop appended.
+    block = doc.sole_block()
+    assert block.name == "collect", block.name
+    assert block.find_value("_cell_length_a") == "7.5123(12)"
+    assert block.find_value("_diffrn_orient_matrix_UB_33") == "0.0912000"
+    assert block.find_value("_diffrn_radiation_wavelength") == "0.71073"
+    assert gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_H-M")) == "P 1 21/c 1"
+    assert len(block.find_loop("_refln_index_h")) == 2
+
+
+def check_p4p(doc):
+    # P4P.cif: the experimental blocks of import.cif without the matrix and the chemistry.
+    block = doc.sole_block()
+    assert block.name == "P4P", block.name
+    assert block.find_value("_cell_angle_beta") == "104.3520(30)"
+    assert block.find_value("_diffrn_orient_matrix_UB_11") is None
+    assert block.find_value("_exptl_crystal_size_min") == "0.080"
+
+
+def check_struct(doc):
+    # struct.cif for a structure-solution program.
+    block = doc.sole_block()
+    assert block.name == "cu_complex", block.name
+    assert block.find_value("_cell_length_c") == "11.2767(20)"
+    assert list(block.find_loop("_atom_type_symbol")) == ["C", "Cu", "O"]
+    assert gemmi.cif.as_string(block.find_value("_exptl_crystal_description")) == "block shaped"
+    assert gemmi.cif.as_string(block.find_value("_computing_publication_material")) == "O'Brien's tools"
+    assert block.find_value("_chemical_formula_moiety") == "?"
+    assert gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_Hall")) == "-P 2ybc"
+
+
 def main():
     sample = os.path.join(HERE, "block_writer_sample.cif")
     check_sample(strict_parse(sample))
@@ -94,6 +127,11 @@ def main():
     for name, with_import in (("archive_merger_sample.cif", True), ("archive_merger_other_items.cif", False)):
         path = os.path.join(HERE, name)
         check_archive(strict_parse(path), sites, with_import)
+        print("ok", path)
+    for name, check in (("import_writer_sample.cif", check_import), ("p4p_writer_sample.cif", check_p4p),
+                        ("struct_cif_sample.cif", check_struct)):
+        path = os.path.join(HERE, name)
+        check(strict_parse(path))
         print("ok", path)
     for path in sys.argv[1:]:
         strict_parse(path)

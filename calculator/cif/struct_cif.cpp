@@ -1,0 +1,206 @@
+#include "calculator/cif/struct_cif.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using Cif_Lines::F;
+using Cif_Lines::I;
+using Cif_Lines::Padded;
+using Cif_Lines::Quoted;
+using Cif_Lines::Trim;
+using Cif_Lines::Unknown_Field;
+
+constexpr std::string_view File_Name = "struct.cif";
+constexpr std::size_t Value_Column = 40;  // the labels are 39 characters
+
+bool Unknown(std::string_view text) { return Trim(text).empty() || Trim(text) == "?"; }
+
+bool Reserved_Word(std::string_view text) {
+    const std::string lower = L_CASE(text);
+    return lower.starts_with("data_") || lower.starts_with("save_") || lower == "loop_" || lower == "global_" ||
+           lower == "stop_";
+}
+
+// Whether the text, as held, is one CIF value: a word that cannot be taken for anything else,
+// or a text between quotes of one kind that no inner quote closes early.
+bool One_Cif_Value(std::string_view text) {
+    if (text.empty()) return false;
+    const char first = text.front();
+    if ((first == '\'' || first == '"') && text.size() >= 2 && text.back() == first) {
+        const std::string_view inner = text.substr(1, text.size() - 2);
+        for (std::size_t i = 0; i < inner.size(); ++i)
+            if (inner[i] == first && i + 1 < inner.size() && (inner[i + 1] == ' ' || inner[i + 1] == '\t'))
+                return false;
+        return !(inner.size() > 0 && inner.back() == first);
+    }
+    if (std::string_view("_#$'\"[];").find(first) != std::string_view::npos) return false;
+    if (text.find_first_of(" \t") != std::string_view::npos) return false;
+    return !Reserved_Word(text);
+}
+
+// A held text as the value of an item: "?" when unknown, as it stands when it is one CIF value
+// already (the files' own quotes kept), quoted by CIF's rules otherwise.
+std::string Value(std::string_view text) {
+    if (Unknown(text)) return "?";
+    const std::string_view trimmed = Trim(text);
+    return One_Cif_Value(trimmed) ? std::string(trimmed) : Quoted(trimmed);
+}
+
+// A value that the layout always quotes: the opening quote at the label's last column.
+std::string Quoted_Value(std::string_view text) {
+    if (Unknown(text)) return "?";
+    return Quoted(Trim(text));
+}
+
+std::string Label(std::string_view name, std::size_t width = Value_Column - 1) { return Padded(name, width); }
+
+// The whole number toward zero, in w columns.
+std::string Truncated(float value, int w) {
+    if (!std::isfinite(value) || std::fabs(value) >= 2.0e9f) return std::string(static_cast<std::size_t>(w), '*');
+    return I(static_cast<long long>(std::trunc(value)), w);
+}
+
+}  // namespace
+
+std::string Struct_Cif_Block_Name(std::string_view hkl_file) {
+    std::string_view name = Trim(hkl_file);
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name = name.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    std::string block(Trim(name));
+    for (char& c : block)
+        if (c == ' ' || c == '\t') c = '_';
+    return block.empty() ? std::string("vernadin") : block;
+}
+
+std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_view time) {
+    const Cif_Parameter& P = CIF_PARAMETER;
+    const Cif_Cell_Measurement& M = CIF_CELL_MEASUREMENT;
+    const Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
+    const auto& G = SYMMETRY_DATA.SPG;
+    std::vector<std::string> lines;
+    auto item = [&lines](std::string_view name, const std::string& value) { lines.push_back(Label(name) + value); };
+    // A value that holds a text field spreads over several records.
+    auto quoted_item = [&lines](std::string_view name, std::string_view text) {
+        const std::string line = Label(name, Value_Column - 2) + Quoted_Value(text);
+        std::size_t start = 0;
+        for (std::size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(line.substr(start, end - start));
+        lines.push_back(line.substr(start));
+    };
+    auto quoted_at_40 = [&lines](std::string_view name, std::string_view text) {
+        const std::string line = Label(name) + Quoted_Value(text);
+        std::size_t start = 0;
+        for (std::size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(line.substr(start, end - start));
+        lines.push_back(line.substr(start));
+    };
+
+    lines.push_back("data_" + Struct_Cif_Block_Name(KEYWORD_FLAGS.HKL_FILE));
+    lines.push_back("_audit_creation_method                 'VERNADIN routine'");
+    lines.push_back("_audit_creation_date  '" + std::string(date) + "  at " + std::string(time) + "'");
+    lines.push_back("");
+    // A loop needs at least one row: with no species it is left out.
+    const int types = std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms);
+    if (types > 0) {
+        lines.push_back("loop_");
+        lines.push_back("  _atom_type_symbol");
+        lines.push_back("  _atom_type_number_in_cell");
+        for (std::size_t i = 0; i < static_cast<std::size_t>(types); ++i)
+            lines.push_back(Padded(Value(CONTENT_DATA.TYPE[i]), 6) + " " + Truncated(CONTENT_DATA.NUMBER[i], 3));
+    }
+    item("_cell_length_a", Value(P.cell_length_a));
+    item("_cell_length_b", Value(P.cell_length_b));
+    item("_cell_length_c", Value(P.cell_length_c));
+    item("_cell_angle_alpha", Value(P.cell_angle_alpha));
+    item("_cell_angle_beta", Value(P.cell_angle_beta));
+    item("_cell_angle_gamma", Value(P.cell_angle_gamma));
+    item("_cell_formula_units_Z", Truncated(C.Z_unit, 4));
+    item("_cell_measurement_temperature", Value(M.temperature));
+    item("_cell_measurement_wavelength", Value(P.RADIATION_wavelength));
+    // Start-up values (-1) are unknowns.
+    item("_cell_measurement_reflns_used", M.reflns_used >= 0 ? I(M.reflns_used, 6) : Unknown_Field(6));
+    item("_cell_measurement_theta_min", M.theta_min >= 0.0f ? F(M.theta_min, 6, 2) : Unknown_Field(6));
+    item("_cell_measurement_theta_max", M.theta_max >= 0.0f ? F(M.theta_max, 6, 2) : Unknown_Field(6));
+    item("_diffrn_ambient_temperature", Value(M.temperature));
+    item("_diffrn_radiation_probe", Value(P.RADIATION_probe));
+    item("_diffrn_radiation_source", Value(P.RADIATION_source));
+    item("_diffrn_radiation_monochromator", Value(P.RADIATION_monochromator));
+    item("_exptl_crystal_description", Value(CRYSTAL.description));
+    item("_exptl_crystal_colour", Value(CRYSTAL.colour));
+    if (KEYWORD_FLAGS.KEYWORD_SIZE) {
+        item("_exptl_crystal_size_max", F(C.CRYSTAL_SIZE_MAX, 6, 3));
+        item("_exptl_crystal_size_mid", F(C.CRYSTAL_SIZE_MID, 6, 3));
+        item("_exptl_crystal_size_min", F(C.CRYSTAL_SIZE_MIN, 6, 3));
+    } else {
+        item("_exptl_crystal_size_max", "?");
+        item("_exptl_crystal_size_mid", "?");
+        item("_exptl_crystal_size_min", "?");
+    }
+    lines.push_back("_exptl_crystal_density_method          'not measured'");
+    // The moiety and the sum are two formulas: the job holds the sum only (the formula that the
+    // chemical block writes under _chemical_formula_sum), so the moiety is unknown.
+    quoted_at_40("_chemical_formula_moiety", "?");
+    quoted_at_40("_chemical_formula_sum", CONTENT_DATA.MOLECULE.formula);
+    lines.push_back("_chemical_compound_source              'synthesis as described'");
+    const bool group = G.IT_Number != 0;
+    item("_symmetry_cell_setting", group ? Value(G.Crystal_System) : std::string("?"));
+    quoted_item("_symmetry_space_group_name_H-M", group ? std::string_view(G.HM_Symbol) : "?");
+    quoted_item("_symmetry_space_group_name_Hall", group ? std::string_view(G.Hall_Symbol) : "?");
+    item("_symmetry_Int_Tables_number", group ? I(G.IT_Number, 3) : std::string("?"));
+    item("_computing_data_collection", Value(P.COMPUTING_data_collection));
+    item("_computing_cell_refinement", Value(P.COMPUTING_cell_refinement));
+    item("_computing_data_reduction", Value(P.COMPUTING_data_reduction));
+    item("_computing_structure_solution", Value(P.COMPUTING_structure_solution));
+    item("_computing_structure_refinement", Value(P.COMPUTING_structure_refinement));
+    item("_computing_molecular_graphics", Value(P.COMPUTING_molecular_graphics));
+    quoted_at_40("_computing_publication_material", P.COMPUTING_publication_material_2);
+    for (std::string& line : lines) line = std::string(Cif_Lines::Trim_Right(line));
+    return lines;
+}
+
+void CREATE_STRUCT_CIF() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CREATE_STRUCT_CIF");
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[16], time[16];
+    std::strftime(date, sizeof date, "%d-%m-%Y", &local);
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    const std::vector<std::string> lines = Struct_Cif_Lines(date, time);
+
+    runtime::Whole_File file;
+    bool written = file.Open(File_Name);
+    for (const std::string& line : lines) {
+        if (!written) break;
+        written = file.Check(runtime::Write_Line(file.Unit(), line));
+    }
+    written = written && file.Commit();
+    WRITE_INFO("");
+    if (written)
+        WRITE_INFO("   >> struct.cif file has been created");
+    else
+        WRITE_INFO("   >> struct.cif could not be written" +
+                   (file.Failure().message.empty() ? std::string(" !") : ": " + file.Failure().message));
+    WRITE_INFO("");
+}
+
+}  // namespace Calculator
