@@ -1,8 +1,10 @@
 #include "calculator/cif/cif_actions.hpp"
 
+#include "calculator/cif/cif_author_sections.hpp"
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_output.hpp"
+#include "calculator/cif/cif_squeeze.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
@@ -24,6 +26,8 @@ void Install_Cif_Actions() {
     ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 
     // (third block)
+    ACTIONS.READ_SQUEEZE_FILE = READ_SQUEEZE_FILE;
+    ACTIONS.WRITE_CIF_AUTHOR = WRITE_CIF_AUTHOR;
 
     // (fourth block)
 
