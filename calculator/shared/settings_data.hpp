@@ -190,7 +190,7 @@ struct Cif_Parameter {
     // (cif: SQUEEZE block and author sections)
     // The moiety formula (_chemical_formula_moiety) as the file writes it; the abstract of the
     // CIF text section typesets it.
-    std::string chemical_formula_moiety = "?";
+    std::string chemical_formula_moiety;
 
     // (settings file)
 
