@@ -1,9 +1,11 @@
 #include "calculator/cif/cif_actions.hpp"
 
 #include "calculator/cif/cel_ace_export.hpp"
+#include "calculator/cif/cif_author_sections.hpp"
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_output.hpp"
+#include "calculator/cif/cif_squeeze.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/cif/import_cif.hpp"
 #include "calculator/cif/struct_cif.hpp"
@@ -26,6 +28,8 @@ void Install_Cif_Actions() {
     ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 
     // (third block)
+    ACTIONS.READ_SQUEEZE_FILE = READ_SQUEEZE_FILE;
+    ACTIONS.WRITE_CIF_AUTHOR = WRITE_CIF_AUTHOR;
 
     // (fourth block)
 

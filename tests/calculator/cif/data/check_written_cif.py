@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif, import.cif in import_writer_sample.cif, P4P.cif in p4p_writer_sample.cif, struct.cif in
+block in every_block_sample.cif, the deposition template author_sections_sample.cif written by
+cif_author_sections_test.cpp, import.cif in import_writer_sample.cif, P4P.cif in p4p_writer_sample.cif, struct.cif in
 struct_cif_sample.cif), the archives of the CREATE_ARCHIVE job (archive_merger_sample.cif and
 archive_merger_other_items.cif, merged from merger_job.cif and merger_import.cif by
 archive_merger_test.cpp) and any file named on the command line with gemmi's strict CIF parser, and that gemmi reads back the
@@ -112,6 +113,28 @@ def check_struct(doc):
     assert gemmi.cif.as_string(block.find_value("_computing_publication_material")) == "O'Brien's tools"
     assert block.find_value("_chemical_formula_moiety") == "?"
     assert gemmi.cif.as_string(block.find_value("_symmetry_space_group_name_Hall")) == "-P 2ybc"
+def check_author_sections(doc):
+    # The author section, a SQUEEZE block and the text section, as cif_author_sections_test sets them.
+    block = doc.sole_block()
+    assert block.name == "vernadin", block.name
+    assert gemmi.cif.as_string(block.find_value("_publ_contact_author_name")) == "O'Brien, Ann"
+    assert block.find_value("_publ_contact_author_email") == "ann.obrien@example.org"
+    address = ["School of Chemistry", "University of Somewhere", "Dublin 4", "Ireland"]
+    field = gemmi.cif.as_string(block.find_value("_publ_contact_author_address"))
+    assert [part.strip() for part in field.strip().splitlines()] == address, field
+    authors = block.find("_publ_author_", ["name", "address"])
+    assert len(authors) == 1, len(authors)
+    assert gemmi.cif.as_string(authors[0][0]) == "O'Brien, Ann"
+    assert [part.strip() for part in gemmi.cif.as_string(authors[0][1]).strip().splitlines()] == address
+    assert gemmi.cif.as_string(block.find_value("_journal_name_full")) == "private communication"
+    assert block.find_value("_journal_year") == "?"
+    assert len(block.find_loop("_platon_squeeze_void_nr")) == 1
+    assert "water" in gemmi.cif.as_string(block.find_value("_platon_squeeze_details"))
+    abstract = gemmi.cif.as_string(block.find_value("_publ_section_abstract")).strip()
+    assert abstract == "The molecule of the title compound C~12~H~10~N~2~O,2(H~2~O)", abstract
+    assert gemmi.cif.as_string(block.find_value("_publ_section_comment")).strip() == ""
+    refinement = gemmi.cif.as_string(block.find_value("_publ_section_exptl_refinement"))
+    assert "Except XXX linked atoms" in refinement and "SQUEEZE option" in refinement, refinement
 
 
 def main():
@@ -133,6 +156,9 @@ def main():
         path = os.path.join(HERE, name)
         check(strict_parse(path))
         print("ok", path)
+    authors = os.path.join(HERE, "author_sections_sample.cif")
+    check_author_sections(strict_parse(authors))
+    print("ok", authors)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)

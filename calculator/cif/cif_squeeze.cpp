@@ -1,0 +1,70 @@
+#include "calculator/cif/cif_squeeze.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::size_t Line_Length = 256;
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+void Framed_Message(const std::string& text) {
+    WRITE_INFO("");
+    WRITE_INFO(text);
+    WRITE_INFO("");
+}
+
+}  // namespace
+
+void READ_SQUEEZE_FILE(std::string_view name) {
+    Cif_Data& d = CIF_DATA;
+    const std::array<std::string, 3> TMP_SQZ_FILE = {std::string(Trim(d.SQUEEZE_file)), "platon_sqr.sqf",
+                                                     std::string(Trim(name)) + ".sqz"};
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SQUEEZE_FILE");
+    d.SQUEEZE_found = false;
+
+    std::optional<std::string> found;
+    for (const std::string& candidate : TMP_SQZ_FILE)
+        if (!candidate.empty() && (found = runtime::Resolve_File_Name(candidate))) break;
+    if (!found || !SETTINGS_DATA.include_SQUEEZE) return;
+
+    const runtime::Io_Result opened = runtime::Open(d.SQUEEZE_unit, *found);
+    if (!opened.ok()) {
+        Framed_Message("   >> The SQUEEZE file " + *found + " cannot be read: " + opened.message);
+        return;
+    }
+    d.SQUEEZE_file = *found;
+    // The lines of this file replace any held before: a second reading never doubles them.
+    d.SQUEEZE_line_count = 0;
+    const int capacity = static_cast<int>(d.SQUEEZE_LINES.size());
+    std::string line;
+    while (runtime::Read_Line(d.SQUEEZE_unit, line).ok()) {
+        if (d.SQUEEZE_line_count == capacity) {
+            Framed_Message("   >> The SQUEEZE file " + *found + " holds more than " + std::to_string(capacity) +
+                           " lines: only the first " + std::to_string(capacity) + " are copied.");
+            break;
+        }
+        if (line.size() > Line_Length) line.resize(Line_Length);
+        d.SQUEEZE_LINES[static_cast<std::size_t>(d.SQUEEZE_line_count++)] = line;
+    }
+    (void)runtime::Close(d.SQUEEZE_unit);
+    d.SQUEEZE_found = true;
+    WRITE_CIF_FILE("SQUEEZE");
+}
+
+}  // namespace Calculator
