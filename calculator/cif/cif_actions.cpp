@@ -4,6 +4,7 @@
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
+#include "calculator/cif/pymol_cif.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -26,6 +27,7 @@ void Install_Cif_Actions() {
     // (third block)
 
     // (fourth block)
+    ACTIONS.CREATE_CIF_PYMOL_FILE = CREATE_CIF_PYMOL_FILE;
 
     // (fifth block)
 

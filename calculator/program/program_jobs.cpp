@@ -14,7 +14,6 @@ bool P4P_IMPORT_JOB() {
 }
 void RAW_CONVERSION_JOB() { Report_Not_Available("RAW conversion"); }
 void CREATE_STRUCTURAL_REPORT() { Report_Not_Available("structural report"); }
-void READ_AND_MODIF_ARCHIVE(int) { Report_Not_Available("archive completion"); }
 void READ_CIF_AND_CREATE_ARCHIVE() { Report_Not_Available("archive merge"); }
 
 }  // namespace Calculator

@@ -187,6 +187,11 @@ struct Cif_Parameter {
     std::string refine_diff_density_max, refine_diff_density_min, refine_diff_density_rms;
     std::string refine_ls_hydrogen_treatment_input;
 
+    // (cif: SHELXL archive completion)
+    // The moiety and sum formulas of the archive (_chemical_formula_moiety, _chemical_formula_sum),
+    // without their quotes.
+    std::string chemical_formula_moiety = "?", chemical_formula_sum = "?";
+
     // (settings file)
 
     // (reports)
@@ -238,6 +243,8 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
     &Cif_Parameter::refine_ls_shift_su_max, &Cif_Parameter::refine_ls_shift_su_mean,
     &Cif_Parameter::refine_diff_density_max, &Cif_Parameter::refine_diff_density_min,
     &Cif_Parameter::refine_diff_density_rms, &Cif_Parameter::refine_ls_hydrogen_treatment_input,
+    // (cif: SHELXL archive completion)
+    &Cif_Parameter::chemical_formula_moiety, &Cif_Parameter::chemical_formula_sum,
     // (settings file)
 
     // (reports)
