@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Checks the CIF files the calculator's block writer wrote (block_writer_sample.cif, every
-block in every_block_sample.cif, and any file named on the command line) with gemmi's strict CIF parser, and that gemmi reads back the
-structure the writer was given (cif_written_file_test.cpp sets the same values).
+block in every_block_sample.cif), the completed SHELXL archive (archive_completion_sample.cif),
+the PyMOL file (pymol_sample.cif), and any file named on the command line, with gemmi's strict
+CIF parser, and that gemmi reads back the structure the writers were given (the tests that
+write the samples set the same values).
 
 Run: /usr/bin/python3 tests/calculator/cif/data/check_written_cif.py [more.cif ...]
 The test cif_written_file_test compares what the writer writes now with the sample, so a
@@ -58,6 +60,35 @@ def check_sample(doc):
     assert len(block.find_loop("_refln_index_h")) == 3
 
 
+def check_archive(doc):
+    # archive_completion_test.cpp: the SHELXL archive completed in the folder abc12_2015-02-12.
+    block = doc.sole_block()
+    assert block.name == "ABC12", block.name
+    value = lambda item: gemmi.cif.as_string(block.find_value(item))
+    assert value("_chemical_formula_moiety") == "C6 H6 O"
+    assert value("_exptl_absorpt_correction_type") == "multi-scan"
+    assert value("_refine_ls_hydrogen_treatment") == "mixed"
+    assert value("_diffrn_measurement_device_type") == "Bruker APEX-II CCD"
+    assert value("_computing_publication_material").strip().startswith("WinGX publication routines")
+    small = gemmi.make_small_structure_from_block(block)
+    assert [s.label for s in small.sites] == ["O1", "C1", "H1", "H2"], small.sites
+    assert abs(small.cell.beta - 101.5) < 1e-6
+    assert len(block.find_loop("_geom_bond_distance")) == 2
+    assert len(block.find_loop("_atom_type_scat_source")) == 3
+
+
+def check_pymol(doc):
+    # pymol_cif_test.cpp: three atoms in P 1 21/c 1.
+    block = doc.sole_block()
+    assert block.name == "sample", block.name
+    small = gemmi.make_small_structure_from_block(block)
+    assert [s.label for s in small.sites] == ["Cu1", "O1", "N12A"], small.sites
+    ops = [gemmi.cif.as_string(o) for o in block.find_loop("_symmetry_equiv_pos_as_xyz")]
+    group = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o.replace(" ", "")) for o in ops]))
+    assert group is not None and group.number == 14, ops
+    assert abs(small.cell.a - 7.1234) < 1e-4
+
+
 def main():
     sample = os.path.join(HERE, "block_writer_sample.cif")
     check_sample(strict_parse(sample))
@@ -66,6 +97,10 @@ def main():
     doc = strict_parse(every)
     assert len(doc) == 26, len(doc)
     print("ok", every)
+    for name, check in (("archive_completion_sample.cif", check_archive), ("pymol_sample.cif", check_pymol)):
+        path = os.path.join(HERE, name)
+        check(strict_parse(path))
+        print("ok", path)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)
