@@ -222,7 +222,9 @@ void Archive_Copy::Formula_Line(std::string_view item, const std::string& line, 
         Put(line);
         return;
     }
-    Put(Padded(item, 40) + Cif_Value(value));
+    // A value that holds both quotes is a text field on the lines after the item.
+    const std::string text = Cif_Value(value);
+    Put(text.starts_with("\n") ? std::string(item) + text : Padded(item, 40) + text);
 }
 
 // Reads the value lines of an item that stood alone on its line, the next line or the whole

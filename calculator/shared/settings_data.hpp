@@ -190,7 +190,7 @@ struct Cif_Parameter {
     // (cif: SHELXL archive completion)
     // The moiety and sum formulas of the archive (_chemical_formula_moiety, _chemical_formula_sum),
     // without their quotes.
-    std::string chemical_formula_moiety = "?", chemical_formula_sum = "?";
+    std::string chemical_formula_moiety, chemical_formula_sum;
 
     // (settings file)
 

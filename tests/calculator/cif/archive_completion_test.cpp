@@ -353,6 +353,12 @@ TEST_F(ArchiveCompletion, FormulasAreWrittenByCifQuotingRules) {
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety                \"C6 H5 O', Na\""));
     EXPECT_EQ(CIF_PARAMETER.chemical_formula_moiety, "C6 H5 O', Na");
     EXPECT_TRUE(Has(lines, "_chemical_formula_sum                   ?"));
+    // Both quotes: a text field.
+    const Lines both = Run("data_x\n_chemical_formula_moiety 'C6 \"a\" b'c'\n");
+    const long at = Index(both, "_chemical_formula_moiety");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(Lines(both.begin() + at, both.begin() + at + 4),
+              (Lines{"_chemical_formula_moiety", ";", "C6 \"a\" b'c", ";"}));
 }
 
 TEST_F(ArchiveCompletion, AbsorptionItemsAreNeitherLostNorDoubled) {
