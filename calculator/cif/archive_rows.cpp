@@ -175,14 +175,17 @@ std::string Atom_Site_Row_Layout(const std::vector<std::string>& fields, std::st
 
 void WRITE_ARCHIVE_ATOM_TYPE_ROWS(int in_unit, int out_unit) {
     Copy_Rows(in_unit, [out_unit](const std::string& row) {
-        const std::vector<std::string> f = Split_Archive_Row(row, 4);
-        const auto quote = row.find('\'');
-        if (f.size() < 4 || quote == std::string::npos) {
+        // The scattering source is the fifth value: the quoted text after the four fields (the
+        // symbols may be quoted too). A row that holds it on the next line, as SHELXL writes it,
+        // is copied as it was read.
+        const std::vector<std::string> f = Split_Archive_Row(row, 5);
+        if (f.size() < 5 || f[4].find_first_of("'\"") != 0) {
             WRITE_CIF(out_unit, row);
             return;
         }
         // The quoted scattering source, quotes kept, from column 26.
-        std::vector<std::string> fields = f;
+        std::vector<std::string> fields(f.begin(), f.begin() + 4);
+        const std::size_t quote = row.find(f[4].front(), row.find(f[3]) + f[3].size());
         fields.emplace_back(Trim(std::string_view(row).substr(quote)));
         const std::string layout = f[2].starts_with("-") ? "2a4,a8,1x,a8,a" : "2a4,1x,2a8,a";
         WRITE_CIF(out_unit, Lay_Out_Row(layout, fields));

@@ -8,6 +8,7 @@
 #include "calculator/cif/cif_squeeze.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
 #include "calculator/cif/import_cif.hpp"
+#include "calculator/cif/pymol_cif.hpp"
 #include "calculator/cif/struct_cif.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
@@ -32,6 +33,7 @@ void Install_Cif_Actions() {
     ACTIONS.WRITE_CIF_AUTHOR = WRITE_CIF_AUTHOR;
 
     // (fourth block)
+    ACTIONS.CREATE_CIF_PYMOL_FILE = CREATE_CIF_PYMOL_FILE;
 
     // (fifth block)
 

@@ -175,6 +175,8 @@ void Atom_Rows() {
 
 void Atoms_Pymol() {
     const auto& a = ATOM_LIST_DATA;
+    // A loop needs rows: without atoms it is left out.
+    if (Atom_Count() == 0) return;
     for (std::string_view line : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
                                   "_atom_site_fract_y", "_atom_site_fract_z"})
         Put(line);

@@ -14,6 +14,5 @@ bool P4P_IMPORT_JOB() {
 }
 void RAW_CONVERSION_JOB() { Report_Not_Available("RAW conversion"); }
 void CREATE_STRUCTURAL_REPORT() { Report_Not_Available("structural report"); }
-void READ_AND_MODIF_ARCHIVE(int) { Report_Not_Available("archive completion"); }
 
 }  // namespace Calculator

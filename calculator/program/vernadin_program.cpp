@@ -221,6 +221,7 @@ void Apply_Main_Argument(Command_Line& C) {
     } else if (A.starts_with("ARCHIVE.CIF")) {
         L.ARG_ARCHIVE_CIF = true;
         C.input_file = typed;
+        K.ARCHIVE_CIF = typed;
         L.REPORT_CIF_FILE_NAME = typed;
     } else if (A.starts_with("CREATE_ARCHIVE")) {
         L.ARG_CREATE_ARCHIVE = true;

@@ -365,6 +365,11 @@ struct Keyword_Flags {
     bool HKL_FROM_SAINT = false;  // the reflection file read comes from SAINT, not from SADABS
     std::string READ_LINE;        // 256 characters: the last line GET_SAMPLE_ID read
 
+    // (cif: SHELXL archive completion)
+    // The SHELXL archive that the ARCHIVE.CIF job completes, named as typed on the command line
+    // (256 characters; found in any case).
+    std::string ARCHIVE_CIF = "ARCHIVE.CIF";
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

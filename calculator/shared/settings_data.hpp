@@ -187,10 +187,10 @@ struct Cif_Parameter {
     std::string refine_diff_density_max, refine_diff_density_min, refine_diff_density_rms;
     std::string refine_ls_hydrogen_treatment_input;
 
-    // (cif: SQUEEZE block and author sections)
-    // The moiety formula (_chemical_formula_moiety) as the file writes it; the abstract of the
-    // CIF text section typesets it.
-    std::string chemical_formula_moiety;
+    // (cif: formulas of the archive and of the text section)
+    // The moiety and sum formulas (_chemical_formula_moiety, _chemical_formula_sum) as the file
+    // writes them, without their quotes; the abstract of the CIF text section typesets the moiety.
+    std::string chemical_formula_moiety, chemical_formula_sum;
 
     // (settings file)
 
@@ -243,8 +243,8 @@ inline constexpr std::string Cif_Parameter::*CIF_PARAMETER_TEXTS[] = {
     &Cif_Parameter::refine_ls_shift_su_max, &Cif_Parameter::refine_ls_shift_su_mean,
     &Cif_Parameter::refine_diff_density_max, &Cif_Parameter::refine_diff_density_min,
     &Cif_Parameter::refine_diff_density_rms, &Cif_Parameter::refine_ls_hydrogen_treatment_input,
-    // (cif: SQUEEZE block and author sections)
-    &Cif_Parameter::chemical_formula_moiety,
+    // (cif: formulas of the archive and of the text section)
+    &Cif_Parameter::chemical_formula_moiety, &Cif_Parameter::chemical_formula_sum,
     // (settings file)
 
     // (reports)

@@ -98,6 +98,15 @@ TEST_F(ArchiveRows, AtomTypeRowsPutTheDispersionTermsInFixedColumns) {
     EXPECT_EQ(lines[2], "N N 0.006");         // no source text: copied as read
 }
 
+TEST_F(ArchiveRows, AtomTypeRowsWithQuotedSymbolsOrTheSourceOnTheNextLine) {
+    const std::string source = "'International Tables Vol C Tables 4.2.6.8 and 6.1.1.4'";
+    // SHELXL quotes the symbols and writes the source on a line of its own: both lines stay.
+    const Lines shelxl = Run(WRITE_ARCHIVE_ATOM_TYPE_ROWS, " 'C'  'C'   0.0033   0.0016\n " + source + "\n");
+    EXPECT_EQ(shelxl, (Lines{" 'C'  'C'   0.0033   0.0016", " " + source}));
+    const Lines one_line = Run(WRITE_ARCHIVE_ATOM_TYPE_ROWS, " 'O'  'O'   0.0106   0.0060 " + source + "\n");
+    EXPECT_EQ(one_line, Lines{"O   O    0.0106  0.0060  " + source});
+}
+
 TEST_F(ArchiveRows, AtomSiteLayoutFollowsTheLoopItems) {
     auto& k = KEYWORD_FLAGS;
     const std::string numbers = "1x,a12,1x,a12,1x,a12,1x,a12";

@@ -257,6 +257,7 @@ TEST_F(CifBlocks, AtomRowsKeepWholeLabels) {
     EXPECT_EQ(pymol[6], "C12A C      0.10000  0.25000 -0.50000");
     a.atom_count = 0;
     EXPECT_TRUE(Block("ATOM").empty());
+    EXPECT_TRUE(Block("ATOMS_PYMOL").empty());  // no loop without rows
 }
 
 TEST_F(CifBlocks, ReflectionLimitsAndRows) {

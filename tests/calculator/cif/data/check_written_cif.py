@@ -4,8 +4,10 @@ block in every_block_sample.cif, the deposition template author_sections_sample.
 cif_author_sections_test.cpp, import.cif in import_writer_sample.cif, P4P.cif in p4p_writer_sample.cif, struct.cif in
 struct_cif_sample.cif), the archives of the CREATE_ARCHIVE job (archive_merger_sample.cif and
 archive_merger_other_items.cif, merged from merger_job.cif and merger_import.cif by
-archive_merger_test.cpp) and any file named on the command line with gemmi's strict CIF parser, and that gemmi reads back the
-structure the writer was given (cif_written_file_test.cpp sets the same values).
+archive_merger_test.cpp), the completed SHELXL archive (archive_completion_sample.cif), the
+PyMOL file (pymol_sample.cif) and any file named on the command line with gemmi's strict CIF
+parser, and that gemmi reads back the structure the writers were given (the tests that write
+the samples set the same values).
 
 Run: /usr/bin/python3 tests/calculator/cif/data/check_written_cif.py [more.cif ...]
 The test cif_written_file_test compares what the writer writes now with the sample, so a
@@ -135,6 +137,33 @@ def check_author_sections(doc):
     assert gemmi.cif.as_string(block.find_value("_publ_section_comment")).strip() == ""
     refinement = gemmi.cif.as_string(block.find_value("_publ_section_exptl_refinement"))
     assert "Except XXX linked atoms" in refinement and "SQUEEZE option" in refinement, refinement
+def check_completed_archive(doc):
+    # archive_completion_test.cpp: the SHELXL archive completed in the folder abc12_2015-02-12.
+    block = doc.sole_block()
+    assert block.name == "ABC12", block.name
+    value = lambda item: gemmi.cif.as_string(block.find_value(item))
+    assert value("_chemical_formula_moiety") == "C6 H6 O"
+    assert value("_exptl_absorpt_correction_type") == "multi-scan"
+    assert value("_refine_ls_hydrogen_treatment") == "mixed"
+    assert value("_diffrn_measurement_device_type") == "Bruker APEX-II CCD"
+    assert value("_computing_publication_material").strip().startswith("WinGX publication routines")
+    small = gemmi.make_small_structure_from_block(block)
+    assert [s.label for s in small.sites] == ["O1", "C1", "H1", "H2"], small.sites
+    assert abs(small.cell.beta - 101.5) < 1e-6
+    assert len(block.find_loop("_geom_bond_distance")) == 2
+    assert len(block.find_loop("_atom_type_scat_source")) == 3
+
+
+def check_pymol(doc):
+    # pymol_cif_test.cpp: three atoms in P 1 21/c 1.
+    block = doc.sole_block()
+    assert block.name == "sample", block.name
+    small = gemmi.make_small_structure_from_block(block)
+    assert [s.label for s in small.sites] == ["Cu1", "O1", "N12A"], small.sites
+    ops = [gemmi.cif.as_string(o) for o in block.find_loop("_symmetry_equiv_pos_as_xyz")]
+    group = gemmi.find_spacegroup_by_ops(gemmi.GroupOps([gemmi.Op(o.replace(" ", "")) for o in ops]))
+    assert group is not None and group.number == 14, ops
+    assert abs(small.cell.a - 7.1234) < 1e-4
 
 
 def main():
@@ -159,6 +188,10 @@ def main():
     authors = os.path.join(HERE, "author_sections_sample.cif")
     check_author_sections(strict_parse(authors))
     print("ok", authors)
+    for name, check in (("archive_completion_sample.cif", check_completed_archive), ("pymol_sample.cif", check_pymol)):
+        path = os.path.join(HERE, name)
+        check(strict_parse(path))
+        print("ok", path)
     for path in sys.argv[1:]:
         strict_parse(path)
         print("ok", path)

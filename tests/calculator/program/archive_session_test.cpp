@@ -1,0 +1,44 @@
+// The ARCHIVE.CIF command-line job as a whole run: the archive is read as a structure CIF, the
+// keywords run, and the completed archive is written beside it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "calculator/shared/settings_data.hpp"
+#include "tests/calculator/program/session_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "cif" / "data";
+
+class ArchiveSession : public Session_Test::Session {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+        unsetenv("WINGXDIR");
+    }
+};
+
+TEST_F(ArchiveSession, TheCompletedArchiveIsWritten) {
+    // A structure CIF gemmi wrote stands for the refinement's archive, under the name typed.
+    fs::copy_file(Data / "gemmi_molecule.cif", "archive.cif");
+    ASSERT_EQ(Run({"archive.cif"}), 0);
+    ASSERT_TRUE(fs::exists("archive_vernadin.cif")) << screen_;
+    const std::string written = Calculator_Test::Read_File("archive_vernadin.cif");
+    // The block is named after the sample of the folder's name ("vernadin_test_XXXXXX"), the
+    // date is the text after its last "_".
+    EXPECT_NE(written.find("\ndata_VERNADIN\n"), std::string::npos) << written;
+    const std::string folder = fs::current_path().filename().string();
+    EXPECT_NE(written.find("#  Date of diffraction experiment : " + folder.substr(folder.rfind('_') + 1) + " "),
+              std::string::npos);
+    EXPECT_NE(written.find("#===END OF CIF FILE FOR VERNADIN"), std::string::npos);
+    EXPECT_EQ(Calculator::CIF_PARAMETER.sample_ID, "vernadin");
+    // The archive itself is left as it was.
+    EXPECT_EQ(Calculator_Test::Read_File("archive.cif"), Calculator_Test::Read_File(Data / "gemmi_molecule.cif"));
+}
+
+}  // namespace
