@@ -1,0 +1,31 @@
+// Fuzz target: the SHELX instruction file reader (READ_INS_INPUT_FILE).
+//
+// Input: the first byte chooses the reading mode (0: "NO_OUT", the silent full read; 1: "CELL";
+// 2: the full read with echo, by its low bits); the rest is the file, written as job.ins.
+//
+// Checks: the reading keeps the file as it was and leaves the cell within its six parameters'
+// storage; a program stop is allowed (it is the reader's answer to some unreadable files) but
+// leaves no unit but the log open.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "calculator/readers/shelx_reader.hpp"
+#include "tests/fuzz/calculator_fuzz.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Calculator;
+    if (size == 0) return 0;
+    calculator_fuzz::Start_Run();
+    static const char* const modes[] = {"NO_OUT", "CELL", "out", "out"};
+    const char* mode = modes[data[0] & 3];
+    const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
+    calculator_fuzz::Write_Input("job.ins", text);
+    try {
+        READ_INS_INPUT_FILE("job.ins", mode);
+    } catch (const Calculator_Stop&) {
+    }
+    calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Input_Kept("job.ins", text);
+    return 0;
+}
