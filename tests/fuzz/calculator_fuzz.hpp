@@ -24,6 +24,7 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/readers_actions.hpp"
 #include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/services.hpp"
@@ -107,6 +108,30 @@ inline std::string Read_Whole(const std::string& name) {
 inline void Check_Input_Kept(const std::string& name, std::string_view bytes) {
     FUZZ_CHECK(std::filesystem::exists(name), "the reader removed its input file " + name);
     FUZZ_CHECK(Read_Whole(name) == bytes, "the reader changed its input file " + name);
+}
+
+// The counts of the calculator's lists stay within their tables, whatever a reader was given.
+inline void Check_Counts() {
+    using namespace Calculator;
+    auto within = [](int count, std::size_t size) { return count >= 0 && std::size_t(count) <= size; };
+    FUZZ_CHECK(within(ATOM_LIST_DATA.atom_count, Max_Atoms), "atom count " + std::to_string(ATOM_LIST_DATA.atom_count));
+    FUZZ_CHECK(within(CONTENT_DATA.nb_types, CONTENT_DATA.TYPE.size()),
+               "species count " + std::to_string(CONTENT_DATA.nb_types));
+    FUZZ_CHECK(within(SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op),
+               "operator count " + std::to_string(SYMMETRY_DATA.SYMM_OP_count));
+    FUZZ_CHECK(within(SYMMETRY_DATA.CAR_SYMOP_count, Max_Car_Symop),
+               "operator text count " + std::to_string(SYMMETRY_DATA.CAR_SYMOP_count));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_CAR_SYMOP, SHELX_MODULE.CAR_SYMOP.size()),
+               "SHELX operator count " + std::to_string(SHELX_MODULE.NB_CAR_SYMOP));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_ELEM_ATM, SHELX_MODULE.ELEM_ATM.size()),
+               "SHELX species count " + std::to_string(SHELX_MODULE.NB_ELEM_ATM));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_FVAR, SHELX_MODULE.FVAR_VALUE.size()),
+               "SHELX FVAR count " + std::to_string(SHELX_MODULE.NB_FVAR));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_SHELX_LINE, SHELX_MODULE.SHELX_LINE.size()),
+               "SHELX kept line count " + std::to_string(SHELX_MODULE.NB_SHELX_LINE));
+    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_FACES, KEYWORD_FLAGS.FACE_INDEX.size()),
+               "face count " + std::to_string(KEYWORD_FLAGS.NB_FACES));
+    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List), "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
 }
 
 // Opens an existing file for reading on the unit.

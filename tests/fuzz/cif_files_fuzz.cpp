@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GET_FMT(static_cast<int>(words.size()), words, layout, options[(data[0] >> 4) & 3]);
     FUZZ_CHECK(layout.size() <= 64, "layout text longer than 64 characters: " + layout);
 
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.cif", text);
     return 0;
 }

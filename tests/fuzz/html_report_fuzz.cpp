@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(copy.size() == line.size(), "a line changed its length without its mark-up: [" + line + "]");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("nreport.html", text);
     return 0;
 }

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(KEYWORD_FLAGS.MAIN_TITLE.size() <= 80, "title longer than 80 characters");
     FUZZ_CHECK(KEYWORD_LINE.NB_ARG >= 0 && KEYWORD_LINE.NB_ARG <= Max_Keyword_Arguments, "argument count out of range");
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.lmk", text);
     return 0;
 }

@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(false, "reading a .P4P file or a SADABS listing stopped the program");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept(name, text);
     return 0;
 }

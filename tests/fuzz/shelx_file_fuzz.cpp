@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Calculator_Stop&) {
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.ins", text);
     return 0;
 }

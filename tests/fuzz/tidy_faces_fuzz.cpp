@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(false, "reading " + name + " stopped the program");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept(name, text);
     return 0;
 }
