@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -132,6 +133,20 @@ inline void Check_Counts() {
     FUZZ_CHECK(within(KEYWORD_FLAGS.NB_FACES, KEYWORD_FLAGS.FACE_INDEX.size()),
                "face count " + std::to_string(KEYWORD_FLAGS.NB_FACES));
     FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List), "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
+}
+
+// Reading writes no file: the folder holds only the log and the files the run wrote itself
+// (`kept`), and those the reader is asked to write (`allowed`).
+inline void Check_No_Files_Written(std::initializer_list<std::string_view> kept,
+                                   std::initializer_list<std::string_view> allowed = {}) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+        const std::string name = entry.path().filename().string();
+        bool known = name == "vernadin.log";
+        for (std::string_view k : kept) known = known || name == k;
+        for (std::string_view a : allowed) known = known || name == a;
+        FUZZ_CHECK(known, "reading wrote the file " + name);
+    }
 }
 
 // Opens an existing file for reading on the unit.

@@ -11,6 +11,8 @@
 // Checks: no reading stops the program, but the structure reader on a file without lines (which
 // it is meant to stop on); the file is kept as it was; the item positions are never negative and
 // the layout text stays within 64 characters.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GET_FMT(static_cast<int>(words.size()), words, layout, options[(data[0] >> 4) & 3]);
     FUZZ_CHECK(layout.size() <= 64, "layout text longer than 64 characters: " + layout);
 
+    calculator_fuzz::Check_No_Files_Written({"job.cif"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.cif", text);
     return 0;

@@ -9,6 +9,8 @@
 // Checks: the end of the file ends the reflections (the wavelength and cell readers may stop the
 // program there, as they are meant to); at most three modulation vectors; the reflections come
 // to an end within the file's lines.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(rest.size() <= line.size(), "the attribute reader lengthened the line");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"final.y"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("final.y", text);
     return 0;

@@ -4,6 +4,8 @@
 //
 // Checks: the reading never stops the program and keeps the report as it was; HTML_TO_TEXT
 // leaves every line at its length.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(copy.size() == line.size(), "a line changed its length without its mark-up: [" + line + "]");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"nreport.html"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("nreport.html", text);
     return 0;

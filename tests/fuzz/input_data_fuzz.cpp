@@ -6,6 +6,8 @@
 // Checks: the reading closes its unit, keeps the keyword file as it was and leaves the title
 // within 80 characters and the argument count within its bound. A program stop is allowed: an
 // SFAC line not followed by its UNIT line is meant to end the program.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(KEYWORD_FLAGS.MAIN_TITLE.size() <= 80, "title longer than 80 characters");
     FUZZ_CHECK(KEYWORD_LINE.NB_ARG >= 0 && KEYWORD_LINE.NB_ARG <= Max_Keyword_Arguments, "argument count out of range");
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"job.lmk"}, {"vernadin.cif", "vernadin.lmk"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.lmk", text);
     return 0;

@@ -6,6 +6,8 @@
 // is the file.
 //
 // Checks: the reading never stops the program and keeps its file as it was.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(false, "reading a .P4P file or a SADABS listing stopped the program");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({name});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept(name, text);
     return 0;

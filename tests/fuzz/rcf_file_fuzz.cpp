@@ -3,6 +3,8 @@
 // Input: the control file, written as job.rcf and opened on its unit as the callers open it.
 //
 // Checks: the reading never stops the program and keeps the file as it was.
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(false, "reading a control file stopped the program");
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"job.rcf"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.rcf", text);
     return 0;

@@ -3,9 +3,10 @@
 // Input: the first byte chooses the reading mode (0: "NO_OUT", the silent full read; 1: "CELL";
 // 2: the full read with echo, by its low bits); the rest is the file, written as job.ins.
 //
-// Checks: the reading keeps the file as it was and leaves the cell within its six parameters'
-// storage; a program stop is allowed (it is the reader's answer to some unreadable files) but
-// leaves no unit but the log open.
+// Checks: the reading keeps the file as it was; a program stop is not counted as a fault here
+// (the content routines it calls may end the program on a formula they cannot take).
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Calculator_Stop&) {
     }
     calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"job.ins"});
     calculator_fuzz::Check_Counts();
     calculator_fuzz::Check_Input_Kept("job.ins", text);
     return 0;
