@@ -145,9 +145,8 @@ void MOLECULAR_WEIGHT() {
         electrons += float(Element_Row_Z(row)) * STO[s];
     }
     // A sum beyond the range of int (from absurd counts) is kept at its largest value.
-    const int n_electrons = std::isnan(electrons) ? 0
-                                                  : int(std::clamp(double(electrons), double(std::numeric_limits<int>::min()),
-                                                                   double(std::numeric_limits<int>::max())));
+    constexpr double Int_Min = std::numeric_limits<int>::min(), Int_Max = std::numeric_limits<int>::max();
+    const int n_electrons = std::isnan(electrons) ? 0 : int(std::clamp(double(electrons), Int_Min, Int_Max));
     molecule.weight = mol_weight;
     molecule.total_electrons = n_electrons;
     if (n != 0) molecule.formula = formula;

@@ -132,7 +132,8 @@ inline void Check_Counts() {
                "SHELX kept line count " + std::to_string(SHELX_MODULE.NB_SHELX_LINE));
     FUZZ_CHECK(within(KEYWORD_FLAGS.NB_FACES, KEYWORD_FLAGS.FACE_INDEX.size()),
                "face count " + std::to_string(KEYWORD_FLAGS.NB_FACES));
-    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List), "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
+    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List),
+               "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
 }
 
 // Reading writes no file: the folder holds only the log and the files the run wrote itself
