@@ -1,7 +1,9 @@
 #include "calculator/geometry/species_weight.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,8 @@ int Row_Of_Species(int i) {
 // as it has when it is within 0.01 above its truncation, the count with two decimals otherwise;
 // counts of 1000 and more give "?".
 std::string Formula_Label(std::string_view symbol, float sto) {
+    // Counts beyond any int (a UNIT of 1e12, NaN) are "?" too, before they are truncated.
+    if (!(std::fabs(sto) < 1000.0f)) return "?";
     const int k = int(sto);  // truncated toward zero
     const bool integral = std::fabs(float(k) - sto) < 0.01f;
     if (k >= 1000) return "?";
@@ -140,7 +144,9 @@ void MOLECULAR_WEIGHT() {
         total_sto += STO[s];
         electrons += float(Element_Row_Z(row)) * STO[s];
     }
-    const int n_electrons = int(electrons);
+    // A sum beyond the range of int (from absurd counts) is kept at its largest value.
+    constexpr double Int_Min = std::numeric_limits<int>::min(), Int_Max = std::numeric_limits<int>::max();
+    const int n_electrons = std::isnan(electrons) ? 0 : int(std::clamp(double(electrons), Int_Min, Int_Max));
     molecule.weight = mol_weight;
     molecule.total_electrons = n_electrons;
     if (n != 0) molecule.formula = formula;

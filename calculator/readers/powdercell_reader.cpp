@@ -112,7 +112,8 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
     }
     int count = 1;
     if (U_CASE(line.substr(0, 5)) == "NATOM") {
-        if (!runtime::Read_List(Text_From(line, 6), count).ok()) {
+        // A negative count is no count: it would leave a negative atom list.
+        if (!runtime::Read_List(Text_From(line, 6), count).ok() || count < 0) {
             Read_Error(file_name, " at line 2 (natom).");
             return;
         }

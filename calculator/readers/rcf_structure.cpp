@@ -89,7 +89,8 @@ bool Read_Atom_Count() {
     std::string line;
     if (!Next_Line(line)) return true;
     int count = ATOM_LIST_DATA.atom_count;
-    if (runtime::Read_List(line, count).ok()) ATOM_LIST_DATA.atom_count = count;
+    // A negative count is no count: the earlier one stays.
+    if (runtime::Read_List(line, count).ok() && count >= 0) ATOM_LIST_DATA.atom_count = count;
     if (ATOM_LIST_DATA.atom_count > Max_Atoms) {
         WRITE_INFO("");
         WRITE_INFO("  >> Too many atoms in the control file: only the first " + std::to_string(Max_Atoms) +

@@ -13,7 +13,8 @@ seeds are short files of the readers' layouts, the numor seeds were written by t
 writers of tests/instrument/numor_read_fixture.hpp (a selector byte in front), the magnetic
 seeds are the magnetic test fixtures with a selector byte in front. The reflection_files
 seeds are the reflection-list texts and integrated-intensity fixtures of the readers' tests
-with the target's selector and phase-type bytes in front.
+with the target's selector and phase-type bytes in front. The seeds of the calculator's file
+readers are written by write_calculator_seeds.py.
 """
 import os
 import struct

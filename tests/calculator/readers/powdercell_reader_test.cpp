@@ -86,6 +86,8 @@ TEST_F(PowderCell, MalformedFilesReportAndKeepWhatWasRead) {
         {"cell not numbers", "CELL a b c d e f\n", " Error reading x.cel at line 1 (CELL).", false, 0},
         {"only the cell", "CELL 5 5 5 90 90 90\n", " Error reading x.cel at line 2 (natom).", true, 0},
         {"bad count", "CELL 5 5 5 90 90 90\nnatom many\n", " Error reading x.cel at line 2 (natom).", true, 0},
+        {"negative count", "CELL 5 5 5 90 90 90\nnatom -2\nRGNR 1\n", " Error reading x.cel at line 2 (natom).", true,
+         0},
         {"four fields", "CELL 5 5 5 90 90 90\nnatom 2\nFe 26 0 0 0\nO 8 0 0\nRGNR 1\n", bad_line, true, 2},
         {"element symbol", "CELL 5 5 5 90 90 90\nFe Fe 0 0 0\nRGNR 1\n", bad_line, true, 1},
         {"count too large", "CELL 5 5 5 90 90 90\nnatom 3\nFe 26 0 0 0\nRGNR 229\n", bad_line, true, 3},

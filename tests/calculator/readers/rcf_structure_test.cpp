@@ -208,6 +208,9 @@ TEST_F(Rcf_Reader, Malformed_Files) {
          false},
         {"junk", std::string("\x01\x02 junk\n<--Space group\n! lambda1\n\xff\xfe\n!Nat\nabc\n", 40), -1, true},
         {"oversized atom count", many, Max_Atoms, false},
+        // A negative count is not taken: the earlier count stays.
+        {"negative atom count", "COMM t\n! lambda1\n0.7\n!Nat\n-4\n!Atom\nC1 C 0.1 0.2 0.3 0.5 1 0 0 0 0\n", -1,
+         false},
     };
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case

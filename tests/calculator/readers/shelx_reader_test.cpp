@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -336,6 +337,13 @@ TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
             EXPECT_FALSE(std::filesystem::exists(folder_.path() / "s.ins"));
         }
     }
+    // A UNIT count far beyond any int: the formula shows "?" in its place and the electron count is
+    // held at the largest int instead of overflowing.
+    std::string huge_unit = Small_C2c;
+    huge_unit.replace(huge_unit.find("UNIT 16 8"), 9, "UNIT 8E12 8");
+    Read(huge_unit);
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, " ? O2");
+    EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, std::numeric_limits<int>::max());
     Read(many_symm);
     EXPECT_EQ(SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
     Read(many_species);

@@ -1,0 +1,158 @@
+// Run set-up shared by the fuzz targets of the calculator's file readers: each process works in
+// a folder of its own, every run starts from an empty folder and the calculator's start-up
+// state, with the screen and the keyboard replaced (nothing is shown, every prompt reads the end
+// of input) and the log open on the log unit as the program keeps it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/keywords/keyword_line.hpp"
+#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/readers/readers_actions.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/transformation_table.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+
+namespace calculator_fuzz {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once.
+inline void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "vernadin_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+}
+
+// Closes every unit but the screen's.
+inline void Close_Units() {
+    for (int unit = 1; unit <= 499; ++unit)
+        if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
+}
+
+// The start of a run: units closed, the folder emptied, the screen and the keyboard replaced,
+// the start-up state, the readers' actions installed and the log open.
+inline void Start_Run() {
+    static std::ostringstream screen;
+    static std::istringstream keyboard;
+    static bool redirected = [] {
+        std::cout.rdbuf(screen.rdbuf());
+        std::cin.rdbuf(keyboard.rdbuf());
+        return true;
+    }();
+    (void)redirected;
+    screen.str({});
+    keyboard.str({});
+    keyboard.clear();
+    std::cin.clear();
+    Enter_Own_Folder();
+    Close_Units();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    using namespace Calculator;
+    static bool started = false;
+    if (!started) {
+        DEF_TRANSFORMATION_MATRIX();
+        started = true;
+    }
+    VERNADIN_INIT();
+    Clear_Keyword_Forms();
+    KEYWORD_LINE = {};
+    ACTIONS = Keyword_Actions{};
+    SERVICES = Calculator_Services{};
+    Install_Reader_Actions();
+    runtime::Open_Options log;
+    log.status = runtime::Status::Replace;
+    log.access = runtime::Access::Write;
+    if (!runtime::Open(LOG_UNIT, "vernadin.log", log).ok()) std::abort();
+}
+
+// Writes the bytes as the named file.
+inline void Write_Input(const std::string& name, std::string_view bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string Read_Whole(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A reader never writes over the file it reads.
+inline void Check_Input_Kept(const std::string& name, std::string_view bytes) {
+    FUZZ_CHECK(std::filesystem::exists(name), "the reader removed its input file " + name);
+    FUZZ_CHECK(Read_Whole(name) == bytes, "the reader changed its input file " + name);
+}
+
+// The counts of the calculator's lists stay within their tables, whatever a reader was given.
+inline void Check_Counts() {
+    using namespace Calculator;
+    auto within = [](int count, std::size_t size) { return count >= 0 && std::size_t(count) <= size; };
+    FUZZ_CHECK(within(ATOM_LIST_DATA.atom_count, Max_Atoms), "atom count " + std::to_string(ATOM_LIST_DATA.atom_count));
+    FUZZ_CHECK(within(CONTENT_DATA.nb_types, CONTENT_DATA.TYPE.size()),
+               "species count " + std::to_string(CONTENT_DATA.nb_types));
+    FUZZ_CHECK(within(SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op),
+               "operator count " + std::to_string(SYMMETRY_DATA.SYMM_OP_count));
+    FUZZ_CHECK(within(SYMMETRY_DATA.CAR_SYMOP_count, Max_Car_Symop),
+               "operator text count " + std::to_string(SYMMETRY_DATA.CAR_SYMOP_count));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_CAR_SYMOP, SHELX_MODULE.CAR_SYMOP.size()),
+               "SHELX operator count " + std::to_string(SHELX_MODULE.NB_CAR_SYMOP));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_ELEM_ATM, SHELX_MODULE.ELEM_ATM.size()),
+               "SHELX species count " + std::to_string(SHELX_MODULE.NB_ELEM_ATM));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_FVAR, SHELX_MODULE.FVAR_VALUE.size()),
+               "SHELX FVAR count " + std::to_string(SHELX_MODULE.NB_FVAR));
+    FUZZ_CHECK(within(SHELX_MODULE.NB_SHELX_LINE, SHELX_MODULE.SHELX_LINE.size()),
+               "SHELX kept line count " + std::to_string(SHELX_MODULE.NB_SHELX_LINE));
+    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_FACES, KEYWORD_FLAGS.FACE_INDEX.size()),
+               "face count " + std::to_string(KEYWORD_FLAGS.NB_FACES));
+    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List),
+               "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
+}
+
+// Reading writes no file: the folder holds only the log and the files the run wrote itself
+// (`kept`), and those the reader is asked to write (`allowed`).
+inline void Check_No_Files_Written(std::initializer_list<std::string_view> kept,
+                                   std::initializer_list<std::string_view> allowed = {}) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+        const std::string name = entry.path().filename().string();
+        bool known = name == "vernadin.log";
+        for (std::string_view k : kept) known = known || name == k;
+        for (std::string_view a : allowed) known = known || name == a;
+        FUZZ_CHECK(known, "reading wrote the file " + name);
+    }
+}
+
+// Opens an existing file for reading on the unit.
+inline void Open_For_Reading(int unit, const std::string& name) {
+    if (!runtime::Open(unit, name, runtime::Open_Options{}).ok()) std::abort();
+}
+
+}  // namespace calculator_fuzz

@@ -1,0 +1,34 @@
+// Fuzz target: the SHELX instruction file reader (READ_INS_INPUT_FILE).
+//
+// Input: the first byte chooses the reading mode (0: "NO_OUT", the silent full read; 1: "CELL";
+// 2: the full read with echo, by its low bits); the rest is the file, written as job.ins.
+//
+// Checks: the reading keeps the file as it was; a program stop is not counted as a fault here
+// (the content routines it calls may end the program on a formula they cannot take).
+// As every reader target: no file written but the log (and what the input asks for), and the
+// list counts within their tables (calculator_fuzz.hpp).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "calculator/readers/shelx_reader.hpp"
+#include "tests/fuzz/calculator_fuzz.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Calculator;
+    if (size == 0) return 0;
+    calculator_fuzz::Start_Run();
+    static const char* const modes[] = {"NO_OUT", "CELL", "out", "out"};
+    const char* mode = modes[data[0] & 3];
+    const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
+    calculator_fuzz::Write_Input("job.ins", text);
+    try {
+        READ_INS_INPUT_FILE("job.ins", mode);
+    } catch (const Calculator_Stop&) {
+    }
+    calculator_fuzz::Close_Units();
+    calculator_fuzz::Check_No_Files_Written({"job.ins"});
+    calculator_fuzz::Check_Counts();
+    calculator_fuzz::Check_Input_Kept("job.ins", text);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the calculator's file-reader fuzz targets under
+tests/fuzz/corpus/<target>/: short valid files of each reader (the layouts of the readers'
+unit tests) and copies of the test fixtures, with the target's selector byte in front where
+its target reads one (see the comment at the top of each *_fuzz.cpp).
+
+    python3 tests/fuzz/write_calculator_seeds.py
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+TESTS = os.path.join(HERE, "..", "calculator")
+
+
+def write(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def fixture(path):
+    with open(os.path.join(TESTS, path), "rb") as f:
+        return f.read()
+
+
+KEYWORD_FILES = {
+    "quartz": "! a comment line\n   TITL sample #3\ncell 4.9 5.4 ! quartz-like\nWAVE X_CU\nSIZE 0.3 0.1 0.2\n",
+    "structure": "TITL spinel\nCELL 8.08 8.08 8.08 90 90 90\nSPGR F d -3 m\nATOM Mg1 MG 0.125 0.125 0.125 0.5\n"
+                 "ATOM O1 O 0.26 0.26 0.26\nZ 8\nCONT MG 8 AL 16 O 32\nMU\n",
+    "sfac": "CELL 5 6 7 90 100 90\nSFAC C H N O\nUNIT 12 8 2 4\nCHEM C12 H8 N2 O4\nBEAM NEUTRONS\n",
+    "reflections": "CELL 5 5 5 90 90 90\nWAVE 0.71073\nHKL 1 0 0\nQVEC 0.5 0 0\nSYMM -x,-y,z\nSF_HKL 1 1 1\n",
+}
+
+SAMPLE_P4P = (
+    "FILEID SAINT  V8.34A  sample :  MOF12 27-Feb-2014\n"
+    "SITEID Unknown\nTITLE   Integration of MOF12 in P1\nCHEM    C12 H8 N2 O4\n"
+    "CELL      7.1234    9.2345   10.3456   90.000  101.234   90.000   667.89\n"
+    "CELLSD    0.0012    0.0015    0.0018    0.000    0.012    0.000     0.21\n"
+    "ORT1  -0.1234567  0.0123456  0.0456789\nORT2   0.0345678 -0.0987654  0.0234567\n"
+    "ORT3   0.0567890  0.0456789 -0.0765432\n"
+    "ZEROS     0.0000    0.0000    0.0000    0.0000    0.0000    0.0000\n"
+    "SOURCE  MO      0.71073   0.70930   0.71359   0.00000   50.00   30.00\n\n"
+    "MORPH   block\nCCOLOR  colourless\nCSIZE   0.10 0.30 0.20\nBRAVAIS Monoclinic   P\n"
+    "FACE   1  0  0  0.05\nFACE  -1  0  0  0.05\nSAINGL  9876  2.345  27.456\nREF05\n"
+    "CELL 1 2 3 90 90 90 6\nMORPH needle\n")
+SADABS = (
+    "SADABS-2016/2 - Bruker AXS area detector scaling and absorption correction\n"
+    "   Linear absorption coefficient set to 0.123 mm-1\n"
+    "   Estimated minimum and maximum transmission: 0.6543 0.7456\n"
+    "   Ratio of minimum to maximum apparent transmission: 0.877543\n")
+
+CELL_FILES = [
+    (0, "m50", "title sample\ncell 5.4307 5.4307 5.4307 90 90 90\nlambda 0.71073\n"
+               "esdcell 0.0003 0.0003 0.0003 0 0 0\ncell 1 1 1 90 90 90\n"),
+    (1, "hkm", "Cell 6 7 8 90 90 120\nwave 1.54056\nSPGR  P 21/c   \n"),
+    (2, "x", "wavelength 0.8\nunit cell   4.1 4.2 4.3 89 91 92\ncrystal rotx 0.1\n"),
+    (3, "rmat", "RMAT\nCELL 9 9 9 90 90 90\ncell 1 1 1 90 90 90\n"),
+    (4, "cel", "CELL 4.5937 4.5937 2.9587 90 90 90\nnatom 3\nTi1 22 0.0 0.0 0.0 1.0 0.45\n"
+               "O1   8 0.3048 0.3048 0.0 0.5\nO2   8 0.1 0.2 0.3\nRGNR 136\n"),
+    (4, "cel_one_atom", "CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 229\n"),
+]
+
+HTML = ("<HTML>\r\n<H2>KappaCCD</H2>\r\n<P>\r\n<TD>Temperature</TD><TD>150 K</TD>\r\n<H3>abc\r\n"
+        "<TR><TH>a</TH></TR>&nbsp;&lt;&gt;&amp;\r\n<ADDRESS>Nonius</ADDRESS>\r\n</HTML>\r\n")
+
+RCF = (
+    "COMM Sodium chloride, Test\n"
+    "! Current global Chi2 (Bragg contrib.) =      1.234\n"
+    "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
+    "   0   5   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   1\n"
+    "! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
+    " 1.540560 1.544390  0.5000   70.000  8.0000  0.7998  0.0000   90.00    0.0000  0.0000\n"
+    "!-------------------------------------------------------------------------------\n"
+    "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     3.21\n"
+    "!-------------------------------------------------------------------------------\n"
+    "NaCl\n!\n"
+    "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
+    "   3   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   0\n!\n!\n"
+    "F m -3 m                 <--Space group symbol\n"
+    "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+    "Na      NA     0.00000  0.00000  0.00000  0.85000  0.01042   0   0   0    0\n"
+    "                  0.00     0.00     0.00    41.00     0.00\n"
+    "Cl      CL     0.50000  0.50000  0.50000  0.70000  0.02083   0   0   0    0\n"
+    "                  0.00     0.00     0.00    51.00     0.00\n"
+    "O1      O      0.11000  0.22000  0.33000  0.50000  0.75000   0   0   2    0\n"
+    "                  0.00     0.00     0.00     0.00     0.00\n"
+    "  0.01000  0.01000  0.01000  0.00000  0.00000  0.00000\n"
+    "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+    "!-------> Profile Parameters for Pattern #  1\n"
+    "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
+    "   5.640200   5.640200   5.640200  90.000000  90.000000  90.000000\n")
+
+TIDY = [
+    (0, "monoclinic", "  STIDY standardisation\n(14) P 1 21/c 1 - monoclinic setting\nCELL 5.1 6.2 7.3 95.0\n"
+                      "ATOM Cu1    4(e) 0.1 0.2 0.3 abcd\nEND OF STIDY\nATOM O9    4(e) 0.5 0.5 0.5 abcd\n"),
+    (0, "rhombohedral", "(160) R 3 m:R - x\nCELL 6 50\nEND OF STIDY\n"),
+    (0, "hexagonal", "(194) P 63/m m c - x\nCELL 3 5\nATOM Mg1 2(c) 0.3333 0.6667 0.25 ab\nEND OF STIDY\n"),
+    (1, "faces", "# crystal faces\n  CELL 10 11 12 90 90 90\nFACE 1 0 0 0.1\nface 0 1 0 0.2\nFACE 1.5 0 0 0.3\n"
+                 "FACE 0 0 -1 0.25\n"),
+]
+
+FINAL_Y_HEADER = (
+    "<?xml version=\"1.0\"?>\n<EVAL>\n"
+    "   <SOURCE TYPE=\"tube\" TARGET=\"MO\" POWER=\"50\"/>\n"
+    " <DIMENSIONS TYPE=\"standard\" A=\"9.9\"/>\n"
+    "<DIMENSIONS TYPE=\"standard\" A=\"5.4310\" B=\"7.8200\" C=\"9.1000\" ALPHA=\"90.0\" BETA=\"101.25\" GAMMA=\"90\"/>\n")
+FINAL_Y = {
+    "plain": FINAL_Y_HEADER + "</CELL>\n<REFLECTION>\n<INDEX H=\"1\" K=\"-2\" L=\"3\"/>\n"
+             "<INTENSITY I=\"1234.5\" SIGMA=\"12.5\"/>\n</REFLECTION>\n<REFLECTION>\n"
+             " <INDEX H=\"9\" K=\"9\" L=\"9\"/>\n<INTENSITY I=\"10\" SIGMA=\"1\"/>\n</REFLECTION>\n",
+    "modulated": FINAL_Y_HEADER + "<QVEC X=\"0.5\" Y=\"0\" Z=\"0\"/>\n<QVEC X=\"0\" Y=\"0.25\" Z=\"0\"/>\n</CELL>\n"
+                 "<REFLECTION>\n<INDEX H=\"1\" K=\"2\" L=\"3\" M1=\"1\" M2=\"-1\"/>\n"
+                 "<INTENSITY I=\"55.5\" SIGMA=\"2.5\"/>\n</REFLECTION>\n",
+}
+
+CIF_SMALL = (
+    "data_sample\n_cell_length_a 5.4307(2)\n_cell_length_b 5.4307(2)\n_cell_length_c 5.4307(2)\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'F d -3 m'\n_chemical_formula_sum 'Si'\n"
+    "_diffrn_radiation_wavelength 0.71073\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_calc_flag\nSi1 Si 0.125 0.125 0.125 0.005(1) .\n"
+    "H1 H 0.2 0.2 0.2 0.02 calc\n")
+
+
+def main():
+    for name, text in KEYWORD_FILES.items():
+        write("input_data", name, text)
+
+    ins = ["readers/data/cctbx_c2c.ins", "readers/data/cctbx_p212121.ins"]
+    for i, path in enumerate(ins):
+        for mode in (0, 1, 2):
+            write("shelx_file", "%d_%s" % (mode, os.path.basename(path)), bytes([mode]) + fixture(path))
+
+    write("p4p_files", "p4p", b"\x00" + SAMPLE_P4P.encode())
+    write("p4p_files", "sadabs", b"\x01" + SADABS.encode())
+    write("p4p_files", "sadabs_m", b"\x03" + SADABS.encode())
+
+    for selector, name, text in CELL_FILES:
+        write("cell_files", name, bytes([selector]) + text.encode())
+
+    write("html_report", "report", HTML)
+    write("rcf_file", "two_phases", RCF)
+
+    for selector, name, text in TIDY:
+        write("tidy_faces", name, bytes([selector]) + text.encode())
+
+    for name, text in FINAL_Y.items():
+        write("final_y", name, text)
+
+    cifs = sorted(f for f in os.listdir(os.path.join(TESTS, "cif", "data")) if f.endswith(".cif"))
+    for index, name in enumerate(cifs):
+        selector = index % 3 | (4 if index % 2 else 0) | ((index % 3) << 4)
+        write("cif_files", name, bytes([selector]) + fixture(os.path.join("cif", "data", name)))
+    for selector in (0, 1, 2, 6, 3):
+        write("cif_files", "small_%d" % selector, bytes([selector]) + CIF_SMALL.encode())
+
+
+if __name__ == "__main__":
+    main()
