@@ -152,7 +152,10 @@ void GET_CIF_NUMORS(int unit) {
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
+    // The dictionary's name, which SHELXL writes, then the singular form.
+    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flags", K.CIF_NUMOR_REFINEMENT_FLAG);
+    if (K.CIF_NUMOR_REFINEMENT_FLAG == 0)
+        GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);

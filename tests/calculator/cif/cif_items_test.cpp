@@ -135,6 +135,19 @@ TEST_F(Cif_Items, Atom_Site_Loop_Sizes_And_Positions) {
     EXPECT_EQ(numor, 1);
 }
 
+// SHELXL names the item _atom_site_refinement_flags, as the core dictionary does; whole-name
+// matching must still find it, and the singular form too.
+TEST_F(Cif_Items, Refinement_Flags_By_Either_Name) {
+    for (const char* name : {"_atom_site_refinement_flags", "_atom_site_refinement_flag"}) {
+        (void)runtime::Close(Unit);
+        SetUp();
+        Open(std::string("data_x\nloop_\n_atom_site_label\n_atom_site_occupancy\n") + name + "\nC1 1 .\n");
+        GET_CIF_NUMORS(Unit);
+        EXPECT_EQ(KEYWORD_FLAGS.CIF_NUMOR_REFINEMENT_FLAG, 3) << name;
+        EXPECT_EQ(KEYWORD_FLAGS.CIF_NUMOR_OCCUPANCY, 2) << name;
+    }
+}
+
 TEST_F(Cif_Items, Item_Without_Loop_Above_Is_Absent) {
     Open("_atom_site_label\n_atom_site_fract_x\nC1 0.1\n");
     int count = -1, line = -1, numor = -1;
