@@ -25,10 +25,19 @@ std::string Title_Line(std::string_view title) {
 }
 
 // "family name, first name" as one CIF value: between apostrophes, or the other quote or a text
-// field when the names hold an apostrophe.
+// field when the names hold an apostrophe. A name the settings do not give (blank or "?", the
+// start-up value) is left out, and with neither the value is the bare "?".
 std::string Author_Name() {
     const Settings_Data& s = SETTINGS_DATA;
-    return Cif_Lines::Quoted(std::string(Trim_Right(s.USER_name)) + ", " + std::string(Trim_Right(s.USER_first_name)));
+    const auto known = [](std::string_view text) {
+        text = Trim(text);
+        return !text.empty() && text != "?";
+    };
+    const std::string family(Trim(s.USER_name)), first(Trim(s.USER_first_name));
+    if (!known(family) && !known(first)) return "?";
+    if (!known(first)) return Cif_Lines::Quoted(family);
+    if (!known(family)) return Cif_Lines::Quoted(first);
+    return Cif_Lines::Quoted(family + ", " + first);
 }
 
 // A value written bare when CIF takes it so (an e-mail address), quoted when it holds blanks or

@@ -126,12 +126,20 @@ TEST_F(CifAuthorSections, AuthorSectionHoldsTheUserAndTheJournalTemplate) {
 
 TEST_F(CifAuthorSections, EmptySettingsStillMakeCifValues) {
     const Lines lines = Author();
-    EXPECT_EQ(lines[11], "_publ_contact_author_name          ', '");
+    // No name known: the unknown value, not the text ", ".
+    EXPECT_EQ(lines[11], "_publ_contact_author_name          ?");
     // An e-mail address that is not known is the unknown value, not a missing one.
     EXPECT_EQ(lines[12], "_publ_contact_author_email          ?");
     EXPECT_EQ((Lines{lines.begin() + 14, lines.begin() + 17}), (Lines{";", "", ";"}));
-    EXPECT_EQ(lines[33], "     ', '");
+    EXPECT_EQ(lines[33], "     ?");
     EXPECT_EQ(lines.size(), 46u);  // 40 lines and two address fields of three
+
+    // The start-up "?" of the settings counts as no name; one known name stands alone.
+    SETTINGS_DATA.USER_name = "?";
+    SETTINGS_DATA.USER_first_name = "?";
+    EXPECT_EQ(Author()[11], "_publ_contact_author_name          ?");
+    SETTINGS_DATA.USER_name = "Smith";
+    EXPECT_EQ(Author()[11], "_publ_contact_author_name          'Smith'");
 }
 
 TEST_F(CifAuthorSections, NamesAndAddressesWithQuotesStayOneCifValue) {
