@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -76,6 +77,7 @@ void CREATE_CIF_FILE_FOR_PYMOL() {
     // The blocks write on the CIF output unit: an open CIF output steps aside and is reopened
     // at its end afterwards.
     const std::optional<std::string> cif_output = runtime::Connected_Name(CIF_OUTPUT_UNIT);
+    const Cif_Output_Block held = Held_Cif_Output_Block();
     if (cif_output) (void)runtime::Close(CIF_OUTPUT_UNIT);
 
     runtime::Whole_File file;
@@ -99,7 +101,7 @@ void CREATE_CIF_FILE_FOR_PYMOL() {
         options.status = runtime::Status::Unknown;
         options.access = runtime::Access::Write;
         options.append = true;
-        (void)runtime::Open(CIF_OUTPUT_UNIT, *cif_output, options);
+        if (runtime::Open(CIF_OUTPUT_UNIT, *cif_output, options).ok()) Resume_Cif_Output_Block(held);
     }
 
     WRITE_INFO("");
