@@ -8,6 +8,7 @@
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -16,12 +17,7 @@ namespace {
 
 constexpr std::size_t Max_Row_Fields = 16;
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
 
 std::string Left_Adjusted(std::string_view text) { return std::string(Trim(text)); }
 

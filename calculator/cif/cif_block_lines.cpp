@@ -4,22 +4,15 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator::Cif_Lines {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
+std::string_view Trim_Right(std::string_view text) { return LTMD_Text_Utilities::Trim_Right(text); }
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string padded(text);

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "calculator/shared/global_data.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
 
 std::string_view Trim_Right(std::string_view text) {
     const auto last = text.find_last_not_of(' ');
