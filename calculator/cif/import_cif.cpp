@@ -287,7 +287,10 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& CRYSTAL_SYSTEM) {
             return;
         }
         const std::string_view adjusted = Trim_Left(line);
-        if (!Begins_With_Item(adjusted, "_symmetry_cell_setting")) continue;
+        // The older name, or the one of the current dictionary (which gemmi and cctbx write).
+        if (!Begins_With_Item(adjusted, "_symmetry_cell_setting") &&
+            !Begins_With_Item(adjusted, "_space_group_crystal_system"))
+            continue;
         std::string setting;
         if (!Second_Text(adjusted, setting)) {
             Framed(" ... Problem reading crystal_system !!");
@@ -440,16 +443,17 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
     bool in_loop = false;
     while (Next_Line(unit, line, Short_Line_Length).ok()) {
         ++count;
-        if (line.starts_with("_refln_F_squared_sigma")) {
+        // Item names may stand indented, as some writers indent the items of a loop.
+        if (Begins_With_Item(Trim_Right(Trim_Left(line)), "_refln_F_squared_sigma")) {
             in_loop = true;
             break;
         }
     }
     if (in_loop) {
         while (Next_Line(unit, line, Short_Line_Length).ok()) {
-            if (!line.starts_with("_")) break;
+            const std::string_view whole = Trim_Right(Trim_Left(line));
+            if (!whole.starts_with("_")) break;
             ++count;
-            const std::string_view whole = Trim_Right(line);
             if (whole == "_refln_nonius_diffracted_cos_cstar" || whole == "_nonius_refln_diffracted_cos_cstar")
                 cosines = true;
         }

@@ -425,7 +425,7 @@ TEST_F(Import_Cif, TheCrystalSystemAndSymbolReaders) {
         {"_symmetry_cell_setting rhombohedral", "held", ""},
         {"_symmetry_cell_setting ?", "held", ""},
         {"_symmetry_cell_setting", "held", " ... Problem reading crystal_system !!"},
-        {"_space_group_crystal_system monoclinic", "held", " ... No crystal system in the import.cif file !!"},
+        {"_space_group_crystal_system monoclinic", "MONO", ""},  // the current dictionary's name
     };
     for (const Case& c : cases) {
         Open_Text("data_x\n" + c.line + "\n");
@@ -538,8 +538,9 @@ TEST_F(Import_Cif, TheUnitIsLeftOnTheFirstReflection) {
         {"no cosines", head + "_refln_scale_group_code\n   1   0   0  10.5  1.0  1\n", false, "   1   0   0  10.5  1.0  1"},
         {"ends after the items", head + "_refln_scale_group_code\n", false, "<end>"},
         {"no sigma item", "data_x\nloop_\n_refln_index_h\n 1\n", false, "<end>"},
-        // The item name is looked for in column 1 only.
-        {"indented items", "loop_\n  _refln_F_squared_sigma\n  1 0 0 1 1\n", false, "<end>"},
+        // Indented item names are item names.
+        {"indented items", "loop_\n  _refln_F_squared_sigma\n  1 0 0 1 1\n", false, "  1 0 0 1 1"},
+        {"a longer name is another item", "loop_\n_refln_F_squared_sigma_x\n 1\n", false, "<end>"},
     };
     for (const Case& c : cases) {
         Open_Text(c.text);
@@ -692,13 +693,12 @@ TEST_F(Import_Cif, ReadsTheCifCctbxWrote) {
     EXPECT_EQ(esd[0], 0.5f);  // no uncertainty written, none claimed
     EXPECT_EQ(CIF_PARAMETER.cell_length_a, "7.512");
     // cctbx writes the crystal system under _space_group_crystal_system only.
-    EXPECT_EQ(system, "?");
-    EXPECT_NE(screen.find(" ... No crystal system in the import.cif file !!"), std::string::npos);
+    EXPECT_EQ(system, "MONO");
     EXPECT_EQ(hm, "P 1 21/c 1");
     EXPECT_EQ(CONTENT_DATA.nb_types, 4);
-    // Its loop items are indented: the reflection loop is not found at column 1.
+    // Its loop items are indented: the reading stands at the first reflection.
     EXPECT_FALSE(cosines);
-    EXPECT_EQ(Next_Line(), "<end>");
+    EXPECT_EQ(Next_Line(), "  -2  0  2   1269.15   63.9574");
 }
 
 // ---- malformed files ----
