@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "calculator/analysis/analysis_actions.hpp"
 #include "calculator/cif/cif_actions.hpp"
 #include "calculator/geometry/geometry_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
@@ -11,6 +12,7 @@
 #include "calculator/keywords/keyword_list.hpp"
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/readers/readers_actions.hpp"
+#include "calculator/reflections/reflections_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -334,6 +336,8 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     Install_Symmetry_Actions();
     Install_Reader_Actions();
     Install_Cif_Actions();
+    Install_Reflection_Actions();
+    Install_Analysis_Actions();
     // 1. Tables and start-up values.
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
