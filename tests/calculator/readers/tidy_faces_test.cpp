@@ -106,7 +106,7 @@ TEST_F(Tidy_Reader, Malformed_Files) {
         {"empty", "", 0},
         {"truncated atom line", "ATOM", 1},
         {"atom with its bracket first", "ATOM (E) 0.1\nATOM 4(", 2},
-        {"junk", std::string("(\x01)-\nCELL abc\n)\xff(\nATOM \x02 4(E)\n", 32), 1},
+        {"junk", std::string("(\x01)-\nCELL abc\n)\xff(\nATOM \x02 4(E)\n"), 1},
         {"no dash after the group", "(14) P 1 21/c 1\n", 0},
         {"oversized atom list", many, Max_Atoms},
     };
@@ -165,7 +165,7 @@ TEST_F(Faces_Reader, Malformed_Files) {
     const Case cases[] = {
         {"empty", "", 0, false},
         {"truncated cell and face", "CELL 10 11 12\nFACE 1 0", 0, false},
-        {"junk", std::string("\x01\xff\nCELL a b c d e f\nFACE x y z w\n", 35), 0, false},
+        {"junk", std::string("\x01\xff\nCELL a b c d e f\nFACE x y z w\n"), 0, false},
         {"oversized face list", many, 100, false},
     };
     for (const Case& c : cases) {
