@@ -270,7 +270,13 @@ void READ_DATA_FILE(bool& data_ok) {
         (void)runtime::Close(HKL_COPY_UNIT);
         return;
     }
-    if (!read) return;
+    if (!read) {
+        // A load given up early closes its files too, so that the next request can open them.
+        (void)runtime::Close(HKL_DATA_UNIT);
+        (void)runtime::Close(HKL_COPY_UNIT);
+        F.data_ok = false;
+        return;
+    }
     data_ok = true;
     F.HKL_DATA_LOADED = true;
     F.data_ok = true;
