@@ -1,5 +1,7 @@
 #include "calculator/reflections/reflection_readers.hpp"
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "platform/runtime/units.hpp"
@@ -300,6 +302,38 @@ TEST_F(ReflectionReaders, CopyNamesFollowTheStem) {
     EXPECT_EQ(Copy_File_Name("data", "_91.hkl", "_m91.hkl"), "data_m91.hkl");
     EXPECT_EQ(Copy_File_Name("run.1/x.col", "_col.hkl", "_col.hkl"), "run.1/x_col.hkl");
     EXPECT_EQ(Copy_File_Name("../x.col", "_col.hkl", "_col.hkl"), "../x_col.hkl");
+}
+
+// ---- against cctbx: d spacings and theta of the SHELX files it wrote
+
+TEST_F(ReflectionReaders, DerivedQuantitiesAgreeWithCctbx) {
+    for (const char* name : {"cctbx_triclinic", "cctbx_monoclinic"}) {
+        SetUp();
+        const std::filesystem::path data(REFINORA_TEST_DATA);
+        const auto expected = Read_Lines(data / (std::string(name) + "_d.txt"));
+        ASSERT_GT(expected.size(), 100u);
+        std::istringstream head(expected[0]);
+        for (float& p : CELL_AND_BEAM_DATA.PARAM) head >> p;
+        head >> CELL_AND_BEAM_DATA.wavelength;
+        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        ASSERT_TRUE(Load("copy.hkl", Calculator_Test::Read_File(data / (std::string(name) + ".hkl")),
+                         &Keyword_Flags::HKL_FILE_HKL))
+            << name;
+        ASSERT_EQ(std::size_t(N()), expected.size() - 1) << name;
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            std::istringstream row(expected[i]);
+            int h = 0, k = 0, l = 0;
+            double d = 0.0, theta = 0.0;
+            row >> h >> k >> l >> d >> theta;
+            const std::size_t n = i - 1;
+            ASSERT_EQ(HKL_ARRAYS.h[n], h);
+            ASSERT_EQ(HKL_ARRAYS.k[n], k);
+            ASSERT_EQ(HKL_ARRAYS.l[n], l);
+            EXPECT_NEAR(HKL_ARRAYS.d_hkl[n], d, 2e-6 * d * 10) << name << " " << h << k << l;
+            EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[n], theta, 2e-4) << name << " " << h << k << l;
+            EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[n], 0.5 / d, 2e-5 / d) << name;
+        }
+    }
 }
 
 }  // namespace
