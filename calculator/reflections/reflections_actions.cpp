@@ -1,6 +1,7 @@
 #include "calculator/reflections/reflections_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/reflections/reflection_file_job.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -10,6 +11,7 @@ namespace Calculator {
 void Install_Reflection_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.READ_AND_SORT_HKL = READ_AND_SORT_HKL;
 
     // (second block)
 

@@ -370,6 +370,20 @@ struct Keyword_Flags {
     // (256 characters; found in any case).
     std::string ARCHIVE_CIF = "ARCHIVE.CIF";
 
+    // (reflections: reflection-file job, checks and readers)
+    // The counters of the loaded reflections besides HKL_ARRAYS.hkl_count: F2 at least 2 and 3
+    // sigma (after the NEG treatment), and F2 as read below 0.00001.
+    int n_ref_2sig = 0, n_ref_3sig = 0, n_ref_neg = 0;
+    // Success of the last reflection-file read (false while nothing usable was read).
+    bool data_ok = false;
+    // The loaded data carry direction cosines, and the cosines of the reflection being read.
+    bool with_dir_cos = false;
+    std::array<float, 6> cos_dir_read{};
+    // Header lines kept from the last .M95 file read (9 with its header, else 0).
+    int M95_comment_count = 0;
+    // The output files of the SORT and SHELL requests, one per quantity: d, stl, theta, i, isig.
+    std::array<std::string, 5> HKL_OUTPUT_FILE{};  // 256 characters each
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

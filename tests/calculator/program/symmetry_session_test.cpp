@@ -409,11 +409,11 @@ TEST_F(SymmetrySession, ReflectionFileAndFacesFollowTheMatrixAtThePrompt) {
 }
 
 TEST_F(SymmetrySession, ReflectionFileStepsSayWhenNothingWasRead) {
-    Write_File("data.hkl", "   1   0   0  100.00    5.00   1\n");
+    Write_File("data.hkl", "");
     ASSERT_EQ(Run_Menu_File("FILE data.hkl\nMATR 0 1 0 0 0 1 1 0 0\nOBV_REV\nEND\n"), 0);
-    // Read whole: the reflection file is read before it is transformed; with no reader of
-    // reflection files in this build, both steps say so and write nothing.
-    Expect_In_Order({">> READ_AND_SORT_HKL: not available in this build.",
+    // Read whole: the reflection file is read before it is transformed; an empty file gives no
+    // reflection, and both steps say so and write nothing.
+    Expect_In_Order({" > Problem reading HKL file in free format !",
                      "   >>> The reflection file data.hkl has not been read: no HKLF5 file is written <<<",
                      "   >>> The reflection file data.hkl has not been read: it is not transformed <<<"});
     EXPECT_FALSE(fs::exists("data_trans.HKL"));

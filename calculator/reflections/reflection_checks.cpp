@@ -1,0 +1,143 @@
+#include "calculator/reflections/reflection_checks.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+
+namespace Calculator {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr float Pi = 3.1415927f;
+
+// Counts, NEG treatment and the derived quantities for position n (0-based) from Q.
+void Store_Derived(std::size_t n, float Q) {
+    Hkl_Arrays& A = HKL_ARRAYS;
+    const float stl = 0.5f * std::sqrt(Q);
+    A.sinTheta_lambda[n] = stl;
+    A.d_hkl[n] = 1.0f / (2.0f * stl);
+    if (!KEYWORD_FLAGS.KEYWORD_WAVE) return;
+    const float d = A.d_hkl[n];
+    if (!(d > 1.0e-6f)) return;  // an undefined d is not above either
+    const float Z = CELL_AND_BEAM_DATA.wavelength / (2.0f * d);
+    if (!(Z * Z < 1.0f))
+        A.Theta_hkl[n] = 90.0f;
+    else
+        A.Theta_hkl[n] = std::atan(Z / std::sqrt(1.0f - Z * Z)) * 180.0f / Pi;
+    KEYWORD_FLAGS.THETA_COMPUTED = true;
+}
+
+// Steps 1 to 4: the count, the capacity, the negative count, NEG and the sigma counts; returns
+// the new position (0-based).
+std::size_t Count_Reflection(float& F2, float& sig_F2) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    HKL_ARRAYS.hkl_count += 1;
+    CHECK_NREF(HKL_ARRAYS.hkl_count);
+    if (F2 < 0.00001f) F.n_ref_neg += 1;
+    if (!F.HKL_KEEP_AS_READ) CHECK_F2(F2, sig_F2);
+    if (F2 >= 3.0f * sig_F2) F.n_ref_3sig += 1;
+    if (F2 >= 2.0f * sig_F2) F.n_ref_2sig += 1;
+    return static_cast<std::size_t>(HKL_ARRAYS.hkl_count - 1);
+}
+
+// Step 6: the values of the reflection. A zero sigma gives an I/sigma of 0, never Inf or NaN,
+// so that the sorts and statistics on I/sigma stay defined.
+void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, int code,
+                  const std::array<float, 6>& cos) {
+    Hkl_Arrays& A = HKL_ARRAYS;
+    A.h[n] = h;
+    A.k[n] = k;
+    A.l[n] = l;
+    A.F2[n] = F2;
+    A.sig_F2[n] = sig_F2;
+    A.I_sigma[n] = sig_F2 != 0.0f ? F2 / sig_F2 : 0.0f;
+    A.I_[n] = F2;
+    A.code[n] = code;
+    A.cos_dir[n] = cos;
+}
+
+bool Listed_Now() {
+    const Keyword_Flags& F = KEYWORD_FLAGS;
+    return F.HKL_OUT && F.HKL_OUT_STEP > 0 && MULTIPLE(HKL_ARRAYS.hkl_count, F.HKL_OUT_STEP);
+}
+
+}  // namespace
+
+void CALCUL_Q(float h, float k, float l, const std::array<float, 6>& cell, float& Q) {
+    const float a = cell[0], b = cell[1], c = cell[2];
+    const float alpha = cell[3] * Pi / 180.0f, beta = cell[4] * Pi / 180.0f, gamma = cell[5] * Pi / 180.0f;
+    const float ca = std::cos(alpha), cb = std::cos(beta), cg = std::cos(gamma);
+    const float sa = std::sin(alpha), sb = std::sin(beta), sg = std::sin(gamma);
+    const float V = a * b * c * std::sqrt(1.0f + 2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg);
+    const float as = b * c * sa / V, bs = c * a * sb / V, cs = a * b * sg / V;
+    const float cos_as = (cb * cg - ca) / (sb * sg);
+    const float cos_bs = (cg * ca - cb) / (sg * sa);
+    const float cos_gs = (ca * cb - cg) / (sa * sb);
+    Q = h * h * as * as + k * k * bs * bs + l * l * cs * cs + 2.0f * h * k * as * bs * cos_gs +
+        2.0f * k * l * bs * cs * cos_as + 2.0f * h * l * as * cs * cos_bs;
+}
+
+void CHECK_F2(float& F2, float& sig_F2) {
+    if (F2 < 0.0001f) F2 = 0.0001f;
+    if (sig_F2 < 0.00001f) sig_F2 = std::sqrt(std::fabs(F2));
+}
+
+void CHECK_NREF(int count) {
+    if (count <= SETTINGS_DATA.Max_ref) return;
+    WRITE_INFO("");
+    WRITE_INFO("  >> Number of reflections larger than arrays dimensions.");
+    WRITE_INFO("     Change the hkl array in the vernadin.ini setting file");
+    WRITE_INFO("     if lower than 500000 or contact the author of VERNADIN");
+    WRITE_INFO("     (hkl_reflections, section [ARRAYS DIMENSIONS]).");
+    WRITE_INFO("     Program will be stopped.");
+    WRITE_INFO("");
+    STOP_PROGRAM(1);
+}
+
+void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos) {
+    const std::size_t n = Count_Reflection(F2, sig_F2);
+    if (KEYWORD_FLAGS.KEYWORD_CELL) {
+        float Q = 0.0f;
+        CALCUL_Q(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l), CELL_AND_BEAM_DATA.PARAM, Q);
+        Store_Derived(n, Q);
+    }
+    Store_Values(n, h, k, l, F2, sig_F2, code, cos);
+    HKL_ARRAYS.HKL_string[n] = runtime::Format("(A,3I4,A,F15.5)", "(", h, k, l, ")   F2= ", F2);
+    if (Listed_Now()) {
+        const std::string line =
+            SETTINGS_DATA.hkl_free_format
+                ? runtime::Format("(I8,2X,3I4,2F15.2)", HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2)
+                : runtime::Format("(I8,2X,3I4,2F15.5,I4)", HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2, code);
+        WRITE_INFO(Trim_Right(line));
+    }
+}
+
+void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CHECK_HKLM");
+    const std::size_t n = Count_Reflection(F2, sig_F2);
+    if (KEYWORD_FLAGS.KEYWORD_CELL) {
+        const std::array<float, 3>& q = CELL_AND_BEAM_DATA.QVEC;
+        const float fm = static_cast<float>(m);
+        float Q = 0.0f;
+        CALCUL_Q(static_cast<float>(h) + fm * q[0], static_cast<float>(k) + fm * q[1],
+                 static_cast<float>(l) + fm * q[2], CELL_AND_BEAM_DATA.PARAM, Q);
+        Store_Derived(n, Q);
+    }
+    Store_Values(n, h, k, l, F2, sig_F2, code, cos);
+    HKL_ARRAYS.HKL_string[n] = runtime::Format("(A,4I4,A)", "(", h, k, l, m, ")");
+    if (Listed_Now())
+        WRITE_INFO(Trim_Right(runtime::Format("(I8,2X,4I4,2F15.2)", HKL_ARRAYS.hkl_count, h, k, l, m, F2, sig_F2)));
+}
+
+}  // namespace Calculator

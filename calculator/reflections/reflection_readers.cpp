@@ -1,0 +1,290 @@
+#include "calculator/reflections/reflection_readers.hpp"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "calculator/cif/import_cif.hpp"
+#include "calculator/geometry/cell_volume.hpp"
+#include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/reflections/pending_q1.hpp"
+#include "calculator/reflections/reflection_checks.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+void Trace(std::string_view text) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, text);
+}
+
+void Framed_Message(std::string_view text) {
+    WRITE_INFO("");
+    WRITE_INFO(text);
+    WRITE_INFO("");
+}
+
+bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
+
+// The free-format values of the .hkl branch: h, k, l, F2 and sigma separated by blanks or
+// commas, taken from as many lines as needed (blank lines skipped); what follows the fifth value
+// on its line is ignored. Returns -1 at the end of the file, 0 with the five values, 1 for a
+// record that cannot be converted (reported and skipped by the caller).
+int Read_Free_Record(int& line_number, std::string& record, int& h, int& k, int& l, float& F2, float& sig) {
+    std::vector<std::string> values;
+    record.clear();
+    while (values.size() < 5) {
+        std::string line;
+        if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
+        ++line_number;
+        if (line.size() > 256) line.resize(256);
+        for (std::string& field : Split_Fields(line, " \t,")) {
+            if (values.size() < 5) values.push_back(field);
+        }
+        if (!record.empty() && !Is_Blank(line)) record += " / ";
+        if (!Is_Blank(line)) record += std::string(Trim_Right(line));
+    }
+    const std::string text = values[0] + " " + values[1] + " " + values[2] + " " + values[3] + " " + values[4];
+    if (!runtime::Read_List(text, h, k, l, F2, sig).ok()) return 1;
+    if (!std::isfinite(F2) || !std::isfinite(sig)) return 1;
+    return 0;
+}
+
+// The SHELX .hkl branch; returns true when the data were read to their end.
+bool Read_Shelx_Data() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Settings_Data& S = SETTINGS_DATA;
+    std::string& first = F.READ_LINE;
+    first.clear();
+    if (!runtime::Read_Line(HKL_DATA_UNIT, first).ok()) {
+        Framed_Message(" > Problem reading HKL file in free format !");
+        return false;
+    }
+    if (first.size() > 256) first.resize(256);
+    int NB_COL = 0;
+    NOMBRE_DE_COLONNES(first, NB_COL);
+    if (S.hkl_free_format && NB_COL < 5) {
+        Framed_Message(" > Problem reading HKL file in free format : at least 5 columns have to be present !");
+        return false;
+    }
+    if (U_CASE(S.hkl_format.substr(0, 11)) == "(3I4,2F8.2)") {
+        if (NB_COL == 6) S.hkl_format = "(3I4,2F8.4,I4)";
+        else if (NB_COL == 12) S.hkl_format = S.hkl_format_SHELX;
+    }
+    (void)runtime::Rewind(HKL_DATA_UNIT);
+    if (S.hkl_free_format)
+        Trace("READ (in free format) and CHECK HKL");
+    else
+        Trace("READ (format=" + std::string(Trim_Right(S.hkl_format)) + ") and CHECK HKL !!");
+
+    const std::string format(Trim_Right(S.hkl_format));
+    int line_number = 0;
+    for (;;) {
+        int H_ = 0, K_ = 0, L_ = 0, CODE_ = 0;
+        float F2_ = 0.0f, SIG_F2_ = 0.0f;
+        std::array<float, 6>& cos = F.cos_dir_read;
+        std::string line;
+        if (S.hkl_free_format) {
+            const int status = Read_Free_Record(line_number, line, H_, K_, L_, F2_, SIG_F2_);
+            if (status < 0) break;
+            if (status > 0) {
+                Report_Unreadable_Record(line_number, line);
+                continue;
+            }
+        } else {
+            if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) break;
+            ++line_number;
+            if (line.size() > 256) line.resize(256);
+            runtime::Io_Result r;
+            if (NB_COL == 5) r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_);
+            else if (NB_COL == 6) r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_, CODE_);
+            else r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
+            if (r.iostat == runtime::Io_Result::Bad_Format) {
+                Framed_Message("  >> The read format " + format + " cannot be used: no reflection read.");
+                return false;
+            }
+            bool finite = std::isfinite(F2_) && std::isfinite(SIG_F2_);
+            for (float c : cos) finite = finite && std::isfinite(c);
+            if (!r.ok() || !finite) {
+                cos = {};
+                Report_Unreadable_Record(line_number, line);
+                continue;
+            }
+        }
+        if (H_ == 0 && K_ == 0 && L_ == 0) break;
+        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
+        if (HKL_ARRAYS.hkl_count == 1) {
+            bool any = false;
+            for (float c : cos) any = any || !(c < 0.000001f);
+            F.with_dir_cos = any;
+        }
+    }
+    F.HKL_DATA_LOADED = true;
+    F.HKL_FILE_SHELX = F.HKL_FILE;
+    return true;
+}
+
+// The CIF branch: the head of import.cif, then its reflection loop, copied to import.HKL or
+// import_cos.HKL.
+bool Read_Cif_Data() {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
+    const int unit = HKL_DATA_UNIT;
+
+    // The wavelength and the cell count as known only when the file gave them.
+    float wavelength = -1.0f;
+    GET_WAVELENGTH_FROM_CIF_FILE(unit, wavelength);
+    if (wavelength > 0.0f) {
+        C.wavelength = wavelength;
+        F.KEYWORD_WAVE = true;
+    }
+    bool all_found = false;
+    GET_CELL_PARAMETERS_FROM_CIF_FILE(unit, C.PARAM, C.PARAM_ESD, &all_found);
+    GET_UB_MATRIX_FROM_CIF_FILE(unit, C.UB_MATRIX);
+    if (all_found) {
+        F.KEYWORD_CELL = true;
+        VOLUME_CALCULATION("no_out");  // lowers KEYWORD_CELL for parameters that give no cell
+    }
+    GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(unit, C.CELL_CRYSTAL_SYSTEM);
+    GET_CIF_PARAMETERS_FROM_IMPORT_CIF(unit);
+    GET_H_M_FROM_CIF_FILE(unit, F.UNIT_CELL_SPG_TEXT);
+    READ_LINES_BEFORE_HKL(unit, F.with_dir_cos);
+
+    F.HKL_FILE_SHELX = F.with_dir_cos ? "import_cos.HKL" : "import.HKL";
+    if (!Open_Copy_File(F.HKL_FILE_SHELX)) {
+        F.HKL_FILE_SHELX.clear();
+        return false;
+    }
+    Trace(F.with_dir_cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
+
+    int line_number = 0;
+    for (;;) {
+        int H_ = 0, K_ = 0, L_ = 0, CODE_ = 0;
+        float F2_ = 0.0f, SIG_F2_ = 0.0f;
+        std::string line;
+        if (!runtime::Read_Line(unit, line).ok()) break;
+        ++line_number;
+        const runtime::Io_Result r = runtime::Read(line, "(i4,2i5,2F9.2,I5)", H_, K_, L_, F2_, SIG_F2_, CODE_);
+        if (!r.ok() || !std::isfinite(F2_) || !std::isfinite(SIG_F2_)) {
+            if (F.with_dir_cos) break;
+            Report_Unreadable_Record(line_number, line);
+            continue;
+        }
+        if (H_ == 0 && K_ == 0 && L_ == 0) break;
+        std::array<float, 6>& cos = F.cos_dir_read;
+        std::string record = runtime::Format("(3i4)", H_, K_, L_) + Copy_Real(F2_, 8, 2) + Copy_Real(SIG_F2_, 8, 2) +
+                             runtime::Format("(I4)", CODE_);
+        if (F.with_dir_cos) {
+            std::string second;
+            if (!runtime::Read_Line(unit, second).ok()) break;
+            ++line_number;
+            std::array<float, 6> read{};
+            bool finite = runtime::Read(second, "(F8.5,5F9.5)", read).ok();
+            for (float c : read) finite = finite && std::isfinite(c);
+            if (!finite) break;
+            cos = read;
+            for (float c : cos) record += Copy_Real(c, 8, 5);
+        }
+        (void)runtime::Write_Line(HKL_COPY_UNIT, record);
+        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
+    }
+    F.HKL_DATA_LOADED = true;
+    return true;
+}
+
+}  // namespace
+
+bool Open_Copy_File(const std::string& name) {
+    (void)runtime::Close(HKL_COPY_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    if (runtime::Open(HKL_COPY_UNIT, name, options).ok()) return true;
+    Framed_Message("  >> The file " + name + " cannot be written.");
+    return false;
+}
+
+std::string Copy_Real(float value, int width, int decimals) {
+    const std::string format = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+    std::string text = runtime::Format(format, value);
+    if (text.find('*') == std::string::npos) return text;
+    for (int w = width + 1; w <= 40; ++w) {
+        text = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(decimals) + ")", value);
+        if (text.find('*') == std::string::npos) return " " + text;
+    }
+    return " " + text;
+}
+
+void Report_Unreadable_Record(int line_number, std::string_view line) {
+    WRITE_INFO("  >> Unreadable reflection record, line " + std::to_string(line_number) + " (skipped): " +
+               std::string(Trim_Right(line.substr(0, std::min<std::size_t>(line.size(), 256)))));
+}
+
+std::string Copy_File_Name(std::string_view data_file, std::string_view suffix_with_dot,
+                           std::string_view suffix_without_dot) {
+    const std::string_view trimmed = Trim_Right(data_file);
+    if (File_Extension(trimmed).empty() && (trimmed.empty() || trimmed.back() != '.'))
+        return std::string(trimmed) + std::string(suffix_without_dot);
+    return std::string(Trim_Right(File_Stem(trimmed))) + std::string(suffix_with_dot);
+}
+
+void READ_DATA_FILE(bool& data_ok) {
+    Keyword_Flags& F = KEYWORD_FLAGS;
+    Trace("READ_DATA_FILE");
+    WRITE_INFO(" ");
+    WRITE_INFO("  ... Reading data ...");
+    WRITE_INFO(" ");
+    data_ok = false;
+    HKL_ARRAYS.hkl_count = 0;
+    F.n_ref_2sig = F.n_ref_3sig = F.n_ref_neg = 0;
+    F.cos_dir_read = {};
+    F.HKL_FILE_SHELX.clear();
+    F.with_dir_cos = false;
+    F.M95_comment_count = 0;
+
+    bool read = false;
+    if (F.HKL_FILE_HKL) read = Read_Shelx_Data();
+    else if (F.HKL_FILE_CIF) read = Read_Cif_Data();
+    else if (F.HKL_FILE_RAW) read = READ_RAW_DATA();
+    else if (F.HKL_FILE_M91) read = READ_M91_DATA();
+    else if (F.HKL_FILE_M95) read = READ_M95_DATA();
+    else if (F.HKL_FILE_INT) read = READ_INT_DATA();
+    else if (F.HKL_FILE_COL) read = READ_COL_DATA();
+    else {
+        // No keyword selects final.y files as reflection files: they are an unknown format here.
+        Framed_Message("  >>>> Unknown data file format <<<<");
+        (void)runtime::Close(HKL_DATA_UNIT);
+        (void)runtime::Close(HKL_COPY_UNIT);
+        return;
+    }
+    if (!read) {
+        // A load given up early closes its files too, so that the next request can open them.
+        (void)runtime::Close(HKL_DATA_UNIT);
+        (void)runtime::Close(HKL_COPY_UNIT);
+        F.data_ok = false;
+        return;
+    }
+    data_ok = true;
+    F.HKL_DATA_LOADED = true;
+    F.data_ok = true;
+    END_READ_DATA_FILE(data_ok);
+    // The summary closes both units; closing again does nothing when it has.
+    (void)runtime::Close(HKL_DATA_UNIT);
+    (void)runtime::Close(HKL_COPY_UNIT);
+    F.data_ok = data_ok;
+}
+
+}  // namespace Calculator

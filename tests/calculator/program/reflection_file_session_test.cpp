@@ -1,0 +1,45 @@
+// The built program loads a reflection file named by a keyword file and runs its SORT request
+// on the loaded list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Calculator_Test::Read_File;
+using Calculator_Test::Write_File;
+
+class ReflectionFileSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("VERNADIN");
+        unsetenv("CURVELLO");
+    }
+    int Run(const std::string& job) {
+        Write_File("job.lmk", job);
+        const int status = test_support::Run_Program(VERNADIN_PROGRAM, {"job.lmk"}, "");
+        screen_ = Read_File("stdout.txt");
+        return status;
+    }
+    bool Screen_Has(const std::string& text) const { return screen_.find(text) != std::string::npos; }
+    Calculator_Test::Scratch_Folder folder_;
+    std::string screen_;
+};
+
+TEST_F(ReflectionFileSession, FileCellWaveAndSortTheta) {
+    Write_File("data.hkl", "   1   0   0  100.00    5.00   1\n   0   2   0   50.00    2.00   1\n   0   0   0    0.00    0.00   0\n");
+    ASSERT_EQ(Run("CELL 10 10 10 90 90 90\nWAVE 0.71073\nFILE data.hkl\nSORT theta\nEND\n"), 0);
+    EXPECT_TRUE(Screen_Has("   >> HKL file name: data.hkl"));
+    EXPECT_TRUE(Screen_Has("  ... Reading data ..."));
+    EXPECT_TRUE(Screen_Has("  >>> SORT HKL file in increasing Theta and create data_sort_theta.hkl file ..."));
+    EXPECT_TRUE(fs::exists("data_sort_theta.hkl"));
+    EXPECT_EQ(Read_File("data.hkl").size(), 99u);  // the reflection file itself is not written
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "calculator/reflections/reflection_readers.hpp"
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "platform/runtime/units.hpp"
+#include "tests/calculator/reflections/reflection_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Calculator_Test::Read_Lines;
+using Calculator_Test::Write_File;
+
+class ReflectionReaders : public Calculator_Test::Reflection_Test {
+  protected:
+    std::vector<std::string> screen;
+    // Writes the data file, opens it on unit 12 with the kind raised, and reads it.
+    bool Load(const std::string& name, const std::string& text, bool Keyword_Flags::*kind) {
+        Write_File(name, text);
+        KEYWORD_FLAGS.HKL_FILE = name;
+        KEYWORD_FLAGS.*kind = true;
+        EXPECT_TRUE(runtime::Open(HKL_DATA_UNIT, name).ok());
+        bool ok = false;
+        screen = Screen([&] { READ_DATA_FILE(ok); });
+        EXPECT_FALSE(runtime::Is_Connected(HKL_DATA_UNIT));
+        return ok;
+    }
+    static int N() { return HKL_ARRAYS.hkl_count; }
+};
+
+// ---- SHELX .hkl
+
+TEST_F(ReflectionReaders, ShelxSixFieldsWithTheStartUpFormat) {
+    ASSERT_TRUE(Load("data.hkl",
+                     "   1   2   3  100.00    2.50   4\n"
+                     "  -1   0   2   55.25    1.25   2\n"
+                     "   0   0   0    0.00    0.00   0\n"
+                     "   5   5   5    9.00    1.00   1\n",
+                     &Keyword_Flags::HKL_FILE_HKL));
+    ASSERT_EQ(N(), 2);
+    EXPECT_EQ(HKL_ARRAYS.h[1], -1);
+    EXPECT_EQ(HKL_ARRAYS.l[1], 2);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 100.0f);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[1], 1.25f);
+    EXPECT_EQ(HKL_ARRAYS.code[0], 4);
+    EXPECT_FALSE(KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_TRUE(KEYWORD_FLAGS.HKL_DATA_LOADED);
+    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "data.hkl");
+    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
+}
+
+TEST_F(ReflectionReaders, ShortFormatIsAdjustedToTheColumnCount) {
+    SETTINGS_DATA.hkl_format = "(3I4,2F8.2)";
+    ASSERT_TRUE(Load("six.hkl", "   1   2   3  100.00    2.50   4\n", &Keyword_Flags::HKL_FILE_HKL));
+    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.4,I4)");
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 100.0f);  // written with a point: read as written
+    EXPECT_EQ(HKL_ARRAYS.code[0], 4);
+
+    SetUp();
+    SETTINGS_DATA.hkl_format = "(3i4,2f8.2)";
+    ASSERT_TRUE(Load("twelve.hkl",
+                     "   1   2   3  100.00    2.50   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n",
+                     &Keyword_Flags::HKL_FILE_HKL));
+    EXPECT_EQ(SETTINGS_DATA.hkl_format, SETTINGS_DATA.hkl_format_SHELX);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][5], 0.6f);
+    EXPECT_TRUE(KEYWORD_FLAGS.with_dir_cos);
+}
+
+TEST_F(ReflectionReaders, NegativeCosinesGiveNoDirectionCosines) {
+    ASSERT_TRUE(Load("neg.hkl",
+                     "   1   2   3  100.00    2.50   1-0.10000-0.20000-0.30000-0.40000-0.50000-0.60000\n",
+                     &Keyword_Flags::HKL_FILE_HKL));
+    EXPECT_EQ(N(), 1);
+    EXPECT_FALSE(KEYWORD_FLAGS.with_dir_cos);
+}
+
+TEST_F(ReflectionReaders, FixedFormatBlankLineEndsFreeFormatSkipsIt) {
+    const std::string text = "   1   2   3  100.00    2.50   4\n\n   2   2   3   50.00    2.50   4\n";
+    ASSERT_TRUE(Load("fixed.hkl", text, &Keyword_Flags::HKL_FILE_HKL));
+    EXPECT_EQ(N(), 1);
+
+    SetUp();
+    SETTINGS_DATA.hkl_free_format = true;
+    ASSERT_TRUE(Load("free.hkl", "1 2 3 100 2.5\n\n2,2,3\n50 2.5 9 9\n3 3 3 1 1\n0 0 0 0 0\n4 4 4 1 1\n",
+                     &Keyword_Flags::HKL_FILE_HKL));
+    ASSERT_EQ(N(), 3);
+    EXPECT_EQ(HKL_ARRAYS.h[1], 2);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[1], 50.0f);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[1], 2.5f);
+    EXPECT_EQ(HKL_ARRAYS.h[2], 3);  // the values after the fifth were ignored
+}
+
+TEST_F(ReflectionReaders, ShelxMalformedInput) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool free;
+        bool ok;
+        int stored;
+        const char* message;
+    };
+    const std::string long_line = "   1   2   3  100.00    2.50   4" + std::string(400, '9') + "\n";
+    const Case cases[] = {
+        {"empty, fixed", "", false, false, 0, " > Problem reading HKL file in free format !"},
+        {"empty, free", "", true, false, 0, " > Problem reading HKL file in free format !"},
+        {"four fields, free", "1 2 3 4\n", true, false, 0, "at least 5 columns have to be present !"},
+        {"junk record, fixed", "   1   2   3  100.00    2.50   4\n   x   y   z  abc\n   2   0   0   10.00    1.00   1\n",
+         false, true, 2, "Unreadable reflection record, line 2"},
+        {"junk record, free", "1 2 3 100 2.5\n1 a 3 4 5\n2 0 0 10 1\n", true, true, 2, "Unreadable reflection record, line 2"},
+        {"truncated record, fixed", "   1   2   3  100.00    2.50   4\n   2   0   0   10.", false, true, 2, ""},
+        {"truncated record, free", "1 2 3 100 2.5\n2 0 0\n", true, true, 1, ""},
+        {"oversized line", long_line, false, true, 1, ""},
+        {"not a number", "   1   2   3     nan    2.50   4\n   2   0   0   10.00    1.00   1\n", false, true, 1,
+         "Unreadable reflection record, line 1"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SETTINGS_DATA.hkl_free_format = c.free;
+        EXPECT_EQ(Load("bad.hkl", c.text, &Keyword_Flags::HKL_FILE_HKL), c.ok) << c.what;
+        EXPECT_EQ(N(), c.stored) << c.what;
+        if (*c.message) {
+            EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
+        }
+        for (int i = 0; i < N(); ++i) EXPECT_NE(HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
+    }
+}
+
+TEST_F(ReflectionReaders, UnknownKindIsRefused) {
+    Write_File("data.xyz", "1 2 3 4 5\n");
+    KEYWORD_FLAGS.HKL_FILE = "data.xyz";
+    ASSERT_TRUE(runtime::Open(HKL_DATA_UNIT, "data.xyz").ok());
+    bool ok = true;
+    const auto lines = Screen([&] { READ_DATA_FILE(ok); });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Has_Line(lines, "  >>>> Unknown data file format <<<<"));
+    EXPECT_FALSE(runtime::Is_Connected(HKL_DATA_UNIT));
+}
+
+// ---- CIF reflection loop
+
+std::string Import_Cif(bool wave, bool cosines, const std::string& rows) {
+    std::string text = "data_import\n";
+    if (wave) text += "_diffrn_radiation_wavelength  0.71073\n";
+    text += "_cell_length_a  10.000(1)\n_cell_length_b  10.000(1)\n_cell_length_c  10.000(1)\n";
+    text += "_cell_angle_alpha  90\n_cell_angle_beta  90\n_cell_angle_gamma  90\n";
+    text += "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n";
+    text += "_refln_F_squared_sigma\n_refln_scale_group_code\n";
+    if (cosines) text += "_refln_nonius_diffracted_cos_cstar\n";
+    return text + rows;
+}
+
+TEST_F(ReflectionReaders, CifLoopWithoutCosines) {
+    const std::string rows = "   1    0    0   123.45     3.21    1\n   0    2    01234567.5     3.21    2\n"
+                             "   0    0    0     0.00     0.00    0\n   3    3    3     1.00     1.00    1\n";
+    ASSERT_TRUE(Load("import.cif", Import_Cif(true, false, rows), &Keyword_Flags::HKL_FILE_CIF));
+    ASSERT_EQ(N(), 2);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
+    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "import.HKL");
+    const auto copy = Read_Lines("import.HKL");
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1");
+    EXPECT_EQ(copy[1].find('*'), std::string::npos);
+    EXPECT_NE(copy[1].find(" 1234567.50"), std::string::npos);
+}
+
+TEST_F(ReflectionReaders, CifLoopWithCosinesAndNoWavelength) {
+    const std::string rows = "   1    0    0   123.45     3.21    1\n 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n"
+                             "   2    0    0    23.45     1.21    1\n";
+    ASSERT_TRUE(Load("import.cif", Import_Cif(false, true, rows), &Keyword_Flags::HKL_FILE_CIF));
+    EXPECT_EQ(N(), 1);  // the second reflection has no cosine line
+    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][2], 0.3f);
+    const auto copy = Read_Lines("import_cos.HKL");
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
+}
+
+TEST_F(ReflectionReaders, CifWithoutReflectionItemsReadsNothing) {
+    Load("import.cif", "data_x\n_diffrn_radiation_wavelength  0.71073\n_cell_length_a  10\n_cell_length_b  10\n"
+                       "_cell_length_c  10\n_cell_angle_alpha  90\n_cell_angle_beta  90\n_cell_angle_gamma  90\n",
+         &Keyword_Flags::HKL_FILE_CIF);
+    EXPECT_EQ(N(), 0);
+}
+
+// ---- diffractometer formats
+
+TEST_F(ReflectionReaders, M91CopyIsDividedByTenAndStopsAt999) {
+    ASSERT_TRUE(Load("data.m91",
+                     "   1   2   3    345.6      4.5  rest of line\n"
+                     "   2   0   0 999999.0     10.0\n"
+                     "\n"
+                     " 999   1   1      1.0      1.0\n"
+                     "   4   4   4      1.0      1.0\n",
+                     &Keyword_Flags::HKL_FILE_M91));
+    ASSERT_EQ(N(), 2);
+    EXPECT_EQ(HKL_ARRAYS.HKL_line[0], "  rest of line");
+    EXPECT_EQ(HKL_ARRAYS.HKL_line[1], "");
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 345.6f);
+    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "data_91.hkl");
+    const auto copy = Read_Lines("data_91.hkl");
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[0], "   1   2   3   34.56    0.45");
+    EXPECT_EQ(copy[1], "   2   0   099999.90    1.00");  // fits its field exactly
+}
+
+TEST_F(ReflectionReaders, M95HeaderFlagsAndCosines) {
+    std::string text = "import_report_begin\n";
+    for (int i = 1; i <= 8; ++i) text += "header " + std::to_string(i) + "\n";
+    text += "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2\n"
+            "second line kept\n"
+            "     8   2   0   0   0.10   0.20   0.30   0.40   0.100000E+02   0.100000E+01     1.500 1 2\n";
+    ASSERT_TRUE(Load("data.m95", text, &Keyword_Flags::HKL_FILE_M95));
+    ASSERT_EQ(N(), 1);  // the second reflection lacks its second line
+    EXPECT_EQ(KEYWORD_FLAGS.M95_comment_count, 9);
+    EXPECT_EQ(KEYWORD_FLAGS.M95_COMMENT_LINE[7], "header 8");
+    EXPECT_EQ(HKL_ARRAYS.HKL_flag[0], (std::array<int, 3>{7, 1, 2}));
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][3], 0.4f);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][4], 1.5f);
+    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][5], 0.0f);
+    EXPECT_EQ(HKL_ARRAYS.HKL_line[0], "second line kept");
+    EXPECT_NEAR(HKL_ARRAYS.F2[0], 123.456f, 1e-3f);
+    EXPECT_EQ(Read_Lines("data_m95.hkl")[0], "   1   2   3   12.35    0.46");
+
+    SetUp();
+    ASSERT_TRUE(Load("plain.m95",
+                     "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2\nx\n",
+                     &Keyword_Flags::HKL_FILE_M95));
+    EXPECT_EQ(N(), 1);
+    EXPECT_EQ(KEYWORD_FLAGS.M95_comment_count, 0);
+}
+
+TEST_F(ReflectionReaders, IntFileSetsTheWavelengthAndUsesItsFormat) {
+    ASSERT_TRUE(Load("data.int",
+                     "title\n(3i4,2F14.4,i5,4f8.2)\n1.5406 0 0\n"
+                     "   1   2   3      345.6000        4.5000    3    1.00    2.00    3.00    4.00\n",
+                     &Keyword_Flags::HKL_FILE_INT));
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f);
+    ASSERT_EQ(N(), 1);
+    EXPECT_EQ(HKL_ARRAYS.code[0], 3);
+    EXPECT_EQ(Read_Lines("data_int.hkl")[0], "   1   2   3  345.60    4.50");
+}
+
+TEST_F(ReflectionReaders, ColCopyWidensLargeIntensities) {
+    ASSERT_TRUE(Load("run.col",
+                     "     1   1   2   3    345.60      4.50    0.00    0.00    0.00    0.00\n"
+                     "     2   2   0   0 123456.00     40.50    0.00    0.00    0.00    0.00\n",
+                     &Keyword_Flags::HKL_FILE_COL));
+    ASSERT_EQ(N(), 2);
+    const auto copy = Read_Lines("run_col.hkl");
+    EXPECT_EQ(copy[0], "   1   2   3  345.60    4.50");
+    EXPECT_EQ(copy[1], "   2   0   0 123456.00   40.50");
+}
+
+TEST_F(ReflectionReaders, DiffractometerMalformedInput) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool Keyword_Flags::*kind;
+        std::string text;
+        bool ok;
+        int stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty .m95", "e.m95", &Keyword_Flags::HKL_FILE_M95, "", false, 0, ""},
+        {"truncated .m95 header", "t.m95", &Keyword_Flags::HKL_FILE_M95, "import_report_begin\na\nb\n", false, 0, ""},
+        {"junk .m91", "j.m91", &Keyword_Flags::HKL_FILE_M91, "   1   2   3    345.6      4.5\n  ab  cd  ef  ghi\n", true, 1,
+         "Unreadable reflection record, line 2"},
+        {"junk .col", "j.col", &Keyword_Flags::HKL_FILE_COL, "garbage line here ......\n", true, 0,
+         "Unreadable reflection record, line 1"},
+        {"empty .col", "e.col", &Keyword_Flags::HKL_FILE_COL, "", true, 0, ""},
+        {"oversized .col", "o.col", &Keyword_Flags::HKL_FILE_COL,
+         "     1   1   2   3    345.60      4.50" + std::string(500, ' ') + "\n", true, 1, ""},
+        {"short .int header", "s.int", &Keyword_Flags::HKL_FILE_INT, "title\n(3i4,2F14.4,i5,4f8.2)\n", false, 0,
+         "ends before its three header lines"},
+        {"bad .int format", "b.int", &Keyword_Flags::HKL_FILE_INT, "title\n(3q4,((\n1.54\n   1   2   3\n", false, 0,
+         "Line 2 of the .INT file is no usable read format"},
+        {"no .int wavelength", "w.int", &Keyword_Flags::HKL_FILE_INT,
+         "title\n(3i4,2F14.4,i5,4f8.2)\nabc\n   1   2   3      345.6000        4.5000    3\n", true, 1,
+         "No wavelength on line 3"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CELL_AND_BEAM_DATA.wavelength = 0.5f;
+        EXPECT_EQ(Load(c.name, c.text, c.kind), c.ok) << c.what;
+        EXPECT_EQ(N(), c.stored) << c.what;
+        if (*c.message) {
+            EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
+        }
+        for (int i = 0; i < N(); ++i) EXPECT_NE(HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
+    }
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.5f);  // the last case kept it
+}
+
+TEST_F(ReflectionReaders, CopyNamesFollowTheStem) {
+    EXPECT_EQ(Copy_File_Name("data.m91", "_91.hkl", "_m91.hkl"), "data_91.hkl");
+    EXPECT_EQ(Copy_File_Name("data", "_91.hkl", "_m91.hkl"), "data_m91.hkl");
+    EXPECT_EQ(Copy_File_Name("run.1/x.col", "_col.hkl", "_col.hkl"), "run.1/x_col.hkl");
+    EXPECT_EQ(Copy_File_Name("../x.col", "_col.hkl", "_col.hkl"), "../x_col.hkl");
+}
+
+// ---- against cctbx: d spacings and theta of the SHELX files it wrote
+
+TEST_F(ReflectionReaders, DerivedQuantitiesAgreeWithCctbx) {
+    for (const char* name : {"cctbx_triclinic", "cctbx_monoclinic"}) {
+        SetUp();
+        const std::filesystem::path data(REFINORA_TEST_DATA);
+        const auto expected = Read_Lines(data / (std::string(name) + "_d.txt"));
+        ASSERT_GT(expected.size(), 100u);
+        std::istringstream head(expected[0]);
+        for (float& p : CELL_AND_BEAM_DATA.PARAM) head >> p;
+        head >> CELL_AND_BEAM_DATA.wavelength;
+        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        ASSERT_TRUE(Load("copy.hkl", Calculator_Test::Read_File(data / (std::string(name) + ".hkl")),
+                         &Keyword_Flags::HKL_FILE_HKL))
+            << name;
+        ASSERT_EQ(std::size_t(N()), expected.size() - 1) << name;
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            std::istringstream row(expected[i]);
+            int h = 0, k = 0, l = 0;
+            double d = 0.0, theta = 0.0;
+            row >> h >> k >> l >> d >> theta;
+            const std::size_t n = i - 1;
+            ASSERT_EQ(HKL_ARRAYS.h[n], h);
+            ASSERT_EQ(HKL_ARRAYS.k[n], k);
+            ASSERT_EQ(HKL_ARRAYS.l[n], l);
+            EXPECT_NEAR(HKL_ARRAYS.d_hkl[n], d, 2e-6 * d * 10) << name << " " << h << k << l;
+            EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[n], theta, 2e-4) << name << " " << h << k << l;
+            EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[n], 0.5 / d, 2e-5 / d) << name;
+        }
+    }
+}
+
+}  // namespace
