@@ -12,6 +12,8 @@ void Install_Reflection_Actions() {
     // (first block)
 
     // (second block)
+    // The summary, the sort and shell requests and the record writer are called within the
+    // group; none of them stands in ACTIONS or SERVICES.
 
     // (third block)
 

@@ -370,6 +370,20 @@ struct Keyword_Flags {
     // (256 characters; found in any case).
     std::string ARCHIVE_CIF = "ARCHIVE.CIF";
 
+    // (reflections: summary, sorts, shell outputs, SHELX copies)
+    // Counters and switches of the loaded reflections, set by the reflection-file reader.
+    int n_ref_2sig = 0, n_ref_3sig = 0, n_ref_neg = 0;
+    bool with_dir_cos = false;
+    int M95_comment_count = 0;
+    // The output files of the SORT and SHELL requests, one per quantity: d, stl, theta, i, isig.
+    std::array<std::string, 5> HKL_OUTPUT_FILE{};  // 256 characters each
+    // Divisions by ten of the .RAW intensities on reading (reported after the load).
+    int DIV_10 = 0;
+    // The reflections written by the last sort or shell request of a geometric key, and the
+    // last plot file written by the sort and shell requests.
+    int n_selected = 0;
+    std::string plot_file_name;  // 256 characters
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
