@@ -18,3 +18,11 @@ void CREATE_CGF_FILE(std::string_view, std::span<const float>, std::span<const f
 }
 
 }  // namespace Calculator
+
+namespace Calculator {
+
+void CHECK_HKL(int, int, int, float&, float&, int, const std::array<float, 6>&) {
+    WRITE_INFO("  >> CHECK_HKL: not available in this build.");
+}
+
+}  // namespace Calculator

@@ -18,3 +18,12 @@ void CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
                      std::span<const std::string> labels, int n, std::string_view kind);
 
 }  // namespace Calculator
+
+#include <array>
+
+namespace Calculator {
+
+// Checks one reflection and adds it to the loaded list with its derived quantities.
+void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos);
+
+}  // namespace Calculator

@@ -27,6 +27,7 @@ class Reflection_List : public ::testing::Test {
     void SetUp() override {
         Calculator::KEYWORD_FLAGS = Calculator::Keyword_Flags{};
         Calculator::HKL_ARRAYS = Calculator::Hkl_Arrays{};
+        (void)runtime::Close(Calculator::LOG_UNIT);
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
 
