@@ -138,3 +138,28 @@ TEST_F(Sort_Shells, Zero_Sigma_Is_Never_Selected_By_Ratio_And_M95_Header_Heads_T
 }
 
 }  // namespace
+
+namespace {
+
+class Sort_Shells_Raw : public Reflection_Test::Reflection_List {};
+
+// .RAW data keep F2 and sigma divided by the same power of ten after an intensity sort.
+TEST_F(Sort_Shells_Raw, Intensity_Sort_Keeps_F2_And_Sigma_On_One_Scale) {
+    Load({{1, 0, 0, 20000.0f, 10.0f}, {2, 0, 0, 5000.0f, 5.0f}});
+    Calculator::Hkl_Arrays& A = Calculator::HKL_ARRAYS;
+    A.I_[0] = 200000.0f;  // as read, before the division by ten
+    A.I_[1] = 50000.0f;
+    Calculator::KEYWORD_FLAGS.HKL_FILE_RAW = true;
+    Calculator::KEYWORD_FLAGS.DIV_10 = 1;
+    std::istringstream input("0 0\n");
+    std::streambuf* previous = std::cin.rdbuf(input.rdbuf());
+    Calculator::CLASSEMENT(1, "sort_int");
+    std::cin.rdbuf(previous);
+    std::cin.clear();
+    EXPECT_EQ(A.h[0], 1);
+    EXPECT_FLOAT_EQ(A.F2[0], 20000.0f);
+    EXPECT_FLOAT_EQ(A.sig_F2[0], 10.0f);
+    EXPECT_FLOAT_EQ(A.F2[1], 5000.0f);
+}
+
+}  // namespace
