@@ -5,8 +5,10 @@
 #include <string>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
-#include "calculator/reflections/pending_q1.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/reflections/reflection_summary.hpp"
+#include "calculator/reflections/saint_raw.hpp"
+#include "calculator/reflections/sort_shells.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"

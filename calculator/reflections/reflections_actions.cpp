@@ -14,6 +14,8 @@ void Install_Reflection_Actions() {
     ACTIONS.READ_AND_SORT_HKL = READ_AND_SORT_HKL;
 
     // (second block)
+    // The summary, the sort and shell requests and the record writer are called within the
+    // group; none of them stands in ACTIONS or SERVICES.
 
     // (third block)
 

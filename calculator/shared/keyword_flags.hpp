@@ -384,6 +384,14 @@ struct Keyword_Flags {
     // The output files of the SORT and SHELL requests, one per quantity: d, stl, theta, i, isig.
     std::array<std::string, 5> HKL_OUTPUT_FILE{};  // 256 characters each
 
+    // (reflections: summary, sorts, shell outputs, SHELX copies)
+    // Divisions by ten of the .RAW intensities on reading (reported after the load).
+    int DIV_10 = 0;
+    // The reflections written by the last sort or shell request of a geometric key, and the
+    // last plot file written by the sort and shell requests.
+    int n_selected = 0;
+    std::string plot_file_name;  // 256 characters
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic

@@ -1,0 +1,69 @@
+#include "calculator/reflections/sorted_records.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using Cif_Lines::F;
+using Cif_Lines::I;
+using Cif_Lines::Trim_Right;
+
+template <typename T>
+T At(const std::vector<T>& v, std::size_t i) {
+    return i < v.size() ? v[i] : T{};
+}
+
+}  // namespace
+
+std::string Widening_F(float value, int w, int d) {
+    std::string field = F(value, w, d);
+    if (!std::isfinite(value) || field.find('*') == std::string::npos) return field;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " %.*f", d, static_cast<double>(value));
+    return buffer;
+}
+
+std::string Sorted_Record_Line(int position, bool second_line) {
+    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (position < 1 || position > A.hkl_count) return "";
+    const auto i = static_cast<std::size_t>(position - 1);
+    const std::string hkl = I(At(A.h, i), 4) + I(At(A.k, i), 4) + I(At(A.l, i), 4);
+    const std::array<float, 6> cos = At(A.cos_dir, i);
+    const std::string kept(Trim_Right(At(A.HKL_line, i)));
+    std::string line;
+    if (K.with_dir_cos) {
+        line = hkl + Widening_F(At(A.F2, i), 8, 2) + Widening_F(At(A.sig_F2, i), 8, 2) + I(At(A.code, i), 4);
+        for (float c : cos) line += F(c, 8, 5);
+    } else if (K.HKL_FILE_M91) {
+        line = hkl + Widening_F(At(A.F2, i), 9, 1) + Widening_F(At(A.sig_F2, i), 9, 1) + kept;
+    } else if (K.HKL_FILE_M95) {
+        if (second_line) return kept;
+        const std::array<int, 3> flag = At(A.HKL_flag, i);
+        line = I(flag[0], 6) + hkl;
+        for (int j = 0; j < 4; ++j) line += F(cos[static_cast<std::size_t>(j)], 7, 2);
+        line += runtime::Format("(2E15.6)", At(A.F2, i), At(A.sig_F2, i));
+        line += F(cos[4], 10, 3) + I(flag[1], 2) + I(flag[2], 2);
+    } else {
+        line = hkl + Widening_F(At(A.F2, i), 8, 2) + Widening_F(At(A.sig_F2, i), 8, 2) + I(At(A.code, i), 4);
+    }
+    return second_line ? std::string() : std::string(Trim_Right(line));
+}
+
+void WRITE_SORTED_FILE(int position) {
+    if (position < 1 || position > HKL_ARRAYS.hkl_count) return;
+    (void)runtime::Write_Line(SORTED_FILE_UNIT, Sorted_Record_Line(position));
+    if (!KEYWORD_FLAGS.with_dir_cos && !KEYWORD_FLAGS.HKL_FILE_M91 && KEYWORD_FLAGS.HKL_FILE_M95)
+        (void)runtime::Write_Line(SORTED_FILE_UNIT, Sorted_Record_Line(position, true));
+}
+
+}  // namespace Calculator

@@ -1,0 +1,165 @@
+// SORT and SHELL requests on a loaded list: the sort, the range questions, the records in range.
+#include "calculator/reflections/sort_shells.hpp"
+
+#include <iostream>
+#include <sstream>
+
+#include "platform/runtime/units.hpp"
+#include "calculator/reflections/sorted_records.hpp"
+#include "tests/calculator/reflections/reflection_list_fixture.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Reflection_Test::Has_Line;
+using Reflection_Test::Reflection_List;
+
+class Sort_Shells : public Reflection_List {
+  protected:
+    void SetUp() override {
+        Reflection_List::SetUp();
+        Load({{1, 0, 0, 40.0f, 2.0f, 0, 0.30f}, {2, 0, 0, 10.0f, 1.0f, 0, 0.10f},
+              {3, 0, 0, 30.0f, 10.0f, 0, 0.20f}, {4, 0, 0, 20.0f, 0.5f, 0, 0.40f}});
+        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        KEYWORD_FLAGS.HKL_OUTPUT_FILE = {"x_sort_d.hkl", "x_sort_stl.hkl", "x_sort_theta.hkl", "x_sort_i.hkl",
+                                         "x_sort_isig.hkl"};
+        SETTINGS_DATA.hkl_statistics = false;
+    }
+    // Runs one request with the typed answers; the lines of its output file.
+    std::vector<std::string> Run(int index, const std::string& request, const std::string& answers) {
+        std::istringstream input(answers);
+        std::streambuf* previous = std::cin.rdbuf(input.rdbuf());
+        runtime::Open_Options options;
+        options.status = runtime::Status::Replace;
+        options.access = runtime::Access::Write;
+        EXPECT_TRUE(runtime::Open(SORTED_FILE_UNIT, "out.hkl", options).ok());
+        CLASSEMENT(index, request);
+        (void)runtime::Close(SORTED_FILE_UNIT);
+        std::cin.rdbuf(previous);
+        std::cin.clear();
+        return Calculator_Test::Read_Lines(folder_.path() / "out.hkl");
+    }
+    static std::vector<int> First_Index(const std::vector<std::string>& lines) {
+        std::vector<int> h;
+        for (const std::string& line : lines) h.push_back(std::stoi(line.substr(0, 4)));
+        return h;
+    }
+};
+
+TEST_F(Sort_Shells, Sorts_Ask_Their_Own_Range_And_Write_It) {
+    struct Case {
+        const char* request;
+        const char* answer;
+        std::vector<int> written;
+    };
+    const Case cases[] = {
+        {"sort_stl", "0 0\n", {2, 3, 1, 4}},
+        {"sort_stl", "0.15,0.3\n", {3, 1}},     // inclusive bounds
+        {"sort_stl", "-1 -2\n", {2, 3, 1, 4}},  // both below 1.0E-6: the whole range
+        {"sort_stl", "0.5 0.5\n", {}},
+        {"sort_d", "0 0\n", {4, 1, 3, 2}},
+        {"sort_theta", "1.5 3.5\n", {3, 1}},
+        {"sort_int", "15 35\n", {3, 4}},
+        {"sort_isig", "0 0\n", {4, 1, 2, 3}},
+        {"sort_isig", "3 20\n", {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(First_Index(Run(1, c.request, c.answer)), c.written) << c.request << " " << c.answer;
+    }
+}
+
+TEST_F(Sort_Shells, A_Sort_Prints_Five_Ranges_And_Asks_Once) {
+    (void)Log();
+    Run(1, "sort_int", "0 0\n");
+    const std::vector<std::string> log = Log();
+    int experimental = 0, prompts = 0;
+    for (const std::string& line : log) {
+        if (line.find("Experimental") != std::string::npos) ++experimental;
+        if (line.find("> Enter expected") != std::string::npos) ++prompts;
+    }
+    EXPECT_EQ(experimental, 5);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(Has_Line(log, "  Experimental Intensities shell:           10.00   40.00"));
+    EXPECT_TRUE(Has_Line(log, "  Experimental (sinTheta/lambda) shell:    0.10000   0.40000"));
+    EXPECT_TRUE(Has_Line(log, "  ... Sorting hkl in decreasing intensities ..."));
+    // F2 still belongs to its own reflection after the sort.
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[static_cast<std::size_t>(i)], HKL_ARRAYS.I_[static_cast<std::size_t>(i)]);
+}
+
+TEST_F(Sort_Shells, Reversed_Range_Asks_Again_At_The_Keyboard_And_Gives_Up_In_A_File) {
+    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    EXPECT_EQ(First_Index(Run(1, "sort_stl", "0.3 0.1\nx\n0.1 0.2\n")), (std::vector<int>{2, 3}));
+    SetUp();
+    KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    (void)Log();
+    EXPECT_TRUE(Run(1, "sort_stl", "0.3 0.1\n").empty());
+    EXPECT_TRUE(Has_Line(Log(), " !!! Min_value > Max_value !!!"));
+}
+
+TEST_F(Sort_Shells, Shells_Keep_The_List_Order_And_Use_Their_Own_Limits) {
+    KEYWORD_FLAGS.SHELL_LIMITS_GIVEN = true;
+    KEYWORD_FLAGS.NB_SHELL = 2;
+    KEYWORD_FLAGS.SHELL_MIN[0] = 0.15f, KEYWORD_FLAGS.SHELL_MAX[0] = 0.45f;
+    KEYWORD_FLAGS.SHELL_MIN[1] = 0.05f, KEYWORD_FLAGS.SHELL_MAX[1] = 0.25f;
+    KEYWORD_FLAGS.SORT_OUT[0] = 1;
+    KEYWORD_FLAGS.SORT_OUT_N[0] = 2;
+    (void)Log();
+    EXPECT_EQ(First_Index(Run(1, "shell_stl", "")), (std::vector<int>{1, 3, 4}));
+    const std::vector<std::string> log = Log();
+    EXPECT_TRUE(Has_Line(log, "  >> Expected (sinTheta/lambda) min. and max. values:    0.15000   0.45000"));
+    EXPECT_TRUE(Has_Line(log, "    h   k   l      F2     sig      stl (A-1)"));
+    EXPECT_TRUE(Has_Line(log, "    1   0   0   40.00    2.00        0.30000"));
+    EXPECT_FALSE(Has_Line(log, "    4   0   0   20.00    0.50        0.40000"));  // beyond OUT_2
+    EXPECT_TRUE(Has_Line(log, "     . number of reflections          :        3"));
+    EXPECT_TRUE(Has_Line(log, "     . number of excluded reflections :        1 ( 25.000%)"));
+    for (const std::string& line : log) EXPECT_EQ(line.find("Experimental d_hkl"), std::string::npos);
+    EXPECT_EQ(First_Index(Run(2, "shell_stl", "")), (std::vector<int>{2, 3}));
+}
+
+TEST_F(Sort_Shells, No_Cell_Keeps_The_Whole_Range_And_No_Sort_Writes_Nothing) {
+    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    (void)Log();
+    EXPECT_EQ(First_Index(Run(1, "shell_isig", "")), (std::vector<int>{1, 2, 3, 4}));
+    for (const std::string& line : Log()) EXPECT_EQ(line.find("Enter expected"), std::string::npos);
+    EXPECT_TRUE(Run(0, "no_sort", "").empty());
+}
+
+TEST_F(Sort_Shells, Zero_Sigma_Is_Never_Selected_By_Ratio_And_M95_Header_Heads_The_File) {
+    HKL_ARRAYS.sig_F2[1] = 0.0f;
+    KEYWORD_FLAGS.M95_comment_count = 9;
+    for (std::size_t j = 0; j < 8; ++j) KEYWORD_FLAGS.M95_COMMENT_LINE[j] = "c" + std::to_string(j) + "   ";
+    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    const std::vector<std::string> lines = Run(1, "shell_isig", "");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "import_report_begin");
+    EXPECT_EQ(lines[8], "c7");
+}
+
+}  // namespace
+
+namespace {
+
+class Sort_Shells_Raw : public Reflection_Test::Reflection_List {};
+
+// .RAW data keep F2 and sigma divided by the same power of ten after an intensity sort.
+TEST_F(Sort_Shells_Raw, Intensity_Sort_Keeps_F2_And_Sigma_On_One_Scale) {
+    Load({{1, 0, 0, 20000.0f, 10.0f}, {2, 0, 0, 5000.0f, 5.0f}});
+    Calculator::Hkl_Arrays& A = Calculator::HKL_ARRAYS;
+    A.I_[0] = 200000.0f;  // as read, before the division by ten
+    A.I_[1] = 50000.0f;
+    Calculator::KEYWORD_FLAGS.HKL_FILE_RAW = true;
+    Calculator::KEYWORD_FLAGS.DIV_10 = 1;
+    std::istringstream input("0 0\n");
+    std::streambuf* previous = std::cin.rdbuf(input.rdbuf());
+    Calculator::CLASSEMENT(1, "sort_int");
+    std::cin.rdbuf(previous);
+    std::cin.clear();
+    EXPECT_EQ(A.h[0], 1);
+    EXPECT_FLOAT_EQ(A.F2[0], 20000.0f);
+    EXPECT_FLOAT_EQ(A.sig_F2[0], 10.0f);
+    EXPECT_FLOAT_EQ(A.F2[1], 5000.0f);
+}
+
+}  // namespace
