@@ -1,5 +1,8 @@
 #include "calculator/analysis/analysis_actions.hpp"
 
+#include "calculator/analysis/extinction_search.hpp"
+#include "calculator/analysis/space_group_search.hpp"
+
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -10,6 +13,9 @@ namespace Calculator {
 void Install_Analysis_Actions() {
     // -- one block per group of routines --
     // (first block)
+    // extinction-rule search and space-group search
+    ACTIONS.SEARCH_EXTI = SEARCH_EXTI;
+    ACTIONS.SEARCH_SPGR = SEARCH_SPGR;
 
     // (second block)
 }

@@ -223,6 +223,18 @@ struct Shelx_Module {
 };
 inline Shelx_Module SHELX_MODULE;
 
+// (analysis: Q4, extinction-rule search)
+// The statistics of the last reflection-condition rule examined: the obeying reflections of its
+// zone (n_even, sum_I_even) and the violating ones (n_odd, sum_I_odd), the means and their
+// ratio. The counts and sums are zeroed by each rule pass; a mean or the ratio keeps its last
+// value when its count is 0.
+struct Exti_Search_Data {
+    int n_even = 0, n_odd = 0;
+    float sum_I_even = 0.0f, sum_I_odd = 0.0f;
+    float mean_I_even = 0.0f, mean_I_odd = 0.0f, ratio_odd_even = 0.0f;
+};
+inline Exti_Search_Data EXTI_SEARCH_DATA;
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();
