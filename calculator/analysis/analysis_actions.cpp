@@ -1,5 +1,7 @@
 #include "calculator/analysis/analysis_actions.hpp"
 
+#include "calculator/analysis/given_structure_factors.hpp"
+#include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -12,6 +14,8 @@ void Install_Analysis_Actions() {
     // (first block)
 
     // (second block)
+    ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
+    ACTIONS.GENERATE_HKL = GENERATE_HKL;
 }
 
 }  // namespace Calculator
