@@ -53,11 +53,9 @@ float Instrument_Width(const Profile_Record& profile, float x) {
     return std::sqrt(profile.U * t * t + profile.V * t + profile.W);
 }
 
-// The file name before its first "." (trailing blanks removed), its folder kept.
-std::string Base_Name(std::string_view name) {
-    const std::string_view trimmed = Trim_Right(name);
-    return std::string(Trim_Right(trimmed.substr(0, trimmed.find('.'))));
-}
+// The structure file's name without its extension, its folder kept: a "." in a folder name
+// does not cut the name, so the pattern files stand beside the structure file.
+std::string Base_Name(std::string_view name) { return std::string(File_Stem(Trim_Blanks(name))); }
 
 }  // namespace
 
@@ -107,7 +105,8 @@ void CREATE_DIFFRACTION_PATTERN(std::string_view INPUT_STRING, float wavelength,
     M.PATTERN = xrays ? s.X_Pattern : s.N_Pattern;
     const Profile_Record& profile = M.PROFILE;
     const float step = M.PATTERN.step, R = M.PATTERN.range_factor, S = M.PATTERN.scale, B = M.PATTERN.background;
-    const bool size_on = K.PARTICLE_SIZE_GIVEN;
+    // A particle size that is not positive has no broadening to add.
+    const bool size_on = K.PARTICLE_SIZE_GIVEN && K.PARTICLE_SIZE > 0.0f;
     const int n = std::clamp(list.NRef, 0, int(std::min({list.Ref.size(), bragg.size(), ii.size()})));
 
     // Single precision, as the grid itself: 1/0.025 makes 40 points.

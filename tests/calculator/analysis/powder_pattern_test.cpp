@@ -223,12 +223,12 @@ TEST_F(Powder_Pattern, FilesCarryTheirHeadersTicksAndNamedAfterTheStructureFile)
     Set_Structure(5.64f, "F m -3 m", {{"Na1", "Na", {0, 0, 0}, 0.0f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 0.0f}});
     KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
     KEYWORD_FLAGS.CIF_FILE_NAME = "data.d/nacl.cif";
-    std::filesystem::create_directory("data");
+    std::filesystem::create_directory("data.d");
     Run_Pattern(20.0f, 40.0f);
-    // The name is cut at its first ".", even inside a folder name.
-    ASSERT_TRUE(std::filesystem::exists("data_vernadin.PRF"));
-    ASSERT_TRUE(std::filesystem::exists("data_pat.XY"));
-    const auto prf = Calculator_Test::Read_Lines("data_vernadin.PRF");
+    // The files stand beside the structure file: a "." in the folder name does not cut the name.
+    ASSERT_TRUE(std::filesystem::exists("data.d/nacl_vernadin.PRF"));
+    ASSERT_TRUE(std::filesystem::exists("data.d/nacl_pat.XY"));
+    const auto prf = Calculator_Test::Read_Lines("data.d/nacl_vernadin.PRF");
     ASSERT_GE(prf.size(), 4u + 2000u + 2u);
     EXPECT_EQ(prf[0], "Simulation of X-ray diffraction pattern. PRF file created by VERNADIN (input CIF file :"
                       "data.d/nacl.cif)");
@@ -236,7 +236,7 @@ TEST_F(Powder_Pattern, FilesCarryTheirHeadersTicksAndNamedAfterTheStructureFile)
     EXPECT_EQ(prf[2], "    2    0    0");  // 111 and 200
     EXPECT_EQ(prf.size(), 4u + 2000u + 2u);
     EXPECT_NE(prf.back().find("(  2  0  0)"), std::string::npos);
-    const auto xy = Calculator_Test::Read_Lines("data_pat.XY");
+    const auto xy = Calculator_Test::Read_Lines("data.d/nacl_pat.XY");
     EXPECT_EQ(xy[0], "! Simulation of X-ray diffraction pattern. XY file created by VERNADIN");
     EXPECT_EQ(xy[1], "! Input CIF file : data.d/nacl.cif");
     EXPECT_EQ(xy[2], "! Wavelength  =      1.54060 A");
