@@ -1,10 +1,12 @@
 #include "calculator/analysis/analysis_actions.hpp"
 
 #include "calculator/analysis/extinction_search.hpp"
+#include "calculator/analysis/given_structure_factors.hpp"
+#include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/analysis/space_group_search.hpp"
-
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
+
 
 namespace Calculator {
 
@@ -18,6 +20,8 @@ void Install_Analysis_Actions() {
     ACTIONS.SEARCH_SPGR = SEARCH_SPGR;
 
     // (second block)
+    ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
+    ACTIONS.GENERATE_HKL = GENERATE_HKL;
 }
 
 }  // namespace Calculator

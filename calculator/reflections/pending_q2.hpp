@@ -18,5 +18,3 @@ void CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
                      std::span<const std::string> labels, int n, std::string_view kind);
 
 }  // namespace Calculator
-
-#include <array>

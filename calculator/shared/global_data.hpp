@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_row.hpp"
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
@@ -234,6 +235,17 @@ struct Exti_Search_Data {
     float mean_I_even = 0.0f, mean_I_odd = 0.0f, ratio_odd_even = 0.0f;
 };
 inline Exti_Search_Data EXTI_SEARCH_DATA;
+
+// (analysis: structure factors and powder pattern)
+// The pattern simulation's current records (a copy of the chosen beam's profile and pattern
+// records, replaced by every simulation) and the total width and Lorentzian fraction of the
+// grid point last computed.
+struct Pattern_Profile_Module {
+    Profile_Record PROFILE{};
+    Pattern_Record PATTERN{};
+    float FWHM = 0.0f, ETA = 0.0f;
+};
+inline Pattern_Profile_Module PATTERN_PROFILE_MODULE;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);

@@ -1,0 +1,19 @@
+// The GEN_HKL command: the allowed reflections of the current cell and space group within a
+// range of sin(theta)/lambda, Q, d, 2theta or theta, listed plainly or, when atoms and a
+// wavelength are known, with their structure factors, intensities and simulated pattern.
+#pragma once
+
+#include "library/crystal/atom_lists_records.hpp"
+
+namespace Calculator {
+
+// The largest list the command generates; a range whose estimate exceeds it is refused.
+inline constexpr int Max_Generated_Reflections = 2'000'000;
+
+// The library atom records of the calculator's atoms: the occupancy scaled by the site over the
+// general multiplicity, isotropic displacement only.
+LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms();
+
+void GENERATE_HKL();
+
+}  // namespace Calculator

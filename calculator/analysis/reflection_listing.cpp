@@ -1,0 +1,148 @@
+#include "calculator/analysis/reflection_listing.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculator/geometry/d_spacings.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+// The lines of the fragment being written; empty optional when no fragment is open.
+std::optional<std::vector<std::string>> Fragment;
+
+const char* const Unit_Comment = "         /* unit cell parameters in nm */";
+
+std::string Length_Line(std::string_view name, float value, bool first) {
+    return std::string(name) + runtime::Format("(F12.8)", value / 10.0f) + (first ? Unit_Comment : "");
+}
+std::string Angle_Line(std::string_view name, float value, std::string_view comment = {}) {
+    return std::string(name) + runtime::Format("(F10.5)", value) + std::string(comment);
+}
+
+}  // namespace
+
+void Open_PM2K_Fragment() {
+    std::vector<std::string> f;
+    const auto& P = CELL_AND_BEAM_DATA.PARAM;
+    const auto& SPG = SYMMETRY_DATA.SPG;
+    f.push_back("// Part of input file for PM2K ");
+    f.push_back("");
+    f.push_back("// add spectral components");
+    f.push_back("addWavelength(" + runtime::Format("(F12.8)", CELL_AND_BEAM_DATA.wavelength / 10.0f) + ", 1)");
+    f.push_back("");
+    f.push_back("// define cell parameters");
+    const std::string symbol = REMOVE_CAR(LTMD_Text_Utilities::Trim_Right(SPG.HM_Symbol), " ");
+    const std::string tail = "\"" + symbol + "\")";
+    const std::string_view system = SPG.Crystal_System;
+    auto is = [&](std::string_view word) { return system.substr(0, word.size()) == word; };
+    if (is("Triclinic")) {
+        f.push_back(Length_Line("par aTricl ", P[0], true));
+        f.push_back(Length_Line("par bTricl ", P[1], false));
+        f.push_back(Length_Line("par cTricl ", P[2], false));
+        f.push_back(Angle_Line("par alphaTricl ", P[3], "         /* cell angles in deg. */"));
+        f.push_back(Angle_Line("par betaTricl  ", P[4]));
+        f.push_back(Angle_Line("par gamaTricl  ", P[5]));
+        f.push_back("addPhase(aTricl, bTricl, cTricl, alphaTricl, betaTricl, gamaTricl, " + tail);
+    } else if (is("Monoclinic")) {
+        f.push_back(Length_Line("par aMonocl ", P[0], true));
+        f.push_back(Length_Line("par bMonocl ", P[1], false));
+        f.push_back(Length_Line("par cMonocl ", P[2], false));
+        f.push_back(Angle_Line("par betaMonocl ", P[4], "         /* monoclinic beta angle in deg. */"));
+        f.push_back("addPhase(aMonocl, bMonocl, cMonocl, 90, betaMonocl, 90, " + tail);
+    } else if (is("Orthorhombic")) {
+        f.push_back(Length_Line("par aOrtho ", P[0], true));
+        f.push_back(Length_Line("par bOrtho ", P[1], false));
+        f.push_back(Length_Line("par cOrtho ", P[2], false));
+        f.push_back("addPhase(aOrtho, bOrtho, cOrtho, 90, 90, 90, " + tail);
+    } else if (is("Tetragonal")) {
+        f.push_back(Length_Line("par aTetra ", P[0], true));
+        f.push_back(Length_Line("par cTetra ", P[2], false));
+        f.push_back("addPhase(aTetra, aTetra, cTetra, 90, 90, 90, " + tail);
+    } else if (is("Hexagonal") || is("Trigonal")) {
+        // Trigonal groups are written on their hexagonal axes.
+        f.push_back(Length_Line("par aHexa ", P[0], true));
+        f.push_back(Length_Line("par cHexa ", P[2], false));
+        f.push_back("addPhase(aHexa, aHexa, cHexa, 90, 90, 120, " + tail);
+    } else if (is("Cubic")) {
+        f.push_back(Length_Line("par aCub ", P[0], true));
+        f.push_back("addPhase(aCub, aCub, aCub, 90, 90, 90, " + tail);
+    }
+    f.push_back("");
+    f.push_back("// reflections list for PM2K");
+    Fragment = std::move(f);
+}
+
+void CREATE_PM2K(int n, const std::array<int, 3>& hkl, float v) {
+    if (!Fragment) return;
+    std::string text = runtime::Format("('addPeak(',I4,',',I4,',',I4,',',' int_')", hkl[0], hkl[1], hkl[2]);
+    const int width = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 6;
+    text += runtime::Format("(I" + std::to_string(width) + ")", n);
+    if (v < 0.0f) {
+        text += std::string(width == 1 ? "   " : width == 2 ? "  " : " ") + "1000. min 0.)";
+    } else {
+        text += std::string(width == 1 ? 3 : width == 2 ? 2 : 1, ' ') + runtime::Format("(F10.2)", 1000.0f * v) + " min 0.)";
+    }
+    Fragment->push_back(text);
+}
+
+void Close_PM2K_Fragment() {
+    if (!Fragment) return;
+    Fragment->push_back("");
+    runtime::Whole_File file;
+    bool written = file.Open("PM2K_hkl.inp");
+    if (written) {
+        for (const std::string& line : *Fragment)
+            file.Check(runtime::Write_Line(file.Unit(), LTMD_Text_Utilities::Trim_Right(line)));
+        written = file.Commit();
+    }
+    Fragment.reset();
+    WRITE_INFO("");
+    if (!written) {
+        WRITE_INFO("  !! PM2K_hkl.inp cannot be created.");
+    } else {
+        WRITE_INFO(" ... PM2K_hkl.inp file has been created : hkl reflections list has to be copied in the PM2K "
+                   "input file.");
+    }
+    WRITE_INFO("");
+}
+
+void Write_Reflection_Listing(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type> reflex,
+                              std::span<const int> order, std::span<float> angles) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const std::string head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
+    const bool reciprocal = K.GEN_HKL_STL || K.GEN_HKL_Q || K.GEN_HKL_D;
+    const bool angle = reciprocal ? K.KEYWORD_WAVE : (K.GEN_HKL_2THETA || K.GEN_HKL_THETA);
+    const bool theta = !reciprocal && !K.GEN_HKL_2THETA && K.GEN_HKL_THETA;
+    WRITE_INFO(!angle ? head : head + (theta ? "    theta(deg)." : "   2theta(deg)."));
+    WRITE_INFO("");
+    const std::size_t n = std::min(reflex.size(), order.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& r = reflex[std::size_t(order[i])];
+        const float s = r.Stl;
+        std::string row = runtime::Format("(I6,1X,3I4,I6,6X,F8.5,4X,F8.5,4X,F8.5)", int(i + 1), r.Hkl, r.Mult, s,
+                                          12.566371f * s, 0.5f / s);
+        if (angle) {
+            float two_theta = 0.0f;
+            CALCUL_2THETA(s, two_theta);
+            if (i < angles.size()) angles[i] = two_theta;
+            row += runtime::Format("(8X,F7.3)", theta ? 0.5f * two_theta : two_theta);
+        }
+        WRITE_INFO(row);
+        // The addPeak line carries the row's own reflection, so that its number and indices agree.
+        CREATE_PM2K(int(i + 1), {r.Hkl[0], r.Hkl[1], r.Hkl[2]}, -999.0f);
+    }
+}
+
+}  // namespace Calculator

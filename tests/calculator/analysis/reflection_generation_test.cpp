@@ -1,0 +1,191 @@
+// The GEN_HKL command: its mandatory inputs, the five range measures, a reversed range, the plain
+// listing in ascending sin(theta)/lambda with its PM2K fragment, the three structure-factor table
+// layouts with their fragment values, and the screen switch put back on every way out.
+#include "calculator/analysis/reflection_generation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& piece) {
+    for (const auto& l : lines)
+        if (l.find(piece) != std::string::npos) return true;
+    return false;
+}
+
+class Generate_Hkl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KEYWORD_FLAGS = Keyword_Flags{};
+        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        SYMMETRY_DATA = Symmetry_Data{};
+        ATOM_LIST_DATA = Atom_List_Data{};
+        SETTINGS_DATA = Settings_Data{};
+        DEBUG = Debug_State{};
+        ASSERT_TRUE(Calculator_Test::Open_Log_File());
+    }
+    void Cubic(float a, const char* symbol, float wave) {
+        CELL_AND_BEAM_DATA.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
+        SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_SG = true;
+        if (wave > 0.0f) {
+            CELL_AND_BEAM_DATA.wavelength = wave;
+            KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        }
+    }
+    void NaCl_Atoms() {
+        auto& A = ATOM_LIST_DATA;
+        A.atom_count = 2;
+        A.ATOM_LABEL[0] = "Na1", A.ATOM_TYP[0] = "Na", A.ATOM_COORD[0] = {0, 0, 0}, A.ATOM_OCC_PERC[0] = 1.0f;
+        A.ATOM_LABEL[1] = "Cl1", A.ATOM_TYP[1] = "Cl", A.ATOM_COORD[1] = {0.5f, 0.5f, 0.5f}, A.ATOM_OCC_PERC[1] = 1.0f;
+    }
+    std::vector<std::string> Run() {
+        testing::internal::CaptureStdout();
+        GENERATE_HKL();
+        return Lines(testing::internal::GetCapturedStdout());
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+TEST_F(Generate_Hkl, MandatoryInputsAreTestedInOrder) {
+    struct Case {
+        bool sg, cell, wave;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, false, false, " SPGR parameter (space group) is a mandatory parameter for this calculation !"},
+        {true, false, false, " CELL parameters (in A) are mandatory parameters for this calculation !"},
+        {true, true, false, " WAVE parameter (wavelength in A) is a mandatory parameter for this calculation !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        KEYWORD_FLAGS = Keyword_Flags{};
+        KEYWORD_FLAGS.KEYWORD_SG = c.sg, KEYWORD_FLAGS.KEYWORD_CELL = c.cell, KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        KEYWORD_FLAGS.GEN_HKL_THETA = true, KEYWORD_FLAGS.GEN_HKL_MAX = 25.0f, KEYWORD_FLAGS.GEN_HKL_OUT = true;
+        const auto lines = Run();
+        EXPECT_TRUE(Has(lines, c.message));
+        EXPECT_FALSE(Has(lines, "Nb of reflections"));
+        EXPECT_FALSE(Has(lines, "mandatory parameter") && !Has(lines, c.message));
+        EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
+    }
+}
+
+TEST_F(Generate_Hkl, RangeMeasuresAgreeAndAReversedRangeGivesTheSameList) {
+    Cubic(5.0f, "P m -3 m", 1.0f);
+    auto count = [&](bool stl, bool q, bool d, bool tth, bool th, float lo, float hi) {
+        auto& K = KEYWORD_FLAGS;
+        K.GEN_HKL_STL = stl, K.GEN_HKL_Q = q, K.GEN_HKL_D = d, K.GEN_HKL_2THETA = tth, K.GEN_HKL_THETA = th;
+        K.GEN_HKL_MIN = lo, K.GEN_HKL_MAX = hi;
+        for (const auto& l : Run())
+            if (l.find("Nb of reflections") != std::string::npos) return std::stoi(l.substr(l.rfind(':') + 1));
+        return -1;
+    };
+    const int n = count(true, false, false, false, false, 0.1f, 0.45f);
+    ASSERT_GT(n, 10);
+    EXPECT_EQ(count(false, true, false, false, false, 0.1f * 12.566371f, 0.45f * 12.566371f), n);
+    EXPECT_EQ(count(false, false, true, false, false, 0.5f / 0.45f, 5.0f), n);
+    // sin(theta)/lambda 0.45 with lambda 1 is theta = asin(0.45).
+    EXPECT_EQ(count(false, false, false, false, true, 5.7391704f, 26.743683f), n);
+    EXPECT_EQ(count(false, false, false, true, false, 11.478341f, 53.487366f), n);
+    EXPECT_EQ(count(true, false, false, false, false, 0.45f, 0.1f), n);
+    // The count line shows the limits as entered.
+    KEYWORD_FLAGS.GEN_HKL_STL = false, KEYWORD_FLAGS.GEN_HKL_2THETA = true;
+    KEYWORD_FLAGS.GEN_HKL_MIN = 10.0f, KEYWORD_FLAGS.GEN_HKL_MAX = 120.0f;
+    EXPECT_TRUE(Has(Run(), "   Nb of reflections in the   10.00 -  120.00 2Theta (deg.) range: "));
+}
+
+TEST_F(Generate_Hkl, PlainListingAscendsAndWritesTheFragment) {
+    Cubic(5.0f, "P 2 3", 1.25f);
+    auto& K = KEYWORD_FLAGS;
+    K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 0.0f, K.GEN_HKL_MAX = 60.0f, K.GEN_HKL_OUT = true, K.GEN_HKL_PM2K = true;
+    const auto lines = Run();
+    ASSERT_TRUE(Has(lines, "   num    h   k   l     m           STL      Q(A-1)        d(A)   2theta(deg)."));
+    std::vector<float> stl;
+    for (const auto& l : lines) {
+        std::istringstream f(l);
+        int i = 0, h = 0, k = 0, m = 0, n = 0;
+        float s = 0;
+        if (l.size() > 40 && (f >> i >> h >> k >> m >> n >> s)) stl.push_back(s);
+    }
+    ASSERT_GT(stl.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(stl.begin(), stl.end()));
+    const auto fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
+    const std::vector<std::string> head = {"// Part of input file for PM2K ",
+                                           "",
+                                           "// add spectral components",
+                                           "addWavelength(  0.12500000, 1)",
+                                           "",
+                                           "// define cell parameters",
+                                           "par aCub   0.50000000         /* unit cell parameters in nm */",
+                                           "addPhase(aCub, aCub, aCub, 90, 90, 90, \"P23\")",
+                                           "",
+                                           "// reflections list for PM2K",
+                                           "addPeak(   1,   0,   0, int_1   1000. min 0.)"};
+    ASSERT_GT(fragment.size(), head.size());
+    // The file keeps its trailing blank on the first line only as far as lines are trimmed.
+    EXPECT_EQ(fragment[0].substr(0, 30), head[0].substr(0, 30));
+    for (std::size_t i = 1; i < head.size(); ++i) EXPECT_EQ(fragment[i], head[i]) << i;
+    EXPECT_EQ(fragment.back(), "");
+    EXPECT_TRUE(Has(lines, " ... PM2K_hkl.inp file has been created"));
+}
+
+TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
+    Cubic(5.64f, "F m -3 m", 1.5406f);
+    NaCl_Atoms();
+    auto& K = KEYWORD_FLAGS;
+    K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 80.0f, K.GEN_HKL_OUT = true, K.GEN_HKL_PM2K = true;
+    auto lines = Run();
+    EXPECT_TRUE(Has(lines, "         Phase        F-Real        F-Imag           Lp         |Fc|^2       I/Imax"));
+    EXPECT_TRUE(Has(lines, "100.000"));
+    auto fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
+    EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2      1000.00 min 0.)"));
+
+    // Electrons: no Lp, no intensities, the fragment values are the fixed tail.
+    CELL_AND_BEAM_DATA.BEAM_TYPE = "electrons";
+    lines = Run();
+    EXPECT_TRUE(Has(lines, "         Phase        F-Real        F-Imag        |Fc|^2"));
+    EXPECT_FALSE(Has(lines, "I/Imax"));
+    fragment = Calculator_Test::Read_Lines("PM2K_hkl.inp");
+    EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2   1000. min 0.)"));
+
+    // Another range measure: no angle column.
+    CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
+    K.GEN_HKL_2THETA = false, K.GEN_HKL_STL = true, K.GEN_HKL_MIN = 0.1f, K.GEN_HKL_MAX = 0.3f;
+    lines = Run();
+    EXPECT_TRUE(Has(lines, "           H   K   L   Mult     SinTh/Lda          dspc          |Fc|         Phase"
+                           "        F-Real        F-Imag        |Fc|^2"));
+}
+
+TEST_F(Generate_Hkl, QuietStructureFileRouteRestoresTheScreenSwitch) {
+    Cubic(5.64f, "F m -3 m", 1.5406f);
+    SETTINGS_DATA.create_PAT_PRF = true;
+    auto& K = KEYWORD_FLAGS;
+    K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 11.0f, K.GEN_HKL_OUT = true;
+    const auto lines = Run();
+    EXPECT_TRUE(Has(lines, "     ... generation of hkl reflexions ..."));
+    EXPECT_FALSE(Has(lines, "Nb of reflections"));
+    EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
+}
+
+}  // namespace
