@@ -7,7 +7,6 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
-
 namespace Calculator {
 
 // Each routine of the group that an executor or a report calls through ACTIONS or SERVICES is
