@@ -271,9 +271,10 @@ TEST_F(ReflectionReaders, DiffractometerMalformedInput) {
         {"truncated .m95 header", "t.m95", &Keyword_Flags::HKL_FILE_M95, "import_report_begin\na\nb\n", false, 0, ""},
         {"junk .m91", "j.m91", &Keyword_Flags::HKL_FILE_M91, "   1   2   3    345.6      4.5\n  ab  cd  ef  ghi\n", true, 1,
          "Unreadable reflection record, line 2"},
-        {"junk .col", "j.col", &Keyword_Flags::HKL_FILE_COL, "garbage line here ......\n", true, 0,
+        // A file that stores no reflection is no usable load.
+        {"junk .col", "j.col", &Keyword_Flags::HKL_FILE_COL, "garbage line here ......\n", false, 0,
          "Unreadable reflection record, line 1"},
-        {"empty .col", "e.col", &Keyword_Flags::HKL_FILE_COL, "", true, 0, ""},
+        {"empty .col", "e.col", &Keyword_Flags::HKL_FILE_COL, "", false, 0, ""},
         {"oversized .col", "o.col", &Keyword_Flags::HKL_FILE_COL,
          "     1   1   2   3    345.60      4.50" + std::string(500, ' ') + "\n", true, 1, ""},
         {"short .int header", "s.int", &Keyword_Flags::HKL_FILE_INT, "title\n(3i4,2F14.4,i5,4f8.2)\n", false, 0,
