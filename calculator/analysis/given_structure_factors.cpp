@@ -74,7 +74,18 @@ void CALCUL_SFAC_HKL() {
     const auto atoms = Calculator_Site_Atoms();
     const std::optional<std::string_view> code =
         neutrons ? std::optional<std::string_view>("NUC") : electrons ? std::optional<std::string_view>("ELE") : std::nullopt;
+    // The column header, once, before the first reflection (also one without a shell).
     bool header = false;
+    const auto Write_Header = [&] {
+        if (header) return;
+        header = true;
+        WRITE_INFO("");
+        WRITE_INFO(K.KEYWORD_WAVE ? "           H   K   L   Mult      2Theta     SinTh/Lda         dspc         |Fc|"
+                                    "         Phase          F-Real        F-Imag       |Fc|^2"
+                                  : "           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"
+                                    "          F-Real        F-Imag       |Fc|^2");
+        WRITE_INFO("");
+    };
     const int count = std::clamp(K.NB_HKL_SF, 0, Keyword_Flags::Max_Hkl_List);
     for (int i = 0; i < count; ++i) {
         const auto& given = K.SF_H[std::size_t(i)];
@@ -98,15 +109,7 @@ void CALCUL_SFAC_HKL() {
         }
         // 0 0 0 has no shell.
         if (!(STL_HKL > 0.0f) || !std::isfinite(STL_HKL)) {
-            if (!header) {
-                header = true;
-                WRITE_INFO("");
-                WRITE_INFO(K.KEYWORD_WAVE ? "           H   K   L   Mult      2Theta     SinTh/Lda         dspc         |Fc|"
-                                            "         Phase          F-Real        F-Imag       |Fc|^2"
-                                          : "           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"
-                                            "          F-Real        F-Imag       |Fc|^2");
-                WRITE_INFO("");
-            }
+            Write_Header();
             continue;
         }
         const float smin = 0.99f * STL_HKL, smax = 1.01f * STL_HKL;
@@ -117,15 +120,7 @@ void CALCUL_SFAC_HKL() {
                                                                           list);
         LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, SPG, code);
         LTMD_Fcalc::Fcalc_Reflection_List(atoms, SPG, list, code);
-        if (!header) {
-            header = true;
-            WRITE_INFO("");
-            WRITE_INFO(K.KEYWORD_WAVE ? "           H   K   L   Mult      2Theta     SinTh/Lda         dspc         |Fc|"
-                                        "         Phase          F-Real        F-Imag       |Fc|^2"
-                                      : "           H   K   L   Mult   SinTh/Lda          dspc         |Fc|         Phase"
-                                        "          F-Real        F-Imag       |Fc|^2");
-            WRITE_INFO("");
-        }
+        Write_Header();
         const int n = std::clamp(list.NRef, 0, int(list.Ref.size()));
         for (int j = 0; j < n; ++j) {
             const auto& ref = list.Ref[std::size_t(j)];
