@@ -149,7 +149,8 @@ TEST_F(Element_Table_Test, EachColumnCoversItsEntries) {
     // Te-I, Th-Pa, U-Np, Pu-Am): a check that no row was shifted.
     const std::set<int> inversions = {19, 28, 53, 91, 93, 95};
     for (int i = 2; i <= 103; ++i) {
-        if (!inversions.count(i)) EXPECT_GE(Atom_Entry(i).WEIGHT, Atom_Entry(i - 1).WEIGHT) << i;
+        if (inversions.count(i)) continue;
+        EXPECT_GE(Atom_Entry(i).WEIGHT, Atom_Entry(i - 1).WEIGHT) << i;
     }
 }
 
