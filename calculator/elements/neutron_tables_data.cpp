@@ -1,4 +1,5 @@
-// Neutron scattering lengths and cross sections of the elements 1 to 96 (0: no value) and of deuterium.
+// Neutron scattering lengths and cross sections of the elements 1 to 96 (0: no value) and of
+// deuterium.
 //
 // V. F. Sears, Neutron News 3(3), 26-37 (1992): bound coherent length (1e-12 cm), incoherent and
 // 2200 m/s absorption cross sections (barn); Pu, Am and Cm hold the isotopes 238, 243 and 244.
