@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/atomic_data.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -360,6 +361,9 @@ void Init_Working_State() {
     // The instruction lines, operators and free variables of the last SHELX file read: a new
     // start forgets them, so that a rewritten .ins never carries another structure's lines.
     SHELX_MODULE = Shelx_Module{};
+    // The element table keeps its values; clearing the fill flags makes its next user fill it
+    // again.
+    ATOMIC_DATA_FLAGS = Atomic_Data_Flags{};
 }
 
 }  // namespace
