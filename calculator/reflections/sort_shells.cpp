@@ -11,6 +11,7 @@
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -210,7 +211,7 @@ void CLASSEMENT(int index, std::string_view INPUT_STRING) {
             if (K.KEYWORD_WAVE && statistics) STAT_REPARTITION_THETA();
             if (K.HKL_PLOT) {
                 K.plot_file_name = "F2_versus_sintheta_lambda.cgf";
-                CREATE_CGF_FILE(K.plot_file_name, A.sinTheta_lambda, A.F2, A.HKL_string, n, "sinTheta");
+                CREATE_CGF_FILE(K.plot_file_name, A.sinTheta_lambda, A.F2, A.HKL_string, n, "sinTheta", HKL_Label_Width);
                 Start_Plotter(K.plot_file_name);
             }
         }
