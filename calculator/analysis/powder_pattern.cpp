@@ -208,8 +208,12 @@ void CREATE_DIFFRACTION_PATTERN(std::string_view INPUT_STRING, float wavelength,
     WRITE_INFO("");
     WRITE_INFO("   " + std::string(xrays ? "X-ray" : "Neutrons") + " diffraction pattern has been created (" + xy_name +
                " and " + prf_name + " files).");
-    // The plotter is started with the file as its one argument, never through a shell.
-    if (!Trim_Blanks(s.Curvello_exe).empty()) (void)runtime::Run_Program({"curvello", prf_name});
+    // The suite's plotter reads profile files: when it is configured ($CURVELLO/curvello), it is
+    // started with the file as its one argument, never through a shell, and waited for.
+    const std::string plotter(Trim_Blanks(s.Curvello_exe));
+    if (plotter.empty()) return;
+    const std::string failure = runtime::Run_Program({plotter, prf_name});
+    if (!failure.empty()) Framed("  !! " + failure + " !!");
 }
 
 }  // namespace Calculator

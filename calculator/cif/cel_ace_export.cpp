@@ -202,15 +202,15 @@ void CREATE_PAT_PRF() {
     K.GEN_HKL_THETA = K.GEN_HKL_STL = K.GEN_HKL_D = K.GEN_HKL_Q = false;
     K.GEN_HKL_OUT = true;
     K.GEN_HKL_PAT = true;
+    // The pattern's wavelength becomes the current one, so the 2theta range can be generated
+    // after a structure file that gives no wavelength.
     CELL_AND_BEAM_DATA.wavelength = s.pdp_wave;
+    K.KEYWORD_WAVE = true;
     CELL_AND_BEAM_DATA.BEAM_TYPE = s.pdp_beam;
     const Pattern_Record& range = CELL_AND_BEAM_DATA.BEAM_TYPE.substr(0, 8) == "neutrons" ? s.N_Pattern : s.X_Pattern;
     K.GEN_HKL_MIN = range.xmin;
     K.GEN_HKL_MAX = range.xmax;
-    if (ACTIONS.GENERATE_HKL)
-        ACTIONS.GENERATE_HKL();
-    else
-        Simulate_Powder_Pattern();
+    Run_Action(ACTIONS.GENERATE_HKL, "GENERATE_HKL");
 }
 
 }  // namespace Calculator

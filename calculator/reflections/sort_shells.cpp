@@ -11,13 +11,13 @@
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/numerics_sorting.hpp"
-#include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -32,19 +32,6 @@ void Line(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 
 bool Ends_With(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// The plotter is started on the plot file from an argument vector; without one the file stays.
-void Start_Plotter(const std::string& plot_file) {
-    const std::string plotter(Trim_Right(SETTINGS_DATA.Curvello_exe));
-    if (!plotter.empty()) {
-        const std::string failure = runtime::Run_Program({plotter, plot_file});
-        if (!failure.empty()) WRITE_INFO(failure);
-        return;
-    }
-    WRITE_INFO("");
-    WRITE_INFO(" Warning: Curvello is not installed ");
-    WRITE_INFO("");
 }
 
 // Smallest and largest of the first n values, numbers only; with none, +max and -max.
@@ -210,8 +197,9 @@ void CLASSEMENT(int index, std::string_view INPUT_STRING) {
             if (K.KEYWORD_WAVE && statistics) STAT_REPARTITION_THETA();
             if (K.HKL_PLOT) {
                 K.plot_file_name = "F2_versus_sintheta_lambda.cgf";
-                CREATE_CGF_FILE(K.plot_file_name, A.sinTheta_lambda, A.F2, A.HKL_string, n, "sinTheta");
-                Start_Plotter(K.plot_file_name);
+                if (CREATE_CGF_FILE(K.plot_file_name, A.sinTheta_lambda, A.F2, A.HKL_string, n, "sinTheta",
+                                    HKL_Label_Width))
+                    Announce_Plot_File(K.plot_file_name);
             }
         }
     }
@@ -349,8 +337,8 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
         if (plot) {
             K.plot_file_name = g.plot_file;
             const int points = std::min<int>(K.n_selected, static_cast<int>(P.CGF_data_X.size()));
-            CREATE_CGF_FILE(K.plot_file_name, P.CGF_data_X, P.CGF_data_Y, P.CGF_data_string, points, g.kind);
-            Start_Plotter(K.plot_file_name);
+            if (CREATE_CGF_FILE(K.plot_file_name, P.CGF_data_X, P.CGF_data_Y, P.CGF_data_string, points, g.kind))
+                Announce_Plot_File(K.plot_file_name);
         }
         return;
     }

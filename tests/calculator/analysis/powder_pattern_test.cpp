@@ -265,3 +265,37 @@ TEST_F(Powder_Pattern, EmptyListGivesTheBackgroundAndNoTicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The suite's plotter reads profile files, so it is started on the complete .prf file when it is
+// configured; a plotter that cannot be started is reported and the files stay.
+TEST_F(Powder_Pattern, TheConfiguredPlotterIsStartedOnTheCompleteProfileFile) {
+    std::filesystem::create_directory("bin");
+    Calculator_Test::Write_File("bin/curvello", "#!/bin/sh\nwc -l < \"$1\" > seen.txt\necho \"$1\" >> seen.txt\n");
+    std::filesystem::permissions("bin/curvello", std::filesystem::perms::owner_all);
+    struct Case {
+        std::string plotter;
+        bool started;
+        std::string message;
+    };
+    const std::vector<Case> cases{{"", false, ""},
+                                  {(std::filesystem::current_path() / "bin/curvello").string(), true, ""},
+                                  {"bin/no-such-plotter", false, "  !! no-such-plotter cannot be started"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove("seen.txt");
+        Set_Structure(5.64f, "F m -3 m", {{"Na1", "Na", {0, 0, 0}, 0.0f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 0.0f}});
+        SETTINGS_DATA.Curvello_exe = c.plotter;
+        const std::string screen = Run_Pattern(20.0f, 40.0f);
+        ASSERT_TRUE(std::filesystem::exists("vernadin_pat.prf")) << c.plotter;
+        EXPECT_EQ(std::filesystem::exists("seen.txt"), c.started) << c.plotter;
+        if (c.started) {
+            EXPECT_EQ(Calculator_Test::Read_Lines("seen.txt"), (std::vector<std::string>{"2006", "vernadin_pat.prf"}));
+        }
+        if (!c.message.empty()) {
+            EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+        }
+    }
+}
+
+}  // namespace

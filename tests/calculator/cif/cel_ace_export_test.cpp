@@ -296,7 +296,7 @@ TEST_F(CelAceExport, PatternRequestSetsTheGenerationStateOfTheBeam) {
         CREATE_PAT_PRF();
         ASSERT_EQ(Calls, std::vector<std::string>{"GENERATE_HKL"});
         const Keyword_Flags& K = Seen_Flags;
-        EXPECT_TRUE(K.KEYWORD_GEN_HKL && K.GEN_HKL_2THETA && K.GEN_HKL_OUT && K.GEN_HKL_PAT);
+        EXPECT_TRUE(K.KEYWORD_GEN_HKL && K.GEN_HKL_2THETA && K.GEN_HKL_OUT && K.GEN_HKL_PAT && K.KEYWORD_WAVE);
         EXPECT_FALSE(K.GEN_HKL_THETA || K.GEN_HKL_STL || K.GEN_HKL_D || K.GEN_HKL_Q);
         EXPECT_EQ(K.GEN_HKL_MIN, c.min) << c.beam;
         EXPECT_EQ(K.GEN_HKL_MAX, c.max) << c.beam;
@@ -305,175 +305,12 @@ TEST_F(CelAceExport, PatternRequestSetsTheGenerationStateOfTheBeam) {
     }
 }
 
-TEST_F(CelAceExport, LorentzPolarisationOfBothBeams) {
-    struct Case {
-        float two_theta, xrays, neutrons;
-    };
-    const std::vector<Case> cases = {{90.0f, 1.41421f, 1.41421f}, {60.0f, 2.76551f, 2.30940f}, {120.0f, 1.59667f, 1.33333f}};
-    for (const Case& c : cases) {
-        EXPECT_NEAR(Lorentz_Polarisation(true, c.two_theta), c.xrays, 2e-5f) << c.two_theta;
-        EXPECT_NEAR(Lorentz_Polarisation(false, c.two_theta), c.neutrons, 2e-5f) << c.two_theta;
-    }
-}
-
-// The pseudo-Voigt of unit area, written out: eta L + (1 - eta) G of FWHM h at distance d.
-double Pseudo_Voigt(double d, double h, double eta) {
-    const double pi = 3.14159265358979, ln2 = std::log(2.0);
-    const double g = 2.0 * std::sqrt(ln2 / pi) / h * std::exp(-4.0 * ln2 * d * d / (h * h));
-    const double l = 2.0 / (pi * h) / (1.0 + 4.0 * d * d / (h * h));
-    return eta * l + (1.0 - eta) * g;
-}
-
-TEST_F(CelAceExport, PatternFilesOfOnePeak) {
-    Read_Cif("data.v2/si.cif");
-    std::filesystem::create_directories("data.v2");
-    testing::internal::CaptureStdout();
-    Write_Powder_Pattern(true, 1.5406f, 27.0f, 33.0f, {{30.0f, 2.0f, {1, 1, 1}}});
-    const std::string screen = testing::internal::GetCapturedStdout();
-    EXPECT_NE(screen.find("   X-ray diffraction pattern has been created (data.v2/si_pat.XY and "
-                          "data.v2/si_vernadin.PRF files)."),
-              std::string::npos)
-        << screen;
-    const std::vector<std::string> xy = Read_Lines("data.v2/si_pat.XY");
-    const std::vector<std::string> header = {
-        "! Simulation of X-ray diffraction pattern. XY file created by VERNADIN",
-        "! Input CIF file : data.v2/si.cif",
-        "! Wavelength  =      1.54060 A",
-        "! 2theta_min  =   27.000",
-        "! 2theta_max  =   33.000",
-        "! 2theta_step =    0.010",
-        "! Profile function : pseudo-Voigt (PV =  eta*L + (1-eta)*G",
-        "!                                  eta = eta0 + 2Theta*eta1",
-        "! Pseudo-Voigt profile : eta =    0.300   0.000",
-        "! Resolution UVW parameters =   0.0055 -0.0015  0.0036",
-        "! Constant background value =    50.",
-        "!" + std::string(80, '-')};
-    ASSERT_EQ(xy.size(), header.size() + 600);
-    EXPECT_EQ(std::vector<std::string>(xy.begin(), xy.begin() + 12), header);
-    // 2theta 30 is point 301; the Caglioti width there is 0.05994 degrees.
-    const double h = std::sqrt(0.0055 * std::pow(std::tan(15.0 * M_PI / 180), 2) - 0.0015 * std::tan(15.0 * M_PI / 180) + 0.0036);
-    EXPECT_NEAR(h, 0.05994, 1e-5);
-    double x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(xy[12 + 300].c_str(), "%lf %lf", &x, &y), 2);
-    EXPECT_NEAR(x, 30.0, 1e-4);
-    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(0.0, h, 0.3) + 50.0, 0.05);
-    ASSERT_EQ(std::sscanf(xy[12 + 303].c_str(), "%lf %lf", &x, &y), 2);
-    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(x - 30.0, h, 0.3) + 50.0, 0.05);
-    ASSERT_EQ(std::sscanf(xy[12 + 200].c_str(), "%lf %lf", &x, &y), 2);  // 1 degree away: the Lorentzian tail
-    EXPECT_NEAR(y, 100.0 * 2.0 * Pseudo_Voigt(-1.0, h, 0.3) + 50.0, 0.005);
-    EXPECT_EQ(xy[12], "         27.00000         50.00000");  // beyond 40 widths: the background alone
-
-    const std::vector<std::string> prf = Read_Lines("data.v2/si_vernadin.PRF");
-    ASSERT_EQ(prf.size(), 4u + 600u + 1u);
-    EXPECT_EQ(prf[0], "Simulation of X-ray diffraction pattern. PRF file created by VERNADIN (input CIF file :data.v2/si.cif)");
-    EXPECT_EQ(prf[1], "  1    600     1.54060     1.54060     0.00000     0.00000     0.00000    0");
-    EXPECT_EQ(prf[2], "    1    0    0");
-    EXPECT_EQ(prf[3], " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK");
-    // The largest scaled value passes 1000: two decimals from there on, four before.
-    EXPECT_EQ(prf[4], "     27.0000\t 50.0000\t 50.0000\t  0.0000\t 50.0000");
-    EXPECT_EQ(prf[4 + 599], "     32.9900\t   50.00\t   50.00\t    0.00\t   50.00");
-    EXPECT_EQ(prf[604], "     30.0000\t        \t        \t        \t        \t       0\t(  1  1  1)\t  0  1");
-}
-
-TEST_F(CelAceExport, PatternWithoutPointsOrPeaksKeepsItsHeadersAndTicks) {
-    testing::internal::CaptureStdout();
-    Write_Powder_Pattern(false, 1.5f, 40.0f, 40.0f, {{45.0f, 1.0f, {2, 0, 0}}});
-    std::vector<std::string> prf = Read_Lines("vernadin_pat.prf");
-    ASSERT_EQ(prf.size(), 5u);
-    EXPECT_EQ(prf[0], "Simulation of neutrons diffraction pattern. PRF file created by VERNADIN");
-    EXPECT_EQ(prf[1].substr(0, 10), "  1      0");
-    EXPECT_EQ(prf[4].substr(0, 12), "     45.0000");
-    EXPECT_EQ(Read_Lines("vernadin_pat.xy").size(), 11u);
-    Write_Powder_Pattern(false, 1.5f, 40.0f, 41.0f, {});
-    testing::internal::GetCapturedStdout();
-    prf = Read_Lines("vernadin_pat.prf");
-    ASSERT_EQ(prf.size(), 4u + 40u);  // the neutron step is 0.025
-    EXPECT_EQ(prf[2], "    0    0    0");
-    for (std::size_t i = 4; i < prf.size(); ++i) EXPECT_EQ(prf[i].substr(12), "\t 50.0000\t 50.0000\t  0.0000\t 50.0000");
-}
-
-TEST_F(CelAceExport, PatternRequestWithoutTheGenerationCommandSimulatesSilicon) {
-    KEYWORD_FLAGS.KEYWORD_SG = KEYWORD_FLAGS.KEYWORD_CELL = true;
-    Read_Cif("si.cif");
-    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
-    ASSERT_EQ(SYMMETRY_DATA.SPG.IT_Number, 227);
-    Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
-    ATOM_LIST_DATA.ATOM_BISO[0] = 0.5f;
-    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 60.0f;
+TEST_F(CelAceExport, PatternRequestWithoutTheGenerationCommandSaysSo) {
     testing::internal::CaptureStdout();
     CREATE_PAT_PRF();
     const std::string screen = testing::internal::GetCapturedStdout();
-    EXPECT_NE(screen.find("Nb of reflections in the   20.00 -   60.00 2Theta (deg.) range:      4"), std::string::npos)
-        << screen;
-    // The reflections, their multiplicities, angles, relative moduli and intensities as gemmi
-    // gives them (write_silicon_pattern_oracle.py); 222 is absent for atoms on 8a alone.
-    std::ifstream oracle(std::filesystem::path(REFINORA_TEST_DATA) / "silicon_pattern_oracle.txt");
-    std::string line;
-    std::getline(oracle, line);
-    const std::vector<std::string> prf = Read_Lines("si_vernadin.PRF");
-    ASSERT_EQ(prf.size(), 4u + 4000u + 4u);
-    const std::vector<std::string> rows = Calculator_Test::Screen_Lines(screen);
-    double f111 = 0;
-    for (int j = 1; j <= 4; ++j) {
-        int h, k, l, mult;
-        double two_theta, f_ratio, relative;
-        ASSERT_TRUE(oracle >> h >> k >> l >> mult >> two_theta >> f_ratio >> relative);
-        const std::string start = runtime::Format("(I5,3X,3I4,2X,I5)", j, h, k, l, mult);
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.starts_with("  " + start); });
-        ASSERT_NE(row, rows.end()) << start << "\n" << screen;
-        std::istringstream fields(row->substr(start.size() + 2));
-        double angle, stl, d, f, phase, a, b, lp, f2, i_max;
-        ASSERT_TRUE(fields >> angle >> stl >> d >> f >> phase >> a >> b >> lp >> f2 >> i_max) << *row;
-        if (j == 1) f111 = f;
-        EXPECT_NEAR(angle, two_theta, 1e-3) << *row;
-        EXPECT_NEAR(f / f111, f_ratio, 1e-4) << *row;
-        EXPECT_NEAR(i_max, relative, 2e-3) << *row;
-        // the tick line of the profile file
-        const std::string& tick = prf[std::size_t(4 + 4000 + j - 1)];
-        EXPECT_NEAR(std::stod(tick.substr(0, 12)), two_theta, 1e-3) << tick;
-        EXPECT_NE(tick.find(runtime::Format("('(',3I3,')')", h, k, l)), std::string::npos) << tick;
-    }
-    EXPECT_TRUE(std::filesystem::exists("si_pat.XY"));
-}
-
-TEST_F(CelAceExport, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
-    Read_Cif("si.cif");
-    Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
-    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
-    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 30.0f;
-    struct Case {
-        bool group, cell, quiet, command_line;
-        std::vector<std::string> screen;  // the lines before the pattern's own
-    };
-    const std::vector<Case> cases = {
-        {false, true, false, false, {"", "    . hkl list generation (l= 1.54060 A)", "      ---------------------------------", "",
-                              "", " SPGR parameter (space group) is a mandatory parameter for this calculation !", ""}},
-        {true, false, true, false, {"     ... generation of hkl reflexions ...", "",
-                             " CELL parameters (in A) are mandatory parameters for this calculation !", ""}},
-        {true, true, true, false, {"     ... generation of hkl reflexions ...",
-                                   "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
-                                   "     ... calculation of powder diffraction profiles ...", ""}},
-        // the PAT word of the command line
-        {true, true, false, true, {"     ... generation of hkl reflexions ...",
-                                   "     ... calculation of (x-rays) structure factors for the      1 reflexions ...",
-                                   "     ... calculation of powder diffraction profiles ...", ""}},
-    };
-    for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_SG = c.group, KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        SETTINGS_DATA.create_PAT_PRF = c.quiet;
-        COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF = c.command_line;
-        KEYWORD_FLAGS.ON_SCREEN = true;
-        std::filesystem::remove("si_pat.XY");
-        testing::internal::CaptureStdout();
-        CREATE_PAT_PRF();
-        std::vector<std::string> screen = Calculator_Test::Screen_Lines(testing::internal::GetCapturedStdout());
-        for (std::string& line : screen) line = line.substr(std::min<std::size_t>(2, line.size()));
-        if (screen.size() > c.screen.size()) screen.resize(c.screen.size());
-        for (std::string& line : screen) line = std::string(LTMD_Text_Utilities::Trim_Right(line));
-        EXPECT_EQ(screen, c.screen);
-        EXPECT_EQ(std::filesystem::exists("si_pat.XY"), c.group && c.cell);
-        EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);  // put back
-    }
+    EXPECT_NE(screen.find(">> GENERATE_HKL: not available in this build."), std::string::npos) << screen;
+    EXPECT_FALSE(std::filesystem::exists("vernadin_pat.prf"));
 }
 
 }  // namespace

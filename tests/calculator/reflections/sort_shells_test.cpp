@@ -1,6 +1,7 @@
 // SORT and SHELL requests on a loaded list: the sort, the range questions, the records in range.
 #include "calculator/reflections/sort_shells.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -160,6 +161,36 @@ TEST_F(Sort_Shells_Raw, Intensity_Sort_Keeps_F2_And_Sigma_On_One_Scale) {
     EXPECT_FLOAT_EQ(A.F2[0], 20000.0f);
     EXPECT_FLOAT_EQ(A.sig_F2[0], 10.0f);
     EXPECT_FLOAT_EQ(A.F2[1], 5000.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Plot files are for an outside plotter: they are written whole and named to the user, and the
+// suite's plotter is not started on them, configured or not.
+TEST_F(Sort_Shells, Plot_Files_Are_Written_And_Named_And_No_Plotter_Starts) {
+    Calculator_Test::Write_File("curvello", "#!/bin/sh\ntouch started\n");
+    std::filesystem::permissions("curvello", std::filesystem::perms::owner_all);
+    SETTINGS_DATA.Curvello_exe = (folder_.path() / "curvello").string();
+    KEYWORD_FLAGS.HKL_PLOT = true;
+    KEYWORD_FLAGS.SORT_PLOT[0] = 1;
+    (void)Log();
+    Run(1, "sort_d", "0 0\n");
+    const std::vector<std::string> whole = Calculator_Test::Read_Lines("F2_versus_sintheta_lambda.cgf");
+    ASSERT_EQ(whole.size(), 17u + 4u);
+    EXPECT_EQ(whole[11], "#  NUMBER OF POINTS :        4");
+    EXPECT_EQ(whole[16].size(), 10u + 1 + 15 + 5 + 42);  // reflection labels keep 42 characters
+    const std::vector<std::string> by_d = Calculator_Test::Read_Lines("F2_versus_d_hkl.cgf");
+    ASSERT_EQ(by_d.size(), 17u + 4u);
+    EXPECT_EQ(by_d[2], "# MAIN LEGEND TEXT: F2 = f(d_hkl)");
+    EXPECT_EQ(by_d.back(), "# END OF FILE");
+    const std::vector<std::string> log = Log();
+    for (const char* name : {"F2_versus_sintheta_lambda.cgf", "F2_versus_d_hkl.cgf"})
+        EXPECT_TRUE(Has_Line(log, "  >>> " + std::string(name) +
+                                      " plot file has been created (meant for an outside plotter)."))
+            << name;
+    EXPECT_FALSE(std::filesystem::exists("started"));
 }
 
 }  // namespace
