@@ -17,8 +17,8 @@ inline constexpr int Atom_Entry_Count = 201;
 
 struct Atomic_Features_Type {
     float WEIGHT = 0.0f;          // g/mol; 0 where the table has none
-    std::string SYMB;             // 4 characters, capitals, blank-padded; blanks: no symbol
-    std::string NAME;             // 13 characters
+    std::string SYMB;             // up to 4 characters, capitals, no trailing blanks; empty: no symbol
+    std::string NAME;             // up to 13 characters
     int Z = 0;                    // atomic number; 0 where the entry has none
     float B_COH = 0.0f;           // neutron coherent scattering length (1e-12 cm)
     float SIG_INC = 0.0f;         // neutron incoherent cross section (barn)
@@ -29,7 +29,7 @@ struct Atomic_Features_Type {
     std::array<float, X_Anticathode_Count> CAM{};   // mu/rho (cm2/g); -1: no value
     std::array<float, X_Anticathode_Count> TICS{};  // total cross section (barn); -1: no value
     float TICS_CALC = 0.0f;       // work value: TICS of the anticathode in use
-    std::string ELEC_CONFIG;      // 22 characters
+    std::string ELEC_CONFIG;      // up to 22 characters
     float DENSITY = 0.0f;         // g/cm3 (gases: g/l); 0 where the table has none
     float RADIUS = 0.0f;          // atomic radius (angstrom); 0 where the table has none
 };
