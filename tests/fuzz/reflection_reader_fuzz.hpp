@@ -64,9 +64,12 @@ inline void Check_Stored_Values() {
 // Writes the input as `name`, raises the kind flag and reads it through READ_DATA_FILE. `copy`
 // and `other_copy` are the SHELX-form copies the branch may write (empty for the SHELX branch,
 // which writes none; the CIF branch names its copy by the loop it finds).
-// A program stop is accepted only at the capacity of the arrays (the reader says so and stops).
+// A program stop is accepted at the capacity of the arrays (the reader says so and stops) and,
+// with head_may_stop, before the first reflection (the CIF branch's readers of the file's head
+// stop the program on an item they cannot read, as they do for every import.cif).
 inline void Read_Reflection_File(const std::string& name, std::string_view text, bool Calculator::Keyword_Flags::*kind,
-                                 const std::string& copy, const std::string& other_copy = {}) {
+                                 const std::string& copy, const std::string& other_copy = {},
+                                 bool head_may_stop = false) {
     using namespace Calculator;
     calculator_fuzz::Write_Input(name, text);
     KEYWORD_FLAGS.HKL_FILE = name;
@@ -81,7 +84,8 @@ inline void Read_Reflection_File(const std::string& name, std::string_view text,
     }
     const Hkl_Arrays& A = HKL_ARRAYS;
     if (stopped) {
-        FUZZ_CHECK(A.hkl_count > SETTINGS_DATA.Max_ref, "the reader stopped the program below the array capacity");
+        FUZZ_CHECK(A.hkl_count > SETTINGS_DATA.Max_ref || (head_may_stop && A.hkl_count == 0),
+                   "the reader stopped the program below the array capacity");
     } else {
         FUZZ_CHECK(A.hkl_count >= 0 && A.hkl_count <= SETTINGS_DATA.Max_ref,
                    "reflection count " + std::to_string(A.hkl_count) + " beyond the arrays");
