@@ -2,9 +2,12 @@
 // 200,000 reflections: each line read in the fixed layout (3I4,2F8.2,I4), checked and stored
 // with its derived quantities (a cell and a wavelength are set). A second case reads the same
 // file in free format, a third the same reflections as the reflection loop of an import.cif
-// (the CIF branch, which also writes the SHELX-form copy import.HKL next to it). The counter reflections_per_second is the reading rate; the counter
-// allocations_per_reflection counts the allocations of one load divided by the reflections;
-// benchmarks/compare_reflection_reader.py times other programs reading the same file.
+// (the CIF branch, which also writes the SHELX-form copy import.HKL next to it). Each case loads
+// the file three times. Counters: reflections_per_second, the reading rate;
+// first_load_allocations and reload_allocations, the allocations per reflection of the first
+// load (it also fills the stored texts of the reflections) and of the last one (the arrays in
+// place: what the per-reflection loop itself allocates). benchmarks/compare_reflection_reader.py
+// times other programs reading the same files.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -121,7 +124,7 @@ void Run(benchmark::State& state, Kind kind) {
     std::fflush(stdout);
     const int saved = dup(1);
     if (!std::freopen("/dev/null", "w", stdout)) state.SkipWithError("no /dev/null");
-    long long allocations = 0, loads = 0;
+    long long first = -1, last = 0;
     int stored = 0;
     for (auto _ : state) {
         if (!runtime::Open(HKL_DATA_UNIT, KEYWORD_FLAGS.HKL_FILE).ok()) {
@@ -131,8 +134,8 @@ void Run(benchmark::State& state, Kind kind) {
         const long long before = benchmark_support::Allocations.load();
         bool ok = false;
         READ_DATA_FILE(ok);
-        allocations += benchmark_support::Allocations.load() - before;
-        ++loads;
+        last = benchmark_support::Allocations.load() - before;
+        if (first < 0) first = last;
         stored = HKL_ARRAYS.hkl_count;
         if (!ok) state.SkipWithError("the load failed");
     }
@@ -143,8 +146,8 @@ void Run(benchmark::State& state, Kind kind) {
     if (stored != Reflections) state.SkipWithError("not every reflection was stored");
     state.counters["reflections_per_second"] =
         benchmark::Counter(double(Reflections), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["allocations_per_reflection"] =
-        loads > 0 ? double(allocations) / double(loads) / double(Reflections) : 0.0;
+    state.counters["first_load_allocations"] = double(first) / double(Reflections);
+    state.counters["reload_allocations"] = double(last) / double(Reflections);
 }
 
 void BM_Read_Shelx_Hkl_Fixed(benchmark::State& state) { Run(state, Kind::Fixed); }
@@ -153,6 +156,6 @@ void BM_Read_Cif_Reflection_Loop(benchmark::State& state) { Run(state, Kind::Cif
 
 }  // namespace
 
-BENCHMARK(BM_Read_Shelx_Hkl_Fixed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Shelx_Hkl_Free)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Cif_Reflection_Loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Shelx_Hkl_Fixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Read_Shelx_Hkl_Free)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Read_Cif_Reflection_Loop)->Unit(benchmark::kMillisecond)->Iterations(3);

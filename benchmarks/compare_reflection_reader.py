@@ -30,6 +30,7 @@ import numpy as np
 from iotbx.shelx import hklf
 
 REFLECTIONS = 200000
+NONE = (float("nan"), float("nan"))
 
 
 def reflection(i):
@@ -91,9 +92,9 @@ def calculator_times(binary, folder):
     times, allocations = {}, {}
     for b in json.loads(result.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            name = b["run_name"]
+            name = b["run_name"].split("/")[0]
             times[name] = b["real_time"] / 1000.0  # ms to s
-            allocations[name] = b.get("allocations_per_reflection", float("nan"))
+            allocations[name] = (b.get("first_load_allocations", float("nan")), b.get("reload_allocations", float("nan")))
     return times, allocations
 
 
@@ -121,18 +122,18 @@ def main():
                              med.get("BM_Read_Cif_Reflection_Loop"))
         print("read 200,000 reflections (median of %d rounds)" % args.rounds)
         print("SHELX HKLF 4 file")
-        print("  calculator READ_DATA_FILE, fixed format  %8.1f ms  (%.2f allocations per reflection)"
-              % (1000 * fixed, allocations.get("BM_Read_Shelx_Hkl_Fixed", float("nan"))))
-        print("  calculator READ_DATA_FILE, free format   %8.1f ms  (%.2f allocations per reflection)"
-              % (1000 * free, allocations.get("BM_Read_Shelx_Hkl_Free", float("nan"))))
+        print("  calculator READ_DATA_FILE, fixed format  %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
+              % ((1000 * fixed,) + allocations.get("BM_Read_Shelx_Hkl_Fixed", NONE)))
+        print("  calculator READ_DATA_FILE, free format   %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
+              % ((1000 * free,) + allocations.get("BM_Read_Shelx_Hkl_Free", NONE)))
         print("  cctbx iotbx.shelx.hklf.reader            %8.1f ms" % (1000 * other["cctbx"]))
         print("  numpy genfromtxt (fixed widths)          %8.1f ms" % (1000 * other["numpy"]))
         print("  ratio cctbx / calculator fixed           %8.2f" % (other["cctbx"] / fixed))
         print("  ratio cctbx / calculator free            %8.2f" % (other["cctbx"] / free))
         print("  ratio numpy / calculator fixed           %8.2f" % (other["numpy"] / fixed))
         print("CIF reflection loop (import.cif)")
-        print("  calculator READ_DATA_FILE, CIF branch    %8.1f ms  (%.2f allocations per reflection)"
-              % (1000 * loop, allocations.get("BM_Read_Cif_Reflection_Loop", float("nan"))))
+        print("  calculator READ_DATA_FILE, CIF branch    %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
+              % ((1000 * loop,) + allocations.get("BM_Read_Cif_Reflection_Loop", NONE)))
         print("  gemmi cif.read + columns as numbers      %8.1f ms" % (1000 * other["gemmi"]))
         print("  ratio gemmi / calculator CIF             %8.2f" % (other["gemmi"] / loop))
 

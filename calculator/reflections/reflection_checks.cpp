@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "calculator/shared/console.hpp"
@@ -62,7 +63,10 @@ void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, in
     A.l[n] = l;
     A.F2[n] = F2;
     A.sig_F2[n] = sig_F2;
-    A.I_sigma[n] = sig_F2 != 0.0f ? F2 / sig_F2 : 0.0f;
+    // A ratio beyond the real range (a huge F2 over a tiny sigma) is held as the largest real of
+    // its sign: it stays first in the I/sigma sorts instead of becoming infinite.
+    const float ratio = sig_F2 != 0.0f ? F2 / sig_F2 : 0.0f;
+    A.I_sigma[n] = std::isinf(ratio) ? std::copysign(std::numeric_limits<float>::max(), ratio) : ratio;
     A.I_[n] = F2;
     A.code[n] = code;
     A.cos_dir[n] = cos;

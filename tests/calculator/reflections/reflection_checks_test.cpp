@@ -102,6 +102,8 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
         {25.0f, 10.0f, false, 25.0f, 10.0f, 0, 1, 0},
         {0.000005f, 1.0f, false, 0.000005f, 1.0f, 1, 0, 0},
         {50.0f, 0.0f, false, 50.0f, 0.0f, 0, 1, 1},
+        {3.0e38f, 1.0e-5f, false, 3.0e38f, 1.0e-5f, 0, 1, 1},     // I/sigma beyond the real range
+        {-3.0e38f, 1.0e-30f, false, -3.0e38f, 1.0e-30f, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -113,6 +115,9 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
         EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], c.stored_F2);
         EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[0], c.stored_sig);
         EXPECT_TRUE(std::isfinite(HKL_ARRAYS.I_sigma[0])) << c.F2 << " " << c.sig;
+        // An overflowing ratio keeps its sign and its place as the largest one.
+        if (std::fabs(c.F2) > 1.0e37f)
+            EXPECT_EQ(HKL_ARRAYS.I_sigma[0], std::copysign(std::numeric_limits<float>::max(), c.F2));
         EXPECT_EQ(HKL_ARRAYS.code[0], 3);
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_neg, c.n_neg) << c.F2;
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_2sig, c.n_2sig) << c.F2;
