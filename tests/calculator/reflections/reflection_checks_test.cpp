@@ -116,8 +116,9 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
         EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[0], c.stored_sig);
         EXPECT_TRUE(std::isfinite(HKL_ARRAYS.I_sigma[0])) << c.F2 << " " << c.sig;
         // An overflowing ratio keeps its sign and its place as the largest one.
-        if (std::fabs(c.F2) > 1.0e37f)
+        if (std::fabs(c.F2) > 1.0e37f) {
             EXPECT_EQ(HKL_ARRAYS.I_sigma[0], std::copysign(std::numeric_limits<float>::max(), c.F2));
+        }
         EXPECT_EQ(HKL_ARRAYS.code[0], 3);
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_neg, c.n_neg) << c.F2;
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_2sig, c.n_2sig) << c.F2;
