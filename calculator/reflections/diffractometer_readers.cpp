@@ -49,11 +49,14 @@ bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_withou
 // The copy (3I4,2F8.2) of every stored reflection, intensities divided by the factor.
 void Write_Copy(float divisor) {
     const Hkl_Arrays& A = HKL_ARRAYS;
+    std::string record;  // kept from line to line
     for (int i = 0; i < A.hkl_count; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
-        (void)runtime::Write_Line(HKL_COPY_UNIT, runtime::Format("(3I4)", A.h[n], A.k[n], A.l[n]) +
-                                                     Copy_Real(A.F2[n] / divisor, 8, 2) +
-                                                     Copy_Real(A.sig_F2[n] / divisor, 8, 2));
+        record.clear();
+        for (int index : {A.h[n], A.k[n], A.l[n]}) Append_I4(record, index);
+        record += Copy_Real(A.F2[n] / divisor, 8, 2);
+        record += Copy_Real(A.sig_F2[n] / divisor, 8, 2);
+        (void)runtime::Write_Line(HKL_COPY_UNIT, record);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "calculator/reflections/reflection_checks.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "calculator/shared/console.hpp"
@@ -61,10 +63,30 @@ void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, in
     A.l[n] = l;
     A.F2[n] = F2;
     A.sig_F2[n] = sig_F2;
-    A.I_sigma[n] = sig_F2 != 0.0f ? F2 / sig_F2 : 0.0f;
+    // A ratio beyond the real range (a huge F2 over a tiny sigma) is held as the largest real of
+    // its sign: it stays first in the I/sigma sorts instead of becoming infinite.
+    const float ratio = sig_F2 != 0.0f ? F2 / sig_F2 : 0.0f;
+    A.I_sigma[n] = std::isinf(ratio) ? std::copysign(std::numeric_limits<float>::max(), ratio) : ratio;
     A.I_[n] = F2;
     A.code[n] = code;
     A.cos_dir[n] = cos;
+}
+
+// The text "(h k l)   F2= F2" of a reflection, (A,3I4,A,F15.5), written into the stored string so
+// that a reload reuses its storage. Indices of four columns and an F2 of fifteen take the
+// direct conversion, which gives the same digits; anything wider (asterisks) or not finite goes
+// through the formatted write.
+void Store_Hkl_Text(std::string& text, int h, int k, int l, float F2) {
+    auto fits = [](int i) { return i >= -999 && i <= 9999; };
+    if (fits(h) && fits(k) && fits(l) && std::isfinite(F2) && std::fabs(F2) < 1.0e9f) {
+        char buffer[64];
+        const int n = std::snprintf(buffer, sizeof buffer, "(%4d%4d%4d)   F2= %15.5f", h, k, l, static_cast<double>(F2));
+        if (n == 1 + 12 + 8 + 15) {
+            text.assign(buffer, static_cast<std::size_t>(n));
+            return;
+        }
+    }
+    text = runtime::Format("(A,3I4,A,F15.5)", "(", h, k, l, ")   F2= ", F2);
 }
 
 bool Listed_Now() {
@@ -113,7 +135,7 @@ void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const st
         Store_Derived(n, Q);
     }
     Store_Values(n, h, k, l, F2, sig_F2, code, cos);
-    HKL_ARRAYS.HKL_string[n] = runtime::Format("(A,3I4,A,F15.5)", "(", h, k, l, ")   F2= ", F2);
+    Store_Hkl_Text(HKL_ARRAYS.HKL_string[n], h, k, l, F2);
     if (Listed_Now()) {
         const std::string line =
             SETTINGS_DATA.hkl_free_format

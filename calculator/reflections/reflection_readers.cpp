@@ -1,7 +1,9 @@
 #include "calculator/reflections/reflection_readers.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -44,23 +46,32 @@ bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
 // The free-format values of the .hkl branch: h, k, l, F2 and sigma separated by blanks or
 // commas, taken from as many lines as needed (blank lines skipped); what follows the fifth value
 // on its line is ignored. Returns -1 at the end of the file, 0 with the five values, 1 for a
-// record that cannot be converted (reported and skipped by the caller).
-int Read_Free_Record(int& line_number, std::string& record, int& h, int& k, int& l, float& F2, float& sig) {
-    std::vector<std::string> values;
+// record that cannot be converted (reported and skipped by the caller). `line` and `values` are
+// the caller's buffers, kept from record to record so that reading makes no allocation.
+int Read_Free_Record(int& line_number, std::string& line, std::string& values, std::string& record, int& h, int& k,
+                     int& l, float& F2, float& sig) {
+    constexpr std::string_view separators = " \t,";
+    int count = 0;
+    values.clear();
     record.clear();
-    while (values.size() < 5) {
-        std::string line;
+    while (count < 5) {
         if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
         ++line_number;
         if (line.size() > 256) line.resize(256);
-        for (std::string& field : Split_Fields(line, " \t,")) {
-            if (values.size() < 5) values.push_back(field);
+        const std::string_view text(line);
+        for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos && count < 5;) {
+            const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+            values.append(text.substr(at, end - at));
+            values.push_back(' ');
+            ++count;
+            at = text.find_first_not_of(separators, end);
         }
-        if (!record.empty() && !Is_Blank(line)) record += " / ";
-        if (!Is_Blank(line)) record += std::string(Trim_Right(line));
+        if (!Is_Blank(line)) {
+            if (!record.empty()) record += " / ";
+            record += Trim_Right(line);
+        }
     }
-    const std::string text = values[0] + " " + values[1] + " " + values[2] + " " + values[3] + " " + values[4];
-    if (!runtime::Read_List(text, h, k, l, F2, sig).ok()) return 1;
+    if (!runtime::Read_List(values, h, k, l, F2, sig).ok()) return 1;
     if (!std::isfinite(F2) || !std::isfinite(sig)) return 1;
     return 0;
 }
@@ -94,13 +105,14 @@ bool Read_Shelx_Data() {
 
     const std::string format(Trim_Right(S.hkl_format));
     int line_number = 0;
+    // The buffers of the records, kept from line to line.
+    std::string line, free_line, free_values;
     for (;;) {
         int H_ = 0, K_ = 0, L_ = 0, CODE_ = 0;
         float F2_ = 0.0f, SIG_F2_ = 0.0f;
         std::array<float, 6>& cos = F.cos_dir_read;
-        std::string line;
         if (S.hkl_free_format) {
-            const int status = Read_Free_Record(line_number, line, H_, K_, L_, F2_, SIG_F2_);
+            const int status = Read_Free_Record(line_number, free_line, free_values, line, H_, K_, L_, F2_, SIG_F2_);
             if (status < 0) break;
             if (status > 0) {
                 Report_Unreadable_Record(line_number, line);
@@ -113,7 +125,7 @@ bool Read_Shelx_Data() {
             runtime::Io_Result r;
             if (NB_COL == 5) r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_);
             else if (NB_COL == 6) r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_, CODE_);
-            else r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
+            else r = runtime::Read(line, format, H_, K_, L_, F2_, SIG_F2_, CODE_, cos[0], cos[1], cos[2], cos[3], cos[4], cos[5]);
             if (r.iostat == runtime::Io_Result::Bad_Format) {
                 Framed_Message("  >> The read format " + format + " cannot be used: no reflection read.");
                 return false;
@@ -173,10 +185,11 @@ bool Read_Cif_Data() {
     Trace(F.with_dir_cos ? "READ (with dir. cos.) and CHECK HKL" : "READ (without dir. cos.) and CHECK HKL");
 
     int line_number = 0;
+    // The buffers of the records and of the copy's line, kept from reflection to reflection.
+    std::string line, second, record;
     for (;;) {
         int H_ = 0, K_ = 0, L_ = 0, CODE_ = 0;
         float F2_ = 0.0f, SIG_F2_ = 0.0f;
-        std::string line;
         if (!runtime::Read_Line(unit, line).ok()) break;
         ++line_number;
         const runtime::Io_Result r = runtime::Read(line, "(i4,2i5,2F9.2,I5)", H_, K_, L_, F2_, SIG_F2_, CODE_);
@@ -187,14 +200,16 @@ bool Read_Cif_Data() {
         }
         if (H_ == 0 && K_ == 0 && L_ == 0) break;
         std::array<float, 6>& cos = F.cos_dir_read;
-        std::string record = runtime::Format("(3i4)", H_, K_, L_) + Copy_Real(F2_, 8, 2) + Copy_Real(SIG_F2_, 8, 2) +
-                             runtime::Format("(I4)", CODE_);
+        record.clear();
+        for (int index : {H_, K_, L_}) Append_I4(record, index);
+        record += Copy_Real(F2_, 8, 2);
+        record += Copy_Real(SIG_F2_, 8, 2);
+        Append_I4(record, CODE_);
         if (F.with_dir_cos) {
-            std::string second;
             if (!runtime::Read_Line(unit, second).ok()) break;
             ++line_number;
             std::array<float, 6> read{};
-            bool finite = runtime::Read(second, "(F8.5,5F9.5)", read).ok();
+            bool finite = runtime::Read(second, "(F8.5,5F9.5)", read[0], read[1], read[2], read[3], read[4], read[5]).ok();
             for (float c : read) finite = finite && std::isfinite(c);
             if (!finite) break;
             cos = read;
@@ -220,6 +235,14 @@ bool Open_Copy_File(const std::string& name) {
 }
 
 std::string Copy_Real(float value, int width, int decimals) {
+    // A finite value that fills the field exactly or with leading blanks: the direct conversion
+    // gives the digits of the formatted write without building a format.
+    if (std::isfinite(value) && std::fabs(value) < 1.0e15f && width > 0 && width <= 40 && decimals >= 0 &&
+        decimals < width) {
+        char buffer[64];
+        const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
+        if (n == width) return std::string(buffer, static_cast<std::size_t>(n));
+    }
     const std::string format = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
     std::string text = runtime::Format(format, value);
     if (text.find('*') == std::string::npos) return text;
@@ -228,6 +251,16 @@ std::string Copy_Real(float value, int width, int decimals) {
         if (text.find('*') == std::string::npos) return " " + text;
     }
     return " " + text;
+}
+
+void Append_I4(std::string& text, int value) {
+    if (value >= -999 && value <= 9999) {
+        char buffer[8];
+        const int n = std::snprintf(buffer, sizeof buffer, "%4d", value);
+        text.append(buffer, static_cast<std::size_t>(n));
+        return;
+    }
+    text += runtime::Format("(I4)", value);
 }
 
 void Report_Unreadable_Record(int line_number, std::string_view line) {

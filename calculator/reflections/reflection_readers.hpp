@@ -30,6 +30,8 @@ bool Open_Copy_File(const std::string& name);
 // A real in a field of width w with d decimals; a value too wide for it gets the smallest wider
 // field that holds it, after one blank, so that no copy holds asterisks.
 std::string Copy_Real(float value, int width, int decimals);
+// Appends an integer as (I4) writes it: four columns, asterisks when it does not fit.
+void Append_I4(std::string& text, int value);
 // The report of a record that cannot be converted: its line number and text; it is skipped.
 void Report_Unreadable_Record(int line_number, std::string_view line);
 // The copy's name: the data file's stem (folder kept, extension after the last "." of the file

@@ -126,6 +126,40 @@ CIF_SMALL = (
     "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_calc_flag\nSi1 Si 0.125 0.125 0.125 0.005(1) .\n"
     "H1 H 0.2 0.2 0.2 0.02 calc\n")
 
+# Reflection files, one seed set per reader format (the layouts of the reflection reader's tests).
+HKL_FIXED = ("   1   2   3  100.00    2.50   4\n  -1   0   2   55.25    1.25   2\n"
+             "   2   2   3   50.00    2.50   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n"
+             "   0   0   0    0.00    0.00   0\n   5   5   5    9.00    1.00   1\n")
+HKL_FREE = "1 2 3 100 2.5\n\n2,2,3\n50 2.5 9 9\n3 3 3 -1 1e-7\n-4 0 1 1.5e3 12\n0 0 0 0 0\n4 4 4 1 1\n"
+CIF_HEAD = ("data_import\n_diffrn_radiation_wavelength  0.71073\n_cell_length_a  10.000(1)\n"
+            "_cell_length_b  10.000(1)\n_cell_length_c  10.000(1)\n_cell_angle_alpha  90\n"
+            "_cell_angle_beta  90\n_cell_angle_gamma  90\n_symmetry_space_group_name_H-M 'P 21/c'\n"
+            "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+            "_refln_F_squared_sigma\n_refln_scale_group_code\n")
+CIF_ROWS = ("   1    0    0   123.45     3.21    1\n   0    2    01234567.5     3.21    2\n"
+            "   0    0    0     0.00     0.00    0\n   3    3    3     1.00     1.00    1\n")
+CIF_COS_ROWS = ("   1    0    0   123.45     3.21    1\n 0.10000  0.20000  0.30000  0.40000  0.50000  0.60000\n"
+                "   2    0    0    23.45     1.21    1\n")
+M91 = ("   1   2   3    345.6      4.5  rest of line\n   2   0   0 999999.0     10.0\n\n"
+       " 999   1   1      1.0      1.0\n   4   4   4      1.0      1.0\n")
+M95_ROW = "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2\nsecond line\n"
+M95 = "import_report_begin\n" + "".join("header %d\n" % i for i in range(1, 9)) + M95_ROW * 3
+INT = ("title\n(3i4,2F14.4,i5,4f8.2)\n1.5406 0 0\n"
+       "   1   2   3      345.6000        4.5000    3    1.00    2.00    3.00    4.00\n"
+       "  -1   0   3        5.6000        0.5000    1    1.00    2.00    3.00    4.00\n")
+COL = ("     1   1   2   3    345.60      4.50    0.00    0.00    0.00    0.00\n"
+       "     2   2   0   0 123456.00     40.50    0.00    0.00    0.00    0.00\n")
+
+
+def raw_line(h, k, l, f2, sig, code=1):
+    """A SAINT .RAW record: 3I4, F2 and sigma in free form up to column 28, the batch, six cosines."""
+    line = "%4d%4d%4d %7s %7s" % (h, k, l, f2, sig)
+    return line.ljust(28) + "%4d" % code + "".join("%8.5f" % (0.1 * (j + 1)) for j in range(6)) + "\n"
+
+
+RAW = raw_line(1, -2, 3, "1234.50", "12.30") + "junk line\n" + raw_line(2, 0, 0, "250000.0", "500.0") + \
+      raw_line(0, 0, 0, "10.0", "1.0")
+
 
 def main():
     for name, text in KEYWORD_FILES.items():
@@ -158,6 +192,27 @@ def main():
         write("cif_files", name, bytes([selector]) + fixture(os.path.join("cif", "data", name)))
     for selector in (0, 1, 2, 6, 3):
         write("cif_files", "small_%d" % selector, bytes([selector]) + CIF_SMALL.encode())
+
+    monoclinic = fixture(os.path.join("reflections", "data", "cctbx_monoclinic.hkl"))
+    for selector in (0, 1):
+        write("hkl_free_reflections", "small_%d" % selector, bytes([selector]) + HKL_FREE.encode())
+    write("hkl_free_reflections", "cctbx_monoclinic", b"\x01" + monoclinic[:3000])
+    for selector in (0, 1, 2, 4):
+        write("hkl_fixed_reflections", "small_%d" % selector, bytes([selector]) + HKL_FIXED.encode())
+    write("hkl_fixed_reflections", "given_format", b"\x03(3I4,2F8.2,I4)\n" + HKL_FIXED.encode())
+    write("hkl_fixed_reflections", "cctbx_monoclinic", b"\x05" + monoclinic[:3000])
+    write("cif_reflections", "plain", b"\x00" + (CIF_HEAD + CIF_ROWS).encode())
+    write("cif_reflections", "cosines", b"\x00" + (CIF_HEAD + "_refln_nonius_diffracted_cos_cstar\n" + CIF_COS_ROWS).encode())
+    write("m91_reflections", "m91", b"\x01" + M91.encode())
+    write("m95_reflections", "header", b"\x01" + M95.encode())
+    write("m95_reflections", "plain", b"\x00" + (M95_ROW * 2).encode())
+    write("int_reflections", "int", b"\x01" + INT.encode())
+    write("col_reflections", "col", b"\x01" + COL.encode())
+    for selector in (0, 1, 2, 4):
+        write("raw_reflections", "raw_%d" % selector, bytes([selector]) + RAW.encode())
+    for selector in (0, 1, 2):
+        write("shelx_hkl_import", "hkl_%d" % selector, bytes([selector]) + HKL_FIXED.encode())
+    write("shelx_hkl_import", "given_format", b"\x03(3I4,2F8.2,I4)\n" + HKL_FIXED.encode())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,11 @@
 #include "calculator/reflections/reflection_checks.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
 
 #include "calculator/shared/program_stop.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
@@ -98,6 +102,8 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
         {25.0f, 10.0f, false, 25.0f, 10.0f, 0, 1, 0},
         {0.000005f, 1.0f, false, 0.000005f, 1.0f, 1, 0, 0},
         {50.0f, 0.0f, false, 50.0f, 0.0f, 0, 1, 1},
+        {3.0e38f, 1.0e-5f, false, 3.0e38f, 1.0e-5f, 0, 1, 1},     // I/sigma beyond the real range
+        {-3.0e38f, 1.0e-30f, false, -3.0e38f, 1.0e-30f, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -109,6 +115,10 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
         EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], c.stored_F2);
         EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[0], c.stored_sig);
         EXPECT_TRUE(std::isfinite(HKL_ARRAYS.I_sigma[0])) << c.F2 << " " << c.sig;
+        // An overflowing ratio keeps its sign and its place as the largest one.
+        if (std::fabs(c.F2) > 1.0e37f) {
+            EXPECT_EQ(HKL_ARRAYS.I_sigma[0], std::copysign(std::numeric_limits<float>::max(), c.F2));
+        }
         EXPECT_EQ(HKL_ARRAYS.code[0], 3);
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_neg, c.n_neg) << c.F2;
         EXPECT_EQ(KEYWORD_FLAGS.n_ref_2sig, c.n_2sig) << c.F2;
@@ -170,6 +180,42 @@ TEST_F(ReflectionChecks, SatelliteUsesTheModulationVector) {
     CHECK_HKLM(1, 0, 0, 1, F2, sig, 0, std::array<float, 6>{});
     EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[0], 0.5f * std::sqrt(0.0225f), 1e-6f);
     EXPECT_EQ(HKL_ARRAYS.HKL_string[0], "(   1   0   0   1)");
+}
+
+// The stored text of a reflection is that of the (A,3I4,A,F15.5) write, for indices and
+// intensities inside the fields, beyond them (asterisks), at the rounding edges and for values
+// drawn over many magnitudes.
+TEST_F(ReflectionChecks, StoredTextIsTheFormattedWrite) {
+    SETTINGS_DATA.Max_ref = 30000;
+    DEALLOCATE_HKL_ARRAYS();
+    ALLOCATE_HKL_ARRAYS();
+    KEYWORD_FLAGS.HKL_KEEP_AS_READ = true;
+    struct Case {
+        int h, k, l;
+        float F2;
+    };
+    std::vector<Case> cases = {{1, 2, 3, 100.0f},        {-999, 9999, 0, 1.5f},      {-1000, 10000, 5, 1.0f},
+                               {0, 0, 1, -0.000001f},    {0, 0, 2, -0.0f},           {0, 0, 3, 0.000005f},
+                               {0, 0, 4, 0.000015f},     {0, 0, 5, 123456.789f},     {0, 0, 6, 999999999.0f},
+                               {0, 0, 7, 1.0e9f},        {0, 0, 8, -99999999.0f},    {0, 0, 9, -1.0e9f},
+                               {0, 0, 10, 3.0e38f},      {1, 1, 1, std::numeric_limits<float>::infinity()},
+                               {1, 1, 2, std::nanf("")}, {1, 1, 3, 0.123455f},       {1, 1, 4, 2.5e-5f}};
+    std::uint32_t seed = 12345u;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float mantissa = float(seed >> 8) / float(1u << 24);
+        const int exponent = int(seed % 15u) - 6;
+        const float sign = (seed & 0x10u) ? -1.0f : 1.0f;
+        cases.push_back({int(seed % 41u) - 20, int((seed >> 5) % 41u) - 20, int((seed >> 10) % 41u) - 20,
+                         sign * mantissa * std::pow(10.0f, float(exponent))});
+    }
+    for (const Case& c : cases) {
+        float F2 = c.F2, sig = 1.0f;
+        CHECK_HKL(c.h, c.k, c.l, F2, sig, 0, std::array<float, 6>{});
+        const std::size_t n = std::size_t(HKL_ARRAYS.hkl_count - 1);
+        ASSERT_EQ(HKL_ARRAYS.HKL_string[n], runtime::Format("(A,3I4,A,F15.5)", "(", c.h, c.k, c.l, ")   F2= ", c.F2))
+            << c.h << " " << c.k << " " << c.l << " " << c.F2;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "calculator/reflections/reflection_readers.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 
+#include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
 
@@ -334,6 +338,39 @@ TEST_F(ReflectionReaders, DerivedQuantitiesAgreeWithCctbx) {
             EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[n], theta, 2e-4) << name << " " << h << k << l;
             EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[n], 0.5 / d, 2e-5 / d) << name;
         }
+    }
+}
+
+// ---- copy fields
+
+// The copy's fields are those of the formatted writes: (Fw.d), and when it shows asterisks the
+// smallest wider field that holds the value after one blank; (I4) with its asterisks.
+TEST(CopyFields, AgreeWithTheFormattedWrites) {
+    auto widened = [](float value, int width, int decimals) {
+        std::string text = runtime::Format("(F" + std::to_string(width) + "." + std::to_string(decimals) + ")", value);
+        if (text.find('*') == std::string::npos) return text;
+        for (int w = width + 1; w <= 40; ++w) {
+            text = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(decimals) + ")", value);
+            if (text.find('*') == std::string::npos) return " " + text;
+        }
+        return " " + text;
+    };
+    std::vector<float> values = {0.0f,      -0.0f,     0.5f,       -0.5f,      0.004999f, -0.005f,     99999.99f,
+                                 99999.995f, 100000.0f, -9999.99f, -10000.0f, 0.123455f, -0.999995f, 1234567.5f,
+                                 1.0e20f,   -1.0e30f,  std::numeric_limits<float>::infinity(), std::nanf("")};
+    std::uint32_t seed = 2024u;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float sign = (seed & 0x10u) ? -1.0f : 1.0f;
+        values.push_back(sign * float(seed >> 8) / float(1u << 24) * std::pow(10.0f, float(int(seed % 12u) - 5)));
+    }
+    for (float v : values)
+        for (auto [w, d] : {std::pair{8, 2}, std::pair{8, 5}, std::pair{9, 2}})
+            ASSERT_EQ(Copy_Real(v, w, d), widened(v, w, d)) << v << " F" << w << "." << d;
+    for (int v : {0, 1, -1, 999, -999, 9999, -1000, 10000, 123456, -2147483647}) {
+        std::string text = "x";
+        Append_I4(text, v);
+        EXPECT_EQ(text, "x" + runtime::Format("(I4)", v)) << v;
     }
 }
 
