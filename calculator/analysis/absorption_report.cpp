@@ -107,7 +107,7 @@ void Stated_X_Ray_Report() {
         // wavelength.
         Line(runtime::Format("(8X,A,F10.5,A)", "!! Xrays cross section are not tabulated for the current wavelength (",
                              CELL_AND_BEAM_DATA.wavelength, " A)"));
-        WRITE_INFO("        " + std::string("   Molybdenum wavelength values will be used !!"));
+        WRITE_INFO("           Molybdenum wavelength values will be used !!");
         WRITE_INFO("");
         for (X_Target& target : X_TARGET) target.selected = false;
         X_TARGET[Molybdenum].selected = true;

@@ -54,6 +54,11 @@ void Left_Out(int i, std::string_view why) {
     WRITE_INFO("   !! " + Symbol(i) + ": " + std::string(why) + ": left out of mu !!");
 }
 
+// The message of a species without an element row.
+void No_Row(int i) {
+    Left_Out(i, i >= Element_Count ? "beyond the 201 species that can be identified" : "species not identified");
+}
+
 bool Neutron_Species_Counts(int i) {
     const int row = Species_Row(i);
     return row != 0 && Has_Neutron_Data(Atom_Entry(row));
@@ -87,7 +92,7 @@ void NEUTRON_CROSS_SECTION() {
     for (int i = 0; i < content.nb_types; ++i) {
         const int row = Species_Row(i);
         if (row == 0) {
-            Left_Out(i, "species not identified");
+            No_Row(i);
             continue;
         }
         Atomic_Features_Type& e = Atom_Entry(row);
@@ -138,7 +143,7 @@ void X_ATTENUATION_CALCULATION(int k) {
     for (int i = 0; i < content.nb_types; ++i) {
         const int row = Species_Row(i);
         if (row == 0) {
-            Left_Out(i, "species not identified");
+            No_Row(i);
             continue;
         }
         const Atomic_Features_Type& e = Atom_Entry(row);

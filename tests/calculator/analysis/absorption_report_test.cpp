@@ -329,6 +329,15 @@ TEST_F(Absorption_Report, SpeciesWithoutCrossSectionsAreLeftOutWithAMessage) {
     EXPECT_TRUE(Has(lines, "   !! Cl: species not identified: left out of mu !!"));
     EXPECT_NEAR(CIF_DATA.MU, 4.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3);
 
+    // Element rows are kept for 201 species: the 202nd is left out.
+    Content(std::vector<std::pair<std::string, float>>(202, {"Na", 1.0f}), halite.volume);
+    X_Ray_Beam(1, X_TARGET[1].wave[0]);
+    ABSORPTION_CALCULATION();
+    lines = Texts();
+    EXPECT_EQ(Count(lines, "left out of mu"), 1);
+    EXPECT_TRUE(Has(lines, "   !! Na: beyond the 201 species that can be identified: left out of mu !!"));
+    EXPECT_NEAR(CIF_DATA.MU, 201.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3 * CIF_DATA.MU);
+
     Atomic_Features_Type& cl = Atom_Entry(17);
     cl.B_COH = cl.SIG_INC = cl.SIG_ABS = 0.0f;
     Content({{"Na", 4}, {"Cl", 4}}, halite.volume);
