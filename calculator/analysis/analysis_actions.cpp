@@ -1,5 +1,6 @@
 #include "calculator/analysis/analysis_actions.hpp"
 
+#include "calculator/analysis/absorption_report.hpp"
 #include "calculator/analysis/extinction_search.hpp"
 #include "calculator/analysis/given_structure_factors.hpp"
 #include "calculator/analysis/reflection_generation.hpp"
@@ -21,6 +22,12 @@ void Install_Analysis_Actions() {
     // (second block)
     ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
     ACTIONS.GENERATE_HKL = GENERATE_HKL;
+
+    // (fourth block)
+    // absorption report
+    ACTIONS.ABSORPTION_ROUTINE = ABSORPTION_ROUTINE;
+    ACTIONS.ABSORPTION_CALCULATION = ABSORPTION_CALCULATION;
+    ACTIONS.WRITE_MU = WRITE_MU;
 }
 
 }  // namespace Calculator
