@@ -173,6 +173,16 @@ void CREATE_DIFFRACTION_PATTERN(std::string_view INPUT_STRING, float wavelength,
     // Unit-area Gaussian and Lorentzian of FWHM H: 2 sqrt(ln2/pi)/H exp(-4 ln2 d^2/H^2) and
     // 2/(pi H) / (1 + 4 d^2/H^2).
     float Y_MAX = 0.0f;
+    // With the Bragg angles in ascending order (as the generated lists give them) the peaks
+    // within reach of a point form one run, found by bisection; the width test below still decides
+    // for each of them, so the sum is the same as over the whole list.
+    const std::span<const float> angles = bragg.first(std::size_t(n));
+    const bool ordered = std::all_of(angles.begin(), angles.end(), [](float b) { return std::isfinite(b); }) &&
+                         std::is_sorted(angles.begin(), angles.end());
+    // The two lines of a point are built in kept buffers: the fields take the direct conversion.
+    std::string xy_row, prf_row;
+    xy_row.reserve(64);
+    prf_row.reserve(64);
     for (int i = 1; i <= NPTS; ++i) {
         const float x = xmin + step * float(i - 1);
         const float fwhm_inst = Instrument_Width(profile, x);
@@ -185,22 +195,47 @@ void CREATE_DIFFRACTION_PATTERN(std::string_view INPUT_STRING, float wavelength,
         const float AG = 2.0f * 0.46971864f / fwhm, BG = 2.7725887f / (fwhm * fwhm);
         const float AL = 2.0f / (Pi * fwhm), BL = 4.0f / (fwhm * fwhm);
         float y = 0.0f;
-        for (int j = 0; j < n; ++j) {
+        int first = 0, last = n;
+        if (ordered) {
+            const float reach = 2.0f * R * fwhm * 1.001f + 1.0e-4f;
+            first = int(std::lower_bound(angles.begin(), angles.end(), x - reach) - angles.begin());
+            last = int(std::upper_bound(angles.begin(), angles.end(), x + reach) - angles.begin());
+        }
+        for (int j = first; j < last; ++j) {
             const float d = x - bragg[std::size_t(j)];
             if (!(std::fabs(d) < 2.0f * R * fwhm)) continue;
             y += ((1.0f - eta) * AG * std::exp(-BG * d * d) + eta * AL / (1.0f + BL * d * d)) * ii[std::size_t(j)];
             if (y > Y_MAX) Y_MAX = y;
         }
         const float yc = S * y + B;
-        line(xy, runtime::Format("(2X,F15.5,2X,F15.5)", x, yc));
-        const std::string f = "F8." + std::to_string(Prf_Decimals(S * Y_MAX));
-        line(prf, runtime::Format("(F12.4,4(A," + f + "))", x, "\t", yc, "\t", yc, "\t", 0.0f, "\t", B));
+        // (2X,F15.5,2X,F15.5) and (F12.4,4(A,F8.d)) with tabs, d from the largest value so far.
+        xy_row.assign("  ");
+        runtime::Append_Fixed(xy_row, x, 15, 5);
+        xy_row.append("  ");
+        runtime::Append_Fixed(xy_row, yc, 15, 5);
+        line(xy, xy_row);
+        const int decimals = Prf_Decimals(S * Y_MAX);
+        prf_row.clear();
+        runtime::Append_Fixed(prf_row, x, 12, 4);
+        for (const float value : {yc, yc, 0.0f, B}) {
+            prf_row.push_back('\t');
+            runtime::Append_Fixed(prf_row, value, 8, decimals);
+        }
+        line(prf, prf_row);
     }
     const bool xy_written = xy.Commit();
+    // One line per reflection, (F12.4,4(A,8X),A,7X,'0',A,'(',3I3,')',A,2I3) with tabs.
     for (int j = 0; j < n; ++j) {
         const auto& hkl = list.Ref[std::size_t(j)].Hkl;
-        line(prf, runtime::Format("(F12.4,4(A,8X),A,7X,'0',A,'(',3I3,')',A,2I3)", bragg[std::size_t(j)], "\t", "\t", "\t",
-                                  "\t", "\t", "\t", hkl[0], hkl[1], hkl[2], "\t", 0, 1));
+        prf_row.clear();
+        runtime::Append_Fixed(prf_row, bragg[std::size_t(j)], 12, 4);
+        for (int t = 0; t < 4; ++t) prf_row.append("\t        ");
+        prf_row.append("\t       0\t(");
+        for (const int index : hkl) runtime::Append_Integer(prf_row, index, 3);
+        prf_row.append(")\t");
+        runtime::Append_Integer(prf_row, 0, 3);
+        runtime::Append_Integer(prf_row, 1, 3);
+        line(prf, prf_row);
     }
     const bool prf_written = prf.Commit();
     if (!xy_written) return Framed("  !! " + xy_name + " cannot be created.");

@@ -265,4 +265,16 @@ Io_Result Read_List_Nulls(int unit, std::vector<bool>& nulls, A&&... targets) {
     return detail::Read_List_Unit_Items(unit, detail::In_List(targets...), &nulls);
 }
 
+// Appends v as the edit descriptor Fw.d writes it (no sign or scale control), for lines built in
+// a loop into a kept buffer. A finite value whose digits fill the field exactly or with leading
+// blanks is converted directly, with the digits of the formatted write and no allocation once
+// `out` has room; any other value (too wide, not finite) takes the formatted write.
+void Append_Fixed(std::string& out, double v, int w, int d);
+// The direct conversion of Append_Fixed alone: false, with nothing appended, where it cannot give
+// the formatted write's text.
+bool Append_Fixed_Direct(std::string& out, double v, int w, int d);
+// Appends v as the edit descriptor Iw writes it, directly when its digits fit the field (w
+// asterisks otherwise, from the formatted write).
+void Append_Integer(std::string& out, long long v, int w);
+
 }  // namespace runtime

@@ -450,3 +450,39 @@ Io_Result Write_Records(int unit, const std::vector<std::string>& records) {
 }
 
 }  // namespace runtime::detail
+
+namespace runtime {
+
+bool Append_Fixed_Direct(std::string& out, double v, int w, int d) {
+    // Beyond 1e15 the field widths of this layer are never met. A value below 1 whose digits fill
+    // the field exactly loses its leading zero in the formatted write: the widths then differ and
+    // the direct text is not taken. Without decimals the C conversion drops the point that Fw.0
+    // writes last, so it is converted in one column less and the point appended.
+    if (!std::isfinite(v) || !(std::fabs(v) < 1.0e15) || w <= 1 || w > 40 || d < 0 || d >= w) return false;
+    char buffer[64];
+    const int width = d == 0 ? w - 1 : w;
+    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, d, v);
+    if (n != width) return false;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (d == 0) out.push_back('.');
+    return true;
+}
+
+void Append_Fixed(std::string& out, double v, int w, int d) {
+    if (Append_Fixed_Direct(out, v, w, d)) return;
+    out += Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", v);
+}
+
+void Append_Integer(std::string& out, long long v, int w) {
+    if (w > 0 && w <= 40) {
+        char buffer[64];
+        const int n = std::snprintf(buffer, sizeof buffer, "%*lld", w, v);
+        if (n == w) {
+            out.append(buffer, static_cast<std::size_t>(n));
+            return;
+        }
+    }
+    out += Format("(I" + std::to_string(w) + ")", v);
+}
+
+}  // namespace runtime

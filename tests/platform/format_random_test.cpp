@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -80,6 +81,64 @@ TEST(FormatRandom, RealEditingMatchesGfortran) {
     std::ostringstream summary;
     for (const auto& [letters, n] : failures) summary << " " << letters << ":" << n;
     EXPECT_TRUE(failures.empty()) << "differences by descriptor:" << summary.str() << "\n" << report.str();
+}
+
+// The direct conversion for lines built in a loop gives gfortran's text for every plain Fw.d case
+// of the table, whichever of its two paths a value takes.
+TEST(FormatRandom, AppendFixedMatchesGfortran) {
+    const std::vector<Random_Case> cases = Load_Random(REFINORA_TEST_DATA "/format_random_cases.txt");
+    int checked = 0, direct = 0;
+    std::ostringstream report;
+    for (const Random_Case& c : cases) {
+        int w = 0, d = 0;
+        char tail = 0;
+        if (c.iostat != 0 || std::sscanf(c.format.c_str(), "(F%d.%d%c", &w, &d, &tail) != 3 || tail != ')') continue;
+        const double v = c.single ? format_table::Float_Of(c.bits) : format_table::Double_Of(c.bits);
+        std::string text = "<";
+        runtime::Append_Fixed(text, v, w, d);
+        std::string fast = "<";
+        if (runtime::Append_Fixed_Direct(fast, v, w, d)) {
+            ++direct;
+            if (fast != "<" + c.record) report << "direct line " << c.line << " " << c.format << " [" << fast << "]\n";
+        }
+        ++checked;
+        if (text != "<" + c.record) report << "line " << c.line << " " << c.format << " [" << text << "]\n";
+    }
+    EXPECT_GT(direct, 0);
+    EXPECT_GT(checked, direct);
+    EXPECT_TRUE(report.str().empty()) << report.str();
+}
+
+// Values at the edges of the direct conversion give the formatted write's text: no decimals,
+// a leading zero that does not fit, rounding into a wider field, ties, signs of small values.
+TEST(FormatRandom, AppendFixedEdgesMatchTheFormattedWrite) {
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    constexpr double Not_A_Number = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double v;
+        int w, d;
+    } cases[] = {{0.3, 8, 0},     {-0.3, 8, 0},     {0.5, 2, 0},    {123456.7, 8, 0}, {12345678.0, 8, 0},
+                 {0.5, 4, 3},     {-0.5, 5, 3},     {99.99995, 8, 4}, {999.99996, 8, 4}, {0.125, 5, 2},
+                 {-0.001, 8, 2},  {1.0e16, 30, 2},  {Infinity, 8, 2}, {Not_A_Number, 8, 2}, {0.0, 1, 0}};
+    for (const auto& c : cases) {
+        std::string text;
+        runtime::Append_Fixed(text, c.v, c.w, c.d);
+        const std::string format = "(F" + std::to_string(c.w) + "." + std::to_string(c.d) + ")";
+        EXPECT_EQ(text, runtime::Format(format, c.v)) << c.v << " " << format;
+    }
+}
+
+// Integers in their field: fitting, filling it exactly, and too wide (asterisks).
+TEST(FormatRandom, AppendIntegerMatchesTheFormattedWrite) {
+    const struct {
+        long long v;
+        int w;
+    } cases[] = {{0, 3}, {-12, 3}, {999, 3}, {1000, 3}, {-100, 3}, {-99, 3}, {7, 1}, {-7, 1}, {123456789012LL, 12}};
+    for (const auto& c : cases) {
+        std::string text;
+        runtime::Append_Integer(text, c.v, c.w);
+        EXPECT_EQ(text, runtime::Format("(I" + std::to_string(c.w) + ")", c.v)) << c.v << " I" << c.w;
+    }
 }
 
 }  // namespace
