@@ -4,14 +4,6 @@
 
 namespace Calculator {
 
-void TEST_RATIO_I_SIG() { WRITE_INFO("  >> TEST_RATIO_I_SIG: not available in this build."); }
-void STAT_REPARTITION_SINTHETA_LAMBDA() {
-    WRITE_INFO("  >> STAT_REPARTITION_SINTHETA_LAMBDA: not available in this build.");
-}
-void STAT_REPARTITION_THETA() { WRITE_INFO("  >> STAT_REPARTITION_THETA: not available in this build."); }
-void STAT_REPARTITION_D_HKL(std::span<const float>, std::span<const float>, std::span<const float>, int) {
-    WRITE_INFO("  >> STAT_REPARTITION_D_HKL: not available in this build.");
-}
 void CREATE_CGF_FILE(std::string_view, std::span<const float>, std::span<const float>, std::span<const std::string>,
                      int, std::string_view) {
     WRITE_INFO("  >> CREATE_CGF_FILE: not available in this build.");
