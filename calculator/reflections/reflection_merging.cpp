@@ -240,7 +240,7 @@ void CALCUL_GLOBAL_RINT(std::string_view mode) {
     WRITE_INFO("");
     Value_Line("  . Number of reflections                    : ", runtime::Format("(I10)", S.observations));
     Value_Line("  . Number of unique reflections             : ", runtime::Format("(I10)", S.unique));
-    Value_Line("  . Unique reflections measured more than once: ", runtime::Format("(I9)", S.multiple));
+    Value_Line("  . Unique reflections with equivalents      : ", runtime::Format("(I10)", S.multiple));
     Value_Line("  . Mean redundancy                          : ",
                runtime::Format("(F10.2)", S.unique > 0 ? float(S.observations) / float(S.unique) : 0.0f));
     if (S.absent > 0)
