@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_file_job.hpp"
+#include "library/crystal/reflections_laue.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
 
@@ -53,7 +55,8 @@ class ReflectionMerging : public Calculator_Test::Reflection_Test {
     }
 };
 
-// ---- against cctbx's merge_equivalents on files it wrote (make_merge_oracle.py)
+// ---- against cctbx's merge_equivalents on files it wrote (make_merge_oracle.py): counts, R_int,
+// completeness, Friedel pairs and every merged value
 
 TEST_F(ReflectionMerging, AgreesWithCctbxOnFourGroups) {
     const std::filesystem::path data(REFINORA_TEST_DATA);
@@ -80,12 +83,31 @@ TEST_F(ReflectionMerging, AgreesWithCctbxOnFourGroups) {
         (void)Load(name + ".hkl");
         ASSERT_EQ(HKL_ARRAYS.hkl_count, observations) << name;
 
-        const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true);
+        std::vector<Merged_Reflection> ours;
+        const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true, &ours);
         EXPECT_EQ(S.observations, observations) << name;
         EXPECT_EQ(S.unique, merged) << name;
         EXPECT_EQ(S.absent, 0) << name;
         EXPECT_NEAR(S.R_int, r_int, 2e-6) << name;
         EXPECT_NEAR(S.completeness, completeness, 1e-6) << name;
+        // Each merged reflection of cctbx, taken to our representative of its set.
+        std::map<std::array<int, 3>, Merged_Reflection> by_index;
+        for (const Merged_Reflection& r : ours) by_index[r.hkl] = r;
+        const auto theirs = Read_Lines(data / ("merge_" + name + "_merged.txt"));
+        ASSERT_EQ(theirs.size(), std::size_t(merged)) << name;
+        for (const std::string& line : theirs) {
+            std::istringstream values(line);
+            std::array<int, 3> hkl{};
+            double F2 = 0.0, sigma = 0.0;
+            int n = 0;
+            values >> hkl[0] >> hkl[1] >> hkl[2] >> F2 >> sigma >> n;
+            const auto found = by_index.find(LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(hkl, SYMMETRY_DATA.SPG));
+            ASSERT_NE(found, by_index.end()) << name << " " << line;
+            EXPECT_EQ(found->second.n, n) << name << " " << line;
+            EXPECT_NEAR(found->second.F2, F2, 2e-6 * std::fabs(F2) + 1e-4) << name << " " << line;
+            EXPECT_NEAR(found->second.sig_F2, sigma, 2e-6 * sigma + 1e-4) << name << " " << line;
+        }
+
         const Friedel_Count F = Count_Friedel_Pairs(SYMMETRY_DATA.SPG);
         if (SYMMETRY_DATA.SPG.Centric_Code == 1) {
             EXPECT_EQ(F.pairs, pairs) << name;

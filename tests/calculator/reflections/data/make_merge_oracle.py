@@ -17,7 +17,9 @@ The file is read back with iotbx.shelx and merged with merge_equivalents (gaussi
 merged, R_int and completeness are those of the non-anomalous merge (Laue class);
 bijvoet_pairs counts the unique acentric reflections of the anomalous merge with both
 Friedel mates measured, bijvoet_pairs_2sig the same after keeping only I > 2 sigma
-(0 0 for a centrosymmetric group).
+(0 0 for a centrosymmetric group). merge_<name>_merged.txt lists the merged reflections of
+the non-anomalous merge: h k l, mean intensity and sigma (max of the internal and external
+estimates), the number of observations.
 """
 import os
 import random
@@ -76,6 +78,9 @@ for name, cell, hall_or_hm, symbol in GROUPS:
     read = read.customized_copy(anomalous_flag=False)
     merging = read.merge_equivalents()
     merged = merging.array()
+    with open(os.path.join(HERE, "merge_%s_merged.txt" % name), "w") as out:
+        for hkl, i, s, n in zip(merged.indices(), merged.data(), merged.sigmas(), merging.redundancies().data()):
+            out.write("%d %d %d %.5f %.5f %d\n" % (hkl[0], hkl[1], hkl[2], i, s, n))
     if symmetry.space_group().is_centric():
         pairs = pairs_2sig = 0
     else:
