@@ -98,8 +98,11 @@ int Possible_Reflections(const Symmetry_Group_Type& group, float stl) {
     CREATE_CELL_OBJECT();
     const LTMD_Unit_Cell::Cell_Type& cell = CELL_AND_BEAM_DATA.CRYSTAL_CELL;
     if (!(cell.Volume > 0.0f) || !(stl > 0.0f)) return 0;
-    int capacity = std::max(R::Reflections_In_Shell_Estimate(stl, cell.Volume, std::nullopt, std::max(group.Multiplicity, 1)), 0) + 100;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // The lattice points of the sphere shared among sets of 2 x Multiplicity (Friedel opposites
+    // included) is close to the count; a list that fills up is made again twice as large.
+    const int per_set = 2 * std::max(group.Multiplicity, 1);
+    int capacity = std::max(R::Reflections_In_Shell_Estimate(stl, cell.Volume, std::nullopt, per_set), 0) + 100;
+    for (int attempt = 0; attempt < 12; ++attempt) {
         std::vector<R::Hkl_Entry_Type> list(static_cast<std::size_t>(capacity));
         int num = 0;
         R::Clear_Reflection_Utilities_Error();
