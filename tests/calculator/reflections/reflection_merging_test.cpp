@@ -58,10 +58,10 @@ class ReflectionMerging : public Calculator_Test::Reflection_Test {
 // ---- against cctbx's merge_equivalents on files it wrote (make_merge_oracle.py): counts, R_int,
 // completeness, Friedel pairs and every merged value
 
-TEST_F(ReflectionMerging, AgreesWithCctbxOnFourGroups) {
+TEST_F(ReflectionMerging, AgreesWithCctbxOnFiveGroups) {
     const std::filesystem::path data(REFINORA_TEST_DATA);
     const auto rows = Read_Lines(data / "merge_oracle.txt");
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     for (const std::string& row : rows) {
         SetUp();
         std::istringstream in(row);

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Redundant reflection files with noise in four space groups, and cctbx's merging of them,
+"""Redundant reflection files with noise in five space groups, and cctbx's merging of them,
 for reflection_merging_test.cpp.
 
   /usr/bin/python3 make_merge_oracle.py     writes the files below beside this script
@@ -36,6 +36,7 @@ GROUPS = [
     ("orthorhombic", (6.02, 8.44, 11.71, 90.0, 90.0, 90.0), "P 21 21 21", "P 21 21 21"),
     ("tetragonal", (7.15, 7.15, 12.62, 90.0, 90.0, 90.0), "P 43 21 2", "P 43 21 2"),
     ("trigonal", (6.93, 6.93, 9.41, 90.0, 90.0, 120.0), "P 31 2 1", "P 31 2 1"),
+    ("rhombohedral", (7.42, 7.42, 7.42, 81.3, 81.3, 81.3), "R 3 :R", "R 3:R"),
 ]
 
 
