@@ -2,6 +2,7 @@
 
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/reflections/reflection_file_job.hpp"
+#include "calculator/reflections/reflection_merging.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -20,6 +21,10 @@ void Install_Reflection_Actions() {
     // (third block)
 
     // (fourth block)
+    // Merging and the Friedel pairs; the statistics of the sort requests are called within
+    // the group.
+    ACTIONS.CALCUL_GLOBAL_RINT = CALCUL_GLOBAL_RINT;
+    ACTIONS.GET_FRIEDEL_PAIRS_NUMBER = GET_FRIEDEL_PAIRS_NUMBER;
 }
 
 }  // namespace Calculator

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "calculator/cif/cif_block_lines.hpp"
-#include "calculator/reflections/pending_q2.hpp"
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/shelx_hkl_import.hpp"

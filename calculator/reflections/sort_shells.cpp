@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "calculator/cif/cif_block_lines.hpp"
-#include "calculator/reflections/pending_q2.hpp"
 #include "calculator/reflections/reflection_checks.hpp"
+#include "calculator/reflections/reflection_statistics.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
 #include "calculator/shared/cgf_plot_file.hpp"

@@ -42,4 +42,19 @@ TEST_F(ReflectionFileSession, FileCellWaveAndSortTheta) {
     EXPECT_EQ(Read_File("data.hkl").size(), 99u);  // the reflection file itself is not written
 }
 
+TEST_F(ReflectionFileSession, RintMergeAndFriedelOnTheLoadedFile) {
+    // 1 2 3 and -1 2 -3 are one reflection in 2/m: <F2> = 120, R_int = (20 + 80) / 300.
+    Write_File("data.hkl", "   1   2   3  100.00   10.00   1\n  -1   2  -3  200.00   20.00   1\n"
+                           "   2   0   0   50.00    5.00   1\n   0   0   0    0.00    0.00   0\n");
+    ASSERT_EQ(Run("CELL 5 6 7 90 100 90\nWAVE 0.71073\nSPGR P 2/m\nFILE data.hkl\nMERGE\nFRIEDEL\nEND\n"), 0);
+    EXPECT_TRUE(Screen_Has("  . Number of unique reflections             :          2"));
+    EXPECT_TRUE(Screen_Has("  . Rint   = sum|F2-<F2>| / sum|F2|          :     0.3333"));
+    EXPECT_TRUE(Screen_Has("  ... 2 merged reflections written in data_merged.hkl"));
+    EXPECT_TRUE(Screen_Has("  !! Number of Friedel pairs can be calculated only for acentric space groups !!"));
+    const std::string merged = Read_File("data_merged.hkl");
+    EXPECT_EQ(merged.substr(0, 28), "   2   0   0   50.00    5.00");
+    EXPECT_NE(merged.find("  120.00"), std::string::npos);
+    EXPECT_EQ(merged.substr(merged.size() - 29), "   0   0   0    0.00    0.00\n");
+}
+
 }  // namespace
