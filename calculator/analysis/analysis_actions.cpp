@@ -21,6 +21,10 @@ void Install_Analysis_Actions() {
     // (second block)
     ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
     ACTIONS.GENERATE_HKL = GENERATE_HKL;
+
+    // (third block)
+    // the rule pass that the reflection extraction of FIND_HKL_LIST calls
+    ACTIONS.SEARCH_HKL_EXTI = SEARCH_HKL_EXTI;
 }
 
 }  // namespace Calculator
