@@ -193,10 +193,21 @@ bool Read_Pattern(Index_Pattern& pattern) {
     return true;
 }
 
-// The size of an equivalent list of the current group: every operator, with the negatives.
-std::size_t Equivalent_Capacity() {
-    const auto& g = SYMMETRY_DATA.SPG;
-    return 2 * static_cast<std::size_t>(std::max({g.Num_Ops, g.Multiplicity, static_cast<int>(g.SYMOP.size()), 1}));
+// The distinct images h R of h under every operator of the current group (centring and
+// inversion copies included), h first; with friedel also the opposite of each image. Every
+// symmetry image is kept, -h among them when an operator gives it, so that a reflection of a
+// centric zone of an acentric group has all its equivalents. The list keeps its storage from
+// call to call.
+void Equivalents(const Vec3<int>& h, bool friedel, std::vector<Vec3<int>>& list) {
+    list.clear();
+    const auto add = [&list](const Vec3<int>& k) {
+        if (std::find(list.begin(), list.end(), k) == list.end()) list.push_back(k);
+    };
+    add(h);
+    for (const auto& op : SYMMETRY_DATA.SPG.SYMOP) add(LTMD_REFLECTIONS_UTILITIES::Hkl_Times_Integer_Matrix(h, op.Rotation));
+    if (!friedel) return;
+    const std::size_t images = list.size();
+    for (std::size_t j = 0; j < images; ++j) add({-list[j][0], -list[j][1], -list[j][2]});
 }
 
 }  // namespace
@@ -225,16 +236,17 @@ void SEARCH_HKL() {
 
     // A reflection is found when it, one of its equivalents or (with FRIEDEL) an opposite
     // matches the request.
-    std::vector<Vec3<int>> images(equiv ? Equivalent_Capacity() : 0);
+    std::vector<Vec3<int>> images;
+    images.reserve(2 * SYMMETRY_DATA.SPG.SYMOP.size() + 2);
     std::vector<std::size_t> found;
     const std::size_t n = Loaded_Count();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3<int> h = Indices(i);
         bool match = pattern.Matches(h) || (friedel && pattern.Matches({-h[0], -h[1], -h[2]}));
         if (!match && equiv) {
-            int count = 0;
-            LTMD_REFLECTIONS_UTILITIES::Equivalent_Reflections_List(h, SYMMETRY_DATA.SPG, friedel, count, images);
-            for (int j = 0; j < count && !match; ++j) match = pattern.Matches(images[static_cast<std::size_t>(j)]);
+            Equivalents(h, friedel, images);
+            for (const Vec3<int>& k : images)
+                if (pattern.Matches(k)) match = true;
         }
         if (match) found.push_back(i);
     }
@@ -271,13 +283,11 @@ void SEARCH_HKL_EQUIV() {
     Write_Line("  ... Search for equivalent reflections of: " + Indices_Text(h) + "  in " + Group_Name() +
                (f.SEARCH_FRIEDEL ? "  with Friedel opposites" : ""));
     WRITE_INFO("");
-    std::vector<Vec3<int>> images(Equivalent_Capacity());
-    int count = 0;
-    LTMD_REFLECTIONS_UTILITIES::Equivalent_Reflections_List(h, SYMMETRY_DATA.SPG, f.SEARCH_FRIEDEL, count, images);
-    count = std::clamp(count, 0, static_cast<int>(images.size()));
-    for (int j = 0; j < count; ++j) Write_Line("     " + Indices_Text(images[static_cast<std::size_t>(j)]));
+    std::vector<Vec3<int>> images;
+    Equivalents(h, f.SEARCH_FRIEDEL, images);
+    for (const Vec3<int>& k : images) Write_Line("     " + Indices_Text(k));
     WRITE_INFO("");
-    Write_Line(runtime::Format("(A,I8)", "  . Number of equivalent reflections : ", count));
+    Write_Line(runtime::Format("(A,I8)", "  . Number of equivalent reflections : ", static_cast<int>(images.size())));
 }
 
 void SEARCH_HKL_F2(std::string_view mode) {
