@@ -404,7 +404,7 @@ TEST_F(ReflectionSearch, RuleTable) {
     const std::vector<std::string> log = Log();
     // Head, 33 rules in eleven groups (ten empty lines between them).
     ASSERT_EQ(log.size(), 3u + 33u + 10u);
-    EXPECT_EQ(log[4], "   1  h00     h=2n+1  21 .  .           -1  h00     h=2n");
+    EXPECT_EQ(log[3], "   1  h00     h=2n+1  21 .  .           -1  h00     h=2n");
     int rules = 0;
     for (std::size_t i = 3; i < log.size(); ++i)
         if (!log[i].empty()) ++rules;
