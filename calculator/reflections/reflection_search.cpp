@@ -68,6 +68,13 @@ bool Group_Known() {
     return (KEYWORD_FLAGS.KEYWORD_SG || s.SPG_symbol != "ZZZ") && s.SPG.Num_Ops > 0 && !s.SPG.SYMOP.empty();
 }
 
+// "  . text", padded so that the colons of a block of count lines stand in one column.
+std::string Label(std::string_view text) {
+    std::string label = "  . " + std::string(text);
+    if (label.size() < 38) label.resize(38, ' ');
+    return label + ": ";
+}
+
 std::string Group_Name() { return std::string(LTMD_Text_Utilities::Trim_Right(SYMMETRY_DATA.SPG_symbol)); }
 
 // The intensity filter of the searches: F2 >= 0.01 and F2 >= SEARCH_I_sig x sigma; a value that
@@ -115,9 +122,9 @@ struct Selection_Statistics {
     }
     void Write(std::string_view count_text) const {
         Write_Line(runtime::Format("(A,I8)", count_text, count));
-        if (count > 0) Write_Line(runtime::Format("(A,F12.2)", "  . <F2>                              : ", sum_F2 / count));
+        if (count > 0) Write_Line(Label("<F2>") + Widening_F(static_cast<float>(sum_F2 / count), 12, 2));
         if (count_ratio > 0)
-            Write_Line(runtime::Format("(A,F12.2)", "  . <F2/sig(F2)>                      : ", sum_ratio / count_ratio));
+            Write_Line(Label("<F2/sig(F2)>") + Widening_F(static_cast<float>(sum_ratio / count_ratio), 12, 2));
     }
 };
 
@@ -131,16 +138,20 @@ bool Write_Record(int unit, std::size_t i) {
     return true;
 }
 
-// An output unit of a search: used only when the reading of its keyword opened it.
+// An output unit of a search, used when its keyword's WRITE or SUPPRESS option is up. The
+// reading of the keyword opened the file; in a keyword file read whole the load of the
+// reflection file runs between the reading and the search and closes unit 31 after its own
+// copy, so a file no longer open is opened again under its name (from its beginning).
 struct Output_File {
     int unit;
-    bool used;
     const std::string& name;
+    bool used = false;
     int written = 0;
     bool failed = false;
 
-    Output_File(int u, bool wanted, const std::string& file_name)
-        : unit(u), used(wanted && runtime::Is_Connected(u)), name(file_name) {}
+    Output_File(int u, bool wanted, const std::string& file_name) : unit(u), name(file_name) {
+        used = wanted && (runtime::Is_Connected(u) || (!name.empty() && Open_Selection_File(u, name)));
+    }
     void Put(std::size_t i) {
         if (!used || failed) return;
         if (Write_Record(unit, i)) written += 1;
@@ -154,7 +165,7 @@ struct Output_File {
             Framed("  !! " + name + " could not be written whole !!");
             return;
         }
-        Write_Line(runtime::Format("(A,I8,A)", "  . Reflections written               : ", written, "  in " + name));
+        Write_Line(runtime::Format("(A,I8,A)", Label("Reflections written"), written, "  in " + name));
     }
 };
 
@@ -260,14 +271,14 @@ void SEARCH_HKL() {
         }
         WRITE_INFO("");
     }
-    stats.Write("  . Number of reflections found      : ");
+    stats.Write(Label("Number of reflections found"));
     // The spread of the intensities of several reflections found: sum |F2 - <F2>| / sum F2.
     if (stats.count > 1 && stats.sum_F2 > 0.0) {
         const double mean = stats.sum_F2 / stats.count;
         double spread = 0.0;
         for (std::size_t i : found)
             if (std::isfinite(HKL_ARRAYS.F2[i])) spread += std::fabs(HKL_ARRAYS.F2[i] - mean);
-        Write_Line(runtime::Format("(A,F12.4)", "  . sum|F2-<F2>| / sum(F2)           : ", spread / stats.sum_F2));
+        Write_Line(Label("sum|F2-<F2>| / sum(F2)") + Widening_F(static_cast<float>(spread / stats.sum_F2), 12, 4));
     }
 }
 
@@ -287,7 +298,7 @@ void SEARCH_HKL_EQUIV() {
     Equivalents(h, f.SEARCH_FRIEDEL, images);
     for (const Vec3<int>& k : images) Write_Line("     " + Indices_Text(k));
     WRITE_INFO("");
-    Write_Line(runtime::Format("(A,I8)", "  . Number of equivalent reflections : ", static_cast<int>(images.size())));
+    Write_Line(runtime::Format("(A,I8)", Label("Number of equivalent reflections"), static_cast<int>(images.size())));
 }
 
 void SEARCH_HKL_F2(std::string_view mode) {
@@ -346,8 +357,8 @@ void SEARCH_HKL_F2(std::string_view mode) {
         file.Put(i);
     }
     if (head) WRITE_INFO("");
-    stats.Write("  . Number of selected reflections   : ");
-    Write_Line(runtime::Format("(A,I8)", "  . Number of reflections            : ", static_cast<int>(n)));
+    stats.Write(Label("Number of selected reflections"));
+    Write_Line(runtime::Format("(A,I8)", Label("Number of reflections"), static_cast<int>(n)));
     file.Close();
     close_unit();
 }
@@ -413,8 +424,8 @@ void SEARCH_HKL_LIST() {
         selected.Put(i);
     }
     if (head) WRITE_INFO("");
-    stats.Write("  . Number of selected reflections   : ");
-    Write_Line(runtime::Format("(A,I8)", "  . Number of other reflections      : ", rest));
+    stats.Write(Label("Number of selected reflections"));
+    Write_Line(runtime::Format("(A,I8)", Label("Number of other reflections"), rest));
     selected.Close();
     others.Close();
 }
@@ -443,9 +454,8 @@ void GET_NUMREF_SPG() {
     WRITE_INFO("");
     Write_Line("  ... Number of reflections in the space group " + Group_Name() + ":");
     WRITE_INFO("");
-    Write_Line(std::string(37, ' ') + "  all   I>2sig   I>3sig");
-    static constexpr const char* rows[] = {"  . allowed reflections           : ", "  . violating reflections         : ",
-                                           "  . total                         : "};
+    Write_Line(std::string(46, ' ') + "all   I>2sig   I>3sig");
+    const std::string rows[] = {Label("allowed reflections"), Label("violating reflections"), Label("total")};
     for (std::size_t r = 0; r < 3; ++r)
         Write_Line(runtime::Format("(A,3I9)", rows[r], counts[r][0], counts[r][1], counts[r][2]));
 }
