@@ -133,7 +133,8 @@ struct Selection_Statistics {
 bool Write_Record(int unit, std::size_t i) {
     const int position = static_cast<int>(i) + 1;
     if (!runtime::Write_Line(unit, Sorted_Record_Line(position)).ok()) return false;
-    if (KEYWORD_FLAGS.HKL_FILE_M95 && !KEYWORD_FLAGS.with_dir_cos)
+    const Keyword_Flags& f = KEYWORD_FLAGS;
+    if (f.HKL_FILE_M95 && !f.with_dir_cos && !f.HKL_FILE_M91)
         return runtime::Write_Line(unit, Sorted_Record_Line(position, true)).ok();
     return true;
 }

@@ -319,6 +319,19 @@ TEST_F(ReflectionSearch, IntensitySelections) {
     EXPECT_TRUE(Contains(log, "   2   0   0  2500000.00      3.00 833333.31"));
 }
 
+TEST_F(ReflectionSearch, TwoLineRecordsOfAnM95ListStayWhole) {
+    Load_File({{1, 0, 0, 100.0f, 1.0f}, {0, 1, 0, -1.0f, 1.0f}, {0, 0, 2, 50.0f, 1.0f}});
+    KEYWORD_FLAGS.HKL_FILE_M95 = true;
+    KEYWORD_FLAGS.POS_WRITE = true;
+    KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_POS.hkl";
+    Open_Search_File(HKL_SEARCH_UNIT, "DATA_POS.hkl");
+    SEARCH_HKL_F2("POS");
+    const std::vector<std::string> lines = File_Lines("DATA_POS.hkl");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "line0");  // the second line of a record as it was read
+    EXPECT_EQ(lines[3], "line2");
+}
+
 TEST_F(ReflectionSearch, ForbiddenReflectionsFilteredByIntensity) {
     Group("P 1 21/c 1");
     // Forbidden in P21/c: 0 k 0 with k odd, h 0 l with l odd.
