@@ -23,6 +23,10 @@ void Install_Analysis_Actions() {
     ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
     ACTIONS.GENERATE_HKL = GENERATE_HKL;
 
+    // (third block)
+    // the rule pass that the reflection extraction of FIND_HKL_LIST calls
+    ACTIONS.SEARCH_HKL_EXTI = SEARCH_HKL_EXTI;
+
     // (fourth block)
     // absorption report
     ACTIONS.ABSORPTION_ROUTINE = ABSORPTION_ROUTINE;

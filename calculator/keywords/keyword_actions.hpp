@@ -152,6 +152,10 @@ struct Keyword_Actions {
     // keywords read; they print the determinant after it.
     void (*CHECK_MATRICE)(const LTMD::Mat3<float>& matrix) = nullptr;
 
+    // (reflection search: the rule pass of the extinction search)
+    // One rule over the loaded reflections, with a mark per reflection; the reflection
+    // extraction of FIND_HKL_LIST lists the marked ones.
+    void (*SEARCH_HKL_EXTI)(int rule) = nullptr;
 };
 inline Keyword_Actions ACTIONS;
 

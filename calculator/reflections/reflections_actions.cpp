@@ -3,6 +3,7 @@
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/reflections/reflection_file_job.hpp"
 #include "calculator/reflections/reflection_merging.hpp"
+#include "calculator/reflections/reflection_search.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -19,6 +20,13 @@ void Install_Reflection_Actions() {
     // group; none of them stands in ACTIONS or SERVICES.
 
     // (third block)
+    // reflection search
+    ACTIONS.SEARCH_HKL = SEARCH_HKL;
+    ACTIONS.SEARCH_HKL_EQUIV = SEARCH_HKL_EQUIV;
+    ACTIONS.SEARCH_HKL_F2 = SEARCH_HKL_F2;
+    ACTIONS.SEARCH_HKL_LIST = SEARCH_HKL_LIST;
+    ACTIONS.GET_NUMREF_SPG = GET_NUMREF_SPG;
+    ACTIONS.LIST_EXTI_RULE = LIST_EXTI_RULE;
 
     // (fourth block)
     // Merging and the Friedel pairs; the statistics of the sort requests are called within

@@ -1,0 +1,115 @@
+// The reflection extraction of FIND_HKL_LIST through the installed rule pass of the extinction
+// search: the marked reflections listed and written to unit 31, every other one to unit 32,
+// both files whole and closed, the counts handed back in the search statistics.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "calculator/analysis/analysis_actions.hpp"
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/reflections/reflection_search.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/calculator/analysis/analysis_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Calculator_Test::Reflection;
+using Hkl = std::array<int, 3>;
+
+std::vector<Hkl> File_Indices(const std::string& name) {
+    std::ifstream in(name);
+    std::vector<Hkl> list;
+    for (std::string line; std::getline(in, line);)
+        list.push_back({std::stoi(line.substr(0, 4)), std::stoi(line.substr(4, 4)), std::stoi(line.substr(8, 4))});
+    return list;
+}
+
+std::string Value_Of(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) {
+            std::string value = line.substr(line.find(':') + 1);
+            return value.erase(0, value.find_first_not_of(' '));
+        }
+    return "(none)";
+}
+
+class HklListSearch : public Calculator_Test::Analysis_Test {
+  protected:
+    void SetUp() override {
+        Analysis_Test::SetUp();
+        Install_Analysis_Actions();
+        // Rule 20 takes the reflections with three non-zero indices: 1 1 1 and 1 2 2 violate
+        // the I-centring, 1 1 3 too but is too weak for the filter, 2 1 1 obeys; 2 0 0 is
+        // outside the rule's reflections.
+        Load({{1, 1, 1, 50.0f, 1.0f}, {2, 1, 1, 80.0f, 2.0f}, {1, 2, 2, 30.0f, 3.0f}, {1, 1, 3, 2.0f, 1.0f},
+              {2, 0, 0, 40.0f, 4.0f}});
+        KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
+    }
+    void TearDown() override {
+        (void)runtime::Close(HKL_SEARCH_UNIT);
+        (void)runtime::Close(HKL_SUPPRESS_UNIT);
+        Analysis_Test::TearDown();
+    }
+    void Run(int rule, bool all) {
+        KEYWORD_FLAGS.HKL_RULE_NUMOR = rule;
+        KEYWORD_FLAGS.HKL_LIST_ALL = all;
+        KEYWORD_FLAGS.HKL_LIST_OUT = KEYWORD_FLAGS.HKL_LIST_WRITE = KEYWORD_FLAGS.HKL_LIST_SUPPRESS = true;
+        KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_sel.hkl";
+        KEYWORD_FLAGS.HKL_SUPPRESS_FILE = "DATA_rest.hkl";
+        ASSERT_TRUE(Open_Selection_File(HKL_SEARCH_UNIT, "DATA_sel.hkl"));
+        ASSERT_TRUE(Open_Selection_File(HKL_SUPPRESS_UNIT, "DATA_rest.hkl"));
+        SEARCH_HKL_LIST();
+        EXPECT_FALSE(runtime::Is_Connected(HKL_SEARCH_UNIT));
+        EXPECT_FALSE(runtime::Is_Connected(HKL_SUPPRESS_UNIT));
+    }
+};
+
+TEST_F(HklListSearch, RuleAndItsComplement) {
+    struct Case {
+        int rule;
+        bool all;
+        std::vector<Hkl> selected, rest;
+        std::string text;
+    };
+    const Case cases[] = {
+        {20, false, {{1, 1, 1}, {1, 2, 2}}, {{2, 1, 1}, {1, 1, 3}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
+        {-20, false, {{2, 1, 1}}, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}, {2, 0, 0}}, "  hkl h+k+l=2n"},
+        // ALL lifts the filter: the weak 1 1 3 joins its class.
+        {20, true, {{1, 1, 1}, {1, 2, 2}, {1, 1, 3}}, {{2, 1, 1}, {2, 0, 0}}, "  hkl h+k+l=2n+1  I"},
+    };
+    for (const Case& c : cases) {
+        Run(c.rule, c.all);
+        const std::vector<std::string> lines = Texts();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], "  ... Search for reflections: " + c.text) << c.rule;
+        EXPECT_EQ(File_Indices("DATA_sel.hkl"), c.selected) << c.rule;
+        EXPECT_EQ(File_Indices("DATA_rest.hkl"), c.rest) << c.rule;
+        EXPECT_EQ(Value_Of(lines, "Number of selected reflections"), std::to_string(c.selected.size()));
+        EXPECT_EQ(Value_Of(lines, "Number of other reflections"), std::to_string(c.rest.size()));
+        EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, static_cast<int>(c.selected.size()));
+        // The listing holds the selected reflections and no other.
+        for (const Hkl& h : c.selected) {
+            char head[16];
+            std::snprintf(head, sizeof head, "%4d%4d%4d", h[0], h[1], h[2]);
+            bool listed = false;
+            for (const std::string& line : lines) listed = listed || line.rfind(head, 0) == 0;
+            EXPECT_TRUE(listed) << head;
+        }
+    }
+}
+
+TEST_F(HklListSearch, SelectionStatistics) {
+    Run(20, false);
+    const std::vector<std::string> lines = Texts();
+    EXPECT_FLOAT_EQ(EXTI_SEARCH_DATA.sum_I_odd, 80.0f);
+    EXPECT_EQ(Value_Of(lines, "<F2> "), "40.00");
+    EXPECT_EQ(Value_Of(lines, "<F2/sig(F2)>"), "30.00");  // (50 + 10) / 2
+    EXPECT_EQ(Value_Of(lines, "Reflections written"), "2  in DATA_sel.hkl");
+}
+
+}  // namespace
