@@ -184,6 +184,39 @@ TEST_F(ReflectionReaders, CifLoopWithCosinesAndNoWavelength) {
     EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
 }
 
+// Malformed reflection loops: a row is stored only whole and readable; a file with no
+// reflection is no usable load.
+TEST_F(ReflectionReaders, CifMalformedInput) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        int stored;
+        const char* message;
+    };
+    const std::string row = "   1    0    0   123.45     3.21    1\n";
+    const Case cases[] = {
+        {"empty", "", false, 0, ""},
+        {"head only", Import_Cif(true, false, ""), false, 0, ""},
+        {"junk row", Import_Cif(true, false, row + "   a    b    c   junk     3.21    1\n" + row), true, 2,
+         "Unreadable reflection record"},
+        // The rows have a fixed layout: a short row reads its missing columns as blanks.
+        {"truncated row", Import_Cif(true, false, row + "   2    0    0   12"), true, 2, ""},
+        {"oversized row", Import_Cif(true, false, "   1    0    0   123.45     3.21    1" + std::string(700, ' ') + "9\n"),
+         true, 1, ""},
+        {"not a number", Import_Cif(true, false, "   1    0    0      nan     3.21    1\n" + row), true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(Load("import.cif", c.text, &Keyword_Flags::HKL_FILE_CIF), c.ok) << c.what;
+        EXPECT_EQ(N(), c.stored) << c.what;
+        if (*c.message) {
+            EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
+        }
+        for (int i = 0; i < N(); ++i) EXPECT_TRUE(std::isfinite(HKL_ARRAYS.F2[std::size_t(i)])) << c.what;
+    }
+}
+
 TEST_F(ReflectionReaders, CifWithoutReflectionItemsReadsNothing) {
     Load("import.cif", "data_x\n_diffrn_radiation_wavelength  0.71073\n_cell_length_a  10\n_cell_length_b  10\n"
                        "_cell_length_c  10\n_cell_angle_alpha  90\n_cell_angle_beta  90\n_cell_angle_gamma  90\n",
@@ -285,6 +318,24 @@ TEST_F(ReflectionReaders, DiffractometerMalformedInput) {
          "ends before its three header lines"},
         {"bad .int format", "b.int", &Keyword_Flags::HKL_FILE_INT, "title\n(3q4,((\n1.54\n   1   2   3\n", false, 0,
          "Line 2 of the .INT file is no usable read format"},
+        {"empty .m91", "e.m91", &Keyword_Flags::HKL_FILE_M91, "", false, 0, ""},
+        // A short record of a fixed layout reads its missing columns as blanks: the sigma is 0.
+        {"truncated .m91", "t.m91", &Keyword_Flags::HKL_FILE_M91, "   1   2   3    345.6      4.5\n   2   0   0    34", true,
+         2, ""},
+        {"oversized .m91", "o.m91", &Keyword_Flags::HKL_FILE_M91,
+         "   1   2   3    345.6      4.5" + std::string(600, 'x') + "\n", true, 1, ""},
+        {"junk .m95", "j.m95", &Keyword_Flags::HKL_FILE_M95,
+         "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2\nx\n"
+         "   junk junk junk\nx\n",
+         true, 1, "Unreadable reflection record"},
+        {"oversized .m95", "o.m95", &Keyword_Flags::HKL_FILE_M95,
+         "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2" +
+             std::string(600, ' ') + "7\n" + std::string(700, 'y') + "\n",
+         true, 1, ""},
+        {"empty .int", "e.int", &Keyword_Flags::HKL_FILE_INT, "", false, 0, "ends before its three header lines"},
+        {"junk .int record", "j.int", &Keyword_Flags::HKL_FILE_INT,
+         "title\n(3i4,2F14.4,i5,4f8.2)\n1.5406\n  ab  cd  ef\n   1   2   3      345.6000        4.5000    3\n", true, 1,
+         "Unreadable reflection record, line 4"},
         {"no .int wavelength", "w.int", &Keyword_Flags::HKL_FILE_INT,
          "title\n(3i4,2F14.4,i5,4f8.2)\nabc\n   1   2   3      345.6000        4.5000    3\n", true, 1,
          "No wavelength on line 3"},
