@@ -109,12 +109,7 @@ void SEARCH_EXTI() {
     for (int rule = 1; rule <= Hkl_Rule_Count; ++rule) {
         SEARCH_HKL_EXTI(rule);
         WRITE_HKL_EXTI(rule, HKL_RULE[static_cast<std::size_t>(rule - 1)]);
-        switch (rule) {
-            case 3: case 6: case 9: case 12: case 15: case 20: case 23: case 26: case 27: case 30:
-                WRITE_INFO("");
-                break;
-            default: break;
-        }
+        if (Hkl_Rule_Group_Ends(rule)) WRITE_INFO("");
     }
 }
 

@@ -471,12 +471,7 @@ void LIST_EXTI_RULE() {
         const std::size_t i = static_cast<std::size_t>(rule - 1);
         Write_Line(runtime::Format("(1X,I3,A,3X,I3,A)", rule, runtime::Fixed(HKL_RULE[i], 32), -rule,
                                    runtime::Fixed(HKL_RULE[i + Hkl_Rule_Count], 32)));
-        switch (rule) {
-            case 3: case 6: case 9: case 12: case 15: case 20: case 23: case 26: case 27: case 30:
-                WRITE_INFO("");
-                break;
-            default: break;
-        }
+        if (Hkl_Rule_Group_Ends(rule)) WRITE_INFO("");
     }
 }
 

@@ -65,6 +65,29 @@ void Unreadable(int line_number) {
     WRITE_INFO("  >> Line " + std::to_string(line_number) + " of the .RAW file cannot be read: it is skipped.");
 }
 
+// Reads the .RAW records of `unit` to its end or to the capacity of the reflection arrays (each
+// record stored raises the count HKL_ARRAYS.hkl_count): an unreadable line is reported and
+// skipped, a record read goes to `store`.
+template <class Store>
+void Read_Raw_Records(int unit, Store store) {
+    const int capacity = Capacity();
+    std::string line;
+    int line_number = 0;
+    while (runtime::Read_Line(unit, line).ok()) {
+        ++line_number;
+        Raw_Record r;
+        if (!Decode_Raw_Line(line, r)) {
+            Unreadable(line_number);
+            continue;
+        }
+        if (HKL_ARRAYS.hkl_count >= capacity) {
+            WRITE_INFO_FRAMED("  >> Too many reflections: only the first " + std::to_string(capacity) + " are kept.");
+            break;
+        }
+        store(r);
+    }
+}
+
 std::string Shelx_Cosine_Record(int i) {
     const Hkl_Arrays& A = HKL_ARRAYS;
     const auto u = static_cast<std::size_t>(i);
@@ -137,24 +160,11 @@ void READ_RAW_FILE(std::string_view INPUT_STRING) {
         return;
     }
     A.hkl_count = 0;
-    const int capacity = Capacity();
-    std::string line;
-    int line_number = 0;
-    while (runtime::Read_Line(unit, line).ok()) {
-        ++line_number;
-        Raw_Record r;
-        if (!Decode_Raw_Line(line, r)) {
-            Unreadable(line_number);
-            continue;
-        }
-        if (A.hkl_count >= capacity) {
-            WRITE_INFO_FRAMED("  >> Too many reflections: only the first " + std::to_string(capacity) + " are kept.");
-            break;
-        }
+    Read_Raw_Records(unit, [&A](const Raw_Record& r) {
         const auto u = static_cast<std::size_t>(A.hkl_count++);
         A.h[u] = r.h, A.k[u] = r.k, A.l[u] = r.l, A.code[u] = r.code;
         A.F2[u] = r.F2, A.sig_F2[u] = r.sig, A.cos_dir[u] = r.cos;
-    }
+    });
     (void)runtime::Close(unit);
     K.DIV_10 = Scale_Raw_Intensities();
 
@@ -199,22 +209,8 @@ bool READ_RAW_DATA() {
         WRITE_INFO_FRAMED("  >> The file " + K.HKL_FILE_SHELX + " cannot be written.");
         return false;
     }
-    const int capacity = Capacity();
-    std::string line;
-    int line_number = 0;
-    while (runtime::Read_Line(RAW_DATA_UNIT, line).ok()) {
-        ++line_number;
-        Raw_Record r;
-        if (!Decode_Raw_Line(line, r)) {
-            Unreadable(line_number);
-            continue;
-        }
-        if (A.hkl_count >= capacity) {
-            WRITE_INFO_FRAMED("  >> Too many reflections: only the first " + std::to_string(capacity) + " are kept.");
-            break;
-        }
-        CHECK_HKL(r.h, r.k, r.l, r.F2, r.sig, r.code, r.cos);
-    }
+    Read_Raw_Records(RAW_DATA_UNIT,
+                     [](Raw_Record r) { CHECK_HKL(r.h, r.k, r.l, r.F2, r.sig, r.code, r.cos); });
     K.DIV_10 = Scale_Raw_Intensities();
     for (int i = 0; i < A.hkl_count; ++i) (void)runtime::Write_Line(HKL_COPY_UNIT, Shelx_Cosine_Record(i));
     return true;

@@ -99,4 +99,11 @@ void DEF_HKL_RULE() {
     };
 }
 
+bool Hkl_Rule_Group_Ends(int rule) {
+    switch (rule) {
+        case 3: case 6: case 9: case 12: case 15: case 20: case 23: case 26: case 27: case 30: return true;
+        default: return false;
+    }
+}
+
 }  // namespace Calculator
