@@ -6,6 +6,9 @@
 
 #include "calculator/analysis/analysis_actions.hpp"
 #include "calculator/cif/cif_actions.hpp"
+#include "calculator/documentation/documentation_actions.hpp"
+#include "calculator/elements/elements_actions.hpp"
+#include "calculator/export/export_actions.hpp"
 #include "calculator/geometry/geometry_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_line.hpp"
@@ -13,6 +16,7 @@
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/readers/readers_actions.hpp"
 #include "calculator/reflections/reflections_actions.hpp"
+#include "calculator/report/report_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -336,8 +340,12 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     Install_Symmetry_Actions();
     Install_Reader_Actions();
     Install_Cif_Actions();
+    Install_Documentation_Actions();
+    Install_Element_Actions();
     Install_Reflection_Actions();
     Install_Analysis_Actions();
+    Install_Export_Actions();
+    Install_Report_Actions();
     // 1. Tables and start-up values.
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
