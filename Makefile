@@ -38,7 +38,8 @@ build: configure
 # The refinement program refx refines the bundled example (a simulated X-ray pattern of PbSO4,
 # see examples/README.md) in $(BUILD)/example and prints the final agreement factors of its
 # summary file; then the magnetic-CIF converter turns the bundled MnF2 example into a control
-# file. Everything is written in the build directory, so the source tree stays clean.
+# file; and the calculator runs its bundled keyword file (alpha-quartz). Everything is written
+# in the build directory, so the source tree stays clean.
 run: build
 	rm -rf $(BUILD)/example && mkdir -p $(BUILD)/example
 	cp examples/pbso4/pbso4.rcf examples/pbso4/pbso4.dat $(BUILD)/example/
@@ -49,6 +50,11 @@ run: build
 	cp apps/examples/MnF2.mcif $(BUILD)/
 	cd $(BUILD) && ./apps/magconvert MnF2
 	@echo "Converted $(BUILD)/MnF2.mcif into $(BUILD)/MnF2.rcf"
+	rm -rf $(BUILD)/vernadin_example && mkdir -p $(BUILD)/vernadin_example
+	cp examples/vernadin/quartz.lmk $(BUILD)/vernadin_example/
+	cd $(BUILD)/vernadin_example && ../apps/vernadin quartz.lmk > vernadin_screen.txt
+	@echo "vernadin: cell volume and absorption coefficient of the alpha-quartz example ($(BUILD)/vernadin_example/vernadin_screen.txt)"
+	@grep -m2 -E '> mu:|unit cell volume' $(BUILD)/vernadin_example/vernadin_screen.txt
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
