@@ -159,9 +159,11 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
         const auto k = std::size_t(i);
         int order = 0;
         GET_ATOM_ORDER(Trim_Right(A.ATOM_TYP[k]), order);
-        // An atom without a displacement parameter is written with U = 0.03; the stored B is
+        // The equivalent B of a CIF structure, else the B the other readers and the ATOM
+        // keyword keep; an atom without either is written with U = 0.03 and its stored B is
         // left as it is (an export does not change the model).
-        const float b = A.ATOM_ADP_EQUIV[k] < 0.00001f ? 2.3687053f : A.ATOM_ADP_EQUIV[k];
+        float b = A.ATOM_ADP_EQUIV[k] < 0.00001f ? A.ATOM_BISO[k] : A.ATOM_ADP_EQUIV[k];
+        if (b < 0.00001f) b = 2.3687053f;
         const std::string sfac = order == 0 ? std::string("   ?") : runtime::Format("(I4)", order);
         lines.push_back(runtime::Format("(A8,1X,A,5F10.5)", runtime::Fixed(A.ATOM_LABEL[k], 8), sfac, A.ATOM_COORD[k][0],
                                         A.ATOM_COORD[k][1], A.ATOM_COORD[k][2], 10.0f + A.ATOM_OCC[k], b / 78.95684f));

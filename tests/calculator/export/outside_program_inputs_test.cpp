@@ -209,7 +209,8 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
 TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     Cell(5, 5, 5, 90, 90, 90);
     Atom("X1", "Fe", {0, 0, 0}, 1, 1);
-    Atom("X2", "Fe", {0.5f, 0.5f, 0.5f}, 1, 1);
+    Atom("X2", "Fe", {0.5f, 0.5f, 0.5f}, 1, 0);
+    ATOM_LIST_DATA.ATOM_BISO[1] = 1.5791367f;  // an atom of the ATOM keyword: its B kept apart
     CREATE_INS_FILE("vernadin.ins", "");
     const std::vector<std::string> lines = File("vernadin.ins");
     ASSERT_EQ(lines.size(), 14u);
@@ -217,7 +218,7 @@ TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     EXPECT_EQ(lines[2], "SFAC ?");
     EXPECT_EQ(lines[3], "UNIT ?");
     EXPECT_EQ(lines[10].substr(0, 13), "X1          ?");
-    EXPECT_EQ(lines[11].substr(0, 13), "X2          ?");
+    EXPECT_EQ(lines[11], "X2          ?   0.50000   0.50000   0.50000  11.00000   0.02000");
 }
 
 TEST_F(Outside_Inputs, Unwritable_File_Is_Reported_And_Leaves_Nothing) {
