@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,18 +157,22 @@ TEST_F(Outside_Inputs, Lattice_Number_From_Letter_And_Centric_Code) {
     }
 }
 
-// The file the export writes, read back by the calculator's SHELX reader, gives the same group,
-// cell and atoms; LATT and SYMM come with every group that holds operators.
+// The LATT number and the SYMM lines agree with those cctbx's SHELX writer gives each group
+// (data/shelx_latt_from_cctbx.py), with LATT and SYMM written for every group that holds
+// operators; the file, read back by the calculator's SHELX reader, gives the same group, cell
+// and atoms.
 TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
     struct Case {
         std::string symbol;
-        int latt, symm;
+        int latt = 0, symm = 0;
     };
-    const std::vector<Case> cases = {
-        {"P 1", -1, 0},        {"P -1", 1, 0},        {"P 21/c", 1, 1},      {"C 2/c", 7, 1},
-        {"P 21 21 21", -1, 3}, {"A m m 2", -5, 3},    {"I 41/a", 2, 3},      {"R -3", 3, 2},
-        {"P 63/m m c", 1, 11}, {"F m -3 m", 4, 23},   {"I a -3 d", 2, 23},   {"F d d 2", -4, 3},
-    };
+    std::vector<Case> cases;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shelx_latt_from_cctbx.txt");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t a = line.find('|'), b = line.rfind('|');
+        cases.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)), std::stoi(line.substr(b + 1))});
+    }
+    ASSERT_EQ(cases.size(), 32u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
         VERNADIN_INIT();
