@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,13 @@ float Shelx_Wavelength() {
     return w < 0.01f ? 0.71073f : w;
 }
 
-// The part of a file name before its first "." (folder part included); empty when the name
-// holds no "." or begins with one.
-std::string Before_First_Dot(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    return dot == std::string_view::npos ? std::string() : std::string(name.substr(0, dot));
+// The name without the extension after the last "." of its file name (the folder stays, and a
+// "." in a folder name counts for nothing); none when the file name holds no ".".
+std::optional<std::string> Stem(std::string_view name) {
+    const std::size_t folder_end = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (folder_end != std::string_view::npos && dot < folder_end)) return std::nullopt;
+    return std::string(name.substr(0, dot));
 }
 
 void Report_Created(const std::string& line) {
@@ -50,9 +54,29 @@ void Report_Not_Created(const std::string& name) {
     WRITE_INFO("");
 }
 
+// Whether the file is one the structure or the reflections were read from.
+bool Is_An_Input_File(const std::string& name) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return false;
+    for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {
+        const std::string given(Trim_Right(*input));
+        if (given.empty()) continue;
+        if (std::filesystem::equivalent(name, given, error) && !error) return true;
+        error.clear();
+    }
+    return false;
+}
+
 // Writes the lines as the whole file; false (and a message naming the file) when it could not
 // be written, in which case an earlier file of that name is left as it was.
 bool Write_Whole(const std::string& name, const std::vector<std::string>& lines) {
+    if (Is_An_Input_File(name)) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + name + " is an input file of this session: it is not replaced.");
+        WRITE_INFO("");
+        return false;
+    }
     runtime::Whole_File file;
     if (file.Open(name))
         for (const std::string& line : lines) file.Check(runtime::Write_Line(file.Unit(), line));
@@ -131,12 +155,13 @@ void GET_SHELX_NLATT() {
 
 std::string Shelxl_Ins_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     if (INPUT_FILE.substr(0, 12) == "vernadin.ins") return "vernadin.ins";
-    return Before_First_Dot(INPUT_FILE) + "_" + std::string(Trim_Right(INPUT_KIND)) + ".INS";
+    return Stem(INPUT_FILE).value_or("") + "_" + std::string(Trim_Right(INPUT_KIND)) + ".INS";
 }
 
 std::string Tidy_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
-    if (INPUT_FILE.find('.') == std::string_view::npos) return "vernadin_tidy.dat";
-    return Before_First_Dot(INPUT_FILE) + "_" + std::string(Trim_Right(INPUT_KIND)) + "_tidy.dat";
+    const std::optional<std::string> stem = Stem(INPUT_FILE);
+    if (!stem) return "vernadin_tidy.dat";
+    return *stem + "_" + std::string(Trim_Right(INPUT_KIND)) + "_tidy.dat";
 }
 
 void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
@@ -219,7 +244,7 @@ void CREATE_SIR_FILE() {
     if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
     if (!Solve_Inputs_Known("SIR97")) return;
     const Keyword_Flags& K = KEYWORD_FLAGS;
-    const std::string root = Before_First_Dot(Trim_Right(K.HKL_FILE));
+    const std::string root = Stem(Trim_Right(K.HKL_FILE)).value_or("");
     const std::string symbol(Trim_Right(SYMMETRY_DATA.SPG.HM_Symbol));
     std::vector<std::string> lines = {
         "%window",

@@ -14,7 +14,8 @@ namespace Calculator {
 // lattice letter counts as P).
 void GET_SHELX_NLATT();
 
-// The names the exports take from the structure file INPUT_FILE and its kind tag.
+// The names the exports take from the structure file INPUT_FILE and its kind tag: its name
+// without the extension after the last "." of the file name, "_", the tag and the ending.
 std::string Shelxl_Ins_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND);
 std::string Tidy_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND);
 

@@ -136,8 +136,10 @@ TEST_F(Outside_Inputs, Shelxl_File_Names) {
     };
     const std::vector<Case> cases = {
         {"vernadin.ins", "", "vernadin.ins"},      {"c.cif", "CIF", "c_CIF.INS"},
-        {"nacl", "CIF", "_CIF.INS"},               {".hidden.cif", "CIF", "_CIF.INS"},
-        {"vernadin.in", "RCF", "vernadin_RCF.INS"}, {"dir/x.y.rcf", "RCF  ", "dir/x_RCF.INS"},
+        {"nacl", "CIF", "_CIF.INS"},               {".cif", "CIF", "_CIF.INS"},
+        {".hidden.cif", "CIF", ".hidden_CIF.INS"}, {"dir.d/x", "CIF", "_CIF.INS"},
+        {"vernadin.in", "RCF", "vernadin_RCF.INS"}, {"dir/x.y.rcf", "RCF  ", "dir/x.y_RCF.INS"},
+        {"C:\\set.b\\q.cif", "CIF", "C:\\set.b\\q_CIF.INS"},
     };
     for (const Case& c : cases) EXPECT_EQ(Shelxl_Ins_File_Name(c.input, c.kind), c.name) << c.input;
 }
@@ -235,6 +237,18 @@ TEST_F(Outside_Inputs, Unwritable_File_Is_Reported_And_Leaves_Nothing) {
                                              "    !! no_such_folder/a_CIF_tidy.dat cannot be created.", E}));
 }
 
+TEST_F(Outside_Inputs, An_Input_File_Is_Never_Replaced) {
+    Calculator_Test::Write_File(folder_.path() / "vernadin.ins", "TITL read\n");
+    KEYWORD_FLAGS.INS_FILE_NAME = "./vernadin.ins";
+    Cell(5, 5, 5, 90, 90, 90);
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "    !! vernadin.ins is an input file of this session: it is not replaced.", E}));
+    EXPECT_EQ(File("vernadin.ins"), std::vector<std::string>{"TITL read"});
+    KEYWORD_FLAGS.INS_FILE_NAME = "other.ins";
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(File("vernadin.ins")[0], "TITL ");
+}
+
 TEST_F(Outside_Inputs, Tidy_Input) {
     Group("P 21/c");
     Cell(5.1f, 6.2f, 7.3f, 90, 95.5f, 90);
@@ -258,7 +272,8 @@ TEST_F(Outside_Inputs, Tidy_Input) {
     for (const Case& c : std::vector<Case>{{"", "", "vernadin_tidy.dat"},
                                            {"quartz", "CIF", "vernadin_tidy.dat"},
                                            {"x.res", "INS", "x_INS_tidy.dat"},
-                                           {"C:\\set.b\\quartz.cif", "CIF", "C:\\set_CIF_tidy.dat"},
+                                           {"C:\\set.b\\quartz.cif", "CIF", "C:\\set.b\\quartz_CIF_tidy.dat"},
+                                           {"./set.b/quartz", "CIF", "vernadin_tidy.dat"},
                                            {".cif", "CIF", "_CIF_tidy.dat"}})
         EXPECT_EQ(Tidy_File_Name(c.input, c.kind), c.name) << c.input;
 }
@@ -334,12 +349,15 @@ TEST_F(Outside_Inputs, Sir97_Input) {
     EXPECT_EQ(lines[17], "%end");
     EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> vernadin_SIR97.in input file for SIR97 has been created", E}));
 
-    for (const char* hkl : {"data", "../data.hkl"}) {
-        KEYWORD_FLAGS.HKL_FILE = hkl;
+    struct Case {
+        std::string hkl, root;
+    };
+    for (const Case& c : std::vector<Case>{{"data", ""}, {"../data.hkl", "../data"}, {"a.b/data", ""}, {".hkl", ""}}) {
+        KEYWORD_FLAGS.HKL_FILE = c.hkl;
         CREATE_SIR_FILE();
         const std::vector<std::string> again = File("vernadin_SIR97.in");
-        EXPECT_EQ(again[1], "%structure ");
-        EXPECT_EQ(again[16], "      shelx  .res");
+        EXPECT_EQ(again[1], "%structure " + c.root) << c.hkl;
+        EXPECT_EQ(again[16], "      shelx  " + c.root + ".res") << c.hkl;
     }
 }
 
