@@ -1,5 +1,6 @@
 #include "calculator/export/export_actions.hpp"
 
+#include "calculator/export/outside_program_inputs.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -12,6 +13,11 @@ void Install_Export_Actions() {
     // (first block)
 
     // (second block)
+    // SHELXL, TIDY and structure-solution inputs
+    ACTIONS.CREATE_INS_FILE = CREATE_INS_FILE;
+    ACTIONS.CREATE_TIDY_FILE = CREATE_TIDY_FILE;
+    ACTIONS.CREATE_SOLVE_INPUT_FILES = CREATE_SOLVE_INPUT_FILES;
+    ACTIONS.CREATE_SIR_FILE = CREATE_SIR_FILE;
 
     // (third block)
 }

@@ -1,0 +1,376 @@
+#include "calculator/export/outside_program_inputs.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculator/readers/shelx_rewrite.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "calculator/symmetry/transf_indices.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+// The wavelength the SHELX CELL lines carry: Mo K-alpha when none is known.
+float Shelx_Wavelength() {
+    const float w = CELL_AND_BEAM_DATA.wavelength;
+    return w < 0.01f ? 0.71073f : w;
+}
+
+// The name without the extension after the last "." of its file name (the folder stays, and a
+// "." in a folder name counts for nothing); none when the file name holds no ".".
+std::optional<std::string> Stem(std::string_view name) {
+    const std::size_t folder_end = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || (folder_end != std::string_view::npos && dot < folder_end)) return std::nullopt;
+    return std::string(name.substr(0, dot));
+}
+
+void Report_Created(const std::string& line) {
+    WRITE_INFO("");
+    WRITE_INFO(line);
+    WRITE_INFO("");
+}
+
+void Report_Not_Created(const std::string& name) {
+    WRITE_INFO("");
+    WRITE_INFO("  !! " + name + " cannot be created.");
+    WRITE_INFO("");
+}
+
+// Whether the file is one the structure or the reflections were read from.
+bool Is_An_Input_File(const std::string& name) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return false;
+    for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {
+        const std::string given(Trim_Right(*input));
+        if (given.empty()) continue;
+        if (std::filesystem::equivalent(name, given, error) && !error) return true;
+        error.clear();
+    }
+    return false;
+}
+
+// Writes the lines as the whole file; false (and a message naming the file) when it could not
+// be written, in which case an earlier file of that name is left as it was.
+bool Write_Whole(const std::string& name, const std::vector<std::string>& lines) {
+    if (Is_An_Input_File(name)) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + name + " is an input file of this session: it is not replaced.");
+        WRITE_INFO("");
+        return false;
+    }
+    runtime::Whole_File file;
+    if (file.Open(name))
+        for (const std::string& line : lines) file.Check(runtime::Write_Line(file.Unit(), line));
+    if (!file.Commit()) {
+        Report_Not_Created(name);
+        return false;
+    }
+    return true;
+}
+
+int Species_Count() { return std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms); }
+
+// The SYMM lines of the reduced set after the identity, each operator in its 50-character field.
+void Symm_Lines(std::vector<std::string>& lines) {
+    const auto& group = SYMMETRY_DATA.SPG;
+    const int last = std::min<int>(group.Num_Ops, int(group.SYMOPSYMB.size()));
+    for (int i = 1; i < last; ++i)
+        lines.push_back(runtime::Format("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(i)], 50)));
+}
+
+// The SFAC and UNIT lines of the content species ("SFAC ?" and "UNIT ?" without any).
+void Sfac_Unit_Lines(std::vector<std::string>& lines) {
+    const int n = Species_Count();
+    if (n == 0) {
+        lines.push_back("SFAC ?");
+        lines.push_back("UNIT ?");
+        return;
+    }
+    std::string sfac = "SFAC ", unit = "UNIT ";
+    for (int i = 0; i < n; ++i) {
+        const auto k = std::size_t(i);
+        sfac += " " + runtime::Format("(A)", runtime::Fixed(CONTENT_DATA.TYPE[k], 6));
+        unit += " " + runtime::Format("(F6.1)", CONTENT_DATA.NUMBER[k]);
+    }
+    lines.push_back(sfac);
+    lines.push_back(unit);
+}
+
+std::string Cell_Line() {
+    const auto& p = CELL_AND_BEAM_DATA.PARAM;
+    return runtime::Format("(A,F8.5,3(1X,F8.4),3(1X,F8.3))", "CELL ", Shelx_Wavelength(), p[0], p[1], p[2], p[3], p[4],
+                           p[5]);
+}
+
+std::string Zerr_Line(float z) {
+    const auto& e = CELL_AND_BEAM_DATA.PARAM_ESD;
+    return runtime::Format("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", "ZERR ", z, e[0], e[1], e[2], e[3], e[4], e[5]);
+}
+
+std::string Latt_Line() {
+    GET_SHELX_NLATT();
+    return runtime::Format("(A,I6)", "LATT ", SHELX_MODULE.SHELX_LATT);
+}
+
+// The four checks every structure-solution writer makes, stopping at the first that fails.
+bool Solve_Inputs_Known(std::string_view program) {
+    bool ok = false;
+    for (const char* name : {"CELL", "SPGR", "FILE", "CHEM"}) {
+        MANDATORY_KEYWORD(name, program, ok);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GET_SHELX_NLATT() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_SHELX_nlatt");
+    const auto& group = SYMMETRY_DATA.SPG;
+    int number = group.Centric_Code == 1 ? -1 : 1;
+    static constexpr std::string_view Letters = "PIRFABC";
+    const std::size_t found = group.Lattice_Type.empty() ? std::string_view::npos : Letters.find(group.Lattice_Type[0]);
+    if (found != std::string_view::npos) number *= int(found) + 1;
+    SHELX_MODULE.SHELX_LATT = number;
+}
+
+std::string Shelxl_Ins_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
+    if (INPUT_FILE.substr(0, 12) == "vernadin.ins") return "vernadin.ins";
+    return Stem(INPUT_FILE).value_or("") + "_" + std::string(Trim_Right(INPUT_KIND)) + ".INS";
+}
+
+std::string Tidy_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
+    const std::optional<std::string> stem = Stem(INPUT_FILE);
+    if (!stem) return "vernadin_tidy.dat";
+    return *stem + "_" + std::string(Trim_Right(INPUT_KIND)) + "_tidy.dat";
+}
+
+void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
+    const std::string name = Shelxl_Ins_File_Name(INPUT_FILE, INPUT_KIND);
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const auto& group = SYMMETRY_DATA.SPG;
+    std::vector<std::string> lines;
+    lines.push_back("TITL " + std::string(Trim_Right(K.MAIN_TITLE)));
+    lines.push_back(Cell_Line());
+    if (K.KEYWORD_ZUNIT) lines.push_back(Zerr_Line(CELL_AND_BEAM_DATA.Z_unit));
+    // LATT goes with the SYMM cards: a group that holds operators always gets both, so that
+    // the file describes the whole group.
+    if (K.KEYWORD_SG || (group.Num_Ops > 0 && !group.SYMOPSYMB.empty())) lines.push_back(Latt_Line());
+    Symm_Lines(lines);
+    Sfac_Unit_Lines(lines);
+    for (const char* fixed : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) lines.emplace_back(fixed);
+    const Atom_List_Data& A = ATOM_LIST_DATA;
+    for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
+        const auto k = std::size_t(i);
+        int order = 0;
+        GET_ATOM_ORDER(Trim_Right(A.ATOM_TYP[k]), order);
+        // The equivalent B of a CIF structure, else the B the other readers and the ATOM
+        // keyword keep; an atom without either is written with U = 0.03 and its stored B is
+        // left as it is (an export does not change the model).
+        float b = A.ATOM_ADP_EQUIV[k] < 0.00001f ? A.ATOM_BISO[k] : A.ATOM_ADP_EQUIV[k];
+        if (b < 0.00001f) b = 2.3687053f;
+        const std::string sfac = order == 0 ? std::string("   ?") : runtime::Format("(I4)", order);
+        lines.push_back(runtime::Format("(A8,1X,A,5F10.5)", runtime::Fixed(A.ATOM_LABEL[k], 8), sfac, A.ATOM_COORD[k][0],
+                                        A.ATOM_COORD[k][1], A.ATOM_COORD[k][2], 10.0f + A.ATOM_OCC[k], b / 78.95684f));
+    }
+    lines.emplace_back("HKLF  4");
+    lines.emplace_back("END");
+    if (Write_Whole(name, lines)) Report_Created("   >> " + name + " file has been created.");
+}
+
+void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
+    const std::string name = Tidy_File_Name(INPUT_FILE, INPUT_KIND);
+    std::vector<std::string> lines;
+    lines.push_back(" " + std::string(Trim_Right(U_CASE(SYMMETRY_DATA.SPG.HM_Symbol))));
+    lines.push_back(runtime::Format("(6F10.4)", CELL_AND_BEAM_DATA.PARAM));
+    lines.emplace_back("");
+    const Atom_List_Data& A = ATOM_LIST_DATA;
+    for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
+        const auto k = std::size_t(i);
+        std::array<float, 3> x = A.ATOM_COORD[k];
+        INSIDE_COORD(x);
+        lines.push_back(
+            runtime::Format("(A4,4F10.5)", runtime::Fixed(A.ATOM_LABEL[k], 4), x[0], x[1], x[2], A.ATOM_OCC[k]));
+    }
+    lines.emplace_back("END");
+    if (Write_Whole(name, lines)) Report_Created("   >> " + name + " file has been created.");
+}
+
+void MANDATORY_KEYWORD(std::string_view KEYWORD_NAME, std::string_view PROGRAM_NAME, bool& OK) {
+    OK = false;
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const std::string_view key = Trim_Right(KEYWORD_NAME);
+    std::string message;
+    if (key == "CELL") {
+        OK = K.KEYWORD_CELL;
+        message = "  >>> CELL keyword is mandatory to create an input file for ";
+    } else if (key == "SPGR") {
+        OK = SYMMETRY_DATA.SPG.IT_Number != 0;
+        message = "  >>> SPGR keyword is mandatory to create an input file for ";
+    } else if (key == "FILE") {
+        OK = K.KEYWORD_FILE;
+        message = "  >>> FILE keyword is mandatory to create an input file for ";
+    } else if (key == "CHEM") {
+        OK = K.KEYWORD_CONT || K.KEYWORD_SFAC || (K.KEYWORD_CHEM && K.KEYWORD_ZUNIT);
+        message = "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file ";
+    } else {
+        return;
+    }
+    if (!OK) Report_Created(message + std::string(Trim_Right(PROGRAM_NAME)) + " <<<");
+}
+
+void CREATE_SIR_FILE() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
+    if (!Solve_Inputs_Known("SIR97")) return;
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const std::string root = Stem(Trim_Right(K.HKL_FILE)).value_or("");
+    const std::string symbol(Trim_Right(SYMMETRY_DATA.SPG.HM_Symbol));
+    std::vector<std::string> lines = {
+        "%window",
+        "%structure " + root,
+        "%init",
+        "%job " + root + "   in " + symbol,
+        "%data",
+        "      Cell         " + runtime::Format("(6F12.5)", CELL_AND_BEAM_DATA.PARAM),
+        "      Space        " + symbol,
+        "      Content      " + runtime::Format("(A)", runtime::Fixed(CONTENT_DATA.MOLECULE.content, 256)),
+        "      Reflections  " + std::string(Trim_Right(K.HKL_FILE_SHELX)),
+        "      Format (3i4,2F8.2)",
+        "      Fosquare",
+        "%normal",
+        "%invariants",
+        "%phase",
+        "%fourier",
+        "%menu",
+        "      shelx  " + root + ".res",
+        "%end",
+    };
+    if (Write_Whole("vernadin_SIR97.in", lines))
+        Report_Created("   >> vernadin_SIR97.in input file for SIR97 has been created");
+}
+
+void CREATE_SHELXS_FILE() {
+    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SHELXS_file");
+    if (!Solve_Inputs_Known("SHELXS")) return;
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    std::vector<std::string> lines;
+    lines.push_back("TITL " + std::string(Trim_Right(K.MAIN_TITLE)));
+    lines.push_back(Cell_Line());
+    lines.push_back(Zerr_Line(K.KEYWORD_ZUNIT ? CELL_AND_BEAM_DATA.Z_unit : std::trunc(CELL_AND_BEAM_DATA.Z_unit)));
+    lines.push_back(Latt_Line());
+    Symm_Lines(lines);
+    Sfac_Unit_Lines(lines);
+    // No temperature in the settings: no TEMP line rather than a made-up value.
+    if (SETTINGS_DATA.INS_temperature != -999.0f)
+        lines.push_back(runtime::Format("(A,F8.0)", "TEMP ", SETTINGS_DATA.INS_temperature));
+    if (K.KEYWORD_SIZE) {
+        const auto& s = CELL_AND_BEAM_DATA.SIZE;
+        lines.push_back(runtime::Format("(A,3(1X,F6.3))", "SIZE  ", s[0], s[1], s[2]));
+    }
+    for (const char* fixed : {"PATT", "HKLF  4", "END"}) lines.emplace_back(fixed);
+    if (Write_Whole("vernadin_SHELXS.ins", lines))
+        Report_Created("   >> vernadin_SHELXS.ins input file for SHELXS/T has been created");
+}
+
+void CREATE_SUPERFLIP_FILE() {
+    if (!Solve_Inputs_Known("SUPERFLIP")) return;
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const auto& group = SYMMETRY_DATA.SPG;
+    std::vector<std::string> lines = {
+        "# Superflip input file from VERNADIN",
+        "",
+        "title " + std::string(Trim_Right(K.MAIN_TITLE)),
+        "perform CF",
+        "terminal yes",
+        "",
+        "# keywords describing the file output",
+        "",
+        "outputfile superflip.xplor",
+        "outputformat xplor",
+        "",
+        "# keywords describing crystallographic data",
+        "",
+        "dimension 3",
+        "realdimension 3",
+        "voxel  AUTO",
+        "cell " + runtime::Format("(6F10.4)", CELL_AND_BEAM_DATA.PARAM),
+    };
+    // The wavelength only when one is known.
+    if (CELL_AND_BEAM_DATA.wavelength >= 0.01f)
+        lines.push_back("lambda " + runtime::Format("(F10.5)", CELL_AND_BEAM_DATA.wavelength));
+    lines.insert(lines.end(), {"", "# Space group  " + std::string(Trim_Right(group.HM_Symbol)), "", "symmetry"});
+    const int all = std::min<int>(group.Multiplicity, int(group.SYMOPSYMB.size()));
+    for (int i = 0; i < all; ++i) {
+        std::string op = runtime::Format("(A)", runtime::Fixed(Trim_Right(group.SYMOPSYMB[std::size_t(i)]), 48));
+        op = REPLACE_CAR(op, ",", "  ", 48);
+        op = REPLACE_CAR1(op, "x", "x1", 48);
+        op = REPLACE_CAR1(op, "y", "x2", 48);
+        op = REPLACE_CAR1(op, "z", "x3", 48);
+        lines.push_back(runtime::Format("(A)", runtime::Fixed(op, 48)));
+    }
+    // A formula still at its start-up "?" is no formula.
+    const std::string formula(LTMD_Text_Utilities::Trim_Blanks(CONTENT_DATA.MOLECULE.formula));
+    const std::string composition = formula.empty() || formula == "?" ? std::string("#composition C62 H46 N14 (cell content !)")
+                                                                      : "composition " + formula;
+    lines.insert(lines.end(), {"endsymmetry",
+                               "centers",
+                               " 0.00000 0.00000 0.00000",
+                               "endcenters",
+                               "",
+                               "# keywords influencing the algorithm",
+                               "",
+                               "derivesymmetry yes",
+                               "searchsymmetry average",
+                               "delta AUTO",
+                               "weakratio   0.00",
+                               "biso        2.500",
+                               "randomseed  AUTO",
+                               "maxcycles 10000",
+                               "normalize no",
+                               composition,
+                               "polish yes",
+                               "coverage yes",
+                               "convergencemode normal       0.80",
+                               "expandedlog no",
+                               "bestdensities 1",
+                               "repeatmode  1",
+                               "",
+                               "# Reflection list, as intensities (F**2)",
+                               "",
+                               "dataformat shelx",
+                               "fbegin  " + std::string(Trim_Right(K.HKL_FILE_SHELX)),
+                               "endf"});
+    if (Write_Whole("vernadin_SUPERFLIP.in", lines))
+        Report_Created("   >> vernadin_SUPERFLIP.in input file for SUPERFLIP has been created");
+}
+
+void CREATE_SOLVE_INPUT_FILES() {
+    // The three writers make the same checks: a missing input is reported here once.
+    if (!Solve_Inputs_Known("SIR97, SHELXS and SUPERFLIP")) return;
+    CREATE_SIR_FILE();
+    CREATE_SHELXS_FILE();
+    CREATE_SUPERFLIP_FILE();
+}
+
+}  // namespace Calculator

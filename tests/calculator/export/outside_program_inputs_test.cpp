@@ -1,0 +1,456 @@
+// The input files written for outside programs: the SHELXL instruction file (its lines, its
+// name, and the structure the calculator's own SHELX reader takes back from it for groups of
+// every lattice type), the TIDY input, the checks of the structure-solution writers and their
+// SIR97, SHELXS and SUPERFLIP files.
+#include "calculator/export/outside_program_inputs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/readers/shelx_reader.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Calculator_Test::Read_Lines;
+using Calculator_Test::Scratch_Folder;
+
+// The log line of an empty WRITE_INFO text.
+const std::string E = "   ";
+
+class Outside_Inputs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VERNADIN_INIT();
+        ATOM_LIST_DATA = Atom_List_Data{};
+        SYMMETRY_DATA = Symmetry_Data{};
+        CONTENT_DATA = Content_Data{};
+        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        SHELX_MODULE = Shelx_Module{};
+        KEYWORD_FLAGS = Keyword_Flags{};
+        SETTINGS_DATA.INS_temperature = -999.0f;
+        ACTIONS.GET_CONTENT = [] {};
+        ASSERT_TRUE(Calculator_Test::Open_Log_File());
+    }
+    void TearDown() override { ACTIONS.GET_CONTENT = nullptr; }
+
+    std::vector<std::string> Log() { return Calculator_Test::Take_Log(folder_.path()); }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.path() / name); }
+    std::vector<std::string> File(const std::string& name) const { return Read_Lines(folder_.path() / name); }
+
+    static void Group(const std::string& symbol) {
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        KEYWORD_FLAGS.KEYWORD_SG = true;
+    }
+    static void Cell(float a, float b, float c, float al, float be, float ga) {
+        CELL_AND_BEAM_DATA.PARAM = {a, b, c, al, be, ga};
+        KEYWORD_FLAGS.KEYWORD_CELL = true;
+    }
+    static void Species(const std::vector<std::pair<std::string, float>>& species) {
+        CONTENT_DATA.nb_types = int(species.size());
+        for (std::size_t i = 0; i < species.size(); ++i) {
+            CONTENT_DATA.TYPE[i] = species[i].first;
+            CONTENT_DATA.NUMBER[i] = species[i].second;
+        }
+    }
+    static void Atom(const std::string& label, const std::string& type, std::array<float, 3> x, float occ, float b) {
+        Atom_List_Data& A = ATOM_LIST_DATA;
+        const auto k = std::size_t(A.atom_count++);
+        A.ATOM_LABEL[k] = label;
+        A.ATOM_TYP[k] = type;
+        A.ATOM_COORD[k] = x;
+        A.ATOM_OCC[k] = occ;
+        A.ATOM_OCC_PERC[k] = 1.0f;
+        A.ATOM_ADP_EQUIV[k] = b;
+    }
+    // Everything the structure-solution writers check for.
+    static void Solve_Inputs() {
+        Cell(10, 11, 12, 90, 100, 90);
+        Group("P 21/c");
+        KEYWORD_FLAGS.KEYWORD_FILE = true;
+        KEYWORD_FLAGS.HKL_FILE = "data.hkl";
+        KEYWORD_FLAGS.HKL_FILE_SHELX = "data.hkl";
+        Species({{"C", 24}, {"O", 8}});
+        CONTENT_DATA.MOLECULE.content = " C 24.00 O 8.00";
+        KEYWORD_FLAGS.KEYWORD_SFAC = true;
+        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    }
+
+    Scratch_Folder folder_;
+};
+
+TEST_F(Outside_Inputs, Shelxl_File_Of_A_Triclinic_Structure_Line_By_Line) {
+    KEYWORD_FLAGS.MAIN_TITLE = "test";
+    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Cell(5.1f, 6.2f, 7.3f, 80, 85, 90);
+    CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.002f, 0.002f, 0.01f, 0.01f, 0.01f};
+    CELL_AND_BEAM_DATA.Z_unit = 2;
+    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Group("P -1");
+    Species({{"C", 4}, {"O", 2}});
+    Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.2f);
+    Atom("O1", "O", {0.4f, 0.5f, 0.6f}, 0.5f, 0.0f);
+    Atom("N1", "N", {0.7f, 0.8f, 0.9f}, 1.0f, 0.0f);
+    CREATE_INS_FILE("vernadin.ins", "");
+    const std::vector<std::string> expected = {
+        "TITL test",
+        "CELL  0.71073   5.1000   6.2000   7.3000   80.000   85.000   90.000",
+        "ZERR     2.00   0.0010   0.0020   0.0020    0.010    0.010    0.010",
+        "LATT      1",
+        "SFAC  C      O     ",
+        "UNIT     4.0    2.0",
+        "ACTA",
+        "BOND $H",
+        "WPDB -2",
+        "L.S. 4",
+        "WGHT 0.2",
+        "FVAR 0.1",
+        "C1          1   0.10000   0.20000   0.30000  11.00000   0.01520",
+        "O1          2   0.40000   0.50000   0.60000  10.50000   0.03000",
+        "N1          ?   0.70000   0.80000   0.90000  11.00000   0.03000",
+        "HKLF  4",
+        "END",
+    };
+    EXPECT_EQ(File("vernadin.ins"), expected);
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> vernadin.ins file has been created.", E}));
+    // The model is not changed: a B of 0 stays 0, and a second export writes the same file.
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_ADP_EQUIV[1], 0.0f);
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(File("vernadin.ins"), expected);
+}
+
+TEST_F(Outside_Inputs, Shelxl_File_Names) {
+    struct Case {
+        std::string input, kind, name;
+    };
+    const std::vector<Case> cases = {
+        {"vernadin.ins", "", "vernadin.ins"},      {"c.cif", "CIF", "c_CIF.INS"},
+        {"nacl", "CIF", "_CIF.INS"},               {".cif", "CIF", "_CIF.INS"},
+        {".hidden.cif", "CIF", ".hidden_CIF.INS"}, {"dir.d/x", "CIF", "_CIF.INS"},
+        {"vernadin.in", "RCF", "vernadin_RCF.INS"}, {"dir/x.y.rcf", "RCF  ", "dir/x.y_RCF.INS"},
+        {"C:\\set.b\\q.cif", "CIF", "C:\\set.b\\q_CIF.INS"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Shelxl_Ins_File_Name(c.input, c.kind), c.name) << c.input;
+}
+
+TEST_F(Outside_Inputs, Lattice_Number_From_Letter_And_Centric_Code) {
+    struct Case {
+        std::string letter;
+        int centric, latt;
+    };
+    const std::vector<Case> cases = {{"F", 2, 4}, {"P", 1, -1}, {"C", 1, -7}, {"I", 0, 2}, {"R", 2, 3},
+                                     {"A", 1, -5}, {"B", 0, 6},  {"Z", 1, -1}, {"Z", 2, 1}, {"", 0, 1}};
+    for (const Case& c : cases) {
+        SYMMETRY_DATA.SPG.Lattice_Type = c.letter;
+        SYMMETRY_DATA.SPG.Centric_Code = c.centric;
+        GET_SHELX_NLATT();
+        EXPECT_EQ(SHELX_MODULE.SHELX_LATT, c.latt) << c.letter << c.centric;
+    }
+}
+
+// The LATT number and the SYMM lines agree with those cctbx's SHELX writer gives each group
+// (data/shelx_latt_from_cctbx.py), with LATT and SYMM written for every group that holds
+// operators; the file, read back by the calculator's SHELX reader, gives the same group, cell
+// and atoms.
+TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
+    struct Case {
+        std::string symbol;
+        int latt = 0, symm = 0;
+    };
+    std::vector<Case> cases;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/shelx_latt_from_cctbx.txt");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t a = line.find('|'), b = line.rfind('|');
+        cases.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)), std::stoi(line.substr(b + 1))});
+    }
+    ASSERT_EQ(cases.size(), 32u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        VERNADIN_INIT();
+        SHELX_MODULE = Shelx_Module{};
+        ATOM_LIST_DATA = Atom_List_Data{};
+        Cell(7.5f, 8.5f, 9.5f, 90, 90, 90);
+        CELL_AND_BEAM_DATA.wavelength = 1.54056f;
+        Group(c.symbol);
+        KEYWORD_FLAGS.KEYWORD_SG = false;  // the group record alone brings LATT and SYMM
+        const int multiplicity = SYMMETRY_DATA.SPG.Multiplicity, number = SYMMETRY_DATA.SPG.IT_Number;
+        Species({{"Si", 8}, {"O", 16}});
+        Atom("Si1", "Si", {0.125f, 0.25f, 0.375f}, 1.0f, 0.8f);
+        Atom("O1", "O", {0.1f, 0.2f, 0.3f}, 0.5f, 1.6f);
+        CREATE_INS_FILE("q.cif", "CIF");
+        const std::vector<std::string> lines = File("q_CIF.INS");
+        int symm = 0;
+        for (const std::string& l : lines) symm += l.rfind("SYMM ", 0) == 0;
+        EXPECT_EQ(symm, c.symm);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[2], "LATT " + std::string(c.latt < 0 ? "    " : "     ") + std::to_string(c.latt));
+
+        VERNADIN_INIT();
+        SYMMETRY_DATA = Symmetry_Data{};
+        ATOM_LIST_DATA = Atom_List_Data{};
+        testing::internal::CaptureStdout();
+        READ_INS_INPUT_FILE("q_CIF.INS", "NO_OUT");
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, multiplicity);
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, number);
+        EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[0], 7.5f, 1e-4);
+        EXPECT_NEAR(CELL_AND_BEAM_DATA.wavelength, 1.54056f, 1e-5);
+        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
+        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "Si");
+        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[0][2], 0.375f, 1e-5);
+        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[1], 0.5f, 1e-5);
+    }
+}
+
+TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
+    Cell(5, 5, 5, 90, 90, 90);
+    Atom("X1", "Fe", {0, 0, 0}, 1, 1);
+    Atom("X2", "Fe", {0.5f, 0.5f, 0.5f}, 1, 0);
+    ATOM_LIST_DATA.ATOM_BISO[1] = 1.5791367f;  // an atom of the ATOM keyword: its B kept apart
+    CREATE_INS_FILE("vernadin.ins", "");
+    const std::vector<std::string> lines = File("vernadin.ins");
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[1].substr(0, 13), "CELL  0.71073");
+    EXPECT_EQ(lines[2], "SFAC ?");
+    EXPECT_EQ(lines[3], "UNIT ?");
+    EXPECT_EQ(lines[10].substr(0, 13), "X1          ?");
+    EXPECT_EQ(lines[11], "X2          ?   0.50000   0.50000   0.50000  11.00000   0.02000");
+}
+
+TEST_F(Outside_Inputs, Unwritable_File_Is_Reported_And_Leaves_Nothing) {
+    Cell(5, 5, 5, 90, 90, 90);
+    CREATE_INS_FILE("no_such_folder/a.cif", "CIF");
+    CREATE_TIDY_FILE("no_such_folder/a.cif", "CIF");
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(log, (std::vector<std::string>{E, "    !! no_such_folder/a_CIF.INS cannot be created.", E, E,
+                                             "    !! no_such_folder/a_CIF_tidy.dat cannot be created.", E}));
+}
+
+TEST_F(Outside_Inputs, An_Input_File_Is_Never_Replaced) {
+    Calculator_Test::Write_File(folder_.path() / "vernadin.ins", "TITL read\n");
+    KEYWORD_FLAGS.INS_FILE_NAME = "./vernadin.ins";
+    Cell(5, 5, 5, 90, 90, 90);
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "    !! vernadin.ins is an input file of this session: it is not replaced.", E}));
+    EXPECT_EQ(File("vernadin.ins"), std::vector<std::string>{"TITL read"});
+    KEYWORD_FLAGS.INS_FILE_NAME = "other.ins";
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(File("vernadin.ins")[0], "TITL ");
+}
+
+TEST_F(Outside_Inputs, Tidy_Input) {
+    Group("P 21/c");
+    Cell(5.1f, 6.2f, 7.3f, 90, 95.5f, 90);
+    Atom("O1", "O", {-0.25f, 1.25f, 1.0f}, 0.5f, 1);
+    Atom("Si101", "Si", {-1.25f, 0.0f, 0.5f}, 1.0f, 1);
+    CREATE_TIDY_FILE("quartz.cif", "CIF");
+    EXPECT_EQ(File("quartz_CIF_tidy.dat"), (std::vector<std::string>{
+                                               " P 21/C",
+                                               "    5.1000    6.2000    7.3000   90.0000   95.5000   90.0000",
+                                               "",
+                                               "O1     0.75000   0.25000   0.00000   0.50000",
+                                               "Si10   0.75000   0.00000   0.50000   1.00000",
+                                               "END",
+                                           }));
+    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_COORD[0][0], -0.25f);  // the model keeps its coordinates
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> quartz_CIF_tidy.dat file has been created.", E}));
+
+    struct Case {
+        std::string input, kind, name;
+    };
+    for (const Case& c : std::vector<Case>{{"", "", "vernadin_tidy.dat"},
+                                           {"quartz", "CIF", "vernadin_tidy.dat"},
+                                           {"x.res", "INS", "x_INS_tidy.dat"},
+                                           {"C:\\set.b\\quartz.cif", "CIF", "C:\\set.b\\quartz_CIF_tidy.dat"},
+                                           {"./set.b/quartz", "CIF", "vernadin_tidy.dat"},
+                                           {".cif", "CIF", "_CIF_tidy.dat"}})
+        EXPECT_EQ(Tidy_File_Name(c.input, c.kind), c.name) << c.input;
+}
+
+TEST_F(Outside_Inputs, Tidy_Input_Without_Group_Or_Atoms_Has_Four_Lines) {
+    CREATE_TIDY_FILE("", "");
+    const std::vector<std::string> lines = File("vernadin_tidy.dat");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "END");
+}
+
+TEST_F(Outside_Inputs, Mandatory_Inputs) {
+    struct Case {
+        std::string key;
+        void (*set)();
+        std::string message;
+    };
+    const std::string tail = "input file for X <<<";
+    const std::vector<Case> cases = {
+        {"CELL", [] { KEYWORD_FLAGS.KEYWORD_CELL = true; }, "  >>> CELL keyword is mandatory to create an input file for X <<<"},
+        {"SPGR", [] { LTMD_Space_Group_Operations::Set_SpaceGroup("P n m a", SYMMETRY_DATA.SPG); },
+         "  >>> SPGR keyword is mandatory to create an input file for X <<<"},
+        {"FILE", [] { KEYWORD_FLAGS.KEYWORD_FILE = true; }, "  >>> FILE keyword is mandatory to create an input file for X <<<"},
+        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_CONT = true; },
+         "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file X <<<"},
+        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_SFAC = true; }, ""},
+        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_CHEM = KEYWORD_FLAGS.KEYWORD_ZUNIT = true; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        KEYWORD_FLAGS = Keyword_Flags{};
+        SYMMETRY_DATA = Symmetry_Data{};
+        bool ok = true;
+        MANDATORY_KEYWORD(c.key, "X  ", ok);
+        EXPECT_FALSE(ok);
+        if (!c.message.empty()) {
+            EXPECT_EQ(Log(), (std::vector<std::string>{E, "  " + c.message, E}));
+        }
+        (void)Log();
+        c.set();
+        MANDATORY_KEYWORD(c.key, "X", ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(Log().empty());
+    }
+    // A formula without Z is not enough; an unknown name is false without a word.
+    KEYWORD_FLAGS = Keyword_Flags{};
+    KEYWORD_FLAGS.KEYWORD_CHEM = true;
+    bool ok = true;
+    MANDATORY_KEYWORD("CHEM", "X", ok);
+    EXPECT_FALSE(ok);
+    (void)Log();
+    MANDATORY_KEYWORD("ZUNIT", "X", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(Outside_Inputs, Sir97_Input) {
+    Solve_Inputs();
+    CREATE_SIR_FILE();
+    const std::vector<std::string> lines = File("vernadin_SIR97.in");
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[1], "%structure data");
+    EXPECT_EQ(lines[3], "%job data   in P 21/c");
+    EXPECT_EQ(lines[5], "      Cell             10.00000    11.00000    12.00000    90.00000   100.00000    90.00000");
+    EXPECT_EQ(lines[6], "      Space        P 21/c");
+    EXPECT_EQ(lines[7].size(), 19u + 256u);
+    EXPECT_EQ(lines[7].substr(0, 34), "      Content       C 24.00 O 8.00");
+    EXPECT_EQ(lines[8], "      Reflections  data.hkl");
+    EXPECT_EQ(lines[9], "      Format (3i4,2F8.2)");
+    EXPECT_EQ(lines[16], "      shelx  data.res");
+    EXPECT_EQ(lines[17], "%end");
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> vernadin_SIR97.in input file for SIR97 has been created", E}));
+
+    struct Case {
+        std::string hkl, root;
+    };
+    for (const Case& c : std::vector<Case>{{"data", ""}, {"../data.hkl", "../data"}, {"a.b/data", ""}, {".hkl", ""}}) {
+        KEYWORD_FLAGS.HKL_FILE = c.hkl;
+        CREATE_SIR_FILE();
+        const std::vector<std::string> again = File("vernadin_SIR97.in");
+        EXPECT_EQ(again[1], "%structure " + c.root) << c.hkl;
+        EXPECT_EQ(again[16], "      shelx  " + c.root + ".res") << c.hkl;
+    }
+}
+
+TEST_F(Outside_Inputs, Failed_Check_Writes_Nothing_And_Keeps_An_Earlier_File) {
+    Calculator_Test::Write_File(folder_.path() / "vernadin_SIR97.in", "old\n");
+    CREATE_SIR_FILE();  // neither cell nor reflection file: the CELL message alone
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         E, "    >>> CELL keyword is mandatory to create an input file for SIR97 <<<", E}));
+    EXPECT_EQ(File("vernadin_SIR97.in"), std::vector<std::string>{"old"});
+
+    Solve_Inputs();
+    KEYWORD_FLAGS.KEYWORD_FILE = false;
+    CREATE_SOLVE_INPUT_FILES();  // reported once, no file written
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         E, "    >>> FILE keyword is mandatory to create an input file for SIR97, SHELXS and SUPERFLIP <<<",
+                         E}));
+    EXPECT_FALSE(Exists("vernadin_SHELXS.ins"));
+    EXPECT_FALSE(Exists("vernadin_SUPERFLIP.in"));
+    EXPECT_EQ(File("vernadin_SIR97.in"), std::vector<std::string>{"old"});
+}
+
+TEST_F(Outside_Inputs, Shelxs_Input) {
+    Solve_Inputs();
+    CELL_AND_BEAM_DATA.wavelength = 0;
+    Group("C 2/c");
+    CREATE_SOLVE_INPUT_FILES();
+    EXPECT_EQ(File("vernadin_SHELXS.ins"),
+              (std::vector<std::string>{
+                  "TITL ",
+                  "CELL  0.71073  10.0000  11.0000  12.0000   90.000  100.000   90.000",
+                  "ZERR     1.00   0.0000   0.0000   0.0000    0.000    0.000    0.000",
+                  "LATT      7",
+                  "SYMM -x,y,-z+1/2" + std::string(39, ' '),
+                  "SFAC  C      O     ",
+                  "UNIT    24.0    8.0",
+                  "PATT",
+                  "HKLF  4",
+                  "END",
+              }));
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 9u);
+    EXPECT_EQ(log[4], "     >> vernadin_SHELXS.ins input file for SHELXS/T has been created");
+    EXPECT_EQ(log[7], "     >> vernadin_SUPERFLIP.in input file for SUPERFLIP has been created");
+
+    // A known temperature, crystal size and Z; ten species.
+    SETTINGS_DATA.INS_temperature = -173.0f;
+    KEYWORD_FLAGS.KEYWORD_SIZE = true;
+    CELL_AND_BEAM_DATA.SIZE = {0.1f, 0.25f, 0.3f};
+    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    CELL_AND_BEAM_DATA.Z_unit = 8;
+    Species({{"C", 1}, {"H", 2}, {"N", 3}, {"O", 4}, {"S", 5}, {"P", 6}, {"Cl", 7}, {"Br", 8}, {"I", 9}, {"F", 10}});
+    CREATE_SHELXS_FILE();
+    const std::vector<std::string> lines = File("vernadin_SHELXS.ins");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[2].substr(0, 13), "ZERR     8.00");
+    EXPECT_EQ(lines[5], "SFAC  C      H      N      O      S      P      Cl     Br     I      F     ");
+    EXPECT_EQ(lines[6], "UNIT     1.0    2.0    3.0    4.0    5.0    6.0    7.0    8.0    9.0   10.0");
+    EXPECT_EQ(lines[7], "TEMP    -173.");
+    EXPECT_EQ(lines[8], "SIZE    0.100  0.250  0.300");
+}
+
+TEST_F(Outside_Inputs, Superflip_Input) {
+    Solve_Inputs();
+    KEYWORD_FLAGS.MAIN_TITLE = "t ";
+    Group("C 2/c");
+    CREATE_SUPERFLIP_FILE();
+    std::vector<std::string> lines = File("vernadin_SUPERFLIP.in");
+    ASSERT_EQ(lines.size(), 51u + 8u - 1u);
+    EXPECT_EQ(lines[2], "title t");
+    EXPECT_EQ(lines[16], "cell    10.0000   11.0000   12.0000   90.0000  100.0000   90.0000");
+    EXPECT_EQ(lines[17], "lambda    0.71073");
+    EXPECT_EQ(lines[19], "# Space group  C 2/c");
+    EXPECT_EQ(lines[21], "symmetry");
+    const std::string pad(48, ' ');
+    EXPECT_EQ(lines[22], ("x1  x2  x3" + pad).substr(0, 48));
+    EXPECT_EQ(lines[23], ("-x1  x2  -x3+1/2" + pad).substr(0, 48));
+    EXPECT_EQ(lines[30], "endsymmetry");
+    EXPECT_EQ(lines[32], " 0.00000 0.00000 0.00000");
+    EXPECT_EQ(lines[45], "#composition C62 H46 N14 (cell content !)");
+    EXPECT_EQ(lines[56], "fbegin  data.hkl");
+    EXPECT_EQ(lines[57], "endf");
+
+    // P 1, a formula and no wavelength: one operator, a composition line, no lambda line.
+    Group("P 1");
+    CONTENT_DATA.MOLECULE.formula = "C3 O1 ";
+    CELL_AND_BEAM_DATA.wavelength = 0;
+    CREATE_SUPERFLIP_FILE();
+    lines = File("vernadin_SUPERFLIP.in");
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[17], "");
+    EXPECT_EQ(lines[21], ("x1  x2  x3" + pad).substr(0, 48));
+    EXPECT_EQ(lines[22], "endsymmetry");
+    EXPECT_EQ(lines[37], "composition C3 O1");
+}
+
+}  // namespace
