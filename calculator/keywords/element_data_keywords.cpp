@@ -65,7 +65,8 @@ void Read_Data_Neutrons() {
     F.DATA_NEUTRONS_RE.fill(false);
     for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
         const std::string& word = Field(i);
-        if (word == "PLOT") F.DATA_NEUTRONS_PLOT = true;
+        // PLOT_ALL asks for the plot too, in one combined file.
+        if (word == "PLOT" || word == "PLOT_ALL") F.DATA_NEUTRONS_PLOT = true;
         if (word == "PLOT_ALL") F.DATA_NEUTRONS_PLOT_ALL = true;
         for (std::size_t k = 0; k < Isotope_Words.size(); ++k) {
             if (word != Isotope_Words[k]) continue;

@@ -142,7 +142,13 @@ void Syst_Step() {
 void Element_Steps() {
     const Keyword_Flags& K = KEYWORD_FLAGS;
     if (K.KEYWORD_MENDEL && K.NB_MENDEL_ATOM_LABEL != 0) Run_Action(A.WRITE_ATOMIC_FEATURES, "WRITE_ATOMIC_FEATURES");
-    if (K.KEYWORD_DATA_NEUTRONS) Run_Action(A.WRITE_DATA, "WRITE_DATA", "neutrons");
+    // A DATA_NEUTRONS line that names a nuclide tabulates that nuclide, as at the prompt.
+    if (K.KEYWORD_DATA_NEUTRONS) {
+        const std::string_view kind = !K.DATA_NEUTRONS_RE_ANY    ? "neutrons"
+                                      : K.DATA_NEUTRONS_PLOT_ALL ? "neutrons_RE_ALL"
+                                                                 : "neutrons_RE";
+        Run_Action(A.WRITE_DATA, "WRITE_DATA", kind);
+    }
     if (K.KEYWORD_DATA_XRAYS) Run_Action(A.WRITE_DATA, "WRITE_DATA", "xrays");
     if (K.KEYWORD_DATA_ATOMIC_DENSITY) Run_Action(A.WRITE_DATA, "WRITE_DATA", "density");
     if (K.KEYWORD_DATA_ATOMIC_RADIUS) Run_Action(A.WRITE_DATA, "WRITE_DATA", "radius");

@@ -111,7 +111,7 @@ TEST_F(Element_Reading, DataNeutronsOptionsAndTheLowestIsotope) {
     };
     const std::vector<Case> cases = {
         {"DATA_NEUTRONS GD_157 SM_NAT", false, false, true, 1},
-        {"NEUTRON_DATA PLOT_ALL", false, true, false, 3},
+        {"NEUTRON_DATA PLOT_ALL", true, true, false, 3},
         {"NEUTRONS_DATA plot yb_174", true, false, true, 13},
         {"DATA_NEUTRON PLOTS GD", false, false, false, 3},  // whole words only
         {"DATA_NEUTRONS", false, false, false, 3},

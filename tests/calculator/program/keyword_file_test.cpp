@@ -94,7 +94,7 @@ TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
     EXPECT_TRUE(Screen_Has("    No VERNADIN.ini setting file has been defined.\n"));
     EXPECT_TRUE(Screen_Has("       . CELL\n"));
     EXPECT_TRUE(Screen_Has("  > List of transformation matrices implemented in VERNADIN:\n"));
-    EXPECT_TRUE(Screen_Has("  >> WRITE_ATOMIC_FEATURES: not available in this build.\n"));
+    EXPECT_TRUE(Screen_Has("    >> Fe:\n"));  // MENDEL Fe
     EXPECT_TRUE(Screen_Has("\nvernadin\n"));  // SYST echo vernadin ran, without a shell
     // Only the unknown word is reported as unknown (CELL is an input-data keyword).
     std::size_t unknown = 0;
