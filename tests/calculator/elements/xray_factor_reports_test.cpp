@@ -163,7 +163,7 @@ TEST_F(Xray_Factor_Reports, ElementLinesPrintTheSymbolForm) {
     const std::vector<std::string> lines = Log();
     if (Contains(lines, "    >> SYMBOL_TO_WRITE: not available in this build."))
         GTEST_SKIP() << "the symbol form is not in this build";
-    EXPECT_TRUE(Contains(lines, "   Element: Fe+3"));
+    EXPECT_TRUE(Contains(lines, "     Element: Fe+3"));
     WRITE_X_RAYS_ANOMALOUS_FACTORS("FE");
     EXPECT_TRUE(Contains(Report(), "   Element: Fe"));
 }
