@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/elements/pending_e3.hpp"
+#include "calculator/elements/element_labels.hpp"
 #include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"

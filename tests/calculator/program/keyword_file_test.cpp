@@ -114,8 +114,9 @@ TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {
     const std::size_t rule = screen_.find("\n  " + std::string(68, '%') + "\n");
     ASSERT_NE(rule, std::string::npos);
     EXPECT_LT(input, rule);
-    // Actions of groups not in this build say so; the program goes on to the menu.
-    EXPECT_TRUE(Screen_Has(": not available in this build.\n"));
+    // The actions run after the file is read (MENDEL Fe among them); the program goes on to
+    // the menu.
+    EXPECT_NE(screen_.find("    >> Fe:\n", rule), std::string::npos);
     EXPECT_NE(screen_.find("VERNADIN main menu", rule), std::string::npos);
 }
 
