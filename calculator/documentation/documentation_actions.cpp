@@ -1,5 +1,6 @@
 #include "calculator/documentation/documentation_actions.hpp"
 
+#include "calculator/documentation/online_help.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -10,6 +11,11 @@ namespace Calculator {
 void Install_Documentation_Actions() {
     // -- one block per group of routines --
     // (first block)
+    // the introduction, the command-line help, the keyword help and the expert list
+    SERVICES.WRITE_HEADER = WRITE_HEADER_LINES;
+    SERVICES.WRITE_VERNADIN_CLA = WRITE_VERNADIN_CLA_LINES;
+    SERVICES.HELP_ON_LINE = HELP_ON_LINE_ENTRIES;
+    ACTIONS.EXPERT_HELP = EXPERT_HELP;
 
     // (second block)
 
