@@ -1,5 +1,6 @@
 #include "calculator/documentation/documentation_actions.hpp"
 
+#include "calculator/documentation/html_guide.hpp"
 #include "calculator/documentation/news_list.hpp"
 #include "calculator/documentation/online_help.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
@@ -17,6 +18,7 @@ void Install_Documentation_Actions() {
     SERVICES.WRITE_VERNADIN_CLA = WRITE_VERNADIN_CLA_LINES;
     SERVICES.HELP_ON_LINE = HELP_ON_LINE_ENTRIES;
     ACTIONS.EXPERT_HELP = EXPERT_HELP;
+    SERVICES.CREATE_VERNADIN_HTML = CREATE_VERNADIN_HTML_GUIDE;
     ACTIONS.WRITE_VERNADIN_NEWS = WRITE_VERNADIN_NEWS;
 
     // (second block)

@@ -108,3 +108,21 @@ bool WRITE_HTML_CSS(int UNIT, std::string_view INPUT_STRING) {
 }
 
 }  // namespace Calculator
+
+namespace Calculator {
+
+std::string HTML_ESCAPE(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace Calculator

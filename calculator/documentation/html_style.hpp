@@ -3,6 +3,7 @@
 // built-in block.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace Calculator {
@@ -17,5 +18,12 @@ inline constexpr int HTML_UNIT = 46;
 // the built-in block of 35 records is written. Returns false when a record could not be written
 // (the caller reports it).
 bool WRITE_HTML_CSS(int UNIT, std::string_view INPUT_STRING);
+
+}  // namespace Calculator
+
+namespace Calculator {
+
+// The text with "&", "<" and ">" written as HTML character references.
+std::string HTML_ESCAPE(std::string_view text);
 
 }  // namespace Calculator

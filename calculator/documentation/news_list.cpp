@@ -722,7 +722,7 @@ void WRITE_VERNADIN_NEWS_LINE(std::string_view INPUT_STRING, std::string_view li
             WRITE_INFO(text.empty() ? std::string() : "   " + std::string(text));
             break;
         case News_Mode::Html:
-            (void)runtime::Write_Line(HTML_UNIT, text.empty() ? std::string() : "   " + std::string(text));
+            (void)runtime::Write_Line(HTML_UNIT, text.empty() ? std::string() : "   " + HTML_ESCAPE(text));
             break;
         case News_Mode::Text:
             (void)runtime::Write_Line(LOG_UNIT, text.empty() ? std::string() : "   " + std::string(text));
