@@ -735,7 +735,10 @@ void WRITE_VERNADIN_NEWS_LINE(std::string_view INPUT_STRING, std::string_view li
 void WRITE_VERNADIN_NEWS(std::string_view INPUT_STRING) {
     if (DEBUG.Debug_mode)
         WRITE_DEBUG_PROC_LEVEL(2, "write_vernadin_news (" + std::string(Trim_Right(INPUT_STRING)) + ")");
-    if (Mode_Of(INPUT_STRING) == News_Mode::None) return;
+    if (Mode_Of(INPUT_STRING) == News_Mode::None) {
+        WRITE_INFO(" > Unknown news output mode: \"" + std::string(Trim_Right(INPUT_STRING)) + "\" (screen, text or html) !");
+        return;
+    }
     for (std::string_view line : News_Header) WRITE_VERNADIN_NEWS_LINE(INPUT_STRING, line);
     const std::string& filter = KEYWORD_FLAGS.NEWS_YEAR;
     const bool expert = SETTINGS_DATA.Expert_mode;

@@ -20,6 +20,11 @@ namespace {
 using namespace Calculator;
 using Calculator_Test::Read_Lines;
 
+std::string Trim(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 class News_Test : public testing::Test {
   protected:
     void SetUp() override {
@@ -120,7 +125,11 @@ TEST_F(News_Test, the_expert_blocks_and_the_quoted_entries) {
 
 TEST_F(News_Test, the_mode_is_recognised_in_any_case_and_an_unknown_mode_writes_nothing) {
     for (const char* mode : {"TEXT", "text  ", "Text"}) EXPECT_EQ(Text_News("15", false, mode).size(), 18u) << mode;
-    for (const char* mode : {" text", "tex", "texts", ""}) EXPECT_TRUE(Text_News("15", false, mode).empty()) << mode;
+    // Another mode writes no news and says so (on the screen and in the log).
+    for (const char* mode : {" text", "tex", "texts", ""})
+        EXPECT_EQ(Text_News("15", false, mode),
+                  std::vector<std::string>{"   > Unknown news output mode: \"" + std::string(Trim(mode)) + "\" (screen, text or html) !"})
+            << mode;
 
     // Screen mode: through WRITE_INFO (two more blanks, three blanks for a blank line).
     KEYWORD_FLAGS.NEWS_YEAR = "15";
