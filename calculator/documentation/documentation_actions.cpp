@@ -1,5 +1,8 @@
 #include "calculator/documentation/documentation_actions.hpp"
 
+#include "calculator/documentation/html_guide.hpp"
+#include "calculator/documentation/news_list.hpp"
+#include "calculator/documentation/online_help.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -10,6 +13,13 @@ namespace Calculator {
 void Install_Documentation_Actions() {
     // -- one block per group of routines --
     // (first block)
+    // the introduction, the command-line help, the keyword help and the expert list
+    SERVICES.WRITE_HEADER = WRITE_HEADER_LINES;
+    SERVICES.WRITE_VERNADIN_CLA = WRITE_VERNADIN_CLA_LINES;
+    SERVICES.HELP_ON_LINE = HELP_ON_LINE_ENTRIES;
+    ACTIONS.EXPERT_HELP = EXPERT_HELP;
+    SERVICES.CREATE_VERNADIN_HTML = CREATE_VERNADIN_HTML_GUIDE;
+    ACTIONS.WRITE_VERNADIN_NEWS = WRITE_VERNADIN_NEWS;
 
     // (second block)
 

@@ -91,7 +91,7 @@ void MAIN_MENU() {
             WRITE_VERNADIN_CLA();
             Back_To_Log();
             WRITE_INFO("");
-            WRITE_INFO("   VERNADIN manual stored in VERNADIN_manual.txt file. ");
+            WRITE_INFO("   VERNADIN manual stored in vernadin_manual.txt file. ");
             WRITE_INFO("");
             WRITE_VERNADIN_TITLE();
         } else if (MENU_CHOICE == "4") {
@@ -124,7 +124,7 @@ void MAIN_MENU() {
             WRITE_VERNADIN_NEWS("screen");
             Back_To_Log();
             WRITE_INFO("");
-            WRITE_INFO("   VERNADIN news in VERNADIN_news.txt file. ");
+            WRITE_INFO("   VERNADIN news in vernadin_news.txt file. ");
             WRITE_INFO("");
             WRITE_VERNADIN_TITLE();
         }

@@ -23,8 +23,6 @@ namespace Calculator {
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
-void WRITE_VERNADIN_TITLE() {}
-void WRITE_VERNADIN_NEWS(std::string_view) { Report_Not_Available("news"); }
 
 bool P4P_IMPORT_JOB() {
     Keyword_Flags& K = KEYWORD_FLAGS;

@@ -4,10 +4,11 @@
 
 #include <string_view>
 
+#include "calculator/documentation/news_list.hpp"
+#include "calculator/documentation/online_help.hpp"
+
 namespace Calculator {
 
-void WRITE_VERNADIN_TITLE();
-void WRITE_VERNADIN_NEWS(std::string_view mode);
 // The P4P import; false when reading the P4P file failed.
 bool P4P_IMPORT_JOB();
 void RAW_CONVERSION_JOB();

@@ -295,7 +295,7 @@ void Run_Help_File_Jobs() {
         WRITE_VERNADIN_TITLE();
         WRITE_VERNADIN_NEWS("text");
         WRITE_INFO("");
-        WRITE_INFO("VERNADIN news are stored in the VERNADIN_news.txt file.");
+        WRITE_INFO("VERNADIN news are stored in the vernadin_news.txt file.");
         WRITE_INFO("");
         STOP_PROGRAM(0);
     }

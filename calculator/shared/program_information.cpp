@@ -34,7 +34,7 @@ void WRITE_HELP() {
         WRITE_VERNADIN_CLA();
         WRITE_INFO(" ");
         WRITE_INFO(" ");
-        WRITE_INFO("   VERNADIN manual stored in VERNADIN_manual.txt file.");
+        WRITE_INFO("   VERNADIN manual stored in vernadin_manual.txt file.");
         WRITE_INFO(" ");
     }
     Plain_Stop();

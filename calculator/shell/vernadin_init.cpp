@@ -336,14 +336,17 @@ void Init_Absorption_Texts() {
                         ";"};
 }
 
-// The keyword state to its start-up values, the two flags the reset keeps apart; then the
-// working counters and tables of the readers.
+// The keyword state to its start-up values, the two flags and the CIF title block the reset
+// keeps apart (the title block is filled once, with the banner at start, and heads every CIF
+// file written later); then the working counters and tables of the readers.
 void Init_Working_State() {
     const bool keyboard_mode = KEYWORD_FLAGS.KEYBOARD_MODE;
     const bool anticathode_selected = KEYWORD_FLAGS.ANTICATHODE_SELECTED;
+    const auto cif_title = KEYWORD_FLAGS.CIF_TITLE_LINE;
     KEYWORD_FLAGS = Keyword_Flags{};
     KEYWORD_FLAGS.KEYBOARD_MODE = keyboard_mode;
     KEYWORD_FLAGS.ANTICATHODE_SELECTED = anticathode_selected;
+    KEYWORD_FLAGS.CIF_TITLE_LINE = cif_title;
 
     ATOM_LIST_DATA.atom_count = 0;
     Symmetry_Data& symmetry = SYMMETRY_DATA;

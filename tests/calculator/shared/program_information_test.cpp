@@ -80,7 +80,7 @@ TEST_F(Program_Information, FullManualThenStop) {
     EXPECT_EQ(run.stop_status, 0);
     EXPECT_EQ(run.log, (Lines{"  <introduction>", "  <keyword help>", "   >>> List of VERNADIN commands line arguments :",
                               "       ----------------------------------------", "   ", "  <command-line help>", "   ",
-                              "   ", "     VERNADIN manual stored in VERNADIN_manual.txt file.", "   "}));
+                              "   ", "     VERNADIN manual stored in vernadin_manual.txt file.", "   "}));
 }
 
 // Help asked for two keywords: their help alone, and the program still stops.

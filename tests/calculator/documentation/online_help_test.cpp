@@ -1,0 +1,246 @@
+// The banners, the command-line help, the keyword help of a request and its word table, the
+// keyword help table and the expert list.
+#include "calculator/documentation/online_help.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calculator/documentation/keyword_help.hpp"
+#include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/keyword_names.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+
+// The screen lines printed while run() runs, without the two columns WRITE_INFO puts first.
+template <class Run>
+std::vector<std::string> Printed(Run run) {
+    testing::internal::CaptureStdout();
+    run();
+    std::vector<std::string> lines;
+    std::istringstream in(testing::internal::GetCapturedStdout());
+    for (std::string line; std::getline(in, line);) lines.push_back(line.size() >= 2 ? line.substr(2) : line);
+    return lines;
+}
+
+class Online_Help_Test : public testing::Test {
+  protected:
+    void SetUp() override {
+        VERNADIN_INIT();
+        TEXT_MODULE = Text_Module{};
+    }
+    void Request(const std::vector<std::string>& words) {
+        KEYWORD_FLAGS.NB_HELP = static_cast<int>(words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) KEYWORD_FLAGS.HELP_ARG[i] = words[i];
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+TEST_F(Online_Help_Test, the_banner_box_closes_at_column_63_for_any_text_length) {
+    struct Row {
+        std::string version, mail, url;
+    };
+    const std::vector<Row> rows = {
+        {"Feb. 2015", std::string(31, 'm'), std::string(34, 'u')},
+        {"a version text longer than sixteen", "a@b", "http://x"},
+        {"", std::string(70, 'm'), std::string(90, 'u')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        SETTINGS_DATA.VERNADIN_version = row.version;
+        SETTINGS_DATA.VERNADIN_mail = row.mail;
+        SETTINGS_DATA.VERNADIN_url = row.url;
+        const std::vector<std::string> lines = Printed(WRITE_VERNADIN_TITLE);
+        ASSERT_EQ(lines.size(), 18u);
+        EXPECT_EQ(lines.front(), " ");
+        EXPECT_EQ(lines.back(), " ");
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            SCOPED_TRACE(lines[i]);
+            EXPECT_EQ(lines[i].back(), '*');
+            const bool long_address = (i == 13 && row.mail.size() > 37) || (i == 14 && row.url.size() > 37);
+            if (!long_address) {
+                EXPECT_EQ(lines[i].size(), 63u);
+            }
+        }
+        std::string version = row.version.substr(0, 16);
+        version.resize(16, ' ');
+        EXPECT_EQ(lines[8], "  *                           " + version + "                *");
+        EXPECT_EQ(lines[13].substr(0, 23 + row.mail.size()), "  *         contact  : " + row.mail);
+        EXPECT_EQ(lines[14].substr(0, 23 + row.url.size()), "  *         Web site : " + row.url);
+        EXPECT_EQ(lines[3], "  *                 CRYSTALLOGRAPHIC CALCULATIONS             *");
+
+        // The CIF title block is filled with the banner: five lines of 59 columns, five empty.
+        const auto& cif = KEYWORD_FLAGS.CIF_TITLE_LINE;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(cif[i].back(), '#');
+            if (i != 3 || row.url.size() <= 41) {
+                EXPECT_EQ(cif[i].size(), 59u) << cif[i];
+            }
+        }
+        EXPECT_EQ(cif[3].substr(0, 17 + row.url.size()), "#                " + row.url);
+        EXPECT_EQ(cif[1], "#                   CIF file created by VERNADIn          #");
+    }
+}
+
+TEST_F(Online_Help_Test, the_cif_block_empties_its_last_lines_and_refilling_gives_the_same_tables) {
+    KEYWORD_FLAGS.CIF_TITLE_LINE[7] = "old";
+    (void)Printed(WRITE_VERNADIN_TITLE);
+    for (std::size_t i = 5; i < 10; ++i) EXPECT_TRUE(KEYWORD_FLAGS.CIF_TITLE_LINE[i].empty());
+    const Text_Module first = TEXT_MODULE;
+    DEF_TITLE_LINES();
+    DEF_KEYWORDS_LINES();
+    DEF_COMMAND_LINE_ARGUMENTS();
+    const Text_Module once = TEXT_MODULE;
+    DEF_KEYWORDS_LINES();
+    DEF_COMMAND_LINE_ARGUMENTS();
+    EXPECT_EQ(TEXT_MODULE.TITLE_LINE, first.TITLE_LINE);
+    EXPECT_EQ(TEXT_MODULE.HELP_LINE, once.HELP_LINE);
+    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB, once.HELP_LINES_NB);
+    EXPECT_EQ(TEXT_MODULE.CLA_LINE, once.CLA_LINE);
+}
+
+TEST_F(Online_Help_Test, the_introduction_prints_its_60_lines) {
+    const std::vector<std::string> lines = Printed(WRITE_HEADER_LINES);
+    ASSERT_EQ(lines.size(), 60u);
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(lines[2], "   VERNADIn has been created to perform basic crystallographic calculations or");
+    EXPECT_EQ(lines[39], std::string(47, ' ') + ".LMK");
+    EXPECT_EQ(lines[49], "   Online help can be obtained by typing \"MAN\" or \"HELP\" at the \"Enter input");
+    EXPECT_EQ(lines[58], "      d:> vernadin MAN CELL");
+    EXPECT_EQ(lines[59], " ");
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_67_lines) {
+    DEF_COMMAND_LINE_ARGUMENTS();
+    const std::vector<int> counts = {3, 3, 4, 3, 6, 6, 4, 4, 9, 5, 5, 5, 6, 4};
+    EXPECT_EQ(std::vector<int>(TEXT_MODULE.CLA_LINES_NB.begin(), TEXT_MODULE.CLA_LINES_NB.end()), counts);
+    const auto& cla = TEXT_MODULE.CLA_LINE;
+    EXPECT_EQ(cla[0][0], "   > MAN  :");
+    // The manual job writes vernadin_manual.txt: the help names that file.
+    EXPECT_EQ(cla[0][1], "       Create 'vernadin_manual.txt' file user's guide (text format).");
+    EXPECT_EQ(cla[2][1], "       Create 'vernadin.html' file user's guide (HTML format) and launch the browser");
+    EXPECT_EQ(cla[2][1].size(), 84u);
+    EXPECT_EQ(cla[8][7], std::string(16, ' ') + "in the 'vernadin.ini' setting file in the [DEVICE] and [PROGRAMS]");
+    EXPECT_EQ(cla[12][0], "   > DEBUG:");
+    EXPECT_EQ(cla[13][3], "       in the 'vernadin.log' file.");
+
+    const std::vector<std::string> lines = Printed(WRITE_VERNADIN_CLA_LINES);
+    ASSERT_EQ(lines.size(), 67u + 14u);
+    EXPECT_EQ(lines[3], " ");
+    EXPECT_EQ(lines.back(), " ");
+    EXPECT_EQ(lines[lines.size() - 2], "       in the 'vernadin.log' file.");
+}
+
+// Every name of the keyword list leads to its own entry, the help words are 356 and none leads
+// to two entries.
+TEST_F(Online_Help_Test, the_word_table_leads_every_word_to_one_entry) {
+    std::set<std::string> seen;
+    std::size_t total = 0;
+    for (const std::string& name : HELP_STRING) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(HELP_ENTRY_OF_WORD(name), Help_Index_Of(name));
+        std::istringstream list(HELP_WORD_LIST(name));
+        for (std::string word; std::getline(list, word, ',');) {
+            if (word.front() == ' ') word.erase(0, 1);
+            ++total;
+            EXPECT_TRUE(seen.insert(word).second) << word;
+            EXPECT_EQ(HELP_ENTRY_OF_WORD(word), Help_Index_Of(name)) << word;
+            EXPECT_LE(word.size(), 19u);
+        }
+    }
+    EXPECT_EQ(total, 352u + 4u);
+    struct Row {
+        const char* word;
+        int entry;
+    };
+    for (const Row& row : {Row{"MENDEL", 57}, Row{"OBV_REV", 62}, Row{"REF_DENZO", 81}, Row{"REF_EVAL", 80},
+                           Row{"DIST", 31}, Row{"DHA", 32}, Row{"CALC_POS_H", 32}, Row{"QHKL", 66}, Row{"Q_HKL", 66},
+                           Row{"SG_SUBGROUP", 100}, Row{"WRITE_Z", 135}, Row{"MAGNETISM", 52},
+                           Row{"ATOMIC_RADIUS", 25}, Row{"WRITE_SG", 132}, Row{"ZUNIT", 137}, Row{"HELP", 53},
+                           Row{"DENZO", 0}, Row{"cell", 0}, Row{"CEL", 0}, Row{"", 0}})
+        EXPECT_EQ(HELP_ENTRY_OF_WORD(row.word), row.entry) << row.word;
+}
+
+TEST_F(Online_Help_Test, a_request_prints_each_entry_or_a_not_found_message) {
+    DEF_KEYWORDS_LINES();
+    const auto entry = [](int k) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < TEXT_MODULE.HELP_LINES_NB[static_cast<std::size_t>(k - 1)]; ++i) {
+            std::string line = TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)];
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back(line.empty() ? " " : line);
+        }
+        return lines;
+    };
+    Request({"CELL", "WAVE"});
+    std::vector<std::string> expected = entry(HELP_INDEX.CELL);
+    for (const std::string& line : entry(HELP_INDEX.WAVE)) expected.push_back(line);
+    EXPECT_EQ(Printed(HELP_ON_LINE_ENTRIES), expected);
+
+    Request({"FOO", "", "D_HKL"});
+    expected = {" ", " ... unknown FOO keyword ...", " ", " ", " ... unknown  keyword ...", " "};
+    for (const std::string& line : entry(22)) expected.push_back(line);
+    EXPECT_EQ(Printed(HELP_ON_LINE_ENTRIES), expected);
+
+    Request({});
+    EXPECT_TRUE(Printed(HELP_ON_LINE_ENTRIES).empty());
+
+    // The whole list: the heading, then every entry in the order of the keyword list.
+    KEYWORD_FLAGS.NB_HELP = Keyword_Count;
+    KEYWORD_FLAGS.HELP_ARG = HELP_STRING;
+    const std::vector<std::string> all = Printed(HELP_ON_LINE_ENTRIES);
+    expected = {" ", "  >>> LIST OF VERNADIN KEYWORDS:", "      -------------------------", " "};
+    for (const std::string& name : HELP_STRING)
+        for (const std::string& line : entry(Help_Index_Of(name))) expected.push_back(line);
+    EXPECT_EQ(all, expected);
+}
+
+TEST_F(Online_Help_Test, every_help_entry_has_the_common_frame) {
+    DEF_KEYWORDS_LINES();
+    const std::vector<std::string> headers = {"ABSENT_HKL", "DIAG", "EQUIV", "LIST_EXTI_RULE", "MENDEL", "OBV_REV",
+                                              "REF_D8_VENTURE_Cu", "REF_EVAL", "REF_DENZO", "UB_MAT", "WRITE_SG",
+                                              "ZUNIT"};
+    const std::vector<int> numbers = {1, 29, 34, 47, 57, 62, 78, 80, 81, 121, 132, 137};
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        EXPECT_EQ(TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(numbers[i] - 1)][1], "  > " + headers[i] + ":");
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Keyword_Count); ++k) {
+        SCOPED_TRACE(k + 1);
+        const auto& lines = TEXT_MODULE.HELP_LINE[k];
+        const int count = TEXT_MODULE.HELP_LINES_NB[k];
+        ASSERT_GE(count, 5);
+        EXPECT_TRUE(lines[0].empty());
+        EXPECT_EQ(lines[1].substr(0, 4), "  > ");
+        EXPECT_EQ(lines[1].back(), ':');
+        EXPECT_TRUE(lines[2].empty());
+        EXPECT_TRUE(lines[static_cast<std::size_t>(count - 1)].empty());
+        for (int i = 0; i < count; ++i) EXPECT_LE(lines[static_cast<std::size_t>(i)].size(), 80u);
+        const bool matrix = k + 1 == 121 || k + 1 == 123;
+        EXPECT_EQ(lines[3].rfind(matrix ? "    . arguments:" : "    . type:", 0), 0u) << lines[3];
+    }
+    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB[52], 16);
+    EXPECT_EQ(TEXT_MODULE.HELP_LINE[52][14], "    . identical keywords:  MAN, HELP");
+    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB[123], 18);
+    EXPECT_EQ(TEXT_MODULE.HELP_LINE[123][16], "    . identical keywords:  WAVE, WAVELENGTH, WL, LAMBDA");
+    EXPECT_EQ(TEXT_MODULE.HELP_LINE[63][3], "    . type:");
+}
+
+TEST_F(Online_Help_Test, the_expert_list_has_23_lines) {
+    const std::vector<std::string> lines = Printed(EXPERT_HELP);
+    ASSERT_EQ(lines.size(), 23u);
+    EXPECT_EQ(lines[1], " > List of specific keywords (for experts only) :");
+    EXPECT_EQ(lines[14], "  . S_G, GSG, SSG =               SEARCH_GROUP get");
+    EXPECT_EQ(lines[21], "  . debug_level_3 =               1/0");
+    EXPECT_EQ(lines[22], " ");
+}
+
+}  // namespace
