@@ -392,6 +392,11 @@ struct Keyword_Flags {
     int n_selected = 0;
     std::string plot_file_name;  // 256 characters
 
+    // (elements: i1)
+    // The MAG and SHANNON reports fill their tables on first use after start-up or a reset.
+    bool MAG_DATA_DEFINED = false;      // MAG_3D and MAG_4F
+    bool SHANNON_DATA_DEFINED = false;  // SHANNON
+
     // (atom-list, space-group and molecular reports)
     // Selection of the space-group listing, set afresh by every LIST_SG line.
     std::array<bool, 7> LIST_SG_SYSTEM{};   // triclinic, monoclinic, ... cubic
