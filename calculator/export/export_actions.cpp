@@ -1,5 +1,7 @@
 #include "calculator/export/export_actions.hpp"
 
+#include "calculator/export/lmk_export.hpp"
+#include "calculator/export/scene_export.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -10,6 +12,8 @@ namespace Calculator {
 void Install_Export_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.CREATE_LMK_FILE = CREATE_LMK_FILE;
+    ACTIONS.CREATE_SCN_FILE = CREATE_SCN_FILE;
 
     // (second block)
 
