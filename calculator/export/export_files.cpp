@@ -1,5 +1,7 @@
 #include "calculator/export/export_files.hpp"
 
+#include <algorithm>
+
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/console.hpp"
 #include "library/maths/text_trim.hpp"
@@ -14,6 +16,12 @@ std::string Export_File_Name(std::string_view input_file, std::string_view kind,
     const std::string_view stem = File_Stem(path);
     if (stem.size() == path.size()) return std::string(fixed_name);
     return std::string(stem) + "_" + std::string(LTMD_Text_Utilities::Trim_Right(kind)) + std::string(ending);
+}
+
+std::string Left_Field(std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, std::min(text.size(), width)));
+    field.resize(width, ' ');
+    return field;
 }
 
 bool Write_Export_File(const std::string& name, const std::vector<std::string>& lines) {

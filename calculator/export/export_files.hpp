@@ -15,6 +15,9 @@ namespace Calculator {
 std::string Export_File_Name(std::string_view input_file, std::string_view kind, std::string_view ending,
                              std::string_view fixed_name);
 
+// A text left-aligned in width columns: blank-padded, cut to its first width characters.
+std::string Left_Field(std::string_view text, std::size_t width);
+
 // Writes lines to the file name whole (a temporary file renamed over it once complete). False,
 // with a message and the earlier file of that name left as it was, when it cannot be written.
 bool Write_Export_File(const std::string& name, const std::vector<std::string>& lines);

@@ -23,13 +23,6 @@ std::string Right_Six(std::string_view text) {
     return std::string(6 - t.size(), ' ') + std::string(t);
 }
 
-// A species symbol as the content holds it: left-aligned in six columns.
-std::string Left_Six(std::string_view text) {
-    std::string t(text.substr(0, std::min<std::size_t>(text.size(), 6)));
-    t.resize(6, ' ');
-    return t;
-}
-
 }  // namespace
 
 std::vector<std::string> Lmk_File_Lines() {
@@ -48,7 +41,7 @@ std::vector<std::string> Lmk_File_Lines() {
         const std::size_t species = std::size_t(std::clamp(C.nb_types, 0, Max_Atoms));
         std::string sfac = "SFAC ", unit = "UNIT ";
         for (std::size_t i = 0; i < species; ++i) {
-            sfac += " " + Left_Six(C.TYPE[i]);
+            sfac += " " + Left_Field(C.TYPE[i], 6);  // as stored, blank-padded
             unit += runtime::Format("(1X,F6.1)", C.NUMBER[i]);
         }
         lines.push_back(sfac);

@@ -21,12 +21,6 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Left_Field(std::string_view text, std::size_t width) {
-    std::string field(text.substr(0, std::min(text.size(), width)));
-    field.resize(width, ' ');
-    return field;
-}
-
 void Framed(const std::string& text) {
     WRITE_INFO("");
     WRITE_INFO(text);
