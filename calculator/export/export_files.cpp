@@ -1,9 +1,11 @@
 #include "calculator/export/export_files.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/console.hpp"
+#include "calculator/shared/keyword_flags.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -24,7 +26,26 @@ std::string Left_Field(std::string_view text, std::size_t width) {
     return field;
 }
 
+bool Is_Session_Input_File(const std::string& name) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return false;
+    for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {
+        const std::string given(LTMD_Text_Utilities::Trim_Blanks(*input));
+        if (given.empty()) continue;
+        if (std::filesystem::equivalent(name, given, error) && !error) return true;
+        error.clear();
+    }
+    return false;
+}
+
 bool Write_Export_File(const std::string& name, const std::vector<std::string>& lines) {
+    if (Is_Session_Input_File(name)) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + name + " is an input file of this session: it is not replaced.");
+        WRITE_INFO("");
+        return false;
+    }
     runtime::Whole_File file;
     if (file.Open(name))
         for (const std::string& line : lines) file.Check(runtime::Write_Line(file.Unit(), line));

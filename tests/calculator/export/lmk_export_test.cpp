@@ -176,4 +176,13 @@ TEST_F(LmkExport, AFileThatCannotBeWrittenIsReportedAndNoOtherIsLeft) {
     EXPECT_EQ(screen.find("has been created"), std::string::npos) << screen;
 }
 
+TEST_F(LmkExport, AnInputFileOfTheSessionIsNeverReplaced) {
+    Calculator_Test::Write_File("x_CIF.LMK", "CELL 5 5 5 90 90 90\n");
+    KEYWORD_FLAGS.HKL_FILE = "./x_CIF.LMK";
+    const std::string screen = Export("x.cif", "CIF");
+    EXPECT_NE(screen.find("!! x_CIF.LMK is an input file of this session: it is not replaced."), std::string::npos)
+        << screen;
+    EXPECT_EQ(Read_Lines("x_CIF.LMK"), (std::vector<std::string>{"CELL 5 5 5 90 90 90"}));
+}
+
 }  // namespace
