@@ -1,6 +1,8 @@
 #include "calculator/export/export_actions.hpp"
 
+#include "calculator/export/lmk_export.hpp"
 #include "calculator/export/outside_program_inputs.hpp"
+#include "calculator/export/scene_export.hpp"
 #include "calculator/keywords/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -11,6 +13,8 @@ namespace Calculator {
 void Install_Export_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.CREATE_LMK_FILE = CREATE_LMK_FILE;
+    ACTIONS.CREATE_SCN_FILE = CREATE_SCN_FILE;
 
     // (second block)
     // SHELXL, TIDY and structure-solution inputs
