@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "calculator/report/structural_report.hpp"
+
 namespace Calculator {
 
 void WRITE_VERNADIN_TITLE();
@@ -11,7 +13,6 @@ void WRITE_VERNADIN_NEWS(std::string_view mode);
 // The P4P import; false when reading the P4P file failed.
 bool P4P_IMPORT_JOB();
 void RAW_CONVERSION_JOB();
-void CREATE_STRUCTURAL_REPORT();
 void CREATE_INS_FROM_SOLVE();
 void READ_AND_MODIF_ARCHIVE(int unit);
 void READ_CIF_AND_CREATE_ARCHIVE();
