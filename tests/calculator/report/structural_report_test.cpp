@@ -234,6 +234,10 @@ TEST_F(StructuralReport, BareReportWritesHtmlWithEscapedValues) {
     const std::string command =
         std::string("/usr/bin/python3 ") + script + " archive_structural_report.HTML 'A&B<C>' 'monoclinic' > check.txt 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << Read_File("check.txt");
+    // The check itself sees a value left unescaped.
+    Write_File("bad.HTML", "<HTML><BODY><p>A&B<C></p></BODY></HTML>");
+    const std::string bad = std::string("/usr/bin/python3 ") + script + " bad.HTML 'A&B<C>' > bad.txt 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
 }
 
 TEST_F(StructuralReport, LatexReportHasItsPreambleLogosAndEscapedTitle) {
