@@ -126,14 +126,15 @@ Line_Kind Next_Line(std::string& line) {
     return Line_Kind::Item;
 }
 
-// The operator loop: one operator per line up to a blank line, a comment, the end of the file
-// or the next item (read again by the main loop).
+// The operator loop: one operator per line up to a blank line, a comment, the end of the file,
+// or the next item, "loop_" or data block (read again by the main loop).
 void Read_Operator_Loop(bool site_id, std::size_t& count) {
     std::string line;
     for (;;) {
         if (Next_Line(line) != Line_Kind::Item) return;
         if (Trim_Right(line).empty() || line.front() == '#' || line.front() == '!') return;
-        if (line.front() == '_') {
+        // The next item, loop or data block ends the operators too: the main loop reads it.
+        if (line.front() == '_' || line.starts_with("loop_") || line.starts_with("data_")) {
             (void)runtime::Backspace(ARCHIVE_REPORT_UNIT);
             return;
         }

@@ -118,6 +118,22 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_b, "6.0");
     EXPECT_FALSE(STRUCTURAL_REPORT.SQUEEZE_applied);
     EXPECT_FALSE(STRUCTURAL_REPORT.WinGX_CIF);
+
+    // Operators followed at once by the next loop or data block: neither is taken for an
+    // operator, and both are read.
+    const std::pair<const char*, const char*> follow[] = {
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, -z'\nloop_\n_cell_length_a 7.0\n", "one"},
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, -z'\ndata_two\n_cell_length_a 7.0\n", "two"},
+    };
+    for (const auto& [text, block] : follow) {
+        SetUp();
+        Write_File("b.cif", std::string("data_one\n") + text);
+        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "b.cif";
+        ASSERT_TRUE(GET_CIF_PARAMETERS());
+        EXPECT_EQ(STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, y, -z"})) << text;
+        EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "7.0") << text;
+        EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, block) << text;
+    }
 }
 
 TEST_F(StructuralReport, MalformedArchives) {
