@@ -56,7 +56,8 @@ bool Report_Kind(std::string_view field) {
 }
 
 // A kind word and a CIF file name, in either order; one field that is no kind word is the
-// file name. The text and LaTeX switches, once raised, stay raised.
+// file name. The text and LaTeX switches, once raised, stay raised until the report is written
+// (the report puts every switch back).
 void Report() {
     const Keyword_Line& K = KEYWORD_LINE;
     Command_Line_Flags& c = COMMAND_LINE_FLAGS;

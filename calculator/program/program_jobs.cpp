@@ -69,6 +69,4 @@ bool P4P_IMPORT_JOB() {
 
 void RAW_CONVERSION_JOB() { READ_RAW_FILE("1"); }
 
-void CREATE_STRUCTURAL_REPORT() { Report_Not_Available("structural report"); }
-
 }  // namespace Calculator

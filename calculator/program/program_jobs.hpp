@@ -6,13 +6,13 @@
 
 #include "calculator/documentation/news_list.hpp"
 #include "calculator/documentation/online_help.hpp"
+#include "calculator/report/structural_report.hpp"
 
 namespace Calculator {
 
 // The P4P import; false when reading the P4P file failed.
 bool P4P_IMPORT_JOB();
 void RAW_CONVERSION_JOB();
-void CREATE_STRUCTURAL_REPORT();
 void CREATE_INS_FROM_SOLVE();
 void READ_AND_MODIF_ARCHIVE(int unit);
 void READ_CIF_AND_CREATE_ARCHIVE();

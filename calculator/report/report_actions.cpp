@@ -1,6 +1,7 @@
 #include "calculator/report/report_actions.hpp"
 
 #include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/report/structural_report.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -10,6 +11,7 @@ namespace Calculator {
 void Install_Report_Actions() {
     // -- one block per group of routines --
     // (first block)
+    ACTIONS.CREATE_STRUCTURAL_REPORT = CREATE_STRUCTURAL_REPORT;
 
     // (second block)
 

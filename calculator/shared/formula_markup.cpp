@@ -1,6 +1,5 @@
 #include "calculator/shared/formula_markup.hpp"
 
-#include <algorithm>
 #include <vector>
 
 #include "calculator/shared/debug_trace.hpp"
@@ -10,11 +9,6 @@
 namespace Calculator {
 
 namespace {
-
-constexpr std::size_t Input_Length = 256;
-constexpr std::size_t Output_Length = 512;
-constexpr std::size_t Max_Parts = 32;
-constexpr std::size_t Part_Length = 8;
 
 struct Markup {
     std::string_view open, close, separator;
@@ -30,16 +24,19 @@ Markup Markup_Of(std::string_view form) {
     return {};
 }
 
-// The words of the text up to its first 256 characters; blanks in a row give empty words.
+// The blank-separated words of the formula, every one of them whole; blanks in a row give
+// empty words.
 std::vector<std::string> Parts_Of(std::string_view input) {
-    std::string rest(input.substr(0, std::min(input.size(), Input_Length)));
-    rest.resize(Input_Length, ' ');  // the fixed-length text: its last word ends at a blank
+    const auto last = input.find_last_not_of(' ');
+    if (last == std::string_view::npos) return {};
+    input = input.substr(0, last + 1);
     std::vector<std::string> parts;
-    while (parts.size() < Max_Parts && rest.find_first_not_of(' ') != std::string::npos) {
-        const std::size_t blank = rest.find(' ');
-        if (blank == std::string::npos) break;  // a 256-character word has no end
-        parts.push_back(rest.substr(0, std::min(blank, Part_Length)));
-        rest.erase(0, blank + 1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = input.find(' ', start);
+        parts.emplace_back(input.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        if (blank == std::string_view::npos) break;
+        start = blank + 1;
     }
     return parts;
 }
@@ -49,6 +46,9 @@ bool Letter_Like(char c) {
     CHECK_CHARACTER(std::string_view(&c, 1), alpha, numeric);
     return alpha;
 }
+
+// An element count: digits and the decimal point of a fractional count.
+bool Count_Character(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 }  // namespace
 
@@ -60,30 +60,27 @@ void TRANSF_MOIETY_STRING(std::string_view form, std::string_view input, std::st
     }
     const Markup markup = Markup_Of(form);
     std::string out;
-    const auto append = [&out](std::string_view text) {
-        out += text;
-        if (out.size() > Output_Length) out.resize(Output_Length);
-    };
     const std::vector<std::string> parts = Parts_Of(input);
     for (std::size_t part = 0; part < parts.size(); ++part) {
-        const bool first_part = part == 0;
-        int NUM = 0, NUM_ALPHA = 0;  // non-letters since the last letter, letters so far
-        for (const char c : parts[part]) {
-            const std::string_view character(&c, 1);
+        bool letters = false;     // a letter-like character came earlier in the part
+        bool index_open = false;  // a count of the last element is being written
+        for (std::size_t i = 0; i < parts[part].size(); ++i) {
+            const char c = parts[part][i];
+            if (i == 0 && part != 0) out += markup.separator;
             if (Letter_Like(c)) {
-                ++NUM_ALPHA;
-                if (NUM == 0 && NUM_ALPHA == 1 && !first_part) append(markup.separator);
-                else if (NUM != 0 && NUM_ALPHA != 1) append(markup.close);  // the count ends
-                append(character);
-                NUM = 0;
-            } else {
-                ++NUM;
-                if (NUM_ALPHA != 0 && NUM == 1) append(markup.open);  // a count follows letters
-                else if (NUM_ALPHA == 0 && NUM == 1 && !first_part) append(markup.separator);
-                append(character);
+                if (index_open) out += markup.close;
+                index_open = false;
+                letters = true;
+            } else if (Count_Character(c)) {
+                if (letters && !index_open) out += markup.open;
+                index_open = letters;
+            } else if (index_open) {  // a sign after a count is a charge, not part of the count
+                out += markup.close;
+                index_open = false;
             }
+            out += c;
         }
-        if (NUM != 0 && NUM_ALPHA != 0) append(markup.close);
+        if (index_open) out += markup.close;
     }
     OUTPUT_STRING = out;
 }

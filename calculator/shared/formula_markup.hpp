@@ -10,11 +10,11 @@ namespace Calculator {
 // Rewrites a formula such as "C12 H10 N2 O, 2(H2 O)" in the markup of the form "HTML"
 // (<sub>...</sub>, parts joined by &nbsp;), "LATEX" (_{...}, joined by ~), "LATEX_alltt"
 // (\sb{...}, parts run together) or "CIF" (~...~, parts run together): "C~12~H~10~N~2~O,2(H~2~O)".
-// A count is what follows the letters of a part (a sign too: "Cl-"); leading digits and signs
-// of a part (a multiplier, a charge "2+") stay plain. The input is taken to its first 256
-// characters, at most 32 parts of at most 8 characters each; the result holds at most 512
-// characters and is blank for a blank formula. Another form name gives the formula without
-// markup or separators.
+// A count is a run of digits (a decimal point included) after the letters of an element; a
+// sign after the letters or the count ("Cl-", "O2-") is a charge and stays plain, as do the
+// leading digits and signs of a part (a multiplier, a charge "2+"). Every part of the formula
+// is typeset whole, however long; the result is blank for a blank formula. Another form name
+// gives the formula without markup or separators.
 void TRANSF_MOIETY_STRING(std::string_view form, std::string_view input, std::string& OUTPUT_STRING);
 
 }  // namespace Calculator

@@ -247,6 +247,57 @@ struct Pattern_Profile_Module {
 };
 inline Pattern_Profile_Module PATTERN_PROFILE_MODULE;
 
+// (report: h1)
+// The values of an archive CIF that the structural report prints, as the file gives them
+// (uncertainties in parentheses, "?" for an item the archive lacks); the radiation and
+// temperature items are CIF_PARAMETER.REPORT_*, the settings' device type
+// CIF_PARAMETER.MEASUREMENT_device_type. Every report starts from these values: the report
+// puts them back once it is written.
+struct Report_Cif_Values {
+    bool operator==(const Report_Cif_Values&) const = default;
+    std::string formula_moiety = "?", formula_sum = "?", formula_weight = "?", formula_units_Z = "?";
+    std::string diffrn_measurement_device_type = "?", crystal_system = "?", space_group_H_M = "?";
+    std::string space_group_IT_number = "?";
+    std::string cell_length_a = "?", cell_length_b = "?", cell_length_c = "?";
+    std::string cell_angle_alpha = "?", cell_angle_beta = "?", cell_angle_gamma = "?", cell_volume = "?";
+    std::string cell_measurement_reflns_used = "?", cell_measurement_theta_min = "?";
+    std::string cell_measurement_theta_max = "?", exptl_density_diffrn = "?";
+    std::string exptl_absorpt_coefficient_mu = "?", exptl_crystal_F_000 = "?";
+    std::string exptl_crystal_size_max = "?", exptl_crystal_size_mid = "?", exptl_crystal_size_min = "?";
+    std::string exptl_crystal_colour = "?", exptl_absorpt_correction_type = "?";
+    std::string exptl_absorpt_correction_T_min = "?", exptl_absorpt_correction_T_max = "?";
+    std::string diffrn_reflns_number = "?", diffrn_reflns_av_R_equivalents = "?";
+    std::string diffrn_reflns_av_sigmaI_netI = "?", diffrn_reflns_theta_min = "?";
+    std::string diffrn_reflns_theta_max = "?";
+    std::string diffrn_reflns_limit_h_min = "?", diffrn_reflns_limit_h_max = "?";
+    std::string diffrn_reflns_limit_k_min = "?", diffrn_reflns_limit_k_max = "?";
+    std::string diffrn_reflns_limit_l_min = "?", diffrn_reflns_limit_l_max = "?";
+    std::string diffrn_measured_fraction_theta_max = "?", reflns_number_total = "?";
+    std::string reflns_number_gt = "?", refine_ls_number_parameters = "?";
+    std::string refine_ls_number_restraints = "?", refine_ls_abs_structure_Flack = "?";
+    std::string refine_ls_goodness_of_fit_ref = "?", refine_ls_R_factor_gt = "?";
+    std::string refine_ls_R_factor_all = "?", refine_ls_wR_factor_gt = "?";
+    std::string refine_ls_wR_factor_ref = "?", refine_ls_hydrogen_treatment = "constr";
+    std::string refine_diff_density_max = "?", refine_diff_density_min = "?";
+    std::string refine_diff_density_rms = "?";
+};
+
+// The structural report's state besides the switches (COMMAND_LINE_FLAGS.REPORT_*, with
+// KEYWORD_FLAGS.KEYWORD_CREATE_REPORT and COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME): what the
+// archive gave, the names of the report files and the work text of the sections.
+struct Structural_Report_State {
+    bool operator==(const Structural_Report_State&) const = default;
+    Report_Cif_Values CIF{};
+    std::string data_block_name;           // the text after "data_" (32 characters)
+    std::vector<std::string> OP_STRING;    // the archive's operators in file order, at most 192
+    bool SQUEEZE_applied = false;          // the archive holds SQUEEZE results
+    bool WinGX_CIF = false;                // the archive carries the WinGX producer line
+    std::string HTML_REPORT_FILE, TXT_REPORT_FILE, LATEX_REPORT_FILE, PDF_REPORT_FILE;
+    std::array<std::string, 2> LOGO_FILE{};  // the logo images copied for the LaTeX run
+    std::string HTML_STRING;                 // a section's typeset text (512 characters)
+};
+inline Structural_Report_State STRUCTURAL_REPORT;
+
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
 void DEALLOCATE_CGF_DATA_ARRAYS();

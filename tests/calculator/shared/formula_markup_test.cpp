@@ -26,12 +26,15 @@ TEST(FormulaMarkup, EachFormWritesItsSubscriptsAndSeparators) {
         {"LATEX_alltt", "C12 H10 N2 O, 2(H2 O)", "C\\sb{12}H\\sb{10}N\\sb{2}O,2(H\\sb{2}O)"},
         {"CIF", "C12 H10 N2 O, 2(H2 O)", "C~12~H~10~N~2~O,2(H~2~O)"},
         {"CIF ", "C6 H5 N", "C~6~H~5~N"},  // trailing blanks of the form name do not count
-        // Charges and multipliers that open a part stay plain; a sign after letters is a count.
+        // Charges and multipliers that open a part stay plain, and so does a sign after letters:
+        // only counts are subscripts.
         {"HTML", "C4 H12 N2 2+, S O4 2-",
          "C<sub>4</sub>&nbsp;H<sub>12</sub>&nbsp;N<sub>2</sub>&nbsp;2+,&nbsp;S&nbsp;O<sub>4</sub>&nbsp;2-"},
-        {"HTML", "2(Cl-)", "2(Cl<sub>-</sub>)"},
-        // A part keeps its first 8 characters.
-        {"HTML", "C12H10N2O", "C<sub>12</sub>H<sub>10</sub>N<sub>2</sub>"},
+        {"HTML", "2(Cl-)", "2(Cl-)"},
+        {"HTML", "O2- Fe0.5", "O<sub>2</sub>-&nbsp;Fe<sub>0.5</sub>"},
+        // A formula written without blanks keeps every element.
+        {"HTML", "C12H10N2O", "C<sub>12</sub>H<sub>10</sub>N<sub>2</sub>O"},
+        {"CIF", "C24H30Cl2N4O6Pt", "C~24~H~30~Cl~2~N~4~O~6~Pt"},
         // Blanks in a row make empty parts, which add nothing, not even a separator.
         {"LATEX", "C2   H6", "C_{2}~H_{6}"},
         {"CIF", "  C2 O4", "C~2~O~4~"},
@@ -46,33 +49,25 @@ TEST(FormulaMarkup, EachFormWritesItsSubscriptsAndSeparators) {
     }
 }
 
-TEST(FormulaMarkup, LongFormulaeStopAtTheirBounds) {
+TEST(FormulaMarkup, LongFormulaeKeepEveryElement) {
     DEBUG = Debug_State{};
-    // 40 parts: only the first 32 are typeset.
+    // 40 parts: every one is typeset.
     std::string input;
     for (int i = 0; i < 40; ++i) input += "C2 ";
     std::string out;
     TRANSF_MOIETY_STRING("CIF", input, out);
     std::string expected;
-    for (int i = 0; i < 32; ++i) expected += "C~2~";
+    for (int i = 0; i < 40; ++i) expected += "C~2~";
     EXPECT_EQ(out, expected);
 
-    // A formula is read to its 256th character: a word cut there has no end and is dropped.
+    // A formula longer than 256 characters is read to its end.
     std::string wide;
-    for (int i = 0; i < 10; ++i) wide += "H1 ";  // 30 characters
-    wide += std::string(240, 'x') + " N2";
+    for (int i = 0; i < 100; ++i) wide += "H1 ";
+    wide += "N2";
     TRANSF_MOIETY_STRING("CIF", wide, out);
-    std::string ten;
-    for (int i = 0; i < 10; ++i) ten += "H~1~";
-    EXPECT_EQ(out, ten);
-
-    // The result holds its first 512 characters.
-    std::string dense;
-    for (int i = 0; i < 32; ++i) dense += "C1C1C1C1 ";
-    TRANSF_MOIETY_STRING("HTML", dense, out);
-    std::string whole;
-    for (int i = 0; i < 32; ++i) whole += std::string(i ? "&nbsp;" : "") + "C<sub>1</sub>C<sub>1</sub>C<sub>1</sub>C<sub>1</sub>";
-    EXPECT_EQ(out, whole.substr(0, 512));
+    std::string all;
+    for (int i = 0; i < 100; ++i) all += "H~1~";
+    EXPECT_EQ(out, all + "N~2~");
 }
 
 }  // namespace

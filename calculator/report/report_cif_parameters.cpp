@@ -1,0 +1,249 @@
+#include "calculator/report/report_cif_parameters.hpp"
+
+#include <vector>
+
+#include "calculator/report/report_output.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::size_t Line_Length = 256;
+constexpr std::size_t Block_Name_Length = 32;
+constexpr std::size_t Max_Operators = 192;
+
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+void Read_Error_Message() {
+    WRITE_INFO("");
+    WRITE_INFO(" !! Error reading archive.CIF file !!");
+    WRITE_INFO("");
+}
+
+// A text without one pair of surrounding single quotes.
+std::string Unquoted(std::string_view text) {
+    const std::string_view value = Trim_Right(text);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+        return std::string(value.substr(1, value.size() - 2));
+    return std::string(value);
+}
+
+// The item names and the field each fills, in the order they are compared.
+struct Item_Row {
+    std::string_view name;
+    std::string* field;
+};
+
+std::vector<Item_Row> Item_Table() {
+    Report_Cif_Values& v = STRUCTURAL_REPORT.CIF;
+    Cif_Parameter& p = CIF_PARAMETER;
+    return {{
+        {"_chemical_formula_moiety", &v.formula_moiety},
+        {"_chemical_formula_sum", &v.formula_sum},
+        {"_chemical_formula_weight", &v.formula_weight},
+        {"_symmetry_cell_setting", &v.crystal_system},
+        {"_space_group_crystal_system", &v.crystal_system},
+        {"_symmetry_space_group_name_h-m", &v.space_group_H_M},
+        {"_space_group_name_h-m", &v.space_group_H_M},
+        {"_space_group_name_h-m_alt", &v.space_group_H_M},
+        {"_symmetry_int_tables_number", &v.space_group_IT_number},
+        {"_space_group_it_number", &v.space_group_IT_number},
+        {"_cell_length_a", &v.cell_length_a},
+        {"_cell_length_b", &v.cell_length_b},
+        {"_cell_length_c", &v.cell_length_c},
+        {"_cell_angle_alpha", &v.cell_angle_alpha},
+        {"_cell_angle_beta", &v.cell_angle_beta},
+        {"_cell_angle_gamma", &v.cell_angle_gamma},
+        {"_cell_volume", &v.cell_volume},
+        {"_cell_formula_units_z", &v.formula_units_Z},
+        {"_exptl_crystal_density_diffrn", &v.exptl_density_diffrn},
+        {"_cell_measurement_reflns_used", &v.cell_measurement_reflns_used},
+        {"_cell_measurement_theta_min", &v.cell_measurement_theta_min},
+        {"_cell_measurement_theta_max", &v.cell_measurement_theta_max},
+        {"_diffrn_reflns_number", &v.diffrn_reflns_number},
+        {"_reflns_number_total", &v.reflns_number_total},
+        {"_diffrn_reflns_av_r_equivalents", &v.diffrn_reflns_av_R_equivalents},
+        {"_diffrn_reflns_av_sigmai/neti", &v.diffrn_reflns_av_sigmaI_netI},
+        {"_diffrn_reflns_av_uneti/neti", &v.diffrn_reflns_av_sigmaI_netI},
+        {"_refine_ls_number_parameters", &v.refine_ls_number_parameters},
+        {"_refine_ls_number_restraints", &v.refine_ls_number_restraints},
+        {"_refine_ls_abs_structure_flack", &v.refine_ls_abs_structure_Flack},
+        {"_refine_ls_wr_factor_gt", &v.refine_ls_wR_factor_gt},
+        {"_refine_ls_r_factor_gt", &v.refine_ls_R_factor_gt},
+        {"_refine_ls_r_factor_all", &v.refine_ls_R_factor_all},
+        {"_refine_ls_wr_factor_ref", &v.refine_ls_wR_factor_ref},
+        {"_refine_ls_goodness_of_fit_ref", &v.refine_ls_goodness_of_fit_ref},
+        {"_reflns_number_gt", &v.reflns_number_gt},
+        {"_refine_diff_density_max", &v.refine_diff_density_max},
+        {"_refine_diff_density_min", &v.refine_diff_density_min},
+        {"_refine_diff_density_rms", &v.refine_diff_density_rms},
+        {"_diffrn_measurement_device_type", &v.diffrn_measurement_device_type},
+        {"_diffrn_ambient_temperature", &p.REPORT_ambient_temperature},
+        {"_diffrn_radiation_type", &p.REPORT_radiation_type},
+        {"_diffrn_radiation_probe", &p.REPORT_radiation_probe},
+        {"_diffrn_radiation_source", &p.REPORT_radiation_source},
+        {"_diffrn_radiation_monochromator", &p.REPORT_radiation_monochromator},
+        {"_diffrn_radiation_wavelength", &p.REPORT_radiation_wavelength},
+        {"_refine_ls_hydrogen_treatment", &v.refine_ls_hydrogen_treatment},
+        {"_diffrn_reflns_theta_min", &v.diffrn_reflns_theta_min},
+        {"_diffrn_reflns_theta_max", &v.diffrn_reflns_theta_max},
+        {"_diffrn_reflns_limit_h_min", &v.diffrn_reflns_limit_h_min},
+        {"_diffrn_reflns_limit_h_max", &v.diffrn_reflns_limit_h_max},
+        {"_diffrn_reflns_limit_k_min", &v.diffrn_reflns_limit_k_min},
+        {"_diffrn_reflns_limit_k_max", &v.diffrn_reflns_limit_k_max},
+        {"_diffrn_reflns_limit_l_min", &v.diffrn_reflns_limit_l_min},
+        {"_diffrn_reflns_limit_l_max", &v.diffrn_reflns_limit_l_max},
+        {"_exptl_crystal_size_max", &v.exptl_crystal_size_max},
+        {"_exptl_crystal_size_mid", &v.exptl_crystal_size_mid},
+        {"_exptl_crystal_size_min", &v.exptl_crystal_size_min},
+        {"_exptl_crystal_f_000", &v.exptl_crystal_F_000},
+        {"_diffrn_measured_fraction_theta_max", &v.diffrn_measured_fraction_theta_max},
+        {"_exptl_absorpt_coefficient_mu", &v.exptl_absorpt_coefficient_mu},
+        {"_exptl_absorpt_correction_type", &v.exptl_absorpt_correction_type},
+        {"_exptl_absorpt_correction_t_min", &v.exptl_absorpt_correction_T_min},
+        {"_exptl_absorpt_correction_t_max", &v.exptl_absorpt_correction_T_max},
+    }};
+}
+
+enum class Line_Kind { Item, End, Error };
+
+// The next line of the archive, cut to 256 characters.
+Line_Kind Next_Line(std::string& line) {
+    const runtime::Io_Result r = runtime::Read_Line(ARCHIVE_REPORT_UNIT, line);
+    if (r.end_of_file()) return Line_Kind::End;
+    if (!r.ok()) return Line_Kind::Error;
+    if (line.size() > Line_Length) line.resize(Line_Length);
+    return Line_Kind::Item;
+}
+
+// The operator loop: one operator per line up to a blank line, a comment, the end of the file,
+// or the next item, "loop_" or data block (read again by the main loop).
+void Read_Operator_Loop(bool site_id, std::size_t& count) {
+    std::string line;
+    for (;;) {
+        if (Next_Line(line) != Line_Kind::Item) return;
+        if (Trim_Right(line).empty() || line.front() == '#' || line.front() == '!') return;
+        // The next item, loop or data block ends the operators too: the main loop reads it.
+        if (line.front() == '_' || line.starts_with("loop_") || line.starts_with("data_")) {
+            (void)runtime::Backspace(ARCHIVE_REPORT_UNIT);
+            return;
+        }
+        std::string op(Trim_Left(line));
+        if (site_id) {
+            const auto blank = op.find(' ');
+            op = blank == std::string::npos ? std::string() : std::string(Trim_Left(std::string_view(op).substr(blank)));
+        }
+        op = std::string(Trim_Right(op));
+        if (!op.empty() && op.front() == '\'') op = op.size() >= 2 ? op.substr(1, op.size() - 2) : std::string();
+        // Operators beyond the 192nd are not kept.
+        if (count >= Max_Operators) continue;
+        ++count;
+        if (STRUCTURAL_REPORT.OP_STRING.size() < count) STRUCTURAL_REPORT.OP_STRING.resize(count);
+        STRUCTURAL_REPORT.OP_STRING[count - 1] = op;
+    }
+}
+
+}  // namespace
+
+void GET_CIF_VALUE(int unit, std::string_view CIF_VALUE_IN, std::string& CIF_VALUE_OUT) {
+    CIF_VALUE_OUT = std::string(Trim_Right(CIF_VALUE_IN));
+    if (CIF_VALUE_OUT.empty()) {
+        std::string line;
+        const runtime::Io_Result r = runtime::Read_Line(unit, line);
+        if (r.end_of_file()) return;
+        if (!r.ok()) {
+            Read_Error_Message();
+            return;
+        }
+        if (line.size() > Line_Length) line.resize(Line_Length);
+        CIF_VALUE_OUT = std::string(Trim_Right(Trim_Left(line)));
+    }
+    CIF_VALUE_OUT = Unquoted(CIF_VALUE_OUT);
+}
+
+bool GET_CIF_PARAMETERS() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_CIF_parameter");
+    Structural_Report_State& R = STRUCTURAL_REPORT;
+    R.SQUEEZE_applied = false;
+    const std::string archive(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
+    bool exists = false;
+    TEST_FILE_EXIST(archive, exists, "out");
+    if (!exists) {
+        if (DEBUG.Debug_mode) {
+            WRITE_DEBUG_PROC(archive, " file is missing !");
+            WRITE_DEBUG_PROC("", "");
+            WRITE_DEBUG_PROC(" VERNADIN will be stopped.", "");
+            WRITE_DEBUG_PROC("", "");
+        }
+        return false;
+    }
+    if (runtime::Is_Connected(ARCHIVE_REPORT_UNIT)) (void)runtime::Close(ARCHIVE_REPORT_UNIT);
+    if (!runtime::Open(ARCHIVE_REPORT_UNIT, archive).ok()) {
+        WRITE_INFO("");
+        WRITE_INFO(" >>> " + archive + " cannot be opened !");
+        WRITE_INFO("");
+        return false;
+    }
+    const auto table = Item_Table();
+    bool site_id = false;
+    std::size_t operators = 0;
+    std::string line;
+    for (;;) {
+        const Line_Kind kind = Next_Line(line);
+        if (kind == Line_Kind::End) break;
+        if (kind == Line_Kind::Error) {
+            Read_Error_Message();
+            break;
+        }
+        if (Trim_Right(line).empty()) continue;
+        if (line.starts_with("#  CIF produced by WinGX routine")) R.WinGX_CIF = true;
+        if (line.front() == '#') continue;
+        const std::string_view adjusted = Trim_Left(line);
+        const std::size_t blank = adjusted.find(' ');
+        if (blank == std::string_view::npos && adjusted.size() >= Line_Length) {
+            Read_Error_Message();
+            break;
+        }
+        if (line.starts_with("data_")) {
+            std::string name(Trim_Right(std::string_view(line).substr(5)));
+            if (name.size() > Block_Name_Length) name.resize(Block_Name_Length);
+            R.data_block_name = name;
+            continue;
+        }
+        const std::string_view word = adjusted.substr(0, blank);
+        const std::string field = L_CASE(word);
+        std::string value =
+            blank == std::string_view::npos ? std::string() : std::string(Trim_Left(adjusted.substr(blank)));
+        value = Unquoted(value);
+        if (field == "_exptl_crystal_colour") {
+            R.CIF.exptl_crystal_colour = value;
+        } else if (field == "_symmetry_equiv_pos_site_id" || field == "_space_group_symop_id") {
+            site_id = true;
+        } else if (field == "_symmetry_equiv_pos_as_xyz" || field == "_space_group_symop_operation_xyz") {
+            Read_Operator_Loop(site_id, operators);
+        } else if (field == "_platon_squeeze_void_nr") {
+            R.SQUEEZE_applied = true;
+        } else {
+            for (const Item_Row& row : table) {
+                if (row.field && row.name == field) {
+                    GET_CIF_VALUE(ARCHIVE_REPORT_UNIT, value, *row.field);
+                    break;
+                }
+            }
+        }
+    }
+    (void)runtime::Close(ARCHIVE_REPORT_UNIT);
+    return true;
+}
+
+}  // namespace Calculator

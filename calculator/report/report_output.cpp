@@ -1,0 +1,98 @@
+#include "calculator/report/report_output.hpp"
+
+#include <array>
+
+#include "calculator/shared/console.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+constexpr std::array Report_Units = {HTML_REPORT_UNIT, TXT_REPORT_UNIT, LATEX_REPORT_UNIT};
+std::array<bool, 3> write_failure_told{};
+std::array<std::string, 3> open_line{};
+
+std::size_t Slot_Of(int unit) {
+    for (std::size_t i = 0; i < Report_Units.size(); ++i)
+        if (Report_Units[i] == unit) return i;
+    return Report_Units.size();
+}
+
+}  // namespace
+
+void Write_Report_Text(int unit, std::string_view text) {
+    const std::size_t slot = Slot_Of(unit);
+    if (slot >= open_line.size() || !runtime::Is_Connected(unit)) return;
+    open_line[slot] += text;
+}
+
+void Write_Report_Line(int unit, std::string_view line) {
+    if (!runtime::Is_Connected(unit)) return;
+    const std::size_t slot = Slot_Of(unit);
+    runtime::Io_Result result;
+    if (slot < open_line.size() && !open_line[slot].empty()) {
+        result = runtime::Write_Line(unit, open_line[slot] + std::string(line));
+        open_line[slot].clear();
+    } else {
+        result = runtime::Write_Line(unit, line);
+    }
+    if (result.ok()) return;
+    if (slot < write_failure_told.size() && write_failure_told[slot]) return;
+    if (slot < write_failure_told.size()) write_failure_told[slot] = true;
+    const auto name = runtime::Connected_Name(unit);
+    WRITE_INFO("");
+    WRITE_INFO(" !! The report file " + name.value_or(std::string("?")) + " could not be written whole !!");
+    WRITE_INFO("");
+}
+
+void Close_Report_File(int unit) {
+    const std::size_t slot = Slot_Of(unit);
+    if (slot < open_line.size() && !open_line[slot].empty()) Write_Report_Line(unit, "");
+    if (runtime::Is_Connected(unit)) (void)runtime::Close(unit);
+    if (slot < open_line.size()) open_line[slot].clear();
+}
+
+void Close_Report_Files() {
+    for (const int unit : Report_Units) Close_Report_File(unit);
+}
+
+void Reset_Report_Write_Failures() {
+    write_failure_told.fill(false);
+    for (std::string& line : open_line) line.clear();
+}
+
+std::string Html_Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Latex_Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\': out += "\\bs "; break;
+            case '_': out += "\\_"; break;
+            case '&': out += "\\&"; break;
+            case '%': out += "\\%"; break;
+            case '$': out += "\\$"; break;
+            case '#': out += "\\#"; break;
+            case '{': out += "\\{"; break;
+            case '}': out += "\\}"; break;
+            case '~': out += "\\textasciitilde{}"; break;
+            case '^': out += "\\textasciicircum{}"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace Calculator

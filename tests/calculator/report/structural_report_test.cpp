@@ -1,0 +1,312 @@
+// The structural report: archive items, report files and headers, symbol typesetting, the title
+// and experimental section, and the state a report leaves for the next one.
+#include "calculator/report/structural_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/report/report_actions.hpp"
+#include "calculator/report/report_cif_parameters.hpp"
+#include "calculator/report/report_experimental.hpp"
+#include "calculator/report/report_header.hpp"
+#include "calculator/report/report_typesetting.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/services.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/transformation_table.hpp"
+#include "calculator/shell/vernadin_init.hpp"
+#include "tests/calculator/calculator_test_support.hpp"
+
+namespace {
+
+using namespace Calculator;
+using Calculator_Test::Read_File;
+using Calculator_Test::Read_Lines;
+using Calculator_Test::Write_File;
+
+class StructuralReport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DEF_TRANSFORMATION_MATRIX();
+        VERNADIN_INIT();
+        ACTIONS = Keyword_Actions{};
+        SERVICES = Calculator_Services{};
+        Reset_Structural_Report();
+        STRUCTURAL_REPORT = Structural_Report_State{};
+        unsetenv("VERNADIN");
+    }
+    std::string Screen(void (*run)()) {
+        testing::internal::CaptureStdout();
+        run();
+        return testing::internal::GetCapturedStdout();
+    }
+    Calculator_Test::Scratch_Folder folder_;
+};
+
+bool Has_Line(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const Archive_Text =
+    "#  CIF produced by WinGX routine CIF_UPDATE\n"
+    "data_my_crystal\n"
+    "_Chemical_Formula_Moiety\n"
+    " 'C12 H10 N2 O, 2(H2 O)'\n"
+    "_chemical_formula_sum 'C12 H14 N2 O3'\n"
+    "_chemical_formula_weight 234.25\n"
+    "  _cell_length_a 10.1234(5)\n"
+    "_cell_length_b ?\n"
+    "_cell_length_c\n"
+    "_cell_angle_alpha 90\n"
+    "_space_group_crystal_system monoclinic\n"
+    "_symmetry_space_group_name_H-M 'P 21/c'\n"
+    "_exptl_crystal_colour\n"
+    "colourless\n"
+    "_diffrn_radiation_type MoK\\a\n"
+    "_refine_ls_hydrogen_treatment mixed\n"
+    "loop_\n"
+    "_symmetry_equiv_pos_site_id\n"
+    "_symmetry_equiv_pos_as_xyz\n"
+    "1 'x, y, z'\n"
+    "2 '-x, -y, -z'\n"
+    "_cell_volume 1234.5(3)\n"
+    "loop_\n"
+    "_platon_squeeze_void_nr\n"
+    "1\n";
+
+TEST_F(StructuralReport, ArchiveItemsAreTakenAsTheFileGivesThem) {
+    Write_File("archive.cif", Archive_Text);
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "archive.cif";
+    ASSERT_TRUE(GET_CIF_PARAMETERS());
+    const Structural_Report_State& R = STRUCTURAL_REPORT;
+    EXPECT_EQ(R.data_block_name, "my_crystal");
+    EXPECT_TRUE(R.WinGX_CIF);
+    EXPECT_TRUE(R.SQUEEZE_applied);
+    EXPECT_EQ(R.CIF.formula_moiety, "C12 H10 N2 O, 2(H2 O)");  // next line, quotes and blank gone
+    EXPECT_EQ(R.CIF.formula_sum, "C12 H14 N2 O3");
+    EXPECT_EQ(R.CIF.cell_length_a, "10.1234(5)");                // indented item, uncertainty kept
+    EXPECT_EQ(R.CIF.cell_length_b, "?");
+    EXPECT_EQ(R.CIF.cell_length_c, "_cell_angle_alpha 90");      // a value-less item takes the next line
+    EXPECT_EQ(R.CIF.cell_angle_alpha, "?");
+    EXPECT_EQ(R.CIF.crystal_system, "monoclinic");
+    EXPECT_EQ(R.CIF.space_group_H_M, "P 21/c");
+    EXPECT_EQ(R.CIF.exptl_crystal_colour, "");                   // the colour is a same-line value only
+    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_type, "MoK\\a");
+    EXPECT_EQ(R.CIF.refine_ls_hydrogen_treatment, "mixed");
+    EXPECT_EQ(R.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, -y, -z"}));
+    EXPECT_EQ(R.CIF.cell_volume, "1234.5(3)");                   // the item after the operators is read
+}
+
+TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
+    Write_File("a.cif",
+               "data_first\n_cell_length_a 5.0\nloop_\n_space_group_symop_operation_xyz\n 'x, y, z'\n '-x, -y, -z'\n\n"
+               "data_second\n_cell_length_b 6.0\n");
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "a.cif";
+    ASSERT_TRUE(GET_CIF_PARAMETERS());
+    EXPECT_EQ(STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, -y, -z"}));
+    EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "second");
+    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "5.0");
+    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_b, "6.0");
+    EXPECT_FALSE(STRUCTURAL_REPORT.SQUEEZE_applied);
+    EXPECT_FALSE(STRUCTURAL_REPORT.WinGX_CIF);
+
+    // Operators followed at once by the next loop or data block: neither is taken for an
+    // operator, and both are read.
+    const std::pair<const char*, const char*> follow[] = {
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, -z'\nloop_\n_cell_length_a 7.0\n", "one"},
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, y, -z'\ndata_two\n_cell_length_a 7.0\n", "two"},
+    };
+    for (const auto& [text, block] : follow) {
+        SetUp();
+        Write_File("b.cif", std::string("data_one\n") + text);
+        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "b.cif";
+        ASSERT_TRUE(GET_CIF_PARAMETERS());
+        EXPECT_EQ(STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, y, -z"})) << text;
+        EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "7.0") << text;
+        EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, block) << text;
+    }
+}
+
+TEST_F(StructuralReport, MalformedArchives) {
+    const std::string no_blank = "_cell_length_a 1.0\n" + std::string(300, 'x') + "\n_cell_length_b 2.0\n";
+    const std::vector<std::pair<std::string, std::pair<bool, std::string>>> table = {
+        {no_blank, {true, "1.0"}},                                  // a line without a blank stops the reading
+        {"_cell_length_a\n", {false, ""}},                          // the value is missing at the end
+        {"\n\n# comment\n", {false, "?"}},                          // nothing but blanks and comments
+        {"_cell_length_a 3.0\r\n_cell_length_b 4.0\r\n", {false, "3.0"}},  // CR LF lines
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n", {false, "?"}},      // an operator loop cut by the end
+    };
+    for (const auto& [text, expected] : table) {
+        SetUp();
+        Write_File("bad.cif", text);
+        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "bad.cif";
+        bool ok = false;
+        testing::internal::CaptureStdout();
+        ok = GET_CIF_PARAMETERS();
+        const std::string screen = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok) << text;
+        EXPECT_EQ(Contains(screen, " !! Error reading archive.CIF file !!"), expected.first) << text;
+        EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, expected.second) << text;
+    }
+}
+
+TEST_F(StructuralReport, MissingArchiveIsSaidAndNoFileIsWritten) {
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "absent.cif";
+    const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
+    EXPECT_TRUE(Contains(screen, "  >>> absent.cif does not exist !")) << screen;
+    EXPECT_FALSE(std::filesystem::exists("absent_structural_report.HTML"));
+    EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, "archive.cif");  // the state is back at start-up
+}
+
+TEST_F(StructuralReport, ReportFileNamesComeFromTheArchiveStem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"archive.cif", "archive"}, {"run.2.cif", "run.2"}, {"archive", ""}, {"data.old/archive", "data"}, {".cif", ""},
+    };
+    for (const auto& [name, stem] : cases) EXPECT_EQ(Report_Stem(name), stem) << name;
+}
+
+TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
+    std::string name = "C:\\data\\my_file.cif";
+    CHECK_LATEX_FILE_NAME(name);
+    EXPECT_EQ(name, "C:\\bs data\\bs my\\_file.cif");
+
+    struct Case {
+        const char* form;
+        bool alltt;
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"HTML", false, "P 21/c", "<i>P</i>&nbsp;&nbsp;2<sub>1</sub>/<i>c</i>"},
+        {"LATEX", false, "P 21/c", "\\textit{P}~~2\\sb{1}/\\textit{c}"},
+        {"LATEX", true, "P 21/c", "\\textit{P}~2\\sb{1}/\\textit{c}"},
+        {"LATEX", true, "P21/c", "\\textit{P} 2\\sb{1}/\\textit{c}"},
+        {"LATEX", false, "P -1", "\\textit{P}~~\\overline{1}"},
+        {"HTML", false, "P -1", "<i>P</i>&nbsp;&nbsp;-1"},
+        {"HTML", false, "P", "<i>P</i>&nbsp;"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.input;
+        CHECK_LETTER_STRING(text, c.alltt, c.form);
+        CHECK_INDICE_STRING(text, c.form);
+        EXPECT_EQ(text, c.expected) << c.form << " " << c.input;
+    }
+    const std::pair<const char*, const char*> indices[] = {{"P6322", "P6<sub>3</sub><sub>2</sub>2"},
+                                                           {"P 63 2 2", "P 6<sub>3</sub> 2 2"}};
+    for (const auto& [input, expected] : indices) {
+        std::string text = input;
+        CHECK_INDICE_STRING(text, "HTML");
+        EXPECT_EQ(text, expected);
+    }
+    // The switches choose the form when the caller names none.
+    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    std::string text = "P 41";
+    CHECK_INDICE_STRING(text);
+    EXPECT_EQ(text, "P 4\\sb{1}");
+    // Markup characters of an archive formula are escaped, its counts still typeset.
+    EXPECT_EQ(Typeset_Report_Formula("HTML", "C2 H6 <x>"), "C<sub>2</sub>&nbsp;H<sub>6</sub>&nbsp;&lt;x&gt;");
+    EXPECT_EQ(Typeset_Report_Formula("LATEX", "C2 H6 % x"), "C_{2}~H_{6}~\\%~x");
+}
+
+// A whole HTML report, from the keyword's switches (no form named: the HTML form).
+TEST_F(StructuralReport, BareReportWritesHtmlWithEscapedValues) {
+    Write_File("archive.cif", std::string(Archive_Text) + "data_A&B<C>\n_diffrn_ambient_temperature 150(2)\n");
+    SETTINGS_DATA.USER_name = "bauer";
+    SETTINGS_DATA.USER_first_name = "anna";
+    SETTINGS_DATA.USER_team = "?";
+    KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::vector<std::string> lines = Read_Lines("archive_structural_report.HTML");
+    ASSERT_GE(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "<!-- Structural report (HTML file) created by VERNADIN.exe");
+    EXPECT_EQ(lines[1], "      Starting CIF file : archive.cif");
+    EXPECT_EQ(lines[6], "     Default css style");
+    EXPECT_TRUE(Has_Line(lines, "<TITLE>Structural report</TITLE>"));
+    const std::string html = Read_File("archive_structural_report.HTML");
+    EXPECT_TRUE(Contains(html, "<p class=\"header\">HTML report created by A.B. [?]  -   Date: "));
+    EXPECT_TRUE(Has_Line(lines, "<p class='title_main'><i>A&amp;B&lt;C&gt;</i>: Crystal structure report</p><br>"));
+    EXPECT_TRUE(Contains(html, "(C<sub>12</sub>&nbsp;H<sub>10</sub>&nbsp;N<sub>2</sub>&nbsp;O,&nbsp;2(H<sub>2</sub>&nbsp;O)); "
+                               "<i>M</i> = 234.25. "));
+    EXPECT_TRUE(Contains(html, "Mo-K&alpha; radiation (&lambda; = ? \xC5),"));
+    EXPECT_TRUE(Contains(html, "<i>T</i> = 150(2) K; monoclinic <i>P</i>&nbsp;&nbsp;2<sub>1</sub>/<i>c</i> (I.T.#?), "));
+    EXPECT_TRUE(Has_Line(lines, "with the aid of the <i>WINGX</i> [3] program."));
+    EXPECT_TRUE(Contains(html, "Except <span style='color:red'><b>XXX</b></span> linked hydrogen atoms"));
+    EXPECT_TRUE(Contains(html, "[4] &nbsp; ") && Contains(html, "[5] &nbsp; "));
+    EXPECT_FALSE(std::filesystem::exists("archive_structural_report.TXT"));
+    EXPECT_FALSE(std::filesystem::exists("archive_structural_report.LTX"));
+
+    // The HTML parses cleanly and shows the escaped values as text.
+    const char* script = REFINORA_TEST_DATA "/check_report_html.py";
+    if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") != 0) GTEST_SKIP() << "html5lib not installed";
+    const std::string command =
+        std::string("/usr/bin/python3 ") + script + " archive_structural_report.HTML 'A&B<C>' 'monoclinic' > check.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Read_File("check.txt");
+    // The check itself sees a value left unescaped.
+    Write_File("bad.HTML", "<HTML><BODY><p>A&B<C></p></BODY></HTML>");
+    const std::string bad = std::string("/usr/bin/python3 ") + script + " bad.HTML 'A&B<C>' > bad.txt 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+TEST_F(StructuralReport, LatexReportHasItsPreambleLogosAndEscapedTitle) {
+    Write_File("archive.cif", "data_my_crystal\n_cell_length_a 5\n");
+    std::filesystem::create_directories("settings/img");
+    Write_File("settings/img/Zentrix_logo.jpg", "z");
+    Write_File("settings/img/Tarvel_logo.jpg", "t");
+    setenv("VERNADIN", (folder_.path() / "settings").c_str(), 1);
+    COMMAND_LINE_FLAGS.REPORT_LATEX = COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    SETTINGS_DATA.Report_header = false;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    unsetenv("VERNADIN");
+    const std::vector<std::string> lines = Read_Lines("archive_structural_report.LTX");
+    ASSERT_GE(lines.size(), 75u);
+    EXPECT_EQ(lines[0], "% Structural report (LATEX file) created by VERNADIN.exe");
+    EXPECT_EQ(lines[6], "\\documentclass[11pt , a4paper]{article}");
+    EXPECT_EQ(lines[65], "\\begin{document}");
+    EXPECT_EQ(lines[69], "");
+    EXPECT_EQ(lines[70], "\\begin{figure}[h]");
+    EXPECT_EQ(lines[71], " \\includegraphics[height=30.pt]{Zentrix_logo.jpg}  \\includegraphics[height=30.pt]{Tarvel_logo.jpg}");
+    EXPECT_TRUE(std::filesystem::exists("Zentrix_logo.jpg") && std::filesystem::exists("Tarvel_logo.jpg"));
+    EXPECT_TRUE(Has_Line(lines, "\\titre{my\\_crystal: Crystal structure report}"));
+    EXPECT_FALSE(Has_Line(lines, "\\rule{\\linewidth}{0.5pt}"));  // no header block
+    EXPECT_FALSE(std::filesystem::exists("archive_structural_report.HTML"));
+    // The LaTeX file is UTF-8 throughout.
+    const std::string latex = Read_File("archive_structural_report.LTX");
+    EXPECT_TRUE(Contains(latex, "LaTeX \xC3\xA0 la langue fran\xC3\xA7" "aise"));
+}
+
+TEST_F(StructuralReport, EachReportStartsFromItsOwnArchive) {
+    Write_File("first.cif", "data_one\n_cell_length_a 5.1\n_platon_squeeze_void_nr\n");
+    Write_File("second.cif", "data_two\n_cell_length_b 6.2\n");
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "first.cif";
+    COMMAND_LINE_FLAGS.REPORT_TXT = COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    EXPECT_TRUE(std::filesystem::exists("first_structural_report.TXT"));
+    EXPECT_FALSE(std::filesystem::exists("first_structural_report.HTML"));
+    // Everything is back at its start-up value.
+    EXPECT_FALSE(COMMAND_LINE_FLAGS.REPORT_TXT || COMMAND_LINE_FLAGS.REPORT_LONG || COMMAND_LINE_FLAGS.REPORT_HTML);
+    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "?");
+    // The next report takes its own arguments and shows nothing of the first archive.
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "second.cif";
+    (void)Screen(CREATE_STRUCTURAL_REPORT);
+    const std::string html = Read_File("second_structural_report.HTML");
+    EXPECT_TRUE(Contains(html, "<i>two</i>"));
+    // (the style sheet has words such as "none": the first block's name is looked for as a value)
+    EXPECT_FALSE(Contains(html, "<i>one</i>") || Contains(html, "5.1") || Contains(html, "SQUEEZE"));
+    EXPECT_FALSE(std::filesystem::exists("second_structural_report.TXT"));
+}
+
+TEST_F(StructuralReport, InstalledForTheReportKeyword) {
+    Install_Report_Actions();
+    EXPECT_EQ(ACTIONS.CREATE_STRUCTURAL_REPORT, &CREATE_STRUCTURAL_REPORT);
+}
+
+}  // namespace
