@@ -1,0 +1,100 @@
+#include "calculator/report/report_figure.hpp"
+
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "platform/runtime/process.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
+}
+
+std::string Html_Text(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+void Write_Unit(int unit, std::string_view line) {
+    if (runtime::Is_Connected(unit)) (void)runtime::Write_Line(unit, line);
+}
+
+}  // namespace
+
+std::string Find_Structure_Image(std::string_view data_block_name, std::string_view temperature) {
+    std::string T = Trimmed(temperature);
+    if (const auto open = T.find('('); open != std::string::npos) T.erase(open);
+    const std::string built = Trimmed(data_block_name) + "_" + T + "K_ortep.gif";
+    std::vector<std::string> candidates;
+    // The name comes from the archive: one that names another folder is not looked for.
+    if (built.find_first_of("/\\") == std::string::npos) candidates.push_back(built);
+    for (const char* name : {"platon_ortep.gif", "ortep.gif", "platon_jobte.gif", "platon_Ite.gif"})
+        candidates.emplace_back(name);
+    for (const std::string& name : candidates) {
+        bool exists = false;
+        TEST_FILE_EXIST(name, exists, "out");
+        if (exists) return name;
+    }
+    return {};
+}
+
+void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temperature) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_structure_figure");
+    if (s.TXT || !(s.HTML || s.LATEX)) return;
+    const std::string image = Find_Structure_Image(s.data_block_name, temperature);
+    if (image.empty()) return;
+    if (s.HTML) {
+        for (const std::string& line : {std::string(), std::string("<br>"),
+                                        std::string("<p class='title_2'>&nbsp;&nbsp;Structure visualisation</p>"),
+                                        "<center><img width=600 src=\"" + Html_Text(image) + "\"></center>"})
+            Write_Unit(Report_Html_Unit, line);
+    }
+    if (!s.LATEX) return;
+    const auto dot = image.rfind('.');
+    const std::string png = image.substr(0, dot + 1) + "png";
+    // "./" keeps a name that begins with "-" from reading as an option of the converter.
+    const std::string failure = runtime::Run_Program(
+        {"convert", "-bordercolor", "rgb(255,255,255)", "-border", "1", "./" + image, "./" + png});
+    bool made = false;
+    TEST_FILE_EXIST(png, made, "in ");
+    if (!failure.empty() || !made) {
+        WRITE_INFO("");
+        WRITE_INFO(" >>> " + image + " could not be converted to " + png + " (" +
+                   (failure.empty() ? std::string("no file written") : failure) + "):");
+        WRITE_INFO("     the LaTeX report has no structure figure.");
+        WRITE_INFO("");
+        return;
+    }
+    for (const std::string& line : {std::string(), std::string("\\newpage"), std::string("\\SousTitre{Structure visualisation}"),
+                                    std::string(), std::string("\\begin{figure}[h]"), std::string(" \\centering"),
+                                    " \\includegraphics[width=350.pt]{" + png + "}", std::string("\\end{figure}")})
+        Write_Unit(Report_Latex_Unit, line);
+}
+
+std::vector<std::string> Html_Footer_Lines() {
+    const Settings_Data& set = SETTINGS_DATA;
+    return {"<HR>",
+            "</div class='cadre'>",
+            "<p class='retrait_1'>",
+            "<i>This HTML report has been created through <A HREF='http://" + Html_Text(Trimmed(set.VERNADIN_url)) +
+                "'>VERNADIN</A> (" + Html_Text(Trimmed(set.VERNADIN_version)) + ").",
+            "Please report bugs and problems to <A HREF='mailto:" + Html_Text(Trimmed(set.VERNADIN_mail)) + "'>" +
+                Html_Text(Trimmed(set.VERNADIN_mail)) + "</A></p>",
+            "</BODY>",
+            "</HTML>"};
+}
+
+}  // namespace Calculator

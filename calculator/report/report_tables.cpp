@@ -1,0 +1,557 @@
+#include "calculator/report/report_tables.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "calculator/cif/archive_rows.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Calculator {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string Pre_Grey = "<pre style='font-size:14' class='color_grey1'>";
+const std::string Symmetry_Heading = "Symmetry transformations used to generate equivalent atoms:";
+const std::string Angstrom = "\xC5";
+const std::string Degree = "\xB0";
+
+std::string_view Left_Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+std::string Right_Trimmed(std::string_view text) {
+    const auto last = text.find_last_not_of(" \t\r");
+    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
+}
+
+// The text blank-padded to at least width characters; a longer text is kept whole.
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string result(text);
+    if (result.size() < width) result.append(width - result.size(), ' ');
+    return result;
+}
+
+bool Same_Name(std::string_view a, std::string_view b) { return L_CASE(a) == L_CASE(b); }
+
+// "&", "<" and ">" of archive values as HTML entities.
+std::string Html_Text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+void Write_Unit(int unit, std::string_view line) {
+    if (runtime::Is_Connected(unit)) (void)runtime::Write_Line(unit, line);
+}
+
+void Html(const Report_Table_Source& s, std::string_view line) {
+    if (s.HTML) Write_Unit(Report_Html_Unit, line);
+}
+void Txt(const Report_Table_Source& s, std::string_view line) {
+    if (s.TXT) Write_Unit(Report_Txt_Unit, line);
+}
+void Latex(const Report_Table_Source& s, std::string_view line) {
+    if (s.LATEX) Write_Unit(Report_Latex_Unit, line);
+}
+void Html(const Report_Table_Source& s, const Lines& lines) {
+    for (const auto& l : lines) Html(s, l);
+}
+void Txt(const Report_Table_Source& s, const Lines& lines) {
+    for (const auto& l : lines) Txt(s, l);
+}
+void Latex(const Report_Table_Source& s, const Lines& lines) {
+    for (const auto& l : lines) Latex(s, l);
+}
+
+// The first field of a line: a word ended by a blank or a comma, or a quoted word without its
+// quotes. Empty optional for an opening quote that the line does not close.
+std::optional<std::string> First_Field(std::string_view line) {
+    const std::string_view t = Left_Trimmed(line);
+    if (t.empty()) return std::string{};
+    if (t[0] == '\'' || t[0] == '"') {
+        const auto end = t.find(t[0], 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return std::string(t.substr(1, end - 1));
+    }
+    const auto end = t.find_first_of(" \t,");
+    return std::string(t.substr(0, end));
+}
+
+void Report_Read_Error() {
+    WRITE_INFO("");
+    WRITE_INFO(" !! Error reading archive.CIF file !!");
+    WRITE_INFO("");
+}
+
+// One line of the symmetry list.
+std::string Sym_Transf_Line(const Report_Table_Source& s, int i, const Symmetry_Codes::Tag& tag, int margin) {
+    std::string op = "?";
+    if (tag.op >= 1 && static_cast<std::size_t>(tag.op) <= s.OP_STRING.size()) op = Right_Trimmed(s.OP_STRING[tag.op - 1]);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "  T = [%2d, %2d, %2d]", tag.translation[0], tag.translation[1], tag.translation[2]);
+    return std::string(margin, ' ') + " #" + std::to_string(i) + std::string(i < 10 ? 3 : 2, ' ') + Padded(op, 24) + buffer;
+}
+
+// The row of a geometry table in the HTML form: the row text padded to the table's width
+// between the span tags of the alternating classes.
+std::string Html_Span_Row(int n, std::string_view row, std::size_t width) {
+    return std::string(MULTIPLE(n, 2) ? "<span class=\"ligne_1\">" : "<span class=\"ligne_2\">") +
+           Html_Text(Padded(row, width)) + "</span>";
+}
+
+// A value of a row as a number: the text in front of a standard uncertainty, or the whole text.
+std::optional<float> Leading_Number(std::string_view text) {
+    const auto open = text.find('(');
+    const auto close = text.find(')');
+    std::string number(open != std::string_view::npos && close != std::string_view::npos && close > open
+                           ? text.substr(0, open)
+                           : text);
+    number = Right_Trimmed(Left_Trimmed(number));
+    if (number.empty()) return std::nullopt;
+    char* end = nullptr;
+    const float value = std::strtof(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// The lines that introduce and end a geometry table, form by form.
+struct Geometry_Table {
+    std::string_view key;
+    Lines html_heading, txt_heading, latex_heading;
+    Lines html_closing, latex_closing;
+    Lines html_list_heading, txt_list_heading, latex_list_heading;
+    std::size_t html_width = 70;
+    bool end_line_always = true;  // "</pre></ul>" also without a list
+};
+
+// Runs one geometry table: row_text gives the row text (without its margin) of a row, or
+// nothing for a row that is left out; it registers the row's codes in codes.
+bool Run_Geometry_Table(const Report_Table_Source& s, const Geometry_Table& table, Symmetry_Codes& codes,
+                        const std::function<std::optional<std::string>(const Report_Loop_Row&)>& row_text) {
+    int n = 0;
+    codes.Clear();
+    const bool ok = Scan_Report_Loop(
+        s.archive, table.key, [&](const Lines&) { codes.Clear(); },
+        [&](const Report_Loop_Row& row) {
+            const std::optional<std::string> text = row_text(row);
+            if (!text) return;
+            ++n;
+            if (n == 1) {
+                Html(s, table.html_heading);
+                Txt(s, table.txt_heading);
+                Latex(s, table.latex_heading);
+            }
+            Html(s, Html_Span_Row(n, std::string(10, ' ') + *text, table.html_width));
+            Txt(s, std::string(10, ' ') + *text);
+            Latex(s, std::string(5, ' ') + *text);
+        });
+    if (!ok) return false;
+    if (n != 0) {
+        Html(s, table.html_closing);
+        Latex(s, table.latex_closing);
+    }
+    if (codes.Any()) {
+        Html(s, table.html_list_heading);
+        Txt(s, table.txt_list_heading);
+        Latex(s, table.latex_list_heading);
+        WRITE_SYM_TRANSF(s, codes);
+    }
+    if (table.end_line_always || codes.Any()) Html(s, "</pre></ul>");
+    return true;
+}
+
+// The printed atom: its label followed by its tag.
+std::string Tagged(const Report_Loop_Row& row, std::string_view label_item, std::string_view code_item,
+                   Symmetry_Codes& codes) {
+    return row.Value(label_item) + codes.Register(row.Value(code_item));
+}
+
+std::string Text_Title(std::string_view title, const Report_Table_Source& s) {
+    return "  " + std::string(title) + Right_Trimmed(s.data_block_name) + ".";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Symmetry codes
+
+void Symmetry_Codes::Clear() {
+    codes_.clear();
+    tags_.clear();
+}
+
+std::string Symmetry_Codes::Register(std::string_view code) {
+    const std::string c = Right_Trimmed(Left_Trimmed(code));
+    if (c.empty() || c == "?" || c[0] == '.') return {};
+    const auto known = std::find(codes_.begin(), codes_.end(), c);
+    if (known != codes_.end()) return BUILD_STRING_N(static_cast<int>(known - codes_.begin()) + 1);
+    Tag tag;
+    if (!GET_SYM_OP(c, tag.op, tag.translation)) return "_" + c;
+    codes_.push_back(c);
+    tags_.push_back(tag);
+    return BUILD_STRING_N(static_cast<int>(tags_.size()));
+}
+
+bool GET_SYM_OP(std::string_view code, int& op, std::array<int, 3>& translation) {
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto underscore = code.find('_');
+    if (underscore != std::string_view::npos) {
+        const std::string_view number = code.substr(0, underscore);
+        const std::string_view cell = code.substr(underscore + 1);
+        if (!digits(number) || number.size() > 6 || cell.size() != 3 || !digits(cell)) return false;
+        op = std::stoi(std::string(number));
+        for (int j = 0; j < 3; ++j) translation[j] = cell[j] - '0' - 5;
+        return true;
+    }
+    translation = {0, 0, 0};
+    if (code.find('.') != std::string_view::npos) {
+        op = 1;
+        return true;
+    }
+    if (!digits(code) || code.size() > 6) return false;
+    op = std::stoi(std::string(code));
+    return true;
+}
+
+std::string BUILD_STRING_N(int number) { return "_#" + std::to_string(number); }
+
+void WRITE_SYM_TRANSF(const Report_Table_Source& s, const Symmetry_Codes& codes) {
+    const auto& tags = codes.Tags();
+    if (tags.empty()) return;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const std::string line = Sym_Transf_Line(s, static_cast<int>(i) + 1, tags[i], 10);
+        Html(s, Html_Text(line));
+        Txt(s, line);
+    }
+    Latex(s, "\\begin{verbatim}");
+    for (std::size_t i = 0; i < tags.size(); ++i) Latex(s, Sym_Transf_Line(s, static_cast<int>(i) + 1, tags[i], 5));
+    Latex(s, "\\end{verbatim}");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop scan
+
+std::string Report_Loop_Row::Value(std::string_view item) const {
+    if (!items) return "?";
+    for (std::size_t i = 0; i < items->size(); ++i)
+        if (Same_Name((*items)[i], item)) return i < values.size() ? values[i] : std::string("?");
+    return "?";
+}
+
+bool Scan_Report_Loop(const std::string& archive, std::string_view key,
+                      const std::function<void(const Lines&)>& on_header,
+                      const std::function<void(const Report_Loop_Row&)>& on_row) {
+    std::ifstream in(archive, std::ios::binary);
+    if (!in) return true;  // the report's driver has told a missing archive already
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    in.close();
+
+    Lines header;
+    bool in_header = false, in_text = false;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::string& line = lines[i];
+        // A text field (between lines that begin with ";") holds no items.
+        if (in_text) {
+            if (!line.empty() && line[0] == ';') in_text = false;
+            ++i;
+            continue;
+        }
+        if (!line.empty() && line[0] == ';') {
+            in_text = true;
+            in_header = false;
+            ++i;
+            continue;
+        }
+        if (Left_Trimmed(line).empty()) {
+            ++i;
+            continue;
+        }
+        const std::optional<std::string> first = First_Field(line);
+        if (!first) {
+            Report_Read_Error();
+            return false;
+        }
+        if (Same_Name(*first, "loop_")) {
+            in_header = true;
+            header.clear();
+            ++i;
+            continue;
+        }
+        if (!in_header || first->empty() || (*first)[0] != '_') {
+            in_header = false;
+            ++i;
+            continue;
+        }
+        header.push_back(*first);
+        ++i;
+        if (!Same_Name(*first, key)) continue;
+
+        // The loop of the key: the rest of its item names, then its rows.
+        while (i < lines.size() && Left_Trimmed(lines[i]).starts_with("_")) {
+            header.push_back(First_Field(lines[i]).value_or(""));
+            ++i;
+        }
+        on_header(header);
+        Report_Loop_Row row;
+        row.items = &header;
+        const auto emit = [&](Lines values) {
+            row.values = std::move(values);
+            on_row(row);
+        };
+        Lines pending;
+        while (i < lines.size()) {
+            const std::string_view t = Left_Trimmed(lines[i]);
+            if (t.starts_with("_")) {
+                ++i;
+                continue;
+            }
+            if (t.empty() || L_CASE(t.substr(0, 5)) == "loop_" || t[0] == ';' || t[0] == '#') {
+                if (!lines[i].empty() && lines[i][0] == ';') in_text = true;
+                ++i;
+                break;
+            }
+            // A row may run over several lines: values are gathered until the loop has them all;
+            // values beyond the loop's items on a row's last line are no part of the table.
+            Lines values = Split_Archive_Row(t, 100000);
+            pending.insert(pending.end(), values.begin(), values.end());
+            if (pending.size() >= header.size()) {
+                pending.resize(header.size());
+                emit(std::move(pending));
+                pending.clear();
+            }
+            ++i;
+        }
+        if (!pending.empty()) emit(pending);  // the last row lacks values: those print "?"
+        in_header = false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table 2: atomic coordinates
+
+bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_atomic_coordinates");
+    const std::string header = "Atom           x              y              z              occ.               U(eq)";
+    const std::string rule = "     " + std::string(100, '-');
+    Html(s, Lines{"<br>", "<p class='title_2'>",
+                  "&nbsp;&nbsp;Atomic coordinates, site occupancy (%) and equivalent isotropic displacement  parameters (" +
+                      Angstrom + "<sup>2</sup>). ",
+                  "U(eq) is defined as one third of the trace of the orthogonalized U<sub>ij</sub> tensor.", "</p>",
+                  Pre_Grey});
+    Txt(s, Lines{"", "", "  Table 2. Atomic coordinates, site occupancy (%) and equivalent isotropic displacement ",
+                 "           parameters (" + Angstrom + "^2) for " + Right_Trimmed(s.data_block_name) + ".",
+                 "           U(eq) is defined as one third of the trace of the orthogonalized Uij tensor.", ""});
+    Latex(s, Lines{"\\newpage",
+                   "\\SousTitre{Atomic coordinates, site occupancy (\\%) and equivalent isotropic displacement "
+                   "parameters ($\\AA^2$). U(eq) is defined as one third of the trace of the "
+                   "orthogonalized $U_{ij}$ tensor.}",
+                   "", "\\begin{verbatim}"});
+    const bool ok = Scan_Report_Loop(
+        s.archive, "_atom_site_label",
+        [&](const Lines&) {
+            Html(s, Lines{std::string(10, ' ') + header, ""});
+            Txt(s, Lines{rule, std::string(10, ' ') + header, rule, ""});
+            Latex(s, Lines{std::string(5, ' ') + header, ""});
+        },
+        [&](const Report_Loop_Row& row) {
+            std::string fields;
+            for (const char* item : {"_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
+                                     "_atom_site_fract_z", "_atom_site_occupancy", "_atom_site_U_iso_or_equiv"})
+                fields += Padded(row.Value(item), 12) + "   ";
+            Html(s, Html_Text(std::string(10, ' ') + fields));
+            Txt(s, std::string(10, ' ') + fields);
+            Latex(s, std::string(5, ' ') + fields);
+        });
+    if (!ok) return false;
+    Html(s, Lines{"</pre>", "<br>"});
+    Latex(s, Lines{"\\end{verbatim}", ""});
+    Txt(s, rule);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table 3: anisotropic displacement parameters
+
+bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_anisotropic_table");
+    const std::string header = "Atom           U11            U22            U33            U23            U13            U12";
+    const std::string rule = "     " + std::string(110, '-');
+    Latex(s, Lines{"\\newpage", "\\noindent", "\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}", ""});
+    int n = 0;
+    const bool ok = Scan_Report_Loop(
+        s.archive, "_atom_site_aniso_label", [](const Lines&) {},
+        [&](const Report_Loop_Row& row) {
+            if (++n == 1) {
+                Html(s, Lines{"<p class='title_2'>&nbsp;&nbsp;Anisotropic displacement parameters (" + Angstrom +
+                                  "<sup>2</sup>)</p>",
+                              "<p class='retrait_1'>The anisotropic displacement factor exponent takes the form: "
+                              "-2&pi;<sup>2</sup> [ h<sup>2</sup> a*<sup>2</sup> U<sub>11</sub> + ... "
+                              "+ 2 h k a* b* U<sub>12</sub> ]. </p>",
+                              Pre_Grey, std::string(10, ' ') + header, ""});
+                Txt(s, Lines{"", "",
+                             "  Table 3. Anisotropic displacement parameters (" + Angstrom + "^2) for " +
+                                 Right_Trimmed(s.data_block_name) + ".",
+                             "           The anisotropic displacement factor exponent takes the form:",
+                             "           -2pi^2 [ h^2 a*^2 U11> + ...  + 2 h k a* b* U12 ].", "", rule,
+                             std::string(10, ' ') + header, rule, ""});
+                Latex(s, Lines{"The anisotropic displacement factor exponent takes the form:"
+                               "$-2\\pi^2 [h^2 a^{*2} U_{11} + ... + 2hka^*b^*U_{12}]$",
+                               "", "\\begin{verbatim}", std::string(5, ' ') + header, ""});
+            }
+            std::string fields;
+            for (const char* item : {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+                                     "_atom_site_aniso_U_33", "_atom_site_aniso_U_23", "_atom_site_aniso_U_13",
+                                     "_atom_site_aniso_U_12"})
+                fields += Padded(row.Value(item), 12) + "   ";
+            Html(s, Html_Text(std::string(10, ' ') + fields));
+            Txt(s, std::string(10, ' ') + fields);
+            Latex(s, std::string(5, ' ') + fields);
+        });
+    if (!ok) return false;
+    if (n > 0) {
+        Html(s, "</pre>");
+        Latex(s, "\\end{verbatim}");
+        Txt(s, rule);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables 4 and 5: bond lengths and angles
+
+bool REPORT_BOND_TABLE(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_bond_table");
+    Geometry_Table table;
+    table.key = "_geom_bond_atom_site_label_1";
+    table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + Angstrom + "]</p>", Pre_Grey};
+    table.txt_heading = {"", "", Text_Title("Table 4. Bond lengths [" + Angstrom + "] for ", s), ""};
+    table.latex_heading = {"", "\\newpage", "\\SousTitre{Bond length [\\AA]}", "", "\\begin{verbatim}"};
+    table.html_closing = {"</pre>", "<br>"};
+    table.latex_closing = {"\\end{verbatim} "};
+    table.html_list_heading = {"", "<p class='retrait_1'>" + Symmetry_Heading + "</p>",
+                               "<pre style='font-size:14' class='color_grey'>"};
+    table.txt_list_heading = {"", "   " + Symmetry_Heading, ""};
+    table.latex_list_heading = {"", Symmetry_Heading, ""};
+    table.end_line_always = false;
+    Symmetry_Codes codes;
+    return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
+        const std::string atom2 = Tagged(row, "_geom_bond_atom_site_label_2", "_geom_bond_site_symmetry_2", codes);
+        return Padded(row.Value("_geom_bond_atom_site_label_1"), 4) + " - " + Padded(atom2, 8) + " = " +
+               Right_Trimmed(row.Value("_geom_bond_distance"));
+    });
+}
+
+bool REPORT_ANGLE_TABLE(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_angle_table");
+    Geometry_Table table;
+    table.key = "_geom_angle_atom_site_label_1";
+    table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Angles [" + Degree + "]</p>", Pre_Grey};
+    table.txt_heading = {"", Text_Title("Table 5. Angles [deg] for ", s), ""};
+    table.latex_heading = {"", "\\newpage", "\\SousTitre{Angles [\\degre]}", "", "\\begin{verbatim}"};
+    table.html_closing = {"</pre>", "<br>"};
+    table.latex_closing = {"\\end{verbatim}"};
+    table.html_list_heading = {"</pre>", "", "<p class='retrait_1'>" + Symmetry_Heading + "</p>", Pre_Grey};
+    table.txt_list_heading = {"", "   " + Symmetry_Heading, ""};
+    table.latex_list_heading = {"", " " + Symmetry_Heading, ""};
+    Symmetry_Codes codes;
+    return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
+        const std::string atom1 = Tagged(row, "_geom_angle_atom_site_label_1", "_geom_angle_site_symmetry_1", codes);
+        const std::string atom3 = Tagged(row, "_geom_angle_atom_site_label_3", "_geom_angle_site_symmetry_3", codes);
+        return Padded(atom1, 8) + " - " + Padded(row.Value("_geom_angle_atom_site_label_2"), 8) + " - " +
+               Padded(atom3, 8) + " = " + Right_Trimmed(row.Value("_geom_angle"));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables 6 and 7: torsion angles and hydrogen bonds
+
+bool REPORT_TORSION_TABLE(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_torsion_table");
+    Geometry_Table table;
+    table.key = "_geom_torsion_atom_site_label_1";
+    table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Degree + "]</p>", Pre_Grey};
+    table.txt_heading = {"", Text_Title("Table 6. Torsion angles [deg] for ", s), ""};
+    table.latex_heading = {"", "\\newpage", "\\SousTitre{Torsion angles [\\degre]}", "", "\\begin{verbatim}"};
+    table.html_closing = {"</pre><br>"};
+    table.latex_closing = {"\\end{verbatim}"};
+    table.html_list_heading = {"", "<p class='retrait_1'>" + Symmetry_Heading + "</p>", Pre_Grey};
+    table.txt_list_heading = {"", "   " + Symmetry_Heading, ""};
+    table.latex_list_heading = {"", " " + Symmetry_Heading, ""};
+    Symmetry_Codes codes;
+    return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
+        const std::string angle = Right_Trimmed(row.Value("_geom_torsion"));
+        const std::optional<float> value = Leading_Number(angle);
+        if (!value) {
+            WRITE_INFO("");
+            WRITE_INFO(" >>> Torsion angle " + angle + " is not a number: the row is left out.");
+            WRITE_INFO("");
+            return std::nullopt;
+        }
+        // The limit excludes nearly planar torsions of either sign.
+        if (std::fabs(*value) > s.torsion_limit) return std::nullopt;
+        std::string text;
+        for (int i = 1; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string atom =
+                Tagged(row, "_geom_torsion_atom_site_label_" + n, "_geom_torsion_site_symmetry_" + n, codes);
+            text += Padded(atom, 8) + (i < 4 ? " - " : " = ");
+        }
+        return text + angle;
+    });
+}
+
+bool REPORT_HBOND_TABLE(const Report_Table_Source& s) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_hbond_table");
+    Geometry_Table table;
+    table.key = "_geom_hbond_atom_site_label_D";
+    table.html_heading = {"<br>", "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + Angstrom + " and deg.] </p>",
+                          Pre_Grey};
+    table.txt_heading = {"", "", Text_Title("Table 7. Hydrogen bonds [A and deg.] for ", s), ""};
+    table.latex_heading = {"\\newpage", "\\SousTitre{Hydrogen bonds [\\AA~ and \\degre]}", "", "\\begin{verbatim}"};
+    table.html_closing = {"</pre>"};
+    table.latex_closing = {"\\end{verbatim}"};
+    table.html_list_heading = {"</pre>", "", "<p class='retrait_1'>" + Symmetry_Heading + "</p>", Pre_Grey};
+    table.txt_list_heading = {"", "   " + Symmetry_Heading, ""};
+    table.latex_list_heading = {"", " " + Symmetry_Heading, ""};
+    table.html_width = 92;
+    Symmetry_Codes codes;
+    return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
+        const std::string tag = codes.Register(row.Value("_geom_hbond_site_symmetry_A"));
+        return Padded(row.Value("_geom_hbond_atom_site_label_D"), 4) + " - " +
+               Padded(row.Value("_geom_hbond_atom_site_label_H"), 4) + ".... " +
+               Padded(row.Value("_geom_hbond_atom_site_label_A"), 4) + Padded(tag, 8) +
+               Padded(row.Value("_geom_hbond_distance_DH"), 12) + Padded(row.Value("_geom_hbond_distance_HA"), 12) +
+               Padded(row.Value("_geom_hbond_distance_DA"), 12) + Padded(row.Value("_geom_hbond_angle_DHA"), 12);
+    });
+}
+
+bool REPORT_ARCHIVE_TABLES(const Report_Table_Source& s) {
+    return REPORT_ATOMIC_COORDINATES(s) && REPORT_ANISOTROPIC_TABLE(s) && REPORT_BOND_TABLE(s) &&
+           REPORT_ANGLE_TABLE(s) && REPORT_TORSION_TABLE(s) && REPORT_HBOND_TABLE(s);
+}
+
+}  // namespace Calculator
