@@ -1,6 +1,6 @@
 #include "calculator/report/report_crystal_data.hpp"
 
-#include "calculator/report/pending_h2.hpp"
+#include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"

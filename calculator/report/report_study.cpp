@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calculator/report/pending_h2.hpp"
+#include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
