@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/export/export_files.hpp"
 #include "calculator/readers/shelx_rewrite.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -46,45 +47,6 @@ void Report_Created(const std::string& line) {
     WRITE_INFO("");
     WRITE_INFO(line);
     WRITE_INFO("");
-}
-
-void Report_Not_Created(const std::string& name) {
-    WRITE_INFO("");
-    WRITE_INFO("  !! " + name + " cannot be created.");
-    WRITE_INFO("");
-}
-
-// Whether the file is one the structure or the reflections were read from.
-bool Is_An_Input_File(const std::string& name) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    std::error_code error;
-    if (!std::filesystem::exists(name, error)) return false;
-    for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {
-        const std::string given(Trim_Right(*input));
-        if (given.empty()) continue;
-        if (std::filesystem::equivalent(name, given, error) && !error) return true;
-        error.clear();
-    }
-    return false;
-}
-
-// Writes the lines as the whole file; false (and a message naming the file) when it could not
-// be written, in which case an earlier file of that name is left as it was.
-bool Write_Whole(const std::string& name, const std::vector<std::string>& lines) {
-    if (Is_An_Input_File(name)) {
-        WRITE_INFO("");
-        WRITE_INFO("  !! " + name + " is an input file of this session: it is not replaced.");
-        WRITE_INFO("");
-        return false;
-    }
-    runtime::Whole_File file;
-    if (file.Open(name))
-        for (const std::string& line : lines) file.Check(runtime::Write_Line(file.Unit(), line));
-    if (!file.Commit()) {
-        Report_Not_Created(name);
-        return false;
-    }
-    return true;
 }
 
 int Species_Count() { return std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms); }
@@ -195,7 +157,7 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     }
     lines.emplace_back("HKLF  4");
     lines.emplace_back("END");
-    if (Write_Whole(name, lines)) Report_Created("   >> " + name + " file has been created.");
+    if (Write_Export_File(name, lines)) Report_Created("   >> " + name + " file has been created.");
 }
 
 void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
@@ -214,7 +176,7 @@ void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) 
             runtime::Format("(A4,4F10.5)", runtime::Fixed(A.ATOM_LABEL[k], 4), x[0], x[1], x[2], A.ATOM_OCC[k]));
     }
     lines.emplace_back("END");
-    if (Write_Whole(name, lines)) Report_Created("   >> " + name + " file has been created.");
+    if (Write_Export_File(name, lines)) Report_Created("   >> " + name + " file has been created.");
 }
 
 void MANDATORY_KEYWORD(std::string_view KEYWORD_NAME, std::string_view PROGRAM_NAME, bool& OK) {
@@ -266,7 +228,7 @@ void CREATE_SIR_FILE() {
         "      shelx  " + root + ".res",
         "%end",
     };
-    if (Write_Whole("vernadin_SIR97.in", lines))
+    if (Write_Export_File("vernadin_SIR97.in", lines))
         Report_Created("   >> vernadin_SIR97.in input file for SIR97 has been created");
 }
 
@@ -289,7 +251,7 @@ void CREATE_SHELXS_FILE() {
         lines.push_back(runtime::Format("(A,3(1X,F6.3))", "SIZE  ", s[0], s[1], s[2]));
     }
     for (const char* fixed : {"PATT", "HKLF  4", "END"}) lines.emplace_back(fixed);
-    if (Write_Whole("vernadin_SHELXS.ins", lines))
+    if (Write_Export_File("vernadin_SHELXS.ins", lines))
         Report_Created("   >> vernadin_SHELXS.ins input file for SHELXS/T has been created");
 }
 
@@ -361,7 +323,7 @@ void CREATE_SUPERFLIP_FILE() {
                                "dataformat shelx",
                                "fbegin  " + std::string(Trim_Right(K.HKL_FILE_SHELX)),
                                "endf"});
-    if (Write_Whole("vernadin_SUPERFLIP.in", lines))
+    if (Write_Export_File("vernadin_SUPERFLIP.in", lines))
         Report_Created("   >> vernadin_SUPERFLIP.in input file for SUPERFLIP has been created");
 }
 
