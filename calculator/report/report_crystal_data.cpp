@@ -164,7 +164,7 @@ std::vector<std::string> Crystal_Data_Lines(std::string_view form_name, const Re
     if (html) {
         L.emplace_back();
         L.push_back(twelve + "<sup><i>a</i></sup><i>R<sub>int</sub></i>&nbsp;=&nbsp;&#8721; &#124;F<sub>o</sub><sup>2</sup> " +
-                    "&nbsp;-&nbsp;< F<sub>o</sub><sup>2</sup>>&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>");
+                    "&nbsp;-&nbsp;&lt; F<sub>o</sub><sup>2</sup>&gt;&#124; / &#8721;[F<sub>o</sub><sup>2</sup>]<br>");
         L.push_back(twelve + "<sup><i>b</i></sup><i>S</i> = {&#8721; [<i>w</i>(F<sub>o</sub><sup>2</sup> " +
                     " -  F<sub>c</sub><sup>2</sup>)<sup>2</sup>] / (<i>n</i> - <i>p</i>)}<sup>1/2</sup> <br>");
         L.push_back(twelve + "<sup><i>c</i></sup><i>R</i>1 = &#8721; &#124; &#124;<i>F<sub>o</sub></i>&#124; - &#124;" +

@@ -1,6 +1,6 @@
 #include "calculator/report/report_experimental.hpp"
 
-#include "calculator/report/pending_h1.hpp"
+#include "calculator/report/report_sections.hpp"
 #include "calculator/report/report_output.hpp"
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/debug_trace.hpp"

@@ -1,5 +1,6 @@
 #include "calculator/report/report_figure.hpp"
 
+#include "calculator/report/report_output.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -28,9 +29,7 @@ std::string Html_Text(std::string_view text) {
     return out;
 }
 
-void Write_Unit(int unit, std::string_view line) {
-    if (runtime::Is_Connected(unit)) (void)runtime::Write_Line(unit, line);
-}
+void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
 
 }  // namespace
 
@@ -92,7 +91,7 @@ std::vector<std::string> Html_Footer_Lines() {
             "<i>This HTML report has been created through <A HREF='http://" + Html_Text(Trimmed(set.VERNADIN_url)) +
                 "'>VERNADIN</A> (" + Html_Text(Trimmed(set.VERNADIN_version)) + ").",
             "Please report bugs and problems to <A HREF='mailto:" + Html_Text(Trimmed(set.VERNADIN_mail)) + "'>" +
-                Html_Text(Trimmed(set.VERNADIN_mail)) + "</A></p>",
+                Html_Text(Trimmed(set.VERNADIN_mail)) + "</A></i></p>",
             "</BODY>",
             "</HTML>"};
 }

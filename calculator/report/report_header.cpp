@@ -261,7 +261,11 @@ void LATEX_PREAMBULE() {
     // The logos, both or none, from the img folder of the settings folder.
     const char* settings = std::getenv("VERNADIN");
     const std::string folder = settings ? Trimmed(std::string(Trim_Blanks(settings))) : std::string();
-    if (folder.empty()) return;
+    // Only logos really copied are named (and removed after the LaTeX run).
+    if (folder.empty()) {
+        R.LOGO_FILE = {};
+        return;
+    }
     std::error_code error;
     bool both = true;
     std::filesystem::path logo_path[2];
@@ -269,7 +273,10 @@ void LATEX_PREAMBULE() {
         logo_path[i] = std::filesystem::path(folder) / "img" / R.LOGO_FILE[static_cast<std::size_t>(i)];
         both = both && std::filesystem::is_regular_file(logo_path[i], error);
     }
-    if (!both) return;
+    if (!both) {
+        R.LOGO_FILE = {};
+        return;
+    }
     for (int i = 0; i < 2; ++i)
         std::filesystem::copy_file(logo_path[i], R.LOGO_FILE[static_cast<std::size_t>(i)],
                                    std::filesystem::copy_options::overwrite_existing, error);

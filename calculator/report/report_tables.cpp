@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "calculator/cif/archive_rows.hpp"
+#include "calculator/report/report_output.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -21,8 +22,8 @@ using Lines = std::vector<std::string>;
 
 const std::string Pre_Grey = "<pre style='font-size:14' class='color_grey1'>";
 const std::string Symmetry_Heading = "Symmetry transformations used to generate equivalent atoms:";
-const std::string Angstrom = "\xC5";
-const std::string Degree = "\xB0";
+const std::string Angstrom(LATIN1_ANGSTROM);
+const std::string Degree(LATIN1_DEGREE);
 
 std::string_view Left_Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -44,21 +45,9 @@ std::string Padded(std::string_view text, std::size_t width) {
 bool Same_Name(std::string_view a, std::string_view b) { return L_CASE(a) == L_CASE(b); }
 
 // "&", "<" and ">" of archive values as HTML entities.
-std::string Html_Text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
+std::string Html_Text(std::string_view text) { return Html_Escaped(text); }
 
-void Write_Unit(int unit, std::string_view line) {
-    if (runtime::Is_Connected(unit)) (void)runtime::Write_Line(unit, line);
-}
+void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line); }
 
 void Html(const Report_Table_Source& s, std::string_view line) {
     if (s.HTML) Write_Unit(Report_Html_Unit, line);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/report/report_output.hpp"
+
 namespace Calculator {
 
 // What a table needs of the report: the forms that are on (their report files open on the
@@ -25,9 +27,9 @@ struct Report_Table_Source {
 };
 
 // The report units of the three forms.
-inline constexpr int Report_Html_Unit = 46;
-inline constexpr int Report_Txt_Unit = 48;
-inline constexpr int Report_Latex_Unit = 49;
+inline constexpr int Report_Html_Unit = HTML_REPORT_UNIT;
+inline constexpr int Report_Txt_Unit = TXT_REPORT_UNIT;
+inline constexpr int Report_Latex_Unit = LATEX_REPORT_UNIT;
 
 // The site-symmetry codes of one table, numbered 1, 2, 3 ... in the order in which distinct
 // codes first appear.

@@ -1,6 +1,6 @@
 #include "calculator/report/structural_report.hpp"
 
-#include "calculator/report/pending_h1.hpp"
+#include "calculator/report/report_sections.hpp"
 #include "calculator/report/report_cif_parameters.hpp"
 #include "calculator/report/report_experimental.hpp"
 #include "calculator/report/report_header.hpp"
@@ -34,9 +34,8 @@ void CREATE_REPORT() {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report");
     REPORT_TITLE_AND_EXPERIMENTAL();
     REPORT_CRYSTAL_DATA_TABLE();
-    REPORT_ATOM_TABLES();
-    REPORT_BOND_TABLES();
-    REPORT_TORSION_AND_HBOND_TABLES();
+    // A table that cannot read the archive has said so: the report stops there.
+    if (!REPORT_ATOM_TABLES() || !REPORT_BOND_TABLES() || !REPORT_TORSION_AND_HBOND_TABLES()) return;
     REPORT_CLOSING();
 }
 

@@ -119,7 +119,7 @@ TEST_F(Report_Figure, FooterNamesTheProgramPage) {
     const Lines footer = Html_Footer_Lines();
     ASSERT_EQ(footer.size(), 7u);
     EXPECT_EQ(footer[3], "<i>This HTML report has been created through <A HREF='http://example.org/vernadin'>VERNADIN</A> (Dec. 2026).");
-    EXPECT_EQ(footer[4], "Please report bugs and problems to <A HREF='mailto:a@b.org'>a@b.org</A></p>");
+    EXPECT_EQ(footer[4], "Please report bugs and problems to <A HREF='mailto:a@b.org'>a@b.org</A></i></p>");
     EXPECT_EQ(footer.back(), "</HTML>");
 }
 

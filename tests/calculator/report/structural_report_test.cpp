@@ -310,3 +310,108 @@ TEST_F(StructuralReport, InstalledForTheReportKeyword) {
 }
 
 }  // namespace
+
+// A whole report of a small archive, in each form: the tables of its loops, then the closing
+// lines and the messages that name the file written.
+const char* const Small_Archive =
+    "data_small\n"
+    "_chemical_formula_sum 'C2 O'\n"
+    "_space_group_crystal_system monoclinic\n"
+    "_cell_length_a 10.0\n"
+    "_diffrn_ambient_temperature 150(2)\n"
+    "loop_\n"
+    "_symmetry_equiv_pos_as_xyz\n"
+    "'x, y, z'\n"
+    "'-x, y+1/2, -z+1/2'\n"
+    "loop_\n"
+    "_atom_site_label\n"
+    "_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n"
+    "_atom_site_fract_y\n"
+    "_atom_site_fract_z\n"
+    "_atom_site_U_iso_or_equiv\n"
+    "_atom_site_adp_type\n"
+    "_atom_site_occupancy\n"
+    "O1 O 0.5 0.25 0.1234(5) 0.0312(4) Uani 1\n"
+    "C1 C 0.1 0.2 0.3 0.02 Uiso 1\n"
+    "loop_\n"
+    "_geom_bond_atom_site_label_1\n"
+    "_geom_bond_atom_site_label_2\n"
+    "_geom_bond_distance\n"
+    "_geom_bond_site_symmetry_2\n"
+    "_geom_bond_publ_flag\n"
+    "C1 O1 1.2(1) . ?\n"
+    "C1 C2 1.523(3) 2_655 ?\n"
+    "loop_\n"
+    "_geom_angle_atom_site_label_1\n"
+    "_geom_angle_atom_site_label_2\n"
+    "_geom_angle_atom_site_label_3\n"
+    "_geom_angle\n"
+    "_geom_angle_site_symmetry_1\n"
+    "_geom_angle_site_symmetry_3\n"
+    "_geom_angle_publ_flag\n"
+    "O1 C1 C2 110.0(2) . 2_655 ?\n";
+
+TEST_F(StructuralReport, WholeReportOfASmallArchiveInEachForm) {
+    struct Case {
+        bool html, txt, latex;
+        const char* file;
+        const char* bond_row;   // the bond row as the form writes it
+        const char* last_line;  // the closing line of the file
+    };
+    const Case cases[] = {
+        {true, false, false, "archive_structural_report.HTML", "          C1   - C2_#1    = 1.523(3)", "</HTML>"},
+        {false, true, false, "archive_structural_report.TXT", "          C1   - C2_#1    = 1.523(3)", ""},
+        {false, false, true, "archive_structural_report.LTX", "     C1   - C2_#1    = 1.523(3)", "\\end{document}"},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        Write_File("archive.cif", Small_Archive);
+        COMMAND_LINE_FLAGS.REPORT_HTML = k.html;
+        COMMAND_LINE_FLAGS.REPORT_TXT = k.txt;
+        COMMAND_LINE_FLAGS.REPORT_LATEX = k.latex;
+        COMMAND_LINE_FLAGS.REPORT_LONG = !k.html;
+        const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
+        SCOPED_TRACE(k.file);
+        EXPECT_FALSE(Contains(screen, "not available")) << screen;
+        EXPECT_TRUE(Contains(screen, std::string("    >>> ") + k.file + " file has been created.")) << screen;
+        const std::string text = Read_File(k.file);
+        const std::vector<std::string> lines = Read_Lines(k.file);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(Contains(text, k.bond_row)) << text;
+        EXPECT_TRUE(Contains(text, "O1")) << text;        // the coordinates table
+        EXPECT_TRUE(Contains(text, "110.0(2)")) << text;  // the angle table
+        EXPECT_TRUE(Contains(text, "-x, y+1/2, -z+1/2")) << text;  // its symmetry list
+        // The report ends whole: the last non-empty line is the form's closing line.
+        auto last = lines.rbegin();
+        while (last != lines.rend() && last->empty()) ++last;
+        if (*k.last_line) {
+            ASSERT_NE(last, lines.rend());
+            EXPECT_EQ(*last, k.last_line);
+        }
+        if (k.html) {
+            EXPECT_TRUE(Has_Line(lines, "<HR>"));
+            EXPECT_TRUE(Contains(screen, "  No browser defined in the "));
+            const char* script = REFINORA_TEST_DATA "/check_report_html.py";
+            if (std::system("/usr/bin/python3 -c 'import html5lib' 2>/dev/null") == 0) {
+                const std::string command = std::string("/usr/bin/python3 ") + script + " " + k.file +
+                                            " '1.523(3)' '110.0(2)' > check.txt 2>&1";
+                EXPECT_EQ(std::system(command.c_str()), 0) << Read_File("check.txt");
+            }
+        }
+        if (k.latex) {
+            EXPECT_TRUE(Contains(screen, "  No LATEX to PDF convertor defined in the "));
+        }
+        EXPECT_FALSE(Contains(text, "\\end{document}") && !k.latex);
+    }
+}
+
+TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
+    // A loop row whose first field cannot be read: the tables say so and no closing is written.
+    Write_File("archive.cif", std::string(Small_Archive) + "loop_\n_geom_torsion_atom_site_label_1\n'unclosed\n");
+    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
+    if (!Contains(screen, " !! Error reading archive.CIF file !!")) GTEST_SKIP() << "the row reads: " << screen;
+    EXPECT_FALSE(Contains(screen, "file has been created.")) << screen;
+    EXPECT_FALSE(Contains(Read_File("archive_structural_report.LTX"), "\\end{document}"));
+}

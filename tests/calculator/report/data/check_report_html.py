@@ -20,10 +20,12 @@ def main(argv):
     document = parser.parse(data, transport_encoding="latin-1")
     # Errors that concern the markup of a value (a stray "&" or "<") or a broken tag; the report's
     # own old-fashioned markup (no DOCTYPE, a comment that ends in "!-->", the class named again in
-    # the end tag of the header paragraph) is not counted.
+    # the end tag of the header paragraph, the "</pre></ul>" that ends a table section also when
+    # nothing of it is open, which the parser calls an end tag too early) is not counted.
     tolerated = {"expected-doctype-but-got-start-tag", "expected-doctype-but-got-chars",
                  "unexpected-bang-after-double-dash-in-comment", "expected-closing-tag-but-got-eof",
-                 "unexpected-end-tag", "eof-in-comment", "attributes-in-end-tag"}
+                 "unexpected-end-tag", "eof-in-comment", "attributes-in-end-tag",
+                 "end-tag-too-early"}
     errors = [e for e in parser.errors if e[1] not in tolerated]
     for position, code, details in errors:
         print("parse error", position, code, details)

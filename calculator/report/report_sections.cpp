@@ -1,0 +1,145 @@
+#include "calculator/report/report_sections.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calculator/report/report_crystal_data.hpp"
+#include "calculator/report/report_figure.hpp"
+#include "calculator/report/report_header.hpp"
+#include "calculator/report/report_output.hpp"
+#include "calculator/report/report_study.hpp"
+#include "calculator/report/report_tables.hpp"
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/global_data.hpp"
+#include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/external_applications.hpp"
+
+namespace Calculator {
+
+namespace {
+
+std::string Trimmed(std::string_view text) {
+    const auto last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
+}
+
+void Write_Lines(int unit, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) Write_Report_Line(unit, line);
+}
+
+Report_Study_Texts Study_Texts() {
+    return Report_Study_Texts_Of(STRUCTURAL_REPORT.CIF, Trimmed(STRUCTURAL_REPORT.data_block_name));
+}
+
+Report_Table_Source Table_Source() {
+    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    Report_Table_Source s;
+    s.HTML = c.REPORT_HTML;
+    s.TXT = c.REPORT_TXT;
+    s.LATEX = c.REPORT_LATEX;
+    s.archive = Trimmed(c.REPORT_CIF_FILE_NAME);
+    s.data_block_name = Trimmed(STRUCTURAL_REPORT.data_block_name);
+    s.OP_STRING = STRUCTURAL_REPORT.OP_STRING;
+    s.torsion_limit = SETTINGS_DATA.CIF_torsion_limit;
+    return s;
+}
+
+void Told(const std::string& line) {
+    WRITE_INFO("");
+    WRITE_INFO(line);
+    WRITE_INFO("");
+}
+
+}  // namespace
+
+void REPORT_CELL_PARAMETERS(std::string_view DOC_TYPE) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_cell_parameters");
+    const int unit = DOC_TYPE == "LATEX" ? LATEX_REPORT_UNIT : HTML_REPORT_UNIT;
+    std::string open_piece;
+    Write_Lines(unit, Cell_Parameter_Lines(DOC_TYPE, Study_Texts(), open_piece));
+    if (!open_piece.empty()) Write_Report_Text(unit, open_piece);
+}
+
+void REPORT_CRYSTAL_STUDY(std::string_view DIFFRACTO) {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
+    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Report_Study_Texts t = Study_Texts();
+    if (c.REPORT_HTML) Write_Lines(HTML_REPORT_UNIT, Crystal_Study_Lines(DIFFRACTO, "HTML", t));
+    if (c.REPORT_LATEX) Write_Lines(LATEX_REPORT_UNIT, Crystal_Study_Lines(DIFFRACTO, "LATEX", t));
+}
+
+void REPORT_CRYSTAL_DATA_TABLE() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_data_table");
+    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Cif_Parameter& p = CIF_PARAMETER;
+    const Report_Crystal_Data_Texts t =
+        Report_Crystal_Data_Texts_Of(STRUCTURAL_REPORT.CIF, Trimmed(p.REPORT_ambient_temperature),
+                                     Trimmed(p.REPORT_radiation_wavelength), Trimmed(STRUCTURAL_REPORT.data_block_name));
+    if (c.REPORT_HTML) Write_Lines(HTML_REPORT_UNIT, Crystal_Data_Lines("HTML", t, c.REPORT_LONG));
+    if (c.REPORT_LATEX) Write_Lines(LATEX_REPORT_UNIT, Crystal_Data_Lines("LATEX", t, c.REPORT_LONG));
+    if (c.REPORT_TXT) Write_Lines(TXT_REPORT_UNIT, Crystal_Data_Lines("TXT", t, c.REPORT_LONG));
+}
+
+bool REPORT_ATOM_TABLES() {
+    const Report_Table_Source s = Table_Source();
+    return REPORT_ATOMIC_COORDINATES(s) && REPORT_ANISOTROPIC_TABLE(s);
+}
+
+bool REPORT_BOND_TABLES() {
+    const Report_Table_Source s = Table_Source();
+    return REPORT_BOND_TABLE(s) && REPORT_ANGLE_TABLE(s);
+}
+
+bool REPORT_TORSION_AND_HBOND_TABLES() {
+    const Report_Table_Source s = Table_Source();
+    return REPORT_TORSION_TABLE(s) && REPORT_HBOND_TABLE(s);
+}
+
+void REPORT_CLOSING() {
+    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_closing");
+    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Structural_Report_State& R = STRUCTURAL_REPORT;
+    const Settings_Data& set = SETTINGS_DATA;
+    REPORT_STRUCTURE_FIGURE(Table_Source(), CIF_PARAMETER.REPORT_ambient_temperature);
+    if (c.REPORT_HTML) {
+        Write_Lines(HTML_REPORT_UNIT, Html_Footer_Lines());
+        Close_Report_File(HTML_REPORT_UNIT);
+    }
+    if (c.REPORT_LATEX) {
+        LATEX_END();
+        Close_Report_File(LATEX_REPORT_UNIT);
+    }
+    if (c.REPORT_TXT) Close_Report_File(TXT_REPORT_UNIT);
+
+    if (c.REPORT_TXT) Told("    >>> " + Trimmed(R.TXT_REPORT_FILE) + " file has been created.");
+    if (c.REPORT_HTML) Told("    >>> " + Trimmed(R.HTML_REPORT_FILE) + " file has been created.");
+    if (c.REPORT_LATEX) Told("    >>> " + Trimmed(R.LATEX_REPORT_FILE) + " file has been created.");
+
+    const std::string settings_file = Trimmed(set.VERNADIN_ini);
+    if (c.REPORT_HTML) {
+        if (set.MY_BROWSER.defined) {
+            LAUNCH_BROWSER(Trimmed(R.HTML_REPORT_FILE));
+            Told("  Please wait. Your browser will be launched to display the HTML report.");
+        } else {
+            Told("  No browser defined in the " + settings_file + " setting file !!");
+        }
+    }
+    if (c.REPORT_LATEX) {
+        if (set.MY_PDFLATEX.defined) {
+            LAUNCH_PDFLATEX(Trimmed(R.LATEX_REPORT_FILE));
+            Told("  Please wait. Your LATEX to PDF convertor will be launched.");
+            WRITE_INFO(" LATEX pdf : " + Trimmed(R.PDF_REPORT_FILE));
+            // The logo copies were made for the LaTeX run only.
+            std::error_code error;
+            for (const std::string& logo : R.LOGO_FILE)
+                if (!logo.empty()) std::filesystem::remove(logo, error);
+        } else {
+            Told("  No LATEX to PDF convertor defined in the " + settings_file + " setting file !!");
+        }
+    }
+}
+
+}  // namespace Calculator
