@@ -1,5 +1,6 @@
 #include "calculator/report/report_crystal_data.hpp"
 
+#include "calculator/report/report_output.hpp"
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
@@ -13,8 +14,8 @@ using Lines = std::vector<std::string>;
 
 enum class Form { Html, Latex, Txt };
 
-const std::string Angstrom = "\xC5";
-const std::string Degree = "\xB0";
+const std::string Angstrom(LATIN1_ANGSTROM);
+const std::string Degree(LATIN1_DEGREE);
 
 std::string Trimmed(std::string_view text) {
     const auto last = text.find_last_not_of(' ');
@@ -33,14 +34,10 @@ std::string Padded(std::string_view text, std::size_t width) {
 }
 
 std::string Escaped(Form form, std::string_view text) {
+    if (form == Form::Html) return Html_Escaped(Trimmed(text));
     std::string out;
     for (const char c : Trimmed(text)) {
-        if (form == Form::Html) {
-            if (c == '&') out += "&amp;";
-            else if (c == '<') out += "&lt;";
-            else if (c == '>') out += "&gt;";
-            else out += c;
-        } else if (form == Form::Latex) {
+        if (form == Form::Latex) {
             switch (c) {
                 case '\\': out += "\\bs "; break;
                 case '_': case '%': case '&': case '#': case '$': case '{': case '}': out += '\\'; out += c; break;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "calculator/report/report_output.hpp"
 #include "calculator/report/report_typesetting.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
@@ -16,24 +17,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string Angstrom = "\xC5";
-const std::string Degree = "\xB0";
+const std::string Angstrom(LATIN1_ANGSTROM);
+const std::string Degree(LATIN1_DEGREE);
 
 std::string Trimmed(std::string_view text) {
     const auto last = text.find_last_not_of(' ');
     return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
 }
 
-std::string Html_Text(std::string_view text) {
-    std::string out;
-    for (const char c : Trimmed(text)) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
+std::string Html_Text(std::string_view text) { return Html_Escaped(Trimmed(text)); }
 
 // A value in LaTeX running text or math: the characters LaTeX reads as commands print as
 // themselves.
