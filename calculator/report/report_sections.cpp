@@ -16,6 +16,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/external_applications.hpp"
+#include "platform/runtime/process.hpp"
 
 namespace Calculator {
 
@@ -131,7 +132,15 @@ void REPORT_CLOSING() {
         if (set.MY_PDFLATEX.defined) {
             LAUNCH_PDFLATEX(Trimmed(R.LATEX_REPORT_FILE));
             Told("  Please wait. Your LATEX to PDF convertor will be launched.");
-            WRITE_INFO(" LATEX pdf : " + Trimmed(R.PDF_REPORT_FILE));
+            const std::string pdf = Trimmed(R.PDF_REPORT_FILE);
+            WRITE_INFO(" LATEX pdf : " + pdf);
+            // The PDF opens in the desktop's viewer for PDF files, started with the file name as
+            // its one argument; a LaTeX run that made no PDF has nothing to open.
+            std::error_code exists_error;
+            if (std::filesystem::exists(pdf, exists_error)) {
+                const std::string failure = runtime::Run_Program({"xdg-open", pdf});
+                if (!failure.empty()) Told("  !! " + failure + " !!");
+            }
             // The logo copies were made for the LaTeX run only.
             std::error_code error;
             for (const std::string& logo : R.LOGO_FILE)

@@ -415,3 +415,25 @@ TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     EXPECT_FALSE(Contains(screen, "file has been created.")) << screen;
     EXPECT_FALSE(Contains(Read_File("archive_structural_report.LTX"), "\\end{document}"));
 }
+
+TEST_F(StructuralReport, TheMadePdfOpensWithTheDesktopViewer) {
+    // Stand-ins: a LaTeX program that makes the PDF of the file it is given, and a desktop
+    // opener on PATH that records its arguments. The PDF's name reaches the opener as one
+    // argument, never through a shell.
+    const std::filesystem::path here = std::filesystem::current_path();
+    Write_File("fake_pdflatex", "#!/bin/sh\nstem=\"${1%.LTX}\"\necho pdf > \"$stem.pdf\"\n");
+    Write_File("xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > opened.txt\n");
+    for (const char* name : {"fake_pdflatex", "xdg-open"})
+        std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+    const char* old_path = std::getenv("PATH");
+    const std::string saved_path = old_path ? old_path : "";
+    setenv("PATH", (here.string() + ":" + saved_path).c_str(), 1);
+    SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
+    SETTINGS_DATA.MY_PDFLATEX.defined = true;
+    Write_File("archive.cif", Small_Archive);
+    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
+    setenv("PATH", saved_path.c_str(), 1);
+    EXPECT_TRUE(Contains(screen, " LATEX pdf : archive_structural_report.pdf")) << screen;
+    EXPECT_EQ(Read_File("opened.txt"), "1\narchive_structural_report.pdf\n");
+}
