@@ -35,21 +35,8 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 std::string Escaped(Form form, std::string_view text) {
     if (form == Form::Html) return Html_Escaped(Trimmed(text));
-    std::string out;
-    for (const char c : Trimmed(text)) {
-        if (form == Form::Latex) {
-            switch (c) {
-                case '\\': out += "\\bs "; break;
-                case '_': case '%': case '&': case '#': case '$': case '{': case '}': out += '\\'; out += c; break;
-                case '~': out += "\\~{}"; break;
-                case '^': out += "\\^{}"; break;
-                default: out += c;
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    if (form == Form::Latex) return Latex_Escaped(Trimmed(text));
+    return Trimmed(text);
 }
 
 std::string Typeset_Formula(Form form, std::string_view formula) {

@@ -27,21 +27,8 @@ std::string Trimmed(std::string_view text) {
 
 std::string Html_Text(std::string_view text) { return Html_Escaped(Trimmed(text)); }
 
-// A value in LaTeX running text or math: the characters LaTeX reads as commands print as
-// themselves.
-std::string Latex_Text(std::string_view text) {
-    std::string out;
-    for (const char c : Trimmed(text)) {
-        switch (c) {
-            case '\\': out += "\\bs "; break;
-            case '_': case '%': case '&': case '#': case '$': case '{': case '}': out += '\\'; out += c; break;
-            case '~': out += "\\~{}"; break;
-            case '^': out += "\\^{}"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+// A value in LaTeX text: the characters LaTeX reads as commands print as themselves.
+std::string Latex_Text(std::string_view text) { return Latex_Escaped(Trimmed(text)); }
 
 enum class Cell_Case { None, Triclinic, Monoclinic, Orthorhombic, Tetragonal, Hexagonal, Rhombohedral, Cubic };
 
