@@ -20,6 +20,10 @@
 namespace Gui {
 namespace {
 
+// Set while the kit's windows are taken down at the program's end: closes then are not the
+// user's and post nothing.
+bool shutting_down = false;
+
 // The root window: a close by the user becomes a Close_Request message; the program decides.
 class Root_Window : public QMainWindow {
 public:
@@ -28,7 +32,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (closing_for_good) {
+        if (closing_for_good || shutting_down) {
             event->accept();
             return;
         }
@@ -47,6 +51,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        if (shutting_down) {
+            event->accept();
+            return;
+        }
         event->ignore();
         Message message;
         message.kind = Message_Kind::Close_Request;
@@ -62,6 +70,12 @@ struct Application_State {
     QMdiArea* area = nullptr;
     std::map<int, QPointer<QWidget>> children;
     int next_handle = 1;
+
+    ~Application_State()
+    {
+        shutting_down = true;
+        root.reset();  // before the application it needs
+    }
 };
 
 Application_State& State()
@@ -114,6 +128,27 @@ void Close_Root_Window()
         return;
     state.root->closing_for_good = true;
     state.root->close();
+}
+
+void Close_Child_Window(int handle)
+{
+    Application_State& state = State();
+    const auto found = state.children.find(handle);
+    if (found == state.children.end())
+        return;
+    if (QWidget* widget = found->second.data()) {
+        QWidget* frame = widget->parentWidget();
+        while (frame != nullptr && dynamic_cast<Child_Frame*>(frame) == nullptr)
+            frame = frame->parentWidget();
+        if (frame != nullptr) {
+            if (state.area != nullptr)
+                state.area->removeSubWindow(frame);
+            delete frame;
+        } else {
+            delete widget;
+        }
+    }
+    state.children.erase(found);
 }
 
 std::string Save_Window_Png(int handle, const std::string& path)

@@ -20,6 +20,10 @@ void Set_Root_Size(int width, int height);
 void Show_Root_Window();
 void Close_Root_Window();
 
+// Takes a child window away for good (its callbacks are no longer called). Unknown handles
+// and 0 are ignored.
+void Close_Child_Window(int handle);
+
 // Saves what a window (0 the root window, else a child window's handle) shows now as a PNG,
 // through a temporary file and a rename. Returns an empty text, or what went wrong.
 std::string Save_Window_Png(int handle, const std::string& path);

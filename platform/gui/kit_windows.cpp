@@ -173,6 +173,25 @@ Graphics_View* View(int handle)
     return dynamic_cast<Graphics_View*>(Internal::Child_Widget(handle));
 }
 
+// The platform's fixed font, or else the first fixed-pitch family installed (some platforms,
+// the offscreen one among them, name a fixed font they cannot find).
+QFont Fixed_Pitch_Font()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFamily(QStringLiteral("monospace"));
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family)) {
+            font.setFamily(family);
+            break;
+        }
+    return font;
+}
+
 const Image& No_Image()
 {
     static const Image empty;
@@ -227,7 +246,7 @@ bool Pane_Read_Only(int pane)
 void Set_Pane_Font(int pane, Pane_Font font)
 {
     if (QPlainTextEdit* edit = Pane(pane))
-        edit->setFont(font == Pane_Font::Fixed_Pitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
+        edit->setFont(font == Pane_Font::Fixed_Pitch ? Fixed_Pitch_Font()
                                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
