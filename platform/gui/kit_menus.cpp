@@ -91,6 +91,39 @@ QAction* Action(int number)
 
 }  // namespace
 
+Menu_Item Menu_Command(int number, const std::string& text, const std::string& short_cut, bool enabled)
+{
+    Menu_Item item;
+    item.number = number;
+    item.text = text;
+    item.short_cut = short_cut;
+    item.enabled = enabled;
+    return item;
+}
+
+Menu_Item Menu_Check(int number, const std::string& text, bool checked, const std::string& short_cut, bool enabled)
+{
+    Menu_Item item = Menu_Command(number, text, short_cut, enabled);
+    item.check = true;
+    item.checked = checked;
+    return item;
+}
+
+Menu_Item Menu_Sub(const std::string& text, std::vector<Menu_Item> items)
+{
+    Menu_Item item;
+    item.text = text;
+    item.sub_menu = std::move(items);
+    return item;
+}
+
+Menu_Item Menu_Separator()
+{
+    Menu_Item item;
+    item.text = "-";
+    return item;
+}
+
 void Set_Menu(const std::vector<Menu_Item>& bar)
 {
     Menu_Registry& registry = Registry();

@@ -19,6 +19,13 @@ struct Menu_Item {
     std::string short_cut;
 };
 
+// Items of a menu table, written without naming every field.
+Menu_Item Menu_Command(int number, const std::string& text, const std::string& short_cut = {}, bool enabled = true);
+Menu_Item Menu_Check(int number, const std::string& text, bool checked, const std::string& short_cut = {},
+                     bool enabled = true);
+Menu_Item Menu_Sub(const std::string& text, std::vector<Menu_Item> items);
+Menu_Item Menu_Separator();
+
 // Replaces the root window's menu bar; its top-level items are the bar's entries.
 void Set_Menu(const std::vector<Menu_Item>& bar);
 

@@ -21,22 +21,15 @@ protected:
     {
         Gui_Test::Start_Headless();
         Gui::Install_Script({});
-        // Designated fields: the table says what each item is.
         Gui::Set_Menu({
-            {.text = "&File",
-             .sub_menu = {{.number = 101, .text = "&Open", .short_cut = "Ctrl+O"},
-                          {.text = "-"},
-                          {.number = 102, .text = "E&xit"}}},
-            {.text = "&View",
-             .sub_menu = {{.number = 201, .text = "&Plot", .check = true, .checked = true},
-                          {.number = 202, .text = "&Ticks", .check = true, .enabled = false},
-                          {.text = "More", .sub_menu = {{.number = 211, .text = "Zoom &out"}}}}},
-            {.number = 301, .text = "&Run"},
+            Gui::Menu_Sub("&File", {Gui::Menu_Command(101, "&Open", "Ctrl+O"), Gui::Menu_Separator(),
+                                    Gui::Menu_Command(102, "E&xit")}),
+            Gui::Menu_Sub("&View", {Gui::Menu_Check(201, "&Plot", true), Gui::Menu_Check(202, "&Ticks", false, "", false),
+                                    Gui::Menu_Sub("More", {Gui::Menu_Command(211, "Zoom &out")})}),
+            Gui::Menu_Command(301, "&Run"),
         });
-        Gui::Set_Tool_Bar({{.number = 101, .text = "Open", .tip = "Open a file"},
-                           {.number = 0},
-                           {.number = 201, .text = "Plot"},
-                           {.number = 401, .text = "Stop"}});
+        Gui::Set_Tool_Bar({{101, "Open", "Open a file", ""}, {0, "", "", ""}, {201, "Plot", "", ""},
+                           {401, "Stop", "", ""}});
         Gui::Show_Root_Window();
     }
     void TearDown() override
@@ -106,7 +99,7 @@ TEST_F(Kit_Menus, AChoicePostsItsCommandAndLeavesTheCheckMarkToTheProgram)
 
 TEST_F(Kit_Menus, ANewMenuReplacesTheOldOneButKeepsTheToolBarsItems)
 {
-    Gui::Set_Menu({{.text = "&Edit", .sub_menu = {{.number = 501, .text = "&Copy"}}}});
+    Gui::Set_Menu({Gui::Menu_Sub("&Edit", {Gui::Menu_Command(501, "&Copy")})});
     EXPECT_TRUE(Gui::Menu_Item_Exists(501));
     EXPECT_FALSE(Gui::Menu_Item_Exists(102));
     EXPECT_TRUE(Gui::Menu_Item_Exists(101));  // still on the tool bar
