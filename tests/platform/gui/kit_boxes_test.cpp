@@ -4,6 +4,11 @@
 
 #include "gui_test_support.hpp"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +61,37 @@ TEST_F(Kit_Boxes, BoxesAreAnsweredByTheScriptAndRecorded)
     EXPECT_EQ(boxes[1].icon, static_cast<int>(Gui::Box_Icon::Question));
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i].answer, cases[i].expected) << i;
+}
+
+// Without a script the box is Qt's own: a person pressing a button (or closing the box)
+// ends it with that button's number.
+TEST_F(Kit_Boxes, APersonsPressOnARealBoxGivesItsButtonNumber)
+{
+    using B = Gui::Box_Buttons;
+    struct Case {
+        B buttons;
+        QMessageBox::StandardButton pressed;  // NoButton: the box is closed by Escape
+        int expected;
+    };
+    const Case cases[] = {
+        {B::Ok, QMessageBox::Ok, 1},
+        {B::Yes_No, QMessageBox::No, 2},
+        {B::Yes_No_Cancel, QMessageBox::Yes, 1},
+        {B::Yes_No_Cancel, QMessageBox::Cancel, 3},
+        {B::Yes_No_Cancel, QMessageBox::NoButton, 3},
+        {B::Yes_No, QMessageBox::NoButton, 2},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (c.pressed == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.pressed)->click();
+        });
+        EXPECT_EQ(Gui::Message_Box("Question", "Go on?", c.buttons, Gui::Box_Icon::Question), c.expected);
+    }
 }
 
 TEST(Kit_Filters, FilterTextsBecomeQtFilters)

@@ -221,6 +221,27 @@ TEST_F(Kit_Windows, ACallbackThatBreaksTheImageSizeGivesABlankPicture)
     Gui::Close_Child_Window(window);
 }
 
+TEST_F(Kit_Windows, ClosingAWindowAsksTheProgramWhichClosesIt)
+{
+    const int pane = Gui::Create_Text_Pane("Log");
+    QWidget* root = Gui::Internal::Child_Widget(0);
+    ASSERT_TRUE(root->isVisible());
+    EXPECT_FALSE(root->close());
+    EXPECT_TRUE(root->isVisible());
+    QWidget* frame = Gui::Internal::Child_Widget(pane)->parentWidget();
+    EXPECT_FALSE(frame->close());
+    const Gui::Message root_close = Gui::Get_Message();
+    EXPECT_EQ(root_close.kind, Gui::Message_Kind::Close_Request);
+    EXPECT_EQ(root_close.window, 0);
+    Gui::Message pane_close = Gui::Get_Message();
+    while (pane_close.kind == Gui::Message_Kind::Resize)
+        pane_close = Gui::Get_Message();
+    EXPECT_EQ(pane_close.kind, Gui::Message_Kind::Close_Request);
+    EXPECT_EQ(pane_close.window, pane);
+    Gui::Close_Child_Window(pane);
+    EXPECT_EQ(Gui::Internal::Child_Widget(pane), nullptr);
+}
+
 TEST_F(Kit_Windows, TheRootWindowIsSavedAsAPngAPersonWouldSee)
 {
     static int calls = 0;
