@@ -15,7 +15,6 @@
 #include <QStringDecoder>
 
 #include <map>
-#include <memory>
 
 namespace Gui {
 namespace {
@@ -63,34 +62,31 @@ protected:
     }
 };
 
+// The application and the windows live until End_Application. A program that ends without
+// it leaves them to the operating system: taking them down from a static destructor would
+// run after Qt's own globals are gone.
 struct Application_State {
-    std::unique_ptr<QApplication> application;
+    QApplication* application = nullptr;
     std::string name;
-    std::unique_ptr<Root_Window> root;
+    Root_Window* root = nullptr;
     QMdiArea* area = nullptr;
     std::map<int, QPointer<QWidget>> children;
     int next_handle = 1;
-
-    ~Application_State()
-    {
-        shutting_down = true;
-        root.reset();  // before the application it needs
-    }
 };
 
 Application_State& State()
 {
-    static Application_State state;
-    return state;
+    static Application_State* state = new Application_State;
+    return *state;
 }
 
 Root_Window& Root_Window_Of_State()
 {
     Application_State& state = State();
-    if (!state.root) {
-        state.root = std::make_unique<Root_Window>();
+    if (state.root == nullptr) {
+        state.root = new Root_Window;
         state.root->setWindowTitle(Internal::To_QString(state.name));
-        state.area = new QMdiArea(state.root.get());
+        state.area = new QMdiArea(state.root);
         state.root->setCentralWidget(state.area);
         state.root->resize(800, 600);
     }
@@ -104,7 +100,7 @@ bool Start_Application(int& argc, char** argv, const std::string& program_name)
     Application_State& state = State();
     state.name = program_name;
     if (QApplication::instance() == nullptr)
-        state.application = std::make_unique<QApplication>(argc, argv);
+        state.application = new QApplication(argc, argv);
     QApplication::setApplicationName(Internal::To_QString(program_name));
     if (state.root)
         state.root->setWindowTitle(Internal::To_QString(program_name));
@@ -121,10 +117,22 @@ void Set_Root_Size(int width, int height) { Root_Window_Of_State().resize(width,
 
 void Show_Root_Window() { Internal::Show_Widget(Root_Window_Of_State()); }
 
+void End_Application()
+{
+    Application_State& state = State();
+    shutting_down = true;
+    delete state.root;
+    state.root = nullptr;
+    state.area = nullptr;
+    state.children.clear();
+    delete state.application;  // the kit's timers are its children
+    state.application = nullptr;
+}
+
 void Close_Root_Window()
 {
     Application_State& state = State();
-    if (!state.root)
+    if (state.root == nullptr)
         return;
     state.root->closing_for_good = true;
     state.root->close();
@@ -182,7 +190,7 @@ std::string To_Std(const QString& text) { return text.toStdString(); }
 
 QMainWindow& Root() { return Root_Window_Of_State(); }
 
-bool Root_Exists() { return static_cast<bool>(State().root); }
+bool Root_Exists() { return State().root != nullptr; }
 
 int Add_Child_Window(QWidget* widget, const std::string& title, int x, int y, int width, int height)
 {
@@ -219,3 +227,12 @@ void Show_Widget(QWidget& widget)
 }
 
 }  // namespace Gui::Internal
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of sanitized builds: the font library keeps its configuration for the
+// whole process and never frees it, which is not a leak of the kit's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

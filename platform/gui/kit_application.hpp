@@ -11,6 +11,9 @@ namespace Gui {
 // renames it. Returns false when no window system can be reached.
 bool Start_Application(int& argc, char** argv, const std::string& program_name);
 bool Application_Started();
+// Takes the windows and the application down at the program's end (before main returns);
+// no kit call may follow. Starting again is not possible.
+void End_Application();
 
 // The root window (handle 0): title, size in pixels, shown on screen (laid out but kept off
 // the screen while a script is installed), closed for good.

@@ -3,29 +3,31 @@
 
 #include "platform/gui/kit_messages.hpp"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace Gui {
 namespace {
 
-std::map<int, std::unique_ptr<QTimer>>& Timers()
+// The timers are children of the application: they go with it, never after it.
+std::map<int, QPointer<QTimer>>& Timers()
 {
-    static std::map<int, std::unique_ptr<QTimer>> timers;
-    return timers;
+    static auto* timers = new std::map<int, QPointer<QTimer>>;
+    return *timers;
 }
 
 }  // namespace
 
 void Start_Timer(int number, int milliseconds)
 {
-    std::unique_ptr<QTimer>& timer = Timers()[number];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [number] {
+    QPointer<QTimer>& timer = Timers()[number];
+    if (timer.isNull()) {
+        timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer.data(), &QTimer::timeout, [number] {
             Message message;
             message.kind = Message_Kind::Timer;
             message.value = number;
@@ -38,14 +40,14 @@ void Start_Timer(int number, int milliseconds)
 void Stop_Timer(int number)
 {
     const auto found = Timers().find(number);
-    if (found != Timers().end())
+    if (found != Timers().end() && !found->second.isNull())
         found->second->stop();
 }
 
 bool Timer_Running(int number)
 {
     const auto found = Timers().find(number);
-    return found != Timers().end() && found->second->isActive();
+    return found != Timers().end() && !found->second.isNull() && found->second->isActive();
 }
 
 }  // namespace Gui
