@@ -4,7 +4,16 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_timers.hpp"
 
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_internal.hpp"
+#include "platform/gui/kit_windows.hpp"
+
 #include "gui_test_support.hpp"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +75,28 @@ TEST_F(Kit_Launch, TimersKeepTickingWhileALaunchWaits)
         ticks += m.kind == Gui::Message_Kind::Timer && m.value == 21;
     // A queued tick shows the loop ran during the wait (ticks melt into no fewer than one).
     EXPECT_GE(ticks, 1);
+}
+
+TEST_F(Kit_Launch, ClicksWhileALaunchWaitsAreIgnored)
+{
+    Gui::Show_Root_Window();
+    const int window = Gui::Create_Graphics_Window("Plot", nullptr, {0, 0, 200, 150});
+    QWidget* widget = Gui::Internal::Child_Widget(window);
+    QApplication::processEvents();
+    while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
+    }
+    auto click = [widget] {
+        QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(10, 10),
+                                                            widget->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                                                            Qt::LeftButton, Qt::NoModifier));
+    };
+    QTimer::singleShot(50, click);
+    EXPECT_EQ(Gui::Launch_And_Wait({"sleep", "0.3"}).exit_code, 0);
+    EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
+    // The same click after the wait is the user's again.
+    click();
+    EXPECT_EQ(Gui::Get_Message().kind, Gui::Message_Kind::Mouse_Down);
+    Gui::Close_Child_Window(window);
 }
 
 TEST_F(Kit_Launch, HelpOpensHtmlFilesThatExistAndSaysWhenOneIsNotInstalled)

@@ -35,6 +35,19 @@ protected:
     }
 };
 
+TEST_F(Kit_Windows, StartingAgainKeepsTheApplicationAndRenamesIt)
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    int argc = 1;
+    char name[] = "other";
+    char* argv[] = {name, nullptr};
+    EXPECT_TRUE(Gui::Start_Application(argc, argv, "wrefx"));
+    EXPECT_EQ(QCoreApplication::instance(), application);
+    EXPECT_EQ(Gui::Root_Title(), "wrefx");
+    Gui::Set_Root_Title("wrefx - pbso4");
+    EXPECT_EQ(Gui::Root_Title(), "wrefx - pbso4");
+}
+
 TEST_F(Kit_Windows, PaneTextsAreSetAppendedAndMeasured)
 {
     const int pane = Gui::Create_Text_Pane("Messages");
