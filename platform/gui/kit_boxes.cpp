@@ -109,7 +109,15 @@ std::string Qt_File_Filter(const std::string& filter)
     const std::vector<std::string> parts = Split_Bars(filter);
     std::string result;
     for (size_t i = 0; i < parts.size(); i += 2) {
-        const std::string& description = parts[i];
+        // A description that shows its patterns already ("Data (*.dat)") gets ours instead,
+        // since Qt reads the patterns from the last parentheses.
+        std::string description = parts[i];
+        if (!description.empty() && description.back() == ')')
+            if (const auto open = description.rfind('('); open != std::string::npos) {
+                description.erase(open);
+                while (!description.empty() && description.back() == ' ')
+                    description.pop_back();
+            }
         const std::string patterns = i + 1 < parts.size() ? parts[i + 1] : std::string("*");
         std::string qt_patterns;
         std::string pattern;

@@ -98,7 +98,7 @@ TEST(Kit_Filters, FilterTextsBecomeQtFilters)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Text files|*.a;*.b|All|*.*|", "Text files (*.a *.b);;All (*)"},
-        {"Control files (*.rcf)|*.rcf|", "Control files (*.rcf) (*.rcf)"},
+        {"Control files (*.rcf)|*.rcf;*.RCF|", "Control files (*.rcf *.RCF)"},
         {"Data|*.dat; *.xy|", "Data (*.dat *.xy)"},
         {"No patterns|", "No patterns (*)"},
         {"", ""},
