@@ -68,17 +68,15 @@ Message Get_Message()
     return Pop_Posted();
 }
 
+// Looks without taking: the message stays first in line for Get_Message.
 Message Peek_Message()
 {
     Queue_State& state = State();
     Pump_Pending();
     if (!state.posted.empty())
-        return Pop_Posted();
-    if (state.scripted && !state.script_messages.empty()) {
-        Message message = state.script_messages.front();
-        state.script_messages.pop_front();
-        return message;
-    }
+        return state.posted.front();
+    if (state.scripted && !state.script_messages.empty())
+        return state.script_messages.front();
     return Message{};
 }
 

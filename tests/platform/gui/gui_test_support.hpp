@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_messages.hpp"
 
 #include <cstdlib>
 
@@ -20,6 +21,13 @@ inline void Start_Headless()
         return Gui::Start_Application(argc, argv, "kit_test");
     }();
     (void)started;
+}
+
+// Takes every message waiting, so that a test starts with an empty queue.
+inline void Drain_Messages()
+{
+    while (Gui::Peek_Message().kind != Gui::Message_Kind::None)
+        Gui::Get_Message();
 }
 
 }  // namespace Gui_Test

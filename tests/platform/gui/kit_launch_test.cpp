@@ -71,8 +71,10 @@ TEST_F(Kit_Launch, TimersKeepTickingWhileALaunchWaits)
     EXPECT_EQ(Gui::Launch_And_Wait({"sleep", "0.3"}).exit_code, 0);
     Gui::Stop_Timer(21);
     int ticks = 0;
-    for (Gui::Message m = Gui::Peek_Message(); m.kind != Gui::Message_Kind::None; m = Gui::Peek_Message())
+    while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
+        const Gui::Message m = Gui::Get_Message();
         ticks += m.kind == Gui::Message_Kind::Timer && m.value == 21;
+    }
     // A queued tick shows the loop ran during the wait (ticks melt into no fewer than one).
     EXPECT_GE(ticks, 1);
 }
@@ -83,8 +85,7 @@ TEST_F(Kit_Launch, ClicksWhileALaunchWaitsAreIgnored)
     const int window = Gui::Create_Graphics_Window("Plot", nullptr, {0, 0, 200, 150});
     QWidget* widget = Gui::Internal::Child_Widget(window);
     QApplication::processEvents();
-    while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
-    }
+    Gui_Test::Drain_Messages();
     auto click = [widget] {
         QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(10, 10),
                                                             widget->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,

@@ -34,8 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
-        }
+        Gui_Test::Drain_Messages();
         Gui::Remove_Script();
     }
 };

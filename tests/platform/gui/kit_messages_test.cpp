@@ -55,12 +55,15 @@ TEST_F(Kit_Messages, ScriptedMessagesComeInOrderThenTheRootCloseRequest)
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
 }
 
-TEST_F(Kit_Messages, PostedMessagesComeBeforeTheScriptsNextAndPeekTakesThem)
+TEST_F(Kit_Messages, PostedMessagesComeBeforeTheScriptsNextAndPeekLeavesThemWaiting)
 {
     Gui::Install_Script({Command(1)});
     Gui::Post_Message(Command(7));
     EXPECT_EQ(Gui::Peek_Message().value, 7);
+    EXPECT_EQ(Gui::Peek_Message().value, 7);
+    EXPECT_EQ(Gui::Get_Message().value, 7);
     EXPECT_EQ(Gui::Peek_Message().value, 1);
+    EXPECT_EQ(Gui::Get_Message().value, 1);
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
 
     // Mouse moves of one window melt into the last; other messages stay.
@@ -118,8 +121,7 @@ TEST_F(Kit_Messages, TimersDeliverTheirNumbersUntilStopped)
     Gui::Stop_Timer(11);
     Gui::Stop_Timer(12);
     EXPECT_FALSE(Gui::Timer_Running(11));
-    while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
-    }
+    Gui_Test::Drain_Messages();
     // Nothing ticks after the stop.
     Gui::Start_Timer(13, 30);
     const Gui::Message next = Gui::Get_Message();

@@ -29,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
-        }
+        Gui_Test::Drain_Messages();
         Gui::Remove_Script();
     }
 };
@@ -119,8 +118,7 @@ TEST_F(Kit_Windows, MouseEventsArriveInGraphicsUnits)
     ASSERT_NE(widget, nullptr);
     widget->resize(200, 100);
     QApplication::processEvents();
-    while (Gui::Peek_Message().kind != Gui::Message_Kind::None) {
-    }
+    Gui_Test::Drain_Messages();
     Gui::Data_Window units;
     units.x0 = 10.0;
     units.x1 = 30.0;
