@@ -8,11 +8,12 @@ namespace Gui {
 // Starts the kit for a window program: the GUI application (argc and argv are Qt's to read:
 // it takes its own options out of them) and the program's name, shown as the root window's
 // title until the program sets another. Starting twice keeps the first application and only
-// renames it. Returns false when no window system can be reached.
+// renames it. Returns false when no window system can be reached. Every call of the kit that
+// makes or touches a window needs a started application.
 bool Start_Application(int& argc, char** argv, const std::string& program_name);
 bool Application_Started();
 // Takes the windows and the application down at the program's end (before main returns);
-// no kit call may follow. Starting again is not possible.
+// only a new Start_Application may follow.
 void End_Application();
 
 // The root window (handle 0): title, size in pixels, shown on screen (laid out but kept off

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -18,17 +19,18 @@
 namespace Gui {
 namespace {
 
+// The items live in the root window; guarded pointers forget them when it goes.
 struct Menu_Registry {
-    std::map<int, QAction*> actions;  // owned by the root window
-    std::vector<int> order;           // command numbers in menu order
-    QToolBar* tool_bar = nullptr;
-    std::vector<QLabel*> status_parts;
+    std::map<int, QPointer<QAction>> actions;
+    std::vector<int> order;  // command numbers in menu order
+    QPointer<QToolBar> tool_bar;
+    std::vector<QPointer<QLabel>> status_parts;
 };
 
 Menu_Registry& Registry()
 {
-    static Menu_Registry registry;
-    return registry;
+    static auto* registry = new Menu_Registry;  // kept to the end, as the windows are
+    return *registry;
 }
 
 void Post_Command(int number)
@@ -42,8 +44,12 @@ void Post_Command(int number)
 QAction* Command_Action(int number, const std::string& text)
 {
     Menu_Registry& registry = Registry();
-    if (const auto found = registry.actions.find(number); found != registry.actions.end())
-        return found->second;
+    if (const auto found = registry.actions.find(number); found != registry.actions.end()) {
+        if (!found->second.isNull())
+            return found->second.data();
+        registry.actions.erase(found);
+        std::erase(registry.order, number);
+    }
     auto* action = new QAction(Internal::To_QString(text), &Internal::Root());
     QObject::connect(action, &QAction::triggered, action, [action, number](bool) {
         // Qt flips a checkable item's mark on a click; the program decides, so put it back.
@@ -86,7 +92,7 @@ void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
 QAction* Action(int number)
 {
     const auto found = Registry().actions.find(number);
-    return found == Registry().actions.end() ? nullptr : found->second;
+    return found == Registry().actions.end() ? nullptr : found->second.data();
 }
 
 }  // namespace
@@ -131,11 +137,12 @@ void Set_Menu(const std::vector<Menu_Item>& bar)
     menu_bar->clear();
     // Actions of the old menus go too, except those the tool bar still shows.
     for (auto it = registry.actions.begin(); it != registry.actions.end();) {
-        if (registry.tool_bar != nullptr && registry.tool_bar->actions().contains(it->second)) {
+        if (!it->second.isNull() && !registry.tool_bar.isNull()
+            && registry.tool_bar->actions().contains(it->second.data())) {
             ++it;
             continue;
         }
-        delete it->second;
+        delete it->second.data();
         std::erase(registry.order, it->first);
         it = registry.actions.erase(it);
     }
@@ -190,7 +197,9 @@ std::vector<Menu_State> Menu_States()
 {
     std::vector<Menu_State> states;
     for (const int number : Registry().order) {
-        const QAction* action = Registry().actions.at(number);
+        const QAction* action = Action(number);
+        if (action == nullptr)
+            continue;
         states.push_back({number, Internal::To_Std(action->text()), action->isChecked(), action->isEnabled()});
     }
     return states;
@@ -199,7 +208,7 @@ std::vector<Menu_State> Menu_States()
 void Set_Tool_Bar(const std::vector<Tool_Button>& buttons)
 {
     Menu_Registry& registry = Registry();
-    if (registry.tool_bar == nullptr)
+    if (registry.tool_bar.isNull())
         registry.tool_bar = Internal::Root().addToolBar(QStringLiteral("Tools"));
     registry.tool_bar->clear();
     for (const Tool_Button& button : buttons) {
@@ -220,10 +229,11 @@ void Set_Status_Parts(const std::vector<int>& widths)
 {
     Menu_Registry& registry = Registry();
     QStatusBar* bar = Internal::Root().statusBar();
-    for (QLabel* label : registry.status_parts) {
-        bar->removeWidget(label);
-        delete label;
-    }
+    for (const QPointer<QLabel>& label : registry.status_parts)
+        if (!label.isNull()) {
+            bar->removeWidget(label.data());
+            delete label.data();
+        }
     registry.status_parts.clear();
     for (const int width : widths) {
         auto* label = new QLabel;
@@ -240,7 +250,8 @@ void Set_Status_Parts(const std::vector<int>& widths)
 void Set_Status_Text(int part, const std::string& text)
 {
     Menu_Registry& registry = Registry();
-    if (part < 0 || part >= static_cast<int>(registry.status_parts.size()))
+    if (part < 0 || part >= static_cast<int>(registry.status_parts.size())
+        || registry.status_parts[static_cast<size_t>(part)].isNull())
         return;
     registry.status_parts[static_cast<size_t>(part)]->setText(Internal::To_QString(text));
 }
@@ -248,7 +259,8 @@ void Set_Status_Text(int part, const std::string& text)
 std::string Status_Text(int part)
 {
     Menu_Registry& registry = Registry();
-    if (part < 0 || part >= static_cast<int>(registry.status_parts.size()))
+    if (part < 0 || part >= static_cast<int>(registry.status_parts.size())
+        || registry.status_parts[static_cast<size_t>(part)].isNull())
         return {};
     return Internal::To_Std(registry.status_parts[static_cast<size_t>(part)]->text());
 }
