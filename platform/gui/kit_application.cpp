@@ -1,0 +1,238 @@
+// The window kit's application, root window and child windows by handle.
+#include "platform/gui/kit_application.hpp"
+
+#include "platform/gui/kit_internal.hpp"
+#include "platform/gui/kit_messages.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <map>
+
+namespace Gui {
+namespace {
+
+// Set while the kit's windows are taken down at the program's end: closes then are not the
+// user's and post nothing.
+bool shutting_down = false;
+
+// The root window: a close by the user becomes a Close_Request message; the program decides.
+class Root_Window : public QMainWindow {
+public:
+    bool closing_for_good = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (closing_for_good || shutting_down) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        Message message;
+        message.kind = Message_Kind::Close_Request;
+        Post_Message(message);
+    }
+};
+
+// A child window's frame: its close button asks the program too.
+class Child_Frame : public QMdiSubWindow {
+public:
+    int handle = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (shutting_down) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        Message message;
+        message.kind = Message_Kind::Close_Request;
+        message.window = handle;
+        Post_Message(message);
+    }
+};
+
+// The application and the windows live until End_Application. A program that ends without
+// it leaves them to the operating system: taking them down from a static destructor would
+// run after Qt's own globals are gone.
+struct Application_State {
+    QApplication* application = nullptr;
+    std::string name;
+    Root_Window* root = nullptr;
+    QMdiArea* area = nullptr;
+    std::map<int, QPointer<QWidget>> children;
+    int next_handle = 1;
+};
+
+Application_State& State()
+{
+    static Application_State* state = new Application_State;
+    return *state;
+}
+
+Root_Window& Root_Window_Of_State()
+{
+    Application_State& state = State();
+    if (state.root == nullptr) {
+        state.root = new Root_Window;
+        state.root->setWindowTitle(Internal::To_QString(state.name));
+        state.area = new QMdiArea(state.root);
+        state.root->setCentralWidget(state.area);
+        state.root->resize(800, 600);
+    }
+    return *state.root;
+}
+
+}  // namespace
+
+bool Start_Application(int& argc, char** argv, const std::string& program_name)
+{
+    Application_State& state = State();
+    state.name = program_name;
+    if (QApplication::instance() == nullptr)
+        state.application = new QApplication(argc, argv);
+    QApplication::setApplicationName(Internal::To_QString(program_name));
+    if (state.root)
+        state.root->setWindowTitle(Internal::To_QString(program_name));
+    return QGuiApplication::primaryScreen() != nullptr;
+}
+
+bool Application_Started() { return QApplication::instance() != nullptr; }
+
+void Set_Root_Title(const std::string& title) { Root_Window_Of_State().setWindowTitle(Internal::To_QString(title)); }
+
+std::string Root_Title() { return Internal::To_Std(Root_Window_Of_State().windowTitle()); }
+
+void Set_Root_Size(int width, int height) { Root_Window_Of_State().resize(width, height); }
+
+void Show_Root_Window() { Internal::Show_Widget(Root_Window_Of_State()); }
+
+void End_Application()
+{
+    Application_State& state = State();
+    shutting_down = true;
+    delete state.root;
+    state.root = nullptr;
+    state.area = nullptr;
+    state.children.clear();
+    delete state.application;  // the kit's timers are its children
+    state.application = nullptr;
+}
+
+void Close_Root_Window()
+{
+    Application_State& state = State();
+    if (state.root == nullptr)
+        return;
+    state.root->closing_for_good = true;
+    state.root->close();
+}
+
+void Close_Child_Window(int handle)
+{
+    Application_State& state = State();
+    const auto found = state.children.find(handle);
+    if (found == state.children.end())
+        return;
+    if (QWidget* widget = found->second.data()) {
+        QWidget* frame = widget->parentWidget();
+        while (frame != nullptr && dynamic_cast<Child_Frame*>(frame) == nullptr)
+            frame = frame->parentWidget();
+        if (frame != nullptr) {
+            if (state.area != nullptr)
+                state.area->removeSubWindow(frame);
+            delete frame;
+        } else {
+            delete widget;
+        }
+    }
+    state.children.erase(found);
+}
+
+std::string Save_Window_Png(int handle, const std::string& path)
+{
+    QWidget* widget = Internal::Child_Widget(handle);
+    if (widget == nullptr)
+        return "No window with handle " + std::to_string(handle);
+    const QImage image = widget->grab().toImage();
+    if (image.isNull())
+        return "The window could not be captured";
+    QSaveFile file(Internal::To_QString(path));
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return "Cannot write " + path + ": " + Internal::To_Std(file.errorString());
+    return {};
+}
+
+}  // namespace Gui
+
+namespace Gui::Internal {
+
+QString To_QString(const std::string& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString result = decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (decoder.hasError())
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return result;
+}
+
+std::string To_Std(const QString& text) { return text.toStdString(); }
+
+QMainWindow& Root() { return Root_Window_Of_State(); }
+
+bool Root_Exists() { return State().root != nullptr; }
+
+int Add_Child_Window(QWidget* widget, const std::string& title, int x, int y, int width, int height)
+{
+    Root_Window_Of_State();
+    Application_State& state = State();
+    const int handle = state.next_handle++;
+    auto* frame = new Child_Frame;
+    frame->handle = handle;
+    frame->setWidget(widget);
+    frame->setWindowTitle(To_QString(title));
+    state.area->addSubWindow(frame);
+    state.children[handle] = widget;
+    frame->show();
+    if (width > 0 && height > 0)
+        frame->setGeometry(x, y, width, height);
+    else
+        state.area->tileSubWindows();
+    return handle;
+}
+
+QWidget* Child_Widget(int handle)
+{
+    Application_State& state = State();
+    if (handle == 0)
+        return &Root_Window_Of_State();
+    const auto found = state.children.find(handle);
+    return found == state.children.end() ? nullptr : found->second.data();
+}
+
+void Show_Widget(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_DontShowOnScreen, Script_Installed());
+    widget.show();
+}
+
+}  // namespace Gui::Internal
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of sanitized builds: the font library keeps its configuration for the
+// whole process and never frees it, which is not a leak of the kit's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

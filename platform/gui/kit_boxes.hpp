@@ -1,0 +1,36 @@
+// The window kit's message boxes and its file, colour and font dialogs.
+#pragma once
+
+#include <string>
+
+namespace Gui {
+
+enum class Box_Buttons { Ok = 1, Yes_No = 2, Yes_No_Cancel = 3 };
+enum class Box_Icon { None = 0, Information = 1, Exclamation = 2, Question = 3, Stop = 4 };
+
+// Shows a modal message box and returns the button that ended it: 1 for OK or Yes, 2 for No,
+// 3 for Cancel. default_button (1, 2 or 3) is the one Return presses; closing the box answers
+// Cancel, or No where there is no Cancel, or OK. While a script is installed the box is
+// recorded and answered from the next scripted answer (its exit button; the default button
+// when none is left or the answer names a button the box does not have).
+int Message_Box(const std::string& title, const std::string& text, Box_Buttons buttons = Box_Buttons::Ok,
+                Box_Icon icon = Box_Icon::Information, int default_button = 1);
+
+// Filter texts as "Text files|*.a;*.b|All|*.*|" (description and patterns alternate) turned
+// into Qt's "Text files (*.a *.b);;All (*)". "*.*" stands for every file.
+std::string Qt_File_Filter(const std::string& filter);
+
+// File dialogs: the chosen path, or an empty text when cancelled. While a script is
+// installed the answer's file is taken (empty: cancelled). The save dialog adds
+// default_extension ("rcf", no dot) to a name typed without one.
+std::string Open_File_Dialog(const std::string& title, const std::string& filter,
+                             const std::string& start_path = {});
+std::string Save_File_Dialog(const std::string& title, const std::string& filter,
+                             const std::string& start_path = {}, const std::string& default_extension = {});
+
+// Colour dialog: "#rrggbb", or empty when cancelled. Font dialog: "family,size" (points), or
+// empty when cancelled. Scripted: the answer's colour or font.
+std::string Choose_Colour(const std::string& initial = "#000000");
+std::string Choose_Font(const std::string& initial = {});
+
+}  // namespace Gui

@@ -1,0 +1,88 @@
+// The window kit's child windows: text panes and graphics windows, by handle.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Gui {
+
+// Where a child window goes in the root window's client area, in pixels; a width of 0 tiles
+// the child windows.
+struct Window_Place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// ---- Text panes ------------------------------------------------------------------------------
+enum class Pane_Font { Proportional = 0, Fixed_Pitch = 1 };
+
+// Returns the new pane's handle.
+int Create_Text_Pane(const std::string& title, const Window_Place& place = {});
+// Replaces the whole text; appends one line at the end (a line break is put in between).
+// Unknown handles are ignored (queries answer empty).
+void Set_Pane_Text(int pane, const std::string& text);
+void Append_Pane_Line(int pane, const std::string& line);
+std::string Pane_Text(int pane);
+// Length of the text in characters.
+long Pane_Text_Length(int pane);
+void Set_Pane_Read_Only(int pane, bool read_only);
+bool Pane_Read_Only(int pane);
+void Set_Pane_Font(int pane, Pane_Font font);
+
+// ---- Graphics windows ------------------------------------------------------------------------
+// An image of width x height pixels, rows from the top, each pixel 0xAARRGGBB.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The graphics units of a graphics window: x0 is at the left and x1 at the right edge, y0 at
+// the bottom and y1 at the top edge of the drawing area, given as fractions of the window
+// (left 0 and bottom 0 are the window's left and lower edges).
+struct Data_Window {
+    double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;
+    double left = 0.0, right = 1.0, bottom = 0.0, top = 1.0;
+};
+
+// A line or rectangle drawn over the last image without redrawing it, in graphics units.
+enum class Band_Kind { None, Line, Rectangle };
+struct Rubber_Band {
+    Band_Kind kind = Band_Kind::None;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+// Key codes of keys that are not characters (characters come as their Latin-1 code).
+constexpr int Key_Escape = 27;
+constexpr int Key_Return = 13;
+constexpr int Key_Left = 0x1001, Key_Right = 0x1002, Key_Up = 0x1003, Key_Down = 0x1004;
+constexpr int Key_Page_Up = 0x1005, Key_Page_Down = 0x1006, Key_Home = 0x1007, Key_End = 0x1008;
+constexpr int Key_Delete = 0x1009;
+
+using Draw_Callback = std::function<void(Image& target)>;
+
+// The window asks draw for a new image whenever it is shown, resized or told to redraw; the
+// target comes sized to the window and cleared to white. Mouse and key events in it become
+// Mouse_Move / Mouse_Down / Mouse_Up / Key messages with x, y in graphics units; a resize
+// posts a Resize message with the new size in pixels.
+int Create_Graphics_Window(const std::string& title, Draw_Callback draw, const Window_Place& place = {});
+void Set_Draw_Callback(int window, Draw_Callback draw);
+// Asks for a new image (drawn on the next repaint).
+void Redraw_Graphics_Window(int window);
+// Draws now at the window's size and returns the image (also while a script is installed).
+const Image& Render_Graphics_Window(int window);
+// The last image drawn (empty before the first).
+const Image& Graphics_Window_Image(int window);
+int Graphics_Draw_Count(int window);
+
+void Set_Data_Window(int window, const Data_Window& units);
+Data_Window Graphics_Data_Window(int window);
+// A pixel of the window (from its upper left corner) in graphics units, and back.
+void Pixel_To_Units(const Data_Window& units, int width, int height, double px, double py, double& x, double& y);
+void Units_To_Pixel(const Data_Window& units, int width, int height, double x, double y, double& px, double& py);
+
+void Set_Rubber_Band(int window, const Rubber_Band& band);
+void Clear_Rubber_Band(int window);
+
+}  // namespace Gui
