@@ -58,6 +58,7 @@ struct Live_Control {
     QButtonGroup* options = nullptr;  // Radio
     std::map<int, QTreeWidgetItem*> tree_items;
     bool visible = true;
+    bool edited = false;  // typed into since the person last left it
 };
 
 struct Live_Dialog {
@@ -118,6 +119,33 @@ void Changed(int dialog, int control) {
     if (!d || d->mode != Mode::Modeless) return;
     Post(Message{Message_Kind::Field_Changed, 0, dialog, control});
 }
+
+// A text is reported once, when the person leaves the field after typing into it, not at
+// every key.
+void Edited(int dialog, int control) {
+    if (quiet) return;
+    if (Live_Control* c = Find(dialog, control)) c->edited = true;
+}
+
+void Left(int dialog, int control) {
+    Live_Control* c = Find(dialog, control);
+    if (!c || !c->edited) return;
+    c->edited = false;
+    Changed(dialog, control);
+}
+
+// Tells when a multi-line text loses the focus (it has no signal of its own for that).
+class Focus_Out_Filter : public QObject {
+public:
+    Focus_Out_Filter(QObject* parent, std::function<void()> on_leave) : QObject(parent), on_leave_(std::move(on_leave)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) on_leave_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_leave_;
+};
 
 void Tab_Changed(int dialog, int index) {
     if (quiet) return;
@@ -302,7 +330,8 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
     case Control_Kind::Integer:
     case Control_Kind::Real: {
         auto* edit = new QLineEdit(Q(c.default_value));
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Changed(dn, cn); });
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
         if (!c.format.empty()) {
             const int width = static_cast<int>(c.kind == Control_Kind::Real ? runtime::Format(c.format, 0.0).size()
                                                                             : runtime::Format(c.format, 0LL).size());
@@ -316,7 +345,8 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         auto* spin = new QSpinBox;
         spin->setRange(Int_Bound(c.minimum, INT_MIN), Int_Bound(c.maximum, INT_MAX));
         if (!c.default_value.empty()) spin->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
-        QObject::connect(spin, &QSpinBox::valueChanged, spin, [dn, cn](int) { Changed(dn, cn); });
+        QObject::connect(spin, &QSpinBox::textChanged, spin, [dn, cn](const QString&) { Edited(dn, cn); });
+        QObject::connect(spin, &QSpinBox::editingFinished, spin, [dn, cn]() { Left(dn, cn); });
         lc.widget = spin;
         lc.box = With_Caption(c.label, spin, false);
         break;
@@ -403,7 +433,8 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
     }
     case Control_Kind::Text_Box: {
         auto* text = new QPlainTextEdit(Q(c.default_value));
-        QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Changed(dn, cn); });
+        QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
+        text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
         lc.widget = text;
         lc.box = With_Caption(c.label, text, true);
         break;
@@ -417,6 +448,8 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         break;
     }
     }
+    // Named by number, so that a person's tools (and tests) can find a control.
+    lc.widget->setObjectName(QString("control_%1").arg(cn));
     if (c.kind == Control_Kind::Combo || c.kind == Control_Kind::List || c.kind == Control_Kind::Radio)
         if (!c.default_value.empty()) Select_Option(lc, static_cast<int>(Parse_Integer(c.default_value).value));
 }
@@ -548,6 +581,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
         edit->selectAll();
         if (value.empty()) edit->del();
         Type_Keys(edit, value);
+        Left(dialog, c.table.number);
         break;
     }
     case Control_Kind::Text_Box: {
@@ -556,6 +590,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
         text->selectAll();
         if (value.empty()) text->textCursor().removeSelectedText();
         Type_Keys(text, value);
+        Left(dialog, c.table.number);
         break;
     }
     case Control_Kind::Spin: {
@@ -563,6 +598,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
         if (!spin->isEnabled()) return;
         spin->selectAll();
         Type_Keys(spin, value);
+        Left(dialog, c.table.number);
         break;
     }
     case Control_Kind::Check: {
