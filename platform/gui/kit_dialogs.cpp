@@ -669,6 +669,15 @@ bool Dialog_Registered(int dialog) { return tables.count(dialog) != 0; }
 bool Load_Dialog(int dialog) {
     auto it = tables.find(dialog);
     if (it == tables.end() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    // Dialogs still loaded when the application ends are freed while it still exists: widgets
+    // must not outlive it.
+    static QCoreApplication* freed_with = nullptr;
+    if (freed_with != QCoreApplication::instance()) {
+        freed_with = QCoreApplication::instance();
+        qAddPostRoutine([]() {
+            while (!loaded.empty()) Unload_Dialog(loaded.begin()->first);
+        });
+    }
     Unload_Dialog(dialog);
     loaded[dialog] = Build(it->second);
     return true;
@@ -804,6 +813,7 @@ Field_Read<std::string> Get_Text(int dialog, int control) {
     case Control_Kind::Integer:
     case Control_Kind::Real: return {S(static_cast<QLineEdit*>(c->widget)->text())};
     case Control_Kind::Text_Box: return {S(static_cast<QPlainTextEdit*>(c->widget)->toPlainText())};
+    case Control_Kind::Spin: return {S(static_cast<QSpinBox*>(c->widget)->cleanText())};
     case Control_Kind::Check:
     case Control_Kind::Push_Button: return {S(static_cast<QAbstractButton*>(c->widget)->text())};
     case Control_Kind::Combo: {

@@ -136,7 +136,7 @@ void Set_Field_Change_Messages(bool on);
 // kind that does not hold such a value. Puts never send messages.
 bool Put_Text(int dialog, int control, const std::string& text);  // Label, Text, Integer, Real,
                                                                   // Text_Box, Check, Push_Button
-Field_Read<std::string> Get_Text(int dialog, int control);        // also Combo, List: the item
+Field_Read<std::string> Get_Text(int dialog, int control);        // also Spin; Combo, List: the item
 bool Put_Integer(int dialog, int control, long long value);      // Integer, Text, Spin, Slider, Progress
 Field_Read<long long> Get_Integer(int dialog, int control);       // Integer, Text, Spin, Slider, Progress
 // The control's own format unless a format text is given.

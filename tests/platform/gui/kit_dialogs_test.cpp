@@ -382,6 +382,18 @@ TEST_F(Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
     EXPECT_FALSE(Set_Grid_Rows(d, g, -1));
 }
 
+TEST(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
+    // Left loaded on purpose: the program's end must free it before the application goes
+    // (a widget that outlives the application takes the program down at its exit).
+    App();
+    Dialog_Table t;
+    t.number = 502;
+    t.controls.push_back(C(1, Control_Kind::Push_Button, "OK", 1));
+    ASSERT_TRUE(Register_Dialog(t));
+    ASSERT_TRUE(Load_Dialog(502));
+    EXPECT_TRUE(Dialog_Loaded(502));
+}
+
 TEST(Dialog_Tables, BadTablesAreRefusedWithAReason) {
     App();
     struct Case {
