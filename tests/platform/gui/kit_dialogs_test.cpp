@@ -20,14 +20,28 @@ namespace {
 
 using namespace Gui;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "kit_dialogs_test";
-    static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
-}
+// One application for the whole program, made before the first test and destroyed after the
+// last one, while the rest of Qt still exists (a static one would go after Qt's own statics).
+class Application_Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app_ = new QApplication(argc_, argv_);
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[32] = "kit_dialogs_test";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const application =
+    ::testing::AddGlobalTestEnvironment(new Application_Environment);
 
 constexpr int All_Kinds = 500;
 
@@ -123,7 +137,6 @@ Dialog_Table Every_Kind() {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
         Remove_Script();
         Set_Field_Change_Messages(true);
         std::string error;
@@ -385,7 +398,6 @@ TEST_F(Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
 TEST(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
     // Left loaded on purpose: the program's end must free it before the application goes
     // (a widget that outlives the application takes the program down at its exit).
-    App();
     Dialog_Table t;
     t.number = 502;
     t.controls.push_back(C(1, Control_Kind::Push_Button, "OK", 1));
@@ -395,7 +407,6 @@ TEST(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
 }
 
 TEST(Dialog_Tables, BadTablesAreRefusedWithAReason) {
-    App();
     struct Case {
         const char* why;
         std::function<void(Dialog_Table&)> spoil;
