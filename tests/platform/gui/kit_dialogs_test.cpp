@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -486,6 +488,35 @@ TEST_F(Dialogs, ModalLoopEndsWithThePressedButtonOrCancel) {
     EXPECT_EQ(Show_Modal(All_Kinds), 2);
     // A modal dialog sends no messages: its loop is its own.
     EXPECT_EQ(Peek_Message().kind, Message_Kind::None);
+}
+
+// What a person sees of the table: the rows stacked, the columns side by side, a tab's
+// controls only on that tab, and a picture that is not blank.
+TEST_F(Dialogs, TheLayoutFollowsTheTable) {
+    ASSERT_TRUE(Show_Modeless(All_Kinds));
+    QWidget* window = Widget_Of(1001)->window();
+    const auto top_left = [window](int control) { return Widget_Of(control)->mapTo(window, QPoint(0, 0)); };
+    EXPECT_LT(top_left(1002).y(), top_left(1003).y());  // rows 2 and 3 of tab 1
+    EXPECT_LT(top_left(1003).y(), top_left(1004).y());
+    EXPECT_LT(top_left(1).x(), top_left(2).x());        // columns 2 and 3 below the tabs
+    EXPECT_EQ(top_left(1).y(), top_left(2).y());
+    EXPECT_GT(top_left(1201).y(), top_left(1007).y());  // below the tabs means below all of tab 1
+    EXPECT_GT(Widget_Of(1201)->width(), 2 * Widget_Of(1)->width());  // it spans three columns
+    EXPECT_TRUE(Widget_Of(1002)->isVisible());
+    EXPECT_FALSE(Widget_Of(1101)->isVisible());  // tab 2 is not the current one
+    Set_Current_Tab(All_Kinds, 2);
+    EXPECT_TRUE(Widget_Of(1101)->isVisible());
+    Set_Visible(All_Kinds, 1101, false);
+    EXPECT_FALSE(Widget_Of(1101)->isVisible());
+
+    const QImage picture = window->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 2u);
+    Hide_Dialog(All_Kinds);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(Dialogs, ModelessDialogPostsWhatThePersonDoesButNotWhatTheProgramPuts) {
