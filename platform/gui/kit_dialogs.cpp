@@ -249,8 +249,8 @@ int Int_Bound(const std::optional<double>& bound, int otherwise) {
 std::string Check_Table(const Dialog_Table& t) {
     std::set<int> numbers;
     for (const Control& c : t.controls) {
-        const std::string which = "control " + std::to_string(c.number);
-        if (!numbers.insert(c.number).second) return "Dialog " + std::to_string(t.number) + ": " + which + " appears twice";
+        const std::string which = "Dialog " + std::to_string(t.number) + ", control " + std::to_string(c.number);
+        if (!numbers.insert(c.number).second) return which + " appears twice";
         if (c.row < 0 || c.column < 0 || c.column_span < 1) return which + ": bad place in the layout";
         if (c.tab < 0 || c.tab > static_cast<int>(t.tabs.size())) return which + ": no tab " + std::to_string(c.tab);
         if (c.minimum && c.maximum && *c.minimum > *c.maximum) return which + ": minimum above maximum";
