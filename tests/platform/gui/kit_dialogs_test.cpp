@@ -136,7 +136,7 @@ Dialog_Table Every_Kind() {
     return t;
 }
 
-class Dialogs : public ::testing::Test {
+class Table_Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         Remove_Script();
@@ -153,7 +153,7 @@ protected:
     }
 };
 
-TEST_F(Dialogs, LoadGivesTheTableDefaults) {
+TEST_F(Table_Dialogs, LoadGivesTheTableDefaults) {
     EXPECT_EQ(Get_Text(All_Kinds, 1001).value, "Caption");
     EXPECT_EQ(Get_Integer(All_Kinds, 1003).value, 10);
     EXPECT_EQ(Get_Text(All_Kinds, 1004).value, "0.0000");
@@ -167,7 +167,7 @@ TEST_F(Dialogs, LoadGivesTheTableDefaults) {
     EXPECT_EQ(Current_Tab(All_Kinds), 1);
 }
 
-TEST_F(Dialogs, EveryKindRoundTripsItsValue) {
+TEST_F(Table_Dialogs, EveryKindRoundTripsItsValue) {
     const int d = All_Kinds;
     ASSERT_TRUE(Put_Text(d, 1001, "New caption"));
     ASSERT_TRUE(Put_Text(d, 1002, "PbSO4 Mar 2024"));
@@ -215,7 +215,7 @@ TEST_F(Dialogs, EveryKindRoundTripsItsValue) {
     EXPECT_EQ(Get_Option(d, 1103).state, Field_State::Empty);
 }
 
-TEST_F(Dialogs, CallsOnWhatIsNotThereChangeNothing) {
+TEST_F(Table_Dialogs, CallsOnWhatIsNotThereChangeNothing) {
     EXPECT_FALSE(Put_Text(All_Kinds, 9999, "x"));
     EXPECT_EQ(Get_Integer(All_Kinds, 9999).state, Field_State::Missing);
     EXPECT_FALSE(Put_Check(All_Kinds, 1003, true));             // an integer field is no check box
@@ -228,7 +228,7 @@ TEST_F(Dialogs, CallsOnWhatIsNotThereChangeNothing) {
     EXPECT_EQ(Show_Modal(12345), 0);
 }
 
-TEST_F(Dialogs, RealsAreShownInTheirEditFormat) {
+TEST_F(Table_Dialogs, RealsAreShownInTheirEditFormat) {
     struct Case {
         double value;
         std::string format, shown;
@@ -247,7 +247,7 @@ TEST_F(Dialogs, RealsAreShownInTheirEditFormat) {
 }
 
 // What the person types, what a read gives back.
-TEST_F(Dialogs, ScriptedTypingRunsTheReadChecks) {
+TEST_F(Table_Dialogs, ScriptedTypingRunsTheReadChecks) {
     struct Case {
         int control;
         std::string typed;
@@ -286,7 +286,7 @@ TEST_F(Dialogs, ScriptedTypingRunsTheReadChecks) {
     }
 }
 
-TEST_F(Dialogs, ScriptedAnswerFillsEveryTypeableKindAndIsRecorded) {
+TEST_F(Table_Dialogs, ScriptedAnswerFillsEveryTypeableKindAndIsRecorded) {
     Install_Script({}, {Answer(2,
                                         {{1002, "Fe"},
                                          {1005, "5"},
@@ -326,7 +326,7 @@ TEST_F(Dialogs, ScriptedAnswerFillsEveryTypeableKindAndIsRecorded) {
     EXPECT_EQ(Show_Modal(All_Kinds), 1);
 }
 
-TEST_F(Dialogs, DisabledOrHiddenControlsTakeNoTyping) {
+TEST_F(Table_Dialogs, DisabledOrHiddenControlsTakeNoTyping) {
     ASSERT_TRUE(Set_Enabled(All_Kinds, 1002, false));
     ASSERT_TRUE(Set_Visible(All_Kinds, 1006, false));
     ASSERT_TRUE(Set_Cell_State(All_Kinds, 1104, 1, 2, Cell_State::Read_Only));
@@ -345,7 +345,7 @@ TEST_F(Dialogs, DisabledOrHiddenControlsTakeNoTyping) {
     EXPECT_EQ(Get_Text(All_Kinds, 1002).value, "by the program");
 }
 
-TEST_F(Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
+TEST_F(Table_Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
     const int d = All_Kinds, g = 1104;
     ASSERT_TRUE(Set_Grid_Rows(d, g, 4));
     EXPECT_EQ(Grid_Rows(d, g), 4);
@@ -478,7 +478,7 @@ void Type_Key(QWidget* target, char ch) {
 }
 
 // The loops on screen (offscreen platform): a person presses a button or Escape.
-TEST_F(Dialogs, ModalLoopEndsWithThePressedButtonOrCancel) {
+TEST_F(Table_Dialogs, ModalLoopEndsWithThePressedButtonOrCancel) {
     for (int button : {7, 1}) {
         QTimer::singleShot(0, [button]() { Widget_Of<QPushButton>(button)->click(); });
         EXPECT_EQ(Show_Modal(All_Kinds), button);
@@ -492,7 +492,7 @@ TEST_F(Dialogs, ModalLoopEndsWithThePressedButtonOrCancel) {
 
 // What a person sees of the table: the rows stacked, the columns side by side, a tab's
 // controls only on that tab, and a picture that is not blank.
-TEST_F(Dialogs, TheLayoutFollowsTheTable) {
+TEST_F(Table_Dialogs, TheLayoutFollowsTheTable) {
     ASSERT_TRUE(Show_Modeless(All_Kinds));
     QWidget* window = Widget_Of(1001)->window();
     const auto top_left = [window](int control) { return Widget_Of(control)->mapTo(window, QPoint(0, 0)); };
@@ -519,7 +519,7 @@ TEST_F(Dialogs, TheLayoutFollowsTheTable) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(Dialogs, ModelessDialogPostsWhatThePersonDoesButNotWhatTheProgramPuts) {
+TEST_F(Table_Dialogs, ModelessDialogPostsWhatThePersonDoesButNotWhatTheProgramPuts) {
     ASSERT_TRUE(Show_Modeless(All_Kinds));
     Put_Text(All_Kinds, 1002, "program");
     Put_Option(All_Kinds, 1101, 2);
@@ -562,7 +562,7 @@ TEST_F(Dialogs, ModelessDialogPostsWhatThePersonDoesButNotWhatTheProgramPuts) {
     Hide_Dialog(All_Kinds);
 }
 
-TEST_F(Dialogs, SemiModelessLoopHandsOverMessagesUntilTheHandlerEndsIt) {
+TEST_F(Table_Dialogs, SemiModelessLoopHandsOverMessagesUntilTheHandlerEndsIt) {
     // The person types a bad wavelength and presses OK: the handler refuses it (the dialog
     // stays), then the script's next messages: a field change, the root window's redraw, OK.
     Install_Script({Msg(Message_Kind::Expose, 0, 0),
@@ -596,7 +596,7 @@ TEST_F(Dialogs, SemiModelessLoopHandsOverMessagesUntilTheHandlerEndsIt) {
     EXPECT_EQ(Recorded().dialogs_shown, std::vector<int>{All_Kinds});
 }
 
-TEST_F(Dialogs, SemiModelessLoopEndsOnCloseRequests) {
+TEST_F(Table_Dialogs, SemiModelessLoopEndsOnCloseRequests) {
     // The script runs out: the root window's close request ends the dialog as Cancel and is
     // left for the program's own loop.
     Install_Script({Msg(Message_Kind::Button, 999, 1)}, {});
