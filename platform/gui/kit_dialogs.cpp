@@ -417,6 +417,9 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
                 grid->setColumnWidth(static_cast<int>(i),
                                      grid->fontMetrics().horizontalAdvance(QString(c.columns[i].width + 1, QChar('0'))));
         Make_Rows(dn, cn, grid, c.columns, c.rows);
+        // Room for the titles and a few rows whatever the dialog's other controls need.
+        grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                               5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
         QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem*) { Changed(dn, cn); });
         lc.widget = grid;
         lc.box = With_Caption(c.label, grid, true);
@@ -900,7 +903,11 @@ Field_Read<bool> Get_Check(int dialog, int control) {
 
 bool Put_Option(int dialog, int control, int option) {
     Live_Control* c = Find(dialog, control, {Control_Kind::Combo, Control_Kind::List, Control_Kind::Radio});
-    if (!c) return false;
+    if (!c || option < 0) return false;
+    int count = static_cast<int>(c->table.items.size());
+    if (c->table.kind == Control_Kind::Combo) count = static_cast<QComboBox*>(c->widget)->count();
+    if (c->table.kind == Control_Kind::List) count = static_cast<QListWidget*>(c->widget)->count();
+    if (option > count) return false;
     Quiet q;
     Select_Option(*c, option);
     return true;

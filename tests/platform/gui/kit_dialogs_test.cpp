@@ -223,6 +223,8 @@ TEST_F(Table_Dialogs, CallsOnWhatIsNotThereChangeNothing) {
     EXPECT_FALSE(Put_Real(All_Kinds, 1004, 1.0, "(A5)"));        // a format that cannot write a real
     EXPECT_EQ(Get_Text(All_Kinds, 1004).value, "0.0000");
     EXPECT_FALSE(Tree_Insert(All_Kinds, 1105, 77, 12, "no parent"));
+    EXPECT_FALSE(Put_Option(All_Kinds, 1103, 3));  // a group of two options
+    EXPECT_EQ(Get_Option(All_Kinds, 1103).value, 1);
     EXPECT_EQ(Get_Real(12345, 1).state, Field_State::Missing);  // dialog not loaded
     EXPECT_FALSE(Load_Dialog(12345));                            // nor registered
     EXPECT_EQ(Show_Modal(12345), 0);
