@@ -14,7 +14,8 @@
 //
 // With a script installed (kit_messages.hpp) no dialog appears on screen: a modal dialog takes
 // the next scripted answer, whose fields are typed into the controls as a person would type
-// them (so a bad entry stays bad on read-back), and ends with the answer's exit button.
+// them (so a bad entry stays bad on read-back), and ends with the answer's exit button (with
+// no answer left, the table's default button).
 // A scripted field is the text typed into a Text, Integer, Real, Spin or Text_Box control,
 // "1" or "0" for a Check, the 1-based item or option of a Combo, List or Radio, the value of a
 // Slider, the identifier of the Tree item to select, and "row,column,text" for a Grid cell (the
@@ -114,16 +115,18 @@ void Unload_Dialog(int dialog);
 bool Dialog_Loaded(int dialog);
 bool Set_Dialog_Title(int dialog, const std::string& title);
 
-// Showing. Each loads the dialog first when it is not loaded. A modal dialog returns the push
-// button that ended it; closing it by its frame or Escape counts as Cancel (2).
+// Showing. Each loads the dialog first when it is not loaded (and gives 0 or false when it
+// cannot be). A modal dialog returns the push button that ended it; closing it by its frame
+// or Escape counts as Cancel (2).
 int Show_Modal(int dialog);
-// Shown and left open: Button (value = control), Field_Changed (value = control) and
-// Tab_Changed (value = tab) messages with this dialog's number go to the message queue.
+// Shown and left open: Button (value = control), Field_Changed (value = control; a typed text
+// counts when the person leaves the field), Tab_Changed (value = tab) and, for its frame or
+// Escape, Close_Request messages with this dialog's number go to the message queue.
 bool Show_Modeless(int dialog);
 void Hide_Dialog(int dialog);
 // Shown modeless while the loop hands every message of Get_Message to the handler. The
 // handler returns 0 to go on or a nonzero exit button to end the loop; the dialog is hidden
-// and that button returned. A close request of the dialog, or of the root window (which is
+// and that button returned. Without a handler, any button of the dialog ends it. A close request of the dialog, or of the root window (which is
 // posted again for the caller's own loop), ends it with 2. With a script installed the next
 // scripted answer, when there is one, is typed in first and its exit button given to the
 // handler as a Button message, as a person would fill the dialog and press a button.
