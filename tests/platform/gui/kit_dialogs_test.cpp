@@ -606,6 +606,8 @@ TEST_F(Table_Dialogs, SemiModelessLoopEndsOnCloseRequests) {
     EXPECT_EQ(Run_Semi_Modeless(All_Kinds, [&](const Message&) { return ++calls, 0; }), 2);
     EXPECT_EQ(calls, 2);  // the other dialog's button, then the close
     EXPECT_EQ(Get_Message().kind, Message_Kind::Close_Request);
+    Remove_Script();
+    while (Peek_Message().kind != Message_Kind::None) Get_Message();
 
     // Without a handler a button of this dialog ends it.
     Install_Script({Msg(Message_Kind::Button, 999, 1), Msg(Message_Kind::Button, All_Kinds, 7)}, {});
