@@ -311,7 +311,11 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
     glClearColor(static_cast<GLfloat>(look.background.red), static_cast<GLfloat>(look.background.green),
                  static_cast<GLfloat>(look.background.blue), 1.0f);
     glClearDepth(1.0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The picture stays opaque: blending must not lower the alpha that was cleared to 1, or
+    // reading it back as a premultiplied image would brighten every blended pixel.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -381,6 +385,7 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
     }
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glFlush();
 }
 
