@@ -57,13 +57,14 @@ Vec3 Unit(const Vec3& v)
     return {v.x / length, v.y / length, v.z / length};
 }
 
-void Set_Projection(const Mesh& mesh, const Camera& camera, int width, int height)
+void Set_Projection(const Prepared_Mesh& prepared, const Camera& camera, int width, int height)
 {
     const double distance = std::max(Distance(camera.eye, camera.target), 1e-9);
     // How far the model reaches from the target, whichever way it is turned.
     double reach = distance * 0.5;
-    Vec3 low, high;
-    if (Mesh_Bounds(mesh, low, high)) {
+    if (prepared.has_bounds) {
+        const Vec3& low = prepared.low;
+        const Vec3& high = prepared.high;
         const Vec3 centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
         reach = Distance(centre, camera.target) + Distance(low, high) / 2;
         reach = std::max(reach * 1.05, 1e-6);
@@ -111,88 +112,98 @@ void Set_Lights(const Scene_Look& look, bool eye_space)
     }
 }
 
-// Triangles of the facets of one material, with the normals the mode asks for.
-struct Triangle_Arrays {
-    std::vector<GLfloat> positions, normals;
-    void Clear()
-    {
-        positions.clear();
-        normals.clear();
-    }
-};
-
-void Collect_Triangles(const Mesh_Object& object, const std::vector<int>& facets, bool smooth,
-                       Triangle_Arrays& out)
+void Push(std::vector<float>& out, const Vec3& v)
 {
-    const bool has_normals = smooth && object.normals.size() == object.vertices.size();
-    for (int f : facets) {
+    out.insert(out.end(), {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)});
+}
+
+void Push(std::vector<float>& out, const Colour& c)
+{
+    out.insert(out.end(), {static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue)});
+}
+
+bool Valid_Facet(const Mesh_Object& object, const Facet& facet)
+{
+    if (facet.count != 3 && facet.count != 4) return false;
+    for (int k = 0; k < facet.count; ++k)
+        if (facet.corner[k] < 0 || facet.corner[k] >= static_cast<int>(object.vertices.size())) return false;
+    return true;
+}
+
+Prepared_Object Prepare_Object(const Mesh& mesh, const Mesh_Object& object)
+{
+    Prepared_Object prepared;
+    std::vector<int> order;
+    for (int f = 0; f < static_cast<int>(object.facets.size()); ++f)
+        if (Valid_Facet(object, object.facets[f])) order.push_back(f);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return object.facets[a].material < object.facets[b].material;
+    });
+    const bool has_normals = object.normals.size() == object.vertices.size();
+    static constexpr int Quad_Corners[6] = {0, 1, 2, 0, 2, 3};
+    for (int f : order) {
         const Facet& facet = object.facets[f];
+        if (prepared.runs.empty() || prepared.runs.back().material != facet.material) {
+            prepared.runs.emplace_back();
+            prepared.runs.back().material = facet.material;
+            prepared.runs.back().transparent = Is_Transparent(Material_Of(mesh, facet.material));
+        }
+        Prepared_Run& run = prepared.runs.back();
         const Vec3 flat = Facet_Normal(object, facet);
-        static constexpr int Quad_Corners[6] = {0, 1, 2, 0, 2, 3};
         const int corners = facet.count == 4 ? 6 : 3;
         for (int c = 0; c < corners; ++c) {
             const int v = facet.corner[Quad_Corners[c]];
-            const Vec3& p = object.vertices[v];
-            const Vec3& n = has_normals ? object.normals[v] : flat;
-            out.positions.insert(out.positions.end(), {static_cast<GLfloat>(p.x),
-                                 static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)});
-            out.normals.insert(out.normals.end(), {static_cast<GLfloat>(n.x),
-                               static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)});
+            Push(run.positions, object.vertices[v]);
+            Push(run.flat_normals, flat);
+            Push(run.smooth_normals, has_normals ? object.normals[v] : flat);
+        }
+        for (int k = 0; k < facet.count; ++k) {
+            Push(prepared.edge_positions, object.vertices[facet.corner[k]]);
+            Push(prepared.edge_positions, object.vertices[facet.corner[(k + 1) % facet.count]]);
+            Push(prepared.edge_colours, facet.edge);
+            Push(prepared.edge_colours, facet.edge);
         }
     }
+    for (const Line_Strip& strip : object.lines) {
+        prepared.strips.emplace_back();
+        for (int v : strip.vertex)
+            if (v >= 0 && v < static_cast<int>(object.vertices.size()))
+                Push(prepared.strips.back(), object.vertices[v]);
+    }
+    return prepared;
 }
 
-void Draw_Triangles(const Triangle_Arrays& arrays)
+void Draw_Triangles(const std::vector<float>& positions, const std::vector<float>& normals)
 {
-    if (arrays.positions.empty()) return;
+    if (positions.empty()) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, arrays.positions.data());
-    glNormalPointer(GL_FLOAT, 0, arrays.normals.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(arrays.positions.size() / 3));
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glNormalPointer(GL_FLOAT, 0, normals.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(positions.size() / 3));
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void Draw_Edges(const Mesh_Object& object)
+void Draw_Edges(const Prepared_Object& object)
 {
-    std::vector<GLfloat> positions, colours;
-    for (const Facet& facet : object.facets) {
-        for (int k = 0; k < facet.count; ++k) {
-            for (int end : {facet.corner[k], facet.corner[(k + 1) % facet.count]}) {
-                const Vec3& p = object.vertices[end];
-                positions.insert(positions.end(), {static_cast<GLfloat>(p.x),
-                                 static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)});
-                colours.insert(colours.end(), {static_cast<GLfloat>(facet.edge.red),
-                               static_cast<GLfloat>(facet.edge.green),
-                               static_cast<GLfloat>(facet.edge.blue)});
-            }
-        }
-    }
-    if (positions.empty()) return;
+    if (object.edge_positions.empty()) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glColorPointer(3, GL_FLOAT, 0, colours.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(positions.size() / 3));
+    glVertexPointer(3, GL_FLOAT, 0, object.edge_positions.data());
+    glColorPointer(3, GL_FLOAT, 0, object.edge_colours.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(object.edge_positions.size() / 3));
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void Draw_Lines(const Mesh& mesh, const Mesh_Object& object)
+void Draw_Lines(const Mesh& mesh, const Mesh_Object& object, const Prepared_Object& prepared)
 {
-    std::vector<GLfloat> positions;
-    for (const Line_Strip& strip : object.lines) {
-        positions.clear();
-        for (int v : strip.vertex) {
-            if (v < 0 || v >= static_cast<int>(object.vertices.size())) continue;
-            const Vec3& p = object.vertices[v];
-            positions.insert(positions.end(), {static_cast<GLfloat>(p.x),
-                             static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)});
-        }
+    for (std::size_t k = 0; k < object.lines.size() && k < prepared.strips.size(); ++k) {
+        const std::vector<float>& positions = prepared.strips[k];
         if (positions.size() < 6) continue;
-        Apply_Material(Material_Of(mesh, strip.material));
-        glLineWidth(static_cast<GLfloat>(std::max(strip.width, 1.0)));
+        Apply_Material(Material_Of(mesh, object.lines[k].material));
+        glLineWidth(static_cast<GLfloat>(std::max(object.lines[k].width, 1.0)));
         glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
         glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(positions.size() / 3));
@@ -267,46 +278,34 @@ void Draw_Text(const Mesh& mesh, const Text_3D& text)
 }
 
 // One pass over an object's facets: the opaque materials or the transparent ones.
-void Draw_Facets(const Mesh& mesh, const Mesh_Object& object, Render_Mode mode, bool transparent,
-                 const Colour& background, Triangle_Arrays& scratch)
+void Draw_Facets(const Mesh& mesh, const Prepared_Object& object, Render_Mode mode,
+                 bool transparent, const Colour& background)
 {
-    if (object.facets.empty()) return;
-    const int n = static_cast<int>(object.vertices.size());
-    std::vector<int> order;
-    for (int f = 0; f < static_cast<int>(object.facets.size()); ++f) {
-        const Facet& facet = object.facets[f];
-        bool valid = facet.count == 3 || facet.count == 4;
-        for (int k = 0; valid && k < facet.count; ++k)
-            valid = facet.corner[k] >= 0 && facet.corner[k] < n;
-        if (valid && Is_Transparent(Material_Of(mesh, facet.material)) == transparent)
-            order.push_back(f);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return object.facets[a].material < object.facets[b].material;
-    });
     const bool smooth = mode == Render_Mode::Lit_Gouraud || mode == Render_Mode::Lit_Phong;
-    for (std::size_t first = 0; first < order.size();) {
-        std::size_t last = first;
-        const int material = object.facets[order[first]].material;
-        while (last < order.size() && object.facets[order[last]].material == material) ++last;
-        std::vector<int> run(order.begin() + first, order.begin() + last);
-        scratch.Clear();
-        Collect_Triangles(object, run, smooth, scratch);
-        if (mode == Render_Mode::Hidden_Lines) {
+    for (const Prepared_Run& run : object.runs) {
+        if (run.transparent != transparent) continue;
+        if (mode == Render_Mode::Hidden_Lines)
             glColor3d(background.red, background.green, background.blue);
-        } else {
-            Apply_Material(Material_Of(mesh, material));
-        }
-        Draw_Triangles(scratch);
-        first = last;
+        else
+            Apply_Material(Material_Of(mesh, run.material));
+        Draw_Triangles(run.positions, smooth ? run.smooth_normals : run.flat_normals);
     }
 }
 
 }  // namespace
 
-void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, int width,
-                int height)
+Prepared_Mesh Prepare_Mesh(const Mesh& mesh)
 {
+    Prepared_Mesh prepared;
+    prepared.has_bounds = Mesh_Bounds(mesh, prepared.low, prepared.high);
+    for (const Mesh_Object& object : mesh.objects) prepared.objects.push_back(Prepare_Object(mesh, object));
+    return prepared;
+}
+
+void Draw_Scene(const Mesh& mesh, const Prepared_Mesh& prepared, const Camera& camera,
+                const Scene_Look& look, int width, int height)
+{
+    if (prepared.objects.size() != mesh.objects.size()) return;
     glViewport(0, 0, width, height);
     glClearColor(static_cast<GLfloat>(look.background.red), static_cast<GLfloat>(look.background.green),
                  static_cast<GLfloat>(look.background.blue), 1.0f);
@@ -325,7 +324,7 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (int k = 0; k < 8; ++k) glDisable(GL_LIGHT0 + k);
 
-    Set_Projection(mesh, camera, width, height);
+    Set_Projection(prepared, camera, width, height);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     Set_Lights(look, true);
@@ -344,7 +343,6 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
     const bool wire = mode == Render_Mode::Wireframe || mode == Render_Mode::Hidden_Lines;
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glShadeModel(mode == Render_Mode::Lit_Flat ? GL_FLAT : GL_SMOOTH);
-    Triangle_Arrays scratch;
 
     // Opaque facets first, then the transparent ones blended over them without hiding
     // each other, then lines and texts.
@@ -354,18 +352,18 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
         }
-        for (const Mesh_Object& object : mesh.objects) {
+        for (std::size_t k = 0; k < mesh.objects.size(); ++k) {
             glPushMatrix();
-            glMultMatrixd(object.transform.data());
+            glMultMatrixd(mesh.objects[k].transform.data());
             if (mode == Render_Mode::Hidden_Lines || !wire) {
                 if (lit) glEnable(GL_LIGHTING);
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(1.0f, 1.0f);
-                Draw_Facets(mesh, object, mode, transparent, look.background, scratch);
+                Draw_Facets(mesh, prepared.objects[k], mode, transparent, look.background);
                 glDisable(GL_POLYGON_OFFSET_FILL);
                 glDisable(GL_LIGHTING);
             }
-            if (wire && !transparent) Draw_Edges(object);
+            if (wire && !transparent) Draw_Edges(prepared.objects[k]);
             glPopMatrix();
         }
         glDepthMask(GL_TRUE);
@@ -375,11 +373,12 @@ void Draw_Scene(const Mesh& mesh, const Camera& camera, const Scene_Look& look, 
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.05f);
-    for (const Mesh_Object& object : mesh.objects) {
+    for (std::size_t k = 0; k < mesh.objects.size(); ++k) {
+        const Mesh_Object& object = mesh.objects[k];
         if (object.lines.empty() && object.texts.empty()) continue;
         glPushMatrix();
         glMultMatrixd(object.transform.data());
-        Draw_Lines(mesh, object);
+        Draw_Lines(mesh, object, prepared.objects[k]);
         for (const Text_3D& text : object.texts) Draw_Text(mesh, text);
         glPopMatrix();
     }

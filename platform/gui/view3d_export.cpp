@@ -80,7 +80,8 @@ std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int
             return "No OpenGL framebuffer of " + std::to_string(width) + " x " +
                    std::to_string(height) + " available for the 3D export";
         }
-        View3d_Detail::Draw_Scene(mesh, camera, look, width, height);
+        View3d_Detail::Draw_Scene(mesh, View3d_Detail::Prepare_Mesh(mesh), camera, look, width,
+                                  height);
         image = fbo->toImage();
         fbo->release();
     }

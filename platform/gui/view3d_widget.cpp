@@ -18,6 +18,8 @@ namespace {
 class Mesh_Widget final : public QOpenGLWidget {
 public:
     Mesh mesh;
+    View3d_Detail::Prepared_Mesh prepared;
+    bool prepared_stale = true;
     Camera camera;
     Scene_Look look;
     bool mouse_control = true;
@@ -32,8 +34,12 @@ public:
 protected:
     void paintGL() override
     {
+        if (prepared_stale) {
+            prepared = View3d_Detail::Prepare_Mesh(mesh);
+            prepared_stale = false;
+        }
         const qreal ratio = devicePixelRatioF();
-        View3d_Detail::Draw_Scene(mesh, camera, look, static_cast<int>(width() * ratio),
+        View3d_Detail::Draw_Scene(mesh, prepared, camera, look, static_cast<int>(width() * ratio),
                                   static_cast<int>(height() * ratio));
     }
 
@@ -103,6 +109,7 @@ View_3D::~View_3D() = default;
 void View_3D::Set_Mesh(Mesh mesh)
 {
     impl_->widget.mesh = std::move(mesh);
+    impl_->widget.prepared_stale = true;
     impl_->widget.update();
 }
 const Mesh& View_3D::Current_Mesh() const { return impl_->widget.mesh; }
