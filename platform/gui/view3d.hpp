@@ -7,6 +7,8 @@
 // Nothing here exposes a Qt or OpenGL type.
 #pragma once
 
+#include "platform/gui/kit_messages.hpp"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -184,9 +186,10 @@ std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int
 // "3D model file format not available in this build: <name>" and writes nothing.
 std::string Save_3D_Model_File(const Mesh& mesh, const std::string& path);
 
-// The 3D view window: an OpenGL 2.1 compatibility view of a mesh. A left-button drag turns the
-// model, the wheel zooms, a right-button drag pans (unless mouse_control is off); each change
-// of the camera is reported to on_camera_changed.
+// The 3D view window: an OpenGL 2.1 compatibility view of a mesh. With mouse control on (the
+// default) a left-button drag turns the model, the wheel zooms, a right-button drag pans, and
+// each change of the camera is reported to on_camera_changed. With it off, the program turns
+// the view itself from the mouse messages given to its listener.
 class View_3D {
 public:
     View_3D();
@@ -202,6 +205,14 @@ public:
     const Scene_Look& Current_Look() const;
     void Set_Mouse_Control(bool on);
     void Set_Camera_Changed(std::function<void(const Camera&)> on_camera_changed);
+    // With mouse control off: presses, releases, moves while a button is held and wheel turns
+    // go to the listener as messages of the window handle given, at positions in the view's
+    // units: Mouse_Down / Mouse_Up with value 1 left, 2 right, 3 middle; a wheel turn away
+    // from the user is a Mouse_Down of button 4, one towards the user of button 5.
+    void Set_Mouse_Listener(std::function<void(const Message&)> listener, int window = 0);
+    // The units of the view's area: x0 at the left edge to x1 at the right, y0 at the bottom to
+    // y1 at the top (0 to 1 both ways until set).
+    void Set_Units(double x0, double x1, double y0, double y1);
 
     // Shows the view as a window of its own of width x height pixels.
     void Show(int width, int height, const std::string& title);

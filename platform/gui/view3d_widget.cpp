@@ -24,6 +24,9 @@ public:
     Scene_Look look;
     bool mouse_control = true;
     std::function<void(const Camera&)> on_camera_changed;
+    std::function<void(const Message&)> listener;
+    int window = 0;
+    double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;
 
     Mesh_Widget()
     {
@@ -47,13 +50,22 @@ protected:
     {
         last_ = event->position();
         button_ = event->button();
+        if (!mouse_control) Tell(Message_Kind::Mouse_Down, Button_Number(event->button()), event->position());
     }
 
-    void mouseReleaseEvent(QMouseEvent*) override { button_ = Qt::NoButton; }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        button_ = Qt::NoButton;
+        if (!mouse_control) Tell(Message_Kind::Mouse_Up, Button_Number(event->button()), event->position());
+    }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (!mouse_control || button_ == Qt::NoButton) return;
+        if (!mouse_control) {
+            Tell(Message_Kind::Mouse_Move, 0, event->position());
+            return;
+        }
+        if (button_ == Qt::NoButton) return;
         const QPointF delta = event->position() - last_;
         last_ = event->position();
         if (button_ == Qt::LeftButton) {
@@ -80,7 +92,11 @@ protected:
 
     void wheelEvent(QWheelEvent* event) override
     {
-        if (!mouse_control) return;
+        if (!mouse_control) {
+            const int turn = event->angleDelta().y();
+            if (turn != 0) Tell(Message_Kind::Mouse_Down, turn > 0 ? 4 : 5, event->position());
+            return;
+        }
         const double steps = event->angleDelta().y() / 120.0;
         camera.zoom = std::clamp(camera.zoom * std::pow(1.1, steps), 0.01, 100.0);
         Changed();
@@ -89,6 +105,28 @@ protected:
 private:
     QPointF last_;
     Qt::MouseButton button_ = Qt::NoButton;
+
+    static int Button_Number(Qt::MouseButton button)
+    {
+        switch (button) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 3;
+        default: return 0;
+        }
+    }
+
+    void Tell(Message_Kind kind, int value, const QPointF& at)
+    {
+        if (!listener) return;
+        Message message;
+        message.kind = kind;
+        message.window = window;
+        message.value = value;
+        message.x = x0 + (x1 - x0) * at.x() / std::max(width(), 1);
+        message.y = y1 - (y1 - y0) * at.y() / std::max(height(), 1);
+        listener(message);
+    }
 
     void Changed()
     {
@@ -133,6 +171,20 @@ void View_3D::Set_Mouse_Control(bool on) { impl_->widget.mouse_control = on; }
 void View_3D::Set_Camera_Changed(std::function<void(const Camera&)> on_camera_changed)
 {
     impl_->widget.on_camera_changed = std::move(on_camera_changed);
+}
+
+void View_3D::Set_Mouse_Listener(std::function<void(const Message&)> listener, int window)
+{
+    impl_->widget.listener = std::move(listener);
+    impl_->widget.window = window;
+}
+
+void View_3D::Set_Units(double x0, double x1, double y0, double y1)
+{
+    impl_->widget.x0 = x0;
+    impl_->widget.x1 = x1;
+    impl_->widget.y0 = y0;
+    impl_->widget.y1 = y1;
 }
 
 void View_3D::Show(int width, int height, const std::string& title)

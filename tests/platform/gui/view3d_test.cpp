@@ -1,6 +1,7 @@
 // The 3D mesh (counts, closure, orientation and normals of the solids, facet and matrix rules)
 // and what its off-screen export and its view window show under a private Xvfb display.
 #include "platform/gui/view3d.hpp"
+#include "platform/gui/view3d_qt.hpp"
 
 #include "tests/support/files.hpp"
 #include "tests/support/xvfb_display.hpp"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +442,82 @@ TEST_F(View3d_Picture, ViewWindowShowsItsMeshAndSavesWhatItShows)
     EXPECT_TRUE(Reddish(image.pixel(image.width() / 2, image.height() / 2)));
     EXPECT_TRUE(White(image.pixel(1, 1)));
     view.Hide();
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void Wheel(QWidget* widget, QPointF at, int turn)
+{
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, turn), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST_F(View3d_Picture, MouseTurnsZoomsAndPansTheCameraOrSpeaksToTheProgram)
+{
+    Gui::View_3D view;
+    view.Set_Mesh(Red_Sphere());
+    QWidget* widget = Gui::View_Widget(view);
+    widget->resize(200, 100);
+    int changes = 0;
+    view.Set_Camera_Changed([&](const Gui::Camera&) { ++changes; });
+
+    // A drag over a quarter of the width and of the height turns by 45 degrees each way.
+    Mouse(widget, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseMove, {100, 75}, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseButtonRelease, {100, 75}, Qt::LeftButton);
+    EXPECT_NEAR(view.Current_Camera().rotation_y, 45.0, 1e-12);
+    EXPECT_NEAR(view.Current_Camera().rotation_x, 45.0, 1e-12);
+    Wheel(widget, {10, 10}, 120);
+    EXPECT_NEAR(view.Current_Camera().zoom, 1.1, 1e-12);
+    // Dragging down by a tenth of the height pans down by a tenth of the height shown.
+    Mouse(widget, QEvent::MouseButtonPress, {0, 0}, Qt::RightButton);
+    Mouse(widget, QEvent::MouseMove, {0, 10}, Qt::RightButton);
+    Mouse(widget, QEvent::MouseButtonRelease, {0, 10}, Qt::RightButton);
+    const double shown = 2 * 5.0 * std::tan(15 * std::numbers::pi / 180) / 1.1;
+    EXPECT_NEAR(view.Current_Camera().pan_y, -shown / 10, 1e-12);
+    EXPECT_EQ(changes, 3);
+
+    // Mouse control off: the camera stays, the program hears the mouse in its units.
+    std::vector<Gui::Message> heard;
+    view.Set_Mouse_Control(false);
+    view.Set_Mouse_Listener([&](const Gui::Message& m) { heard.push_back(m); }, 7);
+    view.Set_Units(10, 20, -1, 1);
+    const Gui::Camera before = view.Current_Camera();
+    Mouse(widget, QEvent::MouseButtonPress, {50, 25}, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseMove, {150, 75}, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseButtonRelease, {150, 75}, Qt::LeftButton);
+    Mouse(widget, QEvent::MouseButtonPress, {0, 0}, Qt::MiddleButton);
+    Wheel(widget, {200, 100}, 120);
+    Wheel(widget, {200, 100}, -120);
+    struct Heard {
+        Gui::Message_Kind kind;
+        int value;
+        double x, y;
+    };
+    const std::vector<Heard> expected = {
+        {Gui::Message_Kind::Mouse_Down, 1, 12.5, 0.5}, {Gui::Message_Kind::Mouse_Move, 0, 17.5, -0.5},
+        {Gui::Message_Kind::Mouse_Up, 1, 17.5, -0.5},  {Gui::Message_Kind::Mouse_Down, 3, 10, 1},
+        {Gui::Message_Kind::Mouse_Down, 4, 20, -1},    {Gui::Message_Kind::Mouse_Down, 5, 20, -1},
+    };
+    ASSERT_EQ(heard.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(heard[k].kind, expected[k].kind);
+        EXPECT_EQ(heard[k].value, expected[k].value);
+        EXPECT_EQ(heard[k].window, 7);
+        EXPECT_NEAR(heard[k].x, expected[k].x, 1e-12);
+        EXPECT_NEAR(heard[k].y, expected[k].y, 1e-12);
+    }
+    EXPECT_EQ(view.Current_Camera().rotation_y, before.rotation_y);
+    EXPECT_EQ(view.Current_Camera().zoom, before.zoom);
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
