@@ -311,21 +311,55 @@ TEST_F(View3d_Picture, RedSphereOnWhiteInEachSolidMode)
     }
 }
 
-TEST_F(View3d_Picture, WireframeDrawsEdgesNotFaces)
+// Wireframe draws every edge, hidden lines only the front ones; neither fills a face.
+TEST_F(View3d_Picture, WireframesDrawEdgesNotFacesAndHiddenLinesHideTheBack)
 {
-    Gui::Scene_Look look;
-    look.mode = Gui::Render_Mode::Wireframe;
-    const QImage image = Render(Red_Sphere(), {}, look);
+    auto dark_pixels = [&](Gui::Render_Mode mode) {
+        Gui::Scene_Look look;
+        look.mode = mode;
+        const QImage image = Render(Red_Sphere(), {}, look);
+        int dark = 0, red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                dark += qGray(p) < 80 ? 1 : 0;
+                red += Reddish(p) ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0);
+        return dark;
+    };
+    const int all = dark_pixels(Gui::Render_Mode::Wireframe);
     if (!skipped.empty()) GTEST_SKIP() << skipped;
-    int dark = 0, red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            dark += qGray(p) < 80 ? 1 : 0;
-            red += Reddish(p) ? 1 : 0;
-        }
-    EXPECT_GT(dark, 200);  // black edges
-    EXPECT_EQ(red, 0);
+    const int front = dark_pixels(Gui::Render_Mode::Hidden_Lines);
+    EXPECT_GT(front, 200);
+    EXPECT_LT(front, all * 9 / 10);
+}
+
+// A light kept in model space turns with the model; one kept in eye space stays put.
+TEST_F(View3d_Picture, LightsStayWithTheModelOrWithTheViewer)
+{
+    struct Case {
+        bool eye_space;
+        double rotation_y;
+        bool right_brighter;
+    };
+    const std::vector<Case> cases = {{false, 0, true}, {false, 180, false}, {true, 0, true}, {true, 180, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.eye_space) + " " + std::to_string(c.rotation_y));
+        Gui::Camera camera;
+        camera.rotation_y = c.rotation_y;
+        Gui::Scene_Look look;
+        Gui::Light light;
+        light.position = {1, 0, 0.2};
+        light.eye_space = c.eye_space;
+        light.specular = {0, 0, 0};
+        look.lights = {light};
+        const QImage image = Render(Red_Sphere(), camera, look);
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        const int left = qRed(image.pixel(100 - 40, 80)), right = qRed(image.pixel(100 + 40, 80));
+        EXPECT_GT(std::abs(left - right), 60) << left << " " << right;
+        EXPECT_EQ(right > left, c.right_brighter) << left << " " << right;
+    }
 }
 
 // The sphere's size on screen against the projection's own geometry: orthographic shows a
