@@ -4,6 +4,7 @@
 #include "platform/gui/view3d_qt.hpp"
 
 #include "tests/support/files.hpp"
+#include "tests/support/system_leaks.hpp"
 #include "tests/support/xvfb_display.hpp"
 
 #include <QApplication>
@@ -246,6 +247,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        test_support::Keep_Gl_Drivers_Loaded();
         application.reset();  // before its display goes
         display.reset();
     }
