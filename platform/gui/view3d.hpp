@@ -134,6 +134,12 @@ int Add_Polyline(Mesh& mesh, const std::vector<Vec3>& points, int material, doub
                  const Matrix_4& transform = Identity_Matrix());
 int Add_Text(Mesh& mesh, const Text_3D& text, const Matrix_4& transform = Identity_Matrix());
 
+// What the mesh holds, for a model information display.
+struct Mesh_Information {
+    int materials = 0, objects = 0, vertices = 0, facets = 0, lines = 0, texts = 0;
+};
+Mesh_Information Mesh_Info(const Mesh& mesh);
+
 // Smallest box holding every vertex and text origin of the mesh in model space; false for
 // an empty mesh.
 bool Mesh_Bounds(const Mesh& mesh, Vec3& low, Vec3& high);
@@ -182,7 +188,7 @@ struct Scene_Look {
 std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int height,
                           const std::string& path, const Scene_Look& look = {});
 
-// The model file of the original kit's own 3D viewer has no reader here: always returns
+// Model files for an outside 3D viewer program have no writer here: always returns
 // "3D model file format not available in this build: <name>" and writes nothing.
 std::string Save_3D_Model_File(const Mesh& mesh, const std::string& path);
 
@@ -190,6 +196,7 @@ std::string Save_3D_Model_File(const Mesh& mesh, const std::string& path);
 // default) a left-button drag turns the model, the wheel zooms, a right-button drag pans, and
 // each change of the camera is reported to on_camera_changed. With it off, the program turns
 // the view itself from the mouse messages given to its listener.
+// Needs the kit's application object (a widget cannot exist without it).
 class View_3D {
 public:
     View_3D();

@@ -303,6 +303,20 @@ int Add_Text(Mesh& mesh, const Text_3D& text, const Matrix_4& transform)
     return index;
 }
 
+Mesh_Information Mesh_Info(const Mesh& mesh)
+{
+    Mesh_Information info;
+    info.materials = static_cast<int>(mesh.materials.size());
+    info.objects = static_cast<int>(mesh.objects.size());
+    for (const Mesh_Object& object : mesh.objects) {
+        info.vertices += static_cast<int>(object.vertices.size());
+        info.facets += static_cast<int>(object.facets.size());
+        info.lines += static_cast<int>(object.lines.size());
+        info.texts += static_cast<int>(object.texts.size());
+    }
+    return info;
+}
+
 bool Mesh_Bounds(const Mesh& mesh, Vec3& low, Vec3& high)
 {
     bool any = false;

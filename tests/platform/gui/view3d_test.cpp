@@ -200,6 +200,13 @@ TEST(View3d_Mesh, MatricesTurnRightHandedAndComposeRightToLeft)
     Gui::Text_3D label;
     label.origin = {0, 0, -7};
     Gui::Add_Text(mesh, label);
+    Gui::Add_Polyline(mesh, {{0, 0, 0}, {1, 1, 1}}, 0);
+    const Gui::Mesh_Information info = Gui::Mesh_Info(mesh);
+    EXPECT_EQ(info.objects, 3);
+    EXPECT_EQ(info.vertices, 6 * 4 + 2);
+    EXPECT_EQ(info.facets, 3 * 4);
+    EXPECT_EQ(info.lines, 1);
+    EXPECT_EQ(info.texts, 1);
     ASSERT_TRUE(Gui::Mesh_Bounds(mesh, low, high));
     EXPECT_NEAR(low.x, 0.0, 1e-15);  // the text origin
     EXPECT_NEAR(high.x, 6.0, 1e-15);
