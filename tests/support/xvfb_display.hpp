@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,6 +67,13 @@ private:
         return {};
     }
 
+    static pid_t Lock_Owner(const std::string& lock) {
+        std::ifstream in(lock);
+        long owner = -1;
+        in >> owner;
+        return in ? static_cast<pid_t>(owner) : -1;
+    }
+
     void Start(const std::string& program, int number) {
         const std::string display = ":" + std::to_string(number);
         std::vector<std::string> arguments = {program, display, "-screen", "0", "1280x1024x24",
@@ -82,10 +90,13 @@ private:
         posix_spawn_file_actions_destroy(&actions);
         if (failed != 0) return;
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         for (int wait = 0; wait < 100; ++wait) {
             int status = 0;
             if (::waitpid(pid, &status, WNOHANG) == pid) return;  // ended: display taken
-            if (std::filesystem::exists(socket)) {
+            // The server is ours only when its lock file names our child: another test may
+            // have taken the number a moment earlier.
+            if (std::filesystem::exists(socket) && Lock_Owner(lock) == pid) {
                 pid_ = pid;
                 name_ = display;
                 return;
