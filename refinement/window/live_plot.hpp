@@ -113,6 +113,8 @@ public:
     // first call and on the first call after Reset; with a cycle of 1 or more the picture is
     // drawn. The data are kept for redrawing.
     void Update(const Plot_Data& data, int cycle);
+    // The data drawn on a window redraw: the model's arrays as they are then, the box kept.
+    void Refresh(const Plot_Data& data) { data_ = data; }
     // A job or a series started from the window has ended: the next update recomputes the box.
     void Reset() { reset_ = true; }
 

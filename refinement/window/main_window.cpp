@@ -391,6 +391,40 @@ std::vector<std::string> Edit_Rcf_Arguments() { return {"tabex", trim(Shell.Job_
 
 bool Plot_Messages_Enabled() { return Shell.Job_Loaded; }
 
+Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
+    Plot_Pane_Response r;
+    if (!Plot_Messages_Enabled() || !Window_Plot.Ready()) return r;
+    // A redraw reads the pattern's arrays as they are now (after a job: its final profile).
+    const auto redraw = [&r] {
+        Window_Plot.Refresh(Plot_Data_From_Model());
+        if (Services.Draw_Plot) Services.Draw_Plot(Window_Plot.Picture(true));
+        r.Redrawn = true;
+    };
+    switch (event) {
+    case Plot_Pane_Event::Left_Press: Window_Plot.Left_Press(gx, gy); break;
+    case Plot_Pane_Event::Pointer_Move: Window_Plot.Pointer_Move(gx, gy); break;
+    case Plot_Pane_Event::Left_Release:
+        if (Window_Plot.Left_Release(gx, gy)) redraw();
+        break;
+    case Plot_Pane_Event::Right_Press:
+        Window_Plot.Refresh(Plot_Data_From_Model());
+        Window_Plot.Right_Press();
+        redraw();
+        break;
+    case Plot_Pane_Event::Resized: redraw(); break;
+    case Plot_Pane_Event::Exposed: break;
+    }
+    r.Track_Pointer = Window_Plot.Dragging();
+    if (const std::optional<Plot_Rectangle> band = Window_Plot.Rubber_Band()) {
+        r.Show_Band = true;
+        r.Band_X0 = band->X0;
+        r.Band_Y0 = band->Y0;
+        r.Band_X1 = band->X1;
+        r.Band_Y1 = band->Y1;
+    }
+    return r;
+}
+
 bool Handle_Menu_Command(int command) {
     switch (command) {
     case Command_Load:

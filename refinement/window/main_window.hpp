@@ -88,6 +88,19 @@ inline bool Handle_Close_Request() { return Handle_Menu_Command(Command_Exit); }
 // Pane messages (pointer, expose, resize) reach the live plot only after a job was loaded.
 bool Plot_Messages_Enabled();
 
+// A message of the plot pane, pointer positions in the pane's graphics units (0 to 1 across
+// the pane, y upwards). Before a job was loaded nothing happens. A zoom, the full view and a
+// resize draw the picture again (Draw_Plot, redrawn form); an expose only repaints the kept
+// picture, which the window does itself.
+enum class Plot_Pane_Event { Left_Press, Pointer_Move, Left_Release, Right_Press, Exposed, Resized };
+struct Plot_Pane_Response {
+    bool Track_Pointer = false;  // pointer-move and release messages wanted (while dragging)
+    bool Redrawn = false;        // Draw_Plot was called
+    bool Show_Band = false;      // draw Band over the last picture (red outline)
+    float Band_X0 = 0.0f, Band_Y0 = 0.0f, Band_X1 = 0.0f, Band_Y1 = 0.0f;
+};
+Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx = 0.0f, float gy = 0.0f);
+
 // Load in normal mode; cancelled when a dialog was left without a choice.
 void Load_Control_File(bool& cancelled);
 // Starts what the window is set to run: the sequential series, or the job of Job_Code.

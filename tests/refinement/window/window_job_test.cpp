@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "refinement/console/console_screen.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/main_window.hpp"
 #include "refinement/window/window_program.hpp"
@@ -106,13 +107,33 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     EXPECT_NE(last.Caption.find("pbso4.dat"), std::string::npos);
     EXPECT_EQ(last.X_Title, "2Theta");
 
-    // the plot pane's zoom after the job: a rubber band and the full view again
-    Window_Plot.Left_Press(0.3f, 0.3f);
-    ASSERT_TRUE(Window_Plot.Left_Release(0.5f, 0.8f));
-    const Plot_Picture zoomed = Window_Plot.Picture(true);
+    // the plot pane's messages after the job: a rubber band, the zoom, the full view again
+    const std::size_t drawn = r.pictures.size();
+    Plot_Pane_Response p = Handle_Plot_Pane(Plot_Pane_Event::Left_Press, 0.3f, 0.3f);
+    EXPECT_TRUE(p.Track_Pointer);
+    EXPECT_TRUE(p.Show_Band);
+    p = Handle_Plot_Pane(Plot_Pane_Event::Pointer_Move, 0.4f, 0.6f);
+    EXPECT_TRUE(p.Show_Band);
+    EXPECT_FLOAT_EQ(p.Band_X0, 0.3f);
+    EXPECT_FLOAT_EQ(p.Band_Y1, 0.6f);
+    EXPECT_FALSE(p.Redrawn);
+    p = Handle_Plot_Pane(Plot_Pane_Event::Left_Release, 0.5f, 0.8f);
+    EXPECT_FALSE(p.Track_Pointer);
+    EXPECT_FALSE(p.Show_Band);
+    ASSERT_TRUE(p.Redrawn);
+    ASSERT_EQ(r.pictures.size(), drawn + 1);
+    const Plot_Picture& zoomed = r.pictures.back();
     EXPECT_LT(zoomed.Box.X_Max - zoomed.Box.X_Min, b.X_Max - b.X_Min);
-    ASSERT_TRUE(Window_Plot.Right_Press());
-    EXPECT_FLOAT_EQ(Window_Plot.Box().X_Max, b.X_Max);
+    // the redrawn curves are YC and Y - YC
+    EXPECT_FLOAT_EQ(zoomed.Curves[1].Y[100], Refinement_Model::Pattern_Point_Arrays.YC(100, 0));
+    EXPECT_FALSE(Handle_Plot_Pane(Plot_Pane_Event::Exposed).Redrawn);
+    EXPECT_TRUE(Handle_Plot_Pane(Plot_Pane_Event::Right_Press).Redrawn);
+    EXPECT_FLOAT_EQ(r.pictures.back().Box.X_Max, b.X_Max);
+    EXPECT_TRUE(Handle_Plot_Pane(Plot_Pane_Event::Resized).Redrawn);
+
+    // before any job the pane's messages do nothing
+    Shell.Job_Loaded = false;
+    EXPECT_FALSE(Handle_Plot_Pane(Plot_Pane_Event::Right_Press).Redrawn);
 }
 
 TEST(Window_Job, StopRequestFileBetweenCycles) {
