@@ -15,8 +15,15 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
+// Without a window (the program run without the kit) a box becomes a pane line, so that
+// nothing it says is lost.
 void message_box(std::string_view text, std::string_view title, int icon) {
-    if (Services.Message_Box) Services.Message_Box(Trim_Right(text), title, icon);
+    if (Services.Message_Box) {
+        Services.Message_Box(Trim_Right(text), title, icon);
+        return;
+    }
+    if (Services.Append_Listing_Line)
+        Services.Append_Listing_Line(" [" + std::string(title) + "] " + std::string(Trim_Right(text)));
 }
 
 int yes_no_box(std::string_view text, std::string_view title, int icon) {
