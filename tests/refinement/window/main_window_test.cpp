@@ -311,4 +311,77 @@ TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {
     EXPECT_EQ(r.boxes[0].text, "! Error reading the bad.rcf file !");
 }
 
+// The command line's forms; the control files here are not jobs, so the job driver stops the
+// program when it reads them (the test's stop hook throws), after the dispatch has done its part.
+TEST(Main_Window, CommandLineForms) {
+    test_support::Scratch_Directory dir("wrefx_words", true);
+    const std::string here = dir.path().string() + "/";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* code;
+        const char* data_name;
+        const char* extension;
+        bool multi;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"quoted name with a blank", {"\"my job.RCF\""}, {{"my job.rcf", Control_File(0)}, {"my job.dat", "d"}},
+         "my job", "my job", ".dat", false, false},
+        {"Job -3 needs no data file", {"x"}, {{"x.rcf", Control_File(-3)}}, "x", "x", "", true, false},
+        {"Job -2 from the command line neither", {"x.rcf"}, {{"x.rcf", Control_File(-2)}}, "x", "x", "", true, false},
+        {"NPATT", {"x"}, {{"x.rcf", "t\nNPATT 2\n"}}, "x", "", "", true, false},
+        {"second word with its extension", {"x", "run.xy"}, {{"x.rcf", Control_File(0)}, {"run.xy", "d"}},
+         "x", "run", ".xy", false, false},
+        {"second word without: .dat", {"x", "run"}, {{"x.rcf", Control_File(0)}, {"run.dat", "d"}},
+         "x", "run", ".dat", false, false},
+        {"second word of a missing file: the search", {"x", "none"}, {{"x.rcf", Control_File(0)}, {"x.uxd", "d"}},
+         "x", "x", ".uxd", false, false},
+        {"nothing found: the dialog, cancelled", {"x"}, {{"x.rcf", Control_File(0)}}, "x", "", "", false, true},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        for (const auto& [name, text] : c.files) Write(name, text);
+        Shell.Working_Directory = here;
+        EXPECT_THROW(Dispatch_Command_Line(c.words), window_test::Program_Stopped) << c.what;
+        Refinement_Console::Close_All_Units();
+        EXPECT_EQ(Shell.Job_Code, c.code) << c.what;
+        EXPECT_EQ(Shell.Data_File_Name, c.data_name) << c.what;
+        EXPECT_EQ(Shell.Data_File_Extension, c.extension) << c.what;
+        EXPECT_EQ(Shell.Multi_Pattern, c.multi) << c.what;
+        EXPECT_EQ(r.file_requests.size(), c.dialog ? 1u : 0u) << c.what;
+        EXPECT_EQ(Shell.Sequential_Flag, 0) << c.what;
+        EXPECT_EQ(Shell.Working_Directory, here) << c.what;
+        EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k")) << c.what;  // the job was started
+    }
+
+    // a control file that cannot be opened is reported and the start goes on
+    {
+        Recorder r;
+        Shell.Working_Directory = here;
+        EXPECT_THROW(Dispatch_Command_Line({"absent"}), window_test::Program_Stopped);
+        Refinement_Console::Close_All_Units();
+        ASSERT_FALSE(r.boxes.empty());
+        EXPECT_EQ(r.boxes[0].text, "! Error opening the absent.rcf file !");
+    }
+
+    // "SEQ" and "Cycle" start the sequential mode with the words behind them
+    for (const char* first : {"SEQ", "Cycle"}) {
+        Recorder r;
+        EXPECT_THROW(Dispatch_Command_Line({first, "x"}), window_test::Program_Stopped) << first;
+        EXPECT_EQ(Shell.Sequential_Flag, 1);
+        EXPECT_EQ(Shell.Sequential_Command, "x");
+        EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{{Command_Normal, false}, {Command_Sequential, true}}));
+        EXPECT_TRUE(r.Pane_Has("Error in command line! cmd_line=x"));
+    }
+    {
+        Recorder r;
+        Dispatch_Command_Line({});
+        EXPECT_FALSE(Shell.Job_Loaded);
+        EXPECT_TRUE(r.pane.empty());
+    }
+}
+
 }  // namespace
