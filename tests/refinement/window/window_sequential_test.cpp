@@ -192,4 +192,30 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     Sequential_Save_Flags = {};
 }
 
+TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_dialog", true);
+    Install_Window_Build();
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", "scan000.dat");
+    Sequential_Options o;
+    o.Code = "pb";
+    o.Data_Code = "scan";
+    o.Extension = "";  // blank: ".dat"
+    o.First = 0;
+    o.Last = 0;
+    o.Save = {false, false, false, false, true};
+    r.sequential_answers.push_back(o);
+    Run_Window_Sequential_Mode("", false);
+    Refinement_Console::Close_All_Units();
+
+    // the series from 0 finds its zero-padded file; no start copy and no command line shown
+    EXPECT_TRUE(r.Pane_Has(" =>      ## Refinora processing scan000.dat")) << test_support::Read_File("pb.log");
+    EXPECT_FALSE(r.Pane_Has("Command line:"));
+    EXPECT_FALSE(fs::exists("pb_init_save.rcf"));
+    EXPECT_EQ(Sequential_Save_Flags, o.Save);
+    EXPECT_EQ(Refinement_Output::Sequential_Option_Letters, "nnnny");
+    Sequential_Save_Flags = {};
+}
+
 }  // namespace
