@@ -34,6 +34,38 @@ inline constexpr const char* Browse_Title = "Select RCF file";
 // What Browse puts into the code field: the chosen name without its extension.
 std::string Browse_Code_From_Path(std::string_view path);
 
+// The dialog's layout as plain data for the kit's dialog table: control number, kind, text,
+// row and column of a grid of labelled fields (group boxes become labels of their rows).
+enum class Dialog_Control_Kind { Label, Text, Spin, Check, Push_Button };
+struct Dialog_Control_Entry {
+    int Number = 0;
+    Dialog_Control_Kind Kind = Dialog_Control_Kind::Label;
+    const char* Text = "";
+    int Row = 0;
+    int Column = 0;
+};
+inline constexpr Dialog_Control_Entry Sequential_Dialog_Controls[] = {
+    {1010, Dialog_Control_Kind::Label, "Starting RCF File", 0, 0},
+    {Field_Starting_Code, Dialog_Control_Kind::Text, "", 0, 1},
+    {Button_Browse, Dialog_Control_Kind::Push_Button, "Browse", 0, 2},
+    {1006, Dialog_Control_Kind::Label, "Data File Code", 1, 0},
+    {Field_Data_Code, Dialog_Control_Kind::Text, "", 1, 1},
+    {1008, Dialog_Control_Kind::Label, "Extension:", 2, 0},
+    {Field_Extension, Dialog_Control_Kind::Text, "", 2, 1},
+    {1012, Dialog_Control_Kind::Label, "First:", 3, 0},
+    {Field_First, Dialog_Control_Kind::Spin, "0", 3, 1},
+    {1013, Dialog_Control_Kind::Label, "Last:", 4, 0},
+    {Field_Last, Dialog_Control_Kind::Spin, "0", 4, 1},
+    {1016, Dialog_Control_Kind::Label, "Options", 5, 0},
+    {1017, Dialog_Control_Kind::Check, "Save PRF files", 5, 1},
+    {1018, Dialog_Control_Kind::Check, "Save HKL files of each phase", 6, 1},
+    {1019, Dialog_Control_Kind::Check, "Save MIC/STR/SIZ files of each phase", 7, 1},
+    {1020, Dialog_Control_Kind::Check, "Save DIS files of each phase", 8, 1},
+    {1001, Dialog_Control_Kind::Check, "Save CALC files", 9, 1},
+    {Button_OK, Dialog_Control_Kind::Push_Button, "OK", 10, 1},  // the default button
+    {Button_Cancel, Dialog_Control_Kind::Push_Button, "Cancel", 10, 2},
+};
+
 // Save PRF, HKL, MIC/STR/SIZ, DIS and CALC files: kept from one series to the next within a run
 // of the program (the command form only sets flags).
 inline std::array<bool, 5> Sequential_Save_Flags{};
