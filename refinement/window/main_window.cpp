@@ -459,6 +459,11 @@ bool Handle_Menu_Command(int command) {
         return true;
     case Command_Run:
         Write_Dir_Memory();
+        // Without a control file the job driver would end the program: say so instead.
+        if (Shell.Sequential_Flag == 0 && trim(Shell.Job_Code).empty()) {
+            Show_Error_Message("! No RCF file loaded: choose one with Load !");
+            return true;
+        }
         Run_Loaded_Job();
         return true;
     case Command_Exit:

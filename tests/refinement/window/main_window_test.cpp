@@ -168,6 +168,14 @@ TEST(Main_Window, ModeMarksEditRcfAndExit) {
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "Program not installed: tabex");
 
+    // Run before any control file was chosen says so and the program goes on
+    Shell.Job_Code.clear();
+    r.boxes.clear();
+    EXPECT_TRUE(Handle_Menu_Command(Command_Run));
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text, "! No RCF file loaded: choose one with Load !");
+    EXPECT_EQ(r.clears, 0);
+
     EXPECT_TRUE(Handle_Menu_Command(12345));  // an unknown command is ignored
     EXPECT_FALSE(Handle_Close_Request());
 }
