@@ -73,8 +73,14 @@ void Message_Box(Box_Kind kind, int buttons, int icon, int default_button, std::
 }  // namespace
 
 void Show_Info_Box(std::string_view text, std::optional<int> unit) {
-    if (Console_Flavour.Info) return Console_Flavour.Info(text, unit);
-    Message_Box(Box_Kind::Information, Buttons_OK, Icon_Information, 1, text, "Information Message");
+    if (Window_Flavour.Info) {
+        Window_Flavour.Info(text);
+        Last_Exit_Button = Exit_Yes;
+    } else if (Console_Flavour.Info) {
+        return Console_Flavour.Info(text, unit);
+    } else {
+        Message_Box(Box_Kind::Information, Buttons_OK, Icon_Information, 1, text, "Information Message");
+    }
     if (!unit) return;
     Listing_Line(*unit, " ");
     Listing_Line(*unit, " " + std::string(Trim_Right(text)));
@@ -82,7 +88,12 @@ void Show_Info_Box(std::string_view text, std::optional<int> unit) {
 }
 
 void Show_Warning_Box(std::string_view text, std::optional<int> unit) {
-    Message_Box(Box_Kind::Warning, Buttons_OK, Icon_Exclamation, 1, text, "Warning Message");
+    if (Window_Flavour.Warning) {
+        Window_Flavour.Warning(text);
+        Last_Exit_Button = Exit_Yes;
+    } else {
+        Message_Box(Box_Kind::Warning, Buttons_OK, Icon_Exclamation, 1, text, "Warning Message");
+    }
     if (!unit) return;
     Listing_Line(*unit, "****");
     Listing_Line(*unit, "**** WARNING: " + std::string(Trim_Right(text)));
@@ -91,9 +102,15 @@ void Show_Warning_Box(std::string_view text, std::optional<int> unit) {
 
 void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
                     std::optional<bool> fatal) {
-    if (Console_Flavour.Error) return Console_Flavour.Error(text, unit, routine, fatal);
-    // The error box carries the exclamation icon, as the warning box does.
-    Message_Box(Box_Kind::Error, Buttons_OK, Icon_Exclamation, 1, text, "Error Message");
+    if (Window_Flavour.Error) {
+        Window_Flavour.Error(text);
+        Last_Exit_Button = Exit_Yes;
+    } else if (Console_Flavour.Error) {
+        return Console_Flavour.Error(text, unit, routine, fatal);
+    } else {
+        // The error box carries the exclamation icon, as the warning box does.
+        Message_Box(Box_Kind::Error, Buttons_OK, Icon_Exclamation, 1, text, "Error Message");
+    }
     if (!unit) return;
     Listing_Line(*unit, "****");
     Listing_Line(*unit, "**** ERROR: " + std::string(Trim_Right(text)));
@@ -108,19 +125,28 @@ void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optiona
 }
 
 void Show_Question_Box(std::string_view text, std::optional<std::string_view> title) {
-    if (Console_Flavour.Question) return Console_Flavour.Question(text);
+    if (!Window_Flavour.Question && Console_Flavour.Question) return Console_Flavour.Question(text);
     Question_Title = Kit_Title(title.value_or(std::string_view()));
+    if (Window_Flavour.Question) {
+        Last_Exit_Button = Window_Flavour.Question(text, Question_Title) == Exit_No ? Exit_No : Exit_Yes;
+        return;
+    }
     Message_Box(Box_Kind::Question, Buttons_Yes_No, Icon_Question, 1, text, Question_Title);
 }
 
 void Show_Alert_Box(std::string_view text, std::optional<std::string_view> title) {
-    if (Console_Flavour.Alert) return Console_Flavour.Alert(text);
+    if (!Window_Flavour.Alert && Console_Flavour.Alert) return Console_Flavour.Alert(text);
     Alert_Title = Kit_Title(title.value_or(std::string_view()));
+    if (Window_Flavour.Alert) {
+        Last_Exit_Button = Window_Flavour.Alert(text, Alert_Title) == Exit_No ? Exit_No : Exit_Yes;
+        return;
+    }
     Message_Box(Box_Kind::Alert, Buttons_Yes_No, Icon_Stop, 1, text, Alert_Title);
 }
 
 void Append_Info_Window_Line(std::string_view text, std::optional<int> mode) {
-    if (Console_Flavour.Append_Line) return Console_Flavour.Append_Line(text);
+    if (!Window_Flavour.Append_Line && Console_Flavour.Append_Line) return Console_Flavour.Append_Line(text);
+    const bool opening = !Info_Window_Open;
     if (!Info_Window_Open) {
         const int opening_mode = mode.value_or(0);
         Info_Window = Info_Window_Record{};
@@ -132,6 +158,10 @@ void Append_Info_Window_Line(std::string_view text, std::optional<int> mode) {
         Info_Window_Handle = ++next_handle;
         Info_Window_Open = true;
     }
+    if (Window_Flavour.Append_Line) {
+        Window_Flavour.Append_Line(Trim_Right(text), opening, Info_Window.mode);
+        return;
+    }
     // Without an editor the window has nowhere to put the line.
     if (!Info_Window.editor) return;
     Info_Window.text.append(Trim_Right(text));
@@ -140,6 +170,7 @@ void Append_Info_Window_Line(std::string_view text, std::optional<int> mode) {
 }
 
 void Close_Info_Window() {
+    if (Info_Window_Open && Window_Flavour.Close_Info_Window) Window_Flavour.Close_Info_Window();
     Info_Window_Handle = -1;
     Info_Window_Open = false;
 }

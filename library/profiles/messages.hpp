@@ -100,6 +100,33 @@ struct Console_Message_Routines {
     void (*Append_Line)(std::string_view text) = nullptr;
 };
 inline Console_Message_Routines Console_Flavour;
+// The window flavour, which a window program installs at its start: its routines show the
+// boxes and the information window with the window kit. Each routine that is installed takes
+// over the showing part of its call (before the console flavour): the box, or the window and
+// its line. What is the same in every flavour stays here: the titles, the listing lines written
+// to a caller's unit, the fatal stop of the error box, the open mark of the information window
+// and the exit button of the last box. Routines left empty keep the headless behaviour.
+struct Window_Message_Routines {
+    // OK boxes: information (icon 4), warning and error (icon 3), title "Information Message",
+    // "Warning Message" or "Error Message"; they return when the user has closed the box.
+    void (*Info)(std::string_view text) = nullptr;
+    void (*Warning)(std::string_view text) = nullptr;
+    void (*Error)(std::string_view text) = nullptr;
+    // Yes/no boxes (question icon 2, stop icon 1; Yes is the default) with the title cut at 80
+    // characters and without trailing blanks; they return the exit button: 1 Yes, 2 No.
+    int (*Question)(std::string_view text, std::string_view title) = nullptr;
+    int (*Alert)(std::string_view text, std::string_view title) = nullptr;
+    // Adds the line (without trailing blanks) at the end of the information window. When
+    // opening is true the window is not open yet: it is opened first with the title "Info
+    // Window", half the screen height, and the editor the mode chooses (0: read-only text with
+    // an entry field along the bottom edge, 1: without it, any other: no editor, the line is
+    // dropped); no wrapping, a horizontal scroll bar, fixed-pitch font.
+    void (*Append_Line)(std::string_view line, bool opening, int mode) = nullptr;
+    // Closes the information window (called only while it is marked open).
+    void (*Close_Info_Window)() = nullptr;
+};
+inline Window_Message_Routines Window_Flavour;
+
 // The first character of the answer read by the console Show_Question_Box (blank: empty).
 inline std::string Message_Answer;
 

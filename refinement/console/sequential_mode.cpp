@@ -75,47 +75,6 @@ std::string pattern_name(int p) {
     return std::string(Trim_Right(Refinement_Model::Per_Pattern_Block[p - 1].Data_File_Name));
 }
 
-void copy_results(const Sequential_Settings& s, const std::string& name, bool multi) {
-    using Refinement_Model::Job;
-    const std::string& code = s.Code;
-    const int npatt = std::clamp(Job.NPATT, 1, Refinement_Model::Max_Patterns);
-    const int nph = std::clamp(Job.Nph, 0, Refinement_Model::Max_Phases);
-    const std::string first = multi ? pattern_name(1) : name;
-    if (s.Switches[0]) {
-        if (multi) {
-            for (int p = 1; p <= npatt; ++p)
-                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(p) + ".prf");
-        } else {
-            copy_result(code + ".prf", name + ".prf");
-        }
-    }
-    if (s.Switches[1]) {
-        for (int f = 1; f <= nph; ++f) {
-            const std::string phase = std::to_string(f);
-            if (multi) {
-                for (int p = 1; p <= npatt; ++p)
-                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(p) + "_" + phase + ".hkl");
-            } else {
-                copy_result(code + phase + ".hkl", name + "_" + phase + ".hkl");
-            }
-        }
-    }
-    if (s.Switches[2]) {
-        for (int f = 1; f <= nph; ++f) {
-            const std::string phase = std::to_string(f);
-            copy_result(code + phase + ".mic", first + "_" + phase + ".mic");
-            copy_result(code + "_strain_" + phase + ".str", first + "_strain_" + phase + ".str");
-            copy_result(code + "_size_" + phase + ".siz", first + "_size_" + phase + ".siz");
-        }
-    }
-    if (s.Switches[3]) {
-        for (int f = 1; f <= nph; ++f) {
-            const std::string phase = std::to_string(f);
-            copy_result(code + "_" + phase + ".dis", first + "_" + phase + ".dis");
-        }
-    }
-}
-
 void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
 
 void write_log_banner(const Sequential_Settings& s) {
@@ -211,6 +170,47 @@ std::optional<int> control_file_rcf(const std::string& code) {
 }
 
 }  // namespace
+
+void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi) {
+    using Refinement_Model::Job;
+    const std::string& code = s.Code;
+    const int npatt = std::clamp(Job.NPATT, 1, Refinement_Model::Max_Patterns);
+    const int nph = std::clamp(Job.Nph, 0, Refinement_Model::Max_Phases);
+    const std::string first = multi ? pattern_name(1) : name;
+    if (s.Switches[0]) {
+        if (multi) {
+            for (int p = 1; p <= npatt; ++p)
+                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(p) + ".prf");
+        } else {
+            copy_result(code + ".prf", name + ".prf");
+        }
+    }
+    if (s.Switches[1]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            if (multi) {
+                for (int p = 1; p <= npatt; ++p)
+                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(p) + "_" + phase + ".hkl");
+            } else {
+                copy_result(code + phase + ".hkl", name + "_" + phase + ".hkl");
+            }
+        }
+    }
+    if (s.Switches[2]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            copy_result(code + phase + ".mic", first + "_" + phase + ".mic");
+            copy_result(code + "_strain_" + phase + ".str", first + "_strain_" + phase + ".str");
+            copy_result(code + "_size_" + phase + ".siz", first + "_size_" + phase + ".siz");
+        }
+    }
+    if (s.Switches[3]) {
+        for (int f = 1; f <= nph; ++f) {
+            const std::string phase = std::to_string(f);
+            copy_result(code + "_" + phase + ".dis", first + "_" + phase + ".dis");
+        }
+    }
+}
 
 void Split_Data_Code(const std::string& data_code, std::string& prefix, std::string& extension) {
     const std::size_t dot = data_code.find('.');
@@ -352,7 +352,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
                                                ": Chi2 = ", chi2));
         remove_file(s.Code + ".out");
         remove_file(s.Code + ".sum");
-        copy_results(s, name, multi);
+        Copy_Sequential_Results(s, name, multi);
         log_line(std::string(80, '-'));
     }
     Write_Console_Line("    ");

@@ -41,6 +41,11 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern);
 // The data-file name (without extension) of number n: plain, or zero-padded to width.
 std::string Sequential_File_Name(const std::string& prefix, int n, int width);
 
+// The copies of one job's result files under the data file's name, by the save switches 1 to 4
+// (name: the data-file name of a single-pattern job; a multi-pattern job uses the names of its
+// patterns); a source that does not exist is skipped.
+void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi);
+
 // The whole run; the exit status of the program (0 after the series, 1 when the command text
 // cannot be read or the dialogue's input ends).
 int Run_Sequential_Mode(std::string_view text, bool multi_pattern);

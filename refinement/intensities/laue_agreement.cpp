@@ -347,7 +347,8 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
     }
     if (plotting && pattern == Job.Plot_Pattern) {
         p.NPTS = plot_points;
-        Refinement_Cycle::Update_Live_Plot(plot);
+        // The build's live plot (the window build draws; the console's does nothing).
+        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot);
     }
     if (final_pass) {
         if (p.Fou == 5 && Job.Cry != 0 && phase == Job.Nph) {

@@ -402,7 +402,8 @@ bool Read_Output_Options() {
 void Apply_Output_Overrides(std::optional<int> plot_request) {
     if (plot_request) {
         bool drawn = false;
-        for (int p = 1; p <= Job.NPATT; ++p) drawn = drawn || pattern(p).Ls2 == 4;
+        // -4 draws too, and asks for the stop-request file: it is kept, not turned into 4.
+        for (int p = 1; p <= Job.NPATT; ++p) drawn = drawn || std::abs(pattern(p).Ls2) == 4;
         if (!drawn && *plot_request == 1) pattern(1).Ls2 = 4;
     }
     if (std::abs(Job.Cry) >= 2) {

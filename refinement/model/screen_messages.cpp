@@ -54,7 +54,10 @@ void Write_Screen_Message_Values(std::string_view text, int value, float real, i
 }
 
 void Show_Stop_Warning(std::string_view text, int stop) {
-    Write_Screen_Message(text);
+    if (Stop_Warning_Box_Hook)
+        Stop_Warning_Box_Hook(LTMD_Text_Utilities::Trim_Right(text));
+    else
+        Write_Screen_Message(text);
     if (stop == 0) return;
     if (Program_Stop_Hook) Program_Stop_Hook();
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)

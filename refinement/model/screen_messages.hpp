@@ -43,6 +43,11 @@ void Write_Screen_Message_Values(std::string_view text, int value, float real, i
 // status 1. A hook must not return (tests throw from it).
 using Program_Stop = void (*)();
 inline Program_Stop Program_Stop_Hook = nullptr;
+// The window build shows the warning in a modal box (OK only, the stop icon, title
+// "Stop/Warning Box") instead of a screen line: the box routine gets the text without
+// trailing blanks and returns when the user has closed the box.
+using Stop_Warning_Box = void (*)(std::string_view text);
+inline Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
 void Show_Stop_Warning(std::string_view text, int stop);
 
 // Collects the screen lines while it lives (tests and callers that report elsewhere);

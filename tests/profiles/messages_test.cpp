@@ -199,4 +199,61 @@ TEST_F(Messages, InfoWindowOpensOnFirstLineWithItsModeAndCloses) {
     Headless_Screen_Height = 1080;
 }
 
+// The window flavour takes over the showing of every box and of the information window; the
+// titles, the listing lines to the caller's unit and the window's open mark stay the module's.
+struct Window_Calls {
+    std::vector<std::string> calls;
+};
+Window_Calls window_calls;
+
+TEST_F(Messages, WindowFlavourShowsTheBoxesAndKeepsTheListingLines) {
+    window_calls = {};
+    Window_Flavour.Info = [](std::string_view t) { window_calls.calls.push_back("info:" + std::string(t)); };
+    Window_Flavour.Warning = [](std::string_view t) { window_calls.calls.push_back("warning:" + std::string(t)); };
+    Window_Flavour.Error = [](std::string_view t) { window_calls.calls.push_back("error:" + std::string(t)); };
+    Window_Flavour.Question = [](std::string_view t, std::string_view title) {
+        window_calls.calls.push_back("question:" + std::string(title) + ":" + std::string(t));
+        return Exit_No;
+    };
+    Window_Flavour.Alert = [](std::string_view t, std::string_view title) {
+        window_calls.calls.push_back("alert:" + std::string(title) + ":" + std::string(t));
+        return Exit_Yes;
+    };
+    Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
+        window_calls.calls.push_back("line:" + std::string(opening ? "open" : "add") + std::to_string(mode) + ":" +
+                                     std::string(line));
+    };
+    Window_Flavour.Close_Info_Window = [] { window_calls.calls.push_back("close"); };
+
+    Show_Info_Box("all well", unit);
+    Show_Warning_Box("careful");
+    Show_Error_Box("broken", unit, "Reader");
+    Show_Question_Box("go on?", std::string(100, 'q'));
+    EXPECT_EQ(Last_Dialog_Exit_Button(), Exit_No);
+    Show_Alert_Box("really?");
+    EXPECT_EQ(Last_Dialog_Exit_Button(), Exit_Yes);
+    Append_Info_Window_Line("first   ", 1);
+    Append_Info_Window_Line("second", 0);
+    Close_Info_Window();
+    Close_Info_Window();  // not open any more: the window is not asked again
+    Window_Flavour = Window_Message_Routines{};
+
+    const std::vector<std::string> expected = {"info:all well",
+                                               "warning:careful",
+                                               "error:broken",
+                                               "question:" + std::string(80, 'q') + ":go on?",
+                                               "alert::really?",
+                                               "line:open1:first",
+                                               "line:add1:second",
+                                               "close"};
+    EXPECT_EQ(window_calls.calls, expected);
+    EXPECT_TRUE(Recorded_Boxes.empty());
+    EXPECT_FALSE(Info_Window_Open);
+    const std::vector<std::string> lines = Lines();
+    const std::vector<std::string> listing = {"  ",        "  all well",         "  ",
+                                              " ****",     " **** ERROR: broken", " ****",
+                                              "  ",        " **** Subroutine: Reader"};
+    EXPECT_EQ(lines, listing);
+}
+
 }  // namespace

@@ -81,6 +81,20 @@ protected:
     void TearDown() override { Clear_Model(); }
 };
 
+// A pattern drawn with -4 (which also asks for the stop-request file) is drawn already: the
+// plot request keeps its value.
+TEST_F(ControlFileFlow, PlotRequestKeepsMinusFour) {
+    std::string head = One_Pattern_Head;
+    const std::string line = "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n";
+    head.replace(head.find(line), line.size(), "   0   0   1   0   1   0  -4   0   0   1   0   0   0   0   0   0   0\n");
+    Snippet s("minus_four", head);
+    ASSERT_TRUE(s.opened());
+    Job.Control_File_Code = "job";
+    Refinement_Model::Screen_Message_Capture screen;
+    RCF_Reader::Read_RCF_Control_File(1);
+    EXPECT_EQ(Pattern(1).Ls2, -4);
+}
+
 TEST_F(ControlFileFlow, OnePatternHeadFillsTheModelUpToThePatternGlobals) {
     Snippet s("one_pattern", One_Pattern_Head);
     ASSERT_TRUE(s.opened());

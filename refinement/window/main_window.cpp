@@ -1,0 +1,504 @@
+#include "refinement/window/main_window.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "refinement/console/console_program.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "refinement/output/save_decision.hpp"
+#include "refinement/setup/content_density.hpp"
+#include "refinement/window/live_plot.hpp"
+#include "refinement/window/window_screen.hpp"
+#include "refinement/window/window_sequential.hpp"
+#include "refinement/window/window_services.hpp"
+
+namespace Refinement_Window {
+
+namespace {
+
+namespace fs = std::filesystem;
+using LTMD_Text_Utilities::Trim_Right;
+using Refinement_Model::Write_Screen_Message;
+
+std::string trim(std::string_view s) {
+    const std::size_t i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::string();
+    return std::string(Trim_Right(s.substr(i)));
+}
+
+bool exists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(name), ec);
+}
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string with_separator(std::string dir) {
+    if (!dir.empty() && dir.back() != Shell.Path_Separator) dir += Shell.Path_Separator;
+    return dir;
+}
+
+void change_directory(const std::string& dir) {
+    if (trim(dir).empty()) return;
+    std::error_code ec;
+    fs::current_path(fs::path(trim(dir)), ec);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The text between the first and the last double quote of a word that holds one.
+std::string unquote(const std::string& word) {
+    const std::size_t first = word.find('"');
+    if (first == std::string::npos) return word;
+    const std::size_t last = word.rfind('"');
+    return last > first ? word.substr(first + 1, last - first - 1) : std::string();
+}
+
+void set_mode_marks() {
+    if (!Services.Set_Menu_Check) return;
+    Services.Set_Menu_Check(Command_Normal, Shell.Sequential_Flag == 0);
+    Services.Set_Menu_Check(Command_Sequential, Shell.Sequential_Flag == 1);
+}
+
+std::optional<std::string> select_file(std::string_view filter, std::string_view title, std::string_view start) {
+    if (!Services.Select_Open_File) return std::nullopt;
+    return Services.Select_Open_File(filter, title, start);
+}
+
+// The data-file search for Job_Code in the current directory; the file dialog when no
+// suffix gives a file. False when the user cancelled the dialog.
+bool find_data_file() {
+    static const std::pair<const char*, const char*> suffixes[] = {
+        {".dat", ".dat"}, {".uxd", ".uxd"}, {".int", ".int"}, {"1.int", ".int"},
+        {".udf", ".udf"}, {".csv", ".csv"}, {".xrdml", ".xrdml"}, {".xys", ".xys"}};
+    const std::string code = trim(Shell.Job_Code);
+    for (const auto& [suffix, extension] : suffixes) {
+        if (exists(code + suffix)) {
+            Shell.Data_File_Name = code;
+            Shell.Data_File_Extension = extension;
+            return true;
+        }
+    }
+    const std::optional<std::string> chosen =
+        select_file("Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|", "Select data file", "");
+    if (!chosen) {
+        Shell.Data_File_Name.clear();
+        Shell.Data_File_Extension.clear();
+        return false;
+    }
+    std::string name, directory;
+    Split_File_Path(*chosen, name, directory, Shell.Path_Separator);
+    Shell.Working_Directory = directory;
+    const std::size_t dot = name.rfind('.');
+    Shell.Data_File_Name = dot == std::string::npos ? name : name.substr(0, dot);
+    Shell.Data_File_Extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    return true;
+}
+
+// The job flags of the command line's control file: NPATT in the first ten lines, or a Job
+// of absolute value 2 or 3 behind "!Job".
+void scan_job_flags() {
+    Shell.Multi_Pattern = false;
+    const std::string file = trim(Shell.Job_Code) + ".rcf";
+    std::ifstream in(file);
+    if (!in) {
+        Show_Error_Message("! Error opening the " + file + " file !");
+        return;
+    }
+    std::string line;
+    for (int k = 0; k < 10 && std::getline(in, line); ++k) {
+        if (line.find("NPATT") != std::string::npos) {
+            Shell.Multi_Pattern = true;
+            return;
+        }
+        if (line.find("!Job") != std::string::npos) {
+            if (!std::getline(in, line)) return;
+            ++k;
+            int job = 0;
+            if (runtime::Read_List(line, job).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
+                Shell.Data_File_Name = trim(Shell.Job_Code);
+                Shell.Multi_Pattern = true;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Menu_Item> Main_Menu_Items() {
+    return {{Command_Load, "Load", "", false},
+            {Command_Edit_Rcf, "Edit RCF", "", false},
+            {Command_Sequential, "Sequential", "Mode", false},
+            {Command_Normal, "Normal", "Mode", true},
+            {Command_Run, "Run", "", false},
+            {Command_Exit, "Exit", "", false}};
+}
+
+std::string Program_Line(int indent) {
+    std::string line = std::string(std::size_t(std::max(indent, 0)), ' ') + "** PROGRAM Refinora.2k (" +
+                       Window_Version_Text + "QXF)";
+    const std::size_t width = std::size_t(std::max(indent, 0)) + 58;
+    if (line.size() < width - 3) line.resize(width - 3, ' ');
+    return line + " **";
+}
+
+std::vector<std::string> Window_Banner_Lines(std::string_view os_tag) {
+    const std::string stars = "  " + std::string(58, '*');
+    std::string system = "              (Multi_Pattern:  Linux-version)";
+    if (os_tag == "WIN") system = "              (Multi_Pattern: Windows-version)";
+    else if (os_tag == "MAC") system = "              (Multi_Pattern:  MAC OS-version)";
+    return {"",
+            stars,
+            Program_Line(2),
+            stars,
+            "                  M U L T I -- P A T T E R N                ",
+            "       Rietveld, Profile Matching & Integrated Intensity",
+            "           Refinement of X-ray and/or Neutron Data",
+            system,
+            ""};
+}
+
+void Split_File_Path(std::string_view path, std::string& name, std::string& directory, char separator) {
+    const std::string_view p = Trim_Right(path);
+    const std::size_t last = p.rfind(separator);
+    if (last == std::string_view::npos) {
+        directory.clear();
+        name = std::string(p);
+        return;
+    }
+    directory = std::string(p.substr(0, last + 1));
+    name = std::string(p.substr(last + 1));
+}
+
+float Read_Window_Fraction(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("shorten") == std::string::npos) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) return 0.7f;
+        float value = 0.7f;
+        if (!runtime::Read_List(line.substr(eq + 1), value).ok()) return 0.7f;
+        return value;
+    }
+    return 0.7f;
+}
+
+std::pair<int, int> Main_Window_Size(float fraction, int screen_width, int screen_height) {
+    return {int(std::lround(fraction * float(screen_width))), int(std::lround(fraction * float(screen_height)))};
+}
+
+void Write_Dir_Memory() {
+    if (!Shell.Dir_Memory) return;
+    runtime::Whole_File file;
+    if (!file.Open(Shell.Dir_Memory_Path)) return;
+    file.Check(runtime::Write_Line(file.Unit(), trim(Shell.Working_Directory)));
+    file.Check(runtime::Write_Line(file.Unit(), trim(Shell.Job_Code)));
+    file.Commit();
+}
+
+void Start_Up(const std::vector<std::string>& words) {
+    Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
+    Shell.Sequential_Command.clear();
+    Shell.Data_File_Name.clear();
+    Shell.Data_File_Extension.clear();
+    Shell.Window_Fraction = 0.7f;
+#ifdef _WIN32
+    Shell.System_Tag = "WIND";
+    Shell.OS_Tag = "WIN";
+    Shell.Path_Separator = '\\';
+    Shell.Install_Directory = environment("REFINORA");
+    const char* memory_name = "refinora.dir";
+#else
+    Shell.System_Tag = "UNIX";
+    Shell.OS_Tag = Refinement_Model::OS_Tag == "MAC" ? "MAC" : "LIN";
+    Shell.Path_Separator = '/';
+    Shell.Install_Directory = environment("HOME");
+    const char* memory_name = ".refinora_dir";
+#endif
+    Shell.Install_Directory = with_separator(trim(Shell.Install_Directory));
+    Shell.Dir_Memory_Path = Shell.Install_Directory + memory_name;
+    Shell.Window_Fraction = Read_Window_Fraction(Shell.Install_Directory + "refinora.dim");
+
+    std::error_code ec;
+    const std::string current = with_separator(fs::current_path(ec).string());
+    Shell.Dir_Memory = false;
+    if (!words.empty()) {
+        Shell.Working_Directory = current;
+        // The file is made anew (empty) and rewritten on Run and Exit.
+        std::ofstream made(Shell.Dir_Memory_Path, std::ios::trunc);
+        Shell.Dir_Memory = bool(made);
+    } else {
+        Shell.Working_Directory.clear();
+        if (exists(Shell.Dir_Memory_Path)) {
+            std::ifstream in(Shell.Dir_Memory_Path);
+            std::string line;
+            if (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                Shell.Working_Directory = with_separator(trim(line));
+            }
+            Shell.Dir_Memory = bool(std::ofstream(Shell.Dir_Memory_Path, std::ios::app));
+        } else {
+            std::ofstream made(Shell.Dir_Memory_Path);
+            Shell.Dir_Memory = bool(made);
+        }
+    }
+    change_directory(Shell.Working_Directory);
+}
+
+void Dispatch_Command_Line(const std::vector<std::string>& words) {
+    if (words.empty()) return;
+    if (Refinement_Console::Starts_Sequential_Run(lower(words[0]).substr(0, 3))) {
+        std::string command;
+        for (std::size_t k = 1; k < words.size(); ++k) command += (k > 1 ? " " : "") + words[k];
+        Shell.Sequential_Command = trim(command);
+        Shell.Sequential_Flag = 1;
+        set_mode_marks();
+        if (Shell.Sequential_Command.find("multi_pattern") != std::string::npos) Shell.Multi_Pattern = true;
+        Run_Window_Sequential_Mode(Shell.Sequential_Command, Shell.Multi_Pattern);
+        Window_Plot.Reset();
+        Shell.Job_Loaded = true;
+        return;
+    }
+    std::string name, directory;
+    Split_File_Path(Shell.Working_Directory + unquote(words[0]), name, directory, Shell.Path_Separator);
+    Shell.Working_Directory = directory;
+    change_directory(directory);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        const std::string ext = name.substr(dot + 1);
+        if (ext == "rcf" || ext == "RCF" || ext == "Rcf" || ext == "RCf") name.resize(dot);
+    }
+    Shell.Job_Code = name;
+    scan_job_flags();
+    if (!Shell.Multi_Pattern) {
+        bool accepted = false;
+        if (words.size() > 1) {
+            const std::string word = trim(unquote(words[1]));
+            const std::size_t point = word.rfind('.');
+            const std::string data_name = point == std::string::npos ? word : word.substr(0, point);
+            const std::string extension = point == std::string::npos ? ".dat" : word.substr(point);
+            if (!data_name.empty() && (exists(data_name + extension) || exists(data_name + ".int"))) {
+                Shell.Data_File_Name = data_name;
+                Shell.Data_File_Extension = extension;
+                accepted = true;
+            }
+        }
+        if (!accepted) (void)find_data_file();
+    }
+    Shell.Sequential_Flag = 0;
+    set_mode_marks();
+    Run_Loaded_Job();
+    Shell.Job_Loaded = true;
+}
+
+void Load_Control_File(bool& cancelled) {
+    Shell.Data_File_Name.clear();
+    cancelled = false;
+    const std::optional<std::string> chosen =
+        select_file("RCF files|*.rcf;*.new|", "Select input RCF file", Shell.Working_Directory);
+    if (!chosen) {
+        cancelled = true;
+        return;
+    }
+    std::string name, directory;
+    Split_File_Path(*chosen, name, directory, Shell.Path_Separator);
+    Shell.Working_Directory = directory;
+    change_directory(directory);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        const std::string ext = name.substr(dot + 1);
+        if (ext.find("new") != std::string::npos || ext.find("NEW") != std::string::npos) {
+            const std::string target = name.substr(0, dot) + ".rcf";
+            if (!Copy_File_Whole(name, target)) Show_Error_Message("! Error copying " + name + " to " + target + " !");
+            name = target;
+            dot = name.rfind('.');
+        }
+    }
+    Shell.Job_Code = name;
+    Shell.Multi_Pattern = false;
+    int job = 0;
+    {
+        std::ifstream in(name);
+        if (!in) {
+            Show_Error_Message("! error opening the " + name + " file !");
+        } else {
+            std::string line;
+            if (!std::getline(in, line)) {
+                Show_Error_Message("! Error reading the " + name + " file !");
+            } else {
+                bool read = false;
+                while (std::getline(in, line)) {
+                    if (line.rfind("!", 0) == 0 || line.rfind("W_PAT", 0) == 0) continue;
+                    if (line.rfind("NPATT", 0) == 0) {
+                        Shell.Multi_Pattern = true;
+                        continue;
+                    }
+                    read = runtime::Read_List(line, job).ok();
+                    break;
+                }
+                if (!read) Show_Error_Message("! Error reading the " + name + " file !");
+            }
+        }
+    }
+    if (dot != std::string::npos) Shell.Job_Code = name.substr(0, dot);
+    if (job == 2 || std::abs(job) == 3 || Shell.Multi_Pattern) {
+        Shell.Data_File_Name = Shell.Job_Code;
+        Shell.Data_File_Extension.clear();
+        return;
+    }
+    if (!find_data_file()) cancelled = true;
+}
+
+void Run_Loaded_Job() {
+    if (Services.Clear_Plot_Pane) Services.Clear_Plot_Pane();
+    if (Shell.Sequential_Flag == 1) {
+        if (Shell.Sequential_Command.find("multi_pattern") != std::string::npos) Shell.Multi_Pattern = true;
+        Run_Window_Sequential_Mode(Shell.Sequential_Command, Shell.Multi_Pattern);
+    } else {
+        for (const std::string& line : Window_Banner_Lines(Shell.OS_Tag)) Write_Screen_Message(line);
+        Refinement_Output::Sequential_Files_Processed = 0;
+        Refinement_Setup::Sequential_Mode = 0;
+        Refinement_Console::Prepare_Console_Job(trim(Shell.Job_Code), Shell.Data_File_Name, Shell.Data_File_Extension);
+        Refinement_Model::Job.Command_Line_Data_File = !Shell.Data_File_Name.empty();
+        Refinement_Model::Job.Multi_Pattern_Mode = false;
+        Refinement_Cycle::Run_Refinement_Job(0, 1);
+    }
+    Window_Plot.Reset();
+}
+
+std::vector<std::string> Edit_Rcf_Arguments() { return {"tabex", trim(Shell.Job_Code) + ".rcf"}; }
+
+bool Plot_Messages_Enabled() { return Shell.Job_Loaded; }
+
+Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
+    Plot_Pane_Response r;
+    if (!Plot_Messages_Enabled() || !Window_Plot.Ready()) return r;
+    // A redraw reads the pattern's arrays as they are now (after a job: its final profile).
+    const auto redraw = [&r] {
+        Window_Plot.Refresh(Plot_Data_From_Model());
+        if (Services.Draw_Plot) Services.Draw_Plot(Window_Plot.Picture(true));
+        r.Redrawn = true;
+    };
+    switch (event) {
+    case Plot_Pane_Event::Left_Press: Window_Plot.Left_Press(gx, gy); break;
+    case Plot_Pane_Event::Pointer_Move: Window_Plot.Pointer_Move(gx, gy); break;
+    case Plot_Pane_Event::Left_Release:
+        if (Window_Plot.Left_Release(gx, gy)) redraw();
+        break;
+    case Plot_Pane_Event::Right_Press:
+        Window_Plot.Refresh(Plot_Data_From_Model());
+        Window_Plot.Right_Press();
+        redraw();
+        break;
+    case Plot_Pane_Event::Resized: redraw(); break;
+    case Plot_Pane_Event::Exposed: break;
+    }
+    r.Track_Pointer = Window_Plot.Dragging();
+    if (const std::optional<Plot_Rectangle> band = Window_Plot.Rubber_Band()) {
+        r.Show_Band = true;
+        r.Band_X0 = band->X0;
+        r.Band_Y0 = band->Y0;
+        r.Band_X1 = band->X1;
+        r.Band_Y1 = band->Y1;
+    }
+    return r;
+}
+
+bool Handle_Menu_Command(int command) {
+    switch (command) {
+    case Command_Load:
+        if (Shell.Sequential_Flag == 1) {
+            Shell.Sequential_Command.clear();
+            Run_Window_Sequential_Mode("", Shell.Multi_Pattern);
+            Window_Plot.Reset();
+            Shell.Job_Loaded = true;
+        } else {
+            bool cancelled = false;
+            Load_Control_File(cancelled);
+            if (!cancelled) {
+                Run_Loaded_Job();
+                Shell.Job_Loaded = true;
+            }
+        }
+        return true;
+    case Command_Edit_Rcf:
+        if (!Shell.Job_Loaded) return true;
+        if (Services.Launch) {
+            const std::string failure = Services.Launch(Edit_Rcf_Arguments());
+            if (!trim(failure).empty()) Show_Error_Message(failure);
+        }
+        return true;
+    case Command_Sequential:
+        Shell.Sequential_Flag = 1;
+        set_mode_marks();
+        return true;
+    case Command_Normal:
+        Shell.Sequential_Flag = 0;
+        set_mode_marks();
+        return true;
+    case Command_Run:
+        Write_Dir_Memory();
+        // Without a control file the job driver would end the program: say so instead.
+        if (Shell.Sequential_Flag == 0 && trim(Shell.Job_Code).empty()) {
+            Show_Error_Message("! No RCF file loaded: choose one with Load !");
+            return true;
+        }
+        Run_Loaded_Job();
+        return true;
+    case Command_Exit:
+        Write_Dir_Memory();
+        return false;
+    default: return true;
+    }
+}
+
+bool Copy_File_Whole(const std::string& source, const std::string& target) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return false;
+    const std::string temporary = runtime::Temporary_File_Name(target);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        const std::string bytes = content.str();
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Refinement_Window

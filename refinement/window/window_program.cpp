@@ -1,0 +1,37 @@
+#include "refinement/window/window_program.hpp"
+
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/final_output.hpp"
+#include "refinement/search/search_routines.hpp"
+#include "refinement/window/live_plot.hpp"
+#include "refinement/window/main_window.hpp"
+#include "refinement/window/window_screen.hpp"
+#include "refinement/window/window_services.hpp"
+
+namespace Refinement_Window {
+
+void Install_Window_Build() {
+    Install_Window_Screen();
+    // The window cannot ask on a console: a missing answer of the control-file reader is blank.
+    Refinement_Model::Answer_Line_Source = [] { return std::string(); };
+    Refinement_Output::Install_Final_Output_Routines();
+    Refinement_Search::Install_Search_Routines();
+    Refinement_Cycle::Cycle_Routines.Live_Plot = Update_Live_Plot;
+}
+
+int Window_Program_Main(const std::vector<std::string>& words) {
+    Install_Window_Build();
+    Start_Up(words);
+    if (Run_Window_Loop) return Run_Window_Loop(words);
+    if (!Services.Append_Listing_Line)
+        Services.Append_Listing_Line = [](std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); };
+    Dispatch_Command_Line(words);
+    Write_Dir_Memory();
+    Refinement_Console::Close_All_Units();
+    return 0;
+}
+
+}  // namespace Refinement_Window

@@ -1,0 +1,23 @@
+// The window build's program: the start-up, the window's menu commands and pane messages, and
+// the command line, on the engine of the console build.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Refinement_Window {
+
+// Installs the window flavours (screen lines, boxes, the live plot between cycles).
+void Install_Window_Build();
+
+// The kit's part of the program: opens the main window (title, size, menu, the two panes),
+// runs the command line's job and loops on the kit's messages until Exit; its exit status.
+// Filled by the program's start when the window kit is linked.
+using Window_Loop = int (*)(const std::vector<std::string>& words);
+inline Window_Loop Run_Window_Loop = nullptr;
+
+// The program: command-line words without the program name; the exit status. Without a window
+// loop the command line's job runs with the listing pane's lines on standard output.
+int Window_Program_Main(const std::vector<std::string>& words);
+
+}  // namespace Refinement_Window

@@ -1,0 +1,395 @@
+// The main window's model: paths, the dimension file, the window size, the banner, the menu's
+// commands and marks, Edit RCF, Load (the copy of a .new file and the data-file search), the
+// remembered directory and the screen lines and boxes of the window build.
+#include "refinement/window/main_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "tests/refinement/window/window_recorder.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Window;
+using window_test::Recorder;
+
+void Write(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A control file's first lines: the title, the job line's heading and the job line.
+std::string Control_File(int job) {
+    return "a title\n!Job Npr Nph\n" + std::to_string(job) + "   7   1\n";
+}
+
+TEST(Main_Window, SplitFilePath) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* directory;
+    };
+    for (const Case& c : {Case{"/data/run/x.rcf", "x.rcf", "/data/run/"}, Case{"x.rcf   ", "x.rcf", ""},
+                          Case{"/data/", "", "/data/"}, Case{"", "", ""}}) {
+        std::string name = "old", directory = "old";
+        Split_File_Path(c.path, name, directory);
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(directory, c.directory) << c.path;
+    }
+    std::string name, directory;
+    Split_File_Path("C:\\jobs\\x.new", name, directory, '\\');
+    EXPECT_EQ(name, "x.new");
+    EXPECT_EQ(directory, "C:\\jobs\\");
+}
+
+TEST(Main_Window, WindowFractionFromTheDimensionFile) {
+    test_support::Scratch_Directory dir("wrefx_dim");
+    struct Case {
+        const char* what;
+        const char* text;  // nullptr: no file
+        float fraction;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, 0.7f},
+        {"no shorten line", "MaxPOINT = 20000\n", 0.7f},
+        {"first shorten line", "x\nshorten = 0.55\nshorten = 0.9\n", 0.55f},
+        {"no equals sign", "shorten 0.55\nshorten = 0.9\n", 0.7f},
+        {"unreadable", "shorten = wide\n", 0.7f},
+        {"upper case does not count", "SHORTEN = 0.4\n", 0.7f},
+        {"no range check", "shorten=1.5\n", 1.5f},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir.path() / "refinora.dim";
+        fs::remove(file);
+        if (c.text) Write(file, c.text);
+        EXPECT_FLOAT_EQ(Read_Window_Fraction(file.string()), c.fraction) << c.what;
+    }
+    EXPECT_EQ(Main_Window_Size(0.7f, 1366, 768), std::make_pair(956, 538));
+    EXPECT_EQ(Main_Window_Size(0.5f, 1025, 769), std::make_pair(513, 385));  // halves away from zero
+}
+
+TEST(Main_Window, BannerAndMenu) {
+    const std::vector<std::string> lines = Window_Banner_Lines("LIN");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[1], "  " + std::string(58, '*'));
+    EXPECT_EQ(lines[2].size(), 60u);
+    EXPECT_EQ(lines[2].rfind("  ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].substr(57), " **");
+    EXPECT_EQ(lines[7], "              (Multi_Pattern:  Linux-version)");
+    EXPECT_EQ(Window_Banner_Lines("WIN")[7], "              (Multi_Pattern: Windows-version)");
+    EXPECT_EQ(Window_Banner_Lines("MAC")[7], "              (Multi_Pattern:  MAC OS-version)");
+
+    const std::vector<Menu_Item> menu = Main_Menu_Items();
+    std::vector<int> numbers;
+    for (const Menu_Item& m : menu) numbers.push_back(m.Command);
+    EXPECT_EQ(numbers, (std::vector<int>{40001, 40007, 40005, 40006, 40003, 40004}));
+    EXPECT_TRUE(menu[3].Checked);  // "Normal" at start
+    EXPECT_EQ(menu[3].Text, "Normal");
+    EXPECT_EQ(menu[2].Popup, "Mode");
+}
+
+TEST(Main_Window, ScreenLinesGoToThePaneOrTheLogAndStopWarningsAreBoxes) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_screen", true);
+    using Refinement_Model::Write_Screen_Message;
+    Write_Screen_Message("");
+    Write_Screen_Message("=> no mark");
+    Write_Screen_Message(" = no mark either   ");
+    Write_Screen_Message("  Sequential run of Refinora cancelled! ");
+    Refinement_Model::Write_Screen_Message_Values(" Number of processed files: ", 12, 0.0f, 1);
+    Refinement_Model::Write_Screen_Message_Values("=> value", 3, 1.5f, 3);
+    EXPECT_EQ(r.pane, (std::vector<std::string>{"", "=> no mark", " = no mark either",
+                                                " =>  Sequential run of Refinora cancelled!",
+                                                " => Number of processed files:      12",
+                                                "   => value       3and       1.5000"}));
+
+    // while the screen unit is a file the lines go there, a blank one as two blanks
+    ASSERT_TRUE(Refinement_Console::Open_Log_File("x.log"));
+    Write_Screen_Message("");
+    Write_Screen_Message("into the log");
+    runtime::Close(Refinement_Console::Log_Unit);
+    Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
+    EXPECT_EQ(test_support::Read_Lines("x.log"), (std::vector<std::string>{"  ", " =>into the log"}));
+    EXPECT_EQ(r.pane.size(), 6u);
+
+    Refinement_Model::Show_Stop_Warning("careful   ", 0);
+    EXPECT_THROW(Refinement_Model::Show_Stop_Warning("REFINORA INTERRUPTED", 1), window_test::Program_Stopped);
+    Show_Error_Message("bad file  ");
+    Show_Error_Message("bad file", std::string(90, 't'));
+    ASSERT_EQ(r.boxes.size(), 4u);
+    EXPECT_EQ(r.boxes[0].text, "careful");
+    EXPECT_EQ(r.boxes[0].title, "Stop/Warning Box");
+    EXPECT_EQ(r.boxes[0].icon, Box_Icon_Stop);
+    EXPECT_EQ(r.boxes[1].text, "REFINORA INTERRUPTED");
+    EXPECT_EQ(r.boxes[2].title, "Error Message");
+    EXPECT_EQ(r.boxes[2].text, "bad file");
+    EXPECT_EQ(r.boxes[2].icon, Box_Icon_Exclamation);
+    EXPECT_EQ(r.boxes[3].title, std::string(80, 't'));
+    EXPECT_EQ(r.pane.size(), 6u);  // the boxes write no screen line
+
+    // the library's boxes are the window's boxes too
+    LTMD_Messages::Show_Info_Box("an orbital note");
+    ASSERT_EQ(r.boxes.size(), 5u);
+    EXPECT_EQ(r.boxes[4].title, "Information Message");
+    EXPECT_EQ(r.boxes[4].icon, Box_Icon_Information);
+    LTMD_Messages::Window_Flavour = LTMD_Messages::Window_Message_Routines{};
+}
+
+TEST(Main_Window, ModeMarksEditRcfAndExit) {
+    Recorder r;
+    EXPECT_TRUE(Handle_Menu_Command(Command_Sequential));
+    EXPECT_EQ(Shell.Sequential_Flag, 1);
+    EXPECT_TRUE(Handle_Menu_Command(Command_Normal));
+    EXPECT_EQ(Shell.Sequential_Flag, 0);
+    EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{
+                            {Command_Normal, false}, {Command_Sequential, true}, {Command_Normal, true}, {Command_Sequential, false}}));
+
+    // Edit RCF and the plot pane's messages do nothing before a job was loaded
+    Shell.Job_Code = "my job";
+    EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
+    EXPECT_TRUE(r.launches.empty());
+    EXPECT_FALSE(Plot_Messages_Enabled());
+    Shell.Job_Loaded = true;
+    EXPECT_TRUE(Plot_Messages_Enabled());
+    EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
+    // one argument, blank and all: no shell reads it
+    ASSERT_EQ(r.launches.size(), 1u);
+    EXPECT_EQ(r.launches[0], (std::vector<std::string>{"tabex", "my job.rcf"}));
+    r.launch_failure = "Program not installed: tabex";
+    Handle_Menu_Command(Command_Edit_Rcf);
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text, "Program not installed: tabex");
+
+    // Run before any control file was chosen says so and the program goes on
+    Shell.Job_Code.clear();
+    r.boxes.clear();
+    EXPECT_TRUE(Handle_Menu_Command(Command_Run));
+    ASSERT_EQ(r.boxes.size(), 1u);
+    EXPECT_EQ(r.boxes[0].text, "! No RCF file loaded: choose one with Load !");
+    EXPECT_EQ(r.clears, 0);
+
+    EXPECT_TRUE(Handle_Menu_Command(12345));  // an unknown command is ignored
+    EXPECT_FALSE(Handle_Close_Request());
+}
+
+TEST(Main_Window, RememberedDirectory) {
+    Recorder r;
+    test_support::Scratch_Directory home("wrefx_home");
+    test_support::Scratch_Directory work("wrefx_work");
+    const fs::path start = fs::current_path();
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    const fs::path memory = home.path() / ".refinora_dir";
+
+    // no words and no file: the file is made, nothing is remembered, Exit writes blanks
+    Start_Up({});
+    EXPECT_TRUE(fs::exists(memory));
+    EXPECT_EQ(Shell.Working_Directory, "");
+    EXPECT_EQ(Shell.Install_Directory, home.path().string() + "/");
+    EXPECT_FALSE(Handle_Menu_Command(Command_Exit));
+    EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{"", ""}));
+
+    // the remembered line becomes the working directory (with its separator) and the
+    // current directory; Exit writes the directory and the code back
+    Write(memory, "  " + work.path().string() + "\nold code\n");
+    Start_Up({});
+    EXPECT_EQ(Shell.Working_Directory, work.path().string() + "/");
+    EXPECT_EQ(fs::current_path(), work.path());
+    Shell.Job_Code = "pbso4";
+    Handle_Menu_Command(Command_Exit);
+    EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{work.path().string() + "/", "pbso4"}));
+    EXPECT_FALSE(fs::exists(memory.string() + ".tmp"));
+
+    // with command-line words the current directory is the working directory and the file
+    // starts empty
+    fs::current_path(start);
+    Start_Up({"x"});
+    EXPECT_EQ(Shell.Working_Directory, start.string() + "/");
+    EXPECT_EQ(fs::file_size(memory), 0u);
+    EXPECT_TRUE(Shell.Dir_Memory);
+
+    fs::current_path(start);
+    if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
+    else ::unsetenv("HOME");
+}
+
+TEST(Main_Window, LoadCopiesANewFileOverTheControlFile) {
+    Recorder r;
+    test_support::Scratch_Directory dir("wrefx_load", true);
+    const std::string content = Control_File(0) + "the rest of x.new\n";
+    Write("x.new", content);
+    Write("x.rcf", "the old control file\n");
+    Write("x.dat", "data\n");
+    r.file_answers.push_back((dir.path() / "x.new").string());
+    bool cancelled = true;
+    Load_Control_File(cancelled);
+    EXPECT_FALSE(cancelled);
+    ASSERT_EQ(r.file_requests.size(), 1u);
+    EXPECT_EQ(r.file_requests[0].filter, "RCF files|*.rcf;*.new|");
+    EXPECT_EQ(r.file_requests[0].title, "Select input RCF file");
+    EXPECT_EQ(test_support::Read_File("x.rcf"), content);
+    EXPECT_EQ(test_support::Read_File("x.new"), content);
+    EXPECT_FALSE(fs::exists("x.rcf.tmp"));
+    EXPECT_EQ(Shell.Job_Code, "x");
+    EXPECT_EQ(Shell.Working_Directory, dir.path().string() + "/");
+    EXPECT_EQ(Shell.Data_File_Name, "x");
+    EXPECT_EQ(Shell.Data_File_Extension, ".dat");
+    EXPECT_TRUE(r.boxes.empty());
+
+    // a cancelled dialog changes nothing and counts as a cancel
+    Shell.Job_Code = "kept";
+    Load_Control_File(cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Shell.Job_Code, "kept");
+    EXPECT_EQ(Copy_File_Whole("missing.new", "missing.rcf"), false);
+    EXPECT_FALSE(fs::exists("missing.rcf"));
+}
+
+TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {
+    test_support::Scratch_Directory dir("wrefx_search", true);
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;
+        int job;
+        const char* name;
+        const char* extension;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {".dat first", {"x.dat", "x.uxd"}, 0, "x", ".dat", false},
+        {".uxd", {"x.uxd", "x.xys"}, 0, "x", ".uxd", false},
+        {"x1.int", {"x1.int", "x.csv"}, 0, "x", ".int", false},
+        {".xys last", {"x.xys"}, 0, "x", ".xys", false},
+        {"calculation job", {}, 2, "x", "", false},
+        {"Job -3", {}, -3, "x", "", false},
+        {"Job -2 from Load searches", {"x.udf"}, -2, "x", ".udf", false},
+        {"none: the dialog", {}, 0, "", "", true},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        Write("x.rcf", Control_File(c.job));
+        for (const char* f : c.files) Write(f, "data\n");
+        r.file_answers.push_back((dir.path() / "x.rcf").string());
+        bool cancelled = false;
+        Load_Control_File(cancelled);
+        EXPECT_EQ(Shell.Data_File_Name, c.name) << c.what;
+        EXPECT_EQ(Shell.Data_File_Extension, c.extension) << c.what;
+        EXPECT_EQ(r.file_requests.size(), c.dialog ? 2u : 1u) << c.what;
+        EXPECT_EQ(cancelled, c.dialog) << c.what;  // the data-file dialog was cancelled
+        if (c.dialog) {
+            EXPECT_EQ(r.file_requests[1].title, "Select data file");
+            EXPECT_EQ(r.file_requests[1].filter, "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|");
+        }
+    }
+
+    // a multi-pattern control file needs no data file; the data file chosen in the dialog
+    // names the pattern and the working directory
+    Recorder r;
+    Write("m.rcf", "title\nNPATT 2 1 1\n!Job\n0 7\n");
+    r.file_answers.push_back((dir.path() / "m.rcf").string());
+    bool cancelled = false;
+    Load_Control_File(cancelled);
+    EXPECT_EQ(Shell.Data_File_Name, "m");
+    EXPECT_TRUE(Shell.Multi_Pattern);
+    Write("y.rcf", Control_File(0));
+    r.file_answers.push_back((dir.path() / "y.rcf").string());
+    r.file_answers.push_back("/elsewhere/run7.xrdml");
+    Load_Control_File(cancelled);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Shell.Data_File_Name, "run7");
+    EXPECT_EQ(Shell.Data_File_Extension, ".xrdml");
+    EXPECT_EQ(Shell.Working_Directory, "/elsewhere/");
+
+    // a control file that cannot be read is reported and Load goes on
+    Write("bad.rcf", "title only\n");
+    r.file_answers.push_back((dir.path() / "bad.rcf").string());
+    r.file_answers.push_back(std::nullopt);
+    Load_Control_File(cancelled);
+    ASSERT_FALSE(r.boxes.empty());
+    EXPECT_EQ(r.boxes[0].text, "! Error reading the bad.rcf file !");
+}
+
+// The command line's forms; the control files here are not jobs, so the job driver stops the
+// program when it reads them (the test's stop hook throws), after the dispatch has done its part.
+TEST(Main_Window, CommandLineForms) {
+    test_support::Scratch_Directory dir("wrefx_words", true);
+    const std::string here = dir.path().string() + "/";
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* code;
+        const char* data_name;
+        const char* extension;
+        bool multi;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"quoted name with a blank", {"\"my job.RCF\""}, {{"my job.rcf", Control_File(0)}, {"my job.dat", "d"}},
+         "my job", "my job", ".dat", false, false},
+        {"Job -3 needs no data file", {"x"}, {{"x.rcf", Control_File(-3)}}, "x", "x", "", true, false},
+        {"Job -2 from the command line neither", {"x.rcf"}, {{"x.rcf", Control_File(-2)}}, "x", "x", "", true, false},
+        {"NPATT", {"x"}, {{"x.rcf", "t\nNPATT 2\n"}}, "x", "", "", true, false},
+        {"second word with its extension", {"x", "run.xy"}, {{"x.rcf", Control_File(0)}, {"run.xy", "d"}},
+         "x", "run", ".xy", false, false},
+        {"second word without: .dat", {"x", "run"}, {{"x.rcf", Control_File(0)}, {"run.dat", "d"}},
+         "x", "run", ".dat", false, false},
+        {"second word of a missing file: the search", {"x", "none"}, {{"x.rcf", Control_File(0)}, {"x.uxd", "d"}},
+         "x", "x", ".uxd", false, false},
+        {"nothing found: the dialog, cancelled", {"x"}, {{"x.rcf", Control_File(0)}}, "x", "", "", false, true},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
+        for (const auto& [name, text] : c.files) Write(name, text);
+        Shell.Working_Directory = here;
+        EXPECT_THROW(Dispatch_Command_Line(c.words), window_test::Program_Stopped) << c.what;
+        Refinement_Console::Close_All_Units();
+        EXPECT_EQ(Shell.Job_Code, c.code) << c.what;
+        EXPECT_EQ(Shell.Data_File_Name, c.data_name) << c.what;
+        EXPECT_EQ(Shell.Data_File_Extension, c.extension) << c.what;
+        EXPECT_EQ(Shell.Multi_Pattern, c.multi) << c.what;
+        EXPECT_EQ(r.file_requests.size(), c.dialog ? 1u : 0u) << c.what;
+        EXPECT_EQ(Shell.Sequential_Flag, 0) << c.what;
+        EXPECT_EQ(Shell.Working_Directory, here) << c.what;
+        EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k")) << c.what;  // the job was started
+    }
+
+    // a control file that cannot be opened is reported and the start goes on
+    {
+        Recorder r;
+        Shell.Working_Directory = here;
+        EXPECT_THROW(Dispatch_Command_Line({"absent"}), window_test::Program_Stopped);
+        Refinement_Console::Close_All_Units();
+        ASSERT_FALSE(r.boxes.empty());
+        EXPECT_EQ(r.boxes[0].text, "! Error opening the absent.rcf file !");
+    }
+
+    // "SEQ" and "Cycle" start the sequential mode with the words behind them
+    for (const char* first : {"SEQ", "Cycle"}) {
+        Recorder r;
+        EXPECT_THROW(Dispatch_Command_Line({first, "x"}), window_test::Program_Stopped) << first;
+        EXPECT_EQ(Shell.Sequential_Flag, 1);
+        EXPECT_EQ(Shell.Sequential_Command, "x");
+        EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{{Command_Normal, false}, {Command_Sequential, true}}));
+        EXPECT_TRUE(r.Pane_Has("Error in command line! cmd_line=x"));
+    }
+    {
+        Recorder r;
+        Dispatch_Command_Line({});
+        EXPECT_FALSE(Shell.Job_Loaded);
+        EXPECT_TRUE(r.pane.empty());
+    }
+}
+
+}  // namespace
