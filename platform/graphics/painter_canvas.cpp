@@ -1,0 +1,222 @@
+// The canvas over a QPainter, and the screen image's backend.
+#include "platform/graphics/painter_canvas_internal.hpp"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Graphics {
+
+void Ensure_Gui_Application() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "refinora";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+Image Make_Image(int width, int height, Colour fill) {
+    Image image;
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.pixels.assign(std::size_t(image.width) * std::size_t(image.height), To_Argb(fill));
+    return image;
+}
+
+Painter_Canvas::Painter_Canvas(QPainter& painter, double width, double height)
+    : painter_(painter), width_(width), height_(height) {
+    Apply_Pen();
+    painter_.setBrush(Qt::NoBrush);
+}
+
+void Painter_Canvas::Set_Colour(Colour colour) {
+    colour_ = QColor(colour.red, colour.green, colour.blue, colour.alpha);
+    Apply_Pen();
+}
+
+void Painter_Canvas::Set_Line(double width, Line_Style style) {
+    line_width_ = std::max(width, 0.0);
+    line_style_ = style;
+    Apply_Pen();
+}
+
+void Painter_Canvas::Apply_Pen() {
+    QPen pen(colour_);
+    pen.setWidthF(line_width_);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    switch (line_style_) {
+    case Line_Style::Solid: pen.setStyle(Qt::SolidLine); break;
+    case Line_Style::Dashed: pen.setStyle(Qt::DashLine); break;
+    case Line_Style::Dotted: pen.setStyle(Qt::DotLine); break;
+    case Line_Style::Dash_Dot: pen.setStyle(Qt::DashDotLine); break;
+    }
+    painter_.setPen(pen);
+}
+
+void Painter_Canvas::Polyline(const Point* points, std::size_t count) {
+    if (count < 2) return;
+    buffer_.resize(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) buffer_[qsizetype(i)] = QPointF(points[i].x, points[i].y);
+    painter_.drawPolyline(buffer_.constData(), int(count));
+}
+
+void Painter_Canvas::Segments(const Point* points, std::size_t count) {
+    std::size_t pairs = count / 2;
+    if (pairs == 0) return;
+    lines_.resize(pairs);
+    for (std::size_t i = 0; i < pairs; ++i)
+        lines_[i] = QLineF(points[2 * i].x, points[2 * i].y, points[2 * i + 1].x, points[2 * i + 1].y);
+    painter_.drawLines(lines_.data(), int(pairs));
+}
+
+void Painter_Canvas::Polygon(const Point* points, std::size_t count) {
+    if (count < 3) return;
+    buffer_.resize(qsizetype(count));
+    for (std::size_t i = 0; i < count; ++i) buffer_[qsizetype(i)] = QPointF(points[i].x, points[i].y);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(colour_);
+    painter_.drawPolygon(buffer_.constData(), int(count));
+    painter_.restore();
+}
+
+void Painter_Canvas::Rectangle(double x0, double y0, double x1, double y1, bool filled) {
+    QRectF r(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+    if (filled) {
+        painter_.fillRect(r, colour_);
+    } else {
+        painter_.drawRect(r);
+    }
+}
+
+void Painter_Canvas::Marker(double x, double y, Marker_Kind kind, double size) {
+    double h = size / 2;
+    painter_.save();
+    QPen pen = painter_.pen();
+    pen.setStyle(Qt::SolidLine);
+    painter_.setPen(pen);
+    auto filled = [&] { painter_.setBrush(colour_); };
+    switch (kind) {
+    case Marker_Kind::Dot:
+        painter_.setPen(Qt::NoPen);
+        filled();
+        painter_.drawEllipse(QPointF(x, y), std::max(h / 3, 0.5), std::max(h / 3, 0.5));
+        break;
+    case Marker_Kind::Plus:
+        painter_.drawLine(QPointF(x - h, y), QPointF(x + h, y));
+        painter_.drawLine(QPointF(x, y - h), QPointF(x, y + h));
+        break;
+    case Marker_Kind::Cross:
+        painter_.drawLine(QPointF(x - h, y - h), QPointF(x + h, y + h));
+        painter_.drawLine(QPointF(x - h, y + h), QPointF(x + h, y - h));
+        break;
+    case Marker_Kind::Star:
+        painter_.drawLine(QPointF(x - h, y), QPointF(x + h, y));
+        painter_.drawLine(QPointF(x, y - h), QPointF(x, y + h));
+        painter_.drawLine(QPointF(x - h * 0.7, y - h * 0.7), QPointF(x + h * 0.7, y + h * 0.7));
+        painter_.drawLine(QPointF(x - h * 0.7, y + h * 0.7), QPointF(x + h * 0.7, y - h * 0.7));
+        break;
+    case Marker_Kind::Filled_Square: filled(); [[fallthrough]];
+    case Marker_Kind::Square: painter_.drawRect(QRectF(x - h, y - h, size, size)); break;
+    case Marker_Kind::Filled_Circle: filled(); [[fallthrough]];
+    case Marker_Kind::Circle: painter_.drawEllipse(QPointF(x, y), h, h); break;
+    case Marker_Kind::Filled_Triangle: filled(); [[fallthrough]];
+    case Marker_Kind::Triangle: {
+        QPointF t[3] = {{x - h, y + h}, {x + h, y + h}, {x, y - h}};
+        painter_.drawPolygon(t, 3);
+        break;
+    }
+    case Marker_Kind::Filled_Diamond: filled(); [[fallthrough]];
+    case Marker_Kind::Diamond: {
+        QPointF d[4] = {{x - h, y}, {x, y - h}, {x + h, y}, {x, y + h}};
+        painter_.drawPolygon(d, 4);
+        break;
+    }
+    }
+    painter_.restore();
+}
+
+QFont Painter_Canvas::Font_Of(const Text_Style& style) const {
+    QFont font(QString::fromStdString(style.family));
+    // The height is in device units: convert through the device's resolution, so that the
+    // same drawing has the same proportions on an image, an SVG and a PDF page.
+    double dpi = painter_.device() ? painter_.device()->logicalDpiY() : 72.0;
+    if (dpi <= 0) dpi = 72.0;
+    font.setPointSizeF(std::max(style.height, 0.5) * 72.0 / dpi);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    if (style.family == "Courier") font.setStyleHint(QFont::Monospace);
+    else if (style.family == "Times") font.setStyleHint(QFont::Serif);
+    else font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+double Painter_Canvas::Text_Width(const std::string& text, const Text_Style& style) {
+    QFontMetricsF metrics(Font_Of(style), painter_.device());
+    return metrics.horizontalAdvance(QString::fromStdString(text));
+}
+
+void Painter_Canvas::Text(double x, double y, const std::string& text, const Text_Style& style) {
+    if (text.empty()) return;
+    QFont font = Font_Of(style);
+    QFontMetricsF metrics(font, painter_.device());
+    QString s = QString::fromStdString(text);
+    double w = metrics.horizontalAdvance(s);
+    double dx = style.align_h == Align_H::Left ? 0 : style.align_h == Align_H::Centre ? -w / 2 : -w;
+    double dy = 0;
+    switch (style.align_v) {
+    case Align_V::Baseline: dy = 0; break;
+    case Align_V::Bottom: dy = -metrics.descent(); break;
+    case Align_V::Middle: dy = (metrics.ascent() - metrics.descent()) / 2; break;
+    case Align_V::Top: dy = metrics.ascent(); break;
+    }
+    painter_.save();
+    painter_.setFont(font);
+    QPen pen(colour_);
+    painter_.setPen(pen);
+    painter_.translate(x, y);
+    if (style.angle != 0) painter_.rotate(-style.angle);
+    painter_.drawText(QPointF(dx, dy), s);
+    painter_.restore();
+}
+
+void Painter_Canvas::Clip(double x0, double y0, double x1, double y1) {
+    painter_.setClipRect(QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1))));
+}
+
+void Painter_Canvas::No_Clip() { painter_.setClipping(false); }
+
+void Painter_Canvas::Draw_Image(double x0, double y0, double x1, double y1, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return;
+    QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                image.width * 4, QImage::Format_ARGB32);
+    painter_.drawImage(QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1))), view);
+}
+
+void Draw_On_Image(Image& target, const Drawing& drawing, bool antialiasing) {
+    if (target.width <= 0 || target.height <= 0) return;
+    std::size_t need = std::size_t(target.width) * std::size_t(target.height);
+    if (target.pixels.size() != need) target.pixels.assign(need, 0xffffffffu);
+    // Paint straight into the caller's pixels: the QImage only views them.
+    QImage view(reinterpret_cast<uchar*>(target.pixels.data()), target.width, target.height,
+                target.width * 4, QImage::Format_ARGB32);
+    Ensure_Gui_Application();
+    QPainter painter(&view);
+    painter.setRenderHint(QPainter::Antialiasing, antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing, antialiasing);
+    Painter_Canvas canvas(painter, target.width, target.height);
+    drawing(canvas);
+    painter.end();
+}
+
+}  // namespace Graphics

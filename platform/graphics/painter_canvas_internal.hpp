@@ -1,0 +1,50 @@
+// The canvas over a QPainter: one backend for the screen image, PNG, SVG and PDF.
+#pragma once
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
+#include "platform/graphics/canvas.hpp"
+
+namespace Graphics {
+
+class Painter_Canvas final : public Canvas {
+public:
+    // The painter is active on a device of width x height device units.
+    Painter_Canvas(QPainter& painter, double width, double height);
+    double Width() const override { return width_; }
+    double Height() const override { return height_; }
+    void Set_Colour(Colour colour) override;
+    void Set_Line(double width, Line_Style style) override;
+    void Polyline(const Point* points, std::size_t count) override;
+    void Segments(const Point* points, std::size_t count) override;
+    void Polygon(const Point* points, std::size_t count) override;
+    void Rectangle(double x0, double y0, double x1, double y1, bool filled) override;
+    void Marker(double x, double y, Marker_Kind kind, double size) override;
+    void Text(double x, double y, const std::string& text, const Text_Style& style) override;
+    double Text_Width(const std::string& text, const Text_Style& style) override;
+    void Clip(double x0, double y0, double x1, double y1) override;
+    void No_Clip() override;
+    void Draw_Image(double x0, double y0, double x1, double y1, const Image& image) override;
+
+private:
+    void Apply_Pen();
+    QFont Font_Of(const Text_Style& style) const;
+
+    QPainter& painter_;
+    double width_, height_;
+    QColor colour_{Qt::black};
+    double line_width_ = 0;
+    Line_Style line_style_ = Line_Style::Solid;
+    // The device-point buffer reused by every polyline (no allocation per call once grown).
+    QPolygonF buffer_;
+    std::vector<QLineF> lines_;
+};
+
+// Text needs Qt's font database, which lives in a QGuiApplication: programs that draw without
+// having started the window kit (tools, benchmarks, tests of the engine) get one here, on the
+// platform QT_QPA_PLATFORM names or else off-screen.
+void Ensure_Gui_Application();
+
+}  // namespace Graphics
