@@ -12,6 +12,12 @@
 #include <cmath>
 
 namespace Graphics {
+namespace {
+// The device-point buffers of polylines and segments, kept for the thread's lifetime so that a
+// redraw on a new canvas does not allocate once they have grown.
+thread_local QPolygonF buffer_;
+thread_local std::vector<QLineF> lines_;
+}  // namespace
 
 void Ensure_Gui_Application() {
     if (QCoreApplication::instance()) return;

@@ -37,9 +37,6 @@ private:
     QColor colour_{Qt::black};
     double line_width_ = 0;
     Line_Style line_style_ = Line_Style::Solid;
-    // The device-point buffer reused by every polyline (no allocation per call once grown).
-    QPolygonF buffer_;
-    std::vector<QLineF> lines_;
 };
 
 // Text needs Qt's font database, which lives in a QGuiApplication: programs that draw without

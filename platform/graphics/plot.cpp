@@ -50,6 +50,11 @@ Plot Make_Plot(Canvas& canvas) {
     return plot;
 }
 
+void Set_Canvas(Plot& plot, Canvas& canvas) {
+    plot.canvas = &canvas;
+    Update(plot);
+}
+
 void Set_Area(Plot& plot, double x0, double x1, double y0, double y1) {
     auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
     x0 = unit(x0), x1 = unit(x1), y0 = unit(y0), y1 = unit(y1);

@@ -37,6 +37,8 @@ struct Plot {
 };
 
 Plot Make_Plot(Canvas& canvas);
+// Moves a plot to another canvas (a redraw), keeping its area, units and buffers.
+void Set_Canvas(Plot& plot, Canvas& canvas);
 // The fractions are clamped to 0..1 and ordered.
 void Set_Area(Plot& plot, double x0, double x1, double y0, double y1);
 // The data window; false (window unchanged) when a range is empty or not finite, or a log axis
