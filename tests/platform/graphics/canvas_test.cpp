@@ -1,0 +1,142 @@
+// The canvas primitives on the screen image and through our PostScript writer (rendered by
+// ghostscript): the same drawing puts ink in the same places on both.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/graphics/canvas.hpp"
+#include "platform/graphics/export.hpp"
+#include "tests/platform/graphics/graphics_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Graphics;
+using namespace graphics_test;
+
+constexpr Marker_Kind All_Markers[] = {
+    Marker_Kind::Dot, Marker_Kind::Plus, Marker_Kind::Cross, Marker_Kind::Star,
+    Marker_Kind::Square, Marker_Kind::Circle, Marker_Kind::Triangle, Marker_Kind::Diamond,
+    Marker_Kind::Filled_Square, Marker_Kind::Filled_Circle, Marker_Kind::Filled_Triangle, Marker_Kind::Filled_Diamond};
+
+// On 480 x 200: a row of the twelve markers (20 wide, in 40-wide cells along y = 30), a filled
+// red rectangle 20..100 x 80..120, a clipped blue polygon (a large triangle clipped to
+// 200..260 x 80..120), a 2 x 2 picture scaled to 300..380 x 80..160, and text.
+void Primitives(Canvas& c) {
+    c.Set_Colour({0, 0, 0, 255});
+    c.Set_Line(1.5, Line_Style::Solid);
+    for (int k = 0; k < 12; ++k) c.Marker(20 + 40 * k, 30, All_Markers[k], 20);
+    c.Set_Colour({255, 0, 0, 255});
+    c.Rectangle(20, 80, 100, 120, true);
+    c.Set_Colour({0, 0, 255, 255});
+    c.Clip(200, 80, 260, 120);
+    Point tri[3] = {{150, 200}, {230, 0}, {310, 200}};
+    c.Polygon(tri, 3);
+    c.No_Clip();
+    Image picture;
+    picture.width = picture.height = 2;
+    picture.pixels = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xff000000u};
+    c.Draw_Image(300, 80, 380, 160, picture);
+    c.Set_Colour({0, 0, 0, 255});
+    c.Text(400, 150, "Ag", Text_Style{"Helvetica", 30, Align_H::Centre, Align_V::Middle});
+}
+
+struct Expectation {
+    const char* what;
+    int x, y;
+    Colour colour;
+};
+const Expectation Expected[] = {
+    {"rectangle", 60, 100, {255, 0, 0, 255}},
+    {"clipped polygon inside the clip", 230, 100, {0, 0, 255, 255}},
+    {"polygon outside the clip", 180, 140, {255, 255, 255, 255}},
+    {"polygon above the clip", 230, 70, {255, 255, 255, 255}},
+    {"picture, top left pixel", 320, 100, {255, 0, 0, 255}},
+    {"picture, top right pixel", 360, 100, {0, 255, 0, 255}},
+    {"picture, bottom left pixel", 320, 140, {0, 0, 255, 255}},
+    {"picture, bottom right pixel", 360, 140, {0, 0, 0, 255}},
+    {"empty corner", 470, 190, {255, 255, 255, 255}},
+};
+
+void Expect_Primitives(const QImage& image) {
+    for (const Expectation& e : Expected)
+        EXPECT_LE(Distance(image.pixel(e.x, e.y), e.colour), 40) << e.what;
+    // Each marker inks its cell, and stays within 12 device units of its centre.
+    for (int k = 0; k < 12; ++k) {
+        int ink = 0, stray = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 40 * k; x < 40 * k + 40; ++x) {
+                if (qGray(image.pixel(x, y)) > 160) continue;
+                ++ink;
+                if (std::abs(x - (20 + 40 * k)) > 12 || std::abs(y - 30) > 12) ++stray;
+            }
+        EXPECT_GT(ink, 3) << "marker " << k;
+        EXPECT_EQ(stray, 0) << "marker " << k;
+    }
+    // The filled kinds cover their centre; the outlines leave it clear.
+    for (int k : {8, 9, 10, 11}) EXPECT_LT(qGray(image.pixel(20 + 40 * k, 31)), 100) << "marker " << k;
+    for (int k : {4, 5, 7}) EXPECT_GT(qGray(image.pixel(20 + 40 * k, 30)), 200) << "marker " << k;
+    // The text: ink around its centre, both above and below the middle line.
+    int above = 0, below = 0;
+    for (int y = 130; y < 170; ++y)
+        for (int x = 380; x < 420; ++x)
+            if (qGray(image.pixel(x, y)) < 128) (y < 150 ? above : below)++;
+    EXPECT_GT(above, 20);
+    EXPECT_GT(below, 20);
+}
+
+TEST(Canvas, ScreenImageDrawsEveryPrimitive) {
+    Application();
+    Image image = Make_Image(480, 200);
+    Draw_On_Image(image, Primitives);
+    Expect_Primitives(To_QImage(image));
+}
+
+TEST(Canvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
+    std::string gs = QStandardPaths::findExecutable("gs").toStdString();
+    fs::path dir = fs::temp_directory_path() / ("graphics_canvas_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string eps = (dir / "primitives.eps").string(), png = (dir / "primitives.png").string();
+    ASSERT_TRUE(Save_Eps(eps, 480, 200, Primitives).ok);
+    if (gs.empty()) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "ghostscript (gs) is not installed: the PostScript is not rendered";
+    }
+    QProcess run;
+    run.start(QString::fromStdString(gs), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72", "-dEPSCrop",
+                                           QString::fromStdString("-sOutputFile=" + png), QString::fromStdString(eps)});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    QImage image(QString::fromStdString(png));
+    fs::remove_all(dir);
+    ASSERT_EQ(image.width(), 480);
+    ASSERT_EQ(image.height(), 200);
+    Expect_Primitives(image.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(Canvas, DrawingOnAnImageKeepsWhatIsBeneath) {
+    Application();
+    Image image = Make_Image(50, 50, {0, 0, 0, 255});
+    Draw_On_Image(image, [](Canvas& c) {
+        EXPECT_EQ(c.Width(), 50);
+        EXPECT_EQ(c.Height(), 50);
+        c.Set_Colour({255, 255, 255, 255});
+        c.Rectangle(0, 0, 10, 10, true);
+    });
+    EXPECT_EQ(image.pixels[5 * 50 + 5], 0xffffffffu);
+    EXPECT_EQ(image.pixels[40 * 50 + 40], 0xff000000u);
+    // A picture whose pixels do not match its size is not read past its end.
+    Draw_On_Image(image, [](Canvas& c) {
+        Image bad;
+        bad.width = bad.height = 100;
+        bad.pixels.assign(10, 0xffff0000u);
+        c.Draw_Image(0, 0, 50, 50, bad);
+    });
+    EXPECT_EQ(image.pixels[40 * 50 + 40], 0xff000000u);
+}
+
+}  // namespace
