@@ -37,9 +37,75 @@ Image Make_Image(int width, int height, Colour fill) {
 }
 
 Painter_Canvas::Painter_Canvas(QPainter& painter, double width, double height)
-    : painter_(painter), width_(width), height_(height) {
+    : painter_(painter), width_(width), height_(height),
+      screen_(painter.device() && painter.device()->devType() == QInternal::Image),
+      clip_x1_(width), clip_y1_(height) {
     Apply_Pen();
     painter_.setBrush(Qt::NoBrush);
+}
+
+void Painter_Canvas::Set_Screen_Pixels(std::uint32_t* pixels, int width, int height) {
+    pixels_ = pixels;
+    pixels_width_ = width;
+    pixels_height_ = height;
+}
+
+// Thin (up to one pixel), solid, opaque lines on an aliased screen image are drawn by our own
+// line walk: the raster engine hands every batch of a stroke's spans to a thread pool, which
+// makes a dense curve cost tens of milliseconds where the pixels themselves cost one.
+bool Painter_Canvas::Thin_Lines() const {
+    return pixels_ && line_width_ <= 1 && line_style_ == Line_Style::Solid && colour_.alpha() == 255 &&
+           !painter_.testRenderHint(QPainter::Antialiasing);
+}
+
+// The segment clipped to the clip rectangle (Liang-Barsky), then walked pixel by pixel
+// at pixel centres; a point (x, y) lies in pixel (floor x, floor y).
+void Painter_Canvas::Thin_Line(double x0, double y0, double x1, double y1) {
+    double left = std::max(clip_x0_, 0.0), top = std::max(clip_y0_, 0.0);
+    double right = std::min(clip_x1_, double(pixels_width_)), bottom = std::min(clip_y1_, double(pixels_height_));
+    if (!(left < right && top < bottom)) return;
+    double dx = x1 - x0, dy = y1 - y0, t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - 1e-9 - x0, y0 - top, bottom - 1e-9 - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return;
+            continue;
+        }
+        double r = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        if (t0 > t1) return;
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy, bx = x0 + t1 * dx, by = y0 + t1 * dy;
+    const int min_x = int(std::floor(left)), min_y = int(std::floor(top));
+    const int max_x = int(std::ceil(right)) - 1, max_y = int(std::ceil(bottom)) - 1;
+    const std::uint32_t colour = colour_.rgba();
+    auto plot = [&](int x, int y) {
+        if (x >= min_x && x <= max_x && y >= min_y && y <= max_y)
+            pixels_[std::size_t(y) * std::size_t(pixels_width_) + std::size_t(x)] = colour;
+    };
+    // Along the major axis, one pixel per pixel centre the segment passes; across it, the pixel
+    // that holds the line at that centre.
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        double from = std::min(ax, bx), to = std::max(ax, bx);
+        double slope = dx != 0 ? dy / dx : 0;
+        int first = int(std::ceil(from - 0.5)), last = int(std::floor(to - 0.5));
+        if (first > last) {  // shorter than a pixel: the pixel of its middle
+            plot(int(std::floor((ax + bx) / 2)), int(std::floor((ay + by) / 2)));
+            return;
+        }
+        for (int i = first; i <= last; ++i) plot(i, int(std::floor(ay + (i + 0.5 - ax) * slope)));
+    } else {
+        double from = std::min(ay, by), to = std::max(ay, by);
+        double slope = dx / dy;
+        int first = int(std::ceil(from - 0.5)), last = int(std::floor(to - 0.5));
+        if (first > last) {
+            plot(int(std::floor((ax + bx) / 2)), int(std::floor((ay + by) / 2)));
+            return;
+        }
+        for (int j = first; j <= last; ++j) plot(int(std::floor(ax + (j + 0.5 - ay) * slope)), j);
+    }
 }
 
 void Painter_Canvas::Set_Colour(Colour colour) {
@@ -56,6 +122,9 @@ void Painter_Canvas::Set_Line(double width, Line_Style style) {
 void Painter_Canvas::Apply_Pen() {
     QPen pen(colour_);
     pen.setWidthF(line_width_);
+    // On the screen image, lines up to one pixel wide are drawn as cosmetic pens: the raster
+    // engine's direct line path, many times faster than stroking and filling an outline.
+    if (line_width_ <= 1 && screen_) pen.setCosmetic(true);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     switch (line_style_) {
@@ -69,6 +138,10 @@ void Painter_Canvas::Apply_Pen() {
 
 void Painter_Canvas::Polyline(const Point* points, std::size_t count) {
     if (count < 2) return;
+    if (Thin_Lines()) {
+        for (std::size_t i = 1; i < count; ++i) Thin_Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        return;
+    }
     buffer_.resize(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) buffer_[qsizetype(i)] = QPointF(points[i].x, points[i].y);
     painter_.drawPolyline(buffer_.constData(), int(count));
@@ -77,6 +150,11 @@ void Painter_Canvas::Polyline(const Point* points, std::size_t count) {
 void Painter_Canvas::Segments(const Point* points, std::size_t count) {
     std::size_t pairs = count / 2;
     if (pairs == 0) return;
+    if (Thin_Lines()) {
+        for (std::size_t i = 0; i < pairs; ++i)
+            Thin_Line(points[2 * i].x, points[2 * i].y, points[2 * i + 1].x, points[2 * i + 1].y);
+        return;
+    }
     lines_.resize(pairs);
     for (std::size_t i = 0; i < pairs; ++i)
         lines_[i] = QLineF(points[2 * i].x, points[2 * i].y, points[2 * i + 1].x, points[2 * i + 1].y);
@@ -195,10 +273,16 @@ void Painter_Canvas::Text(double x, double y, const std::string& text, const Tex
 }
 
 void Painter_Canvas::Clip(double x0, double y0, double x1, double y1) {
+    clip_x0_ = std::min(x0, x1), clip_x1_ = std::max(x0, x1);
+    clip_y0_ = std::min(y0, y1), clip_y1_ = std::max(y0, y1);
     painter_.setClipRect(QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1))));
 }
 
-void Painter_Canvas::No_Clip() { painter_.setClipping(false); }
+void Painter_Canvas::No_Clip() {
+    clip_x0_ = clip_y0_ = 0;
+    clip_x1_ = width_, clip_y1_ = height_;
+    painter_.setClipping(false);
+}
 
 void Painter_Canvas::Draw_Image(double x0, double y0, double x1, double y1, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -221,6 +305,7 @@ void Draw_On_Image(Image& target, const Drawing& drawing, bool antialiasing) {
     painter.setRenderHint(QPainter::Antialiasing, antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing, antialiasing);
     Painter_Canvas canvas(painter, target.width, target.height);
+    canvas.Set_Screen_Pixels(target.pixels.data(), target.width, target.height);
     drawing(canvas);
     painter.end();
 }

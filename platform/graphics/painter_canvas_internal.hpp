@@ -13,6 +13,9 @@ class Painter_Canvas final : public Canvas {
 public:
     // The painter is active on a device of width x height device units.
     Painter_Canvas(QPainter& painter, double width, double height);
+    // On a screen image: the pixels the painter paints (0xAARRGGBB rows), so that thin solid
+    // lines are drawn straight into them (see Thin_Line).
+    void Set_Screen_Pixels(std::uint32_t* pixels, int width, int height);
     double Width() const override { return width_; }
     double Height() const override { return height_; }
     void Set_Colour(Colour colour) override;
@@ -30,10 +33,17 @@ public:
 
 private:
     void Apply_Pen();
+    bool Thin_Lines() const;
+    void Thin_Line(double x0, double y0, double x1, double y1);
     QFont Font_Of(const Text_Style& style) const;
 
     QPainter& painter_;
     double width_, height_;
+    bool screen_;
+    std::uint32_t* pixels_ = nullptr;
+    int pixels_width_ = 0, pixels_height_ = 0;
+    // The clip rectangle in device units (the whole surface when none is set).
+    double clip_x0_ = 0, clip_y0_ = 0, clip_x1_ = 0, clip_y1_ = 0;
     QColor colour_{Qt::black};
     double line_width_ = 0;
     Line_Style line_style_ = Line_Style::Solid;

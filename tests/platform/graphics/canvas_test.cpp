@@ -2,6 +2,7 @@
 // ghostscript): the same drawing puts ink in the same places on both.
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -116,6 +117,74 @@ TEST(Canvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
     ASSERT_EQ(image.width(), 480);
     ASSERT_EQ(image.height(), 200);
     Expect_Primitives(image.convertToFormat(QImage::Format_RGB32));
+}
+
+// Thin lines on an aliased screen image are drawn by the canvas's own line walk: they lie within
+// a pixel of Qt's own aliased hairlines, clip included.
+TEST(Canvas, ThinLinesOnTheScreenMatchQtHairlines) {
+    Application();
+    std::vector<Point> star;
+    for (int k = 0; k <= 72; ++k) {
+        double a = k * 5 * M_PI / 180, r = k % 2 ? 140 : 60;
+        star.push_back({150 + r * std::cos(a) + 0.3, 100 + r * std::sin(a) + 0.7});
+    }
+    std::vector<Point> pairs{{-50, 10}, {400, 190}, {10, -20}, {10, 300}, {0.5, 150.5}, {299.5, 150.5}};
+    Image ours = Make_Image(300, 200);
+    Draw_On_Image(ours, [&](Canvas& c) {
+        c.Set_Colour({0, 0, 0, 255});
+        c.Set_Line(1, Line_Style::Solid);
+        c.Clip(20, 15, 280, 185);
+        c.Polyline(star.data(), star.size());
+        c.No_Clip();
+        c.Segments(pairs.data(), pairs.size());
+    }, false);
+    QImage qt(300, 200, QImage::Format_ARGB32);
+    qt.fill(Qt::white);
+    {
+        QPainter p(&qt);
+        QPen pen(Qt::black);
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        p.setPen(pen);
+        p.setClipRect(QRectF(20, 15, 260, 170));
+        for (std::size_t i = 1; i < star.size(); ++i)
+            p.drawLine(QPointF(star[i - 1].x, star[i - 1].y), QPointF(star[i].x, star[i].y));
+        p.setClipping(false);
+        for (std::size_t i = 0; i < pairs.size(); i += 2)
+            p.drawLine(QPointF(pairs[i].x, pairs[i].y), QPointF(pairs[i + 1].x, pairs[i + 1].y));
+    }
+    QImage mine = To_QImage(ours);
+    int ink = 0, unmatched = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            bool a = qGray(mine.pixel(x, y)) < 128, b = qGray(qt.pixel(x, y)) < 128;
+            ink += b ? 1 : 0;
+            if (a == b) continue;
+            // A pixel one of the two drew: the other drew a neighbour (the walks may round a
+            // half-way pixel differently), never something far off.
+            const QImage& other = a ? qt : mine;
+            bool neighbour = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < 300 && y + dy < 200 && qGray(other.pixel(x + dx, y + dy)) < 128)
+                        neighbour = true;
+            EXPECT_TRUE(neighbour) << x << "," << y;
+            ++unmatched;
+        }
+    EXPECT_GT(ink, 3000);
+    // The two walks round the crossing of a pixel edge differently (a step one pixel earlier or
+    // later); the lines themselves coincide.
+    EXPECT_LT(unmatched, ink * 3 / 10);
+    // Nothing of the star outside its clip.
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (x < 19 || x > 281 || y < 14 || y > 186) {
+                bool on_pairs = std::abs(x - 10) <= 1 || std::abs(y - 150) <= 1 ||
+                                std::fabs((y - 10) - (x + 50) * 180.0 / 450) <= 2;
+                if (!on_pairs) {
+                    ASSERT_GE(qGray(mine.pixel(x, y)), 128) << x << "," << y;
+                }
+            }
 }
 
 TEST(Canvas, DrawingOnAnImageKeepsWhatIsBeneath) {
