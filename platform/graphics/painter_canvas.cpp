@@ -50,12 +50,10 @@ void Painter_Canvas::Set_Screen_Pixels(std::uint32_t* pixels, int width, int hei
     pixels_height_ = height;
 }
 
-// Thin (up to one pixel), solid, opaque lines on an aliased screen image are drawn by our own
-// line walk: the raster engine hands every batch of a stroke's spans to a thread pool, which
+// Thin (up to one pixel), solid, opaque lines on a screen image are drawn by our own line walk: the raster engine hands every batch of a stroke's spans to a thread pool, which
 // makes a dense curve cost tens of milliseconds where the pixels themselves cost one.
 bool Painter_Canvas::Thin_Lines() const {
-    return pixels_ && line_width_ <= 1 && line_style_ == Line_Style::Solid && colour_.alpha() == 255 &&
-           !painter_.testRenderHint(QPainter::Antialiasing);
+    return pixels_ && line_width_ <= 1 && line_style_ == Line_Style::Solid && colour_.alpha() == 255;
 }
 
 // The segment clipped to the clip rectangle (Liang-Barsky), then walked pixel by pixel
@@ -85,6 +83,32 @@ void Painter_Canvas::Thin_Line(double x0, double y0, double x1, double y1) {
         if (x >= min_x && x <= max_x && y >= min_y && y <= max_y)
             pixels_[std::size_t(y) * std::size_t(pixels_width_) + std::size_t(x)] = colour;
     };
+    // Antialiased: across the line, the two pixels whose centres straddle it share the ink by
+    // their distance to it (Wu's line).
+    if (painter_.testRenderHint(QPainter::Antialiasing)) {
+        const unsigned red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+        auto blend = [&](int x, int y, double share) {
+            if (x < min_x || x > max_x || y < min_y || y > max_y) return;
+            std::uint32_t& p = pixels_[std::size_t(y) * std::size_t(pixels_width_) + std::size_t(x)];
+            unsigned a = unsigned(share * 256);
+            unsigned r = (red * a + ((p >> 16) & 0xFF) * (256 - a)) >> 8;
+            unsigned g = (green * a + ((p >> 8) & 0xFF) * (256 - a)) >> 8;
+            unsigned b = (blue * a + (p & 0xFF) * (256 - a)) >> 8;
+            p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+        };
+        bool x_major = std::fabs(dx) >= std::fabs(dy);
+        double a0 = x_major ? ax : ay, a1 = x_major ? bx : by, c0 = x_major ? ay : ax;
+        double slope = x_major ? (dx != 0 ? dy / dx : 0) : dx / dy;
+        int first = int(std::ceil(std::min(a0, a1) - 0.5)), last = int(std::floor(std::max(a0, a1) - 0.5));
+        for (int i = first; i <= last; ++i) {
+            double across = c0 + (i + 0.5 - a0) * slope - 0.5;
+            int j = int(std::floor(across));
+            double upper = across - j;
+            if (x_major) blend(i, j, 1 - upper), blend(i, j + 1, upper);
+            else blend(j, i, 1 - upper), blend(j + 1, i, upper);
+        }
+        return;
+    }
     // Along the major axis, one pixel per pixel centre the segment passes; across it, the pixel
     // that holds the line at that centre.
     if (std::fabs(dx) >= std::fabs(dy)) {
