@@ -227,6 +227,37 @@ TEST(Plot, HistogramStepsAndErrorBars) {
     EXPECT_EQ(c.segments[15].x - c.segments[14].x, 10);
 }
 
+TEST(Plot, TicksAndFillsLandWhereTheirUnitsSay) {
+    Recording_Canvas c;
+    Plot plot = Make_Plot(c);
+    Set_Area(plot, 0, 1, 0, 1);
+    Set_Units(plot, 0, 1000, 0, 500);
+    std::vector<double> ticks{100, 250.5, 999};
+    Draw_Ticks(plot, ticks.data(), ticks.size(), 10, 40);
+    ASSERT_EQ(c.segments.size(), 6u);
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        EXPECT_EQ(c.segments[2 * k].x, ticks[k]);
+        EXPECT_EQ(c.segments[2 * k + 1].x, ticks[k]);
+        EXPECT_EQ(500 - c.segments[2 * k].y, 10);
+        EXPECT_EQ(500 - c.segments[2 * k + 1].y, 40);
+    }
+    // A filled triangle on the screen: inside coloured, outside untouched.
+    Application();
+    Image image = Make_Image(100, 100);
+    Draw_On_Image(image, [](Canvas& canvas) {
+        Plot p = Make_Plot(canvas);
+        Set_Area(p, 0, 1, 0, 1);
+        Set_Units(p, 0, 10, 0, 10);
+        canvas.Set_Colour(Marker_Blue);
+        std::vector<double> x{1, 9, 1}, y{1, 1, 9};  // the lower left half, y up
+        Fill_Polygon(p, x.data(), y.data(), x.size());
+    }, false);
+    QImage q = To_QImage(image);
+    EXPECT_EQ(Distance(q.pixel(25, 75), Marker_Blue), 0);  // (2.5, 2.5) in units
+    EXPECT_EQ(Distance(q.pixel(75, 25), {255, 255, 255, 255}), 0);  // (7.5, 7.5)
+    EXPECT_EQ(Distance(q.pixel(5, 5), {255, 255, 255, 255}), 0);
+}
+
 TEST(Plot, KeyShowsEachEntryOnTheImage) {
     Application();
     Image image = Make_Image(400, 300);
