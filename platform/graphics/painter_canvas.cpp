@@ -205,7 +205,111 @@ void Painter_Canvas::Rectangle(double x0, double y0, double x1, double y1, bool 
     }
 }
 
+// One row of a filled shape on the screen image: the pixels whose centres lie in
+// [left, right]; antialiased, the end pixels take the share of the row they cover.
+void Painter_Canvas::Fill_Span(int row, double left, double right) {
+    double clip_left = std::max(clip_x0_, 0.0), clip_right = std::min(clip_x1_, double(pixels_width_));
+    if (row < int(std::floor(std::max(clip_y0_, 0.0))) || row >= int(std::ceil(std::min(clip_y1_, double(pixels_height_)))))
+        return;
+    left = std::max(left, clip_left), right = std::min(right, clip_right);
+    if (!(left < right)) return;
+    const std::uint32_t colour = colour_.rgba();
+    std::uint32_t* line = pixels_ + std::size_t(row) * std::size_t(pixels_width_);
+    if (!painter_.testRenderHint(QPainter::Antialiasing)) {
+        int first = int(std::ceil(left - 0.5)), last = int(std::floor(right - 0.5));
+        for (int x = std::max(first, 0); x <= std::min(last, pixels_width_ - 1); ++x) line[x] = colour;
+        return;
+    }
+    const unsigned red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    auto blend = [&](int x, double share) {
+        if (x < 0 || x >= pixels_width_ || share <= 0) return;
+        std::uint32_t& p = line[x];
+        unsigned a = unsigned(std::min(share, 1.0) * 256);
+        unsigned r = (red * a + ((p >> 16) & 0xFF) * (256 - a)) >> 8;
+        unsigned g = (green * a + ((p >> 8) & 0xFF) * (256 - a)) >> 8;
+        unsigned b = (blue * a + (p & 0xFF) * (256 - a)) >> 8;
+        p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    };
+    int first = int(std::floor(left)), last = int(std::floor(right));
+    if (first == last) {
+        blend(first, right - left);
+        return;
+    }
+    blend(first, first + 1 - left);
+    for (int x = std::max(first + 1, 0); x < std::min(last, pixels_width_); ++x) line[x] = colour;
+    blend(last, right - last);
+}
+
+// Markers on the screen image with thin lines: drawn by the line walk and the span fill, since
+// the painter costs tens of microseconds a marker and a pattern has tens of thousands.
+bool Painter_Canvas::Screen_Marker(double x, double y, Marker_Kind kind, double size) {
+    if (!Thin_Lines()) return false;
+    double h = size / 2;
+    auto outline = [&](const Point* p, int n) {
+        for (int k = 0; k < n; ++k) Thin_Line(p[k].x, p[k].y, p[(k + 1) % n].x, p[(k + 1) % n].y);
+    };
+    // Rows whose centres the shape covers; half_width(dy) is the shape's half width at a row
+    // centre dy below the marker's centre (negative: the row is outside).
+    auto fill = [&](auto half_width) {
+        int top = int(std::ceil(y - h - 0.5)), bottom = int(std::floor(y + h - 0.5));
+        for (int row = top; row <= bottom; ++row) {
+            double w = half_width(row + 0.5 - y);
+            if (w > 0) Fill_Span(row, x - w, x + w);
+        }
+    };
+    switch (kind) {
+    case Marker_Kind::Dot: {
+        double r = std::max(h / 3, 0.5);
+        int top = int(std::ceil(y - r - 0.5)), bottom = int(std::floor(y + r - 0.5));
+        for (int row = top; row <= bottom; ++row) {
+            double d = row + 0.5 - y;
+            if (r * r - d * d > 0) Fill_Span(row, x - std::sqrt(r * r - d * d), x + std::sqrt(r * r - d * d));
+        }
+        if (top > bottom) Fill_Span(int(std::floor(y)), x - 0.5, x + 0.5);
+        return true;
+    }
+    case Marker_Kind::Plus:
+        Thin_Line(x - h, y, x + h, y), Thin_Line(x, y - h, x, y + h);
+        return true;
+    case Marker_Kind::Cross:
+        Thin_Line(x - h, y - h, x + h, y + h), Thin_Line(x - h, y + h, x + h, y - h);
+        return true;
+    case Marker_Kind::Star:
+        Thin_Line(x - h, y, x + h, y), Thin_Line(x, y - h, x, y + h);
+        Thin_Line(x - 0.7 * h, y - 0.7 * h, x + 0.7 * h, y + 0.7 * h);
+        Thin_Line(x - 0.7 * h, y + 0.7 * h, x + 0.7 * h, y - 0.7 * h);
+        return true;
+    case Marker_Kind::Square: {
+        Point p[4] = {{x - h, y - h}, {x + h, y - h}, {x + h, y + h}, {x - h, y + h}};
+        outline(p, 4);
+        return true;
+    }
+    case Marker_Kind::Triangle: {
+        Point p[3] = {{x - h, y + h}, {x + h, y + h}, {x, y - h}};
+        outline(p, 3);
+        return true;
+    }
+    case Marker_Kind::Diamond: {
+        Point p[4] = {{x - h, y}, {x, y - h}, {x + h, y}, {x, y + h}};
+        outline(p, 4);
+        return true;
+    }
+    case Marker_Kind::Circle: {
+        Point p[24];
+        for (int k = 0; k < 24; ++k) p[k] = {x + h * std::cos(k * 3.14159265358979 / 12), y + h * std::sin(k * 3.14159265358979 / 12)};
+        outline(p, 24);
+        return true;
+    }
+    case Marker_Kind::Filled_Square: fill([&](double) { return h; }); return true;
+    case Marker_Kind::Filled_Circle: fill([&](double d) { return h * h - d * d > 0 ? std::sqrt(h * h - d * d) : -1.0; }); return true;
+    case Marker_Kind::Filled_Diamond: fill([&](double d) { return h - std::fabs(d); }); return true;
+    case Marker_Kind::Filled_Triangle: fill([&](double d) { return (d + h) / 2; }); return true;  // apex at the top
+    }
+    return false;
+}
+
 void Painter_Canvas::Marker(double x, double y, Marker_Kind kind, double size) {
+    if (Screen_Marker(x, y, kind, size)) return;
     double h = size / 2;
     painter_.save();
     QPen pen = painter_.pen();

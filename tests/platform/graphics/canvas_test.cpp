@@ -27,9 +27,11 @@ constexpr Marker_Kind All_Markers[] = {
 // On 480 x 200: a row of the twelve markers (20 wide, in 40-wide cells along y = 30), a filled
 // red rectangle 20..100 x 80..120, a clipped blue polygon (a large triangle clipped to
 // 200..260 x 80..120), a 2 x 2 picture scaled to 300..380 x 80..160, and text.
-void Primitives(Canvas& c) {
+// Markers outlined with the given line width (thin ones on the screen take the canvas's own
+// line walk and span fill, thicker ones the painter).
+void Primitives_With(Canvas& c, double line_width) {
     c.Set_Colour({0, 0, 0, 255});
-    c.Set_Line(1.5, Line_Style::Solid);
+    c.Set_Line(line_width, Line_Style::Solid);
     for (int k = 0; k < 12; ++k) c.Marker(20 + 40 * k, 30, All_Markers[k], 20);
     c.Set_Colour({255, 0, 0, 255});
     c.Rectangle(20, 80, 100, 120, true);
@@ -45,6 +47,8 @@ void Primitives(Canvas& c) {
     c.Set_Colour({0, 0, 0, 255});
     c.Text(400, 150, "Ag", Text_Style{"Helvetica", 30, Align_H::Centre, Align_V::Middle});
 }
+
+void Primitives(Canvas& c) { Primitives_With(c, 1.5); }
 
 struct Expectation {
     const char* what;
@@ -92,9 +96,13 @@ void Expect_Primitives(const QImage& image) {
 
 TEST(Canvas, ScreenImageDrawsEveryPrimitive) {
     Application();
-    Image image = Make_Image(480, 200);
-    Draw_On_Image(image, Primitives);
-    Expect_Primitives(To_QImage(image));
+    for (double width : {1.5, 1.0})
+        for (bool smooth : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (smooth ? " antialiased" : " aliased"));
+            Image image = Make_Image(480, 200);
+            Draw_On_Image(image, [&](Canvas& c) { Primitives_With(c, width); }, smooth);
+            Expect_Primitives(To_QImage(image));
+        }
 }
 
 TEST(Canvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
