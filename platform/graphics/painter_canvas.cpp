@@ -132,6 +132,60 @@ void Painter_Canvas::Thin_Line(double x0, double y0, double x1, double y1) {
     }
 }
 
+// Wider solid lines (up to 8 pixels) on the screen image, for the same reason: at each step
+// along the major axis, the span of the band across it (the width over the cosine of the line's
+// slope), antialiased by the share of each end pixel it covers. The ends are carried on by half
+// the width (square caps), so that the segments of a polyline join without gaps.
+bool Painter_Canvas::Wide_Lines() const {
+    return pixels_ && line_width_ > 1 && line_width_ <= 8 && line_style_ == Line_Style::Solid && colour_.alpha() == 255;
+}
+
+void Painter_Canvas::Wide_Line(double x0, double y0, double x1, double y1) {
+    const double w = line_width_;
+    double length = std::hypot(x1 - x0, y1 - y0);
+    if (!(length > 0) || !std::isfinite(length)) return;
+    double ux = (x1 - x0) / length * w / 2, uy = (y1 - y0) / length * w / 2;
+    x0 -= ux, y0 -= uy, x1 += ux, y1 += uy;
+    const int min_x = std::max(0, int(std::floor(clip_x0_))), min_y = std::max(0, int(std::floor(clip_y0_)));
+    const int max_x = std::min(pixels_width_, int(std::ceil(clip_x1_))) - 1;
+    const int max_y = std::min(pixels_height_, int(std::ceil(clip_y1_))) - 1;
+    if (min_x > max_x || min_y > max_y) return;
+    const std::uint32_t colour = colour_.rgba();
+    const unsigned red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    const bool smooth = painter_.testRenderHint(QPainter::Antialiasing);
+    const bool x_major = std::fabs(x1 - x0) >= std::fabs(y1 - y0);
+    auto put = [&](int x, int y, double share) {
+        if (x < min_x || x > max_x || y < min_y || y > max_y) return;
+        std::uint32_t& p = pixels_[std::size_t(y) * std::size_t(pixels_width_) + std::size_t(x)];
+        if (share >= 1) {
+            p = colour;
+            return;
+        }
+        unsigned a = unsigned(share * 256);
+        unsigned r = (red * a + ((p >> 16) & 0xFF) * (256 - a)) >> 8;
+        unsigned g = (green * a + ((p >> 8) & 0xFF) * (256 - a)) >> 8;
+        unsigned b = (blue * a + (p & 0xFF) * (256 - a)) >> 8;
+        p = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    };
+    double a0 = x_major ? x0 : y0, a1 = x_major ? x1 : y1, c0 = x_major ? y0 : x0, c1 = x_major ? y1 : x1;
+    double slope = (c1 - c0) / (a1 - a0);
+    double half = w / 2 * std::sqrt(1 + slope * slope);
+    // Only the steps inside the clip along the major axis.
+    int first = std::max(int(std::ceil(std::min(a0, a1) - 0.5)), x_major ? min_x : min_y);
+    int last = std::min(int(std::floor(std::max(a0, a1) - 0.5)), x_major ? max_x : max_y);
+    for (int i = first; i <= last; ++i) {
+        double c = c0 + (i + 0.5 - a0) * slope, lo = c - half, hi = c + half;
+        if (smooth) {
+            for (int j = int(std::floor(lo)); j <= int(std::floor(hi)); ++j) {
+                double share = std::min(hi, j + 1.0) - std::max(lo, double(j));
+                if (share > 0) x_major ? put(i, j, share) : put(j, i, share);
+            }
+        } else {
+            for (int j = int(std::ceil(lo - 0.5)); j < int(std::ceil(hi - 0.5)); ++j) x_major ? put(i, j, 1) : put(j, i, 1);
+        }
+    }
+}
+
 void Painter_Canvas::Set_Colour(Colour colour) {
     colour_ = QColor(colour.red, colour.green, colour.blue, colour.alpha);
     Apply_Pen();
@@ -166,6 +220,10 @@ void Painter_Canvas::Polyline(const Point* points, std::size_t count) {
         for (std::size_t i = 1; i < count; ++i) Thin_Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
         return;
     }
+    if (Wide_Lines()) {
+        for (std::size_t i = 1; i < count; ++i) Wide_Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+        return;
+    }
     buffer_.resize(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) buffer_[qsizetype(i)] = QPointF(points[i].x, points[i].y);
     painter_.drawPolyline(buffer_.constData(), int(count));
@@ -177,6 +235,11 @@ void Painter_Canvas::Segments(const Point* points, std::size_t count) {
     if (Thin_Lines()) {
         for (std::size_t i = 0; i < pairs; ++i)
             Thin_Line(points[2 * i].x, points[2 * i].y, points[2 * i + 1].x, points[2 * i + 1].y);
+        return;
+    }
+    if (Wide_Lines()) {
+        for (std::size_t i = 0; i < pairs; ++i)
+            Wide_Line(points[2 * i].x, points[2 * i].y, points[2 * i + 1].x, points[2 * i + 1].y);
         return;
     }
     lines_.resize(pairs);

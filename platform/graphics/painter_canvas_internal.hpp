@@ -35,6 +35,8 @@ private:
     void Apply_Pen();
     bool Thin_Lines() const;
     void Thin_Line(double x0, double y0, double x1, double y1);
+    bool Wide_Lines() const;
+    void Wide_Line(double x0, double y0, double x1, double y1);
     bool Screen_Marker(double x, double y, Marker_Kind kind, double size);
     void Fill_Span(int row, double left, double right);
     QFont Font_Of(const Text_Style& style) const;

@@ -195,38 +195,44 @@ TEST(Canvas, ThinLinesOnTheScreenMatchQtHairlines) {
             }
 }
 
-// Antialiased thin lines share one pixel's worth of ink across the line at every step along it,
-// whatever the slope, and lie where the line is.
-TEST(Canvas, AntialiasedThinLinesCarryOnePixelOfInkPerStep) {
+// Antialiased lines on the screen put the band's ink across the line at every step along it:
+// one pixel for a thin line (Wu's line), the width over the cosine of the slope for a wider one;
+// and they lie where the line is, whatever the slope.
+TEST(Canvas, AntialiasedLinesCarryTheirWidthOfInkPerStep) {
     Application();
     struct Case {
         double x0, y0, x1, y1;
     };
-    for (const Case& k : {Case{10, 20.3, 190, 74.3}, Case{10, 150, 190, 149.5}, Case{30.2, 5, 90.7, 195}, Case{100.5, 190, 100.5, 10}}) {
-        Image image = Make_Image(200, 200);
-        Draw_On_Image(image, [&](Canvas& c) {
-            c.Set_Colour({0, 0, 0, 255});
-            c.Set_Line(0, Line_Style::Solid);
-            Point line[2] = {{k.x0, k.y0}, {k.x1, k.y1}};
-            c.Polyline(line, 2);
-        });
-        bool x_major = std::fabs(k.x1 - k.x0) >= std::fabs(k.y1 - k.y0);
-        int from = int(std::ceil((x_major ? std::min(k.x0, k.x1) : std::min(k.y0, k.y1)))) + 1;
-        int to = int(std::floor((x_major ? std::max(k.x0, k.x1) : std::max(k.y0, k.y1)))) - 1;
-        for (int i = from; i <= to; ++i) {
-            double ink = 0, moment = 0;
-            for (int j = 0; j < 200; ++j) {
-                std::uint32_t p = x_major ? image.pixels[std::size_t(j) * 200 + std::size_t(i)] : image.pixels[std::size_t(i) * 200 + std::size_t(j)];
-                double d = (255.0 - (p & 0xFF)) / 255.0;
-                ink += d, moment += d * (j + 0.5);
+    for (double width : {0.0, 3.0, 5.5})
+        for (const Case& k : {Case{10, 20.3, 190, 74.3}, Case{10, 150, 190, 149.5}, Case{30.2, 5, 90.7, 195}, Case{100.5, 190, 100.5, 10}}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " from " + std::to_string(k.x0));
+            Image image = Make_Image(200, 200);
+            Draw_On_Image(image, [&](Canvas& c) {
+                c.Set_Colour({0, 0, 0, 255});
+                c.Set_Line(width, Line_Style::Solid);
+                Point line[2] = {{k.x0, k.y0}, {k.x1, k.y1}};
+                c.Polyline(line, 2);
+            });
+            bool x_major = std::fabs(k.x1 - k.x0) >= std::fabs(k.y1 - k.y0);
+            double slope = x_major ? (k.y1 - k.y0) / (k.x1 - k.x0) : (k.x1 - k.x0) / (k.y1 - k.y0);
+            double expected = width <= 1 ? 1.0 : width * std::sqrt(1 + slope * slope);
+            int from = int(std::ceil((x_major ? std::min(k.x0, k.x1) : std::min(k.y0, k.y1)))) + 1;
+            int to = int(std::floor((x_major ? std::max(k.x0, k.x1) : std::max(k.y0, k.y1)))) - 1;
+            for (int i = from; i <= to; ++i) {
+                double ink = 0, moment = 0;
+                for (int j = 0; j < 200; ++j) {
+                    std::uint32_t p = x_major ? image.pixels[std::size_t(j) * 200 + std::size_t(i)]
+                                              : image.pixels[std::size_t(i) * 200 + std::size_t(j)];
+                    double d = (255.0 - (p & 0xFF)) / 255.0;
+                    ink += d, moment += d * (j + 0.5);
+                }
+                // Where the line crosses the middle of this column (row).
+                double t = x_major ? (i + 0.5 - k.x0) / (k.x1 - k.x0) : (i + 0.5 - k.y0) / (k.y1 - k.y0);
+                double across = x_major ? k.y0 + t * (k.y1 - k.y0) : k.x0 + t * (k.x1 - k.x0);
+                ASSERT_NEAR(ink, expected, 0.03 * expected) << "step " << i;
+                ASSERT_NEAR(moment / ink, across, 0.05) << "step " << i;
             }
-            // Where the line crosses the middle of this column (row).
-            double t = x_major ? (i + 0.5 - k.x0) / (k.x1 - k.x0) : (i + 0.5 - k.y0) / (k.y1 - k.y0);
-            double across = x_major ? k.y0 + t * (k.y1 - k.y0) : k.x0 + t * (k.x1 - k.x0);
-            ASSERT_NEAR(ink, 1.0, 0.02) << k.x0 << " step " << i;
-            ASSERT_NEAR(moment / ink, across, 0.05) << k.x0 << " step " << i;
         }
-    }
 }
 
 TEST(Canvas, DrawingOnAnImageKeepsWhatIsBeneath) {
