@@ -94,7 +94,7 @@ void Expect_Primitives(const QImage& image) {
     EXPECT_GT(below, 20);
 }
 
-TEST(Canvas, ScreenImageDrawsEveryPrimitive) {
+TEST(GraphicsCanvas, ScreenImageDrawsEveryPrimitive) {
     Application();
     for (double width : {1.5, 1.0})
         for (bool smooth : {true, false}) {
@@ -105,7 +105,7 @@ TEST(Canvas, ScreenImageDrawsEveryPrimitive) {
         }
 }
 
-TEST(Canvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
+TEST(GraphicsCanvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
     std::string gs = QStandardPaths::findExecutable("gs").toStdString();
     fs::path dir = fs::temp_directory_path() / ("graphics_canvas_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -129,7 +129,7 @@ TEST(Canvas, PostScriptDrawsEveryPrimitiveAsTheScreenDoes) {
 
 // Thin lines on an aliased screen image are drawn by the canvas's own line walk: they lie within
 // a pixel of Qt's own aliased hairlines, clip included.
-TEST(Canvas, ThinLinesOnTheScreenMatchQtHairlines) {
+TEST(GraphicsCanvas, ThinLinesOnTheScreenMatchQtHairlines) {
     Application();
     std::vector<Point> star;
     for (int k = 0; k <= 72; ++k) {
@@ -198,7 +198,7 @@ TEST(Canvas, ThinLinesOnTheScreenMatchQtHairlines) {
 // Antialiased lines on the screen put the band's ink across the line at every step along it:
 // one pixel for a thin line (Wu's line), the width over the cosine of the slope for a wider one;
 // and they lie where the line is, whatever the slope.
-TEST(Canvas, AntialiasedLinesCarryTheirWidthOfInkPerStep) {
+TEST(GraphicsCanvas, AntialiasedLinesCarryTheirWidthOfInkPerStep) {
     Application();
     struct Case {
         double x0, y0, x1, y1;
@@ -235,7 +235,7 @@ TEST(Canvas, AntialiasedLinesCarryTheirWidthOfInkPerStep) {
         }
 }
 
-TEST(Canvas, DrawingOnAnImageKeepsWhatIsBeneath) {
+TEST(GraphicsCanvas, DrawingOnAnImageKeepsWhatIsBeneath) {
     Application();
     Image image = Make_Image(50, 50, {0, 0, 0, 255});
     Draw_On_Image(image, [](Canvas& c) {

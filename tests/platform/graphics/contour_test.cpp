@@ -24,7 +24,7 @@ Grid Paraboloid(int n) {
     return g;
 }
 
-TEST(Contours, CircleSegmentsLieOnTheRadius) {
+TEST(GraphicsContours, CircleSegmentsLieOnTheRadius) {
     Grid g = Paraboloid(81);  // spacing 0.05
     for (double r : {0.5, 1.0, 1.7}) {
         std::vector<Segment> s;
@@ -47,7 +47,7 @@ TEST(Contours, CircleSegmentsLieOnTheRadius) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST(Contours, RenderedCircleIsWithinAPixelOfItsRadius) {
+TEST(GraphicsContours, RenderedCircleIsWithinAPixelOfItsRadius) {
     Application();
     Grid g = Paraboloid(61);
     Image image = Make_Image(400, 400);
@@ -69,7 +69,7 @@ TEST(Contours, RenderedCircleIsWithinAPixelOfItsRadius) {
     EXPECT_GT(inked, 5 * 150);
 }
 
-TEST(Contours, SaddleCellFollowsTheCentreValue) {
+TEST(GraphicsContours, SaddleCellFollowsTheCentreValue) {
     // Corners 00 and 11 high, 10 and 01 low; the centre decides which pair the contour joins.
     struct Case {
         double low;
@@ -89,7 +89,7 @@ TEST(Contours, SaddleCellFollowsTheCentreValue) {
     }
 }
 
-TEST(Contours, FilledBandsTakeTheirColoursWhereTheFunctionSays) {
+TEST(GraphicsContours, FilledBandsTakeTheirColoursWhereTheFunctionSays) {
     Application();
     Grid g = Paraboloid(41);
     const std::vector<Colour> colours{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
@@ -113,7 +113,7 @@ TEST(Contours, FilledBandsTakeTheirColoursWhereTheFunctionSays) {
     EXPECT_GT(checked, 15000);
 }
 
-TEST(Surface3D, BoxFitsTheAreaAndTheNearSideHidesTheFar) {
+TEST(GraphicsSurface3D, BoxFitsTheAreaAndTheNearSideHidesTheFar) {
     Application();
     Box_3D box{0, 1, 0, 1, 0, 1};
     for (View_3D view : {View_3D{30, 30}, View_3D{120, 10}, View_3D{-60, 75}}) {
@@ -144,7 +144,7 @@ TEST(Surface3D, BoxFitsTheAreaAndTheNearSideHidesTheFar) {
     EXPECT_GT(Depth_3D(v, box, 1, 1, 1), Depth_3D(v, box, 0, 0, 0));
 }
 
-TEST(Surface3D, NearerFacetsCoverFartherOnes) {
+TEST(GraphicsSurface3D, NearerFacetsCoverFartherOnes) {
     Application();
     // A flat floor at z = 0 with a tall wall along x = 0.5 facing the eye on the +x side; seen
     // from +x above, the wall's near face (drawn last) covers part of the floor behind it.

@@ -26,7 +26,7 @@ constexpr int Frame_Left = 96, Frame_Right = 760, Frame_Top = 48, Frame_Bottom =
 constexpr int Sine_Top_X = 200, Sine_Top_Y = 128;     // sin at pi/2
 constexpr int Circle_Right_X = 494, Circle_Y = 288;   // the contour's point (6, 0)
 
-class Export : public ::testing::Test {
+class GraphicsExport : public ::testing::Test {
 protected:
     void SetUp() override {
         Application();
@@ -116,7 +116,7 @@ bool Render_With_Ghostscript(const std::string& input, const std::string& png, b
     return gs.exitStatus() == QProcess::NormalExit && gs.exitCode() == 0;
 }
 
-TEST_F(Export, PngReadBackShowsTheReferencePlot) {
+TEST_F(GraphicsExport, PngReadBackShowsTheReferencePlot) {
     ASSERT_TRUE(Save_Png(Path("plot.png"), W, H, Reference_Plot).ok);
     Expect_Only("plot.png");
     QImage image(QString::fromStdString(Path("plot.png")));
@@ -124,7 +124,7 @@ TEST_F(Export, PngReadBackShowsTheReferencePlot) {
     Expect_Reference_Picture(image.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(Export, SvgIsWellFormedXmlWithVectorElementsAndTheText) {
+TEST_F(GraphicsExport, SvgIsWellFormedXmlWithVectorElementsAndTheText) {
     ASSERT_TRUE(Save_Svg(Path("plot.svg"), W, H, Reference_Plot).ok);
     Expect_Only("plot.svg");
     QFile file(QString::fromStdString(Path("plot.svg")));
@@ -150,7 +150,7 @@ TEST_F(Export, SvgIsWellFormedXmlWithVectorElementsAndTheText) {
     EXPECT_TRUE(title_text);
 }
 
-TEST_F(Export, PdfIsAWholeDocumentThatGhostscriptRenders) {
+TEST_F(GraphicsExport, PdfIsAWholeDocumentThatGhostscriptRenders) {
     ASSERT_TRUE(Save_Pdf(Path("plot.pdf"), W, H, Reference_Plot).ok);
     Expect_Only("plot.pdf");
     std::string pdf = Read(Path("plot.pdf"));
@@ -163,7 +163,7 @@ TEST_F(Export, PdfIsAWholeDocumentThatGhostscriptRenders) {
     Expect_Reference_Picture(QImage(QString::fromStdString(Path("pdf.png"))).convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(Export, PostScriptAndEpsAreValidForGhostscript) {
+TEST_F(GraphicsExport, PostScriptAndEpsAreValidForGhostscript) {
     struct Case {
         const char* name;
         bool eps;
@@ -189,7 +189,7 @@ TEST_F(Export, PostScriptAndEpsAreValidForGhostscript) {
     }
 }
 
-TEST_F(Export, PostScriptTextWithParenthesesBackslashAndLatin1Letters) {
+TEST_F(GraphicsExport, PostScriptTextWithParenthesesBackslashAndLatin1Letters) {
     // Text that would end a PostScript string early or needs the Latin-1 encoding.
     auto draw = [](Canvas& c) {
         c.Set_Colour({0, 0, 0, 255});
@@ -210,7 +210,7 @@ TEST_F(Export, PostScriptTextWithParenthesesBackslashAndLatin1Letters) {
     EXPECT_GT(Count_Ink(image.convertToFormat(QImage::Format_RGB32)), 200);
 }
 
-TEST_F(Export, DriversLeftOutAnswerTheirMessageAndWriteNothing) {
+TEST_F(GraphicsExport, DriversLeftOutAnswerTheirMessageAndWriteNothing) {
     for (const char* driver : {"HPGL", "HP-GL", "PCL", "WMF", "EMF", "CGM", "DXF", "BMP"}) {
         Output_Result r = Save_With_Driver(driver, Path("out"), W, H, Reference_Plot);
         EXPECT_FALSE(r.ok) << driver;
@@ -225,7 +225,7 @@ TEST_F(Export, DriversLeftOutAnswerTheirMessageAndWriteNothing) {
     }
 }
 
-TEST_F(Export, FailuresAreReportedAndLeaveTheTargetAsItWas) {
+TEST_F(GraphicsExport, FailuresAreReportedAndLeaveTheTargetAsItWas) {
     std::string missing = Path("no/such/folder/plot.png");
     Output_Result r = Save_Png(missing, W, H, Reference_Plot);
     EXPECT_FALSE(r.ok);

@@ -36,7 +36,7 @@ public:
     std::vector<std::string> texts;
 };
 
-TEST(Plot, UnitsMapToTheAreaLinearLogAndReversed) {
+TEST(GraphicsPlot, UnitsMapToTheAreaLinearLogAndReversed) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Area(plot, 0.1, 0.9, 0.2, 0.8);  // device x 100..900, y 100..400 (y up)
@@ -68,7 +68,7 @@ TEST(Plot, UnitsMapToTheAreaLinearLogAndReversed) {
     }
 }
 
-TEST(Plot, WindowsThatCannotBeShownAreRefused) {
+TEST(GraphicsPlot, WindowsThatCannotBeShownAreRefused) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     ASSERT_TRUE(Set_Units(plot, 0, 10, -1, 1));
@@ -86,7 +86,7 @@ TEST(Plot, WindowsThatCannotBeShownAreRefused) {
     EXPECT_TRUE(std::isnan(To_Device(plot, 0, 0).x));
 }
 
-TEST(Scales, NiceStepsTicksAndLabels) {
+TEST(GraphicsScales, NiceStepsTicksAndLabels) {
     struct Step {
         double range;
         int intervals;
@@ -115,7 +115,7 @@ TEST(Scales, NiceStepsTicksAndLabels) {
         EXPECT_EQ(Tick_Label(l.value, l.step), l.text);
 }
 
-TEST(Scales, AxesLabelTheirTicks) {
+TEST(GraphicsScales, AxesLabelTheirTicks) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Units(plot, 0, 10, -1.5, 1.5);
@@ -137,7 +137,7 @@ TEST(Scales, AxesLabelTheirTicks) {
     EXPECT_EQ(c.texts, (std::vector<std::string>{"1", "10", "100", "1000"}));
 }
 
-TEST(Plot, BandsStayInTheAreaAndGiveOrderedUnits) {
+TEST(GraphicsPlot, BandsStayInTheAreaAndGiveOrderedUnits) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Area(plot, 0.1, 0.9, 0.2, 0.8);
@@ -161,7 +161,7 @@ TEST(Plot, BandsStayInTheAreaAndGiveOrderedUnits) {
     EXPECT_NEAR(u.device.top, 400 - 200, 1e-9);
 }
 
-TEST(Plot, LinesBreakAtPointsTheTransformCannotShow) {
+TEST(GraphicsPlot, LinesBreakAtPointsTheTransformCannotShow) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Units(plot, 0, 10, 0.1, 100);
@@ -173,7 +173,7 @@ TEST(Plot, LinesBreakAtPointsTheTransformCannotShow) {
 }
 
 // A dense curve drawn through the engine looks like the same curve drawn point by point.
-TEST(Plot, DenseCurvesLookAsDrawnPointByPoint) {
+TEST(GraphicsPlot, DenseCurvesLookAsDrawnPointByPoint) {
     Application();
     const int n = 200000;
     std::vector<double> x(n), y(n);
@@ -205,7 +205,7 @@ TEST(Plot, DenseCurvesLookAsDrawnPointByPoint) {
     EXPECT_LT(differ, ink / 100) << "pixels differing: " << differ << " of " << ink;
 }
 
-TEST(Plot, HistogramStepsAndErrorBars) {
+TEST(GraphicsPlot, HistogramStepsAndErrorBars) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Area(plot, 0, 1, 0, 1);
@@ -227,7 +227,7 @@ TEST(Plot, HistogramStepsAndErrorBars) {
     EXPECT_EQ(c.segments[15].x - c.segments[14].x, 10);
 }
 
-TEST(Plot, TicksAndFillsLandWhereTheirUnitsSay) {
+TEST(GraphicsPlot, TicksAndFillsLandWhereTheirUnitsSay) {
     Recording_Canvas c;
     Plot plot = Make_Plot(c);
     Set_Area(plot, 0, 1, 0, 1);
@@ -258,7 +258,7 @@ TEST(Plot, TicksAndFillsLandWhereTheirUnitsSay) {
     EXPECT_EQ(Distance(q.pixel(5, 5), {255, 255, 255, 255}), 0);
 }
 
-TEST(Plot, KeyShowsEachEntryOnTheImage) {
+TEST(GraphicsPlot, KeyShowsEachEntryOnTheImage) {
     Application();
     Image image = Make_Image(400, 300);
     Draw_On_Image(image, [&](Canvas& c) {
