@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/canvas.hpp"
+
 namespace Gui {
 
 // Where a child window goes in the root window's client area, in pixels; a width of 0 tiles
@@ -32,11 +34,8 @@ void Set_Pane_Font(int pane, Pane_Font font);
 
 // ---- Graphics windows ------------------------------------------------------------------------
 // An image of width x height pixels, rows from the top, each pixel 0xAARRGGBB.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-};
+// The pixels a graphics window shows: the graphics engine's image (0xAARRGGBB, rows from the top).
+using Image = Graphics::Image;
 
 // The graphics units of a graphics window: x0 is at the left and x1 at the right edge, y0 at
 // the bottom and y1 at the top edge of the drawing area, given as fractions of the window
