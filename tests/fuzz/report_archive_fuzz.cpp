@@ -62,7 +62,7 @@ void Check_Loop_Scan(std::string_view text) {
             [&](const std::vector<std::string>& header) {
                 header_seen = true;
                 const bool has_key = std::any_of(header.begin(), header.end(),
-                                                 [&](const std::string& item) { return L_CASE(item) == key; });
+                                                 [&](const std::string& item) { return L_CASE(item) == L_CASE(key); });
                 FUZZ_CHECK(has_key, std::string("a loop header without its key ") + key);
             },
             [&](const Report_Loop_Row& row) {
