@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/atomic_features.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -15,37 +17,21 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 
 namespace Calculator {
 
 namespace {
 
-using LTMD_Element_Scattering_Data::CHEM_INFO;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr int Element_Rows = 103;   // H to the last element, by atomic number
-constexpr int Deuterium_Row = 201;
-constexpr std::size_t Deuterium_Entry = 107;  // entry of deuterium in the library's table
-
-void Load_Element_Table() {
-    if (ELEMENT_TABLE_LOADED && !CHEM_INFO.empty()) return;
-    LTMD_Element_Scattering_Data::Fill_Element_Table();
-    ELEMENT_TABLE_LOADED = true;
-}
-
-const LTMD_Element_Scattering_Data::Element_Data_Type* Row_Entry(int row) {
-    Load_Element_Table();
-    std::size_t entry = 0;
-    if (row >= 1 && row <= Element_Rows)
-        entry = std::size_t(row - 1);
-    else if (row == Deuterium_Row)
-        entry = Deuterium_Entry;
-    else
-        return nullptr;
-    return entry < CHEM_INFO.size() ? &CHEM_INFO[entry] : nullptr;
+// The entry of the calculator's element table for a row of NUM_ATOM (1 to 201), filled on first
+// use; none for any other row.
+const Atomic_Features_Type* Row_Entry(int row) {
+    Fill_Atomic_Labels_And_Features();
+    if (row < 1 || row > Atom_Entry_Count) return nullptr;
+    return &Atom_Entry(row);
 }
 
 // The element row matched to species i, 0 when the species has none (not identified, or beyond
@@ -78,17 +64,17 @@ std::string Right_Adjusted_Symbol(std::string_view symbol, std::size_t width) {
 
 float Element_Row_Weight(int row) {
     const auto* entry = Row_Entry(row);
-    return entry ? entry->Atomic_Weight : 0.0f;
+    return entry ? entry->WEIGHT : 0.0f;
 }
 
 int Element_Row_Z(int row) {
     const auto* entry = Row_Entry(row);
-    return entry ? entry->Atomic_Number : 0;
+    return entry ? entry->Z : 0;
 }
 
 void ATOMIC_IDENTIFICATION() {
     if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "atomic_identification");
-    Load_Element_Table();
+    Fill_Atomic_Labels_And_Features();
     Content_Data& content = CONTENT_DATA;
     const int n = content.nb_types;
     for (int i = 0; i < n; ++i) {
@@ -97,10 +83,10 @@ void ATOMIC_IDENTIFICATION() {
         type = std::string(left) + std::string(type.size() - left.size(), ' ');
         const std::string key(Trim_Right(U_CASE(type)));
         int row = 0;
-        for (int r = 1; r <= Element_Count && row == 0 && !key.empty(); ++r) {
-            const auto* entry = Row_Entry(r);
-            if (entry && Trim_Right(entry->Symbol) == key) row = r;
-        }
+        // The first row whose symbol is the whole upper-case symbol: no charge or digit is cut,
+        // and a blank symbol names no element.
+        for (int r = 1; r <= Atom_Entry_Count && row == 0 && !key.empty(); ++r)
+            if (Trim_Right(Atom_Entry(r).SYMB) == key) row = r;
         if (row == 0) {
             // No row of this and the later species is kept from an earlier content: a stale
             // row would give them the weight and electrons of another element.

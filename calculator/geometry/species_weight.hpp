@@ -7,8 +7,9 @@
 
 namespace Calculator {
 
-// Links every species of the content to its row of the element table (NUM_ATOM); the first
-// symbol found in no row is reported and ends the identification.
+// Links every species of the content to its row of the calculator's element table ATOM
+// (NUM_ATOM), filling the table's symbols and features on first use; the first symbol found in
+// no row is reported and ends the identification.
 void ATOMIC_IDENTIFICATION();
 // Stoichiometry, formula, molecular weight and electron count of one formula unit, with the
 // "Molecular features" report and the chemical CIF blocks.

@@ -1,4 +1,5 @@
-"""Writes the constant lists of the calculator's element table (calculator/elements/*_data.cpp).
+"""Writes the constant lists of the calculator's element table (calculator/elements/*_data.cpp, and
+calculator/shared/atomic_features_data.cpp for the symbols, names and atomic features).
 
 Run with /usr/bin/python3 from the repository root:
     /usr/bin/python3 scripts/tables/calculator_element_data.py [labels|neutrons|rare_earths|xrays|all]
@@ -201,7 +202,7 @@ def write_labels():
                     'Weights: older IUPAC editions as in the library\'s element table; densities '
                     '(g/cm3, gases g/l) and radii (angstrom)\n// from standard periodic tables; '
                     'see the script for the rows taken as given.')]
-    lines.append('#include "calculator/elements/element_table.hpp"\n')
+    lines.append('#include "calculator/shared/atomic_features.hpp"\n')
     lines.append('namespace Calculator::Element_Table_Data {\n')
     lines.append('// Symbol, name, weight, electron configuration, density, radius.')
     lines.append('const std::array<Element_Row, Element_Row_Count> Element_Rows = {{')
@@ -232,7 +233,7 @@ def write_labels():
             sym, NAMES[z - 1], fmt(weight), conf[z - 1], fmt(dens), fmt(rad), z))
     lines.append('}};\n')
     lines.append('}  // namespace Calculator::Element_Table_Data')
-    with open(os.path.join(OUT, 'element_table_data.cpp'), 'w') as f:
+    with open(os.path.join(ROOT, 'calculator', 'shared', 'atomic_features_data.cpp'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
 
 

@@ -151,6 +151,40 @@ COL = ("     1   1   2   3    345.60      4.50    0.00    0.00    0.00    0.00\n
        "     2   2   0   0 123456.00     40.50    0.00    0.00    0.00    0.00\n")
 
 
+# An archive for the structural report: items (one value on the next line), both operator-loop
+# forms, a text field, a row over two lines, every table's loop with its columns out of order.
+REPORT_ARCHIVE = (
+    "#  CIF produced by WinGX routine CIF_UPDATE\n"
+    "data_sample_7\n_chemical_formula_sum 'C12 H8 N2 O4'\n_chemical_formula_weight\n 244.20\n"
+    "_space_group_crystal_system monoclinic\n_space_group_name_H-M_alt 'P 21/c'\n"
+    "_cell_length_a 7.1234(12)\n_cell_length_b 9.2345(15)\n_cell_length_c 10.3456(18)\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 101.234(12)\n_cell_angle_gamma 90\n_cell_volume 667.89(21)\n"
+    "_cell_formula_units_Z 2\n_diffrn_ambient_temperature 150(2)\n_diffrn_radiation_wavelength 0.71073\n"
+    "_exptl_crystal_colour colourless\n_refine_ls_R_factor_gt 0.0345\n_platon_squeeze_void_nr 1\n"
+    "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 'x, y, z'\n2 '-x, y+1/2, -z+1/2'\n"
+    "3 '-x, -y, -z'\n4 'x, -y-1/2, z-1/2'\n\n"
+    "_publ_section_comment\n;\n loop_\n _atom_site_label inside a text\n;\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+    "O1 O 0.5 0.25 0.1234(5) 0.0312(4) 1\nC1 C 0.1 0.2\n 0.3 0.02 0.5\n'N 1' N 0.3 0.3 0.3 0.01 1\n\n"
+    "loop_\n_atom_site_aniso_U_22\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_33\n"
+    "_atom_site_aniso_U_23\n_atom_site_aniso_U_13\n_atom_site_aniso_U_12\n"
+    "0.02 O1 0.01 0.03 0.004 0.005 0.006\n\n"
+    "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+    "_geom_bond_site_symmetry_2\nC1 O1 1.523(3) 2_655\nC1 C1 1.2(1) .\nO1 C1 1.4(1) 3\n\n"
+    "loop_\n_geom_angle_atom_site_label_1\n_geom_angle_atom_site_label_2\n_geom_angle_atom_site_label_3\n"
+    "_geom_angle\n_geom_angle_site_symmetry_1\n_geom_angle_site_symmetry_3\nO1 C1 C1 110.0(2) . 4_454\n\n"
+    "loop_\n_geom_torsion_atom_site_label_1\n_geom_torsion_atom_site_label_2\n"
+    "_geom_torsion_atom_site_label_3\n_geom_torsion_atom_site_label_4\n_geom_torsion\n"
+    "_geom_torsion_site_symmetry_4\nO1 C1 C1 O1 -179.5(3) 2_655\nO1 C1 C1 N1 65.2(4) .\n\n"
+    "loop_\n_geom_hbond_atom_site_label_D\n_geom_hbond_atom_site_label_H\n_geom_hbond_atom_site_label_A\n"
+    "_geom_hbond_distance_DH\n_geom_hbond_distance_HA\n_geom_hbond_distance_DA\n_geom_hbond_angle_DHA\n"
+    "_geom_hbond_site_symmetry_A\nO1 H1 N1 0.84 1.90 2.73(2) 170 2_655\n")
+# The older operator loop, an item whose value is missing at the end of the file.
+REPORT_ARCHIVE_OLD = (
+    "data_old\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n_symmetry_cell_setting triclinic\n"
+    "loop_\n_atom_site_label\n_atom_site_fract_x\nA1 0.1\nA2\n_cell_volume\n")
+
 def raw_line(h, k, l, f2, sig, code=1):
     """A SAINT .RAW record: 3I4, F2 and sigma in free form up to column 28, the batch, six cosines."""
     line = "%4d%4d%4d %7s %7s" % (h, k, l, f2, sig)
@@ -213,6 +247,14 @@ def main():
     for selector in (0, 1, 2):
         write("shelx_hkl_import", "hkl_%d" % selector, bytes([selector]) + HKL_FIXED.encode())
     write("shelx_hkl_import", "given_format", b"\x03(3I4,2F8.2,I4)\n" + HKL_FIXED.encode())
+
+    # The report's archive: the first byte chooses the report forms (0: the reading only).
+    for selector in (0, 1, 2, 4, 15):
+        write("report_archive", "sample_%d" % selector, bytes([selector]) + REPORT_ARCHIVE.encode())
+    write("report_archive", "old_loops", b"\x03" + REPORT_ARCHIVE_OLD.encode())
+    for index, name in enumerate(["archive_merger_sample.cif", "every_block_sample.cif", "cctbx_molecule.cif",
+                                  "archive_completion_sample.cif"]):
+        write("report_archive", name, bytes([index]) + fixture(os.path.join("cif", "data", name)))
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
@@ -69,7 +70,8 @@ class Absorption_Report : public Calculator_Test::Report_Test {
         Report_Test::TearDown();
     }
 
-    // The element rows of the oracle go into the element table; the contents are kept.
+    // The element rows of the oracle go into the element table (symbol, Z, weight and cross
+// sections); the contents are kept.
     void Load_Oracle() {
         std::ifstream in(std::filesystem::path(REFINORA_TEST_DATA) / "absorption_oracle.txt");
         ASSERT_TRUE(in) << "absorption_oracle.txt";
@@ -83,6 +85,7 @@ class Absorption_Report : public Calculator_Test::Report_Test {
                 float weight = 0, b = 0, inc = 0, abs = 0, mo = 0, cu = 0;
                 f >> symbol >> z >> weight >> b >> inc >> abs >> mo >> cu;
                 Atomic_Features_Type& e = Atom_Entry(z);
+                e.SYMB = U_CASE(symbol);  // the species are identified by the table's symbols
                 e.Z = z;
                 e.WEIGHT = weight;
                 e.B_COH = b, e.SIG_INC = inc, e.SIG_ABS = abs;

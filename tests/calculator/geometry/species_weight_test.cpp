@@ -41,7 +41,7 @@ TEST_F(SpeciesWeight, PerCellContentGivesTheFormulaUnitAndTheReport) {
     EXPECT_FLOAT_EQ(STO[1], 12.0f);
     EXPECT_FLOAT_EQ(STO[2], 1.0f);
     EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, " C6 H12 O1");
-    EXPECT_NEAR(CONTENT_DATA.MOLECULE.weight, 6 * 12.011 + 12 * 1.00797 + 15.9994, 1e-3);
+    EXPECT_NEAR(CONTENT_DATA.MOLECULE.weight, 6 * 12.011 + 12 * 1.0079 + 15.9994, 1e-4);
     EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, 56);
 }
 
@@ -53,7 +53,7 @@ TEST_F(SpeciesWeight, SymbolsAreMatchedWholeInAnyCase) {
     };
     const std::vector<Case> cases = {
         {"Fe", 26, "Fe"}, {"fe", 26, "fe"}, {"FE", 26, "Fe"}, {"  Fe", 26, "Fe"}, {"D", 201, "D"},
-        {"Lr", 103, "Lr"}, {"Fe3+", 0, ""},  {"C1", 0, ""},      {"Na+", 0, ""},
+        {"Lw", 103, "Lw"}, {"Lr", 0, ""},   {"Fe3+", 0, ""},  {"C1", 0, ""},      {"Na+", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -70,8 +70,31 @@ TEST_F(SpeciesWeight, SymbolsAreMatchedWholeInAnyCase) {
         EXPECT_EQ(Calculator_Test::Without_Trailing_Blanks(CONTENT_DATA.TYPE[0]), c.after);
     }
     EXPECT_EQ(Element_Row_Z(201), 1);
-    EXPECT_GT(Element_Row_Weight(201), 2.0f);
+    EXPECT_FLOAT_EQ(Element_Row_Weight(201), 2.0158f);
     EXPECT_EQ(Element_Row_Z(150), 0);
+}
+
+// The weights and atomic numbers are those of the calculator's own element table, which differs
+// from the library's table for a few elements (Tc 98 there 97, No 259 there 255, D 2.0158 there
+// 2.00797).
+TEST_F(SpeciesWeight, WeightsComeFromTheCalculatorsElementTable) {
+    struct Case {
+        std::string type;
+        float weight;
+        int electrons;
+    };
+    const std::vector<Case> cases = {
+        {"Tc", 98.0f, 43}, {"No", 259.0f, 102}, {"D", 2.0158f, 1}, {"H", 1.0079f, 1}, {"Lw", 260.0f, 103},
+    };
+    KEYWORD_FLAGS.ON_SCREEN = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Content({c.type}, {1.0f}, true);
+        ATOMIC_IDENTIFICATION();
+        MOLECULAR_WEIGHT();
+        EXPECT_FLOAT_EQ(CONTENT_DATA.MOLECULE.weight, c.weight);
+        EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, c.electrons);
+    }
 }
 
 TEST_F(SpeciesWeight, IdentificationStopsAtTheFirstUnknownSymbol) {

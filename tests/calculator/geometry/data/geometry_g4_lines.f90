@@ -22,7 +22,7 @@ program geometry_g4_lines
   open(7, file='species_weight_cho.txt', status='replace')
   sym = (/ 'C ', 'H ', 'O ' /)
   zat = (/ 6, 1, 8 /)
-  w = (/ 12.011, 1.00797, 15.9994 /)
+  w = (/ 12.011, 1.0079, 15.9994 /)
   sto = (/ 24.0, 48.0, 4.0 /) / 4.0
   mw = 0.0; tot = 0.0; el = 0.0
   do i = 1, 3
