@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QImage>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -116,6 +119,37 @@ std::string Root_Title() { return Internal::To_Std(Root_Window_Of_State().window
 void Set_Root_Size(int width, int height) { Root_Window_Of_State().resize(width, height); }
 
 void Show_Root_Window() { Internal::Show_Widget(Root_Window_Of_State()); }
+
+void Screen_Size(int& width, int& height)
+{
+    width = height = 0;
+    if (QGuiApplication::instance() == nullptr)
+        return;
+    const QScreen* screen = State().root != nullptr ? State().root->screen() : nullptr;
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    width = screen->geometry().width();
+    height = screen->geometry().height();
+}
+
+void Root_Client_Size(int& width, int& height)
+{
+    Root_Window& root = Root_Window_Of_State();
+    // A root window not yet shown has no layout: lay it out as it would be shown.
+    if (root.layout() != nullptr)
+        root.layout()->activate();
+    const QWidget* area = State().area;
+    width = area != nullptr ? area->width() : 0;
+    height = area != nullptr ? area->height() : 0;
+}
+
+void Process_Paint_Events()
+{
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void End_Application()
 {

@@ -24,6 +24,17 @@ void Set_Root_Size(int width, int height);
 void Show_Root_Window();
 void Close_Root_Window();
 
+// The size in pixels of the screen the root window is on (the primary screen); 0 and 0 without
+// an application or a screen.
+void Screen_Size(int& width, int& height);
+// The size in pixels of the root window's client area, where child windows are placed (below
+// the menu, tool and status bars), as laid out now.
+void Root_Client_Size(int& width, int& height);
+
+// Lets the windows repaint while the program computes: pending paint, layout and timer events
+// are delivered, the user's input (keys, mouse, closing) is left waiting. Returns at once.
+void Process_Paint_Events();
+
 // Takes a child window away for good (its callbacks are no longer called). Unknown handles
 // and 0 are ignored.
 void Close_Child_Window(int handle);

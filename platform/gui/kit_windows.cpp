@@ -6,10 +6,12 @@
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -115,9 +117,13 @@ protected:
         double ax = 0, ay = 0, bx = 0, by = 0;
         Units_To_Pixel(units, width(), height(), band.x0, band.y0, ax, ay);
         Units_To_Pixel(units, width(), height(), band.x1, band.y1, bx, by);
-        // Black dashes over white: seen on any background, like an inverting band.
-        for (int pass = 0; pass < 2; ++pass) {
+        // Black dashes over white: seen on any background, like an inverting band; or the
+        // program's own colour.
+        const int passes = band.colour == 0 ? 2 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
             QPen pen(pass == 0 ? Qt::white : Qt::black, 1, pass == 0 ? Qt::SolidLine : Qt::DashLine);
+            if (band.colour != 0)
+                pen = QPen(QColor::fromRgba(band.colour), 1, Qt::SolidLine);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             if (band.kind == Band_Kind::Line)
@@ -163,9 +169,28 @@ protected:
     }
 };
 
+// A text pane with an entry field: the text above, the one-line field below.
+class Pane_With_Entry : public QWidget {
+public:
+    QPlainTextEdit* text = new QPlainTextEdit;
+    QLineEdit* entry = new QLineEdit;
+
+    Pane_With_Entry()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(text, 1);
+        layout->addWidget(entry);
+    }
+};
+
 QPlainTextEdit* Pane(int handle)
 {
-    return dynamic_cast<QPlainTextEdit*>(Internal::Child_Widget(handle));
+    QWidget* widget = Internal::Child_Widget(handle);
+    if (auto* with_entry = dynamic_cast<Pane_With_Entry*>(widget))
+        return with_entry->text;
+    return dynamic_cast<QPlainTextEdit*>(widget);
 }
 
 Graphics_View* View(int handle)
@@ -200,11 +225,25 @@ const Image& No_Image()
 
 }  // namespace
 
-int Create_Text_Pane(const std::string& title, const Window_Place& place)
+int Create_Text_Pane(const std::string& title, const Window_Place& place, bool entry_field)
 {
-    auto* pane = new QPlainTextEdit;
+    QWidget* widget = nullptr;
+    QPlainTextEdit* pane = nullptr;
+    if (entry_field) {
+        auto* with_entry = new Pane_With_Entry;
+        pane = with_entry->text;
+        widget = with_entry;
+    } else {
+        pane = new QPlainTextEdit;
+        widget = pane;
+    }
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    return Internal::Add_Child_Window(pane, title, place.x, place.y, place.width, place.height);
+    return Internal::Add_Child_Window(widget, title, place.x, place.y, place.width, place.height);
+}
+
+bool Pane_Has_Entry_Field(int pane)
+{
+    return dynamic_cast<Pane_With_Entry*>(Internal::Child_Widget(pane)) != nullptr;
 }
 
 void Set_Pane_Text(int pane, const std::string& text)

@@ -19,8 +19,10 @@ struct Window_Place {
 // ---- Text panes ------------------------------------------------------------------------------
 enum class Pane_Font { Proportional = 0, Fixed_Pitch = 1 };
 
-// Returns the new pane's handle.
-int Create_Text_Pane(const std::string& title, const Window_Place& place = {});
+// Returns the new pane's handle. With entry_field a one-line entry field runs along the pane's
+// bottom edge, below the text.
+int Create_Text_Pane(const std::string& title, const Window_Place& place = {}, bool entry_field = false);
+bool Pane_Has_Entry_Field(int pane);
 // Replaces the whole text; appends one line at the end (a line break is put in between).
 // Unknown handles are ignored (queries answer empty).
 void Set_Pane_Text(int pane, const std::string& text);
@@ -47,9 +49,12 @@ struct Data_Window {
 
 // A line or rectangle drawn over the last image without redrawing it, in graphics units.
 enum class Band_Kind { None, Line, Rectangle };
+// colour 0 draws black dashes over white (seen on any background); any other colour, as
+// 0xAARRGGBB, a solid line of that colour.
 struct Rubber_Band {
     Band_Kind kind = Band_Kind::None;
     double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    std::uint32_t colour = 0;
 };
 
 // Key codes of keys that are not characters (characters come as their Latin-1 code).
