@@ -30,6 +30,8 @@ struct Drawing_State {
     Graphics::Plot plot;
     std::vector<double> x, y;
     std::vector<Point> points;
+    // One flag per pixel: a marker is already centred there.
+    std::vector<std::uint8_t> marked;
 };
 
 Drawing_State& State() {
@@ -55,20 +57,46 @@ void Usable_Range(double& lo, double& hi) {
     }
 }
 
+// The points of a marker curve whose centres fall on a pixel no earlier marker of the curve
+// holds, into the unit buffers: a dense pattern has tens of points per pixel column, and a
+// marker drawn again on the same pixel changes nothing a person sees.
+std::size_t Distinct_Marker_Points(Drawing_State& s, const Plot_Curve& curve, std::size_t n) {
+    Canvas& c = *s.plot.canvas;
+    const int width = int(c.Width()), height = int(c.Height());
+    s.marked.resize(std::size_t(width) * std::size_t(height));
+    std::fill(s.marked.begin(), s.marked.end(), std::uint8_t(0));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point p = Graphics::To_Device(s.plot, curve.X[i], curve.Y[i]);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) {
+            std::uint8_t& flag = s.marked[std::size_t(p.y) * std::size_t(width) + std::size_t(p.x)];
+            if (flag) continue;
+            flag = 1;
+        }
+        s.x[kept] = curve.X[i];
+        s.y[kept] = curve.Y[i];
+        ++kept;
+    }
+    return kept;
+}
+
 void Draw_Curve(Drawing_State& s, const Plot_Curve& curve, double marker_size) {
-    const std::size_t n = std::min(curve.X.size(), curve.Y.size());
+    std::size_t n = std::min(curve.X.size(), curve.Y.size());
     if (n == 0) return;
     s.x.resize(n);
     s.y.resize(n);
-    std::copy(curve.X.begin(), curve.X.begin() + std::ptrdiff_t(n), s.x.begin());
-    std::copy(curve.Y.begin(), curve.Y.begin() + std::ptrdiff_t(n), s.y.begin());
     Canvas& c = *s.plot.canvas;
     c.Set_Colour(Colour_Of(curve.Colour));
     c.Set_Line(1, Graphics::Line_Style::Solid);
-    if (curve.Markers)
+    if (curve.Markers) {
+        n = Distinct_Marker_Points(s, curve, n);
         Graphics::Draw_Markers(s.plot, s.x.data(), s.y.data(), n, Graphics::Marker_Kind::Plus, marker_size);
-    else
+    } else {
+        std::copy(curve.X.begin(), curve.X.begin() + std::ptrdiff_t(n), s.x.begin());
+        std::copy(curve.Y.begin(), curve.Y.begin() + std::ptrdiff_t(n), s.y.begin());
         Graphics::Draw_Line(s.plot, s.x.data(), s.y.data(), n);
+    }
 }
 
 // The segments in plot units, clipped to the area, one batch per run of one colour.
@@ -162,7 +190,8 @@ void Draw_Caption(Drawing_State& s, const std::string& caption, double image_hei
     c.Text(r.right, r.top - 0.3 * style.height, caption, style);
 }
 
-void Draw(Drawing_State& s, const Plot_Picture& picture, Canvas& canvas) {
+// The plot on a canvas: the area and the box's units.
+void Set_Up(Drawing_State& s, const Plot_Picture& picture, Canvas& canvas) {
     Graphics::Set_Canvas(s.plot, canvas);
     Graphics::Set_Area(s.plot, Plot_Area_Low, Plot_Area_High, Plot_Area_Low, Plot_Area_High);
     double x0 = picture.Box.X_Min, x1 = picture.Box.X_Max;
@@ -170,11 +199,18 @@ void Draw(Drawing_State& s, const Plot_Picture& picture, Canvas& canvas) {
     Usable_Range(x0, x1);
     Usable_Range(y0, y1);
     if (!Graphics::Set_Units(s.plot, x0, x1, y0, y1)) Graphics::Set_Units(s.plot, 0.0, 1.0, 0.0, 1.0);
+}
 
+void Draw_Data(Drawing_State& s, const Plot_Picture& picture, Canvas& canvas) {
+    Set_Up(s, picture, canvas);
     const double marker = Marker_Size / (Plot_Area_High - Plot_Area_Low);
     for (const Plot_Curve& curve : picture.Curves) Draw_Curve(s, curve, marker);
     Draw_Segments(s, picture.Lines);
     Draw_Excluded(s, picture.Excluded);
+}
+
+void Draw_Frame_And_Texts(Drawing_State& s, const Plot_Picture& picture, Canvas& canvas) {
+    Set_Up(s, picture, canvas);
     Draw_Axes_And_Titles(s, picture, canvas.Height());
     Draw_Caption(s, picture.Caption, canvas.Height());
 }
@@ -187,7 +223,10 @@ void Draw_Plot_Picture(const Plot_Picture& picture, Graphics::Image& image) {
     image.pixels.resize(size);
     std::fill(image.pixels.begin(), image.pixels.end(), Graphics::To_Argb({255, 255, 255, 255}));
     Drawing_State& s = State();
-    Graphics::Draw_On_Image(image, [&](Canvas& canvas) { Draw(s, picture, canvas); });
+    // The data without smoothing (a dense pattern gains nothing from it and it triples the
+    // cost of its lines), the frame and the texts smoothed.
+    Graphics::Draw_On_Image(image, [&](Canvas& canvas) { Draw_Data(s, picture, canvas); }, false);
+    Graphics::Draw_On_Image(image, [&](Canvas& canvas) { Draw_Frame_And_Texts(s, picture, canvas); }, true);
 }
 
 }  // namespace Refinement_Window

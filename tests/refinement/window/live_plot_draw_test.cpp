@@ -305,10 +305,12 @@ TEST(Live_Plot_Draw, RedrawStartsAfreshFromAnyImageAndEarlierPicture) {
 
 TEST(Live_Plot_Draw, IntegratedViewShowsMarkersAndTheBaseLine) {
     Plot_Data d;
+    // Every 13th point is calculated exactly as observed: its black marker covers the red one.
     for (int i = 0; i < 40; ++i) {
+        const float observed = 100.0f + float(i % 7) * 40.0f;
         d.X.push_back(0.05f + 0.02f * float(i));
-        d.Observed.push_back(100.0f + float(i % 7) * 40.0f);
-        d.Calculated.push_back(95.0f + float(i % 7) * 40.0f);
+        d.Observed.push_back(observed);
+        d.Calculated.push_back(i % 13 == 0 ? observed : observed - 5.0f);
     }
     d.Integrated_View = true;
     d.Phases = 1;
@@ -324,11 +326,12 @@ TEST(Live_Plot_Draw, IntegratedViewShowsMarkersAndTheBaseLine) {
     for (int x = left; x <= right; ++x)
         blue_columns += Count(image, x, x, row - 1, row + 1, [](Ink i) { return i == Ink::Blue; }) > 0;
     EXPECT_GT(blue_columns, (right - left) * 9 / 10);
-    for (int i = 0; i < 40; i += 13) {
-        EXPECT_TRUE(Ink_Near(image, Column_Of(b, d.X[std::size_t(i)]), Row_Of(b, d.Observed[std::size_t(i)]), Ink::Red))
-            << i;
-        EXPECT_TRUE(Ink_Near(image, Column_Of(b, d.X[std::size_t(i)]), Row_Of(b, d.Calculated[std::size_t(i)]), Ink::Dark))
-            << i;
+    for (int i = 0; i < 40; ++i) {
+        const double column = Column_Of(b, d.X[std::size_t(i)]);
+        EXPECT_TRUE(Ink_Near(image, column, Row_Of(b, d.Calculated[std::size_t(i)]), Ink::Dark, 1)) << i;
+        if (i % 13 != 0) {
+            EXPECT_TRUE(Ink_Near(image, column, Row_Of(b, d.Observed[std::size_t(i)]), Ink::Red, 1)) << i;
+        }
     }
     // No reflection marks in this view.
     EXPECT_EQ(Count(image, 0, Width - 1, 0, Height - 1, [](Ink i) { return i == Ink::Green; }), 0);
