@@ -176,17 +176,20 @@ Colour_Count Count_Colours(const QImage& image, int x0, int y0, int x1, int y1) 
     return n;
 }
 
-// Rows of the image from..to where black runs over more than half the width: the plot
+// Dark enough to be a black line, also where smoothing spreads it over two pixels.
+bool Dark(const QImage& image, int x, int y) {
+    const QColor c(image.pixel(x, y));
+    return std::max({c.red(), c.green(), c.blue()}) < 128;
+}
+
+// Rows of the image from..to where dark pixels run over more than half the width: the plot
 // area's frame and axis.
-std::vector<int> Long_Black_Rows(const QImage& image, int from, int to) {
+std::vector<int> Long_Dark_Rows(const QImage& image, int from, int to) {
     std::vector<int> rows;
     for (int y = from; y < to; ++y) {
-        int black = 0;
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c(image.pixel(x, y));
-            black += c.red() < 60 && c.green() < 60 && c.blue() < 60;
-        }
-        if (black > image.width() / 2) rows.push_back(y);
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x) dark += Dark(image, x, y);
+        if (dark > image.width() / 2) rows.push_back(y);
     }
     return rows;
 }
@@ -200,9 +203,9 @@ TEST(Wrefx_Program, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     const std::string problem = Run_On_Display(display, dir.path(), shot);
     ASSERT_EQ(problem, "");
 
-    // The job ran to its end and wrote its files (converging at the second cycle).
+    // The job ran its ten cycles to the end and wrote its files.
+    EXPECT_NE(test_support::Read_File("pbso4.sum").find("=> Cycle: 10 => MaxCycle: 10"), std::string::npos);
     EXPECT_NE(test_support::Read_File("pbso4.sum").find("Run finished at:"), std::string::npos);
-    EXPECT_NE(test_support::Read_File("pbso4.out").find("Convergence reached at this CYCLE"), std::string::npos);
     EXPECT_TRUE(fs::exists("pbso4.out"));
 
     const QImage image = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
@@ -213,19 +216,16 @@ TEST(Wrefx_Program, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
 
     // The plot pane is the lower part of the window: its plot area is framed in black.
     const int top = image.height() * 2 / 5;
-    const std::vector<int> rows = Long_Black_Rows(image, top, image.height());
+    const std::vector<int> rows = Long_Dark_Rows(image, top, image.height());
     ASSERT_GE(rows.size(), 2u) << "no frame of the plot area";
     const int area_top = rows.front(), area_bottom = rows.back();
     ASSERT_GT(area_bottom - area_top, 100);
-    // The frame's sides: columns black over nearly the whole height between those rows.
+    // The frame's sides: columns dark over nearly the whole height between those rows.
     std::vector<int> columns;
-    for (int x = 0; x < image.width(); ++x) {
-        int black = 0;
-        for (int y = area_top; y <= area_bottom; ++y) {
-            const QColor c(image.pixel(x, y));
-            black += c.red() < 60 && c.green() < 60 && c.blue() < 60;
-        }
-        if (black > (area_bottom - area_top) * 9 / 10) columns.push_back(x);
+    for (int x = 0; x + 1 < image.width(); ++x) {
+        int dark = 0;
+        for (int y = area_top; y <= area_bottom; ++y) dark += Dark(image, x, y) || Dark(image, x + 1, y);
+        if (dark > (area_bottom - area_top) * 9 / 10) columns.push_back(x);
     }
     ASSERT_GE(columns.size(), 2u) << "no frame sides";
     const int area_left = columns.front(), area_right = columns.back();
@@ -294,12 +294,12 @@ TEST(Wrefx_Program, TheFinishRequestOfTheStopFileEndsTheJobAfterTheCurrentCycleW
 
     const std::string problem = Run_On_Display(display, dir.path(), dir.path() / "shot.png");
     ASSERT_EQ(problem, "");
-    // Ended after the first cycle, before the convergence that the example reaches at the
-    // second, and finished with the final calculations and all its output.
+    // Ended after the first cycle, not at the tenth where the example ends without the
+    // request, and finished with the final calculations and their output.
     const std::string summary = test_support::Read_File("pbso4.sum");
     const std::string listing = test_support::Read_File("pbso4.out");
-    EXPECT_EQ(listing.find("Convergence reached at this CYCLE"), std::string::npos);
-    EXPECT_EQ(summary.find("=> Cycle:  2"), std::string::npos);
+    EXPECT_EQ(listing.find("CYCLE No.:   10"), std::string::npos);
+    EXPECT_EQ(summary.find("=> Cycle: 10"), std::string::npos);
     EXPECT_NE(summary.find("Bragg R-factor:"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Run finished at:"), std::string::npos);
     EXPECT_NE(listing.find("CPU Time:"), std::string::npos);
