@@ -137,9 +137,13 @@ void Screen_Size(int& width, int& height)
 void Root_Client_Size(int& width, int& height)
 {
     Root_Window& root = Root_Window_Of_State();
-    // A root window not yet shown has no layout: lay it out as it would be shown.
-    if (root.layout() != nullptr)
+    // The layout follows a new menu or size only when Qt gets round to it: lay the window out
+    // now, as it will be shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (root.layout() != nullptr) {
+        root.layout()->invalidate();
         root.layout()->activate();
+    }
     const QWidget* area = State().area;
     width = area != nullptr ? area->width() : 0;
     height = area != nullptr ? area->height() : 0;

@@ -160,6 +160,8 @@ void Set_Menu(const std::vector<Menu_Item>& bar)
         action->setEnabled(item.enabled);
         menu_bar->addAction(action);
     }
+    // A bar made after the window was shown would stay hidden: it shows with the window.
+    menu_bar->setVisible(!bar.empty());
 }
 
 void Set_Menu_Checked(int number, bool checked)

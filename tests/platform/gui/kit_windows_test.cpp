@@ -2,6 +2,7 @@
 // units, the image drawn by the callback, the band drawn over it without a redraw.
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_internal.hpp"
+#include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
 
@@ -9,7 +10,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -275,6 +278,84 @@ TEST_F(Kit_Windows, TheRootWindowIsSavedAsAPngAPersonWouldSee)
     Gui::Close_Child_Window(window);
     EXPECT_NE(Gui::Save_Window_Png(424242, path.string()), "");
     EXPECT_NE(Gui::Save_Window_Png(0, "/nonexistent-dir/x.png"), "");
+}
+
+TEST_F(Kit_Windows, ABandOfItsOwnColourIsDrawnSolidInThatColour)
+{
+    const int window = Gui::Create_Graphics_Window("Zoom", nullptr, {0, 0, 260, 180});
+    QWidget* widget = Gui::Internal::Child_Widget(window);
+    widget->resize(100, 100);
+    Gui::Render_Graphics_Window(window);
+    Gui::Rubber_Band band;
+    band.kind = Gui::Band_Kind::Rectangle;
+    band.x0 = 0.2;
+    band.y0 = 0.2;
+    band.x1 = 0.8;
+    band.y1 = 0.6;
+    band.colour = 0xFFFF0000u;
+    Gui::Set_Rubber_Band(window, band);
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Left edge at x = 20 from y = 40 (units 0.6) down to y = 80 (units 0.2): red all along.
+    for (int y = 42; y <= 78; ++y) EXPECT_EQ(QColor(shot.pixel(20, y)), QColor(Qt::red)) << y;
+    EXPECT_EQ(QColor(shot.pixel(50, 40)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(50, 60)), QColor(Qt::white)) << "inside stays as drawn";
+    Gui::Close_Child_Window(window);
+}
+
+TEST_F(Kit_Windows, APaneWithAnEntryFieldKeepsItsTextAboveTheField)
+{
+    const int pane = Gui::Create_Text_Pane("Info Window", {0, 0, 300, 200}, true);
+    const int plain = Gui::Create_Text_Pane("Plain", {0, 200, 300, 100});
+    EXPECT_TRUE(Gui::Pane_Has_Entry_Field(pane));
+    EXPECT_FALSE(Gui::Pane_Has_Entry_Field(plain));
+    EXPECT_FALSE(Gui::Pane_Has_Entry_Field(424242));
+    Gui::Append_Pane_Line(pane, "first");
+    Gui::Append_Pane_Line(pane, "second");
+    Gui::Set_Pane_Read_Only(pane, true);
+    Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
+    EXPECT_EQ(Gui::Pane_Text(pane), "first\nsecond");
+    EXPECT_EQ(Gui::Pane_Text_Length(pane), 12);
+    EXPECT_TRUE(Gui::Pane_Read_Only(pane));
+
+    QWidget* widget = Gui::Internal::Child_Widget(pane);
+    ASSERT_NE(widget, nullptr);
+    const QLineEdit* entry = widget->findChild<QLineEdit*>();
+    const QPlainTextEdit* text = widget->findChild<QPlainTextEdit*>();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(entry->geometry().bottom(), widget->rect().bottom());
+    EXPECT_LE(text->geometry().bottom(), entry->geometry().top());
+    EXPECT_FALSE(entry->isReadOnly()) << "the field takes input while the text is read-only";
+    Gui::Close_Child_Window(pane);
+    Gui::Close_Child_Window(plain);
+    EXPECT_EQ(Gui::Pane_Text(pane), "");
+}
+
+TEST_F(Kit_Windows, TheClientAreaLiesBelowTheMenuBarAndRepaintsRunDuringWork)
+{
+    Gui::Remove_Script();  // on the (offscreen) screen: paints are real
+    Gui::Set_Menu({Gui::Menu_Command(1, "Run")});
+    Gui::Show_Root_Window();
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    EXPECT_EQ(width, 640);
+    EXPECT_LT(height, 480);
+    EXPECT_GT(height, 400);
+    int screen_width = 0, screen_height = 0;
+    Gui::Screen_Size(screen_width, screen_height);
+    EXPECT_GT(screen_width, 0);
+    EXPECT_GT(screen_height, 0);
+
+    static int calls = 0;
+    const int window = Gui::Create_Graphics_Window("Live", Halves{&calls}, {0, 0, 200, 150});
+    Gui::Process_Paint_Events();
+    const int drawn = Gui::Graphics_Draw_Count(window);
+    Gui::Redraw_Graphics_Window(window);
+    EXPECT_EQ(Gui::Graphics_Draw_Count(window), drawn) << "asked for, not drawn yet";
+    Gui::Process_Paint_Events();
+    EXPECT_GT(Gui::Graphics_Draw_Count(window), drawn);
+    Gui::Close_Child_Window(window);
+    Gui::Set_Menu({});
 }
 
 }  // namespace
