@@ -346,6 +346,26 @@ TEST_F(Kit_Binding, TheSequentialDialogGivesItsFieldsAsOptions) {
     }
 }
 
+TEST_F(Kit_Binding, LoadInSequentialModeRunsTheSeriesTheDialogAsksFor) {
+    Copy_Example();
+    for (const char* name : {"run1.dat", "run2.dat"}) fs::copy_file(Dir() / "pbso4.dat", Dir() / name);
+    Gui::Scripted_Answer settings;
+    settings.exit_button = Button_OK;
+    settings.fields = {{Field_Starting_Code, "pbso4"}, {Field_Data_Code, "run"}, {Field_Extension, ".dat"},
+                       {Field_First, "1"},             {Field_Last, "2"}};
+    ASSERT_EQ(Run({}, {Command(Command_Sequential), Command(Command_Load)}, {settings}), 0);
+
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Sequential_Dialog});
+    const std::string listing = Gui::Pane_Text(Kit_Handles.Listing);
+    EXPECT_NE(listing.find("Sequential Mode"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("## Refinora processing run1.dat"), std::string::npos);
+    EXPECT_NE(listing.find("## Refinora processing run2.dat"), std::string::npos);
+    EXPECT_NE(listing.find(" => Number of processed files:       2"), std::string::npos);
+    // The jobs' own messages went to the series' log, not to the pane.
+    EXPECT_EQ(listing.find(" => END   Date:"), std::string::npos);
+    EXPECT_NE(test_support::Read_File(Dir() / "pbso4.log").find(" => END   Date:"), std::string::npos);
+}
+
 TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRightButtonGivesTheFullView) {
     Copy_Example();
     // Before a job the pane's pointer messages do nothing.
