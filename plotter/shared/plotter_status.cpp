@@ -1,0 +1,50 @@
+// The plotter's reports of operation results and of faults.
+#include "plotter/shared/plotter_status.hpp"
+
+#include "library/profiles/messages.hpp"
+
+#include <iostream>
+
+namespace Plotter {
+namespace {
+
+std::string_view Trim_Right(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+std::string Status_Message(std::string_view text) {
+    return std::string(text.substr(0, Status_Message_Width));
+}
+
+void Standard_Report(bool status, std::string_view message) {
+    if (!status) return;
+    const std::string_view text = Trim_Right(message.substr(0, Status_Message_Width));
+    if (text == Cancelled_Message) return;
+    LTMD_Messages::Show_Error_Box(text);
+}
+
+void Plain_Report(bool status, std::string_view message) {
+    if (!status) return;
+    LTMD_Messages::Show_Error_Box(Trim_Right(message.substr(0, Status_Message_Width)));
+}
+
+void Prefixed_Report(bool status, std::string_view message) {
+    if (!status) return;
+    std::string padded = Status_Message(message);
+    padded.resize(Status_Message_Width, ' ');
+    LTMD_Messages::Show_Error_Box("ERROR: " + padded);
+}
+
+std::string Plotter_Fault(std::string_view module, std::string_view routine, int number, std::string_view reason) {
+    std::string text = "Fault: /" + std::string(module) + "/" + std::string(routine) + "/" + std::to_string(number) +
+                       " " + std::string(reason);
+    Fault_Log.push_back(text);
+    std::cerr << text << '\n';
+    LTMD_Messages::Show_Error_Box(text);
+    return text;
+}
+
+}  // namespace Plotter
