@@ -1,0 +1,147 @@
+// Every routine whose build comes later answers through the whole chain of plotter groups: it
+// records its own name, and a routine with a status reports failure with the "not available"
+// text, while one without shows that text in a box.
+#include "plotter/detector/detector_mode.hpp"
+#include "plotter/dialogs/profile_dialogs.hpp"
+#include "plotter/exports/pair_distribution_job.hpp"
+#include "plotter/fit/peak_fitting.hpp"
+#include "plotter/generic/generic_graphics.hpp"
+#include "plotter/graphics/grid_views.hpp"
+#include "plotter/interaction/mouse_handlers.hpp"
+#include "plotter/io/pattern_files.hpp"
+#include "plotter/io/refinement_runs.hpp"
+#include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/later_calls.hpp"
+#include "plotter/shared/reset_state.hpp"
+#include "plotter/treatment/treatments.hpp"
+#include "plotter/view3d/model3d.hpp"
+
+#include "library/profiles/messages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+
+struct Later_Case {
+    std::string name;
+    std::function<void(bool& status, std::string& message)> call;
+    enum { Status, Box, Silent } answer;
+};
+
+TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
+    std::vector<bool> selection;
+    bool accepted = true;
+    std::string text = "x";
+    int error = 0;
+    const std::vector<Later_Case> cases = {
+        {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
+        {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
+        {"Load_Buffer_File", [](bool&, std::string&) { Load_Buffer_File(""); }, Later_Case::Box},
+        {"Open_Numor_Files", [](bool&, std::string&) { Open_Numor_Files(); }, Later_Case::Box},
+        {"Load_Instrument_Numors", [](bool&, std::string&) { Load_Instrument_Numors(); }, Later_Case::Box},
+        {"View_Numor_Headers", [](bool&, std::string&) { View_Numor_Headers(); }, Later_Case::Box},
+        {"Open_Raw_Multidetector_File", [](bool&, std::string&) { Open_Raw_Multidetector_File("a"); }, Later_Case::Box},
+        {"Save_Dat_File", [](bool&, std::string&) { Save_Dat_File(); }, Later_Case::Box},
+        {"Save_Xys_File", [](bool&, std::string&) { Save_Xys_File(); }, Later_Case::Box},
+        {"Save_Buffer_File", [](bool&, std::string&) { Save_Buffer_File(); }, Later_Case::Box},
+        {"Save_Peaks_File", [&](bool& s, std::string& m) { Save_Peaks_File("DicvolFormat", s, m, &text); }, Later_Case::Status},
+        {"Save_Background_Points_File", [](bool& s, std::string& m) { Save_Background_Points_File(s, m); }, Later_Case::Status},
+        {"Run_Refinement_On_Rcf", [](bool& s, std::string&) { Run_Refinement_On_Rcf(s); }, Later_Case::Box},
+        {"Select_Rcf_And_Temperature_Files", [&](bool& s, std::string& m) { Select_Rcf_And_Temperature_Files(text, s, m); }, Later_Case::Status},
+        {"Load_Prf_Of_Code", [](bool& s, std::string&) { Load_Prf_Of_Code("pbso4", s); }, Later_Case::Box},
+        {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
+        {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
+        {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},
+        {"Play_Profiles_Dialog", [](bool&, std::string&) { Play_Profiles_Dialog(); }, Later_Case::Box},
+        {"Offset_Align_Dialog", [&](bool& s, std::string& m) { Offset_Align_Dialog(accepted, selection, s, m); }, Later_Case::Status},
+        {"Scale_X_Dialog", [&](bool& s, std::string& m) { Scale_X_Dialog(accepted, selection, s, m); }, Later_Case::Status},
+        {"Scale_Y_Dialog", [&](bool& s, std::string& m) { Scale_Y_Dialog(accepted, selection, s, m); }, Later_Case::Status},
+        {"Shift_Profiles_Dialog", [](bool& s, std::string& m) { Shift_Profiles_Dialog(s, m); }, Later_Case::Status},
+        {"Normalize_Profiles_Dialog", [](bool& s, std::string& m) { Normalize_Profiles_Dialog(s, m); }, Later_Case::Status},
+        {"Focus_Plot_Zone_Dialog", [](bool& s, std::string& m) { Focus_Plot_Zone_Dialog(s, m); }, Later_Case::Status},
+        {"Add_Excluded_Region", [](bool& s, std::string& m) { Add_Excluded_Region(0.0f, 0.0f, s, m); }, Later_Case::Status},
+        {"Delete_Excluded_Regions", [](bool&, std::string&) { Delete_Excluded_Regions(); }, Later_Case::Box},
+        {"Change_Wavelength_Dialog", [](bool&, std::string&) { Change_Wavelength_Dialog(); }, Later_Case::Box},
+        {"Cw_Peak_Fitting_Dialog", [](bool& s, std::string&) { Cw_Peak_Fitting_Dialog(s); }, Later_Case::Box},
+        {"Tof_Peak_Fitting_Dialog", [](bool& s, std::string&) { Tof_Peak_Fitting_Dialog(s); }, Later_Case::Box},
+        {"Fit_Peaks_Constant_Wavelength", [&](bool&, std::string&) { Fit_Peaks_Constant_Wavelength(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
+        {"Fit_Peaks_Time_Of_Flight", [&](bool&, std::string&) { Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
+        {"Create_Pdf_Lmk_File", [&](bool&, std::string&) { Create_Pdf_Lmk_File(text, accepted); }, Later_Case::Box},
+        {"Check_Patterns_For_Grid_Plot", [](bool& s, std::string& m) { Check_Patterns_For_Grid_Plot(0, 1, 1, 2, s, m); }, Later_Case::Status},
+        {"Draw_Contour_Plot", [](bool&, std::string&) { Draw_Contour_Plot(2, 0, 1, 1, 2); }, Later_Case::Box},
+        {"Plot_Graph3d", [](bool&, std::string&) { Plot_Graph3d(2, 0, 1, 0, 1, 30, 30); }, Later_Case::Box},
+        {"Plot_Graph3dSurf", [](bool&, std::string&) { Plot_Graph3dSurf(30, 30); }, Later_Case::Box},
+        {"Find_Common_X_Range", [](bool&, std::string&) { Find_Common_X_Range(); }, Later_Case::Box},
+        {"Export_View_PostScript", [](bool&, std::string&) { Export_View_PostScript(); }, Later_Case::Box},
+        {"Export_Plot_Graphics", [](bool&, std::string&) { Export_Plot_Graphics(); }, Later_Case::Box},
+        {"MouseMovement_Cursor", [](bool&, std::string&) { MouseMovement_Cursor(); }, Later_Case::Silent},
+        {"MouseMovement_DragPlot", [](bool&, std::string&) { MouseMovement_DragPlot(); }, Later_Case::Silent},
+        {"MouseMovement_SelExclReg", [](bool&, std::string&) { MouseMovement_SelExclReg(); }, Later_Case::Silent},
+        {"MouseMovement_graph2dcontour", [](bool&, std::string&) { MouseMovement_graph2dcontour(); }, Later_Case::Silent},
+        {"MouseMovement_Graph3d", [](bool&, std::string&) { MouseMovement_Graph3d(); }, Later_Case::Silent},
+        {"MouseMovement_OffsetAlign", [&](bool&, std::string&) { MouseMovement_OffsetAlign(selection); }, Later_Case::Silent},
+        {"MouseMovement_ScaleX", [&](bool&, std::string&) { MouseMovement_ScaleX(selection); }, Later_Case::Silent},
+        {"MouseMovement_ScaleY", [&](bool&, std::string&) { MouseMovement_ScaleY(selection); }, Later_Case::Silent},
+        {"Smooth_Polynomial_Dialog", [](bool&, std::string&) { Smooth_Polynomial_Dialog(); }, Later_Case::Box},
+        {"Smooth_Fourier_Dialog", [](bool&, std::string&) { Smooth_Fourier_Dialog(); }, Later_Case::Box},
+        {"Sum_Or_Average_Profiles", [](bool& s, std::string& m) { Sum_Or_Average_Profiles(1, s, m); }, Later_Case::Status},
+        {"Difference_Of_Profiles", [](bool& s, std::string& m) { Difference_Of_Profiles(s, m); }, Later_Case::Status},
+        {"Multiply_Profiles_Dialog", [](bool& s, std::string& m) { Multiply_Profiles_Dialog(s, m); }, Later_Case::Status},
+        {"Efficiency_Correction", [](bool& s, std::string& m) { Efficiency_Correction(s, m); }, Later_Case::Status},
+        {"Auto_Peak_Search_Dialog", [](bool& s, std::string& m) { Auto_Peak_Search_Dialog(s, m); }, Later_Case::Status},
+        {"Auto_Satellite_Search_Dialog", [](bool& s, std::string& m) { Auto_Satellite_Search_Dialog(s, m); }, Later_Case::Status},
+        {"Auto_Background_Dialog", [](bool& s, std::string& m) { Auto_Background_Dialog(s, m); }, Later_Case::Status},
+        {"Auto_Peaks_To_Fit_Dialog", [](bool&, std::string&) { Auto_Peaks_To_Fit_Dialog(); }, Later_Case::Box},
+        {"Generic_Graphics_Mode", [](bool&, std::string&) { Generic_Graphics_Mode(-1); }, Later_Case::Box},
+        {"Model3D_Main", [](bool&, std::string&) { Model3D_Main(); }, Later_Case::Box},
+        {"Enter_2D_Detector_Mode", [](bool&, std::string&) { Enter_2D_Detector_Mode(); }, Later_Case::Box},
+    };
+    LTMD_Messages::Headless_Screen_Unit = 0;
+    for (const auto& c : cases) {
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Move_Mode = Move_Mode_Scale_X;
+        bool status = false;
+        std::string message;
+        c.call(status, message);
+        const std::string missing = c.name + ": not available in this build";
+        EXPECT_EQ(Later_Calls, std::vector<std::string>{c.name});
+        switch (c.answer) {
+            case Later_Case::Status:
+                EXPECT_TRUE(status) << c.name;
+                EXPECT_EQ(message, missing);
+                EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty()) << c.name;
+                break;
+            case Later_Case::Box:
+                ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u) << c.name;
+                EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, missing);
+                break;
+            case Later_Case::Silent:
+                EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty()) << c.name;
+                break;
+        }
+    }
+    LTMD_Messages::Headless_Screen_Unit = 6;
+    // What the callers go on with: nothing accepted, nothing written, no error hidden.
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(text.empty());
+    EXPECT_NE(error, 0);
+}
+
+TEST(PlotterLaterCalls, ToolsOfChosenProfilesReturnTheMouseToTheCursor) {
+    std::vector<bool> selection{true, false};
+    for (auto* tool : {&MouseMovement_OffsetAlign, &MouseMovement_ScaleX, &MouseMovement_ScaleY}) {
+        Reset_Plotter_State();
+        Move_Mode = Move_Mode_Offset_Align;
+        tool(selection);
+        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    }
+}
+
+}  // namespace
