@@ -1,7 +1,7 @@
 // The plotter's numbers for messages, mouse buttons, box buttons, box icons and colours, and
 // their counterparts in the window kit and the graphics engine.
 //
-// The plotter's routines speak the numbers of their descriptions (message types 2 to 10, mouse
+// The plotter's routines speak their own numbers (message types 2 to 10, mouse
 // buttons 1 left / 2 middle / 3 right, box button sets 0 and 3, icons 1, 3 and 4, colours packed
 // as R + 256 G + 65536 B); the kit numbers some of them differently. Every translation between
 // the two lives here, so no other file of the plotter spells a kit number.

@@ -1,4 +1,4 @@
-// Returns every piece of the plotter's shared state to its value at program start, so that
+// Returns all of the plotter's shared state to its value at program start, so that
 // tests start from the same state whatever ran before them.
 #pragma once
 

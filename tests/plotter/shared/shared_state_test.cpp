@@ -137,7 +137,7 @@ TEST(PlotterSharedState, ResetRestoresTheStartValues) {
     EXPECT_TRUE(Fault_Log.empty());
 }
 
-struct Reports : ::testing::Test {
+struct PlotterReports : ::testing::Test {
     void SetUp() override {
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
@@ -146,7 +146,7 @@ struct Reports : ::testing::Test {
     void TearDown() override { LTMD_Messages::Headless_Screen_Unit = 6; }
 };
 
-TEST_F(Reports, TheThreeReportsShowWhatTheirConventionSays) {
+TEST_F(PlotterReports, TheThreeReportsShowWhatTheirConventionSays) {
     const std::string cancelled = "Cancelled" + std::string(491, ' ');
     struct Case {
         void (*report)(bool, std::string_view);
@@ -176,7 +176,7 @@ TEST_F(Reports, TheThreeReportsShowWhatTheirConventionSays) {
     EXPECT_EQ(Status_Message(std::string(501, 'b')).size(), 500u);
 }
 
-TEST_F(Reports, AFaultIsShownAndLoggedAndTheProgramGoesOn) {
+TEST_F(PlotterReports, AFaultIsShownAndLoggedAndTheProgramGoesOn) {
     const std::string text = Plotter_Fault("curvi_win_root", "Ihand_WinRoot", 17, "Unknown MoveMode ");
     EXPECT_EQ(text, "Fault: /curvi_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
     ASSERT_EQ(Fault_Log.size(), 1u);
@@ -185,7 +185,7 @@ TEST_F(Reports, AFaultIsShownAndLoggedAndTheProgramGoesOn) {
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, text);
 }
 
-TEST_F(Reports, LaterCallsAreRecordedByName) {
+TEST_F(PlotterReports, LaterCallsAreRecordedByName) {
     EXPECT_EQ(Later_Call("Open_Data_Files"), "Open_Data_Files: not available in this build");
     Later_Call_Box("Model3D_Main");
     EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Data_Files", "Model3D_Main"}));
