@@ -44,7 +44,7 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
     const std::string out = test_support::Read_File("stdout.txt");
     EXPECT_EQ(out.rfind(" =>         " + std::string(58, '*') + "\n", 0), 0u);
-    EXPECT_TRUE(Contains(out, " =>         ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)      ")) << out;
+    EXPECT_TRUE(Has_Line(out, " =>         ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)     **")) << out;
     EXPECT_TRUE(Has_Line(out, " => Data Files :"));
     EXPECT_TRUE(Has_Line(out, " =>             - pbso4.dat"));
     EXPECT_TRUE(Has_Line(out, " => RCF  File  : pbso4"));
@@ -238,7 +238,7 @@ TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
     const std::string log = test_support::Read_File("my job.log");
     EXPECT_TRUE(Has_Line(log, " => Analysis of data files of code: run a"));
     EXPECT_TRUE(Has_Line(log, "    between  numbers    1 and    4"));
-    EXPECT_TRUE(Contains(log, "\n        ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)      ")) << log;
+    EXPECT_TRUE(Has_Line(log, "        ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)     **")) << log;
     EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
 
     // a series whose data files are not there runs no job
