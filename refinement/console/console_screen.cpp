@@ -45,7 +45,7 @@ bool Open_Log_File(const std::string& name) {
 
 std::vector<std::string> Program_Banner_Lines(std::string_view tag) {
     const std::string stars = "        " + std::string(58, '*');
-    std::string title = "        ** PROGRAM Refinora.2k (" + std::string(Program_Version) + ")";
+    std::string title = "        ** PROGRAM Refinora.2k (" + std::string(Program_Version) + "QXF)";
     if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
     title += " **";
     std::string system;

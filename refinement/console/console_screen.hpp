@@ -16,7 +16,9 @@ inline constexpr int Log_Unit = 34;
 // The unit of the screen lines: 6 at start, 34 once the output goes to a log file (never back).
 inline int Screen_Unit = Standard_Output_Unit;
 
-inline constexpr const char* Program_Version = "Version 5.60 - Jan2015";
+// The version text of the banners of both builds and of the sequential mode; the institute
+// follows it inside the parentheses: "(Version 5.60 - Jan2015-QXF)".
+inline constexpr const char* Program_Version = "Version 5.60 - Jan2015-";
 
 // Makes every screen line of the refinement side go to Screen_Unit in the console flavour.
 void Install_Console_Screen();

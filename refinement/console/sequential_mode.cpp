@@ -79,7 +79,7 @@ void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
 
 void write_log_banner(const Sequential_Settings& s) {
     const std::string stars = "   " + std::string(58, '*');
-    std::string title = "   ** PROGRAM Refinora.2k (" + std::string(Program_Version) + ")";
+    std::string title = "   ** PROGRAM Refinora.2k (" + std::string(Program_Version) + "QXF)";
     if (title.size() < stars.size() - 3) title.resize(stars.size() - 3, ' ');
     title += " **";
     std::string system;
@@ -315,7 +315,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
         return 1;
     }
     const std::string dashes = "    " + std::string(76, '-');
-    std::string running = "    -- Running Refinora (" + std::string(Program_Version) + ") in sequential mode ... ";
+    std::string running = "    -- Running Refinora (" + std::string(Program_Version) + "QXF) in sequential mode ... ";
     Write_Console_Line("");
     Write_Console_Line(dashes);
     Write_Console_Line(running);

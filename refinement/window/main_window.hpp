@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "refinement/console/console_screen.hpp"
+
 namespace Refinement_Window {
 
 // Menu 30001.
@@ -33,7 +35,7 @@ std::vector<Menu_Item> Main_Menu_Items();
 inline constexpr const char* Main_Window_Title = "Refinora Program";
 
 // The version text of the banners of both builds and of the sequential mode.
-inline constexpr const char* Window_Version_Text = "Version 5.60 - Jan2015-";
+inline constexpr const char* Window_Version_Text = Refinement_Console::Program_Version;
 // "** PROGRAM Refinora.2k (" + the version text + "QXF)", padded and closed by " **" so that
 // with the indent the line has 58 + indent characters.
 std::string Program_Line(int indent);

@@ -127,7 +127,7 @@ TEST(Console_Banner, LinesOfTheStarWidth) {
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], "        " + std::string(58, '*'));
     EXPECT_EQ(lines[1].size(), lines[0].size());
-    EXPECT_EQ(lines[1].rfind("        ** PROGRAM Refinora.2k (", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("        ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)  ", 0), 0u) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 3), " **");
     EXPECT_EQ(lines[6], "                 (Multi_Pattern: WindowsConsole-version)");
     EXPECT_EQ(Program_Banner_Lines("LIN")[6], "                     (Multi_Pattern: Linux-version)");

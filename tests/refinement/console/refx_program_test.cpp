@@ -44,6 +44,7 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
     const std::string out = test_support::Read_File("stdout.txt");
     EXPECT_EQ(out.rfind(" =>         " + std::string(58, '*') + "\n", 0), 0u);
+    EXPECT_TRUE(Has_Line(out, " =>         ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)     **")) << out;
     EXPECT_TRUE(Has_Line(out, " => Data Files :"));
     EXPECT_TRUE(Has_Line(out, " =>             - pbso4.dat"));
     EXPECT_TRUE(Has_Line(out, " => RCF  File  : pbso4"));
@@ -227,6 +228,8 @@ TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
     EXPECT_EQ(processed[2], "      ## Refinora processing run a004.dat                  ");
     EXPECT_TRUE(Has_Line(out, " => Number of processed files:     6"));
     EXPECT_TRUE(Has_Line(out, " => Normal end...Details in my job.log file"));
+    // the version text of the series' header and of the log's banner is the program's
+    EXPECT_TRUE(Has_Line(out, "    -- Running Refinora (Version 5.60 - Jan2015-QXF) in sequential mode ... "));
     EXPECT_TRUE(Contains(out, "has Rcf = 0: in sequential mode every job writes it back"));
     for (const char* n : {"001", "002", "004"}) EXPECT_TRUE(fs::exists(std::string("run a") + n + ".prf")) << n;
     EXPECT_FALSE(fs::exists("run a003.prf"));
@@ -235,6 +238,7 @@ TEST(Refx_Program, SequentialSeriesWithPaddedNumbersAndBlanks) {
     const std::string log = test_support::Read_File("my job.log");
     EXPECT_TRUE(Has_Line(log, " => Analysis of data files of code: run a"));
     EXPECT_TRUE(Has_Line(log, "    between  numbers    1 and    4"));
+    EXPECT_TRUE(Has_Line(log, "        ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF)     **")) << log;
     EXPECT_EQ(test_support::Split_Lines(log).back(), " =>  END");
 
     // a series whose data files are not there runs no job
