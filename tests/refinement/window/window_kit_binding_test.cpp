@@ -320,16 +320,16 @@ TEST_F(Kit_Binding, TheSequentialDialogGivesItsFieldsAsOptions) {
     ok.value = Button_OK;
 
     const Case cases[] = {
-        {"ok", {Gui::Scripted_Answer{Button_OK, typed, "", "", ""}}, {}, all},
-        {"cancel", {Gui::Scripted_Answer{Button_Cancel, typed, "", "", ""}}, {}, std::nullopt},
+        {"ok", {Gui::Scripted_Answer{Button_OK, typed, "", "", "", {}}}, {}, all},
+        {"cancel", {Gui::Scripted_Answer{Button_Cancel, typed, "", "", "", {}}}, {}, std::nullopt},
         // Browse keeps the dialog open with the chosen file's code in field 1007; OK then.
         {"browse",
-         {Gui::Scripted_Answer{Button_Browse, {{Field_Data_Code, "d"}}, "", "", ""},
+         {Gui::Scripted_Answer{Button_Browse, {{Field_Data_Code, "d"}}, "", "", "", {}},
           File_Answer("/data/jobs/series.rcf")},
          {ok},
          browsed},
         // Browse cancelled, then the window closed: the dialog counts as cancelled.
-        {"browse cancelled", {Gui::Scripted_Answer{Button_Browse, {}, "", "", ""}, File_Answer("")}, {}, std::nullopt},
+        {"browse cancelled", {Gui::Scripted_Answer{Button_Browse, {}, "", "", "", {}}, File_Answer("")}, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         Gui::Install_Script(c.messages, c.answers);
