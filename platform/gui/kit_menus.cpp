@@ -118,7 +118,6 @@ std::vector<int> Part_Widths(QStatusBar* bar)
     Status_Parts* parts = Parts_Of(bar, false);
     if (parts == nullptr)
         return widths;
-    parts->Apply_Fractions();
     for (const QPointer<QLabel>& label : parts->labels)
         widths.push_back(label.isNull() ? 0 : label->width());
     return widths;
