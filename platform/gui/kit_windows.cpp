@@ -228,8 +228,11 @@ public:
     {
         surface.widget = viewport();
         viewport()->setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        plain_focus = focusPolicy();
     }
+
+    // Keys go to the surface while it draws; without graphics the area takes focus as before.
+    Qt::FocusPolicy plain_focus = Qt::NoFocus;
 
     bool Active() const { return static_cast<bool>(surface.draw); }
 
@@ -546,6 +549,7 @@ void Set_Root_Graphics(Draw_Callback draw)
     if (area == nullptr)
         return;
     area->surface.draw = std::move(draw);
+    area->setFocusPolicy(area->Active() ? Qt::StrongFocus : area->plain_focus);
     area->surface.stale = true;
     area->viewport()->update();
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -125,6 +126,13 @@ TEST_F(Kit_Surfaces, TheRootWindowDrawsThroughItsCallbackAndPostsItsMouseWithWin
     EXPECT_EQ(down.value, 1);
     EXPECT_NEAR(down.x, 25.0, 1e-9);
     EXPECT_NEAR(down.y, 25.0, 1e-9);
+
+    // Keys pressed on it come as key messages of window 0.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(Gui::Internal::Root().centralWidget(), &key);
+    const Gui::Message pressed = Next_Of_Kind(Gui::Message_Kind::Key);
+    EXPECT_EQ(pressed.window, 0);
+    EXPECT_EQ(pressed.value, Gui::Key_Home);
 
     // Shown again, it asks to be exposed.
     Gui::Internal::Root().hide();
