@@ -484,7 +484,7 @@ std::string Status_Text(int part)
     return label == nullptr ? std::string() : Internal::To_Std(label->text());
 }
 
-void Set_Status_Part_Fractions(const std::vector<double>& fractions)
+void Set_Status_Parts_Fractions(const std::vector<double>& fractions)
 {
     Set_Bar_Parts(Internal::Root().statusBar(), fractions, true);
 }
@@ -499,7 +499,7 @@ void Set_Child_Status_Parts(int window, const std::vector<int>& widths)
     Set_Bar_Parts(Internal::Child_Status_Bar(window), As_Sizes(widths), false);
 }
 
-void Set_Child_Status_Part_Fractions(int window, const std::vector<double>& fractions)
+void Set_Child_Status_Parts_Fractions(int window, const std::vector<double>& fractions)
 {
     Set_Bar_Parts(Internal::Child_Status_Bar(window), fractions, true);
 }

@@ -85,13 +85,13 @@ void Set_Status_Text(int part, const std::string& text);
 std::string Status_Text(int part);
 // The parts by share of the bar's width: each fraction (0.45 for 45 per cent) sets a part's
 // width, kept as the bar is resized; a fraction of 0 or less stretches over what is left.
-void Set_Status_Part_Fractions(const std::vector<double>& fractions);
+void Set_Status_Parts_Fractions(const std::vector<double>& fractions);
 // The widths in pixels the parts have now, as laid out.
 std::vector<int> Status_Part_Widths();
 
 // The same for a child window's own status bar, along its bottom edge.
 void Set_Child_Status_Parts(int window, const std::vector<int>& widths);
-void Set_Child_Status_Part_Fractions(int window, const std::vector<double>& fractions);
+void Set_Child_Status_Parts_Fractions(int window, const std::vector<double>& fractions);
 void Set_Child_Status_Text(int window, int part, const std::string& text);
 std::string Child_Status_Text(int window, int part);
 std::vector<int> Child_Status_Part_Widths(int window);

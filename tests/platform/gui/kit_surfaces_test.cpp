@@ -314,8 +314,8 @@ TEST_F(Kit_Surfaces, StatusPartsByFractionKeepTheirSharesAsTheWidthChanges)
 {
     const int quick = Gui::Create_Graphics_Window("Quick view", Halves, {0, 0, 400, 300});
     const int plain = Gui::Create_Graphics_Window("Plain", Halves, {0, 0, 200, 100});
-    Gui::Set_Child_Status_Part_Fractions(quick, {0.25, 0.0});
-    Gui::Set_Status_Part_Fractions({0.45, 0.15, 0.0});
+    Gui::Set_Child_Status_Parts_Fractions(quick, {0.25, 0.0});
+    Gui::Set_Status_Parts_Fractions({0.45, 0.15, 0.0});
     Gui::Set_Child_Status_Text(quick, 0, "( 1 / 12 )");
     Gui::Set_Child_Status_Text(quick, 1, "pbso4.prf");
     Gui::Set_Child_Status_Text(quick, 2, "ignored");
