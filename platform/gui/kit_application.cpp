@@ -15,7 +15,10 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSaveFile>
+#include <QStatusBar>
 #include <QStringDecoder>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -65,6 +68,22 @@ protected:
     }
 };
 
+// What a child window's frame holds: its own tool bar (when it has one), the program's widget,
+// its own status bar (when it has one).
+class Child_Body : public QWidget {
+public:
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    QToolBar* tools = nullptr;
+    QStatusBar* status = nullptr;
+
+    explicit Child_Body(QWidget* content)
+    {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(content, 1);
+    }
+};
+
 // The application and the windows live until End_Application. A program that ends without
 // it leaves them to the operating system: taking them down from a static destructor would
 // run after Qt's own globals are gone.
@@ -89,7 +108,7 @@ Root_Window& Root_Window_Of_State()
     if (state.root == nullptr) {
         state.root = new Root_Window;
         state.root->setWindowTitle(Internal::To_QString(state.name));
-        state.area = new QMdiArea(state.root);
+        state.area = Internal::Make_Root_Area(state.root);
         state.root->setCentralWidget(state.area);
         state.root->resize(800, 600);
     }
@@ -237,7 +256,7 @@ int Add_Child_Window(QWidget* widget, const std::string& title, int x, int y, in
     const int handle = state.next_handle++;
     auto* frame = new Child_Frame;
     frame->handle = handle;
-    frame->setWidget(widget);
+    frame->setWidget(new Child_Body(widget));
     frame->setWindowTitle(To_QString(title));
     state.area->addSubWindow(frame);
     state.children[handle] = widget;
@@ -256,6 +275,49 @@ QWidget* Child_Widget(int handle)
         return &Root_Window_Of_State();
     const auto found = state.children.find(handle);
     return found == state.children.end() ? nullptr : found->second.data();
+}
+
+QWidget* Child_Frame_Of(int handle)
+{
+    if (handle == 0)
+        return nullptr;
+    QWidget* frame = Child_Widget(handle);
+    while (frame != nullptr && dynamic_cast<Child_Frame*>(frame) == nullptr)
+        frame = frame->parentWidget();
+    return frame;
+}
+
+namespace {
+Child_Body* Body_Of(int handle)
+{
+    QWidget* widget = handle == 0 ? nullptr : Child_Widget(handle);
+    return widget == nullptr ? nullptr : dynamic_cast<Child_Body*>(widget->parentWidget());
+}
+}  // namespace
+
+QToolBar* Child_Tool_Bar(int handle, bool create)
+{
+    Child_Body* body = Body_Of(handle);
+    if (body == nullptr)
+        return nullptr;
+    if (body->tools == nullptr && create) {
+        body->tools = new QToolBar;
+        body->layout->insertWidget(0, body->tools);
+    }
+    return body->tools;
+}
+
+QStatusBar* Child_Status_Bar(int handle, bool create)
+{
+    Child_Body* body = Body_Of(handle);
+    if (body == nullptr)
+        return nullptr;
+    if (body->status == nullptr && create) {
+        body->status = new QStatusBar;
+        body->status->setSizeGripEnabled(false);
+        body->layout->addWidget(body->status);
+    }
+    return body->status;
 }
 
 void Show_Widget(QWidget& widget)

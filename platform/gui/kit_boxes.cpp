@@ -156,6 +156,36 @@ std::string Open_File_Dialog(const std::string& title, const std::string& filter
                                                          Internal::To_QString(Qt_File_Filter(filter))));
 }
 
+std::vector<std::string> Open_Files_Dialog(const std::string& title, const std::string& filter,
+                                           const std::string& start_path)
+{
+    std::vector<std::string> chosen;
+    if (Script_Installed()) {
+        const std::optional<Scripted_Answer> answer = Take_Scripted_Answer();
+        if (answer && !answer->files.empty())
+            chosen = answer->files;
+        else if (answer && !answer->file.empty())
+            chosen.push_back(answer->file);
+        return chosen;
+    }
+    const QStringList files = QFileDialog::getOpenFileNames(Parent_Window(), Internal::To_QString(title),
+                                                            Internal::To_QString(start_path),
+                                                            Internal::To_QString(Qt_File_Filter(filter)));
+    for (const QString& file : files)
+        chosen.push_back(Internal::To_Std(file));
+    return chosen;
+}
+
+std::string Select_Folder_Dialog(const std::string& title, const std::string& start_folder)
+{
+    if (Script_Installed()) {
+        const std::optional<Scripted_Answer> answer = Take_Scripted_Answer();
+        return answer ? answer->file : std::string();
+    }
+    return Internal::To_Std(QFileDialog::getExistingDirectory(Parent_Window(), Internal::To_QString(title),
+                                                              Internal::To_QString(start_folder)));
+}
+
 std::string Save_File_Dialog(const std::string& title, const std::string& filter, const std::string& start_path,
                              const std::string& default_extension)
 {

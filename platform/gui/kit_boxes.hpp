@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Gui {
 
@@ -27,6 +28,14 @@ std::string Open_File_Dialog(const std::string& title, const std::string& filter
                              const std::string& start_path = {});
 std::string Save_File_Dialog(const std::string& title, const std::string& filter,
                              const std::string& start_path = {}, const std::string& default_extension = {});
+
+// A dialog that chooses several files to open: their paths in the order chosen, none when
+// cancelled. Scripted: the answer's files, or its one file when it names no list.
+std::vector<std::string> Open_Files_Dialog(const std::string& title, const std::string& filter,
+                                           const std::string& start_path = {});
+// A dialog that chooses a folder: its path, or an empty text when cancelled. Scripted: the
+// answer's file (empty: cancelled).
+std::string Select_Folder_Dialog(const std::string& title, const std::string& start_folder = {});
 
 // Colour dialog: "#rrggbb", or empty when cancelled. Font dialog: "family,size" (points), or
 // empty when cancelled. Scripted: the answer's colour or font.

@@ -13,10 +13,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -58,7 +60,9 @@ struct Live_Control {
     QButtonGroup* options = nullptr;  // Radio
     std::map<int, QTreeWidgetItem*> tree_items;
     bool visible = true;
+    bool read_only = false;
     bool edited = false;  // typed into since the person last left it
+    Graphics::Image image;  // Image
 };
 
 struct Live_Dialog {
@@ -442,6 +446,13 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         lc.box = With_Caption(c.label, text, true);
         break;
     }
+    case Control_Kind::Image: {
+        auto* picture = new QLabel;
+        picture->setAlignment(Qt::AlignCenter);
+        lc.widget = picture;
+        lc.box = With_Caption(c.label, picture, true);
+        break;
+    }
     case Control_Kind::Progress: {
         auto* bar = new QProgressBar;
         bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
@@ -575,6 +586,7 @@ void Type_Keys(QWidget* target, const std::string& text) {
 // held, a check box is clicked when it must change, an option is picked by number. A grid
 // entry is "row,column,text"; a tree entry the identifier of the item to select.
 void Type_Field(int dialog, Live_Control& c, const std::string& value) {
+    if (c.read_only) return;
     switch (c.table.kind) {
     case Control_Kind::Text:
     case Control_Kind::Integer:
@@ -644,6 +656,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
     case Control_Kind::Label:
     case Control_Kind::Push_Button:
     case Control_Kind::Progress:
+    case Control_Kind::Image:
         break;
     }
 }
@@ -1016,6 +1029,56 @@ bool Set_Visible(int dialog, int control, bool visible) {
 bool Is_Visible(int dialog, int control) {
     Live_Control* c = Find(dialog, control);
     return c && c->visible;
+}
+
+bool Set_Read_Only(int dialog, int control, bool read_only) {
+    Live_Control* c = Find(dialog, control);
+    if (!c) return false;
+    c->read_only = read_only;
+    if (auto* edit = dynamic_cast<QLineEdit*>(c->widget)) {
+        edit->setReadOnly(read_only);
+    } else if (auto* text = dynamic_cast<QPlainTextEdit*>(c->widget)) {
+        text->setReadOnly(read_only);
+    } else if (auto* spin = dynamic_cast<QAbstractSpinBox*>(c->widget)) {
+        spin->setReadOnly(read_only);
+    } else if (auto* grid = dynamic_cast<QAbstractItemView*>(c->widget); grid && c->table.kind == Control_Kind::Grid) {
+        grid->setEditTriggers(read_only ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                              QAbstractItemView::AnyKeyPressed);
+        grid->setAttribute(Qt::WA_TransparentForMouseEvents, read_only);
+    } else {
+        // Kinds without a read-only look of their own keep their look and take no mouse or keys.
+        c->widget->setAttribute(Qt::WA_TransparentForMouseEvents, read_only);
+        c->widget->setFocusPolicy(read_only ? Qt::NoFocus : Qt::StrongFocus);
+    }
+    return true;
+}
+
+bool Is_Read_Only(int dialog, int control) {
+    Live_Control* c = Find(dialog, control);
+    return c && c->read_only;
+}
+
+bool Put_Image(int dialog, int control, const Graphics::Image& image) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Image});
+    if (!c) return false;
+    const bool whole = image.width > 0 && image.height > 0 &&
+                       image.pixels.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    c->image = whole ? image : Graphics::Image{};
+    auto* picture = static_cast<QLabel*>(c->widget);
+    if (!whole) {
+        picture->clear();
+        return true;
+    }
+    const QImage view(reinterpret_cast<const uchar*>(c->image.pixels.data()), c->image.width, c->image.height,
+                      c->image.width * 4, QImage::Format_ARGB32);
+    picture->setPixmap(QPixmap::fromImage(view.copy()));
+    return true;
+}
+
+Graphics::Image Dialog_Image(int dialog, int control) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Image});
+    return c ? c->image : Graphics::Image{};
 }
 
 bool Set_Current_Tab(int dialog, int tab) {

@@ -23,6 +23,7 @@
 // disabled, hidden or read-only take nothing, as for a person.
 #pragma once
 
+#include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include <functional>
@@ -48,6 +49,7 @@ enum class Control_Kind {
     Tree,         // tree of items by identifier
     Text_Box,     // multi-line text
     Progress,     // progress bar over its range
+    Image,        // a picture the program puts (Put_Image), shown at its size
 };
 
 enum class Cell_Kind { Text, Integer, Real, Check, Combo };
@@ -156,6 +158,14 @@ bool Set_Enabled(int dialog, int control, bool enabled);
 bool Is_Enabled(int dialog, int control);
 bool Set_Visible(int dialog, int control, bool visible);
 bool Is_Visible(int dialog, int control);  // as the table shows it, whether or not the dialog is
+// Read-only: the control shows its value, which can be read and put, but the person (and the
+// script) cannot change it. Text, Integer, Real, Spin and Text_Box stay as they look; the other
+// kinds that take input (Combo, List, Check, Radio, Slider, Tree, Grid) take no input either.
+bool Set_Read_Only(int dialog, int control, bool read_only);
+bool Is_Read_Only(int dialog, int control);
+// The picture of an Image control (replaced whole), and the one it shows now.
+bool Put_Image(int dialog, int control, const Graphics::Image& image);
+Graphics::Image Dialog_Image(int dialog, int control);
 bool Set_Current_Tab(int dialog, int tab);  // 1-based
 int Current_Tab(int dialog);                // 0 when the dialog has no tabs
 

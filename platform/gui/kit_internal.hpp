@@ -8,6 +8,9 @@
 
 class QAction;
 class QMainWindow;
+class QMdiArea;
+class QStatusBar;
+class QToolBar;
 class QWidget;
 
 namespace Gui::Internal {
@@ -26,6 +29,17 @@ bool Root_Exists();
 int Add_Child_Window(QWidget* widget, const std::string& title, int x, int y, int width, int height);
 // The child window's widget, or nullptr for an unknown handle (0 is the root window).
 QWidget* Child_Widget(int handle);
+
+// A child window's frame (what is moved and resized), or nullptr.
+QWidget* Child_Frame_Of(int handle);
+// A child window's own tool bar above and status bar below its content, made on first use
+// when create is set; nullptr for an unknown handle or 0, or when none was made.
+QToolBar* Child_Tool_Bar(int handle, bool create = true);
+QStatusBar* Child_Status_Bar(int handle, bool create = true);
+
+// The root window's client area: the child windows' area, which is also the root window's own
+// graphics surface (kit_windows.cpp).
+QMdiArea* Make_Root_Area(QWidget* parent);
 
 // The action of a menu item or tool-bar button number, or nullptr.
 QAction* Find_Action(int number);

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <map>
+
 namespace Gui {
 namespace {
 
@@ -46,16 +48,61 @@ protected:
     }
 };
 
-// The program's path: as given when it names a directory, else searched on PATH; empty
-// when there is no such executable.
+struct Launch_Settings {
+    bool run_while_scripted = false;
+    std::map<std::string, std::string> names;
+};
+
+Launch_Settings& Settings()
+{
+    static Launch_Settings settings;
+    return settings;
+}
+
+bool Executable_File(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// The program's path: as given when it names a directory, else the suite's program beside the
+// running one, else searched on PATH; empty when there is no such executable.
 QString Program_Path(const std::string& name)
 {
     const QString program = Internal::To_QString(name);
-    if (name.find('/') != std::string::npos) {
-        const QFileInfo info(program);
-        return info.isFile() && info.isExecutable() ? program : QString();
+    if (name.find('/') != std::string::npos)
+        return Executable_File(program) ? program : QString();
+    if (QCoreApplication::instance() != nullptr) {
+        const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
+        if (Executable_File(beside))
+            return beside;
     }
     return QStandardPaths::findExecutable(program);
+}
+
+std::vector<std::string> Mapped(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> mapped = arguments;
+    mapped.front() = Mapped_Program_Name(arguments.front());
+    return mapped;
+}
+
+// Records a launch made under a script; true when it is to run for real all the same.
+bool Recorded_Only(const std::vector<std::string>& arguments, const Launch_Options& options)
+{
+    if (!Script_Installed())
+        return false;
+    Record().launches.push_back(arguments);
+    Record().launch_folders.push_back(options.working_folder);
+    return !Settings().run_while_scripted;
+}
+
+// An empty text when the working folder can be used, else what is wrong with it.
+std::string Folder_Problem(const Launch_Options& options)
+{
+    if (options.working_folder.empty() || QFileInfo(Internal::To_QString(options.working_folder)).isDir())
+        return {};
+    return "No such folder: " + options.working_folder;
 }
 
 QStringList Arguments_After_First(const std::vector<std::string>& arguments)
@@ -68,15 +115,15 @@ QStringList Arguments_After_First(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments)
+Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launch_Options& options)
 {
     Launch_Result result;
-    if (arguments.empty() || arguments.front().empty()) {
+    if (given.empty() || given.front().empty()) {
         result.message = "No program to start";
         return result;
     }
-    if (Script_Installed()) {
-        Record().launches.push_back(arguments);
+    const std::vector<std::string> arguments = Mapped(given);
+    if (Recorded_Only(arguments, options)) {
         result.exit_code = Internal::Scripted_Launch_Exit_Code();
         return result;
     }
@@ -85,8 +132,14 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments)
         result.message = "Program not installed: " + arguments.front();
         return result;
     }
+    if (const std::string problem = Folder_Problem(options); !problem.empty()) {
+        result.message = problem;
+        return result;
+    }
     QProcess process;
     process.setProgram(program);
+    if (!options.working_folder.empty())
+        process.setWorkingDirectory(Internal::To_QString(options.working_folder));
     process.setArguments(Arguments_After_First(arguments));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -115,20 +168,37 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments)
     return result;
 }
 
-std::string Launch(const std::vector<std::string>& arguments)
+std::string Launch(const std::vector<std::string>& given, const Launch_Options& options)
 {
-    if (arguments.empty() || arguments.front().empty())
+    if (given.empty() || given.front().empty())
         return "No program to start";
-    if (Script_Installed()) {
-        Record().launches.push_back(arguments);
+    const std::vector<std::string> arguments = Mapped(given);
+    if (Recorded_Only(arguments, options))
         return {};
-    }
     const QString program = Program_Path(arguments.front());
     if (program.isEmpty())
         return "Program not installed: " + arguments.front();
-    if (!QProcess::startDetached(program, Arguments_After_First(arguments)))
+    if (std::string problem = Folder_Problem(options); !problem.empty())
+        return problem;
+    if (!QProcess::startDetached(program, Arguments_After_First(arguments), Internal::To_QString(options.working_folder)))
         return "Cannot start " + arguments.front();
     return {};
+}
+
+void Set_Run_Launches_While_Scripted(bool on) { Settings().run_while_scripted = on; }
+
+void Map_Program_Name(const std::string& from, const std::string& to)
+{
+    if (to.empty())
+        Settings().names.erase(from);
+    else
+        Settings().names[from] = to;
+}
+
+std::string Mapped_Program_Name(const std::string& name)
+{
+    const auto found = Settings().names.find(name);
+    return found == Settings().names.end() ? name : found->second;
 }
 
 bool Open_Help(const std::string& path)

@@ -12,14 +12,32 @@ struct Launch_Result {
     std::string message;  // empty when it ran and ended by itself; else what went wrong
 };
 
-// Starts arguments[0] (searched on PATH when it holds no "/") with the other arguments and
-// waits for its end, keeping the windows painted and ignoring the user's input meanwhile.
-// A program that is not installed gives "Program not installed: <name>". While a script is
-// installed nothing starts: the vector is recorded and the scripted exit code returned.
-Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments);
+// How a program is started: in the given working folder (empty: the caller's own).
+struct Launch_Options {
+    std::string working_folder;
+};
+
+// Starts arguments[0] with the other arguments and waits for its end, keeping the windows
+// painted and ignoring the user's input meanwhile. The name goes through the name map below
+// first; a name without "/" is then looked for beside the running program, then on PATH.
+// A program that is not installed gives "Program not installed: <name>", a working folder
+// that does not exist "No such folder: <folder>". While a script is installed nothing starts
+// (unless Set_Run_Launches_While_Scripted is on): the vector, with the mapped name, and the
+// working folder are recorded and the scripted exit code returned.
+Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments, const Launch_Options& options = {});
 
 // Starts the program and returns at once: an empty text, or what went wrong.
-std::string Launch(const std::vector<std::string>& arguments);
+std::string Launch(const std::vector<std::string>& arguments, const Launch_Options& options = {});
+
+// While on, launches under a script are still recorded but the programs really run (for tests
+// that run the suite's own programs). Off at the start.
+void Set_Run_Launches_While_Scripted(bool on);
+
+// Programs that the suite names otherwise than they are installed: a launch of "from" starts
+// "to" (the whole first argument is compared). An empty "to" takes the mapping away.
+void Map_Program_Name(const std::string& from, const std::string& to);
+// The name a launch of this name starts.
+std::string Mapped_Program_Name(const std::string& name);
 
 // Opens an HTML help file in the desktop's browser. A ".chm" file (no viewer here) or a file
 // that does not exist shows the box "Help file not installed: <name>" and returns false.

@@ -14,6 +14,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <QEvent>
+
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace Gui {
@@ -23,9 +27,106 @@ namespace {
 struct Menu_Registry {
     std::map<int, QPointer<QAction>> actions;
     std::vector<int> order;  // command numbers in menu order
-    QPointer<QToolBar> tool_bar;
-    std::vector<QPointer<QLabel>> status_parts;
+    QPointer<QToolBar> tool_bar;         // the first bar: Set_Tool_Bar's, or a numbered one
+    QPointer<QToolBar> second_tool_bar;  // a numbered bar under the first
+    std::map<int, std::vector<Tool_Button>> numbered_bars;
+    int shown_first = 0, shown_second = 0;
 };
+
+// The parts of a status bar, a child of the bar (it goes with it). Parts set by fraction get
+// their widths again whenever the bar is resized.
+class Status_Parts : public QObject {
+public:
+    std::vector<QPointer<QLabel>> labels;
+    std::vector<double> fractions;  // empty: widths in pixels, fixed
+
+    explicit Status_Parts(QStatusBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+
+    void Set(const std::vector<double>& sizes, bool by_fraction)
+    {
+        for (const QPointer<QLabel>& label : labels)
+            if (!label.isNull()) {
+                bar_->removeWidget(label.data());
+                delete label.data();
+            }
+        labels.clear();
+        fractions = by_fraction ? sizes : std::vector<double>{};
+        for (const double size : sizes) {
+            auto* label = new QLabel;
+            if (size > 0) {
+                if (!by_fraction)
+                    label->setFixedWidth(static_cast<int>(size));
+                bar_->addWidget(label, 0);
+            } else {
+                bar_->addWidget(label, 1);
+            }
+            labels.push_back(label);
+        }
+        Apply_Fractions();
+    }
+
+    void Apply_Fractions()
+    {
+        const int width = bar_->width();
+        for (size_t i = 0; i < fractions.size() && i < labels.size(); ++i)
+            if (fractions[i] > 0 && !labels[i].isNull())
+                labels[i]->setFixedWidth(std::max(1, static_cast<int>(std::lround(fractions[i] * width))));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == bar_ && event->type() == QEvent::Resize && !fractions.empty())
+            Apply_Fractions();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStatusBar* bar_;
+};
+
+Status_Parts* Parts_Of(QStatusBar* bar, bool create)
+{
+    if (bar == nullptr)
+        return nullptr;
+    Status_Parts* parts = nullptr;
+    for (QObject* child : bar->children())
+        if ((parts = dynamic_cast<Status_Parts*>(child)) != nullptr)
+            break;
+    if (parts == nullptr && create)
+        parts = new Status_Parts(bar);
+    return parts;
+}
+
+void Set_Bar_Parts(QStatusBar* bar, const std::vector<double>& sizes, bool by_fraction)
+{
+    if (Status_Parts* parts = Parts_Of(bar, true))
+        parts->Set(sizes, by_fraction);
+}
+
+QLabel* Part_Label(QStatusBar* bar, int part)
+{
+    Status_Parts* parts = Parts_Of(bar, false);
+    if (parts == nullptr || part < 0 || part >= static_cast<int>(parts->labels.size()))
+        return nullptr;
+    return parts->labels[static_cast<size_t>(part)].data();
+}
+
+std::vector<int> Part_Widths(QStatusBar* bar)
+{
+    std::vector<int> widths;
+    Status_Parts* parts = Parts_Of(bar, false);
+    if (parts == nullptr)
+        return widths;
+    for (const QPointer<QLabel>& label : parts->labels)
+        widths.push_back(label.isNull() ? 0 : label->width());
+    return widths;
+}
+
+// The root window's status bar for reading: none once the windows are taken down.
+QStatusBar* Root_Status_Bar() { return Internal::Root_Exists() ? Internal::Root().statusBar() : nullptr; }
+
+std::vector<double> As_Sizes(const std::vector<int>& widths) { return {widths.begin(), widths.end()}; }
 
 Menu_Registry& Registry()
 {
@@ -89,6 +190,48 @@ void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
     }
 }
 
+bool On_A_Tool_Bar(QAction* action)
+{
+    const Menu_Registry& registry = Registry();
+    for (const QPointer<QToolBar>& bar : {registry.tool_bar, registry.second_tool_bar})
+        if (!bar.isNull() && bar->actions().contains(action))
+            return true;
+    return false;
+}
+
+// Fills one of the root window's bars (made on first use) with buttons that share the menu
+// items' actions by number.
+void Fill_Root_Bar(QPointer<QToolBar>& bar, const std::vector<Tool_Button>& buttons, const char* name)
+{
+    if (bar.isNull())
+        bar = Internal::Root().addToolBar(QString::fromLatin1(name));
+    bar->clear();
+    for (const Tool_Button& button : buttons) {
+        if (button.number == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = Command_Action(button.number, button.text);
+        if (!button.tip.empty())
+            action->setToolTip(Internal::To_QString(button.tip));
+        if (!button.icon_file.empty())
+            action->setIcon(QIcon(Internal::To_QString(button.icon_file)));
+        bar->addAction(action);
+    }
+    bar->show();
+}
+
+QAction* Child_Action(int window, int number)
+{
+    QToolBar* bar = Internal::Child_Tool_Bar(window, false);
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator() && action->data().toInt() == number)
+            return action;
+    return nullptr;
+}
+
 QAction* Action(int number)
 {
     const auto found = Registry().actions.find(number);
@@ -137,8 +280,7 @@ void Set_Menu(const std::vector<Menu_Item>& bar)
     menu_bar->clear();
     // Actions of the old menus go too, except those the tool bar still shows.
     for (auto it = registry.actions.begin(); it != registry.actions.end();) {
-        if (!it->second.isNull() && !registry.tool_bar.isNull()
-            && registry.tool_bar->actions().contains(it->second.data())) {
+        if (!it->second.isNull() && On_A_Tool_Bar(it->second.data())) {
             ++it;
             continue;
         }
@@ -195,6 +337,18 @@ bool Menu_Enabled(int number)
 
 bool Menu_Item_Exists(int number) { return Action(number) != nullptr; }
 
+void Set_Menu_Text(int number, const std::string& text)
+{
+    if (QAction* action = Action(number))
+        action->setText(Internal::To_QString(text));
+}
+
+std::string Menu_Text(int number)
+{
+    const QAction* action = Action(number);
+    return action == nullptr ? std::string() : Internal::To_Std(action->text());
+}
+
 std::vector<Menu_State> Menu_States()
 {
     std::vector<Menu_State> states;
@@ -210,61 +364,161 @@ std::vector<Menu_State> Menu_States()
 void Set_Tool_Bar(const std::vector<Tool_Button>& buttons)
 {
     Menu_Registry& registry = Registry();
-    if (registry.tool_bar.isNull())
-        registry.tool_bar = Internal::Root().addToolBar(QStringLiteral("Tools"));
-    registry.tool_bar->clear();
+    Fill_Root_Bar(registry.tool_bar, buttons, "Tools");
+    if (!registry.second_tool_bar.isNull())
+        registry.second_tool_bar->hide();
+    registry.shown_first = registry.shown_second = 0;
+}
+
+void Register_Tool_Bar(int number, const std::vector<Tool_Button>& buttons)
+{
+    Menu_Registry& registry = Registry();
+    registry.numbered_bars[number] = buttons;
+    if (number != 0 && (number == registry.shown_first || number == registry.shown_second))
+        Show_Tool_Bars(registry.shown_first, registry.shown_second);
+}
+
+bool Show_Tool_Bars(int first, int second)
+{
+    Menu_Registry& registry = Registry();
+    const auto table = [&registry](int number) -> const std::vector<Tool_Button>* {
+        const auto found = registry.numbered_bars.find(number);
+        return number == 0 || found == registry.numbered_bars.end() ? nullptr : &found->second;
+    };
+    const std::vector<Tool_Button>* first_buttons = table(first);
+    const std::vector<Tool_Button>* second_buttons = table(second);
+    Fill_Root_Bar(registry.tool_bar, first_buttons ? *first_buttons : std::vector<Tool_Button>{}, "Tools");
+    registry.tool_bar->setVisible(first_buttons != nullptr);
+    if (registry.second_tool_bar.isNull()) {
+        Internal::Root().addToolBarBreak();
+        registry.second_tool_bar = Internal::Root().addToolBar(QStringLiteral("More tools"));
+    }
+    Fill_Root_Bar(registry.second_tool_bar, second_buttons ? *second_buttons : std::vector<Tool_Button>{},
+                  "More tools");
+    registry.second_tool_bar->setVisible(second_buttons != nullptr);
+    registry.shown_first = first_buttons ? first : 0;
+    registry.shown_second = second_buttons ? second : 0;
+    return (first == 0 || first_buttons) && (second == 0 || second_buttons);
+}
+
+std::vector<int> Shown_Tool_Bars() { return {Registry().shown_first, Registry().shown_second}; }
+
+void Set_Child_Tool_Bar(int window, const std::vector<Tool_Button>& buttons)
+{
+    QToolBar* bar = Internal::Child_Tool_Bar(window);
+    if (bar == nullptr)
+        return;
+    bar->clear();
     for (const Tool_Button& button : buttons) {
         if (button.number == 0) {
-            registry.tool_bar->addSeparator();
+            bar->addSeparator();
             continue;
         }
-        QAction* action = Command_Action(button.number, button.text);
+        auto* action = new QAction(Internal::To_QString(button.text), bar);
+        action->setData(button.number);
         if (!button.tip.empty())
             action->setToolTip(Internal::To_QString(button.tip));
         if (!button.icon_file.empty())
             action->setIcon(QIcon(Internal::To_QString(button.icon_file)));
-        registry.tool_bar->addAction(action);
+        const int number = button.number;
+        QObject::connect(action, &QAction::triggered, action, [action, window, number](bool) {
+            if (action->isCheckable()) {
+                const bool blocked = action->blockSignals(true);
+                action->setChecked(!action->isChecked());
+                action->blockSignals(blocked);
+            }
+            Message message;
+            message.kind = Message_Kind::Command;
+            message.window = window;
+            message.value = number;
+            Post_Message(message);
+        });
+        bar->addAction(action);
     }
+    bar->show();
+}
+
+void Set_Child_Tool_Enabled(int window, int number, bool enabled)
+{
+    if (QAction* action = Child_Action(window, number))
+        action->setEnabled(enabled);
+}
+
+void Set_Child_Tool_Checked(int window, int number, bool checked)
+{
+    if (QAction* action = Child_Action(window, number)) {
+        action->setCheckable(true);
+        const bool blocked = action->blockSignals(true);
+        action->setChecked(checked);
+        action->blockSignals(blocked);
+    }
+}
+
+std::vector<Menu_State> Child_Tool_States(int window)
+{
+    std::vector<Menu_State> states;
+    QToolBar* bar = Internal::Child_Tool_Bar(window, false);
+    if (bar == nullptr)
+        return states;
+    for (const QAction* action : bar->actions())
+        if (!action->isSeparator())
+            states.push_back({action->data().toInt(), Internal::To_Std(action->text()), action->isChecked(),
+                              action->isEnabled()});
+    return states;
 }
 
 void Set_Status_Parts(const std::vector<int>& widths)
 {
-    Menu_Registry& registry = Registry();
-    QStatusBar* bar = Internal::Root().statusBar();
-    for (const QPointer<QLabel>& label : registry.status_parts)
-        if (!label.isNull()) {
-            bar->removeWidget(label.data());
-            delete label.data();
-        }
-    registry.status_parts.clear();
-    for (const int width : widths) {
-        auto* label = new QLabel;
-        if (width > 0) {
-            label->setFixedWidth(width);
-            bar->addWidget(label, 0);
-        } else {
-            bar->addWidget(label, 1);
-        }
-        registry.status_parts.push_back(label);
-    }
+    Set_Bar_Parts(Internal::Root().statusBar(), As_Sizes(widths), false);
 }
 
 void Set_Status_Text(int part, const std::string& text)
 {
-    Menu_Registry& registry = Registry();
-    if (part < 0 || part >= static_cast<int>(registry.status_parts.size())
-        || registry.status_parts[static_cast<size_t>(part)].isNull())
-        return;
-    registry.status_parts[static_cast<size_t>(part)]->setText(Internal::To_QString(text));
+    if (QLabel* label = Part_Label(Root_Status_Bar(), part))
+        label->setText(Internal::To_QString(text));
 }
 
 std::string Status_Text(int part)
 {
-    Menu_Registry& registry = Registry();
-    if (part < 0 || part >= static_cast<int>(registry.status_parts.size())
-        || registry.status_parts[static_cast<size_t>(part)].isNull())
-        return {};
-    return Internal::To_Std(registry.status_parts[static_cast<size_t>(part)]->text());
+    const QLabel* label = Part_Label(Root_Status_Bar(), part);
+    return label == nullptr ? std::string() : Internal::To_Std(label->text());
+}
+
+void Set_Status_Parts_Fractions(const std::vector<double>& fractions)
+{
+    Set_Bar_Parts(Internal::Root().statusBar(), fractions, true);
+}
+
+std::vector<int> Status_Part_Widths()
+{
+    return Part_Widths(Root_Status_Bar());
+}
+
+void Set_Child_Status_Parts(int window, const std::vector<int>& widths)
+{
+    Set_Bar_Parts(Internal::Child_Status_Bar(window), As_Sizes(widths), false);
+}
+
+void Set_Child_Status_Parts_Fractions(int window, const std::vector<double>& fractions)
+{
+    Set_Bar_Parts(Internal::Child_Status_Bar(window), fractions, true);
+}
+
+void Set_Child_Status_Text(int window, int part, const std::string& text)
+{
+    if (QLabel* label = Part_Label(Internal::Child_Status_Bar(window, false), part))
+        label->setText(Internal::To_QString(text));
+}
+
+std::string Child_Status_Text(int window, int part)
+{
+    const QLabel* label = Part_Label(Internal::Child_Status_Bar(window, false), part);
+    return label == nullptr ? std::string() : Internal::To_Std(label->text());
+}
+
+std::vector<int> Child_Status_Part_Widths(int window)
+{
+    return Part_Widths(Internal::Child_Status_Bar(window, false));
 }
 
 }  // namespace Gui

@@ -36,6 +36,10 @@ bool Menu_Checked(int number);
 void Set_Menu_Enabled(int number, bool enabled);
 bool Menu_Enabled(int number);
 bool Menu_Item_Exists(int number);
+// The text of an item (with its "&" access mark), changed in place: menu and tool bar show
+// the new text. An unknown number is ignored, and answers an empty text.
+void Set_Menu_Text(int number, const std::string& text);
+std::string Menu_Text(int number);
 
 struct Menu_State {
     int number = 0;
@@ -55,10 +59,42 @@ struct Tool_Button {
 };
 void Set_Tool_Bar(const std::vector<Tool_Button>& buttons);
 
+// Numbered tool bars: a program registers each bar's buttons once under its number and then
+// shows one bar, or a first bar with a second one under it (second 0: none). Showing replaces
+// what Set_Tool_Bar or an earlier Show_Tool_Bars showed. A number not registered shows no bar
+// and answers false. Registering again under a number replaces the bar's buttons (a bar
+// shown now shows the new ones). A button's check and enabled state is its number's, kept
+// while its bar is hidden; Menu_States lists the buttons of every bar shown so far.
+void Register_Tool_Bar(int number, const std::vector<Tool_Button>& buttons);
+bool Show_Tool_Bars(int first, int second = 0);
+// The numbers of the bars shown now, first and second (0 where none is).
+std::vector<int> Shown_Tool_Bars();
+
+// Tool bar and status bar of a child window (handle of kit_windows.hpp). Its buttons post
+// Command messages with the child's handle as window; they are the child's own, apart from
+// the root window's menu items of the same number. Unknown handles are ignored (queries answer
+// nothing).
+void Set_Child_Tool_Bar(int window, const std::vector<Tool_Button>& buttons);
+void Set_Child_Tool_Enabled(int window, int number, bool enabled);
+void Set_Child_Tool_Checked(int window, int number, bool checked);
+std::vector<Menu_State> Child_Tool_States(int window);
+
 // The status bar's parts, by width in pixels (a width of 0 or less stretches), and the text
 // of a part (0 is the first). Texts of parts not made are ignored.
 void Set_Status_Parts(const std::vector<int>& widths);
 void Set_Status_Text(int part, const std::string& text);
 std::string Status_Text(int part);
+// The parts by share of the bar's width: each fraction (0.45 for 45 per cent) sets a part's
+// width, kept as the bar is resized; a fraction of 0 or less stretches over what is left.
+void Set_Status_Parts_Fractions(const std::vector<double>& fractions);
+// The widths in pixels the parts have now, as laid out.
+std::vector<int> Status_Part_Widths();
+
+// The same for a child window's own status bar, along its bottom edge.
+void Set_Child_Status_Parts(int window, const std::vector<int>& widths);
+void Set_Child_Status_Parts_Fractions(int window, const std::vector<double>& fractions);
+void Set_Child_Status_Text(int window, int part, const std::string& text);
+std::string Child_Status_Text(int window, int part);
+std::vector<int> Child_Status_Part_Widths(int window);
 
 }  // namespace Gui

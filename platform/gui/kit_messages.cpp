@@ -16,6 +16,7 @@ struct Queue_State {
     std::deque<Scripted_Answer> answers;
     Script_Record record;
     int launch_exit_code = 0;
+    bool mouse_move = true, mouse_down = true, mouse_up = true;
 };
 
 Queue_State& State()
@@ -29,6 +30,31 @@ void Pump_Pending()
 {
     if (QCoreApplication::instance() != nullptr)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool* Switch_Of(Message_Kind kind)
+{
+    Queue_State& state = State();
+    switch (kind) {
+    case Message_Kind::Mouse_Move: return &state.mouse_move;
+    case Message_Kind::Mouse_Down: return &state.mouse_down;
+    case Message_Kind::Mouse_Up: return &state.mouse_up;
+    default: return nullptr;
+    }
+}
+
+bool Delivered(const Message& message)
+{
+    const bool* on = Switch_Of(message.kind);
+    return on == nullptr || *on;
+}
+
+// Scripted messages of a kind switched off are dropped as a window's would be.
+void Drop_Disabled_Scripted()
+{
+    std::deque<Message>& script = State().script_messages;
+    while (!script.empty() && !Delivered(script.front()))
+        script.pop_front();
 }
 
 Message Pop_Posted()
@@ -47,6 +73,7 @@ Message Get_Message()
     if (!state.posted.empty())
         return Pop_Posted();
     if (state.scripted) {
+        Drop_Disabled_Scripted();
         if (state.script_messages.empty()) {
             Message close;
             close.kind = Message_Kind::Close_Request;
@@ -75,6 +102,8 @@ Message Peek_Message()
     Pump_Pending();
     if (!state.posted.empty())
         return state.posted.front();
+    if (state.scripted)
+        Drop_Disabled_Scripted();
     if (state.scripted && !state.script_messages.empty())
         return state.script_messages.front();
     return Message{};
@@ -82,6 +111,8 @@ Message Peek_Message()
 
 void Post_Message(const Message& message)
 {
+    if (!Delivered(message))
+        return;
     std::deque<Message>& posted = State().posted;
     // A burst of mouse moves is one move to a program that reads the queue late.
     if (message.kind == Message_Kind::Mouse_Move && !posted.empty()
@@ -90,6 +121,18 @@ void Post_Message(const Message& message)
         return;
     }
     posted.push_back(message);
+}
+
+void Set_Message_Kind_Enabled(Message_Kind kind, bool on)
+{
+    if (bool* flag = Switch_Of(kind))
+        *flag = on;
+}
+
+bool Message_Kind_Enabled(Message_Kind kind)
+{
+    const bool* on = Switch_Of(kind);
+    return on == nullptr || *on;
 }
 
 void Install_Script(std::deque<Message> messages, std::deque<Scripted_Answer> answers)

@@ -60,6 +60,8 @@ struct Scripted_Answer {
     std::string file;                    // file dialogs: the chosen path; empty = cancelled
     std::string colour;                  // colour dialog: "#rrggbb"; empty = cancelled
     std::string font;                    // font dialog: "family,size"; empty = cancelled
+    std::vector<std::string> files;      // dialog of several files: the chosen paths (when
+                                         // empty, file stands for one path)
 };
 
 // What the kit showed while a script was installed.
@@ -72,6 +74,8 @@ struct Script_Record {
     std::vector<std::vector<std::string>> launches;  // argument vectors of started programs
     std::vector<std::string> help_opened;            // help files or pages asked for
     std::vector<int> dialogs_shown;                  // dialog numbers, in order
+    std::vector<std::string> launch_folders;         // working folder of each launch, in the
+                                                     // order of launches (empty: the program's own)
 };
 
 // Installing a script switches the kit to scripted mode: no window is shown on screen
@@ -83,6 +87,12 @@ bool Script_Installed();
 const Script_Record& Recorded();
 // The exit code that scripted launches return (0 unless set).
 void Set_Scripted_Launch_Exit_Code(int code);
+
+// Mouse messages (Mouse_Move, Mouse_Down, Mouse_Up) are delivered while their kind is
+// enabled, as they are at the start. A disabled kind is dropped where it arises, from the
+// windows and from the script alike; other kinds cannot be switched off and are ignored here.
+void Set_Message_Kind_Enabled(Message_Kind kind, bool on);
+bool Message_Kind_Enabled(Message_Kind kind);
 
 // For the kit's own modules (dialogs, boxes, launcher): the next scripted answer, or nothing
 // when the script has none left (the caller then takes its default: the default button, a

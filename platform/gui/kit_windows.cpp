@@ -4,13 +4,17 @@
 #include "platform/gui/kit_internal.hpp"
 #include "platform/gui/kit_messages.hpp"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -54,29 +58,25 @@ int Key_Number(const QKeyEvent& event)
     return 0;
 }
 
-// A graphics window: keeps the last image the program drew and paints it, with the rubber
-// band over it, until the program or a new size asks for another.
-class Graphics_View : public QWidget {
-public:
+// What a graphics window and the root's graphics surface share: the program's callback, the
+// last image it drew, the graphics units, the rubber band and the overlay over the image.
+struct Surface {
     int handle = 0;
+    QWidget* widget = nullptr;  // where it is painted
     Draw_Callback draw;
     Image image;
     bool stale = true;
     int draw_count = 0;
     Data_Window units;
     Rubber_Band band;
-
-    Graphics_View()
-    {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setMinimumSize(16, 16);
-    }
+    Graphics::Drawing overlay;
+    Image overlaid;  // the image with the overlay drawn on it
+    bool overlaid_stale = true;
+    Cursor_Shape cursor = Cursor_Shape::Arrow;
 
     void Draw()
     {
-        const int w = std::max(1, width()), h = std::max(1, height());
+        const int w = std::max(1, widget->width()), h = std::max(1, widget->height());
         image.width = w;
         image.height = h;
         image.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), White);
@@ -90,33 +90,43 @@ public:
             image.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), White);
         }
         stale = false;
+        overlaid_stale = true;
         ++draw_count;
     }
 
-    void Post(Message_Kind kind, const QPointF& position, int value)
+    void Draw_If_Needed()
     {
-        Message message;
-        message.kind = kind;
-        message.window = handle;
-        message.value = value;
-        Pixel_To_Units(units, width(), height(), position.x(), position.y(), message.x, message.y);
-        Post_Message(message);
+        if (stale || image.width != widget->width() || image.height != widget->height())
+            Draw();
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    // The image to show: the last one, or a copy with the overlay on it.
+    const Image& Base()
     {
-        if (stale || image.width != width() || image.height != height())
-            Draw();
-        QPainter painter(this);
-        const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                          image.width * 4, QImage::Format_ARGB32);
+        if (!overlay)
+            return image;
+        if (overlaid_stale) {
+            overlaid = image;
+            if (overlaid.width > 0 && overlaid.height > 0)
+                Graphics::Draw_On_Image(overlaid, overlay);
+            overlaid_stale = false;
+        }
+        return overlaid;
+    }
+
+    void Paint(QPainter& painter)
+    {
+        const Image& base = Base();
+        if (base.width <= 0 || base.height <= 0)
+            return;
+        const QImage view(reinterpret_cast<const uchar*>(base.pixels.data()), base.width, base.height,
+                          base.width * 4, QImage::Format_ARGB32);
         painter.drawImage(0, 0, view);
         if (band.kind == Band_Kind::None)
             return;
         double ax = 0, ay = 0, bx = 0, by = 0;
-        Units_To_Pixel(units, width(), height(), band.x0, band.y0, ax, ay);
-        Units_To_Pixel(units, width(), height(), band.x1, band.y1, bx, by);
+        Units_To_Pixel(units, base.width, base.height, band.x0, band.y0, ax, ay);
+        Units_To_Pixel(units, base.width, base.height, band.x1, band.y1, bx, by);
         // Black dashes over white: seen on any background, like an inverting band; or the
         // program's own colour.
         const int passes = band.colour == 0 ? 2 : 1;
@@ -133,12 +143,55 @@ protected:
         }
     }
 
+    void Post(Message_Kind kind, const QPointF& position, int value) const
+    {
+        Message message;
+        message.kind = kind;
+        message.window = handle;
+        message.value = value;
+        Pixel_To_Units(units, widget->width(), widget->height(), position.x(), position.y(), message.x, message.y);
+        Post_Message(message);
+    }
+
+    void Post_Key(QKeyEvent* event) const
+    {
+        Message message;
+        message.kind = Message_Kind::Key;
+        message.window = handle;
+        message.value = Key_Number(*event);
+        Post_Message(message);
+    }
+};
+
+// A graphics window: keeps the last image the program drew and paints it, with the overlay and
+// the rubber band over it, until the program or a new size asks for another.
+class Graphics_View : public QWidget {
+public:
+    Surface surface;
+
+    Graphics_View()
+    {
+        surface.widget = this;
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMinimumSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        surface.Draw_If_Needed();
+        QPainter painter(this);
+        surface.Paint(painter);
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
-        stale = true;
+        surface.stale = true;
         Message message;
         message.kind = Message_Kind::Resize;
-        message.window = handle;
+        message.window = surface.handle;
         message.x = event->size().width();
         message.y = event->size().height();
         Post_Message(message);
@@ -146,28 +199,116 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        Post(Message_Kind::Mouse_Down, event->position(), Button_Number(event->button()));
+        surface.Post(Message_Kind::Mouse_Down, event->position(), Button_Number(event->button()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        Post(Message_Kind::Mouse_Up, event->position(), Button_Number(event->button()));
+        surface.Post(Message_Kind::Mouse_Up, event->position(), Button_Number(event->button()));
     }
-    void mouseMoveEvent(QMouseEvent* event) override { Post(Message_Kind::Mouse_Move, event->position(), 0); }
+    void mouseMoveEvent(QMouseEvent* event) override { surface.Post(Message_Kind::Mouse_Move, event->position(), 0); }
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const int key = Key_Number(*event);
-        if (key == 0) {
+        if (Key_Number(*event) == 0) {
             QWidget::keyPressEvent(event);
             return;
         }
-        Message message;
-        message.kind = Message_Kind::Key;
-        message.window = handle;
-        message.value = key;
-        Post_Message(message);
+        surface.Post_Key(event);
     }
 };
+
+// The root window's client area: the child windows' area, and behind them, once the program
+// sets a draw callback, the root's own graphics surface (window 0).
+class Root_Area : public QMdiArea {
+public:
+    Surface surface;
+    int posted_width = -1, posted_height = -1;
+
+    explicit Root_Area(QWidget* parent) : QMdiArea(parent)
+    {
+        surface.widget = viewport();
+        viewport()->setMouseTracking(true);
+        plain_focus = focusPolicy();
+    }
+
+    // Keys go to the surface while it draws; without graphics the area takes focus as before.
+    Qt::FocusPolicy plain_focus = Qt::NoFocus;
+
+    bool Active() const { return static_cast<bool>(surface.draw); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!Active()) {
+            QMdiArea::paintEvent(event);
+            return;
+        }
+        surface.Draw_If_Needed();
+        QPainter painter(viewport());
+        surface.Paint(painter);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiArea::resizeEvent(event);
+        surface.stale = true;
+        if (width() == posted_width && height() == posted_height)
+            return;
+        posted_width = width();
+        posted_height = height();
+        Message message;
+        message.kind = Message_Kind::Resize;
+        message.x = posted_width;
+        message.y = posted_height;
+        Post_Message(message);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QMdiArea::showEvent(event);
+        if (Active()) {
+            Message message;
+            message.kind = Message_Kind::Expose;
+            Post_Message(message);
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (Active())
+            surface.Post(Message_Kind::Mouse_Down, event->position(), Button_Number(event->button()));
+        else
+            QMdiArea::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (Active())
+            surface.Post(Message_Kind::Mouse_Up, event->position(), Button_Number(event->button()));
+        else
+            QMdiArea::mouseReleaseEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (Active())
+            surface.Post(Message_Kind::Mouse_Move, event->position(), 0);
+        else
+            QMdiArea::mouseMoveEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (Active() && Key_Number(*event) != 0)
+            surface.Post_Key(event);
+        else
+            QMdiArea::keyPressEvent(event);
+    }
+};
+
+Root_Area* The_Root_Area()
+{
+    if (!Internal::Root_Exists() && QCoreApplication::instance() == nullptr)
+        return nullptr;
+    return dynamic_cast<Root_Area*>(Internal::Root().centralWidget());
+}
 
 // A text pane with an entry field: the text above, the one-line field below.
 class Pane_With_Entry : public QWidget {
@@ -195,7 +336,29 @@ QPlainTextEdit* Pane(int handle)
 
 Graphics_View* View(int handle)
 {
-    return dynamic_cast<Graphics_View*>(Internal::Child_Widget(handle));
+    return handle == 0 ? nullptr : dynamic_cast<Graphics_View*>(Internal::Child_Widget(handle));
+}
+
+// The surface of a graphics window, or of the root window for 0.
+Surface* Surface_Of(int handle)
+{
+    if (handle == 0) {
+        Root_Area* area = The_Root_Area();
+        return area == nullptr ? nullptr : &area->surface;
+    }
+    Graphics_View* view = View(handle);
+    return view == nullptr ? nullptr : &view->surface;
+}
+
+Qt::CursorShape Qt_Cursor(Cursor_Shape shape)
+{
+    switch (shape) {
+    case Cursor_Shape::Arrow: return Qt::ArrowCursor;
+    case Cursor_Shape::Cross: return Qt::CrossCursor;
+    case Cursor_Shape::Move: return Qt::SizeAllCursor;
+    case Cursor_Shape::Wait: return Qt::WaitCursor;
+    }
+    return Qt::ArrowCursor;
 }
 
 // The platform's fixed font, or else the first fixed-pitch family installed (some platforms,
@@ -292,60 +455,64 @@ void Set_Pane_Font(int pane, Pane_Font font)
 int Create_Graphics_Window(const std::string& title, Draw_Callback draw, const Window_Place& place)
 {
     auto* view = new Graphics_View;
-    view->draw = std::move(draw);
+    view->surface.draw = std::move(draw);
     const int handle = Internal::Add_Child_Window(view, title, place.x, place.y, place.width, place.height);
-    view->handle = handle;
+    view->surface.handle = handle;
     return handle;
 }
 
 void Set_Draw_Callback(int window, Draw_Callback draw)
 {
+    if (window == 0) {
+        Set_Root_Graphics(std::move(draw));
+        return;
+    }
     if (Graphics_View* view = View(window)) {
-        view->draw = std::move(draw);
+        view->surface.draw = std::move(draw);
         Redraw_Graphics_Window(window);
     }
 }
 
 void Redraw_Graphics_Window(int window)
 {
-    if (Graphics_View* view = View(window)) {
-        view->stale = true;
-        view->update();
+    if (Surface* surface = Surface_Of(window)) {
+        surface->stale = true;
+        surface->widget->update();
     }
 }
 
 const Image& Render_Graphics_Window(int window)
 {
-    Graphics_View* view = View(window);
-    if (view == nullptr)
+    Surface* surface = Surface_Of(window);
+    if (surface == nullptr)
         return No_Image();
-    view->Draw();
-    view->update();
-    return view->image;
+    surface->Draw();
+    surface->widget->update();
+    return surface->image;
 }
 
 const Image& Graphics_Window_Image(int window)
 {
-    Graphics_View* view = View(window);
-    return view == nullptr ? No_Image() : view->image;
+    Surface* surface = Surface_Of(window);
+    return surface == nullptr ? No_Image() : surface->image;
 }
 
 int Graphics_Draw_Count(int window)
 {
-    Graphics_View* view = View(window);
-    return view == nullptr ? 0 : view->draw_count;
+    Surface* surface = Surface_Of(window);
+    return surface == nullptr ? 0 : surface->draw_count;
 }
 
 void Set_Data_Window(int window, const Data_Window& units)
 {
-    if (Graphics_View* view = View(window))
-        view->units = units;
+    if (Surface* surface = Surface_Of(window))
+        surface->units = units;
 }
 
 Data_Window Graphics_Data_Window(int window)
 {
-    Graphics_View* view = View(window);
-    return view == nullptr ? Data_Window{} : view->units;
+    Surface* surface = Surface_Of(window);
+    return surface == nullptr ? Data_Window{} : surface->units;
 }
 
 void Pixel_To_Units(const Data_Window& units, int width, int height, double px, double py, double& x, double& y)
@@ -368,12 +535,117 @@ void Units_To_Pixel(const Data_Window& units, int width, int height, double x, d
 
 void Set_Rubber_Band(int window, const Rubber_Band& band)
 {
-    if (Graphics_View* view = View(window)) {
-        view->band = band;
-        view->update();
+    if (Surface* surface = Surface_Of(window)) {
+        surface->band = band;
+        surface->widget->update();
     }
 }
 
 void Clear_Rubber_Band(int window) { Set_Rubber_Band(window, Rubber_Band{}); }
 
+void Set_Root_Graphics(Draw_Callback draw)
+{
+    Root_Area* area = The_Root_Area();
+    if (area == nullptr)
+        return;
+    area->surface.draw = std::move(draw);
+    area->setFocusPolicy(area->Active() ? Qt::StrongFocus : area->plain_focus);
+    area->surface.stale = true;
+    area->viewport()->update();
+}
+
+bool Root_Graphics_Set()
+{
+    const Root_Area* area = The_Root_Area();
+    return area != nullptr && area->Active();
+}
+
+void Set_Overlay(int window, Graphics::Drawing overlay)
+{
+    if (Surface* surface = Surface_Of(window)) {
+        surface->overlay = std::move(overlay);
+        surface->overlaid_stale = true;
+        surface->widget->update();
+    }
+}
+
+void Clear_Overlay(int window) { Set_Overlay(window, nullptr); }
+
+bool Overlay_Set(int window)
+{
+    const Surface* surface = Surface_Of(window);
+    return surface != nullptr && static_cast<bool>(surface->overlay);
+}
+
+Image Shown_Image(int window)
+{
+    Surface* surface = Surface_Of(window);
+    if (surface == nullptr || surface->image.width <= 0 || surface->image.height <= 0)
+        return {};
+    QImage picture(surface->image.width, surface->image.height, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        surface->Paint(painter);
+    }
+    Image shown;
+    shown.width = picture.width();
+    shown.height = picture.height();
+    shown.pixels.resize(static_cast<size_t>(shown.width) * static_cast<size_t>(shown.height));
+    for (int y = 0; y < shown.height; ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
+        std::copy(line, line + shown.width, shown.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width);
+    }
+    return shown;
+}
+
+void Set_Cursor(int window, Cursor_Shape shape)
+{
+    QWidget* widget = nullptr;
+    if (Surface* surface = Surface_Of(window)) {
+        surface->cursor = shape;
+        widget = surface->widget;
+    } else if (window != 0) {
+        widget = Internal::Child_Widget(window);
+    }
+    if (widget != nullptr)
+        widget->setCursor(Qt_Cursor(shape));
+}
+
+Cursor_Shape Window_Cursor(int window)
+{
+    if (const Surface* surface = Surface_Of(window))
+        return surface->cursor;
+    const QWidget* widget = window == 0 ? nullptr : Internal::Child_Widget(window);
+    if (widget == nullptr)
+        return Cursor_Shape::Arrow;
+    for (const Cursor_Shape shape : {Cursor_Shape::Cross, Cursor_Shape::Move, Cursor_Shape::Wait})
+        if (widget->cursor().shape() == Qt_Cursor(shape))
+            return shape;
+    return Cursor_Shape::Arrow;
+}
+
+void Set_Child_Geometry(int window, const Window_Place& place)
+{
+    QWidget* frame = Internal::Child_Frame_Of(window);
+    if (frame == nullptr)
+        return;
+    const int width = place.width > 0 ? place.width : frame->width();
+    const int height = place.height > 0 ? place.height : frame->height();
+    frame->setGeometry(place.x, place.y, width, height);
+}
+
+Window_Place Child_Geometry(int window)
+{
+    const QWidget* frame = Internal::Child_Frame_Of(window);
+    if (frame == nullptr)
+        return {};
+    const QRect g = frame->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
 }  // namespace Gui
+
+namespace Gui::Internal {
+QMdiArea* Make_Root_Area(QWidget* parent) { return new Root_Area(parent); }
+}  // namespace Gui::Internal

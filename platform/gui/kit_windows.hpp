@@ -89,4 +89,41 @@ void Units_To_Pixel(const Data_Window& units, int width, int height, double x, d
 void Set_Rubber_Band(int window, const Rubber_Band& band);
 void Clear_Rubber_Band(int window);
 
+// ---- The root window's own graphics ----------------------------------------------------------
+// With a draw callback set, the root window's client area (handle 0, behind any child windows)
+// is a graphics surface as a graphics window is: drawn through the callback at its size,
+// its mouse and key events posted with window 0 in its graphics units, an Expose message when
+// it is shown. Every call above that takes a window takes 0 for it (Redraw, Render, the data
+// window, the rubber band) and so do the overlay and cursor calls below. An empty callback
+// gives the area back to the child windows' plain background. The root window posts a Resize
+// message (window 0, the client area's new size in pixels) whenever its client area changes
+// size, with or without graphics.
+void Set_Root_Graphics(Draw_Callback draw);
+bool Root_Graphics_Set();
+
+// ---- Overlays --------------------------------------------------------------------------------
+// A drawing put over the last image of a graphics window (0: the root's surface) without
+// drawing the image again: highlighted marks, labels, arrows, bands of any shape. The drawing
+// gets a canvas the size of the image, in pixels from the upper left corner. It stays, also
+// over later images, until replaced or cleared.
+void Set_Overlay(int window, Graphics::Drawing overlay);
+void Clear_Overlay(int window);
+bool Overlay_Set(int window);
+// What the window shows now, as a person sees it: the last image with the overlay and the
+// rubber band over it (empty before the first image).
+Image Shown_Image(int window);
+
+// ---- Cursors ---------------------------------------------------------------------------------
+enum class Cursor_Shape { Arrow, Cross, Move, Wait };
+// The mouse pointer's shape over a graphics window (0: the root's surface) or any child window.
+void Set_Cursor(int window, Cursor_Shape shape);
+Cursor_Shape Window_Cursor(int window);
+
+// ---- Child windows' places -------------------------------------------------------------------
+// Moves and resizes a child window's frame in the root's client area (pixels); a width or height
+// of 0 or less keeps the present one. Unknown handles and 0 are ignored; the query answers a
+// place of zeros for them.
+void Set_Child_Geometry(int window, const Window_Place& place);
+Window_Place Child_Geometry(int window);
+
 }  // namespace Gui

@@ -196,6 +196,28 @@ std::optional<Sequential_Options> show_sequential_options() {
     return options;
 }
 
+// ---- the panes' places ----------------------------------------------------------------------
+
+// The listing pane above the plot pane, the two filling the main window's client area.
+struct Pane_Places {
+    Gui::Window_Place listing, plot;
+};
+
+Pane_Places pane_places(int area_width, int area_height) {
+    area_width = std::max(area_width, 200);
+    area_height = std::max(area_height, 200);
+    const int listing_height = int(std::lround(area_height * Listing_Share));
+    return {{0, 0, area_width, listing_height}, {0, listing_height, area_width, area_height - listing_height}};
+}
+
+// A resized main window: the panes follow its new client area.
+void lay_out_panes(int area_width, int area_height) {
+    if (Kit_Handles.Listing == 0 || Kit_Handles.Plot == 0) return;
+    const Pane_Places places = pane_places(area_width, area_height);
+    Gui::Set_Child_Geometry(Kit_Handles.Listing, places.listing);
+    Gui::Set_Child_Geometry(Kit_Handles.Plot, places.plot);
+}
+
 // ---- the plot pane's messages ---------------------------------------------------------------
 
 void plot_pane_message(const Gui::Message& m) {
@@ -333,14 +355,11 @@ void Open_Main_Window() {
 
     int area_width = 0, area_height = 0;
     Gui::Root_Client_Size(area_width, area_height);
-    area_width = std::max(area_width, 200);
-    area_height = std::max(area_height, 200);
-    const int listing_height = int(std::lround(area_height * Listing_Share));
-    Kit_Handles.Listing = Gui::Create_Text_Pane("Listing", {0, 0, area_width, listing_height});
+    const Pane_Places places = pane_places(area_width, area_height);
+    Kit_Handles.Listing = Gui::Create_Text_Pane("Listing", places.listing);
     Gui::Set_Pane_Read_Only(Kit_Handles.Listing, true);
     Gui::Set_Pane_Font(Kit_Handles.Listing, Gui::Pane_Font::Fixed_Pitch);
-    Kit_Handles.Plot = Gui::Create_Graphics_Window("Pattern plot", draw_shown_picture,
-                                                   {0, listing_height, area_width, area_height - listing_height});
+    Kit_Handles.Plot = Gui::Create_Graphics_Window("Pattern plot", draw_shown_picture, places.plot);
     Bind_Window_Services();
     Register_Sequential_Dialog();
     repaint_now();
@@ -360,7 +379,8 @@ bool Handle_Window_Message(const Gui::Message& m) {
     case Gui::Message_Kind::Mouse_Move:
     case Gui::Message_Kind::Expose:
     case Gui::Message_Kind::Resize:
-        if (Kit_Handles.Plot != 0 && m.window == Kit_Handles.Plot) plot_pane_message(m);
+        if (m.kind == Gui::Message_Kind::Resize && m.window == 0) lay_out_panes(int(m.x), int(m.y));
+        else if (Kit_Handles.Plot != 0 && m.window == Kit_Handles.Plot) plot_pane_message(m);
         return true;
     default: return true;
     }
@@ -373,8 +393,10 @@ int Kit_Window_Loop(const std::vector<std::string>& words) {
         return 1;
     }
     Open_Main_Window();
-    // The panes' first sizes are the window's making, not the user's: they ask for no redraw.
-    for (Gui::Message m = Gui::Peek_Message(); m.kind == Gui::Message_Kind::Resize && m.window == Kit_Handles.Plot;
+    // The panes' first sizes, and the main window's, are the window's making, not the user's:
+    // they ask for no redraw and no new layout.
+    for (Gui::Message m = Gui::Peek_Message();
+         m.kind == Gui::Message_Kind::Resize && (m.window == Kit_Handles.Plot || m.window == 0);
          m = Gui::Peek_Message())
         Gui::Get_Message();
     Dispatch_Command_Line(words);

@@ -127,4 +127,23 @@ TEST_F(Kit_Boxes, FileColourAndFontDialogsTakeTheScriptsAnswers)
     EXPECT_EQ(Gui::Choose_Colour(), "");
 }
 
+TEST_F(Kit_Boxes, FolderAndSeveralFilesDialogsTakeTheScriptsAnswers)
+{
+    using Paths = std::vector<std::string>;
+    Gui::Scripted_Answer several, one, folder, none;
+    several.files = {"/data/a.prf", "/data/b.prf", "/data/c.prf"};
+    several.file = "/data/ignored.prf";
+    one.file = "/data/only.xy";
+    folder.file = "/data/run 12";
+    Gui::Install_Script({}, {several, one, none, folder, none});
+    EXPECT_EQ(Gui::Open_Files_Dialog("Open", "Profiles|*.prf|"), several.files);
+    EXPECT_EQ(Gui::Open_Files_Dialog("Open", "All|*.*|"), Paths{"/data/only.xy"});
+    EXPECT_EQ(Gui::Open_Files_Dialog("Open", "All|*.*|"), Paths{});
+    EXPECT_EQ(Gui::Select_Folder_Dialog("Folder of profiles", "/data"), "/data/run 12");
+    EXPECT_EQ(Gui::Select_Folder_Dialog("Folder of profiles"), "");
+    // No answer left: cancelled.
+    EXPECT_EQ(Gui::Open_Files_Dialog("Open", "All|*.*|"), Paths{});
+    EXPECT_EQ(Gui::Select_Folder_Dialog("Folder"), "");
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -620,6 +623,84 @@ TEST_F(Table_Dialogs, SemiModelessLoopEndsOnCloseRequests) {
     // And closes it by Escape.
     QTimer::singleShot(0, Press_Escape);
     EXPECT_EQ(Run_Semi_Modeless(All_Kinds, nullptr), 2);
+}
+
+TEST_F(Table_Dialogs, ReadOnlyControlsShowTheirValuesButTakeNoTyping) {
+    const std::vector<int> typeable = {1002, 1003, 1004, 1005, 1006, 1007, 1101, 1102, 1103, 1104, 1201};
+    for (const int control : typeable) EXPECT_TRUE(Set_Read_Only(All_Kinds, control, true)) << control;
+    EXPECT_TRUE(Put_Text(All_Kinds, 1002, "PbSO4"));  // the program still puts values
+    const Scripted_Answer typed = Answer(1, {{1002, "typed"}, {1003, "55"}, {1004, "1.5"}, {1005, "7"},
+                                             {1006, "0"}, {1007, "30"}, {1101, "3"}, {1102, "2"}, {1103, "2"},
+                                             {1104, "1,1,typed"}, {1201, "typed"}});
+    Install_Script({}, {typed});
+    EXPECT_EQ(Show_Modal(All_Kinds), 1);
+    EXPECT_EQ(Get_Text(All_Kinds, 1002).value, "PbSO4");
+    EXPECT_EQ(Get_Integer(All_Kinds, 1003).value, 10);
+    EXPECT_EQ(Get_Real(All_Kinds, 1004).value, 0.0);
+    EXPECT_EQ(Get_Integer(All_Kinds, 1005).value, 2);
+    EXPECT_TRUE(Get_Check(All_Kinds, 1006).value);
+    EXPECT_EQ(Get_Integer(All_Kinds, 1007).value, 0);
+    EXPECT_EQ(Get_Option(All_Kinds, 1101).value, 1);
+    EXPECT_EQ(Get_Option(All_Kinds, 1102).state, Field_State::Empty);
+    EXPECT_EQ(Get_Option(All_Kinds, 1103).value, 1);
+    EXPECT_EQ(Get_Cell_Text(All_Kinds, 1104, 1, 1).value, "");
+    EXPECT_EQ(Get_Text(All_Kinds, 1201).value, "");
+    // Read-only is not disabled: the person still sees the control as usable text.
+    EXPECT_TRUE(Is_Enabled(All_Kinds, 1002));
+    EXPECT_TRUE(Is_Read_Only(All_Kinds, 1002));
+    auto* edit = Widget_Of<QLineEdit>(1002);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+
+    // Writable again, the same typing goes in.
+    for (const int control : typeable) Set_Read_Only(All_Kinds, control, false);
+    EXPECT_FALSE(Is_Read_Only(All_Kinds, 1002));
+    Install_Script({}, {typed});
+    EXPECT_EQ(Show_Modal(All_Kinds), 1);
+    EXPECT_EQ(Get_Text(All_Kinds, 1002).value, "typed");
+    EXPECT_EQ(Get_Integer(All_Kinds, 1003).value, 55);
+    EXPECT_EQ(Get_Option(All_Kinds, 1101).value, 3);
+    EXPECT_EQ(Get_Cell_Text(All_Kinds, 1104, 1, 1).value, "typed");
+    EXPECT_FALSE(Set_Read_Only(All_Kinds, 9999, true));
+    EXPECT_FALSE(Is_Read_Only(9999, 1002));
+}
+
+TEST(Dialog_Images, AnImageControlShowsThePicturePut) {
+    Dialog_Table about;
+    about.number = 103;
+    about.title = "About";
+    about.controls.push_back(C(1288, Control_Kind::Image, "", 1));
+    about.controls.push_back(C(1001, Control_Kind::Label, "Version", 2));
+    about.controls.push_back(C(1, Control_Kind::Push_Button, "OK", 3));
+    std::string error;
+    ASSERT_TRUE(Register_Dialog(about, &error)) << error;
+    ASSERT_TRUE(Load_Dialog(103));
+    EXPECT_EQ(Dialog_Image(103, 1288).width, 0);
+
+    Graphics::Image picture = Graphics::Make_Image(6, 4, {0, 0, 255, 255});
+    picture.pixels[0] = 0xFFFF0000u;
+    ASSERT_TRUE(Put_Image(103, 1288, picture));
+    const Graphics::Image back = Dialog_Image(103, 1288);
+    EXPECT_EQ(back.width, 6);
+    EXPECT_EQ(back.height, 4);
+    EXPECT_EQ(back.pixels, picture.pixels);
+    auto* label = Widget_Of<QLabel>(1288);
+    ASSERT_NE(label, nullptr);
+    const QImage shown = label->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(6, 4));
+    EXPECT_EQ(QColor(shown.pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(5, 3)), QColor(Qt::blue));
+
+    // A broken picture (pixels short of its size) clears the control; other kinds take none.
+    Graphics::Image broken;
+    broken.width = 10;
+    broken.height = 10;
+    EXPECT_TRUE(Put_Image(103, 1288, broken));
+    EXPECT_EQ(Dialog_Image(103, 1288).width, 0);
+    EXPECT_TRUE(label->pixmap().isNull());
+    EXPECT_FALSE(Put_Image(103, 1001, picture));
+    EXPECT_FALSE(Put_Image(9999, 1288, picture));
+    Unload_Dialog(103);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -115,6 +117,113 @@ TEST_F(Kit_Launch, HelpOpensHtmlFilesThatExistAndSaysWhenOneIsNotInstalled)
     EXPECT_EQ(record.boxes[0].text, "Help file not installed: /nowhere/manual.html");
     EXPECT_EQ(record.boxes[1].text.rfind("Help file not installed: ", 0), 0u);
     std::filesystem::remove(page);
+}
+
+// A folder of its own under the temporary folder, removed at the end.
+struct Temp_Folder {
+    std::filesystem::path path;
+    explicit Temp_Folder(const std::string& name) : path(std::filesystem::temp_directory_path() / name)
+    {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~Temp_Folder() { std::filesystem::remove_all(path); }
+};
+
+void Write_Program(const std::filesystem::path& path, int exit_code)
+{
+    std::ofstream(path) << "#!/bin/sh\nexit " << exit_code << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+bool Appears(const std::filesystem::path& path)
+{
+    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i)
+        QThread::msleep(10);
+    return std::filesystem::exists(path);
+}
+
+TEST_F(Kit_Launch, ProgramsRunInTheWorkingFolderAsked)
+{
+    Temp_Folder folder("kit_launch_folder");
+    const Gui::Launch_Options options{folder.path.string()};
+    EXPECT_EQ(Gui::Launch_And_Wait({"touch", "made_here"}, options).exit_code, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path / "made_here"));
+    EXPECT_EQ(Gui::Launch({"touch", "made_detached"}, options), "");
+    EXPECT_TRUE(Appears(folder.path / "made_detached"));
+
+    const Gui::Launch_Options missing{(folder.path / "absent").string()};
+    EXPECT_EQ(Gui::Launch_And_Wait({"touch", "x"}, missing).message, "No such folder: " + missing.working_folder);
+    EXPECT_EQ(Gui::Launch({"touch", "x"}, missing), "No such folder: " + missing.working_folder);
+
+    // Scripted, the folder is recorded beside each vector (empty where none was asked).
+    Gui::Install_Script({});
+    Gui::Launch_And_Wait({"refx", "pbso4"}, options);
+    Gui::Launch({"tabex", "pbso4.rcf"});
+    EXPECT_EQ(Gui::Recorded().launch_folders, (std::vector<std::string>{folder.path.string(), ""}));
+    EXPECT_EQ(Gui::Recorded().launches.size(), 2u);
+}
+
+TEST_F(Kit_Launch, TheSuitesNamesAreMappedToTheInstalledOnes)
+{
+    Gui::Map_Program_Name("curvello-2006", "curvello");
+    Gui::Map_Program_Name("wrefx.exe", "wrefx");
+    EXPECT_EQ(Gui::Mapped_Program_Name("curvello-2006"), "curvello");
+    EXPECT_EQ(Gui::Mapped_Program_Name("curvello"), "curvello");
+    EXPECT_EQ(Gui::Mapped_Program_Name("/opt/curvello-2006"), "/opt/curvello-2006");
+    Gui::Install_Script({});
+    Gui::Launch({"curvello-2006", "pbso4.prf"});
+    Gui::Launch_And_Wait({"wrefx.exe", "pbso4", "pbso4.dat"});
+    Gui::Launch({"tabex", "curvello-2006"});
+    const std::vector<std::vector<std::string>> expected = {
+        {"curvello", "pbso4.prf"}, {"wrefx", "pbso4", "pbso4.dat"}, {"tabex", "curvello-2006"}};
+    EXPECT_EQ(Gui::Recorded().launches, expected);
+    Gui::Remove_Script();
+
+    // A mapping is followed for real too, and can be taken away.
+    Gui::Map_Program_Name("suite-false", "false");
+    EXPECT_EQ(Gui::Launch_And_Wait({"suite-false"}).exit_code, 1);
+    Gui::Map_Program_Name("suite-false", "");
+    EXPECT_EQ(Gui::Launch_And_Wait({"suite-false"}).message, "Program not installed: suite-false");
+    Gui::Map_Program_Name("curvello-2006", "");
+    Gui::Map_Program_Name("wrefx.exe", "");
+}
+
+TEST_F(Kit_Launch, AProgramBesideTheRunningOneComesBeforeOneOnThePath)
+{
+    const std::string name = "kit_launch_beside_probe";
+    const std::filesystem::path beside =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name;
+    Temp_Folder on_path("kit_launch_path");
+    Write_Program(on_path.path / name, 3);
+    const std::string old_path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (on_path.path.string() + ":" + old_path).c_str(), 1);
+    EXPECT_EQ(Gui::Launch_And_Wait({name}).exit_code, 3);
+    Write_Program(beside, 7);
+    EXPECT_EQ(Gui::Launch_And_Wait({name}).exit_code, 7);
+    std::filesystem::remove(beside);
+    setenv("PATH", old_path.c_str(), 1);
+}
+
+TEST_F(Kit_Launch, LaunchesRunForRealUnderAScriptOnlyWhenAsked)
+{
+    Temp_Folder folder("kit_launch_scripted");
+    const std::filesystem::path made = folder.path / "made";
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real);
+        std::filesystem::remove(made);
+        Gui::Install_Script({});
+        Gui::Set_Scripted_Launch_Exit_Code(5);
+        Gui::Set_Run_Launches_While_Scripted(real);
+        const Gui::Launch_Result result = Gui::Launch_And_Wait({"touch", made.string()});
+        EXPECT_EQ(result.exit_code, real ? 0 : 5);
+        EXPECT_EQ(std::filesystem::exists(made), real);
+        ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+        EXPECT_EQ(Gui::Recorded().launches[0][0], "touch");
+        const Gui::Launch_Result missing = Gui::Launch_And_Wait({"no-such-program-here"});
+        EXPECT_EQ(missing.message, real ? "Program not installed: no-such-program-here" : "");
+    }
+    Gui::Set_Run_Launches_While_Scripted(false);
 }
 
 }  // namespace

@@ -129,4 +129,43 @@ TEST_F(Kit_Messages, TimersDeliverTheirNumbersUntilStopped)
     Gui::Stop_Timer(13);
 }
 
+TEST_F(Kit_Messages, MouseKindsSwitchedOffAreDroppedFromTheWindowsAndTheScriptAlike)
+{
+    const Gui::Message_Kind mouse[] = {Gui::Message_Kind::Mouse_Move, Gui::Message_Kind::Mouse_Down,
+                                       Gui::Message_Kind::Mouse_Up};
+    for (const Gui::Message_Kind off : mouse) {
+        SCOPED_TRACE(static_cast<int>(off));
+        Gui::Set_Message_Kind_Enabled(off, false);
+        EXPECT_FALSE(Gui::Message_Kind_Enabled(off));
+        Gui::Message scripted_off, scripted_key;
+        scripted_off.kind = off;
+        scripted_key.kind = Gui::Message_Kind::Key;
+        scripted_key.value = 'a';
+        Gui::Install_Script({scripted_off, scripted_key, scripted_off, Command(7)});
+        Gui::Message posted = scripted_off;
+        posted.window = 3;
+        Gui::Post_Message(posted);
+        // What stays on comes through in order, and peeking sees only that too.
+        EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::Key);
+        EXPECT_EQ(Gui::Get_Message().kind, Gui::Message_Kind::Key);
+        EXPECT_EQ(Gui::Get_Message().value, 7);
+        EXPECT_EQ(Gui::Get_Message().kind, Gui::Message_Kind::Close_Request);
+        for (const Gui::Message_Kind other : mouse)
+            EXPECT_EQ(Gui::Message_Kind_Enabled(other), other != off);
+
+        // Switched on again, the kind is delivered once more.
+        Gui::Set_Message_Kind_Enabled(off, true);
+        Gui::Install_Script({scripted_off});
+        Gui::Post_Message(posted);
+        EXPECT_EQ(Gui::Get_Message().window, 3);
+        EXPECT_EQ(Gui::Get_Message().kind, off);
+    }
+    // Kinds that a program must always see cannot be switched off.
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Close_Request, false);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Command, false);
+    EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Close_Request));
+    Gui::Install_Script({Command(5)});
+    EXPECT_EQ(Gui::Get_Message().value, 5);
+}
+
 }  // namespace

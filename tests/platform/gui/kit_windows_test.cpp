@@ -242,7 +242,7 @@ TEST_F(Kit_Windows, ClosingAWindowAsksTheProgramWhichClosesIt)
     ASSERT_TRUE(root->isVisible());
     EXPECT_FALSE(root->close());
     EXPECT_TRUE(root->isVisible());
-    QWidget* frame = Gui::Internal::Child_Widget(pane)->parentWidget();
+    QWidget* frame = Gui::Internal::Child_Frame_Of(pane);
     EXPECT_FALSE(frame->close());
     const Gui::Message root_close = Gui::Get_Message();
     EXPECT_EQ(root_close.kind, Gui::Message_Kind::Close_Request);

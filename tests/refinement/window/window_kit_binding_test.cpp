@@ -320,16 +320,16 @@ TEST_F(Kit_Binding, TheSequentialDialogGivesItsFieldsAsOptions) {
     ok.value = Button_OK;
 
     const Case cases[] = {
-        {"ok", {Gui::Scripted_Answer{Button_OK, typed, "", "", ""}}, {}, all},
-        {"cancel", {Gui::Scripted_Answer{Button_Cancel, typed, "", "", ""}}, {}, std::nullopt},
+        {"ok", {Gui::Scripted_Answer{Button_OK, typed, "", "", "", {}}}, {}, all},
+        {"cancel", {Gui::Scripted_Answer{Button_Cancel, typed, "", "", "", {}}}, {}, std::nullopt},
         // Browse keeps the dialog open with the chosen file's code in field 1007; OK then.
         {"browse",
-         {Gui::Scripted_Answer{Button_Browse, {{Field_Data_Code, "d"}}, "", "", ""},
+         {Gui::Scripted_Answer{Button_Browse, {{Field_Data_Code, "d"}}, "", "", "", {}},
           File_Answer("/data/jobs/series.rcf")},
          {ok},
          browsed},
         // Browse cancelled, then the window closed: the dialog counts as cancelled.
-        {"browse cancelled", {Gui::Scripted_Answer{Button_Browse, {}, "", "", ""}, File_Answer("")}, {}, std::nullopt},
+        {"browse cancelled", {Gui::Scripted_Answer{Button_Browse, {}, "", "", "", {}}, File_Answer("")}, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         Gui::Install_Script(c.messages, c.answers);
@@ -409,6 +409,43 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, pane, 2, 0.5, 0.5));
     EXPECT_FLOAT_EQ(Window_Plot.Box().X_Min, full.X_Min);
     EXPECT_FLOAT_EQ(Window_Plot.Box().X_Max, full.X_Max);
+}
+
+TEST_F(Kit_Binding, ThePanesFollowAResizedMainWindow) {
+    Gui::Install_Script({});
+    Open_Main_Window();
+    // The client area's size and the panes' places in it: the listing on top, the plot below,
+    // the two covering it.
+    const auto check_panes = [](const char* when) {
+        SCOPED_TRACE(when);
+        int width = 0, height = 0;
+        Gui::Root_Client_Size(width, height);
+        const Gui::Window_Place listing = Gui::Child_Geometry(Kit_Handles.Listing);
+        const Gui::Window_Place plot = Gui::Child_Geometry(Kit_Handles.Plot);
+        EXPECT_EQ(listing.x, 0);
+        EXPECT_EQ(listing.y, 0);
+        EXPECT_EQ(listing.width, width);
+        EXPECT_NEAR(listing.height, 0.4 * height, 1.0);
+        EXPECT_EQ(plot.x, 0);
+        EXPECT_EQ(plot.y, listing.height);
+        EXPECT_EQ(plot.width, width);
+        EXPECT_EQ(plot.y + plot.height, height);
+    };
+    check_panes("opened");
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    for (const auto& [grow_x, grow_y] : {std::pair{240, 160}, std::pair{-300, -200}}) {
+        const QImage root = Window_Picture(0, Dir());
+        Gui::Set_Root_Size(root.width() + grow_x, root.height() + grow_y);
+        Gui::Process_Paint_Events();
+        for (Gui::Message m = Gui::Peek_Message(); m.kind != Gui::Message_Kind::None; m = Gui::Peek_Message())
+            ASSERT_TRUE(Handle_Window_Message(Gui::Get_Message()));
+        int new_width = 0, new_height = 0;
+        Gui::Root_Client_Size(new_width, new_height);
+        EXPECT_NE(new_width, width);
+        width = new_width;
+        check_panes(grow_x > 0 ? "grown" : "shrunk");
+    }
 }
 
 }  // namespace
