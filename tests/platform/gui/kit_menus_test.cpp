@@ -85,6 +85,8 @@ TEST_F(Kit_Menus, AChoicePostsItsCommandAndLeavesTheCheckMarkToTheProgram)
 {
     QAction* plot = Gui::Internal::Find_Action(201);
     ASSERT_NE(plot, nullptr);
+    // The menu bar's first layout resizes the root's client area: that message goes first.
+    Gui_Test::Drain_Messages();
     plot->trigger();
     Gui::Internal::Find_Action(401)->trigger();
     const Gui::Message first = Gui::Get_Message();

@@ -240,18 +240,22 @@ TEST_F(Kit_Windows, ClosingAWindowAsksTheProgramWhichClosesIt)
     const int pane = Gui::Create_Text_Pane("Log");
     QWidget* root = Gui::Internal::Child_Widget(0);
     ASSERT_TRUE(root->isVisible());
+    Gui_Test::Drain_Messages();  // the new pane's layout resizes
     EXPECT_FALSE(root->close());
     EXPECT_TRUE(root->isVisible());
     QWidget* frame = Gui::Internal::Child_Frame_Of(pane);
     EXPECT_FALSE(frame->close());
-    const Gui::Message root_close = Gui::Get_Message();
-    EXPECT_EQ(root_close.kind, Gui::Message_Kind::Close_Request);
-    EXPECT_EQ(root_close.window, 0);
-    Gui::Message pane_close = Gui::Get_Message();
-    while (pane_close.kind == Gui::Message_Kind::Resize)
-        pane_close = Gui::Get_Message();
-    EXPECT_EQ(pane_close.kind, Gui::Message_Kind::Close_Request);
-    EXPECT_EQ(pane_close.window, pane);
+    // Both closes reach the queue as requests, the root's first; resizes may come between, and
+    // root close requests once the empty script is used up.
+    bool root_asked = false, pane_asked = false;
+    for (int k = 0; k < 20 && !pane_asked; ++k) {
+        const Gui::Message m = Gui::Get_Message();
+        if (m.kind != Gui::Message_Kind::Close_Request) continue;
+        if (m.window == 0) root_asked = true;
+        if (m.window == pane) pane_asked = root_asked;
+    }
+    EXPECT_TRUE(root_asked);
+    EXPECT_TRUE(pane_asked);
     Gui::Close_Child_Window(pane);
     EXPECT_EQ(Gui::Internal::Child_Widget(pane), nullptr);
 }
