@@ -85,20 +85,23 @@ bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file
 // Conversion of a 2theta (W) or TOF (T) profile into the present d, Q or s space.
 void Convert_Into_Present(Diffraction_Pattern& pattern, Profile_File_Record& file, bool time_of_flight,
                           const std::string& present, int& status, std::string& message, std::size_t width) {
-    const auto check = [&] {
+    // The first check only decides whether to ask: an accepted profile leaves the caller's
+    // message as it was passed.
+    const auto check = [&](std::string& text) {
         if (time_of_flight)
-            Check_Profile_Dtt1(pattern, file, status, message, width);
+            Check_Profile_Dtt1(pattern, file, status, text, width);
         else
-            Check_Profile_Wavelength(pattern, file, status, message, width);
+            Check_Profile_Wavelength(pattern, file, status, text, width);
     };
-    check();
+    std::string first_reason;
+    check(first_reason);
     if (status != 0) {
         if (!Ask_Constants(pattern, file, time_of_flight)) {
             status = -1;
             Put_Message(message, "Load profile cancelled", width);
             return;
         }
-        check();
+        check(message);
         if (status != 0) return;
     }
     if (time_of_flight)

@@ -72,3 +72,15 @@ inline void Load(const Diffraction_Pattern& p, const Profile_File_Record& f) {
 }
 
 }  // namespace Xspace_Test
+
+namespace Xspace_Test {
+
+// A scripted answer to a dialog: the fields typed, then the button pressed.
+inline Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer answer;
+    answer.exit_button = button;
+    answer.fields = std::move(fields);
+    return answer;
+}
+
+}  // namespace Xspace_Test
