@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <utility>
 
 namespace Plotter {
@@ -50,20 +51,33 @@ void Sort_Profiles_By_Key(int order, std::vector<float>& keys) {
     if (order != 1 && order != 2) return;
     const std::size_t count = std::min({static_cast<std::size_t>(std::max(nperfiles, 0)), keys.size(),
                                         static_cast<std::size_t>(Max_Profiles)});
-    // Neighbours are exchanged only on a strict comparison, so equal keys keep their order and
-    // a key that is not a number never moves.
+    // Passes of neighbour exchanges on the keys, with the profiles' former positions moving
+    // alongside; the records are then moved once into their new places. Neighbours are
+    // exchanged only on a strict comparison, so equal keys keep their order and a key that is
+    // not a number never moves.
     const auto out_of_order = [order](float left, float right) { return order == 1 ? left > right : right > left; };
+    std::vector<std::size_t> former(count);
+    std::iota(former.begin(), former.end(), std::size_t{0});
     for (std::size_t pass = 0; pass < count; ++pass) {
         bool exchanged = false;
         for (std::size_t j = 0; j + 1 < count; ++j) {
             if (!out_of_order(keys[j], keys[j + 1])) continue;
-            Swap_Profile_Data(Profile_Data[j], Profile_Data[j + 1]);
-            Swap_Profile_File_Records(Profile_Files[j], Profile_Files[j + 1]);
             std::swap(keys[j], keys[j + 1]);
+            std::swap(former[j], former[j + 1]);
             exchanged = true;
         }
         // A pass without an exchange leaves every later pass without one.
         if (!exchanged) break;
+    }
+    std::vector<Diffraction_Pattern> patterns(count);
+    std::vector<Profile_File_Record> records(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        patterns[i] = std::move(Profile_Data[former[i]]);
+        records[i] = std::move(Profile_Files[former[i]]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Profile_Data[i] = std::move(patterns[i]);
+        Profile_Files[i] = std::move(records[i]);
     }
 }
 
