@@ -11,6 +11,7 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -45,6 +46,41 @@ struct Command_Row {
     std::vector<int> commands;
     std::array<char, 6> states;
 };
+
+// The window's menus, tool bars, status bar and dialogs exist only once the kit runs; without
+// it (a program or test that works on the store alone) the operations change the state only.
+bool Window_Running() { return Gui::Application_Started(); }
+
+void Set_Checked(int command, bool checked) {
+    if (Window_Running()) Gui::Set_Menu_Checked(command, checked);
+}
+
+void Set_Command(int command, bool enabled) {
+    if (Window_Running()) Gui::Set_Menu_Enabled(command, enabled);
+}
+
+void Show_Tool_Bars(int first, int second) {
+    if (Window_Running()) Gui::Show_Tool_Bars(first, second);
+}
+
+void Set_Status(int part, const std::string& text) {
+    if (Window_Running()) Gui::Set_Status_Text(part, text.substr(0, Status_Text_Width));
+}
+
+void Set_Mouse_Messages(bool moves, bool downs, bool ups) {
+    if (!Window_Running()) return;
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, moves);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, downs);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, ups);
+}
+
+void Set_Arrow_Cursor() {
+    if (Window_Running()) Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+}
+
+void Unload(int dialog) {
+    if (Window_Running()) Gui::Unload_Dialog(dialog);
+}
 
 const std::vector<Command_Row>& Command_Rows() {
     static const std::vector<Command_Row> rows = {
@@ -82,12 +118,12 @@ void Apply_Command_States(Mode_Column column) {
     for (const Command_Row& row : Command_Rows()) {
         const char state = row.states[column];
         if (state == ' ') continue;
-        for (const int command : row.commands) Gui::Set_Menu_Enabled(command, state == '+');
+        for (const int command : row.commands) Set_Command(command, state == '+');
     }
 }
 
 void Set_Enabled(std::initializer_list<int> commands, bool enabled) {
-    for (const int command : commands) Gui::Set_Menu_Enabled(command, enabled);
+    for (const int command : commands) Set_Command(command, enabled);
 }
 
 // What every mode setter does with the messages, the status bar and the cursor.
@@ -97,24 +133,22 @@ void Enter_Mode(const char* mode) {
 }
 
 void Show_Mode_And_Mouse() {
-    Gui::Set_Status_Text(Status_Part_Mode, Plot_Mode.substr(0, Status_Text_Width));
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, true);
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, true);
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+    Set_Status(Status_Part_Mode, Plot_Mode);
+    Set_Mouse_Messages(true, true, false);
+    Set_Arrow_Cursor();
 }
 
 void Set_Grid_Mode(const char* mode, Mode_Column column) {
     Enter_Mode(mode);
     Show_Mode_And_Mouse();
-    Gui::Show_Tool_Bars(Tool_Bar_Multi, 0);
+    Show_Tool_Bars(Tool_Bar_Multi, 0);
     Apply_Command_States(column);
 }
 
 }  // namespace
 
 void Set_Mode_Single() {
-    if (Plot_Mode != "single") Gui::Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
+    if (Plot_Mode != "single") Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
     Enter_Mode("single");
     Reset_Peak_Fit_Tables();
     Show_Mode_And_Mouse();
@@ -122,7 +156,7 @@ void Set_Mode_Single() {
 }
 
 void Set_Mode_Multi() {
-    if (Plot_Mode != "multi") Gui::Show_Tool_Bars(Tool_Bar_Multi, Tool_Bar_Second);
+    if (Plot_Mode != "multi") Show_Tool_Bars(Tool_Bar_Multi, Tool_Bar_Second);
     Enter_Mode("multi");
     Show_Mode_And_Mouse();
     Apply_Command_States(Multi);
@@ -134,7 +168,7 @@ void Set_Mode_Graph3dSurf() { Set_Grid_Mode("graph3dsurf", Surface); }
 
 void Set_Mode_Calculation(int submode) {
     for (const int tool : {Profile_Fitting_Tool, Peak_Detection_Tool, Background_Tool})
-        Gui::Set_Menu_Checked(tool, false);
+        Set_Checked(tool, false);
     // Every command of the three tools off; the sub-mode turns its own on again.
     Set_Enabled({40095, 40099, 40194, 40146, 40150}, false);
     Set_Enabled({40096, 40097, 40092, 40180, 40147, 40093, 40094, 40008}, false);
@@ -145,17 +179,17 @@ void Set_Mode_Calculation(int submode) {
             Set_Enabled({Peak_Detection_Tool, 40095, 40096, Background_Tool, 40138}, true);
             break;
         case 1:
-            Gui::Set_Menu_Checked(Profile_Fitting_Tool, true);
+            Set_Checked(Profile_Fitting_Tool, true);
             Set_Enabled({40099, 40194, 40146, 40150}, true);
             break;
         case 2:
-            Gui::Set_Menu_Checked(Peak_Detection_Tool, true);
+            Set_Checked(Peak_Detection_Tool, true);
             Set_Enabled({40097, 40092, 40147, 40093, 40094, 40008}, true);
             // Satellites are searched against the reflections of a refinement profile.
-            Gui::Set_Menu_Enabled(Satellites_Detection, Prf_Loaded);
+            Set_Command(Satellites_Detection, Prf_Loaded);
             break;
         case 3:
-            Gui::Set_Menu_Checked(Background_Tool, true);
+            Set_Checked(Background_Tool, true);
             Set_Enabled({40139, 40159, 40148, 40144, 40145, 40002}, true);
             break;
         default:
@@ -182,12 +216,10 @@ void Reset_Main_Window_State() {
     Prf_Loaded = false;
     Mixed_Scattering_Variables = false;
     ProfilePRFactive = 0;
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
-    Gui::Set_Status_Text(Status_Part_Mode, Plot_Mode);
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, false);
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, false);
-    Gui::Show_Tool_Bars(Tool_Bar_Empty, 0);
+    Set_Arrow_Cursor();
+    Set_Status(Status_Part_Mode, Plot_Mode);
+    Set_Mouse_Messages(false, false, false);
+    Show_Tool_Bars(Tool_Bar_Empty, 0);
     Apply_Command_States(Empty);
 }
 
@@ -207,9 +239,9 @@ void Clear_All_Profiles() {
     Show_Ycalc = Show_Ydiff = Show_Reflections = true;
     Raw_Efficiency_Correction = false;
     Centre_Target = false;
-    Gui::Set_Menu_Checked(Centre_Target_Command, false);
-    Gui::Set_Status_Text(Status_Part_X, " ");
-    Gui::Set_Status_Text(Status_Part_Y, " ");
+    Set_Checked(Centre_Target_Command, false);
+    Set_Status(Status_Part_X, " ");
+    Set_Status(Status_Part_Y, " ");
 
     Stagger_X_Step = Stagger_Y_Step = 0.0f;
     QuickView_Open = false;
@@ -218,11 +250,11 @@ void Clear_All_Profiles() {
     Reflection_Marker_Count = 0;
 
     if (Hkl_Gen_Open) {
-        Gui::Unload_Dialog(Hkl_Gen_Dialog);
+        Unload(Hkl_Gen_Dialog);
         Hkl_Gen_Open = false;
     }
     if (Clipboard_Open) {
-        Gui::Unload_Dialog(Clipboard_Dialog);
+        Unload(Clipboard_Dialog);
         Clipboard_Open = false;
     }
 }

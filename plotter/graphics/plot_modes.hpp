@@ -4,6 +4,8 @@
 //
 // Each mode sets the enabled state of the commands it concerns itself, so the menus and tool
 // bars show only what makes sense in it. Commands the menus do not hold are ignored by the kit.
+// Before the kit is started the operations change the plotter's state and leave the window
+// alone, so the store can be emptied and reset by code that has no window.
 #pragma once
 
 namespace Plotter {
