@@ -21,6 +21,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotter {
@@ -126,12 +127,19 @@ void Set_Enabled(std::initializer_list<int> commands, bool enabled) {
     for (const int command : commands) Set_Command(command, enabled);
 }
 
-// What every mode setter does with the messages, the status bar and the cursor.
 void Enter_Mode(const char* mode) {
     Plot_Mode = mode;
     Move_Mode = Move_Mode_Cursor;
 }
 
+// The mode is compared without the blanks a fixed-width text may carry at its end.
+bool Mode_Is(std::string_view mode) {
+    std::string_view present = Plot_Mode;
+    while (!present.empty() && present.back() == ' ') present.remove_suffix(1);
+    return present == mode;
+}
+
+// What every mode setter does with the status bar, the mouse messages and the cursor.
 void Show_Mode_And_Mouse() {
     Set_Status(Status_Part_Mode, Plot_Mode);
     Set_Mouse_Messages(true, true, false);
@@ -148,7 +156,7 @@ void Set_Grid_Mode(const char* mode, Mode_Column column) {
 }  // namespace
 
 void Set_Mode_Single() {
-    if (Plot_Mode != "single") Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
+    if (!Mode_Is("single")) Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
     Enter_Mode("single");
     Reset_Peak_Fit_Tables();
     Show_Mode_And_Mouse();
@@ -156,7 +164,7 @@ void Set_Mode_Single() {
 }
 
 void Set_Mode_Multi() {
-    if (Plot_Mode != "multi") Show_Tool_Bars(Tool_Bar_Multi, Tool_Bar_Second);
+    if (!Mode_Is("multi")) Show_Tool_Bars(Tool_Bar_Multi, Tool_Bar_Second);
     Enter_Mode("multi");
     Show_Mode_And_Mouse();
     Apply_Command_States(Multi);

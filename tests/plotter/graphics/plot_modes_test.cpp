@@ -215,14 +215,16 @@ TEST_F(PlotterPlotModes, SingleAndMultiShowTheirToolBarsOnlyWhenTheModeChanges) 
         const char* name;
         std::string mode_before;
         std::function<void()> enter;
+        std::string mode_after;
         std::vector<int> tool_bars;
     };
     const std::vector<Case> cases = {
-        {"single from multi", "multi", Set_Mode_Single, {Tool_Bar_Single, Tool_Bar_Second}},
-        {"single again", "single", Set_Mode_Single, {Tool_Bar_Empty, 0}},
-        {"multi from single", "single", Set_Mode_Multi, {Tool_Bar_Multi, Tool_Bar_Second}},
-        {"multi again", "multi", Set_Mode_Multi, {Tool_Bar_Empty, 0}},
-        {"contour again", "graph2dcontour", Set_Mode_Graph2dContour, {Tool_Bar_Multi, 0}},
+        {"single from multi", "multi", Set_Mode_Single, "single", {Tool_Bar_Single, Tool_Bar_Second}},
+        {"single again", "single", Set_Mode_Single, "single", {Tool_Bar_Empty, 0}},
+        {"multi from single", "single", Set_Mode_Multi, "multi", {Tool_Bar_Multi, Tool_Bar_Second}},
+        {"multi again", "multi", Set_Mode_Multi, "multi", {Tool_Bar_Empty, 0}},
+        {"multi again, blank-padded", "multi   ", Set_Mode_Multi, "multi", {Tool_Bar_Empty, 0}},
+        {"contour again", "graph2dcontour", Set_Mode_Graph2dContour, "graph2dcontour", {Tool_Bar_Multi, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +235,7 @@ TEST_F(PlotterPlotModes, SingleAndMultiShowTheirToolBarsOnlyWhenTheModeChanges) 
         c.enter();
         EXPECT_EQ(Gui::Shown_Tool_Bars(), c.tool_bars);
         // Everything else is applied again.
-        Expect_Mode_Shown(Plot_Mode);
+        Expect_Mode_Shown(c.mode_after);
         EXPECT_TRUE(Gui::Menu_Enabled(40009));
     }
 }
