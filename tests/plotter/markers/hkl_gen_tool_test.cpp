@@ -337,13 +337,33 @@ TEST_F(HklGenTool, ChangeAppliesTheNewSystemWithoutNewMarkers) {
 }
 
 TEST_F(HklGenTool, FailedStartShowsTheReasonAndStaysStopped) {
-    Load_Profile("2theta", "2theta", 1.5406f, 0, 0, 30);  // s from 0.0002 to 0.168
-    Open(1, {{1424, "P m -3 m"}});
-    Press(Hkl_Gen_Start_Button);
-    EXPECT_EQ(Error_Texts(), std::vector<std::string>{std::string(Small_Limits_Text)});
-    EXPECT_EQ(State(Hkl_Gen_Start_Button), 1);
-    EXPECT_EQ(State(Hkl_Gen_Stop_Button), 0);
-    EXPECT_EQ(State(Hkl_Gen_Sliders[A]), 0);
+    struct Start_Case {
+        std::string name;
+        float xmin;
+        std::string a_typed;
+        std::string_view error;
+        float a_after;  // the cell keeps what was read
+    };
+    const std::vector<Start_Case> cases = {
+        {"window from 0", 0, "5.0", Small_Limits_Text, 5.0f},  // s from 0.0002 to 0.168
+        {"a of 0", 10, "0", Wrong_Cell_Text, 0.0f},
+        {"a unreadable", 10, "abc", Wrong_Cell_Text, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Load_Profile("2theta", "2theta", 1.5406f, 0, c.xmin, 30);
+        Open(1, {{1424, "P m -3 m"}});
+        Seed_Markers();
+        Gui::Put_Text(D, Hkl_Gen_Cell_Fields[A], c.a_typed);
+        Press(Hkl_Gen_Start_Button);
+        EXPECT_EQ(Error_Texts(), std::vector<std::string>{std::string(c.error)});
+        EXPECT_EQ(Hkl_Gen_Cell[A], c.a_after);
+        EXPECT_TRUE(Seed_Markers_Kept());
+        EXPECT_EQ(State(Hkl_Gen_Start_Button), 1);
+        EXPECT_EQ(State(Hkl_Gen_Stop_Button), 0);
+        EXPECT_EQ(State(Hkl_Gen_Sliders[A]), 0);
+    }
 }
 
 TEST_F(HklGenTool, CloseRequestClosesAsTheCloseButtonDoes) {
