@@ -86,6 +86,8 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
         {"Editor=gedit\n!LastDirectory=/commented\n", false, ""},
         {"", false, ""},
         {"LastDirectory=/" + std::string(200, 'a') + "\n", true, "/" + std::string(132 - 15, 'a')},
+        {std::string("\x01\xff\0junk\nLASTD=\xfe\n", 16), true, "\xfe"},
+        {std::string(1 << 20, '!') + "\nLASTD=/after/a/long/comment\n", true, "/after/a/long/comment"},
     };
     for (const auto& c : tesseron) {
         const Last_Folder_Read read = Tesseron_Last_Folder(c.text);
@@ -98,6 +100,8 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
         {"/crlf/folder\r\n", true, "/crlf/folder"},
         {"\n/second\n", true, ""},
         {"", false, ""},
+        {std::string(2000, 'd') + "\n", true, std::string(512, 'd')},
+        {std::string("\0\xff\r\r\n", 5), true, std::string("\0\xff\r", 3)},
     };
     for (const auto& c : curvello) {
         const Last_Folder_Read read = Curvello_Dir_Folder(c.text);
@@ -112,6 +116,9 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
         {"/home/me/pbso4/\n", ""},
         {"/home/me/pbso4/\n   \n", ""},
         {"", ""},
+        {"/runs/\n" + std::string(300, 'n') + "\n", "/runs/" + std::string(132, 'n')},
+        {std::string(600, 'f') + "\nx.pcr\n", std::string(512, 'f') + "x.pcr"},
+        {std::string("\xff\0\n\x01/\n", 6), std::string("\x01/", 2)},
     };
     for (const auto& [text, control] : refinora) EXPECT_EQ(Refinora_Dir_Control_File(text), control) << text;
 }
