@@ -62,6 +62,7 @@ protected:
         Restore("REFINORA", saved_refinora_);
         Gui::Remove_Script();
         Plotter::Reset_Plotter_State();
+        LTMD_Messages::Headless_Screen_Unit = 6;
     }
 
     fs::path home, install, work;

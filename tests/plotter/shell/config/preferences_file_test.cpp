@@ -202,6 +202,16 @@ TEST_F(Config_Environment, AWriteThatCannotStandSaysSo) {
     EXPECT_TRUE(failed);
     EXPECT_EQ(message, "Unable to write setting file");
 
+    // A rename that cannot replace the target (here a folder) is a failure too, and leaves no
+    // temporary file behind.
+    fs::create_directories(work / "curvo050.set" / "inside");
+    failed = false;
+    Write_Preferences_File(failed, message, "local");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(message, "Unable to write setting file");
+    EXPECT_TRUE(fs::is_directory(work / "curvo050.set" / "inside"));
+    EXPECT_FALSE(fs::exists(work / "curvo050.set.tmp"));
+
     unsetenv("HOME");
     failed = false;
     message.clear();
