@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the plotter's settings-file fuzz targets under
+tests/fuzz/corpus/<target>/: the three start files (tesseron.set, curvello.dir, refinora.dir)
+in the forms the configuration tests read, and preferences files (curvo050.set) of the
+current layout, of the older one without the refinement-program and console-prefix lines,
+with CR LF line ends, and cut short.
+
+    python3 tests/fuzz/write_plotter_seeds.py
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def write(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def rgb(r, g, b):
+    return r + 256 * g + 65536 * b
+
+
+def ints(*values, width=10):
+    return "".join(str(v).rjust(width) for v in values)
+
+
+def logical(*values):
+    return "".join("  T" if v else "  F" for v in values)
+
+
+def preferences_lines():
+    line_colours = [rgb(255, 0, 0), rgb(0, 0, 255), rgb(255, 255, 0), rgb(0, 255, 0), rgb(255, 0, 255),
+                    rgb(0, 255, 255)]
+    levels = [rgb(0, 0, 191), rgb(0, 0, 251), rgb(23, 23, 255), rgb(62, 62, 255), rgb(31, 131, 184),
+              rgb(78, 176, 214), rgb(128, 128, 255), rgb(3, 222, 222), rgb(103, 254, 213), rgb(10, 245, 169),
+              rgb(10, 245, 128), rgb(16, 248, 33), rgb(135, 222, 18), rgb(199, 247, 53), rgb(234, 234, 0),
+              rgb(255, 255, 0), rgb(255, 62, 62), rgb(255, 60, 60), rgb(255, 0, 0), rgb(223, 0, 0)]
+    lines = [
+        "<<<<< Preferences setting file (do not edit and modify) >>>>>",
+        "Curvello-2006 Version: 0.50 June 2013",
+        "<-- Main window Preferences -->",
+        ints(800, 500, width=5) + ints(rgb(130, 200, 130), rgb(0, 0, 255)) + logical(True),
+        "<-- Environment Preferences -->",
+        logical(False, True),
+        "/opt/refinora",
+        "gedit".ljust(200), "firefox".ljust(200), "acroread".ljust(200), "".ljust(200), "".ljust(200),
+        "gzip".ljust(200),
+        "wrefx",
+        "xterm -e",
+        "<-- Profile Data Preferences -->",
+    ]
+    for i in range(12):
+        c = line_colours[i % 6]
+        lines.append(ints(c, 0, 1, c, 2, 5) + logical(True))
+    lines += [
+        "<-- Graph 2D Preferences -->",
+        "".ljust(50), "Plot multi file".ljust(50),
+        ints(rgb(150, 200, 150), rgb(235, 235, 235), rgb(192, 192, 192)) + logical(True),
+        ints(rgb(128, 0, 64), 3, 1, 1, 20), ints(rgb(0, 64, 128), 3, 1, 1, 15), ints(rgb(0, 64, 128), 7, 1, 1, 15),
+        ints(3, 1, 1, 10), ints(0, 0, 1, 1, 12), ints(0, 0, 1, 1, 12),
+        "<-- Preferences Profile PRF-->",
+        ints(0, 0, 1, 2, 5), ints(rgb(0, 0, 255), 0, 1, 2, 5), ints(rgb(0, 128, 0), 1) + logical(False),
+        ints(rgb(192, 192, 192)) + logical(True, False, True, True),
+        "<-- Graph 2D Contour Preferences -->",
+        "Plot 2D contour multi file".ljust(120),
+        ints(rgb(214, 214, 214), rgb(255, 255, 202), rgb(50, 50, 235), rgb(235, 50, 50)),
+        ints(1, 20, 30), ints(*levels),
+        "<-- Graph 3D Preferences -->",
+        "Plot 3D multi file".ljust(50), ints(rgb(220, 200, 253)),
+        "<-- Graph 3D Surface Preferences -->",
+        "Plot 3D surface multi file".ljust(50),
+        ints(rgb(193, 193, 132), rgb(198, 255, 198), rgb(128, 0, 0), rgb(255, 255, 0)), ints(1),
+        "<-- QuickView PRF Preferences -->",
+        ints(rgb(164, 202, 246), rgb(255, 255, 255)), logical(True), ints(rgb(192, 192, 192)),
+    ]
+    assert len(lines) == 59
+    return lines
+
+
+def main():
+    write("plotter_start_files", "tesseron_key", "! suite tool bar\n\n   lastDirectory = /home/me/data\nLASTD=/x\n")
+    write("plotter_start_files", "tesseron_no_key", "Editor=gedit\n!LastDirectory=/commented\r\n")
+    write("plotter_start_files", "curvello_dir", "/home/me/runs/pbso4\n")
+    write("plotter_start_files", "refinora_bare", "/home/me/pbso4/\npbso4.pcr\n")
+    write("plotter_start_files", "refinora_full", "C:\\data\\\r\nC:\\data\\y.pcr\r\n")
+
+    lines = preferences_lines()
+    write("plotter_preferences", "current", "\n".join(lines) + "\n")
+    write("plotter_preferences", "older_layout", "\n".join(lines[:13] + lines[15:]) + "\n")
+    write("plotter_preferences", "crlf", "\r\n".join(lines) + "\r\n")
+    write("plotter_preferences", "cut_at_line_20", "\n".join(lines[:20]) + "\n")
+
+
+if __name__ == "__main__":
+    main()
