@@ -1,5 +1,6 @@
 // Leak checking of test programs that start an X display and OpenGL: what the system's own
-// libraries keep until exit (D-Bus's connection cache, Mesa's software driver) is not ours.
+// libraries keep until exit (D-Bus's connection cache, Mesa's software driver) is not ours,
+// and the check itself is not reliable beside the driver's threads (below).
 // Include in one source file of a test program only: it defines the sanitizer's hook.
 #pragma once
 
@@ -13,6 +14,15 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
+}
+
+// The leak check at exit stops every thread of the program to scan their stacks; with Mesa's
+// software rasteriser threads alive that scan has crashed the checker itself now and then
+// ("Tracer caught signal 11"), failing a test that passed. A program that draws with OpenGL is
+// therefore not leak-checked; the address checks stay on. Unused in a build without it.
+extern "C" int __lsan_is_turned_off()
+{
+    return 1;
 }
 
 namespace test_support {
