@@ -418,14 +418,14 @@ void Read_Prf_File(std::string_view file_name, Diffraction_Pattern& pattern, Pro
     };
 
     const std::string path(file_name);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        fail("Error open file");
+        return;
+    }
     const auto existing = runtime::Resolve_File_Name(path);
     if (!existing) {
         fail("ERROR 00: File not found");
-        return;
-    }
-    std::error_code ignored;
-    if (std::filesystem::is_directory(*existing, ignored)) {
-        fail("Error open file");
         return;
     }
     const std::uintmax_t file_size = std::filesystem::file_size(*existing, ignored);
