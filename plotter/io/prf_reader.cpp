@@ -164,7 +164,10 @@ void Read_Counts(Prf_Input& input, Prf_Frame& frame, Profile_File_Record& record
     }
     if (excluded < 0) Fail("Error reading: ic, nvk");
     if (excluded > Prf_Max_Excluded_Regions) Fail("Error: more than 100 excluded regions");
-    if (static_cast<std::uintmax_t>(reflection_total) > file_size || static_cast<std::uintmax_t>(vector_total) > file_size)
+    // The vector table holds the largest count for every phase: bound that product too.
+    const auto vector_table = static_cast<std::uintmax_t>(frame.largest_vector_count) * static_cast<std::uintmax_t>(frame.phases);
+    if (static_cast<std::uintmax_t>(reflection_total) > file_size || static_cast<std::uintmax_t>(vector_total) > file_size ||
+        vector_table > file_size)
         Fail("Error: the counts of reflections or vectors exceed what the file holds");
 
     record.Phase_Count = frame.phases;
