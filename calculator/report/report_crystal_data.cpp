@@ -5,6 +5,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -17,10 +18,7 @@ enum class Form { Html, Latex, Txt };
 const std::string Angstrom(LATIN1_ANGSTROM);
 const std::string Degree(LATIN1_DEGREE);
 
-std::string Trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
 
 std::string Left_Adjusted(std::string_view text) {
     const auto first = text.find_first_not_of(' ');

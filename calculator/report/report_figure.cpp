@@ -5,6 +5,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -12,10 +13,7 @@ namespace Calculator {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
 
 std::string Html_Text(std::string_view text) {
     std::string out;

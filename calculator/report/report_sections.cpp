@@ -16,16 +16,14 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/external_applications.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/runtime/process.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
 
 void Write_Lines(int unit, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) Write_Report_Line(unit, line);

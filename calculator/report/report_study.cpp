@@ -10,6 +10,7 @@
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -20,10 +21,7 @@ using Lines = std::vector<std::string>;
 const std::string Angstrom(LATIN1_ANGSTROM);
 const std::string Degree(LATIN1_DEGREE);
 
-std::string Trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
 
 std::string Html_Text(std::string_view text) { return Html_Escaped(Trimmed(text)); }
 

@@ -33,11 +33,7 @@ namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Right;
 using Refinement_Model::Write_Screen_Message;
 
-std::string trim(std::string_view s) {
-    const std::size_t i = s.find_first_not_of(' ');
-    if (i == std::string_view::npos) return std::string();
-    return std::string(Trim_Right(s.substr(i)));
-}
+std::string trim(std::string_view s) { return std::string(LTMD_Text_Utilities::Trim_Blanks(s)); }
 
 bool exists(const std::string& name) {
     std::error_code ec;

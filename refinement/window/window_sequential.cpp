@@ -30,10 +30,7 @@ namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Right;
 using Refinement_Model::Write_Screen_Message;
 
-std::string trim_left(std::string_view s) {
-    const std::size_t i = s.find_first_not_of(' ');
-    return i == std::string_view::npos ? std::string() : std::string(s.substr(i));
-}
+std::string trim_left(std::string_view s) { return std::string(LTMD_Text_Utilities::Trim_Left(s)); }
 
 // The text up to the next blank, and the rest left-adjusted; false when no blank follows.
 bool take_word(std::string& text, std::string& word) {
