@@ -87,14 +87,19 @@ def main():
     write("plotter_start_files", "tesseron_key", "! suite tool bar\n\n   lastDirectory = /home/me/data\nLASTD=/x\n")
     write("plotter_start_files", "tesseron_no_key", "Editor=gedit\n!LastDirectory=/commented\r\n")
     write("plotter_start_files", "curvello_dir", "/home/me/runs/pbso4\n")
-    write("plotter_start_files", "refinora_bare", "/home/me/pbso4/\npbso4.pcr\n")
-    write("plotter_start_files", "refinora_full", "C:\\data\\\r\nC:\\data\\y.pcr\r\n")
+    write("plotter_start_files", "refinora_bare", "/home/me/pbso4/\npbso4.rcf\n")
+    write("plotter_start_files", "refinora_full", "C:\\data\\\r\nC:\\data\\y.rcf\r\n")
 
     lines = preferences_lines()
     write("plotter_preferences", "current", "\n".join(lines) + "\n")
     write("plotter_preferences", "older_layout", "\n".join(lines[:13] + lines[15:]) + "\n")
     write("plotter_preferences", "crlf", "\r\n".join(lines) + "\r\n")
     write("plotter_preferences", "cut_at_line_20", "\n".join(lines[:20]) + "\n")
+
+    # The refinement window's dimension file: its "shorten" line, and lines around it.
+    write("window_start_files", "shorten", "npoints = 20000\nshorten = 0.6\n")
+    write("window_start_files", "shorten_unreadable", "! dimensions\r\nshorten= abc\r\nshorten = 0.5\r\n")
+    write("window_start_files", "shorten_no_equals", "shorten 0.5\n")
 
 
 if __name__ == "__main__":

@@ -110,14 +110,14 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
     }
 
     const std::vector<std::pair<std::string, std::string>> refinora = {
-        {"/home/me/pbso4/\npbso4.pcr\n", "/home/me/pbso4/pbso4.pcr"},
-        {"/home/me/pbso4/\n/elsewhere/x.pcr  \n", "/elsewhere/x.pcr"},
-        {"C:\\data\\\r\nC:\\data\\y.pcr\r\n", "C:\\data\\y.pcr"},
+        {"/home/me/pbso4/\npbso4.rcf\n", "/home/me/pbso4/pbso4.rcf"},
+        {"/home/me/pbso4/\n/elsewhere/x.rcf  \n", "/elsewhere/x.rcf"},
+        {"C:\\data\\\r\nC:\\data\\y.rcf\r\n", "C:\\data\\y.rcf"},
         {"/home/me/pbso4/\n", ""},
         {"/home/me/pbso4/\n   \n", ""},
         {"", ""},
         {"/runs/\n" + std::string(300, 'n') + "\n", "/runs/" + std::string(132, 'n')},
-        {std::string(600, 'f') + "\nx.pcr\n", std::string(512, 'f') + "x.pcr"},
+        {std::string(600, 'f') + "\nx.rcf\n", std::string(512, 'f') + "x.rcf"},
         {std::string("\xff\0\n\x01/\n", 6), std::string("\x01/", 2)},
     };
     for (const auto& [text, control] : refinora) EXPECT_EQ(Refinora_Dir_Control_File(text), control) << text;
@@ -145,7 +145,7 @@ TEST_F(Config_Environment, InitDirectoriesReadsTheSettingsFolder) {
     fs::create_directories(last);
     Write_File(settings / "tesseron.set", "! suite tool bar\n  lastdirectory=" + last.string() + "\n");
     Write_File(settings / "curvello.dir", (work / "never").string() + "\n");
-    Write_File(settings / "refinora.dir", "/runs/pbso4/\npbso4.pcr\n");
+    Write_File(settings / "refinora.dir", "/runs/pbso4/\npbso4.rcf\n");
     setenv("REFINORA", (install.string() + "/").c_str(), 1);
     ASSERT_TRUE(init_configure());
     init_directories();
@@ -154,7 +154,7 @@ TEST_F(Config_Environment, InitDirectoriesReadsTheSettingsFolder) {
     EXPECT_EQ(Settings_Folder, settings.string());
     EXPECT_EQ(Working_Folder, last.string());
     EXPECT_TRUE(fs::equivalent(fs::current_path(), last));
-    EXPECT_EQ(Current_Control_File, "/runs/pbso4/pbso4.pcr");
+    EXPECT_EQ(Current_Control_File, "/runs/pbso4/pbso4.rcf");
     EXPECT_TRUE(Current_Data_File.empty());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
@@ -202,7 +202,7 @@ TEST_F(Config_Environment, WithoutRefinoraNothingIsReadButTheSettingsFolderIsMad
 
     // A second start with the files present still reads none of them.
     Write_File(home / ".vpf" / "curvello.dir", target.string() + "\n");
-    Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.pcr\n");
+    Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.rcf\n");
     setenv("REFINORA", (work / "missing").c_str(), 1);
     init_directories();
     EXPECT_TRUE(Working_Folder.empty());
@@ -212,7 +212,7 @@ TEST_F(Config_Environment, WithoutRefinoraNothingIsReadButTheSettingsFolderIsMad
 
 TEST_F(Config_Environment, AStartFileThatCannotBeOpenedEndsTheSearch) {
     fs::create_directories(home / ".vpf" / "tesseron.set");  // a folder of that name
-    Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.pcr\n");
+    Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.rcf\n");
     ASSERT_TRUE(init_configure());
     init_directories();
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
