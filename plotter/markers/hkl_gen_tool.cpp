@@ -1,7 +1,8 @@
 // The "HKL Gen" tool: its two dialogs, their tables, and the handler of the modeless one.
 #include "plotter/markers/hkl_gen_tool.hpp"
 
-#include "plotter/markers/plot_mode_calls.hpp"
+#include "plotter/graphics/main_plot.hpp"
+#include "plotter/graphics/plot_modes.hpp"
 #include "plotter/markers/reflection_markers.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"

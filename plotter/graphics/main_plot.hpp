@@ -1,0 +1,30 @@
+// The main window's plot: the redraws by plot mode, the repaint from the off-screen picture,
+// the automatic intensity range and the title screen.
+//
+// A change of the loaded data calls Plot_ReMake (new limits from the profiles, then a draw); a
+// change of view, style or values calls Draw_Current_Plot (the limits kept); a repaint calls
+// Refresh_Plot_Window (the off-screen picture copied back and the calculation overlays drawn
+// again).
+#pragma once
+
+#include <string_view>
+
+namespace Plotter {
+
+// Recomputes the limits and command states from the loaded profiles and draws the 2-D plot,
+// or the title screen when nothing is loaded.
+void Plot_ReMake();
+// Redraws the current view with the present limits.
+void Draw_Current_Plot();
+// Repaints the main window (and an open quick view) from the off-screen pictures.
+void Refresh_Plot_Window();
+// Sets Plot_Ymin, Plot_Ymax and the marker band from the profiles inside the x limits; draws
+// nothing (the caller redraws).
+void Autoscale_Y_Limits();
+// The picture of the empty main window.
+void Draw_Title_Screen();
+// Appends the text to the modeless clipboard dialog, showing the dialog first when it is not
+// open.
+void Show_Clipboard_Text(std::string_view text);
+
+}  // namespace Plotter

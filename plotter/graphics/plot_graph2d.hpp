@@ -1,0 +1,20 @@
+// The 2-D plot of the loaded profiles into the main window's off-screen picture, and the
+// helpers it shares with the other drawing routines.
+#pragma once
+
+#include "plotter/shared/profile_store.hpp"
+
+namespace Plotter {
+
+// Draws the first n profiles inside the frame x_min..x_max, y_min..y_max (data units).
+void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max);
+// Text sizes are thousandths of the graphics area: the character width is size/1000 and the
+// height 2 size/1000.
+float Font_Width_From_Size(int size);
+float Font_Height_From_Size(int size);
+// Cuts the piece of the profile inside excluded region j (from 1) and x_min..x_max into the
+// segment buffers; status 0 when a piece of at least two points was cut, -1 otherwise.
+void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_File_Record& file, int j, float x_min,
+                             float x_max, int& status);
+
+}  // namespace Plotter
