@@ -18,7 +18,7 @@ using LTMD_Numerics::Arcsin_Deg_Single;
 using LTMD_Numerics::Sine_Deg_Single;
 
 constexpr double Two_Pi = 6.283185307179586;
-// One threshold for the time-of-flight mapping: below it dtt2 (or dtt2 / dtt1^2) counts as 0.
+// One threshold for the time-of-flight mapping: a |dtt2| at or below it counts as 0.
 constexpr float Tof_Quadratic_Threshold = 1e-6f;
 
 // A mapping of one x value; false when it has no finite value there.
@@ -146,8 +146,11 @@ void Reverse_Profile_Points(Diffraction_Pattern& pattern) {
 
 float Tof_To_D(float t, float dtt1, float dtt2) {
     if (std::fabs(dtt2) <= Tof_Quadratic_Threshold) return t / dtt1;
+    // The quadratic term is kept however small dtt2 / dtt1^2 is: with calibrations of real
+    // instruments it is about 1e-7 and still moves the peaks by a few thousandths of d, and the
+    // conversion back to TOF always uses it. The root of smaller magnitude is taken through the
+    // product of the roots below, so a tiny a loses no precision.
     const float a = dtt2 / dtt1 / dtt1;
-    if (std::fabs(a) <= Tof_Quadratic_Threshold) return t / dtt1;
     // a u^2 + u - t = 0 with u = dtt1 d. Beyond the vertex of a downward parabola (dtt2 < 0)
     // no d gives t: the discriminant is taken as 0 there, which is the vertex u = -1 / (2a).
     const float discriminant = 1.0f + 4.0f * a * t;

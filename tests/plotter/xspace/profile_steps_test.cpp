@@ -83,14 +83,15 @@ TEST_F(XspaceSteps, TimeOfFlightToDInvertsTheQuadraticAboveTheThreshold) {
     struct Case {
         float dtt1, dtt2;
     };
-    // dtt2 / dtt1^2 at or below 1e-6 counts as a linear calibration: d = t / dtt1.
+    // Only |dtt2| at or below 1e-6 counts as a linear calibration, d = t / dtt1: a realistic dtt2
+    // (dtt2 / dtt1^2 near 1e-7) still moves d by parts in a thousand.
     for (const Case c : {Case{6000.f, 0.f}, Case{6000.f, 5e-7f}, Case{6000.f, 3.f}, Case{2500.f, 40.f},
                          Case{2500.f, -40.f}, Case{1000.f, -10.f}}) {
         const std::vector<float> times{1000.f, 5000.f, 12000.f, 20000.f};
         Diffraction_Pattern p = Profile("TOF", times, c.dtt1, c.dtt2);
         Profile_File_Record f = File("t.dat");
         Convert_Profile_Tof_To_D(p, f);
-        const bool linear = std::fabs(c.dtt2) <= 1e-6 || std::fabs(double(c.dtt2) / c.dtt1 / c.dtt1) <= 1e-6;
+        const bool linear = std::fabs(c.dtt2) <= 1e-6;
         for (std::size_t i = 0; i < times.size(); ++i) {
             const double d = p.X[i];
             if (linear)
@@ -119,6 +120,7 @@ TEST_F(XspaceSteps, RoundTripsGiveBackTheStartingValuesInTheirOrder) {
         {"s-q-s", {0.1f, 0.25f, 0.7f}, 0.f, 0.f, {Convert_Profile_S_To_Q, Convert_Profile_Q_To_S}},
         {"TOF-d-TOF", {3000.f, 9000.f, 18000.f}, 2500.f, -40.f, {Convert_Profile_Tof_To_D, Convert_Profile_D_To_Tof}},
         {"TOF-d-TOF linear", {3000.f, 9000.f, 18000.f}, 6000.f, 0.f, {Convert_Profile_Tof_To_D, Convert_Profile_D_To_Tof}},
+        {"TOF-d-TOF small dtt2", {3000.f, 9000.f, 18000.f}, 6000.f, 3.f, {Convert_Profile_Tof_To_D, Convert_Profile_D_To_Tof}},
     };
     for (const Case& c : cases) {
         Diffraction_Pattern p = Profile("x", c.x, c.c1, c.c2);
