@@ -123,6 +123,20 @@ TEST_F(PreferencesEnvironment, SaveLocalThenLoadLocalRoundTrips) {
     EXPECT_EQ(Gui::Get_Integer(D, G2_Title_Row.size).value, 33);
     EXPECT_EQ(Text(G2_Multi_Title), "Saved title");
     EXPECT_EQ(Option(C2_Granularity), 2);
+    Gui::Unload_Dialog(D);
+
+    // In a folder whose path is longer than a chooser's name the same file is found.
+    const fs::path deep = work / std::string(190, 'd');
+    fs::create_directory(deep);
+    fs::current_path(deep);
+    Plot_Preferences.Graph2D_Preferences.Title_Size = 12;
+    const std::string deep_saved = Record_Text(Plot_Preferences);
+    Session({Press(Pref_Save_Local_Button), Press(Pref_Exit_Button)}, {});
+    ASSERT_TRUE(fs::is_regular_file(deep / Settings_File_Name));
+    Default_Multi_Plot_Settings();
+    Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Record_Text(Plot_Preferences), deep_saved);
 }
 
 // "Save global preferences" writes HOME/.vpf on this system.
