@@ -97,6 +97,7 @@ void Reset_Interaction_And_Tables() {
     QuickView_Window = 40;
     QuickView_Open = false;
     QuickView_Bitmap = Graphics::Image{};
+    QuickView_Full_View.fill(0.0f);
     Editor_Window = 41;
     Clipboard_Open = false;
 }
