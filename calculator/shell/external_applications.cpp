@@ -19,43 +19,8 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-bool Is_Blank_Character(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
-std::vector<std::string> Command_Words(std::string_view command) {
-    std::vector<std::string> words;
-    const std::string_view text = Trim_Blanks(command);
-    if (text.empty()) return words;
-    // A bare program name is looked up on the search path, never as a file of the current folder.
-    const bool path = text.find_first_of("/\\") != std::string_view::npos;
-    if (text.front() != '"' && path) {
-        if (const std::optional<std::string> program = runtime::Resolve_File_Name(text)) {
-            words.push_back(*program);
-            return words;
-        }
-    }
-    std::string word;
-    bool in_word = false, quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            in_word = true;
-        } else if (!quoted && Is_Blank_Character(c)) {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    if (!words.empty() && words.front().find_first_of("/\\") != std::string::npos) {
-        if (const std::optional<std::string> program = runtime::Resolve_File_Name(words.front())) words.front() = *program;
-    }
-    return words;
-}
 
 void Run_Application(std::string_view key, std::string_view command, const std::vector<std::string>& arguments) {
     std::vector<std::string> words = Command_Words(command);

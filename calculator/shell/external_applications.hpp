@@ -3,6 +3,8 @@
 // the file name as an argument of its own; the calculator waits for their end.
 #pragma once
 
+#include "platform/runtime/process.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +19,8 @@ void LAUNCH_PDFLATEX(std::string_view file_name);
 // and waits; does nothing when WORD is blank.
 void LAUNCH_WORD(std::string_view file_name);
 
-// The words of a command text of the settings (a program and its options), as they start it:
-// - the whole text, without surrounding blanks, that holds a folder separator ("/" or "\") and
-//   names an existing file is one word, the program (a path with blanks written without quotes);
-// - otherwise blanks separate the words, and a part between double quotes belongs to its word
-//   without the quotes, blanks and all ("\"C:\Program Files\x.exe\" -new" gives the two words
-//   C:\Program Files\x.exe and -new); a quote left open runs to the end of the text.
-// No other character is special: nothing is expanded, escaped or redirected. A program word
-// that holds a folder separator and names no file exactly is looked up case-insensitively; a
-// program word without one is looked up on the search path (PATH).
-std::vector<std::string> Command_Words(std::string_view command);
+// The words of a command text of the settings, as they start it (see runtime::Command_Words).
+using runtime::Command_Words;
 
 // Starts the program of COMMAND (see Command_Words) with its options followed by the further
 // arguments, and waits for it. A blank command prints an empty line, "  No <key> defined in the

@@ -1,12 +1,14 @@
 // Outside programs: started with an argument list (never through a shell), their exit status
 // checked.
 #include "platform/runtime/process.hpp"
+#include "platform/runtime/units.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -44,6 +46,14 @@ std::string Spawn_And_Wait(const std::vector<std::string>& arguments, const posi
     return {};
 }
 
+bool Is_Blank_Character(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim_Blanks_And_Tabs(std::string_view text) {
+    while (!text.empty() && Is_Blank_Character(text.front())) text.remove_prefix(1);
+    while (!text.empty() && Is_Blank_Character(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output) {
@@ -71,6 +81,40 @@ std::string Run_Program(const std::vector<std::string>& arguments) {
     std::cout.flush();
     std::fflush(nullptr);
     return Spawn_And_Wait(arguments, nullptr);
+}
+
+std::vector<std::string> Command_Words(std::string_view command) {
+    std::vector<std::string> words;
+    const std::string_view text = Trim_Blanks_And_Tabs(command);
+    if (text.empty()) return words;
+    // A bare program name is looked up on the search path, never as a file of the current folder.
+    const bool path = text.find_first_of("/\\") != std::string_view::npos;
+    if (text.front() != '"' && path) {
+        if (const std::optional<std::string> program = runtime::Resolve_File_Name(text)) {
+            words.push_back(*program);
+            return words;
+        }
+    }
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (!quoted && Is_Blank_Character(c)) {
+            if (in_word) words.push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += c;
+            in_word = true;
+        }
+    }
+    if (in_word) words.push_back(word);
+    if (!words.empty() && words.front().find_first_of("/\\") != std::string::npos) {
+        if (const std::optional<std::string> program = runtime::Resolve_File_Name(words.front())) words.front() = *program;
+    }
+    return words;
 }
 
 }  // namespace runtime

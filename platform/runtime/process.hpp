@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runtime {
@@ -20,5 +21,16 @@ std::string Run_Program_To_File(const std::vector<std::string>& arguments, const
 // started from the console), and waits for its end. Returns an empty text when the program ran
 // and ended with status 0, otherwise what went wrong, worded as Run_Program_To_File words it.
 std::string Run_Program(const std::vector<std::string>& arguments);
+
+// The words of a command text of the settings (a program and its options), as they start it:
+// - the whole text, without surrounding blanks, that holds a folder separator ("/" or "\") and
+//   names an existing file is one word, the program (a path with blanks written without quotes);
+// - otherwise blanks separate the words, and a part between double quotes belongs to its word
+//   without the quotes, blanks and all ("\"C:\Program Files\x.exe\" -new" gives the two words
+//   C:\Program Files\x.exe and -new); a quote left open runs to the end of the text.
+// No other character is special: nothing is expanded, escaped or redirected. A program word
+// that holds a folder separator and names no file exactly is looked up case-insensitively; a
+// program word without one is looked up on the search path (PATH) when it is started.
+std::vector<std::string> Command_Words(std::string_view command);
 
 }  // namespace runtime

@@ -9,6 +9,8 @@
 
 #include "plotter/shared/kit_numbers.hpp"
 
+#include "platform/runtime/process.hpp"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -61,20 +63,14 @@ struct Program_Command {
     std::string Text;
     std::vector<std::string> Words;
 };
-// Cuts the text to the width, drops trailing blanks and splits it into words once.
+// Cuts the text to the width, drops trailing blanks and splits it into words once, as a
+// program is started from it (runtime::Command_Words: a path with blanks that names a file is
+// one word, and double quotes group words).
 inline void Set_Program_Command(Program_Command& command, std::string_view text, int width) {
     std::string cut(text.substr(0, static_cast<std::size_t>(width)));
     while (!cut.empty() && (cut.back() == ' ' || cut.back() == '\t')) cut.pop_back();
     command.Text = cut;
-    command.Words.clear();
-    std::size_t at = 0;
-    while (at < cut.size()) {
-        while (at < cut.size() && (cut[at] == ' ' || cut[at] == '\t')) ++at;
-        std::size_t end = at;
-        while (end < cut.size() && cut[end] != ' ' && cut[end] != '\t') ++end;
-        if (end > at) command.Words.emplace_back(cut.substr(at, end - at));
-        at = end;
-    }
+    command.Words = runtime::Command_Words(cut);
 }
 
 struct Environment_Preferences_Record {

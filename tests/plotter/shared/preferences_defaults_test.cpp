@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,6 +208,7 @@ TEST(PlotterPreferencesDefaults, ProgramSettingsAreCutAndSplitIntoWords) {
         {"  xterm   -e  ", 30, "  xterm   -e", {"xterm", "-e"}},
         {"", 30, "", {}},
         {"cmd /t:0e /c", 8, "cmd /t:0", {"cmd", "/t:0"}},
+        {"\"/opt/My Editor/ed\" -n", 200, "\"/opt/My Editor/ed\" -n", {"/opt/My Editor/ed", "-n"}},
     };
     for (const auto& c : cases) {
         Program_Command command;
@@ -213,6 +216,18 @@ TEST(PlotterPreferencesDefaults, ProgramSettingsAreCutAndSplitIntoWords) {
         EXPECT_EQ(command.Text, c.kept) << c.text;
         EXPECT_EQ(command.Words, c.words) << c.text;
     }
+}
+
+// A program chosen in a file dialog is kept whole when its path has blanks: it names a file.
+TEST(PlotterPreferencesDefaults, AProgramPathWithBlanksThatNamesAFileIsOneWord) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "curvello words test" / "My Tools";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "edit file";
+    std::ofstream(program) << "#!/bin/sh\n";
+    Program_Command command;
+    Set_Program_Command(command, program.string(), 200);
+    EXPECT_EQ(command.Words, (std::vector<std::string>{program.string()}));
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 }  // namespace
