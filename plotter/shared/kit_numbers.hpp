@@ -67,11 +67,13 @@ constexpr int Swap_Middle_Right(int button) { return button == 2 ? 3 : button ==
 constexpr int Plotter_Mouse_Button(int kit_button) { return Swap_Middle_Right(kit_button); }
 constexpr int Kit_Mouse_Button(int plotter_button) { return Swap_Middle_Right(plotter_button); }
 
-// Message boxes: button sets 0 OK and 3 Yes/No; icons 1 stop, 3 exclamation, 4 information.
+// Message boxes: button sets 0 OK and 3 Yes/No; icons 1 stop, 2 question, 3 exclamation,
+// 4 information.
 // The kit answers 1 for OK and for Yes, as the plotter expects, so answers need no mapping.
 inline constexpr int Box_Ok = 0;
 inline constexpr int Box_Yes_No = 3;
 inline constexpr int Icon_Stop = 1;
+inline constexpr int Icon_Question = 2;
 inline constexpr int Icon_Exclamation = 3;
 inline constexpr int Icon_Information = 4;
 inline constexpr int Answer_Ok = 1;
@@ -83,6 +85,7 @@ constexpr Gui::Box_Buttons Kit_Box_Buttons(int buttons) {
 constexpr Gui::Box_Icon Kit_Box_Icon(int icon) {
     switch (icon) {
         case Icon_Stop: return Gui::Box_Icon::Stop;
+        case Icon_Question: return Gui::Box_Icon::Question;
         case Icon_Exclamation: return Gui::Box_Icon::Exclamation;
         case Icon_Information: return Gui::Box_Icon::Information;
         default: return Gui::Box_Icon::None;

@@ -1,0 +1,486 @@
+// The commands that start outside programs, run headless with the scripted person: the
+// argument vectors and working folders the launcher records, the file dialogs and questions
+// answered from the script, and the profile that a run brings back into the main window.
+#include "plotter/shell/outside_programs.hpp"
+
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/later_calls.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/quickview_state.hpp"
+#include "plotter/shared/reset_state.hpp"
+#include "plotter/shared/startup_state.hpp"
+#include "plotter/shared/xspace_state.hpp"
+
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_launch.hpp"
+#include "platform/gui/kit_windows.hpp"
+
+#include "../../platform/gui/gui_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Plotter;
+using Arguments = std::vector<std::string>;
+
+// The installation folder holds a blank: the program path is one argument all the same.
+const std::string Install = "/opt/refinora suite";
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+Gui::Scripted_Answer File_Answer(const std::string& file) {
+    Gui::Scripted_Answer answer;
+    answer.file = file;
+    return answer;
+}
+Gui::Scripted_Answer Button_Answer(int button) {
+    Gui::Scripted_Answer answer;
+    answer.exit_button = button;
+    return answer;
+}
+
+class OutsidePrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Gui::Remove_Script();
+        Gui::Set_Scripted_Launch_Exit_Code(0);
+        Reset_Plotter_State();
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        LTMD_Messages::Reset_Headless_Messages();
+        start_folder_ = fs::current_path();
+        folder_ = fs::temp_directory_path() / ("outside_programs_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "run dir");
+        folder_ = fs::canonical(folder_);
+        control_ = (folder_ / "pbso4.rcf").string();
+        Write(control_, "COMM PbSO4\n");
+
+        auto& environment = Plot_Preferences.Environment_Preferences;
+        environment.Install_Path = Install;
+        environment.Use_Internal_Editor = false;
+        environment.Refinement_Exe = "wrefx";
+        Set_Program_Command(environment.Editor_Program, "gedit --new-window", Program_Text_Width);
+        Set_Program_Command(environment.Browser_Program, "firefox", Program_Text_Width);
+        Set_Program_Command(environment.Pdf_Reader_Program, "evince", Program_Text_Width);
+        Set_Program_Command(environment.Console_Prefix, "xterm -e", Console_Prefix_Width);
+        Set_Program_Command(Terminal_Program, "xterm", Program_Text_Width);
+        Set_Program_Command(Explorer_Program, "nautilus .", Program_Text_Width);
+        Home_Page_Address = "https://refinora.example.org/plotter";
+        Download_Address = "https://refinora.example.org/plotter/download";
+        Current_Control_File = control_;
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        Gui::Set_Scripted_Launch_Exit_Code(0);
+        Gui::Set_Run_Launches_While_Scripted(false);
+        fs::current_path(start_folder_);
+        fs::remove_all(folder_);
+        LTMD_Messages::Headless_Screen_Unit = 6;
+    }
+
+    static std::vector<std::string> Error_Texts() {
+        std::vector<std::string> texts;
+        for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
+        return texts;
+    }
+    static bool Called(const std::string& routine) {
+        return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
+    }
+    // Profile 1 read from a refinement profile file in the scattering variable given.
+    static void Load_Profile(const std::string& variable) {
+        Diffraction_Pattern& pattern = Profile_Data[0];
+        pattern = Diffraction_Pattern{};
+        pattern.Scattering_Variable = variable;
+        pattern.Point_Count = 3;
+        pattern.X = {10.0f, 20.0f, 30.0f};
+        pattern.Y = {1.0f, 5.0f, 2.0f};
+        Profile_Files[0] = Profile_File_Record{};
+        Profile_Files[0].File_Name = "pbso4.prf";
+        Profile_Files[0].Kind = "PRF";
+        nperfiles = 1;
+    }
+
+    fs::path start_folder_, folder_;
+    std::string control_;
+};
+
+// ---- argument vectors and working folders ----------------------------------------------
+
+struct Launch_Case {
+    int command;
+    std::vector<Gui::Scripted_Answer> answers;
+    Arguments arguments;
+    std::string folder;  // empty: the plotter's own
+};
+
+TEST_F(OutsidePrograms, EveryCommandStartsItsProgramByArgumentVector) {
+    const std::string run = (folder_ / "run dir").string();
+    const std::string docs = Install + "/docs/";
+    Write(folder_ / "pbso41.scn", "scene");
+    Write(folder_ / "pbso4.lmk", "lmk");
+    // No pbso4.inp: the map viewer starts on nothing.
+    for (const char* name : {"cell a.sat", "job.inp", "cell.dic", "cell.ito", "cell.treor"}) Write(fs::path(run) / name, "x");
+    const std::vector<Launch_Case> cases = {
+        {40117, {}, {Install + "/tabex", control_}, ""},
+        {40108, {}, {Install + "/scenexa", (folder_ / "pbso41.scn").string()}, ""},
+        {40129, {}, {Install + "/nexalogui", (folder_ / "pbso4.lmk").string()}, ""},
+        {40134, {}, {Install + "/densmap"}, ""},
+        {40142, {}, {Install + "/gmodalis"}, ""},
+        {40178, {File_Answer(run + "/cell a.sat")}, {"xterm", "-e", Install + "/kvescan", run + "/cell a.sat"}, run},
+        {40197, {File_Answer(run + "/job.inp")}, {"xterm", "-e", Install + "/numfetch", "-fil", run + "/job.inp"}, run},
+        {40188, {File_Answer(run + "/cell.dic")}, {Install + "/dicvol06", run + "/cell.dic"}, run},
+        {40192, {File_Answer(run + "/cell.ito")}, {Install + "/ito15", "ito_inp.dat"}, run},
+        {40193, {File_Answer(run + "/cell.treor")}, {Install + "/treor90", run + "/cell.treor"}, run},
+        {40082, {}, {"gedit", "--new-window", docs + "refinora.ins"}, ""},
+        {40085, {}, {"evince", docs + "Refinora_Manual.pdf"}, ""},
+        {40084, {}, {"firefox", docs + "rfb_frame.htm"}, ""},
+        {40086, {}, {"evince", docs + "Manual_Scenexa.pdf"}, ""},
+        {40076, {}, {"gedit", "--new-window", docs + "curvello-2006_news.txt"}, ""},
+        {40121, {}, {"gedit", "--new-window", docs + "refx.inf"}, ""},
+        {40156, {}, {"firefox", docs + "Refinora_News.htm"}, ""},
+        {40130, {}, {"firefox", "https://refinora.example.org/plotter"}, ""},
+        {40079, {}, {"firefox", "https://refinora.example.org/plotter/download"}, ""},
+        {40080, {}, {"firefox", "https://refinora.example.org/plotter/download"}, ""},
+        {40128, {}, {"xterm"}, ""},
+        {40132, {}, {"nautilus", "."}, ""},
+        {40107, {}, {"gedit", "--new-window"}, ""},
+        {40104, {}, {"gedit", "--new-window", control_}, ""},
+    };
+    for (const Launch_Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        fs::current_path(folder_);
+        Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
+        ASSERT_TRUE(Run_Program_Command(c.command));
+        ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+        EXPECT_EQ(Gui::Recorded().launches[0], c.arguments);
+        EXPECT_EQ(Gui::Recorded().launch_folders[0], c.folder);
+        // A confirmed file dialog makes its folder the current one.
+        EXPECT_EQ(fs::current_path().string(), c.folder.empty() ? folder_.string() : c.folder);
+        EXPECT_TRUE(Error_Texts().empty());
+        Gui::Remove_Script();
+    }
+}
+
+TEST_F(OutsidePrograms, RunItoHandsTheProgramAFreshCopyOfTheChosenFile) {
+    const fs::path run = folder_ / "run dir";
+    Write(run / "ito_inp.dat", "an earlier input");
+    Write(run / "cell.ito", "the chosen input");
+    Gui::Install_Script({}, {File_Answer((run / "cell.ito").string())});
+    ASSERT_TRUE(Run_Program_Command(40192));
+    EXPECT_EQ(Read(run / "ito_inp.dat"), "the chosen input");
+    EXPECT_FALSE(fs::exists(run / "ito_inp.dat.tmp"));
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].back(), "ito_inp.dat");
+}
+
+TEST_F(OutsidePrograms, ItoIsNotStartedOnAnOlderInputWhenTheCopyFails) {
+    const fs::path run = folder_ / "run dir";
+    Write(run / "ito_inp.dat", "an earlier input");
+    Gui::Install_Script({}, {File_Answer((run / "gone.ito").string())});
+    ASSERT_TRUE(Run_Program_Command(40192));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_EQ(Read(run / "ito_inp.dat"), "an earlier input");
+    ASSERT_EQ(Error_Texts().size(), 1u);
+    EXPECT_NE(Error_Texts()[0].find("cannot be copied to"), std::string::npos) << Error_Texts()[0];
+}
+
+TEST_F(OutsidePrograms, ADialogNotConfirmedStartsNothingAndKeepsTheFolder) {
+    fs::current_path(folder_);
+    nperfiles = 2;
+    for (int command : {40178, 40197, 40188, 40192, 40193, 40207}) {
+        SCOPED_TRACE(command);
+        Gui::Install_Script({}, {File_Answer("")});
+        ASSERT_TRUE(Run_Program_Command(command));
+        EXPECT_TRUE(Gui::Recorded().launches.empty());
+        EXPECT_EQ(fs::current_path(), folder_);
+        Gui::Remove_Script();
+    }
+    // "Run Pairdist" cancelled neither runs nor empties the window.
+    EXPECT_FALSE(Called("Load_Prf_Of_Code"));
+    EXPECT_EQ(nperfiles, 2);
+    EXPECT_TRUE(Error_Texts().empty());
+}
+
+TEST_F(OutsidePrograms, SuiteProgramsOfTheControlFileStartWithNothingWithoutOne) {
+    for (const std::string& control : {std::string(), (folder_ / "nodot").string()}) {
+        Current_Control_File = control;
+        for (int command : {40117, 40108, 40129, 40134}) {
+            SCOPED_TRACE(command);
+            Gui::Install_Script({});
+            ASSERT_TRUE(Run_Program_Command(command));
+            ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+            // The control file itself is still handed to the editor when it has no ".".
+            const std::size_t expected = command == 40117 && !control.empty() ? 2u : 1u;
+            EXPECT_EQ(Gui::Recorded().launches[0].size(), expected);
+            Gui::Remove_Script();
+        }
+    }
+}
+
+// ---- missing programs and settings -------------------------------------------------------
+
+TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
+    auto& environment = Plot_Preferences.Environment_Preferences;
+    Set_Program_Command(environment.Browser_Program, "   ", Program_Text_Width);
+    Set_Program_Command(Terminal_Program, "", Program_Text_Width);
+    Gui::Install_Script({});
+    EXPECT_TRUE(Run_Program_Command(40084));
+    EXPECT_TRUE(Run_Program_Command(40130));
+    EXPECT_TRUE(Run_Program_Command(40128));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"No program is set for the web navigator.",
+                                                       "No program is set for the web navigator.",
+                                                       "No program is set for the terminal."}));
+    Gui::Remove_Script();
+
+    // Without a script the launcher really looks for the program.
+    LTMD_Messages::Reset_Headless_Messages();
+    environment.Install_Path = (folder_ / "no such folder").string();
+    EXPECT_TRUE(Run_Program_Command(40142));
+    EXPECT_EQ(Error_Texts(),
+              (std::vector<std::string>{"Program not installed: " + (folder_ / "no such folder/gmodalis").string()}));
+}
+
+TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsAreRefused) {
+    Plot_Preferences.Environment_Preferences.Install_Path = "  ";
+    Gui::Install_Script({});
+    ASSERT_TRUE(Run_Program_Command(40142));
+    ASSERT_TRUE(Run_Program_Command(40129));
+    ASSERT_TRUE(Run_Program_Command(40085));
+    ASSERT_EQ(Gui::Recorded().launches.size(), 2u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"gmodalis"}));
+    EXPECT_EQ(Gui::Recorded().launches[1], (Arguments{"nexalogui"}));
+    ASSERT_EQ(Error_Texts().size(), 1u);
+    EXPECT_NE(Error_Texts()[0].find("\"Refinora_Manual.pdf\" cannot be opened"), std::string::npos);
+}
+
+// ---- the built-in editor -----------------------------------------------------------------
+
+TEST_F(OutsidePrograms, TheBuiltInEditorOpensAWindowAndNoProgram) {
+    Plot_Preferences.Environment_Preferences.Use_Internal_Editor = true;
+    Gui::Install_Script({});
+    ASSERT_TRUE(Run_Program_Command(40107));
+    const int empty_editor = Editor_Window;
+    EXPECT_NE(empty_editor, 41);
+    EXPECT_EQ(Gui::Pane_Text(empty_editor), "");
+    const Gui::Window_Place place = Gui::Child_Geometry(empty_editor);
+    EXPECT_EQ(place.width, 600);
+    EXPECT_EQ(place.height, 400);
+
+    ASSERT_TRUE(Run_Program_Command(40104));
+    EXPECT_NE(Editor_Window, empty_editor);
+    EXPECT_EQ(Gui::Pane_Text(Editor_Window), "COMM PbSO4\n");
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    Gui::Close_Child_Window(empty_editor);
+    Gui::Close_Child_Window(Editor_Window);
+}
+
+// ---- save the peak list and run ----------------------------------------------------------
+
+TEST_F(OutsidePrograms, AFailedSaveOfThePeakListAsksNothing) {
+    for (int command : {40098, 40160, 40177, 40191}) {
+        SCOPED_TRACE(command);
+        LTMD_Messages::Reset_Headless_Messages();
+        Later_Calls.clear();
+        Gui::Install_Script({}, {Button_Answer(1)});
+        ASSERT_TRUE(Run_Program_Command(command));
+        EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Save_Peaks_File"}));
+        EXPECT_TRUE(Gui::Recorded().boxes.empty());
+        EXPECT_TRUE(Gui::Recorded().launches.empty());
+        EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Save_Peaks_File: not available in this build"}));
+        Gui::Remove_Script();
+    }
+}
+
+struct Saved_Case {
+    int command;
+    std::string question, title;
+    Arguments arguments;  // with "<file>" for the saved file
+    bool waits;
+};
+
+TEST_F(OutsidePrograms, ASavedPeakListIsHandedToItsProgramAfterYes) {
+    const fs::path run = folder_ / "run dir";
+    const std::string saved = (run / "peaks list.txt").string();
+    Write(saved, "peaks");
+    const std::vector<Saved_Case> cases = {
+        {40098, "Do you want to run DICVOL06?", "Running DICVOL06", {"dicvol06", saved}, true},
+        {40160, "Do you want to run ITO15?", "Running ITO15", {"ito15", "ito_inp.dat"}, true},
+        {40191, "Do you want to run TREOR90?", "Running TREOR90", {"treor90", saved}, true},
+        {40177, "Do you want to run Kvescan?", "Running Kvescan", {"xterm", "-e", Install + "/kvescan", saved}, false},
+    };
+    for (const Saved_Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        LTMD_Messages::Reset_Headless_Messages();
+        fs::remove(run / "ito_inp.dat");
+        Gui::Install_Script({}, {Button_Answer(1)});
+        // A waited program's exit status is read: a failing one is reported, and only a
+        // waited one can be.
+        Gui::Set_Scripted_Launch_Exit_Code(3);
+        Run_On_Saved_Peaks(c.command, saved);
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        const auto& box = Gui::Recorded().boxes[0];
+        EXPECT_EQ(box.text, c.question);
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(box.buttons, static_cast<int>(Gui::Box_Buttons::Yes_No));
+        EXPECT_EQ(box.icon, static_cast<int>(Gui::Box_Icon::Question));
+        ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+        EXPECT_EQ(Gui::Recorded().launches[0], c.arguments);
+        EXPECT_EQ(Gui::Recorded().launch_folders[0], run.string());
+        EXPECT_EQ(Error_Texts().size(), c.waits ? 1u : 0u);
+        if (c.waits) {
+            EXPECT_EQ(Error_Texts()[0], c.arguments[0] + " ended with exit status 3");
+        }
+        EXPECT_EQ(fs::exists(run / "ito_inp.dat"), c.command == 40160);
+        if (c.command == 40160) {
+            EXPECT_EQ(Read(run / "ito_inp.dat"), "peaks");
+        }
+        Gui::Remove_Script();
+    }
+}
+
+TEST_F(OutsidePrograms, AWaitedProgramReallyRunsAndItsExitStatusIsRead) {
+    // Harmless programs stand in for the indexing program: "false" fails, "true" does not.
+    Gui::Set_Run_Launches_While_Scripted(true);
+    for (const std::string program : {"false", "true"}) {
+        SCOPED_TRACE(program);
+        Dicvol_Exe = program;
+        LTMD_Messages::Reset_Headless_Messages();
+        Gui::Install_Script({}, {Button_Answer(1)});
+        Run_On_Saved_Peaks(40098, (folder_ / "peaks.dic").string());
+        EXPECT_EQ(Gui::Recorded().launches.size(), 1u);
+        EXPECT_EQ(Error_Texts(), program == "false" ? std::vector<std::string>{"false ended with exit status 1"}
+                                                    : std::vector<std::string>{});
+        Gui::Remove_Script();
+    }
+}
+
+TEST_F(OutsidePrograms, NoOrNoAnswerToTheQuestionRunsNothing) {
+    // The question's default button is "No": a box closed without a choice runs nothing either.
+    for (const bool answered : {true, false}) {
+        std::deque<Gui::Scripted_Answer> answers;
+        if (answered) answers.push_back(Button_Answer(2));
+        Gui::Install_Script({}, answers);
+        Run_On_Saved_Peaks(40098, (folder_ / "peaks.dic").string());
+        EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_TRUE(Gui::Recorded().launches.empty());
+        Gui::Remove_Script();
+    }
+    // A command that is not one of save-and-run asks nothing.
+    Gui::Install_Script({});
+    Run_On_Saved_Peaks(40010, (folder_ / "peaks.dic").string());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}
+
+// ---- runs that bring a profile back ------------------------------------------------------
+
+TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
+    struct Case {
+        int command;
+        std::vector<Gui::Scripted_Answer> answers;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {40135, {}, {"Run_Refinement_On_Rcf", "Plot_ReMake"}},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code", "Plot_ReMake"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Load_Profile("2theta");
+        nperfiles = 3;
+        Prf_Loaded = true;
+        Later_Calls.clear();
+        LTMD_Messages::Reset_Headless_Messages();
+        Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
+        ASSERT_TRUE(Run_Program_Command(c.command));
+        EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(nperfiles, 0);
+        EXPECT_EQ(Plot_Mode, "none");
+        const std::vector<std::string> texts = Error_Texts();
+        EXPECT_EQ(texts.back(), "Error loading PRF file ...");
+        Gui::Remove_Script();
+    }
+    // The job-file dialog closed without its run button runs nothing.
+    Later_Calls.clear();
+    nperfiles = 2;
+    ASSERT_TRUE(Run_Program_Command(40213));
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Create_Pdf_Lmk_File"}));
+    EXPECT_EQ(nperfiles, 2);
+}
+
+TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
+    struct Case {
+        std::string variable;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"2theta", true}, Case{"TOF", true}, Case{"furlongs", false}}) {
+        SCOPED_TRACE(c.variable);
+        Reset_Plotter_State();
+        LTMD_Messages::Reset_Headless_Messages();
+        Gui::Install_Script({});
+        Load_Profile(c.variable);
+        Show_Run_Profile(false);
+        EXPECT_EQ(Prf_Loaded, c.accepted);
+        EXPECT_EQ(nperfiles, c.accepted ? 1 : 0);
+        EXPECT_EQ(Present_Xspace, c.accepted ? c.variable : std::string(Xspace_None));
+        EXPECT_EQ(Plot_Mode, c.accepted ? "single" : "none");
+        EXPECT_EQ(Error_Texts(), c.accepted ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"Unknown scattering variable: furlongs"});
+        EXPECT_EQ(Later_Calls.back(), "Plot_ReMake");
+        Gui::Remove_Script();
+    }
+    // A run that reports success but left the store empty has nothing to show.
+    Reset_Plotter_State();
+    LTMD_Messages::Reset_Headless_Messages();
+    Show_Run_Profile(false);
+    EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Error loading PRF file ..."}));
+    EXPECT_FALSE(Prf_Loaded);
+}
+
+TEST_F(OutsidePrograms, ASequentialRefinementThatIsNotSetUpRunsNothing) {
+    Gui::Install_Script({});
+    ASSERT_TRUE(Run_Program_Command(40161));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Select_Rcf_And_Temperature_Files: not available in this build"}));
+}
+
+// ---- which commands are these ------------------------------------------------------------
+
+TEST_F(OutsidePrograms, TheCommandsOfThePartAreTakenAndNoOther) {
+    const std::vector<int> taken = {40128, 40132, 40107, 40213, 40135, 40117, 40129, 40142, 40134, 40108, 40188,
+                                    40192, 40178, 40193, 40197, 40207, 40082, 40085, 40084, 40086, 40076, 40121,
+                                    40156, 40130, 40080, 40079, 40104, 40161, 40098, 40160, 40177, 40191};
+    Gui::Install_Script({});  // every dialog cancelled, every question answered by its default
+    for (int command : taken) EXPECT_TRUE(Run_Program_Command(command)) << command;
+    Gui::Remove_Script();
+    Gui::Install_Script({});
+    Later_Calls.clear();
+    LTMD_Messages::Reset_Headless_Messages();
+    for (int command : {0, -1, 40005, 40010, 40018, 40081, 40083, 40150, 40154, 40190, 40214, 99999})
+        EXPECT_FALSE(Run_Program_Command(command)) << command;
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Error_Texts().empty());
+}
+
+}  // namespace
