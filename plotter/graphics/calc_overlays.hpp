@@ -6,10 +6,22 @@
 // restores the whole-window area and units afterwards.
 #pragma once
 
+#include "platform/graphics/canvas.hpp"
+
 #include <string>
 #include <vector>
 
 namespace Plotter {
+
+// The marks over the main window's picture: each routine below adds its drawing (in pixels of
+// the window's picture) to the list the window shows over the picture; copying the picture to
+// the window again clears the list. Without a running kit the list is kept and nothing shown.
+void Add_Window_Mark(Graphics::Drawing mark);
+void Clear_Window_Marks();
+int Window_Mark_Count();
+// The overlay of the present calculation tool (Calculation_Submode 1 to 4) with the present
+// plot limits, Plot_Ymin as the bottom; other sub-modes draw nothing.
+void Draw_Calculation_Overlay();
 
 void Draw_Fit_Selection(float x_min, float x_max, float y_min, float y_max);
 void Draw_Peak_Lines(float x_min, float x_max, float y_bottom, float y_max);

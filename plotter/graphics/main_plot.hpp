@@ -7,9 +7,27 @@
 // again).
 #pragma once
 
+#include "platform/graphics/canvas.hpp"
+
 #include <string_view>
 
 namespace Plotter {
+
+// The modeless clipboard dialog: its number, the text it collects and its two buttons.
+inline constexpr int Clipboard_Dialog = 128;
+inline constexpr int Clipboard_Text_Field = 1264;
+inline constexpr int Clipboard_Clear_Button = 1266;
+inline constexpr int Clipboard_Close_Button = 1267;
+
+// The main window's client size in pixels (1200 x 800 before a window exists).
+void Main_Window_Client_Size(int& width, int& height);
+// Makes Plot_Bitmap afresh at the window's client size, filled with the background: the first
+// step of every full drawing.
+void Create_Plot_Bitmap(Graphics::Colour background);
+// Shows Plot_Bitmap in the main window (its graphics units those of the window) and clears
+// the marks drawn over the former picture: the last step of every full drawing, and the
+// repaint.
+void Put_Plot_Bitmap();
 
 // Recomputes the limits and command states from the loaded profiles and draws the 2-D plot,
 // or the title screen when nothing is loaded.

@@ -1,0 +1,335 @@
+// The main window's plot: limits and command states from the loaded profiles, the redraw by
+// plot mode, the repaint from the off-screen picture and the automatic intensity range.
+#include "plotter/graphics/main_plot.hpp"
+
+#include "plotter/graphics/calc_overlays.hpp"
+#include "plotter/graphics/grid_views.hpp"
+#include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/graphics/plot_modes.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/quickview_state.hpp"
+#include "plotter/shared/xspace_state.hpp"
+
+#include "library/maths/text_trim.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace Plotter {
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr int Main_Window = 0;
+// The picture's size when the kit cannot tell the window's (no window yet).
+constexpr int Fallback_Width = 1200;
+constexpr int Fallback_Height = 800;
+
+// Commands set from the loaded profiles.
+constexpr int Open_Prf_Command = 40016;
+constexpr int Two_Theta_Command = 40042;
+constexpr int Tof_Command = 40043;
+// The tools a single refinement profile does not offer: fitting, peaks, background, markers.
+constexpr std::initializer_list<int> Tools_Not_For_Prf = {40024, 40095, 40099, 40120,
+                                                          40138, 40139, 40154, 40215};
+
+// The marker band: n rows cut into 8n + 20 steps, each row 7 steps high and 1 step apart, 10
+// free steps above the first row.
+constexpr float Band_Steps_Per_Row = 8.0f;
+constexpr float Band_Spare_Steps = 20.0f;
+constexpr float First_Row_Top_Step = 10.0f;
+constexpr float Row_Height_Steps = 7.0f;
+// Fractions of the intensity range: the margin above and below the curves, the band's height
+// and the room kept below it for the difference curve.
+constexpr float Range_Margin = 0.05f;
+constexpr float Band_Fraction = 0.14f;
+constexpr float Difference_Room = 0.2f;
+
+void Set_Command(int command, bool enabled) {
+    if (Gui::Application_Started()) Gui::Set_Menu_Enabled(command, enabled);
+}
+
+std::string_view Present_Mode() { return Trim_Right(Plot_Mode); }
+
+int Loaded_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+
+int Point_Count(const Diffraction_Pattern& profile) {
+    return std::clamp(profile.Point_Count, 0, static_cast<int>(std::min(profile.X.size(), profile.Y.size())));
+}
+
+bool Is_Prf_Kind(const Profile_File_Record& file) {
+    const std::string_view kind = Trim_Right(std::string_view(file.Kind).substr(0, Profile_Kind_Width));
+    return kind == "PRF" || kind == "MONO";
+}
+
+// The rows of the band for Marker_Row_Count phases (at most the table's 16 rows).
+void Compute_Marker_Rows() {
+    Marker_Row_Count = std::clamp(Marker_Row_Count, 0, Max_Marker_Rows);
+    const int n = Marker_Row_Count;
+    if (n <= 0) return;
+    const float height = Marker_Band_Height;
+    Marker_Row_Step = height / (Band_Steps_Per_Row * n + Band_Spare_Steps);
+    for (int i = 1; i <= n; ++i) {
+        const float top = Band_Steps_Per_Row * (i - 1) + First_Row_Top_Step;
+        Marker_Row_Upper[i - 1] = height - top * Marker_Row_Step;
+        Marker_Row_Lower[i - 1] = height - (top + Row_Height_Steps) * Marker_Row_Step;
+    }
+}
+
+// The x range over the profiles: first and last x of each; with "Ignore exclude region at
+// sides" the excluded regions that touch a profile's ends are cut off first.
+void Compute_X_Range(int count) {
+    bool any = false;
+    float first = 0.0f, last = 0.0f;
+    for (int p = 0; p < count; ++p) {
+        const Diffraction_Pattern& profile = Profile_Data[p];
+        const int n = Point_Count(profile);
+        if (n == 0) continue;
+        first = any ? std::min(first, profile.X[0]) : profile.X[0];
+        last = any ? std::max(last, profile.X[n - 1]) : profile.X[n - 1];
+        any = true;
+    }
+    Data_Xmin = first;
+    Data_Xmax = last;
+    if (Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded) {
+        bool cut_any = false;
+        float start_min = 0.0f, end_max = 0.0f;
+        for (int p = 0; p < count; ++p) {
+            const Profile_File_Record& file = Profile_Files[p];
+            float s = Profile_Data[p].X_Min, e = Profile_Data[p].X_Max;
+            const int regions = std::clamp(file.Excluded_Count, 0, Max_Excluded_Regions);
+            // One pass each, in stored order: a region applies at the start when it begins at or
+            // before the start reached so far.
+            for (int j = 0; j < regions; ++j)
+                if (file.Excluded_Low[j] <= 0.0f || s >= file.Excluded_Low[j]) s = std::max(file.Excluded_High[j], s);
+            for (int j = 0; j < regions; ++j)
+                if (file.Excluded_High[j] >= e) e = std::min(file.Excluded_Low[j], e);
+            start_min = cut_any ? std::min(start_min, s) : s;
+            end_max = cut_any ? std::max(end_max, e) : e;
+            cut_any = true;
+        }
+        if (cut_any && start_min < end_max) {
+            Data_Xmin = start_min;
+            Data_Xmax = end_max;
+        }
+    }
+    Plot_Xmin = Data_Xmin;
+    Plot_Xmax = Data_Xmax;
+}
+
+void Compute_Y_Range(int count) {
+    Data_Ymin = Profile_Data[0].Y_Min;
+    Data_Ymax = Profile_Data[0].Y_Max;
+    for (int p = 1; p < count; ++p) {
+        Data_Ymin = std::min(Data_Ymin, Profile_Data[p].Y_Min);
+        Data_Ymax = std::max(Data_Ymax, Profile_Data[p].Y_Max);
+    }
+    const float range = Data_Ymax - Data_Ymin;
+    Plot_Ymax = Data_Ymax + Range_Margin * range;
+    Plot_Ymin = Data_Ymin - Range_Margin * range;
+    First_Plotted_Profile = 1;
+    Last_Plotted_Profile = count;
+    Marker_Band_Height = Band_Fraction * range;
+    Marker_Band_Top = Data_Ymin - Band_Fraction * range;
+    Ymin_Below_Markers = Data_Ymin - Difference_Room * range;
+}
+
+void Find_Prf_Profile(int count) {
+    Prf_Loaded = false;
+    for (int p = 0; p < count; ++p) {
+        if (!Is_Prf_Kind(Profile_Files[p])) continue;
+        ProfilePRFactive = p + 1;
+        Prf_Loaded = true;
+        return;
+    }
+}
+
+void Set_Xspace_Commands(int count) {
+    Mixed_Scattering_Variables = false;
+    const std::string_view first = Trim_Right(Profile_Data[0].Scattering_Variable);
+    for (int p = 1; p < count; ++p)
+        if (Trim_Right(Profile_Data[p].Scattering_Variable) != first) Mixed_Scattering_Variables = true;
+    if (Mixed_Scattering_Variables) {
+        Set_Command(Two_Theta_Command, false);
+        Set_Command(Tof_Command, false);
+        return;
+    }
+    if (first == "2theta") {
+        Set_Command(Two_Theta_Command, true);
+    } else if (first == "TOF") {
+        Set_Command(Tof_Command, true);
+    } else {
+        Set_Command(Two_Theta_Command, false);
+        Set_Command(Tof_Command, false);
+    }
+}
+
+void Draw_Graph2d() { plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); }
+
+// The window's picture, as the root window's graphics surface shows it: the off-screen
+// picture, scaled when the window changed size since it was drawn.
+void Copy_Plot_Bitmap(Gui::Image& target) {
+    if (Plot_Bitmap.width <= 0 || Plot_Bitmap.height <= 0 ||
+        Plot_Bitmap.pixels.size() != static_cast<std::size_t>(Plot_Bitmap.width) * Plot_Bitmap.height)
+        return;
+    if (target.width == Plot_Bitmap.width && target.height == Plot_Bitmap.height) {
+        target.pixels = Plot_Bitmap.pixels;
+        return;
+    }
+    const double width = target.width, height = target.height;
+    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, width, height, Plot_Bitmap);
+    });
+}
+
+}  // namespace
+
+void Main_Window_Client_Size(int& width, int& height) {
+    width = height = 0;
+    if (Gui::Application_Started()) Gui::Root_Client_Size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = Fallback_Width;
+        height = Fallback_Height;
+    }
+}
+
+void Create_Plot_Bitmap(Graphics::Colour background) {
+    int width = 0, height = 0;
+    Main_Window_Client_Size(width, height);
+    Plot_Bitmap = Graphics::Make_Image(width, height, background);
+}
+
+void Put_Plot_Bitmap() {
+    Clear_Window_Marks();
+    if (!Gui::Application_Started()) return;
+    Gui::Data_Window units;
+    units.x0 = Window_Origin_X;
+    units.x1 = Window_Width_Units;
+    units.y0 = Window_Origin_Y;
+    units.y1 = Window_Height_Units;
+    Gui::Set_Data_Window(Main_Window, units);
+    Gui::Set_Root_Graphics(Copy_Plot_Bitmap);
+    Gui::Render_Graphics_Window(Main_Window);
+}
+
+void Plot_ReMake() {
+    const std::string_view mode = Present_Mode();
+    if (mode != "none" && mode != "single" && mode != "multi") {
+        // The x-space commands reach here in the calculation mode and the grid views too: the
+        // view is left as it is rather than drawn with limits of another mode.
+        Plotter_Fault("plotter_graphics", "Plot_ReMake", 2, "mode invalid por this subroutine");
+        return;
+    }
+    const int count = Loaded_Count();
+    if (count == 0) {
+        Draw_Title_Screen();
+        return;
+    }
+    Compute_X_Range(count);
+    Compute_Y_Range(count);
+    Set_Command(Open_Prf_Command, true);
+
+    Find_Prf_Profile(count);
+    if (Prf_Loaded) {
+        Plot_Ymin = Ymin_Below_Markers;
+        Marker_Row_Count = Profile_Files[ProfilePRFactive - 1].Phase_Count;
+        Compute_Marker_Rows();
+    }
+    Set_Xspace_Commands(count);
+
+    if (count == 1) {
+        Set_Mode_Calculation(0);
+        Set_Mode_Single();
+        Peak_Count = 0;
+        Background_Point_Count = 0;
+        Reflection_Markers.clear();
+        Reflection_Marker_Count = 0;
+        if (Prf_Loaded)
+            for (const int command : Tools_Not_For_Prf) Set_Command(command, false);
+    } else {
+        Set_Mode_Multi();
+    }
+    Draw_Graph2d();
+    Clear_Window_Marks();
+}
+
+void Draw_Current_Plot() {
+    const std::string_view mode = Present_Mode();
+    if (mode == "none") {
+        Draw_Title_Screen();
+    } else if (mode == "single" || mode == "multi") {
+        Draw_Graph2d();
+        Clear_Window_Marks();
+    } else if (mode == "graph2dcontour") {
+        Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, First_Plotted_Profile, Last_Plotted_Profile);
+    } else if (mode == "calculation") {
+        Draw_Graph2d();
+        Clear_Window_Marks();
+        Draw_Calculation_Overlay();
+    } else if (mode == "graph3d") {
+        Plot_Graph3d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax, Rotation_3D, Elevation_3D);
+    } else if (mode == "graph3dsurf") {
+        Plot_Graph3dSurf(Rotation_3D, Elevation_3D);
+    }
+}
+
+void Refresh_Plot_Window() {
+    if (QuickView_Open && Gui::Application_Started()) Gui::Render_Graphics_Window(QuickView_Window);
+    const std::string_view mode = Present_Mode();
+    if (mode == "none" || mode == "single" || mode == "multi" || mode == "graph3d" || mode == "graph2dcontour" ||
+        mode == "graph_2dcontour" || mode == "graph3dsurf") {
+        Put_Plot_Bitmap();
+    } else if (mode == "calculation") {
+        Put_Plot_Bitmap();
+        Draw_Calculation_Overlay();
+    }
+}
+
+void Autoscale_Y_Limits() {
+    float lo = Data_Ymax, hi = Data_Ymin;
+    const int count = Loaded_Count();
+    for (int p = 0; p < count; ++p) {
+        const Diffraction_Pattern& profile = Profile_Data[p];
+        const int n = Point_Count(profile);
+        for (int i = 0; i < n; ++i) {
+            const float x = profile.X[i];
+            if (x <= Plot_Xmin || x >= Plot_Xmax) continue;
+            lo = std::min(lo, profile.Y[i]);
+            hi = std::max(hi, profile.Y[i]);
+        }
+    }
+    if (lo >= hi) return;
+    const float margin = Range_Margin * (hi - lo);
+    Plot_Ymax = hi + margin;
+    const float low = lo - margin;
+    if (!Prf_Loaded) {
+        Plot_Ymin = low;
+        return;
+    }
+    const float range = Plot_Ymax - low;
+    Marker_Band_Height = Band_Fraction * range;
+    Marker_Band_Top = low - Band_Fraction * range;
+    Ymin_Below_Markers = low - Difference_Room * range;
+    Compute_Marker_Rows();
+    if (Show_Ydiff) {
+        Plot_Ymin = Ymin_Below_Markers;
+    } else if (Show_Reflections && Marker_Row_Count > 0) {
+        // Just under the lowest row of ticks.
+        Plot_Ymin = Marker_Band_Top + Marker_Row_Lower[Marker_Row_Count - 1];
+    } else {
+        // No ticks to make room for (or no phase to draw them for).
+        Plot_Ymin = low;
+    }
+}
+
+}  // namespace Plotter
