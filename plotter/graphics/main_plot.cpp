@@ -223,6 +223,7 @@ void Put_Plot_Bitmap() {
 }
 
 void Plot_ReMake() {
+    ++Plot_Remake_Count;
     const std::string_view mode = Present_Mode();
     if (mode != "none" && mode != "single" && mode != "multi") {
         // The x-space commands reach here in the calculation mode and the grid views too: the
@@ -264,6 +265,7 @@ void Plot_ReMake() {
 }
 
 void Draw_Current_Plot() {
+    ++Plot_Redraw_Count;
     const std::string_view mode = Present_Mode();
     if (mode == "none") {
         Draw_Title_Screen();
@@ -284,6 +286,7 @@ void Draw_Current_Plot() {
 }
 
 void Refresh_Plot_Window() {
+    ++Plot_Refresh_Count;
     if (QuickView_Open && Gui::Application_Started()) Gui::Render_Graphics_Window(QuickView_Window);
     const std::string_view mode = Present_Mode();
     if (mode == "none" || mode == "single" || mode == "multi" || mode == "graph3d" || mode == "graph2dcontour" ||

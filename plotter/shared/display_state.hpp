@@ -28,6 +28,9 @@ inline float Drawn_Xmin = 0.0f, Drawn_Xmax = 0.0f, Drawn_Ymin = 0.0f, Drawn_Ymax
 // Profiles of the grid views, and the range the contour view was last drawn with.
 inline int First_Plotted_Profile = 1, Last_Plotted_Profile = 0;
 inline int Drawn_First_Profile = 0, Drawn_Last_Profile = 0;
+// How often the main window was remade (new limits), redrawn (limits kept) and repainted from
+// its picture: whoever must end with one of them can be checked by these.
+inline int Plot_Remake_Count = 0, Plot_Redraw_Count = 0, Plot_Refresh_Count = 0;
 // Viewing angles of the 3-D views, degrees.
 inline float Rotation_3D = 0.0f, Elevation_3D = 0.0f;
 

@@ -38,6 +38,7 @@ void Reset_Display() {
     First_Plotted_Profile = 1;
     Last_Plotted_Profile = 0;
     Drawn_First_Profile = Drawn_Last_Profile = 0;
+    Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
     Rotation_3D = Elevation_3D = 0.0f;
     Window_Origin_X = Window_Origin_Y = 0.0f;
     Window_Width_Units = 1200.0f;

@@ -158,7 +158,9 @@ TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
         EXPECT_FLOAT_EQ(Plot_Ymin, c.prf ? y_low - 0.2f * range : y_low - 0.05f * range);
         EXPECT_EQ(Prf_Loaded, c.prf);
         EXPECT_EQ(ProfilePRFactive, c.prf_position);
-        if (c.prf) EXPECT_EQ(Marker_Row_Count, c.profiles[c.prf_position - 1].phases);
+        if (c.prf) {
+            EXPECT_EQ(Marker_Row_Count, c.profiles[c.prf_position - 1].phases);
+        }
         EXPECT_EQ(Mixed_Scattering_Variables, c.mixed);
         EXPECT_EQ(Gui::Menu_Enabled(Two_Theta), c.two_theta);
         EXPECT_EQ(Gui::Menu_Enabled(Tof), c.tof);
@@ -260,7 +262,9 @@ TEST_F(MainPlot, MarkerRowsAreSevenStepsHighOneApartWithTenAboveAndElevenBelow) 
         EXPECT_NEAR(Marker_Row_Lower[rows - 1], 11.0f * step, 1e-3f);
         for (int i = 0; i < rows; ++i) {
             EXPECT_NEAR(Marker_Row_Upper[i] - Marker_Row_Lower[i], 7.0f * step, 1e-3f) << i;
-            if (i > 0) EXPECT_NEAR(Marker_Row_Lower[i - 1] - Marker_Row_Upper[i], step, 1e-3f) << i;
+            if (i > 0) {
+                EXPECT_NEAR(Marker_Row_Lower[i - 1] - Marker_Row_Upper[i], step, 1e-3f) << i;
+            }
         }
     }
 }

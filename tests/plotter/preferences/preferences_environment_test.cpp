@@ -110,7 +110,7 @@ TEST_F(PreferencesEnvironment, SaveLocalThenLoadLocalRoundTrips) {
 
     Default_Multi_Plot_Settings();
     ASSERT_NE(Record_Text(Plot_Preferences), saved);
-    Later_Calls.clear();
+    Forget_Calls();
     Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
     EXPECT_EQ(Record_Text(Plot_Preferences), saved);
     EXPECT_TRUE(Called("Draw_Current_Plot"));

@@ -50,8 +50,17 @@ inline std::string Record_Text(const Plot_Preferences_Record& record) {
     return Preferences_File_Text(record, Main_Window_Preferences);
 }
 
+// Whether the routine ran since the last Forget_Calls: the main window's redraws by their
+// counters, the routines still to be built by their record.
 inline bool Called(std::string_view routine) {
+    if (routine == "Draw_Current_Plot") return Plot_Redraw_Count > 0;
+    if (routine == "Refresh_Plot_Window") return Plot_Refresh_Count > 0;
+    if (routine == "Plot_ReMake") return Plot_Remake_Count > 0;
     return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
+}
+inline void Forget_Calls() {
+    Later_Calls.clear();
+    Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
 }
 
 // The packed colour a swatch shows (its centre pixel); -1 when it shows no picture.

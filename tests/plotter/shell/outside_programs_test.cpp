@@ -400,8 +400,8 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {40135, {}, {"Run_Refinement_On_Rcf", "Plot_ReMake"}},
-        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code", "Plot_ReMake"}},
+        {40135, {}, {"Run_Refinement_On_Rcf"}},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -409,10 +409,12 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         nperfiles = 3;
         Prf_Loaded = true;
         Later_Calls.clear();
+        const int remakes = Plot_Remake_Count;
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
         ASSERT_TRUE(Run_Program_Command(c.command));
         EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(Plot_Remake_Count, remakes + 1);
         EXPECT_EQ(nperfiles, 0);
         EXPECT_EQ(Plot_Mode, "none");
         const std::vector<std::string> texts = Error_Texts();
@@ -438,6 +440,7 @@ TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({});
         Load_Profile(c.variable);
+        const int remakes = Plot_Remake_Count;
         Show_Run_Profile(false);
         EXPECT_EQ(Prf_Loaded, c.accepted);
         EXPECT_EQ(nperfiles, c.accepted ? 1 : 0);
@@ -445,7 +448,7 @@ TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
         EXPECT_EQ(Plot_Mode, c.accepted ? "single" : "none");
         EXPECT_EQ(Error_Texts(), c.accepted ? std::vector<std::string>{}
                                             : std::vector<std::string>{"Unknown scattering variable: furlongs"});
-        EXPECT_EQ(Later_Calls.back(), "Plot_ReMake");
+        EXPECT_EQ(Plot_Remake_Count, remakes + 1);
         Gui::Remove_Script();
     }
     // A run that reports success but left the store empty has nothing to show.
