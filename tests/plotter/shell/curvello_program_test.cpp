@@ -29,6 +29,10 @@
 #include <unistd.h>
 #include <vector>
 
+// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform until
+// the process ends is the system's, not the program's. Unused in a build without it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using namespace Plotter;
