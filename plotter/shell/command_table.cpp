@@ -234,9 +234,9 @@ bool Copy_First_Profile() {
 void Set_Up_Numor_Directory() {
     if (Numor_Directory_Set) return;
     std::error_code error;
-    Numor_Directory = std::filesystem::current_path(error).string();
-    const std::string trimmed = Trim_Right_Blanks(Numor_Directory);
-    if (trimmed.empty() || trimmed.back() != Path_Separator.front()) Numor_Directory = trimmed + Path_Separator;
+    Numor_Directory = Trim_Right_Blanks(std::filesystem::current_path(error).string());
+    const std::string separator = Path_Separator.empty() ? std::string("/") : Path_Separator.substr(0, 1);
+    if (Numor_Directory.empty() || Numor_Directory.back() != separator.front()) Numor_Directory += separator;
     Numor_Directory = Numor_Directory.substr(0, Folder_Width);
     Numor_Directory_Set = true;
 }

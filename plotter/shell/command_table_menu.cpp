@@ -130,15 +130,12 @@ Gui::Menu_Item Applications_Menu() {
 }
 
 Gui::Menu_Item Tools_Menu() {
-    Gui::Menu_Item lines = Menu_Sub("Spectral Lines", {Menu_Command(40220, "Enable"), Menu_Command(40221, "Disabled", {}, false),
+    const Gui::Menu_Item lines = Menu_Sub("Spectral Lines", {Menu_Command(40220, "Enable"), Menu_Command(40221, "Disabled", {}, false),
                                                        Menu_Check(40216, "K-alpha1", false, {}, false),
                                                        Menu_Check(40217, "K-alpha2", false, {}, false),
                                                        Menu_Check(40218, "K-beta", false, {}, false),
                                                        Menu_Check(40219, "L-alpha1 (W)", false, {}, false),
                                                        Menu_Command(40222, "Settings")});
-    // The entry itself carries a check mark while the lines are enabled.
-    lines.number = 40215;
-    lines.check = true;
     return Menu_Sub("&Tools", {Menu_Command(40140, "Tools", {}, false), Menu_Command(40154, "HKL Gen"), lines});
 }
 

@@ -19,8 +19,8 @@ std::string Command_Line_File_Name(std::string_view argument);
 void Window_Size_From_Arguments(const std::vector<std::string>& arguments, int& width, int& height);
 
 // The extension of a command-line file as the start-up compares it: the six characters after
-// the last ".", lower-cased and trimmed; nullopt-like empty text with has_dot false when the
-// name holds no ".".
+// the last ".", lower-cased and trimmed; has_dot is false (and the text empty) when the name
+// holds no ".".
 struct File_Extension {
     bool has_dot = false;
     std::string extension;

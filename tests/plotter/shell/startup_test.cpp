@@ -1,4 +1,4 @@
-// The start-up's pieces: the command-line file and window size, the opening of the command
+// The steps of the start-up: the command-line file and window size, the opening of the command
 // line's file by its extension, the root window as opened, the hand-over of each message to
 // its window's handler, and the editor's and clipboard's small handlers.
 #include "plotter/shell/startup.hpp"
