@@ -12,7 +12,11 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shell/command_table.hpp"
+#include "plotter/shell/config/configuration.hpp"
 #include "plotter/shell/config/preferences_file.hpp"
+
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_menus.hpp"
 
 #include "platform/gui/kit_messages.hpp"
 
@@ -116,6 +120,29 @@ TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
     ASSERT_EQ(recent.size(), 5u);
     EXPECT_NE(recent[0].find("first run.prf"), std::string::npos);
     EXPECT_FALSE(fs::exists(root_ / "curvello.dir"));
+}
+
+TEST_F(CurvelloProgram, TheRootWindowTakesTheSizeOfTheCommandLine) {
+    Gui::Install_Script({});
+    std::vector<std::string> words{"curvello", "none.txt", "900", "600"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    ASSERT_TRUE(Gui::Start_Application(argc, argv.data(), "curvello"));
+    ASSERT_TRUE(init_configure());
+    Start_Plotter(argc, argv.data());
+
+    EXPECT_EQ(Gui::Root_Title(), "Curvello-2006 Version: 0.50-2012");
+    // The client area is the window's width, and its height less the menu, tool and status bars.
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    EXPECT_EQ(width, 900);
+    EXPECT_GT(height, 300);
+    EXPECT_LT(height, 600);
+    EXPECT_EQ(Gui::Status_Part_Widths().size(), 5u);
+    Gui::Close_Root_Window();
+    Gui::End_Application();
 }
 
 TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
