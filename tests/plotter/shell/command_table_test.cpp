@@ -1,0 +1,360 @@
+// The root window's command table: every row runs its operation, then reports and redraws as
+// the row says; the rows of the view and program commands go to their own tables; the copy of
+// profile 1, the numor folder, the x-space rows and the About dialog.
+#include "plotter/shell/command_table.hpp"
+
+#include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/quickview_state.hpp"
+#include "plotter/shared/startup_state.hpp"
+#include "plotter/xspace/xspace.hpp"
+
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+
+#include "../io/prf_test_files.hpp"
+#include "../support/shell_fixture.hpp"
+#include "../xspace/xspace_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+using namespace Shell_Test;
+namespace fs = std::filesystem;
+
+class CommandTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Start();
+        // No box or dialog waits for a person.
+        Gui::Install_Script({}, {});
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        LTMD_Messages::Headless_Screen_Unit = 6;
+    }
+    static Gui::Scripted_Answer File_Answer(const std::string& file) {
+        Gui::Scripted_Answer answer;
+        answer.file = file;
+        return answer;
+    }
+};
+
+TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
+    struct Row {
+        int command;
+        std::vector<std::string> calls;
+        bool error_box;  // the operation failed (the stand-ins refuse) and the report showed it
+    };
+    const std::vector<Row> rows{
+        {40014, {"Open_Data_Files", "Plot_ReMake"}, false},
+        {40015, {"Load_Buffer_File", "Plot_ReMake"}, false},
+        {40212, {"Open_Numor_Files", "Plot_ReMake"}, false},
+        {40211, {"Load_Instrument_Numors", "Plot_ReMake"}, false},
+        {40210, {"View_Numor_Headers"}, false},
+        {40208, {"Save_Dat_File"}, false},
+        {40209, {"Save_Xys_File"}, false},
+        {40009, {"Save_Buffer_File"}, false},
+        {40044, {"Export_Plot_Graphics"}, false},
+        {40122, {"Export_View_PostScript"}, false},
+        {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},
+        {40155, {"Generic_Graphics_Mode"}, false},
+        {40019, {"Draw_Title_Screen"}, false},
+        {40038, {"Open_File_By_Extension", "Plot_ReMake"}, false},
+        {40070, {"Open_File_By_Extension", "Plot_ReMake"}, false},
+        {40141, {"Shift_Profiles_Dialog"}, true},
+        {40026, {"Normalize_Profiles_Dialog"}, true},
+        {40023, {"ShowProfile_Config", "Draw_Current_Plot"}, false},
+        {40025, {"Sort_Profiles_Dialog", "Draw_Current_Plot"}, false},
+        {40037, {"Delete_Profiles_Dialog", "Plot_ReMake"}, false},
+        {40151, {"Add_Excluded_Region"}, true},
+        {40034, {"Delete_Excluded_Regions", "Plot_ReMake"}, false},
+        {40158, {"Play_Profiles_Dialog", "Draw_Current_Plot"}, false},
+        {40100, {"Sum_Or_Average_Profiles"}, true},
+        {40101, {"Difference_Of_Profiles"}, true},
+        {40162, {"Multiply_Profiles_Dialog"}, true},
+        // "Average" redraws even when it failed, "Summation" above does not.
+        {40123, {"Sum_Or_Average_Profiles", "Draw_Current_Plot"}, true},
+        {40163, {"Efficiency_Correction"}, true},
+        {40020, {"Smooth_Fourier_Dialog", "Draw_Current_Plot"}, false},
+        {40090, {"Smooth_Polynomial_Dialog", "Draw_Current_Plot"}, false},
+        {40010, {"Save_Peaks_File"}, true},
+        {40002, {"Save_Background_Points_File"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Later_Calls.clear();
+        LTMD_Messages::Reset_Headless_Messages();
+        EXPECT_TRUE(Run_Root_Command(row.command));
+        EXPECT_EQ(Later_Calls, Expected(row.calls));
+        bool error_box = false;
+        for (const auto& box : LTMD_Messages::Recorded_Boxes)
+            if (box.kind == LTMD_Messages::Box_Kind::Error) {
+                error_box = true;
+                EXPECT_EQ(box.text, row.calls.front() + ": not available in this build");
+            }
+        EXPECT_EQ(error_box, row.error_box);
+        EXPECT_FALSE(Program_Ending);
+    }
+}
+
+TEST_F(CommandTable, ViewAndProgramRowsGoToTheirOwnTables) {
+    const bool view_stand_in = Stand_In_Present("Run_View_Command");
+    const bool program_stand_in = Stand_In_Present("Run_Program_Command");
+    std::set<int> seen;
+    for (const int command : View_Command_Identifiers) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(seen.insert(command).second) << "listed twice";
+        EXPECT_FALSE(Is_Program_Command(command));
+        Later_Calls.clear();
+        EXPECT_TRUE(Run_Root_Command(command));
+        if (view_stand_in) {
+            EXPECT_EQ(Later_Calls, std::vector<std::string>{"Run_View_Command"});
+        }
+        EXPECT_EQ(std::count(Later_Calls.begin(), Later_Calls.end(), "Run_Program_Command"), 0);
+        Reset_Plotter_State();
+    }
+    for (const int command : Program_Command_Identifiers) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(seen.insert(command).second) << "listed twice";
+        Later_Calls.clear();
+        EXPECT_TRUE(Run_Root_Command(command));
+        if (program_stand_in) {
+            EXPECT_EQ(Later_Calls, std::vector<std::string>{"Run_Program_Command"});
+        }
+        EXPECT_EQ(std::count(Later_Calls.begin(), Later_Calls.end(), "Run_View_Command"), 0);
+        Reset_Plotter_State();
+    }
+}
+
+TEST_F(CommandTable, IdentifiersWithoutARowDoNothing) {
+    for (const int command : {0, 40001, 40003, 40112, 40140, 40143, 40153, 40223, 50000, -40005}) {
+        SCOPED_TRACE(command);
+        Later_Calls.clear();
+        EXPECT_FALSE(Run_Root_Command(command));
+        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+        EXPECT_FALSE(Program_Ending);
+    }
+}
+
+TEST_F(CommandTable, EveryMenuRowHasItsItem) {
+    // The navigation, the two mouse modes and three tool-bar commands are on the tool bars only.
+    const std::set<int> tool_bar_only{40104, 40161, 40155, 40113, 40105, 40133, 40106,
+                                      40109, 40116, 40118, 40119, 40136, 40137};
+    std::vector<int> rows{40014, 40016, 40015, 40157, 40212, 40211, 40210, 40208, 40209, 40009, 40044, 40030,
+                          40169, 40179, 40122, 40019, 40038, 40067, 40068, 40069, 40070, 40005, 40141, 40026,
+                          40102, 40023, 40025, 40037, 40151, 40034, 40158, 40033, 40042, 40043, 40017, 40089,
+                          40081, 40087, 40088, 40100, 40101, 40162, 40123, 40163, 40020, 40090, 40010, 40002,
+                          40018};
+    rows.insert(rows.end(), View_Command_Identifiers.begin(), View_Command_Identifiers.end());
+    rows.insert(rows.end(), Program_Command_Identifiers.begin(), Program_Command_Identifiers.end());
+    for (const int command : rows) {
+        if (tool_bar_only.count(command)) continue;
+        EXPECT_TRUE(Gui::Menu_Item_Exists(command)) << command;
+    }
+}
+
+TEST_F(CommandTable, CancelledFileDialogsStillRemake) {
+    struct Case {
+        int command;
+        std::string file;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {40016, "", {"Plot_ReMake"}},
+        {40157, "", {"Plot_ReMake"}},
+        {40157, "/data/run.q01", {"Open_Raw_Multidetector_File", "Plot_ReMake"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Gui::Install_Script({}, {File_Answer(c.file)});
+        Later_Calls.clear();
+        EXPECT_TRUE(Run_Root_Command(c.command));
+        EXPECT_EQ(Later_Calls, Expected(c.calls));
+    }
+}
+
+TEST_F(CommandTable, TheChosenProfileFileIsOpened) {
+    const fs::path folder = fs::temp_directory_path() / ("p35l_prf_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "chosen.prf";
+    Prf_Test::Write(file, Prf_Test::Text(Prf_Test::Pattern(40)));
+    Gui::Install_Script({}, {File_Answer(file.string())});
+    EXPECT_TRUE(Run_Root_Command(40016));
+    EXPECT_EQ(nperfiles, 1);
+    EXPECT_TRUE(Prf_Loaded);
+    EXPECT_EQ(Profile_Data[0].Point_Count, 40);
+    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    fs::remove_all(folder);
+}
+
+TEST_F(CommandTable, StateRowsLeaveTheirMarks) {
+    Run_Root_Command(Quick_View_Command);
+    EXPECT_TRUE(QuickView_Open);
+    EXPECT_FALSE(Gui::Menu_Enabled(Quick_View_Command));
+    Gui::Set_Menu_Enabled(Quick_View_Command, true);
+
+    Run_Root_Command(40169);
+    EXPECT_TRUE(Detector_Mode_Flag);
+
+    // Smoothing more than one profile shows them all.
+    for (const int count : {1, 2}) {
+        Reset_Plotter_State();
+        Plot_Mode = "single";
+        nperfiles = count;
+        Run_Root_Command(40020);
+        EXPECT_EQ(Plot_Mode, count > 1 ? "multi" : "single") << count;
+    }
+}
+
+// Profiles in 2theta with a known wavelength, so the converted values can be checked.
+void Load_Two_Theta_Profiles() {
+    Xspace_Test::Load(Xspace_Test::Profile("2theta", {20.0f, 40.0f, 60.0f}, 1.5f), Xspace_Test::File("a.dat"));
+    Xspace_Test::Load(Xspace_Test::Profile("2theta", {30.0f, 50.0f}, 1.5f), Xspace_Test::File("b.dat"));
+    Set_Present_Xspace("2theta");
+}
+
+TEST_F(CommandTable, MixedScatteringVariablesBlockOnlyTheReturnsToTwoThetaAndTof) {
+    for (const int command : {Menu_Xspace_2theta, Menu_Xspace_Tof}) {
+        SCOPED_TRACE(command);
+        Reset_Plotter_State();
+        Load_Two_Theta_Profiles();
+        Set_Present_Xspace("d-space");
+        Mixed_Scattering_Variables = true;
+        LTMD_Messages::Reset_Headless_Messages();
+        Later_Calls.clear();
+        Run_Root_Command(command);
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{Mixed_Variables_Message});
+        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_EQ(Present_Xspace, "d-space");
+        EXPECT_FLOAT_EQ(Profile_Data[0].X[0], 20.0f);
+    }
+
+    // "d-space" in the same state goes to the conversion: Bragg's law d = lambda / (2 sin theta).
+    Reset_Plotter_State();
+    Load_Two_Theta_Profiles();
+    Mixed_Scattering_Variables = true;
+    LTMD_Messages::Reset_Headless_Messages();
+    Later_Calls.clear();
+    Run_Root_Command(Menu_Xspace_D);
+    EXPECT_EQ(Present_Xspace, "d-space");
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    const double pi = std::acos(-1.0);
+    std::vector<double> expected;
+    for (const double two_theta : {60.0, 40.0, 20.0}) expected.push_back(1.5 / (2.0 * std::sin(two_theta * pi / 360.0)));
+    ASSERT_EQ(Profile_Data[0].Point_Count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Profile_Data[0].X[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-5);
+}
+
+TEST_F(CommandTable, ARefusedConversionIsShownAndStillRemakes) {
+    Load_Two_Theta_Profiles();
+    Run_Root_Command(Menu_Xspace_2theta);  // already there
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Same xspace..."});
+    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Present_Xspace, "2theta");
+}
+
+TEST_F(CommandTable, TheConstantGridsNeitherReportNorRedraw) {
+    Load_Two_Theta_Profiles();
+    for (const int command : {Menu_Change_Wavelength, Menu_Change_Dtt}) {
+        Gui::Scripted_Answer cancel;
+        cancel.exit_button = 2;
+        Gui::Install_Script({}, {cancel});
+        Later_Calls.clear();
+        EXPECT_TRUE(Run_Root_Command(command));
+        EXPECT_TRUE(Later_Calls.empty()) << command;
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty()) << command;
+    }
+}
+
+TEST_F(CommandTable, CopyOfProfileOneGoesAfterTheLastProfile) {
+    for (const char* name : {"first.prf", "second.dat", "third.dat"})
+        Xspace_Test::Load(Xspace_Test::Profile("2theta", {10.0f, 11.0f}, 1.5f), Xspace_Test::File(name));
+    Profile_Data[0].Title = "Original title";
+    Profile_Files[0].Kind = "PRF";
+    // Profile 2 is the one shown: the copy is still of profile 1.
+    Profile_Shown[0] = false;
+    EXPECT_TRUE(Run_Root_Command(Copy_Profile_Command));
+    ASSERT_EQ(nperfiles, 4);
+    const Diffraction_Pattern& copy = Profile_Data[3];
+    EXPECT_EQ(copy.Title, "Copy of first.prf");
+    EXPECT_EQ(Profile_Files[3].File_Name, "<copy>");
+    EXPECT_EQ(Profile_Files[3].Kind, "COPY");
+    EXPECT_EQ(copy.X, Profile_Data[0].X);
+    EXPECT_EQ(copy.Y, Profile_Data[0].Y);
+    // A deep copy: changing it leaves profile 1 alone.
+    Profile_Data[3].Y[0] = -1.0f;
+    EXPECT_FLOAT_EQ(Profile_Data[0].Y[0], 10.0f);
+    EXPECT_EQ(Profile_Data[0].Title, "Original title");
+    EXPECT_EQ(Profile_Files[0].File_Name, "first.prf");
+    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+}
+
+TEST_F(CommandTable, CopyIntoAFullStoreIsRefused) {
+    Xspace_Test::Load(Xspace_Test::Profile("2theta", {10.0f, 11.0f}, 1.5f), Xspace_Test::File("first.prf"));
+    nperfiles = Max_Profiles;
+    Profile_Files[Max_Profiles - 1].File_Name = "last.dat";
+    EXPECT_FALSE(Copy_First_Profile());
+    EXPECT_EQ(nperfiles, Max_Profiles);
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{Store_Full_Message});
+    EXPECT_EQ(Profile_Files[Max_Profiles - 1].File_Name, "last.dat");
+
+    // With no profile there is nothing to copy.
+    Reset_Plotter_State();
+    LTMD_Messages::Reset_Headless_Messages();
+    EXPECT_FALSE(Copy_First_Profile());
+    EXPECT_EQ(nperfiles, 0);
+}
+
+TEST_F(CommandTable, NumorFolderIsSetOnceWithOneSeparator) {
+    const fs::path before = fs::current_path();
+    const fs::path folder = fs::temp_directory_path() / ("p35l_numor_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "later");
+    struct Case {
+        fs::path current;
+        std::string expected;
+    };
+    for (const Case& c : {Case{folder, folder.string() + "/"}, Case{"/", "/"}}) {
+        SCOPED_TRACE(c.current.string());
+        Reset_Plotter_State();
+        fs::current_path(c.current);
+        Run_Root_Command(40210);
+        EXPECT_TRUE(Numor_Directory_Set);
+        EXPECT_EQ(Numor_Directory, c.expected);
+        // Later numor commands keep the first folder.
+        fs::current_path(folder / "later");
+        Run_Root_Command(40212);
+        Run_Root_Command(40211);
+        EXPECT_EQ(Numor_Directory, c.expected);
+    }
+    fs::current_path(before);
+    fs::remove_all(folder);
+}
+
+TEST_F(CommandTable, AboutDialogShowsTheProgramTexts) {
+    ASSERT_TRUE(Fill_About_Dialog());
+    EXPECT_EQ(Gui::Get_Text(About_Dialog_Number, About_Name_Text).value, "Curvello-2006");
+    // The version in its 30-character field, then the date.
+    const std::string version = Gui::Get_Text(About_Dialog_Number, About_Version_Text).value;
+    EXPECT_EQ(version, "Version: 0.50" + std::string(17, ' ') + "June 2013");
+    EXPECT_EQ(Gui::Dialog_Image(About_Dialog_Number, About_Picture).width, 32);
+    Gui::Unload_Dialog(About_Dialog_Number);
+
+    EXPECT_TRUE(Run_Root_Command(40018));
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{About_Dialog_Number});
+    EXPECT_FALSE(Gui::Dialog_Loaded(About_Dialog_Number));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The whole program under a virtual X display: started with a profile file and a window size,
+// driven by the scripted source to "E&xit", and started again, when it reads the local
+// preferences of its last working folder and ends on the close request the kit sends once the
+// script is spent. Each run
+// returns 0 and leaves curvello.dir (one line) in the settings folder of its HOME.
+#include "plotter/shell/startup.hpp"
+
+#include "plotter/shared/later_calls.hpp"
+#include "plotter/shared/main_window_preferences.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/reset_state.hpp"
+#include "plotter/shell/command_table.hpp"
+#include "plotter/shell/config/configuration.hpp"
+#include "plotter/shell/config/preferences_file.hpp"
+
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_menus.hpp"
+
+#include "platform/gui/kit_messages.hpp"
+
+#include "../../support/xvfb_display.hpp"
+#include "../io/prf_test_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform until
+// the process ends is the system's, not the program's. Unused in a build without it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace {
+
+using namespace Plotter;
+namespace fs = std::filesystem;
+
+class CurvelloProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new test_support::Xvfb_Display();
+        if (display_->Running()) {
+            setenv("DISPLAY", display_->Name().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    void SetUp() override {
+        Reset_Plotter_State();
+        before_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("p35l_program_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* folder : {"home", "install", "start"}) fs::create_directories(root_ / folder);
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        setenv("REFINORA", (root_ / "install").c_str(), 1);
+        fs::current_path(root_ / "start");
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        fs::current_path(before_);
+        fs::remove_all(root_);
+    }
+
+    static int Run(std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(words.size());
+        return Plotter_Main(argc, argv.data());
+    }
+    static std::vector<std::string> Lines(const fs::path& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static bool Box_Shown(const std::string& title, const std::string& text_start) {
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title == title && box.text.rfind(text_start, 0) == 0) return true;
+        return false;
+    }
+
+    static test_support::Xvfb_Display* display_;
+    fs::path root_, before_;
+};
+
+test_support::Xvfb_Display* CurvelloProgram::display_ = nullptr;
+
+TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
+    if (!display_->Running()) std::cerr << "no Xvfb (" << display_->Problem() << "): offscreen instead\n";
+    Prf_Test::Write(root_ / "start" / "first run.prf", Prf_Test::Text(Prf_Test::Pattern(50)));
+    Gui::Message exit;
+    exit.kind = Gui::Message_Kind::Command;
+    exit.value = Exit_Command;
+    Gui::Install_Script({exit});
+
+    EXPECT_EQ(Run({"curvello", "\"first run.prf\"", "900", "600"}), 0);
+
+    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Profile_Data[0].Point_Count, 50);
+    // No preferences file anywhere: the warning of the start.
+    EXPECT_TRUE(Box_Shown("Loading preferences file", "WARNING: No preferences file.\rDefault preferences will be used"));
+    const std::vector<std::string> folder = Lines(root_ / "home" / ".vpf" / "curvello.dir");
+    ASSERT_EQ(folder.size(), 1u);
+    EXPECT_EQ(fs::path(folder[0]), root_ / "start");
+    const std::vector<std::string> recent = Lines(root_ / "start" / "curvello.mlf");
+    ASSERT_EQ(recent.size(), 5u);
+    EXPECT_NE(recent[0].find("first run.prf"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / "curvello.dir"));
+}
+
+TEST_F(CurvelloProgram, TheRootWindowTakesTheSizeOfTheCommandLine) {
+    Gui::Install_Script({});
+    std::vector<std::string> words{"curvello", "none.txt", "900", "600"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    ASSERT_TRUE(Gui::Start_Application(argc, argv.data(), "curvello"));
+    ASSERT_TRUE(init_configure());
+    Start_Plotter(argc, argv.data());
+
+    EXPECT_EQ(Gui::Root_Title(), "Curvello-2006 Version: 0.50-2012");
+    // The client area is the window's width, and its height less the menu, tool and status bars.
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    EXPECT_EQ(width, 900);
+    EXPECT_GT(height, 300);
+    EXPECT_LT(height, 600);
+    EXPECT_EQ(Gui::Status_Part_Widths().size(), 5u);
+    Gui::Close_Root_Window();
+    Gui::End_Application();
+}
+
+TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
+    // Local preferences files, each with its own window size: the one of the folder the start
+    // returns to (the last working folder) is read, not the one of the folder it began in.
+    Main_Window_Preferences_Record main_window;
+    main_window.Window_Width = 1100;
+    main_window.Window_Height = 750;
+    std::ofstream(root_ / "start" / "curvo050.set") << Preferences_File_Text(Plot_Preferences_Record{}, main_window);
+    main_window.Window_Width = 1000;
+    main_window.Window_Height = 700;
+    // The last working folder of an earlier run, read back at the start.
+    fs::create_directories(root_ / "home" / ".vpf");
+    fs::create_directories(root_ / "work");
+    std::ofstream(root_ / "home" / ".vpf" / "curvello.dir") << (root_ / "work").string() << "\n";
+    std::ofstream(root_ / "work" / "curvo050.set") << Preferences_File_Text(Plot_Preferences_Record{}, main_window);
+    Gui::Install_Script({});
+
+    EXPECT_EQ(Run({"curvello"}), 0);
+
+    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
+    EXPECT_EQ(Main_Window_Preferences.Window_Width, 1000);
+    EXPECT_EQ(Main_Window_Preferences.Window_Height, 700);
+    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(Lines(root_ / "home" / ".vpf" / "curvello.dir"), std::vector<std::string>{(root_ / "work").string()});
+}
+
+}  // namespace

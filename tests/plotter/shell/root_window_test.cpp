@@ -1,0 +1,202 @@
+// The root window's handler: what each kind of message does, where mouse messages go in each
+// plot mode and mouse mode, and the end of the program by a close request or by "E&xit".
+#include "plotter/shell/root_window.hpp"
+
+#include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/startup_state.hpp"
+
+#include "../support/shell_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+using namespace Shell_Test;
+using Kind = Gui::Message_Kind;
+namespace fs = std::filesystem;
+
+class RootWindow : public ::testing::Test {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override {
+        Gui::Remove_Script();
+        LTMD_Messages::Headless_Screen_Unit = 6;
+    }
+};
+
+TEST_F(RootWindow, MessagesWithoutAnAnswerChangeNothing) {
+    struct Case {
+        Kind kind;
+        int value;
+    };
+    // A push button, a key, commands outside the range and commands in it without a row.
+    const std::vector<Case> cases{{Kind::Button, 1},       {Kind::Key, 'a'},         {Kind::Tab_Changed, 2},
+                                  {Kind::Timer, 1},        {Kind::Field_Changed, 3}, {Kind::Command, 40001},
+                                  {Kind::Command, 40223},  {Kind::Command, 40140},   {Kind::Command, 40112},
+                                  {Kind::Command, 40143},  {Kind::Command, 40153},   {Kind::Command, 40003}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " value " << c.value);
+        Plot_Mode = "single";
+        Send(Root_Message(c.kind, c.value));
+        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+        EXPECT_FALSE(Program_Ending);
+        EXPECT_EQ(Plot_Mode, "single");
+    }
+}
+
+TEST_F(RootWindow, ExposeRepaintsAndResizeRedraws) {
+    Send(Root_Message(Kind::Expose));
+    EXPECT_EQ(Later_Calls, Expected({"Refresh_Plot_Window"}));
+    Later_Calls.clear();
+    Send(Root_Message(Kind::Resize));
+    EXPECT_EQ(Later_Calls, Expected({"Draw_Current_Plot"}));
+}
+
+TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
+    struct Case {
+        const char* mode;
+        int move_mode;
+        const char* handler;  // empty: nothing
+    };
+    const std::vector<Case> cases{
+        {"none", 0, ""},
+        {"none", 3, ""},
+        {"none", 42, ""},
+        {"single", 0, "MouseMovement_Cursor"},
+        {"single", 1, "MouseMovement_DragPlot"},
+        {"single", 2, "MouseMovement_SelExclReg"},
+        {"single", 3, "MouseMovement_OffsetAlign"},
+        {"single", 4, "MouseMovement_ScaleY"},
+        {"single", 5, "MouseMovement_ScaleX"},
+        {"multi", 0, "MouseMovement_Cursor"},
+        {"multi", 1, "MouseMovement_DragPlot"},
+        {"multi", 2, "MouseMovement_SelExclReg"},
+        {"multi", 3, "MouseMovement_OffsetAlign"},
+        {"multi", 4, "MouseMovement_ScaleY"},
+        {"multi", 5, "MouseMovement_ScaleX"},
+        {"calculation", 0, "MouseMovement_Cursor"},
+        {"calculation", 4, "MouseMovement_Cursor"},
+        {"calculation", 99, "MouseMovement_Cursor"},
+        {"graph2dcontour", 1, "MouseMovement_graph2dcontour"},
+        {"graph3d", 2, "MouseMovement_Graph3d"},
+        {"graph3dsurf", 0, "MouseMovement_Graph3d"},
+        {"graph_2dcontour", 0, ""},
+    };
+    for (const Kind kind : {Kind::Mouse_Down, Kind::Mouse_Up, Kind::Mouse_Move}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.mode << " / " << c.move_mode << " kind " << static_cast<int>(kind));
+            Later_Calls.clear();
+            Plot_Mode = c.mode;
+            Move_Mode = c.move_mode;
+            Send(Root_Message(kind, 1));
+            if (std::string(c.handler).empty())
+                EXPECT_TRUE(Later_Calls.empty());
+            else
+                EXPECT_EQ(Later_Calls, std::vector<std::string>{c.handler});
+            EXPECT_TRUE(Fault_Log.empty());
+        }
+    }
+}
+
+TEST_F(RootWindow, UnknownMoveModeIsAFaultThatChangesNothing) {
+    for (const char* mode : {"single", "multi"}) {
+        for (const int move_mode : {-1, 6}) {
+            Fault_Log.clear();
+            Later_Calls.clear();
+            Plot_Mode = mode;
+            Move_Mode = move_mode;
+            Send(Root_Message(Kind::Mouse_Move));
+            ASSERT_EQ(Fault_Log.size(), 1u);
+            EXPECT_EQ(Fault_Log[0], "Fault: /root_window/Ihand_WinRoot/17 Unknown MoveMode ");
+            EXPECT_TRUE(Later_Calls.empty());
+            EXPECT_EQ(Move_Mode, move_mode);
+            EXPECT_FALSE(Program_Ending);
+        }
+    }
+}
+
+// A start folder and a settings folder of their own, and the current folder elsewhere.
+class ExitSequence : public RootWindow {
+protected:
+    void SetUp() override {
+        RootWindow::SetUp();
+        root_ = fs::temp_directory_path() / ("p35l_exit_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "start");
+        fs::create_directories(root_ / "home" / ".vpf");
+        fs::create_directories(root_ / "work");
+        before_ = fs::current_path();
+        fs::current_path(root_ / "work");
+        Start_Folder = (root_ / "start").string();
+        Settings_Folder = (root_ / "home" / ".vpf").string();
+        Recent_Files = {"/data/a.prf", "/data/b.dat", "-", "-", "-"};
+    }
+    void TearDown() override {
+        fs::current_path(before_);
+        fs::remove_all(root_);
+        RootWindow::TearDown();
+    }
+    static std::vector<std::string> Lines(const fs::path& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    fs::path root_, before_;
+};
+
+TEST_F(ExitSequence, CloseRequestAndExitLeaveTheSameFiles) {
+    struct Run {
+        std::vector<std::string> dir, recent;
+    };
+    std::vector<Run> runs;
+    for (const Gui::Message& message : {Root_Message(Kind::Close_Request), Root_Message(Kind::Command, Exit_Command)}) {
+        fs::remove(fs::path(Settings_Folder) / "curvello.dir");
+        fs::remove(fs::path(Start_Folder) / "curvello.mlf");
+        Program_Ending = false;
+        Send(message);
+        EXPECT_TRUE(Program_Ending);
+        runs.push_back({Lines(fs::path(Settings_Folder) / "curvello.dir"), Lines(fs::path(Start_Folder) / "curvello.mlf")});
+    }
+    ASSERT_EQ(runs[0].dir.size(), 1u);
+    EXPECT_EQ(runs[0].dir[0], fs::current_path().string());
+    EXPECT_EQ(Working_Folder, fs::current_path().string());
+    EXPECT_EQ(runs[0].recent, (std::vector<std::string>{"/data/a.prf", "/data/b.dat", "-", "-", "-"}));
+    EXPECT_EQ(runs[1].dir, runs[0].dir);
+    EXPECT_EQ(runs[1].recent, runs[0].recent);
+    // Nothing beside the two files: the temporary files are gone, nothing went to the current
+    // folder.
+    EXPECT_FALSE(fs::exists(root_ / "work" / "curvello.dir"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Settings_Folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(ExitSequence, WithoutASettingsFolderNoFolderFileIsWrittenAndTheProgramStillEnds) {
+    Settings_Folder.clear();
+    EXPECT_EQ(Curvello_Dir_Path(), "");
+    Send(Root_Message(Kind::Close_Request));
+    EXPECT_TRUE(Program_Ending);
+    EXPECT_FALSE(fs::exists(root_ / "work" / "curvello.dir"));
+    EXPECT_FALSE(fs::exists(fs::path("/") / "curvello.dir"));
+    EXPECT_EQ(Lines(fs::path(Start_Folder) / "curvello.mlf").size(), 5u);
+}
+
+TEST_F(ExitSequence, AnUnwritableSettingsFolderIsNotReportedAndAnOlderFileStaysWhole) {
+    const fs::path file = fs::path(Settings_Folder) / "curvello.dir";
+    std::ofstream(file) << "/older/folder\n";
+    // A settings "folder" that is a file cannot take the new file.
+    Settings_Folder = file.string();
+    Send(Root_Message(Kind::Command, Exit_Command));
+    EXPECT_TRUE(Program_Ending);
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+    EXPECT_EQ(Lines(file), std::vector<std::string>{"/older/folder"});
+}
+
+}  // namespace
