@@ -1,6 +1,7 @@
 // Plot modes and the resets of the display state.
 #include "plotter/graphics/plot_modes.hpp"
 
+#include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
@@ -27,9 +28,8 @@
 namespace Plotter {
 namespace {
 
-// The modeless dialogs closed when the store is emptied: the marker tool and the clipboard.
+// The marker tool, closed when the store is emptied (as the clipboard dialog is).
 constexpr int Hkl_Gen_Dialog = 156;
-constexpr int Clipboard_Dialog = 128;
 // "View target at centre".
 constexpr int Centre_Target_Command = 40111;
 // The tool commands of the calculation sub-modes 1, 2 and 3 (their check marks).

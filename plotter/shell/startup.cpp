@@ -39,10 +39,6 @@
 namespace Plotter {
 namespace {
 
-constexpr int Clipboard_Dialog = 128;
-constexpr int Clipboard_Text_Field = 1264;
-constexpr int Clipboard_Clear_Button = 1266;
-constexpr int Clipboard_Close_Button = 1267;
 constexpr int Editor_Cancel_Button = 2;
 constexpr int Size_Argument_Width = 30;
 constexpr const char* Preferences_Box_Title = "Loading preferences file";

@@ -93,10 +93,10 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
-        Later_Calls.clear();
+        Forget_Calls();
         LTMD_Messages::Reset_Headless_Messages();
         EXPECT_TRUE(Run_Root_Command(row.command));
-        EXPECT_EQ(Later_Calls, Expected(row.calls));
+        EXPECT_EQ(Seen_Calls(), Expected(row.calls));
         bool error_box = false;
         for (const auto& box : LTMD_Messages::Recorded_Boxes)
             if (box.kind == LTMD_Messages::Box_Kind::Error) {
@@ -116,7 +116,7 @@ TEST_F(CommandTable, ViewAndProgramRowsGoToTheirOwnTables) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(seen.insert(command).second) << "listed twice";
         EXPECT_FALSE(Is_Program_Command(command));
-        Later_Calls.clear();
+        Forget_Calls();
         EXPECT_TRUE(Run_Root_Command(command));
         if (view_stand_in) {
             EXPECT_EQ(Later_Calls, std::vector<std::string>{"Run_View_Command"});
@@ -127,7 +127,7 @@ TEST_F(CommandTable, ViewAndProgramRowsGoToTheirOwnTables) {
     for (const int command : Program_Command_Identifiers) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(seen.insert(command).second) << "listed twice";
-        Later_Calls.clear();
+        Forget_Calls();
         EXPECT_TRUE(Run_Root_Command(command));
         if (program_stand_in) {
             EXPECT_EQ(Later_Calls, std::vector<std::string>{"Run_Program_Command"});
@@ -140,9 +140,9 @@ TEST_F(CommandTable, ViewAndProgramRowsGoToTheirOwnTables) {
 TEST_F(CommandTable, IdentifiersWithoutARowDoNothing) {
     for (const int command : {0, 40001, 40003, 40112, 40140, 40143, 40153, 40223, 50000, -40005}) {
         SCOPED_TRACE(command);
-        Later_Calls.clear();
+        Forget_Calls();
         EXPECT_FALSE(Run_Root_Command(command));
-        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
         EXPECT_FALSE(Program_Ending);
     }
@@ -179,9 +179,9 @@ TEST_F(CommandTable, CancelledFileDialogsStillRemake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Gui::Install_Script({}, {File_Answer(c.file)});
-        Later_Calls.clear();
+        Forget_Calls();
         EXPECT_TRUE(Run_Root_Command(c.command));
-        EXPECT_EQ(Later_Calls, Expected(c.calls));
+        EXPECT_EQ(Seen_Calls(), Expected(c.calls));
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(CommandTable, TheChosenProfileFileIsOpened) {
     EXPECT_EQ(nperfiles, 1);
     EXPECT_TRUE(Prf_Loaded);
     EXPECT_EQ(Profile_Data[0].Point_Count, 40);
-    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
     fs::remove_all(folder);
 }
 
@@ -233,10 +233,10 @@ TEST_F(CommandTable, MixedScatteringVariablesBlockOnlyTheReturnsToTwoThetaAndTof
         Set_Present_Xspace("d-space");
         Mixed_Scattering_Variables = true;
         LTMD_Messages::Reset_Headless_Messages();
-        Later_Calls.clear();
+        Forget_Calls();
         Run_Root_Command(command);
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{Mixed_Variables_Message});
-        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_EQ(Present_Xspace, "d-space");
         EXPECT_FLOAT_EQ(Profile_Data[0].X[0], 20.0f);
     }
@@ -246,11 +246,11 @@ TEST_F(CommandTable, MixedScatteringVariablesBlockOnlyTheReturnsToTwoThetaAndTof
     Load_Two_Theta_Profiles();
     Mixed_Scattering_Variables = true;
     LTMD_Messages::Reset_Headless_Messages();
-    Later_Calls.clear();
+    Forget_Calls();
     Run_Root_Command(Menu_Xspace_D);
     EXPECT_EQ(Present_Xspace, "d-space");
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
     const double pi = std::acos(-1.0);
     std::vector<double> expected;
     for (const double two_theta : {60.0, 40.0, 20.0}) expected.push_back(1.5 / (2.0 * std::sin(two_theta * pi / 360.0)));
@@ -262,7 +262,7 @@ TEST_F(CommandTable, ARefusedConversionIsShownAndStillRemakes) {
     Load_Two_Theta_Profiles();
     Run_Root_Command(Menu_Xspace_2theta);  // already there
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Same xspace..."});
-    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
     EXPECT_EQ(Present_Xspace, "2theta");
 }
 
@@ -272,9 +272,9 @@ TEST_F(CommandTable, TheConstantGridsNeitherReportNorRedraw) {
         Gui::Scripted_Answer cancel;
         cancel.exit_button = 2;
         Gui::Install_Script({}, {cancel});
-        Later_Calls.clear();
+        Forget_Calls();
         EXPECT_TRUE(Run_Root_Command(command));
-        EXPECT_TRUE(Later_Calls.empty()) << command;
+        EXPECT_TRUE(Seen_Calls().empty()) << command;
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty()) << command;
     }
 }
@@ -299,7 +299,7 @@ TEST_F(CommandTable, CopyOfProfileOneGoesAfterTheLastProfile) {
     EXPECT_FLOAT_EQ(Profile_Data[0].Y[0], 10.0f);
     EXPECT_EQ(Profile_Data[0].Title, "Original title");
     EXPECT_EQ(Profile_Files[0].File_Name, "first.prf");
-    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
 }
 
 TEST_F(CommandTable, CopyIntoAFullStoreIsRefused) {

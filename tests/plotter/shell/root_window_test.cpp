@@ -45,7 +45,7 @@ TEST_F(RootWindow, MessagesWithoutAnAnswerChangeNothing) {
         SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " value " << c.value);
         Plot_Mode = "single";
         Send(Root_Message(c.kind, c.value));
-        EXPECT_TRUE(Later_Calls.empty());
+        EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
         EXPECT_FALSE(Program_Ending);
         EXPECT_EQ(Plot_Mode, "single");
@@ -54,10 +54,10 @@ TEST_F(RootWindow, MessagesWithoutAnAnswerChangeNothing) {
 
 TEST_F(RootWindow, ExposeRepaintsAndResizeRedraws) {
     Send(Root_Message(Kind::Expose));
-    EXPECT_EQ(Later_Calls, Expected({"Refresh_Plot_Window"}));
-    Later_Calls.clear();
+    EXPECT_EQ(Seen_Calls(), Expected({"Refresh_Plot_Window"}));
+    Forget_Calls();
     Send(Root_Message(Kind::Resize));
-    EXPECT_EQ(Later_Calls, Expected({"Draw_Current_Plot"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Draw_Current_Plot"}));
 }
 
 TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
@@ -93,12 +93,12 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
     for (const Kind kind : {Kind::Mouse_Down, Kind::Mouse_Up, Kind::Mouse_Move}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.mode << " / " << c.move_mode << " kind " << static_cast<int>(kind));
-            Later_Calls.clear();
+            Forget_Calls();
             Plot_Mode = c.mode;
             Move_Mode = c.move_mode;
             Send(Root_Message(kind, 1));
             if (std::string(c.handler).empty())
-                EXPECT_TRUE(Later_Calls.empty());
+                EXPECT_TRUE(Seen_Calls().empty());
             else
                 EXPECT_EQ(Later_Calls, std::vector<std::string>{c.handler});
             EXPECT_TRUE(Fault_Log.empty());
@@ -110,13 +110,13 @@ TEST_F(RootWindow, UnknownMoveModeIsAFaultThatChangesNothing) {
     for (const char* mode : {"single", "multi"}) {
         for (const int move_mode : {-1, 6}) {
             Fault_Log.clear();
-            Later_Calls.clear();
+            Forget_Calls();
             Plot_Mode = mode;
             Move_Mode = move_mode;
             Send(Root_Message(Kind::Mouse_Move));
             ASSERT_EQ(Fault_Log.size(), 1u);
             EXPECT_EQ(Fault_Log[0], "Fault: /root_window/Ihand_WinRoot/17 Unknown MoveMode ");
-            EXPECT_TRUE(Later_Calls.empty());
+            EXPECT_TRUE(Seen_Calls().empty());
             EXPECT_EQ(Move_Mode, move_mode);
             EXPECT_FALSE(Program_Ending);
         }

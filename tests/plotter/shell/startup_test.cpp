@@ -121,7 +121,7 @@ TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
     EXPECT_EQ(nperfiles, 1);
     EXPECT_TRUE(Prf_Loaded);
     EXPECT_EQ(Profile_Data[0].Point_Count, 30);
-    EXPECT_EQ(Later_Calls, Expected({"Plot_ReMake"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
 
     struct Case {
         std::string name;
@@ -134,11 +134,11 @@ TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
         {"notes.txt", {}},
     };
     for (const Case& c : cases) {
-        Later_Calls.clear();
+        Forget_Calls();
         Gui::Install_Script({}, {});
         Command_Line_File = c.name;
         Open_Command_Line_File();
-        EXPECT_EQ(Later_Calls, Expected(c.calls)) << c.name;
+        EXPECT_EQ(Seen_Calls(), Expected(c.calls)) << c.name;
         EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.name;
     }
 }
@@ -149,7 +149,7 @@ TEST_F(Startup, ANameWithoutADotIsReportedAndNothingOpens) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Curvello-2006");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "ERROR: Unkown Data File format");
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Calls().empty());
     EXPECT_EQ(nperfiles, 0);
 }
 
@@ -169,10 +169,10 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
     Message_Record = Root_Message(Kind::Expose);
     Current_Window = 0;
     Dispatch_Message();
-    EXPECT_EQ(Later_Calls, Expected({"Refresh_Plot_Window"}));
+    EXPECT_EQ(Seen_Calls(), Expected({"Refresh_Plot_Window"}));
 
     // The quick view, before it was first opened (its handle is then 40).
-    Later_Calls.clear();
+    Forget_Calls();
     Message_Record = Root_Message(Kind::Key, 'a');
     Message_Record.window = QuickView_Window;
     Current_Window = QuickView_Window;
@@ -180,7 +180,7 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
     EXPECT_EQ(Later_Calls, quick_view_stand_in ? std::vector<std::string>{"ihand_winqvprf"} : std::vector<std::string>{});
 
     // The "HKL Gen" dialog: its close request closes the tool.
-    Later_Calls.clear();
+    Forget_Calls();
     Hkl_Gen_Open = true;
     Message_Record = Root_Message(Kind::Close_Request);
     Message_Record.dialog = Hkl_Gen_Dialog;
@@ -191,12 +191,12 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
 
     // A window of no handler: dropped.
     for (const int window : {7, 127, 129, 999}) {
-        Later_Calls.clear();
+        Forget_Calls();
         Message_Record = Root_Message(Kind::Close_Request);
         Message_Record.window = window;
         Current_Window = window;
         Dispatch_Message();
-        EXPECT_TRUE(Later_Calls.empty()) << window;
+        EXPECT_TRUE(Seen_Calls().empty()) << window;
         EXPECT_FALSE(Program_Ending) << window;
     }
 }

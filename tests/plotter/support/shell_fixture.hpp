@@ -63,9 +63,32 @@ inline bool Stand_In_Present(const std::string& name) {
     return std::find(built.begin(), built.end(), name) == built.end();
 }
 
-// The expected calls without those of routines built elsewhere.
+// The main window's remakes, redraws and repaints are counted, not recorded: the calls the
+// shell made, as a list, are the stand-ins' record (without the 2-D plot's own stand-ins, which
+// only the drawing calls) followed by those three by their counts.
+inline const std::vector<std::string> Counted_Routines{"Plot_ReMake", "Draw_Current_Plot", "Refresh_Plot_Window"};
+
+inline void Forget_Calls() {
+    Later_Calls.clear();
+    Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
+}
+
+inline std::vector<std::string> Seen_Calls() {
+    std::vector<std::string> seen;
+    for (const std::string& call : Later_Calls)
+        if (call != "plot_graph2d" && call != "Excluded_Region_Segment") seen.push_back(call);
+    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Remake_Count), "Plot_ReMake");
+    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Redraw_Count), "Draw_Current_Plot");
+    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Refresh_Count), "Refresh_Plot_Window");
+    return seen;
+}
+
+// The expected calls without those of routines built elsewhere (the counted ones stay).
 inline std::vector<std::string> Expected(std::vector<std::string> names) {
-    std::erase_if(names, [](const std::string& name) { return !Stand_In_Present(name); });
+    std::erase_if(names, [](const std::string& name) {
+        const bool counted = std::find(Counted_Routines.begin(), Counted_Routines.end(), name) != Counted_Routines.end();
+        return !counted && !Stand_In_Present(name);
+    });
     return names;
 }
 
@@ -84,7 +107,7 @@ inline void Start() {
     Reset_Plotter_State();
     LTMD_Messages::Headless_Screen_Unit = 0;
     LTMD_Messages::Reset_Headless_Messages();
-    Later_Calls.clear();
+    Forget_Calls();
     Fault_Log.clear();
     Program_Ending = false;
 }
