@@ -302,6 +302,7 @@ void Draw_QuickView_Excluded_Regions(float x_min, float y_min, float x_max, floa
             Paint_Excluded_Regions(plot, y0, y1);
         },
         false);
+    QuickView_Detail::Put_Bitmap();
 }
 
 void QuickView_Graphics_To_Data(float graphics_x, float graphics_y, float& x, float& y) {
