@@ -5,7 +5,8 @@
 # refinement of examples/pbso4/pbso4.rcf and the calculation job examples/pbso4/pbso4_sim.rcf.
 # Both control files ask for no profile file, so the copies in the temporary folder get their
 # "Prf" switch set to 3 (the refinement profile layout the plotter reads). The .prf files
-# written are copied into tests/data/plotter/quickview/. Nothing is built here.
+# written are copied into tests/data/plotter/quickview/. Nothing is built here. The calculation
+# job draws new counting noise on every run, so its file differs from one run to the next.
 #
 # Usage: scripts/make_quickview_prf.sh <build folder>     (refx is <build folder>/apps/refx)
 set -eu
