@@ -408,8 +408,8 @@ void Apply_Preferences() {
     GetFieldSubD_Pref_Environment();
 
     if (QuickView_Open)
-        Draw_QuickView_Plot(QuickView_Full_View[0], QuickView_Full_View[1], QuickView_Full_View[2],
-                            QuickView_Full_View[3]);
+        Draw_QuickView_Plot(QuickView_Full_View.X_Min, QuickView_Full_View.X_Max, QuickView_Full_View.Y_Min,
+                            QuickView_Full_View.Y_Max);
     // Only the detector's contour view is redrawn at once; the other views take the new
     // styles at their next redraw.
     if (LTMD_Text_Utilities::Trim_Blanks(Plot_Mode) == "graph_2dcontour") {

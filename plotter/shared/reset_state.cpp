@@ -98,7 +98,16 @@ void Reset_Interaction_And_Tables() {
     QuickView_Window = 40;
     QuickView_Open = false;
     QuickView_Bitmap = Graphics::Image{};
-    QuickView_Full_View.fill(0.0f);
+    QuickView_Directory.clear();
+    QuickView_Listing.clear();
+    QuickView_Files.clear();
+    QuickView_File_Count = 0;
+    QuickView_Current = 0;
+    QuickView_Profile = Diffraction_Pattern{};
+    QuickView_Profile_File = Profile_File_Record{};
+    QuickView_Full_View = QuickView_View = QuickView_Drawn_View = QuickView_Limits{};
+    Zoom_Band = QuickView_Zoom_Band{};
+    Unreadable_Files_Text.clear();
     Editor_Window = 41;
     Clipboard_Open = false;
 }

@@ -285,6 +285,12 @@ TEST_F(PreferencesDialog, PrfTabLabelsKindsAndFaults) {
 TEST_F(PreferencesDialog, ApplyCommitsThePrfTabAndRedrawsTheQuickView) {
     QuickView_Open = true;
     QuickView_Full_View = {10.0f, 120.0f, -5.0f, 900.0f};
+    // A file shown in the quick view: its plot keeps the limits it was drawn with.
+    QuickView_File_Count = 1;
+    QuickView_Current = 1;
+    QuickView_Profile.Point_Count = 3;
+    QuickView_Profile.X = {10.0f, 60.0f, 120.0f};
+    QuickView_Profile.Y = {0.0f, 900.0f, 10.0f};
     Session({Gui::Message{Gui::Message_Kind::Expose, 0, 0, 0}, Press(Pref_Exit_Button)},
             {Typed({{Prf_Ydif_Row.style, "3"}, {Prf_Reflection_Pitch, "5"}, {Prf_Live_Reflections, "1"},
                     {Prf_Hide_Negative, "0"}, {Prf_Ycalc_Row.marker, "8"}, {Prf_Ycalc_Row.marker_size, "30"}},
@@ -296,7 +302,10 @@ TEST_F(PreferencesDialog, ApplyCommitsThePrfTabAndRedrawsTheQuickView) {
     EXPECT_FALSE(p.Hide_Negative_Values);
     EXPECT_EQ(p.Ycalc_Marker_Type, 8);
     EXPECT_EQ(p.Ycalc_Marker_Size, 30);
-    EXPECT_TRUE(Called("Draw_QuickView_Plot"));
+    EXPECT_FLOAT_EQ(QuickView_Drawn_View.X_Min, 10.0f);
+    EXPECT_FLOAT_EQ(QuickView_Drawn_View.X_Max, 120.0f);
+    EXPECT_FLOAT_EQ(QuickView_Drawn_View.Y_Min, -5.0f);
+    EXPECT_FLOAT_EQ(QuickView_Drawn_View.Y_Max, 900.0f);
     EXPECT_TRUE(Called("Refresh_Plot_Window"));
     EXPECT_FALSE(Called("Draw_Current_Plot"));
 }
