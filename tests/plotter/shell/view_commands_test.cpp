@@ -1,0 +1,587 @@
+// The commands that set the main plot's state, as a person meets them in the window: what each
+// leaves in the move mode, the tools' switches, the plotted zone, the menu states, the cursor
+// and the status bar, which routine then draws, and the faults of commands reaching a plot
+// mode that should not have offered them.
+#include "plotter/shell/view_commands.hpp"
+
+#include "plotter/graphics/plot_modes.hpp"
+#include "plotter/markers/hkl_gen_tool.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/later_calls.hpp"
+#include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/reset_state.hpp"
+#include "plotter/shared/xspace_state.hpp"
+
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+using Numbers = std::vector<int>;
+
+const Numbers Move_Commands{40113, 40105, 40110, 40149, 40115, 40124};
+const Numbers Calculation_Commands{40095, 40099, 40194, 40146, 40150, 40096, 40097, 40093, 40094, 40147,
+                                   40092, 40180, 40138, 40139, 40144, 40145, 40148, 40159, 40154};
+const Numbers View_Commands{40027, 40028, 40031, 40125, 40022};
+const Numbers Navigation_Commands{40133, 40106, 40109, 40116, 40118, 40119, 40136, 40137, 40021, 40036};
+const Numbers Display_Commands{40111, 40220, 40221, 40216, 40217, 40218, 40219, 40222};
+const Numbers Spectral_Items{40216, 40217, 40218, 40219};
+const int Spectral_Entry = 40215;
+
+Numbers Every_Command() {
+    Numbers all;
+    for (const Numbers* group :
+         {&Move_Commands, &Calculation_Commands, &View_Commands, &Navigation_Commands, &Display_Commands})
+        all.insert(all.end(), group->begin(), group->end());
+    all.push_back(Spectral_Entry);
+    return all;
+}
+
+int Count(const std::string& routine) {
+    return static_cast<int>(std::count(Later_Calls.begin(), Later_Calls.end(), routine));
+}
+
+std::vector<std::string> Box_Texts() {
+    std::vector<std::string> texts;
+    for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
+    return texts;
+}
+
+class ViewCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool made = [] {
+            Gui_Test::Start_Headless();
+            std::vector<Gui::Menu_Item> items;
+            for (const int number : Every_Command())
+                items.push_back(Gui::Menu_Check(number, std::to_string(number), false));
+            Gui::Set_Menu({Gui::Menu_Sub("Commands", items)});
+            Gui::Set_Status_Parts({100, 100, 100, 100, 100});
+            Gui::Set_Root_Graphics([](Gui::Image&) {});
+            return true;
+        }();
+        (void)made;
+        Gui::Remove_Script();
+        Gui_Test::Drain_Messages();
+        Reset_Plotter_State();
+        for (const int number : Every_Command()) {
+            Gui::Set_Menu_Enabled(number, true);
+            Gui::Set_Menu_Checked(number, false);
+        }
+        for (int part = 0; part < 5; ++part) Gui::Set_Status_Text(part, "old");
+        Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        LTMD_Messages::Recorded_Boxes.clear();
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        LTMD_Messages::Headless_Screen_Unit = 6;
+    }
+
+    // Two profiles loaded and shown in the single plot over the view given.
+    static void Single_Plot(float xmin, float xmax, float ymin, float ymax) {
+        nperfiles = 2;
+        Plot_Mode = "single";
+        Plot_Xmin = xmin;
+        Plot_Xmax = xmax;
+        Plot_Ymin = ymin;
+        Plot_Ymax = ymax;
+    }
+};
+
+TEST_F(ViewCommands, TakesEveryCommandOfItsTablesAndNoOther) {
+    Gui::Scripted_Answer cancel;
+    cancel.exit_button = 2;
+    for (const int command : Every_Command()) {
+        if (command == Spectral_Entry) continue;
+        Reset_Plotter_State();
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        // The reflection-marker tool asks for its set-up first: the person cancels it.
+        Gui::Install_Script({}, {cancel});
+        EXPECT_TRUE(Run_View_Command(command)) << command;
+        Gui::Remove_Script();
+        Gui::Unload_Dialog(156);
+    }
+    // The menu's parent of the spectral lines, the exit, the opening and the outside programs
+    // are other tables' commands.
+    for (const int command : {0, -1, 40001, 40005, 40014, 40104, 40161, Spectral_Entry, 40223, 99999}) {
+        Reset_Plotter_State();
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        EXPECT_FALSE(Run_View_Command(command)) << command;
+        EXPECT_TRUE(Later_Calls.empty()) << command;
+        EXPECT_EQ(Plot_Xmin, 10.0f);
+        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    }
+}
+
+// The limits after a sequence of navigation commands, against the change each one makes
+// worked out here from the width and height at that moment.
+TEST_F(ViewCommands, NavigationMovesThePlottedZoneByTheWidthAndHeightOfTheMoment) {
+    struct Zone {
+        double xmin, xmax, ymin, ymax;
+    };
+    const Zone start{10.0, 30.0, -50.0, 150.0};  // w 20, h 200
+    const double data_xmin = 5.0, data_xmax = 95.0;
+    struct Case {
+        const char* name;
+        Numbers commands;
+        Zone expected;
+        double width;  // the width the zone must keep or reach
+    };
+    const double w = 20.0, h = 200.0;
+    const std::vector<Case> cases = {
+        {"left", {40106}, {10.0 - 0.1 * w, 30.0 - 0.1 * w, -50.0, 150.0}, w},
+        {"right", {40109}, {10.0 + 0.1 * w, 30.0 + 0.1 * w, -50.0, 150.0}, w},
+        {"left then right comes back", {40106, 40109}, start, w},
+        {"go up", {40118}, {10.0, 30.0, -50.0 - 0.05 * h, 150.0 - 0.05 * h}, w},
+        {"go down", {40119}, {10.0, 30.0, -50.0 + 0.05 * h, 150.0 + 0.05 * h}, w},
+        {"contract widens by a tenth", {40136}, {10.0 - 0.05 * w, 30.0 + 0.05 * w, -50.0, 150.0}, 1.1 * w},
+        {"expand narrows by a tenth", {40137}, {10.0 + 0.05 * w, 30.0 - 0.05 * w, -50.0, 150.0}, 0.9 * w},
+        // The second step takes a tenth of the widened zone: 1.1 w, then 0.9 of that.
+        {"contract then expand",
+         {40136, 40137},
+         {10.0 - 0.05 * w + 0.05 * 1.1 * w, 30.0 + 0.05 * w - 0.05 * 1.1 * w, -50.0, 150.0},
+         0.99 * w},
+        {"all left", {40133}, {data_xmin, data_xmin + w, -50.0, 150.0}, w},
+        {"right to the end", {40116}, {data_xmax - w, data_xmax, -50.0, 150.0}, w},
+        {"all left then to the end", {40133, 40116}, {data_xmax - w, data_xmax, -50.0, 150.0}, w},
+    };
+    for (const char* mode : {"single", "multi", "calculation"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + ": " + c.name);
+            Reset_Plotter_State();
+            Single_Plot(static_cast<float>(start.xmin), static_cast<float>(start.xmax),
+                        static_cast<float>(start.ymin), static_cast<float>(start.ymax));
+            Plot_Mode = mode;
+            Data_Xmin = static_cast<float>(data_xmin);
+            Data_Xmax = static_cast<float>(data_xmax);
+            for (const int command : c.commands) ASSERT_TRUE(Run_View_Command(command));
+            EXPECT_NEAR(Plot_Xmin, c.expected.xmin, 1e-4);
+            EXPECT_NEAR(Plot_Xmax, c.expected.xmax, 1e-4);
+            EXPECT_NEAR(Plot_Ymin, c.expected.ymin, 1e-4);
+            EXPECT_NEAR(Plot_Ymax, c.expected.ymax, 1e-4);
+            EXPECT_NEAR(Plot_Xmax - Plot_Xmin, c.width, 1e-4);
+            EXPECT_EQ(Count("Draw_Current_Plot"), static_cast<int>(c.commands.size()));
+            EXPECT_TRUE(Fault_Log.empty());
+        }
+    }
+}
+
+TEST_F(ViewCommands, FocusAutoscalesTheIntensityThenRedraws) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    EXPECT_TRUE(Run_View_Command(40021));
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Autoscale_Y_Limits", "Draw_Current_Plot"}));
+}
+
+// In a plot mode without the 2-D view the command is an inconsistency of the window state: it
+// is reported as a fault and the program goes on with the zone untouched.
+TEST_F(ViewCommands, NavigationOutsideThe2DPlotIsAFaultThatChangesNothing) {
+    const std::string shift = "Fault: /view_commands/Run_View_Command/35 Op. not permitted";
+    const std::string step = "Fault: /view_commands/Run_View_Command/35 Op. not permited";
+    const std::string focus = "Fault: /view_commands/Run_View_Command/17 focus no permited";
+    const std::vector<std::pair<int, std::string>> cases = {
+        {40106, shift}, {40109, shift}, {40116, shift}, {40133, shift}, {40118, step},
+        {40119, step},  {40136, step},  {40137, step},  {40021, focus},
+    };
+    for (const char* mode : {"none", "graph2dcontour", "graph3d", "graph3dsurf", "graph_2dcontour"}) {
+        for (const auto& [command, text] : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + std::to_string(command));
+            Reset_Plotter_State();
+            LTMD_Messages::Recorded_Boxes.clear();
+            Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+            Data_Xmin = 0.0f;
+            Data_Xmax = 50.0f;
+            Plot_Mode = mode;
+            EXPECT_TRUE(Run_View_Command(command));
+            EXPECT_EQ(Fault_Log, std::vector<std::string>{text});
+            EXPECT_EQ(Box_Texts(), std::vector<std::string>{text});
+            EXPECT_TRUE(Later_Calls.empty());
+            EXPECT_EQ(Plot_Xmin, 10.0f);
+            EXPECT_EQ(Plot_Xmax, 20.0f);
+            EXPECT_EQ(Plot_Ymin, 0.0f);
+            EXPECT_EQ(Plot_Ymax, 100.0f);
+            EXPECT_EQ(Plot_Mode, mode);
+        }
+    }
+}
+
+TEST_F(ViewCommands, FocusProfileRedrawsOnlyWhenItsDialogSucceeds) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    EXPECT_TRUE(Run_View_Command(40036));
+    // The dialog is not in this build: it fails, and its message is shown.
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Focus_Plot_Zone_Dialog"});
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Focus_Plot_Zone_Dialog: not available in this build"});
+}
+
+TEST_F(ViewCommands, CursorAndDragModesSwapTheirButtonsAndCursor) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    EXPECT_TRUE(Run_View_Command(40105));
+    EXPECT_EQ(Move_Mode, Move_Mode_Drag);
+    EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Move);
+    EXPECT_TRUE(Gui::Menu_Enabled(40113));
+    EXPECT_FALSE(Gui::Menu_Enabled(40105));
+
+    EXPECT_TRUE(Run_View_Command(40113));
+    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Arrow);
+    EXPECT_FALSE(Gui::Menu_Enabled(40113));
+    EXPECT_TRUE(Gui::Menu_Enabled(40105));
+
+    EXPECT_TRUE(Run_View_Command(40110));
+    EXPECT_EQ(Move_Mode, Move_Mode_Excluded_Region);
+    EXPECT_FALSE(Gui::Menu_Enabled(40110));
+    // Entering a mode draws nothing; the mouse handlers act on the next clicks.
+    EXPECT_TRUE(Later_Calls.empty());
+}
+
+// The offset and scale commands as they run in this build: their dialogs are stand-ins that
+// fail, so the failure is shown, the move mode stays and the plot is redrawn.
+TEST_F(ViewCommands, OffsetAndScaleCommandsKeepTheMoveModeWhenTheirDialogFails) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {40149, "Offset_Align_Dialog"}, {40115, "Scale_Y_Dialog"}, {40124, "Scale_X_Dialog"}};
+    for (const auto& [command, dialog] : cases) {
+        SCOPED_TRACE(dialog);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Gui::Set_Status_Text(Status_Part_Hint, "old");
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        nperfiles = 3;
+        Move_Mode = Move_Mode_Drag;
+        Profile_Selection.assign(7, true);
+        EXPECT_TRUE(Run_View_Command(command));
+        EXPECT_EQ(Move_Mode, Move_Mode_Drag);
+        EXPECT_EQ(Profile_Selection, std::vector<bool>(3, false));
+        EXPECT_EQ(Later_Calls, (std::vector<std::string>{dialog, "Draw_Current_Plot"}));
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
+        EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "old");
+    }
+}
+
+// The answers a selection dialog can give, through the step the three commands share.
+struct Scripted_Selection {
+    static inline bool accepted = false, status = false;
+    static inline std::string message;
+    static inline std::size_t seen_size = 99;
+    static void Dialog(bool& a, std::vector<bool>& selection, bool& s, std::string& m) {
+        seen_size = selection.size();
+        if (!selection.empty()) selection.front() = true;
+        a = accepted;
+        s = status;
+        m = message;
+    }
+};
+
+TEST_F(ViewCommands, ASelectionDialogSetsTheMoveModeOnlyWhenAccepted) {
+    struct Case {
+        const char* name;
+        bool accepted, status;
+        std::string message;
+        int loaded;
+        int mode_after;
+        const char* hint_after;
+        std::vector<std::string> boxes;
+    };
+    const char* hint = "Select pivot reference point to scaling Y";
+    const std::vector<Case> cases = {
+        {"accepted", true, false, "", 2, Move_Mode_Scale_Y, hint, {}},
+        {"closed without choosing", false, false, "", 2, Move_Mode_Drag, "old", {}},
+        {"cancelled: no box", false, true, "Cancelled", 2, Move_Mode_Drag, "old", {}},
+        {"refused", true, true, "No files have been selected for offset/align. Operation cancelled", 2,
+         Move_Mode_Drag, "old", {"No files have been selected for offset/align. Operation cancelled"}},
+        {"no profile loaded", true, false, "", 0, Move_Mode_Scale_Y, hint, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Gui::Set_Status_Text(Status_Part_Hint, "old");
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        nperfiles = c.loaded;
+        Move_Mode = Move_Mode_Drag;
+        Scripted_Selection::accepted = c.accepted;
+        Scripted_Selection::status = c.status;
+        Scripted_Selection::message = c.message;
+        Choose_Profiles_For_Move_Mode(Scripted_Selection::Dialog, Move_Mode_Scale_Y, hint);
+        EXPECT_EQ(Scripted_Selection::seen_size, static_cast<std::size_t>(c.loaded));
+        EXPECT_EQ(Move_Mode, c.mode_after);
+        EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), c.hint_after);
+        EXPECT_EQ(Box_Texts(), c.boxes);
+        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Draw_Current_Plot"});
+    }
+    // The offset mode has no hint: the status bar keeps what it showed.
+    Reset_Plotter_State();
+    Gui::Set_Status_Text(Status_Part_Hint, "old");
+    nperfiles = 1;
+    Scripted_Selection::accepted = true;
+    Scripted_Selection::status = false;
+    Choose_Profiles_For_Move_Mode(Scripted_Selection::Dialog, Move_Mode_Offset_Align, "");
+    EXPECT_EQ(Move_Mode, Move_Mode_Offset_Align);
+    EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "old");
+    EXPECT_EQ(Profile_Selection, std::vector<bool>{true});
+}
+
+// What each tool command leaves: the plot mode and tool, the click switches, the hint, the
+// cursor and whether the plot is redrawn.
+TEST_F(ViewCommands, CalculationToolCommandsSetTheirToolSwitchesAndHints) {
+    enum Switch { Off, Insert, Delete, Untouched };
+    struct Case {
+        int command;
+        const char* mode;
+        int submode;
+        Switch peaks, background;
+        const char* hint;
+        Gui::Cursor_Shape cursor;
+        bool redraw;
+    };
+    const auto arrow = Gui::Cursor_Shape::Arrow, cross = Gui::Cursor_Shape::Cross;
+    const char* fit = "Select the range for fitting procedure on two Background points";
+    const std::vector<Case> cases = {
+        {40095, "calculation", 1, Untouched, Untouched, fit, arrow, true},
+        {40099, "single", 0, Untouched, Untouched, " ", arrow, true},
+        {40096, "calculation", 2, Off, Untouched, "Peaks allocation: ", arrow, true},
+        {40097, "single", 0, Untouched, Untouched, " ", arrow, true},
+        {40093, "calculation", 2, Insert, Untouched, "Peaks allocation: Insert peak", cross, false},
+        {40094, "calculation", 2, Delete, Untouched, "Peaks allocation: Delete peak", cross, false},
+        {40138, "calculation", 3, Untouched, Off, "Background allocation: ", arrow, true},
+        {40139, "single", 0, Untouched, Untouched, " ", arrow, true},
+        {40144, "calculation", 2, Untouched, Insert, "Background allocation: Insert point", cross, false},
+        {40145, "calculation", 2, Untouched, Delete, "Background allocation: Delete point", cross, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        Reset_Plotter_State();
+        Gui::Set_Status_Text(Status_Part_Hint, "old");
+        Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+        nperfiles = 1;
+        Set_Mode_Calculation(2);
+        // Switches the command must replace or keep.
+        Peak_Insert_Mode = Background_Delete_Mode = true;
+        Peak_Delete_Mode = Background_Insert_Mode = true;
+        EXPECT_TRUE(Run_View_Command(c.command));
+        EXPECT_EQ(Plot_Mode, c.mode);
+        EXPECT_EQ(Calculation_Submode, c.submode);
+        const auto expect_switches = [](Switch s, bool insert, bool remove) {
+            EXPECT_EQ(insert, s == Insert || s == Untouched);
+            EXPECT_EQ(remove, s == Delete || s == Untouched);
+        };
+        expect_switches(c.peaks, Peak_Insert_Mode, Peak_Delete_Mode);
+        expect_switches(c.background, Background_Insert_Mode, Background_Delete_Mode);
+        EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), c.hint);
+        EXPECT_EQ(Gui::Window_Cursor(0), c.cursor);
+        EXPECT_EQ(Count("Draw_Current_Plot"), c.redraw ? 1 : 0);
+    }
+}
+
+TEST_F(ViewCommands, ClearAllEmptiesItsToolsTableAndRedraws) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    Peak_Count = 12;
+    Background_Point_Count = 7;
+    EXPECT_TRUE(Run_View_Command(40147));
+    EXPECT_EQ(Peak_Count, 0);
+    EXPECT_EQ(Background_Point_Count, 7);
+    EXPECT_TRUE(Run_View_Command(40148));
+    EXPECT_EQ(Background_Point_Count, 0);
+    EXPECT_EQ(Count("Draw_Current_Plot"), 2);
+
+    // Clearing the fitting set also takes the check mark of its automatic detection away.
+    Set_Mode_Calculation(1);
+    EXPECT_TRUE(Run_View_Command(40194));
+    EXPECT_TRUE(Gui::Menu_Checked(40194));
+    EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "Insert or delete peaks can be done before to fit procedure");
+    EXPECT_EQ(Count("Auto_Peaks_To_Fit_Dialog"), 1);
+    Fit_Peak_Count = 5;
+    Fit_Range_Low.Set = true;
+    EXPECT_TRUE(Run_View_Command(40146));
+    EXPECT_FALSE(Gui::Menu_Checked(40194));
+    EXPECT_EQ(Fit_Peak_Count, 0);
+    EXPECT_FALSE(Fit_Range_Low.Set);
+    EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "Select the range for fitting procedure on two Background points");
+    EXPECT_EQ(Count("Draw_Current_Plot"), 4);
+}
+
+TEST_F(ViewCommands, AutomaticSearchesRedrawOnSuccessAndReportAFailure) {
+    // The searches are not in this build: each fails, its message is shown and nothing is drawn.
+    const std::vector<std::pair<int, std::string>> cases = {
+        {40092, "Auto_Peak_Search_Dialog"}, {40180, "Auto_Satellite_Search_Dialog"}, {40159, "Auto_Background_Dialog"}};
+    for (const auto& [command, dialog] : cases) {
+        SCOPED_TRACE(dialog);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Set_Mode_Calculation(2);
+        EXPECT_TRUE(Run_View_Command(command));
+        EXPECT_EQ(Later_Calls, std::vector<std::string>{dialog});
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
+    }
+}
+
+TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> calls;
+        std::vector<std::string> boxes;
+    };
+    const std::string refused = "Fitting procedure is not available for this type of data";
+    // The fitting dialogs are stand-ins that answer "cancelled": the fit itself does not run.
+    const std::vector<Case> cases = {
+        {"2theta", {"Cw_Peak_Fitting_Dialog"}, {"Cw_Peak_Fitting_Dialog: not available in this build"}},
+        {"  2Theta  ", {"Cw_Peak_Fitting_Dialog"}, {"Cw_Peak_Fitting_Dialog: not available in this build"}},
+        {"TOF", {"Tof_Peak_Fitting_Dialog"}, {"Tof_Peak_Fitting_Dialog: not available in this build"}},
+        {"d-space", {}, {refused}},
+        {"", {}, {refused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        nperfiles = 1;
+        Set_Mode_Calculation(1);
+        Profile_Data[0].Scattering_Variable = c.variable;
+        EXPECT_TRUE(Run_View_Command(40150));
+        EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(Box_Texts(), c.boxes);
+    }
+}
+
+TEST_F(ViewCommands, HklGenOpensTheMarkerToolsSetUp) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    Present_Xspace = "2theta";
+    Gui::Scripted_Answer cancel;
+    cancel.exit_button = 2;
+    Gui::Install_Script({}, {cancel});
+    EXPECT_TRUE(Run_View_Command(40154));
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Hkl_Gen_Setup_Dialog_Number});
+    // Cancelled: the tool did not open and the plot stays as it was.
+    EXPECT_FALSE(Hkl_Gen_Open);
+    EXPECT_EQ(Plot_Mode, "single");
+}
+
+TEST_F(ViewCommands, PlotViewsEnterTheirModeWithFreshAngles) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    EXPECT_TRUE(Run_View_Command(40027));
+    EXPECT_EQ(Plot_Mode, "multi");
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"plot_graph2d"});
+
+    Later_Calls.clear();
+    Rotation_3D = 75.0f;
+    Elevation_3D = -10.0f;
+    EXPECT_TRUE(Run_View_Command(40028));
+    EXPECT_EQ(Plot_Mode, "graph3d");
+    EXPECT_EQ(Rotation_3D, 0.0f);
+    EXPECT_EQ(Elevation_3D, 22.0f);
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Graph3d"});
+    EXPECT_EQ(Gui::Status_Text(Status_Part_X), " Rotation :     0.00");
+    EXPECT_EQ(Gui::Status_Text(Status_Part_Y), " Elevation :    22.00");
+}
+
+TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
+    // The grid check is not in this build and refuses: its message comes with the prefix and the
+    // whole 500 characters, and the mode does not change.
+    std::string expected = "ERROR: Check_Patterns_For_Grid_Plot: not available in this build";
+    expected.resize(507, ' ');
+    for (const int command : {40031, 40125, 40022}) {
+        SCOPED_TRACE(command);
+        Reset_Plotter_State();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        Plot_Mode = "multi";
+        EXPECT_TRUE(Run_View_Command(command));
+        EXPECT_EQ(Plot_Mode, "multi");
+        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Check_Patterns_For_Grid_Plot"});
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{expected});
+    }
+}
+
+TEST_F(ViewCommands, AnglePanesShowEightCharactersWithTwoDecimals) {
+    const std::vector<std::pair<float, std::string>> cases = {
+        {0.0f, "    0.00"},      {22.0f, "   22.00"},      {-179.5f, " -179.50"},  {359.996f, "  360.00"},
+        {12345.67f, "12345.67"}, {-1234.5f, "-1234.50"}, {123456.0f, "********"}, {-12345.0f, "********"},
+    };
+    for (const auto& [angle, text] : cases) EXPECT_EQ(Angle_Pane_Text(angle), text) << angle;
+}
+
+TEST_F(ViewCommands, TargetAtCentreTurnsOverWithItsCheckMark) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    EXPECT_TRUE(Run_View_Command(40111));
+    EXPECT_TRUE(Centre_Target);
+    EXPECT_TRUE(Gui::Menu_Checked(40111));
+    EXPECT_TRUE(Run_View_Command(40111));
+    EXPECT_FALSE(Centre_Target);
+    EXPECT_FALSE(Gui::Menu_Checked(40111));
+    EXPECT_EQ(Count("Draw_Current_Plot"), 2);
+}
+
+TEST_F(ViewCommands, SpectralLinesAskForWavelengthsOnlyWhenOneIsMissing) {
+    struct Case {
+        std::array<float, 3> values;  // lambda1, lambda2, ratio of profile 1
+        bool dialog;
+    };
+    const std::vector<Case> cases = {
+        {{1.5406f, 1.5444f, 0.5f}, false}, {{0.1f, 0.1f, 0.1f}, false}, {{1.5406f, 0.0f, 0.5f}, true},
+        {{0.09f, 1.5444f, 0.5f}, true},    {{1.5406f, 1.5444f, 0.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values[0] + c.values[1] * 10 + c.values[2] * 100);
+        Reset_Plotter_State();
+        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+        Gui::Set_Menu_Enabled(40221, false);
+        for (const int item : Spectral_Items) Gui::Set_Menu_Enabled(item, false);
+        Profile_Data[0].Wavelengths = {c.values[0], c.values[1], c.values[2], 0.0f, 0.0f};
+        EXPECT_TRUE(Run_View_Command(40220));
+        EXPECT_TRUE(Spectral_Lines_Enabled);
+        EXPECT_FALSE(Gui::Menu_Enabled(40220));
+        EXPECT_TRUE(Gui::Menu_Enabled(40221));
+        for (const int item : Spectral_Items) EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
+        EXPECT_TRUE(Gui::Menu_Checked(Spectral_Entry));
+        EXPECT_EQ(Count("Change_Wavelength_Dialog"), c.dialog ? 1 : 0);
+        EXPECT_EQ(Count("Draw_Current_Plot"), 0);
+    }
+}
+
+TEST_F(ViewCommands, EachSpectralLineTurnsOverAndDisablingClearsThemAll) {
+    Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    Profile_Data[0].Wavelengths = {1.5406f, 1.5444f, 0.5f, 0.0f, 0.0f};
+    ASSERT_TRUE(Run_View_Command(40220));
+
+    // K-beta twice: back to unchecked and 0.
+    EXPECT_TRUE(Run_View_Command(40218));
+    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 1, 0}));
+    EXPECT_TRUE(Gui::Menu_Checked(40218));
+    EXPECT_TRUE(Run_View_Command(40218));
+    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_FALSE(Gui::Menu_Checked(40218));
+
+    for (const int item : {40216, 40217, 40219}) EXPECT_TRUE(Run_View_Command(item));
+    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{1, 1, 0, 1}));
+    EXPECT_TRUE(Later_Calls.empty());  // no redraw
+
+    EXPECT_TRUE(Run_View_Command(40221));
+    EXPECT_FALSE(Spectral_Lines_Enabled);
+    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(Gui::Menu_Enabled(40220));
+    EXPECT_FALSE(Gui::Menu_Enabled(40221));
+    EXPECT_FALSE(Gui::Menu_Checked(Spectral_Entry));
+    for (const int item : Spectral_Items) {
+        EXPECT_FALSE(Gui::Menu_Checked(item)) << item;
+        EXPECT_FALSE(Gui::Menu_Enabled(item)) << item;
+    }
+
+    EXPECT_TRUE(Run_View_Command(40222));
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Change_Wavelength_Dialog"});
+}
+
+}  // namespace
