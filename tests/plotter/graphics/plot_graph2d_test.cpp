@@ -102,6 +102,12 @@ protected:
                 if (Near(Pixel(c, r), colour)) ++count;
         return count;
     }
+    // Pixels that differ from the background in the same box (texts drawn smoothed).
+    static int Marks(Colour background, double c0, double c1, double r0, double r1) {
+        const int all = (int(std::ceil(std::max(c0, c1))) - int(std::floor(std::min(c0, c1))) + 1) *
+                        (int(std::ceil(std::max(r0, r1))) - int(std::floor(std::min(r0, r1))) + 1);
+        return all - Count(background, c0, c1, r0, r1);
+    }
     // Pixels of the colour within d pixels of the data point.
     int Around(Colour colour, double x, double y, double d = 2) const {
         return Count(colour, Column(x) - d, Column(x) + d, Row(y) - d, Row(y) + d);
@@ -257,17 +263,14 @@ TEST_F(PlotGraph2dRefinement, AnInconsistentRefinementPositionIsReportedAndThePl
 TEST_F(PlotGraph2dRefinement, HiddenNegativeValuesCoverTheNumbersBelowZeroOnly) {
     const Colour around = To_Graphics_Colour(Pack_Colour(150, 200, 150));
     // The strip left of the frame from 0.9 of its bottom up to 0.9 of the height of zero
-    // (window fractions), for the range -500..1500 where zero lies inside the frame.
+    // (window fractions), for the range -500..1500 where zero lies inside the frame; the x
+    // scale's numbers, drawn after the mask, stay out of it (rows below the frame's bottom).
     const double zero = Plot_Area_Bottom + 500.0 / 2000.0 * (Plot_Area_Top - Plot_Area_Bottom);
+    auto right = [] { return int(Plot_Area_Left * Plot_Bitmap.width) - 2; };
     auto strip_marks = [&] {
-        const int low = int((1 - 0.9 * Plot_Area_Bottom) * Plot_Bitmap.height) - 1;
+        const int low = int((1 - Plot_Area_Bottom) * Plot_Bitmap.height) + 2;
         const int high = int((1 - 0.9 * zero) * Plot_Bitmap.height) + 1;
-        const int right = int(Plot_Area_Left * Plot_Bitmap.width) - 2;
-        int marks = 0;
-        for (int r = high; r <= low; ++r)
-            for (int c = 0; c <= right; ++c)
-                if (!Near(Pixel(c, r), around)) ++marks;
-        return marks;
+        return Marks(around, 0, right(), high, low);
     };
     Plot_Preferences.Prf_Preferences.Hide_Negative_Values = false;
     Draw(1, 10, 50, -500, 1500);
@@ -277,8 +280,7 @@ TEST_F(PlotGraph2dRefinement, HiddenNegativeValuesCoverTheNumbersBelowZeroOnly) 
     EXPECT_EQ(strip_marks(), 0);
     // Zero below the frame: the numbers near the bottom stay.
     Draw(1, 10, 50, 200, 1500);
-    const double right = Plot_Area_Left * Plot_Bitmap.width - 2;
-    EXPECT_GT(Count(Black, 0, right, Row(400) - 8, Row(400) + 8), 0);
+    EXPECT_GT(Marks(around, 0, right(), Row(400) - 8, Row(400) + 8), 0);
 }
 
 TEST_F(PlotGraph2d, CurvePiecesInsideExcludedRegionsAreDrawnAgainInTheirColour) {
