@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <string_view>
 
@@ -58,11 +59,30 @@ void Load(std::vector<double>& to, const std::vector<float>& from, int n) {
     for (int k = have; k < n; ++k) to[k] = 0.0;
 }
 
+// Markers at the points; of the points that fall on one pixel only the first gets its marker
+// (the others would cover it exactly), which keeps dense patterns cheap.
 void Markers(State& s, const std::vector<double>& y, int n, int index, int size, Packed_Colour colour) {
     if (!Has_Markers(index) || n < 1) return;
+    const int width = int(s.width), height = int(s.height);
+    s.marked.assign(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), std::uint8_t(0));
+    s.mx.resize(std::size_t(n));
+    s.my.resize(std::size_t(n));
+    std::size_t kept = 0;
+    for (int k = 0; k < n; ++k) {
+        const Graphics::Point p = Graphics::To_Device(s.plot, s.x[k], y[k]);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) {
+            std::uint8_t& flag = s.marked[std::size_t(p.y) * std::size_t(width) + std::size_t(p.x)];
+            if (flag) continue;
+            flag = 1;
+        }
+        s.mx[kept] = s.x[k];
+        s.my[kept] = y[k];
+        ++kept;
+    }
     s.canvas->Set_Colour(To_Graphics_Colour(colour));
     s.canvas->Set_Line(1, Graphics::Line_Style::Solid);
-    Graphics::Draw_Markers(s.plot, s.x.data(), y.data(), std::size_t(n), Marker_Of(index), Marker_Fraction(size));
+    Graphics::Draw_Markers(s.plot, s.mx.data(), s.my.data(), kept, Marker_Of(index), Marker_Fraction(size));
 }
 
 void Line(State& s, const std::vector<double>& y, int n, int type, int pitch, Packed_Colour colour) {

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/plot.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace Plotter::Graph2d {
@@ -18,6 +19,9 @@ struct State {
     double width = 0, height = 0;  // the canvas in pixels
     std::vector<double> x, y, e;   // one curve's points (e: error bars, or a second ordinate)
     std::vector<Graphics::Point> points;
+    // The markers' points, and one flag per pixel: a marker is already centred there.
+    std::vector<double> mx, my;
+    std::vector<std::uint8_t> marked;
     // The y scale's widest number, for the y-axis title beside it.
     double y_numbers_width = 0;
 };
