@@ -56,6 +56,14 @@ std::string Plot_Title_Text(int n) {
 
 namespace {
 
+// Whether the window kit runs. Asked once, before the first drawing: the graphics engine starts
+// a bare application of its own when it draws without the kit, and the kit's query then answers
+// true although no window can be made.
+bool Kit_Running() {
+    static const bool running = Gui::Application_Started();
+    return running;
+}
+
 // The root window's surface copies the bitmap; a window resized since the drawing shows it
 // scaled until the next drawing.
 void Copy_Plot_Bitmap(Gui::Image& target) {
@@ -74,7 +82,7 @@ void Copy_Plot_Bitmap(Gui::Image& target) {
 // is the same.
 void Prepare_Bitmap() {
     int width = 0, height = 0;
-    if (Gui::Application_Started()) Gui::Root_Client_Size(width, height);
+    if (Kit_Running()) Gui::Root_Client_Size(width, height);
     if (width <= 0 || height <= 0) {
         width = std::max(1, static_cast<int>(std::lround(Window_Width_Units)));
         height = std::max(1, static_cast<int>(std::lround(Window_Height_Units)));
@@ -154,7 +162,7 @@ void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
 }
 
 void Show_Plot_Bitmap() {
-    if (!Gui::Application_Started()) return;
+    if (!Kit_Running()) return;
     Gui::Set_Root_Graphics(Copy_Plot_Bitmap);
     Gui::Data_Window units;
     units.x0 = Window_Origin_X;
