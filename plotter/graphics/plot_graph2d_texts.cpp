@@ -43,9 +43,9 @@ Graphics::Text_Style Text_Of(const State& s, int font, int style, int size) {
     return t;
 }
 
-// The plotter's texts are single bytes (Windows-1252: the micro and angstrom signs of the
-// axis titles); the engine takes UTF-8.
-std::string Display_Text(std::string_view text) {
+// The axis titles are single bytes (Windows-1252: the micro and angstrom signs); the engine
+// takes UTF-8.
+std::string Axis_Title_Text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char ch : text) {
@@ -89,7 +89,7 @@ void Draw_Title(State& s, int n) {
     Place_Horizontally(r, g.Title_Position, x, t.align_h);
     t.align_v = Graphics::Align_V::Bottom;
     s.canvas->Set_Colour(To_Graphics_Colour(g.Title_Colour));
-    s.canvas->Text(x, r.top - Gap_Fraction * s.height, Display_Text(Plot_Title_Text(n)), t);
+    s.canvas->Text(x, r.top - Gap_Fraction * s.height, Plot_Title_Text(n), t);
 }
 
 void Draw_Y_Scale(State& s) {
@@ -189,7 +189,7 @@ void Draw_Axis_Titles(State& s) {
             t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
         }
         c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
-        c.Text(x, y, Display_Text(Trim_Right(Plot_Y_Title)), t);
+        c.Text(x, y, Axis_Title_Text(Trim_Right(Plot_Y_Title)), t);
     }
 
     // The x title below the x numbers.
@@ -200,7 +200,7 @@ void Draw_Axis_Titles(State& s) {
         Place_Horizontally(r, g.XLabel_Position, x, t.align_h);
         t.align_v = Graphics::Align_V::Top;
         c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
-        c.Text(x, r.bottom + 2 * gap + 1.2 * numbers.height, Display_Text(Trim_Right(Plot_X_Title)), t);
+        c.Text(x, r.bottom + 2 * gap + 1.2 * numbers.height, Axis_Title_Text(Trim_Right(Plot_X_Title)), t);
     }
 }
 
@@ -250,7 +250,7 @@ void Draw_Legend(State& s, int n, bool texts) {
                                                     Window_Origin_Y + (0.8 - 0.02 * (i - 1)) * h);
         c.Set_Colour(To_Graphics_Colour(row.Line_Colour));
         if (texts) {
-            c.Text(at.x + sample + gap, at.y, Display_Text(Trim_Right(Profile_Files[i - 1].File_Name)), t);
+            c.Text(at.x + sample + gap, at.y, std::string(Trim_Right(Profile_Files[i - 1].File_Name)), t);
             continue;
         }
         c.Set_Line(1, Graphics::Line_Style::Solid);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -50,7 +52,8 @@ protected:
     }
 
     // Profile i (from 1) of the given kind with y = f(x) on n points from a to b.
-    static void Load(int i, const std::string& kind, int n, double a, double b, const std::function<double(double)>& f) {
+    static void Load(int i, const std::string& kind, int n, double a, double b,
+                     const std::function<double(double)>& f) {
         Diffraction_Pattern& p = Profile_Data[i - 1];
         p = Diffraction_Pattern{};
         Profile_Files[i - 1] = Profile_File_Record{};
