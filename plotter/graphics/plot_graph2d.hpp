@@ -4,6 +4,9 @@
 
 #include "plotter/shared/profile_store.hpp"
 
+#include <string>
+#include <vector>
+
 namespace Plotter {
 
 // Draws the first n profiles inside the frame x_min..x_max, y_min..y_max (data units).
@@ -16,5 +19,19 @@ float Font_Height_From_Size(int size);
 // segment buffers; status 0 when a piece of at least two points was cut, -1 otherwise.
 void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_File_Record& file, int j, float x_min,
                              float x_max, int& status);
+
+// The segment buffers: x and y of the last piece Excluded_Region_Segment cut. They keep it
+// until the next cut.
+inline std::vector<float> Segment_X, Segment_Y;
+
+// The title the 2-D plot shows for n profiles (the text drawn when the title is shown): with
+// fewer than two, Single_Title unless it is shorter than 5 characters, else the title of
+// profile n cut before its first "CELL:"; with two or more, Multi_Title.
+std::string Plot_Title_Text(int n);
+
+// Shows Plot_Bitmap in the main window (the root window's graphics surface, scaled when the
+// window's size has changed since it was drawn), with the window's graphics units
+// Window_Origin_X .. + Window_Width_Units by Window_Origin_Y .. + Window_Height_Units.
+void Show_Plot_Bitmap();
 
 }  // namespace Plotter

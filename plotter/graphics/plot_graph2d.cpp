@@ -1,0 +1,176 @@
+// The 2-D plot of the loaded profiles: the frame, the profiles in their style rows, the
+// calculated, difference and reflection curves of a refinement profile, the excluded regions,
+// the titles, scales and legend, drawn into Plot_Bitmap and shown in the main window.
+#include "plotter/graphics/plot_graph2d.hpp"
+
+#include "plotter/graphics/plot_graph2d_draw.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/xspace_state.hpp"
+
+#include "library/maths/text_trim.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_windows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+float Font_Width_From_Size(int size) { return static_cast<float>(size) / 1000.0f; }
+float Font_Height_From_Size(int size) { return 2.0f * static_cast<float>(size) / 1000.0f; }
+
+void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_File_Record& file, int j, float x_min,
+                             float x_max, int& status) {
+    status = -1;
+    const int n = Graph2d::Point_Count_Of(profile);
+    if (j < 1 || j > std::min(file.Excluded_Count, Max_Excluded_Regions) || n < 1) return;
+    const float a = file.Excluded_Low[j - 1], b = file.Excluded_High[j - 1];
+    const std::vector<float>& x = profile.X;
+    if (a > b || a >= x_max || b <= x_min || a > x[n - 1] || b < x[0]) return;
+    int k1 = 0;
+    while (k1 < n && !(a <= x[k1] && x[k1] <= b)) ++k1;
+    int k2 = n - 1;
+    while (k2 >= 0 && !(a <= x[k2] && x[k2] <= b)) --k2;
+    if (k1 >= n || k2 < 0 || k2 - k1 + 1 < 2) return;
+    Segment_X.assign(x.begin() + k1, x.begin() + k2 + 1);
+    Segment_Y.assign(profile.Y.begin() + k1, profile.Y.begin() + k2 + 1);
+    status = 0;
+}
+
+std::string Plot_Title_Text(int n) {
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    if (n >= 2) return g.Multi_Title;
+    const std::string_view single = Trim_Right(g.Single_Title);
+    if (single.size() >= 5) return std::string(single);
+    if (n < 1 || n > Max_Profiles) return {};
+    std::string_view title = Profile_Data[n - 1].Title;
+    const std::size_t cell = title.find("CELL:");
+    if (cell != std::string_view::npos) title = title.substr(0, cell);
+    return std::string(Trim_Right(title));
+}
+
+namespace {
+
+// Whether the window kit runs. Asked once, before the first drawing: the graphics engine starts
+// a bare application of its own when it draws without the kit, and the kit's query then answers
+// true although no window can be made.
+bool Kit_Running() {
+    static const bool running = Gui::Application_Started();
+    return running;
+}
+
+// The root window's surface copies the bitmap; a window resized since the drawing shows it
+// scaled until the next drawing.
+void Copy_Plot_Bitmap(Gui::Image& target) {
+    if (Plot_Bitmap.width <= 0 || Plot_Bitmap.height <= 0) return;
+    if (target.width == Plot_Bitmap.width && target.height == Plot_Bitmap.height) {
+        target.pixels = Plot_Bitmap.pixels;
+        return;
+    }
+    Graphics::Draw_On_Image(target, [](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), Plot_Bitmap);
+    });
+}
+
+// The bitmap at the main window's client size (the graphics units' size when there is no
+// window), cleared to the colour around the plot area; its pixel store is kept when the size
+// is the same.
+void Prepare_Bitmap() {
+    int width = 0, height = 0;
+    if (Kit_Running()) Gui::Root_Client_Size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = std::max(1, static_cast<int>(std::lround(Window_Width_Units)));
+        height = std::max(1, static_cast<int>(std::lround(Window_Height_Units)));
+    }
+    Plot_Bitmap.width = width;
+    Plot_Bitmap.height = height;
+    const Graphics::Colour background = To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour);
+    Plot_Bitmap.pixels.assign(std::size_t(width) * std::size_t(height), Graphics::To_Argb(background));
+}
+
+// The refinement profile's position, when its curves can be drawn: a fault (reported, and the
+// curves left out) when the position does not lie among the n profiles drawn.
+bool Refinement_Profile_Drawable(int n) {
+    if (!Prf_Loaded) return false;
+    if (ProfilePRFactive < 1) {
+        Plotter_Fault("plotter_graphics", "plot_graph2d", 34, "a refinement profile is loaded but its position is 0");
+        return false;
+    }
+    if (ProfilePRFactive > n) {
+        Plotter_Fault("plotter_graphics", "plot_graph2d", 35,
+                      "the refinement profile's position lies beyond the profiles drawn");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
+    n = std::clamp(n, 0, Max_Profiles);
+    Prepare_Bitmap();
+    Drawn_Xmin = x_min;
+    Drawn_Xmax = x_max;
+    Drawn_Ymin = y_min;
+    Drawn_Ymax = y_max;
+
+    const bool prf = Refinement_Profile_Drawable(n);
+    // The y-axis title of a pattern that names its own intensity, unless refinement curves
+    // are shown.
+    if (Plot_Preferences.Graph2D_Preferences.YLabel_Orientation != 1 && n >= 1 && !Prf_Loaded &&
+        !Trim_Right(Profile_Data[0].Y_Legend).empty())
+        Plot_Y_Title = std::string(Trim_Right(Profile_Data[0].Y_Legend));
+
+    Graph2d::State& s = Graph2d::The_State();
+    // Lines and curves are drawn without smoothing (crisp one-pixel lines; dense patterns gain
+    // nothing from it and it costs much), texts smoothed; the steps keep their order where
+    // they overlap.
+    auto pass = [&](bool smooth, const auto& steps) {
+        Graphics::Draw_On_Image(
+            Plot_Bitmap,
+            [&](Graphics::Canvas& canvas) {
+                Graph2d::Begin(s, canvas, x_min, x_max, y_min, y_max);
+                steps();
+            },
+            smooth);
+    };
+    pass(false, [&] {
+        Graph2d::Draw_Plot_Area(s);
+        for (int i = 1; i <= n; ++i)
+            if (Profile_Shown[i - 1]) Graph2d::Draw_Profile(s, i);
+        if (prf) Graph2d::Draw_Refinement_Curves(s, ProfilePRFactive);
+    });
+    pass(true, [&] {
+        Graph2d::Draw_Title(s, n);
+        Graph2d::Draw_Y_Scale(s);
+        Graph2d::Draw_Negative_Mask(s);
+        Graph2d::Draw_X_Scale(s);
+        Graph2d::Draw_Axis_Titles(s);
+    });
+    pass(false, [&] {
+        Graph2d::Draw_Centre_Target(s);
+        Graph2d::Draw_Frame(s);
+        Graph2d::Draw_Legend(s, n, false);
+    });
+    pass(true, [&] { Graph2d::Draw_Legend(s, n, true); });
+    Show_Plot_Bitmap();
+}
+
+void Show_Plot_Bitmap() {
+    if (!Kit_Running()) return;
+    Gui::Set_Root_Graphics(Copy_Plot_Bitmap);
+    Gui::Data_Window units;
+    units.x0 = Window_Origin_X;
+    units.x1 = Window_Origin_X + Window_Width_Units;
+    units.y0 = Window_Origin_Y;
+    units.y1 = Window_Origin_Y + Window_Height_Units;
+    Gui::Set_Data_Window(0, units);
+    Gui::Redraw_Graphics_Window(0);
+}
+
+}  // namespace Plotter
