@@ -129,7 +129,9 @@ bool Start_Application(int& argc, char** argv, const std::string& program_name)
     return QGuiApplication::primaryScreen() != nullptr;
 }
 
-bool Application_Started() { return QApplication::instance() != nullptr; }
+// A widget application of the kit, not the bare application the graphics engine starts when it
+// draws without the kit: no window can be made in that one.
+bool Application_Started() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 void Set_Root_Title(const std::string& title) { Root_Window_Of_State().setWindowTitle(Internal::To_QString(title)); }
 

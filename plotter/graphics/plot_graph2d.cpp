@@ -3,6 +3,7 @@
 // the titles, scales and legend, drawn into Plot_Bitmap and shown in the main window.
 #include "plotter/graphics/plot_graph2d.hpp"
 
+#include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_graph2d_draw.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -10,8 +11,6 @@
 #include "plotter/shared/xspace_state.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "platform/gui/kit_application.hpp"
-#include "platform/gui/kit_windows.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -56,43 +55,6 @@ std::string Plot_Title_Text(int n) {
 
 namespace {
 
-// Whether the window kit runs. Asked once, before the first drawing: the graphics engine starts
-// a bare application of its own when it draws without the kit, and the kit's query then answers
-// true although no window can be made.
-bool Kit_Running() {
-    static const bool running = Gui::Application_Started();
-    return running;
-}
-
-// The root window's surface copies the bitmap; a window resized since the drawing shows it
-// scaled until the next drawing.
-void Copy_Plot_Bitmap(Gui::Image& target) {
-    if (Plot_Bitmap.width <= 0 || Plot_Bitmap.height <= 0) return;
-    if (target.width == Plot_Bitmap.width && target.height == Plot_Bitmap.height) {
-        target.pixels = Plot_Bitmap.pixels;
-        return;
-    }
-    Graphics::Draw_On_Image(target, [](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), Plot_Bitmap);
-    });
-}
-
-// The bitmap at the main window's client size (the graphics units' size when there is no
-// window), cleared to the colour around the plot area; its pixel store is kept when the size
-// is the same.
-void Prepare_Bitmap() {
-    int width = 0, height = 0;
-    if (Kit_Running()) Gui::Root_Client_Size(width, height);
-    if (width <= 0 || height <= 0) {
-        width = std::max(1, static_cast<int>(std::lround(Window_Width_Units)));
-        height = std::max(1, static_cast<int>(std::lround(Window_Height_Units)));
-    }
-    Plot_Bitmap.width = width;
-    Plot_Bitmap.height = height;
-    const Graphics::Colour background = To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour);
-    Plot_Bitmap.pixels.assign(std::size_t(width) * std::size_t(height), Graphics::To_Argb(background));
-}
-
 // The refinement profile's position, when its curves can be drawn: a fault (reported, and the
 // curves left out) when the position does not lie among the n profiles drawn.
 bool Refinement_Profile_Drawable(int n) {
@@ -113,7 +75,8 @@ bool Refinement_Profile_Drawable(int n) {
 
 void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
     n = std::clamp(n, 0, Max_Profiles);
-    Prepare_Bitmap();
+    // The bitmap at the main window's client size, cleared to the colour around the plot area.
+    Create_Plot_Bitmap(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour));
     Drawn_Xmin = x_min;
     Drawn_Xmax = x_max;
     Drawn_Ymin = y_min;
@@ -158,19 +121,7 @@ void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
         Graph2d::Draw_Legend(s, n, false);
     });
     pass(true, [&] { Graph2d::Draw_Legend(s, n, true); });
-    Show_Plot_Bitmap();
-}
-
-void Show_Plot_Bitmap() {
-    if (!Kit_Running()) return;
-    Gui::Set_Root_Graphics(Copy_Plot_Bitmap);
-    Gui::Data_Window units;
-    units.x0 = Window_Origin_X;
-    units.x1 = Window_Origin_X + Window_Width_Units;
-    units.y0 = Window_Origin_Y;
-    units.y1 = Window_Origin_Y + Window_Height_Units;
-    Gui::Set_Data_Window(0, units);
-    Gui::Redraw_Graphics_Window(0);
+    Put_Plot_Bitmap();
 }
 
 }  // namespace Plotter

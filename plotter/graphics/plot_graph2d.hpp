@@ -29,9 +29,4 @@ inline std::vector<float> Segment_X, Segment_Y;
 // profile n cut before its first "CELL:"; with two or more, Multi_Title.
 std::string Plot_Title_Text(int n);
 
-// Shows Plot_Bitmap in the main window (the root window's graphics surface, scaled when the
-// window's size has changed since it was drawn), with the window's graphics units
-// Window_Origin_X .. + Window_Width_Units by Window_Origin_Y .. + Window_Height_Units.
-void Show_Plot_Bitmap();
-
 }  // namespace Plotter

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,9 +102,9 @@ protected:
     }
 };
 
-int Count_Calls(const std::string& routine) {
-    return static_cast<int>(std::count(Later_Calls.begin(), Later_Calls.end(), routine));
-}
+// The 2-D plot keeps the limits it drew with: a plot drawn since Forget_Drawing shows in them.
+void Forget_Drawing() { Drawn_Xmin = Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
+bool Graph2d_Drawn() { return !std::isnan(Drawn_Xmin) && Drawn_Xmin == Plot_Xmin && Drawn_Xmax == Plot_Xmax; }
 
 TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
     struct Case {
@@ -133,6 +134,7 @@ TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
         for (std::size_t i = 0; i < c.profiles.size(); ++i) Load(static_cast<int>(i) + 1, c.profiles[i]);
         Gui::Set_Menu_Enabled(Two_Theta, c.commands_before);
         Gui::Set_Menu_Enabled(Tof, c.commands_before);
+        Forget_Drawing();
         Gui::Set_Menu_Enabled(Open_Prf, false);
 
         Plot_ReMake();
@@ -168,7 +170,7 @@ TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
         EXPECT_EQ(Plot_Mode, c.mode);
         EXPECT_EQ(First_Plotted_Profile, 1);
         EXPECT_EQ(Last_Plotted_Profile, static_cast<int>(c.profiles.size()));
-        EXPECT_EQ(Count_Calls("plot_graph2d"), 1);
+        EXPECT_TRUE(Graph2d_Drawn());
         EXPECT_TRUE(Fault_Log.empty());
     }
 }
@@ -300,7 +302,7 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"single", {"plot_graph2d"}},
+        {"single", {"plot_graph2d"}},  // the 2-D plot is seen by its drawn limits
         {"multi", {"plot_graph2d"}},
         {"graph2dcontour", {"Draw_Contour_Plot"}},
         {"graph3d", {"Plot_Graph3d"}},
@@ -314,8 +316,11 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
         Reset_Plotter_State();
         Load(1, Profile_Spec{});
         Plot_Mode = c.mode;
+        Forget_Drawing();
         Draw_Current_Plot();
-        EXPECT_EQ(Later_Calls, c.calls);
+        std::vector<std::string> calls = Later_Calls;
+        if (Graph2d_Drawn()) calls.insert(calls.begin(), "plot_graph2d");
+        EXPECT_EQ(calls, c.calls);
     }
     // The empty window shows the title screen, drawn here.
     Reset_Plotter_State();
@@ -345,8 +350,9 @@ TEST_F(MainPlot, CalculationModeDrawsTheOverlayOfItsToolAfterThePlot) {
         Background_Point_Count = 2;
         Reflection_Markers = {{50.0f, 800.0f, " 1 1 0"}};
         Reflection_Marker_Count = 1;
+        Forget_Drawing();
         Draw_Current_Plot();
-        EXPECT_EQ(Count_Calls("plot_graph2d"), 1);
+        EXPECT_TRUE(Graph2d_Drawn());
         EXPECT_EQ(Window_Mark_Count(), c.marks);
         // A repaint copies the picture (which erases the marks) and draws the overlay again.
         Refresh_Plot_Window();

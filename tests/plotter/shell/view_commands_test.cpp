@@ -22,10 +22,13 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/plotter/support/shell_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,9 +55,18 @@ Numbers Every_Command() {
     return all;
 }
 
+// The calls seen: the stand-ins' record and the main window's counted redraws.
+using Shell_Test::Forget_Calls;
+using Shell_Test::Seen_Calls;
+
 int Count(const std::string& routine) {
-    return static_cast<int>(std::count(Later_Calls.begin(), Later_Calls.end(), routine));
+    const std::vector<std::string> seen = Seen_Calls();
+    return static_cast<int>(std::count(seen.begin(), seen.end(), routine));
 }
+
+// The 2-D plot keeps the limits it drew with: a plot drawn since Forget_Drawing shows in them.
+void Forget_Drawing() { Drawn_Xmin = Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
+bool Graph2d_Drawn() { return !std::isnan(Drawn_Xmin) && Drawn_Xmin == Plot_Xmin && Drawn_Xmax == Plot_Xmax; }
 
 std::vector<std::string> Box_Texts() {
     std::vector<std::string> texts;
@@ -123,7 +135,7 @@ TEST_F(ViewCommands, TakesEveryCommandOfItsTablesAndNoOther) {
         Reset_Plotter_State();
         Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
         EXPECT_FALSE(Run_View_Command(command)) << command;
-        EXPECT_TRUE(Later_Calls.empty()) << command;
+        EXPECT_TRUE(Seen_Calls().empty()) << command;
         EXPECT_EQ(Plot_Xmin, 10.0f);
         EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
     }
@@ -184,8 +196,19 @@ TEST_F(ViewCommands, NavigationMovesThePlottedZoneByTheWidthAndHeightOfTheMoment
 
 TEST_F(ViewCommands, FocusAutoscalesTheIntensityThenRedraws) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    nperfiles = 1;
+    Profile_Data[0].Point_Count = 4;
+    Profile_Data[0].X = {5.0f, 12.0f, 15.0f, 25.0f};
+    Profile_Data[0].Y = {1000.0f, 40.0f, 60.0f, 5000.0f};
+    Data_Ymin = 40.0f;
+    Data_Ymax = 5000.0f;
     EXPECT_TRUE(Run_View_Command(40021));
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Autoscale_Y_Limits", "Draw_Current_Plot"}));
+    // The intensities inside 10..20 only, with a margin.
+    EXPECT_GT(Plot_Ymax, 60.0f);
+    EXPECT_LT(Plot_Ymax, 70.0f);
+    EXPECT_LT(Plot_Ymin, 40.0f);
+    EXPECT_GT(Plot_Ymin, 30.0f);
+    EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{"Draw_Current_Plot"}));
 }
 
 // In a plot mode without the 2-D view the command is an inconsistency of the window state: it
@@ -210,7 +233,7 @@ TEST_F(ViewCommands, NavigationOutsideThe2DPlotIsAFaultThatChangesNothing) {
             EXPECT_TRUE(Run_View_Command(command));
             EXPECT_EQ(Fault_Log, std::vector<std::string>{text});
             EXPECT_EQ(Box_Texts(), std::vector<std::string>{text});
-            EXPECT_TRUE(Later_Calls.empty());
+            EXPECT_TRUE(Seen_Calls().empty());
             EXPECT_EQ(Plot_Xmin, 10.0f);
             EXPECT_EQ(Plot_Xmax, 20.0f);
             EXPECT_EQ(Plot_Ymin, 0.0f);
@@ -224,7 +247,7 @@ TEST_F(ViewCommands, FocusProfileRedrawsOnlyWhenItsDialogSucceeds) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
     EXPECT_TRUE(Run_View_Command(40036));
     // The dialog is not in this build: it fails, and its message is shown.
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Focus_Plot_Zone_Dialog"});
+    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Focus_Plot_Zone_Dialog"});
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Focus_Plot_Zone_Dialog: not available in this build"});
 }
 
@@ -246,7 +269,7 @@ TEST_F(ViewCommands, CursorAndDragModesSwapTheirButtonsAndCursor) {
     EXPECT_EQ(Move_Mode, Move_Mode_Excluded_Region);
     EXPECT_FALSE(Gui::Menu_Enabled(40110));
     // Entering a mode draws nothing; the mouse handlers act on the next clicks.
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Calls().empty());
 }
 
 // The offset and scale commands as they run in this build: their dialogs are stand-ins that
@@ -266,7 +289,7 @@ TEST_F(ViewCommands, OffsetAndScaleCommandsKeepTheMoveModeWhenTheirDialogFails) 
         EXPECT_TRUE(Run_View_Command(command));
         EXPECT_EQ(Move_Mode, Move_Mode_Drag);
         EXPECT_EQ(Profile_Selection, std::vector<bool>(3, false));
-        EXPECT_EQ(Later_Calls, (std::vector<std::string>{dialog, "Draw_Current_Plot"}));
+        EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{dialog, "Draw_Current_Plot"}));
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
         EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "old");
     }
@@ -321,7 +344,7 @@ TEST_F(ViewCommands, ASelectionDialogSetsTheMoveModeOnlyWhenAccepted) {
         EXPECT_EQ(Move_Mode, c.mode_after);
         EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), c.hint_after);
         EXPECT_EQ(Box_Texts(), c.boxes);
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Draw_Current_Plot"});
+        EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Draw_Current_Plot"});
     }
     // The offset mode has no hint: the status bar keeps what it showed.
     Reset_Plotter_State();
@@ -424,7 +447,7 @@ TEST_F(ViewCommands, AutomaticSearchesRedrawOnSuccessAndReportAFailure) {
         LTMD_Messages::Recorded_Boxes.clear();
         Set_Mode_Calculation(2);
         EXPECT_TRUE(Run_View_Command(command));
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{dialog});
+        EXPECT_EQ(Seen_Calls(), std::vector<std::string>{dialog});
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
     }
 }
@@ -452,7 +475,7 @@ TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) 
         Set_Mode_Calculation(1);
         Profile_Data[0].Scattering_Variable = c.variable;
         EXPECT_TRUE(Run_View_Command(40150));
-        EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(Seen_Calls(), c.calls);
         EXPECT_EQ(Box_Texts(), c.boxes);
     }
 }
@@ -472,18 +495,20 @@ TEST_F(ViewCommands, HklGenOpensTheMarkerToolsSetUp) {
 
 TEST_F(ViewCommands, PlotViewsEnterTheirModeWithFreshAngles) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    Forget_Drawing();
     EXPECT_TRUE(Run_View_Command(40027));
     EXPECT_EQ(Plot_Mode, "multi");
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"plot_graph2d"});
+    EXPECT_TRUE(Graph2d_Drawn());
+    EXPECT_TRUE(Seen_Calls().empty());
 
-    Later_Calls.clear();
+    Forget_Calls();
     Rotation_3D = 75.0f;
     Elevation_3D = -10.0f;
     EXPECT_TRUE(Run_View_Command(40028));
     EXPECT_EQ(Plot_Mode, "graph3d");
     EXPECT_EQ(Rotation_3D, 0.0f);
     EXPECT_EQ(Elevation_3D, 22.0f);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Graph3d"});
+    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Plot_Graph3d"});
     EXPECT_EQ(Gui::Status_Text(Status_Part_X), " Rotation :     0.00");
     EXPECT_EQ(Gui::Status_Text(Status_Part_Y), " Elevation :    22.00");
 }
@@ -501,7 +526,7 @@ TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
         Plot_Mode = "multi";
         EXPECT_TRUE(Run_View_Command(command));
         EXPECT_EQ(Plot_Mode, "multi");
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Check_Patterns_For_Grid_Plot"});
+        EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Check_Patterns_For_Grid_Plot"});
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{expected});
     }
 }
@@ -567,7 +592,7 @@ TEST_F(ViewCommands, EachSpectralLineTurnsOverAndDisablingClearsThemAll) {
 
     for (const int item : {40216, 40217, 40219}) EXPECT_TRUE(Run_View_Command(item));
     EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{1, 1, 0, 1}));
-    EXPECT_TRUE(Later_Calls.empty());  // no redraw
+    EXPECT_TRUE(Seen_Calls().empty());  // no redraw
 
     EXPECT_TRUE(Run_View_Command(40221));
     EXPECT_FALSE(Spectral_Lines_Enabled);
@@ -581,7 +606,7 @@ TEST_F(ViewCommands, EachSpectralLineTurnsOverAndDisablingClearsThemAll) {
     }
 
     EXPECT_TRUE(Run_View_Command(40222));
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Change_Wavelength_Dialog"});
+    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Change_Wavelength_Dialog"});
 }
 
 }  // namespace
