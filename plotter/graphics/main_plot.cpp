@@ -226,10 +226,11 @@ void Plot_ReMake() {
     ++Plot_Remake_Count;
     const std::string_view mode = Present_Mode();
     if (mode != "none" && mode != "single" && mode != "multi") {
-        // The x-space commands reach here in the calculation mode and the grid views too: the
-        // view is left as it is rather than drawn with limits of another mode.
+        // The x-space commands stay enabled in the calculation mode and the grid views, and
+        // their profiles are converted before the remake: the fault is reported, and the window
+        // goes back to the 2-D plot below, so that what it shows is the converted data in its
+        // new limits rather than a picture in the old x-space.
         Plotter_Fault("plotter_graphics", "Plot_ReMake", 2, "mode invalid por this subroutine");
-        return;
     }
     const int count = Loaded_Count();
     if (count == 0) {

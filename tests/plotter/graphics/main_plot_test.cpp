@@ -271,7 +271,10 @@ TEST_F(MainPlot, MarkerRowsAreSevenStepsHighOneApartWithTenAboveAndElevenBelow) 
     }
 }
 
-TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndChangesNothing) {
+// The x-space commands can reach the remake from the calculation mode and the grid views, after
+// the profiles were converted: the fault is reported and the window returns to the 2-D plot of
+// the converted data, the program going on.
+TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndReturnsToThe2DPlot) {
     for (const char* mode : {"calculation", "graph2dcontour", "graph3d", "graph3dsurf"}) {
         SCOPED_TRACE(mode);
         Reset_Plotter_State();
@@ -279,19 +282,17 @@ TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndChangesNothing) {
         Plot_Mode = mode;
         Calculation_Submode = 2;
         Plot_Xmin = 1.0f, Plot_Xmax = 2.0f, Plot_Ymin = 3.0f, Plot_Ymax = 4.0f;
-        Data_Xmin = 5.0f;
+        Forget_Drawing();
         Plot_ReMake();
         ASSERT_EQ(Fault_Log.size(), 1u);
         EXPECT_EQ(Fault_Log[0], "Fault: /plotter_graphics/Plot_ReMake/2 mode invalid por this subroutine");
-        EXPECT_EQ(Plot_Mode, mode);
-        EXPECT_EQ(Calculation_Submode, 2);
-        EXPECT_FLOAT_EQ(Plot_Xmin, 1.0f);
-        EXPECT_FLOAT_EQ(Plot_Xmax, 2.0f);
-        EXPECT_FLOAT_EQ(Plot_Ymin, 3.0f);
-        EXPECT_FLOAT_EQ(Plot_Ymax, 4.0f);
-        EXPECT_FLOAT_EQ(Data_Xmin, 5.0f);
-        EXPECT_TRUE(Later_Calls.empty());
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);  // shown, and the program goes on
+        EXPECT_EQ(Plot_Mode, "single");
+        EXPECT_EQ(Calculation_Submode, 0);
+        EXPECT_FLOAT_EQ(Plot_Xmin, Data_Xmin);  // the limits of the profile, not the old ones
+        EXPECT_FLOAT_EQ(Plot_Xmax, Data_Xmax);
+        EXPECT_NE(Plot_Xmin, 1.0f);
+        EXPECT_TRUE(Graph2d_Drawn());
         LTMD_Messages::Recorded_Boxes.clear();
     }
 }
