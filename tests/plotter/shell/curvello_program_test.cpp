@@ -20,17 +20,15 @@
 
 #include "platform/gui/kit_messages.hpp"
 
-#include "../../support/xvfb_display.hpp"
+#include "../support/program_fixture.hpp"
 #include "../io/prf_test_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform until
@@ -42,36 +40,9 @@ namespace {
 using namespace Plotter;
 namespace fs = std::filesystem;
 
-class CurvelloProgram : public ::testing::Test {
+class CurvelloProgram : public Program_Test::Program_Fixture {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test_support::Xvfb_Display();
-        if (display_->Running()) {
-            setenv("DISPLAY", display_->Name().c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-        } else {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    void SetUp() override {
-        Reset_Plotter_State();
-        before_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("p35l_program_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        for (const char* folder : {"home", "install", "start"}) fs::create_directories(root_ / folder);
-        setenv("HOME", (root_ / "home").c_str(), 1);
-        setenv("REFINORA", (root_ / "install").c_str(), 1);
-        fs::current_path(root_ / "start");
-    }
-    void TearDown() override {
-        Gui::Remove_Script();
-        fs::current_path(before_);
-        fs::remove_all(root_);
-    }
+    void SetUp() override { Make_Folders("p35l_program"); }
 
     static int Run(std::vector<std::string> words) {
         std::vector<char*> argv;
@@ -92,14 +63,9 @@ protected:
         return false;
     }
 
-    static test_support::Xvfb_Display* display_;
-    fs::path root_, before_;
 };
 
-test_support::Xvfb_Display* CurvelloProgram::display_ = nullptr;
-
 TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
-    if (!display_->Running()) std::cerr << "no Xvfb (" << display_->Problem() << "): offscreen instead\n";
     Prf_Test::Write(root_ / "start" / "first run.prf", Prf_Test::Text(Prf_Test::Pattern(50)));
     Gui::Message exit;
     exit.kind = Gui::Message_Kind::Command;

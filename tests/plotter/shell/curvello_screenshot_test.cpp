@@ -21,7 +21,7 @@
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
-#include "../../support/xvfb_display.hpp"
+#include "../support/program_fixture.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -29,10 +29,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform until
@@ -58,37 +56,11 @@ double Two_Theta(int h, int k, int l) {
 
 bool Dark_Green(QRgb pixel) { return qRed(pixel) < 60 && qGreen(pixel) > 100 && qGreen(pixel) < 160 && qBlue(pixel) < 60; }
 
-class CurvelloScreenshot : public ::testing::Test {
+class CurvelloScreenshot : public Program_Test::Program_Fixture {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new test_support::Xvfb_Display();
-        if (display_->Running()) {
-            setenv("DISPLAY", display_->Name().c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-        } else {
-            std::cerr << "no Xvfb (" << display_->Problem() << "): offscreen instead\n";
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
     void SetUp() override {
-        Reset_Plotter_State();
-        before_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("curvello_screenshot_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        for (const char* folder : {"home", "install", "start"}) fs::create_directories(root_ / folder);
-        setenv("HOME", (root_ / "home").c_str(), 1);
-        setenv("REFINORA", (root_ / "install").c_str(), 1);
+        Make_Folders("curvello_screenshot");
         fs::copy_file(Example_Prf, root_ / "start" / "pbso4.prf");
-        fs::current_path(root_ / "start");
-    }
-    void TearDown() override {
-        Gui::Remove_Script();
-        fs::current_path(before_);
-        fs::remove_all(root_);
     }
 
     static void Press(int button) {
@@ -100,11 +72,7 @@ protected:
         Hkl_Gen_Dialog_Events();
     }
 
-    static test_support::Xvfb_Display* display_;
-    fs::path root_, before_;
 };
-
-test_support::Xvfb_Display* CurvelloScreenshot::display_ = nullptr;
 
 TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
     std::vector<std::string> words{"curvello", "pbso4.prf", "1000", "700"};
