@@ -387,6 +387,8 @@ void Choose_Instrument(std::string& code) {
     if (!Gui::Load_Dialog(D)) return;
     Gui::Put_Option(D, Instrument_Group_List, 1);
     Put_Group_Lists(1, 1);
+    // The type and name lists follow the group and type as they change.
+    Gui::Set_Field_Change_Messages(true);
     const int button = Gui::Run_Semi_Modeless(D, [](const Gui::Message& m) {
         if (m.dialog != D) return 0;
         if (m.kind == Gui::Message_Kind::Button) return m.value == 1 || m.value == 2 ? m.value : 0;
