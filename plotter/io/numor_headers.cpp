@@ -88,7 +88,7 @@ void View_Numor_Headers() {
     Instr::Init_Sxtal_Numor(sxtal);
     for (const std::string& chosen_path : chosen) {
         const std::filesystem::path p(chosen_path);
-        std::string path = p.parent_path().string() + Path_Separator + p.filename().string();
+        std::string path = Numor_Path(p);
         std::string numor_name = p.filename().string().substr(0, 60);
         bool expanded = false;
         const std::string_view trimmed = Trim_Right(numor_name);

@@ -338,6 +338,11 @@ bool Ends_With_Z(std::string_view name) {
 
 }  // namespace
 
+std::string Numor_Path(const std::filesystem::path& chosen) {
+    const std::string folder = chosen.parent_path().string();
+    return folder.empty() ? chosen.filename().string() : folder + Path_Separator + chosen.filename().string();
+}
+
 // ---- instrument ------------------------------------------------------------------------------
 
 std::string Instrument_From_Path(std::string_view search_text) {
@@ -561,7 +566,7 @@ void Open_Numor_Files() {
     for (const std::string& chosen_path : chosen) {
         const std::filesystem::path p(chosen_path);
         std::string numor_name = Cut(p.filename().string(), 60);
-        std::string path = Cut(p.parent_path().string() + Path_Separator + p.filename().string(), Line_Width);
+        std::string path = Cut(Numor_Path(p), Line_Width);
         bool expanded = false;
         if (Ends_With_Z(numor_name)) {
             std::string message;

@@ -2,6 +2,7 @@
 // peaks and background points.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,9 @@ std::string Numfetch_Instruction_Line(const Numfetch_Request& request);
 void Instrument_Numors_Dialog(std::string& instrument, std::string& data_directory, int& first, int& last,
                               bool& compressed, bool& save_only);
 
+// A chosen numor file as the commands read it: its folder, the path separator and its name (the
+// name alone when it has no folder).
+std::string Numor_Path(const std::filesystem::path& chosen);
 // Expands a compressed numor (path and name ending in ".Z") through the instrument library's
 // archiver into Temp_Directory, under the name without ".Z": path and name then name the copy.
 // False when it cannot: "No temporary directory was found in your system" (an information box)
