@@ -2,8 +2,10 @@
 // peaks and background points.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Plotter {
 
@@ -33,5 +35,96 @@ void Save_Peaks_File(std::string_view format, bool& status, std::string& message
                      std::string* written_file = nullptr);
 // Writes the background points to a .bgr file.
 void Save_Background_Points_File(bool& status, std::string& message);
+
+// ---- Numors, their headers and raw multidetector files ----------------------------------------
+
+// Dialogs and their controls.
+inline constexpr int Choose_Instrument_Dialog = 180;
+inline constexpr int Instrument_Group_List = 1642;
+inline constexpr int Instrument_Type_List = 1643;
+inline constexpr int Instrument_Name_List = 1644;
+inline constexpr int Instrument_Numors_Dialog_Number = 182;
+inline constexpr int Numors_Instrument_List = 1664;
+inline constexpr int Numors_Data_Directory = 1659;
+inline constexpr int Numors_Browse_Data = 1660;
+inline constexpr int Numors_First = 1661;
+inline constexpr int Numors_Last = 1662;
+inline constexpr int Numors_Compression = 1663;  // options: Un-Compressed, Compressed
+inline constexpr int Numors_Save_Only = 1680;
+inline constexpr int Numors_Save_Numfetch = 1667;
+inline constexpr int Numors_Numfetch_Name = 1670;
+inline constexpr int Numors_Output_Directory = 1679;
+inline constexpr int Numors_Browse_Output = 1678;
+inline constexpr int Numors_Monitor = 1668;
+inline constexpr int Numors_Format = 1669;       // options: "X,Y, Sigma", "Inst=5 Format"
+inline constexpr int Numors_Prepend_Code = 1675;
+inline constexpr int Numors_Code_File = 1676;
+inline constexpr int Numors_Append_Temperature = 1677;
+inline constexpr int Numors_Adding_Mode = 1673;  // options: the adding modes 1 to 4
+inline constexpr int Numors_Block_Size = 1671;
+inline constexpr int Numors_Temperature_Interval = 1672;
+inline constexpr int Raw_Efficiency_Dialog = 158;
+inline constexpr int Raw_Efficiency_Option = 1525;  // options: correct, do not correct
+
+// Path separators recorded when the instrument is looked for in a path.
+inline constexpr int Max_Numor_Path_Separators = 30;
+// Data lines a raw multidetector file may hold (points of each detector's profile).
+inline constexpr int Max_Raw_Points = 200000;
+// The numor listing of the header viewer, in Numor_Directory, and the text pane that shows it
+// (0 before the first showing).
+inline constexpr const char* Numor_Listing_File = "headerinfo.tmp";
+inline int Numor_Viewer_Pane = 0;
+
+// The instrument code (4 characters) that a path names: the component after the first one
+// that is "data", begins "data-1" or is a three-digit number of 1 or more; blank when none.
+std::string Instrument_From_Path(std::string_view search_text);
+// The type entries of an instrument group (1 to 4) and the names of its type (1 or 2); empty
+// outside the table.
+std::vector<std::string> Instrument_Types(int group);
+std::vector<std::string> Instrument_Names(int group, int type);
+// Asks for an instrument by group, type and name: the first four characters of the name on
+// OK, blank on Cancel.
+void Choose_Instrument(std::string& code);
+
+// What the Numfetch instruction line is made of.
+struct Numfetch_Request {
+    std::string Instrument;      // 4
+    std::string Data_Directory;  // 512
+    int First_Numor = 0, Last_Numor = 0;
+    float Monitor = 10000.0f;
+    int Format = 1;              // 1 "X,Y, Sigma", 2 "Inst=5 Format"
+    bool Prepend_Code = false;
+    std::string Code_File;       // 20
+    bool Append_Temperature = false;
+    int Adding_Mode = 1;         // 1 each, 2 blocks of N, 3 all in one file, 4 within +/- dT
+    int Block_Size = 0;
+    float Temperature_Interval = 0.5f;
+};
+// The instruction line for Numfetch, trimmed (at most 1024 characters).
+std::string Numfetch_Instruction_Line(const Numfetch_Request& request);
+
+// The dialog of the instrument, data directory and numor range, which may write the Numfetch
+// instruction file. The instrument comes back blank when cancelled.
+void Instrument_Numors_Dialog(std::string& instrument, std::string& data_directory, int& first, int& last,
+                              bool& compressed, bool& save_only);
+
+// A chosen numor file as the commands read it: its folder, the path separator and its name (the
+// name alone when it has no folder).
+std::string Numor_Path(const std::filesystem::path& chosen);
+// Expands a compressed numor (path and name ending in ".Z") through the instrument library's
+// archiver into Temp_Directory, under the name without ".Z": path and name then name the copy.
+// False when it cannot: "No temporary directory was found in your system" (an information box)
+// or the archiver's failure (message set, nothing left behind).
+bool Expand_Numor(std::string& path, std::string& numor_name, std::string& message);
+
+// The number of detectors of a raw multidetector file by its name: ".q04" 70, ".q01o" 20,
+// otherwise 50.
+int Raw_Detector_Count(std::string_view file_name);
+// Reads a raw multidetector file into one new profile per detector, in the positions after
+// profile_count, which is raised by the detectors on success; error and message (200) on failure.
+void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int& profile_count, bool& error,
+                                 std::string& message);
+void Register_Raw_Efficiency_Dialog();
+void Register_Numor_Dialogs();
 
 }  // namespace Plotter

@@ -83,6 +83,21 @@ def preferences_lines():
     return lines
 
 
+def raw_multidetector(detectors, points, blank_lines=False, crlf=False):
+    """A raw multidetector file: twelve header lines, then the angle, one count per detector and
+    the temperature on each data line."""
+    end = "\r\n" if crlf else "\n"
+    lines = ["Orbitex raw data", "run 7 lambda : 1.5406", "comment",
+             " ".join("%.3f" % (0.9 + 0.001 * d) for d in range(detectors)),
+             " ".join("%.3f" % (0.01 * d) for d in range(detectors)),
+             "0.25", "100000", "12.5", "295.0", "owner", "x", "angle counts temp"]
+    for k in range(points):
+        lines.append("%.2f," % (10 + 0.05 * k) + ",".join(str(100 + d + k) for d in range(detectors)) + " 295.0")
+        if blank_lines:
+            lines.append("")
+    return end.join(lines) + end
+
+
 def main():
     write("plotter_start_files", "tesseron_key", "! suite tool bar\n\n   lastDirectory = /home/me/data\nLASTD=/x\n")
     write("plotter_start_files", "tesseron_no_key", "Editor=gedit\n!LastDirectory=/commented\r\n")
@@ -100,6 +115,13 @@ def main():
     write("window_start_files", "shorten", "npoints = 20000\nshorten = 0.6\n")
     write("window_start_files", "shorten_unreadable", "! dimensions\r\nshorten= abc\r\nshorten = 0.5\r\n")
     write("window_start_files", "shorten_no_equals", "shorten 0.5\n")
+
+    # Raw multidetector files: the first byte chooses .q01 (50 detectors), .q01o (20) or .q04
+    # (70), and with its bit 2 the efficiency correction; the rest is the file.
+    write("plotter_raw_multidetector", "q01o_corrected", b"\x05" + raw_multidetector(20, 4).encode())
+    write("plotter_raw_multidetector", "q01_crlf_blank_lines", b"\x00" + raw_multidetector(50, 3, True, True).encode())
+    write("plotter_raw_multidetector", "q04", b"\x02" + raw_multidetector(70, 2).encode())
+    write("plotter_raw_multidetector", "q01o_header_only", b"\x01" + raw_multidetector(20, 0).encode())
 
 
 if __name__ == "__main__":
