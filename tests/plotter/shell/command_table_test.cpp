@@ -58,13 +58,14 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
     };
     const std::vector<Row> rows{
         {40014, {"Open_Data_Files", "Plot_ReMake"}, false},
-        {40015, {"Load_Buffer_File", "Plot_ReMake"}, false},
+        // The buffer file's dialog is cancelled: nothing is read, the window is remade.
+        {40015, {"Plot_ReMake"}, false},
         {40212, {"Open_Numor_Files", "Plot_ReMake"}, false},
         {40211, {"Load_Instrument_Numors", "Plot_ReMake"}, false},
         {40210, {"View_Numor_Headers"}, false},
         {40208, {"Save_Dat_File"}, false},
         {40209, {"Save_Xys_File"}, false},
-        {40009, {"Save_Buffer_File"}, false},
+        {40009, {}, false},
         {40044, {"Export_Plot_Graphics"}, false},
         {40122, {"Export_View_PostScript"}, false},
         {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},
