@@ -44,8 +44,8 @@ constexpr std::array<std::string_view, 14> Mode_Texts{
 constexpr int Dialog_Format = 104;
 constexpr int Format_Options = 1002;
 
+// Registered afresh before each use, so the options read back are always these.
 void Register_Format_Dialog() {
-    if (Gui::Dialog_Registered(Dialog_Format)) return;
     Gui::Control options;
     options.number = Format_Options;
     options.kind = Gui::Control_Kind::Radio;

@@ -162,7 +162,8 @@ Control_File_Head Read_Control_File_Head(const std::string& path) {
     }
     std::vector<std::string> lines;
     std::string line;
-    while (lines.size() < 6 && Next_Line(in, line, Run_Text_Width)) lines.push_back(line);
+    // Six lines are searched for "!Job"; a seventh holds the job of a "!Job" on the sixth.
+    while (lines.size() < 7 && Next_Line(in, line, Run_Text_Width)) lines.push_back(line);
     if (lines.size() < 4) {
         head.problem = "the file ends before its fourth line";
         return head;
@@ -173,7 +174,7 @@ Control_File_Head Read_Control_File_Head(const std::string& path) {
             head.needs_data_file = false;
             return head;
         }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size() && i < 6; ++i) {
         if (lines[i].find("!Job") == std::string::npos) continue;
         const std::optional<long> job = i + 1 < lines.size() ? First_Integer(lines[i + 1]) : std::nullopt;
         if (!job) {

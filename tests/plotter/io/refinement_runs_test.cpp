@@ -119,6 +119,7 @@ TEST_F(RefinementRuns, TheHeadOfTheControlFileSaysWhetherADataFileIsNeeded) {
         {"job_1", "x\n!Job Npr\n   1   7\n!\n", true, true},
         // "!Job" beyond the sixth line is not looked at.
         {"job_late", "1\n2\n3\n4\n5\n6\n!Job\n   2\n", true, true},
+        {"job_on_line_6", "1\n2\n3\n4\n5\n!Job\n   3\n", true, false},
         {"three_lines", "a\nb\nc\n", false, true},
         {"empty", "", false, true},
         {"job_without_number", "x\n!Job Npr\n  Npr\n!\n", false, true},
