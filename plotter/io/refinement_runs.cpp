@@ -151,7 +151,7 @@ bool Read_Run_Profile(const std::string& file) {
 
 }  // namespace
 
-// ---- pieces --------------------------------------------------------------------------------
+// ---- steps ---------------------------------------------------------------------------------
 
 Control_File_Head Read_Control_File_Head(const std::string& path) {
     Control_File_Head head;

@@ -24,7 +24,7 @@ void Select_Rcf_And_Temperature_Files(std::vector<std::string>& arguments, bool&
 // into the next slot; status false on success.
 void Load_Prf_Of_Code(std::string_view code, bool& status);
 
-// ---- pieces of a refinement run, for the run and its tests -------------------------------
+// ---- steps of a refinement run, for the run and its tests --------------------------------
 
 // What the head of a control file says about the data file: whether the job needs one (no
 // "NPATT" in its first four lines, and no "!Job" line among the first six followed by a job
