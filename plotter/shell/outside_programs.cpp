@@ -48,8 +48,6 @@ constexpr std::string_view Editor_Title = "Curvello text editor";
 constexpr int Editor_Width = 600;
 constexpr int Editor_Height = 400;
 constexpr std::string_view Run_Load_Failed = "Error loading PRF file ...";
-// The width of the argument text of a sequential refinement.
-constexpr int Sequential_Arguments_Width = 1024;
 
 // The suite's programs that the plotter starts under other names than they are installed.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> Installed_Names{{
@@ -282,19 +280,18 @@ void Run_Pair_Distribution(const std::string& job_file) {
 }
 
 void Run_Sequential_Refinement() {
-    std::string text;
+    Arguments words;
     bool status = true;
     std::string message;
-    Select_Rcf_And_Temperature_Files(text, status, message);
+    Select_Rcf_And_Temperature_Files(words, status, message);
     if (status) {
         Standard_Report(status, message);
         return;
     }
-    // The argument text is a line of words ("cyc <code> <data> first last Y N ..."): split once.
-    Program_Command words;
-    Set_Program_Command(words, text, Sequential_Arguments_Width);
+    // The dialog gives one argument per word ("cyc", the code, the data code, the numbers and
+    // switches), so a control file in a folder with blanks stays one argument.
     Arguments arguments{Suite_Program(Plot_Preferences.Environment_Preferences.Refinement_Exe)};
-    arguments.insert(arguments.end(), words.Words.begin(), words.Words.end());
+    arguments.insert(arguments.end(), words.begin(), words.end());
     Start(arguments, Wait::Yes);
 }
 

@@ -3,7 +3,8 @@
 tests/fuzz/corpus/<target>/: the three start files (tesseron.set, curvello.dir, refinora.dir)
 in the forms the configuration tests read, and preferences files (curvo050.set) of the
 current layout, of the older one without the refinement-program and console-prefix lines,
-with CR LF line ends, and cut short.
+with CR LF line ends, and cut short; buffer files (.buf) with their header, names alone, CR LF
+line ends and an early blank line, which are also read as control-file heads.
 
     python3 tests/fuzz/write_plotter_seeds.py
 """
@@ -110,6 +111,16 @@ def main():
     write("plotter_preferences", "older_layout", "\n".join(lines[:13] + lines[15:]) + "\n")
     write("plotter_preferences", "crlf", "\r\n".join(lines) + "\r\n")
     write("plotter_preferences", "cut_at_line_20", "\n".join(lines[:20]) + "\n")
+
+    # Buffer files: a header with comments and titles, full paths and names alone, and the
+    # head of a control file for the refinement run's reader.
+    write("plotter_buffer", "header_and_list",
+          "! runs of 2013\n# at 300 K\nCOMMENT the first title\n  TITLE The series at 300 K\n"
+          "/data/runs/pbso4_001.dat\npbso4_002.dat\n/pbso4_003.dat\n")
+    write("plotter_buffer", "backslashes_crlf", "C:\\data\\  a b.dat\r\nc.dat\r\n\r\nd.dat\r\n")
+    write("plotter_buffer", "lower_case_keyword", "title x\ncomment y\n")
+    write("plotter_buffer", "control_head_npatt", "Two patterns\n!\nNPATT 2 1 1\n!Job Npr\n   0   7\n")
+    write("plotter_buffer", "control_head_job", "PbSO4\n!Job Npr Nph\n  -3   7   1\n!\n")
 
     # The refinement window's dimension file: its "shorten" line, and lines around it.
     write("window_start_files", "shorten", "npoints = 20000\nshorten = 0.6\n")

@@ -58,14 +58,15 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
     };
     const std::vector<Row> rows{
         {40014, {"Open_Data_Files", "Plot_ReMake"}, false},
-        {40015, {"Load_Buffer_File", "Plot_ReMake"}, false},
+        // The buffer file's dialog is cancelled: nothing is read, the window is remade.
+        {40015, {"Plot_ReMake"}, false},
         // The numor commands, their file dialog or their own dialog cancelled by the script.
         {40212, {"Plot_ReMake"}, false},
         {40211, {"Plot_ReMake"}, false},
         {40210, {}, false},
         {40208, {"Save_Dat_File"}, false},
         {40209, {"Save_Xys_File"}, false},
-        {40009, {"Save_Buffer_File"}, false},
+        {40009, {}, false},
         {40044, {"Export_Plot_Graphics"}, false},
         {40122, {"Export_View_PostScript"}, false},
         {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},

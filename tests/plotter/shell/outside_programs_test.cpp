@@ -400,7 +400,8 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {40135, {}, {"Run_Refinement_On_Rcf"}},
+        // The control file's dialog cancelled: nothing runs, and the window stays empty.
+        {40135, {File_Answer("")}, {}},
         {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code"}},
     };
     for (const Case& c : cases) {
@@ -459,11 +460,23 @@ TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
     EXPECT_FALSE(Prf_Loaded);
 }
 
-TEST_F(OutsidePrograms, ASequentialRefinementThatIsNotSetUpRunsNothing) {
-    Gui::Install_Script({});
+TEST_F(OutsidePrograms, ASequentialRefinementRunsOnTheDialogsArgumentsOrNotAtAll) {
+    // Cancelled: nothing runs and nothing is said.
+    Gui::Install_Script({}, {Button_Answer(2)});
     ASSERT_TRUE(Run_Program_Command(40161));
     EXPECT_TRUE(Gui::Recorded().launches.empty());
-    EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Select_Rcf_And_Temperature_Files: not available in this build"}));
+    EXPECT_TRUE(Error_Texts().empty());
+    Gui::Remove_Script();
+    // OK: the program of the installation folder with one argument per word, a control file in
+    // a folder with blanks kept whole.
+    Gui::Scripted_Answer answer = Button_Answer(1);
+    answer.fields = {{1326, "/data/my runs/pbso4"}, {1407, "pbso4_"}, {1401, "2"}, {1402, "4"}, {1403, "1"}};
+    Gui::Install_Script({}, {answer});
+    ASSERT_TRUE(Run_Program_Command(40161));
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{Install + "/wrefx", "cyc", "/data/my runs/pbso4", "pbso4_", "2", "4",
+                                                      "Y", "N", "N", "N", "N"}));
+    EXPECT_TRUE(Error_Texts().empty());
 }
 
 // ---- which commands are these ------------------------------------------------------------
