@@ -182,7 +182,9 @@ void Read_Irf_For_Fitting(std::string_view file_name, int& error) {
     error = 0;
 
     std::string name = Trim_Right(file_name);
-    if (name.find('.') == std::string::npos) name += ".irf";
+    // Only the file's own name decides, not a period in a folder name.
+    const std::size_t separator = name.find_last_of("/\\");
+    if (name.find('.', separator == std::string::npos ? 0 : separator + 1) == std::string::npos) name += ".irf";
     const int unit = runtime::Free_Unit();
     if (unit < 0 || !runtime::Open(unit, name, {runtime::Status::Old, runtime::Access::Read}).ok()) {
         LTMD_Messages::Show_Error_Box("Error when openning the IRF File: " + name);
