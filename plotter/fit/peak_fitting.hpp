@@ -1,7 +1,16 @@
 // The peak fits of constant-wavelength and time-of-flight data and their parameter dialogs.
 #pragma once
 
+#include "library/maps/lsq.hpp"
+#include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/profile_store.hpp"
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Plotter {
 
@@ -12,5 +21,82 @@ void Tof_Peak_Fitting_Dialog(bool& status);
 // success. width is the length of the report's message (250).
 void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int width);
 void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int width);
+
+// ---- Constant-wavelength peak fit ------------------------------------------------------------
+//
+// The peak-fit records as this fit reads them. A row of Fit_Peaks: Intensity is the intensity
+// cell, Full_Width (the third shape cell) the FWHM shift, Shape_Value (the fourth) the eta shift;
+// its integer marks are, in order, the use mark and six refine marks: Refine_Flags[0] the use
+// mark, Refine_Flags[1..3] and Further_Values[0..2] (0 or 1) the refine marks. The global
+// values Fit_Global_Parameters[0..7] (with Fit_Global_Refine) are S_L, D_L and the six profile
+// values U, V, W, Z, Eta0, X of the fit; Fit_Ka2_Ratio with Fit_Wavelength_Refine the Ka2/Ka1
+// ratio; Fit_Range_Low and Fit_Range_High the two background points bounding the range.
+inline int& Fit_Row_Use_Mark(Fit_Peak_Row& row) { return row.Refine_Flags[0]; }
+int Fit_Row_Refine_Mark(const Fit_Peak_Row& row, int k);  // k = 1..6
+void Set_Fit_Row_Refine_Mark(Fit_Peak_Row& row, int k, int mark);
+inline constexpr int Cw_Global_Count = 8;  // S_L, D_L, U, V, W, Z, Eta0, X
+
+// The integrated intensity of a row shown by the dialog is the intensity cell times this scale,
+// and the fit stores refined intensity / scale back: 1.6064467 times the FWHM shift, or
+// 1.6064467 alone while the shift is (nearly) zero, so that the cell stays finite.
+float Cw_Intensity_Scale(float fwhm_shift);
+
+inline constexpr int Cw_Max_Parameters = LTMD_Least_Squares::LSQ_Max_Free_Parameters;
+
+// One component (Ka1 or Ka2) of a peak as the model computes it once per pass.
+struct Cw_Peak_Component {
+    float Position = 0.0f, Fwhm = 0.0f, Eta = 0.0f, Intensity = 0.0f;
+    float Dh_Du = 0.0f, Dh_Dv = 0.0f, Dh_Dw = 0.0f, Dh_Dz = 0.0f;
+    bool Defined = true;  // false for a Ka2 beyond 180 degrees
+};
+struct Cw_Peak_Tables {
+    Cw_Peak_Component Ka1, Ka2;
+    float Dpos2_Dpos1 = 0.0f;
+};
+
+// The settings of the fit that the dialog writes and the model reads.
+struct Cw_Fit_State_Record {
+    int First_Peak_Index = 12;       // parameter of the first peak's position: nbg + 10
+    int Background_Count = 2;
+    std::array<float, 2> Background_Positions{};
+    float Wavelength_Ratio = 0.0f;  // lambda2 / lambda1
+    bool Irf_Output = false;        // "Create .IRF File"
+    bool Ipc_Output = false;        // "Create .IPC File" (nothing reads it)
+    float Ka1_Fraction = 1.0f;
+    std::vector<Cw_Peak_Tables> Peaks;
+    float Eta_Cell = 0.0f;
+    bool Asymmetry_On = false;
+    bool Dl_Zero = false;
+    std::array<float, Cw_Max_Parameters> Model_Values{};
+    std::array<float, Cw_Max_Parameters> Model_Derivatives{};
+};
+inline Cw_Fit_State_Record Cw_Fit_State;
+// The parameter list of the fit and its conditions.
+inline LTMD_Least_Squares::Fit_State_Type Cw_Fit_Parameters;
+inline LTMD_Least_Squares::Fit_Conditions_Type Cw_Fit_Conditions;
+inline float Cw_Fit_Chi2 = 0.0f;
+// The peaks of the last fit, one per used row in order (their own list: the profile's
+// reflections are never replaced by them).
+struct Fitted_Cw_Peak {
+    float Position = 0.0f, Intensity = 0.0f, Fwhm = 0.0f, Eta = 0.0f;
+};
+inline std::vector<Fitted_Cw_Peak> Fitted_Cw_Peaks;
+
+// Writes the parameter names for nbg background points and np peaks.
+void Name_Cw_Fit_Parameters(int nbg, int np);
+// Builds the parameter list (values, refine codes, names), the settings of Cw_Fit_State and the
+// conditions from the peak-fit records: what the dialog's OK does after reading its grids.
+void Load_Cw_Fit_Parameters();
+// The model of the fit (the least-squares routine's model routine).
+void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> free_values, float* derivatives);
+// A root of f in [x1, x2] by Brent's method; bracketed false when f(x1), f(x2) share a sign.
+double Brent_Root_Find(const std::function<double(double)>& f, double x1, double x2, double tolerance,
+                       bool& bracketed);
+// The data file's path without its extension: the last period of the file name itself is cut,
+// never one in a folder name.
+std::string Fit_Base_Name(std::string_view path);
+// The Gaussian and Lorentzian half widths of a pseudo-Voigt of FWHM h and mixing eta; false
+// (nothing split) when h < 1e-6, eta > 1 or eta < 1e-6.
+bool Split_Pseudo_Voigt_Width(float h, float eta, float& hg, float& hl);
 
 }  // namespace Plotter

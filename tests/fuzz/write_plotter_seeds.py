@@ -134,6 +134,20 @@ def main():
     write("plotter_raw_multidetector", "q04", b"\x02" + raw_multidetector(70, 2).encode())
     write("plotter_raw_multidetector", "q01o_header_only", b"\x01" + raw_multidetector(20, 0).encode())
 
+    # Resolution files as the peak-fitting dialogs read them: a constant-wavelength file with
+    # its U-V-W row, a time-of-flight one after an "ireso 6" title, a width table, and the same
+    # cut short and with CR LF line ends.
+    cw = ("Laboratory diffractometer  ireso 0\nJOBT XR\nWAVE 1.54056 1.54439 0.5\nGEOM   sync 0.95\n"
+          "ASYM 0.02 0.01\n! U V W X Y Z\n 0.004 -0.002 0.003 0.0 0.3 0.0\nTHRG 5 0.02 120\n")
+    tof = ("Bank 2 ireso 6\nJOBT TOFC\nD2TOF 5000.0 1.5\nTWOTH 90.0\nTOFRG 1000 2 20000\nSIGMA 0.0 25.0 0.0\n"
+           "GAMMA 0.0 0.0 0.0\nALFBE 0.0 0.012 0.25 0.0\nALFBT 0.1 0.002 0.30 0.01\nD2TOT 1.5 3150 -0.8 2.1\n")
+    table = "Tabulated widths\nWAVE 0.7293 0.7293 0.0\n3\n 5.0 0.010 0.002\n10.0 0.012 0.003\n20.0 0.020 0.005\n"
+    write("plotter_irf", "cw", cw)
+    write("plotter_irf", "tof_ireso6", tof)
+    write("plotter_irf", "width_table", table)
+    write("plotter_irf", "cw_crlf", cw.replace("\n", "\r\n"))
+    write("plotter_irf", "tof_cut", tof[:60])
+
 
 if __name__ == "__main__":
     main()

@@ -1,0 +1,348 @@
+// The constant-wavelength peak fit on synthetic doublets: the pattern is made here from the
+// library's pseudo-Voigt with counting noise of a fixed seed, and the fit must give back the
+// positions, widths and areas within three of its standard uncertainties. Also the report's
+// layout, the resolution lines, the base names and the write-back into the peak-fit records.
+#include "plotter/fit/peak_fitting.hpp"
+
+#include "library/profiles/messages.hpp"
+#include "library/profiles/profile_functions.hpp"
+#include "platform/runtime/format.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/profile_store.hpp"
+#include "plotter/shared/reset_state.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+namespace fs = std::filesystem;
+
+struct True_Peak {
+    float position, area, fwhm;
+};
+
+constexpr float Lambda1 = 1.54056f, Lambda2 = 1.54439f, Ratio = 0.5f, Eta = 0.4f;
+
+// The doublet pattern: Ka1 at the position with area/(1+R), Ka2 at its Bragg angle with R times
+// that, both with the same FWHM (no angle dependence: U = V = W = 0), on a straight background.
+float Model(float x, const std::vector<True_Peak>& peaks, float b1, float b2, float x1, float x2) {
+    float y = b1 + (b2 - b1) * (x - x1) / (x2 - x1);
+    for (const True_Peak& p : peaks) {
+        const double theta = p.position / 2.0 * M_PI / 180.0;
+        const double pos2 = 2.0 * std::asin(Lambda2 / Lambda1 * std::sin(theta)) * 180.0 / M_PI;
+        float d0, dh, de, v1, v2;
+        LTMD_Profile_Functions::Pseudo_Voigt_Profile_Derivs(x, p.position, Eta, p.fwhm, d0, dh, de, v1);
+        LTMD_Profile_Functions::Pseudo_Voigt_Profile_Derivs(x, static_cast<float>(pos2), Eta, p.fwhm, d0, dh, de, v2);
+        y += p.area / (1.0f + Ratio) * (v1 + Ratio * v2);
+    }
+    return y;
+}
+
+class CwPeakFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Reset_Plotter_State();
+        LTMD_Messages::Reset_Headless_Messages();
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        folder_ = fs::temp_directory_path() / ("cw_fit_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Cw_Fit_State = Cw_Fit_State_Record{};
+    }
+    void TearDown() override {
+        Reset_Plotter_State();
+        LTMD_Messages::Reset_Headless_Messages();
+        fs::remove_all(folder_);
+    }
+
+    // Fills profile 1 with the noisy pattern and the records with starting values near (not at)
+    // the true ones.
+    void Make_Pattern(const std::vector<True_Peak>& peaks, float x1, float x2, float step, unsigned seed) {
+        Diffraction_Pattern& d = Profile_Data[0];
+        d = Diffraction_Pattern{};
+        d.Title = "synthetic doublets";
+        d.Scattering_Variable = "2theta";
+        std::mt19937 generator(seed);
+        std::normal_distribution<float> normal(0.0f, 1.0f);
+        for (float x = x1 - 1.0f; x <= x2 + 1.0f; x += step) {
+            const float truth = Model(x, peaks, 100.0f, 60.0f, x1, x2);
+            d.X.push_back(x);
+            d.Y.push_back(truth + std::sqrt(truth) * normal(generator));
+            d.Variance.push_back(truth);
+        }
+        d.Point_Count = static_cast<int>(d.X.size());
+        d.X_Allocated = d.Y_Allocated = d.Variance_Allocated = true;
+        nperfiles = 1;
+        Profile_Files[0].File_Name = "sample.dat";
+        Profile_Files[0].Directory = folder_.string();
+        Profile_Files[0].Kind = "DATA";
+
+        Fit_Range_Low = {x1, 90.0f, true, true};
+        Fit_Range_High = {x2, 70.0f, true, true};
+        Fit_Lambda1 = Lambda1;
+        Fit_Lambda2 = Lambda2;
+        Fit_Ka2_Ratio = Ratio;
+        Fit_Wavelength_Refine = false;
+        Fit_Global_Parameters = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, Eta, 0.0f};
+        Fit_Global_Refine.fill(false);
+        Fit_Peak_Count = static_cast<int>(peaks.size());
+        for (std::size_t k = 0; k < peaks.size(); ++k) {
+            Fit_Peak_Row& row = Fit_Peaks[k];
+            row.Refine_Flags = {1, 1, 1, 1};
+            row.Further_Values = {0.0f, 0.0f, 0.0f};
+            row.Position = peaks[k].position + 0.02f;
+            row.Full_Width = peaks[k].fwhm * 1.2f;
+            row.Shape_Value = 0.0f;
+            row.Intensity = peaks[k].area * 0.8f;
+        }
+        Fit_Cycles = 40;
+    }
+
+    void Fit() {
+        Load_Cw_Fit_Parameters();
+        for (int i = 0; i < 5; ++i) LTMD_Messages::Scripted_Answers.push_back(LTMD_Messages::Exit_No);
+        error_ = -1;
+        Fit_Peaks_Constant_Wavelength(Profile_Files[0], Profile_Data[0], error_, 250);
+    }
+
+    static std::vector<std::string> Lines(const fs::path& file) {
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    float Value(int i) const { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
+    float Sigma(int i) const { return Cw_Fit_Parameters.sigmas[static_cast<std::size_t>(i - 1)]; }
+
+    fs::path folder_;
+    int error_ = 0;
+};
+
+TEST_F(CwPeakFit, RecoversPositionsWidthsAndAreasWithinThreeUncertainties) {
+    const std::vector<True_Peak> peaks = {{30.0f, 400.0f, 0.12f}, {31.2f, 900.0f, 0.15f}, {33.0f, 250.0f, 0.10f}};
+    Make_Pattern(peaks, 29.0f, 34.0f, 0.01f, 20261228u);
+    Fit();
+    ASSERT_EQ(error_, 0);
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+        const int i = 12 + 4 * static_cast<int>(k);
+        SCOPED_TRACE("peak " + std::to_string(k + 1));
+        ASSERT_GT(Sigma(i), 0.0f);
+        EXPECT_NEAR(Value(i), peaks[k].position, 3.0f * Sigma(i));
+        EXPECT_NEAR(Value(i + 1), peaks[k].area, 3.0f * Sigma(i + 1));
+        EXPECT_NEAR(Value(i + 2), peaks[k].fwhm, 3.0f * Sigma(i + 2));
+        // The uncertainties are those of counting statistics: small against the values.
+        EXPECT_LT(Sigma(i), 0.01f);
+        EXPECT_LT(Sigma(i + 1), 0.2f * peaks[k].area);
+    }
+    // The fitted peaks have their own list; the profile's reflections stay as they were.
+    ASSERT_EQ(Fitted_Cw_Peaks.size(), peaks.size());
+    EXPECT_FLOAT_EQ(Fitted_Cw_Peaks[1].Position, Value(16));
+    EXPECT_EQ(Profile_Files[0].Reflection_Count, 0);
+    EXPECT_TRUE(Profile_Files[0].Reflection_Position.empty());
+    EXPECT_FALSE(Prf_Loaded);
+}
+
+TEST_F(CwPeakFit, WritesBackIntoTheRecordsAndFillsTheCalculatedCurve) {
+    const std::vector<True_Peak> peaks = {{40.0f, 500.0f, 0.2f}, {41.0f, 300.0f, 0.2f}};
+    Make_Pattern(peaks, 39.0f, 42.0f, 0.02f, 7u);
+    // Row 1 is switched off: the second row takes the first peak's parameters.
+    Fit_Peak_Count = 3;
+    Fit_Peaks[2] = Fit_Peaks[1];
+    Fit_Peaks[1] = Fit_Peaks[0];
+    Fit_Peaks[0].Refine_Flags[0] = 0;
+    Fit_Peaks[0].Position = 12.5f;
+    Fit();
+    ASSERT_EQ(error_, 0);
+    EXPECT_FLOAT_EQ(Fit_Peaks[0].Position, 12.5f);  // the unused row is left alone
+    EXPECT_FLOAT_EQ(Fit_Peaks[1].Position, Value(12));
+    EXPECT_FLOAT_EQ(Fit_Peaks[2].Position, Value(16));
+    // The intensity cell times the dialog's scale gives the refined area back.
+    EXPECT_NEAR(Fit_Peaks[1].Intensity * Cw_Intensity_Scale(Fit_Peaks[1].Full_Width), Value(13), 1e-3f * Value(13));
+    EXPECT_FLOAT_EQ(Fit_Range_Low.Y, Value(10));
+    EXPECT_FLOAT_EQ(Fit_Range_High.Y, Value(11));
+    EXPECT_FLOAT_EQ(Fit_Lambda1, Lambda1);
+    const Diffraction_Pattern& d = Profile_Data[0];
+    ASSERT_EQ(d.Y_Calc.size(), d.X.size());
+    for (std::size_t i = 0; i < d.X.size(); ++i) {
+        if (d.X[i] <= 39.0f || d.X[i] >= 42.0f) {
+            EXPECT_EQ(d.Y_Calc[i], d.Y[i]) << "point " << i << " outside the range keeps its observed value";
+        } else {
+            float yc = 0.0f;
+            Cw_Peak_Model(1, d.X[i], yc, {}, nullptr);  // no free values: the refined list itself
+            EXPECT_NEAR(d.Y_Calc[i], yc, 1e-3f * std::abs(yc) + 1e-3f) << "point " << i;
+        }
+    }
+}
+
+TEST_F(CwPeakFit, ZeroVarianceGivesWeightZeroNotAnInfiniteWeight) {
+    const std::vector<True_Peak> peaks = {{50.0f, 600.0f, 0.15f}};
+    Make_Pattern(peaks, 49.0f, 51.0f, 0.01f, 99u);
+    // A wild point with a zero variance next to the peak: with weight 0 it does not count.
+    Diffraction_Pattern& d = Profile_Data[0];
+    for (std::size_t i = 0; i < d.X.size(); ++i)
+        if (std::abs(d.X[i] - 50.05f) < 0.004f) {
+            d.Y[i] = 1e6f;
+            d.Variance[i] = 0.0f;
+        }
+    Fit();
+    ASSERT_EQ(error_, 0);
+    EXPECT_TRUE(std::isfinite(Value(12)));
+    EXPECT_NEAR(Value(12), 50.0f, 3.0f * Sigma(12));
+    EXPECT_NEAR(Value(13), 600.0f, 3.0f * Sigma(13));
+}
+
+TEST_F(CwPeakFit, ReportLayoutToTheColumn) {
+    Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 3u);
+    Fit();
+    const std::vector<std::string> lines = Lines(folder_ / "sample_pf.out");
+    ASSERT_GT(lines.size(), 50u);
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(lines[3], "                  --- PROGRAM: ELLIPSA ---");
+    EXPECT_EQ(lines[7].substr(0, 29), " => TITLE: synthetic doublets");
+    EXPECT_EQ(lines[7].size(), 11u + 180u);
+    EXPECT_EQ(lines[10], " => 2Theta(init)    :    29.500000");
+    EXPECT_EQ(lines[11], " => 2Theta(fin )    :    30.500000");
+    EXPECT_EQ(lines[12], " => Number of peaks :     1");
+    EXPECT_EQ(lines[13], " => Number of background points :     2");
+    EXPECT_EQ(lines[14], " => Number of cycles:    40");
+    EXPECT_EQ(lines[15], " => Wave (A)               :      1.540560      1.544390");
+    EXPECT_EQ(lines[18], " => Kalph2/Kalph1 ratio    :      0.500000  0");
+    EXPECT_EQ(lines[20], " => Asymmetry parameter D_L:      0.000000  0");
+    EXPECT_EQ(lines[31], " => Parameter Eta0         :      0.400000  0");
+    EXPECT_EQ(lines[35], "      Scatt. Variable     Background  Flag");
+    EXPECT_EQ(lines[36], "           29.5000           90.0000   1");
+    EXPECT_EQ(lines[39], "      Position      Intensity      D-Gamma         D-Eta          Flags");
+    EXPECT_EQ(lines[41], "     30.020000        320.00      0.144000      0.000000       1  1  1  0");
+    EXPECT_EQ(lines[43], " => Total number of refined parameters:    5");
+}
+
+TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
+    Make_Pattern({{30.0f, 400.0f, 0.12f}, {31.0f, 300.0f, 0.12f}}, 29.5f, 31.5f, 0.01f, 5u);
+    Cw_Fit_State.Irf_Output = true;
+    Fit();
+    const fs::path irf = folder_ / "sample_pf.IRF";
+    std::vector<std::string> lines = Lines(irf);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
+    EXPECT_EQ(lines[1], "       2    <<<< Include number of points in the following list");
+    EXPECT_EQ(lines[2].size(), 1u + 12u + 1u + 4u * 12u);
+    EXPECT_EQ(lines[2].substr(0, 13), runtime::Format("(1x,f12.6)", Fitted_Cw_Peaks[0].Position));
+    // A second run with one peak appends one line; the header keeps the first count.
+    Fit_Peaks[1].Refine_Flags[0] = 0;
+    Cw_Fit_State.Irf_Output = true;
+    Fit();
+    lines = Lines(irf);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 8), "       2");
+}
+
+TEST_F(CwPeakFit, NoUsedPeakFitsTheBackgroundAlone) {
+    Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 11u);
+    Fit_Peaks[0].Refine_Flags[0] = 0;
+    Cw_Fit_State.Irf_Output = true;
+    Fit();
+    EXPECT_EQ(error_, 0);
+    EXPECT_EQ(Cw_Fit_Parameters.param_count, 11);
+    EXPECT_TRUE(Fitted_Cw_Peaks.empty());
+    const std::vector<std::string> irf = Lines(folder_ / "sample_pf.IRF");
+    ASSERT_EQ(irf.size(), 2u);
+    EXPECT_EQ(irf[1].substr(0, 8), "       0");
+}
+
+TEST_F(CwPeakFit, EmptyRangeIsRefusedWithAMessage) {
+    Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 1u);
+    Fit_Range_High.X = Fit_Range_Low.X;
+    const std::vector<float> before = Profile_Data[0].Y;
+    Fit();
+    EXPECT_EQ(error_, 1);
+    ASSERT_FALSE(LTMD_Messages::Recorded_Boxes.empty());
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes.back().text, "No data point lies between 2Theta(init) and 2Theta(fin)!");
+    EXPECT_FLOAT_EQ(Fit_Peaks[0].Position, 30.02f);
+}
+
+TEST(CwFitNames, ParameterNamesAndBaseNames) {
+    Name_Cw_Fit_Parameters(2, 100);
+    const auto& names = Cw_Fit_Parameters.names;
+    EXPECT_EQ(names[0], "Ka2/Ka1-ratio");
+    EXPECT_EQ(names[8], "X-PV");
+    EXPECT_EQ(names[10], "background_2");
+    EXPECT_EQ(names[11], "Bragg_Pos_1");
+    EXPECT_EQ(names[11 + 4 * 8 + 2], "Shf_Gamma_9");
+    EXPECT_EQ(names[11 + 4 * 9 + 3], "Shf_EtaPV_10");
+    EXPECT_EQ(names[11 + 4 * 99], "Bragg_Pos_100");
+    EXPECT_EQ(names[11 + 4 * 100], "");
+
+    struct Case {
+        const char* path;
+        const char* base;
+    };
+    for (const Case& c : {Case{"sample.dat", "sample"}, Case{"/runs.2009/sample", "/runs.2009/sample"},
+                          Case{"C:\\runs.2009\\sample", "C:\\runs.2009\\sample"},
+                          Case{"/data/a.b.xy", "/data/a.b"}, Case{"/data/.hidden", "/data/.hidden"},
+                          Case{"plain", "plain"}})
+        EXPECT_EQ(Fit_Base_Name(c.path), c.base) << c.path;
+}
+
+TEST(CwFitWidths, SplitWidthsRecomposeTheFwhmAndEta) {
+    for (const float eta : {0.05f, 0.3f, 0.5f, 0.9f, 1.0f}) {
+        float hg = 0.0f, hl = 0.0f;
+        ASSERT_TRUE(Split_Pseudo_Voigt_Width(0.2f, eta, hg, hl));
+        const double sum = std::pow(hg, 5) + 2.69269 * std::pow(hg, 4) * hl + 2.42843 * std::pow(hg, 3) * hl * hl +
+                           4.47163 * hg * hg * std::pow(hl, 3) + 0.07842 * hg * std::pow(hl, 4) + std::pow(hl, 5);
+        EXPECT_NEAR(std::pow(sum, 0.2), 0.2, 1e-5) << eta;
+        const double q = hl / 0.2;
+        EXPECT_NEAR(1.36603 * q - 0.47719 * q * q + 0.11116 * q * q * q, eta, 1e-5) << eta;
+    }
+    float hg = 0.0f, hl = 0.0f;
+    EXPECT_FALSE(Split_Pseudo_Voigt_Width(0.0f, 0.5f, hg, hl));
+    EXPECT_FALSE(Split_Pseudo_Voigt_Width(0.2f, 1.01f, hg, hl));
+    EXPECT_FALSE(Split_Pseudo_Voigt_Width(0.2f, 0.0f, hg, hl));
+}
+
+TEST(CwFitModel, AnalyticDerivativesMatchFiniteDifferences) {
+    Cw_Fit_State = Cw_Fit_State_Record{};
+    Cw_Fit_State.Background_Positions = {59.0f, 62.0f};
+    Cw_Fit_State.Wavelength_Ratio = Lambda2 / Lambda1;
+    Cw_Fit_State.Asymmetry_On = true;
+    auto& list = Cw_Fit_Parameters;
+    list.param_count = 15;
+    const std::vector<float> start = {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, 0.3f, 0.002f,
+                                      80.0f, 60.0f, 60.3f, 500.0f, 0.02f, 0.05f};
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        list.values[i] = start[i];
+        list.codes[i] = 1;
+    }
+    std::vector<float> derivatives(start.size());
+    for (const float x : {60.2f, 60.3f, 60.45f, 60.7f}) {
+        float y = 0.0f;
+        Cw_Peak_Model(1, x, y, start, derivatives.data());
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            if (i == 1 || i == 2) continue;  // the asymmetry derivatives are the library's own
+            // The position's derivative holds the widths and eta fixed, which depend on the angle.
+            if (i == 11) continue;
+            const float h = std::max(1e-3f * std::abs(start[i]), 1e-4f);
+            std::vector<float> plus(start), minus(start);
+            plus[i] += h;
+            minus[i] -= h;
+            float yp = 0.0f, ym = 0.0f;
+            Cw_Peak_Model(1, x, yp, plus, nullptr);
+            Cw_Peak_Model(1, x, ym, minus, nullptr);
+            const double numeric = (double(yp) - ym) / (double(plus[i]) - minus[i]);
+            EXPECT_NEAR(derivatives[i], numeric, 2e-2 * std::abs(numeric) + 2e-2) << "parameter " << i + 1 << " at " << x;
+        }
+    }
+}
+
+}  // namespace
