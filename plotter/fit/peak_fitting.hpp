@@ -88,6 +88,9 @@ void Name_Tof_Fit_Parameters(int nbg, int np);
 // The report's name: the data file's name without its last extension, then "_pf.out". Only a
 // dot in the file's own name (not at its start) begins an extension.
 std::string Tof_Report_Name(std::string_view file_name);
+// Loads dialog 178 and fills it from the peak-fit records (the opening of the dialog, after its
+// checks); false when the kit cannot load it.
+bool Load_Tof_Fit_Dialog();
 // Takes the d-to-TOF coefficient and the three sigma^2 coefficients of a resolution file into
 // the fit settings (each only when its entry was given) and, while dialog 178 is open, into its
 // fields.

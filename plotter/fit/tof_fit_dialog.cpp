@@ -260,6 +260,13 @@ void Take_Tof_Resolution_Values(bool d2tof_given, float dtt1, bool sigma_given, 
     }
 }
 
+bool Load_Tof_Fit_Dialog() {
+    Register_Tof_Fit_Dialog();
+    if (!Gui::Load_Dialog(Tof_Fit_Dialog)) return false;
+    Fill_Dialog();
+    return true;
+}
+
 void Tof_Peak_Fitting_Dialog(bool& status) {
     status = false;
     if (!Fit_Range_Low.Set || !Fit_Range_High.Set) {
@@ -272,12 +279,10 @@ void Tof_Peak_Fitting_Dialog(bool& status) {
         status = true;
         return;
     }
-    Register_Tof_Fit_Dialog();
-    if (!Gui::Load_Dialog(Tof_Fit_Dialog)) {
+    if (!Load_Tof_Fit_Dialog()) {
         status = true;
         return;
     }
-    Fill_Dialog();
     const int exit = Gui::Run_Semi_Modeless(Tof_Fit_Dialog, [](const Gui::Message& message) {
         if (message.kind != Gui::Message_Kind::Button || message.dialog != Tof_Fit_Dialog) return 0;
         switch (message.value) {

@@ -459,11 +459,12 @@ TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) 
         std::vector<std::string> boxes;
     };
     const std::string refused = "Fitting procedure is not available for this type of data";
-    // The fitting dialogs are stand-ins that answer "cancelled": the fit itself does not run.
+    // The constant-wavelength dialog is a stand-in that answers "cancelled"; the time-of-flight
+    // dialog refuses without a picked background line: the fit itself does not run.
     const std::vector<Case> cases = {
         {"2theta", {"Cw_Peak_Fitting_Dialog"}, {"Cw_Peak_Fitting_Dialog: not available in this build"}},
         {"  2Theta  ", {"Cw_Peak_Fitting_Dialog"}, {"Cw_Peak_Fitting_Dialog: not available in this build"}},
-        {"TOF", {"Tof_Peak_Fitting_Dialog"}, {"Tof_Peak_Fitting_Dialog: not available in this build"}},
+        {"TOF", {}, {"ERROR: The background line is not yet selected!"}},
         {"d-space", {}, {refused}},
         {"", {}, {refused}},
     };
