@@ -9,6 +9,7 @@
 #include "library/profiles/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
@@ -214,16 +215,12 @@ std::string Tof_Report_Name(std::string_view file_name) {
 
 namespace {
 
-struct Report_Unit {
-    int unit = -1;
-    ~Report_Unit() {
-        if (unit > 0) runtime::Close(unit);
-    }
-};
-
 // The report's header up to the count of refined parameters.
-void Write_Report_Header(int u, const Diffraction_Pattern& data, int np, int nbg, int free_count) {
-    using runtime::Write;
+void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& data, int np, int nbg, int free_count) {
+    const int u = file.Unit();
+    const auto Write = [&](int unit, std::string_view format, const auto&... items) {
+        file.Check(runtime::Write(unit, format, items...));
+    };
     const float low = Fit_Range_Low.X, high = Fit_Range_High.X;
     Write(u, "(A)", " ");
     Write(u, "(A)", "            ------------------------------------ ");
@@ -360,16 +357,13 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     std::string report = Tof_Report_Name(file.File_Name);
     const std::string_view folder = LTMD_Text_Utilities::Trim_Right(file.Directory);
     if (!folder.empty()) report = std::string(folder) + Path_Separator + report;
-    Report_Unit out;
-    out.unit = runtime::Free_Unit();
-    if (out.unit < 0 ||
-        !runtime::Open(out.unit, report, {runtime::Status::Replace, runtime::Access::Write}).ok()) {
-        out.unit = -1;
+    runtime::Whole_File out;
+    if (!out.Open(report)) {
         LTMD_Messages::Show_Error_Box("The report file " + report + " cannot be created!");
         error = 1;
         return;
     }
-    const int u = out.unit;
+    const int u = out.Unit();
 
     const int npar = std::min(nbg + 6 * np + 6, LSQ_Max_Free_Parameters);
     Tof_Fit_Parameters.param_count = npar;
@@ -377,7 +371,7 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     for (int i = 1; i <= npar; ++i)
         if (Code(i) != 0) ++free_count;
     Tof_Fit_Conditions.free_count = free_count;
-    Write_Report_Header(u, data, np, nbg, free_count);
+    Write_Report_Header(out, data, np, nbg, free_count);
 
     // The fit window; a point without a variance gets no weight.
     std::vector<float> x, y, w, yc;
@@ -402,8 +396,10 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
         LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Tof_Fit_Conditions,
                                               Tof_Fit_Parameters, u, Tof_Fit_Chi2);
     }
-    runtime::Close(u);
-    out.unit = -1;
+    // The report stands under its name only once complete; the fit's results are shown and
+    // kept even when it cannot be written.
+    if (!out.Commit())
+        LTMD_Messages::Show_Error_Box("The report file " + report + " could not be written: " + out.Failure().message);
 
     // The calculated curve: the fit inside the window, the observation elsewhere.
     if (data.Y_Calc.size() < std::size_t(points)) data.Y_Calc.resize(std::size_t(points));

@@ -276,8 +276,9 @@ TEST_F(TofPeakFit, ReportLayout) {
         "",
     };
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i], head[i]) << "line " << i + 1;
-    // The fit's own record follows.
+    // The fit's own record follows; the file was written whole.
     EXPECT_GT(lines.size(), head.size() + 5);
+    EXPECT_FALSE(fs::exists(dir / "run_pf.out.tmp"));
 }
 
 TEST(TofReportName, BaseIsCutInTheFileNameOnly) {
@@ -319,6 +320,20 @@ TEST_F(TofPeakFit, RefusesWithoutCoefficientOrPointsAndWritesNothing) {
         EXPECT_EQ(Fit_Peaks[0].Position, 10003.0f);
         EXPECT_EQ(Plot_Redraw_Count, 0);
     }
+}
+
+TEST_F(TofPeakFit, ReportThatCannotBeCreatedStopsTheFitBeforeItStarts) {
+    Make_Pattern();
+    Profile_Files[0].Directory = (dir / "missing").string();
+    Pick({{10003.0f, 40000.0f}}, {1});
+    int error = 0;
+    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    EXPECT_EQ(error, 1);
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text,
+              "The report file " + (dir / "missing" / "run_pf.out").string() + " cannot be created!");
+    EXPECT_EQ(Fit_Peaks[0].Position, 10003.0f);
+    EXPECT_EQ(Plot_Redraw_Count, 0);
 }
 
 // The model's derivatives against central differences of its values, for every refined
