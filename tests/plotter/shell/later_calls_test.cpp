@@ -38,7 +38,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     std::vector<bool> selection;
     bool accepted = true;
     std::string text = "x";
-    int error = 0;
     const std::vector<Later_Case> cases = {
         {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
         {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
@@ -60,8 +59,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         {"Add_Excluded_Region", [](bool& s, std::string& m) { Add_Excluded_Region(0.0f, 0.0f, s, m); }, Later_Case::Status},
         {"Delete_Excluded_Regions", [](bool&, std::string&) { Delete_Excluded_Regions(); }, Later_Case::Box},
         {"Change_Wavelength_Dialog", [](bool&, std::string&) { Change_Wavelength_Dialog(); }, Later_Case::Box},
-        {"Tof_Peak_Fitting_Dialog", [](bool& s, std::string&) { Tof_Peak_Fitting_Dialog(s); }, Later_Case::Box},
-        {"Fit_Peaks_Time_Of_Flight", [&](bool&, std::string&) { Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
         {"Create_Pdf_Lmk_File", [&](bool&, std::string&) { Create_Pdf_Lmk_File(text, accepted); }, Later_Case::Box},
         {"Check_Patterns_For_Grid_Plot", [](bool& s, std::string& m) { Check_Patterns_For_Grid_Plot(0, 1, 1, 2, s, m); }, Later_Case::Status},
         {"Draw_Contour_Plot", [](bool&, std::string&) { Draw_Contour_Plot(2, 0, 1, 1, 2); }, Later_Case::Box},
@@ -118,10 +115,9 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         }
     }
     LTMD_Messages::Headless_Screen_Unit = 6;
-    // What the callers go on with: nothing accepted, nothing written, no error hidden.
+    // What the callers go on with: nothing accepted, nothing written.
     EXPECT_FALSE(accepted);
     EXPECT_TRUE(text.empty());
-    EXPECT_NE(error, 0);
 }
 
 TEST(PlotterLaterCalls, ToolsOfChosenProfilesReturnTheMouseToTheCursor) {

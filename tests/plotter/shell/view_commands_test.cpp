@@ -459,13 +459,13 @@ TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) 
         std::vector<std::string> boxes;
     };
     const std::string refused = "Fitting procedure is not available for this type of data";
-    // The constant-wavelength dialog refuses while no background line is picked, and the
-    // time-of-flight one is a stand-in that answers "cancelled": the fit itself does not run.
+    // Both peak-fit dialogs refuse while no background line is picked: the fit itself does not
+    // run.
     const std::string no_line = "ERROR: The background line is not yet selected!";
     const std::vector<Case> cases = {
         {"2theta", {}, {no_line}},
         {"  2Theta  ", {}, {no_line}},
-        {"TOF", {"Tof_Peak_Fitting_Dialog"}, {"Tof_Peak_Fitting_Dialog: not available in this build"}},
+        {"TOF", {}, {no_line}},
         {"d-space", {}, {refused}},
         {"", {}, {refused}},
     };
