@@ -2,10 +2,14 @@
 // peaks and background points.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/profile_store.hpp"
 
 namespace Plotter {
 
@@ -126,5 +130,48 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
                                  std::string& message);
 void Register_Raw_Efficiency_Dialog();
 void Register_Numor_Dialogs();
+
+// ---- pattern writers and peak lists ------------------------------------------------------
+
+// Dialog numbers of the export of an XY file and of the parameters of the peak lists.
+inline constexpr int Xys_Export_Dialog = 183;
+inline constexpr int Dicvol_Dialog = 150;
+inline constexpr int Kvescan_Dialog = 164;
+inline constexpr int Ito_Dialog = 167;
+inline constexpr int Treor_Dialog = 168;
+
+// Shown by the two pattern writers when no loaded profile is selected.
+inline constexpr std::string_view No_Selected_Profile_Message = "No profile is selected to be saved!";
+
+// What the peak-list writer keeps from one use to the next: the last file name offered or
+// written (the proposal of the next DICVOL06, ITO15 or TREOR90 file), the title of the indexing
+// formats (30 characters), the seven texts of the Kvescan dialog (80 characters each) and the
+// date stamp of the last file.
+struct Peak_List_Texts {
+    std::string File_Name;  // 200
+    std::string Title;      // 30
+    std::array<std::string, 7> Kvescan;  // title, lattice, cell, tolerance, k range, k divisions, wavelength
+    std::string Date_Stamp;  // 30
+};
+inline Peak_List_Texts Peak_List_Memory;
+
+// The lowest-numbered loaded profile whose Profile_Shown entry is set, 0 when there is none.
+int First_Selected_Profile();
+// "The file exist," / "Do you want overwrite it?" under the title, No as the default: true
+// when the person answers Yes.
+bool Overwrite_Confirmed(std::string_view title);
+// The day and time as "dd/mm/yyyy at hh:mm:ss " with every number but the year right-aligned
+// in two columns.
+std::string Peak_List_Date_Stamp(int day, int month, int year, int hour, int minute, int second);
+// The resampling of Save_Dat_File: the N values of the cubic spline through the profile's
+// points at N equally spaced abscissae from X_Min to X_Max, and the decimals of their field.
+struct Dat_Resampling {
+    float Step = 0.0f;
+    std::vector<float> Intensity;
+    int Decimals = 4;
+};
+// False when the profile cannot be resampled (fewer than two points, arrays shorter than its
+// count, abscissae not increasing).
+bool Resample_For_Dat(const Diffraction_Pattern& pattern, Dat_Resampling& result);
 
 }  // namespace Plotter

@@ -20,6 +20,9 @@ struct Peak_Entry {
 };
 inline std::array<Peak_Entry, Max_Peaks> Peak_List{};
 inline int Peak_Count = 0;
+// The kind of peaks the peak search looks for: 1 single peaks, 2 Cu K-alpha, 3 Mo K-alpha, 4 Co
+// K-alpha doublets; it chooses the wavelength the peak lists propose to the indexing programs.
+inline int Peak_Search_Type = 1;
 
 // Background points in increasing x.
 struct Background_Point {

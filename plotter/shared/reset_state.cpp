@@ -69,6 +69,7 @@ void Reset_Interaction_And_Tables() {
 
     Peak_List.fill(Peak_Entry{});
     Peak_Count = 0;
+    Peak_Search_Type = 1;
     Background_Points.fill(Background_Point{});
     Background_Point_Count = 0;
     Fit_Cycles = Default_Fit_Cycles;

@@ -64,8 +64,6 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40212, {"Plot_ReMake"}, false},
         {40211, {"Plot_ReMake"}, false},
         {40210, {}, false},
-        {40208, {"Save_Dat_File"}, false},
-        {40209, {"Save_Xys_File"}, false},
         {40009, {}, false},
         {40044, {"Export_Plot_Graphics"}, false},
         {40122, {"Export_View_PostScript"}, false},
@@ -90,8 +88,6 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40163, {"Efficiency_Correction"}, true},
         {40020, {"Smooth_Fourier_Dialog", "Draw_Current_Plot"}, false},
         {40090, {"Smooth_Polynomial_Dialog", "Draw_Current_Plot"}, false},
-        {40010, {"Save_Peaks_File"}, true},
-        {40002, {"Save_Background_Points_File"}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
@@ -107,6 +103,26 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
             }
         EXPECT_EQ(error_box, row.error_box);
         EXPECT_FALSE(Program_Ending);
+    }
+}
+
+// The writers' rows: with nothing to write each says what is missing, and none redraws.
+TEST_F(CommandTable, TheWriterRowsSayWhatIsMissing) {
+    const std::vector<std::pair<int, std::string>> rows{
+        {40208, "No profile is selected to be saved!"},
+        {40209, "No profile is selected to be saved!"},
+        {40010, "No peaks has been selected"},
+        {40002, "No background points has been selected"},
+    };
+    for (const auto& [command, text] : rows) {
+        SCOPED_TRACE(command);
+        Forget_Calls();
+        LTMD_Messages::Reset_Headless_Messages();
+        EXPECT_TRUE(Run_Root_Command(command));
+        EXPECT_TRUE(Seen_Calls().empty());
+        ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+        EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, text);
+        EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
     }
 }
 

@@ -41,10 +41,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     const std::vector<Later_Case> cases = {
         {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
         {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
-        {"Save_Dat_File", [](bool&, std::string&) { Save_Dat_File(); }, Later_Case::Box},
-        {"Save_Xys_File", [](bool&, std::string&) { Save_Xys_File(); }, Later_Case::Box},
-        {"Save_Peaks_File", [&](bool& s, std::string& m) { Save_Peaks_File("DicvolFormat", s, m, &text); }, Later_Case::Status},
-        {"Save_Background_Points_File", [](bool& s, std::string& m) { Save_Background_Points_File(s, m); }, Later_Case::Status},
         {"Load_Prf_Of_Code", [](bool& s, std::string&) { Load_Prf_Of_Code("pbso4", s); }, Later_Case::Box},
         {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
         {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},

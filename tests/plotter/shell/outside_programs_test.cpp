@@ -4,6 +4,7 @@
 #include "plotter/shell/outside_programs.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/profile_store.hpp"
@@ -297,18 +298,37 @@ TEST_F(OutsidePrograms, TheBuiltInEditorOpensAWindowAndNoProgram) {
 // ---- save the peak list and run ----------------------------------------------------------
 
 TEST_F(OutsidePrograms, AFailedSaveOfThePeakListAsksNothing) {
+    // No detected peak: the save refuses before any dialog, and nothing is asked or started.
+    Peak_Count = 0;
     for (int command : {40098, 40160, 40177, 40191}) {
         SCOPED_TRACE(command);
         LTMD_Messages::Reset_Headless_Messages();
-        Later_Calls.clear();
         Gui::Install_Script({}, {Button_Answer(1)});
         ASSERT_TRUE(Run_Program_Command(command));
-        EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Save_Peaks_File"}));
+        EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
         EXPECT_TRUE(Gui::Recorded().boxes.empty());
         EXPECT_TRUE(Gui::Recorded().launches.empty());
-        EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Save_Peaks_File: not available in this build"}));
+        EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"No peaks has been selected"}));
         Gui::Remove_Script();
     }
+}
+
+TEST_F(OutsidePrograms, APeakListSavedForDicvolIsOfferedToIt) {
+    Load_Profile("2theta");
+    Peak_Count = 1;
+    Peak_List[0] = {10.5f, 1000.0f, 20.0f};
+    const std::string saved = (folder_ / "peaks.dic").string();
+    Gui::Scripted_Answer file;
+    file.file = saved;
+    LTMD_Messages::Reset_Headless_Messages();
+    Gui::Install_Script({}, {Button_Answer(1), file, Button_Answer(1)});
+    ASSERT_TRUE(Run_Program_Command(40098));
+    EXPECT_TRUE(fs::exists(saved));
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Do you want to run DICVOL06?");
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].back(), saved);
+    Gui::Remove_Script();
 }
 
 struct Saved_Case {
