@@ -20,9 +20,4 @@ void Select_Rcf_And_Temperature_Files(std::string& arguments, bool& status, std:
     message = Later_Call("Select_Rcf_And_Temperature_Files");
 }
 
-void Load_Prf_Of_Code(std::string_view, bool& status) {
-    status = true;
-    Later_Call_Box("Load_Prf_Of_Code");
-}
-
 }  // namespace Plotter
