@@ -3,7 +3,6 @@
 // text, while one without shows that text in a box.
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/dialogs/profile_dialogs.hpp"
-#include "plotter/exports/pair_distribution_job.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/generic/generic_graphics.hpp"
 #include "plotter/graphics/grid_views.hpp"
@@ -54,7 +53,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         {"Save_Background_Points_File", [](bool& s, std::string& m) { Save_Background_Points_File(s, m); }, Later_Case::Status},
         {"Run_Refinement_On_Rcf", [](bool& s, std::string&) { Run_Refinement_On_Rcf(s); }, Later_Case::Box},
         {"Select_Rcf_And_Temperature_Files", [&](bool& s, std::string& m) { Select_Rcf_And_Temperature_Files(text, s, m); }, Later_Case::Status},
-        {"Load_Prf_Of_Code", [](bool& s, std::string&) { Load_Prf_Of_Code("pbso4", s); }, Later_Case::Box},
         {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
         {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
         {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},
@@ -72,7 +70,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         {"Tof_Peak_Fitting_Dialog", [](bool& s, std::string&) { Tof_Peak_Fitting_Dialog(s); }, Later_Case::Box},
         {"Fit_Peaks_Constant_Wavelength", [&](bool&, std::string&) { Fit_Peaks_Constant_Wavelength(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
         {"Fit_Peaks_Time_Of_Flight", [&](bool&, std::string&) { Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
-        {"Create_Pdf_Lmk_File", [&](bool&, std::string&) { Create_Pdf_Lmk_File(text, accepted); }, Later_Case::Box},
         {"Check_Patterns_For_Grid_Plot", [](bool& s, std::string& m) { Check_Patterns_For_Grid_Plot(0, 1, 1, 2, s, m); }, Later_Case::Status},
         {"Draw_Contour_Plot", [](bool&, std::string&) { Draw_Contour_Plot(2, 0, 1, 1, 2); }, Later_Case::Box},
         {"Plot_Graph3d", [](bool&, std::string&) { Plot_Graph3d(2, 0, 1, 0, 1, 30, 30); }, Later_Case::Box},

@@ -215,7 +215,6 @@ TEST_F(OutsidePrograms, ADialogNotConfirmedStartsNothingAndKeepsTheFolder) {
         Gui::Remove_Script();
     }
     // "Run Pairdist" cancelled neither runs nor empties the window.
-    EXPECT_FALSE(Called("Load_Prf_Of_Code"));
     EXPECT_EQ(nperfiles, 2);
     EXPECT_TRUE(Error_Texts().empty());
 }
@@ -398,10 +397,12 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         int command;
         std::vector<Gui::Scripted_Answer> answers;
         std::vector<std::string> calls;
+        std::size_t launches;
     };
+    // The pair-distribution program runs (recorded) and leaves no profile file.
     const std::vector<Case> cases = {
-        {40135, {}, {"Run_Refinement_On_Rcf"}},
-        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code"}},
+        {40135, {}, {"Run_Refinement_On_Rcf"}, 0},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -414,6 +415,7 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
         ASSERT_TRUE(Run_Program_Command(c.command));
         EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(Gui::Recorded().launches.size(), c.launches);
         EXPECT_EQ(Plot_Remake_Count, remakes + 1);
         EXPECT_EQ(nperfiles, 0);
         EXPECT_EQ(Plot_Mode, "none");
@@ -422,10 +424,11 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         Gui::Remove_Script();
     }
     // The job-file dialog closed without its run button runs nothing.
-    Later_Calls.clear();
     nperfiles = 2;
+    Gui::Install_Script({}, {Button_Answer(2)});
     ASSERT_TRUE(Run_Program_Command(40213));
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Create_Pdf_Lmk_File"}));
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{184}));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_EQ(nperfiles, 2);
 }
 
