@@ -442,7 +442,8 @@ void Create_Pdf_Lmk_File(std::string& file_name, bool& run) {
 void Load_Prf_Of_Code(std::string_view code, bool& status) {
     status = true;
     const std::string job(Trim_Blanks(code));
-    const std::size_t cut = job.find_last_of("/\\");
+    // A backslash separates folders only where it is the system's separator.
+    const std::size_t cut = job.find_last_of(Path_Separator == "\\" ? "/\\" : "/");
     const std::string folder = cut == std::string::npos ? std::string() : job.substr(0, cut);
     const std::string name = cut == std::string::npos ? job : job.substr(cut + 1);
     if (name.empty()) {
