@@ -334,16 +334,16 @@ bool Pdf_Structure_From_Texts(std::string_view cell_text, std::string_view group
     while (start <= atoms_text.size()) {
         std::size_t end = atoms_text.find('\n', start);
         if (end == std::string_view::npos) end = atoms_text.size();
-        std::string_view piece = atoms_text.substr(start, end - start);
+        std::string_view segment = atoms_text.substr(start, end - start);
         start = end + 1;
-        if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-        piece = Trim_Blanks(piece);
-        if (piece.empty()) continue;
+        if (!segment.empty() && segment.back() == '\r') segment.remove_suffix(1);
+        segment = Trim_Blanks(segment);
+        if (segment.empty()) continue;
         if (static_cast<int>(lines.size()) == Pdf_Max_Atom_Lines) {
             message = "The atoms panel holds more than " + std::to_string(Pdf_Max_Atom_Lines) + " lines!";
             return false;
         }
-        std::string line(piece.substr(0, Pdf_Atom_Line_Width));
+        std::string line(segment.substr(0, Pdf_Atom_Line_Width));
         std::string head = line.substr(0, 4);
         for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (head == "ATOM") ++atom_lines;
