@@ -20,9 +20,6 @@ void Run_Refinement_On_Rcf(bool& status);
 // file when one is given), one element per argument so that a path with blanks stays one;
 // status false on OK, true with message "Cancelled" on Cancel.
 void Select_Rcf_And_Temperature_Files(std::vector<std::string>& arguments, bool& status, std::string& message);
-// Runs the pair-distribution program on the code and waits, then reads the code's .prf file
-// into the next slot; status false on success.
-void Load_Prf_Of_Code(std::string_view code, bool& status);
 
 // ---- steps of a refinement run, for the run and its tests --------------------------------
 

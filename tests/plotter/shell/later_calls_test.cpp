@@ -3,7 +3,6 @@
 // text, while one without shows that text in a box.
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/dialogs/profile_dialogs.hpp"
-#include "plotter/exports/pair_distribution_job.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/generic/generic_graphics.hpp"
 #include "plotter/graphics/grid_views.hpp"
@@ -37,11 +36,9 @@ struct Later_Case {
 TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     std::vector<bool> selection;
     bool accepted = true;
-    std::string text = "x";
     const std::vector<Later_Case> cases = {
         {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
         {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
-        {"Load_Prf_Of_Code", [](bool& s, std::string&) { Load_Prf_Of_Code("pbso4", s); }, Later_Case::Box},
         {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
         {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
         {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},
@@ -55,7 +52,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         {"Add_Excluded_Region", [](bool& s, std::string& m) { Add_Excluded_Region(0.0f, 0.0f, s, m); }, Later_Case::Status},
         {"Delete_Excluded_Regions", [](bool&, std::string&) { Delete_Excluded_Regions(); }, Later_Case::Box},
         {"Change_Wavelength_Dialog", [](bool&, std::string&) { Change_Wavelength_Dialog(); }, Later_Case::Box},
-        {"Create_Pdf_Lmk_File", [&](bool&, std::string&) { Create_Pdf_Lmk_File(text, accepted); }, Later_Case::Box},
         {"Check_Patterns_For_Grid_Plot", [](bool& s, std::string& m) { Check_Patterns_For_Grid_Plot(0, 1, 1, 2, s, m); }, Later_Case::Status},
         {"Draw_Contour_Plot", [](bool&, std::string&) { Draw_Contour_Plot(2, 0, 1, 1, 2); }, Later_Case::Box},
         {"Plot_Graph3d", [](bool&, std::string&) { Plot_Graph3d(2, 0, 1, 0, 1, 30, 30); }, Later_Case::Box},
@@ -111,9 +107,8 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         }
     }
     LTMD_Messages::Headless_Screen_Unit = 6;
-    // What the callers go on with: nothing accepted, nothing written.
+    // What the callers go on with: nothing accepted.
     EXPECT_FALSE(accepted);
-    EXPECT_TRUE(text.empty());
 }
 
 TEST(PlotterLaterCalls, ToolsOfChosenProfilesReturnTheMouseToTheCursor) {

@@ -216,7 +216,6 @@ TEST_F(OutsidePrograms, ADialogNotConfirmedStartsNothingAndKeepsTheFolder) {
         Gui::Remove_Script();
     }
     // "Run Pairdist" cancelled neither runs nor empties the window.
-    EXPECT_FALSE(Called("Load_Prf_Of_Code"));
     EXPECT_EQ(nperfiles, 2);
     EXPECT_TRUE(Error_Texts().empty());
 }
@@ -418,11 +417,13 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         int command;
         std::vector<Gui::Scripted_Answer> answers;
         std::vector<std::string> calls;
+        std::size_t launches;
     };
+    // The pair-distribution program runs (recorded) and leaves no profile file.
     const std::vector<Case> cases = {
         // The control file's dialog cancelled: nothing runs, and the window stays empty.
-        {40135, {File_Answer("")}, {}},
-        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {"Load_Prf_Of_Code"}},
+        {40135, {File_Answer("")}, {}, 0},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -435,6 +436,7 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
         ASSERT_TRUE(Run_Program_Command(c.command));
         EXPECT_EQ(Later_Calls, c.calls);
+        EXPECT_EQ(Gui::Recorded().launches.size(), c.launches);
         EXPECT_EQ(Plot_Remake_Count, remakes + 1);
         EXPECT_EQ(nperfiles, 0);
         EXPECT_EQ(Plot_Mode, "none");
@@ -443,10 +445,11 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
         Gui::Remove_Script();
     }
     // The job-file dialog closed without its run button runs nothing.
-    Later_Calls.clear();
     nperfiles = 2;
+    Gui::Install_Script({}, {Button_Answer(2)});
     ASSERT_TRUE(Run_Program_Command(40213));
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Create_Pdf_Lmk_File"}));
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{184}));
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_EQ(nperfiles, 2);
 }
 
