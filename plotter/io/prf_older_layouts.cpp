@@ -181,8 +181,12 @@ std::optional<std::string> Read_Older_Fixed_Layout(int unit, std::uintmax_t file
     if (!Read_Block(unit, "(8(F7.0,1X))", std::span<float>(pattern.Y_Calc.data(), n))) return "ERROR: reading Ycalc values";
     if (!Read_Block(unit, "(8I10)", std::span<int>(record.Reflection_Codes.data(), record.Reflection_Codes.size())))
         return "ERROR: loading reflection codes";
-    for (int r = 0; r < count; ++r)
-        record.Reflection_Phase[static_cast<std::size_t>(r)] = Phase_Of_Code(record.Reflection_Codes[static_cast<std::size_t>(r)]);
+    // A code of a phase the file does not have would point the marker rows past the phases.
+    for (int r = 0; r < count; ++r) {
+        const int phase = Phase_Of_Code(record.Reflection_Codes[static_cast<std::size_t>(r)]);
+        if (phase < 1 || phase > phases) return "ERROR: loading reflection codes";
+        record.Reflection_Phase[static_cast<std::size_t>(r)] = phase;
+    }
     if (!Read_Block(unit, "(10F8.3)", std::span<float>(record.Reflection_Position.data(), record.Reflection_Position.size())))
         return "ERROR: loading angular positions of reflections";
 
@@ -262,7 +266,9 @@ std::optional<std::string> Read_Integrated_Intensity_List(int unit, Diffraction_
             return "ERROR: reading the integrated intensities, line " + std::to_string(i + 3);
         pattern.Variance[p] = sigma * sigma;
         record.Reflection_Position[p] = pattern.X[p];
-        record.Reflection_Codes[p] = Phase_One_Code_Base + 65536 * h + 256 * k + l;
+        // In 32-bit arithmetic, as the code is packed: indices beyond a byte wrap, never overflow.
+        const long long code = Phase_One_Code_Base + 65536LL * h + 256LL * k + static_cast<long long>(l);
+        record.Reflection_Codes[p] = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(code)));
         record.Reflection_Label[p] = Prf_Reflection_Label(h, k, l, 1);
     }
     if (count > 0) {
@@ -293,13 +299,15 @@ bool Count_After_Colon(const std::string& line, int& count) {
 
 std::vector<Pair_Distance> Read_Pair_File(const std::string& name) {
     std::vector<Pair_Distance> distances;
+    // The name comes from the main file: only a plain file is read (a device or a pipe named
+    // there would never end), and its size bounds the counts it announces.
+    const auto resolved = runtime::Resolve_File_Name(name);
+    std::error_code error;
+    if (!resolved || !std::filesystem::is_regular_file(*resolved, error)) return distances;
+    const std::uintmax_t size = std::filesystem::file_size(*resolved, error);
+    if (error) return distances;
     const int unit = runtime::Free_Unit();
     if (unit <= 0 || !runtime::Open(unit, name, {runtime::Status::Old, runtime::Access::Read}).ok()) return distances;
-    std::uintmax_t size = 0;
-    if (const auto resolved = runtime::Resolve_File_Name(name)) {
-        std::error_code ignored;
-        size = std::filesystem::file_size(*resolved, ignored);
-    }
     const auto finish = [&](bool whole) {
         runtime::Close(unit);
         if (!whole) distances.clear();

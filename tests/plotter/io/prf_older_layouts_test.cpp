@@ -139,17 +139,17 @@ TEST_F(PrfOlderLayouts, ReadsTheRefinementsSteppedFile) {
 
 TEST_F(PrfOlderLayouts, CountLinesCodesVectorsAndTimeOfFlight) {
     {
-        SCOPED_TRACE("three phases: all counts in 5 columns, codes of phases 1 and 9");
+        SCOPED_TRACE("three phases: all counts in 5 columns");
         Older_File f;
         f.phases = 3;
-        f.count_lines = {"    1    1    0    0    0    0"};
-        f.codes = {159481984, -159481984};
+        f.count_lines = {"    1    0    1    0    0    0"};
+        f.codes = {159481984, Code(0, -2, 3, 3)};
         f.positions = {10.5f, 11.5f};
         const Read_Result r = Read_Text(f.Text());
         ASSERT_FALSE(r.error) << r.message;
-        EXPECT_EQ(r.record.Reflection_Phase, (std::vector<int>{1, 9}));
+        EXPECT_EQ(r.record.Reflection_Phase, (std::vector<int>{1, 3}));
         EXPECT_EQ(r.record.Reflection_Label[0], " (  1  0  0) ph: 1");
-        EXPECT_EQ(r.record.Reflection_Label[1], " (  1  0  0) ph: 9");
+        EXPECT_EQ(r.record.Reflection_Label[1], " (  0 -2  3) ph: 3");
     }
     {
         SCOPED_TRACE("ten phases: a second count line of 2 + 2 + 1 fields");
@@ -157,13 +157,14 @@ TEST_F(PrfOlderLayouts, CountLinesCodesVectorsAndTimeOfFlight) {
         f.phases = 10;
         f.count_lines = {"    0    0    0    0    0    0    0    0  0  0  0  0  0  0  0  0", "    1    2    0    0    7"};
         // Phases above 8 are written as the negated code of phase p - 8.
-        f.codes = {-Code(1, 1, 1, 1), -Code(0, 0, 2, 2), -Code(0, 0, 4, 2)};
+        f.codes = {-159481984, -Code(0, 0, 2, 2), -Code(0, 0, 4, 2)};
         f.positions = {10.5f, 11.0f, 11.5f};
         const Read_Result r = Read_Text(f.Text());
         ASSERT_FALSE(r.error) << r.message;
         EXPECT_EQ(r.record.Phase_Count, 10);
         EXPECT_EQ(r.record.Reflection_Count, 3);
         EXPECT_EQ(r.record.Reflection_Phase, (std::vector<int>{9, 10, 10}));
+        EXPECT_EQ(r.record.Reflection_Label[0], " (  1  0  0) ph: 9");
         EXPECT_EQ(r.record.Reflection_Label[1], " (  0  0  2) ph:10");
     }
     {
@@ -262,6 +263,8 @@ TEST_F(PrfOlderLayouts, RefusesMalformedOlderFiles) {
         {"no calculated values", first(6), "ERROR: reading Ycalc values"},
         {"no codes", first(7), "ERROR: loading reflection codes"},
         {"junk code", with(7, "   1594x198"), "ERROR: loading reflection codes"},
+        {"code of a phase the file lacks", with(7, Prf_Test::Line("%10d", Code(1, 0, 0, 2))), "ERROR: loading reflection codes"},
+        {"code of phase 0", with(7, "    123456"), "ERROR: loading reflection codes"},
         {"no positions", first(8), "ERROR: loading angular positions of reflections"},
         {"no region count", first(9), "ERROR: reading number of excluded regions"},
         {"junk region count", with(9, "       x"), "ERROR: reading number of excluded regions"},

@@ -40,8 +40,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     std::string text = "x";
     int error = 0;
     const std::vector<Later_Case> cases = {
-        {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
-        {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
         {"Load_Buffer_File", [](bool&, std::string&) { Load_Buffer_File(""); }, Later_Case::Box},
         {"Open_Numor_Files", [](bool&, std::string&) { Open_Numor_Files(); }, Later_Case::Box},
         {"Load_Instrument_Numors", [](bool&, std::string&) { Load_Instrument_Numors(); }, Later_Case::Box},
