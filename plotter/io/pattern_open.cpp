@@ -52,9 +52,11 @@ std::string Current_Folder() {
     return error ? std::string() : folder.string();
 }
 
+// The folder, the separator and the name; the name alone when the folder is unknown.
 std::string Join(std::string_view directory, std::string_view name) {
     std::string path(Trim_Right(directory));
-    path += Path_Separator;
+    if (path.empty()) return std::string(Trim_Right(name));
+    if (!path.ends_with(Path_Separator)) path += Path_Separator;
     path += Trim_Right(name);
     return path;
 }
@@ -73,7 +75,7 @@ Selection Split_Answer(std::string answer) {
         selection.directory = Current_Folder();
         list = answer;
     } else {
-        selection.directory = answer.substr(0, separator);
+        selection.directory = separator == 0 ? Path_Separator : answer.substr(0, separator);
         list = answer.substr(separator + 1);
     }
     std::size_t start = 0;
@@ -96,7 +98,7 @@ Selection Split_Paths(const std::vector<std::string>& paths) {
             if (selection.names.empty()) selection.directory = Current_Folder();
             selection.names.push_back(path);
         } else {
-            if (selection.names.empty()) selection.directory = path.substr(0, separator);
+            if (selection.names.empty()) selection.directory = separator == 0 ? Path_Separator : path.substr(0, separator);
             selection.names.push_back(path.substr(separator + 1));
         }
     }
