@@ -1,6 +1,6 @@
 // Reader of the refinement's profile files: the common frame (reset, names, title, dispatch on
-// line 2 to the current layout or to the older and special ones) and the current layout with its two bodies, points and reflections on separate lines
-// ("Prf=+3") or together ("Prf=-3").
+// line 2 to the current layout or to the older and special ones) and the current layout with
+// its two bodies, points and reflections on separate lines ("Prf=+3") or together ("Prf=-3").
 #include "plotter/io/prf_reader.hpp"
 
 #include "plotter/io/prf_layouts.hpp"
