@@ -35,54 +35,6 @@ using LTMD_Messages::Show_Error_Box;
 constexpr std::string_view Buffer_Filter = "Buffer Data File (*.buf)|*.buf|";
 constexpr std::size_t Save_Name_Width = 200;
 
-// ---- the format dialog -------------------------------------------------------------------
-
-// The reading modes of the pattern readers, in the order of the format dialog's options.
-constexpr std::array<std::string_view, 14> Mode_Texts{
-    "FreeFormat", "P02",     "NLS",         "Q02",          "P01",  "P01OLD", "DMC",
-    "SOCABIM",    "XYSIGMA", "GSAS",        "GSASTOF",      "PANALYTICAL", "TIMEVARIABLE", "ISIS"};
-constexpr int Dialog_Format = 104;
-constexpr int Format_Options = 1002;
-
-// Registered afresh before each use, so the options read back are always these.
-void Register_Format_Dialog() {
-    Gui::Control options;
-    options.number = Format_Options;
-    options.kind = Gui::Control_Kind::Radio;
-    options.label = "Format of data file:";
-    options.items = {"Free Format (Inst. 0)",      "P02, P14 (Inst. 3)",     "NLS (Inst. 4)",
-                     "Q02, NewP02, P14 (Inst. 5)", "P03, Q01, Q03 (Inst. 6)", "Old: P01 (Inst. 1)",
-                     "DMC, HRPT PSI (Inst.8)",     "SOCABIM (Inst. 9)",       "XYSIGMA (Inst. 10)",
-                     "GSAS (CW)",                  "GSAS (TOF)  (Inst. 12)",  "PANALYTICAL (Inst. 13)",
-                     "Variable Time (Inst. 11)",   "ISIS (Inst. 14)"};
-    options.default_value = "1";
-    options.column_span = 2;
-    Gui::Control ok;
-    ok.number = 1;
-    ok.kind = Gui::Control_Kind::Push_Button;
-    ok.label = "OK";
-    ok.row = 2;
-    Gui::Control cancel = ok;
-    cancel.number = 2;
-    cancel.label = "Cancel";
-    cancel.column = 2;
-    std::string problem;
-    if (!Gui::Register_Dialog({Dialog_Format, "Format of data file", {}, {options, ok, cancel}, 1}, &problem))
-        Plotter_Fault("plotter_io", "Load_Buffer_File", 1, problem);
-}
-
-// The mode text chosen in the format dialog; none when it is cancelled.
-std::optional<std::string> Ask_Reading_Mode() {
-    Register_Format_Dialog();
-    Gui::Load_Dialog(Dialog_Format);
-    const int button = Gui::Show_Modal(Dialog_Format);
-    const Gui::Field_Read<int> option = Gui::Get_Option(Dialog_Format, Format_Options);
-    Gui::Unload_Dialog(Dialog_Format);
-    if (button == 2) return std::nullopt;
-    const int mode = option.ok() && option.value >= 1 && option.value <= 14 ? option.value : 1;
-    return std::string(Mode_Texts[static_cast<std::size_t>(mode - 1)]);
-}
-
 // ---- reading the list ----------------------------------------------------------------------
 
 // The next line, without its LF or CR LF, of which only the first `width` characters are kept
@@ -225,8 +177,11 @@ void Load_Buffer_File(std::string_view file_name) {
     Add_Recent_File(name);
     Update_Recent_Files_Menu();
 
-    const std::optional<std::string> mode = Ask_Reading_Mode();
-    if (!mode) return;
+    // The format dialog of the pattern files: every listed file is read in the mode chosen.
+    const int chosen = Ask_Reading_Mode();
+    if (chosen == 0) return;
+    Reading_Mode = chosen;
+    const std::string mode = Reading_Mode_Texts[chosen - 1];
 
     std::ifstream input(name, std::ios::binary);
     if (!input || std::filesystem::is_directory(name, error)) {
@@ -243,7 +198,7 @@ void Load_Buffer_File(std::string_view file_name) {
         }
         // An unreadable or refused file is said and passed over; the profiles already in the
         // store, and those of this list read before it, stay.
-        Admit_Listed_File(entry, *mode);
+        Admit_Listed_File(entry, mode);
     }
     Uniform_Series = before == 0 && nperfiles >= 2;
 }

@@ -19,6 +19,25 @@ void Open_Data_Files(std::string_view file_name);
 // Opens a recent-files entry (200 characters) by its extension: .buf, .dat, .xys, .bac, .gss,
 // .prf in either case.
 void Open_File_By_Extension(std::string_view file_name);
+
+// ---- opening pattern files ------------------------------------------------------------------
+
+// The reading mode of the last pattern load, 1 to 14 (the rows of Reading_Mode_Texts); set
+// again before every use.
+inline int Reading_Mode = 1;
+// The library's mode text of each reading mode, Reading_Mode_Texts[mode - 1]; mode 14 reads
+// every bank of a multi-bank file.
+inline constexpr const char* Reading_Mode_Texts[14] = {
+    "FreeFormat", "P02",     "NLS",  "Q02",     "P01",         "P01OLD",       "DMC",
+    "SOCABIM",    "XYSIGMA", "GSAS", "GSASTOF", "PANALYTICAL", "TIMEVARIABLE", "ISIS"};
+inline constexpr int Format_Dialog = 104;
+inline constexpr int Format_Dialog_Modes = 1002;  // the group of the fourteen modes
+
+// The reading mode that the extension (with its point, any case) fixes, or 0 when the format
+// dialog must ask.
+int Reading_Mode_Of_Extension(std::string_view extension);
+// Asks for the reading mode in the format dialog: the chosen mode, or 0 when cancelled.
+int Ask_Reading_Mode();
 // Reads a buffer file of COMMENT, TITLE and DATA blocks into new profiles (blank: it asks).
 void Load_Buffer_File(std::string_view file_name);
 // Convert chosen instrument raw-data files and add the results as profiles.

@@ -1,7 +1,9 @@
 // Reader of the refinement's profile files: the common frame (reset, names, title, dispatch on
-// line 2) and the current layout with its two bodies, points and reflections on separate lines
-// ("Prf=+3") or together ("Prf=-3").
+// line 2 to the current layout or to the older and special ones) and the current layout with
+// its two bodies, points and reflections on separate lines ("Prf=+3") or together ("Prf=-3").
 #include "plotter/io/prf_reader.hpp"
+
+#include "plotter/io/prf_layouts.hpp"
 
 #include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
@@ -444,10 +446,16 @@ void Read_Prf_File(std::string_view file_name, Diffraction_Pattern& pattern, Pro
         std::string line;
         if (!input.Next_Line(line)) Fail("ERROR: Reading line 2");
         const std::string_view head = std::string_view(line).substr(0, 4);
-        // The older fixed layout, the integrated-intensity list and the pair-distribution file
-        // are read by a later build.
-        if (head == "3111" || head == " Sin" || head == "# R ") Fail(std::string(Prf_Unknown_Format_Message));
-        Read_Current_Layout(input, line, file_size, pattern, record);
+        std::optional<std::string> failure;
+        if (head == "3111")
+            failure = Prf_Layouts::Read_Older_Fixed_Layout(input.Unit(), file_size, pattern, record);
+        else if (head == " Sin")
+            failure = Prf_Layouts::Read_Integrated_Intensity_List(input.Unit(), pattern, record);
+        else if (head == "# R ")
+            failure = Prf_Layouts::Read_Pair_Distribution_File(input.Unit(), file_size, pattern, record);
+        else
+            Read_Current_Layout(input, line, file_size, pattern, record);
+        if (failure) Fail(*failure);
     } catch (const Prf_Failure& failure) {
         fail(failure.Text());
         return;

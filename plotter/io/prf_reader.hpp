@@ -13,9 +13,6 @@ namespace Plotter {
 inline constexpr int Prf_Max_Phases = 16;
 inline constexpr int Prf_Max_Excluded_Regions = Max_Excluded_Regions;
 inline constexpr int Prf_Label_Width = Reflection_Label_Width;
-// The message of a layout this build does not read yet (the older fixed layout, the
-// integrated-intensity list and the pair-distribution file).
-inline constexpr std::string_view Prf_Unknown_Format_Message = "Unknown PRF Format";
 
 // Reads the profile file into the two records of a position: the points into the pattern, the
 // reflections, propagation vectors and excluded regions into the file record. Both records are

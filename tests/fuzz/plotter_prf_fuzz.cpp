@@ -1,13 +1,15 @@
-// Fuzz target: the plotter's profile-file reader and its recent-files list reader.
+// Fuzz target: the plotter's profile-file reader (the current layout, the older fixed layout,
+// the integrated-intensity list and the pair-distribution file) and its recent-files list reader.
 //
 // Input bytes: the file's bytes, written to a scratch file that Read_Prf_File opens; the same
 // bytes are read as a recent-files list.
 //
 // Checks: the readers return whatever the bytes (no crash, hang, runaway allocation or undefined
 // behaviour). A file read without error gives records whose counts and arrays agree: points
-// at least 1 and every point array of that length, per-reflection arrays of the reflection
-// count, each phase number within the phases, the vector array sized by the largest vector
-// count, at most 100 excluded regions, labels of at most 60 characters, the message untouched.
+// at least 1 (0 only for an empty integrated-intensity list) and every point array of that
+// length, per-reflection arrays of the reflection count, each phase number within the phases,
+// the vector array sized by the largest vector count, at most 100 excluded regions, labels of
+// at most 60 characters, the message untouched.
 // A refused file gives a message of at most the width asked for. The list keeps five entries
 // of at most 200 characters.
 #include <unistd.h>
@@ -37,9 +39,10 @@ const std::filesystem::path& Scratch_File() {
 
 void Check_Records(const Plotter::Diffraction_Pattern& p, const Plotter::Profile_File_Record& f) {
     const auto points = static_cast<std::size_t>(p.Point_Count);
-    FUZZ_CHECK(p.Point_Count >= 1, "a file read without error has points");
+    // Only an integrated-intensity list without lines is read with no point.
+    FUZZ_CHECK(p.Point_Count >= 1 || (p.Point_Count == 0 && f.Phase_Count == 1), "a file read without error has points");
     FUZZ_CHECK(p.X.size() == points && p.Y.size() == points && p.Y_Calc.size() == points &&
-                   p.Background.size() == points,
+                   (p.Background_Allocated ? p.Background.size() : p.Variance.size()) == points,
                "every point array has the point count");
     FUZZ_CHECK(f.Phase_Count >= 0 && f.Phase_Count <= Plotter::Prf_Max_Phases, "phases within the table");
     FUZZ_CHECK(f.Vector_Counts.size() == static_cast<std::size_t>(f.Phase_Count), "one vector count per phase");

@@ -251,9 +251,10 @@ TEST(PlotterPrfReader, RefusesMalformedFiles) {
         {"empty file", "", "ERROR: Reading line 1"},
         {"IGOR file", "IGOR\n" + lines[1] + "\n", "ERROR: file type IGOR"},
         {"one line", first(1), "ERROR: Reading line 2"},
-        {"older fixed layout", lines[0] + "\n3111   1.0000   0.0500\n", "Unknown PRF Format"},
-        {"integrated intensities", lines[0] + "\n Sinthet/lamb       Gobs\n", "Unknown PRF Format"},
-        {"pair distribution", lines[0] + "\n# R  G(R)\n", "Unknown PRF Format"},
+        // The older and special layouts are told by line 2 (their own readers' cases are in
+        // prf_older_layouts_test.cpp); an empty integrated-intensity list is read as empty.
+        {"older fixed layout", lines[0] + "\n3111   1.0000   0.0500\n", "ERROR: thmax,thmin,ste,ivers"},
+        {"pair distribution", lines[0] + "\n# R  G(R)\n", "ERROR: reading the number of points"},
         {"seven values", with(1, "  1      3     1.54056     1.54439     0.00000     0.00000     0.00000"),
          "Error in number of columns"},
         {"junk in eight values", with(1, "  1      x     1.54056     1.54439     0.00000     0.00000     0.00000   9.5"),

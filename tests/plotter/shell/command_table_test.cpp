@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -57,7 +58,6 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         bool error_box;  // the operation failed (the stand-ins refuse) and the report showed it
     };
     const std::vector<Row> rows{
-        {40014, {"Open_Data_Files", "Plot_ReMake"}, false},
         // The buffer file's dialog is cancelled: nothing is read, the window is remade.
         {40015, {"Plot_ReMake"}, false},
         // The numor commands, their file dialog or their own dialog cancelled by the script.
@@ -70,8 +70,6 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},
         {40155, {"Generic_Graphics_Mode"}, false},
         {40019, {"Draw_Title_Screen"}, false},
-        {40038, {"Open_File_By_Extension", "Plot_ReMake"}, false},
-        {40070, {"Open_File_By_Extension", "Plot_ReMake"}, false},
         {40141, {"Shift_Profiles_Dialog"}, true},
         {40026, {"Normalize_Profiles_Dialog"}, true},
         {40023, {"ShowProfile_Config", "Draw_Current_Plot"}, false},
@@ -124,6 +122,45 @@ TEST_F(CommandTable, TheWriterRowsSayWhatIsMissing) {
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, text);
         EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
     }
+}
+
+// Opening pattern files and reopening recent entries: the real openers, then one remake.
+TEST_F(CommandTable, OpenAndRecentEntriesOpenTheirFilesThenRemake) {
+    const fs::path folder = fs::temp_directory_path() / ("command_open_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string xy = (folder / "run.xy").string();
+    {
+        std::ofstream out(xy);
+        out << "XYDATA\nTITLE xy\n\n\nTEMP 10\nINTER 1 1 2 0.5\n10 100 10\n10.5 200 10\n11 300 10\n";
+    }
+    struct Row {
+        int command;
+        std::string recent;     // the recent entry the command reopens
+        int profiles;           // loaded afterwards
+        const char* error_box;  // the error shown, or none
+    };
+    const Row rows[] = {
+        {40014, "", 0, nullptr},  // the file dialog answered with no file
+        {40038, xy, 1, nullptr},
+        {40070, "-", 0, "Bad name: without extension"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Reset_Plotter_State();
+        Forget_Calls();
+        LTMD_Messages::Reset_Headless_Messages();
+        Gui::Install_Script({}, {});
+        Recent_Files[0] = Recent_Files[4] = row.recent;
+        EXPECT_TRUE(Run_Root_Command(row.command));
+        EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
+        EXPECT_EQ(nperfiles, row.profiles);
+        std::vector<std::string> errors;
+        for (const auto& box : LTMD_Messages::Recorded_Boxes)
+            if (box.kind == LTMD_Messages::Box_Kind::Error) errors.push_back(box.text);
+        EXPECT_EQ(errors, row.error_box ? std::vector<std::string>{row.error_box} : std::vector<std::string>{});
+    }
+    Reset_Plotter_State();
+    fs::remove_all(folder);
 }
 
 TEST_F(CommandTable, ViewAndProgramRowsGoToTheirOwnTables) {

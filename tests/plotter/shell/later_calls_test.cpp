@@ -37,8 +37,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     std::vector<bool> selection;
     bool accepted = true;
     const std::vector<Later_Case> cases = {
-        {"Open_Data_Files", [](bool&, std::string&) { Open_Data_Files(""); }, Later_Case::Box},
-        {"Open_File_By_Extension", [](bool&, std::string&) { Open_File_By_Extension("a.dat"); }, Later_Case::Box},
         {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
         {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
         {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},

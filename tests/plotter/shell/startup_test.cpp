@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -123,15 +124,19 @@ TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
     EXPECT_EQ(Profile_Data[0].Point_Count, 30);
     EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
 
+    // Pattern files: read from the start folder into the next position, then one remake.
+    {
+        std::ofstream out(root_ / "start" / "scan.XY");
+        out << "XYDATA\nTITLE xy\n\n\nTEMP 10\nINTER 1 1 2 0.5\n10 100 10\n10.5 200 10\n11 300 10\n";
+    }
     struct Case {
         std::string name;
         std::vector<std::string> calls;
+        int profiles;
     };
     const std::vector<Case> cases{
-        {"scan.XY", {"Open_Data_Files", "Plot_ReMake"}},
-        {"scan.xrdml", {"Open_Data_Files", "Plot_ReMake"}},
-        {"scan.udf", {"Open_Data_Files", "Plot_ReMake"}},
-        {"notes.txt", {}},
+        {"scan.XY", {"Plot_ReMake"}, 2},
+        {"notes.txt", {}, 2},
     };
     for (const Case& c : cases) {
         Forget_Calls();
@@ -140,7 +145,10 @@ TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
         Open_Command_Line_File();
         EXPECT_EQ(Seen_Calls(), Expected(c.calls)) << c.name;
         EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.name;
+        EXPECT_EQ(nperfiles, c.profiles) << c.name;
     }
+    EXPECT_EQ(Profile_Files[1].File_Name, "scan.XY");
+    EXPECT_EQ(Profile_Files[1].Directory, (root_ / "start").string());
 }
 
 TEST_F(Startup, ANameWithoutADotIsReportedAndNothingOpens) {
