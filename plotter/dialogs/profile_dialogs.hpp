@@ -3,6 +3,8 @@
 // 500-character message ("Cancelled" on cancel).
 #pragma once
 
+#include "plotter/shared/profile_store.hpp"
+
 #include <string>
 #include <vector>
 
@@ -38,6 +40,18 @@ void Play_Profiles_Dialog();
 void Offset_Align_Dialog(bool& manual, std::vector<bool>& selection, bool& status, std::string& message);
 void Scale_X_Dialog(bool& manual, std::vector<bool>& selection, bool& status, std::string& message);
 void Scale_Y_Dialog(bool& manual, std::vector<bool>& selection, bool& status, std::string& message);
+// What OK of the offset and scaling dialogs does to each ticked profile: the x and y offsets
+// (excluded regions move with x), and the scalings that keep the reference value and take the
+// present value to the wanted one (x with the stored range and the regions, y with its range).
+// A scaling whose present value equals its reference is undefined: it changes nothing and
+// answers false, and the dialog refuses it with Scaling_Undefined_Message.
+inline constexpr const char* Scaling_Undefined_Message =
+    "ERROR: the present value must differ from the reference value. Operation cancelled";
+bool Scaling_Defined(double reference, double present);
+void Offset_Profile(float dx, float dy, Diffraction_Pattern& pattern, Profile_File_Record& record);
+bool Scale_Profile_X(double reference, double present, double wanted, Diffraction_Pattern& pattern,
+                     Profile_File_Record& record);
+bool Scale_Profile_Y(double reference, double present, double wanted, Diffraction_Pattern& pattern);
 void Shift_Profiles_Dialog(bool& status, std::string& message);
 void Normalize_Profiles_Dialog(bool& status, std::string& message);
 // Sets the four view limits.

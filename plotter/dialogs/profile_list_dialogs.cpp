@@ -274,56 +274,19 @@ void Set_Value_Fields(const Selection_Member& member, bool enabled) {
         if (field != 0) Gui::Set_Enabled(member.dialog, field, enabled);
 }
 
-// The transformation of one member applied to the ticked profiles.
-using Transformation = void (*)(const std::array<double, 3>& values, Diffraction_Pattern&, Profile_File_Record&);
+// The transformation of one member applied to one ticked profile; false when the values do
+// not define it (nothing is then changed).
+using Transformation = bool (*)(const std::array<double, 3>& values, Diffraction_Pattern&, Profile_File_Record&);
 
-void Offset(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record& record) {
-    const float dx = static_cast<float>(v[0]), dy = static_cast<float>(v[1]);
-    const std::size_t n = Points_In_Use(pattern);
-    for (std::size_t i = 0; i < n; ++i) {
-        pattern.X[i] += dx;
-        pattern.Y[i] += dy;
-    }
-    pattern.X_Min += dx;
-    pattern.X_Max += dx;
-    pattern.Y_Min += dy;
-    pattern.Y_Max += dy;
-    const int regions = std::clamp(record.Excluded_Count, 0, Max_Excluded_Regions);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k) {
-        record.Excluded_Low[k] += dx;
-        record.Excluded_High[k] += dx;
-    }
+bool Offset(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record& record) {
+    Offset_Profile(static_cast<float>(v[0]), static_cast<float>(v[1]), pattern, record);
+    return true;
 }
-
-// Scaling that keeps the reference A and takes the present value B to the new value C.
-struct Linear_Map {
-    float s, t;
-    float operator()(float x) const { return x * s + t; }
-};
-Linear_Map Scaling_Map(const std::array<double, 3>& v) {
-    const double a = v[0], b = v[1], c = v[2];
-    return {static_cast<float>((c - a) / (b - a)), static_cast<float>(a * (b - c) / (b - a))};
+bool Scale_X(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record& record) {
+    return Scale_Profile_X(v[0], v[1], v[2], pattern, record);
 }
-
-void Scale_X(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record& record) {
-    const Linear_Map f = Scaling_Map(v);
-    const std::size_t n = Points_In_Use(pattern);
-    for (std::size_t i = 0; i < n; ++i) pattern.X[i] = f(pattern.X[i]);
-    pattern.X_Min = f(pattern.X_Min);
-    pattern.X_Max = f(pattern.X_Max);
-    const int regions = std::clamp(record.Excluded_Count, 0, Max_Excluded_Regions);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k) {
-        record.Excluded_Low[k] = f(record.Excluded_Low[k]);
-        record.Excluded_High[k] = f(record.Excluded_High[k]);
-    }
-}
-
-void Scale_Y(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record&) {
-    const Linear_Map f = Scaling_Map(v);
-    const std::size_t n = Points_In_Use(pattern);
-    for (std::size_t i = 0; i < n; ++i) pattern.Y[i] = f(pattern.Y[i]);
-    pattern.Y_Min = f(pattern.Y_Min);
-    pattern.Y_Max = f(pattern.Y_Max);
+bool Scale_Y(const std::array<double, 3>& v, Diffraction_Pattern& pattern, Profile_File_Record&) {
+    return Scale_Profile_Y(v[0], v[1], v[2], pattern);
 }
 
 void Run_Selection_Dialog(const Selection_Member& member, Transformation transform, bool& manual,
@@ -384,9 +347,9 @@ void Run_Selection_Dialog(const Selection_Member& member, Transformation transfo
             values[i] = read.value;
         }
         // The scaling factor is undefined when the present value is the reference.
-        if (scaling && !(std::abs(values[1] - values[0]) > 0.0)) {
+        if (scaling && !Scaling_Defined(values[0], values[1])) {
             status = true;
-            message = "ERROR: the present value must differ from the reference value. Operation cancelled";
+            message = Scaling_Undefined_Message;
             return 1;
         }
         for (int r = 1; r <= nperfiles; ++r)
@@ -467,6 +430,64 @@ void Scale_X_Dialog(bool& manual, std::vector<bool>& selection, bool& status, st
 
 void Scale_Y_Dialog(bool& manual, std::vector<bool>& selection, bool& status, std::string& message) {
     Run_Selection_Dialog(Scale_Y_Member, Scale_Y, manual, selection, status, message);
+}
+
+namespace {
+// Scaling that keeps the reference a and takes the present value b to the new value c.
+struct Linear_Map {
+    float s, t;
+    float operator()(float x) const { return x * s + t; }
+};
+Linear_Map Scaling_Map(double a, double b, double c) {
+    return {static_cast<float>((c - a) / (b - a)), static_cast<float>(a * (b - c) / (b - a))};
+}
+}  // namespace
+
+bool Scaling_Defined(double reference, double present) {
+    return std::isfinite(reference) && std::isfinite(present) && present != reference;
+}
+
+void Offset_Profile(float dx, float dy, Diffraction_Pattern& pattern, Profile_File_Record& record) {
+    const std::size_t n = Points_In_Use(pattern);
+    for (std::size_t i = 0; i < n; ++i) {
+        pattern.X[i] += dx;
+        pattern.Y[i] += dy;
+    }
+    pattern.X_Min += dx;
+    pattern.X_Max += dx;
+    pattern.Y_Min += dy;
+    pattern.Y_Max += dy;
+    const int regions = std::clamp(record.Excluded_Count, 0, Max_Excluded_Regions);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k) {
+        record.Excluded_Low[k] += dx;
+        record.Excluded_High[k] += dx;
+    }
+}
+
+bool Scale_Profile_X(double reference, double present, double wanted, Diffraction_Pattern& pattern,
+                     Profile_File_Record& record) {
+    if (!Scaling_Defined(reference, present)) return false;
+    const Linear_Map f = Scaling_Map(reference, present, wanted);
+    const std::size_t n = Points_In_Use(pattern);
+    for (std::size_t i = 0; i < n; ++i) pattern.X[i] = f(pattern.X[i]);
+    pattern.X_Min = f(pattern.X_Min);
+    pattern.X_Max = f(pattern.X_Max);
+    const int regions = std::clamp(record.Excluded_Count, 0, Max_Excluded_Regions);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(regions); ++k) {
+        record.Excluded_Low[k] = f(record.Excluded_Low[k]);
+        record.Excluded_High[k] = f(record.Excluded_High[k]);
+    }
+    return true;
+}
+
+bool Scale_Profile_Y(double reference, double present, double wanted, Diffraction_Pattern& pattern) {
+    if (!Scaling_Defined(reference, present)) return false;
+    const Linear_Map f = Scaling_Map(reference, present, wanted);
+    const std::size_t n = Points_In_Use(pattern);
+    for (std::size_t i = 0; i < n; ++i) pattern.Y[i] = f(pattern.Y[i]);
+    pattern.Y_Min = f(pattern.Y_Min);
+    pattern.Y_Max = f(pattern.Y_Max);
+    return true;
 }
 
 }  // namespace Plotter
