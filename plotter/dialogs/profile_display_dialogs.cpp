@@ -214,6 +214,7 @@ void Show_Only(int profile) {
 }
 
 void Display_Step(const Film& film) {
+    Play_Current_Profile = film.current;
     const std::size_t i = static_cast<std::size_t>(film.current - 1);
     Gui::Put_Integer(Play_Dialog, Play_Progress, film.current);
     Gui::Put_Text(Play_Dialog, Profile_Text, Trimmed(Profile_Files[i].File_Name));
