@@ -110,6 +110,7 @@ std::vector<int> Ticked_Profiles() {
 // of them was full); false with the message on cancel or refusal.
 bool Run_Add_Dialog(float x1, float x2, std::string& message) {
     Register_Tables();
+    message = std::string(Cancelled_Message);  // also when the dialog is closed by its frame
     const float lower = std::min(x1, x2);
     const float upper = std::max(x1, x2);
     if (!Gui::Load_Dialog(Add_Dialog)) {
@@ -278,7 +279,7 @@ void Delete_Excluded_Regions() {
 }
 
 void Add_Excluded_Region(float x1, float x2, bool& status, std::string& message) {
-    std::string outcome;
+    std::string outcome;  // a dialog closed by its frame is cancelled
     status = !Run_Add_Dialog(x1, x2, outcome);
     message = status ? Status_Message(outcome) : std::string();
 }

@@ -2,7 +2,6 @@
 // records its own name, and a routine with a status reports failure with the "not available"
 // text, while one without shows that text in a box.
 #include "plotter/detector/detector_mode.hpp"
-#include "plotter/dialogs/profile_dialogs.hpp"
 #include "plotter/exports/pair_distribution_job.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/generic/generic_graphics.hpp"
@@ -55,19 +54,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         {"Run_Refinement_On_Rcf", [](bool& s, std::string&) { Run_Refinement_On_Rcf(s); }, Later_Case::Box},
         {"Select_Rcf_And_Temperature_Files", [&](bool& s, std::string& m) { Select_Rcf_And_Temperature_Files(text, s, m); }, Later_Case::Status},
         {"Load_Prf_Of_Code", [](bool& s, std::string&) { Load_Prf_Of_Code("pbso4", s); }, Later_Case::Box},
-        {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
-        {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
-        {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},
-        {"Play_Profiles_Dialog", [](bool&, std::string&) { Play_Profiles_Dialog(); }, Later_Case::Box},
-        {"Offset_Align_Dialog", [&](bool& s, std::string& m) { Offset_Align_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Scale_X_Dialog", [&](bool& s, std::string& m) { Scale_X_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Scale_Y_Dialog", [&](bool& s, std::string& m) { Scale_Y_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Shift_Profiles_Dialog", [](bool& s, std::string& m) { Shift_Profiles_Dialog(s, m); }, Later_Case::Status},
-        {"Normalize_Profiles_Dialog", [](bool& s, std::string& m) { Normalize_Profiles_Dialog(s, m); }, Later_Case::Status},
-        {"Focus_Plot_Zone_Dialog", [](bool& s, std::string& m) { Focus_Plot_Zone_Dialog(s, m); }, Later_Case::Status},
-        {"Add_Excluded_Region", [](bool& s, std::string& m) { Add_Excluded_Region(0.0f, 0.0f, s, m); }, Later_Case::Status},
-        {"Delete_Excluded_Regions", [](bool&, std::string&) { Delete_Excluded_Regions(); }, Later_Case::Box},
-        {"Change_Wavelength_Dialog", [](bool&, std::string&) { Change_Wavelength_Dialog(); }, Later_Case::Box},
         {"Cw_Peak_Fitting_Dialog", [](bool& s, std::string&) { Cw_Peak_Fitting_Dialog(s); }, Later_Case::Box},
         {"Tof_Peak_Fitting_Dialog", [](bool& s, std::string&) { Tof_Peak_Fitting_Dialog(s); }, Later_Case::Box},
         {"Fit_Peaks_Constant_Wavelength", [&](bool&, std::string&) { Fit_Peaks_Constant_Wavelength(Profile_Files[0], Profile_Data[0], error, 250); }, Later_Case::Box},
