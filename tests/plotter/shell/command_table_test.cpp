@@ -56,6 +56,7 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         int command;
         std::vector<std::string> calls;
         bool error_box;  // the operation failed (the stand-ins refuse) and the report showed it
+        std::string error_text = {};  // the report's text when it is not a stand-in's
     };
     const std::vector<Row> rows{
         // The buffer file's dialog is cancelled: nothing is read, the window is remade.
@@ -70,14 +71,18 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},
         {40155, {"Generic_Graphics_Mode"}, false},
         {40019, {"Draw_Title_Screen"}, false},
-        {40141, {"Shift_Profiles_Dialog"}, true},
-        {40026, {"Normalize_Profiles_Dialog"}, true},
-        {40023, {"ShowProfile_Config", "Draw_Current_Plot"}, false},
-        {40025, {"Sort_Profiles_Dialog", "Draw_Current_Plot"}, false},
-        {40037, {"Delete_Profiles_Dialog", "Plot_ReMake"}, false},
-        {40151, {"Add_Excluded_Region"}, true},
-        {40034, {"Delete_Excluded_Regions", "Plot_ReMake"}, false},
-        {40158, {"Play_Profiles_Dialog", "Draw_Current_Plot"}, false},
+        // The profile dialogs, with no profile loaded and the script's default answers: the
+        // stagger is accepted (0 and 0), the normalisation refuses, the shown-curves dialog
+        // reports the fault of being entered without profiles, the semi-modeless dialogs are
+        // closed, and delete and play return at once.
+        {40141, {"Plot_ReMake"}, false},
+        {40026, {}, true, "Normalization impossible: non-uniform profiles"},
+        {40023, {"Draw_Current_Plot"}, true, "Fault: /plotter_dialogs/ShowProfile_Config/17 no profile is loaded"},
+        {40025, {"Draw_Current_Plot"}, false},
+        {40037, {"Plot_ReMake"}, false},
+        {40151, {}, false},
+        {40034, {"Plot_ReMake"}, false},
+        {40158, {"Draw_Current_Plot"}, false},
         {40100, {"Sum_Or_Average_Profiles"}, true},
         {40101, {"Difference_Of_Profiles"}, true},
         {40162, {"Multiply_Profiles_Dialog"}, true},
@@ -97,7 +102,8 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         for (const auto& box : LTMD_Messages::Recorded_Boxes)
             if (box.kind == LTMD_Messages::Box_Kind::Error) {
                 error_box = true;
-                EXPECT_EQ(box.text, row.calls.front() + ": not available in this build");
+                EXPECT_EQ(box.text, row.error_text.empty() ? row.calls.front() + ": not available in this build"
+                                                           : row.error_text);
             }
         EXPECT_EQ(error_box, row.error_box);
         EXPECT_FALSE(Program_Ending);

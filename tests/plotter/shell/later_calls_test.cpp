@@ -2,7 +2,6 @@
 // records its own name, and a routine with a status reports failure with the "not available"
 // text, while one without shows that text in a box.
 #include "plotter/detector/detector_mode.hpp"
-#include "plotter/dialogs/profile_dialogs.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/generic/generic_graphics.hpp"
 #include "plotter/graphics/grid_views.hpp"
@@ -35,21 +34,7 @@ struct Later_Case {
 
 TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     std::vector<bool> selection;
-    bool accepted = true;
     const std::vector<Later_Case> cases = {
-        {"Delete_Profiles_Dialog", [](bool&, std::string&) { Delete_Profiles_Dialog(); }, Later_Case::Box},
-        {"Sort_Profiles_Dialog", [](bool&, std::string&) { Sort_Profiles_Dialog(); }, Later_Case::Box},
-        {"ShowProfile_Config", [](bool&, std::string&) { ShowProfile_Config(); }, Later_Case::Box},
-        {"Play_Profiles_Dialog", [](bool&, std::string&) { Play_Profiles_Dialog(); }, Later_Case::Box},
-        {"Offset_Align_Dialog", [&](bool& s, std::string& m) { Offset_Align_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Scale_X_Dialog", [&](bool& s, std::string& m) { Scale_X_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Scale_Y_Dialog", [&](bool& s, std::string& m) { Scale_Y_Dialog(accepted, selection, s, m); }, Later_Case::Status},
-        {"Shift_Profiles_Dialog", [](bool& s, std::string& m) { Shift_Profiles_Dialog(s, m); }, Later_Case::Status},
-        {"Normalize_Profiles_Dialog", [](bool& s, std::string& m) { Normalize_Profiles_Dialog(s, m); }, Later_Case::Status},
-        {"Focus_Plot_Zone_Dialog", [](bool& s, std::string& m) { Focus_Plot_Zone_Dialog(s, m); }, Later_Case::Status},
-        {"Add_Excluded_Region", [](bool& s, std::string& m) { Add_Excluded_Region(0.0f, 0.0f, s, m); }, Later_Case::Status},
-        {"Delete_Excluded_Regions", [](bool&, std::string&) { Delete_Excluded_Regions(); }, Later_Case::Box},
-        {"Change_Wavelength_Dialog", [](bool&, std::string&) { Change_Wavelength_Dialog(); }, Later_Case::Box},
         {"Check_Patterns_For_Grid_Plot", [](bool& s, std::string& m) { Check_Patterns_For_Grid_Plot(0, 1, 1, 2, s, m); }, Later_Case::Status},
         {"Draw_Contour_Plot", [](bool&, std::string&) { Draw_Contour_Plot(2, 0, 1, 1, 2); }, Later_Case::Box},
         {"Plot_Graph3d", [](bool&, std::string&) { Plot_Graph3d(2, 0, 1, 0, 1, 30, 30); }, Later_Case::Box},
@@ -105,8 +90,6 @@ TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
         }
     }
     LTMD_Messages::Headless_Screen_Unit = 6;
-    // What the callers go on with: nothing accepted.
-    EXPECT_FALSE(accepted);
 }
 
 TEST(PlotterLaterCalls, ToolsOfChosenProfilesReturnTheMouseToTheCursor) {

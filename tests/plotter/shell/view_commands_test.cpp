@@ -4,6 +4,7 @@
 // mode that should not have offered them.
 #include "plotter/shell/view_commands.hpp"
 
+#include "plotter/dialogs/profile_dialogs.hpp"
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/markers/hkl_gen_tool.hpp"
 #include "plotter/shared/display_state.hpp"
@@ -72,6 +73,19 @@ std::vector<std::string> Box_Texts() {
     std::vector<std::string> texts;
     for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
     return texts;
+}
+
+Gui::Scripted_Answer Scripted(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer answer;
+    answer.exit_button = button;
+    answer.fields = std::move(fields);
+    return answer;
+}
+
+// How often the spectral-line wavelength dialog was shown under the script installed.
+int Wavelength_Dialogs_Shown() {
+    const auto& shown = Gui::Recorded().dialogs_shown;
+    return static_cast<int>(std::count(shown.begin(), shown.end(), Change_Wavelength_Dialog_Number));
 }
 
 class ViewCommands : public ::testing::Test {
@@ -245,10 +259,19 @@ TEST_F(ViewCommands, NavigationOutsideThe2DPlotIsAFaultThatChangesNothing) {
 
 TEST_F(ViewCommands, FocusProfileRedrawsOnlyWhenItsDialogSucceeds) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+    // Cancelled: the limits stay, nothing is shown or drawn.
+    Gui::Install_Script({}, {Scripted(2, {{1716, "12"}})});
     EXPECT_TRUE(Run_View_Command(40036));
-    // The dialog is not in this build: it fails, and its message is shown.
-    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Focus_Plot_Zone_Dialog"});
-    EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Focus_Plot_Zone_Dialog: not available in this build"});
+    EXPECT_TRUE(Seen_Calls().empty());
+    EXPECT_TRUE(Box_Texts().empty());
+    EXPECT_EQ(Plot_Xmin, 10.0f);
+    // Accepted: the typed limits, then one redraw.
+    Gui::Install_Script({}, {Scripted(1, {{1716, "12"}, {1715, "50"}})});
+    EXPECT_TRUE(Run_View_Command(40036));
+    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Draw_Current_Plot"});
+    EXPECT_EQ(Plot_Xmin, 12.0f);
+    EXPECT_EQ(Plot_Xmax, 20.0f);
+    EXPECT_EQ(Plot_Ymax, 50.0f);
 }
 
 TEST_F(ViewCommands, CursorAndDragModesSwapTheirButtonsAndCursor) {
@@ -272,26 +295,32 @@ TEST_F(ViewCommands, CursorAndDragModesSwapTheirButtonsAndCursor) {
     EXPECT_TRUE(Seen_Calls().empty());
 }
 
-// The offset and scale commands as they run in this build: their dialogs are stand-ins that
-// fail, so the failure is shown, the move mode stays and the plot is redrawn.
-TEST_F(ViewCommands, OffsetAndScaleCommandsKeepTheMoveModeWhenTheirDialogFails) {
-    const std::vector<std::pair<int, std::string>> cases = {
-        {40149, "Offset_Align_Dialog"}, {40115, "Scale_Y_Dialog"}, {40124, "Scale_X_Dialog"}};
-    for (const auto& [command, dialog] : cases) {
-        SCOPED_TRACE(dialog);
-        Reset_Plotter_State();
-        LTMD_Messages::Recorded_Boxes.clear();
-        Gui::Set_Status_Text(Status_Part_Hint, "old");
-        Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-        nperfiles = 3;
-        Move_Mode = Move_Mode_Drag;
-        Profile_Selection.assign(7, true);
-        EXPECT_TRUE(Run_View_Command(command));
-        EXPECT_EQ(Move_Mode, Move_Mode_Drag);
-        EXPECT_EQ(Profile_Selection, std::vector<bool>(3, false));
-        EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{dialog, "Draw_Current_Plot"}));
-        EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
-        EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "old");
+// The offset and scale commands through their dialogs: cancelled, the move mode stays and the
+// plot is redrawn; a row chosen for the mouse sets the command's move mode.
+TEST_F(ViewCommands, OffsetAndScaleCommandsSetTheMoveModeOnlyWhenTheirDialogHandsRowsBack) {
+    struct Case {
+        int command, grid, mode;
+    };
+    const std::vector<Case> cases = {
+        {40149, 1340, Move_Mode_Offset_Align}, {40115, 1412, Move_Mode_Scale_Y}, {40124, 1416, Move_Mode_Scale_X}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const bool chosen : {false, true}) {
+            Reset_Plotter_State();
+            LTMD_Messages::Recorded_Boxes.clear();
+            Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
+            nperfiles = 3;
+            Move_Mode = Move_Mode_Drag;
+            Profile_Selection.assign(7, true);
+            Gui::Install_Script({}, {chosen ? Scripted(1, {{c.grid, "2,3,1"}}) : Scripted(2)});
+            Shell_Test::Forget_Calls();
+            EXPECT_TRUE(Run_View_Command(c.command));
+            EXPECT_EQ(Move_Mode, chosen ? c.mode : Move_Mode_Drag);
+            EXPECT_EQ(Profile_Selection, chosen ? (std::vector<bool>{false, true, false}) : std::vector<bool>(3, false));
+            EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{"Draw_Current_Plot"}));
+            EXPECT_TRUE(Box_Texts().empty());
+            Gui::Remove_Script();
+        }
     }
 }
 
@@ -568,13 +597,14 @@ TEST_F(ViewCommands, SpectralLinesAskForWavelengthsOnlyWhenOneIsMissing) {
         Gui::Set_Menu_Enabled(40221, false);
         for (const int item : Spectral_Items) Gui::Set_Menu_Enabled(item, false);
         Profile_Data[0].Wavelengths = {c.values[0], c.values[1], c.values[2], 0.0f, 0.0f};
+        Gui::Install_Script({}, {Scripted(2)});  // the wavelength dialog, when it comes, is cancelled
         EXPECT_TRUE(Run_View_Command(40220));
         EXPECT_TRUE(Spectral_Lines_Enabled);
         EXPECT_FALSE(Gui::Menu_Enabled(40220));
         EXPECT_TRUE(Gui::Menu_Enabled(40221));
         for (const int item : Spectral_Items) EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
         EXPECT_TRUE(Gui::Menu_Checked(Spectral_Entry));
-        EXPECT_EQ(Count("Change_Wavelength_Dialog"), c.dialog ? 1 : 0);
+        EXPECT_EQ(Wavelength_Dialogs_Shown(), c.dialog ? 1 : 0);
         EXPECT_EQ(Count("Draw_Current_Plot"), 0);
     }
 }
@@ -607,8 +637,10 @@ TEST_F(ViewCommands, EachSpectralLineTurnsOverAndDisablingClearsThemAll) {
         EXPECT_FALSE(Gui::Menu_Enabled(item)) << item;
     }
 
+    Gui::Install_Script({}, {Scripted(2)});
     EXPECT_TRUE(Run_View_Command(40222));
-    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Change_Wavelength_Dialog"});
+    EXPECT_EQ(Wavelength_Dialogs_Shown(), 1);
+    EXPECT_TRUE(Seen_Calls().empty());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Helpers shared by the dialogs on the loaded profiles: building their tables, fixed-width
+// number texts, trimming, and the recomputed ranges of a moved profile.
+#pragma once
+
+#include "plotter/shared/profile_store.hpp"
+
+#include "platform/gui/kit_dialogs.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace Plotter::Dialog_Support {
+
+Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span = 1);
+Gui::Control Make_Real(int number, std::string label, int row, int column, std::string format,
+                       std::string start = "0.0");
+Gui::Grid_Column Column(std::string title, Gui::Cell_Kind kind, std::string format = {});
+// Registers a table once per program run; a table that the kit refuses is a fault.
+void Register_Once(const Gui::Dialog_Table& table);
+
+std::string Trimmed(std::string_view text);
+// value right-aligned in width places with the given decimals; asterisks when it does not fit.
+std::string Fixed(double value, int width, int decimals);
+// n right-aligned in width places; asterisks when it does not fit.
+std::string Right_Integer(long long n, int width);
+// The row label of profile r: r right-aligned in 4 places, trailing blanks cut.
+std::string Row_Label(int row);
+
+// The points in use of a profile: the point count bounded by the arrays.
+std::size_t Points_In_Use(const Diffraction_Pattern& pattern);
+// Sets X_Min, X_Max, Y_Min, Y_Max from the points (a profile without points: the largest
+// single-precision value as minimum and its negative as maximum).
+void Recompute_X_Range(Diffraction_Pattern& pattern);
+void Recompute_Y_Range(Diffraction_Pattern& pattern);
+
+// The profile kinds whose rows cannot be chosen in the offset and scaling dialogs.
+bool Fixed_Kind(const Profile_File_Record& record);
+
+// Ticks or clears the check-box column of every row of a grid whose cell can take input.
+void Tick_Column(int dialog, int grid, int column, bool ticked);
+
+}  // namespace Plotter::Dialog_Support
