@@ -61,6 +61,9 @@ struct Prf_Frame {
     int phases = 0;
     int points = 0;
     bool time_of_flight = false;
+    // Energy-dispersive data (switch 2): positions in energy, corrected by the zero alone as
+    // time-of-flight data are.
+    bool energy = false;
     float glb1 = 0.0f, glb8 = 0.0f, glb9 = 0.0f;
     int largest_vector_count = 0;
     // Per reflection, as read: marker height and indices.
@@ -68,7 +71,7 @@ struct Prf_Frame {
     std::vector<int> h, k, l;
 
     float Corrected(float value) const {
-        return time_of_flight ? value - glb1 : value - Position_Correction(value, glb1, glb8, glb9);
+        return time_of_flight || energy ? value - glb1 : value - Position_Correction(value, glb1, glb8, glb9);
     }
 };
 
@@ -105,7 +108,8 @@ void Read_Title(Prf_Input& input, Diffraction_Pattern& pattern) {
 }
 
 // The parameter line: phase count, number of points, the two wavelengths and the three
-// correction constants, and with nine values the switch that marks time-of-flight data.
+// correction constants, and with nine values the switch that marks time-of-flight (1) or
+// energy-dispersive (2) data.
 void Read_Parameter_Line(const std::string& line, Prf_Frame& frame, Diffraction_Pattern& pattern) {
     float lambda1 = 0.0f, lambda2 = 0.0f;
     const int columns = Count_Line_Columns(line);
@@ -122,11 +126,13 @@ void Read_Parameter_Line(const std::string& line, Prf_Frame& frame, Diffraction_
                  .ok())
             Fail("Error reading (col=8): nphases,npts,lambda1,lambda2, glb1, ...");
         frame.time_of_flight = kind == 1;
+        frame.energy = kind == 2;
     } else {
         Fail("Error in number of columns");
     }
-    if (frame.time_of_flight) {
-        pattern.Scattering_Variable = "TOF";
+    if (frame.time_of_flight || frame.energy) {
+        // The refinement writes its conversion constants in place of glb8 and glb9 for both.
+        pattern.Scattering_Variable = frame.time_of_flight ? "TOF" : "Energy";
         pattern.Wavelengths[0] = frame.glb8;
         pattern.Wavelengths[1] = frame.glb9;
     } else {

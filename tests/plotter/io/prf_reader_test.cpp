@@ -114,21 +114,26 @@ TEST(PlotterPrfReader, ReadsTheRefinementsFilesInBothBodies) {
     }
 }
 
-TEST(PlotterPrfReader, TimeOfFlightFromEitherParameterLine) {
+// The kind of x: time of flight from either parameter line, energy from the switch 2 the
+// refinement writes for energy-dispersive patterns; both are corrected by the zero alone and
+// carry the conversion constants in place of the wavelengths.
+TEST(PlotterPrfReader, TimeOfFlightAndEnergyFromTheParameterLine) {
     struct Case {
         const char* what;
         int kind;
         float glb8;
-        bool tof;
+        const char* variable;
     };
     const Case cases[] = {
-        {"eight values, sixth above 10", -1, 5000.0f, true},
-        {"eight values, sixth small", -1, 0.01f, false},
-        {"nine values, switch 1", 1, 0.01f, true},
-        {"nine values, switch 0", 0, 5000.0f, false},
+        {"eight values, sixth above 10", -1, 5000.0f, "TOF"},
+        {"eight values, sixth small", -1, 0.01f, "2theta"},
+        {"nine values, switch 1", 1, 0.01f, "TOF"},
+        {"nine values, switch 0", 0, 5000.0f, "2theta"},
+        {"nine values, switch 2", 2, 0.01f, "Energy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool zero_only = std::string(c.variable) != "2theta";
         Prf_Test::Prf_Text p = Prf_Test::Pattern(4, 100.0f, 40.0f);
         p.kind = c.kind;
         p.glb1 = 0.5f;
@@ -138,13 +143,14 @@ TEST(PlotterPrfReader, TimeOfFlightFromEitherParameterLine) {
         p.reflections = {{41.0f, 0, 1, 1, 0, 0}};
         const Read_Result r = Read_Text(Prf_Test::Text(p));
         ASSERT_FALSE(r.error) << r.message;
-        EXPECT_EQ(r.pattern.Scattering_Variable, c.tof ? "TOF" : "2theta");
-        EXPECT_FLOAT_EQ(r.pattern.Wavelengths[0], c.tof ? c.glb8 : 1.54056f);
-        EXPECT_FLOAT_EQ(r.pattern.Wavelengths[1], c.tof ? 2.0f : 1.54439f);
+        EXPECT_EQ(r.pattern.Scattering_Variable, c.variable);
+        EXPECT_FLOAT_EQ(r.pattern.Wavelengths[0], zero_only ? c.glb8 : 1.54056f);
+        EXPECT_FLOAT_EQ(r.pattern.Wavelengths[1], zero_only ? 2.0f : 1.54439f);
         const double x = 40.0, position = 41.0;
-        EXPECT_NEAR(r.pattern.X[0], c.tof ? x - 0.5 : Corrected(x, 0.5, c.glb8, 2.0), 1e-3 * (c.tof ? 1 : 1 + c.glb8));
-        EXPECT_NEAR(r.record.Reflection_Position[0], c.tof ? position - 0.5 : Corrected(position, 0.5, c.glb8, 2.0),
-                    1e-3 * (c.tof ? 1 : 1 + c.glb8));
+        const double tolerance = 1e-3 * (zero_only ? 1 : 1 + c.glb8);
+        EXPECT_NEAR(r.pattern.X[0], zero_only ? x - 0.5 : Corrected(x, 0.5, c.glb8, 2.0), tolerance);
+        EXPECT_NEAR(r.record.Reflection_Position[0], zero_only ? position - 0.5 : Corrected(position, 0.5, c.glb8, 2.0),
+                    tolerance);
     }
 }
 
