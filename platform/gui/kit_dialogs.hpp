@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gui {
@@ -81,6 +82,18 @@ struct Control {
     std::vector<Grid_Column> columns;  // Grid
     int rows = 0;                      // Grid: rows at load
 };
+
+// A control of the kind, with its label, at row and column of the layout, spanning span columns.
+inline Control Make_Control(int number, Control_Kind kind, std::string label, int row, int column = 1, int span = 1) {
+    Control c;
+    c.number = number;
+    c.kind = kind;
+    c.label = std::move(label);
+    c.row = row;
+    c.column = column;
+    c.column_span = span;
+    return c;
+}
 
 struct Dialog_Table {
     int number = 0;

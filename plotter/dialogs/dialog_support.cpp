@@ -10,19 +10,8 @@
 
 namespace Plotter::Dialog_Support {
 
-Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
-}
-
 Gui::Control Make_Real(int number, std::string label, int row, int column, std::string format, std::string start) {
-    Gui::Control c = Make(number, Gui::Control_Kind::Real, std::move(label), row, column);
+    Gui::Control c = Gui::Make_Control(number, Gui::Control_Kind::Real, std::move(label), row, column);
     c.format = std::move(format);
     c.default_value = std::move(start);
     return c;

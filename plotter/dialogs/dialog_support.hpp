@@ -11,7 +11,6 @@
 
 namespace Plotter::Dialog_Support {
 
-Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span = 1);
 Gui::Control Make_Real(int number, std::string label, int row, int column, std::string format,
                        std::string start = "0.0");
 Gui::Grid_Column Column(std::string title, Gui::Cell_Kind kind, std::string format = {});

@@ -44,11 +44,11 @@ Gui::Dialog_Table Admin_Table() {
     t.number = Admin_Dialog;
     t.title = "Admin. Excluded Regions";
     t.controls = {
-        Make(Admin_Tree, Control_Kind::Tree, "", 1, 1, 4),
-        Make(Admin_Return, Control_Kind::Push_Button, "Return", 2, 1),
-        Make(Admin_Insert, Control_Kind::Push_Button, "Insert", 2, 2),
-        Make(Admin_Delete, Control_Kind::Push_Button, "Delete", 2, 3),
-        Make(Admin_Delete_All, Control_Kind::Push_Button, "Delete all", 2, 4),
+        Gui::Make_Control(Admin_Tree, Control_Kind::Tree, "", 1, 1, 4),
+        Gui::Make_Control(Admin_Return, Control_Kind::Push_Button, "Return", 2, 1),
+        Gui::Make_Control(Admin_Insert, Control_Kind::Push_Button, "Insert", 2, 2),
+        Gui::Make_Control(Admin_Delete, Control_Kind::Push_Button, "Delete", 2, 3),
+        Gui::Make_Control(Admin_Delete_All, Control_Kind::Push_Button, "Delete all", 2, 4),
     };
     t.default_button = Admin_Return;
     return t;
@@ -58,19 +58,19 @@ Gui::Dialog_Table Add_Table() {
     Gui::Dialog_Table t;
     t.number = Add_Dialog;
     t.title = "Add exclude region";
-    Gui::Control grid = Make(Add_Grid, Control_Kind::Grid, "Profiles", 2, 1, 4);
+    Gui::Control grid = Gui::Make_Control(Add_Grid, Control_Kind::Grid, "Profiles", 2, 1, 4);
     grid.columns = {Column("Filename", Gui::Cell_Kind::Text), Column("Type", Gui::Cell_Kind::Text),
                     Column("Sel", Gui::Cell_Kind::Check)};
     t.controls = {
-        Make(9210, Control_Kind::Label, "New excluded region:  from", 1, 1),
+        Gui::Make_Control(9210, Control_Kind::Label, "New excluded region:  from", 1, 1),
         Make_Real(Add_Lower, "", 1, 2, "(F10.2)"),
-        Make(9211, Control_Kind::Label, "to", 1, 3),
+        Gui::Make_Control(9211, Control_Kind::Label, "to", 1, 3),
         Make_Real(Add_Upper, "", 1, 4, "(F10.2)"),
         grid,
-        Make(1, Control_Kind::Push_Button, "OK", 3, 1),
-        Make(2, Control_Kind::Push_Button, "Cancel", 3, 2),
-        Make(Add_Select_All, Control_Kind::Push_Button, "Selec all", 3, 3),
-        Make(Add_Deselect_All, Control_Kind::Push_Button, "Deselect all", 3, 4),
+        Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 3, 1),
+        Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2),
+        Gui::Make_Control(Add_Select_All, Control_Kind::Push_Button, "Selec all", 3, 3),
+        Gui::Make_Control(Add_Deselect_All, Control_Kind::Push_Button, "Deselect all", 3, 4),
     };
     t.default_button = 1;
     return t;

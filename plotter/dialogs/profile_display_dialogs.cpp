@@ -77,12 +77,16 @@ Gui::Dialog_Table Shift_Table() {
     t.title = "Shift profiles";
     Gui::Control last_x = Make_Real(Shift_Last_X, "", 2, 3, "(F12.4)");
     Gui::Control last_y = Make_Real(Shift_Last_Y, "", 3, 3, "(F12.4)");
-    t.controls = {Make(9430, Control_Kind::Label, "New value", 1, 2), Make(9431, Control_Kind::Label, "Last value", 1, 3),
-                  Make(9432, Control_Kind::Label, "Shift X :", 2, 1), Make_Real(Shift_New_X, "", 2, 2, "(F12.4)"),
+    t.controls = {Gui::Make_Control(9430, Control_Kind::Label, "New value", 1, 2),
+                  Gui::Make_Control(9431, Control_Kind::Label, "Last value", 1, 3),
+                  Gui::Make_Control(9432, Control_Kind::Label, "Shift X :", 2, 1),
+                  Make_Real(Shift_New_X, "", 2, 2, "(F12.4)"),
                   last_x,
-                  Make(9433, Control_Kind::Label, "Shift Y :", 3, 1), Make_Real(Shift_New_Y, "", 3, 2, "(F12.4)"),
+                  Gui::Make_Control(9433, Control_Kind::Label, "Shift Y :", 3, 1),
+                  Make_Real(Shift_New_Y, "", 3, 2, "(F12.4)"),
                   last_y,
-                  Make(1, Control_Kind::Push_Button, "OK", 4, 1), Make(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 4, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
     return t;
 }
 
@@ -92,7 +96,8 @@ Gui::Dialog_Table Normalize_Table() {
     t.title = "Normalize Profiles (Same Monitor)";
     t.controls = {Make_Real(Average_Monitor, "Average Monitor:", 1, 1, "(F14.1)"),
                   Make_Real(Normalization_Monitor, "Normalization Monitor:", 2, 1, "(F14.1)"),
-                  Make(1, Control_Kind::Push_Button, "OK", 3, 1), Make(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 3, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
     return t;
 }
 
@@ -100,10 +105,13 @@ Gui::Dialog_Table Focus_Table() {
     Gui::Dialog_Table t;
     t.number = Focus_Dialog;
     t.title = "Focus";
-    t.controls = {Make(9930, Control_Kind::Label, "Focus 2D-plot between exact values of (x,y)", 1, 1, 2),
-                  Make_Real(Focus_Xmin, "Xmin =", 2, 1, ""), Make_Real(Focus_Xmax, "Xmax =", 2, 2, ""),
-                  Make_Real(Focus_Ymin, "Ymin", 3, 1, ""), Make_Real(Focus_Ymax, "Ymax", 3, 2, ""),
-                  Make(1, Control_Kind::Push_Button, "OK", 4, 1), Make(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
+    t.controls = {Gui::Make_Control(9930, Control_Kind::Label, "Focus 2D-plot between exact values of (x,y)", 1, 1, 2),
+                  Make_Real(Focus_Xmin, "Xmin =", 2, 1, ""),
+                  Make_Real(Focus_Xmax, "Xmax =", 2, 2, ""),
+                  Make_Real(Focus_Ymin, "Ymin", 3, 1, ""),
+                  Make_Real(Focus_Ymax, "Ymax", 3, 2, ""),
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 4, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
     return t;
 }
 
@@ -111,20 +119,20 @@ Gui::Dialog_Table Show_Table() {
     Gui::Dialog_Table t;
     t.number = Show_Dialog;
     t.title = "GRAPH SHOW";
-    Gui::Control grid = Make(Show_Grid, Control_Kind::Grid, "Files Loaded", 4, 1, 4);
+    Gui::Control grid = Gui::Make_Control(Show_Grid, Control_Kind::Grid, "Files Loaded", 4, 1, 4);
     grid.columns = {Column("Filename", Cell_Kind::Text), Column("Type", Cell_Kind::Text),
                     Column("Show", Cell_Kind::Check), Column("Title", Cell_Kind::Text)};
     grid.columns[3].width = 135;
-    t.controls = {Make(9190, Control_Kind::Label, "SHOW LOADED PROFILES", 1, 1, 4),
-                  Make(Show_Prf_Group, Control_Kind::Label, "File PRF loaded : <<< none >>> ", 2, 1, 4),
-                  Make(Show_Ycalc_Box, Control_Kind::Check, "Y calc.", 3, 1),
-                  Make(Show_Ydiff_Box, Control_Kind::Check, "Y obs. - Y calc.", 3, 2),
-                  Make(Show_Reflections_Box, Control_Kind::Check, "Reflexions", 3, 3),
+    t.controls = {Gui::Make_Control(9190, Control_Kind::Label, "SHOW LOADED PROFILES", 1, 1, 4),
+                  Gui::Make_Control(Show_Prf_Group, Control_Kind::Label, "File PRF loaded : <<< none >>> ", 2, 1, 4),
+                  Gui::Make_Control(Show_Ycalc_Box, Control_Kind::Check, "Y calc.", 3, 1),
+                  Gui::Make_Control(Show_Ydiff_Box, Control_Kind::Check, "Y obs. - Y calc.", 3, 2),
+                  Gui::Make_Control(Show_Reflections_Box, Control_Kind::Check, "Reflexions", 3, 3),
                   grid,
-                  Make(1, Control_Kind::Push_Button, "Apply", 5, 1),
-                  Make(2, Control_Kind::Push_Button, "Return", 5, 2),
-                  Make(Show_Select_All, Control_Kind::Push_Button, "Select all", 5, 3),
-                  Make(Show_Deselect_All, Control_Kind::Push_Button, "Deselect all", 5, 4)};
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "Apply", 5, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Return", 5, 2),
+                  Gui::Make_Control(Show_Select_All, Control_Kind::Push_Button, "Select all", 5, 3),
+                  Gui::Make_Control(Show_Deselect_All, Control_Kind::Push_Button, "Deselect all", 5, 4)};
     t.default_button = 2;
     return t;
 }
@@ -134,28 +142,28 @@ Gui::Dialog_Table Play_Table() {
     Gui::Dialog_Table t;
     t.number = Play_Dialog;
     t.title = "Playing control";
-    Gui::Control speed = Make(Speed_Bar, Control_Kind::Slider, "Speed", 2, 2, 3);
+    Gui::Control speed = Gui::Make_Control(Speed_Bar, Control_Kind::Slider, "Speed", 2, 2, 3);
     speed.minimum = 2;
     speed.maximum = 40;
     speed.default_value = "10";
-    Gui::Control progress = Make(Play_Progress, Control_Kind::Progress, "", 6, 1, 5);
+    Gui::Control progress = Gui::Make_Control(Play_Progress, Control_Kind::Progress, "", 6, 1, 5);
     progress.minimum = 1;
     progress.maximum = 1;
-    t.controls = {Make(Play_Button, Control_Kind::Push_Button, "Play", 1, 1),
-                  Make(Pause_Button, Control_Kind::Push_Button, "Pause", 1, 2),
-                  Make(First_Button, Control_Kind::Push_Button, "First", 1, 3),
-                  Make(Step_Button, Control_Kind::Push_Button, "Step", 1, 4),
-                  Make(Stop_Button, Control_Kind::Push_Button, "Stop", 1, 5),
-                  Make(9470, Control_Kind::Label, "Controls", 2, 1),
-                  Make(9471, Control_Kind::Label, "0.2", 3, 2),
+    t.controls = {Gui::Make_Control(Play_Button, Control_Kind::Push_Button, "Play", 1, 1),
+                  Gui::Make_Control(Pause_Button, Control_Kind::Push_Button, "Pause", 1, 2),
+                  Gui::Make_Control(First_Button, Control_Kind::Push_Button, "First", 1, 3),
+                  Gui::Make_Control(Step_Button, Control_Kind::Push_Button, "Step", 1, 4),
+                  Gui::Make_Control(Stop_Button, Control_Kind::Push_Button, "Stop", 1, 5),
+                  Gui::Make_Control(9470, Control_Kind::Label, "Controls", 2, 1),
+                  Gui::Make_Control(9471, Control_Kind::Label, "0.2", 3, 2),
                   speed,
-                  Make(9472, Control_Kind::Label, "4", 3, 4),
-                  Make(Repeat_Box, Control_Kind::Check, "Auto repeat", 4, 1, 2),
-                  Make(Reverse_Box, Control_Kind::Check, "Reverse", 4, 3, 2),
-                  Make(9473, Control_Kind::Label, "Profile :", 5, 1),
-                  Make(Profile_Text, Control_Kind::Label, "", 5, 2),
-                  Make(9474, Control_Kind::Label, "Title :", 5, 3),
-                  Make(Title_Text, Control_Kind::Label, "", 5, 4, 2),
+                  Gui::Make_Control(9472, Control_Kind::Label, "4", 3, 4),
+                  Gui::Make_Control(Repeat_Box, Control_Kind::Check, "Auto repeat", 4, 1, 2),
+                  Gui::Make_Control(Reverse_Box, Control_Kind::Check, "Reverse", 4, 3, 2),
+                  Gui::Make_Control(9473, Control_Kind::Label, "Profile :", 5, 1),
+                  Gui::Make_Control(Profile_Text, Control_Kind::Label, "", 5, 2),
+                  Gui::Make_Control(9474, Control_Kind::Label, "Title :", 5, 3),
+                  Gui::Make_Control(Title_Text, Control_Kind::Label, "", 5, 4, 2),
                   progress};
     t.default_button = Stop_Button;
     return t;
@@ -165,14 +173,14 @@ Gui::Dialog_Table Wavelength_Table() {
     Gui::Dialog_Table t;
     t.number = Wavelength_Dialog;
     t.title = "Wavelengths for Spectral Lines";
-    Gui::Control list = Make(Anode_List, Control_Kind::Combo, "Wavelength:", 1, 1, 2);
+    Gui::Control list = Gui::Make_Control(Anode_List, Control_Kind::Combo, "Wavelength:", 1, 1, 2);
     list.items = {"User define", "Cr", "Fe", "Cu", "Mo", "Ag", "Co", "Ni"};
     list.default_value = "1";
-    Gui::Control grid = Make(Lambda_Grid, Control_Kind::Grid, "", 2, 1, 2);
+    Gui::Control grid = Gui::Make_Control(Lambda_Grid, Control_Kind::Grid, "", 2, 1, 2);
     grid.columns = {Column("Lambda", Cell_Kind::Real, Lambda_Format)};
     grid.rows = 4;
-    t.controls = {list, grid, Make(1, Control_Kind::Push_Button, "OK", 3, 1),
-                  Make(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
+    t.controls = {list, grid, Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 3, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
     return t;
 }
 

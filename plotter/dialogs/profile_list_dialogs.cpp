@@ -48,15 +48,14 @@ Gui::Dialog_Table Delete_Table() {
     Gui::Dialog_Table t;
     t.number = Delete_Dialog;
     t.title = "Delete profiles";
-    Gui::Control grid = Make(Delete_Grid, Control_Kind::Grid, "Select profiles to delete", 1, 1, 4);
+    Gui::Control grid = Gui::Make_Control(Delete_Grid, Control_Kind::Grid, "Select profiles to delete", 1, 1, 4);
     grid.columns = {Column("Filename", Cell_Kind::Text), Column("Del", Cell_Kind::Check),
                     Column("Type", Cell_Kind::Text), Column("Scat Var", Cell_Kind::Text),
                     Column("Title", Cell_Kind::Text)};
-    t.controls = {grid,
-                  Make(1, Control_Kind::Push_Button, "OK", 2, 1),
-                  Make(2, Control_Kind::Push_Button, "Cancel", 2, 2),
-                  Make(Delete_Select_All, Control_Kind::Push_Button, "Select all", 2, 3),
-                  Make(Delete_Deselect_All, Control_Kind::Push_Button, "Deselect all", 2, 4)};
+    t.controls = {grid, Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 2, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 2, 2),
+                  Gui::Make_Control(Delete_Select_All, Control_Kind::Push_Button, "Select all", 2, 3),
+                  Gui::Make_Control(Delete_Deselect_All, Control_Kind::Push_Button, "Deselect all", 2, 4)};
     t.default_button = 2;
     return t;
 }
@@ -65,17 +64,17 @@ Gui::Dialog_Table Sort_Table() {
     Gui::Dialog_Table t;
     t.number = Sort_Dialog;
     t.title = "Sorting profiles";
-    Gui::Control grid = Make(Sort_Grid, Control_Kind::Grid, "", 1, 1, 3);
+    Gui::Control grid = Gui::Make_Control(Sort_Grid, Control_Kind::Grid, "", 1, 1, 3);
     grid.columns = {Column("Filename", Cell_Kind::Text), Column("Title", Cell_Kind::Text),
                     Column("Temp", Cell_Kind::Real, "(F8.2)"), Column("Custom", Cell_Kind::Real, "(F8.1)")};
-    Gui::Control by = Make(Sort_By, Control_Kind::Radio, "Sorting by", 2, 1);
+    Gui::Control by = Gui::Make_Control(Sort_By, Control_Kind::Radio, "Sorting by", 2, 1);
     by.items = {"Filename", "Title", "Temperature", "Custom field"};
     by.default_value = "3";
-    Gui::Control order = Make(Sort_Order, Control_Kind::Radio, "Order", 2, 2);
+    Gui::Control order = Gui::Make_Control(Sort_Order, Control_Kind::Radio, "Order", 2, 2);
     order.items = {"Ascending", "Descending"};
     order.default_value = "1";
-    t.controls = {grid, by, order, Make(Sort_Apply, Control_Kind::Push_Button, "Apply", 3, 1),
-                  Make(1, Control_Kind::Push_Button, "Return", 3, 2)};
+    t.controls = {grid, by, order, Gui::Make_Control(Sort_Apply, Control_Kind::Push_Button, "Apply", 3, 1),
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "Return", 3, 2)};
     t.default_button = 1;
     return t;
 }
@@ -129,26 +128,26 @@ Gui::Dialog_Table Selection_Table(const Selection_Member& member) {
     Gui::Dialog_Table t;
     t.number = member.dialog;
     t.title = member.title;
-    Gui::Control grid = Make(member.grid, Control_Kind::Grid, "", 2, 1, 4);
+    Gui::Control grid = Gui::Make_Control(member.grid, Control_Kind::Grid, "", 2, 1, 4);
     grid.columns = {Column("Filename", Cell_Kind::Text), Column("Type", Cell_Kind::Text),
                     Column("Sel", Cell_Kind::Check)};
-    t.controls = {Make(member.dialog * 10 + 1, Control_Kind::Label, member.prompt, 1, 1, 4), grid};
+    t.controls = {Gui::Make_Control(member.dialog * 10 + 1, Control_Kind::Label, member.prompt, 1, 1, 4), grid};
     if (member.fields[2] != 0)
-        t.controls.push_back(
-            Make(member.dialog * 10 + 2, Control_Kind::Label, "PRF type profiles can't be selected", 3, 1, 4));
+        t.controls.push_back(Gui::Make_Control(member.dialog * 10 + 2, Control_Kind::Label,
+                                               "PRF type profiles can't be selected", 3, 1, 4));
     int row = 4;
     for (std::size_t i = 0; i < member.fields.size(); ++i) {
         if (member.fields[i] == 0) continue;
         t.controls.push_back(Make_Real(member.fields[i], member.field_labels[i], row++, 1, member.format,
                                        member.fields[2] == 0 ? "0.0000" : "0.0"));
     }
-    Gui::Control manual = Make(member.manual_box, Control_Kind::Check, member.manual_label, row++, 1, 2);
+    Gui::Control manual = Gui::Make_Control(member.manual_box, Control_Kind::Check, member.manual_label, row++, 1, 2);
     manual.default_value = "1";
     t.controls.push_back(manual);
-    t.controls.push_back(Make(1, Control_Kind::Push_Button, "OK", row, 1));
-    t.controls.push_back(Make(2, Control_Kind::Push_Button, "Cancel", row, 2));
-    t.controls.push_back(Make(Select_All, Control_Kind::Push_Button, "Select all", row, 3));
-    t.controls.push_back(Make(Deselect_All, Control_Kind::Push_Button, "Deselect all", row, 4));
+    t.controls.push_back(Gui::Make_Control(1, Control_Kind::Push_Button, "OK", row, 1));
+    t.controls.push_back(Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", row, 2));
+    t.controls.push_back(Gui::Make_Control(Select_All, Control_Kind::Push_Button, "Select all", row, 3));
+    t.controls.push_back(Gui::Make_Control(Deselect_All, Control_Kind::Push_Button, "Deselect all", row, 4));
     t.default_button = 1;
     return t;
 }

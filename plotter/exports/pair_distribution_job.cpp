@@ -51,19 +51,8 @@ constexpr int Reader_Message_Width = 256;
 
 // ---- the dialog's table --------------------------------------------------------------------
 
-Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span = 1) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
-}
-
 Gui::Control Real_Field(int number, std::string label, std::string value, int row, int column) {
-    Gui::Control c = Make(number, Gui::Control_Kind::Real, std::move(label), row, column);
+    Gui::Control c = Gui::Make_Control(number, Gui::Control_Kind::Real, std::move(label), row, column);
     c.format = "(F10.4)";
     c.default_value = std::move(value);
     return c;
@@ -74,21 +63,23 @@ Gui::Dialog_Table Dialog_Table() {
     Gui::Dialog_Table t;
     t.number = D;
     t.title = "Preparation of a LMK file appropriate for Pairdist";
-    Gui::Control radiation = Make(Pdf_Radiation_Option, Control_Kind::Radio, "Radiation", 4, 1, 2);
+    Gui::Control radiation = Gui::Make_Control(Pdf_Radiation_Option, Control_Kind::Radio, "Radiation", 4, 1, 2);
     radiation.items = {"Neutrons", "X-rays"};
     radiation.default_value = "1";
-    Gui::Control output = Make(Pdf_Output_Field, Control_Kind::Text, "Name of the output LMK file", 12, 1, 4);
+    Gui::Control output =
+        Gui::Make_Control(Pdf_Output_Field, Control_Kind::Text, "Name of the output LMK file", 12, 1, 4);
     output.default_value = std::string(Pdf_Default_Output);
     t.controls = {
-        Make(Pdf_Import_Cif_Button, Control_Kind::Push_Button, "Import Cif", 1, 1),
-        Make(Pdf_Import_Lmk_Button, Control_Kind::Push_Button, "Import LMK", 1, 2),
-        Make(Pdf_Import_Rcf_Button, Control_Kind::Push_Button, "Import RCF", 1, 3),
-        Make(Pdf_Import_Shelx_Button, Control_Kind::Push_Button, "Import SHELX", 1, 4),
-        Make(Pdf_Cell_Field, Control_Kind::Text, "Cell parameters (a b c alpha beta gamma)", 2, 1, 4),
-        Make(Pdf_Space_Group_Field, Control_Kind::Text, "Space Group:", 3, 1, 4),
+        Gui::Make_Control(Pdf_Import_Cif_Button, Control_Kind::Push_Button, "Import Cif", 1, 1),
+        Gui::Make_Control(Pdf_Import_Lmk_Button, Control_Kind::Push_Button, "Import LMK", 1, 2),
+        Gui::Make_Control(Pdf_Import_Rcf_Button, Control_Kind::Push_Button, "Import RCF", 1, 3),
+        Gui::Make_Control(Pdf_Import_Shelx_Button, Control_Kind::Push_Button, "Import SHELX", 1, 4),
+        Gui::Make_Control(Pdf_Cell_Field, Control_Kind::Text, "Cell parameters (a b c alpha beta gamma)", 2, 1, 4),
+        Gui::Make_Control(Pdf_Space_Group_Field, Control_Kind::Text, "Space Group:", 3, 1, 4),
         radiation,
-        Make(Pdf_Run_Button, Control_Kind::Push_Button, "Run Pairdist", 4, 4),
-        Make(Pdf_Atoms_Field, Control_Kind::Text_Box, "Atoms (label, species, x/a, y/b, z/c, Biso, Occ)", 5, 1, 4),
+        Gui::Make_Control(Pdf_Run_Button, Control_Kind::Push_Button, "Run Pairdist", 4, 4),
+        Gui::Make_Control(Pdf_Atoms_Field, Control_Kind::Text_Box, "Atoms (label, species, x/a, y/b, z/c, Biso, Occ)",
+                          5, 1, 4),
         Real_Field(Pdf_Rmin_Field, "Rmin", "0.5000", 6, 1),
         Real_Field(Pdf_Rmax_Field, "Rmax", "20.0000", 6, 3),
         Real_Field(Pdf_Rstep_Field, "step", "0.0100", 7, 1),
@@ -98,8 +89,8 @@ Gui::Dialog_Table Dialog_Table() {
         Real_Field(Pdf_Linear_Field, "Linear correlation sharpening coefficient", "0.1000", 9, 1),
         Real_Field(Pdf_Quadratic_Field, "Quadratic correlation sharpening coefficient", "0.2000", 10, 1),
         output,
-        Make(Pdf_Save_Button, Control_Kind::Push_Button, "Save LMK", 13, 3),
-        Make(Pdf_Cancel_Button, Control_Kind::Push_Button, "Cancel", 13, 4),
+        Gui::Make_Control(Pdf_Save_Button, Control_Kind::Push_Button, "Save LMK", 13, 3),
+        Gui::Make_Control(Pdf_Cancel_Button, Control_Kind::Push_Button, "Cancel", 13, 4),
     };
     t.default_button = Pdf_Save_Button;
     return t;

@@ -39,19 +39,8 @@ constexpr int Least_Peak_Rows = 5;
 Grid_Column Real_Column(const std::string& title) { return {title, Cell_Kind::Real, "(F12.6)", {}, 12}; }
 Grid_Column Box_Column() { return {"", Cell_Kind::Check, {}, {}, 3}; }
 
-Control Make(int number, Control_Kind kind, const std::string& label, int row, int column = 1, int span = 1) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = label;
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
-}
-
 Control Grid(int number, const std::string& caption, int row, std::vector<Grid_Column> columns, int rows = 1) {
-    Control c = Make(number, Control_Kind::Grid, caption, row, 1, 4);
+    Control c = Gui::Make_Control(number, Control_Kind::Grid, caption, row, 1, 4);
     c.columns = std::move(columns);
     c.rows = rows;
     return c;
@@ -61,11 +50,11 @@ Gui::Dialog_Table Table() {
     Gui::Dialog_Table table;
     table.number = Dialog;
     table.title = "Starting parameters for CWL data profile fitting procedure";
-    Control cycles = Make(Cycles_Field, Control_Kind::Spin, "Number of Cycles:", 1);
+    Control cycles = Gui::Make_Control(Cycles_Field, Control_Kind::Spin, "Number of Cycles:", 1);
     cycles.minimum = 1;
     cycles.maximum = 10000;
     cycles.default_value = std::to_string(Default_Fit_Cycles);
-    Control output = Make(Output_Choice, Control_Kind::Radio, "IRF / IPC File", 1, 2);
+    Control output = Gui::Make_Control(Output_Choice, Control_Kind::Radio, "IRF / IPC File", 1, 2);
     output.items = {"None", "Create .IRF File", "Create .IPC File"};
     output.default_value = "1";
     table.controls = {
@@ -85,10 +74,10 @@ Gui::Dialog_Table Table() {
              {Box_Column(), Real_Column("Position"), Box_Column(), Real_Column("Intensity"), Box_Column(),
               Real_Column("Shift FWHM"), Box_Column(), Real_Column("Shift ETA"), Box_Column()},
              Least_Peak_Rows),
-        Make(Irf_Name_Field, Control_Kind::Text, "IRF  File", 7, 1, 3),
-        Make(Load_Irf_Button, Control_Kind::Push_Button, "Load IRF file", 7, 4),
-        Make(Ok_Button, Control_Kind::Push_Button, "OK", 8, 3),
-        Make(Cancel_Button, Control_Kind::Push_Button, "Cancel", 8, 4),
+        Gui::Make_Control(Irf_Name_Field, Control_Kind::Text, "IRF  File", 7, 1, 3),
+        Gui::Make_Control(Load_Irf_Button, Control_Kind::Push_Button, "Load IRF file", 7, 4),
+        Gui::Make_Control(Ok_Button, Control_Kind::Push_Button, "OK", 8, 3),
+        Gui::Make_Control(Cancel_Button, Control_Kind::Push_Button, "Cancel", 8, 4),
     };
     table.default_button = Ok_Button;
     return table;

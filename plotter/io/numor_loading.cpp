@@ -68,29 +68,19 @@ const std::array<Instrument_Group, 4> Instrument_Groups{{
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
 
-Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span = 1) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
-}
-
 void Register_Choose_Instrument() {
     using Gui::Control_Kind;
     Gui::Dialog_Table t;
     t.number = Choose_Instrument_Dialog;
     t.title = "QXF Instrument";
-    Gui::Control group = Make(Instrument_Group_List, Control_Kind::List, "Instrument Group:", 1, 1, 2);
+    Gui::Control group = Gui::Make_Control(Instrument_Group_List, Control_Kind::List, "Instrument Group:", 1, 1, 2);
     group.items = {"Diffraction (DIF)", "Large Scale Structures (LSS)", "Time of Flight (TOF / HR)",
                    "Triple Axis (TAS)"};
     group.default_value = "1";
-    t.controls = {group, Make(Instrument_Type_List, Control_Kind::List, "Instrument Type:", 2, 1, 2),
-                  Make(Instrument_Name_List, Control_Kind::List, "Instrument Name:", 3, 1, 2),
-                  Make(1, Control_Kind::Push_Button, "OK", 4, 1), Make(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
+    t.controls = {group, Gui::Make_Control(Instrument_Type_List, Control_Kind::List, "Instrument Type:", 2, 1, 2),
+                  Gui::Make_Control(Instrument_Name_List, Control_Kind::List, "Instrument Name:", 3, 1, 2),
+                  Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 4, 1),
+                  Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 4, 2)};
     Gui::Register_Dialog(t);
 }
 
@@ -99,61 +89,66 @@ void Register_Instrument_Numors() {
     Gui::Dialog_Table t;
     t.number = Instrument_Numors_Dialog_Number;
     t.title = "QXF 2-axes Diffractometer and Numors";
-    Gui::Control list = Make(Numors_Instrument_List, Control_Kind::List, "Instrument Name:", 1, 1, 2);
+    Gui::Control list = Gui::Make_Control(Numors_Instrument_List, Control_Kind::List, "Instrument Name:", 1, 1, 2);
     list.items.assign(Numors_Dialog_Instruments.begin(), Numors_Dialog_Instruments.end());
     list.default_value = "1";
-    Gui::Control first = Make(Numors_First, Control_Kind::Integer, "Initial Numor", 3, 1);
-    Gui::Control last = Make(Numors_Last, Control_Kind::Integer, "Final Numor", 3, 2);
+    Gui::Control first = Gui::Make_Control(Numors_First, Control_Kind::Integer, "Initial Numor", 3, 1);
+    Gui::Control last = Gui::Make_Control(Numors_Last, Control_Kind::Integer, "Final Numor", 3, 2);
     for (Gui::Control* c : {&first, &last}) {
         c->minimum = 0;
         c->maximum = 2147483647.0;
         c->default_value = "0";
     }
-    Gui::Control compression = Make(Numors_Compression, Control_Kind::Radio, "", 4, 1, 2);
+    Gui::Control compression = Gui::Make_Control(Numors_Compression, Control_Kind::Radio, "", 4, 1, 2);
     compression.items = {"Un-Compressed", "Compressed"};
     compression.default_value = "1";
-    Gui::Control name = Make(Numors_Numfetch_Name, Control_Kind::Text, "", 6, 2);
+    Gui::Control name = Gui::Make_Control(Numors_Numfetch_Name, Control_Kind::Text, "", 6, 2);
     name.default_value = "numfetch.inp";
-    Gui::Control monitor = Make(Numors_Monitor, Control_Kind::Real, "Monitor for normalization in Numfetch", 8, 1);
+    Gui::Control monitor =
+        Gui::Make_Control(Numors_Monitor, Control_Kind::Real, "Monitor for normalization in Numfetch", 8, 1);
     monitor.format = "(F14.2)";
     monitor.default_value = "10000.00";
-    Gui::Control format = Make(Numors_Format, Control_Kind::Radio, "Format of the data files", 9, 1, 2);
+    Gui::Control format = Gui::Make_Control(Numors_Format, Control_Kind::Radio, "Format of the data files", 9, 1, 2);
     format.items = {"X,Y, Sigma", "Inst=5 Format"};
     format.default_value = "1";
-    Gui::Control adding = Make(Numors_Adding_Mode, Control_Kind::Radio, "", 12, 1, 2);
+    Gui::Control adding = Gui::Make_Control(Numors_Adding_Mode, Control_Kind::Radio, "", 12, 1, 2);
     adding.items = {"Save each Numor independently", "Add blocks of N Numors", "Add Numors into a single file",
                     "Adds Numors with temperatures within a range of +/- dT"};
     adding.default_value = "1";
-    Gui::Control block = Make(Numors_Block_Size, Control_Kind::Spin, "Number of numors in each block to be added:", 13, 1);
+    Gui::Control block =
+        Gui::Make_Control(Numors_Block_Size, Control_Kind::Spin, "Number of numors in each block to be added:", 13, 1);
     block.minimum = 0;
     block.maximum = 100000;
     block.default_value = "0";
-    Gui::Control interval = Make(Numors_Temperature_Interval, Control_Kind::Real, "Temperature interval to add numors (in K)", 14, 1);
+    Gui::Control interval = Gui::Make_Control(Numors_Temperature_Interval, Control_Kind::Real,
+                                              "Temperature interval to add numors (in K)", 14, 1);
     interval.format = "(F8.3)";
     interval.default_value = "0.500";
     t.controls = {
         list,
-        Make(Numors_Data_Directory, Control_Kind::Text, "Data Directory", 2, 1),
-        Make(Numors_Browse_Data, Control_Kind::Push_Button, ".Browse...", 2, 2),
+        Gui::Make_Control(Numors_Data_Directory, Control_Kind::Text, "Data Directory", 2, 1),
+        Gui::Make_Control(Numors_Browse_Data, Control_Kind::Push_Button, ".Browse...", 2, 2),
         first,
         last,
         compression,
-        Make(Numors_Save_Only, Control_Kind::Check, "Save only the Numfetch file", 5, 1),
-        Make(Numors_Save_Numfetch, Control_Kind::Check, "Save file to run Numfetch       File Name:", 6, 1),
+        Gui::Make_Control(Numors_Save_Only, Control_Kind::Check, "Save only the Numfetch file", 5, 1),
+        Gui::Make_Control(Numors_Save_Numfetch, Control_Kind::Check, "Save file to run Numfetch       File Name:", 6,
+                          1),
         name,
-        Make(Numors_Output_Directory, Control_Kind::Text, "Directory for saving input file for Numfetch and data files", 7, 1),
-        Make(Numors_Browse_Output, Control_Kind::Push_Button, ".Browse..", 7, 2),
+        Gui::Make_Control(Numors_Output_Directory, Control_Kind::Text,
+                          "Directory for saving input file for Numfetch and data files", 7, 1),
+        Gui::Make_Control(Numors_Browse_Output, Control_Kind::Push_Button, ".Browse..", 7, 2),
         monitor,
         format,
-        Make(Numors_Prepend_Code, Control_Kind::Check, "Prepend a CodeFile to names     Codefile:", 10, 1),
-        Make(Numors_Code_File, Control_Kind::Text, "", 10, 2),
-        Make(Numors_Append_Temperature, Control_Kind::Check,
-             "Append the Temperature (in 0.01K) to the name of the files", 11, 1, 2),
+        Gui::Make_Control(Numors_Prepend_Code, Control_Kind::Check, "Prepend a CodeFile to names     Codefile:", 10, 1),
+        Gui::Make_Control(Numors_Code_File, Control_Kind::Text, "", 10, 2),
+        Gui::Make_Control(Numors_Append_Temperature, Control_Kind::Check,
+                          "Append the Temperature (in 0.01K) to the name of the files", 11, 1, 2),
         adding,
         block,
         interval,
-        Make(1, Control_Kind::Push_Button, "OK", 15, 1),
-        Make(2, Control_Kind::Push_Button, "Cancel", 15, 2),
+        Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 15, 1),
+        Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 15, 2),
     };
     // Enter ends the dialog without loading: a browse button as the default would make a dialog
     // that Enter can never close.

@@ -50,17 +50,6 @@ void Set_State(int dialog, int control, int state) {
 constexpr int D = Hkl_Gen_Dialog;
 constexpr int S = Hkl_Gen_Setup_Dialog_Number;
 
-Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column, int span = 1) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
-}
-
 bool Is_Angle(std::size_t parameter) { return parameter >= 3; }
 
 float Fine_Divisor(std::size_t parameter) { return Is_Angle(parameter) ? Fine_Angle_Divisor : Fine_Length_Divisor; }
@@ -78,19 +67,19 @@ Gui::Dialog_Table Setup_Table() {
     t.number = S;
     t.title = "HKL Gen";
     auto real = [](int number, std::string label, int row) {
-        Control c = Make(number, Control_Kind::Real, std::move(label), row, 2);
+        Control c = Gui::Make_Control(number, Control_Kind::Real, std::move(label), row, 2);
         c.default_value = "0.0000";
         return c;
     };
     t.controls = {
-        Make(Hkl_Gen_Symbol_Field, Control_Kind::Text, "Sp. group", 1, 1, 2),
-        Make(Hkl_Gen_Two_Theta_Option, Control_Kind::Radio, "X space", 2, 1),
+        Gui::Make_Control(Hkl_Gen_Symbol_Field, Control_Kind::Text, "Sp. group", 1, 1, 2),
+        Gui::Make_Control(Hkl_Gen_Two_Theta_Option, Control_Kind::Radio, "X space", 2, 1),
         real(Hkl_Gen_Wavelength_Field, ": Wavelength", 2),
-        Make(Hkl_Gen_Tof_Option, Control_Kind::Radio, "", 3, 1),
+        Gui::Make_Control(Hkl_Gen_Tof_Option, Control_Kind::Radio, "", 3, 1),
         real(Hkl_Gen_Dtt1_Field, ": dtt1", 3),
         real(Hkl_Gen_Dtt2_Field, ": dtt2", 4),
-        Make(1, Control_Kind::Push_Button, "OK", 5, 1),
-        Make(2, Control_Kind::Push_Button, "Cancel", 5, 2),
+        Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1),
+        Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 5, 2),
     };
     t.controls[1].items = {"2theta"};
     t.controls[3].items = {"TOF"};
@@ -106,38 +95,38 @@ Gui::Dialog_Table Tool_Table() {
     t.title = "HKL Gen";
     // Static texts have numbers of their own above the tool's controls.
     t.controls = {
-        Make(9001, Control_Kind::Label, "Space group :", 1, 1),
-        Make(Hkl_Gen_Symbol_Text, Control_Kind::Label, "", 1, 2, 2),
-        Make(9002, Control_Kind::Label, "Crystal system :", 1, 4),
-        Make(Hkl_Gen_System_Text, Control_Kind::Label, "", 1, 5, 2),
-        Make(9003, Control_Kind::Label, "Cell parameters", 2, 1, 2),
-        Make(9004, Control_Kind::Label, "0%", 2, 4),
-        Make(9005, Control_Kind::Label, "Fine", 2, 6),
+        Gui::Make_Control(9001, Control_Kind::Label, "Space group :", 1, 1),
+        Gui::Make_Control(Hkl_Gen_Symbol_Text, Control_Kind::Label, "", 1, 2, 2),
+        Gui::Make_Control(9002, Control_Kind::Label, "Crystal system :", 1, 4),
+        Gui::Make_Control(Hkl_Gen_System_Text, Control_Kind::Label, "", 1, 5, 2),
+        Gui::Make_Control(9003, Control_Kind::Label, "Cell parameters", 2, 1, 2),
+        Gui::Make_Control(9004, Control_Kind::Label, "0%", 2, 4),
+        Gui::Make_Control(9005, Control_Kind::Label, "Fine", 2, 6),
     };
     static constexpr std::array<const char*, 6> names{"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
     for (std::size_t i = 0; i < 6; ++i) {
         const int row = static_cast<int>(i) + 3;
-        t.controls.push_back(Make(9010 + static_cast<int>(i), Control_Kind::Label, names[i], row, 1));
-        Control field = Make(Hkl_Gen_Cell_Fields[i], Control_Kind::Real, "", row, 2);
+        t.controls.push_back(Gui::Make_Control(9010 + static_cast<int>(i), Control_Kind::Label, names[i], row, 1));
+        Control field = Gui::Make_Control(Hkl_Gen_Cell_Fields[i], Control_Kind::Real, "", row, 2);
         field.minimum = Is_Angle(i) ? 0.0 : 0.00001;
         field.maximum = Is_Angle(i) ? 180.0 : 1000.0;
         field.format = "(F10.3)";
         t.controls.push_back(field);
-        t.controls.push_back(Make(Hkl_Gen_Minus_Labels[i], Control_Kind::Label, "-40%", row, 3));
-        Control slider = Make(Hkl_Gen_Sliders[i], Control_Kind::Slider, "", row, 4);
+        t.controls.push_back(Gui::Make_Control(Hkl_Gen_Minus_Labels[i], Control_Kind::Label, "-40%", row, 3));
+        Control slider = Gui::Make_Control(Hkl_Gen_Sliders[i], Control_Kind::Slider, "", row, 4);
         slider.minimum = -Hkl_Gen_Slider_Range;
         slider.maximum = Hkl_Gen_Slider_Range;
         slider.default_value = "0";
         t.controls.push_back(slider);
-        t.controls.push_back(Make(Hkl_Gen_Plus_Labels[i], Control_Kind::Label, "+40%", row, 5));
-        Control fine = Make(Hkl_Gen_Fine_Boxes[i], Control_Kind::Check, "", row, 6);
+        t.controls.push_back(Gui::Make_Control(Hkl_Gen_Plus_Labels[i], Control_Kind::Label, "+40%", row, 5));
+        Control fine = Gui::Make_Control(Hkl_Gen_Fine_Boxes[i], Control_Kind::Check, "", row, 6);
         fine.default_value = "0";
         t.controls.push_back(fine);
     }
-    t.controls.push_back(Make(Hkl_Gen_Start_Button, Control_Kind::Push_Button, "Start HKL Gen", 9, 1, 2));
-    t.controls.push_back(Make(Hkl_Gen_Stop_Button, Control_Kind::Push_Button, "Stop HKL Gen", 9, 3, 2));
-    t.controls.push_back(Make(Hkl_Gen_Change_Button, Control_Kind::Push_Button, "Change", 9, 5));
-    t.controls.push_back(Make(Hkl_Gen_Close_Button, Control_Kind::Push_Button, "Close", 9, 6));
+    t.controls.push_back(Gui::Make_Control(Hkl_Gen_Start_Button, Control_Kind::Push_Button, "Start HKL Gen", 9, 1, 2));
+    t.controls.push_back(Gui::Make_Control(Hkl_Gen_Stop_Button, Control_Kind::Push_Button, "Stop HKL Gen", 9, 3, 2));
+    t.controls.push_back(Gui::Make_Control(Hkl_Gen_Change_Button, Control_Kind::Push_Button, "Change", 9, 5));
+    t.controls.push_back(Gui::Make_Control(Hkl_Gen_Close_Button, Control_Kind::Push_Button, "Close", 9, 6));
     t.default_button = Hkl_Gen_Start_Button;
     return t;
 }
