@@ -47,7 +47,7 @@ protected:
 
 struct Line_Case {
     const char* what;
-    const char* text;  // the whole file
+    std::string text;  // the whole file
     std::function<void(const Resolution_File_Record&)> check;
 };
 
@@ -158,7 +158,7 @@ TEST_F(IrfReader, KeywordAndNumberLines) {
              EXPECT_EQ(r.Profile_Number, 7);
              EXPECT_FLOAT_EQ(r.Profile_Shapes[2], 0.3f);
          }},
-        {"a keyword line cut at 150 characters", ("t\nWAVE" + std::string(150, ' ') + "1 2 3\n").c_str(),
+        {"a keyword line cut at 150 characters", "t\nWAVE" + std::string(150, ' ') + "1 2 3\n",
          [](const Resolution_File_Record& r) { EXPECT_EQ(r.Wave_Given, 0); }},
         {"a keyword with a bad number", "t\nSIGMA 1.0 x 3.0\n",
          [](const Resolution_File_Record& r) {
@@ -199,7 +199,7 @@ TEST_F(IrfReader, MalformedAndMissingFiles) {
     };
     const std::string base = (folder_ / "m").string();
     Write("m.irf", "");
-    Write("junk.irf", std::string("\x01\x02\xff\xfe\n\x00\x00garbage 1 2\n", 22).c_str());
+    Write("junk.irf", std::string("\x01\x02\xff\xfe\n\x00\x00garbage 1 2\n", 19));
     Write("truncated.irf", "title\nWAVE 1.54");
     const Case cases[] = {
         {"missing", (folder_ / "absent").string(), nullptr, 1,
