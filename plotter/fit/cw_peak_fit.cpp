@@ -454,21 +454,10 @@ void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std:
     ticks.Reflection_Phase.assign(static_cast<std::size_t>(np), 1);
     ticks.Reflection_Label.assign(static_cast<std::size_t>(np), std::string());
     for (const Fitted_Cw_Peak& peak : Fitted_Cw_Peaks) ticks.Reflection_Position.push_back(peak.Position);
-    const auto swap_reflections = [&] {
-        std::swap(file.Phase_Count, ticks.Phase_Count);
-        std::swap(file.Reflection_Count, ticks.Reflection_Count);
-        std::swap(file.Vector_Counts, ticks.Vector_Counts);
-        std::swap(file.Vectors, ticks.Vectors);
-        std::swap(file.Reflection_Codes, ticks.Reflection_Codes);
-        std::swap(file.Reflection_Vector, ticks.Reflection_Vector);
-        std::swap(file.Reflection_Phase, ticks.Reflection_Phase);
-        std::swap(file.Reflection_Position, ticks.Reflection_Position);
-        std::swap(file.Reflection_Label, ticks.Reflection_Label);
-    };
-    swap_reflections();
+    Swap_Reflection_Lists(file, ticks);
     const float x1 = Cw_Fit_State.Background_Positions[0], x2 = Cw_Fit_State.Background_Positions[1];
     plot_graph2d(1, x1, x2, ymin - 0.3f * delta, ymax + 0.05f * delta);
-    swap_reflections();
+    Swap_Reflection_Lists(file, ticks);
     Prf_Loaded = false;
 }
 
@@ -632,6 +621,18 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
         row.Intensity = value(i + 1) / Cw_Intensity_Scale(row.Full_Width);
         ++k;
     }
+}
+
+void Swap_Reflection_Lists(Profile_File_Record& a, Profile_File_Record& b) {
+    std::swap(a.Phase_Count, b.Phase_Count);
+    std::swap(a.Reflection_Count, b.Reflection_Count);
+    std::swap(a.Vector_Counts, b.Vector_Counts);
+    std::swap(a.Vectors, b.Vectors);
+    std::swap(a.Reflection_Codes, b.Reflection_Codes);
+    std::swap(a.Reflection_Vector, b.Reflection_Vector);
+    std::swap(a.Reflection_Phase, b.Reflection_Phase);
+    std::swap(a.Reflection_Position, b.Reflection_Position);
+    std::swap(a.Reflection_Label, b.Reflection_Label);
 }
 
 }  // namespace Plotter

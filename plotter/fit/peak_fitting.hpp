@@ -14,6 +14,11 @@
 
 namespace Plotter {
 
+// Exchanges the reflection lists (phases, counts, vectors, codes, positions, labels) of two
+// file records: a fit shows its fitted peaks as the profile's ticks for one drawing and then
+// gives the profile its own reflections back.
+void Swap_Reflection_Lists(Profile_File_Record& a, Profile_File_Record& b);
+
 // The parameter dialogs; status true when cancelled or invalid.
 void Cw_Peak_Fitting_Dialog(bool& status);
 void Tof_Peak_Fitting_Dialog(bool& status);

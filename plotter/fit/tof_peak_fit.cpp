@@ -293,19 +293,9 @@ void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
     fitted.Reflection_Vector.assign(std::size_t(np), 0);
     fitted.Reflection_Label.assign(std::size_t(np), std::string());
     fitted.Vector_Counts.assign(1, 0);
-    auto swap_lists = [&] {
-        std::swap(file.Phase_Count, fitted.Phase_Count);
-        std::swap(file.Reflection_Count, fitted.Reflection_Count);
-        std::swap(file.Vector_Counts, fitted.Vector_Counts);
-        std::swap(file.Reflection_Codes, fitted.Reflection_Codes);
-        std::swap(file.Reflection_Vector, fitted.Reflection_Vector);
-        std::swap(file.Reflection_Phase, fitted.Reflection_Phase);
-        std::swap(file.Reflection_Position, fitted.Reflection_Position);
-        std::swap(file.Reflection_Label, fitted.Reflection_Label);
-    };
-    swap_lists();
+    Swap_Reflection_Lists(file, fitted);
     plot_graph2d(1, Fit_Range_Low.X, Fit_Range_High.X, ymin - 0.3f * delta, ymax + 0.05f * delta);
-    swap_lists();
+    Swap_Reflection_Lists(file, fitted);
     ++Plot_Redraw_Count;
 
     Prf_Loaded = prf_loaded;

@@ -167,6 +167,21 @@ struct Dialog_Reader {
     }
 };
 
+// Unloads the dialog; true when it was accepted with every field readable, else false with
+// "Cancelled" or the reader's message.
+bool Dialog_Accepted(int dialog, int button, const Dialog_Reader& read, std::string& message) {
+    Gui::Unload_Dialog(dialog);
+    if (button == Cancel_Button) {
+        message = Cancelled_Message;
+        return false;
+    }
+    if (!read.Failed.empty()) {
+        message = read.Failed;
+        return false;
+    }
+    return true;
+}
+
 // The wavelengths proposed by the peak type: DICVOL06 and TREOR90, ITO15, and the three
 // values of DICVOL06's "! WAVE:" line.
 struct Proposed_Wavelengths {
@@ -300,14 +315,9 @@ bool Ask_Dicvol(Dicvol_Values& v, const Proposed_Wavelengths& waves, std::string
         v.zero_refine = read.Check(Dv_Zero_Refine);
         v.option = read.Check(Dv_Option);
     }
-    Gui::Unload_Dialog(d);
-    if (button == Cancel_Button) message = Cancelled_Message;
-    else if (!read.Failed.empty()) message = read.Failed;
-    else {
-        Peak_List_Memory.Title = v.title;
-        return true;
-    }
-    return false;
+    if (!Dialog_Accepted(d, button, read, message)) return false;
+    Peak_List_Memory.Title = v.title;
+    return true;
 }
 
 struct Ito_Values {
@@ -328,14 +338,9 @@ bool Ask_Ito(Ito_Values& v, const Proposed_Wavelengths& waves, std::string& mess
         v.wave = read.Real(It_Wave);
         v.zero = read.Real(It_Zero);
     }
-    Gui::Unload_Dialog(d);
-    if (button == Cancel_Button) message = Cancelled_Message;
-    else if (!read.Failed.empty()) message = read.Failed;
-    else {
-        Peak_List_Memory.Title = v.title;
-        return true;
-    }
-    return false;
+    if (!Dialog_Accepted(d, button, read, message)) return false;
+    Peak_List_Memory.Title = v.title;
+    return true;
 }
 
 void Write_Ito(Writer& w, const Ito_Values& v) {
@@ -375,14 +380,9 @@ bool Ask_Treor(Treor_Values& v, const Proposed_Wavelengths& waves, std::string& 
         v.wave = read.Real(Tr_Wave);
         v.fom = read.Real(Tr_Fom);
     }
-    Gui::Unload_Dialog(d);
-    if (button == Cancel_Button) message = Cancelled_Message;
-    else if (!read.Failed.empty()) message = read.Failed;
-    else {
-        Peak_List_Memory.Title = v.title;
-        return true;
-    }
-    return false;
+    if (!Dialog_Accepted(d, button, read, message)) return false;
+    Peak_List_Memory.Title = v.title;
+    return true;
 }
 
 void Write_Treor(Writer& w, const Treor_Values& v) {
@@ -435,14 +435,9 @@ bool Ask_Kvescan(Kvescan_Values& v, std::string& message) {
         v.output = read.Option(Kv_Output);
         v.special = read.Check(Kv_Special);
     }
-    Gui::Unload_Dialog(d);
-    if (button == Cancel_Button) message = Cancelled_Message;
-    else if (!read.Failed.empty()) message = read.Failed;
-    else {
-        Peak_List_Memory.Kvescan = v.texts;
-        return true;
-    }
-    return false;
+    if (!Dialog_Accepted(d, button, read, message)) return false;
+    Peak_List_Memory.Kvescan = v.texts;
+    return true;
 }
 
 std::string_view Kvescan_List_Keyword() {
