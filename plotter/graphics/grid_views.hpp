@@ -1,5 +1,4 @@
-// The grid views of a series of profiles (contour map, 3-D lines, 3-D surface) and the export
-// of the main view to a file.
+// The grid views of a series of profiles: contour map, 3-D lines, 3-D surface.
 #pragma once
 
 #include <string>
@@ -17,8 +16,5 @@ void Plot_Graph3dSurf(float rotation, float elevation);
 // The smallest first x and the largest last x over all loaded profiles: the x limits of the
 // contour and 3-D views.
 void Find_Common_X_Range();
-// Print the view to a PostScript file, or export it to a graphics file, after their dialog.
-void Export_View_PostScript();
-void Export_Plot_Graphics();
 
 }  // namespace Plotter

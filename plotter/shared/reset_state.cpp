@@ -3,6 +3,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
@@ -40,6 +41,10 @@ void Reset_Display() {
     Drawn_First_Profile = Drawn_Last_Profile = 0;
     Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
     Rotation_3D = Elevation_3D = 0.0f;
+    Grid_X.clear();
+    Grid_Y.clear();
+    Grid_Z.clear();
+    Grid_Y_Title.clear();
     Window_Origin_X = Window_Origin_Y = 0.0f;
     Window_Width_Units = 1200.0f;
     Window_Height_Units = 800.0f;

@@ -6,6 +6,7 @@
 #include "plotter/dialogs/profile_dialogs.hpp"
 #include "plotter/generic/generic_graphics.hpp"
 #include "plotter/graphics/grid_views.hpp"
+#include "plotter/graphics/view_export.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/graphics/profile_store.hpp"

@@ -1,5 +1,5 @@
-// Stand-ins of the grid views and exports whose build comes later: each records its call and
-// says it is not available.
+// Stand-ins of the grid views, whose build comes later: each records its call and says it is
+// not available.
 #include "plotter/graphics/grid_views.hpp"
 #include "plotter/shared/later_calls.hpp"
 
@@ -13,7 +13,5 @@ void Draw_Contour_Plot(int, float, float, int, int) { Later_Call_Box("Draw_Conto
 void Plot_Graph3d(int, float, float, float, float, float, float) { Later_Call_Box("Plot_Graph3d"); }
 void Plot_Graph3dSurf(float, float) { Later_Call_Box("Plot_Graph3dSurf"); }
 void Find_Common_X_Range() { Later_Call_Box("Find_Common_X_Range"); }
-void Export_View_PostScript() { Later_Call_Box("Export_View_PostScript"); }
-void Export_Plot_Graphics() { Later_Call_Box("Export_Plot_Graphics"); }
 
 }  // namespace Plotter

@@ -1,17 +1,14 @@
-// Stand-ins of the mouse tools whose build comes later. A mouse message is frequent, so they
-// show nothing: they only record the call. The three tools of chosen profiles end at once,
-// returning the mouse to the cursor read-out.
+// Stand-ins of the mouse tools on the main plot, whose build comes later. They only record the
+// call; the three tools of chosen profiles end at once, returning the mouse to the cursor
+// read-out.
 #include "plotter/interaction/mouse_handlers.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/later_calls.hpp"
 
 namespace Plotter {
 
-void MouseMovement_Cursor() { Later_Call("MouseMovement_Cursor"); }
 void MouseMovement_DragPlot() { Later_Call("MouseMovement_DragPlot"); }
 void MouseMovement_SelExclReg() { Later_Call("MouseMovement_SelExclReg"); }
-void MouseMovement_graph2dcontour() { Later_Call("MouseMovement_graph2dcontour"); }
-void MouseMovement_Graph3d() { Later_Call("MouseMovement_Graph3d"); }
 void MouseMovement_OffsetAlign(std::vector<bool>&) {
     Later_Call("MouseMovement_OffsetAlign");
     Move_Mode = Move_Mode_Cursor;

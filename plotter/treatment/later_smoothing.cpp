@@ -1,5 +1,5 @@
-// Stand-ins of the treatments and searches whose build comes later: each records its call and
-// says it is not available.
+// Stand-ins of the smoothing and the profile arithmetic, whose build comes later: each records
+// its call and says it is not available.
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/treatment/treatments.hpp"
 
@@ -23,11 +23,5 @@ void Multiply_Profiles_Dialog(bool& status, std::string& message) {
     Refuse("Multiply_Profiles_Dialog", status, message);
 }
 void Efficiency_Correction(bool& status, std::string& message) { Refuse("Efficiency_Correction", status, message); }
-void Auto_Peak_Search_Dialog(bool& status, std::string& message) { Refuse("Auto_Peak_Search_Dialog", status, message); }
-void Auto_Satellite_Search_Dialog(bool& status, std::string& message) {
-    Refuse("Auto_Satellite_Search_Dialog", status, message);
-}
-void Auto_Background_Dialog(bool& status, std::string& message) { Refuse("Auto_Background_Dialog", status, message); }
-void Auto_Peaks_To_Fit_Dialog() { Later_Call_Box("Auto_Peaks_To_Fit_Dialog"); }
 
 }  // namespace Plotter
