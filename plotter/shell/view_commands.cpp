@@ -109,12 +109,12 @@ bool Grid_Check(int first, int last) {
 }
 
 // A search dialog of the calculation tools: redraw on success, the standard report otherwise.
-void Run_Search(void (*dialog)(bool&, std::string&)) {
-    bool status = false;
+void Run_Search(void (*dialog)(int&, std::string&)) {
+    int status = 0;
     std::string message;
     dialog(status, message);
-    if (status) {
-        Standard_Report(status, message);
+    if (status != 0) {
+        Standard_Report(true, message);
         return;
     }
     Draw_Current_Plot();
@@ -328,7 +328,7 @@ bool Run_Calculation_Command(int command) {
             Draw_Current_Plot();
             return true;
         case 40092:
-            Run_Search(Auto_Peak_Search_Dialog);
+            Run_Search(Auto_Peaks_Search_Dialog);
             return true;
         case 40180:
             Run_Search(Auto_Satellite_Search_Dialog);
