@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -452,10 +453,15 @@ TEST_F(ViewCommands, ClearAllEmptiesItsToolsTableAndRedraws) {
 
     // Clearing the fitting set also takes the check mark of its automatic detection away.
     Set_Mode_Calculation(1);
+    // The automatic detection sets the fitting range to the plot window before its dialog,
+    // which the person cancels here.
+    Gui::Install_Script({}, {Scripted(2)});
     EXPECT_TRUE(Run_View_Command(40194));
+    Gui::Remove_Script();
     EXPECT_TRUE(Gui::Menu_Checked(40194));
     EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "Insert or delete peaks can be done before to fit procedure");
-    EXPECT_EQ(Count("Auto_Peaks_To_Fit_Dialog"), 1);
+    EXPECT_TRUE(Fit_Range_Low.Set);
+    EXPECT_EQ(Fit_Range_High.X, 20.0f);
     Fit_Peak_Count = 5;
     Fit_Range_Low.Set = true;
     EXPECT_TRUE(Run_View_Command(40146));
@@ -467,18 +473,53 @@ TEST_F(ViewCommands, ClearAllEmptiesItsToolsTableAndRedraws) {
 }
 
 TEST_F(ViewCommands, AutomaticSearchesRedrawOnSuccessAndReportAFailure) {
-    // The searches are not in this build: each fails, its message is shown and nothing is drawn.
+    // Without profile points each search fails: its message is shown and nothing is drawn.
+    // On a profile with a peak each succeeds and the plot is drawn again; a cancel shows
+    // nothing.
     const std::vector<std::pair<int, std::string>> cases = {
-        {40092, "Auto_Peak_Search_Dialog"}, {40180, "Auto_Satellite_Search_Dialog"}, {40159, "Auto_Background_Dialog"}};
+        {40092, "Auto_Peaks_Search_Dialog"}, {40180, "Auto_Satellite_Search_Dialog"}, {40159, "Auto_Background_Dialog"}};
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "view_commands_searches";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
     for (const auto& [command, dialog] : cases) {
         SCOPED_TRACE(dialog);
-        Reset_Plotter_State();
+        for (const bool points : {false, true}) {
+            Reset_Plotter_State();
+            LTMD_Messages::Recorded_Boxes.clear();
+            Forget_Calls();
+            Set_Mode_Calculation(2);
+            if (points) {
+                Diffraction_Pattern& p = Profile_Data[0];
+                for (int i = 0; i <= 1000; ++i) {
+                    const float x = 10.0f + 0.02f * static_cast<float>(i);
+                    p.X.push_back(x);
+                    p.Y.push_back(100.0f + 1000.0f * std::exp(-(x - 20.0f) * (x - 20.0f) / 0.01f));
+                }
+                p.Point_Count = 1001;
+                nperfiles = 1;
+                Plot_Xmin = 10.0f;
+                Plot_Xmax = 30.0f;
+            }
+            Gui::Install_Script({}, {Scripted(1)});
+            EXPECT_TRUE(Run_View_Command(command));
+            Gui::Remove_Script();
+            EXPECT_EQ(Seen_Calls(), points ? std::vector<std::string>{"Draw_Current_Plot"} : std::vector<std::string>{});
+            EXPECT_EQ(Box_Texts(),
+                      points ? std::vector<std::string>{}
+                             : std::vector<std::string>{
+                                   " The number of determined background points is too low, peak search impossible!"});
+        }
+        Forget_Calls();
         LTMD_Messages::Recorded_Boxes.clear();
-        Set_Mode_Calculation(2);
+        Gui::Install_Script({}, {Scripted(2)});
         EXPECT_TRUE(Run_View_Command(command));
-        EXPECT_EQ(Seen_Calls(), std::vector<std::string>{dialog});
-        EXPECT_EQ(Box_Texts(), std::vector<std::string>{dialog + ": not available in this build"});
+        Gui::Remove_Script();
+        EXPECT_TRUE(Seen_Calls().empty());
+        EXPECT_TRUE(Box_Texts().empty());
     }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) {

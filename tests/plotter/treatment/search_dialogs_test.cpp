@@ -1,0 +1,356 @@
+// The search dialogs through the scripted person: the settings shown and read back, cancel, the
+// search's result copied into the picked-peak list, the background points and the peaks to fit,
+// the fitting wavelengths, the limits of the lists, and the simple search of a zone.
+#include "plotter/treatment/peak_search.hpp"
+#include "plotter/treatment/treatments.hpp"
+
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/fit_tables.hpp"
+
+#include "library/maths/text_trim.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+
+#include "search_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Plotter;
+using namespace Plotter::Peak_Search;
+using namespace Search_Test;
+using Fields = std::vector<std::pair<int, std::string>>;
+
+constexpr int Ok = 1, Cancel = 2;
+constexpr int Peak_Field = 1356, Shoulder_Field = 1357, Bkg_Field = 1358, Iterations_Field = 1359, Type_Group = 1020;
+const Background_Law Sloping = [](double x) { return 200.0 + 3.0 * x; };
+
+class SearchDialogs : public Search_Fixture {
+protected:
+    void SetUp() override {
+        Search_Fixture::SetUp();
+        Gui_Test::Start_Headless();
+        Gui::Remove_Script();
+        Gui_Test::Drain_Messages();
+        LTMD_Messages::Reset_Headless_Messages();
+        LTMD_Messages::Headless_Screen_Unit = 0;
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        LTMD_Messages::Reset_Headless_Messages();
+        Search_Fixture::TearDown();
+    }
+    // Profile 1 with peaks spaced evenly and the plot window over all of it.
+    static void Load_Profile(Diffraction_Pattern p) {
+        Plot_Xmin = p.X.front();
+        Plot_Xmax = p.X.back();
+        Profile_Data[0] = std::move(p);
+        nperfiles = 1;
+    }
+    static Diffraction_Pattern Evenly_Peaked(int peaks, double spacing = 1.0) {
+        std::vector<Known_Peak> list;
+        for (int i = 0; i < peaks; ++i) list.push_back({5.0 + spacing * i, 1000.0, 0.15});
+        return Pattern(4.0, 6.0 + spacing * (peaks - 1), 0.02, list, Sloping);
+    }
+    static Gui::Scripted_Answer Answer(int button, Fields fields = {}) {
+        Gui::Scripted_Answer a;
+        a.exit_button = button;
+        a.fields = std::move(fields);
+        return a;
+    }
+    template <class Dialog>
+    static std::pair<int, std::string> Run(Dialog dialog, Gui::Scripted_Answer answer) {
+        Gui::Install_Script({}, {std::move(answer)});
+        int status = 99;
+        std::string message = "unset";
+        dialog(status, message);
+        Gui::Remove_Script();
+        return {status, message};
+    }
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.title + ": " + box.text);
+        return texts;
+    }
+    static void Previous_Peaks() {
+        Peak_Count = 2;
+        Peak_List[0] = {1.0f, 2.0f, 3.0f};
+        Peak_List[1] = {4.0f, 5.0f, 6.0f};
+    }
+};
+
+TEST_F(SearchDialogs, CancelLeavesTheSettingsAndTheListsAndSaysCancelled) {
+    Load_Profile(Evenly_Peaked(3));
+    Previous_Peaks();
+    Background_Point_Count = 1;
+    const Fields typed{{Peak_Field, "0.5"}, {Iterations_Field, "7"}, {Type_Group, "2"}, {Bkg_Field, "0.3"}};
+    for (const auto& run : {Auto_Peaks_Search_Dialog, Auto_Satellite_Search_Dialog, Auto_Background_Dialog}) {
+        const auto [status, message] = Run(run, Answer(Cancel, typed));
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(message, "Cancelled");
+        EXPECT_EQ(peak_threshold, 0.02f);
+        EXPECT_EQ(bkg_threshold, 0.05f);
+        EXPECT_EQ(Iterations, 3);
+        EXPECT_EQ(Peak_Search_Type, 1);
+        EXPECT_EQ(Peak_Count, 2);
+        EXPECT_EQ(Peak_List[1].Position, 4.0f);
+        EXPECT_EQ(Background_Point_Count, 1);
+        EXPECT_EQ(Fit_Lambda1, 0.0f);
+    }
+    EXPECT_FALSE(fs::exists("peak.aps"));
+}
+
+TEST_F(SearchDialogs, ThePeakSearchShowsTheSettingsStoresWhatIsTypedAndFillsThePickedPeaks) {
+    Load_Profile(Evenly_Peaked(4, 2.0));
+    Profile_Data[0].Wavelengths[0] = 1.2f;
+    shoulder_threshold = 3.5f;
+    Previous_Peaks();
+    // Only what is typed changes: the settings put into the dialog come back as they were.
+    const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok, {{Peak_Field, "0.04"}, {Iterations_Field, "2"}}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(message, " ");
+    EXPECT_FLOAT_EQ(peak_threshold, 0.04f);
+    EXPECT_FLOAT_EQ(shoulder_threshold, 3.5f);
+    EXPECT_FLOAT_EQ(bkg_threshold, 0.05f);
+    EXPECT_EQ(Iterations, 2);
+    EXPECT_EQ(Peak_Search_Type, 1);
+    ASSERT_EQ(Peak_Count, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(Peak_List[i].Position, 5.0 + 2.0 * i, 0.01);
+        EXPECT_NEAR(Peak_List[i].Intensity, 1000.0 + Sloping(5.0 + 2.0 * i), 20.0);
+        EXPECT_NEAR(Peak_List[i].Background, Sloping(5.0 + 2.0 * i), 5.0);
+    }
+    // Single peaks: both fitting wavelengths are profile 1's, with the ratio 1.
+    EXPECT_EQ(Fit_Lambda1, 1.2f);
+    EXPECT_EQ(Fit_Lambda2, 1.2f);
+    EXPECT_EQ(Fit_Ka2_Ratio, 1.0f);
+    EXPECT_TRUE(fs::exists("peak.aps"));
+}
+
+TEST_F(SearchDialogs, TheCopperChoiceSetsTheFitWavelengthsOnlyInThePeakSearch) {
+    const double l1 = 1.540599, l2 = 1.54439, pi = std::acos(-1.0);
+    std::vector<Known_Peak> peaks;
+    for (const double t : {50.0, 70.0, 90.0}) {
+        peaks.push_back({t, 2000.0, 0.06});
+        peaks.push_back({360.0 / pi * std::asin(std::sin(t * pi / 360.0) * l2 / l1), 1000.0, 0.06});
+    }
+    struct Case {
+        void (*dialog)(int&, std::string&);
+        float lambda1, lambda2, ratio;
+    };
+    const std::vector<Case> cases{{Auto_Satellite_Search_Dialog, 0.0f, 0.0f, 0.0f},
+                                  {Auto_Peaks_Search_Dialog, 1.540599f, 1.54439f, 0.5f}};
+    for (const Case& c : cases) {
+        Reset_Plotter_State();
+        Reset_Search_Settings();
+        Load_Profile(Pattern(45.0, 95.0, 0.01, peaks, Sloping));
+        const auto [status, message] = Run(c.dialog, Answer(Ok, {{Type_Group, "2"}}));
+        EXPECT_EQ(status, 0) << message;
+        EXPECT_EQ(Peak_Search_Type, 2);
+        // The K-alpha2 companions are gone in both searches.
+        ASSERT_EQ(Peak_Count, 3);
+        EXPECT_NEAR(Peak_List[1].Position, 70.0, 0.01);
+        EXPECT_EQ(Fit_Lambda1, c.lambda1);
+        EXPECT_EQ(Fit_Lambda2, c.lambda2);
+        EXPECT_EQ(Fit_Ka2_Ratio, c.ratio);
+    }
+    // The dialog opens on the type stored: Mo read back unchanged when nothing is typed.
+    Peak_Search_Type = 3;
+    Run(Auto_Satellite_Search_Dialog, Answer(Ok));
+    EXPECT_EQ(Peak_Search_Type, 3);
+}
+
+TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
+    struct Case {
+        const char* name;
+        Diffraction_Pattern profile;
+        Fields typed;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"no points in the window", Pattern(10.0, 10.5, 0.25, {}, Sloping), {}, std::string(Too_Few_Background_Message)},
+        {"unreadable threshold", Evenly_Peaked(3), {{Peak_Field, "abc"}, {Iterations_Field, "5"}},
+         "The value of peak_threshold is not a number!"},
+        {"more than 200 peaks", Evenly_Peaked(205, 0.8), {}, "Maximum number of peaks reached!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset_Search_Settings();
+        Load_Profile(c.profile);
+        Previous_Peaks();
+        const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok, c.typed));
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(message, std::string(LTMD_Text_Utilities::Trim_Right(c.message)));
+        EXPECT_EQ(Peak_Count, 2);
+        EXPECT_EQ(Peak_List[0].Position, 1.0f);
+        EXPECT_EQ(Iterations, 3);
+    }
+}
+
+TEST_F(SearchDialogs, ASearchWhosePeaksAreAllFilteredAwayEmptiesThePickedPeaks) {
+    Load_Profile(Pattern(10.0, 60.0, 0.02, {{30.0, 10.0, 0.3}}, [](double) { return 1000.0; }));
+    Previous_Peaks();
+    const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(message, " ");
+    EXPECT_EQ(Peak_Count, 0);
+}
+
+TEST_F(SearchDialogs, TheBackgroundSearchFillsTheBackgroundPointsUpTo300) {
+    const Background_Law curved = [](double x) { return 500.0 - 4.0 * x + 0.05 * x * x; };
+    Load_Profile(Pattern(10.0, 80.0, 0.02, {{20.0, 1000.0, 0.2}, {33.0, 2500.0, 0.15}}, curved));
+    const auto [status, message] = Run(Auto_Background_Dialog, Answer(Ok, {{Bkg_Field, "0.08"}, {Iterations_Field, "4"}}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(message, " ");
+    EXPECT_FLOAT_EQ(bkg_threshold, 0.08f);
+    EXPECT_EQ(Iterations, 4);
+    ASSERT_GE(Background_Point_Count, 10);
+    for (int i = 0; i < Background_Point_Count; ++i)
+        EXPECT_NEAR(Background_Points[i].Y, curved(Background_Points[i].X), 0.01 * curved(Background_Points[i].X));
+    EXPECT_TRUE(fs::exists("background.xy"));
+
+    // 102 400 points make 320 windows: more background points than the list holds.
+    Load_Profile(Pattern(0.0, 102399 * 0.01, 0.01, {{500.0, 1000.0, 0.5}}, [](double) { return 100.0; }));
+    Background_Point_Count = 3;
+    const auto [over, text] = Run(Auto_Background_Dialog, Answer(Ok));
+    EXPECT_EQ(over, -1);
+    EXPECT_EQ(text, "Max num. points for background");
+    EXPECT_EQ(Background_Point_Count, 3);
+}
+
+TEST_F(SearchDialogs, PeaksToFitSetTheRangeAndTheHalfWidthsByTheScatteringVariable) {
+    const double fwhm = 0.15;
+    struct Case {
+        const char* variable;
+        bool widths;  // true: measured; false with zero: cleared; else kept
+        bool zeroed;
+    };
+    for (const Case& c : std::vector<Case>{{"2THETA", true, false}, {"TOF", false, true}, {"Energy", false, false}}) {
+        SCOPED_TRACE(c.variable);
+        Reset_Plotter_State();
+        Reset_Search_Settings();
+        LTMD_Messages::Reset_Headless_Messages();
+        Load_Profile(Evenly_Peaked(3));
+        Profile_Data[0].Scattering_Variable = c.variable;
+        Plot_Xmin = 4.5f;
+        Fit_Peaks[0].Full_Width = 9.0f;
+        Fit_Peaks[0].Left_Half_Width_X = 8.0f;
+        Fit_Peaks[0].Half_Maximum = 7.0f;
+        Fit_Peaks[0].Half_Width_Flag = true;
+        Fit_Peaks[0].Shape_Value = 6.0f;
+        Gui::Install_Script({}, {Answer(Ok)});
+        Auto_Peaks_To_Fit_Dialog();
+        Gui::Remove_Script();
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_TRUE(Fit_Range_Low.Set);
+        EXPECT_EQ(Fit_Range_Low.X, 4.5f);
+        EXPECT_NEAR(Fit_Range_Low.Y, Sloping(4.5), 1.0);
+        EXPECT_EQ(Fit_Range_High.X, Plot_Xmax);
+        ASSERT_EQ(Fit_Peak_Count, 3);
+        EXPECT_EQ(Peak_Count, 3);
+        const Fit_Peak_Row& row = Fit_Peaks[0];
+        EXPECT_EQ(row.Position, Peak_List[0].Position);
+        EXPECT_EQ(row.Intensity, Peak_List[0].Intensity);
+        EXPECT_TRUE(row.Refine);
+        EXPECT_EQ(row.Shape_Value, 6.0f);
+        if (c.widths) {
+            EXPECT_NEAR(row.Full_Width, fwhm, 0.02);
+            EXPECT_TRUE(row.Half_Width_Flag);
+            EXPECT_FLOAT_EQ(row.Left_Half_Width_X, row.Position - row.Full_Width * 0.5f);
+            EXPECT_FLOAT_EQ(row.Half_Maximum,
+                            (Peak_List[0].Intensity - Peak_List[0].Background) * 0.5f + Peak_List[0].Background);
+        } else if (c.zeroed) {
+            EXPECT_EQ(row.Full_Width, 0.0f);
+            EXPECT_EQ(row.Left_Half_Width_X, 0.0f);
+            EXPECT_EQ(row.Half_Maximum, 0.0f);
+            EXPECT_FALSE(row.Half_Width_Flag);
+        } else {
+            EXPECT_EQ(row.Full_Width, 9.0f);
+            EXPECT_EQ(row.Left_Half_Width_X, 8.0f);
+            EXPECT_TRUE(row.Half_Width_Flag);
+        }
+    }
+}
+
+TEST_F(SearchDialogs, PeaksToFitReportInBoxesAndKeepAtMost100Peaks) {
+    // 150 peaks: one information box, and both lists cut to 100.
+    Load_Profile(Evenly_Peaked(150));
+    Gui::Install_Script({}, {Answer(Ok)});
+    Auto_Peaks_To_Fit_Dialog();
+    Gui::Remove_Script();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Information Message: The maximum number of peaks to fit was reached!"});
+    EXPECT_EQ(Peak_Count, 100);
+    EXPECT_EQ(Fit_Peak_Count, 100);
+    EXPECT_NEAR(Fit_Peaks[99].Position, 104.0, 0.01);
+
+    // No peak candidate: the error box, and the fitting range already holds the plot limits.
+    LTMD_Messages::Reset_Headless_Messages();
+    Reset_Plotter_State();
+    Load_Profile(Pattern(10.0, 60.0, 0.02, {}, [](double x) { return 1000.0 + 20.0 * x + 300.0 * std::tanh((x - 35.0) / 2.0); }));
+    Fit_Peak_Count = 4;
+    Gui::Install_Script({}, {Answer(Ok)});
+    Auto_Peaks_To_Fit_Dialog();
+    Gui::Remove_Script();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Error Message:  ! No peak detected !"});
+    EXPECT_TRUE(Fit_Range_High.Set);
+    EXPECT_EQ(Fit_Range_High.X, 60.0f);
+    EXPECT_EQ(Fit_Peak_Count, 4);
+
+    // Cancelled: no box, the range is still set.
+    LTMD_Messages::Reset_Headless_Messages();
+    Fit_Range_Low = {};
+    Gui::Install_Script({}, {Answer(Cancel)});
+    Auto_Peaks_To_Fit_Dialog();
+    Gui::Remove_Script();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Fit_Range_Low.Set);
+    EXPECT_EQ(Fit_Peak_Count, 4);
+}
+
+TEST_F(SearchDialogs, TheZoneSearchAppendsThePeaksOfTheZone) {
+    const Diffraction_Pattern p = Pattern(10.0, 40.0, 0.05, {{15.0, 800.0, 0.4}, {22.0, 500.0, 0.4}, {31.0, 900.0, 0.4}},
+                                          [](double) { return 50.0; });
+    Previous_Peaks();
+    int status = 99;
+    std::string message;
+    Search_Peaks_In_Zone(p, 18.0f, 35.0f, status, message);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(Peak_Count, 4);
+    EXPECT_EQ(Peak_List[1].Position, 4.0f);
+    // The point at the top of each peak.
+    EXPECT_NEAR(Peak_List[2].Position, 22.0, 0.026);
+    EXPECT_NEAR(Peak_List[2].Intensity, 550.0, 1.0);
+    EXPECT_NEAR(Peak_List[3].Position, 31.0, 0.026);
+
+    struct Case {
+        const char* name;
+        float x1, x2;
+        int preset;
+        std::string message;
+        int count_after;
+    };
+    const std::vector<Case> cases{{"zone above the data", 41.0f, 50.0f, 0, "Zone of peak detection out of range", 0},
+                                  {"zone below the data", 0.0f, 9.0f, 0, "Zone of peak detection out of range", 0},
+                                  {"nine points", 20.0f, 20.4f, 0, "Number of points < 10", 0},
+                                  {"full list", 10.0f, 40.0f, 200, "Max num. peaks", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peak_Count = c.preset;
+        message.clear();
+        Search_Peaks_In_Zone(p, c.x1, c.x2, status, message);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(Peak_Count, c.count_after);
+    }
+}
+
+}  // namespace
