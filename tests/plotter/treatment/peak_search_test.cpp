@@ -179,6 +179,56 @@ TEST_F(Search, BackgroundPointsLieOnTheBackgroundOneAtMostPerWindow) {
     }
 }
 
+TEST_F(Search, WindowsWithoutPointsGiveNoBackgroundPointAndTheSplineStaysFinite) {
+    // Uneven steps: no point between 22 and 48, so several background windows hold none; the
+    // last window's only point is the last point, never a candidate.
+    Diffraction_Pattern p = Pattern(10.0, 22.0, 0.02, {{15.0, 1500.0, 0.15}}, Sloping);
+    const Diffraction_Pattern right = Pattern(48.0, 60.0, 0.02, {{55.0, 1000.0, 0.15}}, Sloping);
+    p.X.insert(p.X.end(), right.X.begin(), right.X.end());
+    p.Y.insert(p.Y.end(), right.Y.begin(), right.Y.end());
+    p.X.push_back(90.0f);
+    p.Y.push_back(static_cast<float>(Sloping(90.0)));
+    p.Point_Count = static_cast<int>(p.X.size());
+    Auto_Search_Result b;
+    Search_Background_And_Peaks(p, 0.0f, 100.0f, "background", b);
+    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_GE(b.Count, 2);
+    for (int i = 0; i < b.Count; ++i) {
+        EXPECT_TRUE(b.Position[i] < 22.01f || b.Position[i] > 47.99f) << b.Position[i];
+        EXPECT_NE(b.Position[i], 90.0f);
+        if (i > 0) EXPECT_GT(b.Position[i], b.Position[i - 1]);
+    }
+    Auto_Search_Result r;
+    Search_Background_And_Peaks(p, 0.0f, 100.0f, " ", r);
+    ASSERT_FALSE(Search_Error) << Search_Message;
+    for (int i = 0; i < r.Count; ++i) {
+        EXPECT_TRUE(std::isfinite(r.Position[i]));
+        EXPECT_TRUE(std::isfinite(r.Background[i]));
+    }
+}
+
+TEST_F(Search, NoIterationsLeaveTheDerivativeOfTheSplineUnsmoothed) {
+    // A narrow Gaussian: the resampled derivative follows the analytic one closely without
+    // smoothing, and three passes of the binomial smoothing flatten its extremes.
+    const Known_Peak peak{30.0, 1000.0, 0.1};
+    const Diffraction_Pattern p = Pattern(28.0, 32.0, 0.01, {peak}, [](double) { return 100.0; });
+    const auto largest_slope = [] {
+        float top = 0.0f;
+        for (const float d : Work.D) top = std::max(top, std::fabs(d));
+        return top;
+    };
+    // The analytic largest slope of a Gaussian: height / sigma * exp(-1/2).
+    const double sigma = peak.fwhm / (2.0 * std::sqrt(2.0 * std::log(2.0)));
+    const double analytic = peak.height / sigma * std::exp(-0.5);
+    Auto_Search_Result r;
+    Iterations = 0;
+    Search_Background_And_Peaks(p, 28.0f, 32.0f, "background", r);
+    EXPECT_NEAR(largest_slope(), analytic, 0.01 * analytic);
+    Iterations = 3;
+    Search_Background_And_Peaks(p, 28.0f, 32.0f, "background", r);
+    EXPECT_LT(largest_slope(), 0.97 * analytic);
+}
+
 TEST_F(Search, RefusalsSetTheErrorPairAndLeaveTheResultAsGiven) {
     const Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, {{30.0, 1000.0, 0.2}}, Sloping);
     const Diffraction_Pattern few = Pattern(10.0, 11.0, 0.25, {}, Sloping);  // 5 points
@@ -211,6 +261,25 @@ TEST_F(Search, RefusalsSetTheErrorPairAndLeaveTheResultAsGiven) {
         EXPECT_EQ(r.Position, (std::vector<float>{1.0f, 2.0f, 3.0f}));
         EXPECT_FALSE(fs::exists("peak.aps"));
     }
+}
+
+TEST_F(Search, BrokenProfilesEndTheSearchWithoutHarm) {
+    const Diffraction_Pattern good = Pattern(10.0, 60.0, 0.02, {{30.0, 1000.0, 0.2}}, Sloping);
+    Diffraction_Pattern counted = good, flat_x = good, not_numbers = good, short_calc = good;
+    counted.Point_Count = 1000000;  // more than the arrays hold
+    std::fill(flat_x.X.begin(), flat_x.X.end(), 20.0f);
+    std::fill(not_numbers.Y.begin() + 100, not_numbers.Y.begin() + 200, std::nanf(""));
+    short_calc.Y_Calc = {1.0f, 2.0f};  // shorter than the points: the rest reads as 0
+    for (const Diffraction_Pattern* p : {&counted, &flat_x, &not_numbers, &short_calc})
+        for (const char* mode : {"background", " ", "satellites"}) {
+            Auto_Search_Result r;
+            Search_Background_And_Peaks(*p, 0.0f, 100.0f, mode, r);
+            if (Search_Error) EXPECT_EQ(r.Count, 0);
+            EXPECT_EQ(r.Position.size(), static_cast<std::size_t>(r.Count));
+        }
+    Auto_Search_Result r;
+    Search_Background_And_Peaks(counted, 0.0f, 100.0f, " ", r);
+    EXPECT_EQ(r.Count, 1);
 }
 
 TEST_F(Search, TheModeIsComparedExactlyAndAPeakTooLowForTheFilterLeavesNoFile) {
