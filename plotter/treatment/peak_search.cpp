@@ -14,6 +14,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 

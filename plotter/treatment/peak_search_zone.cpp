@@ -4,6 +4,7 @@
 
 #include "plotter/shared/fit_tables.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -17,6 +17,8 @@
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace Plotter {
