@@ -157,7 +157,9 @@ TEST_F(Search, BackgroundPointsLieOnTheBackgroundOneAtMostPerWindow) {
     EXPECT_LE(r.Count, static_cast<int>(std::sqrt(static_cast<float>(m))));
     EXPECT_EQ(r.Background, std::vector<float>{7.0f});
     for (int i = 0; i < r.Count; ++i) {
-        if (i > 0) EXPECT_GT(r.Position[i], r.Position[i - 1]);
+        if (i > 0) {
+            EXPECT_GT(r.Position[i], r.Position[i - 1]);
+        }
         EXPECT_NEAR(r.Intensity[i], curved(r.Position[i]), 0.01 * curved(r.Position[i])) << r.Position[i];
     }
     const std::vector<std::string> lines = Lines("background.xy");
@@ -196,7 +198,9 @@ TEST_F(Search, WindowsWithoutPointsGiveNoBackgroundPointAndTheSplineStaysFinite)
     for (int i = 0; i < b.Count; ++i) {
         EXPECT_TRUE(b.Position[i] < 22.01f || b.Position[i] > 47.99f) << b.Position[i];
         EXPECT_NE(b.Position[i], 90.0f);
-        if (i > 0) EXPECT_GT(b.Position[i], b.Position[i - 1]);
+        if (i > 0) {
+            EXPECT_GT(b.Position[i], b.Position[i - 1]);
+        }
     }
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 0.0f, 100.0f, " ", r);
@@ -274,7 +278,9 @@ TEST_F(Search, BrokenProfilesEndTheSearchWithoutHarm) {
         for (const char* mode : {"background", " ", "satellites"}) {
             Auto_Search_Result r;
             Search_Background_And_Peaks(*p, 0.0f, 100.0f, mode, r);
-            if (Search_Error) EXPECT_EQ(r.Count, 0);
+            if (Search_Error) {
+                EXPECT_EQ(r.Count, 0);
+            }
             EXPECT_EQ(r.Position.size(), static_cast<std::size_t>(r.Count));
         }
     Auto_Search_Result r;
