@@ -110,6 +110,8 @@ void Read_By_Extension(const std::string& name, bool read_seq_file, int& status)
         status = 1;
     }
     Data_Ready = status == 0;
+    // The window's next repaint must not draw what a failed read left half filled.
+    if (!Data_Ready && Window_Picture == Picture::Graph) Window_Picture = Picture::Title;
 }
 
 std::string Current_Folder() {

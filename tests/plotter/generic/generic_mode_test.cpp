@@ -286,6 +286,14 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
                                 return c.red > 200 && c.green < 90 && c.blue < 90;
                             }),
               20);
+    // A failed reload leaves the data as it found them, half read perhaps: the window's next
+    // repaint shows the title screen, not the graph.
+    Generic_Graphics_Data.Generic_File_Name = (folder / "gone.gdf").string();
+    Gui::Install_Script({}, {});
+    EXPECT_TRUE(Command(Generic_Reload));
+    EXPECT_EQ(Blue_Pixels(), 0);  // nothing drawn at once
+    Gui::Render_Graphics_Window(Generic_Window);
+    EXPECT_GT(Blue_Pixels(), 100);
     // An unknown plot type draws nothing on the cleared window.
     Generic_Graphics_Data.Generic_Plot_Type = "bars ";
     Draw_Generic_Graphics();
