@@ -210,7 +210,7 @@ bool Run_Root_Command(int command) {
         return true;
     switch (command) {
         case 40018: Show_About_Dialog(); return true;
-        case 40155: Generic_Graphics_Mode(-1); return true;
+        case 40155: Generic_Graphics_Mode(true); return true;
         default: return false;
     }
 }

@@ -68,8 +68,8 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40009, {}, false},
         {40044, {"Export_Plot_Graphics"}, false},
         {40122, {"Export_View_PostScript"}, false},
-        {40179, {"Generic_Graphics_Mode", "Plot_ReMake"}, false},
-        {40155, {"Generic_Graphics_Mode"}, false},
+        {40179, {"Plot_ReMake"}, false},
+        {40155, {}, false},
         {40019, {"Draw_Title_Screen"}, false},
         // The profile dialogs, with no profile loaded and the script's default answers: the
         // stagger is accepted (0 and 0), the normalisation refuses, the shown-curves dialog
