@@ -240,7 +240,9 @@ TEST_F(GenericDrawing, HistogramBarsStartAtZeroAndShortCurvesBringZeroIntoTheXRa
             const double centre = 1 + (j - 0.5) * slot;
             EXPECT_TRUE(Colour_Near(f.Px(centre), f.Py(0.1), Record_Colour(1), 0));
             EXPECT_TRUE(Colour_Near(f.Px(centre), f.Py(j - 0.1), Record_Colour(1), 0));
-            if (j < 4) EXPECT_FALSE(Colour_Near(f.Px(centre), f.Py(j + 0.2), Record_Colour(1), 0));
+            if (j < 4) {
+                EXPECT_FALSE(Colour_Near(f.Px(centre), f.Py(j + 0.2), Record_Colour(1), 0));
+            }
         }
     }
     // Curves of three and two points: row 3 of curve 2 holds 0, so x runs from 0 to 3 and the
@@ -251,7 +253,9 @@ TEST_F(GenericDrawing, HistogramBarsStartAtZeroAndShortCurvesBringZeroIntoTheXRa
     for (int j = 1; j <= 3; ++j) {
         SCOPED_TRACE(j);
         EXPECT_TRUE(Colour_Near(f.Px(j - 1 + 0.3), f.Py(1.5), Record_Colour(1), 0));
-        if (j < 3) EXPECT_TRUE(Colour_Near(f.Px(j - 1 + 0.7), f.Py(0.5), Record_Colour(2), 0));
+        if (j < 3) {
+            EXPECT_TRUE(Colour_Near(f.Px(j - 1 + 0.7), f.Py(0.5), Record_Colour(2), 0));
+        }
     }
     EXPECT_FALSE(Colour_Near(f.Px(2.7), f.Py(0.5), Record_Colour(2), 0));
 }
