@@ -305,6 +305,25 @@ TEST_F(ProfileTools, TheOtherButtonCancelsAnyStageWithoutChangingAProfile) {
     }
 }
 
+TEST_F(ProfileTools, AReleaseWithoutAPressInTheToolChangesNothing) {
+    // Handed over directly, as a release that reaches the tool without its press (the kit
+    // itself drops releases while they are off).
+    for (const int mode : {Move_Mode_Scale_X, Move_Mode_Scale_Y, Move_Mode_Offset_Align}) {
+        SCOPED_TRACE(mode);
+        Reset_Mouse_Tools();
+        Move_Mode = mode;
+        Gui::Install_Script({}, {Box_Answer(1)});
+        for (const Gui::Message& m : {person.Move(20, 500), person.Release(30, 500)}) {
+            Message_Record = m;
+            ASSERT_TRUE(Route());
+        }
+        EXPECT_TRUE(Confirmations().empty());
+        Expect_Unchanged({1, 2, 3});
+        EXPECT_EQ(Move_Mode, mode);
+        EXPECT_EQ(Plot_Redraw_Count, 0);
+    }
+}
+
 TEST_F(ProfileTools, AChangedPlotModeAtTheEndIsAFaultAndNothingIsDrawn) {
     struct Case {
         int mode;

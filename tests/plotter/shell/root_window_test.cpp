@@ -128,7 +128,10 @@ TEST_F(RootWindow, MouseMessagesReachTheMouseToolOfTheMoveMode) {
             Gui::Set_Menu_Enabled(40110, false);
             Plot_Mode = mode;
             Move_Mode = c.move_mode;
-            Drawn_Xmin = 0.0f, Drawn_Xmax = 50.0f, Drawn_Ymin = 0.0f, Drawn_Ymax = 1000.0f;
+            Drawn_Xmin = 0.0f;
+            Drawn_Xmax = 50.0f;
+            Drawn_Ymin = 0.0f;
+            Drawn_Ymax = 1000.0f;
             Gui::Message message = Root_Message(c.kind, c.kind == Kind::Mouse_Down ? Kit_Mouse_Button(Mouse_Right) : 0);
             message.x = 600.0;
             message.y = 400.0;
