@@ -3,9 +3,12 @@
 #include "plotter/shell/root_window.hpp"
 
 #include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "../support/shell_fixture.hpp"
+
+#include "platform/gui/kit_menus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +74,7 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
         {"none", 3, ""},
         {"none", 42, ""},
         {"single", 0, "MouseMovement_Cursor"},
-        {"single", 1, "MouseMovement_DragPlot"},
-        {"single", 2, "MouseMovement_SelExclReg"},
-        {"single", 3, "MouseMovement_OffsetAlign"},
-        {"single", 4, "MouseMovement_ScaleY"},
-        {"single", 5, "MouseMovement_ScaleX"},
         {"multi", 0, "MouseMovement_Cursor"},
-        {"multi", 1, "MouseMovement_DragPlot"},
-        {"multi", 2, "MouseMovement_SelExclReg"},
-        {"multi", 3, "MouseMovement_OffsetAlign"},
-        {"multi", 4, "MouseMovement_ScaleY"},
-        {"multi", 5, "MouseMovement_ScaleX"},
         {"calculation", 0, "MouseMovement_Cursor"},
         {"calculation", 4, "MouseMovement_Cursor"},
         {"calculation", 99, "MouseMovement_Cursor"},
@@ -101,6 +94,52 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
                 EXPECT_TRUE(Seen_Calls().empty());
             else
                 EXPECT_EQ(Later_Calls, std::vector<std::string>{c.handler});
+            EXPECT_TRUE(Fault_Log.empty());
+        }
+    }
+}
+
+// The mouse tools of the single and multi modes, each seen by what it does with the message:
+// the right button ends the pan, the excluded region and the offset, giving back their
+// commands; a move in the frame shows the scale tools' prompts.
+TEST_F(RootWindow, MouseMessagesReachTheMouseToolOfTheMoveMode) {
+    struct Case {
+        int move_mode;
+        Kind kind;
+        int command;         // a command the tool enables again (0: none)
+        const char* prompt;  // status part 1 afterwards
+        int move_mode_after;
+    };
+    const std::vector<Case> cases{
+        {1, Kind::Mouse_Down, 40105, "", 0},
+        {2, Kind::Mouse_Down, 40110, "", 0},
+        {3, Kind::Mouse_Down, 0, "", 0},
+        {4, Kind::Mouse_Move, 0, "Select pivot reference point to scaling Y.", 4},
+        {5, Kind::Mouse_Move, 0, "Select pivot reference point to scaling X.", 5},
+    };
+    Gui::Set_Status_Parts({200, 100, 150, 150, 100});
+    Gui::Show_Tool_Bars(30102, 30104);  // the pan's commands are on the second bar
+    for (const char* mode : {"single", "multi"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << mode << " / " << c.move_mode);
+            Forget_Calls();
+            Gui::Set_Status_Text(0, "");
+            Gui::Set_Menu_Enabled(40105, false);
+            Gui::Set_Menu_Enabled(40110, false);
+            Plot_Mode = mode;
+            Move_Mode = c.move_mode;
+            Drawn_Xmin = 0.0f;
+            Drawn_Xmax = 50.0f;
+            Drawn_Ymin = 0.0f;
+            Drawn_Ymax = 1000.0f;
+            Gui::Message message = Root_Message(c.kind, c.kind == Kind::Mouse_Down ? Kit_Mouse_Button(Mouse_Right) : 0);
+            message.x = 600.0;
+            message.y = 400.0;
+            Send(message);
+            EXPECT_EQ(Move_Mode, c.move_mode_after);
+            if (c.command != 0) EXPECT_TRUE(Gui::Menu_Enabled(c.command));
+            EXPECT_EQ(Gui::Status_Text(0), c.prompt);
+            EXPECT_TRUE(Seen_Calls().empty());
             EXPECT_TRUE(Fault_Log.empty());
         }
     }
