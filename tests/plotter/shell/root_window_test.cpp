@@ -137,7 +137,9 @@ TEST_F(RootWindow, MouseMessagesReachTheMouseToolOfTheMoveMode) {
             message.y = 400.0;
             Send(message);
             EXPECT_EQ(Move_Mode, c.move_mode_after);
-            if (c.command != 0) EXPECT_TRUE(Gui::Menu_Enabled(c.command));
+            if (c.command != 0) {
+                EXPECT_TRUE(Gui::Menu_Enabled(c.command));
+            }
             EXPECT_EQ(Gui::Status_Text(0), c.prompt);
             EXPECT_TRUE(Seen_Calls().empty());
             EXPECT_TRUE(Fault_Log.empty());
