@@ -44,7 +44,9 @@ void Update_Box_State(int count, const Found_List& list, bool& shown, Found_List
         return;
     }
     if (shown) {
-        changed = !std::equal(list.begin(), list.begin() + count, previous.begin());
+        // Both lists are zero past their counts: a set that lost or gained an entry differs too,
+        // so the box never keeps the label of a reflection no longer near the cursor.
+        changed = list != previous;
     } else {
         changed = true;
         shown = true;
