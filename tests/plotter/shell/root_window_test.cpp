@@ -2,6 +2,7 @@
 // plot mode and mouse mode, and the end of the program by a close request or by "E&xit".
 #include "plotter/shell/root_window.hpp"
 
+#include "plotter/interaction/cursor_readout.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -89,8 +90,15 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
             Forget_Calls();
             Plot_Mode = c.mode;
             Move_Mode = c.move_mode;
+            const bool cursor = std::string(c.handler) == "MouseMovement_Cursor";
+            if (cursor) Drag_Active = kind == Kind::Mouse_Up ? 1 : 0;
             Send(Root_Message(kind, 1));
-            if (std::string(c.handler).empty())
+            if (cursor) {
+                // The cursor's handler: a press of button 1 starts its drag, the release ends it.
+                EXPECT_TRUE(Seen_Calls().empty());
+                EXPECT_EQ(Drag_Active, kind == Kind::Mouse_Down ? 1 : 0);
+                Drag_Active = 0;
+            } else if (std::string(c.handler).empty())
                 EXPECT_TRUE(Seen_Calls().empty());
             else
                 EXPECT_EQ(Later_Calls, std::vector<std::string>{c.handler});

@@ -1,0 +1,398 @@
+// The cursor's handler on the 2-D plot: the read-out in the status bar, the live look-up of
+// reflections, the zoom by a rubber box and its undoing, the spectral lines while button 1 is
+// held, and the clicks of the single, multi and calculation modes.
+//
+// The rubber box is the kit's rubber band over the window's picture, and the spectral lines a
+// mark over it: neither is drawn into Plot_Bitmap, so a drag never redraws the plot.
+#include "plotter/interaction/cursor_readout.hpp"
+
+#include "plotter/dialogs/dialog_support.hpp"
+#include "plotter/graphics/calc_overlays.hpp"
+#include "plotter/graphics/main_plot.hpp"
+#include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/interaction/mouse_handlers.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/profile_store.hpp"
+
+#include "library/maths/numerics_norms.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/graphics/plot.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_windows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Plotter {
+namespace {
+
+using Dialog_Support::Fixed;
+using Dialog_Support::Right_Integer;
+
+constexpr int Main_Window = 0;
+// The status bar's fields of the point number (or pointed profile), x and y.
+constexpr int Point_Part = 1, X_Part = 2, Y_Part = 3;
+// Label boxes: 30 characters for the refinement profile's reflections, 12 for the generated.
+constexpr int Prf_Box_Width = 30, Gen_Box_Width = 12;
+// A drag of this many x units or less is a click.
+constexpr float Click_Width = 0.002f;
+constexpr std::uint32_t Band_Yellow = 0xFFFFFF00u;
+const Graphics::Colour Yellow{255, 255, 0, 255};
+// The spectral lines' colours: K-alpha1, K-alpha2, K-beta, L-alpha1 (W).
+const std::array<Graphics::Colour, 4> Line_Colours{
+    Graphics::Colour{255, 255, 0, 255}, Graphics::Colour{255, 0, 255, 255}, Graphics::Colour{0, 255, 0, 255},
+    Graphics::Colour{0, 255, 255, 255}};
+
+bool Window_Running() { return Gui::Application_Started(); }
+
+void Status(int part, const std::string& text) {
+    if (Window_Running()) Gui::Set_Status_Text(part, text);
+}
+
+void Button_Up_Messages(bool on) {
+    if (Window_Running()) Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, on);
+}
+
+std::string Without_Trailing_Blanks(std::string_view text) {
+    return std::string(LTMD_Text_Utilities::Trim_Right(text));
+}
+
+// The rubber box from the press to (gx, gy), in graphics units.
+void Show_Box(float gx, float gy) {
+    if (!Window_Running()) return;
+    Gui::Rubber_Band band;
+    band.kind = Gui::Band_Kind::Rectangle;
+    band.x0 = Press_Point[0];
+    band.y0 = Press_Point[1];
+    band.x1 = gx;
+    band.y1 = gy;
+    band.colour = Band_Yellow;
+    Gui::Set_Rubber_Band(Main_Window, band);
+}
+
+void Erase_Box() {
+    if (Window_Running()) Gui::Clear_Rubber_Band(Main_Window);
+}
+
+// The box of the released drag, left on the window until the next repaint.
+void Leave_Box(float gx0, float gy0, float gx1, float gy1) {
+    const float x0 = Window_Origin_X, x1 = Window_Width_Units, y0 = Window_Origin_Y, y1 = Window_Height_Units;
+    Add_Window_Mark([=](Graphics::Canvas& canvas) {
+        if (x1 == x0 || y1 == y0) return;
+        const double w = canvas.Width(), h = canvas.Height();
+        auto px = [&](double units) { return (units - x0) / (x1 - x0) * w; };
+        auto py = [&](double units) { return h - (units - y0) / (y1 - y0) * h; };
+        canvas.Set_Colour(Yellow);
+        canvas.Set_Line(1, Graphics::Line_Style::Solid);
+        canvas.Rectangle(px(gx0), py(gy1), px(gx1), py(gy0), false);
+    });
+}
+
+// The enabled spectral lines at the cursor's x, over the window's picture.
+void Draw_Spectral_Lines(float x) {
+    std::array<bool, 4> shown{};
+    Spectral_Line_Positions(x, Spectral_Line_X, shown);
+    Spectral_Lines_Drawn = true;
+    const std::array<float, 4> positions = Spectral_Line_X;
+    const double x_min = Drawn_Xmin, x_max = Drawn_Xmax, y_min = Drawn_Ymin, y_max = Drawn_Ymax;
+    Add_Window_Mark([=](Graphics::Canvas& canvas) {
+        Graphics::Plot plot = Graphics::Make_Plot(canvas);
+        Graphics::Set_Area(plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+        if (!Graphics::Set_Units(plot, x_min, x_max, y_min, y_max)) return;
+        canvas.Set_Line(1, Graphics::Line_Style::Solid);
+        Graphics::Clip_To_Area(plot);
+        for (int k = 0; k < 4; ++k) {
+            if (!shown[k] || !std::isfinite(positions[k])) continue;
+            const double xs[2] = {positions[k], positions[k]};
+            const double ys[2] = {y_min, y_max};
+            canvas.Set_Colour(Line_Colours[k]);
+            Graphics::Draw_Line(plot, xs, ys, 2);
+        }
+        Graphics::No_Clip(plot);
+    });
+}
+
+// Takes the lines off the window: the picture is shown again with the calculation overlay.
+void Erase_Spectral_Lines() {
+    if (!Spectral_Lines_Drawn) return;
+    Spectral_Lines_Drawn = false;
+    Refresh_Plot_Window();
+}
+
+bool Drawn_Frame_Holds(float x, float y) {
+    // Before the first 2-D drawing (or with empty limits) no point lies in the frame.
+    if (!(Drawn_Xmax > Drawn_Xmin) || !(Drawn_Ymax > Drawn_Ymin)) return false;
+    return Drawn_Xmin <= x && x <= Drawn_Xmax && Drawn_Ymin <= y && y <= Drawn_Ymax;
+}
+
+void Show_Readout(float x, float y) {
+    if (!Drawn_Frame_Holds(x, y)) {
+        Cursor_In_Frame = false;
+        Status(Point_Part, " ");
+        Status(X_Part, " ");
+        Status(Y_Part, " ");
+        return;
+    }
+    Readout_X = Fixed(x, 12, 4);
+    Readout_Y = Fixed(y, 12, 1);
+    int point = 0;
+    if (nperfiles >= 1) {
+        const Diffraction_Pattern& first = Profile_Data[0];
+        const std::size_t n =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(first.Point_Count, 0)), first.X.size());
+        point = LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(first.X.data(), n), static_cast<int>(n), x);
+    }
+    Readout_N = Right_Integer(point, 6);
+    Cursor_In_Frame = true;
+    Status(Point_Part, " N= " + Without_Trailing_Blanks(Readout_N));
+    Status(X_Part, " X= " + Without_Trailing_Blanks(Readout_X));
+    Status(Y_Part, " Y= " + Readout_Y);
+}
+
+// The found reflections' labels, a repaint and the new box when the set changed.
+void Show_Search_Result(float x, float y, bool changed, bool refresh, bool prf) {
+    if (refresh) {
+        Refresh_Plot_Window();
+        return;
+    }
+    if (!changed || Found_Count < 1) return;
+    for (int i = 0; i < Found_Count; ++i) {
+        const int k = Found_Index[i];
+        std::string label;
+        if (prf) {
+            const Profile_File_Record& file = Profile_Files[ProfilePRFactive - 1];
+            if (k >= 1 && k <= static_cast<int>(file.Reflection_Label.size()))
+                label = file.Reflection_Label[k - 1].substr(0, Marker_Label_Width);
+        } else if (k >= 1 && k <= static_cast<int>(Reflection_Markers.size())) {
+            label = Reflection_Markers[k - 1].Label.substr(0, Marker_Label_Width);
+        }
+        Found_Label[i] = label;
+    }
+    Refresh_Plot_Window();
+    const std::vector<int> list(Found_Index.begin(), Found_Index.begin() + Found_Count);
+    const std::vector<std::string> labels(Found_Label.begin(), Found_Label.begin() + Found_Count);
+    if (prf)
+        Highlight_PRF_Refl(Found_Count, list);
+    else
+        Highlight_HKLGen_Refl(Found_Count, list);
+    Draw_Label_Box(x, y, Found_Count, prf ? Prf_Box_Width : Gen_Box_Width, labels);
+}
+
+void Look_Up_Reflections(float x, float y) {
+    bool changed = false, refresh = false;
+    if (Plot_Preferences.Prf_Preferences.Live_Reflections && Prf_Loaded && Show_Reflections) {
+        Found_Index.fill(0);
+        Search_PRF_Refl(x, y, changed, refresh, Found_Count, Found_Index);
+        Found_In_Prf = true;
+        Show_Search_Result(x, y, changed, refresh, true);
+    }
+    if (Hkl_Gen_Open && Reflection_Marker_Count >= 1) {
+        Found_Index.fill(0);
+        Search_HKLGen_Refl(x, y, changed, refresh, Found_Count, Found_Index);
+        Found_In_Prf = false;
+        Show_Search_Result(x, y, changed, refresh, false);
+    }
+}
+
+void Mouse_Move(float gx, float gy) {
+    float x = 0.0f, y = 0.0f;
+    Graphics_To_Plot_Units(gx, gy, x, y);
+    Show_Readout(x, y);
+    if (Drag_Active == 0) {
+        Look_Up_Reflections(x, y);
+        return;
+    }
+    if (Spectral_Lines_Enabled) {
+        if (x < Drawn_Xmin || x > Drawn_Xmax) return;
+        Erase_Spectral_Lines();
+        Draw_Spectral_Lines(x);
+        Last_Point = {gx, gy};
+        return;
+    }
+    Show_Box(gx, gy);
+    Last_Point = {gx, gy};
+}
+
+void Button_1_Down(float gx, float gy) {
+    Button_Up_Messages(true);
+    Drag_Active = 1;
+    Press_Point = Last_Point = {gx, gy};
+    if (Spectral_Lines_Enabled) {
+        float x = 0.0f, y = 0.0f;
+        Graphics_To_Plot_Units(gx, gy, x, y);
+        Draw_Spectral_Lines(x);
+    } else {
+        Show_Box(gx, gy);
+    }
+}
+
+void Click_In_Calculation_Mode(float x, float y) {
+    if (!Cursor_In_Frame) return;
+    switch (Calculation_Submode) {
+        case 1: {
+            const std::string variable =
+                LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(Profile_Data[0].Scattering_Variable));
+            if (variable == "2theta")
+                Pick_Peak_To_Fit(x, y, false);
+            else if (variable == "tof")
+                Pick_Peak_To_Fit(x, y, true);
+            break;
+        }
+        case 2: Edit_Peak_Point(x, y, Peak_Insert_Mode, Peak_Delete_Mode); break;
+        case 3: Edit_Background_Point(x, y, Background_Insert_Mode, Background_Delete_Mode); break;
+        default: break;
+    }
+    Draw_Current_Plot();
+}
+
+void Button_1_Up(float gx, float gy) {
+    // A release without a press here (a stray message) must not zoom from an old press.
+    if (Drag_Active != 1) return;
+    Drag_Active = 0;
+    Button_Up_Messages(false);
+    if (Spectral_Lines_Enabled) {
+        Erase_Spectral_Lines();
+        return;
+    }
+    Erase_Box();
+    Leave_Box(Press_Point[0], Press_Point[1], gx, gy);
+    Last_Point = {gx, gy};
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    Graphics_To_Plot_Units(Press_Point[0], Press_Point[1], x1, y1);
+    Graphics_To_Plot_Units(gx, gy, x2, y2);
+    const std::string mode = Without_Trailing_Blanks(Plot_Mode);
+    if (std::abs(x1 - x2) > Click_Width) {
+        Plot_Xmin = std::min(x1, x2);
+        Plot_Xmax = std::max(x1, x2);
+        Plot_Ymin = std::min(y1, y2);
+        Plot_Ymax = std::max(y1, y2);
+        plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+        if (mode == "calculation") Draw_Current_Plot();
+        return;
+    }
+    Plot_Xmin = Drawn_Xmin;
+    Plot_Xmax = Drawn_Xmax;
+    Plot_Ymin = Drawn_Ymin;
+    Plot_Ymax = Drawn_Ymax;
+    if (mode == "single" || mode == "multi") {
+        if (!Plot_Preferences.Prf_Preferences.Live_Reflections)
+            Put_Plot_Bitmap();
+        else if (Prf_Loaded && Show_Reflections) {
+            if (Found_In_Prf) Show_Found_Reflections(Found_Count, Found_Index);
+        } else
+            plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+        if (mode == "multi") {
+            const int n = Find_Pointed_Pattern(x1, y1);
+            Pointed_Text = "Pointed Pattern " + Right_Integer(n, 4);
+            Status(Point_Part, Pointed_Text);
+        }
+    } else if (mode == "calculation") {
+        Click_In_Calculation_Mode(x1, y1);
+    }
+}
+
+void Other_Button_Down() {
+    if (Without_Trailing_Blanks(Plot_Mode) == "calculation") {
+        Plot_Xmin = Data_Xmin;
+        Plot_Xmax = Data_Xmax;
+        const float h = Data_Ymax - Data_Ymin;
+        Plot_Ymin = Data_Ymin - 0.05f * h;
+        Plot_Ymax = Data_Ymax + 0.05f * h;
+        Draw_Current_Plot();
+    } else {
+        Plot_ReMake();
+    }
+}
+
+}  // namespace
+
+void Reset_Cursor_State() {
+    Drag_Active = 0;
+    Press_Point = Last_Point = {};
+    Cursor_In_Frame = false;
+    Found_Count = 0;
+    Found_Index.fill(0);
+    Found_In_Prf = false;
+    Found_Label.fill(std::string());
+    Prf_Found_Shown = Gen_Found_Shown = false;
+    Prf_Found_Previous.fill(0);
+    Gen_Found_Previous.fill(0);
+    Readout_X.clear();
+    Readout_Y.clear();
+    Readout_N.clear();
+    Pointed_Text.clear();
+    Spectral_Line_X.fill(0.0f);
+    Spectral_Lines_Drawn = false;
+}
+
+void Graphics_To_Plot_Units(float gx, float gy, float& x, float& y) {
+    const float width = Window_Width_Units - Window_Origin_X, height = Window_Height_Units - Window_Origin_Y;
+    const float frame_w = Plot_Area_Right - Plot_Area_Left, frame_h = Plot_Area_Top - Plot_Area_Bottom;
+    const float fx = width != 0.0f ? (gx - Window_Origin_X) / width : 0.0f;
+    const float fy = height != 0.0f ? (gy - Window_Origin_Y) / height : 0.0f;
+    const float ux = frame_w != 0.0f ? (fx - Plot_Area_Left) / frame_w : 0.0f;
+    const float uy = frame_h != 0.0f ? (fy - Plot_Area_Bottom) / frame_h : 0.0f;
+    x = Drawn_Xmin + ux * (Drawn_Xmax - Drawn_Xmin);
+    y = Drawn_Ymin + uy * (Drawn_Ymax - Drawn_Ymin);
+}
+
+void Plot_To_Graphics_Units(float x, float y, float& gx, float& gy) {
+    const float dx = Drawn_Xmax - Drawn_Xmin, dy = Drawn_Ymax - Drawn_Ymin;
+    const float fx = Plot_Area_Left + (dx != 0.0f ? (x - Drawn_Xmin) / dx : 0.0f) * (Plot_Area_Right - Plot_Area_Left);
+    const float fy = Plot_Area_Bottom + (dy != 0.0f ? (y - Drawn_Ymin) / dy : 0.0f) * (Plot_Area_Top - Plot_Area_Bottom);
+    gx = Window_Origin_X + fx * (Window_Width_Units - Window_Origin_X);
+    gy = Window_Origin_Y + fy * (Window_Height_Units - Window_Origin_Y);
+}
+
+void Spectral_Line_Positions(float x, std::array<float, 4>& positions, std::array<bool, 4>& shown) {
+    const std::array<float, 5>& lambda = Profile_Data[0].Wavelengths;
+    const float l1 = lambda[0];
+    const std::array<float, 4> targets{l1, lambda[1], lambda[3], Tungsten_L_Alpha1};
+    for (int k = 0; k < 4; ++k) {
+        shown[k] = Spectral_Line_Shown[k] != 0;
+        if (k == 0) {
+            positions[k] = x;
+            continue;
+        }
+        // A line needs both wavelengths: without them it has no place.
+        if (!(l1 > 0.0f) || !(targets[k] > 0.0f)) {
+            shown[k] = false;
+            positions[k] = 0.0f;
+            continue;
+        }
+        positions[k] = Two_Theta_At_Wavelength(x, l1, targets[k]);
+    }
+}
+
+void MouseMovement_Cursor() {
+    const Gui::Message& m = Message_Record;
+    const float gx = static_cast<float>(m.x), gy = static_cast<float>(m.y);
+    switch (Message_Kind_Number(m.kind)) {
+        case Message_Mouse_Move: Mouse_Move(gx, gy); return;
+        case Message_Mouse_Down: {
+            const int button = Plotter_Mouse_Button(m.value);
+            if (button == Mouse_Left)
+                Button_1_Down(gx, gy);
+            else if (button == Mouse_Right)
+                Other_Button_Down();
+            return;
+        }
+        case Message_Mouse_Up:
+            if (Plotter_Mouse_Button(m.value) == Mouse_Left) Button_1_Up(gx, gy);
+            return;
+        default: return;
+    }
+}
+
+}  // namespace Plotter
