@@ -155,7 +155,9 @@ TEST_F(CursorReadout, MovesWriteTheReadoutInsideTheFrameAndBlanksOutside) {
         EXPECT_EQ(Cursor_In_Frame, c.in_frame);
         EXPECT_EQ(Gui::Status_Text(1), c.n);
         EXPECT_EQ(Gui::Status_Text(2), c.xs);
-        if (c.ys != nullptr) EXPECT_EQ(Gui::Status_Text(3), c.ys);
+        if (c.ys != nullptr) {
+            EXPECT_EQ(Gui::Status_Text(3), c.ys);
+        }
     }
 }
 
