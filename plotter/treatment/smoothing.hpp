@@ -52,7 +52,7 @@ void Smooth_Five_Point(Real_Section values);
 // the section unchanged.
 void Smooth_Fourier(Real_Section values, int n, float pts);
 // The m of Smooth_Fourier, or 0 when it would exceed Max_Fourier_Work.
-inline constexpr long long Max_Fourier_Work = 1LL << 28;
+inline constexpr long long Max_Fourier_Work = 1LL << 26;
 long long Fourier_Work_Size(int n, float pts);
 
 void Real_FFT(std::span<float> data, int n, int sign);

@@ -8,6 +8,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/profiles/messages.hpp"
@@ -109,7 +110,11 @@ struct Choice {
 // Runs dialog 140 until OK or Cancel: true with the choice after OK.
 bool Ask(bool fourier, Choice& choice) {
     Register_Once(Smoothing_Table());
-    if (!Gui::Load_Dialog(Dialog)) return false;
+    if (!Gui::Load_Dialog(Dialog)) {
+        Plotter_Fault("plotter_treatment", fourier ? "Smooth_Fourier_Dialog" : "Smooth_Polynomial_Dialog", 1,
+                      "the dialog cannot be loaded");
+        return false;
+    }
     Gui::Put_Text(Dialog, Label, fourier ? "No. points for Fourier window" : "Select order polynomial");
     Gui::Set_Enabled(Dialog, Apply_Over, Trimmed(Plot_Mode) != "single");
     Gui::Set_Field_Change_Messages(true);

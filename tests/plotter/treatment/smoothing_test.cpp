@@ -205,6 +205,9 @@ TEST(PlotterSmoothing, FourierSmoothingOfShortSeriesAndOfAPrefix) {
     const std::vector<float> before = v;
     Smooth_Fourier(Section(v), 30, 4.0f);
     for (std::size_t k = 30; k < 40; ++k) EXPECT_EQ(v[k], before[k]);
+    // A transform beyond the work limit is not attempted.
+    EXPECT_EQ(Fourier_Work_Size(40000000, 5.0f), 0);
+    EXPECT_EQ(Fourier_Work_Size(0, 0.0f), 2);
     // More values than the section holds: nothing is done.
     std::vector<float> w = before;
     Smooth_Fourier(Section(w), 41, 4.0f);
