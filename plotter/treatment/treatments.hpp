@@ -9,7 +9,8 @@ namespace Plotter {
 
 void Smooth_Polynomial_Dialog();
 void Smooth_Fourier_Dialog();
-// kind 0 sum, 1 average of the selected profiles, added as a new profile.
+// kind 0 the sum, any other kind the average of the ticked profiles, added as a new profile
+// (profile_arithmetic.hpp holds the dialogs' numbers and the multiply dialog's corrections).
 void Sum_Or_Average_Profiles(int kind, bool& status, std::string& message);
 void Difference_Of_Profiles(bool& status, std::string& message);
 void Multiply_Profiles_Dialog(bool& status, std::string& message);

@@ -4,7 +4,7 @@ tests/fuzz/corpus/<target>/: the three start files (tesseron.set, curvello.dir, 
 in the forms the configuration tests read, and preferences files (curvo050.set) of the
 current layout, of the older one without the refinement-program and console-prefix lines,
 with CR LF line ends, and cut short; buffer files (.buf) with their header, names alone, CR LF
-line ends and an early blank line, which are also read as control-file heads.
+line ends and an early blank line, which are also read as control-file heads; efficiency files.
 
     python3 tests/fuzz/write_plotter_seeds.py
 """
@@ -147,6 +147,15 @@ def main():
     write("plotter_irf", "width_table", table)
     write("plotter_irf", "cw_crlf", cw.replace("\n", "\r\n"))
     write("plotter_irf", "tof_cut", tof[:60])
+
+    # Efficiency files: the first byte is the number of points N, the rest the file; the
+    # records as the Fourier smoothing writes them, in free form with CR LF, an index outside
+    # 1..N, and a record cut short.
+    eff = "".join("%5d%14.5f%14.5f\n" % (i, 0.0, 1.0 + 0.01 * i) for i in range(1, 9))
+    write("plotter_efficiency", "written", b"\x08" + eff.encode())
+    write("plotter_efficiency", "free_crlf", b"\x04" + b"1 0.5 2\r\n\r\n3,0.25,1e-5\r\n")
+    write("plotter_efficiency", "index_outside", b"\x02" + b"0 1 1\n3 1 1\n2 0.1 0.5\n")
+    write("plotter_efficiency", "cut_short", b"\x08" + eff[:50].encode())
 
 
 if __name__ == "__main__":

@@ -83,14 +83,16 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40151, {}, false},
         {40034, {"Plot_ReMake"}, false},
         {40158, {"Draw_Current_Plot"}, false},
-        {40100, {"Sum_Or_Average_Profiles"}, true},
-        {40101, {"Difference_Of_Profiles"}, true},
-        {40162, {"Multiply_Profiles_Dialog"}, true},
+        // The treatments with no profile loaded: the sum and multiply dialogs are closed, the
+        // difference's OK finds no profile to choose, the efficiency file is not chosen.
+        {40100, {}, false},
+        {40101, {}, true, "ERROR: No profile selected"},
+        {40162, {}, false},
         // "Average" redraws even when it failed, "Summation" above does not.
-        {40123, {"Sum_Or_Average_Profiles", "Draw_Current_Plot"}, true},
-        {40163, {"Efficiency_Correction"}, true},
-        {40020, {"Smooth_Fourier_Dialog", "Draw_Current_Plot"}, false},
-        {40090, {"Smooth_Polynomial_Dialog", "Draw_Current_Plot"}, false},
+        {40123, {"Draw_Current_Plot"}, false},
+        {40163, {"Draw_Current_Plot"}, false},
+        {40020, {"Draw_Current_Plot"}, false},
+        {40090, {"Draw_Current_Plot"}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
