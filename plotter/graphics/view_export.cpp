@@ -1,9 +1,12 @@
-// Printing and exporting the main view: the view is drawn again, then its picture and the
-// program label go through a hard-copy driver to a file (PostScript, PDF, EPS, SVG or PNG).
+// Printing and exporting the main view: the view is drawn again, then it (the 2-D plot as lines
+// and texts, the other views as their picture) and the program label go through a hard-copy
+// driver to a file (PostScript, PDF, EPS, SVG or PNG).
 // Drivers without a writer here (DXF, CGM, Windows metafile, Windows printing) say so.
 #include "plotter/graphics/view_export.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
+#include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
@@ -166,9 +169,16 @@ bool Write_View_Hardcopy(int driver, const std::string& path, std::string& messa
         message = Graphics::Driver_Not_Available(missing);
         return false;
     }
+    // The 2-D plot goes to the vector formats as lines and texts, with the limits it was last
+    // drawn with; the other views (and every PNG) as the main window's picture.
+    const std::string_view mode = Trim_Right(Plot_Mode);
+    const bool vector_plot = driver != Driver_Bitmap && (mode == "single" || mode == "multi" || mode == "calculation");
     const Graphics::Image& picture = Plot_Bitmap;
-    const Graphics::Drawing drawing = [&picture](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
+    const Graphics::Drawing drawing = [&picture, vector_plot](Graphics::Canvas& canvas) {
+        if (vector_plot)
+            Draw_Graph2d_On(canvas, nperfiles, Drawn_Xmin, Drawn_Xmax, Drawn_Ymin, Drawn_Ymax);
+        else
+            canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
         Draw_Program_Label(canvas);
     };
     int width = 0, height = 0;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,8 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
              EXPECT_NE(bytes.find("showpage"), std::string::npos);
              EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
              EXPECT_NE(bytes.find("Curvello-2006 Version: 0.50"), std::string::npos);
+             // The 2-D plot as lines and texts, not as a picture.
+             EXPECT_EQ(bytes.find("colorimage"), std::string::npos);
          }},
         {1, "view.eps",
          [](const std::string& bytes) {
@@ -208,8 +211,13 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
              EXPECT_TRUE(well_formed);
              ASSERT_FALSE(elements.empty());
              EXPECT_EQ(elements.front(), "svg");
-             EXPECT_NE(std::find(elements.begin(), elements.end(), "image"), elements.end());
+             EXPECT_EQ(std::find(elements.begin(), elements.end(), "image"), elements.end());
+             EXPECT_GT(std::count(elements.begin(), elements.end(), "path") +
+                           std::count(elements.begin(), elements.end(), "polyline"),
+                       5);
              EXPECT_NE(texts.find("Curvello-2006 Version: 0.50"), std::string::npos);
+             // The scale numbers are texts too.
+             EXPECT_NE(texts.find("20"), std::string::npos);
          }},
         {3, "view.png",
          [](const std::string& bytes) {
@@ -242,6 +250,22 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
         ASSERT_TRUE(fs::exists(path));
         c.check(Read_File(path));
     }
+}
+
+// A view that is not the 2-D plot (here the title screen) goes to a vector file as its picture.
+TEST_F(ViewExport, OtherViewsGoToVectorFilesAsTheirPicture) {
+    nperfiles = 0;
+    Plot_Mode = "none";
+    const fs::path path = folder_ / "title.svg";
+    Run(Export_Plot_Graphics, {Format_Answer(2), File_Answer(path.string())});
+    EXPECT_TRUE(Error_Texts().empty());
+    std::vector<std::string> elements;
+    std::string texts;
+    bool well_formed = false;
+    Svg_Contents(Read_File(path), elements, texts, well_formed);
+    EXPECT_TRUE(well_formed);
+    EXPECT_NE(std::find(elements.begin(), elements.end(), "image"), elements.end());
+    EXPECT_NE(texts.find("Curvello-2006 Version: 0.50"), std::string::npos);
 }
 
 TEST_F(ViewExport, TheMetafileIsOfferedOnWindowsOnlyAndTheDriversWithoutWriterSaySo) {
