@@ -13,11 +13,13 @@
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_windows.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -97,6 +99,7 @@ protected:
         Grid_View_Calls.Find_Common_X_Range = [this] { ++common_ranges; };
     }
     void TearDown() override {
+        Gui::Remove_Script();
         Grid_View_Calls = Default_Grid_View_Routines();
         Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
         LTMD_Messages::Headless_Screen_Unit = 6;
@@ -214,6 +217,62 @@ TEST_F(GridMouse, AZoomBoxSelectsItsXWindowAndPatternsClippedToTheMap) {
         Drawn_First_Profile = 1;
         Drawn_Last_Profile = 6;
     }
+}
+
+// The messages as the kit's loop hands them over from a scripted person: the release reaches
+// the handler only once the press has switched button-release messages on, and the yellow box
+// is seen over the window's picture while it is dragged.
+TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
+    Gui::Set_Root_Graphics([](Gui::Image& target) { std::fill(target.pixels.begin(), target.pixels.end(), 0xFF808080u); });
+    Gui::Data_Window units;
+    units.x1 = 1200.0;
+    units.y1 = 800.0;
+    Gui::Set_Data_Window(0, units);
+    Gui::Render_Graphics_Window(0);
+    auto message = [](Kind kind, int button, float x, float y) {
+        double gx = 0, gy = 0;
+        Graphics_Of(x, y, gx, gy);
+        Gui::Message m;
+        m.kind = kind;
+        m.value = button;
+        m.x = gx;
+        m.y = gy;
+        return m;
+    };
+    auto run = [] {
+        for (Gui::Message m = Gui::Get_Message(); m.kind != Kind::Close_Request; m = Gui::Get_Message()) {
+            Message_Record = m;
+            MouseMovement_graph2dcontour();
+        }
+    };
+    // A release before any press is dropped by the kit.
+    Gui::Install_Script({message(Kind::Mouse_Up, Kit_Left, 15.0f, 5.0f), message(Kind::Mouse_Down, Kit_Left, 12.0f, 2.0f),
+                         message(Kind::Mouse_Move, 0, 14.0f, 4.0f), message(Kind::Mouse_Move, 0, 15.0f, 5.0f)});
+    run();
+    EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 1);
+    auto yellowish = [](const Gui::Image& image) {
+        return std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) {
+            const Graphics::Colour c = Graphics::From_Argb(p);
+            return c.red > 200 && c.green > 200 && c.blue < 90;
+        });
+    };
+    const Gui::Image during = Gui::Shown_Image(0);
+    // The box's outline: about its perimeter in pixels.
+    EXPECT_GT(yellowish(during), 0.5 * 2 * (0.3 * 0.7 * during.width + 0.6 * 0.7 * during.height));
+    EXPECT_TRUE(contours.empty());
+
+    Gui::Install_Script({message(Kind::Mouse_Up, Kit_Left, 15.0f, 5.0f)});
+    run();
+    Gui::Remove_Script();
+    EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
+    const Gui::Image after = Gui::Shown_Image(0);
+    EXPECT_EQ(yellowish(after), 0);
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_NEAR(contours[0].x_min, 12.0f, 1e-3);
+    EXPECT_NEAR(contours[0].x_max, 15.0f, 1e-3);
+    EXPECT_EQ(contours[0].first, 2);
+    EXPECT_EQ(contours[0].last, 5);
+    Gui::Set_Root_Graphics({});
 }
 
 TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
