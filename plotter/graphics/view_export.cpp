@@ -76,7 +76,8 @@ Gui::Dialog_Table Format_Table() {
     Gui::Dialog_Table t;
     t.number = Export_Format_Dialog;
     t.title = "Select Graphic Format File";
-    Gui::Control formats = Gui::Make_Control(Export_Format_Group, Gui::Control_Kind::Radio, "Format to export", 1, 1, 2);
+    Gui::Control formats =
+        Gui::Make_Control(Export_Format_Group, Gui::Control_Kind::Radio, "Format to export", 1, 1, 2);
     for (const Format_Option& option : Format_Options) formats.items.emplace_back(option.label);
     formats.default_value = "1";
     t.controls = {
@@ -233,7 +234,9 @@ void Export_Plot_Graphics() {
         Error_Box("The dialog of the graphics formats cannot be shown");
         return;
     }
-    if (Trim_Right(Os_Tag) != "WIND") Gui::Set_Option_Enabled(Export_Format_Dialog, Export_Format_Group, Export_Metafile_Option, false);
+    // The Windows metafile is offered on Windows only.
+    if (Trim_Right(Os_Tag) != "WIND")
+        Gui::Set_Option_Enabled(Export_Format_Dialog, Export_Format_Group, Export_Metafile_Option, false);
     const int exit_button = Gui::Show_Modal(Export_Format_Dialog);
     const Gui::Field_Read<int> option = Gui::Get_Option(Export_Format_Dialog, Export_Format_Group);
     Gui::Unload_Dialog(Export_Format_Dialog);

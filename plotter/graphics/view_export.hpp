@@ -36,9 +36,9 @@ void Draw_Program_Label();
 
 // Writes the main view with the program label through the driver to the path: the 2-D plot
 // drawn again on the hard copy's canvas with the limits it was last drawn with, other views and
-// every PNG as the present picture (Plot_Bitmap). PostScript writes PDF for a name ending ".pdf" and EPS for ".eps"; the
-// bitmap driver writes PNG. False with the reason when the driver has no writer here or the
-// file could not be written.
+// every PNG as the present picture (Plot_Bitmap). PostScript writes PDF for a name ending
+// ".pdf" and EPS for ".eps"; the bitmap driver writes PNG. False with the reason when the
+// driver has no writer here or the file could not be written.
 bool Write_View_Hardcopy(int driver, const std::string& path, std::string& message);
 
 }  // namespace Plotter

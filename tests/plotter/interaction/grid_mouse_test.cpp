@@ -223,7 +223,8 @@ TEST_F(GridMouse, AZoomBoxSelectsItsXWindowAndPatternsClippedToTheMap) {
 // the handler only once the press has switched button-release messages on, and the yellow box
 // is seen over the window's picture while it is dragged.
 TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
-    Gui::Set_Root_Graphics([](Gui::Image& target) { std::fill(target.pixels.begin(), target.pixels.end(), 0xFF808080u); });
+    Gui::Set_Root_Graphics(
+        [](Gui::Image& target) { std::fill(target.pixels.begin(), target.pixels.end(), 0xFF808080u); });
     Gui::Data_Window units;
     units.x1 = 1200.0;
     units.y1 = 800.0;
@@ -246,7 +247,8 @@ TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
         }
     };
     // A release before any press is dropped by the kit.
-    Gui::Install_Script({message(Kind::Mouse_Up, Kit_Left, 15.0f, 5.0f), message(Kind::Mouse_Down, Kit_Left, 12.0f, 2.0f),
+    Gui::Install_Script({message(Kind::Mouse_Up, Kit_Left, 15.0f, 5.0f),
+                         message(Kind::Mouse_Down, Kit_Left, 12.0f, 2.0f),
                          message(Kind::Mouse_Move, 0, 14.0f, 4.0f), message(Kind::Mouse_Move, 0, 15.0f, 5.0f)});
     run();
     EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 1);
