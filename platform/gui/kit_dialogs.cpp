@@ -623,9 +623,15 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
     }
     case Control_Kind::Combo:
     case Control_Kind::List:
-    case Control_Kind::Radio:
         if (c.box->isEnabled()) Select_Option(c, static_cast<int>(Parse_Integer(value).value));
         break;
+    case Control_Kind::Radio: {
+        // A disabled option cannot be clicked.
+        const int option = static_cast<int>(Parse_Integer(value).value);
+        const QAbstractButton* b = c.options->button(option);
+        if (c.box->isEnabled() && (!b || b->isEnabled())) Select_Option(c, option);
+        break;
+    }
     case Control_Kind::Slider:
         if (c.widget->isEnabled()) static_cast<QSlider*>(c.widget)->setValue(static_cast<int>(Parse_Integer(value).value));
         break;
@@ -1016,6 +1022,22 @@ bool Set_Enabled(int dialog, int control, bool enabled) {
 bool Is_Enabled(int dialog, int control) {
     Live_Control* c = Find(dialog, control);
     return c && c->box->isEnabledTo(nullptr);
+}
+
+bool Set_Option_Enabled(int dialog, int control, int option, bool enabled) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Radio});
+    if (!c) return false;
+    QAbstractButton* b = c->options->button(option);
+    if (!b) return false;
+    b->setEnabled(enabled);
+    return true;
+}
+
+bool Is_Option_Enabled(int dialog, int control, int option) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Radio});
+    if (!c) return false;
+    QAbstractButton* b = c->options->button(option);
+    return b && b->isEnabledTo(nullptr) && c->box->isEnabledTo(nullptr);
 }
 
 bool Set_Visible(int dialog, int control, bool visible) {

@@ -169,6 +169,10 @@ bool Set_Range(int dialog, int control, double minimum, double maximum);
 bool Clear_Field(int dialog, int control);  // empties a field; a Combo, List or Tree loses its items
 bool Set_Enabled(int dialog, int control, bool enabled);
 bool Is_Enabled(int dialog, int control);
+// One option (1-based) of a Radio group: a disabled option shows greyed and takes no input,
+// from a person or a script; the program can still put it.
+bool Set_Option_Enabled(int dialog, int control, int option, bool enabled);
+bool Is_Option_Enabled(int dialog, int control, int option);
 bool Set_Visible(int dialog, int control, bool visible);
 bool Is_Visible(int dialog, int control);  // as the table shows it, whether or not the dialog is
 // Read-only: the control shows its value, which can be read and put, but the person (and the

@@ -71,6 +71,35 @@ bool Refinement_Profile_Drawable(int n) {
     return true;
 }
 
+// The steps of the 2-D plot in four groups, in the order they overlap: the plot area and the
+// curves; the title, scales and axis titles; the target, frame and legend samples; the legend
+// texts.
+void Draw_Step_Group(Graph2d::State& s, int group, int n, bool prf) {
+    switch (group) {
+        case 1:
+            Graph2d::Draw_Plot_Area(s);
+            for (int i = 1; i <= n; ++i)
+                if (Profile_Shown[i - 1]) Graph2d::Draw_Profile(s, i);
+            if (prf) Graph2d::Draw_Refinement_Curves(s, ProfilePRFactive);
+            break;
+        case 2:
+            Graph2d::Draw_Title(s, n);
+            Graph2d::Draw_Y_Scale(s);
+            Graph2d::Draw_Negative_Mask(s);
+            Graph2d::Draw_X_Scale(s);
+            Graph2d::Draw_Axis_Titles(s);
+            break;
+        case 3:
+            Graph2d::Draw_Centre_Target(s);
+            Graph2d::Draw_Frame(s);
+            Graph2d::Draw_Legend(s, n, false);
+            break;
+        default:
+            Graph2d::Draw_Legend(s, n, true);
+            break;
+    }
+}
+
 }  // namespace
 
 void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
@@ -102,26 +131,23 @@ void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
             },
             smooth);
     };
-    pass(false, [&] {
-        Graph2d::Draw_Plot_Area(s);
-        for (int i = 1; i <= n; ++i)
-            if (Profile_Shown[i - 1]) Graph2d::Draw_Profile(s, i);
-        if (prf) Graph2d::Draw_Refinement_Curves(s, ProfilePRFactive);
-    });
-    pass(true, [&] {
-        Graph2d::Draw_Title(s, n);
-        Graph2d::Draw_Y_Scale(s);
-        Graph2d::Draw_Negative_Mask(s);
-        Graph2d::Draw_X_Scale(s);
-        Graph2d::Draw_Axis_Titles(s);
-    });
-    pass(false, [&] {
-        Graph2d::Draw_Centre_Target(s);
-        Graph2d::Draw_Frame(s);
-        Graph2d::Draw_Legend(s, n, false);
-    });
-    pass(true, [&] { Graph2d::Draw_Legend(s, n, true); });
+    pass(false, [&] { Draw_Step_Group(s, 1, n, prf); });
+    pass(true, [&] { Draw_Step_Group(s, 2, n, prf); });
+    pass(false, [&] { Draw_Step_Group(s, 3, n, prf); });
+    pass(true, [&] { Draw_Step_Group(s, 4, n, prf); });
     Put_Plot_Bitmap();
+}
+
+void Draw_Graph2d_On(Graphics::Canvas& canvas, int n, float x_min, float x_max, float y_min, float y_max) {
+    n = std::clamp(n, 0, Max_Profiles);
+    canvas.Set_Colour(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour));
+    canvas.Rectangle(0, 0, canvas.Width(), canvas.Height(), true);
+    // The screen's drawing has reported a refinement profile it cannot draw; here its curves
+    // are only left out.
+    const bool prf = Prf_Loaded && ProfilePRFactive >= 1 && ProfilePRFactive <= n;
+    Graph2d::State s;
+    Graph2d::Begin(s, canvas, x_min, x_max, y_min, y_max);
+    for (int group = 1; group <= 4; ++group) Draw_Step_Group(s, group, n, prf);
 }
 
 }  // namespace Plotter

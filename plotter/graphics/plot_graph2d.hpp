@@ -4,6 +4,8 @@
 
 #include "plotter/shared/profile_store.hpp"
 
+#include "platform/graphics/canvas.hpp"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ namespace Plotter {
 
 // Draws the first n profiles inside the frame x_min..x_max, y_min..y_max (data units).
 void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max);
+// The same plot drawn whole on another canvas (a hard copy), its background included; the
+// display state and the main window's picture are left as they are.
+void Draw_Graph2d_On(Graphics::Canvas& canvas, int n, float x_min, float x_max, float y_min, float y_max);
 // Text sizes are thousandths of the graphics area: the character width is size/1000 and the
 // height 2 size/1000.
 float Font_Width_From_Size(int size);

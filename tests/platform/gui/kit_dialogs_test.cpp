@@ -350,6 +350,25 @@ TEST_F(Table_Dialogs, DisabledOrHiddenControlsTakeNoTyping) {
     EXPECT_EQ(Get_Text(All_Kinds, 1002).value, "by the program");
 }
 
+TEST_F(Table_Dialogs, ADisabledRadioOptionCannotBeChosen) {
+    ASSERT_TRUE(Set_Option_Enabled(All_Kinds, 1103, 2, false));
+    EXPECT_FALSE(Is_Option_Enabled(All_Kinds, 1103, 2));
+    EXPECT_TRUE(Is_Option_Enabled(All_Kinds, 1103, 1));
+    EXPECT_FALSE(Set_Option_Enabled(All_Kinds, 1103, 3, false));  // no third option
+    EXPECT_FALSE(Set_Option_Enabled(All_Kinds, 1102, 1, false));  // a list, not a radio group
+    Install_Script({}, {Answer(1, {{1103, "2"}})});
+    Show_Modal(All_Kinds);
+    EXPECT_EQ(Get_Option(All_Kinds, 1103).value, 1);
+    // The program may still put it; enabled again, the person can choose it.
+    ASSERT_TRUE(Put_Option(All_Kinds, 1103, 2));
+    EXPECT_EQ(Get_Option(All_Kinds, 1103).value, 2);
+    ASSERT_TRUE(Put_Option(All_Kinds, 1103, 1));
+    ASSERT_TRUE(Set_Option_Enabled(All_Kinds, 1103, 2, true));
+    Install_Script({}, {Answer(1, {{1103, "2"}})});
+    Show_Modal(All_Kinds);
+    EXPECT_EQ(Get_Option(All_Kinds, 1103).value, 2);
+}
+
 TEST_F(Table_Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
     const int d = All_Kinds, g = 1104;
     ASSERT_TRUE(Set_Grid_Rows(d, g, 4));

@@ -66,8 +66,10 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
         {40211, {"Plot_ReMake"}, false},
         {40210, {}, false},
         {40009, {}, false},
-        {40044, {"Export_Plot_Graphics"}, false},
-        {40122, {"Export_View_PostScript"}, false},
+        // The export's format dialog takes its default (PostScript) and its file dialog is
+        // cancelled: nothing is written and nothing said; the print file gets no name.
+        {40044, {}, false},
+        {40122, {}, true, "Incorrect Filename"},
         {40179, {"Plot_ReMake"}, false},
         {40155, {}, false},
         {40019, {"Draw_Title_Screen"}, false},

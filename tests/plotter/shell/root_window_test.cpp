@@ -3,6 +3,7 @@
 #include "plotter/shell/root_window.hpp"
 
 #include "plotter/interaction/cursor_readout.hpp"
+#include "plotter/interaction/grid_mouse.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -79,9 +80,6 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
         {"calculation", 0, "MouseMovement_Cursor"},
         {"calculation", 4, "MouseMovement_Cursor"},
         {"calculation", 99, "MouseMovement_Cursor"},
-        {"graph2dcontour", 1, "MouseMovement_graph2dcontour"},
-        {"graph3d", 2, "MouseMovement_Graph3d"},
-        {"graph3dsurf", 0, "MouseMovement_Graph3d"},
         {"graph_2dcontour", 0, ""},
     };
     for (const Kind kind : {Kind::Mouse_Down, Kind::Mouse_Up, Kind::Mouse_Move}) {
@@ -153,6 +151,30 @@ TEST_F(RootWindow, MouseMessagesReachTheMouseToolOfTheMoveMode) {
             EXPECT_TRUE(Fault_Log.empty());
         }
     }
+}
+
+// The grid views' handlers, seen by what a press and a release start and end: the contour
+// map's zoom box (left button) and the drag that turns a 3-D view (any button).
+TEST_F(RootWindow, MouseMessagesOfTheGridViewsGoToTheirHandlers) {
+    struct Case {
+        const char* mode;
+        int move_mode;
+    };
+    for (const Case& c : std::vector<Case>{{"graph2dcontour", 1}, {"graph3d", 2}, {"graph3dsurf", 0}}) {
+        SCOPED_TRACE(c.mode);
+        Grid_Mouse = {};
+        Plot_Mode = c.mode;
+        Move_Mode = c.move_mode;
+        const bool contour = std::string(c.mode) == "graph2dcontour";
+        Send(Root_Message(Kind::Mouse_Down, 1));
+        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, contour ? 1 : 0);
+        EXPECT_EQ(Grid_Mouse.Drag_3D_Active, !contour);
+        EXPECT_TRUE(Fault_Log.empty());
+        Send(Root_Message(Kind::Mouse_Up, 1));
+        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
+        EXPECT_FALSE(Grid_Mouse.Drag_3D_Active);
+    }
+    Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
 }
 
 TEST_F(RootWindow, UnknownMoveModeIsAFaultThatChangesNothing) {

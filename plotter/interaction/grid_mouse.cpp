@@ -1,0 +1,313 @@
+// The mouse in the grid views: in the contour map the x and pattern read-out, the zoom box of
+// the left button and the return to the whole series by the right button; in the 3-D views the
+// turning of the picture by dragging, one degree per mouse message.
+#include "plotter/interaction/grid_mouse.hpp"
+
+#include "plotter/graphics/grid_views.hpp"
+#include "plotter/graphics/plot_modes.hpp"
+#include "plotter/interaction/mouse_handlers.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/grid_state.hpp"
+#include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/profile_store.hpp"
+
+#include "library/maths/numerics_norms.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/format.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Plotter {
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr int Main_Window = 0;
+// Messages of the grid views' check from the mouse handler are 100 characters long; the error
+// box shows them after "ERROR: ".
+constexpr int Check_Message_Width = 100;
+constexpr int Zoom_Error_Width = 107;
+// A zoom box narrower than this (data units of x) brings the previous view back.
+constexpr float Smallest_Zoom_Width = 0.02f;
+// The turning limits of the 3-D views, degrees.
+constexpr float Rotation_Limit = 180.0f;
+constexpr float Elevation_Low = 0.0f, Elevation_High = 45.0f;
+constexpr std::uint32_t Yellow_Band = 0xFFFFFF00u;
+
+bool Window_Running() { return Gui::Application_Started(); }
+
+void Set_Status(int part, const std::string& text) {
+    if (Window_Running()) Gui::Set_Status_Text(part, text);
+}
+
+void Button_Up_Messages(bool on) {
+    if (Window_Running()) Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, on);
+}
+
+void Show_Zoom_Box(float x1, float y1, float x2, float y2) {
+    if (!Window_Running()) return;
+    Gui::Rubber_Band band;
+    band.kind = Gui::Band_Kind::Rectangle;
+    band.x0 = x1;
+    band.y0 = y1;
+    band.x1 = x2;
+    band.y1 = y2;
+    band.colour = Yellow_Band;
+    Gui::Set_Rubber_Band(Main_Window, band);
+}
+
+void Erase_Zoom_Box() {
+    if (Window_Running()) Gui::Clear_Rubber_Band(Main_Window);
+}
+
+int Profile_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+
+std::string Cut(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+// The contour map's y range in data units when no grid gives one: the drawn patterns.
+void Contour_Y_Range(float& low, float& high) {
+    if (!Grid_Y.empty()) {
+        const auto [lo, hi] = std::minmax_element(Grid_Y.begin(), Grid_Y.end());
+        low = *lo;
+        high = *hi;
+        return;
+    }
+    low = static_cast<float>(Drawn_First_Profile);
+    high = static_cast<float>(Drawn_Last_Profile);
+}
+
+void Contour_X_Range(float& low, float& high) {
+    if (!Grid_X.empty()) {
+        const auto [lo, hi] = std::minmax_element(Grid_X.begin(), Grid_X.end());
+        low = *lo;
+        high = *hi;
+        return;
+    }
+    low = Drawn_Xmin;
+    high = Drawn_Xmax;
+}
+
+void Restore_Drawn_View() {
+    Plot_Xmin = Drawn_Xmin;
+    Plot_Xmax = Drawn_Xmax;
+    First_Plotted_Profile = Drawn_First_Profile;
+    Last_Plotted_Profile = Drawn_Last_Profile;
+}
+
+void Draw_Contour_Of_Present_View() {
+    Grid_View_Calls.Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, First_Plotted_Profile, Last_Plotted_Profile);
+}
+
+// The patterns between the two y values of the zoom box: pattern numbers rounded, or on a
+// temperature axis the intervals of the profiles' sample temperatures that hold them.
+void Zoom_Pattern_Range(float y1, float y2, int& first, int& last) {
+    const float low = std::min(y1, y2), high = std::max(y1, y2);
+    if (Grid_Y_Title.find("Patt") != std::string::npos) {
+        first = static_cast<int>(low + 0.5f);
+        last = static_cast<int>(high + 0.5f);
+        return;
+    }
+    const int n = Profile_Count();
+    std::vector<float> temperatures(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; ++p) temperatures[p] = Profile_Data[p].Sample_Temperature;
+    first = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, low);
+    if (first < 1) first = 1;
+    last = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, high);
+    if (last < 1) last = n;
+}
+
+void Contour_Mouse_Move(float gx, float gy) {
+    float x = 0.0f, y = 0.0f;
+    const bool converted = Contour_Data_Units(gx, gy, x, y);
+    const int n = Profile_Count();
+    if (converted && x >= Drawn_Xmin && x <= Drawn_Xmax && y >= 1.0f && y <= static_cast<float>(n)) {
+        Set_Status(Status_Part_X, " X= " + Contour_X_Text(x));
+        Set_Status(Status_Part_Y, " Pattern: " + Contour_Pattern_Text(y));
+        Grid_Mouse.Cursor_Inside = true;
+    } else {
+        Grid_Mouse.Cursor_Inside = false;
+        Set_Status(Status_Part_X, " ");
+        Set_Status(Status_Part_Y, " ");
+    }
+    if (Grid_Mouse.Zoom_Box_Active == 1) {
+        Show_Zoom_Box(Grid_Mouse.Zoom_Start_X, Grid_Mouse.Zoom_Start_Y, gx, gy);
+        Grid_Mouse.Zoom_End_X = gx;
+        Grid_Mouse.Zoom_End_Y = gy;
+    }
+}
+
+void Contour_Left_Down(float gx, float gy) {
+    Button_Up_Messages(true);
+    Grid_Mouse.Zoom_Box_Active = 1;
+    Grid_Mouse.Zoom_Start_X = Grid_Mouse.Zoom_End_X = gx;
+    Grid_Mouse.Zoom_Start_Y = Grid_Mouse.Zoom_End_Y = gy;
+    Show_Zoom_Box(gx, gy, gx, gy);
+}
+
+void Contour_Left_Up(float gx, float gy) {
+    Grid_Mouse.Zoom_Box_Active = 0;
+    Button_Up_Messages(false);
+    Erase_Zoom_Box();
+    Grid_Mouse.Zoom_End_X = gx;
+    Grid_Mouse.Zoom_End_Y = gy;
+
+    float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+    const bool converted = Contour_Data_Units(Grid_Mouse.Zoom_Start_X, Grid_Mouse.Zoom_Start_Y, x1, y1) &&
+                           Contour_Data_Units(gx, gy, x2, y2);
+    if (!converted || !(std::fabs(x2 - x1) > Smallest_Zoom_Width)) {
+        // Too narrow a box (or no map to measure it on): the previous view again.
+        Restore_Drawn_View();
+        Draw_Contour_Of_Present_View();
+        return;
+    }
+    int first = 0, last = 0;
+    Zoom_Pattern_Range(y1, y2, first, last);
+    first = std::max(first, 1);
+    last = std::min(last, Profile_Count());
+    Plot_Xmin = std::max(Drawn_Xmin, std::min(x1, x2));
+    Plot_Xmax = std::min(Drawn_Xmax, std::max(x1, x2));
+    First_Plotted_Profile = first;
+    Last_Plotted_Profile = last;
+
+    bool failed = false;
+    std::string message;
+    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Plot_Xmin, Plot_Xmax, first, last, failed, message);
+    if (failed) {
+        std::string padded = Cut(message, Check_Message_Width);
+        padded.resize(Check_Message_Width, ' ');
+        LTMD_Messages::Show_Error_Box(Trim_Right(Cut("ERROR: " + padded, Zoom_Error_Width)));
+        Restore_Drawn_View();
+    }
+    Draw_Contour_Of_Present_View();
+}
+
+void Contour_Right_Down() {
+    if (Trim_Right(Plot_Mode) != "graph2dcontour") {
+        Plotter_Fault("plotter_graphics", "MouseMovement_graph2dcontour", 13,
+                      "the contour map's reset was asked for in another plot mode");
+        return;
+    }
+    const int n = Profile_Count();
+    Grid_View_Calls.Find_Common_X_Range();
+    bool failed = false;
+    std::string message;
+    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Data_Xmin, Data_Xmax, 1, n, failed, message);
+    if (!failed) {
+        Plot_Xmin = Data_Xmin;
+        Plot_Xmax = Data_Xmax;
+        First_Plotted_Profile = 1;
+        Last_Plotted_Profile = n;
+        Grid_View_Calls.Draw_Contour_Plot(nperfiles, Data_Xmin, Data_Xmax, 1, n);
+        return;
+    }
+    LTMD_Messages::Show_Error_Box("ERROR: " + std::string(Trim_Right(Cut(message, Check_Message_Width))));
+    Grid_View_Calls.Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, 1, n);
+}
+
+}  // namespace
+
+Grid_View_Routines Default_Grid_View_Routines() {
+    Grid_View_Routines r;
+    r.Check_Patterns_For_Grid_Plot = [](float x_from, float x_to, int first, int last, bool& failed,
+                                        std::string& message) {
+        Check_Patterns_For_Grid_Plot(x_from, x_to, first, last, failed, message);
+    };
+    r.Draw_Contour_Plot = [](int count, float x_min, float x_max, int first, int last) {
+        Draw_Contour_Plot(count, x_min, x_max, first, last);
+    };
+    r.Plot_Graph3d = [](int count, float x_min, float x_max, float y_min, float y_max, float rotation,
+                        float elevation) { Plot_Graph3d(count, x_min, x_max, y_min, y_max, rotation, elevation); };
+    r.Plot_Graph3dSurf = [](float rotation, float elevation) { Plot_Graph3dSurf(rotation, elevation); };
+    r.Find_Common_X_Range = [] { Find_Common_X_Range(); };
+    return r;
+}
+
+bool Contour_Data_Units(float graphics_x, float graphics_y, float& x, float& y) {
+    const float left = Window_Origin_X + Plot_Area_Left * (Window_Width_Units - Window_Origin_X);
+    const float right = Window_Origin_X + Plot_Area_Right * (Window_Width_Units - Window_Origin_X);
+    const float bottom = Window_Origin_Y + Plot_Area_Bottom * (Window_Height_Units - Window_Origin_Y);
+    const float top = Window_Origin_Y + Plot_Area_Top * (Window_Height_Units - Window_Origin_Y);
+    float x_low = 0.0f, x_high = 0.0f, y_low = 0.0f, y_high = 0.0f;
+    Contour_X_Range(x_low, x_high);
+    Contour_Y_Range(y_low, y_high);
+    if (!(right > left) || !(top > bottom) || !(x_high > x_low) || !(y_high > y_low)) return false;
+    x = x_low + (graphics_x - left) / (right - left) * (x_high - x_low);
+    y = y_low + (graphics_y - bottom) / (top - bottom) * (y_high - y_low);
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+std::string Angle_Status_Text(float angle) { return std::string(Trim_Right(runtime::Format("(F8.2)", angle))); }
+std::string Contour_X_Text(float x) { return std::string(Trim_Right(runtime::Format("(F12.4)", x))); }
+std::string Contour_Pattern_Text(float y) {
+    return std::string(Trim_Right(runtime::Format("(I3)", static_cast<int>(y + 0.5f))));
+}
+
+void MouseMovement_graph2dcontour() {
+    const int type = Message_Kind_Number(Message_Record.kind);
+    const float gx = static_cast<float>(Message_Record.x), gy = static_cast<float>(Message_Record.y);
+    const int button = Plotter_Mouse_Button(Message_Record.value);
+    if (type == Message_Mouse_Move) {
+        Contour_Mouse_Move(gx, gy);
+    } else if (type == Message_Mouse_Down && button == Mouse_Left) {
+        Contour_Left_Down(gx, gy);
+    } else if (type == Message_Mouse_Up && button == Mouse_Left) {
+        // A release without its press (the press went to another view) draws nothing.
+        if (Grid_Mouse.Zoom_Box_Active == 1) Contour_Left_Up(gx, gy);
+    } else if (type == Message_Mouse_Down && button == Mouse_Right) {
+        Contour_Right_Down();
+    }
+}
+
+void MouseMovement_Graph3d() {
+    const int type = Message_Kind_Number(Message_Record.kind);
+    const float gx = static_cast<float>(Message_Record.x), gy = static_cast<float>(Message_Record.y);
+    if (type == Message_Mouse_Down) {
+        Button_Up_Messages(true);
+        Grid_Mouse.Drag_3D_Active = true;
+        Grid_Mouse.Last_3D_X = gx;
+        Grid_Mouse.Last_3D_Y = gy;
+        return;
+    }
+    if (type == Message_Mouse_Up) {
+        Button_Up_Messages(false);
+        Grid_Mouse.Drag_3D_Active = false;
+        return;
+    }
+    if (type != Message_Mouse_Move || !Grid_Mouse.Drag_3D_Active) return;
+
+    if (gx > Grid_Mouse.Last_3D_X) {
+        if (Rotation_3D < Rotation_Limit) Rotation_3D += 1.0f;
+    } else if (Rotation_3D > -Rotation_Limit) {
+        Rotation_3D -= 1.0f;
+    }
+    if (gy > Grid_Mouse.Last_3D_Y) {
+        if (Elevation_3D < Elevation_High) Elevation_3D += 1.0f;
+    } else if (Elevation_3D > Elevation_Low) {
+        Elevation_3D -= 1.0f;
+    }
+    Set_Status(Status_Part_X, " Rotation : " + Angle_Status_Text(Rotation_3D));
+    Set_Status(Status_Part_Y, " Elevation : " + Angle_Status_Text(Elevation_3D));
+    Grid_Mouse.Last_3D_X = gx;
+    Grid_Mouse.Last_3D_Y = gy;
+
+    const std::string_view mode = Trim_Right(Plot_Mode);
+    if (mode == "graph3d") {
+        Grid_View_Calls.Plot_Graph3d(nperfiles, Data_Xmin, Data_Xmax, Data_Ymin, Data_Ymax, Rotation_3D, Elevation_3D);
+    } else if (mode == "graph3dsurf") {
+        Grid_View_Calls.Plot_Graph3dSurf(Rotation_3D, Elevation_3D);
+    }
+}
+
+}  // namespace Plotter
