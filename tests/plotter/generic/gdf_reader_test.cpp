@@ -16,7 +16,7 @@ namespace {
 
 using namespace Plotter;
 
-class GdfReader : public ::testing::Test {
+class PlotterGdfReader : public ::testing::Test {
 protected:
     void SetUp() override {
         LTMD_Messages::Reset_Headless_Messages();
@@ -69,7 +69,7 @@ const std::string Two_Samples =
     "100.0  5.4300\n"
     "/}\n";
 
-TEST_F(GdfReader, TwoCurvesWithTheirPointsTextsAndOptions) {
+TEST_F(PlotterGdfReader, TwoCurvesWithTheirPointsTextsAndOptions) {
     ASSERT_EQ(Read(Two_Samples), 0) << Boxes();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     EXPECT_EQ(G().Generic_Title, "Lattice parameter a");
@@ -116,7 +116,7 @@ std::string One_Curve(const std::string& header, const std::string& block) {
     return header + "{/ c\n" + block + "/}\n";
 }
 
-TEST_F(GdfReader, HeaderKeywordsAndPlotType) {
+TEST_F(PlotterGdfReader, HeaderKeywordsAndPlotType) {
     struct Case {
         const char* what;
         std::string header;
@@ -141,7 +141,7 @@ TEST_F(GdfReader, HeaderKeywordsAndPlotType) {
     }
 }
 
-TEST_F(GdfReader, DataLinesNamesAndOptionWords) {
+TEST_F(PlotterGdfReader, DataLinesNamesAndOptionWords) {
     ASSERT_EQ(Read("N_PLOTS 3\n"
                    "{/first\nN_POINTS 2\n7.5\n1 2 3 trailing words\nmarkers\nMARKER\n/}\n"
                    "{/ second curve\nN_POINTS 1\n4 5\nScatter\n/}\n"
@@ -176,7 +176,7 @@ TEST_F(GdfReader, DataLinesNamesAndOptionWords) {
     EXPECT_EQ(G().Generic_Curve_Name[1], "");
 }
 
-TEST_F(GdfReader, PieChartLabelsAreThePointNames) {
+TEST_F(PlotterGdfReader, PieChartLabelsAreThePointNames) {
     ASSERT_EQ(Read(One_Curve("N_PLOTS 1\nPLOT_TYPE piechart\n", "N_POINTS 3\n1 30.5 Fe\n 2  60 O\n3 9.5\n")), 0) << Boxes();
     EXPECT_FLOAT_EQ(G().Generic_X(1, 1), 1.0f);
     EXPECT_FLOAT_EQ(G().Generic_Y(1, 1), 30.5f);
@@ -193,7 +193,7 @@ TEST_F(GdfReader, PieChartLabelsAreThePointNames) {
     EXPECT_FLOAT_EQ(G().Generic_X(45, 1), 45.0f);
 }
 
-TEST_F(GdfReader, MalformedFilesAreRefusedWithTheirMessage) {
+TEST_F(PlotterGdfReader, MalformedFilesAreRefusedWithTheirMessage) {
     std::string forty_one_blocks = "N_PLOTS 41\n";
     for (int k = 1; k <= 41; ++k) forty_one_blocks += "{/ c\nN_POINTS 1\n1 1\n/}\n";
     const std::string junk("\x00\x01{/\xff\xfe N_PLOTS\x00 1\n/}\x7f", 27);
@@ -241,7 +241,7 @@ TEST_F(GdfReader, MalformedFilesAreRefusedWithTheirMessage) {
     }
 }
 
-TEST_F(GdfReader, LongLinesAreCutAt132Characters) {
+TEST_F(PlotterGdfReader, LongLinesAreCutAt132Characters) {
     const std::string title(200, 't');
     ASSERT_EQ(Read(One_Curve("TITLE " + title + "\nN_PLOTS 1\n", "N_POINTS 1\n1 1\n")), 0) << Boxes();
     EXPECT_EQ(G().Generic_File_Lines[0].size(), 132u);

@@ -37,7 +37,7 @@ float Fraction(int r, int phase) { return phase == 1 ? 60.0f + float(r) : 40.0f 
 float Value(int r, int i) { return float(i) + 0.001f * float(r); }
 float Sigma(int r, int i) { return 1.0e-4f * float(i * r); }
 
-class SeqFromRefinement : public Dialog_Test::Dialog_Fixture {
+class PlotterSeqFromRefinement : public Dialog_Test::Dialog_Fixture {
 protected:
     void SetUp() override {
         Dialog_Fixture::SetUp();
@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(SeqFromRefinement, EveryBlockOfTheSeriesIsReadByItsOwnLines) {
+TEST_F(PlotterSeqFromRefinement, EveryBlockOfTheSeriesIsReadByItsOwnLines) {
     test_support::Scratch_Directory dir("seq_from_refinement", true);
     Job.Control_File_Code = "series";
     Job.Rpa = -3;

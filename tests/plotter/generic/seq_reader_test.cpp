@@ -72,7 +72,7 @@ Refinement Run_Of(int i, int phases = 1) {
     return r;
 }
 
-class SeqReader : public Dialog_Test::Dialog_Fixture {
+class PlotterSeqReader : public Dialog_Test::Dialog_Fixture {
 protected:
     void SetUp() override {
         Dialog_Fixture::SetUp();
@@ -105,7 +105,7 @@ const Generic_Graphics_Record& G() { return Generic_Graphics_Data; }
 
 // Quantities of a one-phase, two-parameter file: 1 Temperature, 2 Global Chi**2, 3 R_Bragg(%),
 // 4 Unit_Cell_Volume, 5 Weight_Fraction, 6 Scale_ph1_pat1, 7 Cell_A_ph1_pat1.
-TEST_F(SeqReader, ThreeRefinementsGiveCurvesOfThreePoints) {
+TEST_F(PlotterSeqReader, ThreeRefinementsGiveCurvesOfThreePoints) {
     const std::string file = "some header line\nNUMPAR 99\n" + Block(Run_Of(1), 1) + Block(Run_Of(2), 2) + Block(Run_Of(3), 3);
     const int status = Read(Write(file), {Answer(1, {Tick(Seq_Y_Grid, 2, 1), Tick(Seq_Y_Grid, 7, 1),
                                                      Tick(Seq_Y_Grid, 7, 3), Tick(Seq_Y_Grid, 7, 4),
@@ -141,7 +141,7 @@ TEST_F(SeqReader, ThreeRefinementsGiveCurvesOfThreePoints) {
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Seq_Choice_Dialog});
 }
 
-TEST_F(SeqReader, SecondPhaseLinesAreSkipped) {
+TEST_F(PlotterSeqReader, SecondPhaseLinesAreSkipped) {
     const int status = Read(Write(Block(Run_Of(1, 2), 1) + Block(Run_Of(2, 2), 2)),
                             {Answer(1, {Tick(Seq_Y_Grid, 4, 1), Tick(Seq_Y_Grid, 6, 1)})});
     ASSERT_EQ(status, 0) << ::testing::PrintToString(Box_Texts());
@@ -156,7 +156,7 @@ TEST_F(SeqReader, SecondPhaseLinesAreSkipped) {
     }
 }
 
-TEST_F(SeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
+TEST_F(PlotterSeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
     // 40 parameters: 45 quantities, of which the person ticks 41 as curves
     Refinement r = Run_Of(1);
     r.parameters.clear();
@@ -195,7 +195,7 @@ TEST_F(SeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
     EXPECT_FLOAT_EQ(G().Generic_X(2, 1), 2.0f);
 }
 
-TEST_F(SeqReader, OkWithoutCurvesCancelAndFlagsOfAnEarlierFile) {
+TEST_F(PlotterSeqReader, OkWithoutCurvesCancelAndFlagsOfAnEarlierFile) {
     const std::string path = Write(Block(Run_Of(1), 1) + Block(Run_Of(2), 2));
     // flags left by a .gdf file of scatter curves
     Generic_Graphics_Data.Generic_Markers.fill(true);
@@ -215,7 +215,7 @@ TEST_F(SeqReader, OkWithoutCurvesCancelAndFlagsOfAnEarlierFile) {
     EXPECT_EQ(G().Generic_X_Legend, "");
 }
 
-TEST_F(SeqReader, BlocksThatDoNotHoldTheLayoutAreLeftOut) {
+TEST_F(PlotterSeqReader, BlocksThatDoNotHoldTheLayoutAreLeftOut) {
     // a last block cut while it was written, and one with another parameter count
     Refinement other = Run_Of(3);
     other.parameters.pop_back();
@@ -232,7 +232,7 @@ TEST_F(SeqReader, BlocksThatDoNotHoldTheLayoutAreLeftOut) {
     EXPECT_FLOAT_EQ(G().Generic_Y(2, 1), Run_Of(2).chi2);
 }
 
-TEST_F(SeqReader, MalformedFilesAreRefusedWithTheirMessage) {
+TEST_F(PlotterSeqReader, MalformedFilesAreRefusedWithTheirMessage) {
     const std::string good = Block(Run_Of(1), 1);
     const auto replaced = [&good](const std::string& from, const std::string& to) {
         std::string s = good;
