@@ -162,7 +162,7 @@ int Handle(const Gui::Message& m, Column_Watch& watch) {
 }
 
 std::string Field_Text(int control) {
-    return Generic_Files::Cut(Dialog_Support::Trimmed(Gui::Get_Text(D, control).value), Generic_Text_Width);
+    return Generic_Files::Cut(Gui::Get_Text(D, control).value, Generic_Text_Width);
 }
 
 // The choices of the closed dialog into the tables and the generic graphics data.
