@@ -87,9 +87,10 @@ void Close_Window() {
     Window_Picture = Picture::Blank;
 }
 
-// The text of the file last read; the tables of the sequential-refinement summaries belong to
-// their reader and are renewed by its next read.
+// The text of the file last read and the tables of the last sequential-refinement summary (a
+// reload without them reads the file again).
 void Free_Tables() {
+    Free_Seq_Tables();
     Generic_Graphics_Data.Generic_File_Lines.clear();
     Generic_Graphics_Data.Generic_File_Lines.shrink_to_fit();
     Generic_Graphics_Data.Generic_Line_Count = 0;

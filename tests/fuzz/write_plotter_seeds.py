@@ -4,7 +4,9 @@ tests/fuzz/corpus/<target>/: the three start files (tesseron.set, curvello.dir, 
 in the forms the configuration tests read, and preferences files (curvo050.set) of the
 current layout, of the older one without the refinement-program and console-prefix lines,
 with CR LF line ends, and cut short; buffer files (.buf) with their header, names alone, CR LF
-line ends and an early blank line, which are also read as control-file heads; efficiency files.
+line ends and an early blank line, which are also read as control-file heads; efficiency files;
+generic graphics data files (.gdf) of curves, pie-chart labels and options, and sequential-refinement
+summaries (.seq) in the refinement program's layout, after a byte that chooses the curves.
 
     python3 tests/fuzz/write_plotter_seeds.py
 """
@@ -156,6 +158,65 @@ def main():
     write("plotter_efficiency", "free_crlf", b"\x04" + b"1 0.5 2\r\n\r\n3,0.25,1e-5\r\n")
     write("plotter_efficiency", "index_outside", b"\x02" + b"0 1 1\n3 1 1\n2 0.1 0.5\n")
     write("plotter_efficiency", "cut_short", b"\x08" + eff[:50].encode())
+    generic_seeds()
+
+
+GDF_TWO_SAMPLES = """! two samples measured on heating
+TITLE    Lattice parameter a
+N_PLOTS  2
+LEGEND_X Temperature (K)
+LEGEND_Y a (Angstroms)
+PLOT_TYPE polyline
+{/ sample A
+N_POINTS 3
+ 10.0  5.4301  0.0002
+ 50.0  5.4305  0.0002
+100.0  5.4312  0.0003
+marker
+errbar
+legend
+/}
+{/ sample B
+N_POINTS 2
+ 10.0  5.4290
+100.0  5.4300
+/}
+"""
+
+
+def seq_block(run, patterns=1, phases=1, parameters=("Scale_ph1_pat1", "Cell_A_ph1_pat1")):
+    """One block of a .seq file as the refinement program writes it (PARVAL runs over further
+    lines after 25 patterns)."""
+    lines = ["NEW_REFINEMENT       run_%d.dat" % run, "NUMPAR %5d" % len(parameters), "N_PATT %5d" % patterns,
+             "NPHASE %5d" % phases]
+    pairs = ["%10.4f%9d" % (100.0 + run + 0.25 * t, 1000 * run + t) for t in range(patterns)]
+    lines.append("PARVAL %5d  " % run + "".join(pairs[:25]))
+    for k in range(25, len(pairs), 25):
+        lines.append("".join(pairs[k:k + 25]))
+    lines.append("GLOBAL_CHI_2 %17.6f" % (1.0 + 0.5 * run))
+    for p in range(1, phases + 1):
+        lines.append("%6d%s%18.8f%18.8f" % (p, "         R_Bragg(%):", 4.0 + run, 3.0 + run))
+        lines.append("%6d%s%18.8f%18.8f" % (p, "   Unit_Cell_Volume:", 300.0 * p + run, 0.01 * run))
+        lines.append("%6d%s%18.8f%18.8f" % (p, "    Weight_Fraction:", 100.0 / phases, 0.1 * run))
+    for i, name in enumerate(parameters):
+        lines.append("%6d%20s%18.8E%18.8E" % (i + 1, name, 0.001 * run + i, 1e-4 * run))
+    return "\n".join(lines) + "\n"
+
+
+def generic_seeds():
+    write("plotter_gdf", "two_samples", GDF_TWO_SAMPLES)
+    write("plotter_gdf", "two_samples_crlf", GDF_TWO_SAMPLES.replace("\n", "\r\n"))
+    write("plotter_gdf", "pie_chart", "TITLE Phases\nN_PLOTS 1\nPLOT_TYPE PieChart\n{/ phases\nN_POINTS 3\n"
+                                      "1 30.5 Fe\n2 60 O\n3 9.5\n/}\n")
+    write("plotter_gdf", "scatter_histogram", "N_PLOTS 2\nPLOT_TYPE histogram\n{/ a\nN_POINTS 1\n1 2 3\nScatter\n/}\n"
+                                              "{/b\nN_POINTS 2\n1\n2 4\nlegend\n/}\n")
+    write("plotter_gdf", "cut_in_block", GDF_TWO_SAMPLES[:260])
+    write("plotter_seq", "three_runs", b"\x06" + "".join(seq_block(r) for r in (1, 2, 3)).encode())
+    write("plotter_seq", "two_phases_no_x", b"\x9a" + "".join(seq_block(r, phases=2) for r in (1, 2)).encode())
+    write("plotter_seq", "thirty_patterns", b"\x03" + "".join(seq_block(r, patterns=30) for r in (1, 2)).encode())
+    cut = seq_block(3)
+    write("plotter_seq", "last_block_cut_crlf",
+          b"\x7f" + (seq_block(1) + seq_block(2) + cut[:len(cut) - 30]).replace("\n", "\r\n").encode())
 
 
 if __name__ == "__main__":
