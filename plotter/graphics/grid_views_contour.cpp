@@ -90,8 +90,8 @@ void Draw_Shaded(State& s, int bands, double zmin, double zmax) {
     Graphics::Draw_Filled_Contours(s.plot, s.grid, s.levels, s.colours);
 }
 
-// The custom bands: band k (1..N) in colour k of the table, up to level k; the key beside the
-// plot area from "1 Min" at the bottom to "N Max" at the top.
+// The custom bands: band k (1..N) in colour k of the table, up to level k; the counts brought
+// into their ranges and stored back.
 void Draw_Custom(State& s, double zmin, double zmax) {
     Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
     const int n = Custom_Contour_Colour_Count(c.Granularity);
@@ -103,7 +103,13 @@ void Draw_Custom(State& s, double zmin, double zmax) {
     s.colours.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) s.colours[std::size_t(k)] = To_Graphics_Colour(c.Level_Colours[std::size_t(k)]);
     Graphics::Draw_Filled_Contours(s.plot, s.grid, s.levels, s.colours);
+}
 
+// The key of the custom bands beside the plot area, from "1 Min" at the bottom to "N Max" at
+// the top: the swatches, or their labels.
+void Draw_Custom_Key(State& s, bool texts) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const int n = Custom_Contour_Colour_Count(c.Granularity);
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
     Graphics::Canvas& canvas = *s.plot.canvas;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
@@ -116,13 +122,16 @@ void Draw_Custom(State& s, double zmin, double zmax) {
     const double left = r.right + 0.012 * canvas.Width(), swatch = 0.025 * canvas.Width();
     for (int k = 0; k < n; ++k) {
         const double bottom = r.bottom - k * row;
-        canvas.Set_Colour(s.colours[std::size_t(k)]);
+        if (texts) {
+            canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
+            canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
+            continue;
+        }
+        canvas.Set_Colour(To_Graphics_Colour(c.Level_Colours[std::size_t(k)]));
         canvas.Rectangle(left, bottom - row, left + swatch, bottom, true);
         canvas.Set_Colour(Black);
         canvas.Set_Line(1, Graphics::Line_Style::Solid);
         canvas.Rectangle(left, bottom - row, left + swatch, bottom, false);
-        canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
-        canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
     }
 }
 
@@ -240,33 +249,49 @@ void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int las
     if (!usable)
         Plotter_Fault("plotter_graphics", "Draw_Contour_Plot", 1, "no grid of patterns to draw: the frame only");
     State& s = Grid_Views::The_State();
-    Graphics::Draw_On_Image(Plot_Bitmap, [&](Graphics::Canvas& canvas) {
-        Grid_Views::Begin(s, canvas);
-        const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
+    double x0 = x_min, x1 = x_max, y0 = first_profile, y1 = last_profile, zmin = 0, zmax = 1;
+    if (usable) {
+        Min_Max(Grid_X, x0, x1);
+        Min_Max(Grid_Y, y0, y1);
+        Min_Max(Grid_Z, zmin, zmax);
+    }
+    const int kind = c.Graph_Type;
+    // The area and the bands are drawn without smoothing, so that neighbouring cells meet
+    // without seams; the texts and scales smoothed.
+    auto pass = [&](bool smooth, const auto& steps) {
+        Graphics::Draw_On_Image(
+            Plot_Bitmap,
+            [&](Graphics::Canvas& canvas) {
+                Grid_Views::Begin(s, canvas);
+                if (!Graphics::Set_Units(s.plot, x0, x1, y0, y1)) Graphics::Set_Units(s.plot, 0, 1, 0, 1);
+                steps(canvas, Graphics::Area_Rect(s.plot));
+            },
+            smooth);
+    };
+    pass(false, [&](Graphics::Canvas& canvas, const Graphics::Device_Rect& r) {
         canvas.Set_Colour(To_Graphics_Colour(c.Foreground_Colour));
         canvas.Rectangle(r.left, r.top, r.right, r.bottom, true);
-
-        double x0 = x_min, x1 = x_max, y0 = first_profile, y1 = last_profile, zmin = 0, zmax = 1;
-        if (usable) {
-            Min_Max(Grid_X, x0, x1);
-            Min_Max(Grid_Y, y0, y1);
-            Min_Max(Grid_Z, zmin, zmax);
+        if (!usable) return;
+        Load_Grid(s);
+        switch (kind) {
+        case 1:
+        case 2: Draw_Lines(s, kind, zmin, zmax); break;
+        case 3: Draw_Shaded(s, Granulated_Bands, zmin, zmax); break;
+        case 4: Draw_Shaded(s, std::clamp(c.Levels, Contour_Levels_Min, Contour_Levels_Max), zmin, zmax); break;
+        case 5:
+            Draw_Custom(s, zmin, zmax);
+            Draw_Custom_Key(s, false);
+            break;
+        default: break;  // no contour: frame, titles and scales only
         }
-        if (!Graphics::Set_Units(s.plot, x0, x1, y0, y1)) Graphics::Set_Units(s.plot, 0, 1, 0, 1);
-        if (usable) {
-            Load_Grid(s);
-            switch (c.Graph_Type) {
-            case 1:
-            case 2: Draw_Lines(s, c.Graph_Type, zmin, zmax); break;
-            case 3: Draw_Shaded(s, Granulated_Bands, zmin, zmax); break;
-            case 4: Draw_Shaded(s, std::clamp(c.Levels, Contour_Levels_Min, Contour_Levels_Max), zmin, zmax); break;
-            case 5: Draw_Custom(s, zmin, zmax); break;
-            default: break;  // no contour: frame, titles and scales only
-            }
-        }
+    });
+    pass(true, [&](Graphics::Canvas&, const Graphics::Device_Rect&) {
+        if (usable && kind == 5) Draw_Custom_Key(s, true);
         const double widest = Draw_Scales(s);
         const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
         Draw_Titles(s, widest, Graphics::Area_Size(s.plot, Area_Fraction_Of(g.XScale_Size)));
+    });
+    pass(false, [&](Graphics::Canvas& canvas, const Graphics::Device_Rect& r) {
         canvas.Set_Colour(Black);
         canvas.Set_Line(2, Graphics::Line_Style::Solid);
         canvas.Rectangle(r.left, r.top, r.right, r.bottom, false);
