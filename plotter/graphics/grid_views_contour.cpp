@@ -80,6 +80,75 @@ void Draw_Lines(State& s, int kind, double zmin, double zmax) {
     }
 }
 
+// The cell of a monotonic table (increasing or decreasing) that holds v, and v's fraction
+// across it; a value beyond the table's ends falls in its first or last cell.
+void Locate(const std::vector<float>& a, double v, int& cell, double& fraction) {
+    const int m = static_cast<int>(a.size());
+    const bool increasing = a.back() >= a.front();
+    int lo = 0, hi = m - 1;  // a[lo] .. a[hi] brackets v
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if ((a[std::size_t(mid)] <= v) == increasing) lo = mid;
+        else hi = mid;
+    }
+    cell = lo;
+    const double span = double(a[std::size_t(lo + 1)]) - a[std::size_t(lo)];
+    fraction = span != 0 ? std::clamp((v - a[std::size_t(lo)]) / span, 0.0, 1.0) : 0.0;
+}
+
+// The bands between ascending levels, colours[k] between levels[k - 1] and levels[k], as a
+// picture of the plot area: every pixel takes the band of the grid's value there, the value
+// linear over the two triangles of each cell (split along its diagonal from the lowest x and
+// row to the highest), and each row and column at its own x and y in the grid. Drawn pixel by
+// pixel, the picture costs the same for any number of bands and points, and the columns of an
+// irregular x step or rows of uneven temperatures stand where their values put them.
+void Fill_Bands(State& s, const std::vector<double>& levels, const std::vector<Graphics::Colour>& colours) {
+    const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
+    const int width = std::max(1, int(std::lround(r.right - r.left)));
+    const int height = std::max(1, int(std::lround(r.bottom - r.top)));
+    Graphics::Image& image = s.bands;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(std::size_t(width) * std::size_t(height));
+    s.column_cell.resize(std::size_t(width));
+    s.column_fraction.resize(std::size_t(width));
+    s.row_cell.resize(std::size_t(height));
+    s.row_fraction.resize(std::size_t(height));
+    for (int c = 0; c < width; ++c) {
+        double x = 0, y = 0;
+        Graphics::To_Units(s.plot, {r.left + c + 0.5, r.top}, x, y);
+        Locate(Grid_X, x, s.column_cell[std::size_t(c)], s.column_fraction[std::size_t(c)]);
+    }
+    for (int q = 0; q < height; ++q) {
+        double x = 0, y = 0;
+        Graphics::To_Units(s.plot, {r.left, r.top + q + 0.5}, x, y);
+        Locate(Grid_Y, y, s.row_cell[std::size_t(q)], s.row_fraction[std::size_t(q)]);
+    }
+    const std::uint32_t area = Graphics::To_Argb(To_Graphics_Colour(Plot_Preferences.Contour2D_Preferences.Foreground_Colour));
+    const std::size_t nx = Grid_X.size();
+    for (int q = 0; q < height; ++q) {
+        const std::size_t j = std::size_t(s.row_cell[std::size_t(q)]);
+        const double fy = s.row_fraction[std::size_t(q)];
+        const float* low = Grid_Z.data() + j * nx;
+        const float* high = low + nx;
+        std::uint32_t* out = image.pixels.data() + std::size_t(q) * std::size_t(width);
+        for (int c = 0; c < width; ++c) {
+            const std::size_t i = std::size_t(s.column_cell[std::size_t(c)]);
+            const double fx = s.column_fraction[std::size_t(c)];
+            const double v00 = low[i], v10 = low[i + 1], v01 = high[i], v11 = high[i + 1];
+            const double v = fx >= fy ? v00 + fx * (v10 - v00) + fy * (v11 - v10)
+                                      : v00 + fy * (v01 - v00) + fx * (v11 - v01);
+            if (!std::isfinite(v)) {
+                out[c] = area;
+                continue;
+            }
+            const std::size_t band = std::size_t(std::upper_bound(levels.begin(), levels.end(), v) - levels.begin());
+            out[c] = Graphics::To_Argb(colours[std::min(band, colours.size() - 1)]);
+        }
+    }
+    s.plot.canvas->Draw_Image(r.left, r.top, r.left + width, r.top + height, image);
+}
+
 void Draw_Shaded(State& s, int bands, double zmin, double zmax) {
     const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
     const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
@@ -87,7 +156,7 @@ void Draw_Shaded(State& s, int bands, double zmin, double zmax) {
     s.colours.resize(std::size_t(bands));
     for (int k = 1; k < bands; ++k) s.levels[std::size_t(k - 1)] = zmin + k * (zmax - zmin) / bands;
     for (int k = 0; k < bands; ++k) s.colours[std::size_t(k)] = Blend(from, to, double(k) / (bands - 1));
-    Graphics::Draw_Filled_Contours(s.plot, s.grid, s.levels, s.colours);
+    Fill_Bands(s, s.levels, s.colours);
 }
 
 // The custom bands: band k (1..N) in colour k of the table, up to level k; the counts brought
@@ -102,7 +171,7 @@ void Draw_Custom(State& s, double zmin, double zmax) {
     s.levels.assign(levels.begin(), levels.end() - 1);
     s.colours.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) s.colours[std::size_t(k)] = To_Graphics_Colour(c.Level_Colours[std::size_t(k)]);
-    Graphics::Draw_Filled_Contours(s.plot, s.grid, s.levels, s.colours);
+    Fill_Bands(s, s.levels, s.colours);
 }
 
 // The key of the custom bands beside the plot area, from "1 Min" at the bottom to "N Max" at

@@ -20,6 +20,11 @@ struct State {
     std::vector<Graphics::Point> points;
     std::vector<double> depth;
     std::vector<std::size_t> order;
+    // The picture of the filled bands over the plot area, and the grid cell (and the fraction
+    // across it) of each of its columns and rows.
+    Graphics::Image bands;
+    std::vector<int> column_cell, row_cell;
+    std::vector<double> column_fraction, row_fraction;
 };
 State& The_State();
 
