@@ -141,6 +141,31 @@ TEST_F(GridPictures, CustomContourBandsLieBetweenTheirLevels) {
     }
 }
 
+// Rows at uneven, decreasing temperatures stand at their own temperature: pattern p of
+// intensity p everywhere, between the rows the value runs linearly from one row to the next.
+TEST_F(GridPictures, RowsOfUnevenTemperaturesStandAtTheirTemperature) {
+    Load_Series(4, [](double, int p) { return p; });
+    const float temperatures[4] = {100, 80, 20, 10};
+    for (int p = 0; p < 4; ++p) Profile_Data[p].Sample_Temperature = temperatures[p];
+    Build(19, 41, 1, 4);
+    ASSERT_EQ(Grid_Y_Title, "Temperature");
+    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    c.Graph_Type = 5;
+    c.Granularity = 4;
+    c.Level_Colours[0] = Pack_Colour(255, 0, 0);
+    c.Level_Colours[1] = Pack_Colour(0, 255, 0);
+    c.Level_Colours[2] = Pack_Colour(0, 0, 255);
+    c.Level_Colours[3] = Pack_Colour(255, 255, 0);
+    Draw_Contour_Plot(nperfiles, 19, 41, 1, 4);
+    // Levels 1.75, 2.5, 3.25, 4. At 95 K the value is 1.25, at 60 K 2 + 1/3, at 40 K 2 + 2/3,
+    // at 15 K 3.5.
+    const std::vector<std::pair<double, Colour>> rows = {{95, Red}, {60, Green}, {40, Blue}, {15, Yellow}};
+    for (const auto& [t, colour] : rows) {
+        const Colour seen = Pixel(Column(30, 20, 40), Row(t, 10, 100));
+        EXPECT_TRUE(Near(seen, colour)) << t;
+    }
+}
+
 // A zoomed grid: the peak at x = 30 in the top colour stands at the column its x gives within
 // the window of the grid, for the full window and for a narrower one.
 TEST_F(GridPictures, AZoomedContourShowsThePeakWhereItsXPutsIt) {
