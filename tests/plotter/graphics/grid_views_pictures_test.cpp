@@ -236,6 +236,39 @@ TEST_F(GridPictures, EveryContourKindDrawsAndOthersDrawTheFrameOnly) {
     EXPECT_TRUE(Fault_Log.empty());
 }
 
+// Grids that hold missing values or one value only are drawn in every kind and view without a
+// fault: a missing value leaves the area's colour, a flat grid is one band.
+TEST_F(GridPictures, MissingValuesAndFlatGridsAreDrawn) {
+    const double nan = std::nan("");
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat);
+        Load_Series(5, [&](double x, int p) { return flat ? 7.0 : (x > 35 && p > 3 ? nan : x * p); });
+        Build(19, 41, 1, 5);
+        for (const int kind : {1, 2, 3, 4, 5}) {
+            Plot_Preferences.Contour2D_Preferences.Graph_Type = kind;
+            Draw_Contour_Plot(nperfiles, 19, 41, 1, 5);
+            Plot_Preferences.Surface3D_Preferences.Shading_Type = kind;
+            Plot_Graph3dSurf(40, 30);
+        }
+        Plot_Graph3d(5, 20, 40, 0, 300, 10, 20);
+        Plot_Preferences.Contour2D_Preferences.Graph_Type = 5;
+        Draw_Contour_Plot(nperfiles, 19, 41, 1, 5);
+        const Colour area = To_Graphics_Colour(Plot_Preferences.Contour2D_Preferences.Foreground_Colour);
+        const Colour lowest = To_Graphics_Colour(Plot_Preferences.Contour2D_Preferences.Level_Colours[0]);
+        const Colour highest = To_Graphics_Colour(Plot_Preferences.Contour2D_Preferences.Level_Colours[19]);
+        const int row = Row(4.8, 1, 5);
+        if (flat) {
+            EXPECT_TRUE(Near(Pixel(Column(25, 20, 40), row), highest));
+            EXPECT_TRUE(Near(Pixel(Column(38, 20, 40), row), highest));
+        } else {
+            EXPECT_FALSE(Near(Pixel(Column(25, 20, 40), row), area));
+            EXPECT_TRUE(Near(Pixel(Column(38, 20, 40), row), area, 3));
+            EXPECT_TRUE(Near(Pixel(Column(21, 20, 40), Row(1.2, 1, 5)), lowest));
+        }
+    }
+    EXPECT_TRUE(Fault_Log.empty());
+}
+
 // The 3-D lines: each profile in the colour of its style row, all inside the plot area, over
 // the 3-D background; a count beyond the loaded profiles is a fault, drawn with those loaded.
 TEST_F(GridPictures, ThreeDLinesDrawEachProfileInItsRowColour) {
