@@ -318,9 +318,20 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
         Load(1, Profile_Spec{});
         Plot_Mode = c.mode;
         Forget_Drawing();
+        Plot_Bitmap = Graphics::Image{};
         Draw_Current_Plot();
         std::vector<std::string> calls = Later_Calls;
-        if (Graph2d_Drawn()) calls.insert(calls.begin(), "plot_graph2d");
+        // The grid views are seen by the background each clears its picture to.
+        const std::vector<std::pair<Packed_Colour, const char*>> grid_views = {
+            {Plot_Preferences.Contour2D_Preferences.Background_Colour, "Draw_Contour_Plot"},
+            {Plot_Preferences.Graph3D_Preferences.Background_Colour, "Plot_Graph3d"},
+            {Plot_Preferences.Surface3D_Preferences.Background_Colour, "Plot_Graph3dSurf"}};
+        const char* grid_view = nullptr;
+        for (const auto& [background, view] : grid_views)
+            if (!Plot_Bitmap.pixels.empty() && Graphics::From_Argb(Plot_Bitmap.pixels[0]) == To_Graphics_Colour(background))
+                grid_view = view;
+        if (grid_view) calls.insert(calls.begin(), grid_view);
+        else if (Graph2d_Drawn()) calls.insert(calls.begin(), "plot_graph2d");
         EXPECT_EQ(calls, c.calls);
     }
     // The empty window shows the title screen, drawn here.

@@ -82,7 +82,8 @@ TEST_F(PreferencesDialog, ApplyCommitsColoursStylesAndFieldsAndRedrawsOnlyTheCon
         EXPECT_EQ(p.Profile_Style[0].Line_Style, contour ? defaults.Profile_Style[0].Line_Style : 2);  // "Dashed"
         EXPECT_EQ(p.Profile_Style[0].Marker_Size, contour ? 5 : 17);
         EXPECT_EQ(Called("Draw_Current_Plot"), contour);
-        EXPECT_EQ(Called("Find_Common_X_Range"), contour);
+        // The common x range of no loaded profile: the widest single-precision range, reversed.
+        EXPECT_EQ(Data_Xmin == 3.4028235e38f && Plot_Xmax == -3.4028235e38f, contour);
         EXPECT_FALSE(Gui::Dialog_Loaded(D));
     }
 }

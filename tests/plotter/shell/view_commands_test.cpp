@@ -12,6 +12,7 @@
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -580,15 +581,19 @@ TEST_F(ViewCommands, PlotViewsEnterTheirModeWithFreshAngles) {
     EXPECT_EQ(Plot_Mode, "graph3d");
     EXPECT_EQ(Rotation_3D, 0.0f);
     EXPECT_EQ(Elevation_3D, 22.0f);
-    EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Plot_Graph3d"});
+    // The 3-D lines drawn: the picture cleared to their background.
+    EXPECT_TRUE(Seen_Calls().empty());
+    ASSERT_FALSE(Plot_Bitmap.pixels.empty());
+    EXPECT_EQ(Graphics::From_Argb(Plot_Bitmap.pixels[0]),
+              To_Graphics_Colour(Plot_Preferences.Graph3D_Preferences.Background_Colour));
     EXPECT_EQ(Gui::Status_Text(Status_Part_X), " Rotation :     0.00");
     EXPECT_EQ(Gui::Status_Text(Status_Part_Y), " Elevation :    22.00");
 }
 
 TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
-    // The grid check is not in this build and refuses: its message comes with the prefix and the
-    // whole 500 characters, and the mode does not change.
-    std::string expected = "ERROR: Check_Patterns_For_Grid_Plot: not available in this build";
+    // The grid check refuses the x-space of profiles that have none: its message comes with the
+    // prefix and the whole 500 characters, and the mode does not change.
+    std::string expected = "ERROR: Graphic type not permitted in present xspace";
     expected.resize(507, ' ');
     for (const int command : {40031, 40125, 40022}) {
         SCOPED_TRACE(command);
@@ -598,7 +603,7 @@ TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
         Plot_Mode = "multi";
         EXPECT_TRUE(Run_View_Command(command));
         EXPECT_EQ(Plot_Mode, "multi");
-        EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Check_Patterns_For_Grid_Plot"});
+        EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{expected});
     }
 }
