@@ -192,7 +192,9 @@ TEST_F(GridPictures, AZoomedContourShowsThePeakWhereItsXPutsIt) {
         const double quarter = 0.35 / (gx1 - gx0) * (Right() - Left());
         for (int r = int(Top()) + 2; r < int(Bottom()) - 2; ++r)
             for (int col = int(Left()) + 2; col < int(Right()) - 2; ++col)
-                if (Near(Pixel(col, r), top, 5)) EXPECT_LE(std::abs(col - Column(30, gx0, gx1)), quarter + 2);
+                if (Near(Pixel(col, r), top, 5)) {
+                    EXPECT_LE(std::abs(col - Column(30, gx0, gx1)), quarter + 2);
+                }
     }
 }
 
@@ -222,7 +224,9 @@ TEST_F(GridPictures, EveryContourKindDrawsAndOthersDrawTheFrameOnly) {
         int inside = 0, outside = 0;
         Count(between, Left() + 12, Right() - 12, Top() + 12, Bottom() - 12, inside, outside);
         const bool contour = kind >= 1 && kind <= 4;
-        if (contour) EXPECT_GT(inside, kind <= 2 ? 200 : 20000);
+        if (contour) {
+            EXPECT_GT(inside, kind <= 2 ? 200 : 20000);
+        }
         else EXPECT_EQ(inside, 0);
         // Nothing of the contour outside the plot area (the margin holds the frame's ticks).
         Count(between, Left() - 1, Right() + 1, Top() - 1, Bottom() + 1, inside, outside);
@@ -230,8 +234,12 @@ TEST_F(GridPictures, EveryContourKindDrawsAndOthersDrawTheFrameOnly) {
         // The area's own colour stays round the lines, and fills the whole area with no contour.
         Count([&](Colour p) { return Near(p, area, 3); }, Left() + 12, Right() - 12, Top() + 12, Bottom() - 12, inside,
               outside);
-        if (!contour) EXPECT_GT(inside, 0.95 * (Right() - Left() - 24) * (Bottom() - Top() - 24));
-        if (kind <= 2 && contour) EXPECT_GT(inside, 0.5 * (Right() - Left() - 24) * (Bottom() - Top() - 24));
+        if (!contour) {
+            EXPECT_GT(inside, 0.95 * (Right() - Left() - 24) * (Bottom() - Top() - 24));
+        }
+        if (kind <= 2 && contour) {
+            EXPECT_GT(inside, 0.5 * (Right() - Left() - 24) * (Bottom() - Top() - 24));
+        }
     }
     EXPECT_TRUE(Fault_Log.empty());
 }

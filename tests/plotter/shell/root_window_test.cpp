@@ -4,6 +4,7 @@
 
 #include "plotter/interaction/cursor_readout.hpp"
 #include "plotter/interaction/grid_mouse.hpp"
+#include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -160,8 +161,15 @@ TEST_F(RootWindow, MouseMessagesOfTheGridViewsGoToTheirHandlers) {
         const char* mode;
         int move_mode;
     };
+    // The grid the views were entered with: a release that gives a box too small to zoom
+    // draws the former view of it again.
+    Grid_X = {10.0f, 20.0f, 30.0f};
+    Grid_Y = {1.0f, 2.0f};
+    Grid_Z = {1.0f, 2.0f, 3.0f, 2.0f, 3.0f, 4.0f};
+    Grid_Y_Title = "Pattern";
     for (const Case& c : std::vector<Case>{{"graph2dcontour", 1}, {"graph3d", 2}, {"graph3dsurf", 0}}) {
         SCOPED_TRACE(c.mode);
+        Fault_Log.clear();
         Grid_Mouse = {};
         Plot_Mode = c.mode;
         Move_Mode = c.move_mode;
@@ -173,6 +181,7 @@ TEST_F(RootWindow, MouseMessagesOfTheGridViewsGoToTheirHandlers) {
         Send(Root_Message(Kind::Mouse_Up, 1));
         EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
         EXPECT_FALSE(Grid_Mouse.Drag_3D_Active);
+        EXPECT_TRUE(Fault_Log.empty());
     }
     Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
 }
