@@ -1,8 +1,8 @@
-// The five-point and Fourier smoothing and the real and complex transforms, on FFTW in double
-// precision.
+// The five-point and Fourier smoothing, and the transforms of power-of-two sizes (the
+// library's, on FFTW in double precision).
 #include "plotter/treatment/smoothing.hpp"
 
-#include <fftw3.h>
+#include "library/maths/numerics_fft.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,50 +11,6 @@
 
 namespace Plotter {
 namespace {
-
-// One FFTW plan with the buffers it was made for. Plans are made once per kind and size
-// (FFTW_ESTIMATE, so planning never touches the data) and kept; the data are copied into their
-// buffers. The plotter runs on one thread.
-enum class Kind { Real_Forward, Real_Inverse, Complex_Plus, Complex_Minus };
-
-struct Plan {
-    Kind kind;
-    int size;  // real length n, or number of complex values nn
-    double* real = nullptr;
-    fftw_complex* spectrum = nullptr;
-    fftw_plan plan = nullptr;
-
-    Plan(Kind k, int n) : kind(k), size(n) {
-        const bool real_kind = k == Kind::Real_Forward || k == Kind::Real_Inverse;
-        spectrum = fftw_alloc_complex(real_kind ? std::size_t(n / 2 + 1) : std::size_t(n));
-        if (real_kind) real = fftw_alloc_real(std::size_t(n));
-        switch (k) {
-            case Kind::Real_Forward: plan = fftw_plan_dft_r2c_1d(n, real, spectrum, FFTW_ESTIMATE); break;
-            case Kind::Real_Inverse: plan = fftw_plan_dft_c2r_1d(n, spectrum, real, FFTW_ESTIMATE); break;
-            case Kind::Complex_Plus: plan = fftw_plan_dft_1d(n, spectrum, spectrum, FFTW_BACKWARD, FFTW_ESTIMATE); break;
-            case Kind::Complex_Minus: plan = fftw_plan_dft_1d(n, spectrum, spectrum, FFTW_FORWARD, FFTW_ESTIMATE); break;
-        }
-    }
-    ~Plan() {
-        if (plan) fftw_destroy_plan(plan);
-        fftw_free(real);
-        fftw_free(spectrum);
-    }
-    Plan(const Plan&) = delete;
-    Plan& operator=(const Plan&) = delete;
-};
-
-std::vector<std::unique_ptr<Plan>>& Plans() {
-    static std::vector<std::unique_ptr<Plan>> plans;
-    return plans;
-}
-
-Plan& Plan_For(Kind kind, int size) {
-    for (auto& p : Plans())
-        if (p->kind == kind && p->size == size) return *p;
-    Plans().push_back(std::make_unique<Plan>(kind, size));
-    return *Plans().back();
-}
 
 bool Power_Of_Two(long long n) { return n >= 1 && (n & (n - 1)) == 0; }
 
@@ -67,46 +23,13 @@ std::vector<float>& Work() {
 }  // namespace
 
 void Complex_FFT(std::span<float> data, int nn, int sign) {
-    if (!Power_Of_Two(nn) || data.size() < std::size_t(2) * std::size_t(nn)) return;
-    // FFTW's backward transform has the exponent sign +.
-    Plan& p = Plan_For(sign > 0 ? Kind::Complex_Plus : Kind::Complex_Minus, nn);
-    for (int k = 0; k < nn; ++k) {
-        p.spectrum[k][0] = data[std::size_t(2 * k)];
-        p.spectrum[k][1] = data[std::size_t(2 * k + 1)];
-    }
-    fftw_execute(p.plan);
-    for (int k = 0; k < nn; ++k) {
-        data[std::size_t(2 * k)] = float(p.spectrum[k][0]);
-        data[std::size_t(2 * k + 1)] = float(p.spectrum[k][1]);
-    }
+    if (!Power_Of_Two(nn)) return;
+    LTMD_Numerics::Complex_FFT(data, nn, sign);
 }
 
 void Real_FFT(std::span<float> data, int n, int sign) {
-    if (n < 2 || !Power_Of_Two(n) || data.size() < std::size_t(n)) return;
-    const int half = n / 2;
-    if (sign > 0) {
-        Plan& p = Plan_For(Kind::Real_Forward, n);
-        std::copy_n(data.begin(), n, p.real);
-        fftw_execute(p.plan);
-        // FFTW's forward transform has the exponent sign -: the imaginary parts are negated.
-        data[0] = float(p.spectrum[0][0]);
-        data[1] = float(p.spectrum[half][0]);
-        for (int k = 1; k < half; ++k) {
-            data[std::size_t(2 * k)] = float(p.spectrum[k][0]);
-            data[std::size_t(2 * k + 1)] = float(-p.spectrum[k][1]);
-        }
-    } else {
-        Plan& p = Plan_For(Kind::Real_Inverse, n);
-        p.spectrum[0][0] = data[0], p.spectrum[0][1] = 0.0;
-        p.spectrum[half][0] = data[1], p.spectrum[half][1] = 0.0;
-        for (int k = 1; k < half; ++k) {
-            p.spectrum[k][0] = data[std::size_t(2 * k)];
-            p.spectrum[k][1] = -double(data[std::size_t(2 * k + 1)]);
-        }
-        fftw_execute(p.plan);
-        // FFTW's inverse gives n times the series, the packed convention n/2 times.
-        for (int j = 0; j < n; ++j) data[std::size_t(j)] = float(0.5 * p.real[j]);
-    }
+    if (n < 2 || !Power_Of_Two(n)) return;
+    LTMD_Numerics::Real_FFT(data, n, sign > 0 ? 1 : -1);
 }
 
 void Smooth_Five_Point(Real_Section values) {
