@@ -270,8 +270,11 @@ TEST_F(CommandTable, StateRowsLeaveTheirMarks) {
     EXPECT_FALSE(Gui::Menu_Enabled(Quick_View_Command));
     Gui::Set_Menu_Enabled(Quick_View_Command, true);
 
+    // The detector mode runs its own loop: the person closes its control dialog at once.
+    Gui::Install_Script({Gui::Message{Gui::Message_Kind::Close_Request, 0, 165, 0}});
     Run_Root_Command(40169);
     EXPECT_TRUE(Detector_Mode_Flag);
+    Gui::Remove_Script();
 
     // Smoothing more than one profile shows them all.
     for (const int count : {1, 2}) {

@@ -1,7 +1,6 @@
 // Every routine whose build comes later answers through the whole chain of plotter groups: it
 // records its own name, and a routine with a status reports failure with the "not available"
 // text, while one without shows that text in a box.
-#include "plotter/detector/detector_mode.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/io/pattern_files.hpp"
 #include "plotter/io/refinement_runs.hpp"
@@ -30,7 +29,6 @@ struct Later_Case {
 TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     const std::vector<Later_Case> cases = {
         {"Model3D_Main", [](bool&, std::string&) { Model3D_Main(); }, Later_Case::Box},
-        {"Enter_2D_Detector_Mode", [](bool&, std::string&) { Enter_2D_Detector_Mode(); }, Later_Case::Box},
     };
     LTMD_Messages::Headless_Screen_Unit = 0;
     for (const auto& c : cases) {

@@ -1,0 +1,22 @@
+// Moving through the numors read and the frames of the current numor, and the redraw of the
+// detector views from the current selections.
+#pragma once
+
+namespace Plotter {
+
+// Numor buttons 2023, 2017, 2019, 2021: first, previous, next, last numor of the range.
+void Show_First_Numor();
+void Show_Previous_Numor();
+void Show_Next_Numor();
+void Show_Last_Numor();
+// Frame buttons 2022 "<<", 2016 "<", 2018 ">", 2020 ">>" and 2024 "^" (the frame, or in
+// reciprocal space the cut, of the strongest value).
+void Show_First_Frame();
+void Show_Previous_Frame();
+void Show_Next_Frame();
+void Show_Last_Frame();
+void Show_Strongest_Frame();
+// Redraws the main plot and the secondary plot from the current selections.
+void Redraw_Detector_Views();
+
+}  // namespace Plotter

@@ -1,0 +1,347 @@
+// The detector mode's window and loop driven through the scripted person: entry and leaving,
+// the control dialog as it opens, the title screen, the dispatch of the loop's messages, expose,
+// resize and close requests, and the stored plot geometries.
+#include "detector_test_support.hpp"
+
+#include "plotter/shared/startup_state.hpp"
+
+#include "platform/gui/kit_windows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Detector_Test;
+using Gui::Message_Kind;
+namespace C = Detector_Control;
+
+class DetectorMode : public Detector_Fixture {};
+
+void Set_Main_Geometry(float base) {
+    Plot_Area_Left = base;
+    Plot_Area_Right = base + 0.5f;
+    Plot_Area_Bottom = base + 0.01f;
+    Plot_Area_Top = base + 0.6f;
+    Window_Origin_X = base + 1.0f;
+    Window_Width_Units = base + 900.0f;
+    Window_Origin_Y = base + 2.0f;
+    Window_Height_Units = base + 700.0f;
+}
+
+void Expect_Main_Geometry(float base) {
+    EXPECT_FLOAT_EQ(Plot_Area_Left, base);
+    EXPECT_FLOAT_EQ(Plot_Area_Right, base + 0.5f);
+    EXPECT_FLOAT_EQ(Plot_Area_Bottom, base + 0.01f);
+    EXPECT_FLOAT_EQ(Plot_Area_Top, base + 0.6f);
+    EXPECT_FLOAT_EQ(Window_Origin_X, base + 1.0f);
+    EXPECT_FLOAT_EQ(Window_Width_Units, base + 900.0f);
+    EXPECT_FLOAT_EQ(Window_Origin_Y, base + 2.0f);
+    EXPECT_FLOAT_EQ(Window_Height_Units, base + 700.0f);
+}
+
+// Pixels of a colour in an image.
+int Count(const Graphics::Image& image, Graphics::Colour colour) {
+    const std::uint32_t argb = Graphics::To_Argb(colour);
+    int n = 0;
+    for (const std::uint32_t p : image.pixels) n += p == argb;
+    return n;
+}
+
+constexpr Graphics::Colour Grey{192, 192, 192, 255};
+constexpr Graphics::Colour Blue{0, 0, 255, 255};
+
+bool Is_Title_Screen(const Graphics::Image& image) {
+    const int all = image.width * image.height;
+    const int grey = Count(image, Grey), blue = Count(image, Blue);
+    // Mostly the grey background, some text in blue, nothing drawn in other colours but the
+    // text's smoothed edges.
+    return all > 0 && grey > all / 2 && blue > 0;
+}
+
+TEST_F(DetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
+    Set_Main_Geometry(0.1f);
+    Plot_Mode = "single";
+    Gui::Install_Script({Close_Dialog_Pane()});
+    Enter_2D_Detector_Mode();
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
+    Expect_Main_Geometry(0.1f);
+    EXPECT_EQ(Plot_Mode, "none");
+    EXPECT_FALSE(Gui::Dialog_Loaded(Detector_Dialog));
+    EXPECT_LT(Detector_View_State.Child_Window, 1);
+    EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
+    // The main window shows the plotter's own start screen again.
+    EXPECT_GT(Plot_Bitmap.width, 0);
+    EXPECT_TRUE(Later_Calls.empty());
+}
+
+TEST_F(DetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
+    Hold({Read_Synthetic("P07", 3, 2, 24)});
+    Detector_Data_Set.User_UB = {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}};
+    Detector_Data_Set.User_UB_Given = true;
+    Detector_Data_Set.Instrument_Name = "P07";
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        LTMD_Messages::Recorded_Boxes.clear();
+        const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+        Gui::Install_Script({Message(Message_Kind::Close_Request, Detector_View_State.Child_Window, 0, 0)});
+        Run_2D_Detector_Loop();
+        Leave_2D_Detector_Mode(saved);
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
+        Gui::Remove_Script();
+    }
+    ASSERT_EQ(Detector_Data_Set.Numors.size(), 1u);
+    EXPECT_EQ(Detector_Data_Set.Numors[0].Num_Frames, 3);
+    EXPECT_TRUE(Detector_Data_Set.User_UB_Given);
+    EXPECT_FLOAT_EQ(Detector_Data_Set.User_UB[2][2], 3.0f);
+    EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P07");
+}
+
+TEST_F(DetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen) {
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    const std::vector<int> disabled{C::Search_Numor,    C::Year_Box,       C::Cycle_Box,       C::Search_Button,
+                                    C::Data_Directory,  C::Data_Directory_Button, C::Read_From, C::Read_To,
+                                    C::Read_Button,     C::Space_Box,      C::View_Buttons,    C::Accept_View,
+                                    C::Projection,      C::Read_UB,        C::First_Numor,     C::Previous_Numor,
+                                    C::Next_Numor,      C::Last_Numor,     C::Display_Numor,   C::First_Frame,
+                                    C::Previous_Frame,  C::Next_Frame,     C::Last_Frame,      C::Strongest_Frame,
+                                    C::Display_Frame,   C::Header,         C::Title,           C::Reflection,
+                                    C::Angles,          C::Frame_Count,    C::Wavelength,      C::Scan_Type,
+                                    C::Instrument_File, C::Instrument_File_Button};
+    for (const int control : disabled) EXPECT_FALSE(Gui::Is_Enabled(Detector_Dialog, control)) << control;
+    for (const int control : {C::Instrument_Box, C::Load_Settings, C::Preferences})
+        EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, control)) << control;
+
+    // The year box: "----" chosen, then every year from 1973 to this one.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int this_year = local.tm_year + 1900;
+    EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Year_Box).value, "----");
+    const int items = 1 + this_year - 1973 + 1;
+    ASSERT_TRUE(Gui::Put_Option(Detector_Dialog, C::Year_Box, 2));
+    EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Year_Box).value, "1973");
+    ASSERT_TRUE(Gui::Put_Option(Detector_Dialog, C::Year_Box, items));
+    EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Year_Box).value, std::to_string(this_year));
+    EXPECT_EQ(Detector_View_State.Year_List[static_cast<std::size_t>(items - 1)], std::to_string(this_year));
+    EXPECT_EQ(Detector_View_State.Year_List[static_cast<std::size_t>(items)], "    ");
+
+    // The title screen: the program's name over the grey pane, in blue.
+    EXPECT_TRUE(Is_Title_Screen(Detector_View_State.Pane_Bitmap));
+    EXPECT_TRUE(Is_Title_Screen(Gui::Render_Graphics_Window(Detector_View_State.Drawing_Pane)));
+    Leave_2D_Detector_Mode(saved);
+}
+
+TEST_F(DetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
+    auto& view = Detector_View_State;
+    view.Main_Plot_Kind = 1;
+    view.Secondary_Plot = 2;
+    view.Intensity_Scale = 1;
+    view.Selection_Tool = 1;
+    view.Plot_Drawn = true;
+    view.Space = true;
+    view.Projection = true;
+    view.View_Axis = View_Axis_Kind::K;
+    view.Viewports[0].Range_X = {5.0f, 9.0f};
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    EXPECT_EQ(view.Main_Plot_Kind, 0);
+    EXPECT_EQ(view.Secondary_Plot, 0);
+    EXPECT_EQ(view.Intensity_Scale, 0);
+    EXPECT_EQ(view.Selection_Tool, 0);
+    EXPECT_FALSE(view.Plot_Drawn);
+    EXPECT_EQ(view.Section_Window, -1);
+    EXPECT_EQ(view.Window_3D, -1);
+    EXPECT_TRUE(view.Space);
+    EXPECT_TRUE(view.Projection);
+    EXPECT_EQ(view.View_Axis, View_Axis_Kind::K);
+    // Slot 1 back at its defaults, with the plotter's units.
+    EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.From, 0.0f);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.To, 1.0f);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.From, Window_Origin_X);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.To, Window_Width_Units);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_Y.To, Window_Height_Units);
+    Leave_2D_Detector_Mode(saved);
+}
+
+// Each message of the loop goes to its handler; commands of the root's menu, keys and other
+// dialogs' buttons do nothing while the mode runs.
+TEST_F(DetectorMode, TheLoopDispatchesEachMessageKind) {
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    const int child = Detector_View_State.Child_Window;
+    Gui_Test::Drain_Messages();
+    Later_Calls.clear();
+    Gui::Install_Script({
+        Message(Message_Kind::Command, child, 0, 40185),
+        Message(Message_Kind::Command, 0, 0, 40016),
+        Message(Message_Kind::Command, child, 0, 40191),
+        Message(Message_Kind::Mouse_Down, child, 0, 1),
+        Message(Message_Kind::Mouse_Move, child, 0, 0),
+        Message(Message_Kind::Key, child, 0, 'a'),
+        Message(Message_Kind::Button, 0, Detector_Dialog, C::Search_Button),
+        Message(Message_Kind::Button, 0, 128, C::Search_Button),
+        Message(Message_Kind::Field_Changed, 0, Detector_Dialog, C::Instrument_Box),
+        Message(Message_Kind::Field_Changed, 0, 128, C::Instrument_Box),
+        Message(Message_Kind::Close_Request, child + 1000, 0, 0),
+        Close_Dialog_Pane(),
+        Message(Message_Kind::Button, 0, Detector_Dialog, C::Read_UB),
+    });
+    Run_2D_Detector_Loop();
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Handle_Detector_Toolbar", "Track_Detector_Pointer",
+                                                     "Track_Detector_Pointer", "Search_Numor_File",
+                                                     "Choose_Detector_Instrument"}));
+    Gui::Remove_Script();
+    Leave_2D_Detector_Mode(saved);
+}
+
+TEST_F(DetectorMode, ClosingTheProgramLeavesTheModeAndReachesTheRootLoop) {
+    Gui::Install_Script({});
+    Enter_2D_Detector_Mode();
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
+    Gui::Remove_Script();
+    const Gui::Message next = Gui::Peek_Message();
+    EXPECT_EQ(next.kind, Message_Kind::Close_Request);
+    EXPECT_EQ(next.window, 0);
+    EXPECT_EQ(next.dialog, 0);
+}
+
+TEST_F(DetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) {
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    auto& view = Detector_View_State;
+    const int pane = view.Drawing_Pane;
+    for (const bool expose : {true, false}) {
+        SCOPED_TRACE(expose);
+        view.Pane_Bitmap = Graphics::Image{};
+        expose ? Handle_Detector_Expose(pane) : Handle_Detector_Resize(pane);
+        EXPECT_TRUE(Is_Title_Screen(view.Pane_Bitmap));
+        EXPECT_TRUE(Later_Calls.empty());
+    }
+
+    // The image from slot 1: its zone, its plotting area and its data window.
+    view.Plot_Drawn = true;
+    Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.2f, 0.25f, 0.8f, 0.9f, 1.0f, 2.0f,
+                      32.0f, 31.0f);
+    Set_Plot_Viewport(Viewport_Omega_Scan, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.1f, 0.15f, 0.7f, 0.75f, 1.0f,
+                      0.0f, 12.0f, 500.0f);
+    Handle_Detector_Expose(pane);
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.2f);
+    EXPECT_FLOAT_EQ(Plot_Area_Bottom, 0.25f);
+    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.8f);
+    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.9f);
+    EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 32.0f, 2.0f, 31.0f}));
+
+    // The omega scan from slot 2.
+    Later_Calls.clear();
+    view.Main_Plot_Kind = 1;
+    Handle_Detector_Expose(pane);
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Prepare_Section_And_Scan", "Plot_Section_Or_Scan"}));
+    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.1f);
+    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.75f);
+    EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 500.0f}));
+
+    // Windows that are not the mode's are left alone.
+    Later_Calls.clear();
+    Handle_Detector_Resize(pane + 1000);
+    Handle_Detector_Resize(-1);
+    EXPECT_TRUE(Later_Calls.empty());
+    Leave_2D_Detector_Mode(saved);
+}
+
+TEST_F(DetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    auto& view = Detector_View_State;
+    auto section = [] { return Gui::Create_Graphics_Window("Cross Section", [](Gui::Image&) {}); };
+
+    // Its resize draws the section there and the image again in the pane.
+    view.Section_Window = section();
+    view.Plot_Drawn = true;
+    Handle_Detector_Resize(view.Section_Window);
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Prepare_Section_And_Scan", "Plot_Section_Or_Scan",
+                                                     "Plot_Detector_Image"}));
+    // Its expose is its own: nothing is drawn in the pane.
+    Later_Calls.clear();
+    Handle_Detector_Expose(view.Section_Window);
+    EXPECT_TRUE(Later_Calls.empty());
+
+    // A close request closes it and nothing else; the image is redrawn from slot 1 later.
+    Gui::Install_Script({Message(Message_Kind::Close_Request, view.Section_Window, 0, 0),
+                         Message(Message_Kind::Expose, view.Drawing_Pane, 0, 0), Close_Dialog_Pane()});
+    Run_2D_Detector_Loop();
+    EXPECT_EQ(view.Section_Window, -1);
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    Gui::Remove_Script();
+    EXPECT_GT(view.Child_Window, 0);
+
+    // Leaving with both secondary windows open closes them.
+    view.Section_Window = section();
+    view.Window_3D = 77;
+    Later_Calls.clear();
+    Leave_2D_Detector_Mode(saved);
+    EXPECT_EQ(view.Section_Window, -1);
+    EXPECT_EQ(view.Window_3D, -1);
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Close_Detector_3D_Window"});
+    EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
+}
+
+TEST_F(DetectorMode, ViewportsKeepEachBoundInItsPlace) {
+    // Bound k of the argument list gets the value 10 slot + k.
+    for (int slot = 1; slot <= 3; ++slot) {
+        auto v = [slot](int k) { return static_cast<float>(10 * slot + k); };
+        Set_Plot_Viewport(slot, v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11), v(12), v(13),
+                          v(14), v(15), v(16), v(17), v(18), v(19), v(20));
+        const Plot_Viewport& p = Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
+        // The pairs are (from, to) of x, then of y: arguments come x from, y from, x to, y to.
+        EXPECT_FLOAT_EQ(p.Outer_Box_X.From, v(1));
+        EXPECT_FLOAT_EQ(p.Outer_Box_Y.From, v(2));
+        EXPECT_FLOAT_EQ(p.Outer_Box_X.To, v(3));
+        EXPECT_FLOAT_EQ(p.Units_Y.To, v(8));
+        EXPECT_FLOAT_EQ(p.Spare.From, v(9));
+        EXPECT_FLOAT_EQ(p.Area_X.To, v(13));
+        EXPECT_FLOAT_EQ(p.Range_Y.From, v(16));
+        EXPECT_FLOAT_EQ(p.Intensity_Range.To, v(20));
+        std::array<float, 20> got{};
+        Get_Plot_Viewport(slot, &got[0], &got[1], &got[2], &got[3], &got[4], &got[5], &got[6], &got[7], &got[8],
+                          &got[9], &got[10], &got[11], &got[12], &got[13], &got[14], &got[15], &got[16], &got[17],
+                          &got[18], &got[19]);
+        for (int k = 1; k <= 20; ++k) EXPECT_FLOAT_EQ(got[static_cast<std::size_t>(k - 1)], v(k)) << slot << " " << k;
+    }
+    // Bounds not given stay; bounds not asked for are not written.
+    Set_Plot_Viewport(2, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 99.0f);
+    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_X.From, 99.0f);
+    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_Y.From, 36.0f);
+    float untouched = -5.0f, asked = 0.0f;
+    Get_Plot_Viewport(2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &asked);
+    EXPECT_FLOAT_EQ(asked, 40.0f);
+    EXPECT_FLOAT_EQ(untouched, -5.0f);
+
+    // A slot that does not exist changes nothing and is logged.
+    const auto before = Detector_View_State.Viewports;
+    for (const int slot : {0, 4, -1}) {
+        Set_Plot_Viewport(slot, 1.0f, 2.0f);
+        float x = 7.0f;
+        Get_Plot_Viewport(slot, &x);
+        EXPECT_FLOAT_EQ(x, 7.0f);
+    }
+    EXPECT_EQ(Fault_Log.size(), 6u);
+    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Outer_Box_X.From, before[0].Outer_Box_X.From);
+    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
+}
+
+TEST_F(DetectorMode, APointIsInTheDataWindowWithItsBounds) {
+    Detector_View_State.Data_Window = {1.0f, 32.0f, -2.0f, 5.0f};
+    struct Case {
+        float x, y;
+        bool inside;
+    };
+    const std::vector<Case> cases{{1.0f, -2.0f, true},   {32.0f, 5.0f, true},  {16.0f, 0.0f, true},
+                                  {0.999f, 0.0f, false}, {32.01f, 0.0f, false}, {16.0f, -2.01f, false},
+                                  {16.0f, 5.01f, false}};
+    for (Case c : cases) EXPECT_EQ(Point_In_Data_Window(c.x, c.y), c.inside) << c.x << " " << c.y;
+}
+
+}  // namespace
