@@ -140,7 +140,7 @@ void Find_Loaded_Numor(int numor, int& index) {
         const Sxtal_Numor_Record& record = set.Numors[static_cast<std::size_t>(i - 1)];
         if (record.Numor != numor) continue;
         index = i;
-        Gui::Set_Range(Detector_Dialog, C::Display_Frame, 1, record.Num_Frames);
+        Gui::Set_Range(Detector_Dialog, C::Display_Frame, 1, std::max(record.Num_Frames, 1));
         Detector_View_State.Number_Of_Frames = record.Num_Frames;
         Detector_View_State.Current_Frame = 1;
         return;

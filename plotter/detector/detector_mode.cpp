@@ -197,6 +197,12 @@ bool Dispatch(const Gui::Message& message) {
         case Message_Expose: Handle_Detector_Expose(message.window); return false;
         case Message_Resize: Handle_Detector_Resize(message.window); return false;
         case Message_Close_Request:
+            // The program itself is being closed: the mode is left first, and the request goes
+            // back to the root window's loop so that the program still ends.
+            if (Is_Root(message)) {
+                Gui::Post_Message(message);
+                return true;
+            }
             if (message.dialog == Detector_Dialog || (message.dialog == 0 && message.window == state.Child_Window))
                 return true;
             if (message.dialog == 0 && Window_Open(message.window) && message.window == state.Section_Window) {
@@ -206,12 +212,6 @@ bool Dispatch(const Gui::Message& message) {
             if (message.dialog == 0 && Window_Open(message.window) && message.window == state.Window_3D) {
                 Close_3D_Window();
                 return false;
-            }
-            // The program itself is being closed: the mode is left first, and the request goes
-            // back to the root window's loop so that the program still ends.
-            if (Is_Root(message)) {
-                Gui::Post_Message(message);
-                return true;
             }
             return false;
         case Message_Field_Changed: Handle_Detector_Field_Change(); return false;

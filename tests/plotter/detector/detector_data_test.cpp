@@ -22,7 +22,7 @@ using Gui::Message_Kind;
 using LTMD_Instrument_Data::Sxtal_Numor_Record;
 namespace C = Detector_Control;
 
-class DetectorData : public Detector_Fixture {
+class PlotterDetectorData : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
@@ -56,7 +56,7 @@ std::string Angles_Oracle(float gamma, float omega, float chi, float phi) {
     return s;
 }
 
-TEST_F(DetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould) {
+TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould) {
     struct Row {
         int control;
         std::vector<std::string> calls;
@@ -97,7 +97,7 @@ TEST_F(DetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould) {
     EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Detector_Preferences", redraw}));
 }
 
-TEST_F(DetectorData, EachChangedFieldGoesToItsOperation) {
+TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     struct Row {
         int control, dialog;
         std::vector<std::string> calls;
@@ -120,7 +120,7 @@ TEST_F(DetectorData, EachChangedFieldGoesToItsOperation) {
     }
 }
 
-TEST_F(DetectorData, ANumorIsFoundAmongTheNumorsReadOrNot) {
+TEST_F(PlotterDetectorData, ANumorIsFoundAmongTheNumorsReadOrNot) {
     Load_Control_Dialog();
     Sxtal_Numor_Record a = Read_Synthetic("P07", 4, 2, 24), b = Read_Synthetic("P08", 6, 2, 24);
     a.Numor = 101;
@@ -156,7 +156,7 @@ TEST_F(DetectorData, ANumorIsFoundAmongTheNumorsReadOrNot) {
     EXPECT_EQ(index, 0);
 }
 
-TEST_F(DetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFrame) {
+TEST_F(PlotterDetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFrame) {
     Load_Control_Dialog();
     Set_Numor_Fields_State(true);
     const Sxtal_Numor_Record numor = Read_Synthetic("P07", 4, 2, 24, "omega");
@@ -193,7 +193,7 @@ TEST_F(DetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFrame) {
     EXPECT_FALSE(LTMD_Instrument_Data::Current_Orientation.orient_set);
 }
 
-TEST_F(DetectorData, PhiAndQScansTakeTheirFramesAnglesAndQScansShowTheirRange) {
+TEST_F(PlotterDetectorData, PhiAndQScansTakeTheirFramesAnglesAndQScansShowTheirRange) {
     Load_Control_Dialog();
     Sxtal_Numor_Record q = Read_Synthetic("P07", 2, 4, 8, "q-scan");
     ASSERT_EQ(q.Scan_Type, "q-scan");
@@ -231,7 +231,7 @@ TEST_F(DetectorData, PhiAndQScansTakeTheirFramesAnglesAndQScansShowTheirRange) {
     EXPECT_EQ(Text(C::Angles), Angles_Oracle(1.75f, 1.5f, 1.25f, 1.0f));
 }
 
-TEST_F(DetectorData, ReciprocalSpaceOmegaScanAndProjectionLeaveFieldsAlone) {
+TEST_F(PlotterDetectorData, ReciprocalSpaceOmegaScanAndProjectionLeaveFieldsAlone) {
     Load_Control_Dialog();
     Hold({Read_Synthetic("P07", 4, 2, 24)});
     auto& view = Detector_View_State;
@@ -262,7 +262,7 @@ TEST_F(DetectorData, ReciprocalSpaceOmegaScanAndProjectionLeaveFieldsAlone) {
     }
 }
 
-TEST_F(DetectorData, AOneFrameNumorKeepsItsForwardButtons) {
+TEST_F(PlotterDetectorData, AOneFrameNumorKeepsItsForwardButtons) {
     Load_Control_Dialog();
     Hold({Read_Synthetic("P07", 1, 2, 24)});
     int index = 0;
@@ -275,7 +275,7 @@ TEST_F(DetectorData, AOneFrameNumorKeepsItsForwardButtons) {
     EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, C::Last_Frame));
 }
 
-TEST_F(DetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
+TEST_F(PlotterDetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
     Load_Control_Dialog();
     Hold({Read_Synthetic("P07", 2, 2, 24)});
     Gui::Put_Text(Detector_Dialog, C::Title, "kept");
@@ -291,7 +291,7 @@ TEST_F(DetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
 
 // With the geometry known every numor shown gives the library its UB matrix, or the user's once
 // given, and the detector geometry of the instrument.
-TEST_F(DetectorData, TheGeometryOfTheInstrumentGoesToTheLibrary) {
+TEST_F(PlotterDetectorData, TheGeometryOfTheInstrumentGoesToTheLibrary) {
     Load_Control_Dialog();
     Sxtal_Numor_Record numor = Read_Synthetic("P07", 2, 2, 24);
     numor.UB = {{{0.1f, 0.0f, 0.02f}, {0.0f, 0.2f, 0.0f}, {-0.01f, 0.0f, 0.3f}}};
@@ -364,7 +364,7 @@ TEST_F(DetectorData, TheGeometryOfTheInstrumentGoesToTheLibrary) {
     EXPECT_EQ(a.Detector_Type, 3);
 }
 
-TEST_F(DetectorData, TheNumorDisplayIsSwitchedAsOne) {
+TEST_F(PlotterDetectorData, TheNumorDisplayIsSwitchedAsOne) {
     Load_Control_Dialog();
     const std::vector<int> display{C::First_Numor, C::Previous_Numor, C::Next_Numor,    C::Last_Numor,
                                    C::Display_Numor, C::First_Frame,  C::Previous_Frame, C::Next_Frame,

@@ -20,7 +20,7 @@ using namespace Detector_Test;
 using Gui::Message_Kind;
 namespace C = Detector_Control;
 
-class DetectorMode : public Detector_Fixture {};
+class PlotterDetectorMode : public Detector_Fixture {};
 
 void Set_Main_Geometry(float base) {
     Plot_Area_Left = base;
@@ -63,7 +63,7 @@ bool Is_Title_Screen(const Graphics::Image& image) {
     return all > 0 && grey > all / 2 && blue > 0;
 }
 
-TEST_F(DetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
+TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
     Set_Main_Geometry(0.1f);
     Plot_Mode = "single";
     Gui::Install_Script({Close_Dialog_Pane()});
@@ -79,7 +79,7 @@ TEST_F(DetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
     EXPECT_TRUE(Later_Calls.empty());
 }
 
-TEST_F(DetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
+TEST_F(PlotterDetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
     Hold({Read_Synthetic("P07", 3, 2, 24)});
     Detector_Data_Set.User_UB = {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}};
     Detector_Data_Set.User_UB_Given = true;
@@ -101,7 +101,7 @@ TEST_F(DetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
     EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P07");
 }
 
-TEST_F(DetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen) {
+TEST_F(PlotterDetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     const std::vector<int> disabled{C::Search_Numor,    C::Year_Box,       C::Cycle_Box,       C::Search_Button,
                                     C::Data_Directory,  C::Data_Directory_Button, C::Read_From, C::Read_To,
@@ -136,7 +136,7 @@ TEST_F(DetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen) {
     Leave_2D_Detector_Mode(saved);
 }
 
-TEST_F(DetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
+TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
     auto& view = Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Secondary_Plot = 2;
@@ -169,7 +169,7 @@ TEST_F(DetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
 
 // Each message of the loop goes to its handler; commands of the root's menu, keys and other
 // dialogs' buttons do nothing while the mode runs.
-TEST_F(DetectorMode, TheLoopDispatchesEachMessageKind) {
+TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     const int child = Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
@@ -197,7 +197,7 @@ TEST_F(DetectorMode, TheLoopDispatchesEachMessageKind) {
     Leave_2D_Detector_Mode(saved);
 }
 
-TEST_F(DetectorMode, ClosingTheProgramLeavesTheModeAndReachesTheRootLoop) {
+TEST_F(PlotterDetectorMode, ClosingTheProgramLeavesTheModeAndReachesTheRootLoop) {
     Gui::Install_Script({});
     Enter_2D_Detector_Mode();
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
@@ -208,7 +208,7 @@ TEST_F(DetectorMode, ClosingTheProgramLeavesTheModeAndReachesTheRootLoop) {
     EXPECT_EQ(next.dialog, 0);
 }
 
-TEST_F(DetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) {
+TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     auto& view = Detector_View_State;
     const int pane = view.Drawing_Pane;
@@ -251,7 +251,7 @@ TEST_F(DetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) {
     Leave_2D_Detector_Mode(saved);
 }
 
-TEST_F(DetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
+TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     auto& view = Detector_View_State;
     auto section = [] { return Gui::Create_Graphics_Window("Cross Section", [](Gui::Image&) {}); };
@@ -287,7 +287,7 @@ TEST_F(DetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
 }
 
-TEST_F(DetectorMode, ViewportsKeepEachBoundInItsPlace) {
+TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
     // Bound k of the argument list gets the value 10 slot + k.
     for (int slot = 1; slot <= 3; ++slot) {
         auto v = [slot](int k) { return static_cast<float>(10 * slot + k); };
@@ -332,7 +332,7 @@ TEST_F(DetectorMode, ViewportsKeepEachBoundInItsPlace) {
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
 }
 
-TEST_F(DetectorMode, APointIsInTheDataWindowWithItsBounds) {
+TEST_F(PlotterDetectorMode, APointIsInTheDataWindowWithItsBounds) {
     Detector_View_State.Data_Window = {1.0f, 32.0f, -2.0f, 5.0f};
     struct Case {
         float x, y;
