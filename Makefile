@@ -62,13 +62,13 @@ run: build
 	@grep -m2 -E '> mu:|unit cell volume' $(BUILD)/vernadin_example/vernadin_screen.txt
 
 test: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 sanitize: deps
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DREFINORA_SANITIZE=ON -DREFINORA_BENCHMARKS=OFF
 	cmake --build $(SANBUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANBUILD) -j $(JOBS) --output-on-failure
+	  ctest --test-dir $(SANBUILD) -j $(JOBS) --output-on-failure --timeout 600
 
 fuzz-deps: deps
 	@missing=""; for p in $(FUZZ_PACKAGES); do \

@@ -274,7 +274,7 @@ TEST_F(CommandTable, StateRowsLeaveTheirMarks) {
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Close_Request, 0, 165, 0}});
     Run_Root_Command(40169);
     EXPECT_TRUE(Detector_Mode_Flag);
-    Gui::Remove_Script();
+    Gui::Install_Script({}, {});  // back to no person: the dialogs below take their defaults
 
     // Smoothing more than one profile shows them all.
     for (const int count : {1, 2}) {
