@@ -78,11 +78,8 @@ Real_Transform& Real_For(int n) {
 void Real_Transform::Forward() { fftw_execute(static_cast<fftw_plan>(forward_plan)); }
 void Real_Transform::Inverse() { fftw_execute(static_cast<fftw_plan>(inverse_plan)); }
 
-void With_Real_Transform(int n, const std::function<void(Real_Transform&)>& work) {
-    if (n < 2 || n % 2 != 0) return;
-    std::lock_guard lock(Plan_Mutex);
-    work(Real_For(n));
-}
+std::unique_lock<std::mutex> Lock_Transforms() { return std::unique_lock<std::mutex>(Plan_Mutex); }
+Real_Transform& Real_Transform_Of(int n) { return Real_For(n); }
 
 void Complex_FFT(std::span<float> data, int nn, int isign) {
     if (nn < 1 || data.size() < std::size_t(2) * std::size_t(nn)) return;

@@ -15,7 +15,7 @@
 // touches the data) and kept; the transforms may be called from several threads.
 #pragma once
 
-#include <functional>
+#include <mutex>
 #include <span>
 
 namespace LTMD_Numerics {
@@ -36,7 +36,18 @@ struct Real_Transform {
     void Forward();
     void Inverse();
 };
-// Runs work with the buffers of size n while no other thread uses them.
-void With_Real_Transform(int n, const std::function<void(Real_Transform&)>& work);
+// The lock of every transform's buffers, and the buffers of size n (made on first use) for a
+// caller that holds it.
+std::unique_lock<std::mutex> Lock_Transforms();
+Real_Transform& Real_Transform_Of(int n);
+
+// Runs work(Real_Transform&) with the buffers of size n (even, at least 2; any other n runs
+// nothing) while no other thread uses them.
+template <class Work>
+void With_Real_Transform(int n, Work&& work) {
+    if (n < 2 || n % 2 != 0) return;
+    const std::unique_lock<std::mutex> lock = Lock_Transforms();
+    work(Real_Transform_Of(n));
+}
 
 }  // namespace LTMD_Numerics
