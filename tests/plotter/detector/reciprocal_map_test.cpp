@@ -121,7 +121,9 @@ TEST_F(PlotterReciprocalMap, ABrightPixelLandsInTheCellOfItsHkl) {
             << "axis " << a << " expected " << expected[a];
     // Every other cell with counts was fed by the bright one through a hole fill.
     for (std::size_t c = 0; c < g.Intensity.size(); ++c)
-        if (c != at) EXPECT_LE(g.Intensity[c], *strongest / 6.0f + 1e-3f);
+        if (c != at) {
+            EXPECT_LE(g.Intensity[c], *strongest / 6.0f + 1e-3f);
+        }
 }
 
 // The grid against a direct pass over all pixels made here with the grid's box and steps: counts
