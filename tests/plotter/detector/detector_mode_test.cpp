@@ -190,9 +190,10 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
         Message(Message_Kind::Button, 0, Detector_Dialog, C::Read_UB),
     });
     Run_2D_Detector_Loop();
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Handle_Detector_Toolbar", "Track_Detector_Pointer",
-                                                     "Track_Detector_Pointer", "Search_Numor_File",
+    // The scale command re-plots; the pointer over the title screen selects nothing.
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Redraw_Detector_Views", "Search_Numor_File",
                                                      "Choose_Detector_Instrument"}));
+    EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
     Gui::Remove_Script();
     Leave_2D_Detector_Mode(saved);
 }
