@@ -196,7 +196,8 @@ TEST_F(PlotterGdfReader, PieChartLabelsAreThePointNames) {
 TEST_F(PlotterGdfReader, MalformedFilesAreRefusedWithTheirMessage) {
     std::string forty_one_blocks = "N_PLOTS 41\n";
     for (int k = 1; k <= 41; ++k) forty_one_blocks += "{/ c\nN_POINTS 1\n1 1\n/}\n";
-    const std::string junk("\x00\x01{/\xff\xfe N_PLOTS\x00 1\n/}\x7f", 27);
+    static constexpr char junk_bytes[] = "\x00\x01{/\xff\xfe N_PLOTS\x00 1\n/}\x7f";
+    const std::string junk(junk_bytes, sizeof junk_bytes - 1);  // its bytes, the zeros too
     struct Case {
         const char* what;
         std::string text;  // the file; "" with missing true: no file at all
