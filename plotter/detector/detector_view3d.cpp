@@ -132,6 +132,9 @@ bool Build_Detector_Surface3D() {
     zone.Last_Row = static_cast<int>(j2);
     zone.Centre_X = static_cast<float>(x_min + (x_max - x_min) / 2.0);
     zone.Centre_Y = static_cast<float>(y_min + (y_max - y_min) / 2.0);
+    // A limit that is not a number gives no centre: the eye then looks at the middle of the zone.
+    if (!std::isfinite(zone.Centre_X)) zone.Centre_X = static_cast<float>(i1 + i2) / 2.0f;
+    if (!std::isfinite(zone.Centre_Y)) zone.Centre_Y = static_cast<float>(j1 + j2) / 2.0f;
 
     Gui::View_3D* view = Attached.view && Attached.handle == Detector_View_State.Window_3D ? Attached.view.get()
                                                                                           : nullptr;

@@ -157,6 +157,7 @@ TEST_F(PlotterDetectorView3D, ZoneIsCutToTheMapAndTooSmallAZoneIsRefused) {
         EXPECT_EQ(zone.Last_Column, c.i2);
         EXPECT_EQ(zone.First_Row, c.j1);
         EXPECT_EQ(zone.Last_Row, c.j2);
+        EXPECT_TRUE(std::isfinite(zone.Centre_X) && std::isfinite(zone.Centre_Y));
         if (c.built) {
             const int w = c.i2 - c.i1 + 1, h = c.j2 - c.j1 + 1;
             ASSERT_EQ(Detector_Surface3D_Model.objects.size(), 1u);
