@@ -279,12 +279,13 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
 
     // Leaving with both secondary windows open closes them.
     view.Section_Window = section();
-    view.Window_3D = 77;
+    const int window_3d = view.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, {0, 0, 220, 280});
     Later_Calls.clear();
     Leave_2D_Detector_Mode(saved);
     EXPECT_EQ(view.Section_Window, -1);
     EXPECT_EQ(view.Window_3D, -1);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Close_Detector_3D_Window"});
+    EXPECT_EQ(Gui::Child_Geometry(window_3d).width, 0);
+    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
 }
 
