@@ -285,7 +285,7 @@ TEST_F(PlotterDetectorCursor, RightClickClosesTheSecondaryWindowItIsIn) {
     EXPECT_TRUE(Later_Calls.empty());
     Run({in_3d});
     EXPECT_EQ(view.Window_3D, -1);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Close_Detector_3D_Window"});
+    EXPECT_TRUE(Later_Calls.empty());  // the 3-D view itself closed it
     // The selections stay as they were.
     EXPECT_EQ(view.Secondary_Plot, 1);
 }

@@ -124,7 +124,7 @@ TEST_F(PlotterDetectorToolbar, ThreeDWhileCrossSectionSwitchesAndLeavesTheSectio
     EXPECT_EQ(view.Secondary_Plot, 0);
     EXPECT_EQ(view.Window_3D, -1);
     EXPECT_EQ(view.Section_Window, section);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Close_Detector_3D_Window"});
+    EXPECT_TRUE(Later_Calls.empty());  // the 3-D view itself closed it
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
 }
 
