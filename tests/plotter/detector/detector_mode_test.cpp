@@ -174,6 +174,8 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const int child = Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
     Later_Calls.clear();
+    // The instrument box shows "P13" when its change arrives.
+    Gui::Put_Option(Detector_Dialog, C::Instrument_Box, 6);
     Gui::Install_Script({
         Message(Message_Kind::Command, child, 0, 40185),
         Message(Message_Kind::Command, 0, 0, 40016),
@@ -192,7 +194,8 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     Run_2D_Detector_Loop();
     EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Handle_Detector_Toolbar", "Track_Detector_Pointer",
                                                      "Track_Detector_Pointer", "Search_Numor_File",
-                                                     "Choose_Detector_Instrument"}));
+                                                     "List_Numor_Directory"}));
+    EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
     Gui::Remove_Script();
     Leave_2D_Detector_Mode(saved);
 }
