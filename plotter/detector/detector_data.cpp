@@ -113,21 +113,6 @@ std::string Reflection_Text(const Sxtal_Numor_Record& numor) {
     return Field_Text(runtime::Format("(A,3I4,A)", " ===> hkl: (", hkl, ")"));
 }
 
-Detector_Geometry_Row Detector_Geometry_For(std::string_view instrument, int columns, int rows) {
-    constexpr Detector_Geometry_Row Small_Arc{488.0f, 2.0f, 2.0f, 32, 32, 2};
-    constexpr Detector_Geometry_Row Large_Arc{488.0f, 1.0f, 1.0f, 128, 128, 2};
-    constexpr Detector_Geometry_Row Flat_P13{760.0f, 2.5f, 1.56f, 640, 256, 3};
-    const std::string_view name = Trim_Right(instrument);
-    if (name == "p07new" || name == "P07NEW" || name == "P07new") return Large_Arc;
-    // The instrument box names its "P07new" item "P07" with the larger detector: that detector
-    // keeps its own geometry rather than the 32 by 32 one of the older P07.
-    if ((name == "p07" || name == "P07") && columns == Large_Arc.Horizontal_Pixels &&
-        rows == Large_Arc.Vertical_Pixels)
-        return Large_Arc;
-    if (name == "p13" || name == "P13") return Flat_P13;
-    return Small_Arc;
-}
-
 void Set_Numor_Fields_State(bool enabled) {
     for (const int control : Numor_Display_Controls) Gui::Set_Enabled(Detector_Dialog, control, enabled);
 }

@@ -34,15 +34,4 @@ std::array<float, 4> Frame_Angles(const LTMD_Instrument_Data::Sxtal_Numor_Record
 std::string Frame_Angles_Text(const std::array<float, 4>& angles);
 std::string Reflection_Text(const LTMD_Instrument_Data::Sxtal_Numor_Record& numor);
 
-// The detector-geometry values of an instrument (its name and detector size).
-struct Detector_Geometry_Row {
-    float Distance = 0.0f;     // sample to detector
-    float Cathode_Gap = 0.0f;  // horizontal pixel spacing
-    float Anode_Gap = 0.0f;    // vertical pixel spacing
-    int Horizontal_Pixels = 0;
-    int Vertical_Pixels = 0;
-    int Detector_Type = 0;
-};
-Detector_Geometry_Row Detector_Geometry_For(std::string_view instrument, int columns, int rows);
-
 }  // namespace Plotter

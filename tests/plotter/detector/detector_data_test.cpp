@@ -77,37 +77,47 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         {C::Next_Frame, {"Show_Next_Frame", redraw}},
         {C::Last_Frame, {"Show_Last_Frame", redraw}},
         {C::Strongest_Frame, {"Show_Strongest_Frame", redraw}},
-        {C::Accept_View, {"Accept_View_Axis", redraw}},
-        {C::Projection, {"Switch_Projection", redraw}},
-        {C::Read_UB, {"Edit_User_UB_Matrix"}},
-        {C::Preferences, {"Open_Detector_Preferences"}},
+        // The view buttons, the UB dialog and the preferences are built: only the redraw is a
+        // stand-in's call.
+        {C::Accept_View, {redraw}},
+        {C::Projection, {redraw}},
+        {C::Read_UB, {}},
+        {C::Preferences, {}},
         {C::Display_Numor, {}},
         {1, {}},
     };
+    // The scripted person cancels the UB dialog and leaves the preferences, twice.
+    Gui::Scripted_Answer leave;
+    leave.exit_button = 2;
+    Gui::Install_Script({}, {leave, leave, leave});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Later_Calls.clear();
         Press(row.control);
         EXPECT_EQ(Later_Calls, row.calls);
     }
+    EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
     // The preferences redraw once a plot has been drawn.
     Detector_View_State.Plot_Drawn = true;
     Later_Calls.clear();
     Press(C::Preferences);
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Detector_Preferences", redraw}));
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{redraw}));
 }
 
 TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
+    Load_Control_Dialog();
     struct Row {
         int control, dialog;
         std::vector<std::string> calls;
     };
     const std::vector<Row> rows{
-        {C::Load_Settings, Detector_Dialog, {"Switch_Instrument_Settings"}},
-        {C::Instrument_Box, Detector_Dialog, {"Choose_Detector_Instrument"}},
+        // The instrument, settings and space choices are built; the instrument box's first item
+        // and the settings box lead to no stand-in, the space box's first item to the redraw.
+        {C::Load_Settings, Detector_Dialog, {}},
+        {C::Instrument_Box, Detector_Dialog, {}},
         {C::Read_From, Detector_Dialog, {"Change_Read_Range"}},
         {C::Read_To, Detector_Dialog, {"Change_Read_Range"}},
-        {C::Space_Box, Detector_Dialog, {"Choose_Detector_Space"}},
+        {C::Space_Box, Detector_Dialog, {"Redraw_Detector_Views"}},
         {C::Display_Numor, Detector_Dialog, {}},
         // The same control number in another dialog is not the mode's.
         {C::Instrument_Box, 181, {}},

@@ -174,6 +174,8 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const int child = Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
     Later_Calls.clear();
+    // The instrument box shows "P13" when its change arrives.
+    Gui::Put_Option(Detector_Dialog, C::Instrument_Box, 6);
     Gui::Install_Script({
         Message(Message_Kind::Command, child, 0, 40185),
         Message(Message_Kind::Command, 0, 0, 40016),
@@ -190,10 +192,12 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
         Message(Message_Kind::Button, 0, Detector_Dialog, C::Read_UB),
     });
     Run_2D_Detector_Loop();
-    // The scale command re-plots; the pointer over the title screen selects nothing.
+    // The scale command re-plots; the pointer over the title screen selects nothing; the
+    // instrument box lists the data folder of the P13.
     EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Redraw_Detector_Views", "Search_Numor_File",
-                                                     "Choose_Detector_Instrument"}));
+                                                     "List_Numor_Directory"}));
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
+    EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
     Gui::Remove_Script();
     Leave_2D_Detector_Mode(saved);
 }
