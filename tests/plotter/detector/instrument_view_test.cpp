@@ -251,8 +251,10 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
     view.Number_Of_Frames = 4;
     Later_Calls.clear();
     Choose(C::Space_Box, 2);
-    // L-View at start: the cuts are the grid's divisions along l.
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Build_Reciprocal_Map_Grid", "Redraw_Detector_Views"}));
+    // The build is asked for; without a detector geometry it keeps the grid held here (and says
+    // so in the fault report). L-View at start: the cuts are the grid's divisions along l.
+    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Reciprocal_Map_Grid.Divisions[2], 9);
     EXPECT_EQ(view.Current_Frame, 1);
     EXPECT_EQ(view.Number_Of_Frames, 9);
     EXPECT_EQ(Integer(C::Frame_Count), 9);
