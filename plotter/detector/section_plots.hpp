@@ -1,11 +1,27 @@
 // The cross-section and omega-scan plots of the detector mode.
 #pragma once
 
+#include "platform/graphics/canvas.hpp"
+
 namespace Plotter {
 
-// Samples the cross-section line or sums the frames of the current numor into the scan series.
+// The section window's picture: the cross section is drawn here and the window shows it, as the
+// drawing pane shows Detector_View_State.Pane_Bitmap.
+inline Graphics::Image Section_Bitmap;
+
+// Samples the current map along the cross-section line (main plot kind 0) into Section_Values,
+// or takes each frame's total counts of the current numor on the intensity scale (kind 1) into
+// Scan_Series. Only for the instruments "P07", "P08" and "P07new"; others change nothing.
 void Prepare_Section_And_Scan();
-// Draws the prepared cross section or omega scan into the window selected for output.
+// Draws the prepared cross section into the section window (kind 0) or the omega scan into the
+// drawing pane (kind 1), and stores the plot's geometry in viewport slot 3 or 2.
 void Plot_Section_Or_Scan();
+// Both of the above, then marks the view as drawn.
+void Redraw_Section_Or_Scan();
+
+// The value at (x, y) of the current map, bilinear between the four map points round it, the
+// fractions measured along the map's own axes (pixels or r.l.u.); a point beyond an axis takes
+// the cell at that end, so no value outside the map is read. 0 for an empty map.
+float Section_Value_At(float x, float y);
 
 }  // namespace Plotter

@@ -3,6 +3,8 @@
 // resize and close requests, and the stored plot geometries.
 #include "detector_test_support.hpp"
 
+#include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/detector/section_plots.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "platform/gui/kit_windows.hpp"
@@ -54,6 +56,16 @@ int Count(const Graphics::Image& image, Graphics::Colour colour) {
 
 constexpr Graphics::Colour Grey{192, 192, 192, 255};
 constexpr Graphics::Colour Blue{0, 0, 255, 255};
+
+// A map of nc columns and nr rows of pixels, each valued by its column.
+void Fill_Pixel_Map(int nc, int nr) {
+    Intensity_Map_2D = Intensity_Map_2D_Record{};
+    for (int i = 1; i <= nc; ++i) Intensity_Map_2D.Axis_1.push_back(float(i));
+    for (int j = 1; j <= nr; ++j) Intensity_Map_2D.Axis_2.push_back(float(j));
+    for (int j = 1; j <= nr; ++j)
+        for (int i = 1; i <= nc; ++i) Intensity_Map_2D.Values.push_back(float(i));
+    Intensity_Map_2D.Point_Count = nc * nr;
+}
 
 bool Is_Title_Screen(const Graphics::Image& image) {
     const int all = image.width * image.height;
@@ -225,28 +237,34 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
         EXPECT_TRUE(Later_Calls.empty());
     }
 
-    // The image from slot 1: its zone, its plotting area and its data window.
+    // The image from slot 1: its zone, its plotting area (margins made equal by the image) and
+    // its data window.
+    Fill_Pixel_Map(32, 31);
     view.Plot_Drawn = true;
     Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.2f, 0.25f, 0.8f, 0.9f, 1.0f, 2.0f,
                       32.0f, 31.0f);
     Set_Plot_Viewport(Viewport_Omega_Scan, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.1f, 0.15f, 0.7f, 0.75f, 1.0f,
                       0.0f, 12.0f, 500.0f);
     Handle_Detector_Expose(pane);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.2f);
+    EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
+    EXPECT_EQ(view.Viewports[0].Intensity_Range.To, 32.0f);
+    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.25f);
     EXPECT_FLOAT_EQ(Plot_Area_Bottom, 0.25f);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.8f);
+    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.75f);
     EXPECT_FLOAT_EQ(Plot_Area_Top, 0.9f);
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 32.0f, 2.0f, 31.0f}));
 
     // The omega scan from slot 2.
     Later_Calls.clear();
     view.Main_Plot_Kind = 1;
+    // The scan series of 12 frames, 0 then 100, is drawn again: its own ranges become the data window.
+    view.Scan_Series.assign(12, 100.0f);
+    view.Scan_Series[0] = 0.0f;
     Handle_Detector_Expose(pane);
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Prepare_Section_And_Scan", "Plot_Section_Or_Scan"}));
+    EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     EXPECT_FLOAT_EQ(Plot_Area_Left, 0.1f);
     EXPECT_FLOAT_EQ(Plot_Area_Top, 0.75f);
-    EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 500.0f}));
+    EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 110.0f}));
 
     // Windows that are not the mode's are left alone.
     Later_Calls.clear();
@@ -262,11 +280,14 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     auto section = [] { return Gui::Create_Graphics_Window("Cross Section", [](Gui::Image&) {}); };
 
     // Its resize draws the section there and the image again in the pane.
+    Fill_Pixel_Map(8, 8);
+    Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.15f, 0.15f, 0.85f, 0.85f, 1.0f, 1.0f,
+                      8.0f, 8.0f);
     view.Section_Window = section();
     view.Plot_Drawn = true;
     Handle_Detector_Resize(view.Section_Window);
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Prepare_Section_And_Scan", "Plot_Section_Or_Scan",
-                                                     "Plot_Detector_Image"}));
+    EXPECT_GT(Section_Bitmap.width, 0);
+    EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     // Its expose is its own: nothing is drawn in the pane.
     Later_Calls.clear();
     Handle_Detector_Expose(view.Section_Window);
@@ -275,9 +296,11 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     // A close request closes it and nothing else; the image is redrawn from slot 1 later.
     Gui::Install_Script({Message(Message_Kind::Close_Request, view.Section_Window, 0, 0),
                          Message(Message_Kind::Expose, view.Drawing_Pane, 0, 0), Close_Dialog_Pane()});
+    view.Pane_Bitmap = Graphics::Image{};
     Run_2D_Detector_Loop();
     EXPECT_EQ(view.Section_Window, -1);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
+    EXPECT_GT(view.Pane_Bitmap.width, 0);
     Gui::Remove_Script();
     EXPECT_GT(view.Child_Window, 0);
 

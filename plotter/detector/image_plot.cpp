@@ -1,0 +1,346 @@
+// The detector image plot: a zone of the current map drawn by the plotter's 2-D contour
+// preferences (contour lines, graded cells or custom bands with their key), with titles,
+// scales and a border, into the drawing pane's picture, which the pane then shows whole.
+#include "plotter/detector/image_plot.hpp"
+
+#include "plotter/detector/detector_mode.hpp"
+#include "plotter/detector/reciprocal_map.hpp"
+
+#include "plotter/graphics/grid_views.hpp"
+#include "plotter/graphics/grid_views_draw.hpp"
+#include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/shared/display_state.hpp"
+#include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_status.hpp"
+
+#include "library/maths/numerics_norms.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/graphics/plot.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Plotter {
+namespace {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr Graphics::Colour Black{0, 0, 0, 255};
+// Contour lines of types 1 and 2; graded bands of the granulated and the smooth cell fill.
+constexpr int Line_Levels = 10;
+constexpr int Granulated_Bands = 10;
+constexpr int Smooth_Bands = 64;
+constexpr double Gap_Fraction = 0.006;
+
+// The drawing's plot and buffers, kept between drawings so a redraw does not allocate per point.
+struct Image_Plot_Buffers {
+    Graphics::Plot plot;
+    Graphics::Grid grid;
+    std::vector<double> levels;
+    std::vector<Graphics::Colour> colours;
+};
+Image_Plot_Buffers& Buffers() {
+    static Image_Plot_Buffers buffers;
+    return buffers;
+}
+
+Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f) {
+    auto mix = [f](int u, int v) { return static_cast<std::uint8_t>(std::lround(u + f * (v - u))); };
+    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), 255};
+}
+
+// The map index of a pixel bound: the nearest integer, halves away from zero.
+int Pixel_Index(float bound) { return static_cast<int>(std::lround(bound)); }
+
+// The value tables of the grid along the map's horizontal and vertical axes.
+void Reciprocal_Axes(View_Axis_Kind view, const std::vector<float>*& x, const std::vector<float>*& y) {
+    const Reciprocal_Map_Grid_Record& g = Reciprocal_Map_Grid;
+    switch (view) {
+        case View_Axis_Kind::L: x = &g.H_Values, y = &g.K_Values; break;
+        case View_Axis_Kind::K: x = &g.H_Values, y = &g.L_Values; break;
+        case View_Axis_Kind::H: x = &g.K_Values, y = &g.L_Values; break;
+    }
+}
+
+// The zone in map indexes (from 1), kept inside the map and ordered, so that no bound given
+// by a caller reads outside the map's values.
+struct Zone {
+    int i1 = 1, i2 = 1, j1 = 1, j2 = 1;
+    int Nx() const { return i2 - i1 + 1; }
+    int Ny() const { return j2 - j1 + 1; }
+};
+Zone Zone_Of(float x_from, float x_to, float y_from, float y_to, int columns, int rows) {
+    const Detector_View_State_Record& state = Detector_View_State;
+    Zone z;
+    if (!state.Space) {
+        z.i1 = Pixel_Index(x_from), z.i2 = Pixel_Index(x_to);
+        z.j1 = Pixel_Index(y_from), z.j2 = Pixel_Index(y_to);
+    } else {
+        const std::vector<float>* x = nullptr;
+        const std::vector<float>* y = nullptr;
+        Reciprocal_Axes(state.View_Axis, x, y);
+        z.i1 = LTMD_Numerics::Table_Interval_Index(*x, x_from), z.i2 = LTMD_Numerics::Table_Interval_Index(*x, x_to);
+        z.j1 = LTMD_Numerics::Table_Interval_Index(*y, y_from), z.j2 = LTMD_Numerics::Table_Interval_Index(*y, y_to);
+    }
+    if (z.i2 < z.i1) std::swap(z.i1, z.i2);
+    if (z.j2 < z.j1) std::swap(z.j1, z.j2);
+    z.i1 = std::clamp(z.i1, 1, columns), z.i2 = std::clamp(z.i2, 1, columns);
+    z.j1 = std::clamp(z.j1, 1, rows), z.j2 = std::clamp(z.j2, 1, rows);
+    return z;
+}
+
+// The zone's values, x fastest, into the grid, placed at the map's own axis values; and their
+// smallest and largest finite value.
+void Load_Zone(Graphics::Grid& grid, const Zone& z, double& zmin, double& zmax) {
+    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    grid.nx = z.Nx(), grid.ny = z.Ny();
+    grid.x0 = map.Axis_1[std::size_t(z.i1 - 1)], grid.x1 = map.Axis_1[std::size_t(z.i2 - 1)];
+    grid.y0 = map.Axis_2[std::size_t(z.j1 - 1)], grid.y1 = map.Axis_2[std::size_t(z.j2 - 1)];
+    grid.values.resize(std::size_t(grid.nx) * std::size_t(grid.ny));
+    zmin = 1e300, zmax = -1e300;
+    std::size_t k = 0;
+    for (int j = z.j1; j <= z.j2; ++j)
+        for (int i = z.i1; i <= z.i2; ++i) {
+            const double v = map.At(i, j);
+            grid.values[k++] = v;
+            if (std::isfinite(v)) zmin = std::min(zmin, v), zmax = std::max(zmax, v);
+        }
+    if (zmin > zmax) zmin = zmax = 0;
+}
+
+bool Map_Usable() {
+    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    return map.Columns() >= 1 && map.Rows() >= 1 &&
+           map.Values.size() == std::size_t(map.Columns()) * std::size_t(map.Rows());
+}
+
+// Contour lines of types 1 and 2 graded from the minimum-Z to the maximum-Z colour.
+void Draw_Lines(Image_Plot_Buffers& b, int type, double zmin, double zmax) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
+    Graphics::Graph_Style style;
+    style.line_width = type == 2 ? 2 : 1;
+    for (int k = 1; k <= Line_Levels; ++k) {
+        b.levels.assign(1, zmin + k * (zmax - zmin) / (Line_Levels + 1));
+        style.colour = Blend(from, to, double(k - 1) / (Line_Levels - 1));
+        Graphics::Draw_Contours(b.plot, b.grid, b.levels, style);
+    }
+}
+
+// Cells graded in bands between the minimum-Z and the maximum-Z colour.
+void Draw_Graded(Image_Plot_Buffers& b, int bands, double zmin, double zmax) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
+    b.levels.resize(std::size_t(bands - 1));
+    b.colours.resize(std::size_t(bands));
+    for (int k = 1; k < bands; ++k) b.levels[std::size_t(k - 1)] = zmin + k * (zmax - zmin) / bands;
+    for (int k = 0; k < bands; ++k) b.colours[std::size_t(k)] = Blend(from, to, double(k) / (bands - 1));
+    Graphics::Draw_Filled_Contours(b.plot, b.grid, b.levels, b.colours);
+}
+
+// Custom bands: band k (1..n) in custom colour k up to level k = zmin + k (zmax - zmin) / n.
+void Draw_Custom(Image_Plot_Buffers& b, int n, double zmin, double zmax) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const std::vector<double> levels = Filled_Contour_Levels(zmin, zmax, n);
+    b.levels.assign(levels.begin(), levels.end() - 1);
+    b.colours.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) b.colours[std::size_t(k)] = To_Graphics_Colour(c.Level_Colours[std::size_t(k)]);
+    Graphics::Draw_Filled_Contours(b.plot, b.grid, b.levels, b.colours);
+}
+
+// The key of the custom bands right of the plot area, "1 Min" at the bottom to "n Max" at the
+// top, its labels in the y numbers' colour, family and style at 0.8 times their size.
+void Draw_Custom_Key(Image_Plot_Buffers& b, int n) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graphics::Canvas& canvas = *b.plot.canvas;
+    const Graphics::Device_Rect r = Graphics::Area_Rect(b.plot);
+    Graphics::Text_Style t =
+        Grid_Views::Text_Of(g.YScale_Font, g.YScale_Style, 0.8 * Font_Height_From_Size(g.YScale_Size) * canvas.Height());
+    t.align_h = Graphics::Align_H::Left;
+    t.align_v = Graphics::Align_V::Middle;
+    const std::vector<std::string> labels = Filled_Contour_Key_Labels(n);
+    const double row = (r.bottom - r.top) / n;
+    const double left = r.right + 0.012 * canvas.Width(), swatch = 0.025 * canvas.Width();
+    for (int k = 0; k < n; ++k) {
+        const double bottom = r.bottom - k * row;
+        canvas.Set_Colour(To_Graphics_Colour(c.Level_Colours[std::size_t(k)]));
+        canvas.Rectangle(left, bottom - row, left + swatch, bottom, true);
+        canvas.Set_Colour(Black);
+        canvas.Set_Line(1, Graphics::Line_Style::Solid);
+        canvas.Rectangle(left, bottom - row, left + swatch, bottom, false);
+        canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
+        canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
+    }
+}
+
+// Horizontal place of a title by its position 2 "Left", 4 "Right", else centred.
+void Place(const Graphics::Device_Rect& r, int position, double& x, Graphics::Align_H& align) {
+    if (position == 2) x = r.left, align = Graphics::Align_H::Left;
+    else if (position == 4) x = r.right, align = Graphics::Align_H::Right;
+    else x = 0.5 * (r.left + r.right), align = Graphics::Align_H::Centre;
+}
+
+// The plot title, the x title below the numbers and the y title left of them; position 1
+// ("-none-") of each leaves it out.
+void Draw_Titles(Image_Plot_Buffers& b, const std::string& x_title, const std::string& y_title) {
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graphics::Canvas& c = *b.plot.canvas;
+    const Graphics::Device_Rect r = Graphics::Area_Rect(b.plot);
+    const double h = c.Height(), gap = Gap_Fraction * h;
+    if (g.Title_Position != 1) {
+        Graphics::Text_Style t = Grid_Views::Text_Of(g.Title_Font, g.Title_Style, Font_Height_From_Size(g.Title_Size) * h);
+        double x = 0;
+        Place(r, g.Title_Position, x, t.align_h);
+        t.align_v = Graphics::Align_V::Bottom;
+        c.Set_Colour(To_Graphics_Colour(g.Title_Colour));
+        c.Text(x, r.top - 2 * gap, Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title))), t);
+    }
+    const double numbers = 1.3 * Font_Height_From_Size(g.XScale_Size) * h;
+    if (g.XLabel_Position != 1) {
+        Graphics::Text_Style t =
+            Grid_Views::Text_Of(g.XLabel_Font, g.XLabel_Style, Font_Height_From_Size(g.XLabel_Size) * h);
+        double x = 0;
+        Place(r, g.XLabel_Position, x, t.align_h);
+        t.align_v = Graphics::Align_V::Top;
+        c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
+        c.Text(x, r.bottom + 2 * gap + numbers, x_title, t);
+    }
+    // Top, centre or bottom of the frame; horizontal ("V"), reading downwards ("-") or upwards ("+").
+    static constexpr std::array<const char*, 10> codes{"", "TV", "T-", "T+", "CV", "C-", "C+", "BV", "B-", "B+"};
+    const int orientation = std::clamp(g.YLabel_Orientation, 1, 10);
+    if (orientation == 1) return;
+    const std::string_view code = codes[std::size_t(orientation - 1)];
+    Graphics::Text_Style t = Grid_Views::Text_Of(g.YLabel_Font, g.YLabel_Style, Font_Height_From_Size(g.YLabel_Size) * h);
+    // Beside the widest y number the scale may write (six characters of the numbers' size).
+    const double x = r.left - 2 * gap - 6 * Font_Width_From_Size(g.YScale_Size) * c.Width();
+    const double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
+    using H = Graphics::Align_H;
+    if (code[1] == 'V') {
+        t.align_h = H::Right;
+        t.align_v = code[0] == 'T' ? Graphics::Align_V::Top : code[0] == 'B' ? Graphics::Align_V::Bottom
+                                                                             : Graphics::Align_V::Middle;
+    } else if (code[1] == '+') {
+        t.angle = 90;
+        t.align_v = Graphics::Align_V::Bottom;
+        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
+    } else {
+        t.angle = -90;
+        t.align_v = Graphics::Align_V::Top;
+        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
+    }
+    c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
+    c.Text(x, y, y_title, t);
+}
+
+// The frame with ticks and numbers on both axes, in the numbers' attributes.
+void Draw_Scales(Image_Plot_Buffers& b) {
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const double area = std::max(1e-6, b.plot.area.y1 - b.plot.area.y0);
+    Graphics::Axis_Style x_axis, y_axis;
+    x_axis.title.clear();
+    y_axis.title.clear();
+    x_axis.colour = To_Graphics_Colour(g.XScale_Colour);
+    y_axis.colour = To_Graphics_Colour(g.YScale_Colour);
+    x_axis.text = Grid_Views::Text_Of(g.XScale_Font, g.XScale_Style, Font_Height_From_Size(g.XScale_Size) / area);
+    y_axis.text = Grid_Views::Text_Of(g.YScale_Font, g.YScale_Style, Font_Height_From_Size(g.YScale_Size) / area);
+    Graphics::Draw_Axes(b.plot, x_axis, y_axis);
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> Detector_Image_Axis_Titles(bool reciprocal_space, View_Axis_Kind view) {
+    if (!reciprocal_space) return {"X-Horizontal PIXEL", "Y-Vertical PIXEL"};
+    return {view == View_Axis_Kind::H ? " K-(r.l.u.)" : " H-(r.l.u.)",
+            view == View_Axis_Kind::L ? " K-(r.l.u.)" : " L-(r.l.u.)"};
+}
+
+void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to) {
+    Detector_View_State_Record& state = Detector_View_State;
+    state.Data_Window = {x_from, x_to, y_from, y_to};
+    const bool usable = Map_Usable();
+    if (!usable) Plotter_Fault("plotter_detector", "Plot_Detector_Image", 1, "no map to draw: the frame only");
+
+    // The plotter's units, and the plotting area with equal horizontal and vertical margins.
+    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Window_Origin_X,
+                      Window_Origin_Y, Window_Width_Units, Window_Height_Units);
+    Plot_Area_Left = Plot_Area_Bottom;
+    Plot_Area_Right = 1.0f - Plot_Area_Bottom;
+
+    Image_Plot_Buffers& b = Buffers();
+    double zmin = 0, zmax = 0;
+    Zone zone;
+    if (usable) {
+        zone = Zone_Of(x_from, x_to, y_from, y_to, Intensity_Map_2D.Columns(), Intensity_Map_2D.Rows());
+        Load_Zone(b.grid, zone, zmin, zmax);
+    }
+    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Plot_Area_Left,
+                      Plot_Area_Bottom, Plot_Area_Right, Plot_Area_Top, x_from, y_from, x_to, y_to, float(zmin),
+                      float(zmax));
+
+    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const int type = c.Graph_Type;
+    int custom_levels = 0;
+    if (type == 5) {
+        custom_levels = Custom_Contour_Colour_Count(c.Granularity);
+        c.Granularity = custom_levels;
+        c.Levels = std::clamp(c.Levels, Contour_Levels_Min, Contour_Levels_Max);
+    }
+    // A zone of one line or one column, or of one value, has no contours to draw.
+    const bool drawable = usable && zone.Nx() >= 2 && zone.Ny() >= 2 && zmax > zmin;
+    if (usable && !drawable)
+        Plotter_Fault("plotter_detector", "Plot_Detector_Image", 2,
+                      "the zone has no extent or no intensity range: the frame only");
+    const auto [x_title, y_title] = Detector_Image_Axis_Titles(state.Space, state.View_Axis);
+
+    Create_Detector_Bitmap();
+    Graphics::Image& bitmap = state.Pane_Bitmap;
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), Graphics::To_Argb(To_Graphics_Colour(c.Background_Colour)));
+    // The area and the bands without smoothing, so that neighbouring cells meet without seams;
+    // texts and scales smoothed.
+    auto pass = [&](bool smooth, const auto& steps) {
+        Graphics::Draw_On_Image(
+            bitmap,
+            [&](Graphics::Canvas& canvas) {
+                if (b.plot.canvas == nullptr) b.plot = Graphics::Make_Plot(canvas);
+                Graphics::Set_Canvas(b.plot, canvas);
+                Graphics::Set_Area(b.plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+                if (!Graphics::Set_Units(b.plot, x_from, x_to, y_from, y_to)) Graphics::Set_Units(b.plot, 0, 1, 0, 1);
+                steps(canvas, Graphics::Area_Rect(b.plot));
+            },
+            smooth);
+    };
+    pass(false, [&](Graphics::Canvas& canvas, const Graphics::Device_Rect& r) {
+        canvas.Set_Colour(To_Graphics_Colour(c.Foreground_Colour));
+        canvas.Rectangle(r.left, r.top, r.right, r.bottom, true);
+        if (!drawable) return;
+        switch (type) {
+            case 1:
+            case 2: Draw_Lines(b, type, zmin, zmax); break;
+            case 3: Draw_Graded(b, Granulated_Bands, zmin, zmax); break;
+            case 4: Draw_Graded(b, Smooth_Bands, zmin, zmax); break;
+            case 5: Draw_Custom(b, custom_levels, zmin, zmax); break;
+            default: break;  // no map: frame, titles and scales only
+        }
+    });
+    pass(true, [&](Graphics::Canvas&, const Graphics::Device_Rect&) {
+        if (drawable && type == 5) Draw_Custom_Key(b, custom_levels);
+        Draw_Titles(b, x_title, y_title);
+        Draw_Scales(b);
+    });
+    pass(false, [&](Graphics::Canvas& canvas, const Graphics::Device_Rect& r) {
+        canvas.Set_Colour(Black);
+        canvas.Set_Line(2, Graphics::Line_Style::Solid);
+        canvas.Rectangle(r.left, r.top, r.right, r.bottom, false);
+        canvas.Set_Line(1, Graphics::Line_Style::Solid);
+    });
+    Put_Detector_Bitmap();
+}
+
+}  // namespace Plotter

@@ -1,0 +1,217 @@
+// The cross section and the omega scan: section values against formulas on maps filled here
+// (pixel and r.l.u. axes), the scan against the frames' total counts of a synthetic numor, the
+// ranges each drawing stores, and instruments the plots are not made for.
+#include "detector_test_support.hpp"
+
+#include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/detector/section_plots.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace Detector_Test;
+using LTMD_Instrument_Data::Sxtal_Numor_Record;
+
+class PlotterDetectorSection : public Detector_Fixture {
+protected:
+    void SetUp() override {
+        Detector_Fixture::SetUp();
+        Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Section_Bitmap = Graphics::Image{};
+        Detector_Data_Set.Instrument_Name = "P07";
+    }
+};
+
+// A map of value f(x, y) at its axes' coordinates.
+void Fill_Map(const std::vector<float>& a1, const std::vector<float>& a2, const std::function<double(double, double)>& f) {
+    Intensity_Map_2D_Record& m = Intensity_Map_2D;
+    m.Axis_1 = a1;
+    m.Axis_2 = a2;
+    m.Values.clear();
+    for (const float y : a2)
+        for (const float x : a1) m.Values.push_back(float(f(x, y)));
+    m.Point_Count = int(m.Values.size());
+}
+
+std::vector<float> Axis(float from, float step, int n) {
+    std::vector<float> a;
+    for (int i = 0; i < n; ++i) a.push_back(from + step * float(i));
+    return a;
+}
+
+// The 50 points evenly from (x0, y0) to (x1, y1).
+void Line(float x0, float y0, float x1, float y1) {
+    for (int i = 0; i < Section_Point_Count; ++i) {
+        const float f = float(i) / float(Section_Point_Count - 1);
+        Detector_View_State.Section_Points[std::size_t(i)] = {x0 + f * (x1 - x0), y0 + f * (y1 - y0)};
+    }
+}
+
+bool Non_Blank(const Graphics::Image& image) {
+    if (image.pixels.empty()) return false;
+    int other = 0;
+    for (const std::uint32_t p : image.pixels) other += p != image.pixels.front();
+    return other > 100;
+}
+
+// Pixels of the curve's dark red (131, 0, 0), alone or smoothed into the white background:
+// red well above green and blue, which stay equal.
+int Curve_Pixels(const Graphics::Image& image) {
+    int n = 0;
+    for (const std::uint32_t p : image.pixels) {
+        const Graphics::Colour q = Graphics::From_Argb(p);
+        n += q.red > q.green + 40 && std::abs(q.green - q.blue) < 8;
+    }
+    return n;
+}
+
+TEST_F(PlotterDetectorSection, ALinearMapIsSampledExactlyOnPixelAndReciprocalAxes) {
+    // Bilinear interpolation reproduces a linear function: the section must equal it wherever
+    // the axes put the map's points, whatever their spacing.
+    auto f = [](double x, double y) { return 5.0 + 3.0 * x - 2.0 * y; };
+    struct Case {
+        const char* name;
+        std::vector<float> a1, a2;
+        float x0, y0, x1, y1;
+    };
+    for (const Case& c : {Case{"pixels", Axis(1, 1, 20), Axis(1, 1, 15), 2.3f, 1.7f, 18.6f, 13.2f},
+                          Case{"r.l.u.", Axis(-1.5f, 0.25f, 13), Axis(0.2f, 0.1f, 11), -1.3f, 0.27f, 1.4f, 1.15f}}) {
+        SCOPED_TRACE(c.name);
+        Fill_Map(c.a1, c.a2, f);
+        Line(c.x0, c.y0, c.x1, c.y1);
+        Detector_View_State.Main_Plot_Kind = 0;
+        Prepare_Section_And_Scan();
+        for (int i = 0; i < Section_Point_Count; ++i) {
+            const auto& p = Detector_View_State.Section_Points[std::size_t(i)];
+            EXPECT_NEAR(Detector_View_State.Section_Values[std::size_t(i)], f(p[0], p[1]), 1e-3) << i;
+        }
+    }
+}
+
+TEST_F(PlotterDetectorSection, HalfwayIsTheMeanOfFourAndPointsBeyondTheMapTakeItsEdge) {
+    Fill_Map(Axis(1, 1, 4), Axis(1, 1, 3), [](double x, double y) { return x * x + 10 * y * y; });
+    // Halfway between pixels (2, 2), (3, 2), (2, 3) and (3, 3).
+    EXPECT_FLOAT_EQ(Section_Value_At(2.5f, 2.5f), float((4 + 40 + 9 + 40 + 4 + 90 + 9 + 90) / 4.0));
+    // Beyond the last column and row, or before the first, the value at the map's corner.
+    EXPECT_FLOAT_EQ(Section_Value_At(9.0f, 7.0f), float(16 + 90));
+    EXPECT_FLOAT_EQ(Section_Value_At(-3.0f, 0.0f), float(1 + 10));
+    EXPECT_FLOAT_EQ(Section_Value_At(4.0f, 3.0f), float(16 + 90));
+    // A map of one column and an empty map.
+    Fill_Map({1.0f}, Axis(1, 1, 3), [](double, double y) { return y; });
+    EXPECT_FLOAT_EQ(Section_Value_At(1.0f, 1.5f), 1.5f);
+    EXPECT_FLOAT_EQ(Section_Value_At(5.0f, 1.5f), 1.5f);
+    Intensity_Map_2D = Intensity_Map_2D_Record{};
+    EXPECT_FLOAT_EQ(Section_Value_At(1.0f, 1.0f), 0.0f);
+}
+
+TEST_F(PlotterDetectorSection, AConstantSectionIsDrawnWithItsAxisFromZero) {
+    Fill_Map(Axis(1, 1, 10), Axis(1, 1, 10), [](double, double) { return 100.0; });
+    Line(2.0f, 3.0f, 8.0f, 9.0f);
+    auto& view = Detector_View_State;
+    view.Main_Plot_Kind = 0;
+    view.Plot_Drawn = false;
+    Redraw_Section_Or_Scan();
+    EXPECT_TRUE(view.Plot_Drawn);
+    for (const float v : view.Section_Values) EXPECT_FLOAT_EQ(v, 100.0f);
+    const Plot_Viewport& slot = view.Viewports[Viewport_Cross_Section - 1];
+    EXPECT_FLOAT_EQ(slot.Range_X.From, 2.0f);
+    EXPECT_FLOAT_EQ(slot.Range_X.To, 8.0f);
+    EXPECT_FLOAT_EQ(slot.Range_Y.From, 0.0f);
+    EXPECT_FLOAT_EQ(slot.Range_Y.To, 110.0f);
+    EXPECT_FLOAT_EQ(slot.Area_X.From, 0.15f);
+    EXPECT_FLOAT_EQ(slot.Area_Y.To, 0.9f);
+    // Drawn in the section window's picture, in the curve's colour; the pane is not touched.
+    EXPECT_TRUE(Non_Blank(Section_Bitmap));
+    EXPECT_TRUE(Curve_Pixels(Section_Bitmap) > 100);
+    EXPECT_TRUE(view.Pane_Bitmap.pixels.empty());
+}
+
+TEST_F(PlotterDetectorSection, TheOmegaScanIsEachFramesTotalCountOnTheIntensityScale) {
+    constexpr int frames = 31;
+    Hold({Read_Synthetic("P07", frames, 2, 24)});
+    auto& view = Detector_View_State;
+    view.Main_Plot_Kind = 1;
+    view.Current_Numor = 1;
+    view.Number_Of_Frames = frames;
+    // The fixture's frame k has total counts 300 + k.
+    for (const int scale : {0, 1, 2}) {
+        SCOPED_TRACE(scale);
+        view.Intensity_Scale = scale;
+        Redraw_Section_Or_Scan();
+        ASSERT_EQ(view.Scan_Series.size(), std::size_t(frames));
+        for (int k = 1; k <= frames; ++k) {
+            const double c = 300.0 + k;
+            const double want = scale == 0 ? c : scale == 1 ? std::log(c) : std::sqrt(c);
+            EXPECT_NEAR(view.Scan_Series[std::size_t(k - 1)], want, 1e-4 * want) << k;
+        }
+        const float lo = view.Scan_Series.front(), hi = view.Scan_Series.back();
+        EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, float(frames), float(0.9 * lo), float(1.1 * hi)}));
+        const Plot_Viewport& slot = view.Viewports[Viewport_Omega_Scan - 1];
+        EXPECT_FLOAT_EQ(slot.Range_X.To, float(frames));
+        EXPECT_FLOAT_EQ(slot.Range_Y.From, float(0.9 * lo));
+        EXPECT_TRUE(Non_Blank(view.Pane_Bitmap));
+        EXPECT_TRUE(Curve_Pixels(view.Pane_Bitmap) > 100);
+    }
+}
+
+TEST_F(PlotterDetectorSection, CountsOfZeroAndBelowOneOnTheLogarithmicScale) {
+    Sxtal_Numor_Record numor;
+    numor.Per_Frame_Values.Allocate(3, 3);
+    numor.Per_Frame_Values(2, 0) = 0.0f;
+    numor.Per_Frame_Values(2, 1) = 0.5f;
+    numor.Per_Frame_Values(2, 2) = -4.0f;
+    Hold({numor});
+    auto& view = Detector_View_State;
+    view.Main_Plot_Kind = 1;
+    view.Current_Numor = 1;
+    view.Number_Of_Frames = 4;  // one frame more than the numor holds: it counts 0
+    view.Intensity_Scale = 1;
+    Prepare_Section_And_Scan();
+    EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::log(0.5f), 0.0f, 0.0f}));
+    view.Intensity_Scale = 2;
+    Prepare_Section_And_Scan();
+    EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, std::sqrt(0.5f), 0.0f, 0.0f}));
+    // No frames, or no numor shown: an empty series or zeros, drawn without fault.
+    view.Number_Of_Frames = 0;
+    Redraw_Section_Or_Scan();
+    EXPECT_TRUE(view.Scan_Series.empty());
+    view.Number_Of_Frames = 2;
+    view.Current_Numor = 5;
+    Redraw_Section_Or_Scan();
+    EXPECT_EQ(view.Scan_Series, (std::vector<float>{0.0f, 0.0f}));
+}
+
+TEST_F(PlotterDetectorSection, OtherInstrumentsChangeNothing) {
+    Fill_Map(Axis(1, 1, 5), Axis(1, 1, 5), [](double x, double) { return x; });
+    Line(1, 1, 5, 5);
+    auto& view = Detector_View_State;
+    view.Section_Values.fill(-7.0f);
+    view.Scan_Series = {1.0f, 2.0f};
+    view.Number_Of_Frames = 9;
+    for (const char* name : {"P13", "P03", "", "P07x"}) {
+        Detector_Data_Set.Instrument_Name = name;
+        for (const int kind : {0, 1}) {
+            view.Main_Plot_Kind = kind;
+            Prepare_Section_And_Scan();
+            EXPECT_EQ(view.Section_Values[0], -7.0f);
+            EXPECT_EQ(view.Scan_Series, (std::vector<float>{1.0f, 2.0f}));
+        }
+    }
+    // The three listed ones work, "P07new" and "P08" as "P07".
+    for (const char* name : {"P08", "P07new"}) {
+        Detector_Data_Set.Instrument_Name = name;
+        view.Main_Plot_Kind = 0;
+        view.Section_Values.fill(-7.0f);
+        Prepare_Section_And_Scan();
+        EXPECT_FLOAT_EQ(view.Section_Values[0], 1.0f) << name;
+    }
+}
+
+}  // namespace
