@@ -12,7 +12,6 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
-#include "plotter/shared/plotter_status.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
@@ -263,8 +262,9 @@ std::pair<std::string, std::string> Detector_Image_Axis_Titles(bool reciprocal_s
 void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to) {
     Detector_View_State_Record& state = Detector_View_State;
     state.Data_Window = {x_from, x_to, y_from, y_to};
+    // An empty map (nothing read or built yet) and a flat one are data, not faults: they draw
+    // the frame, titles and axes only.
     const bool usable = Map_Usable();
-    if (!usable) Plotter_Fault("plotter_detector", "Plot_Detector_Image", 1, "no map to draw: the frame only");
 
     // The plotter's units, and the plotting area with equal horizontal and vertical margins.
     Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Window_Origin_X,
@@ -294,9 +294,6 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
     }
     // A zone of one line or one column, or of one value, has no contours to draw.
     const bool drawable = usable && zone.Nx() >= 2 && zone.Ny() >= 2 && zmax > zmin;
-    if (usable && !drawable)
-        Plotter_Fault("plotter_detector", "Plot_Detector_Image", 2,
-                      "the zone has no extent or no intensity range: the frame only");
     const auto [x_title, y_title] = Detector_Image_Axis_Titles(state.Space, state.View_Axis);
 
     Create_Detector_Bitmap();

@@ -24,6 +24,13 @@ namespace {
 using namespace Detector_Test;
 using LTMD_Instrument_Data::Sxtal_Numor_Record;
 
+// The image plot drew the pane's picture afresh (and no routine still stands in for it).
+bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+void Forget_Drawing() {
+    Plotter::Later_Calls.clear();
+    Plotter::Detector_View_State.Pane_Bitmap = {};
+}
+
 constexpr int Nx = 6, Ny = 4;
 
 class PlotterCurrentMap : public Detector_Fixture {
@@ -87,7 +94,7 @@ TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
     // Pixel p = (j - 1) nx + i of the frame at column i, row j; the reader's counts are 100 f + p.
     for (int j = 1; j <= Ny; ++j)
         for (int i = 1; i <= Nx; ++i) EXPECT_FLOAT_EQ(Intensity_Map_2D.At(i, j), float(200 + (j - 1) * Nx + i));
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    EXPECT_TRUE(Picture_Drawn());
     EXPECT_TRUE(view.Plot_Drawn);
     EXPECT_FLOAT_EQ(Intensity_Map_2D.Last_1, float(Nx));
     EXPECT_FLOAT_EQ(Intensity_Map_2D.Last_2, float(Ny));
@@ -162,10 +169,10 @@ TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
         for (const bool projection : {false, true}) {
             SCOPED_TRACE(std::string(row.cut_title) + (projection ? " projection" : " cut"));
             view.Projection = projection;
-            Later_Calls.clear();
+            Forget_Drawing();
             Draw_Current_Map();
             EXPECT_EQ(Title(), projection ? row.projection_title : row.cut_title);
-            EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+            EXPECT_TRUE(Picture_Drawn());
             const auto& map = Intensity_Map_2D;
             ASSERT_EQ(map.Columns(), row.columns);
             ASSERT_EQ(map.Rows(), row.rows);

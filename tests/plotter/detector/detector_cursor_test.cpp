@@ -25,6 +25,13 @@ namespace {
 using namespace Detector_Test;
 using Gui::Message_Kind;
 
+// The image plot drew the pane's picture afresh (and no routine still stands in for it).
+bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+void Forget_Drawing() {
+    Plotter::Later_Calls.clear();
+    Plotter::Detector_View_State.Pane_Bitmap = {};
+}
+
 // The kit's buttons: 1 left, 2 right.
 constexpr int Kit_Left = 1, Kit_Right = 2;
 constexpr int Columns = 8, Rows = 6;
@@ -55,7 +62,7 @@ protected:
             for (int i = 1; i <= Columns; ++i) map.At(i, j) = static_cast<float>(10 * i + j);
         map.Point_Count = Columns * Rows;
         Leave_Slot_1(1.0f, 8.0f, 1.0f, 6.0f);
-        Later_Calls.clear();
+        Forget_Drawing();
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -219,7 +226,7 @@ TEST_F(PlotterDetectorCursor, ZoomBandIsCutToThePlotAndTheDetectorRows) {
     Run({Mouse(Message_Kind::Mouse_Up, 6.6f, 6.4f, Kit_Left)});
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Up));
     EXPECT_EQ(Yellow_Pixels(), 0);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    EXPECT_TRUE(Picture_Drawn());
     const auto limits = Limits();
     EXPECT_FLOAT_EQ(limits[0], 2.3f);
     EXPECT_FLOAT_EQ(limits[1], 6.6f);
@@ -227,7 +234,7 @@ TEST_F(PlotterDetectorCursor, ZoomBandIsCutToThePlotAndTheDetectorRows) {
     EXPECT_FLOAT_EQ(limits[3], 6.0f);
 
     // A release without a press does nothing (the kit does not even deliver it).
-    Later_Calls.clear();
+    Forget_Drawing();
     Run({Mouse(Message_Kind::Mouse_Up, 3.0f, 3.0f, Kit_Left)});
     EXPECT_TRUE(Later_Calls.empty());
 }
@@ -235,13 +242,13 @@ TEST_F(PlotterDetectorCursor, ZoomBandIsCutToThePlotAndTheDetectorRows) {
 TEST_F(PlotterDetectorCursor, AClickRedrawsTheZoneShownWhateverTheVerticalMove) {
     Leave_Slot_1(2.0f, 7.0f, 1.5f, 5.5f);
     for (const float dx : {0.0f, 0.015f}) {
-        Later_Calls.clear();
+        Forget_Drawing();
         Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 2.0f, Kit_Left), Mouse(Message_Kind::Mouse_Up, 4.0f + dx, 5.0f, Kit_Left)});
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+        EXPECT_TRUE(Picture_Drawn());
         EXPECT_EQ(Limits(), (std::array<float, 4>{2.0f, 7.0f, 1.5f, 5.5f}));
     }
     // A press outside the plot starts no band; its release is not delivered.
-    Later_Calls.clear();
+    Forget_Drawing();
     Run({Mouse(Message_Kind::Mouse_Down, 7.5f, 2.0f, Kit_Left), Mouse(Message_Kind::Mouse_Up, 4.0f, 3.0f, Kit_Left)});
     EXPECT_TRUE(Later_Calls.empty());
 }
@@ -251,7 +258,7 @@ TEST_F(PlotterDetectorCursor, RightClickRestoresTheFullExtentAndKeepsTheMap) {
     const auto values = Intensity_Map_2D.Values;
     Detector_View_State.Intensity_Scale = 2;
     Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Right)});
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Detector_Image"});
+    EXPECT_TRUE(Picture_Drawn());
     EXPECT_EQ(Limits(), (std::array<float, 4>{1.0f, 8.0f, 1.0f, 6.0f}));
     EXPECT_EQ(Intensity_Map_2D.Values, values);
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 2);
@@ -265,7 +272,7 @@ TEST_F(PlotterDetectorCursor, RightClickRestoresTheFullExtentAndKeepsTheMap) {
     EXPECT_EQ(Limits(), (std::array<float, 4>{-2.0f, 0.0f, 0.5f, 2.0f}));
 
     // Over the title screen, before any plot, there is nothing to unzoom.
-    Later_Calls.clear();
+    Forget_Drawing();
     Detector_View_State.Plot_Drawn = false;
     Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Right), Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Left),
          Mouse(Message_Kind::Mouse_Up, 5.0f, 4.0f, Kit_Left)});
@@ -309,7 +316,7 @@ TEST_F(PlotterDetectorCursor, ALineSelectsFiftySectionPointsAndOpensTheSectionWi
     // A second line reuses the open window; a click draws no line and keeps the points.
     const int window = view.Section_Window;
     const auto points = view.Section_Points;
-    Later_Calls.clear();
+    Forget_Drawing();
     Run({Mouse(Message_Kind::Mouse_Down, 3.0f, 3.0f, Kit_Left), Mouse(Message_Kind::Mouse_Up, 3.0f, 3.0f, Kit_Left),
          Mouse(Message_Kind::Mouse_Down, 7.0f, 2.0f, Kit_Left), Mouse(Message_Kind::Mouse_Up, 2.0f, 2.0f, Kit_Left)});
     EXPECT_EQ(view.Section_Window, window);
@@ -352,7 +359,7 @@ TEST_F(PlotterDetectorCursor, OverTheOmegaScanTheReadOutIsNumorFrameAndIntensity
     // A drag over the scan draws the scan again.
     Run({Mouse(Message_Kind::Mouse_Down, 3.0f, 100.0f, Kit_Left, Viewport_Omega_Scan),
          Mouse(Message_Kind::Mouse_Up, 8.0f, 300.0f, Kit_Left, Viewport_Omega_Scan)});
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Plot_Section_Or_Scan"});
+    EXPECT_TRUE(Picture_Drawn());
 }
 
 }  // namespace

@@ -203,8 +203,12 @@ TEST_F(PlotterDetectorImage, TheTitleIsWrittenUnlessItsPositionIsNone) {
             EXPECT_EQ(left + right, 0);
         } else {
             EXPECT_GT(left + right, 0);
-            if (position == 2) EXPECT_GT(left, right);
-            if (position == 4) EXPECT_GT(right, left);
+            if (position == 2) {
+                EXPECT_GT(left, right);
+            }
+            if (position == 4) {
+                EXPECT_GT(right, left);
+            }
         }
     }
 }
@@ -242,8 +246,8 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
     }
     EXPECT_TRUE(Fault_Log.empty());
 
-    // One row, a flat zone, a zone beyond the map and an empty map: the frame, a fault logged,
-    // and nothing read outside the map.
+    // One row, a flat zone, a zone beyond the map and an empty map: the frame, no fault (they
+    // are data, not states of the program), and nothing read outside the map.
     c.Graph_Type = 5;
     Plot(3.0f, 9.0f, 5.0f, 5.0f);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Intensity_Range.From, 3.0f);
@@ -255,7 +259,7 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
     Intensity_Map_2D = Intensity_Map_2D_Record{};
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
-    EXPECT_EQ(Fault_Log.size(), 3u);
+    EXPECT_TRUE(Fault_Log.empty());
     EXPECT_EQ(Detector_View_State.Data_Window, (std::array<float, 4>{1.0f, 16.0f, 1.0f, 12.0f}));
     EXPECT_GT(Count_In(Detector_View_State.Pane_Bitmap, fore, 0.15, 0.85, 0.15, 0.85), 0);
 }
