@@ -7,7 +7,6 @@
 #include "plotter/io/refinement_runs.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/reset_state.hpp"
-#include "plotter/view3d/model3d.hpp"
 
 #include "library/profiles/messages.hpp"
 
@@ -29,7 +28,6 @@ struct Later_Case {
 
 TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     const std::vector<Later_Case> cases = {
-        {"Model3D_Main", [](bool&, std::string&) { Model3D_Main(); }, Later_Case::Box},
         {"Enter_2D_Detector_Mode", [](bool&, std::string&) { Enter_2D_Detector_Mode(); }, Later_Case::Box},
     };
     LTMD_Messages::Headless_Screen_Unit = 0;
