@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 
 namespace Plotter {
@@ -89,6 +90,11 @@ void Rebuild_And_Redraw() {
     Build_Model3D_Surface();
     Model3D_Viewer().Set_Mesh(Model3D_Mesh);
     Redraw_Model3D_View();
+}
+
+std::string Lower_Case(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 double Units_Width() { return std::max(1e-6, double(Window_Width_Units) - Window_Origin_X); }
@@ -183,7 +189,11 @@ bool Run_Command(int command) {
     }
 }
 
+// Whether the main window had button-up messages on; they are given back to it at closing.
+bool Main_Mouse_Up = true;
+
 void Close_Model_Window() {
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, Main_Mouse_Up);
     // The spin stops with its window, so the main window gets no ticks meant for the model.
     Gui::Stop_Timer(Model3D_Timer);
     Gui::Close_View_3D_Window(Model3D_Viewer(), Model3D_View.Model_Window);
@@ -274,6 +284,8 @@ void Model3D_Main() {
     Gui::Set_Child_Menu_Enabled(v.Model_Window, 40051, false);
     Gui::Set_Child_Menu_Enabled(v.Model_Window, 40055, false);
     Gui::Set_Child_Status_Text(v.Model_Window, 4, "Model 3D");
+    Main_Mouse_Up = Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
     Reset_Model3D_View();
     Set_Render_Mode(4);
     // The window smooths its own copy of the grid: the main window's views keep theirs.
@@ -303,6 +315,8 @@ void Model3D_Main() {
                 break;
             case Gui::Message_Kind::Mouse_Down:
                 if (m.value == 1) {
+                    // Button-up messages only while a drag lasts.
+                    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, true);
                     v.Last_Mouse_X = m.x, v.Last_Mouse_Y = m.y;
                     v.Dragging = true;
                 } else if (m.value == 4 || m.value == 5) {
@@ -311,7 +325,10 @@ void Model3D_Main() {
                     Redraw_Model3D_View();
                 }
                 break;
-            case Gui::Message_Kind::Mouse_Up: v.Dragging = false; break;
+            case Gui::Message_Kind::Mouse_Up:
+                Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
+                v.Dragging = false;
+                break;
             case Gui::Message_Kind::Mouse_Move:
                 if (v.Dragging) Drag_To(m.x, m.y);
                 break;
@@ -360,11 +377,14 @@ void Print_Model3D_View() {
         Show_Error_Box(error);
         return;
     }
-    const Graphics::Output_Result written =
-        Graphics::Save_PostScript(name, Picture_Width, Picture_Height, [&](Graphics::Canvas& canvas) {
-            canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
-            Draw_Program_Label(canvas);
-        });
+    const Graphics::Drawing page = [&](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
+        Draw_Program_Label(canvas);
+    };
+    // A name ending ".png" keeps the picture as an image; any other is a PostScript page.
+    const bool png = name.size() > 4 && Lower_Case(name.substr(name.size() - 4)) == ".png";
+    const Graphics::Output_Result written = png ? Graphics::Save_Png(name, Picture_Width, Picture_Height, page)
+                                                : Graphics::Save_PostScript(name, Picture_Width, Picture_Height, page);
     if (!written.ok) Show_Error_Box(written.message);
 }
 
