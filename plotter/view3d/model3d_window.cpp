@@ -246,7 +246,7 @@ Gui::Camera Model3D_Camera() {
     camera.eye = {Model3D_View.Eye_X, Model3D_View.Eye_Y, Model3D_View.Eye_Z};
     camera.target = {0.0, 0.0, 0.0};
     camera.up = {0.0, 1.0, 0.0};
-    camera.field_of_view = 20.0;
+    camera.field_of_view = 15.0;
     return camera;
 }
 
