@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
@@ -73,6 +74,7 @@ protected:
 class Child_Body : public QWidget {
 public:
     QVBoxLayout* layout = new QVBoxLayout(this);
+    QMenuBar* menu = nullptr;
     QToolBar* tools = nullptr;
     QStatusBar* status = nullptr;
 
@@ -279,6 +281,25 @@ QWidget* Child_Widget(int handle)
     return found == state.children.end() ? nullptr : found->second.data();
 }
 
+void Release_Child_Window(int handle)
+{
+    Application_State& state = State();
+    const auto found = state.children.find(handle);
+    if (found == state.children.end())
+        return;
+    QWidget* frame = Child_Frame_Of(handle);
+    if (QWidget* widget = found->second.data()) {
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    state.children.erase(found);
+    if (frame != nullptr) {
+        if (state.area != nullptr)
+            state.area->removeSubWindow(frame);
+        delete frame;
+    }
+}
+
 QWidget* Child_Frame_Of(int handle)
 {
     if (handle == 0)
@@ -307,6 +328,19 @@ QToolBar* Child_Tool_Bar(int handle, bool create)
         body->layout->insertWidget(0, body->tools);
     }
     return body->tools;
+}
+
+QMenuBar* Child_Menu_Bar(int handle, bool create)
+{
+    Child_Body* body = Body_Of(handle);
+    if (body == nullptr)
+        return nullptr;
+    if (body->menu == nullptr && create) {
+        body->menu = new QMenuBar;
+        body->menu->setNativeMenuBar(false);
+        body->layout->insertWidget(0, body->menu);
+    }
+    return body->menu;
 }
 
 QStatusBar* Child_Status_Bar(int handle, bool create)

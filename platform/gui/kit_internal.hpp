@@ -9,6 +9,7 @@
 class QAction;
 class QMainWindow;
 class QMdiArea;
+class QMenuBar;
 class QStatusBar;
 class QToolBar;
 class QWidget;
@@ -30,11 +31,17 @@ int Add_Child_Window(QWidget* widget, const std::string& title, int x, int y, in
 // The child window's widget, or nullptr for an unknown handle (0 is the root window).
 QWidget* Child_Widget(int handle);
 
+// Takes a child window's frame away but keeps its widget (taken out of the frame, unshown):
+// for widgets that belong to the program, such as a 3D view.
+void Release_Child_Window(int handle);
+
 // A child window's frame (what is moved and resized), or nullptr.
 QWidget* Child_Frame_Of(int handle);
 // A child window's own tool bar above and status bar below its content, made on first use
 // when create is set; nullptr for an unknown handle or 0, or when none was made.
 QToolBar* Child_Tool_Bar(int handle, bool create = true);
+// A child window's own menu bar, above its tool bar, made on first use when create is set.
+QMenuBar* Child_Menu_Bar(int handle, bool create = true);
 QStatusBar* Child_Status_Bar(int handle, bool create = true);
 
 // The root window's client area: the child windows' area, which is also the root window's own

@@ -438,6 +438,110 @@ void Set_Child_Tool_Bar(int window, const std::vector<Tool_Button>& buttons)
     bar->show();
 }
 
+namespace {
+
+// A child window's menu items: actions of its own menu bar, found by number.
+QAction* Child_Menu_Action(int window, int number)
+{
+    QMenuBar* bar = Internal::Child_Menu_Bar(window, false);
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* action : bar->findChildren<QAction*>())
+        if (!action->isSeparator() && action->menu() == nullptr && action->data().toInt() == number)
+            return action;
+    return nullptr;
+}
+
+void Add_Child_Items(QMenu& menu, const std::vector<Menu_Item>& items, int window, std::vector<int>& order)
+{
+    for (const Menu_Item& item : items) {
+        if (item.text == "-") {
+            menu.addSeparator();
+            continue;
+        }
+        if (!item.sub_menu.empty()) {
+            QMenu* sub = menu.addMenu(Internal::To_QString(item.text));
+            sub->setEnabled(item.enabled);
+            Add_Child_Items(*sub, item.sub_menu, window, order);
+            continue;
+        }
+        QAction* action = menu.addAction(Internal::To_QString(item.text));
+        action->setData(item.number);
+        action->setCheckable(item.check);
+        action->setChecked(item.check && item.checked);
+        action->setEnabled(item.enabled);
+        if (!item.short_cut.empty())
+            action->setShortcut(QKeySequence(Internal::To_QString(item.short_cut)));
+        const int number = item.number;
+        QObject::connect(action, &QAction::triggered, action, [action, window, number](bool) {
+            if (action->isCheckable()) {
+                const bool blocked = action->blockSignals(true);
+                action->setChecked(!action->isChecked());
+                action->blockSignals(blocked);
+            }
+            Message message;
+            message.kind = Message_Kind::Command;
+            message.window = window;
+            message.value = number;
+            Post_Message(message);
+        });
+        order.push_back(number);
+    }
+}
+
+// Menu order of each child window's items (its bar's actions are searched by number).
+std::map<int, std::vector<int>>& Child_Menu_Orders()
+{
+    static auto* orders = new std::map<int, std::vector<int>>;
+    return *orders;
+}
+
+}  // namespace
+
+void Set_Child_Menu(int window, const std::vector<Menu_Item>& bar_items)
+{
+    QMenuBar* bar = Internal::Child_Menu_Bar(window);
+    if (bar == nullptr)
+        return;
+    bar->clear();
+    std::vector<int>& order = Child_Menu_Orders()[window];
+    order.clear();
+    for (const Menu_Item& item : bar_items) {
+        QMenu* menu = bar->addMenu(Internal::To_QString(item.text));
+        menu->setEnabled(item.enabled);
+        Add_Child_Items(*menu, item.sub_menu, window, order);
+    }
+    bar->show();
+}
+
+void Set_Child_Menu_Checked(int window, int number, bool checked)
+{
+    if (QAction* action = Child_Menu_Action(window, number)) {
+        action->setCheckable(true);
+        const bool blocked = action->blockSignals(true);
+        action->setChecked(checked);
+        action->blockSignals(blocked);
+    }
+}
+
+void Set_Child_Menu_Enabled(int window, int number, bool enabled)
+{
+    if (QAction* action = Child_Menu_Action(window, number))
+        action->setEnabled(enabled);
+}
+
+std::vector<Menu_State> Child_Menu_States(int window)
+{
+    std::vector<Menu_State> states;
+    const auto found = Child_Menu_Orders().find(window);
+    if (found == Child_Menu_Orders().end())
+        return states;
+    for (const int number : found->second)
+        if (const QAction* action = Child_Menu_Action(window, number))
+            states.push_back({number, Internal::To_Std(action->text()), action->isChecked(), action->isEnabled()});
+    return states;
+}
+
 void Set_Child_Tool_Enabled(int window, int number, bool enabled)
 {
     if (QAction* action = Child_Action(window, number))

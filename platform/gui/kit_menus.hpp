@@ -79,6 +79,17 @@ void Set_Child_Tool_Enabled(int window, int number, bool enabled);
 void Set_Child_Tool_Checked(int window, int number, bool checked);
 std::vector<Menu_State> Child_Tool_States(int window);
 
+// A child window's own menu bar (handle of kit_windows.hpp): its top-level items are the
+// bar's entries. Its commands post Command messages with the child's handle as window; the
+// items are the child's own, apart from the root window's items of the same number. A choice
+// leaves the check mark as it was: the program sets it. Unknown handles and numbers are
+// ignored (queries answer nothing).
+void Set_Child_Menu(int window, const std::vector<Menu_Item>& bar);
+void Set_Child_Menu_Checked(int window, int number, bool checked);
+void Set_Child_Menu_Enabled(int window, int number, bool enabled);
+// Every command item of the child's menu in menu order, as a person sees it now.
+std::vector<Menu_State> Child_Menu_States(int window);
+
 // The status bar's parts, by width in pixels (a width of 0 or less stretches), and the text
 // of a part (0 is the first). Texts of parts not made are ignored.
 void Set_Status_Parts(const std::vector<int>& widths);

@@ -7,7 +7,9 @@
 // Nothing here exposes a Qt or OpenGL type.
 #pragma once
 
+#include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_windows.hpp"
 
 #include <array>
 #include <functional>
@@ -188,6 +190,11 @@ struct Scene_Look {
 std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int height,
                           const std::string& path, const Scene_Look& look = {});
 
+// The same drawing into a picture (0xAARRGGBB, rows from the top), for a hard copy through
+// the graphics engine. Empty text on success, else what went wrong (picture left as it was).
+std::string Render_3D_Image(const Mesh& mesh, const Camera& camera, int width, int height,
+                            Graphics::Image& picture, const Scene_Look& look = {});
+
 // Model files for an outside 3D viewer program have no writer here: always returns
 // "3D model file format not available in this build: <name>" and writes nothing.
 std::string Save_3D_Model_File(const Mesh& mesh, const std::string& path);
@@ -235,5 +242,14 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// The view as a child window of the root window (a handle of kit_windows.hpp, which takes
+// its menu, tool and status bars): the mouse control is switched off and the view's presses,
+// releases, moves and wheel turns are posted as messages of that handle, in the units set.
+// Returns the handle, or 0 without a started application. The view stays the program's:
+// close the window with Close_View_3D_Window, before the view goes.
+int Open_View_3D_Window(View_3D& view, const std::string& title, const Window_Place& place = {});
+// Takes the child window away and keeps the view (unshown, its mesh and camera as they were).
+void Close_View_3D_Window(View_3D& view, int handle);
 
 }  // namespace Gui

@@ -46,8 +46,11 @@ std::string Write_Png(const QImage& image, const std::string& path)
 
 }  // namespace View3d_Detail
 
-std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int height,
-                          const std::string& path, const Scene_Look& look)
+namespace {
+
+// Draws the mesh into an off-screen framebuffer and reads the picture back.
+std::string Render_Off_Screen(const Mesh& mesh, const Camera& camera, int width, int height,
+                              const Scene_Look& look, QImage& image)
 {
     if (width < 1 || height < 1 || width > 16384 || height > 16384)
         return "Bad image size for the 3D export: " + std::to_string(width) + " x " +
@@ -64,7 +67,6 @@ std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int
     if (!context.create() || !context.makeCurrent(&surface))
         return "No OpenGL context available for the 3D export";
 
-    QImage image;
     {
         // Four samples smooth the edges; a driver without multisampling gets a plain buffer.
         QOpenGLFramebufferObjectFormat fbo_format;
@@ -87,7 +89,37 @@ std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int
     }
     context.doneCurrent();
     if (image.isNull()) return "The 3D export could not read back its image";
-    return View3d_Detail::Write_Png(image.convertToFormat(QImage::Format_RGB32), path);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    return {};
+}
+
+}  // namespace
+
+std::string Export_3D_Png(const Mesh& mesh, const Camera& camera, int width, int height,
+                          const std::string& path, const Scene_Look& look)
+{
+    QImage image;
+    if (std::string error = Render_Off_Screen(mesh, camera, width, height, look, image); !error.empty())
+        return error;
+    return View3d_Detail::Write_Png(image, path);
+}
+
+std::string Render_3D_Image(const Mesh& mesh, const Camera& camera, int width, int height,
+                            Graphics::Image& picture, const Scene_Look& look)
+{
+    QImage image;
+    if (std::string error = Render_Off_Screen(mesh, camera, width, height, look, image); !error.empty())
+        return error;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int row = 0; row < picture.height; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int column = 0; column < picture.width; ++column)
+            picture.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width) +
+                           static_cast<std::size_t>(column)] = 0xFF000000u | (line[column] & 0x00FFFFFFu);
+    }
+    return {};
 }
 
 }  // namespace Gui

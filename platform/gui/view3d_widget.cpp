@@ -3,6 +3,8 @@
 #include "platform/gui/view3d.hpp"
 #include "platform/gui/view3d_draw.hpp"
 #include "platform/gui/view3d_qt.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_internal.hpp"
 
 #include <QMouseEvent>
 #include <QOpenGLWidget>
@@ -207,5 +209,28 @@ std::string View_3D::Save_Png(const std::string& path)
 }
 
 QWidget* View_Widget(View_3D& view) { return &view.Internals().widget; }
+
+int Open_View_3D_Window(View_3D& view, const std::string& title, const Window_Place& place)
+{
+    if (!Application_Started()) return 0;
+    Mesh_Widget& widget = view.Internals().widget;
+    widget.hide();
+    const int handle = Internal::Add_Child_Window(&widget, title, place.x, place.y, place.width, place.height);
+    widget.mouse_control = false;
+    widget.window = handle;
+    widget.listener = [](const Message& message) { Post_Message(message); };
+    widget.show();
+    return handle;
+}
+
+void Close_View_3D_Window(View_3D& view, int handle)
+{
+    Mesh_Widget& widget = view.Internals().widget;
+    // Taking the frame down must not take the view with it.
+    if (Internal::Child_Widget(handle) == &widget)
+        Internal::Release_Child_Window(handle);
+    widget.listener = nullptr;
+    widget.window = 0;
+}
 
 }  // namespace Gui

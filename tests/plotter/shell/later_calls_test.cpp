@@ -6,7 +6,6 @@
 #include "plotter/io/refinement_runs.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/reset_state.hpp"
-#include "plotter/view3d/model3d.hpp"
 
 #include "library/profiles/messages.hpp"
 
@@ -28,7 +27,6 @@ struct Later_Case {
 
 TEST(PlotterLaterCalls, EachStandInRecordsItsNameAndSaysItIsMissing) {
     const std::vector<Later_Case> cases = {
-        {"Model3D_Main", [](bool&, std::string&) { Model3D_Main(); }, Later_Case::Box},
     };
     LTMD_Messages::Headless_Screen_Unit = 0;
     for (const auto& c : cases) {
