@@ -61,22 +61,23 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         int control;
         std::vector<std::string> calls;
     };
-    const std::string redraw = "Redraw_Detector_Views";
+    // The redraw of the views draws the current map (the main plot is the image).
+    const std::string redraw = "Draw_Current_Map";
     const std::vector<Row> rows{
-        {C::Instrument_File_Button, {"Choose_Instrument_File"}},
-        {C::Search_Button, {"Search_Numor_File"}},
-        {C::Data_Directory_Button, {"Choose_Numor_Directory"}},
-        // A read that is refused does not redraw (the stand-in's read never succeeds).
-        {C::Read_Button, {"Read_Numor_Range"}},
-        {C::First_Numor, {"Show_First_Numor", redraw}},
-        {C::Previous_Numor, {"Show_Previous_Numor", redraw}},
-        {C::Next_Numor, {"Show_Next_Numor", redraw}},
-        {C::Last_Numor, {"Show_Last_Numor", redraw}},
-        {C::First_Frame, {"Show_First_Frame", redraw}},
-        {C::Previous_Frame, {"Show_Previous_Frame", redraw}},
-        {C::Next_Frame, {"Show_Next_Frame", redraw}},
-        {C::Last_Frame, {"Show_Last_Frame", redraw}},
-        {C::Strongest_Frame, {"Show_Strongest_Frame", redraw}},
+        // Cancelled file dialogs, a numor not found and a refused read: no redraw.
+        {C::Instrument_File_Button, {}},
+        {C::Search_Button, {}},
+        {C::Data_Directory_Button, {}},
+        {C::Read_Button, {}},
+        {C::First_Numor, {redraw}},
+        {C::Previous_Numor, {redraw}},
+        {C::Next_Numor, {redraw}},
+        {C::Last_Numor, {redraw}},
+        {C::First_Frame, {redraw}},
+        {C::Previous_Frame, {redraw}},
+        {C::Next_Frame, {redraw}},
+        {C::Last_Frame, {redraw}},
+        {C::Strongest_Frame, {redraw}},
         {C::Accept_View, {"Accept_View_Axis", redraw}},
         {C::Projection, {"Switch_Projection", redraw}},
         {C::Read_UB, {"Edit_User_UB_Matrix"}},
@@ -84,6 +85,7 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         {C::Display_Numor, {}},
         {1, {}},
     };
+    Gui::Install_Script({});  // the file dialogs are cancelled
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Later_Calls.clear();
@@ -105,8 +107,8 @@ TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     const std::vector<Row> rows{
         {C::Load_Settings, Detector_Dialog, {"Switch_Instrument_Settings"}},
         {C::Instrument_Box, Detector_Dialog, {"Choose_Detector_Instrument"}},
-        {C::Read_From, Detector_Dialog, {"Change_Read_Range"}},
-        {C::Read_To, Detector_Dialog, {"Change_Read_Range"}},
+        {C::Read_From, Detector_Dialog, {}},
+        {C::Read_To, Detector_Dialog, {}},
         {C::Space_Box, Detector_Dialog, {"Choose_Detector_Space"}},
         {C::Display_Numor, Detector_Dialog, {}},
         // The same control number in another dialog is not the mode's.
@@ -117,6 +119,13 @@ TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
         Later_Calls.clear();
         Change(row.control, row.dialog);
         EXPECT_EQ(Later_Calls, row.calls);
+    }
+    // A changed read range asks for a new read.
+    Load_Control_Dialog();
+    for (const int control : {C::Read_From, C::Read_To}) {
+        Gui::Set_Enabled(Detector_Dialog, C::Read_Button, false);
+        Change(control);
+        EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, C::Read_Button)) << control;
     }
 }
 
