@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -191,8 +193,10 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     });
     Run_2D_Detector_Loop();
     EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Handle_Detector_Toolbar", "Track_Detector_Pointer",
-                                                     "Track_Detector_Pointer", "Search_Numor_File",
-                                                     "Choose_Detector_Instrument"}));
+                                                     "Track_Detector_Pointer", "Choose_Detector_Instrument"}));
+    // The search of dialog 165 ran (numor 0 is found nowhere); that of dialog 128 did not.
+    const std::vector<std::string> boxes = Box_Texts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Given Numor not found! Please check it!"), 1);
     Gui::Remove_Script();
     Leave_2D_Detector_Mode(saved);
 }

@@ -440,3 +440,21 @@ TEST_F(PlotterNumorLoading, AnInstrumentDefinitionIsReadOrItsErrorShown) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Detector_Test;
+
+class PlotterNumorLight : public Detector_Fixture {};
+
+// The light beside "Read" is red from the mode's start.
+TEST_F(PlotterNumorLight, TheReadLightStartsRed) {
+    const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
+    const Graphics::Image light = Gui::Dialog_Image(Detector_Dialog, Numor_Read_Light);
+    ASSERT_FALSE(light.pixels.empty());
+    for (const std::uint32_t pixel : light.pixels) ASSERT_EQ(Graphics::From_Argb(pixel), (Graphics::Colour{255, 0, 0, 255}));
+    Gui::Install_Script({});
+    Leave_2D_Detector_Mode(saved);
+}
+
+}  // namespace
