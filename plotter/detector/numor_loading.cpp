@@ -23,7 +23,6 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
-#include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
 
 #include <algorithm>
@@ -47,26 +46,6 @@ constexpr int Cycle_Not_Chosen = 8;  // "---"
 constexpr int Light_Size = 14;       // pixels of the square status light
 constexpr Packed_Colour Light_Not_Read = Pack_Colour(255, 0, 0);
 constexpr Packed_Colour Light_Read = Pack_Colour(0, 255, 0);
-
-// The tool bar of the drawing pane (resource 30107): main plot, secondary plot, intensity scale
-// and selection shape.
-const std::vector<Gui::Tool_Button>& Detector_Tool_Bar() {
-    static const std::vector<Gui::Tool_Button> bar{
-        {40189, "Contour", "Contour Plot", {}},
-        {40190, "Omega", "Omega Scan", {}},
-        {0, {}, {}, {}},
-        {40181, "Section", "Cross Section Plot", {}},
-        {40182, "3D", "3D Plot", {}},
-        {0, {}, {}, {}},
-        {40183, "Lin", "Linear intensity scale", {}},
-        {40185, "Log", "Logarithimic intensity scale", {}},
-        {40184, "Sqrt", "Root square intensity scale", {}},
-        {0, {}, {}, {}},
-        {40186, "Rect", "rectangle select", {}},
-        {40187, "Line", "line select", {}},
-    };
-    return bar;
-}
 
 // Paths of the library end in "\"; both separators split paths on this platform.
 std::string Host_Path(std::string_view path) {
@@ -382,7 +361,6 @@ bool Read_Numor_Range() {
     Set_Numor_Fields_State(true);
     Find_Loaded_Numor(set.Displayed_Numor, view.Current_Numor);
     if (view.Current_Numor == 0) return false;
-    Gui::Set_Child_Tool_Bar(view.Drawing_Pane, Detector_Tool_Bar());
     view.Current_Frame = Strongest_Numor_Frame(set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
 
     Gui::Put_Integer(Detector_Dialog, C::Display_Numor, set.Displayed_Numor);
@@ -391,6 +369,7 @@ bool Read_Numor_Range() {
     Gui::Put_Integer(Detector_Dialog, C::Display_Frame, view.Current_Frame);
     Show_Current_Frame();
     for (const int control : {C::Space_Box, C::Projection, C::Read_UB}) Gui::Set_Enabled(Detector_Dialog, control, true);
+    // The tool bar (put on the pane when it has none yet) with its marks as at the start.
     Reset_Detector_Toolbar();
     Show_Numor_Information();
     return true;

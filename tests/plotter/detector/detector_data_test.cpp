@@ -61,25 +61,26 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         int control;
         std::vector<std::string> calls;
     };
-    // The redraw of the views draws the current map (the main plot is the image).
-    const std::string redraw = "Draw_Current_Map";
+    // The redraw of the views, seen through the omega scan's plot as the main plot.
+    const std::string prepare = "Prepare_Section_And_Scan", redraw = "Plot_Section_Or_Scan";
+    Detector_View_State.Main_Plot_Kind = 1;
     const std::vector<Row> rows{
         // Cancelled file dialogs, a numor not found and a refused read: no redraw.
         {C::Instrument_File_Button, {}},
         {C::Search_Button, {}},
         {C::Data_Directory_Button, {}},
         {C::Read_Button, {}},
-        {C::First_Numor, {redraw}},
-        {C::Previous_Numor, {redraw}},
-        {C::Next_Numor, {redraw}},
-        {C::Last_Numor, {redraw}},
-        {C::First_Frame, {redraw}},
-        {C::Previous_Frame, {redraw}},
-        {C::Next_Frame, {redraw}},
-        {C::Last_Frame, {redraw}},
-        {C::Strongest_Frame, {redraw}},
-        {C::Accept_View, {"Accept_View_Axis", redraw}},
-        {C::Projection, {"Switch_Projection", redraw}},
+        {C::First_Numor, {prepare, redraw}},
+        {C::Previous_Numor, {prepare, redraw}},
+        {C::Next_Numor, {prepare, redraw}},
+        {C::Last_Numor, {prepare, redraw}},
+        {C::First_Frame, {prepare, redraw}},
+        {C::Previous_Frame, {prepare, redraw}},
+        {C::Next_Frame, {prepare, redraw}},
+        {C::Last_Frame, {prepare, redraw}},
+        {C::Strongest_Frame, {prepare, redraw}},
+        {C::Accept_View, {"Accept_View_Axis", prepare, redraw}},
+        {C::Projection, {"Switch_Projection", prepare, redraw}},
         {C::Read_UB, {"Edit_User_UB_Matrix"}},
         {C::Preferences, {"Open_Detector_Preferences"}},
         {C::Display_Numor, {}},
@@ -89,6 +90,7 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Later_Calls.clear();
+        Detector_View_State.Plot_Drawn = false;  // the scan's redraw marks the plot drawn
         Press(row.control);
         EXPECT_EQ(Later_Calls, row.calls);
     }
@@ -96,7 +98,7 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     Detector_View_State.Plot_Drawn = true;
     Later_Calls.clear();
     Press(C::Preferences);
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Detector_Preferences", redraw}));
+    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Detector_Preferences", prepare, redraw}));
 }
 
 TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {

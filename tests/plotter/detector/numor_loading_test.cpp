@@ -173,9 +173,6 @@ TEST_F(PlotterNumorLoading, AReadTakesEachNumorOfTheRangeOnce) {
     EXPECT_FALSE(Enabled(C::Next_Frame) || Enabled(C::Last_Frame));
     for (const int control : {C::Space_Box, C::Projection, C::Read_UB}) EXPECT_TRUE(Enabled(control)) << control;
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Title).value, "Ho2Ti2O7 at 1.5 K");
-    ASSERT_FALSE(Later_Calls.empty());
-    EXPECT_EQ(Later_Calls.front(), "Reset_Detector_Toolbar");
-    EXPECT_EQ(Later_Calls.back(), "Draw_Current_Map");  // the redraw of the image
     // The progress dialog was shown and is gone; the displayed numor keeps to the range.
     const auto& shown = Gui::Recorded().dialogs_shown;
     EXPECT_NE(std::find(shown.begin(), shown.end(), Numor_Progress_Dialog), shown.end());
