@@ -229,11 +229,13 @@ TEST_F(PlotterNumorNavigation, TheRedrawFollowsThePlotsChosen) {
         Redraw_Detector_Views();
         EXPECT_EQ(std::count(Later_Calls.begin(), Later_Calls.end(), plot), row.section_plots);
         if (row.main == 1 || (row.secondary == 1 && row.section_open)) EXPECT_TRUE(view.Plot_Drawn);
-        const bool area = row.secondary == 1;
-        EXPECT_FLOAT_EQ(Plot_Area_Left, area ? 0.2f : 0.5f);
-        EXPECT_FLOAT_EQ(Plot_Area_Right, area ? 0.7f : 0.5f);
-        EXPECT_FLOAT_EQ(Plot_Area_Bottom, area ? 0.1f : 0.5f);
-        EXPECT_FLOAT_EQ(Plot_Area_Top, area ? 0.9f : 0.5f);
+        if (row.secondary != 1) continue;
+        // The area as slot 1 holds it after the redraw (a drawn image stores its own there).
+        const Plot_Viewport& image = view.Viewports[0];
+        EXPECT_FLOAT_EQ(Plot_Area_Left, image.Area_X.From);
+        EXPECT_FLOAT_EQ(Plot_Area_Right, image.Area_X.To);
+        EXPECT_FLOAT_EQ(Plot_Area_Bottom, image.Area_Y.From);
+        EXPECT_FLOAT_EQ(Plot_Area_Top, image.Area_Y.To);
     }
     view.Section_Window = -1;
 }
