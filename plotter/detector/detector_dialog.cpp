@@ -1,6 +1,7 @@
 // Control dialog 165 of the detector mode: instrument, search, data directory, read range,
 // numor and frame display, the view selections and the preferences.
 #include "plotter/detector/detector_mode.hpp"
+#include "plotter/detector/numor_loading.hpp"
 
 #include "plotter/shared/plotter_status.hpp"
 
@@ -69,6 +70,7 @@ Gui::Dialog_Table Detector_Table() {
     c.push_back(Make_Control(Numor_Group, Control_Kind::Label, "Numor Information", 9, 1, 6));
     c.push_back(Spin(C::Read_From, "Read Numors from:", 10, 1));
     c.push_back(Spin(C::Read_To, "to:", 10, 3));
+    c.push_back(Make_Control(Numor_Read_Light, Control_Kind::Image, "", 10, 5));
     c.push_back(Button(C::Read_Button, "Read", 10, 6));
     c.push_back(Make_Control(C::Display_Numor, Control_Kind::Integer, "Display Numor", 11, 1, 2));
     c.push_back(Button(C::First_Numor, "|<", 11, 3));

@@ -12,6 +12,7 @@
 #include "plotter/detector/detector_toolbar.hpp"
 #include "plotter/detector/detector_view3d.hpp"
 #include "plotter/detector/image_plot.hpp"
+#include "plotter/detector/numor_loading.hpp"
 #include "plotter/detector/section_plots.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
@@ -110,6 +111,7 @@ void Set_Up_Control_Dialog() {
     Gui::Put_Option(Detector_Dialog, Detector_Control::Year_Box, 1);
     for (const int control : Controls_Waiting_For_Instrument) Gui::Set_Enabled(Detector_Dialog, control, false);
     Set_Numor_Fields_State(false);
+    Show_Numor_Read_Light(false);
     // The instrument file waits for "Load instrument settings".
     Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File, false);
     Gui::Set_Enabled(Detector_Dialog, Detector_Control::Instrument_File_Button, false);

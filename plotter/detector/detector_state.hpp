@@ -105,6 +105,12 @@ struct Detector_View_State_Record {
 
 inline Detector_View_State_Record Detector_View_State;
 
+// How often the views were redrawn, the data folder listed and a section or scan plotted: whoever
+// must end with one of them can be checked by these.
+inline int Detector_Redraw_Count = 0;
+inline int Numor_Listing_Count = 0;
+inline int Section_Plot_Count = 0;
+
 // ---- Data set ------------------------------------------------------------------------------
 
 inline constexpr int Instrument_Name_Width = 12;

@@ -2,7 +2,15 @@
 // one numor, the instrument definition and the read of a range.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace Plotter {
+
+// The "Reading Numors..." dialog and its progress bar, and the status light beside "Read".
+inline constexpr int Numor_Progress_Dialog = 166;
+inline constexpr int Numor_Progress_Bar = 1595;
+inline constexpr int Numor_Read_Light = 1592;
 
 // Lists the data directory into the data set's listing and updates fields 1580 to 1584; with
 // keep_range the read range fields keep their values.
@@ -18,5 +26,11 @@ void Choose_Instrument_File();
 bool Read_Numor_Range();
 // Field 1582 or 1583: the read range changed.
 void Change_Read_Range();
+
+// The status light beside "Read": green once the range shown has been read, red until then.
+void Show_Numor_Read_Light(bool read);
+
+// The whole number a listing name reads as (blanks around it allowed), -1 when it reads as none.
+int Listing_Name_Number(std::string_view name);
 
 }  // namespace Plotter

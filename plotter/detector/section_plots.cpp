@@ -210,6 +210,7 @@ void Prepare_Section_And_Scan() {
 }
 
 void Plot_Section_Or_Scan() {
+    ++Section_Plot_Count;
     const int kind = Detector_View_State.Main_Plot_Kind;
     if (kind == 0) Plot_Section();
     else if (kind == 1) Plot_Scan();

@@ -61,22 +61,24 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         int control;
         std::vector<std::string> calls;
     };
-    const std::string redraw = "Redraw_Detector_Views";
+    // A redraw of the views (of the omega scan as the main plot) marks the plot drawn.
+    const std::string redraw = "redraw";
+    Detector_View_State.Main_Plot_Kind = 1;
     const std::vector<Row> rows{
-        {C::Instrument_File_Button, {"Choose_Instrument_File"}},
-        {C::Search_Button, {"Search_Numor_File"}},
-        {C::Data_Directory_Button, {"Choose_Numor_Directory"}},
-        // A read that is refused does not redraw (the stand-in's read never succeeds).
-        {C::Read_Button, {"Read_Numor_Range"}},
-        {C::First_Numor, {"Show_First_Numor", redraw}},
-        {C::Previous_Numor, {"Show_Previous_Numor", redraw}},
-        {C::Next_Numor, {"Show_Next_Numor", redraw}},
-        {C::Last_Numor, {"Show_Last_Numor", redraw}},
-        {C::First_Frame, {"Show_First_Frame", redraw}},
-        {C::Previous_Frame, {"Show_Previous_Frame", redraw}},
-        {C::Next_Frame, {"Show_Next_Frame", redraw}},
-        {C::Last_Frame, {"Show_Last_Frame", redraw}},
-        {C::Strongest_Frame, {"Show_Strongest_Frame", redraw}},
+        // Cancelled file dialogs, a numor not found and a refused read: no redraw.
+        {C::Instrument_File_Button, {}},
+        {C::Search_Button, {}},
+        {C::Data_Directory_Button, {}},
+        {C::Read_Button, {}},
+        {C::First_Numor, {redraw}},
+        {C::Previous_Numor, {redraw}},
+        {C::Next_Numor, {redraw}},
+        {C::Last_Numor, {redraw}},
+        {C::First_Frame, {redraw}},
+        {C::Previous_Frame, {redraw}},
+        {C::Next_Frame, {redraw}},
+        {C::Last_Frame, {redraw}},
+        {C::Strongest_Frame, {redraw}},
         // The view buttons, the UB dialog and the preferences are built: only the redraw is a
         // stand-in's call.
         {C::Accept_View, {redraw}},
@@ -86,14 +88,16 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
         {C::Display_Numor, {}},
         {1, {}},
     };
-    // The scripted person cancels the UB dialog and leaves the preferences, twice.
+    // The scripted person cancels the file dialogs and the UB dialog and leaves the preferences.
     Gui::Scripted_Answer leave;
     leave.exit_button = 2;
-    Gui::Install_Script({}, {leave, leave, leave});
+    Gui::Install_Script({}, {leave, leave, leave, leave, leave, leave, leave, leave});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Later_Calls.clear();
+        Detector_View_State.Plot_Drawn = false;
         Press(row.control);
+        if (Detector_View_State.Plot_Drawn) Later_Calls.push_back(redraw);
         EXPECT_EQ(Later_Calls, row.calls);
     }
     EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
@@ -101,23 +105,25 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     Detector_View_State.Plot_Drawn = true;
     Later_Calls.clear();
     Press(C::Preferences);
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{redraw}));
+    EXPECT_TRUE(Later_Calls.empty());
 }
 
 TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     Load_Control_Dialog();
+    Detector_View_State.Main_Plot_Kind = 1;
     struct Row {
         int control, dialog;
         std::vector<std::string> calls;
     };
     const std::vector<Row> rows{
-        // The instrument, settings and space choices are built; the instrument box's first item
-        // and the settings box lead to no stand-in, the space box's first item to the redraw.
+        // The instrument, settings and space choices and the read range are built; the instrument
+        // box's first item and the settings box lead to no stand-in, the space box's first item to
+        // the redraw (seen through the omega scan's plot).
         {C::Load_Settings, Detector_Dialog, {}},
         {C::Instrument_Box, Detector_Dialog, {}},
-        {C::Read_From, Detector_Dialog, {"Change_Read_Range"}},
-        {C::Read_To, Detector_Dialog, {"Change_Read_Range"}},
-        {C::Space_Box, Detector_Dialog, {"Redraw_Detector_Views"}},
+        {C::Read_From, Detector_Dialog, {}},
+        {C::Read_To, Detector_Dialog, {}},
+        {C::Space_Box, Detector_Dialog, {"redraw"}},
         {C::Display_Numor, Detector_Dialog, {}},
         // The same control number in another dialog is not the mode's.
         {C::Instrument_Box, 181, {}},
@@ -125,8 +131,16 @@ TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Later_Calls.clear();
+        Detector_View_State.Plot_Drawn = false;
         Change(row.control, row.dialog);
+        if (Detector_View_State.Plot_Drawn) Later_Calls.push_back("redraw");
         EXPECT_EQ(Later_Calls, row.calls);
+    }
+    // A changed read range asks for a new read.
+    for (const int control : {C::Read_From, C::Read_To}) {
+        Gui::Set_Enabled(Detector_Dialog, C::Read_Button, false);
+        Change(control);
+        EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, C::Read_Button)) << control;
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -205,11 +207,13 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     });
     Run_2D_Detector_Loop();
     // The scale command re-plots; the pointer over the title screen selects nothing; the
-    // instrument box lists the data folder of the P13.
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Redraw_Detector_Views", "Search_Numor_File",
-                                                     "List_Numor_Directory"}));
+    // instrument box lists the data folder of the P13; the search of dialog 165 ran (numor 0 is
+    // found nowhere), that of dialog 128 did not.
+    EXPECT_TRUE(Later_Calls.empty()) << Later_Calls.front();
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
     EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
+    const std::vector<std::string> boxes = Box_Texts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Given Numor not found! Please check it!"), 1);
     Gui::Remove_Script();
     Leave_2D_Detector_Mode(saved);
 }

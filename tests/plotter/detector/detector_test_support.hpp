@@ -28,6 +28,20 @@ namespace Detector_Test {
 
 using namespace Plotter;
 
+// The calls of routines still standing in, followed by the redraws, folder listings and
+// section plots the real routines counted.
+inline std::vector<std::string> Seen_Detector_Calls() {
+    std::vector<std::string> seen = Later_Calls;
+    seen.insert(seen.end(), static_cast<std::size_t>(Numor_Listing_Count), "List_Numor_Directory");
+    seen.insert(seen.end(), static_cast<std::size_t>(Section_Plot_Count), "Plot_Section_Or_Scan");
+    seen.insert(seen.end(), static_cast<std::size_t>(Detector_Redraw_Count), "Redraw_Detector_Views");
+    return seen;
+}
+inline void Forget_Detector_Calls() {
+    Later_Calls.clear();
+    Numor_Listing_Count = Section_Plot_Count = Detector_Redraw_Count = 0;
+}
+
 class Detector_Fixture : public numor_fixture::Numor_Read_Test {
 protected:
     void SetUp() override {
@@ -41,7 +55,7 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Recorded_Boxes.clear();
-        Later_Calls.clear();
+        Forget_Detector_Calls();
         Fault_Log.clear();
     }
     void TearDown() override {

@@ -29,7 +29,7 @@ protected:
         saved_ = Open_2D_Detector_Mode();
         Gui_Test::Drain_Messages();
         Reset_Detector_Toolbar();
-        Later_Calls.clear();
+        Forget_Detector_Calls();
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -82,12 +82,12 @@ TEST_F(PlotterDetectorToolbar, TheBarHasNineButtonsWithTheirTipsAndInitialMarks)
 
     // A reset after other choices gives the initial marks back and leaves the view state.
     Click({K::Log_Scale, K::Cross_Section});
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Reset_Detector_Toolbar();
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
     EXPECT_EQ(Detector_View_State.Secondary_Plot, 1);
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 TEST_F(PlotterDetectorToolbar, CrossSectionTwiceReturnsToNoSecondaryPlotAndClosesItsWindow) {
@@ -97,7 +97,7 @@ TEST_F(PlotterDetectorToolbar, CrossSectionTwiceReturnsToNoSecondaryPlotAndClose
     EXPECT_EQ(view.Selection_Tool, 1);
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40181, 40187}));
     // Nothing is drawn until a line is chosen.
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
 
     view.Section_Window = Open_Window();
     Click({K::Cross_Section});
@@ -105,7 +105,7 @@ TEST_F(PlotterDetectorToolbar, CrossSectionTwiceReturnsToNoSecondaryPlotAndClose
     EXPECT_EQ(view.Selection_Tool, 0);
     EXPECT_EQ(view.Section_Window, -1);
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 TEST_F(PlotterDetectorToolbar, ThreeDWhileCrossSectionSwitchesAndLeavesTheSectionWindowOpen) {
@@ -124,7 +124,7 @@ TEST_F(PlotterDetectorToolbar, ThreeDWhileCrossSectionSwitchesAndLeavesTheSectio
     EXPECT_EQ(view.Secondary_Plot, 0);
     EXPECT_EQ(view.Window_3D, -1);
     EXPECT_EQ(view.Section_Window, section);
-    EXPECT_TRUE(Later_Calls.empty());  // the 3-D view itself closed it
+    EXPECT_TRUE(Seen_Detector_Calls().empty());  // the 3-D view itself closed it
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
 }
 
@@ -134,18 +134,18 @@ TEST_F(PlotterDetectorToolbar, ScalesAreExclusiveAndReplotWhileTheSelectionButto
     };
     for (const Case c : {Case{K::Log_Scale, 1}, Case{K::Root_Scale, 2}, Case{K::Linear_Scale, 0}}) {
         SCOPED_TRACE(c.command);
-        Later_Calls.clear();
+        Forget_Detector_Calls();
         Click({c.command});
         EXPECT_EQ(Detector_View_State.Intensity_Scale, c.scale);
         EXPECT_EQ(Marks(), Marks_On({40189, c.command, 40186}));
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+        EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     }
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     const auto before = Marks();
     Click({K::Rectangle_Select, K::Line_Select, 40188});
     EXPECT_EQ(Marks(), before);
     EXPECT_EQ(Detector_View_State.Selection_Tool, 0);
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 TEST_F(PlotterDetectorToolbar, ContourPlotShowsTheFirstFrameOfTheStrongestCount) {
@@ -174,7 +174,7 @@ TEST_F(PlotterDetectorToolbar, ContourPlotShowsTheFirstFrameOfTheStrongestCount)
     EXPECT_TRUE(Gui::Is_Enabled(Detector_Dialog, C::Strongest_Frame));
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Title).value, std::string(LTMD_Text_Utilities::Trim_Right(record.Title)));
     EXPECT_EQ(view.Section_Window, section);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
 
     // In reciprocal space the frame names a cut: it stays among the grid's two cuts.
@@ -200,15 +200,15 @@ TEST_F(PlotterDetectorToolbar, OmegaScanStartsFromFrameOneWithTheFrameControlsOf
                               C::Display_Frame})
         EXPECT_FALSE(Gui::Is_Enabled(Detector_Dialog, control)) << control;
     EXPECT_EQ(Marks(), Marks_On({40190, 40183, 40186}));
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Seen_Detector_Calls(), (std::vector<std::string>{"Plot_Section_Or_Scan", "Redraw_Detector_Views"}));
 
     // Over the omega scan the secondary plots do not apply.
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Click({K::Cross_Section, K::Plot_3D});
     EXPECT_EQ(view.Secondary_Plot, 0);
     EXPECT_EQ(view.Selection_Tool, 0);
     EXPECT_EQ(Marks(), Marks_On({40190, 40183, 40186}));
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_F(PlotterInstrumentView, EachInstrumentGivesItsDetectorMapAndDataFolder) {
         for (const int c : Search_And_Directory) Gui::Set_Enabled(Detector_Dialog, c, false);
         Gui::Put_Text(Detector_Dialog, C::Data_Directory, "former");
         LTMD_Messages::Recorded_Boxes.clear();
-        Later_Calls.clear();
+        Forget_Detector_Calls();
         Choose(C::Instrument_Box, row.item);
 
         EXPECT_EQ(Detector_Data_Set.Instrument_Name, row.name);
@@ -123,12 +123,12 @@ TEST_F(PlotterInstrumentView, EachInstrumentGivesItsDetectorMapAndDataFolder) {
         for (const int c : Search_And_Directory) EXPECT_EQ(Enabled(c), row.known) << c;
         if (!row.known) {
             // Nothing listed, nothing shown, the data folder as it was.
-            EXPECT_TRUE(Later_Calls.empty());
+            EXPECT_TRUE(Seen_Detector_Calls().empty());
             EXPECT_TRUE(Box_Texts().empty());
             EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Data_Directory).value, "former");
             continue;
         }
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"List_Numor_Directory"});
+        EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"List_Numor_Directory"});
         EXPECT_FALSE(Data::Instrument_Data_Error);
         const std::string folder = Gui::Get_Text(Detector_Dialog, C::Data_Directory).value;
         EXPECT_EQ(folder, Data::Instrm_Directory);
@@ -192,7 +192,7 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
     // Any item, with a known geometry or not, takes the definition's name and detector.
     for (const int item : {1, 3, 7}) {
         SCOPED_TRACE(item);
-        Later_Calls.clear();
+        Forget_Detector_Calls();
         Choose(C::Instrument_Box, item);
         EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P13");
         EXPECT_TRUE(Detector_Data_Set.Geometry_Known);
@@ -201,14 +201,14 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
         EXPECT_EQ(Intensity_Map_2D.Point_Count, 96 * 48);
         EXPECT_EQ(Intensity_Map_2D.Columns(), 96);
         EXPECT_EQ(Intensity_Map_2D.Rows(), 48);
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"List_Numor_Directory"});
+        EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"List_Numor_Directory"});
         EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Data_Directory).value, dir.string() + "/data\\P13\\");
     }
 
     // A definition's name that would lead out of the data tree names no folder.
     instrument.name = "../P13";
     Data::Instrm_Directory = "former";
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Choose(C::Instrument_Box, 2);
     EXPECT_EQ(Data::Instrm_Directory, "");
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Data_Directory).value, "");
@@ -216,7 +216,7 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
     EXPECT_EQ(Box_Texts().back(), "The instrument name '../P13' cannot name a data folder. An instrument file should "
                                   "be given!");
     EXPECT_FALSE(Data::Instrument_Data_Error);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"List_Numor_Directory"});
+    EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"List_Numor_Directory"});
 
     // A detector larger than a map can hold gives an empty map and a logged fault, not a crash.
     instrument.name = "P13";
@@ -236,7 +236,7 @@ TEST_F(PlotterInstrumentView, ReciprocalSpaceBeforeAnyReadChangesOnlyTheDialog) 
     Choose(C::Space_Box, 2);
     EXPECT_TRUE(Detector_View_State.Space);
     EXPECT_FALSE(Detector_View_State.Projection);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     for (const int c : {C::View_Buttons, C::Accept_View, C::Projection, C::Data_Directory, C::Data_Directory_Button})
         EXPECT_TRUE(Enabled(c)) << c;
     for (const int c : {C::First_Numor, C::Previous_Numor, C::Next_Numor, C::Last_Numor}) EXPECT_FALSE(Enabled(c)) << c;
@@ -249,11 +249,11 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
     auto& view = Detector_View_State;
     view.Current_Frame = 2;
     view.Number_Of_Frames = 4;
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Choose(C::Space_Box, 2);
     // The build is asked for; without a detector geometry it keeps the grid held here (and says
     // so in the fault report). L-View at start: the cuts are the grid's divisions along l.
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     EXPECT_EQ(Reciprocal_Map_Grid.Divisions[2], 9);
     EXPECT_EQ(view.Current_Frame, 1);
     EXPECT_EQ(view.Number_Of_Frames, 9);
@@ -264,11 +264,11 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
     view.Current_Frame = 8;
     view.Projection = true;
     Enable_All();
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Choose(C::Space_Box, 1);
     EXPECT_FALSE(view.Space);
     EXPECT_FALSE(view.Projection);
-    EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+    EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     EXPECT_EQ(view.Number_Of_Frames, 4);
     EXPECT_EQ(view.Current_Frame, 1);
     EXPECT_EQ(Integer(C::Frame_Count), 4);
@@ -301,9 +301,9 @@ TEST_F(PlotterInstrumentView, AcceptViewTakesTheAxisAndItsCuts) {
             view.Current_Frame = 4;
             Enable_All();
             Gui::Put_Option(Detector_Dialog, C::View_Buttons, row.option);
-            Later_Calls.clear();
+            Forget_Detector_Calls();
             Press(C::Accept_View);
-            EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+            EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
             EXPECT_EQ(view.View_Axis, row.axis);
             EXPECT_EQ(view.Number_Of_Frames, row.cuts);
             EXPECT_EQ(view.Current_Frame, 1);
@@ -342,9 +342,9 @@ TEST_F(PlotterInstrumentView, ProjectionTwiceReturnsToTheFirstCut) {
             EXPECT_FALSE(Enabled(c)) << c;
 
         view.Current_Frame = 1;
-        Later_Calls.clear();
+        Forget_Detector_Calls();
         Press(C::Projection);
-        EXPECT_EQ(Later_Calls, std::vector<std::string>{"Redraw_Detector_Views"});
+        EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
         EXPECT_FALSE(view.Projection);
         EXPECT_EQ(view.Current_Frame, 1);
         EXPECT_EQ(view.Number_Of_Frames, row.cut_frames);
@@ -361,13 +361,13 @@ TEST_F(PlotterInstrumentView, PreferencesOpenOnTheContourTab) {
     Gui::Scripted_Answer leave;
     leave.exit_button = Pref_Exit_Button;
     Gui::Install_Script({}, {leave});
-    Later_Calls.clear();
+    Forget_Detector_Calls();
     Press(C::Preferences);
     EXPECT_EQ(Plot_Mode, "graph_2dcontour");
     const auto& shown = Gui::Recorded().dialogs_shown;
     EXPECT_NE(std::find(shown.begin(), shown.end(), Preferences_Dialog_Number), shown.end());
     // No plot drawn yet: no redraw.
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_TRUE(Seen_Detector_Calls().empty());
     EXPECT_FALSE(Gui::Dialog_Loaded(Preferences_Dialog_Number));
 }
 
