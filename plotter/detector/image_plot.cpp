@@ -178,63 +178,21 @@ void Draw_Custom_Key(Image_Plot_Buffers& b, int n) {
     }
 }
 
-// Horizontal place of a title by its position 2 "Left", 4 "Right", else centred.
-void Place(const Graphics::Device_Rect& r, int position, double& x, Graphics::Align_H& align) {
-    if (position == 2) x = r.left, align = Graphics::Align_H::Left;
-    else if (position == 4) x = r.right, align = Graphics::Align_H::Right;
-    else x = 0.5 * (r.left + r.right), align = Graphics::Align_H::Centre;
-}
-
 // The plot title, the x title below the numbers and the y title left of them; position 1
 // ("-none-") of each leaves it out.
 void Draw_Titles(Image_Plot_Buffers& b, const std::string& x_title, const std::string& y_title) {
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
     Graphics::Canvas& c = *b.plot.canvas;
-    const Graphics::Device_Rect r = Graphics::Area_Rect(b.plot);
-    const double h = c.Height(), gap = Gap_Fraction * h;
-    if (g.Title_Position != 1) {
-        Graphics::Text_Style t = Grid_Views::Text_Of(g.Title_Font, g.Title_Style, Font_Height_From_Size(g.Title_Size) * h);
-        double x = 0;
-        Place(r, g.Title_Position, x, t.align_h);
-        t.align_v = Graphics::Align_V::Bottom;
-        c.Set_Colour(To_Graphics_Colour(g.Title_Colour));
-        c.Text(x, r.top - 2 * gap, Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title))), t);
-    }
-    const double numbers = 1.3 * Font_Height_From_Size(g.XScale_Size) * h;
-    if (g.XLabel_Position != 1) {
-        Graphics::Text_Style t =
-            Grid_Views::Text_Of(g.XLabel_Font, g.XLabel_Style, Font_Height_From_Size(g.XLabel_Size) * h);
-        double x = 0;
-        Place(r, g.XLabel_Position, x, t.align_h);
-        t.align_v = Graphics::Align_V::Top;
-        c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
-        c.Text(x, r.bottom + 2 * gap + numbers, x_title, t);
-    }
-    // Top, centre or bottom of the frame; horizontal ("V"), reading downwards ("-") or upwards ("+").
-    static constexpr std::array<const char*, 10> codes{"", "TV", "T-", "T+", "CV", "C-", "C+", "BV", "B-", "B+"};
-    const int orientation = std::clamp(g.YLabel_Orientation, 1, 10);
-    if (orientation == 1) return;
-    const std::string_view code = codes[std::size_t(orientation - 1)];
-    Graphics::Text_Style t = Grid_Views::Text_Of(g.YLabel_Font, g.YLabel_Style, Font_Height_From_Size(g.YLabel_Size) * h);
+    Grid_Views::Map_Titles titles;
+    titles.title = Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title)));
+    titles.x_title = x_title;
+    titles.y_title = y_title;
+    titles.x_none_hides = true;
+    titles.y_code = Grid_Views::Y_Title_Codes[std::size_t(std::clamp(g.YLabel_Orientation, 1, 10) - 1)];
     // Beside the widest y number the scale may write (six characters of the numbers' size).
-    const double x = r.left - 2 * gap - 6 * Font_Width_From_Size(g.YScale_Size) * c.Width();
-    const double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
-    using H = Graphics::Align_H;
-    if (code[1] == 'V') {
-        t.align_h = H::Right;
-        t.align_v = code[0] == 'T' ? Graphics::Align_V::Top : code[0] == 'B' ? Graphics::Align_V::Bottom
-                                                                             : Graphics::Align_V::Middle;
-    } else if (code[1] == '+') {
-        t.angle = 90;
-        t.align_v = Graphics::Align_V::Bottom;
-        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
-    } else {
-        t.angle = -90;
-        t.align_v = Graphics::Align_V::Top;
-        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
-    }
-    c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
-    c.Text(x, y, y_title, t);
+    Grid_Views::Draw_Map_Titles(c, Graphics::Area_Rect(b.plot), titles,
+                                6 * Font_Width_From_Size(g.YScale_Size) * c.Width(),
+                                Font_Height_From_Size(g.XScale_Size) * c.Height());
 }
 
 // The frame with ticks and numbers on both axes, in the numbers' attributes.

@@ -204,65 +204,17 @@ void Draw_Custom_Key(State& s, bool texts) {
     }
 }
 
-// Horizontal place of a title by its position 2 "Left", 4 "Right", else centred.
-void Place(const Graphics::Device_Rect& r, int position, double& x, Graphics::Align_H& align) {
-    if (position == 2) x = r.left, align = Graphics::Align_H::Left;
-    else if (position == 4) x = r.right, align = Graphics::Align_H::Right;
-    else x = 0.5 * (r.left + r.right), align = Graphics::Align_H::Centre;
-}
-
 void Draw_Titles(State& s, double y_numbers_width, double x_numbers_height) {
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
-    Graphics::Canvas& c = *s.plot.canvas;
-    const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
-    const double h = c.Height(), gap = Gap_Fraction * h;
-    // The graph title above the plot area, unless its position is "-none-".
-    if (g.Title_Position != 1) {
-        Graphics::Text_Style t = Grid_Views::Text_Of(g.Title_Font, g.Title_Style, Font_Height_From_Size(g.Title_Size) * h);
-        double x = 0;
-        Place(r, g.Title_Position, x, t.align_h);
-        t.align_v = Graphics::Align_V::Bottom;
-        c.Set_Colour(To_Graphics_Colour(g.Title_Colour));
-        c.Text(x, r.top - 2 * gap, std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title)), t);
-    }
-    // The x title below the numbers.
-    {
-        Graphics::Text_Style t =
-            Grid_Views::Text_Of(g.XLabel_Font, g.XLabel_Style, Font_Height_From_Size(g.XLabel_Size) * h);
-        double x = 0;
-        Place(r, g.XLabel_Position, x, t.align_h);
-        t.align_v = Graphics::Align_V::Top;
-        c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
-        c.Text(x, r.bottom + 2 * gap + 1.3 * x_numbers_height, Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_X_Title))), t);
-    }
-    // The y title left of the numbers: top, centre or bottom of the frame, horizontal ("V"),
-    // reading downwards ("R") or upwards ("9"); "--" reads upwards at the centre.
-    {
-        static constexpr std::array<const char*, 10> codes{"C9", "TV", "TR", "T9", "CV", "CR", "C9", "BV", "BR", "B9"};
-        const std::string_view code = codes[std::size_t(std::clamp(g.YLabel_Orientation, 1, 10) - 1)];
-        Graphics::Text_Style t =
-            Grid_Views::Text_Of(g.YLabel_Font, g.YLabel_Style, Font_Height_From_Size(g.YLabel_Size) * h);
-        const double x = r.left - 2 * gap - y_numbers_width;
-        double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
-        using H = Graphics::Align_H;
-        if (code[1] == 'V') {
-            t.align_h = H::Right;
-            t.align_v = code[0] == 'T' ? Graphics::Align_V::Top
-                        : code[0] == 'B' ? Graphics::Align_V::Bottom
-                                         : Graphics::Align_V::Middle;
-        } else if (code[1] == '9') {
-            t.angle = 90;
-            t.align_v = Graphics::Align_V::Bottom;
-            t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
-        } else {
-            t.angle = -90;
-            t.align_v = Graphics::Align_V::Top;
-            t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
-        }
-        const char* title = Grid_Y_Title.find("Patt") != std::string::npos ? "Pattern" : "Temperature";
-        c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
-        c.Text(x, y, title, t);
-    }
+    Grid_Views::Map_Titles titles;
+    titles.title = std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title));
+    titles.x_title = Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_X_Title)));
+    titles.y_title = Grid_Y_Title.find("Patt") != std::string::npos ? "Pattern" : "Temperature";
+    // "--" reads upwards at the centre here: the pattern axis always has its title.
+    const int position = std::clamp(g.YLabel_Orientation, 1, 10);
+    titles.y_code = position == 1 ? "C9" : Grid_Views::Y_Title_Codes[std::size_t(position - 1)];
+    Grid_Views::Draw_Map_Titles(*s.plot.canvas, Graphics::Area_Rect(s.plot), titles, y_numbers_width,
+                                x_numbers_height);
 }
 
 // The scales on the four sides with numbers below and left; the width of the widest y number.
@@ -368,5 +320,64 @@ void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int las
     });
     Put_Plot_Bitmap();
 }
+
+
+namespace Grid_Views {
+namespace {
+
+// Horizontal place of a title by its position 2 "Left", 4 "Right", else centred.
+void Place(const Graphics::Device_Rect& r, int position, double& x, Graphics::Align_H& align) {
+    if (position == 2) x = r.left, align = Graphics::Align_H::Left;
+    else if (position == 4) x = r.right, align = Graphics::Align_H::Right;
+    else x = 0.5 * (r.left + r.right), align = Graphics::Align_H::Centre;
+}
+
+}  // namespace
+
+void Draw_Map_Titles(Graphics::Canvas& c, const Graphics::Device_Rect& r, const Map_Titles& titles,
+                     double y_numbers_width, double x_numbers_height) {
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const double h = c.Height(), gap = Gap_Fraction * h;
+    if (g.Title_Position != 1) {
+        Graphics::Text_Style t = Text_Of(g.Title_Font, g.Title_Style, Font_Height_From_Size(g.Title_Size) * h);
+        double x = 0;
+        Place(r, g.Title_Position, x, t.align_h);
+        t.align_v = Graphics::Align_V::Bottom;
+        c.Set_Colour(To_Graphics_Colour(g.Title_Colour));
+        c.Text(x, r.top - 2 * gap, titles.title, t);
+    }
+    if (!(titles.x_none_hides && g.XLabel_Position == 1)) {
+        Graphics::Text_Style t = Text_Of(g.XLabel_Font, g.XLabel_Style, Font_Height_From_Size(g.XLabel_Size) * h);
+        double x = 0;
+        Place(r, g.XLabel_Position, x, t.align_h);
+        t.align_v = Graphics::Align_V::Top;
+        c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
+        c.Text(x, r.bottom + 2 * gap + 1.3 * x_numbers_height, titles.x_title, t);
+    }
+    const std::string_view code = titles.y_code;
+    if (code.size() != 2 || code == "--") return;
+    Graphics::Text_Style t = Text_Of(g.YLabel_Font, g.YLabel_Style, Font_Height_From_Size(g.YLabel_Size) * h);
+    const double x = r.left - 2 * gap - y_numbers_width;
+    const double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
+    using H = Graphics::Align_H;
+    if (code[1] == 'V') {
+        t.align_h = H::Right;
+        t.align_v = code[0] == 'T'   ? Graphics::Align_V::Top
+                    : code[0] == 'B' ? Graphics::Align_V::Bottom
+                                     : Graphics::Align_V::Middle;
+    } else if (code[1] == '9') {
+        t.angle = 90;
+        t.align_v = Graphics::Align_V::Bottom;
+        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
+    } else {
+        t.angle = -90;
+        t.align_v = Graphics::Align_V::Top;
+        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
+    }
+    c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
+    c.Text(x, y, titles.y_title, t);
+}
+
+}  // namespace Grid_Views
 
 }  // namespace Plotter

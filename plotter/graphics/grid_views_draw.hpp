@@ -4,8 +4,10 @@
 
 #include "platform/graphics/plot.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Plotter::Grid_Views {
@@ -68,5 +70,21 @@ void Draw_Axis_3D(State& s, const Projector& p, const Axis_3D& axis, const Graph
 // The box edges that carry the three axes, chosen from the view: the x and y axes on the bottom
 // edges nearest the eye, the z axis on the vertical edge at the left of the picture.
 void Axis_Edges(const Projector& p, Axis_3D& x, Axis_3D& y, Axis_3D& z);
+
+// The titles of a map in the plot area r: the graph title above the area (left out at its
+// position 1 "-none-"), the x title below the numbers, x_numbers_height under the frame (left
+// out at position 1 when x_none_hides), and the y title left of the numbers, y_numbers_width from
+// the frame, by its position code: top, centre or bottom of the frame, horizontal ("V"), reading
+// downwards ("R") or upwards ("9"); the code "--" leaves it out. Fonts, colours and positions
+// are those of the 2-D preferences.
+inline constexpr std::array<std::string_view, 10> Y_Title_Codes{"--", "TV", "TR", "T9", "CV",
+                                                                "CR", "C9", "BV", "BR", "B9"};
+struct Map_Titles {
+    std::string title, x_title, y_title;
+    bool x_none_hides = false;
+    std::string_view y_code = "C9";
+};
+void Draw_Map_Titles(Graphics::Canvas& c, const Graphics::Device_Rect& r, const Map_Titles& titles,
+                     double y_numbers_width, double x_numbers_height);
 
 }  // namespace Plotter::Grid_Views
