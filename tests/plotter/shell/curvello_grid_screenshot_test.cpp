@@ -21,6 +21,7 @@
 
 #include "../../platform/gui/gui_test_support.hpp"
 #include "../support/program_fixture.hpp"
+#include "../support/series_fixture.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -43,35 +44,7 @@ namespace fs = std::filesystem;
 constexpr int Patterns = 12;
 constexpr int Graph3d_Command = 40028, Contour_Command = 40031, Surface_Command = 40125;
 
-// Pattern p (1..12) at temperature 10 p: a peak at 30 degrees growing with temperature and one
-// moving from 40 to 45 degrees, on a flat background.
-double Intensity(double x, int p) {
-    return 50 + 80 * p * std::exp(-std::pow((x - 30) / 0.4, 2)) +
-           400 * std::exp(-std::pow((x - 40 - 5.0 * (p - 1) / (Patterns - 1)) / 0.4, 2));
-}
-
-void Load_Series() {
-    for (int p = 1; p <= Patterns; ++p) {
-        Diffraction_Pattern& d = Profile_Data[p - 1];
-        d = Diffraction_Pattern{};
-        Profile_Files[p - 1] = Profile_File_Record{};
-        Profile_Files[p - 1].File_Name = "series_" + std::to_string(p) + ".dat";
-        Profile_Files[p - 1].Kind = "DATA";
-        d.Scattering_Variable = "2theta";
-        d.Title = "Temperature series";
-        d.Point_Count = 1201;
-        for (int k = 0; k < d.Point_Count; ++k) {
-            d.X.push_back(float(20 + 0.025 * k));
-            d.Y.push_back(float(Intensity(d.X.back(), p)));
-        }
-        d.X_Min = d.X.front(), d.X_Max = d.X.back();
-        d.Y_Min = 50, d.Y_Max = float(50 + 80 * p + 400);
-        d.Sample_Temperature = float(10 * p);
-    }
-    nperfiles = Patterns;
-    Present_Xspace = "2theta";
-    Plot_X_Title = "2Theta (degrees)";
-}
+void Load_Series() { Series_Test::Load_Temperature_Series(Patterns, 1201, 0.025, 0.4); }
 
 class CurvelloGridScreenshot : public Program_Test::Program_Fixture {
 protected:
