@@ -22,6 +22,7 @@
 #include "../../platform/gui/gui_test_support.hpp"
 #include "../support/program_fixture.hpp"
 #include "../support/series_fixture.hpp"
+#include "tests/support/system_leaks.hpp"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -32,8 +33,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
