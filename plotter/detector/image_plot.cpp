@@ -30,11 +30,9 @@ namespace {
 using LTMD_Text_Utilities::Trim_Right;
 
 constexpr Graphics::Colour Black{0, 0, 0, 255};
-// Contour lines of types 1 and 2; graded bands of the granulated and the smooth cell fill.
-constexpr int Line_Levels = 10;
+// Graded bands of the granulated and the smooth cell fill.
 constexpr int Granulated_Bands = 10;
 constexpr int Smooth_Bands = 64;
-constexpr double Gap_Fraction = 0.006;
 
 // The drawing's plot and buffers, kept between drawings so a redraw does not allocate per point.
 struct Image_Plot_Buffers {
@@ -48,10 +46,7 @@ Image_Plot_Buffers& Buffers() {
     return buffers;
 }
 
-Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f) {
-    auto mix = [f](int u, int v) { return static_cast<std::uint8_t>(std::lround(u + f * (v - u))); };
-    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), 255};
-}
+using Grid_Views::Blend;
 
 // The map index of a pixel bound: the nearest integer, halves away from zero.
 int Pixel_Index(float bound) { return static_cast<int>(std::lround(bound)); }
@@ -118,19 +113,6 @@ bool Map_Usable() {
            map.Values.size() == std::size_t(map.Columns()) * std::size_t(map.Rows());
 }
 
-// Contour lines of types 1 and 2 graded from the minimum-Z to the maximum-Z colour.
-void Draw_Lines(Image_Plot_Buffers& b, int type, double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
-    const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
-    Graphics::Graph_Style style;
-    style.line_width = type == 2 ? 2 : 1;
-    for (int k = 1; k <= Line_Levels; ++k) {
-        b.levels.assign(1, zmin + k * (zmax - zmin) / (Line_Levels + 1));
-        style.colour = Blend(from, to, double(k - 1) / (Line_Levels - 1));
-        Graphics::Draw_Contours(b.plot, b.grid, b.levels, style);
-    }
-}
-
 // Cells graded in bands between the minimum-Z and the maximum-Z colour.
 void Draw_Graded(Image_Plot_Buffers& b, int bands, double zmin, double zmax) {
     const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
@@ -150,32 +132,6 @@ void Draw_Custom(Image_Plot_Buffers& b, int n, double zmin, double zmax) {
     b.colours.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) b.colours[std::size_t(k)] = To_Graphics_Colour(c.Level_Colours[std::size_t(k)]);
     Graphics::Draw_Filled_Contours(b.plot, b.grid, b.levels, b.colours);
-}
-
-// The key of the custom bands right of the plot area, "1 Min" at the bottom to "n Max" at the
-// top, its labels in the y numbers' colour, family and style at 0.8 times their size.
-void Draw_Custom_Key(Image_Plot_Buffers& b, int n) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
-    Graphics::Canvas& canvas = *b.plot.canvas;
-    const Graphics::Device_Rect r = Graphics::Area_Rect(b.plot);
-    Graphics::Text_Style t =
-        Grid_Views::Text_Of(g.YScale_Font, g.YScale_Style, 0.8 * Font_Height_From_Size(g.YScale_Size) * canvas.Height());
-    t.align_h = Graphics::Align_H::Left;
-    t.align_v = Graphics::Align_V::Middle;
-    const std::vector<std::string> labels = Filled_Contour_Key_Labels(n);
-    const double row = (r.bottom - r.top) / n;
-    const double left = r.right + 0.012 * canvas.Width(), swatch = 0.025 * canvas.Width();
-    for (int k = 0; k < n; ++k) {
-        const double bottom = r.bottom - k * row;
-        canvas.Set_Colour(To_Graphics_Colour(c.Level_Colours[std::size_t(k)]));
-        canvas.Rectangle(left, bottom - row, left + swatch, bottom, true);
-        canvas.Set_Colour(Black);
-        canvas.Set_Line(1, Graphics::Line_Style::Solid);
-        canvas.Rectangle(left, bottom - row, left + swatch, bottom, false);
-        canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
-        canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
-    }
 }
 
 // The plot title, the x title below the numbers and the y title left of them; position 1
@@ -277,7 +233,7 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
         if (!drawable) return;
         switch (type) {
             case 1:
-            case 2: Draw_Lines(b, type, zmin, zmax); break;
+            case 2: Grid_Views::Draw_Graded_Lines(b.plot, b.grid, b.levels, type, zmin, zmax); break;
             case 3: Draw_Graded(b, Granulated_Bands, zmin, zmax); break;
             case 4: Draw_Graded(b, Smooth_Bands, zmin, zmax); break;
             case 5: Draw_Custom(b, custom_levels, zmin, zmax); break;
@@ -285,7 +241,7 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
         }
     });
     pass(true, [&](Graphics::Canvas&, const Graphics::Device_Rect&) {
-        if (drawable && type == 5) Draw_Custom_Key(b, custom_levels);
+        if (drawable && type == 5) Grid_Views::Draw_Custom_Key(b.plot, custom_levels, Grid_Views::Key_Part::Both);
         Draw_Titles(b, x_title, y_title);
         Draw_Scales(b);
     });

@@ -282,22 +282,7 @@ void Draw_Legends(Drawing_State& s) {
     if (code == "--" || y_text.empty()) return;
     Graphics::Text_Style t = Text_Item(s, g.YLabel_Font, g.YLabel_Style, g.YLabel_Size, g.YLabel_Colour);
     const double x = r.left - 2 * gap - s.y_numbers_width;
-    double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
-    using H = Graphics::Align_H;
-    if (code[1] == 'V') {
-        t.align_h = H::Right;
-        t.align_v = code[0] == 'T' ? Graphics::Align_V::Top
-                    : code[0] == 'B' ? Graphics::Align_V::Bottom
-                                     : Graphics::Align_V::Middle;
-    } else if (code[1] == '9') {
-        t.angle = 90;
-        t.align_v = Graphics::Align_V::Bottom;
-        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
-    } else {
-        t.angle = -90;
-        t.align_v = Graphics::Align_V::Top;
-        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
-    }
+    const double y = Graph2d::Aim_Y_Title(r, code, t);
     c.Text(x, y, y_text, t);
 }
 

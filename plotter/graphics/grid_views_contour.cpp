@@ -6,6 +6,7 @@
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/graphics/plot_graph2d_draw.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -32,10 +33,7 @@ constexpr int Line_Levels = 10;
 constexpr int Granulated_Bands = 10;
 constexpr double Gap_Fraction = 0.006;
 
-Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f) {
-    auto mix = [f](int u, int v) { return static_cast<std::uint8_t>(std::lround(u + f * (v - u))); };
-    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), 255};
-}
+using Grid_Views::Blend;
 
 bool Grid_Usable() {
     return Grid_Nx() >= 2 && Grid_Ny() >= 2 && Grid_Z.size() == Grid_X.size() * Grid_Y.size();
@@ -66,18 +64,6 @@ void Load_Grid(State& s) {
 double Area_Fraction_Of(int size) {
     const double area = std::max(1e-6, double(Plot_Area_Top) - double(Plot_Area_Bottom));
     return std::max(0.0, double(Font_Height_From_Size(size))) / area;
-}
-
-void Draw_Lines(State& s, int kind, double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
-    const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
-    Graphics::Graph_Style style;
-    style.line_width = kind == 2 ? 2 : 1;
-    for (int k = 1; k <= Line_Levels; ++k) {
-        s.levels.assign(1, zmin + k * (zmax - zmin) / (Line_Levels + 1));
-        style.colour = Blend(from, to, double(k - 1) / (Line_Levels - 1));
-        Graphics::Draw_Contours(s.plot, s.grid, s.levels, style);
-    }
 }
 
 // The cell of a monotonic table (increasing or decreasing) that holds v, and v's fraction
@@ -174,36 +160,6 @@ void Draw_Custom(State& s, double zmin, double zmax) {
     Fill_Bands(s, s.levels, s.colours);
 }
 
-// The key of the custom bands beside the plot area, from "1 Min" at the bottom to "N Max" at
-// the top: the swatches, or their labels.
-void Draw_Custom_Key(State& s, bool texts) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
-    const int n = Custom_Contour_Colour_Count(c.Granularity);
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
-    Graphics::Canvas& canvas = *s.plot.canvas;
-    const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
-    Graphics::Text_Style t =
-        Grid_Views::Text_Of(g.YScale_Font, g.YScale_Style, 1.6 * g.YScale_Size / 1000.0 * canvas.Height());
-    t.align_h = Graphics::Align_H::Left;
-    t.align_v = Graphics::Align_V::Middle;
-    const std::vector<std::string> labels = Filled_Contour_Key_Labels(n);
-    const double row = (r.bottom - r.top) / n;
-    const double left = r.right + 0.012 * canvas.Width(), swatch = 0.025 * canvas.Width();
-    for (int k = 0; k < n; ++k) {
-        const double bottom = r.bottom - k * row;
-        if (texts) {
-            canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
-            canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
-            continue;
-        }
-        canvas.Set_Colour(To_Graphics_Colour(c.Level_Colours[std::size_t(k)]));
-        canvas.Rectangle(left, bottom - row, left + swatch, bottom, true);
-        canvas.Set_Colour(Black);
-        canvas.Set_Line(1, Graphics::Line_Style::Solid);
-        canvas.Rectangle(left, bottom - row, left + swatch, bottom, false);
-    }
-}
-
 void Draw_Titles(State& s, double y_numbers_width, double x_numbers_height) {
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
     Grid_Views::Map_Titles titles;
@@ -296,18 +252,19 @@ void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int las
         Load_Grid(s);
         switch (kind) {
         case 1:
-        case 2: Draw_Lines(s, kind, zmin, zmax); break;
+        case 2: Grid_Views::Draw_Graded_Lines(s.plot, s.grid, s.levels, kind, zmin, zmax); break;
         case 3: Draw_Shaded(s, Granulated_Bands, zmin, zmax); break;
         case 4: Draw_Shaded(s, std::clamp(c.Levels, Contour_Levels_Min, Contour_Levels_Max), zmin, zmax); break;
         case 5:
             Draw_Custom(s, zmin, zmax);
-            Draw_Custom_Key(s, false);
+            Grid_Views::Draw_Custom_Key(s.plot, Custom_Contour_Colour_Count(c.Granularity), Grid_Views::Key_Part::Swatches);
             break;
         default: break;  // no contour: frame, titles and scales only
         }
     });
     pass(true, [&](Graphics::Canvas&, const Graphics::Device_Rect&) {
-        if (usable && kind == 5) Draw_Custom_Key(s, true);
+        if (usable && kind == 5)
+            Grid_Views::Draw_Custom_Key(s.plot, Custom_Contour_Colour_Count(c.Granularity), Grid_Views::Key_Part::Labels);
         const double widest = Draw_Scales(s);
         const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
         Draw_Titles(s, widest, Graphics::Area_Size(s.plot, Area_Fraction_Of(g.XScale_Size)));
@@ -334,6 +291,52 @@ void Place(const Graphics::Device_Rect& r, int position, double& x, Graphics::Al
 
 }  // namespace
 
+Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f) {
+    auto mix = [f](int u, int v) { return static_cast<std::uint8_t>(std::lround(u + f * (v - u))); };
+    return {mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), 255};
+}
+
+void Draw_Graded_Lines(Graphics::Plot& plot, const Graphics::Grid& grid, std::vector<double>& levels, int kind,
+                       double zmin, double zmax) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
+    Graphics::Graph_Style style;
+    style.line_width = kind == 2 ? 2 : 1;
+    for (int k = 1; k <= Line_Levels; ++k) {
+        levels.assign(1, zmin + k * (zmax - zmin) / (Line_Levels + 1));
+        style.colour = Blend(from, to, double(k - 1) / (Line_Levels - 1));
+        Graphics::Draw_Contours(plot, grid, levels, style);
+    }
+}
+
+void Draw_Custom_Key(Graphics::Plot& plot, int n, Key_Part part) {
+    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graphics::Canvas& canvas = *plot.canvas;
+    const Graphics::Device_Rect r = Graphics::Area_Rect(plot);
+    // The labels in the y numbers' colour, family and style at 0.8 times their size.
+    Graphics::Text_Style t = Text_Of(g.YScale_Font, g.YScale_Style, 1.6 * g.YScale_Size / 1000.0 * canvas.Height());
+    t.align_h = Graphics::Align_H::Left;
+    t.align_v = Graphics::Align_V::Middle;
+    const std::vector<std::string> labels = Filled_Contour_Key_Labels(n);
+    const double row = (r.bottom - r.top) / n;
+    const double left = r.right + 0.012 * canvas.Width(), swatch = 0.025 * canvas.Width();
+    for (int k = 0; k < n; ++k) {
+        const double bottom = r.bottom - k * row;
+        if (part != Key_Part::Labels) {
+            canvas.Set_Colour(To_Graphics_Colour(c.Level_Colours[std::size_t(k)]));
+            canvas.Rectangle(left, bottom - row, left + swatch, bottom, true);
+            canvas.Set_Colour(Black);
+            canvas.Set_Line(1, Graphics::Line_Style::Solid);
+            canvas.Rectangle(left, bottom - row, left + swatch, bottom, false);
+        }
+        if (part != Key_Part::Swatches) {
+            canvas.Set_Colour(To_Graphics_Colour(g.YScale_Colour));
+            canvas.Text(left + swatch + Gap_Fraction * canvas.Height(), bottom - 0.5 * row, labels[std::size_t(k)], t);
+        }
+    }
+}
+
 void Draw_Map_Titles(Graphics::Canvas& c, const Graphics::Device_Rect& r, const Map_Titles& titles,
                      double y_numbers_width, double x_numbers_height) {
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
@@ -358,22 +361,7 @@ void Draw_Map_Titles(Graphics::Canvas& c, const Graphics::Device_Rect& r, const 
     if (code.size() != 2 || code == "--") return;
     Graphics::Text_Style t = Text_Of(g.YLabel_Font, g.YLabel_Style, Font_Height_From_Size(g.YLabel_Size) * h);
     const double x = r.left - 2 * gap - y_numbers_width;
-    const double y = code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
-    using H = Graphics::Align_H;
-    if (code[1] == 'V') {
-        t.align_h = H::Right;
-        t.align_v = code[0] == 'T'   ? Graphics::Align_V::Top
-                    : code[0] == 'B' ? Graphics::Align_V::Bottom
-                                     : Graphics::Align_V::Middle;
-    } else if (code[1] == '9') {
-        t.angle = 90;
-        t.align_v = Graphics::Align_V::Bottom;
-        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
-    } else {
-        t.angle = -90;
-        t.align_v = Graphics::Align_V::Top;
-        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
-    }
+    const double y = Graph2d::Aim_Y_Title(r, code, t);
     c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
     c.Text(x, y, titles.y_title, t);
 }

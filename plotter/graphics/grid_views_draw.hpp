@@ -71,6 +71,17 @@ void Draw_Axis_3D(State& s, const Projector& p, const Axis_3D& axis, const Graph
 // edges nearest the eye, the z axis on the vertical edge at the left of the picture.
 void Axis_Edges(const Projector& p, Axis_3D& x, Axis_3D& y, Axis_3D& z);
 
+// The colour a fraction f of the way from a to b.
+Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f);
+// Contour kinds 1 and 2 of a grid: ten lines graded from the minimum-Z to the maximum-Z colour,
+// kind 2 twice as thick; levels is the caller's buffer.
+void Draw_Graded_Lines(Graphics::Plot& plot, const Graphics::Grid& grid, std::vector<double>& levels, int kind,
+                       double zmin, double zmax);
+// The key of n custom bands right of the plot area, "1 Min" at the bottom to "n Max" at the top:
+// the swatches (drawn without smoothing), their labels, or both.
+enum class Key_Part { Swatches, Labels, Both };
+void Draw_Custom_Key(Graphics::Plot& plot, int n, Key_Part part);
+
 // The titles of a map in the plot area r: the graph title above the area (left out at its
 // position 1 "-none-"), the x title below the numbers, x_numbers_height under the frame (left
 // out at position 1 when x_none_hides), and the y title left of the numbers, y_numbers_width from

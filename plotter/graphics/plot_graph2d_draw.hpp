@@ -7,6 +7,7 @@
 #include "platform/graphics/plot.hpp"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Plotter::Graph2d {
@@ -58,5 +59,10 @@ void Draw_Centre_Target(State& s);
 void Draw_Frame(State& s);
 // The legend's samples (lines and markers), or its texts.
 void Draw_Legend(State& s, int n, bool texts);
+
+// Aims the y-axis title at the frame r by its two-letter position code: at the top, centre or
+// bottom (T, C, B), horizontal (V), reading downwards (R) or upwards (9). Sets the style's
+// alignment and angle and returns the title's y; the caller chooses its x.
+double Aim_Y_Title(const Graphics::Device_Rect& r, std::string_view code, Graphics::Text_Style& t);
 
 }  // namespace Plotter::Graph2d

@@ -80,6 +80,25 @@ Scale_Ticks Ticks_Of(double a, double b) {
 
 }  // namespace
 
+double Aim_Y_Title(const Graphics::Device_Rect& r, std::string_view code, Graphics::Text_Style& t) {
+    using H = Graphics::Align_H;
+    if (code[1] == 'V') {
+        t.align_h = H::Right;
+        t.align_v = code[0] == 'T' ? Graphics::Align_V::Top
+                    : code[0] == 'B' ? Graphics::Align_V::Bottom
+                                     : Graphics::Align_V::Middle;
+    } else if (code[1] == '9') {
+        t.angle = 90;
+        t.align_v = Graphics::Align_V::Bottom;
+        t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
+    } else {
+        t.angle = -90;
+        t.align_v = Graphics::Align_V::Top;
+        t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
+    }
+    return code[0] == 'T' ? r.top : code[0] == 'B' ? r.bottom : 0.5 * (r.top + r.bottom);
+}
+
 void Draw_Title(State& s, int n) {
     const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
     if (g.Title_Position < 2 || g.Title_Position > 4) return;
@@ -170,24 +189,7 @@ void Draw_Axis_Titles(State& s) {
         const std::string_view code = codes[g.YLabel_Orientation - 2];
         Graphics::Text_Style t = Text_Of(s, g.YLabel_Font, g.YLabel_Style, g.YLabel_Size);
         const double x = r.left - 2 * gap - s.y_numbers_width;
-        double y = 0.5 * (r.top + r.bottom);
-        if (code[0] == 'T') y = r.top;
-        if (code[0] == 'B') y = r.bottom;
-        using H = Graphics::Align_H;
-        if (code[1] == 'V') {
-            t.align_h = H::Right;
-            t.align_v = code[0] == 'T' ? Graphics::Align_V::Top
-                        : code[0] == 'B' ? Graphics::Align_V::Bottom
-                                         : Graphics::Align_V::Middle;
-        } else if (code[1] == '9') {
-            t.angle = 90;
-            t.align_v = Graphics::Align_V::Bottom;
-            t.align_h = code[0] == 'T' ? H::Right : code[0] == 'B' ? H::Left : H::Centre;
-        } else {
-            t.angle = -90;
-            t.align_v = Graphics::Align_V::Top;
-            t.align_h = code[0] == 'T' ? H::Left : code[0] == 'B' ? H::Right : H::Centre;
-        }
+        const double y = Aim_Y_Title(r, code, t);
         c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
         c.Text(x, y, Axis_Title_Text(Trim_Right(Plot_Y_Title)), t);
     }
