@@ -23,6 +23,24 @@
 namespace Gui {
 namespace {
 
+// A click on the action posts command number for the window (0 the root window). Qt flips a
+// checkable item's mark on a click; the program decides, so the mark is put back.
+void Post_Command_When_Triggered(QAction* action, int window, int number)
+{
+    QObject::connect(action, &QAction::triggered, action, [action, window, number](bool) {
+        if (action->isCheckable()) {
+            const bool blocked = action->blockSignals(true);
+            action->setChecked(!action->isChecked());
+            action->blockSignals(blocked);
+        }
+        Message message;
+        message.kind = Message_Kind::Command;
+        message.window = window;
+        message.value = number;
+        Post_Message(message);
+    });
+}
+
 // The items live in the root window; guarded pointers forget them when it goes.
 struct Menu_Registry {
     std::map<int, QPointer<QAction>> actions;
@@ -134,14 +152,6 @@ Menu_Registry& Registry()
     return *registry;
 }
 
-void Post_Command(int number)
-{
-    Message message;
-    message.kind = Message_Kind::Command;
-    message.value = number;
-    Post_Message(message);
-}
-
 QAction* Command_Action(int number, const std::string& text)
 {
     Menu_Registry& registry = Registry();
@@ -152,15 +162,7 @@ QAction* Command_Action(int number, const std::string& text)
         std::erase(registry.order, number);
     }
     auto* action = new QAction(Internal::To_QString(text), &Internal::Root());
-    QObject::connect(action, &QAction::triggered, action, [action, number](bool) {
-        // Qt flips a checkable item's mark on a click; the program decides, so put it back.
-        if (action->isCheckable()) {
-            const bool blocked = action->blockSignals(true);
-            action->setChecked(!action->isChecked());
-            action->blockSignals(blocked);
-        }
-        Post_Command(number);
-    });
+    Post_Command_When_Triggered(action, 0, number);
     registry.actions[number] = action;
     registry.order.push_back(number);
     return action;
@@ -421,18 +423,7 @@ void Set_Child_Tool_Bar(int window, const std::vector<Tool_Button>& buttons)
         if (!button.icon_file.empty())
             action->setIcon(QIcon(Internal::To_QString(button.icon_file)));
         const int number = button.number;
-        QObject::connect(action, &QAction::triggered, action, [action, window, number](bool) {
-            if (action->isCheckable()) {
-                const bool blocked = action->blockSignals(true);
-                action->setChecked(!action->isChecked());
-                action->blockSignals(blocked);
-            }
-            Message message;
-            message.kind = Message_Kind::Command;
-            message.window = window;
-            message.value = number;
-            Post_Message(message);
-        });
+        Post_Command_When_Triggered(action, window, number);
         bar->addAction(action);
     }
     bar->show();
@@ -473,18 +464,7 @@ void Add_Child_Items(QMenu& menu, const std::vector<Menu_Item>& items, int windo
         if (!item.short_cut.empty())
             action->setShortcut(QKeySequence(Internal::To_QString(item.short_cut)));
         const int number = item.number;
-        QObject::connect(action, &QAction::triggered, action, [action, window, number](bool) {
-            if (action->isCheckable()) {
-                const bool blocked = action->blockSignals(true);
-                action->setChecked(!action->isChecked());
-                action->blockSignals(blocked);
-            }
-            Message message;
-            message.kind = Message_Kind::Command;
-            message.window = window;
-            message.value = number;
-            Post_Message(message);
-        });
+        Post_Command_When_Triggered(action, window, number);
         order.push_back(number);
     }
 }
