@@ -246,15 +246,21 @@ bool Read_Dialog() {
 
 }  // namespace
 
-void Cw_Peak_Fitting_Dialog(bool& status) {
-    status = false;
+bool Fit_Selection_Missing() {
     if (!Fit_Range_Low.Set || !Fit_Range_High.Set) {
         LTMD_Messages::Show_Error_Box("ERROR: The background line is not yet selected!");
-        status = true;
-        return;
+        return true;
     }
     if (Fit_Peak_Count <= 0) {
         LTMD_Messages::Show_Error_Box("ERROR: No peak has been selected!");
+        return true;
+    }
+    return false;
+}
+
+void Cw_Peak_Fitting_Dialog(bool& status) {
+    status = false;
+    if (Fit_Selection_Missing()) {
         status = true;
         return;
     }

@@ -19,6 +19,9 @@ namespace Plotter {
 // gives the profile its own reflections back.
 void Swap_Reflection_Lists(Profile_File_Record& a, Profile_File_Record& b);
 
+// True, after an error box naming what is missing, when the fitting range or every peak to fit
+// is still to be chosen: both parameter dialogs open only on a complete choice.
+bool Fit_Selection_Missing();
 // The parameter dialogs; status true when cancelled or invalid.
 void Cw_Peak_Fitting_Dialog(bool& status);
 void Tof_Peak_Fitting_Dialog(bool& status);

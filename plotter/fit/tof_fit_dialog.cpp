@@ -276,13 +276,7 @@ bool Load_Tof_Fit_Dialog() {
 
 void Tof_Peak_Fitting_Dialog(bool& status) {
     status = false;
-    if (!Fit_Range_Low.Set || !Fit_Range_High.Set) {
-        LTMD_Messages::Show_Error_Box("ERROR: The background line is not yet selected!");
-        status = true;
-        return;
-    }
-    if (Fit_Peak_Count <= 0) {
-        LTMD_Messages::Show_Error_Box("ERROR: No peak has been selected!");
+    if (Fit_Selection_Missing()) {
         status = true;
         return;
     }
