@@ -117,11 +117,11 @@ void Post(const Message& m) {
 }
 
 // The person changed a control: a message when the dialog is shown modeless.
-void Changed(int dialog, int control) {
+void Changed(int dialog, int control, int column = 0, int row = 0) {
     if (quiet || !field_change_messages) return;
     Live_Dialog* d = Find(dialog);
     if (!d || d->mode != Mode::Modeless) return;
-    Post(Message{Message_Kind::Field_Changed, 0, dialog, control});
+    Post(Message{Message_Kind::Field_Changed, 0, dialog, control, double(column), double(row)});
 }
 
 // A text is reported once, when the person leaves the field after typing into it, not at
@@ -424,7 +424,9 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         // Room for the titles and a few rows whatever the dialog's other controls need.
         grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
                                5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
-        QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem*) { Changed(dn, cn); });
+        QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem* item) {
+            Changed(dn, cn, item ? item->column() + 1 : 0, item ? item->row() + 1 : 0);
+        });
         lc.widget = grid;
         lc.box = With_Caption(c.label, grid, true);
         break;
@@ -805,6 +807,8 @@ int Run_Semi_Modeless(int dialog, const std::function<int(const Message&)>& hand
     Hide_Dialog(dialog);
     return button;
 }
+
+bool Field_Change_Messages() { return field_change_messages; }
 
 void Set_Field_Change_Messages(bool on) { field_change_messages = on; }
 
@@ -1190,6 +1194,49 @@ std::optional<Cell_State> Get_Cell_State(int dialog, int control, int row, int c
     auto cell = Find_Cell(dialog, control, row, column);
     if (!cell) return std::nullopt;
     return static_cast<Cell_State>(cell->item->data(State_Role).toInt());
+}
+
+bool Set_Grid_Column_Title(int dialog, int control, int column, const std::string& title) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Grid});
+    if (!c) return false;
+    auto* grid = static_cast<QTableWidget*>(c->widget);
+    if (column < 1 || column > grid->columnCount()) return false;
+    Quiet q;
+    grid->setHorizontalHeaderItem(column - 1, new QTableWidgetItem(Q(title)));
+    return true;
+}
+
+std::optional<std::string> Grid_Column_Title(int dialog, int control, int column) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Grid});
+    if (!c) return std::nullopt;
+    auto* grid = static_cast<QTableWidget*>(c->widget);
+    if (column < 1 || column > grid->columnCount()) return std::nullopt;
+    QTableWidgetItem* header = grid->horizontalHeaderItem(column - 1);
+    return header ? S(header->text()) : std::string();
+}
+
+namespace {
+QColor Kit_Colour(int rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
+int Kit_Rgb(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+}  // namespace
+
+bool Set_Cell_Colour(int dialog, int control, int row, int column, int text_rgb, int background_rgb) {
+    auto cell = Find_Cell(dialog, control, row, column);
+    if (!cell || !cell->item) return false;
+    Quiet q;
+    if (text_rgb < 0) cell->item->setData(Qt::ForegroundRole, QVariant());
+    else cell->item->setForeground(QBrush(Kit_Colour(text_rgb)));
+    if (background_rgb < 0) cell->item->setData(Qt::BackgroundRole, QVariant());
+    else cell->item->setBackground(QBrush(Kit_Colour(background_rgb)));
+    return true;
+}
+
+std::optional<int> Cell_Text_Colour(int dialog, int control, int row, int column) {
+    auto cell = Find_Cell(dialog, control, row, column);
+    if (!cell || !cell->item) return std::nullopt;
+    const QVariant v = cell->item->data(Qt::ForegroundRole);
+    if (!v.isValid()) return -1;
+    return Kit_Rgb(v.value<QBrush>().color());
 }
 
 bool Put_Cell_Text(int dialog, int control, int row, int column, const std::string& text) {

@@ -147,8 +147,9 @@ void Hide_Dialog(int dialog);
 // handler as a Button message, as a person would fill the dialog and press a button.
 int Run_Semi_Modeless(int dialog, const std::function<int(const Message&)>& handler);
 // Field_Changed messages of modeless and semi-modeless dialogs are sent while this is on (it
-// is on unless switched off). Only what the person does sends them, never a Put.
+// is on unless switched off). A change of a grid cell carries the cell: x = column, y = row. Only what the person does sends them, never a Put.
 void Set_Field_Change_Messages(bool on);
+bool Field_Change_Messages();
 
 // Fields. Puts return false (and change nothing) for a missing dialog or control or one of a
 // kind that does not hold such a value. Puts never send messages.
@@ -198,6 +199,14 @@ int Grid_Rows(int dialog, int control);  // -1 for a missing grid
 bool Set_Grid_Row_Label(int dialog, int control, int row, const std::string& label);
 bool Set_Cell_State(int dialog, int control, int row, int column, Cell_State state);
 std::optional<Cell_State> Get_Cell_State(int dialog, int control, int row, int column);
+// Column captions may change after load (a layout that does not use a column captions it
+// with one blank).
+bool Set_Grid_Column_Title(int dialog, int control, int column, const std::string& title);
+std::optional<std::string> Grid_Column_Title(int dialog, int control, int column);
+// Cell colours as kit RGB integers r + 256 g + 65536 b; -1 is the grid's default. The text
+// colour shown now: -1 for the default, nothing for a missing cell.
+bool Set_Cell_Colour(int dialog, int control, int row, int column, int text_rgb, int background_rgb = -1);
+std::optional<int> Cell_Text_Colour(int dialog, int control, int row, int column);
 bool Put_Cell_Text(int dialog, int control, int row, int column, const std::string& text);
 bool Put_Cell_Integer(int dialog, int control, int row, int column, long long value);
 bool Put_Cell_Real(int dialog, int control, int row, int column, double value,

@@ -1,0 +1,79 @@
+// The editor's state while it runs: the current job (Editor_File_State) and the settings of
+// tabex.set (Editor_Settings), with the operations of the editor's shell on them: the main
+// window, the control files, the settings, the job-file viewer and the refinement run.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace Editor {
+
+// The current job. The job code is also entry 0 of the model's file-name list, so the model
+// code sees it as the job's code; this copy is the one the editor's operations set.
+struct Editor_File_State {
+    std::string Job_Code;            // 512: folder and base name of the .rcf, blank: no job
+    bool Written_By_Save = false;    // Save wrote the model since it was loaded or made
+    bool Created_In_Editor = false;  // New or a template made the job
+    std::array<int, 7> File_Stamp{};  // size, year, month, day, hour, minute, second; 0: none
+    std::string Picture_File;        // 255: the job picture last looked for
+    // Edits are tracked (Save clears it, any dialog OK that stores sets it) so that Close,
+    // Exit, Open and Run can ask before discarding them.
+    bool Modified = false;
+};
+inline Editor_File_State File_State;
+
+struct Editor_Tool {
+    int Menu_Number = 0;
+    std::string Menu_Text;     // 20
+    std::string Command_Line;  // 80
+};
+
+inline constexpr int Max_User_Tools = 10;
+
+struct Editor_Settings {
+    std::string OS_Tag = "UNIX";      // "WIND" on Windows, else "UNIX"
+    char Separator = '/';
+    std::string Installation_Folder;  // 80: REFINORA, blank when unset
+    std::string Help_Folder;          // 80: installation folder, separator, "tabex_htman", separator
+    std::string Editor;               // 80: outside text editor; blank: the built-in viewer
+    std::string Refinora;             // 80: the refinement program's command
+    std::string Browser;              // 80: web browser on Unix-like systems
+    std::string LastDirectory;        // 80
+    int Tool_Count = 0;
+    std::array<Editor_Tool, Max_User_Tools> Tools{};
+    std::string Settings_File;        // 250: full name of tabex.set
+};
+inline Editor_Settings Settings;
+
+// ---- main window and control files ----
+void Take_Command_Line_File(int argc, char** argv);
+void Open_Editor_Main_Window();
+void Show_Editor_Status();
+void Show_Job_Picture();
+void Set_File_Menu_State(bool on);
+void Set_Section_Buttons_State(bool on);
+void Load_Control_File();
+void New_Control_File();
+void Open_Control_File();
+void Save_Control_File();
+void Save_Control_File_As();
+void Reload_Control_File();
+void Close_Control_File();
+void Check_External_Change();
+void Show_About_Box();
+
+// ---- settings and user tools ----
+void Read_Editor_Settings();
+void Write_Editor_Settings();
+void Build_User_Tools_Menu();
+
+// ---- job-file viewer, preview, printing ----
+void Update_View_Menu_By_Files();
+void View_Job_File(const std::string& extension);  // 3 characters: "irf", "out", ...
+void Preview_Unsaved_Control_File();
+void Print_Job_File();
+
+// ---- running the refinement program ----
+void Run_Refinement_Program();
+
+}  // namespace Editor
