@@ -60,6 +60,10 @@ void Save_Control_File_As();
 void Reload_Control_File();
 void Close_Control_File();
 void Check_External_Change();
+// With unsaved edits, asks whether to save them first: Yes saves (true when the save went
+// through), No discards (true), Cancel keeps them (false: the caller stops what it was doing).
+// Without unsaved edits, true at once.
+bool Ask_Before_Discarding_Edits();
 void Show_About_Box();
 
 // ---- settings and user tools ----

@@ -4,11 +4,6 @@
 namespace Editor {
 
 void Take_Command_Line_File(int, char**) {}
-void Open_Editor_Main_Window() {}
-void Show_Editor_Status() {}
-void Show_Job_Picture() {}
-void Set_File_Menu_State(bool) {}
-void Set_Section_Buttons_State(bool) {}
 void Load_Control_File() {}
 void New_Control_File() {}
 void Open_Control_File() {}
@@ -17,7 +12,7 @@ void Save_Control_File_As() {}
 void Reload_Control_File() {}
 void Close_Control_File() {}
 void Check_External_Change() {}
-void Show_About_Box() {}
 void Run_Refinement_Program() {}
+bool Ask_Before_Discarding_Edits() { return true; }
 
 }  // namespace Editor
