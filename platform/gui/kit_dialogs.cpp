@@ -781,8 +781,14 @@ int Run_Semi_Modeless(int dialog, const std::function<int(const Message&)>& hand
         return m.kind == Message_Kind::Button && m.dialog == dialog ? m.value : 0;
     };
     int button = 0;
-    if (Script_Installed()) {
+    // The scripted person fills the dialog from the next answer and presses its button; when
+    // the dialog stays open after that press (a refused entry) and nothing else is scripted
+    // to happen, the person fills it again from the answer after.
+    bool answered = false;
+    const auto take_answer = [&] {
+        answered = false;
         if (const std::optional<Scripted_Answer> answer = Take_Scripted_Answer()) {
+            answered = true;
             std::vector<Message> first;
             captured = &first;
             Type_Answer(dialog, *answer);
@@ -791,7 +797,9 @@ int Run_Semi_Modeless(int dialog, const std::function<int(const Message&)>& hand
             for (const Message& m : first)
                 if ((button = handle(m)) != 0) break;
         }
-    }
+    };
+    if (Script_Installed()) take_answer();
+    while (button == 0 && answered && Script_Installed() && Peek_Message().kind == Message_Kind::None) take_answer();
     while (button == 0) {
         const Message m = Get_Message();
         button = handle(m);

@@ -144,7 +144,9 @@ void Hide_Dialog(int dialog);
 // and that button returned. Without a handler, any button of the dialog ends it. A close request of the dialog, or of the root window (which is
 // posted again for the caller's own loop), ends it with 2. With a script installed the next
 // scripted answer, when there is one, is typed in first and its exit button given to the
-// handler as a Button message, as a person would fill the dialog and press a button.
+// handler as a Button message, as a person would fill the dialog and press a button; when
+// the handler keeps the dialog open after that button and no scripted message is waiting,
+// the next answer is typed in and pressed the same way (a person correcting a refused entry).
 int Run_Semi_Modeless(int dialog, const std::function<int(const Message&)>& handler);
 // Field_Changed messages of modeless and semi-modeless dialogs are sent while this is on (it
 // is on unless switched off). A change of a grid cell carries the cell: x = column, y = row. Only what the person does sends them, never a Put.
