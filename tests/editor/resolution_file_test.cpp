@@ -221,7 +221,7 @@ TEST_F(EditorResolutionFile, LinesOfTheFile) {
           "        20.0000       0.100000       0.050000", "        60.0000       0.500000       0.000125"},
          {"JOBT"}},
         {"D2TOF of kind 6", Time_Of_Flight_Pages(6), {"!      Dtt1_i", "D2TOF     7480.25000"}, {"-2.50000"}},
-        {"D2TOF of kind 5", Time_Of_Flight_Pages(5), {"D2TOF     7480.25000      -2.50000", "TWOTH      145.00000"}, {}},
+        {"D2TOF of kind 5", Time_Of_Flight_Pages(5), {"TWOTH      145.00000", "TOFRG    1000.0000      5.0000 119000.0000", "D2TOF     7480.25000      -2.50000"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
