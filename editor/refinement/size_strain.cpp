@@ -235,6 +235,9 @@ struct Size_Strain {
     Shown_Cells cells;
     int strain_page = Axial_Tab, size_page = Platelet_Tab;
     std::string Status;  // of the Refine All or Fix All being done
+    // the entries of the three model lists as shown, and the model values then
+    int shown_formulation = 0, shown_strain = 0, shown_size = 0;
+    int model_str = 0, model_strain = 0, model_size = 0;
 
     float& Value(int e) { return pp.Profile_Value[std::size_t(e - 1)]; }
     float& Code(int e) { return pp.Profile_Code[std::size_t(e - 1)]; }
@@ -376,6 +379,12 @@ struct Size_Strain {
         Fill_Strain_Page();
         Fill_Size_Page();
         Gui::Set_Current_Tab(Dialog, Strain_Tab);
+        shown_formulation = Option(1413);
+        shown_strain = Option(1310);
+        shown_size = Option(1255);
+        model_str = ph.Str;
+        model_strain = ph.Strain_Model;
+        model_size = ph.Size_Model;
     }
 
     static bool Refuse(const std::string& m) {
@@ -387,6 +396,8 @@ struct Size_Strain {
         static const int str_of_entry[] = {0, 1, 2, -1, 3};
         const int formulation = Option(1413);
         ph.Str = formulation >= 1 && formulation <= 5 ? str_of_entry[formulation - 1] : 0;
+        // a formulation the list has no entry for stays as it was unless the person chose one
+        if (formulation == shown_formulation && (model_str < -1 || model_str > 3)) ph.Str = model_str;
         // step 2: Str1 to Str3 into working values
         float work[3], work_code[3];
         bool ok = true;
@@ -409,6 +420,8 @@ struct Size_Strain {
         case 3: {
             const bool additional = ph.Str == 0;
             ph.Strain_Model = additional ? 9 : 0;
+            // 9 and above all stand for the five additional parameters: the value is kept
+            if (additional && model_strain >= 9) ph.Strain_Model = model_strain;
             bool read_ok = true;
             for (int i = 1; i <= (additional ? 5 : 12); ++i) read_ok = Read(1398, 2 * i - 1, 1, 20 + i) && read_ok;
             if (!read_ok) return Refuse("Additional Strain Parameters are undefined");
@@ -425,13 +438,17 @@ struct Size_Strain {
             }
             break;
         }
-        default: ph.Strain_Model = 0; break;
+        default:
+            // a model the list shows as "None" (one it has no entry for) stays unless chosen
+            ph.Strain_Model = shown_strain == 1 && Option(1310) == 1 ? model_strain : 0;
+            break;
         }
         if (ph.Str == 0 || ph.Str == 3 || (ph.Str == 1 && ph.Strain_Model == 0))
             for (int i = 1; i <= 3; ++i) Value(17 + i) = work[i - 1], Code(17 + i) = work_code[i - 1];
         switch (Option(1255)) {
         case 2: {
-            ph.Size_Model = 1;
+            // 1 platelet, -1 needle: the kind shown is kept
+            ph.Size_Model = shown_size == 2 && model_size == -1 ? -1 : 1;
             bool axis_ok = true;
             for (int k = 0; k < 3; ++k) axis_ok = cells.Read(Dialog, 1294, k + 1, 1, ph.Size_Axis[std::size_t(k)]) && axis_ok;
             if (!axis_ok) return Refuse("Platelets vector is undefined");
@@ -473,7 +490,7 @@ struct Size_Strain {
             }
             break;
         }
-        default: ph.Size_Model = 0; break;
+        default: ph.Size_Model = shown_size == 1 && Option(1255) == 1 ? model_size : 0; break;
         }
         if (ph.Str == -1 || ph.Str == 2 || ph.Str == 3) {
             bool read_ok = true;
