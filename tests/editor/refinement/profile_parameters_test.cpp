@@ -183,6 +183,8 @@ TEST_F(ProfileParameters, TimeOfFlightShapeAndAsymmetryShareElements) {
 }
 
 TEST_F(ProfileParameters, RefineAllTicksShownCodesAndKeepsValues) {
+    Slots().Profile_Value[2] = 0.0041331234f;  // (f10.3) would make it 0.004
+    Slots().Profile_Value[15] = -0.000123456f;
     Owned expected = Snapshot();
     for (int element : {1, 2, 6, 7, 8, 9, 10, 11, 3, 4, 5, 34}) {
         float& c = expected.codes[std::size_t(element - 1)];
