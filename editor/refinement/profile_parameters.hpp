@@ -1,0 +1,34 @@
+// What the profile-parameters and size-strain dialogs share: value/code cells that remember
+// what they showed, so that OK keeps the model's value of every cell the person left as it
+// was (a display format never rounds a value nobody edited).
+#pragma once
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace Editor {
+
+class Shown_Cells {
+public:
+    // The value cell (column, row) with its status colour and, in column + 1, the code's box.
+    void Put(int dialog, int grid, int column, int row, float value, float code, const std::string& format);
+    // A value cell without a code.
+    void Put_Plain(int dialog, int grid, int column, int row, float value, const std::string& format);
+    // Reads the cell into value: the shown value when the text is as shown, else the number
+    // typed. False (and value untouched) when the cell is empty or no number.
+    bool Read(int dialog, int grid, int column, int row, float& value) const;
+    // Re-shows a value cell with the status word ("refin" or "fixed"), which ticks or clears
+    // its box; an unreadable cell is skipped. Returns whether the cell was re-shown.
+    bool Reshow(int dialog, int grid, int column, int row, const std::string& status);
+    void Clear() { cells_.clear(); }
+
+private:
+    struct Shown {
+        std::string text;
+        float value = 0.0f;
+        std::string format;
+    };
+    std::map<std::tuple<int, int, int, int>, Shown> cells_;
+};
+
+}  // namespace Editor
