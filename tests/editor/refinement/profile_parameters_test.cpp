@@ -148,7 +148,9 @@ TEST_F(ProfileParameters, BadCellRefusesWithItsGroupsMessage) {
         const float scale = Slots().Profile_Value[0];
         Run(Answer(1, {{c.grid, c.cell}}));  // refused, then the script's end closes it
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message});
-        if (c.grid == 1266) EXPECT_EQ(Slots().Profile_Value[0], scale);
+        if (c.grid == 1266) {
+            EXPECT_EQ(Slots().Profile_Value[0], scale);
+        }
         Gui::Remove_Script();
     }
 }
