@@ -14,12 +14,17 @@
 
 #include "refinement/model/model_records.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Editor {
 
 inline const std::string Atoms_Value_Format = "(f10.5)";
+
+// Called with the dialog's number when an atoms dialog is filled and about to wait for the
+// user (for observers such as the tests' pictures); empty normally.
+inline std::function<void(int)> Atoms_Dialog_Filled;
 
 // "Atoms Information: Phase NN".
 std::string Atoms_Dialog_Title(int phase);

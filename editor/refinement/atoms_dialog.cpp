@@ -423,6 +423,7 @@ void Standard_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, Atoms_Dialog_Title(phase));
     Fill(s);
+    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
     Run_Section_Dialog(Dialog, "dialog_refphaatm1.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button) {
             switch (m.value) {

@@ -189,6 +189,7 @@ struct Magnetic_Like {
     void Run(const std::string& help, const std::vector<int>& positions, int biso,
              const std::vector<std::pair<int, std::vector<int>>>& fix) {
         const int atoms_field = grids[0].field;
+        if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(dialog);
         Run_Section_Dialog(dialog, help, [&](const Gui::Message& m) -> int {
             if (m.kind == Gui::Message_Kind::Button) {
                 switch (m.value) {

@@ -315,6 +315,7 @@ void Rigid_Body_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, Atoms_Dialog_Title(phase));
     Fill(s);
+    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
     Run_Section_Dialog(Dialog, "dialog_refphaatm3.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button) {
             const int free_rows = Gui::Is_Enabled(Dialog, Free_Grid) ? std::max(0, Spin_Value(Free_Spin)) : 0;
