@@ -263,9 +263,18 @@ bool Read(State& s) {
             a.Atom = name + std::to_string(j);
             ok = Get_Atom_Text(Dialog, Internal_Grid, row, 1, 4, a.Typ) && ok;
             ok = Get_Atom_Cells(Dialog, Internal_Grid, row, a, Internal_Cells) && ok;
+            // The block's position and orientation go to its first atom and to new atoms; the
+            // other atoms take a value of the block row only where it was edited, so an OK
+            // without edits leaves every atom as it was.
+            const bool fresh = !old || j == 1 || j > static_cast<int>(old->atoms.size());
             for (const Atom_Cell& c : Block_Cells) {
-                a.Param[std::size_t(c.kind - 1)] = block_values.Param[std::size_t(c.kind - 1)];
-                a.Code[std::size_t(c.kind - 1)] = block_values.Code[std::size_t(c.kind - 1)];
+                const std::size_t k = std::size_t(c.kind - 1);
+                const bool edited = !old || block_values.Param[k] != old->atoms.front().Param[k] ||
+                                    block_values.Code[k] != old->atoms.front().Code[k];
+                if (fresh || edited) {
+                    a.Param[k] = block_values.Param[k];
+                    a.Code[k] = block_values.Code[k];
+                }
             }
             atoms.push_back(a);
         }
