@@ -4,13 +4,15 @@
 // The number in an atom's label tells what it is: none or 0 a free atom, 1 the first atom of a
 // new block, any other number an atom of the block started last (before any block start, a
 // free atom). Each atom keeps the fields the dialog does not show when the list is written
-// back (free atoms first, then the blocks in order), and the block names keep their length.
+// back (free atoms first, then the blocks in order). A block name keeps its length; it must be
+// one or two letters, since only then do its atoms' labels open as a block again.
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <numeric>
 
@@ -252,9 +254,12 @@ bool Read(State& s) {
         const Block* old = t <= static_cast<int>(s.blocks.size()) ? &s.blocks[std::size_t(t - 1)] : nullptr;
         Atom_Record block_values = old ? old->atoms.front() : Atom_Record{};
         ok = Get_Atom_Cells(Dialog, Block_Grid, t, block_values, Block_Cells) && ok;
-        if (ok && n > 0 && (name.empty() || name.size() + std::to_string(n).size() > 6)) {
+        // The atoms are found again as a block by the number after one or two letters.
+        const bool letters = !name.empty() && name.size() <= 2 &&
+                             std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (ok && n > 0 && (!letters || name.size() + std::to_string(n).size() > 6)) {
             Editor_Error("The name of rigid block " + std::to_string(t) +
-                         " with its atom numbers must make labels of 1 to 6 characters");
+                         " must be one or two letters, so that its atoms are read again as a block");
             return false;
         }
         for (int j = 1; j <= n; ++j) {
