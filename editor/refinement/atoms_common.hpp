@@ -79,7 +79,7 @@ void Set_Cells_Status(int dialog, int grid, int rows, const std::vector<int>& co
 
 // Rows first..last labelled prefix + number ("(i3)" when right_aligned, else left-aligned).
 void Label_Grid_Rows(int dialog, int grid, int first, int last, const std::string& prefix, bool right_aligned = true);
-// Columns first..last (step) in one state.
+// One column of rows 1..rows read-only or editable.
 void Set_Column_Read_Only(int dialog, int grid, int rows, int column, bool read_only);
 // A grid enabled with `rows` rows, or disabled when rows is 0.
 void Set_Grid_In_Use(int dialog, int grid, int rows);
