@@ -111,6 +111,29 @@ TEST_F(StandardAtoms, UnreadableCellsKeepTheDialogOpenAndStoreNothing) {
     }
 }
 
+TEST_F(StandardAtoms, APhaseWithoutAtomsOpensDisabledAndRaisingTheCountEnablesTheAtomsGrid) {
+    ASSERT_TRUE(Load("xray_neutron_two_phases"));
+    Phase[0].Nat = 0;
+    for (std::size_t k = 0; k < 2; ++k) Atom[k] = Atom[k + 1];
+    bool seen = false;
+    Editor::Atoms_Dialog_Filled = [&](int) {
+        seen = true;
+        for (int grid : {Atoms, Second, Sash}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, grid));
+        EXPECT_TRUE(Gui::Is_Enabled(Dialog, Spin));
+    };
+    // The count raised, then left empty on OK: refused, the phase keeps no atoms.
+    Gui::Install_Script({}, {Answer(1, {{Spin, "1"}})});
+    Editor::Standard_Atoms_Dialog(1);
+    Editor::Atoms_Dialog_Filled = nullptr;
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(Box_Shown("Some cells are undefined (II)"));
+    EXPECT_EQ(Phase[0].Nat, 0);
+    Gui::Install_Script({}, {Answer(1)});
+    Editor::Standard_Atoms_Dialog(1);
+    EXPECT_EQ(Phase[0].Nat, 0);
+    EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
+}
+
 TEST_F(StandardAtoms, AtomsBeyondTheAtomListAreRefused) {
     ASSERT_TRUE(Load("xray_neutron_two_phases"));
     // The other phases hold 829 - 500 atoms more than they do: 500 more in phase 1 passes 830.
