@@ -124,16 +124,19 @@ std::string Row_Type(int row) {
     return t;
 }
 
-// The B cell of an anisotropic atom shows 0 and takes no input.
-void Set_B_Cell(int row, int option) {
+// The B cell of an anisotropic atom shows 0 and takes no input; an atom made isotropic again
+// shows its Biso of the model.
+void Set_B_Cell(int row, int option, const Atom_Record& source) {
+    const bool read_only = Gui::Get_Cell_State(Dialog, Atoms, row, 9) == Gui::Cell_State::Read_Only;
     const Gui::Cell_State state = option == 2 ? Gui::Cell_State::Read_Only : Gui::Cell_State::Editable;
-    if (option == 2 && Gui::Get_Cell_State(Dialog, Atoms, row, 9) != Gui::Cell_State::Read_Only) {
-        Gui::Put_Cell_Real(Dialog, Atoms, row, 9, 0.0, Atoms_Value_Format);
-        Gui::Put_Cell_Check(Dialog, Atoms, row, 10, false);
-        Forget_Atom_Row(Dialog, Atoms, row);
-    }
     Gui::Set_Cell_State(Dialog, Atoms, row, 9, state);
     Gui::Set_Cell_State(Dialog, Atoms, row, 10, state);
+    if (option == 2 && !read_only) {
+        Gui::Put_Cell_Real(Dialog, Atoms, row, 9, 0.0, Atoms_Value_Format);
+        Gui::Put_Cell_Check(Dialog, Atoms, row, 10, false);
+    } else if (option != 2 && read_only) {
+        Put_Atom_Value(Dialog, Atoms, row, 9, source.Param[3], source.Code[3]);
+    }
 }
 
 void Layout_Second(int b, int e, int rows) {
@@ -223,7 +226,7 @@ void Sync_Option_Grids(State& s, bool all) {
     int b = 0, e = 0;
     for (int r = 1; r <= rows; ++r) {
         const int option = Row_Option(r);
-        Set_B_Cell(r, option);
+        Set_B_Cell(r, option, Source_Atom(s, r));
         if (option == 2) ++b;
         if (option == 3) ++e;
         if (option == 2 || option == 3) second.push_back({r, option});

@@ -234,4 +234,26 @@ TEST_F(StandardAtoms, TheSecondAndSashGridsShowWhatTheAtomsHaveAndOkKeepsIt) {
     EXPECT_EQ(Job.Sash[0].Sash_Type, "klj");
 }
 
+TEST_F(StandardAtoms, SwappedThermalKindsGiveEachAtomItsOwnBetasAndCoefficientCountsAreBounded) {
+    // Fe made anisotropic and O isotropic: the count of beta rows stays 1, but the row is
+    // Fe's now and shows Fe's betas, never O's; O shows its Biso again.
+    Make_Mixed_Phase(0);
+    for (int k = 0; k < 6; ++k) Atom[1].Param[std::size_t(12 + k)] = 0.01f * float(k + 1);
+    Gui::Install_Script({}, {Answer(1, {Cell(Atoms, 1, 13, "2"), Cell(Atoms, 2, 13, "1")})});
+    Editor::Standard_Atoms_Dialog(2);
+    EXPECT_EQ(Atom[1].N_t, 2);
+    EXPECT_EQ(Atom[2].N_t, 0);
+    EXPECT_FLOAT_EQ(Atom[1].Param[13], 0.02f);
+    EXPECT_FLOAT_EQ(Atom[2].Param[3], 0.55f);
+    EXPECT_FLOAT_EQ(Atom[2].Param[13], 0.002f);  // O keeps its betas in the model
+
+    // A SASH record holds 12 index entries.
+    Make_Mixed_Phase(0);
+    const auto sash = Job.Sash;
+    Gui::Install_Script({}, {Answer(1, {Cell(Sash, 1, 6, "13")})});
+    Editor::Standard_Atoms_Dialog(2);
+    EXPECT_TRUE(Box_Shown("The number of coefficients of a special form factor is 0 to 12"));
+    EXPECT_EQ(Job.Sash[0].Ncoef, sash[0].Ncoef);
+}
+
 }  // namespace
