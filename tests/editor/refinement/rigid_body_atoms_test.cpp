@@ -32,7 +32,9 @@ TEST(RigidBodyLabels, TheNumberInTheLabelSaysFreeAtomBlockStartOrBlockAtom) {
                           Case{"Ca1", 1, "Ca"}, Case{"Cat12", -1, "Cat"}, Case{"C12", 12, "C"}, Case{"N2a", 2, "N2a"}}) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Editor::Rigid_Label_Number(c.label), c.number);
-        if (c.number == 1) EXPECT_EQ(Editor::Rigid_Block_Name(c.label), c.block);
+        if (c.number == 1) {
+            EXPECT_EQ(Editor::Rigid_Block_Name(c.label), c.block);
+        }
     }
 }
 
