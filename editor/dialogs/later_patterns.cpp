@@ -1,10 +1,8 @@
-// Stand-ins until the general and pattern dialogs lands: they keep the program linked and do nothing.
+// Stand-ins until the pattern dialogs land: they keep the program linked and do nothing.
 #include "editor/dialogs/section_dialogs.hpp"
 
 namespace Editor {
 
-void Edit_General_Information() {}
-void Edit_SimAnn_Options() {}
 void Edit_Patterns_Information() {}
 void Edit_Pattern_Background(int) {}
 void Edit_Excluded_Regions(int) {}
