@@ -3,9 +3,6 @@
 
 namespace Editor {
 
-void Edit_Patterns_Information() {}
-void Edit_Pattern_Background(int) {}
-void Edit_Excluded_Regions(int) {}
 void Edit_Pattern_Data_File(int) {}
 void Edit_Pattern_Geometry(int) {}
 void Edit_Scattering_Sets(int) {}
