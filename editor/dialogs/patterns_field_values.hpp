@@ -24,6 +24,9 @@ public:
     bool Get_Real(int control, float& value) const;
     bool Get_Cell_Real(int control, int row, int column, float& value) const;
 
+    // The field's text is the dialog's own from now on (a value it filled in): read it.
+    void Forget(int control) { shown_.erase({control, 0, 0}); }
+
     // An integer spinner over [minimum, maximum], widened to take the value.
     void Put_Spin(int control, int value, int minimum, int maximum);
     bool Get_Spin(int control, int& value) const;
