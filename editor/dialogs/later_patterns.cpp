@@ -3,7 +3,6 @@
 
 namespace Editor {
 
-void Edit_Pattern_Geometry(int) {}
 void Edit_Scattering_Sets(int) {}
 
 }  // namespace Editor
