@@ -5,6 +5,7 @@
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
 #include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
@@ -98,6 +99,7 @@ struct Patterns_Page {
             Editor_Error("The weight of a pattern must be a number from 0 to 1");
             return false;
         }
+        if (w != Pattern(current).W_PAT) File_State.Modified = true;
         Pattern(current).W_PAT = w;
         return true;
     }
@@ -112,6 +114,8 @@ struct Patterns_Page {
             return;
         }
         Job.NPATT = std::max(Job.NPATT, 0) + 1;
+        // Added and deleted patterns stay after Cancel: they are edits to save.
+        File_State.Modified = true;
         current = Job.NPATT;
         Pattern(current).W_PAT = 1.0f;
         if (Job.NPATT == 1) Set_Pattern_Buttons(true);
@@ -128,6 +132,7 @@ struct Patterns_Page {
             }
         }
         Job.NPATT = std::max(Job.NPATT - 1, 0);
+        File_State.Modified = true;
         current = std::min(current, Job.NPATT);
         if (Job.NPATT == 0) Set_Pattern_Buttons(false);
     }

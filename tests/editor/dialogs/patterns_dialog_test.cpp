@@ -65,8 +65,10 @@ TEST_F(Patterns, DeletingMovesTheLaterPatternDown) {
     ASSERT_EQ(Job.NPATT, 2);
     const std::string second = Pattern(2).Data_File_Name;
     const float weight = Pattern(2).W_PAT;
-    Gui::Install_Script({Button(107, 1)}, {Answer(1139)});
+    // Deleted, then Cancel: the deletion stays and is an edit to save.
+    Gui::Install_Script({Button(107, 2)}, {Answer(1139)});
     Editor::Edit_Patterns_Information();
+    EXPECT_TRUE(Editor::File_State.Modified);
     EXPECT_EQ(Job.NPATT, 1);
     EXPECT_EQ(Pattern(1).Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).W_PAT, weight);
