@@ -189,7 +189,8 @@ void Edit_General_Information() {
         }
         if (m.kind != Message_Kind::Button || m.dialog != General) return 0;
         if (m.value == SimAnn_Button) {
-            Edit_SimAnn_Options();
+            // Only a simulated-annealing job has the options.
+            if (Is_Enabled(General, SimAnn_Button)) Edit_SimAnn_Options();
             return 0;
         }
         if (m.value == 2) return 2;

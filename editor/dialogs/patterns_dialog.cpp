@@ -245,6 +245,8 @@ void Edit_Patterns_Information() {
         if (m.kind != Message_Kind::Button || m.dialog != Patterns) return 0;
         const int b = m.value;
         if (b == 2) return 2;
+        // A greyed button does nothing (no pattern, the first or last one, a single-crystal job).
+        if (b != 1 && !Is_Enabled(Patterns, b)) return 0;
         if (b == 1) {
             if (!page.Store_Weight()) return 0;
             if (Job.NPATT != 1) Job.Single_Pattern_Layout = false;

@@ -176,12 +176,28 @@ TEST_F(General, OptionsCancelAndRefusals) {
     }
 }
 
+TEST_F(General, TheOptionsOpenOnlyForSimulatedAnnealing) {
+    Set_Search_Block();
+    Job.Cry = 0;
+    // Greyed for a powder job: the press opens nothing.
+    Gui::Install_Script({Button(103, 1)}, {Answer(1040), Answer(1, {{1224, "5"}})});
+    Editor::Edit_General_Information();
+    EXPECT_EQ(Job.NumTemps, 150);
+    EXPECT_EQ(Job.Cry, 0);
+    // Choosing the third button enables it at once.
+    Gui::Install_Script({Button(103, 1)}, {Answer(1040, {{1001, "3"}}), Answer(1, {{1224, "5"}})});
+    Editor::Edit_General_Information();
+    EXPECT_EQ(Job.NumTemps, 5);
+    EXPECT_EQ(Job.Cry, 3);
+}
+
 TEST_F(General, CancelOfTheGeneralDialogKeepsWhatTheOptionsStored) {
     Set_Search_Block();
-    Gui::Install_Script({Button(103, 2)}, {Answer(1040, {{1001, "1"}}), Answer(1, {{1224, "99"}})});
+    Gui::Install_Script({Button(103, 2)}, {Answer(1040, {{1023, "Other title"}}), Answer(1, {{1224, "99"}})});
+    const std::string title = Job.Title;
     Editor::Edit_General_Information();
     EXPECT_EQ(Job.NumTemps, 99);
-    EXPECT_EQ(Job.Cry, 3);
+    EXPECT_EQ(Job.Title, title);
 }
 
 }  // namespace

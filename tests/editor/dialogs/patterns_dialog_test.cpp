@@ -109,6 +109,20 @@ TEST_F(Patterns, EveryPatternDeletedThenOneAdded) {
     EXPECT_TRUE(Box_Texts().empty());
 }
 
+TEST_F(Patterns, GreyedButtonsDoNothing) {
+    Read("xray_neutron_two_phases.rcf");
+    Job.Cry = 1;
+    const Owned before = Owned_Fields();
+    // Previous on the first pattern, the background of a single-crystal job, then Last and
+    // Next past the end.
+    Gui::Install_Script({Button(107, 1133), Button(107, 1141), Button(107, 1140), Button(107, 1139), Button(107, 1)},
+                        {Answer(1137), Answer(1, {{1171, "2"}})});
+    Editor::Edit_Patterns_Information();
+    // The background answer was never taken; the delete removed pattern 2, the last one.
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_EQ(Pattern(1).Nba, before.ints[0]);
+}
+
 TEST_F(Patterns, BackgroundKinds) {
     struct Case {
         int nba;       // as the file gives it
