@@ -182,6 +182,7 @@ void End_Application()
 {
     Application_State& state = State();
     shutting_down = true;
+    Internal::Unload_All_Dialogs();
     delete state.root;
     state.root = nullptr;
     state.area = nullptr;

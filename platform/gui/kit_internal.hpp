@@ -55,6 +55,10 @@ QAction* Find_Action(int number);
 // screen while a script is installed.
 void Show_Widget(QWidget& widget);
 
+// Frees every loaded dialog (at the program's end, before the root window goes: a dialog shown
+// inside the root window is the dialog module's to free).
+void Unload_All_Dialogs();
+
 // The exit code scripted launches answer with.
 int Scripted_Launch_Exit_Code();
 
