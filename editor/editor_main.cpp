@@ -33,6 +33,9 @@ std::string View_Extension(int command) {
 // An outside program by argument vector, not waited for; one that does not start is reported.
 void Start_Program(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return;
+    // The representation program's window front-end is installed under its suite name.
+    static const bool mapped = (Gui::Map_Program_Name("gmodalis", "modalis"), true);
+    (void)mapped;
     const std::string failure = Gui::Launch(arguments);
     if (!failure.empty()) Editor_Error("The program " + arguments.front() + " could not be started: " + failure);
 }
@@ -68,55 +71,93 @@ void Start_User_Tools(int command) {
     }
 }
 
+namespace {
+
+void Start_Vernadin() { Start_Program({"vernadin"}); }
+void Start_Modalis() { Start_Program({"gmodalis"}); }
+void Start_Densmap() { Start_Program({"densmap"}); }
+void Not_Yet_Built() { Editor_Info(Under_Construction); }
+void Run_Refinora_And_Update_Views() {
+    Run_Refinement_Program();
+    Update_View_Menu_By_Files();
+}
+void Import_Cif() { Import_Sequence(Command::Cif_Import); }
+void Import_Shelx() { Import_Sequence(Command::Shelx_Import); }
+void Simple_Template() { Import_Sequence(Command::Simple_Template); }
+void Show_Manual() { Show_Help_Page("index.htm"); }
+void Show_Main_Help() { Show_Help_Page("dialog_main.htm"); }
+void Patterns_Then_Status() {
+    Edit_Patterns_Information();
+    Show_Editor_Status();
+}
+void Phases_Then_Status() {
+    Edit_Phases_Information();
+    Show_Editor_Status();
+}
+void Constraints_Then_Status() {
+    Edit_Constraints_Definitions();
+    Show_Editor_Status();
+}
+void Restraints_Then_Status() {
+    Edit_Restraints_Information();
+    Show_Editor_Status();
+}
+
+const std::vector<Main_Row> command_rows = {
+    {Command::New, New_Control_File},
+    {Command::Open, Open_Control_File},
+    {Command::Close, Close_Control_File},
+    {Command::Save, Save_Control_File},
+    {Command::Save_As, Save_Control_File_As},
+    {Command::Reload, Reload_Control_File},
+    {Command::Print, Print_Job_File},
+    {Command::Preview, Preview_Unsaved_Control_File},
+    {Command::Vernadin, Start_Vernadin},
+    {Command::Modalis, Start_Modalis},
+    {Command::Vaviru, Not_Yet_Built},
+    {Command::Densmap, Start_Densmap},
+    {Command::Run_Refinora, Run_Refinora_And_Update_Views},
+    {Command::Cif_Import, Import_Cif},
+    {Command::Shelx_Import, Import_Shelx},
+    {Command::Simple_Template, Simple_Template},
+    {Command::Irf_Template, Resolution_File_Dialog},
+    {Command::Manual, Show_Manual},
+    {Command::About, Show_About_Box},
+};
+
+const std::vector<Main_Row> button_rows = {
+    {General_Button, Edit_General_Information},
+    {Patterns_Button, Patterns_Then_Status},
+    {Phases_Button, Phases_Then_Status},
+    {Refinement_Button, Refinement_Information_Dialog},
+    {Constraints_Button, Constraints_Then_Status},
+    {Restraints_Button, Restraints_Then_Status},
+    {Output_Button, Output_Options_Dialog},
+    {Help_Button, Show_Main_Help},
+};
+
+void (*Find_Row(const std::vector<Main_Row>& rows, int number))() {
+    for (const Main_Row& row : rows)
+        if (row.number == number) return row.run;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<Main_Row>& Main_Command_Rows() { return command_rows; }
+const std::vector<Main_Row>& Main_Button_Rows() { return button_rows; }
+
 Main_Action Run_Main_Command(int command) {
+    if (command == Command::Exit || command == Command::Exit_Bar) return Main_Action::End;
     const std::string extension = View_Extension(command);
-    if (!extension.empty()) {
-        View_Job_File(extension);
-    } else {
-        switch (command) {
-        case Command::New: New_Control_File(); break;
-        case Command::Open: Open_Control_File(); break;
-        case Command::Close: Close_Control_File(); break;
-        case Command::Save: Save_Control_File(); break;
-        case Command::Save_As: Save_Control_File_As(); break;
-        case Command::Reload: Reload_Control_File(); break;
-        case Command::Print: Print_Job_File(); break;
-        case Command::Preview: Preview_Unsaved_Control_File(); break;
-        case Command::Exit:
-        case Command::Exit_Bar: return Main_Action::End;
-        case Command::Vernadin: Start_Program({"vernadin"}); break;
-        case Command::Modalis: Start_Program({"gmodalis"}); break;
-        case Command::Vaviru: Editor_Info(Under_Construction); break;
-        case Command::Densmap: Start_Program({"densmap"}); break;
-        case Command::Run_Refinora:
-            Run_Refinement_Program();
-            Update_View_Menu_By_Files();
-            break;
-        case Command::Cif_Import:
-        case Command::Shelx_Import:
-        case Command::Simple_Template: Import_Sequence(command); break;
-        case Command::Irf_Template: Resolution_File_Dialog(); break;
-        case Command::Manual: Show_Help_Page("index.htm"); break;
-        case Command::About: Show_About_Box(); break;
-        default: break;
-        }
-    }
+    if (!extension.empty()) View_Job_File(extension);
+    else if (void (*run)() = Find_Row(command_rows, command)) run();
     Start_User_Tools(command);
     return Main_Action::Go_On;
 }
 
 void Run_Section_Button(int button) {
-    switch (button) {
-    case General_Button: Edit_General_Information(); break;
-    case Patterns_Button: Edit_Patterns_Information(); Show_Editor_Status(); break;
-    case Phases_Button: Edit_Phases_Information(); Show_Editor_Status(); break;
-    case Refinement_Button: Refinement_Information_Dialog(); break;
-    case Constraints_Button: Edit_Constraints_Definitions(); Show_Editor_Status(); break;
-    case Restraints_Button: Edit_Restraints_Information(); Show_Editor_Status(); break;
-    case Output_Button: Output_Options_Dialog(); break;
-    case Help_Button: Show_Help_Page("dialog_main.htm"); break;
-    default: break;
-    }
+    if (void (*run)() = Find_Row(button_rows, button)) run();
 }
 
 Main_Action Handle_Main_Message(const Gui::Message& m) {
@@ -156,8 +197,6 @@ int Editor_Main(int argc, char** argv) {
         if (!Gui::Start_Application(kit_argc, argv, "tabex")) return 1;
     }
     Install_Editor_Message_Boxes();
-    // The representation program's window front-end is installed under its suite name.
-    Gui::Map_Program_Name("gmodalis", "modalis");
     Open_Editor_Main_Window();
     Build_User_Tools_Menu();
     Set_File_Menu_State(false);

@@ -4,6 +4,8 @@
 
 #include "platform/gui/kit_messages.hpp"
 
+#include <vector>
+
 namespace Editor {
 
 enum class Main_Action { Go_On, End };
@@ -17,6 +19,14 @@ Main_Action Handle_Main_Message(const Gui::Message& message);
 Main_Action Run_Main_Command(int command);
 // A push button of dialog 181: the section dialogs and the help page of the main dialog.
 void Run_Section_Button(int button);
+// The routine of each menu command and of each button of dialog 181 (the Exit commands, the
+// sixteen view entries and the user tools are dispatched beside these rows).
+struct Main_Row {
+    int number;
+    void (*run)();
+};
+const std::vector<Main_Row>& Main_Command_Rows();
+const std::vector<Main_Row>& Main_Button_Rows();
 // Starts the user tools whose menu number is the command (by argument vector, not waited for).
 void Start_User_Tools(int command);
 
