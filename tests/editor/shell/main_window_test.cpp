@@ -10,7 +10,10 @@
 
 #include "editor_test_folder.hpp"
 
+#include <QApplication>
 #include <QColor>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QImage>
 
 #include <ctime>
@@ -129,6 +132,23 @@ TEST_F(MainWindow, JobPictureIsThePngElseTheBmpElseWhatWasShown) {
     Write(root_ / "lamno3.png", "not a picture");
     Show_Job_Picture();
     EXPECT_EQ(Gui::Dialog_Image(Main_Dialog, Job_Picture_Control).pixels, shown.pixels);
+}
+
+// Dialog 181 stands inside the root window and its buttons send their numbers as messages.
+TEST_F(MainWindow, SectionButtonsInsideTheRootWindowSendTheirNumbers) {
+    QPushButton* patterns = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* root = qobject_cast<QMainWindow*>(top))
+            if (!patterns) patterns = root->findChild<QPushButton*>("control_1004");
+    ASSERT_NE(patterns, nullptr);
+    Gui_Test::Drain_Messages();
+    Gui::Remove_Script();
+    patterns->click();
+    const Gui::Message m = Gui::Peek_Message();
+    EXPECT_EQ(m.kind, Gui::Message_Kind::Button);
+    EXPECT_EQ(m.dialog, Main_Dialog);
+    EXPECT_EQ(m.value, Patterns_Button);
+    Gui_Test::Drain_Messages();
 }
 
 // The window as a person sees it: the menu, the tool bar, dialog 181 with its picture and the
