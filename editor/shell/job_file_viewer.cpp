@@ -156,8 +156,12 @@ std::string Write_Model_Copy(const std::string& file) {
     if (code.size() > 4 && Lower(code.substr(code.size() - 4)) == ".rcf") code.resize(code.size() - 4);
     // The writer names its file after the job's code and wants each pattern's Nba as its
     // magnitude (it applies the sign of Nba_Sign itself); the editor holds the file's signs.
+    // The writer also settles the layout and the refined-parameter count as it writes; the
+    // preview leaves the model as it found it.
     const std::string kept_code = Job.Control_File_Code;
     const int kept_rcf = Job.Rcf;
+    const bool kept_layout = Job.Single_Pattern_Layout;
+    const int kept_refined = Job.N_Refined_Parameters;
     std::vector<int> kept_nba;
     const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
     for (int p = 0; p < npatt; ++p) {
@@ -186,6 +190,8 @@ std::string Write_Model_Copy(const std::string& file) {
     state = kept_state;
     Job.Control_File_Code = kept_code;
     Job.Rcf = kept_rcf;
+    Job.Single_Pattern_Layout = kept_layout;
+    Job.N_Refined_Parameters = kept_refined;
     for (int p = 0; p < npatt; ++p) Per_Pattern_Block[std::size_t(p)].Nba = kept_nba[std::size_t(p)];
     return failure;
 }
@@ -209,7 +215,7 @@ void Preview_Unsaved_Control_File() {
 
 std::string Text_File_PostScript(const std::vector<std::string>& lines, const std::string& title) {
     // A4 portrait in points, 9-point Courier: 72 lines of up to about 100 characters a page.
-    constexpr double Page_Width = 595, Page_Height = 842, Margin = 40, Line_Height = 10.5;
+    constexpr double Page_Height = 842, Margin = 40, Line_Height = 10.5;
     constexpr int Lines_Per_Page = 72;
     const int pages = std::max(1, static_cast<int>((lines.size() + Lines_Per_Page - 1) / Lines_Per_Page));
     std::ostringstream ps;
@@ -226,7 +232,6 @@ std::string Text_File_PostScript(const std::vector<std::string>& lines, const st
         ps << "showpage\n";
     }
     ps << "%%EOF\n";
-    (void)Page_Width;
     return ps.str();
 }
 

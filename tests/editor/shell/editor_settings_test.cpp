@@ -79,6 +79,45 @@ TEST_F(EditorSettings, EachKindOfLine) {
     }
 }
 
+// Files that are no settings file: the reader takes what it recognises and never fails.
+TEST_F(EditorSettings, MalformedFilesGiveWhatTheyHoldAndNoMore) {
+    const std::string long_value(5000, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* editor;
+        int tools;
+    };
+    const Case cases[] = {
+        {"empty", "", "", 0},
+        {"blank lines only", "\n   \n\t\n", "", 0},
+        {"junk bytes", std::string("\x01\xff\x00Edito\x00\n\x7f==\n", 12), "", 0},
+        {"truncated in a key", "  Edi", "", 0},
+        {"truncated after the key", "  Editor =", "", 0},
+        {"no line end at the end", "  Editor = vi", "vi", 0},
+        {"oversized value", "  Editor = " + long_value + "\n", "", 0},
+        {"tool without command or text", "  Tools Defined =\n", "", 1},
+        {"tool with only a text", "  ToolsText= T\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write_Settings(c.text);
+        Read_Editor_Settings();
+        if (std::string(c.name) == "oversized value") EXPECT_EQ(Settings.Editor, long_value.substr(0, 80));
+        else EXPECT_EQ(Settings.Editor, c.editor);
+        EXPECT_EQ(Settings.Tool_Count, c.tools);
+        for (const Editor_Tool& tool : Settings.Tools) {
+            EXPECT_LE(tool.Command_Line.size(), 80u);
+            EXPECT_LE(tool.Menu_Text.size(), 20u);
+        }
+    }
+    // A settings file that is a folder reads as a missing one.
+    fs::remove(Settings_Path());
+    fs::create_directory(Settings_Path());
+    Read_Editor_Settings();
+    EXPECT_EQ(Settings.Refinora, "refx");
+}
+
 TEST_F(EditorSettings, AnEleventhToolEndsTheReading) {
     std::string text;
     for (int k = 1; k <= 11; ++k) text += "  Tools Defined = tool" + std::to_string(k) + " Text= Tool " + std::to_string(k) + "\n";
