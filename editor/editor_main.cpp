@@ -187,6 +187,12 @@ Main_Action Handle_Main_Message(const Gui::Message& m) {
     return action;
 }
 
+void Hand_Browser_To_Help() {
+    if (Settings.OS_Tag.compare(0, 4, "UNIX") != 0) return;
+    const std::string browser(LTMD_Text_Utilities::Trim_Blanks(Settings.Browser));
+    Gui::Set_Help_Browser(browser.empty() ? std::vector<std::string>{} : runtime::Command_Words(browser));
+}
+
 int Editor_Main(int argc, char** argv) {
     Take_Command_Line_File(argc, argv);
     Read_Editor_Settings();
@@ -201,6 +207,7 @@ int Editor_Main(int argc, char** argv) {
     Build_User_Tools_Menu();
     Set_File_Menu_State(false);
     Set_Section_Buttons_State(false);
+    Hand_Browser_To_Help();
     Load_Control_File();
     while (Handle_Main_Message(Gui::Get_Message()) == Main_Action::Go_On) {
     }

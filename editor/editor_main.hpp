@@ -27,6 +27,8 @@ struct Main_Row {
 };
 const std::vector<Main_Row>& Main_Command_Rows();
 const std::vector<Main_Row>& Main_Button_Rows();
+// On a Unix-like system the Browser setting (its words) becomes the browser of the help pages.
+void Hand_Browser_To_Help();
 // Starts the user tools whose menu number is the command (by argument vector, not waited for).
 void Start_User_Tools(int command);
 

@@ -95,6 +95,16 @@ TEST_F(EditorMain, OutsideProgramsHelpAndTheBoxesOfTheToolsMenu) {
     const std::vector<std::string> help = {(pages / "index.htm").string(), (pages / "dialog_main.htm").string()};
     EXPECT_EQ(Gui::Recorded().help_opened, help);
 
+    // The browser of the settings opens the help pages, by argument vector.
+    Settings.Browser = "firefox --new-tab";
+    Hand_Browser_To_Help();
+    Run_Main_Command(40020);
+    Settings.Browser.clear();
+    Hand_Browser_To_Help();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 4u);
+    EXPECT_EQ(Gui::Recorded().launches[3], (std::vector<std::string>{"firefox", "--new-tab", (pages / "index.htm").string()}));
+    Gui::Record().launches.pop_back();
+
     Run_Main_Command(40021);
     EXPECT_EQ(std::count(Gui::Recorded().dialogs_shown.begin(), Gui::Recorded().dialogs_shown.end(), About_Dialog), 1);
 
