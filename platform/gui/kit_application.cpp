@@ -182,6 +182,7 @@ void End_Application()
 {
     Application_State& state = State();
     shutting_down = true;
+    Internal::Unload_All_Dialogs();
     delete state.root;
     state.root = nullptr;
     state.area = nullptr;
@@ -237,6 +238,21 @@ std::string Save_Window_Png(int handle, const std::string& path)
 }  // namespace Gui
 
 namespace Gui::Internal {
+
+Graphics::Image Image_From_QImage(const QImage& picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    Graphics::Image image;
+    if (argb.isNull()) return image;
+    image.width = argb.width();
+    image.height = argb.height();
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+        std::copy(line, line + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+    }
+    return image;
+}
 
 QString To_QString(const std::string& text)
 {

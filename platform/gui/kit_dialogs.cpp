@@ -1,6 +1,7 @@
 // Dialogs built from declarative tables: widgets by control kind, typed reads, the three loops.
 #include "platform/gui/kit_dialogs.hpp"
 
+#include "platform/gui/kit_internal.hpp"
 #include "platform/runtime/format.hpp"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -72,6 +75,7 @@ struct Live_Dialog {
     std::map<int, Live_Control> controls;
     Mode mode = Mode::Hidden;
     QPointer<QEventLoop> loop;  // the modal loop while one runs
+    QPointer<QDockWidget> dock;  // holds the dialog inside the root window (Show_In_Root_Window)
 };
 
 std::map<int, Dialog_Table> tables;
@@ -715,6 +719,7 @@ void Unload_Dialog(int dialog) {
     if (d->loop) d->loop->exit(2);
     Quiet q;
     d->window.reset();
+    delete d->dock.data();  // emptied above: the dialog was the dialog module's to free
 }
 
 bool Dialog_Loaded(int dialog) { return Find(dialog) != nullptr; }
@@ -764,6 +769,26 @@ bool Show_Modeless(int dialog) {
     d->mode = Mode::Modeless;
     if (Script_Installed()) Record().dialogs_shown.push_back(dialog);
     else d->window->show();
+    return true;
+}
+
+bool Show_In_Root_Window(int dialog) {
+    Live_Dialog* d = Ensure_Loaded(dialog);
+    if (!d) return false;
+    d->mode = Mode::Modeless;
+    if (d->dock.isNull()) {
+        QMainWindow& root = Internal::Root();
+        auto* dock = new QDockWidget(&root);
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        d->window->setWindowFlags(Qt::Widget);
+        dock->setWidget(d->window.get());
+        root.addDockWidget(Qt::TopDockWidgetArea, dock);
+        d->dock = dock;
+    }
+    d->window->show();
+    d->dock->show();
+    if (Script_Installed()) Record().dialogs_shown.push_back(dialog);
     return true;
 }
 
@@ -1120,17 +1145,16 @@ Graphics::Image Dialog_Picture(int dialog) {
     if (found == loaded.end() || !found->second->window) return {};
     QWidget* window = found->second->window.get();
     window->adjustSize();
-    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    Graphics::Image picture;
-    if (image.isNull()) return picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::copy(line, line + picture.width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
-    }
-    return picture;
+    return Internal::Image_From_QImage(window->grab().toImage());
+}
+
+bool Put_Image_File(int dialog, int control, const std::string& path, int max_width, int max_height) {
+    if (!Find(dialog, control, {Control_Kind::Image})) return false;
+    QImage picture(Internal::To_QString(path));
+    if (picture.isNull()) return false;
+    if (max_width > 0 && max_height > 0 && (picture.width() > max_width || picture.height() > max_height))
+        picture = picture.scaled(max_width, max_height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return Put_Image(dialog, control, Internal::Image_From_QImage(picture));
 }
 
 bool Set_Current_Tab(int dialog, int tab) {
@@ -1355,3 +1379,11 @@ std::optional<Grid_Error> Grid_Last_Error() { return grid_error; }
 void Clear_Grid_Error() { grid_error.reset(); }
 
 }  // namespace Gui
+
+namespace Gui::Internal {
+
+void Unload_All_Dialogs() {
+    while (!loaded.empty()) Unload_Dialog(loaded.begin()->first);
+}
+
+}  // namespace Gui::Internal

@@ -139,6 +139,10 @@ int Show_Modal(int dialog);
 // Escape, Close_Request messages with this dialog's number go to the message queue.
 bool Show_Modeless(int dialog);
 void Hide_Dialog(int dialog);
+// A program's main dialog shown inside the root window, above its client area, and left open:
+// its buttons and fields send messages as a modeless dialog's do. It stays there until it is
+// unloaded (or loaded afresh, which puts it back into a window of its own).
+bool Show_In_Root_Window(int dialog);
 // Shown modeless while the loop hands every message of Get_Message to the handler. The
 // handler returns 0 to go on or a nonzero exit button to end the loop; the dialog is hidden
 // and that button returned. Without a handler, any button of the dialog ends it. A close request of the dialog, or of the root window (which is
@@ -189,6 +193,10 @@ Graphics::Image Dialog_Image(int dialog, int control);
 // The picture of a loaded dialog as it is laid out now (shown or not), ARGB pixels; empty for
 // a dialog that is not loaded.
 Graphics::Image Dialog_Picture(int dialog);
+// The picture of an image file (PNG, BMP, JPEG) put into an Image control, scaled down to fit
+// within max_width x max_height pixels when they are given (its proportions kept). False, with
+// the control unchanged, when the file cannot be read as a picture.
+bool Put_Image_File(int dialog, int control, const std::string& path, int max_width = 0, int max_height = 0);
 bool Set_Current_Tab(int dialog, int tab);  // 1-based
 int Current_Tab(int dialog);                // 0 when the dialog has no tabs
 

@@ -2,7 +2,10 @@
 // window, child windows by handle and text conversion. Included only by platform/gui sources.
 #pragma once
 
+class QImage;
 #include <QString>
+
+#include "platform/graphics/canvas.hpp"
 
 #include <string>
 
@@ -19,6 +22,8 @@ namespace Gui::Internal {
 // Text from the programs: UTF-8 when it is valid UTF-8, else Latin-1 bytes (the files of the
 // suite store accented letters as single Latin-1 bytes).
 QString To_QString(const std::string& text);
+// A Qt picture as the kit's ARGB image.
+Graphics::Image Image_From_QImage(const QImage& picture);
 std::string To_Std(const QString& text);
 
 // The root window, created on first use (the application must be started).
@@ -54,6 +59,10 @@ QAction* Find_Action(int number);
 // Shows a top-level widget as the mode asks: on screen normally, laid out but kept off the
 // screen while a script is installed.
 void Show_Widget(QWidget& widget);
+
+// Frees every loaded dialog (at the program's end, before the root window goes: a dialog shown
+// inside the root window is the dialog module's to free).
+void Unload_All_Dialogs();
 
 // The exit code scripted launches answer with.
 int Scripted_Launch_Exit_Code();

@@ -201,12 +201,31 @@ std::string Mapped_Program_Name(const std::string& name)
     return found == Settings().names.end() ? name : found->second;
 }
 
+namespace {
+std::vector<std::string>& Help_Browser()
+{
+    static std::vector<std::string> browser;
+    return browser;
+}
+}  // namespace
+
+void Set_Help_Browser(const std::vector<std::string>& command) { Help_Browser() = command; }
+
 bool Open_Help(const std::string& path)
 {
     const QFileInfo info(Internal::To_QString(path));
     if (info.suffix().compare(QStringLiteral("chm"), Qt::CaseInsensitive) == 0 || !info.isFile()) {
         Message_Box("Help", "Help file not installed: " + path, Box_Buttons::Ok, Box_Icon::Exclamation);
         return false;
+    }
+    if (!Help_Browser().empty()) {
+        if (Script_Installed()) Record().help_opened.push_back(path);
+        std::vector<std::string> arguments = Help_Browser();
+        arguments.push_back(Internal::To_Std(info.absoluteFilePath()));
+        const std::string failure = Launch(arguments);
+        if (!failure.empty())
+            Message_Box("Help", "The help browser could not be started: " + failure, Box_Buttons::Ok, Box_Icon::Exclamation);
+        return failure.empty();
     }
     if (Script_Installed()) {
         Record().help_opened.push_back(path);

@@ -43,5 +43,9 @@ std::string Mapped_Program_Name(const std::string& name);
 // that does not exist shows the box "Help file not installed: <name>" and returns false.
 // While a script is installed the file is recorded instead of opened.
 bool Open_Help(const std::string& path);
+// The browser that help pages open in, as an argument vector to which the page's path is
+// added (started as Launch starts a program); empty, the desktop's own. A browser that does
+// not start is said so in a box.
+void Set_Help_Browser(const std::vector<std::string>& command);
 
 }  // namespace Gui

@@ -588,15 +588,7 @@ Image Shown_Image(int window)
         QPainter painter(&picture);
         surface->Paint(painter);
     }
-    Image shown;
-    shown.width = picture.width();
-    shown.height = picture.height();
-    shown.pixels.resize(static_cast<size_t>(shown.width) * static_cast<size_t>(shown.height));
-    for (int y = 0; y < shown.height; ++y) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y));
-        std::copy(line, line + shown.width, shown.pixels.begin() + static_cast<std::ptrdiff_t>(y) * shown.width);
-    }
-    return shown;
+    return Internal::Image_From_QImage(picture);
 }
 
 void Set_Cursor(int window, Cursor_Shape shape)

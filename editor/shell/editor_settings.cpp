@@ -1,0 +1,178 @@
+// The settings file tabex.set: read once at start-up, written once at the end, and the user
+// tools it defines put into the Tools menu.
+#include "editor/shell/editor_state.hpp"
+
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_settings.hpp"
+#include "editor/shell/main_window.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/whole_file.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace Editor {
+namespace {
+
+namespace fs = std::filesystem;
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+constexpr std::size_t Setting_Length = 80;
+constexpr std::size_t Tool_Text_Length = 20;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// A value as the settings hold it: cut to its field, without trailing blanks.
+std::string Field(std::string_view text, std::size_t length) {
+    return std::string(Trim_Right(text.substr(0, std::min(text.size(), length))));
+}
+
+// The text after the first "=", leading blanks removed; the whole line when it has none.
+std::string Value_Of(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::string(Trim_Left(line));
+    return std::string(Trim_Left(line.substr(equals + 1)));
+}
+
+// One "Tools Defined" line: the command between the first "=" and "Text=", the menu text after
+// "Text="; without "Text=" the command is also the menu text.
+Editor_Tool Tool_Of(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    const std::size_t text_mark = line.find("Text=");
+    Editor_Tool tool;
+    if (text_mark != std::string_view::npos && text_mark > equals) {
+        tool.Command_Line = Field(Trim_Left(line.substr(equals + 1, text_mark - equals - 1)), Setting_Length);
+        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)), Tool_Text_Length);
+    } else if (text_mark != std::string_view::npos) {
+        // "Text=" holds the first "=": no command before it
+        tool.Menu_Text = Field(Trim_Left(line.substr(text_mark + 5)), Tool_Text_Length);
+    } else {
+        const std::string value = Value_Of(line);
+        tool.Command_Line = Field(value, Setting_Length);
+        tool.Menu_Text = Field(value, Tool_Text_Length);
+    }
+    return tool;
+}
+
+void Read_Settings_Lines(std::istream& in) {
+    for (std::string raw; std::getline(in, raw);) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Lines are taken whole: the writer writes a tool's line longer than 80 characters
+        // when its command is long, and it must read back as it was.
+        const std::string_view line = Trim_Left(raw);
+        if (line.empty() || line.front() == '!') continue;
+        const std::string_view key = line.substr(0, std::min<std::size_t>(5, line.size()));
+        if (key == "Edito") {
+            Settings.Editor = Field(Value_Of(line), Setting_Length);
+        } else if (key == "Refin") {
+            Settings.Refinora = Field(Value_Of(line), Setting_Length);
+        } else if (key == "Brows") {
+            Settings.Browser = Field(Value_Of(line), Setting_Length);
+        } else if (key == "LastD") {
+            Settings.LastDirectory = Field(Value_Of(line), Setting_Length);
+        } else if (key == "Tools") {
+            if (line.find('=') == std::string_view::npos) continue;
+            if (Settings.Tool_Count >= Max_User_Tools) return;  // an eleventh tool ends the reading
+            Settings.Tools[std::size_t(Settings.Tool_Count++)] = Tool_Of(line);
+        }
+    }
+}
+
+}  // namespace
+
+std::string Editor_Settings_File_Name() {
+    const std::string separator(1, Settings.Separator);
+    if (Settings.OS_Tag == "WIND") {
+        const std::string folder(Trim_Right(Settings.Installation_Folder));
+        return folder.empty() ? std::string("tabex.set") : folder + separator + "tabex.set";
+    }
+    std::string home = Environment("HOME");
+    // Without a home folder the settings stay in the current folder rather than in "/.vpf".
+    if (home.empty()) return "tabex.set";
+    return home + separator + ".vpf" + separator + "tabex.set";
+}
+
+void Read_Editor_Settings() {
+    Settings.Installation_Folder = Field(Environment("REFINORA"), Setting_Length);
+    Settings.OS_Tag = "UNIX";
+    Settings.Separator = '/';
+    Settings.Editor.clear();
+    Settings.Refinora.clear();
+    Settings.Browser.clear();
+    Settings.LastDirectory.clear();
+    Settings.Help_Folder.clear();
+    Settings.Tool_Count = 0;
+    Settings.Tools.fill(Editor_Tool{});
+    Settings.Settings_File = Editor_Settings_File_Name();
+
+    std::ifstream in(Settings.Settings_File, std::ios::binary);
+    if (!fs::is_regular_file(Settings.Settings_File) || !in) {
+        Settings.Refinora = Settings.OS_Tag == "WIND" ? "wrefx" : "refx";
+    } else {
+        Read_Settings_Lines(in);
+    }
+    const std::string separator(1, Settings.Separator);
+    Settings.Help_Folder = std::string(Trim_Right(Settings.Installation_Folder)) + separator + "tabex_htman" + separator;
+}
+
+bool Write_Editor_Settings_File() {
+    Settings.Settings_File = Editor_Settings_File_Name();
+    const fs::path file(Settings.Settings_File);
+    std::error_code error;
+    if (file.has_parent_path() && !fs::is_directory(file.parent_path())) {
+        fs::create_directories(file.parent_path(), error);
+        if (error) {
+            Editor_Error("The settings file " + Settings.Settings_File + " was not written: its folder cannot be made (" +
+                         error.message() + ")");
+            return false;
+        }
+    }
+    if (Trim_Right(Settings.Refinora).empty()) Settings.Refinora = "wrefx";
+    const fs::path current = fs::current_path(error);
+    if (!error) Settings.LastDirectory = current.string();
+
+    std::vector<std::string> lines = {"! External ASCII Editor for Tabex",
+                                      "  Editor = " + std::string(Trim_Right(Settings.Editor)),
+                                      " ",
+                                      "! Executable Refinora program",
+                                      "  Refinora = " + std::string(Trim_Right(Settings.Refinora)),
+                                      " "};
+    if (Settings.OS_Tag == "UNIX") {
+        lines.insert(lines.end(), {"! Browser for Linux version", "  Browser = " + std::string(Trim_Right(Settings.Browser)), " "});
+    }
+    lines.insert(lines.end(), {"! Last Directory Worked",
+                               "  LastDirectory = " + std::string(Trim_Right(Settings.LastDirectory)), " ",
+                               "! External Programs"});
+    for (int k = 0; k < std::min(Settings.Tool_Count, Max_User_Tools); ++k) {
+        const Editor_Tool& tool = Settings.Tools[std::size_t(k)];
+        lines.push_back("  Tools Defined = " + std::string(Trim_Right(tool.Command_Line)) + " Text= " +
+                        std::string(Trim_Right(tool.Menu_Text)));
+    }
+    lines.push_back(" ");
+
+    runtime::Whole_File out;
+    if (out.Open(Settings.Settings_File)) {
+        for (const std::string& line : lines) out.Check(runtime::Write_Line(out.Unit(), line));
+        if (out.Commit()) return true;
+    }
+    Editor_Error("The settings file " + Settings.Settings_File + " was not written: " + out.Failure().message);
+    return false;
+}
+
+void Write_Editor_Settings() { Write_Editor_Settings_File(); }
+
+int User_Tool_Menu_Number(int tool) { return tool == 1 ? First_User_Tool_Command : 40143 + tool; }
+
+void Build_User_Tools_Menu() {
+    for (int k = 1; k <= Max_User_Tools; ++k)
+        Settings.Tools[std::size_t(k - 1)].Menu_Number = k <= Settings.Tool_Count ? User_Tool_Menu_Number(k) : 0;
+    Rebuild_Editor_Menu();
+}
+
+}  // namespace Editor
