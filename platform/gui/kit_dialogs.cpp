@@ -1120,6 +1120,19 @@ int Current_Tab(int dialog) {
     return d && d->tabs ? d->tabs->currentIndex() + 1 : 0;
 }
 
+bool Set_Tab_Enabled(int dialog, int tab, bool enabled) {
+    Live_Dialog* d = Find(dialog);
+    if (!d || !d->tabs || tab < 1 || tab > d->tabs->count()) return false;
+    Quiet q;
+    d->tabs->setTabEnabled(tab - 1, enabled);
+    return true;
+}
+
+bool Is_Tab_Enabled(int dialog, int tab) {
+    Live_Dialog* d = Find(dialog);
+    return d && d->tabs && tab >= 1 && tab <= d->tabs->count() && d->tabs->isTabEnabled(tab - 1);
+}
+
 // ---- trees --------------------------------------------------------------------------------
 
 bool Tree_Insert(int dialog, int control, int parent, int identifier, const std::string& label) {

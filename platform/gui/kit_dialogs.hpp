@@ -186,6 +186,8 @@ bool Put_Image(int dialog, int control, const Graphics::Image& image);
 Graphics::Image Dialog_Image(int dialog, int control);
 bool Set_Current_Tab(int dialog, int tab);  // 1-based
 int Current_Tab(int dialog);                // 0 when the dialog has no tabs
+bool Set_Tab_Enabled(int dialog, int tab, bool enabled);  // 1-based; a disabled tab cannot be chosen
+bool Is_Tab_Enabled(int dialog, int tab);
 
 // Trees: items by identifier (nonzero), under a parent item (0 = top level).
 bool Tree_Insert(int dialog, int control, int parent, int identifier, const std::string& label);
