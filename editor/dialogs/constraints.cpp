@@ -7,6 +7,7 @@
 #include "editor/refinement/constraint_lists.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -172,9 +173,13 @@ void For_Each_Group_Quantity(int group, const std::function<void(float code)>& v
 
 Constraint_Relation_List& List_Of(const Group_Page& g) { return Constraint_Relations[static_cast<std::size_t>(g.list)]; }
 
+// The page's tree from its list; relations keep the expanded state their identifiers had.
 void Fill_Tree(const Group_Page& g) {
-    Gui::Clear_Field(Dialog_Constraints, g.tree);
     const Constraint_Relation_List& list = List_Of(g);
+    std::vector<std::pair<int, bool>> expanded;
+    for (int r = 1; r <= list.Count + 1; ++r)
+        if (Gui::Tree_Item_Text(Dialog_Constraints, g.tree, r)) expanded.emplace_back(r, Gui::Tree_Expanded(Dialog_Constraints, g.tree, r));
+    Gui::Clear_Field(Dialog_Constraints, g.tree);
     for (int r = 1; r <= list.Count; ++r) {
         const Constraint_Relation& rel = list.Relations[static_cast<std::size_t>(r - 1)];
         Gui::Tree_Insert(Dialog_Constraints, g.tree, 0, r, std::string(LTMD_Text_Utilities::Trim_Right(rel.Relation_Title)));
@@ -182,6 +187,7 @@ void Fill_Tree(const Group_Page& g) {
             Gui::Tree_Insert(Dialog_Constraints, g.tree, r, r * 1000 + k,
                              std::string(LTMD_Text_Utilities::Trim_Right(rel.Item_Text[static_cast<std::size_t>(k - 1)])));
     }
+    for (const auto& [r, on] : expanded) Gui::Set_Tree_Expanded(Dialog_Constraints, g.tree, r, on);
 }
 
 // The chooser: the group's names in 1046, the factor of the chosen quantity in 1444. Returns
@@ -479,11 +485,13 @@ void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
     }
     const int r = identifier > 1000 ? identifier / 1000 : identifier;
     const int k = identifier > 1000 ? identifier % 1000 : 0;
+    const bool expanded = Gui::Tree_Expanded(Dialog_Constraints, g->tree, r);
     if (float* code = Locate_Parameter_By_Name(Name_Part(text))) *code = 1.0f;
     if (k > 0) Delete_Constraint_Item(r, k, list);
     else Delete_Constraint_Relation(r, list);
     count = list.Count;
     Fill_Tree(*g);
+    if (k > 0) Gui::Set_Tree_Expanded(Dialog_Constraints, g->tree, r, expanded);
     Change_Mark = true;
 }
 
@@ -533,6 +541,8 @@ void Edit_Constraints_Definitions() {
         default: return 0;
         }
     });
+    // The operations changed the codes at once: a Cancel keeps them, and the job is edited.
+    if (Change_Mark) File_State.Modified = true;
     Free_Lists();
 }
 

@@ -1171,6 +1171,31 @@ int Tree_Selected(int dialog, int control) {
     return 0;
 }
 
+std::optional<std::string> Tree_Item_Text(int dialog, int control, int identifier) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return std::nullopt;
+    auto it = c->tree_items.find(identifier);
+    if (it == c->tree_items.end()) return std::nullopt;
+    return S(it->second->text(0));
+}
+
+bool Set_Tree_Expanded(int dialog, int control, int identifier, bool expanded) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return false;
+    auto it = c->tree_items.find(identifier);
+    if (it == c->tree_items.end()) return false;
+    Quiet q;
+    it->second->setExpanded(expanded);
+    return true;
+}
+
+bool Tree_Expanded(int dialog, int control, int identifier) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return false;
+    auto it = c->tree_items.find(identifier);
+    return it != c->tree_items.end() && it->second->isExpanded();
+}
+
 // ---- grids --------------------------------------------------------------------------------
 
 bool Set_Grid_Rows(int dialog, int control, int rows) {

@@ -193,6 +193,9 @@ bool Is_Tab_Enabled(int dialog, int tab);
 bool Tree_Insert(int dialog, int control, int parent, int identifier, const std::string& label);
 bool Tree_Select(int dialog, int control, int identifier);
 int Tree_Selected(int dialog, int control);  // 0 when none
+std::optional<std::string> Tree_Item_Text(int dialog, int control, int identifier);
+bool Set_Tree_Expanded(int dialog, int control, int identifier, bool expanded);
+bool Tree_Expanded(int dialog, int control, int identifier);  // false for a missing item
 
 // Grids: rows and columns from 1.
 enum class Cell_State { Editable, Read_Only, Disabled };

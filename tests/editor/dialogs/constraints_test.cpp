@@ -4,6 +4,8 @@
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "library/profiles/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/parameter_names.hpp"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -91,12 +94,37 @@ TEST_F(Fixture, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember
 
 TEST_F(Fixture, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
     Load("xray_one_phase.rcf");
+    Editor::File_State.Modified = false;
     Gui::Install_Script({}, {Gui::Scripted_Answer{1453, {{1446, "1"}}},   // the relation line X_Pb
                              Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});  // factor -0.5
     Editor::Edit_Constraints_Definitions();                                // ends as Cancel
     EXPECT_FLOAT_EQ(Atom[0].Code[0], -20.5f);
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 21.0f);
     EXPECT_TRUE(Editor::Constraints_Changed());
+    EXPECT_TRUE(Editor::File_State.Modified);  // kept by the Cancel, so the job counts as edited
+}
+
+// The tree is read while the dialog runs: an error box of a later operation (Add on a page
+// with nothing selected) hands the look to the test.
+TEST_F(Fixture, ModifiedLineShowsTheFactorFromColumnThirty) {
+    Load("xray_one_phase.rcf");
+    static std::optional<std::string> line;
+    static bool vectors_tab = true;
+    auto saved = LTMD_Messages::Window_Flavour.Error;
+    LTMD_Messages::Window_Flavour.Error = [](std::string_view) {
+        line = Gui::Tree_Item_Text(Dialog, 1446, 1);
+        vectors_tab = Gui::Is_Tab_Enabled(Dialog, 4);
+    };
+    Gui::Install_Script({Gui::Message{Gui::Message_Kind::Tab_Changed, 0, Dialog, 2},
+                         Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1454}},
+                        {Gui::Scripted_Answer{1453, {{1446, "1"}}}, Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});
+    Editor::Edit_Constraints_Definitions();
+    LTMD_Messages::Window_Flavour.Error = saved;
+    ASSERT_TRUE(line.has_value());
+    std::string expected = "X_Pb_ph1";
+    expected.resize(29, ' ');
+    EXPECT_EQ(*line, expected + "Factor:      -0.5000");
+    EXPECT_FALSE(vectors_tab);  // no phase has propagation vectors
 }
 
 TEST_F(Fixture, AddTiesTheChosenQuantityToTheRelationsParameter) {
