@@ -44,7 +44,7 @@ std::string Output_Fields() {
     return s.str();
 }
 
-struct Fixture : ::testing::Test {
+struct editor_output_options : ::testing::Test {
     void SetUp() override {
         Gui_Test::Start_Headless();
         Editor::Install_Editor_Message_Boxes();
@@ -73,7 +73,7 @@ void Make_Unshowable_Values() {
     Per_Pattern_Block[0].Plot_Range_Low = 12.345678f;
 }
 
-TEST_F(Fixture, OkWithoutEditsKeepsEveryOutputField) {
+TEST_F(editor_output_options, OkWithoutEditsKeepsEveryOutputField) {
     for (const char* file : {"xray_one_phase.rcf", "xray_neutron_two_phases.rcf", "magnetic_basis_functions.rcf"}) {
         for (const bool odd : {false, true}) {
             Load(file);
@@ -85,7 +85,7 @@ TEST_F(Fixture, OkWithoutEditsKeepsEveryOutputField) {
     }
 }
 
-TEST_F(Fixture, OneEditChangesExactlyItsFieldAndCancelNothing) {
+TEST_F(editor_output_options, OneEditChangesExactlyItsFieldAndCancelNothing) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, std::string>> fields;
@@ -119,7 +119,7 @@ TEST_F(Fixture, OneEditChangesExactlyItsFieldAndCancelNothing) {
     }
 }
 
-TEST_F(Fixture, RpaAndCifExcludeEachOtherAndWinOverTheSavFile) {
+TEST_F(editor_output_options, RpaAndCifExcludeEachOtherAndWinOverTheSavFile) {
     Load("xray_one_phase.rcf");
     Job.Rpa = 0;
     Run(1, {{1525, "1,1,1"}, {1019, "1"}});
@@ -130,7 +130,7 @@ TEST_F(Fixture, RpaAndCifExcludeEachOtherAndWinOverTheSavFile) {
     EXPECT_EQ(Job.Rpa, 2);
 }
 
-TEST_F(Fixture, ClassicalLayoutCarriesCommInTheTitle) {
+TEST_F(editor_output_options, ClassicalLayoutCarriesCommInTheTitle) {
     Load("xray_one_phase.rcf");
     ASSERT_EQ(Job.NPATT, 1);
     struct Case { std::string title; bool classic; std::string tick; std::string title_after; };
@@ -145,7 +145,7 @@ TEST_F(Fixture, ClassicalLayoutCarriesCommInTheTitle) {
     }
 }
 
-TEST_F(Fixture, UnusedPatternColumnsAndTheClassicalLayoutOfSeveralPatternsTakeNothing) {
+TEST_F(editor_output_options, UnusedPatternColumnsAndTheClassicalLayoutOfSeveralPatternsTakeNothing) {
     Load("xray_neutron_two_phases.rcf");
     ASSERT_EQ(Job.NPATT, 2);
     const std::string before = Output_Fields();
@@ -158,7 +158,7 @@ TEST_F(Fixture, UnusedPatternColumnsAndTheClassicalLayoutOfSeveralPatternsTakeNo
     EXPECT_EQ(Per_Pattern_Block[1].Ppl, 3);
 }
 
-TEST_F(Fixture, UntickingEverySimulationCellSwitchesTheFileOff) {
+TEST_F(editor_output_options, UntickingEverySimulationCellSwitchesTheFileOff) {
     Load("xray_one_phase.rcf");
     Per_Pattern_Block[0].Job = 2;
     Job.Dum = 1;
@@ -170,7 +170,7 @@ TEST_F(Fixture, UntickingEverySimulationCellSwitchesTheFileOff) {
     EXPECT_EQ(Job.Dum, 1);
 }
 
-TEST_F(Fixture, GeometricCalculationsAndBondValenceOfAPhase) {
+TEST_F(editor_output_options, GeometricCalculationsAndBondValenceOfAPhase) {
     Load("xray_one_phase.rcf");
     ASSERT_GT(Phase[0].Nat, 0);
     Phase[0].Jdi = 0;

@@ -28,7 +28,7 @@ void Load(const std::string& file) {
     ASSERT_EQ(r.code, 0) << r.Message_Text();
 }
 
-struct Fixture : ::testing::Test {
+struct editor_constraints_dialog : ::testing::Test {
     void SetUp() override {
         Gui_Test::Start_Headless();
         Editor::Install_Editor_Message_Boxes();
@@ -73,7 +73,7 @@ std::string Line(const std::string& name, int width, const std::string& factor) 
 }
 
 // The Pb x coordinate (parameter 2) and the second background point share one number.
-TEST_F(Fixture, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember) {
+TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember) {
     Load("xray_one_phase.rcf");
     Editor::Rederive_Refinement_Codes();
     Build_Parameter_Name_Table(Job.N_Refined_Parameters);
@@ -92,7 +92,7 @@ TEST_F(Fixture, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember
     }
 }
 
-TEST_F(Fixture, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
+TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
     Load("xray_one_phase.rcf");
     Editor::File_State.Modified = false;
     Gui::Install_Script({}, {Gui::Scripted_Answer{1453, {{1446, "1"}}},   // the relation line X_Pb
@@ -106,7 +106,7 @@ TEST_F(Fixture, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
 
 // The tree is read while the dialog runs: an error box of a later operation (Add on a page
 // with nothing selected) hands the look to the test.
-TEST_F(Fixture, ModifiedLineShowsTheFactorFromColumnThirty) {
+TEST_F(editor_constraints_dialog, ModifiedLineShowsTheFactorFromColumnThirty) {
     Load("xray_one_phase.rcf");
     static std::optional<std::string> line;
     static bool vectors_tab = true;
@@ -127,7 +127,7 @@ TEST_F(Fixture, ModifiedLineShowsTheFactorFromColumnThirty) {
     EXPECT_FALSE(vectors_tab);  // no phase has propagation vectors
 }
 
-TEST_F(Fixture, AddTiesTheChosenQuantityToTheRelationsParameter) {
+TEST_F(editor_constraints_dialog, AddTiesTheChosenQuantityToTheRelationsParameter) {
     Load("xray_one_phase.rcf");
     ASSERT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 11.0f);
     // The chooser opens on its first entry, the zero shift; the factor typed is 2.
@@ -138,7 +138,7 @@ TEST_F(Fixture, AddTiesTheChosenQuantityToTheRelationsParameter) {
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
 }
 
-TEST_F(Fixture, DeleteUntiesTheMemberAndNothingSelectedIsRefused) {
+TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefused) {
     Load("xray_one_phase.rcf");
     // Delete pressed with no item selected.
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1455}},
@@ -156,7 +156,7 @@ TEST_F(Fixture, DeleteUntiesTheMemberAndNothingSelectedIsRefused) {
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
 }
 
-TEST_F(Fixture, OkWithoutOperationsOrCancelLeaveTheRederivedCodes) {
+TEST_F(editor_constraints_dialog, OkWithoutOperationsOrCancelLeaveTheRederivedCodes) {
     Load("xray_one_phase.rcf");
     Editor::Rederive_Refinement_Codes();
     const std::vector<float> rederived = All_Codes();
@@ -171,7 +171,7 @@ TEST_F(Fixture, OkWithoutOperationsOrCancelLeaveTheRederivedCodes) {
     }
 }
 
-TEST_F(Fixture, NoRefinedParameterShowsTheMessageAndNoDialog) {
+TEST_F(editor_constraints_dialog, NoRefinedParameterShowsTheMessageAndNoDialog) {
     Load("xray_one_phase.rcf");
     for (int m = 0; m < Job.NPATT; ++m) {
         Per_Pattern_Block[m].Pattern_Code.fill(0.0f);

@@ -87,7 +87,7 @@ void Load() {
     ph.Moment_Constraint[0] = {"Fe", 4.5f, 0.1f};
 }
 
-struct Fixture : ::testing::Test {
+struct editor_restraints_dialog : ::testing::Test {
     void SetUp() override {
         Gui_Test::Start_Headless();
         Editor::Install_Editor_Message_Boxes();
@@ -104,7 +104,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, OkWithoutEditsKeepsEveryRestraint) {
+TEST_F(editor_restraints_dialog, OkWithoutEditsKeepsEveryRestraint) {
     for (const int jbt : {0, -5}) {
         Load();
         Phase[0].Jbt = jbt;  // -5: a magnetic phase, whose angle page is not offered
@@ -115,7 +115,7 @@ TEST_F(Fixture, OkWithoutEditsKeepsEveryRestraint) {
     }
 }
 
-TEST_F(Fixture, AnEditChangesExactlyItsValue) {
+TEST_F(editor_restraints_dialog, AnEditChangesExactlyItsValue) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, std::string>> fields;
@@ -144,7 +144,7 @@ TEST_F(Fixture, AnEditChangesExactlyItsValue) {
     }
 }
 
-TEST_F(Fixture, OperatorEntriesAndTheirIndexes) {
+TEST_F(editor_restraints_dialog, OperatorEntriesAndTheirIndexes) {
     struct Case { int index; int entry; };
     for (const Case c : {Case{1, 3}, Case{24, 26}, Case{-26, 29}, Case{25, 28}, Case{36, 39}, Case{0, 0}, Case{37, 0}}) {
         EXPECT_EQ(Editor::Operator_Entry(c.index), c.entry) << c.index;
@@ -153,7 +153,7 @@ TEST_F(Fixture, OperatorEntriesAndTheirIndexes) {
     for (int entry : {0, 1, 2, 27, 40}) EXPECT_EQ(Editor::Operator_Index(entry), 0) << entry;
 }
 
-TEST_F(Fixture, BadEntriesShowTheirMessageAndKeepTheDialogOpen) {
+TEST_F(editor_restraints_dialog, BadEntriesShowTheirMessageAndKeepTheDialogOpen) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, std::string>> fields;
@@ -184,7 +184,7 @@ TEST_F(Fixture, BadEntriesShowTheirMessageAndKeepTheDialogOpen) {
     }
 }
 
-TEST_F(Fixture, WithoutPhasesOnlyTheParameterPagesAreStored) {
+TEST_F(editor_restraints_dialog, WithoutPhasesOnlyTheParameterPagesAreStored) {
     Load();
     const int nph = Job.Nph;
     Job.Nph = 0;

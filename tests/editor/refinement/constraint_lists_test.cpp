@@ -40,7 +40,7 @@ void Expect_Consistent(const Constraint_Relation_List& list) {
     }
 }
 
-TEST(ConstraintLists, AddedItemIsFiftyCharactersWithItsIdentifier) {
+TEST(editor_constraint_lists, AddedItemIsFiftyCharactersWithItsIdentifier) {
     Constraint_Relation_List list = Make_List({0, 0});
     const std::string longer(70, 'x');
     ASSERT_TRUE(Editor::Add_Constraint_Item(longer, 2, list));
@@ -52,7 +52,7 @@ TEST(ConstraintLists, AddedItemIsFiftyCharactersWithItsIdentifier) {
     EXPECT_EQ(list.Relations[1].Item_Text[1], "Bov_1" + std::string(45, ' '));
 }
 
-TEST(ConstraintLists, MiddleItemOfThreeLeavesTwoRenumbered) {
+TEST(editor_constraint_lists, MiddleItemOfThreeLeavesTwoRenumbered) {
     Constraint_Relation_List list = Make_List({1, 3});
     ASSERT_TRUE(Editor::Delete_Constraint_Item(2, 2, list));
     const auto& rel = list.Relations[1];
@@ -63,7 +63,7 @@ TEST(ConstraintLists, MiddleItemOfThreeLeavesTwoRenumbered) {
     Expect_Consistent(list);
 }
 
-TEST(ConstraintLists, OnlyItemTakesItsRelationAndLaterOnesMoveDown) {
+TEST(editor_constraint_lists, OnlyItemTakesItsRelationAndLaterOnesMoveDown) {
     Constraint_Relation_List list = Make_List({2, 1, 3});
     ASSERT_TRUE(Editor::Delete_Constraint_Item(2, 1, list));
     EXPECT_EQ(list.Count, 2);
@@ -76,7 +76,7 @@ TEST(ConstraintLists, OnlyItemTakesItsRelationAndLaterOnesMoveDown) {
     Expect_Consistent(list);
 }
 
-TEST(ConstraintLists, DeletingTheLastRelationOnlyLowersTheCount) {
+TEST(editor_constraint_lists, DeletingTheLastRelationOnlyLowersTheCount) {
     Constraint_Relation_List list = Make_List({2, 2});
     const auto first = list.Relations[0];
     ASSERT_TRUE(Editor::Delete_Constraint_Relation(2, list));
@@ -85,7 +85,7 @@ TEST(ConstraintLists, DeletingTheLastRelationOnlyLowersTheCount) {
     EXPECT_EQ(list.Relations[0].Item_Id, first.Item_Id);
 }
 
-TEST(ConstraintLists, OutOfRangeRequestsAreRefusedAndChangeNothing) {
+TEST(editor_constraint_lists, OutOfRangeRequestsAreRefusedAndChangeNothing) {
     Constraint_Relation_List list = Make_List({2, 2});
     list.Relations[0].Item_Count = 0;
     for (int k = 1; k <= Editor::Max_Relation_Items; ++k) ASSERT_TRUE(Editor::Add_Constraint_Item("x", 1, list));
