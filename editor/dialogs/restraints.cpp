@@ -257,7 +257,7 @@ std::string Translation_Text(const float* t, int width, int decimals) {
 void Label_Relation_Rows(int grid, int rows) {
     for (int r = 1; r <= rows; ++r) {
         char label[32];
-        std::snprintf(label, sizeof label, "Relation #%2d", r);
+        std::snprintf(label, sizeof label, "Relation #%d", r);
         Gui::Set_Grid_Row_Label(D, grid, r, label);
     }
 }

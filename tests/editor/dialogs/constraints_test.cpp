@@ -186,3 +186,33 @@ TEST_F(editor_constraints_dialog, NoRefinedParameterShowsTheMessageAndNoDialog) 
 }
 
 }  // namespace
+
+namespace {
+
+// Opening re-derives the codes: the propagation vectors that come with their opposites are
+// halved before the symmetry doubles them again, so no fixture's vector count changes.
+TEST_F(editor_constraints_dialog, OpeningKeepsEveryFixturesVectorCountAndAtomCodes) {
+    // The magnetic fixture once more with its vector given negative: with its opposite.
+    std::string negative = rcf_harness::Fixture_Text("magnetic_basis_functions.rcf");
+    const std::size_t at = negative.find("0.000   1   5");
+    ASSERT_NE(at, std::string::npos);
+    negative.replace(at, 13, "0.000  -1   5");
+    std::vector<std::pair<std::string, const std::string*>> files;
+    for (const auto& f : rcf_fixtures::Control_File_Fixtures) files.emplace_back(f.file, nullptr);
+    files.emplace_back("magnetic_basis_functions.rcf", &negative);
+    int read = 0;
+    for (const auto& [file, text] : files) {
+        const rcf_harness::Reading r = rcf_harness::Read_Fixture(file, text);
+        if (r.code != 0) continue;
+        ++read;
+        if (text) EXPECT_EQ(Phase[0].Minus_K_Distinct, 'Y');
+        std::vector<int> nvk;
+        for (int n = 0; n < Job.Nph; ++n) nvk.push_back(Phase[n].Nvk);
+        Gui::Install_Script({});
+        Editor::Edit_Constraints_Definitions();
+        for (int n = 0; n < Job.Nph; ++n) EXPECT_EQ(Phase[n].Nvk, nvk[n]) << file << (text ? " (-k)" : "") << " phase " << n + 1;
+    }
+    EXPECT_GE(read, 5);
+}
+
+}  // namespace
