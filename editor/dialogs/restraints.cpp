@@ -391,6 +391,11 @@ bool Store_Limits() {
     // Read every row first, so that a refused row stores nothing of the page.
     struct Row { int p; float low, high, step; int bp; };
     std::vector<Row> rows;
+    const int room = static_cast<int>(std::min({pa.ILI.size(), pa.DVX.size(), pa.JPOUT.size()}));
+    if (nre > room) {
+        Editor_Info("At most " + std::to_string(room) + " range limit relations fit the parameter arrays");
+        return false;
+    }
     for (int i = 1; i <= nre; ++i) {
         const Gui::Field_Read<int> entry = Gui::Get_Cell_Option(D, Limits_Grid, i, 1);
         int p = entry.ok() ? Parameter_Of_Entry(entry.value) : 0;
