@@ -1,6 +1,6 @@
 // The Output Information dialog on real control files: OK without edits keeps every output
 // field (also values the dialog cannot show), an edit changes exactly its field, Cancel keeps
-// the model, and the Part's couplings (RPA/CIF, classical layout and title, SAV) hold.
+// the model, and the couplings (RPA/CIF, classical layout and title, SAV) hold.
 #include "editor/editor_program.hpp"
 #include "editor/output_options.hpp"
 #include "editor/shell/dialog_conventions.hpp"
