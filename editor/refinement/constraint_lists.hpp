@@ -9,6 +9,7 @@
 namespace Editor {
 
 inline constexpr int Max_Relation_Items = 50;
+inline constexpr int Constraint_Text_Length = 50;
 
 struct Constraint_Relation {
     int Relation_Number = 0;
@@ -26,11 +27,21 @@ struct Constraint_Relation_List {
 };
 inline std::array<Constraint_Relation_List, 4> Constraint_Relations;
 
-// Appends the text as the next item of relation r (1-based). False, with nothing changed,
-// when the relation is full or r is not one of the list's relations.
+// A relation as the dialog allocates it: number 0, blank texts, no items.
+Constraint_Relation Fresh_Constraint_Relation();
+std::string Blank_Constraint_Text();
+
+// The operations keep relation s numbered s and item k of relation s identified s * 1000 + k.
+// Each refuses (false, nothing changed) a relation number outside 1 to list.Count, an item
+// number outside the relation's items, and a 51st item.
+//
+// Appends the text (cut or blank-filled to 50 characters) as the next item of relation r.
 bool Add_Constraint_Item(const std::string& text, int r, Constraint_Relation_List& list);
-// Item k of relation r out; a relation left with fewer than two items goes whole.
+// Item k of relation r out: the later items move up, the old last place is blanked with
+// identifier 0. A relation with fewer than two items goes whole instead.
 bool Delete_Constraint_Item(int r, int k, Constraint_Relation_List& list);
+// Relation r out: the later relations move down, list.Count drops by one, and the moved
+// relations are renumbered with their item identifiers.
 bool Delete_Constraint_Relation(int r, Constraint_Relation_List& list);
 
 }  // namespace Editor

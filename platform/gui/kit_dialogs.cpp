@@ -1170,6 +1170,19 @@ int Current_Tab(int dialog) {
     return d && d->tabs ? d->tabs->currentIndex() + 1 : 0;
 }
 
+bool Set_Tab_Enabled(int dialog, int tab, bool enabled) {
+    Live_Dialog* d = Find(dialog);
+    if (!d || !d->tabs || tab < 1 || tab > d->tabs->count()) return false;
+    Quiet q;
+    d->tabs->setTabEnabled(tab - 1, enabled);
+    return true;
+}
+
+bool Is_Tab_Enabled(int dialog, int tab) {
+    Live_Dialog* d = Find(dialog);
+    return d && d->tabs && tab >= 1 && tab <= d->tabs->count() && d->tabs->isTabEnabled(tab - 1);
+}
+
 // ---- trees --------------------------------------------------------------------------------
 
 bool Tree_Insert(int dialog, int control, int parent, int identifier, const std::string& label) {
@@ -1206,6 +1219,31 @@ int Tree_Selected(int dialog, int control) {
     for (const auto& [identifier, item] : c->tree_items)
         if (item == current) return identifier;
     return 0;
+}
+
+std::optional<std::string> Tree_Item_Text(int dialog, int control, int identifier) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return std::nullopt;
+    auto it = c->tree_items.find(identifier);
+    if (it == c->tree_items.end()) return std::nullopt;
+    return S(it->second->text(0));
+}
+
+bool Set_Tree_Expanded(int dialog, int control, int identifier, bool expanded) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return false;
+    auto it = c->tree_items.find(identifier);
+    if (it == c->tree_items.end()) return false;
+    Quiet q;
+    it->second->setExpanded(expanded);
+    return true;
+}
+
+bool Tree_Expanded(int dialog, int control, int identifier) {
+    Live_Control* c = Find(dialog, control, {Control_Kind::Tree});
+    if (!c) return false;
+    auto it = c->tree_items.find(identifier);
+    return it != c->tree_items.end() && it->second->isExpanded();
 }
 
 // ---- grids --------------------------------------------------------------------------------

@@ -199,11 +199,16 @@ Graphics::Image Dialog_Picture(int dialog);
 bool Put_Image_File(int dialog, int control, const std::string& path, int max_width = 0, int max_height = 0);
 bool Set_Current_Tab(int dialog, int tab);  // 1-based
 int Current_Tab(int dialog);                // 0 when the dialog has no tabs
+bool Set_Tab_Enabled(int dialog, int tab, bool enabled);  // 1-based; a disabled tab cannot be chosen
+bool Is_Tab_Enabled(int dialog, int tab);
 
 // Trees: items by identifier (nonzero), under a parent item (0 = top level).
 bool Tree_Insert(int dialog, int control, int parent, int identifier, const std::string& label);
 bool Tree_Select(int dialog, int control, int identifier);
 int Tree_Selected(int dialog, int control);  // 0 when none
+std::optional<std::string> Tree_Item_Text(int dialog, int control, int identifier);
+bool Set_Tree_Expanded(int dialog, int control, int identifier, bool expanded);
+bool Tree_Expanded(int dialog, int control, int identifier);  // false for a missing item
 
 // Grids: rows and columns from 1.
 enum class Cell_State { Editable, Read_Only, Disabled };

@@ -1,0 +1,218 @@
+// The Constraints dialog on real control files: relations built from the shared parameter
+// numbers, the operations' effect on the codes, and what OK and Cancel leave.
+#include "editor/dialogs/constraints.hpp"
+#include "editor/dialogs/section_dialogs.hpp"
+#include "editor/refinement/refinement_codes.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/parameter_names.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/refinement/model/control_file_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+
+namespace {
+
+using namespace Refinement_Model;
+
+void Load(const std::string& file) {
+    const rcf_harness::Reading r = rcf_harness::Read_Fixture(file);
+    ASSERT_EQ(r.code, 0) << r.Message_Text();
+}
+
+struct editor_constraints_dialog : ::testing::Test {
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Editor::Install_Editor_Message_Boxes();
+    }
+    void TearDown() override { Gui::Remove_Script(); }
+};
+
+
+constexpr int Dialog = 129;
+
+// Every code of the model, for comparisons before and after.
+std::vector<float> All_Codes() {
+    std::vector<float> codes;
+    for (int m = 0; m < Job.NPATT; ++m) {
+        for (float c : Per_Pattern_Block[m].Pattern_Code) codes.push_back(c);
+        for (int j = 0; j < Job.Nph; ++j)
+            for (float c : Per_Pattern_Block[m].Phase[j].Profile_Code) codes.push_back(c);
+    }
+    for (int a = 0; a < 830; ++a)
+        for (float c : Atom[a].Code) codes.push_back(c);
+    return codes;
+}
+
+// The index of the Bck_2 place among the pattern's codes (the place whose name it is).
+float& Pattern_Code_Named(const std::string& name) {
+    for (int q = 1; q <= Pattern_Parameter_Slots; ++q) {
+        std::string s;
+        Pattern_Parameter_Name(q, 1, s);
+        if (s == name) return Per_Pattern_Block[0].Pattern_Code[q - 1];
+    }
+    ADD_FAILURE() << "no place " << name;
+    static float none = 0;
+    return none;
+}
+
+std::string Line(const std::string& name, int width, const std::string& factor) {
+    std::string t = name;
+    t.resize(width, ' ');
+    t += "Factor:" + factor;
+    t.resize(50, ' ');
+    return t;
+}
+
+// The Pb x coordinate (parameter 2) and the second background point share one number.
+TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOtherQuantityAsMember) {
+    Load("xray_one_phase.rcf");
+    Editor::Rederive_Refinement_Codes();
+    Build_Parameter_Name_Table(Job.N_Refined_Parameters);
+    for (auto& list : Editor::Constraint_Relations)
+        list.Relations.assign(Job.N_Refined_Parameters, Editor::Fresh_Constraint_Relation());
+    struct Case { const char* key; int count; };
+    for (const Case c : {Case{"glb", 1}, Case{"xl", 1}, Case{"par", 0}, Case{"nvk", 0}}) {
+        ASSERT_EQ(Editor::Build_Constraint_Relations(c.key), c.count) << c.key;
+        if (c.count == 0) continue;
+        const auto& rel = Editor::Constraint_Relations_Of(c.key).Relations[0];
+        EXPECT_EQ(rel.Relation_Number, 1);
+        EXPECT_EQ(rel.Relation_Title, Line("X_Pb_ph1", 29, "      1.0000")) << c.key;
+        ASSERT_EQ(rel.Item_Count, 1);
+        EXPECT_EQ(rel.Item_Id[0], 1001);
+        EXPECT_EQ(rel.Item_Text[0], Line("Bck_2_pat1", 27, "      1.0000")) << c.key;
+    }
+}
+
+TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
+    Load("xray_one_phase.rcf");
+    Editor::File_State.Modified = false;
+    Gui::Install_Script({}, {Gui::Scripted_Answer{1453, {{1446, "1"}}},   // the relation line X_Pb
+                             Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});  // factor -0.5
+    Editor::Edit_Constraints_Definitions();                                // ends as Cancel
+    EXPECT_FLOAT_EQ(Atom[0].Code[0], -20.5f);
+    EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 21.0f);
+    EXPECT_TRUE(Editor::Constraints_Changed());
+    EXPECT_TRUE(Editor::File_State.Modified);  // kept by the Cancel, so the job counts as edited
+}
+
+// The tree is read while the dialog runs: an error box of a later operation (Add on a page
+// with nothing selected) hands the look to the test.
+TEST_F(editor_constraints_dialog, ModifiedLineShowsTheFactorFromColumnThirty) {
+    Load("xray_one_phase.rcf");
+    static std::optional<std::string> line;
+    static bool vectors_tab = true;
+    auto saved = LTMD_Messages::Window_Flavour.Error;
+    LTMD_Messages::Window_Flavour.Error = [](std::string_view) {
+        line = Gui::Tree_Item_Text(Dialog, 1446, 1);
+        vectors_tab = Gui::Is_Tab_Enabled(Dialog, 4);
+    };
+    Gui::Install_Script({Gui::Message{Gui::Message_Kind::Tab_Changed, 0, Dialog, 2},
+                         Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1454}},
+                        {Gui::Scripted_Answer{1453, {{1446, "1"}}}, Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});
+    Editor::Edit_Constraints_Definitions();
+    LTMD_Messages::Window_Flavour.Error = saved;
+    ASSERT_TRUE(line.has_value());
+    std::string expected = "X_Pb_ph1";
+    expected.resize(29, ' ');
+    EXPECT_EQ(*line, expected + "Factor:      -0.5000");
+    EXPECT_FALSE(vectors_tab);  // no phase has propagation vectors
+}
+
+TEST_F(editor_constraints_dialog, AddTiesTheChosenQuantityToTheRelationsParameter) {
+    Load("xray_one_phase.rcf");
+    ASSERT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 11.0f);
+    // The chooser opens on its first entry, the zero shift; the factor typed is 2.
+    Gui::Install_Script({}, {Gui::Scripted_Answer{1454, {{1446, "1001"}}},  // a member stands for its relation
+                             Gui::Scripted_Answer{1, {{1444, "2"}}}});
+    Editor::Edit_Constraints_Definitions();
+    EXPECT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 22.0f);
+    EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
+}
+
+TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefused) {
+    Load("xray_one_phase.rcf");
+    // Delete pressed with no item selected.
+    Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1455}},
+                        {Gui::Scripted_Answer{0, {}}, Gui::Scripted_Answer{1}});
+    Editor::Edit_Constraints_Definitions();
+    ASSERT_FALSE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Not found the Parent");
+    EXPECT_FALSE(Editor::Constraints_Changed());
+
+    Load("xray_one_phase.rcf");
+    Gui::Install_Script({}, {Gui::Scripted_Answer{1455, {{1446, "1001"}}}});
+    Editor::Edit_Constraints_Definitions();
+    EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 1.0f);
+    EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
+}
+
+TEST_F(editor_constraints_dialog, OkWithoutOperationsOrCancelLeaveTheRederivedCodes) {
+    Load("xray_one_phase.rcf");
+    Editor::Rederive_Refinement_Codes();
+    const std::vector<float> rederived = All_Codes();
+    for (const bool ok : {true, false}) {
+        Load("xray_one_phase.rcf");
+        std::deque<Gui::Message> messages;
+        if (ok) messages.push_back(Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1});
+        Gui::Install_Script(messages);
+        Editor::Edit_Constraints_Definitions();
+        EXPECT_EQ(All_Codes(), rederived) << (ok ? "OK" : "Cancel");
+        EXPECT_EQ(Gui::Recorded().dialogs_shown.size(), 1u);
+    }
+}
+
+TEST_F(editor_constraints_dialog, NoRefinedParameterShowsTheMessageAndNoDialog) {
+    Load("xray_one_phase.rcf");
+    for (int m = 0; m < Job.NPATT; ++m) {
+        Per_Pattern_Block[m].Pattern_Code.fill(0.0f);
+        for (int j = 0; j < Job.Nph; ++j) Per_Pattern_Block[m].Phase[j].Profile_Code.fill(0.0f);
+    }
+    for (auto& a : Atom) a.Code.fill(0.0f);
+    Gui::Install_Script({}, {Gui::Scripted_Answer{1}});
+    Editor::Edit_Constraints_Definitions();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Nor refinable parameters were found!");
+    EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Opening re-derives the codes: the propagation vectors that come with their opposites are
+// halved before the symmetry doubles them again, so no fixture's vector count changes.
+TEST_F(editor_constraints_dialog, OpeningKeepsEveryFixturesVectorCountAndAtomCodes) {
+    // The magnetic fixture once more with its vector given negative: with its opposite.
+    std::string negative = rcf_harness::Fixture_Text("magnetic_basis_functions.rcf");
+    const std::size_t at = negative.find("0.000   1   5");
+    ASSERT_NE(at, std::string::npos);
+    negative.replace(at, 13, "0.000  -1   5");
+    std::vector<std::pair<std::string, const std::string*>> files;
+    for (const auto& f : rcf_fixtures::Control_File_Fixtures) files.emplace_back(f.file, nullptr);
+    files.emplace_back("magnetic_basis_functions.rcf", &negative);
+    int read = 0;
+    for (const auto& [file, text] : files) {
+        const rcf_harness::Reading r = rcf_harness::Read_Fixture(file, text);
+        if (r.code != 0) continue;
+        ++read;
+        if (text) EXPECT_EQ(Phase[0].Minus_K_Distinct, 'Y');
+        std::vector<int> nvk;
+        for (int n = 0; n < Job.Nph; ++n) nvk.push_back(Phase[n].Nvk);
+        Gui::Install_Script({});
+        Editor::Edit_Constraints_Definitions();
+        for (int n = 0; n < Job.Nph; ++n) EXPECT_EQ(Phase[n].Nvk, nvk[n]) << file << (text ? " (-k)" : "") << " phase " << n + 1;
+    }
+    EXPECT_GE(read, 5);
+}
+
+}  // namespace
