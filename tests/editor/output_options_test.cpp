@@ -52,7 +52,7 @@ struct editor_output_options : ::testing::Test {
     void TearDown() override { Gui::Remove_Script(); }
     // Runs the dialog with one answer: the fields typed, then the exit button.
     void Run(int exit_button, std::vector<std::pair<int, std::string>> fields = {}) {
-        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields)}});
+        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields), {}, {}, {}, {}}});
         Editor::Output_Options_Dialog();
     }
 };

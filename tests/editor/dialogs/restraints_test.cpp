@@ -94,7 +94,7 @@ struct editor_restraints_dialog : ::testing::Test {
     }
     void TearDown() override { Gui::Remove_Script(); }
     void Run(int exit_button, std::vector<std::pair<int, std::string>> fields = {}) {
-        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields)}});
+        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields), {}, {}, {}, {}}});
         Editor::Edit_Restraints_Information();
     }
     std::vector<std::string> Box_Texts() const {
@@ -148,7 +148,9 @@ TEST_F(editor_restraints_dialog, OperatorEntriesAndTheirIndexes) {
     struct Case { int index; int entry; };
     for (const Case c : {Case{1, 3}, Case{24, 26}, Case{-26, 29}, Case{25, 28}, Case{36, 39}, Case{0, 0}, Case{37, 0}}) {
         EXPECT_EQ(Editor::Operator_Entry(c.index), c.entry) << c.index;
-        if (c.entry) EXPECT_EQ(Editor::Operator_Index(c.entry), std::abs(c.index));
+        if (c.entry) {
+            EXPECT_EQ(Editor::Operator_Index(c.entry), std::abs(c.index));
+        }
     }
     for (int entry : {0, 1, 2, 27, 40}) EXPECT_EQ(Editor::Operator_Index(entry), 0) << entry;
 }
@@ -169,7 +171,7 @@ TEST_F(editor_restraints_dialog, BadEntriesShowTheirMessageAndKeepTheDialogOpen)
     for (const Case& c : cases) {
         Load();
         const std::string before = Restraint_Fields();
-        Gui::Install_Script({}, {Gui::Scripted_Answer{1, c.fields}});  // OK, then the script ends: Cancel
+        Gui::Install_Script({}, {Gui::Scripted_Answer{1, c.fields, {}, {}, {}, {}}});  // OK, then the script ends: Cancel
         Editor::Edit_Restraints_Information();
         ASSERT_EQ(Box_Texts().size(), 1u) << c.what;
         EXPECT_EQ(Box_Texts()[0], c.message) << c.what;
