@@ -1,13 +1,8 @@
-// Stand-ins until the Refinement Information dialog and its small dialogs lands: they keep the program linked and do nothing.
+// Stand-ins until the dialogs of a pattern and of a phase in a pattern land.
 #include "editor/refinement/refinement_dialogs.hpp"
 
 namespace Editor {
 
-void Refinement_Information_Dialog() {}
-void Show_Pattern_Page(int) {}
-void Show_Phase_Page(int) {}
-void Open_Background_Dialog(int) {}
-void Open_Atoms_Dialog(int) {}
 void Background_Points_Dialog(int) {}
 void Background_Coefficients_Dialog(int) {}
 int Read_Background_Points_File(const std::string&, int, int& count) { count = 0; return 1; }

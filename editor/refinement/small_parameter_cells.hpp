@@ -1,0 +1,54 @@
+// What the small refinement dialogs share: a table of value/code cells over model slots,
+// filled into a grid, read back on OK and rewritten by "Refine All" / "Fix All".
+//
+// A value cell whose text is still the one the dialog put keeps the model's value, so that a
+// display format with fewer digits than the value never changes what the user did not edit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Editor {
+
+struct Value_Code_Cell {
+    int column = 1;         // the value's column; its check box (when code is set) is the next one
+    int row = 1;
+    float* value = nullptr;
+    float* code = nullptr;  // null: a value without a refinement code
+    std::string format;     // the edit format the cell is shown with ("(f10.5)")
+};
+using Value_Code_Cells = std::vector<Value_Code_Cell>;
+
+// Puts every cell: the value coloured by its code's status and the check box ticked unless
+// the code is fixed; a cell without a code is shown plainly.
+void Put_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells);
+
+// Reads every cell back into the model in order (check boxes through Get_Code_Check_Box, so a
+// ticked nonzero code keeps its value). Stops at the first cell that does not read and gives
+// false; the cells before it are stored.
+bool Read_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells);
+
+// "Refine All" (refine true) or "Fix All": every listed value cell that holds a number is
+// shown again with the status "refin" or "fixed" (colour and box; the text stays as it is, so
+// typed digits are kept). The model is not changed.
+void Refine_Or_Fix_Cells(int dialog, int grid, const std::vector<std::pair<int, int>>& column_rows, bool refine,
+                         const std::string& format);
+
+// Reads a cell as a real; keeps `model` when the text is the one `format` gives it (or the
+// text of a fresh put of it), else the number typed. False when the cell does not read.
+bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model, const std::string& format);
+
+// Half a unit of the last digit a number's text shows: any value within it has that text.
+double Shown_Text_Resolution(const std::string& text);
+
+// "Vec #1  ", "Parameter #12 ": the text followed by the number left-adjusted in three.
+std::string Numbered_Row_Label(const std::string& text, int number);
+// The 10-character endings of titles: "Pattern 3 " and "Phase  2  ".
+std::string Pattern_Title_Label(int pattern);
+std::string Phase_Title_Label(int phase);
+
+// Nba with its sign, and set with its sign (the model keeps the magnitude and the sign apart).
+int Signed_Nba(int pattern);
+void Set_Signed_Nba(int pattern, int nba);
+
+}  // namespace Editor
