@@ -3,9 +3,6 @@
 
 namespace Editor {
 
-void Background_Points_Dialog(int) {}
-void Background_Coefficients_Dialog(int) {}
-int Read_Background_Points_File(const std::string&, int, int& count) { count = 0; return 1; }
 void Micro_Absorption_Dialog(int) {}
 void Propagation_Vectors_Dialog(int) {}
 void Further_Parameters_Dialog(int, int) {}
