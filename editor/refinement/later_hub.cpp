@@ -3,10 +3,6 @@
 
 namespace Editor {
 
-void Micro_Absorption_Dialog(int) {}
-void Propagation_Vectors_Dialog(int) {}
-void Further_Parameters_Dialog(int, int) {}
-void Integrated_Intensities_Dialog(int, int) {}
 void Hkl_Shifts_Dialog(int, int) {}
 void Instrumental_Parameters_Dialog(int) {}
 
