@@ -4,6 +4,5 @@
 namespace Editor {
 
 void Hkl_Shifts_Dialog(int, int) {}
-void Instrumental_Parameters_Dialog(int) {}
 
 }  // namespace Editor
