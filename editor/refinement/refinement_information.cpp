@@ -205,6 +205,8 @@ int Handle(const Gui::Message& m) {
     }
     if (m.kind != Gui::Message_Kind::Button || m.dialog != Dialog) return 0;
     const int p = hub.pattern, f = hub.phase;
+    // A page button that does not apply is disabled; a press that still arrives does nothing.
+    if (m.value > 2 && !Gui::Is_Enabled(Dialog, m.value)) return 0;
     switch (m.value) {
     case 1:
         if (!Read_Back()) {
