@@ -89,8 +89,8 @@ void Register_Points_Dialog() {
     count.default_value = "2";
     t.controls.push_back(count);
     auto grid = Make_Control(Points_Grid, Control_Kind::Grid, "", 3, 1, 3);
-    grid.columns = {{"2Theta", Gui::Cell_Kind::Real, Point_Format}, {"Counts", Gui::Cell_Kind::Real, Point_Format},
-                    {"", Gui::Cell_Kind::Check}};
+    grid.columns = {Grid_Cell_Column("2Theta", Gui::Cell_Kind::Real, Point_Format), Grid_Cell_Column("Counts", Gui::Cell_Kind::Real, Point_Format),
+                    Grid_Cell_Column("", Gui::Cell_Kind::Check)};
     grid.rows = 100;
     t.controls.push_back(grid);
     t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", 4, 1));
@@ -111,7 +111,7 @@ struct Points_State {
 
 void Label_Rows(int n) {
     Gui::Set_Grid_Rows(Points_Dialog, Points_Grid, n);
-    char label[8];
+    char label[16];
     for (int r = 1; r <= n; ++r) {
         std::snprintf(label, sizeof label, "%3d", r);
         Gui::Set_Grid_Row_Label(Points_Dialog, Points_Grid, r, label);
@@ -281,8 +281,8 @@ void Register_Coefficients_Dialog() {
     auto grid = [&](int number, int row, const char* prefix, int first) {
         auto g = Make_Control(number, Control_Kind::Grid, "", row, 1, 3);
         for (int k = 0; k < 6; ++k) {
-            g.columns.push_back({std::string(prefix) + std::to_string(first + k), Gui::Cell_Kind::Real, Coefficient_Format});
-            g.columns.push_back({"", Gui::Cell_Kind::Check});
+            g.columns.push_back(Grid_Cell_Column(std::string(prefix) + std::to_string(first + k), Gui::Cell_Kind::Real, Coefficient_Format));
+            g.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
         }
         g.rows = 1;
         t.controls.push_back(g);

@@ -83,23 +83,23 @@ void Register() {
     t.controls.push_back(Make_Control(1050, Control_Kind::Label, "hkl-dependent shift parameters", 2, 1, 3));
     auto shifts = Make_Control(Shift_Grid, Control_Kind::Grid, "", 3, 1, 3);
     for (const char* c : {"Shf1", "Shf2", "Shf3"}) {
-        shifts.columns.push_back({c, Gui::Cell_Kind::Real, Open_Format});
-        shifts.columns.push_back({"", Gui::Cell_Kind::Check});
+        shifts.columns.push_back(Grid_Cell_Column(c, Gui::Cell_Kind::Real, Open_Format));
+        shifts.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
     }
     shifts.rows = 1;
     t.controls.push_back(shifts);
 
     auto axis = Make_Control(Axis_Grid, Control_Kind::Grid, "", 1, 1, 3);
     axis.tab = Axis_Tab;
-    for (const char* c : {"Sh1", "Sh2", "Sh3"}) axis.columns.push_back({c, Gui::Cell_Kind::Real, Axis_Format});
+    for (const char* c : {"Sh1", "Sh2", "Sh3"}) axis.columns.push_back(Grid_Cell_Column(c, Gui::Cell_Kind::Real, Axis_Format));
     axis.rows = 1;
     t.controls.push_back(axis);
 
     auto rules = Make_Control(Rules_Grid, Control_Kind::Grid, "", 1, 1, 3);
     rules.tab = Rules_Tab;
-    for (const char* c : {"n1", "n2", "n3", "n4", "n5"}) rules.columns.push_back({c, Gui::Cell_Kind::Integer});
-    rules.columns.push_back({"Shift", Gui::Cell_Kind::Real, Shift_Format});
-    rules.columns.push_back({"", Gui::Cell_Kind::Check});
+    for (const char* c : {"n1", "n2", "n3", "n4", "n5"}) rules.columns.push_back(Grid_Cell_Column(c, Gui::Cell_Kind::Integer));
+    rules.columns.push_back(Grid_Cell_Column("Shift", Gui::Cell_Kind::Real, Shift_Format));
+    rules.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
     rules.rows = Max_Shift_Conditions;
     t.controls.push_back(rules);
     auto note = Make_Control(9001, Control_Kind::Label, "n1 H+ n2 K+ n3 L=n4 N + n5", 2, 1, 3);
@@ -114,8 +114,8 @@ void Register() {
     auto general = Make_Control(Class_Grid, Control_Kind::Grid, "", 2, 1, 3);
     general.tab = Class_Tab;
     for (int j = 1; j <= Class_Columns / 2; ++j) {
-        general.columns.push_back({" ", Gui::Cell_Kind::Real, Shift_Format});
-        general.columns.push_back({"", Gui::Cell_Kind::Check});
+        general.columns.push_back(Grid_Cell_Column(" ", Gui::Cell_Kind::Real, Shift_Format));
+        general.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
     }
     general.rows = 1;
     t.controls.push_back(general);

@@ -30,8 +30,8 @@ void Instrumental_Parameters_Dialog(int p) {
     auto grid = [&](int number, int row, std::vector<std::string> titles, const std::string& f) {
         auto g = Make_Control(number, Control_Kind::Grid, "", row, 1, 3);
         for (const std::string& title : titles) {
-            g.columns.push_back({title, Gui::Cell_Kind::Real, f});
-            g.columns.push_back({"", Gui::Cell_Kind::Check});
+            g.columns.push_back(Grid_Cell_Column(title, Gui::Cell_Kind::Real, f));
+            g.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
         }
         g.rows = 1;
         t.controls.push_back(g);

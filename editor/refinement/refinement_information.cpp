@@ -145,14 +145,26 @@ bool Read_Real_Field(int control, float& model) {
     return true;
 }
 
+// A spin read back; a model value outside the spin's range, shown clamped and not edited,
+// stays as it was.
+bool Read_Spin(int control, int minimum, int maximum, int& model) {
+    const Gui::Field_Read<long long> typed = Gui::Get_Integer(Dialog, control);
+    if (typed.state == Gui::Field_State::Out_Of_Range || typed.ok()) {
+        if (typed.value == std::clamp(model, minimum, maximum)) return true;
+        if (!typed.ok()) return false;
+        model = static_cast<int>(typed.value);
+        return true;
+    }
+    return false;
+}
+
 // Takes the values of the pattern page shown into the dialog's keeping; false when the
 // reduction factor does not read.
 bool Keep_Pattern_Page() {
     const int p = hub.pattern;
     if (p < 1 || p > Patterns()) return true;
-    const Gui::Field_Read<long long> ste = Gui::Get_Integer(Dialog, Reduction);
-    if (!ste.ok()) return false;
-    hub.ste[static_cast<std::size_t>(p - 1)] = static_cast<int>(ste.value);
+    int& kept = hub.ste[static_cast<std::size_t>(p - 1)];
+    if (!Read_Spin(Reduction, 0, 1000, kept)) return false;
     const Gui::Field_Read<int> iwg = Gui::Get_Option(Dialog, Weighting);
     if (iwg.ok()) hub.iwg[static_cast<std::size_t>(p - 1)] = iwg.value - 1;  // none chosen: as it was
     return true;
@@ -165,12 +177,12 @@ int Chosen_Pattern() {
 
 bool Read_Back() {
     if (!Keep_Pattern_Page()) return false;
-    const Gui::Field_Read<long long> ncy = Gui::Get_Integer(Dialog, Cycles);
+    int ncy = Job.NCY;
     float eps = Job.Eps, r_at = Job.R_at, r_an = Job.R_an, r_pr = Job.R_pr, r_gl = Job.R_gl;
-    if (!ncy.ok() || !Read_Real_Field(Eps_Field, eps) || !Read_Real_Field(R_at_Field, r_at) ||
+    if (!Read_Spin(Cycles, 0, 100000, ncy) || !Read_Real_Field(Eps_Field, eps) || !Read_Real_Field(R_at_Field, r_at) ||
         !Read_Real_Field(R_an_Field, r_an) || !Read_Real_Field(R_pr_Field, r_pr) || !Read_Real_Field(R_gl_Field, r_gl))
         return false;
-    Job.NCY = static_cast<int>(ncy.value);
+    Job.NCY = ncy;
     Job.Eps = eps, Job.R_at = r_at, Job.R_an = r_an, Job.R_pr = r_pr, Job.R_gl = r_gl;
     if (const auto ias = Gui::Get_Option(Dialog, Ordering); ias.ok()) Job.Ias = ias.value - 1;
     const Gui::Field_Read<bool> bragg = Gui::Get_Check(Dialog, Bragg_R_Check);

@@ -5,6 +5,8 @@
 // display format with fewer digits than the value never changes what the user did not edit.
 #pragma once
 
+#include "platform/gui/kit_dialogs.hpp"
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,16 @@ bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& mo
 
 // Half a unit of the last digit a number's text shows: any value within it has that text.
 double Shown_Text_Resolution(const std::string& text);
+
+// A grid column of the kind, with its title and edit format (width 0: as the title needs).
+inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind, std::string format = {}, int width = 0) {
+    Gui::Grid_Column c;
+    c.title = std::move(title);
+    c.kind = kind;
+    c.format = std::move(format);
+    c.width = width;
+    return c;
+}
 
 // "Vec #1  ", "Parameter #12 ": the text followed by the number left-adjusted in three.
 std::string Numbered_Row_Label(const std::string& text, int number);

@@ -27,8 +27,8 @@ Gui::Control Value_Code_Grid(int number, int row, const std::vector<std::string>
                              int rows, bool codes = true) {
     auto g = Make_Control(number, Control_Kind::Grid, "", row, 1, 3);
     for (const std::string& t : titles) {
-        g.columns.push_back({t, Gui::Cell_Kind::Real, format});
-        if (codes) g.columns.push_back({"", Gui::Cell_Kind::Check});
+        g.columns.push_back(Grid_Cell_Column(t, Gui::Cell_Kind::Real, format));
+        if (codes) g.columns.push_back(Grid_Cell_Column("", Gui::Cell_Kind::Check));
     }
     g.rows = rows;
     return g;
@@ -244,8 +244,8 @@ void Further_Parameters_Dialog(int f, int p) {
     spin.minimum = 0, spin.maximum = Max_Further;
     t.controls.push_back(spin);
     auto grid = Make_Control(Grid, Control_Kind::Grid, "", 2, 1, 3);
-    grid.columns = {{"Name", Gui::Cell_Kind::Text, "", {}, 14}, {"Coefficients", Gui::Cell_Kind::Real, format},
-                    {"", Gui::Cell_Kind::Check}};
+    grid.columns = {Grid_Cell_Column("Name", Gui::Cell_Kind::Text, "", 14), Grid_Cell_Column("Coefficients", Gui::Cell_Kind::Real, format),
+                    Grid_Cell_Column("", Gui::Cell_Kind::Check)};
     grid.rows = Max_Further;
     t.controls.push_back(grid);
     Add_Buttons(t, 3);
@@ -330,8 +330,8 @@ void Integrated_Intensities_Dialog(int f, int p) {
     t.title = "Integrate Intensity";
     t.controls.push_back(Make_Control(9001, Control_Kind::Label, "Cell Parameters", 1, 1, 3));
     auto cell = Make_Control(Cell_Grid, Control_Kind::Grid, "", 2, 1, 3);
-    for (const char* c : {"a", "b", "c"}) cell.columns.push_back({c, Gui::Cell_Kind::Real, "(f10.5)"});
-    for (const char* c : {"alpha", "beta", "gamma"}) cell.columns.push_back({c, Gui::Cell_Kind::Real, "(f10.2)"});
+    for (const char* c : {"a", "b", "c"}) cell.columns.push_back(Grid_Cell_Column(c, Gui::Cell_Kind::Real, "(f10.5)"));
+    for (const char* c : {"alpha", "beta", "gamma"}) cell.columns.push_back(Grid_Cell_Column(c, Gui::Cell_Kind::Real, "(f10.2)"));
     cell.rows = 1;
     t.controls.push_back(cell);
     t.controls.push_back(Make_Control(9002, Control_Kind::Label, "Scale Factors", 3, 1, 3));

@@ -15,6 +15,13 @@ namespace {
 
 using namespace Refinement_Model;
 
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
 Pattern_Record& P() { return Per_Pattern_Block[0]; }
 float Height(int j) { return P().Pattern_Value[std::size_t(12 + j)]; }
 float Code(int j) { return P().Pattern_Code[std::size_t(12 + j)]; }
@@ -48,7 +55,7 @@ protected:
 
 TEST_F(Background, OkWithoutEditsKeepsPointsDigitsAndCodes) {
     const Pattern_Record before = P();
-    Points({{1, {}}});
+    Points({Answer(1)});
     EXPECT_EQ(P().Background_Position, before.Background_Position);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);  // code 21 kept, not made 1
@@ -57,7 +64,7 @@ TEST_F(Background, OkWithoutEditsKeepsPointsDigitsAndCodes) {
 }
 
 TEST_F(Background, TypedHeightAndUntickedCodeChangeOnlyThemselves) {
-    Points({{1, {{1201, "3,2,250.5"}, {1201, "2,3,0"}}}});
+    Points({Answer(1, {{1201, "3,2,250.5"}, {1201, "2,3,0"}})});
     EXPECT_FLOAT_EQ(Height(3), 250.5f);
     EXPECT_EQ(Code(2), 0.0f);
     EXPECT_FLOAT_EQ(Height(1), 101.0004f);
@@ -67,15 +74,15 @@ TEST_F(Background, TypedHeightAndUntickedCodeChangeOnlyThemselves) {
 TEST_F(Background, CubicModeNeedsItsMinimumAndCancelStoresNothing) {
     P().Nba = 4;  // linear, four points
     const Pattern_Record before = P();
-    Points({{1, {{1198, "2"}}}});  // cubic asked for with four points: refused
+    Points({Answer(1, {{1198, "2"}})});  // cubic asked for with four points: refused
     EXPECT_TRUE(Said("You need 5 points as minimum"));
     EXPECT_EQ(P().Nba_Sign, 1);
-    Points({{2, {{1201, "1,2,7"}}}});
+    Points({Answer(2, {{1201, "1,2,7"}})});
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
 }
 
 TEST_F(Background, CubicPointsStoredWithNegativeNba) {
-    Points({{1, {{1198, "2"}}}});
+    Points({Answer(1, {{1198, "2"}})});
     EXPECT_EQ(P().Nba, 6);
     EXPECT_EQ(P().Nba_Sign, -1);
     EXPECT_EQ(Code(2), 21.0f);  // kept, though not shown
@@ -83,7 +90,7 @@ TEST_F(Background, CubicPointsStoredWithNegativeNba) {
 
 TEST_F(Background, EmptyRowRefusedWithTheDialogOpen) {
     const Pattern_Record before = P();
-    Points({{1, {{1200, "8"}}}});
+    Points({Answer(1, {{1200, "8"}})});
     EXPECT_TRUE(Said("Some fields are undefined"));
     EXPECT_EQ(P().Nba, 6);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
@@ -98,7 +105,7 @@ TEST_F(Background, ImportIsStoredOnlyOnOkAndCutAtTheModelsLimit) {
         for (int i = 1; i <= 300; ++i) out << 5.0 + i * 0.1 << " " << 200 + i << "\n";
     }
     const Pattern_Record before = P();
-    Gui::Scripted_Answer import{1506, {}};
+    Gui::Scripted_Answer import = Answer(1506);
     Gui::Scripted_Answer chosen;
     chosen.file = file;
     Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 2}}, {import, chosen});
@@ -156,18 +163,18 @@ TEST_F(Background, CoefficientsByModel) {
     for (int j = 1; j <= 24; ++j) P().Pattern_Value[std::size_t(12 + j)] = 0.123456789f * j;
     P().Pattern_Code[std::size_t(12 + 14)] = 31.0f;
     const Pattern_Record before = P();
-    Gui::Install_Script({}, {{1, {}}});
+    Gui::Install_Script({}, {Answer(1)});
     Editor::Background_Coefficients_Dialog(1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
     // d_1 is place 14 in grid 1106 column 3; typed there, only it changes; 7..12 never shown.
-    Gui::Install_Script({}, {{1, {{1106, "1,3,9.5"}}}});
+    Gui::Install_Script({}, {Answer(1, {{1106, "1,3,9.5"}})});
     Editor::Background_Coefficients_Dialog(1);
     EXPECT_FLOAT_EQ(Height(14), 9.5f);
     P().Pattern_Value[std::size_t(12 + 14)] = before.Pattern_Value[std::size_t(12 + 14)];
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     // An emptied cell: message, nothing stored.
-    Gui::Install_Script({}, {{1, {{1042, "1,1,"}, {1042, "1,3,4"}}}});
+    Gui::Install_Script({}, {Answer(1, {{1042, "1,1,"}, {1042, "1,3,4"}})});
     Editor::Background_Coefficients_Dialog(1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     ASSERT_FALSE(Gui::Recorded().boxes.empty());

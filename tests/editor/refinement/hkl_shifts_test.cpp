@@ -12,6 +12,13 @@ namespace {
 
 using namespace Refinement_Model;
 
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
 Phase_Record& F() { return Phase[0]; }
 Phase_Pattern_Record& FP() { return Per_Pattern_Block[0].Phase[0]; }
 float& Slot(int s) { return FP().Profile_Value[std::size_t(s - 1)]; }
@@ -61,7 +68,7 @@ TEST_F(Shifts, EveryModelRoundTripsOnOk) {
         F().Shift_Conditions[2] = {1, 1, 1, 3, 0};
         Slot_Code(65) = 91.0f;
         const Owned before = Snapshot();
-        Run({{1, {}}});
+        Run({Answer(1)});
         EXPECT_TRUE(Snapshot() == before) << c.name;
         EXPECT_EQ(First_Box(), "") << c.name;
     }
@@ -71,13 +78,13 @@ TEST_F(Shifts, RulesEndAtTheFirstIncompleteRow) {
     F().ModS = -2;
     F().Shift_Conditions[0] = {1, 0, 0, 2, 1};
     F().Shift_Conditions[1] = {0, 1, 0, 2, 1};
-    Run({{1, {{1277, "3,1,1"}, {1277, "3,2,1"}, {1277, "3,3,0"}, {1277, "3,4,2"}, {1277, "3,5,0"}, {1277, "3,6,0.75"}}}});
+    Run({Answer(1, {{1277, "3,1,1"}, {1277, "3,2,1"}, {1277, "3,3,0"}, {1277, "3,4,2"}, {1277, "3,5,0"}, {1277, "3,6,0.75"}})});
     EXPECT_EQ(F().ModS, -3);
     EXPECT_EQ(F().Shift_Conditions[2], (std::array<int, 5>{1, 1, 0, 2, 0}));
     EXPECT_FLOAT_EQ(Slot(66), 0.75f);
     // One complete row: refused, nothing stored.
     const Owned before = Snapshot();
-    Run({{1, {{1277, "2,6,"}}}});
+    Run({Answer(1, {{1277, "2,6,"}})});
     EXPECT_EQ(First_Box(), "Insufficient number of relations");
     EXPECT_TRUE(Snapshot() == before);
 }
@@ -85,7 +92,7 @@ TEST_F(Shifts, RulesEndAtTheFirstIncompleteRow) {
 TEST_F(Shifts, ClassChosenInTheMenuReadsItsPositions) {
     F().ModS = 103;  // mmm
     // m3: D2_200, D4_400, D4_220 in columns 1, 3, 5 -> positions 1, 7, 8.
-    Run({{1, {{1284, "14"}, {1412, "1,1,0.5"}, {1412, "1,3,0.25"}, {1412, "1,5,0.125"}}}});
+    Run({Answer(1, {{1284, "14"}, {1412, "1,1,0.5"}, {1412, "1,3,0.25"}, {1412, "1,5,0.125"}})});
     EXPECT_EQ(F().ModS, 113);
     EXPECT_FLOAT_EQ(Slot(64), 0.5f);
     EXPECT_FLOAT_EQ(Slot(70), 0.25f);
@@ -95,24 +102,24 @@ TEST_F(Shifts, ClassChosenInTheMenuReadsItsPositions) {
 
 TEST_F(Shifts, NotInUseAndRefusals) {
     F().ModS = -1;
-    Run({{1, {{1386, "0"}}}});
+    Run({Answer(1, {{1386, "0"}})});
     EXPECT_EQ(F().Sol, 0);
     EXPECT_EQ(F().ModS, -1);
     // Switched on again with the shift grid emptied: refused.
     F().Sol = 1;
     const Owned before = Snapshot();
-    Run({{1, {{1259, "1,1,"}}}});
+    Run({Answer(1, {{1259, "1,1,"}})});
     EXPECT_EQ(First_Box(), "Some cells are undefined");
     EXPECT_TRUE(Snapshot() == before);
     // A model outside the table: the axis grid is disabled and empty, so OK is refused.
     F().ModS = 55;
-    Run({{1, {}}});
+    Run({Answer(1)});
     EXPECT_EQ(First_Box(), "Some cells are undefined in axis vector");
     EXPECT_EQ(F().ModS, 55);
     // Cancel stores nothing.
     F().ModS = -1;
     const Owned kept = Snapshot();
-    Run({{2, {{1259, "1,1,9"}, {1386, "0"}}}});
+    Run({Answer(2, {{1259, "1,1,9"}, {1386, "0"}})});
     EXPECT_TRUE(Snapshot() == kept);
 }
 

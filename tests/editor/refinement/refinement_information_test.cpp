@@ -15,6 +15,13 @@ namespace {
 
 using namespace Refinement_Model;
 
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
 struct Owned {
     int ncy, dum, ias, ste, iwg;
     float eps, r_at, r_an, r_pr, r_gl;
@@ -43,28 +50,28 @@ protected:
 
 TEST_F(Hub, OkWithoutEditsKeepsEveryValue) {
     const Owned before = Snapshot();
-    Run({{1, {}}});
+    Run({Answer(1)});
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 TEST_F(Hub, TypedValuesChangeOnlyThemselves) {
     Owned expected = Snapshot();
-    Run({{1, {{1045, "17"}, {1094, "3"}, {1055, "0.5"}}}});
+    Run({Answer(1, {{1045, "17"}, {1094, "3"}, {1055, "0.5"}})});
     expected.ncy = 17, expected.ste = 3, expected.r_gl = 0.5f;
     EXPECT_EQ(Snapshot(), expected);
 }
 
 TEST_F(Hub, CancelStoresNothing) {
     const Owned before = Snapshot();
-    Run({{2, {{1045, "17"}, {1094, "3"}}}});
+    Run({Answer(2, {{1045, "17"}, {1094, "3"}})});
     EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(Hub, BadEntryIsRefusedAndTheDialogStaysOpen) {
     const Owned before = Snapshot();
     // The refused OK leaves the dialog open; the script then closes it (Cancel).
-    Run({{1, {{1049, "abc"}, {1045, "17"}}}});
+    Run({Answer(1, {{1049, "abc"}, {1045, "17"}})});
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_EQ(Snapshot(), before);
@@ -74,43 +81,53 @@ TEST_F(Hub, BraggRFactorOptionAndUnknownValuesSurviveOk) {
     Job.Dum = 3;
     Job.Ias = 7;                   // no button of the ordering group
     Per_Pattern_Block[0].Iwg = 5;  // no weighting button
-    Run({{1, {}}});
+    Run({Answer(1)});
     EXPECT_EQ(Job.Dum, 3);
     EXPECT_EQ(Job.Ias, 7);
     EXPECT_EQ(Per_Pattern_Block[0].Iwg, 5);
     // Unticking the option stores the combo box entry.
-    Run({{1, {{1059, "0"}}}});
+    Run({Answer(1, {{1059, "0"}})});
     EXPECT_EQ(Job.Dum, 0);  // the combo box's entry, "None"
+}
+
+TEST_F(Hub, ValuesOutsideTheSpinRangesSurviveOk) {
+    Per_Pattern_Block[0].Ste = 5000;
+    Job.NCY = 250000;
+    Run({Answer(1)});
+    EXPECT_EQ(Per_Pattern_Block[0].Ste, 5000);
+    EXPECT_EQ(Job.NCY, 250000);
+    Run({Answer(1, {{1094, "4"}})});
+    EXPECT_EQ(Per_Pattern_Block[0].Ste, 4);
 }
 
 TEST_F(Hub, OnePatternOnePhaseContributes) {
     Per_Pattern_Block[0].Phase[0].Contribution = 0;
-    Run({{2, {}}});
+    Run({Answer(2)});
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Contribution, 1);
 }
 
 TEST_F(Hub, PageButtonsFollowTheModel) {
     // The first contributing pattern gives integrated intensities: "Profile" opens dialog 194.
     Per_Pattern_Block[0].Phase[0].Irf = 4;
-    Run({{1271, {}}, {2, {}}}, {{Gui::Message_Kind::Button, 0, 104, 2}});
+    Run({Answer(1271), Answer(2)}, {{Gui::Message_Kind::Button, 0, 104, 2}});
     const auto& shown = Gui::Recorded().dialogs_shown;
     EXPECT_NE(std::find(shown.begin(), shown.end(), 194), shown.end());
     // Nba -2 disables Background; Cry not 0 disables the pattern buttons; Jbt 3 disables Atoms.
     Per_Pattern_Block[0].Nba = 2, Per_Pattern_Block[0].Nba_Sign = -1;
-    Run({{1125, {}}}, {{Gui::Message_Kind::Button, 0, 104, 2}});
+    Run({Answer(1125)}, {{Gui::Message_Kind::Button, 0, 104, 2}});
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{104});
     Per_Pattern_Block[0].Nba = 4, Per_Pattern_Block[0].Nba_Sign = 1;
     Job.Cry = 1;
-    Run({{1125, {}}}, {{Gui::Message_Kind::Button, 0, 104, 2}});
+    Run({Answer(1125)}, {{Gui::Message_Kind::Button, 0, 104, 2}});
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{104});
     Job.Cry = 0;
-    Run({{1125, {}}, {2, {}}}, {{Gui::Message_Kind::Button, 0, 104, 2}});
+    Run({Answer(1125), Answer(2)}, {{Gui::Message_Kind::Button, 0, 104, 2}});
     EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{104, 127}));
 }
 
 TEST_F(Hub, PhasesBeyondTheEighthAreReported) {
     Job.Nph = 10;
-    Run({{1, {}}});
+    Run({Answer(1)});
     bool said = false;
     for (const auto& b : Gui::Recorded().boxes) said = said || b.text.find("cannot be edited") != std::string::npos;
     EXPECT_TRUE(said);
@@ -122,16 +139,16 @@ TEST(Choosers, BackgroundAndAtomsDialogsByModel) {
     Job.NPATT = 1;
     Per_Pattern_Block[0].Nba = 12;
     Per_Pattern_Block[0].Nba_Sign = 1;
-    Gui::Install_Script({}, {{2, {}}});
+    Gui::Install_Script({}, {Answer(2)});
     Editor::Open_Background_Dialog(1);
     ASSERT_FALSE(Gui::Recorded().dialogs_shown.empty());
     EXPECT_EQ(Gui::Recorded().dialogs_shown.back(), 127);
     Per_Pattern_Block[0].Nba_Sign = -1, Per_Pattern_Block[0].Nba = 3;
-    Gui::Install_Script({}, {{2, {}}});
+    Gui::Install_Script({}, {Answer(2)});
     Editor::Open_Background_Dialog(1);
     EXPECT_EQ(Gui::Recorded().dialogs_shown.back(), 128);
     Per_Pattern_Block[0].Nba = 2;  // -2: no dialog
-    Gui::Install_Script({}, {{2, {}}});
+    Gui::Install_Script({}, {Answer(2)});
     Editor::Open_Background_Dialog(1);
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
     Gui::Remove_Script();

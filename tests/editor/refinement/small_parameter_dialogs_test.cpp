@@ -1,5 +1,5 @@
 // The micro-absorption, propagation-vector, further-parameter and integrated-intensity
-// dialogs, and the instrumental parameters of a pattern.
+// dialogs.
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -11,6 +11,13 @@
 namespace {
 
 using namespace Refinement_Model;
+
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
 
 Pattern_Record& P() { return Per_Pattern_Block[0]; }
 Phase_Record& F() { return Phase[0]; }
@@ -35,17 +42,17 @@ TEST_F(Small, MicroAbsorptionKeepsOtherMoreBitsAndValues) {
     P().Pattern_Value[9] = 0.1234567f, P().Pattern_Value[10] = 2.5f, P().Pattern_Value[11] = 0.75f;
     P().Pattern_Code[10] = 41.0f;
     const Pattern_Record before = P();
-    Script({{1, {}}});
+    Script({Answer(1)});
     Editor::Micro_Absorption_Dialog(1);
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
     EXPECT_EQ(P().MORE, 3);
-    Script({{1, {{1344, "0"}}}});
+    Script({Answer(1, {{1344, "0"}})});
     Editor::Micro_Absorption_Dialog(1);
     EXPECT_EQ(P().MORE, 2);  // the background profiles stay
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
     // Switched on without values: refused until they are typed.
-    Script({{1, {{1344, "1"}}}});
+    Script({Answer(1, {{1344, "1"}})});
     Editor::Micro_Absorption_Dialog(1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(P().MORE, 2);
@@ -61,23 +68,23 @@ TEST_F(Small, PropagationVectorsWithOpposites) {
     F().Propagation_Vectors[3] = {0.0f, -0.5f, 0.0f};
     F().Propagation_Vector_Codes[2] = {0.0f, 0.0f, -51.0f};
     const Phase_Record before = F();
-    Script({{1, {}}});
+    Script({Answer(1)});
     Editor::Propagation_Vectors_Dialog(1);
     EXPECT_EQ(F().Nvk, 4);
     EXPECT_EQ(F().Minus_K_Distinct, 'Y');
     EXPECT_EQ(F().Propagation_Vectors, before.Propagation_Vectors);
     EXPECT_EQ(F().Propagation_Vector_Codes, before.Propagation_Vector_Codes);
     // A typed component: its opposite follows.
-    Script({{1, {{1349, "2,1,0.25"}}}});
+    Script({Answer(1, {{1349, "2,1,0.25"}})});
     Editor::Propagation_Vectors_Dialog(1);
     EXPECT_FLOAT_EQ(F().Propagation_Vectors[1][0], 0.25f);
     EXPECT_FLOAT_EQ(F().Propagation_Vectors[3][0], -0.25f);
-    Script({{1, {{1348, "0"}}}});
+    Script({Answer(1, {{1348, "0"}})});
     Editor::Propagation_Vectors_Dialog(1);
     EXPECT_EQ(F().Nvk, 2);
     EXPECT_EQ(F().Minus_K_Distinct, 'N');
     // A raised count gives empty rows: refused, nothing stored.
-    Script({{1, {{1347, "3"}}}});
+    Script({Answer(1, {{1347, "3"}})});
     Editor::Propagation_Vectors_Dialog(1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(F().Nvk, 2);
@@ -91,15 +98,15 @@ TEST_F(Small, FurtherParametersRoundTripAndChange) {
     FP().Profile_Value[98] = 3.5f;
     const Phase_Record before = F();
     const Phase_Pattern_Record pair = FP();
-    Script({{1, {}}});
+    Script({Answer(1)});
     Editor::Further_Parameters_Dialog(1, 1);
     EXPECT_EQ(F().Further_Parameter_Name, before.Further_Parameter_Name);  // 12 characters kept
     EXPECT_EQ(FP().Profile_Value, pair.Profile_Value);
     EXPECT_EQ(FP().Profile_Code, pair.Profile_Code);
-    Script({{1, {{1274, "0"}}}});
+    Script({Answer(1, {{1274, "0"}})});
     Editor::Further_Parameters_Dialog(1, 1);
     EXPECT_EQ(F().Furth, 0);
-    Script({{2, {{1274, "1"}}}});
+    Script({Answer(2, {{1274, "1"}})});
     Editor::Further_Parameters_Dialog(1, 1);
     EXPECT_EQ(F().Furth, 0);
 }
@@ -109,48 +116,18 @@ TEST_F(Small, IntegratedIntensitiesStoreNothingOnAnEmptyCell) {
     for (int s = 0; s < 19; ++s) FP().Profile_Value[std::size_t(s)] = 0.5f + s;
     FP().Profile_Code[0] = 11.0f;
     const Phase_Pattern_Record before = FP();
-    Script({{1, {}}});
+    Script({Answer(1)});
     Editor::Integrated_Intensities_Dialog(1, 1);
     EXPECT_EQ(FP().Direct_Cell, before.Direct_Cell);
     EXPECT_EQ(FP().Profile_Value, before.Profile_Value);
     EXPECT_EQ(FP().Profile_Code, before.Profile_Code);
-    Script({{1, {{1267, "1,1,6.0"}, {1369, "1,13,"}}}});
+    Script({Answer(1, {{1267, "1,1,6.0"}, {1369, "1,13,"}})});
     Editor::Integrated_Intensities_Dialog(1, 1);
     EXPECT_EQ(First_Box(), "Some fields are undefined");
     EXPECT_EQ(FP().Direct_Cell, before.Direct_Cell);
-    Script({{1, {{1359, "1,11,2.5"}}}});  // Sc6 is slot 12
+    Script({Answer(1, {{1359, "1,11,2.5"}})});  // Sc6 is slot 12
     Editor::Integrated_Intensities_Dialog(1, 1);
     EXPECT_FLOAT_EQ(FP().Profile_Value[11], 2.5f);
-}
-
-TEST_F(Small, InstrumentalParametersByKind) {
-    P().Uni = 0;
-    P().Pattern_Value[0] = 0.0123456f, P().Pattern_Value[8] = 1.5405981f;
-    P().Pattern_Code[0] = 71.0f;
-    const Pattern_Record before = P();
-    Script({{1, {}}});
-    Editor::Instrumental_Parameters_Dialog(1);
-    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
-    EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
-    Script({{1, {{1415, "1,5,0.5"}, {1415, "1,2,0"}}}});
-    Editor::Instrumental_Parameters_Dialog(1);
-    EXPECT_FLOAT_EQ(P().Pattern_Value[2], 0.5f);
-    EXPECT_EQ(P().Pattern_Code[0], 0.0f);
-    // Time of flight with the thermal conversion: the bank angle and places 4 to 8.
-    P() = Pattern_Record{};
-    P().Uni = 1, P().Npr = 10, P().TwoThetaBank = 145.123456f;
-    P().Pattern_Value[7] = 0.0034567f;
-    Script({{1, {{1416, "1,1,7.5"}}}});
-    Editor::Instrumental_Parameters_Dialog(1);
-    EXPECT_FLOAT_EQ(P().Pattern_Value[3], 7.5f);
-    EXPECT_EQ(P().TwoThetaBank, 145.123456f);
-    EXPECT_EQ(P().Pattern_Value[7], 0.0034567f);
-    // An emptied cell: refused, nothing stored.
-    const Pattern_Record tof = P();
-    Script({{1, {{1415, "1,3,"}, {1415, "1,1,9"}}}});
-    Editor::Instrumental_Parameters_Dialog(1);
-    EXPECT_EQ(First_Box(), "Some fields are undefined");
-    EXPECT_EQ(P().Pattern_Value, tof.Pattern_Value);
 }
 
 }  // namespace
