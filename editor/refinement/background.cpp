@@ -133,12 +133,13 @@ void Fill_Rows(Points_State& s, int n) {
     Label_Rows(n);
     for (int r = 1; r <= n && r <= static_cast<int>(s.work.position.size()); ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
-        Gui::Put_Cell_Real(Points_Dialog, Points_Grid, r, 1, s.work.position[i], Point_Format);
+        Gui::Put_Cell_Real(Points_Dialog, Points_Grid, r, 1, s.work.position[i], Fitting_Format(Point_Format, s.work.position[i]));
+        const std::string format = Fitting_Format(Point_Format, s.work.height[i]);
         if (s.linear)
             Put_Value_And_Code_Cells(Points_Dialog, Points_Grid, 2, r, s.work.height[i],
-                                     Refinement_Code_Status(s.work.code[i]), Point_Format);
+                                     Refinement_Code_Status(s.work.code[i]), format);
         else
-            Gui::Put_Cell_Real(Points_Dialog, Points_Grid, r, 2, s.work.height[i], Point_Format);
+            Gui::Put_Cell_Real(Points_Dialog, Points_Grid, r, 2, s.work.height[i], format);
     }
     Set_Mode(s, s.linear);
 }

@@ -361,11 +361,10 @@ void Refinement_Information_Dialog() {
                           " cannot be edited here: they are kept unchanged.");
 
     Gui::Put_Integer(Dialog, Cycles, Job.NCY);
-    Gui::Put_Real(Dialog, Eps_Field, Job.Eps);
-    Gui::Put_Real(Dialog, R_at_Field, Job.R_at);
-    Gui::Put_Real(Dialog, R_an_Field, Job.R_an);
-    Gui::Put_Real(Dialog, R_pr_Field, Job.R_pr);
-    Gui::Put_Real(Dialog, R_gl_Field, Job.R_gl);
+    for (const auto& [control, value] : {std::pair{Eps_Field, Job.Eps}, std::pair{R_at_Field, Job.R_at},
+                                         std::pair{R_an_Field, Job.R_an}, std::pair{R_pr_Field, Job.R_pr},
+                                         std::pair{R_gl_Field, Job.R_gl}})
+        Gui::Put_Real(Dialog, control, value, Fitting_Format("(f5.2)", value));
     if (Job.Dum >= 0 && Job.Dum <= 2) {
         Gui::Put_Option(Dialog, Others_Combo, Job.Dum + 1);
     } else if (Job.Dum == 3) {

@@ -3,6 +3,7 @@
 
 #include "editor/refinement/refinement_codes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 
 #include <cctype>
@@ -38,13 +39,20 @@ bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& mo
     return true;
 }
 
+std::string Fitting_Format(const std::string& format, float value) {
+    if (format.empty()) return format;
+    const std::string text = runtime::Format(format, static_cast<double>(value));
+    return text.find('*') == std::string::npos ? format : std::string("(g16.8)");
+}
+
 void Put_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells) {
     for (const Value_Code_Cell& c : cells) {
         if (c.value == nullptr) continue;
+        const std::string format = Fitting_Format(c.format, *c.value);
         if (c.code != nullptr)
-            Put_Value_And_Code_Cells(dialog, grid, c.column, c.row, *c.value, Refinement_Code_Status(*c.code), c.format);
+            Put_Value_And_Code_Cells(dialog, grid, c.column, c.row, *c.value, Refinement_Code_Status(*c.code), format);
         else
-            Gui::Put_Cell_Real(dialog, grid, c.row, c.column, *c.value, c.format);
+            Gui::Put_Cell_Real(dialog, grid, c.row, c.column, *c.value, format);
     }
 }
 

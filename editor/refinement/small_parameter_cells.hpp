@@ -21,6 +21,10 @@ struct Value_Code_Cell {
 };
 using Value_Code_Cells = std::vector<Value_Code_Cell>;
 
+// The format, or a wider one where the format cannot show the value (a field of stars would
+// not read back).
+std::string Fitting_Format(const std::string& format, float value);
+
 // Puts every cell: the value coloured by its code's status and the check box ticked unless
 // the code is fixed; a cell without a code is shown plainly.
 void Put_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells);

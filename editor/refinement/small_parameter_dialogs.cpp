@@ -300,7 +300,7 @@ void Further_Parameters_Dialog(int f, int p) {
         std::vector<std::string> names(static_cast<std::size_t>(count));
         for (int i = 1; i <= count; ++i) {
             const auto name = Gui::Get_Cell_Text(D, Grid, i, 1);
-            if (!name.ok()) {
+            if (!name.ok() && name.state != Gui::Field_State::Empty) {
                 Editor_Error(Undefined);
                 return 0;
             }

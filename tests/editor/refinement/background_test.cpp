@@ -63,6 +63,14 @@ TEST_F(Background, OkWithoutEditsKeepsPointsDigitsAndCodes) {
     EXPECT_EQ(P().Nba_Sign, 1);
 }
 
+TEST_F(Background, HeightsTooWideForTheFormatReadBack) {
+    P().Pattern_Value[std::size_t(12 + 4)] = 1.0e12f;
+    const Pattern_Record before = P();
+    Points({Answer(1)});
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+}
+
 TEST_F(Background, TypedHeightAndUntickedCodeChangeOnlyThemselves) {
     Points({Answer(1, {{1201, "3,2,250.5"}, {1201, "2,3,0"}})});
     EXPECT_FLOAT_EQ(Height(3), 250.5f);

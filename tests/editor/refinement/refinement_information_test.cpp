@@ -93,9 +93,12 @@ TEST_F(Hub, BraggRFactorOptionAndUnknownValuesSurviveOk) {
 TEST_F(Hub, ValuesOutsideTheSpinRangesSurviveOk) {
     Per_Pattern_Block[0].Ste = 5000;
     Job.NCY = 250000;
+    Job.Eps = 1234.5f;  // too wide for "(f5.2)"
     Run({Answer(1)});
     EXPECT_EQ(Per_Pattern_Block[0].Ste, 5000);
     EXPECT_EQ(Job.NCY, 250000);
+    EXPECT_EQ(Job.Eps, 1234.5f);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
     Run({Answer(1, {{1094, "4"}})});
     EXPECT_EQ(Per_Pattern_Block[0].Ste, 4);
 }
