@@ -175,8 +175,8 @@ int Store_Points(Points_State& s) {
         height[i] = i < s.work.height.size() ? s.work.height[i] : 0.0f;
         code[i] = s.work.code[i];
         Gui::Clear_Grid_Error();
-        if (!Read_Real_Cell_Keeping(Points_Dialog, Points_Grid, r, 1, position[i], Point_Format) ||
-            !Read_Real_Cell_Keeping(Points_Dialog, Points_Grid, r, 2, height[i], Point_Format)) {
+        if (!Read_Real_Cell_Keeping(Points_Dialog, Points_Grid, r, 1, position[i]) ||
+            !Read_Real_Cell_Keeping(Points_Dialog, Points_Grid, r, 2, height[i])) {
             Editor_Error(Undefined);
             return 0;
         }

@@ -275,7 +275,7 @@ void Hkl_Shifts_Dialog(int f, int p) {
                     n[std::size_t(k)] = static_cast<int>(v.value);
                 }
                 float s = par[std::size_t(r - 1)], c = par_code[std::size_t(r - 1)];
-                if (!read || !Read_Real_Cell_Keeping(D, Rules_Grid, r, 6, s, Shift_Format)) break;
+                if (!read || !Read_Real_Cell_Keeping(D, Rules_Grid, r, 6, s)) break;
                 Get_Code_Check_Box(D, Rules_Grid, 7, r, c);
                 rules[std::size_t(r - 1)] = n;
                 par[std::size_t(r - 1)] = s, par_code[std::size_t(r - 1)] = c;

@@ -219,6 +219,9 @@ int Handle(const Gui::Message& m) {
     const int p = hub.pattern, f = hub.phase;
     // A page button that does not apply is disabled; a press that still arrives does nothing.
     if (m.value > 2 && !Gui::Is_Enabled(Dialog, m.value)) return 0;
+    // What the pattern page holds is kept before a sub-dialog runs, so that the page shown
+    // again after it keeps what was typed.
+    const bool page_kept = m.value <= 2 || Keep_Pattern_Page();
     switch (m.value) {
     case 1:
         if (!Read_Back()) {
@@ -254,7 +257,7 @@ int Handle(const Gui::Message& m) {
     default: return 0;
     }
     // A sub-dialog may have changed what the pages show (Nba, Irf, Jbt).
-    if (hub.pattern >= 1) Show_Pattern_Page(hub.pattern);
+    if (hub.pattern >= 1 && page_kept) Show_Pattern_Page(hub.pattern);
     if (hub.phase >= 1) Show_Phase_Page(hub.phase);
     return 0;
 }

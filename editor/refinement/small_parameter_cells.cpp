@@ -28,8 +28,7 @@ double Shown_Text_Resolution(const std::string& text) {
     return 0.5 * std::pow(10.0, exponent - decimals) * 1.0001;
 }
 
-bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model, const std::string& format) {
-    (void)format;
+bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model) {
     const Gui::Field_Read<double> typed = Gui::Get_Cell_Real(dialog, grid, row, column);
     if (!typed.ok()) return false;
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
@@ -60,7 +59,7 @@ bool Read_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells) 
     Gui::Clear_Grid_Error();
     for (const Value_Code_Cell& c : cells) {
         if (c.value == nullptr) continue;
-        if (!Read_Real_Cell_Keeping(dialog, grid, c.row, c.column, *c.value, c.format)) return false;
+        if (!Read_Real_Cell_Keeping(dialog, grid, c.row, c.column, *c.value)) return false;
         if (c.code != nullptr) Get_Code_Check_Box(dialog, grid, c.column + 1, c.row, *c.code);
     }
     return !Gui::Grid_Last_Error();

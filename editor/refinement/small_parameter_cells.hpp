@@ -1,8 +1,8 @@
 // What the small refinement dialogs share: a table of value/code cells over model slots,
 // filled into a grid, read back on OK and rewritten by "Refine All" / "Fix All".
 //
-// A value cell whose text is still the one the dialog put keeps the model's value, so that a
-// display format with fewer digits than the value never changes what the user did not edit.
+// A value cell whose text still shows the model's value keeps that value, so that a display
+// format with fewer digits than the value never changes what the user did not edit.
 #pragma once
 
 #include "platform/gui/kit_dialogs.hpp"
@@ -40,9 +40,10 @@ bool Read_Value_Code_Cells(int dialog, int grid, const Value_Code_Cells& cells);
 void Refine_Or_Fix_Cells(int dialog, int grid, const std::vector<std::pair<int, int>>& column_rows, bool refine,
                          const std::string& format);
 
-// Reads a cell as a real; keeps `model` when the text is the one `format` gives it (or the
-// text of a fresh put of it), else the number typed. False when the cell does not read.
-bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model, const std::string& format);
+// Reads a cell as a real; keeps `model` when the cell's text shows it (the number is within
+// half a unit of the text's last digit, whatever format put it), else takes the number
+// typed. False when the cell does not read.
+bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& model);
 
 // Half a unit of the last digit a number's text shows: any value within it has that text.
 double Shown_Text_Resolution(const std::string& text);

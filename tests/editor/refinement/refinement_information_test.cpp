@@ -128,6 +128,27 @@ TEST_F(Hub, PageButtonsFollowTheModel) {
     EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{104, 127}));
 }
 
+TEST(Hub_Two_Patterns, PagesKeepTheirValuesAndOpenTheirOwnDialogs) {
+    Gui_Test::Start_Headless();
+    Editor::Install_Editor_Message_Boxes();
+    const auto reading = rcf_harness::Read_Fixture("xray_neutron_two_phases.rcf");
+    ASSERT_EQ(reading.code, 0) << reading.Message_Text();
+    ASSERT_GE(Job.NPATT, 2);
+    const int ste2 = Per_Pattern_Block[1].Ste;
+    const float zero1 = Per_Pattern_Block[0].Pattern_Value[0];
+    // Page 1 gets Ste 3, page 2 is shown, its Instrumental button opens the dialog of pattern
+    // 2, where Zero is typed; then OK.
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 104, 1}},
+                        {Answer(1127, {{1094, "3"}, {1051, "2"}}), Answer(1, {{1415, "1,1,0.375"}})});
+    Editor::Refinement_Information_Dialog();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Per_Pattern_Block[0].Ste, 3);
+    EXPECT_EQ(Per_Pattern_Block[1].Ste, ste2);
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[1].Pattern_Value[0], 0.375f);
+    EXPECT_EQ(Per_Pattern_Block[0].Pattern_Value[0], zero1);
+    Gui::Remove_Script();
+}
+
 TEST_F(Hub, PhasesBeyondTheEighthAreReported) {
     Job.Nph = 10;
     Run({Answer(1)});
