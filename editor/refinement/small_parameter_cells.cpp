@@ -2,9 +2,11 @@
 #include "editor/refinement/small_parameter_cells.hpp"
 
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/parameter_names_model.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -86,25 +88,11 @@ std::string Numbered_Row_Label(const std::string& text, int number) {
     return text + digits;
 }
 
-std::string Pattern_Title_Label(int pattern) {
-    char text[16];
-    std::snprintf(text, sizeof text, "Pattern %1d ", pattern);
-    return text;
-}
+std::string Pattern_Title_Label(int pattern) { return Pattern_Label(pattern) + " "; }
 
-std::string Phase_Title_Label(int phase) {
-    char text[16];
-    std::snprintf(text, sizeof text, "Phase %2d  ", phase);
-    return text;
-}
+std::string Phase_Title_Label(int phase) { return Phase_Label(phase) + "  "; }
 
-int Signed_Nba(int pattern) {
-    using namespace Refinement_Model;
-    if (pattern < 1 || pattern > Max_Patterns) return 0;
-    const Pattern_Record& r = Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
-    if (r.Nba < 0) return r.Nba;
-    return r.Nba_Sign < 0 ? -r.Nba : r.Nba;
-}
+int Signed_Nba(int pattern) { return Refinement_Model::Model_View::Pattern_Nba(pattern); }
 
 void Set_Signed_Nba(int pattern, int nba) {
     using namespace Refinement_Model;
