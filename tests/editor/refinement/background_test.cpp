@@ -181,6 +181,13 @@ TEST_F(Background, CoefficientsByModel) {
     EXPECT_FLOAT_EQ(Height(14), 9.5f);
     P().Pattern_Value[std::size_t(12 + 14)] = before.Pattern_Value[std::size_t(12 + 14)];
     EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    // Refine All keeps a value typed before it (the typed value is what OK stores).
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 128, 1}}, {Answer(1342, {{1106, "1,5,4.25"}})});
+    Editor::Background_Coefficients_Dialog(1);
+    EXPECT_FLOAT_EQ(Height(15), 4.25f);
+    EXPECT_NE(Code(15), 0.0f);
+    P().Pattern_Value[std::size_t(12 + 15)] = before.Pattern_Value[std::size_t(12 + 15)];
+    P().Pattern_Code = before.Pattern_Code;
     // An emptied cell: message, nothing stored.
     Gui::Install_Script({}, {Answer(1, {{1042, "1,1,"}, {1042, "1,3,4"}})});
     Editor::Background_Coefficients_Dialog(1);
