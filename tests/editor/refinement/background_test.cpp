@@ -1,0 +1,199 @@
+// The background dialogs and the points-file reader.
+#include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "refinement/model/model_records.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace Refinement_Model;
+
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
+Pattern_Record& P() { return Per_Pattern_Block[0]; }
+float Height(int j) { return P().Pattern_Value[std::size_t(12 + j)]; }
+float Code(int j) { return P().Pattern_Code[std::size_t(12 + j)]; }
+
+class Background : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Editor::Install_Editor_Message_Boxes();
+        Job.NPATT = 1;
+        P() = Pattern_Record{};
+        // Six linear points; point 2 refined with its own parameter number (code 21).
+        P().Nba = 6, P().Nba_Sign = 1;
+        for (int j = 1; j <= 6; ++j) {
+            P().Background_Position[std::size_t(j - 1)] = 10.0f * j + 0.0012345f;
+            P().Pattern_Value[std::size_t(12 + j)] = 100.0f + j + 0.0004f;
+        }
+        P().Pattern_Code[std::size_t(14)] = 21.0f;
+    }
+    void TearDown() override { Gui::Remove_Script(); }
+    void Points(std::deque<Gui::Scripted_Answer> answers) {
+        Gui::Install_Script({}, std::move(answers));
+        Editor::Background_Points_Dialog(1);
+    }
+    bool Said(const std::string& text) {
+        for (const auto& b : Gui::Recorded().boxes)
+            if (b.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(Background, OkWithoutEditsKeepsPointsDigitsAndCodes) {
+    const Pattern_Record before = P();
+    Points({Answer(1)});
+    EXPECT_EQ(P().Background_Position, before.Background_Position);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);  // code 21 kept, not made 1
+    EXPECT_EQ(P().Nba, 6);
+    EXPECT_EQ(P().Nba_Sign, 1);
+}
+
+TEST_F(Background, HeightsTooWideForTheFormatReadBack) {
+    P().Pattern_Value[std::size_t(12 + 4)] = 1.0e12f;
+    const Pattern_Record before = P();
+    Points({Answer(1)});
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+}
+
+TEST_F(Background, TypedHeightAndUntickedCodeChangeOnlyThemselves) {
+    Points({Answer(1, {{1201, "3,2,250.5"}, {1201, "2,3,0"}})});
+    EXPECT_FLOAT_EQ(Height(3), 250.5f);
+    EXPECT_EQ(Code(2), 0.0f);
+    EXPECT_FLOAT_EQ(Height(1), 101.0004f);
+    EXPECT_FLOAT_EQ(Height(2), 102.0004f);
+}
+
+TEST_F(Background, CubicModeNeedsItsMinimumAndCancelStoresNothing) {
+    P().Nba = 4;  // linear, four points
+    const Pattern_Record before = P();
+    Points({Answer(1, {{1198, "2"}})});  // cubic asked for with four points: refused
+    EXPECT_TRUE(Said("You need 5 points as minimum"));
+    EXPECT_EQ(P().Nba_Sign, 1);
+    Points({Answer(2, {{1201, "1,2,7"}})});
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+}
+
+TEST_F(Background, CubicPointsStoredWithNegativeNba) {
+    Points({Answer(1, {{1198, "2"}})});
+    EXPECT_EQ(P().Nba, 6);
+    EXPECT_EQ(P().Nba_Sign, -1);
+    EXPECT_EQ(Code(2), 21.0f);  // kept, though not shown
+}
+
+TEST_F(Background, EmptyRowRefusedWithTheDialogOpen) {
+    const Pattern_Record before = P();
+    Points({Answer(1, {{1200, "8"}})});
+    EXPECT_TRUE(Said("Some fields are undefined"));
+    EXPECT_EQ(P().Nba, 6);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+}
+
+TEST_F(Background, ImportIsStoredOnlyOnOkAndCutAtTheModelsLimit) {
+    test_support::Scratch_Directory dir("background_import", true);
+    const std::string file = (dir.path() / "many.bgr").string();
+    {
+        std::ofstream out(file);
+        out << "! 300 points\n";
+        for (int i = 1; i <= 300; ++i) out << 5.0 + i * 0.1 << " " << 200 + i << "\n";
+    }
+    const Pattern_Record before = P();
+    Gui::Scripted_Answer import = Answer(1506);
+    Gui::Scripted_Answer chosen;
+    chosen.file = file;
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 2}}, {import, chosen});
+    Editor::Background_Points_Dialog(1);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);  // cancelled after the import
+    EXPECT_TRUE(Said("Only the first 277"));
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 127, 1}}, {import, chosen});
+    Editor::Background_Points_Dialog(1);
+    EXPECT_EQ(P().Nba, Max_Background_Points);
+    EXPECT_EQ(P().Nba_Sign, 1);
+    EXPECT_FLOAT_EQ(Height(277), 477.0f);
+    EXPECT_EQ(P().Pattern_Value[std::size_t(13 + 277)], before.Pattern_Value[std::size_t(13 + 277)]);
+}
+
+TEST(Background_File, MalformedInputs) {
+    test_support::Scratch_Directory dir("background_files", true);
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        int result, count;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, 1, 0},
+        {"empty", "", 0, 0},
+        {"comments and blanks", "! a\n\n   \n! b\n", 0, 0},
+        {"two numbers", "10 100\n20 200\n", 0, 2},
+        {"codes given", "10 100\n20 200 1\n", 0, -2},
+        {"junk, one and four numbers skipped", "x y\n5\n1 2 3 4\n10 1e2\n10 abc\n", 0, 1},
+        {"truncated last line", "10 100\n20", 0, 1},
+    };
+    Job.NPATT = 1;
+    for (const Case& c : cases) {
+        const std::string file = (dir.path() / "points.bgr").string();
+        std::filesystem::remove(file);
+        if (c.text) std::ofstream(file, std::ios::binary) << c.text;
+        int count = 99;
+        EXPECT_EQ(Editor::Read_Background_Points_File(file, 1, count), c.result) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+    }
+    int count = 5;
+    EXPECT_EQ(Editor::Read_Background_Points_File("   ", 1, count), 0);
+    EXPECT_EQ(count, 0);
+    // Oversized: never more points than the model holds.
+    const std::string big = (dir.path() / "big.bgr").string();
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 1000; ++i) out << i << " 1 0\n";
+    }
+    EXPECT_EQ(Editor::Read_Background_Points_File(big, 1, count), 0);
+    EXPECT_EQ(count, -Max_Background_Points);
+}
+
+TEST_F(Background, CoefficientsByModel) {
+    P().Nba = 1, P().Nba_Sign = -1;  // Debye-like: places 1..6, 13..18, 19..24
+    for (int j = 1; j <= 24; ++j) P().Pattern_Value[std::size_t(12 + j)] = 0.123456789f * j;
+    P().Pattern_Code[std::size_t(12 + 14)] = 31.0f;
+    const Pattern_Record before = P();
+    Gui::Install_Script({}, {Answer(1)});
+    Editor::Background_Coefficients_Dialog(1);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    EXPECT_EQ(P().Pattern_Code, before.Pattern_Code);
+    // d_1 is place 14 in grid 1106 column 3; typed there, only it changes; 7..12 never shown.
+    Gui::Install_Script({}, {Answer(1, {{1106, "1,3,9.5"}})});
+    Editor::Background_Coefficients_Dialog(1);
+    EXPECT_FLOAT_EQ(Height(14), 9.5f);
+    P().Pattern_Value[std::size_t(12 + 14)] = before.Pattern_Value[std::size_t(12 + 14)];
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    // Refine All keeps a value typed before it (the typed value is what OK stores).
+    Gui::Install_Script({{Gui::Message_Kind::Button, 0, 128, 1}}, {Answer(1342, {{1106, "1,5,4.25"}})});
+    Editor::Background_Coefficients_Dialog(1);
+    EXPECT_FLOAT_EQ(Height(15), 4.25f);
+    EXPECT_NE(Code(15), 0.0f);
+    P().Pattern_Value[std::size_t(12 + 15)] = before.Pattern_Value[std::size_t(12 + 15)];
+    P().Pattern_Code = before.Pattern_Code;
+    // An emptied cell: message, nothing stored.
+    Gui::Install_Script({}, {Answer(1, {{1042, "1,1,"}, {1042, "1,3,4"}})});
+    Editor::Background_Coefficients_Dialog(1);
+    EXPECT_EQ(P().Pattern_Value, before.Pattern_Value);
+    ASSERT_FALSE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Some fields are undefined");
+}
+
+}  // namespace
