@@ -3,8 +3,6 @@
 
 namespace Editor {
 
-void Edit_Phases_Information() {}
-void Edit_Pattern_Contribution(int) {}
 void Edit_Phase_Symmetry(int, int) {}
 
 }  // namespace Editor
