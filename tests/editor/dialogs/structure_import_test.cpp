@@ -280,4 +280,65 @@ TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
     }
 }
 
+// Malformed files of every importer: nothing crashes, the model stays within its limits, and an
+// import either replaces the model with one phase or leaves it alone.
+TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
+    std::string many_shelx = "TITL many\nCELL 1.0 30 30 30 90 90 90\nSFAC C\nFVAR 1.0\n";
+    std::string many_lmk = "title many\ncell 30 30 30 90 90 90\nspgr P 1\n";
+    std::string many_cif = "data_m\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n"
+                           "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                           "_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < 900; ++i) {
+        const std::string x = std::to_string(0.001 * i);
+        many_shelx += "C" + std::to_string(i) + " 1 " + x + " 0.1 0.1 11.0 0.02\n";
+        many_lmk += "atom C" + std::to_string(i) + " C " + x + " 0.1 0.1\n";
+        many_cif += "C" + std::to_string(i) + " " + x + " 0.1 0.1\n";
+    }
+    const std::string junk("\x01\xff\x00CELL\x7f\n\xfe\xfd atom \x00 1 2 3\n", 30);
+    struct Case {
+        const char* name;  // job code and extension
+        std::string text;
+        bool imported;
+    } cases[] = {
+        {"t1.ins", "", false},
+        {"t2.ins", junk, true},
+        {"t3.ins", "TITL cut\nCELL 1.0 5 5", true},
+        {"t4.ins", "TITL u\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\nC1 9 0.1 0.1 0.1 11.0 0.02\n", true},
+        {"t5.ins", "TITL o\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0 0.5\nC1 1 0.1 0.1 0.1 31.0 0.02\n", true},
+        {"t6.ins", many_shelx, true},
+        {"t1.cif", junk, true},
+        {"t2.cif", "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA 0.1", true},
+        {"t3.cif", many_cif, true},
+        {"t1.lmk", junk, true},
+        {"t2.lmk", many_lmk, true},
+        {"t3.lmk", "cell 0 0 0 0 0 0\natom A B 1 2 3\n", true},
+    };
+    for (const auto& c : cases) {
+        Reset_Model_Defaults();
+        Job.Nph = 3;
+        Write(c.name, c.text);
+        const std::string name = c.name;
+        const std::string code = Code(name.substr(0, name.find('.')));
+        const std::string extension = name.substr(name.find('.'));
+        Editor::File_State.Job_Code = code;
+        if (extension == ".ins") Editor::Import_Shelx_Structure();
+        if (extension == ".cif") Editor::Import_Cif_Structure();
+        if (extension == ".lmk") Editor::Import_Lmk_Structure(Code(name));
+        EXPECT_EQ(Job.Nph, c.imported ? 1 : 3) << name;
+        EXPECT_GE(Phase[0].Nat, 0) << name;
+        EXPECT_LE(Phase[0].Nat, 830) << name;
+    }
+    // The oversized files fill the atom table and stop there.
+    for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
+        Reset_Model_Defaults();
+        const std::string n = name;
+        Editor::File_State.Job_Code = Code(n.substr(0, n.find('.')));
+        if (n.ends_with(".ins")) Editor::Import_Shelx_Structure();
+        if (n.ends_with(".cif")) Editor::Import_Cif_Structure();
+        if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Code(n));
+        EXPECT_EQ(Phase[0].Nat, 830) << name;
+        EXPECT_EQ(Atom[829].Atom, "C829") << name;
+    }
+}
+
 }  // namespace
