@@ -5,6 +5,8 @@
 #include "editor/shell/editor_state.hpp"
 
 #include "library/profiles/messages.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_record.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "tests/support/files.hpp"
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +281,61 @@ TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
         EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot read Cell parameters!"}) << cell;
         EXPECT_EQ(Job.Title, "COMM bad cell");
         EXPECT_EQ(Phase[0].Nat, 0) << cell;
+    }
+}
+
+// CIFs written by gemmi (scripts/formats/cif_fixtures.py) with what cctbx read from them: the
+// group's number and order and each site's multiplicity give the occupancy on the refinement's
+// scale, occupancy x multiplicity / order.
+TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
+    const std::filesystem::path data = std::filesystem::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
+    for (const char* stem : {"gemmi_hexagonal_hall", "gemmi_ions_partial", "gemmi_quoted_text"}) {
+        SCOPED_TRACE(stem);
+        std::filesystem::copy_file(data / (std::string(stem) + ".cif"), dir.path() / (std::string(stem) + ".cif"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ifstream expected(data / (std::string(stem) + ".expected"));
+        std::array<float, 6> cell{};
+        int it = 0, order = 0;
+        struct Site {
+            std::string label, type;
+            float x, y, z, occ, u;
+            int m;
+        };
+        std::vector<Site> sites;
+        for (std::string line; std::getline(expected, line);) {
+            std::istringstream in(line);
+            std::string key;
+            in >> key;
+            if (key == "cell") for (float& v : cell) in >> v;
+            if (key == "group") in >> it >> order;
+            if (key == "atom") {
+                Site s;
+                in >> s.label >> s.type >> s.x >> s.y >> s.z >> s.occ >> s.u >> s.m;
+                sites.push_back(s);
+            }
+        }
+        ASSERT_GT(order, 0);
+        Reset_Model_Defaults();
+        Editor::File_State.Job_Code = Code(stem);
+        Editor::Import_Cif_Structure();
+        EXPECT_TRUE(Errors().empty());
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)], cell[std::size_t(i)], 1e-4);
+        LTMD_Space_Group_Operations::Symmetry_Group_Type group{};
+        LTMD_Space_Group_Operations::Set_SpaceGroup(Phase[0].Space_Group_Symbol, group);
+        EXPECT_EQ(group.IT_Number, it) << Phase[0].Space_Group_Symbol;
+        ASSERT_EQ(Phase[0].Nat, int(sites.size()));
+        for (std::size_t j = 0; j < sites.size(); ++j) {
+            const Site& s = sites[j];
+            const Atom_Record& a = Atom[j];
+            EXPECT_EQ(a.Atom, s.label);
+            EXPECT_EQ(a.Typ, s.type.substr(0, s.type.find_first_of("0123456789+-")));
+            EXPECT_NEAR(a.Param[0], s.x, 1e-5);
+            EXPECT_NEAR(a.Param[1], s.y, 1e-5);
+            EXPECT_NEAR(a.Param[2], s.z, 1e-5);
+            EXPECT_NEAR(a.Param[4], s.occ * float(s.m) / float(order), 1e-5) << s.label;
+            EXPECT_NEAR(a.Param[3], 8.0 * M_PI * M_PI * s.u, 1e-3) << s.label;
+            EXPECT_EQ(a.N_t, 0);
+        }
     }
 }
 
