@@ -423,6 +423,14 @@ struct Symmetry_Dialog {
             Store_Time_Reversal();
             return 1;
         }
+        // A count typed outside its range (or not a number) is refused, not taken as 0.
+        for (int c : {int(Operator_Count), int(Magnetic_Count), int(Displacement_Count), int(Irrep_Count), int(Basis_Count)}) {
+            if (!Gui::Is_Enabled(Dialog, c)) continue;
+            if (const auto v = Gui::Get_Integer(Dialog, c); !v.ok()) {
+                Editor_Error("A number of operators, matrices or functions is out of its range");
+                return 0;
+            }
+        }
         // b.
         const int new_mode = Mode_Of_Option(Gui::Get_Option(Dialog, Mode_List).value);
         const int a = std::abs(new_mode);
