@@ -34,9 +34,12 @@ TEST_F(Contribution_Test, Ok_Without_Edits_Keeps_Every_Pattern_Also_After_Changi
     In(1, 1).Brind = 0.8123456f;  // more digits than "(f7.3)" shows
     In(1, 2).Rmub = 2.34567f;
     const auto before = Slots(1);
+    const std::string file_before = Written_Control_File();
+    ASSERT_FALSE(file_before.empty());
     Script({Tab(D, 2), Button(D, 1)}, {Answer(0)});
     Editor::Edit_Pattern_Contribution(1);
     EXPECT_EQ(Slots(1), before);
+    EXPECT_EQ(Written_Control_File(), file_before);
 }
 
 TEST_F(Contribution_Test, Typed_Values_Change_Exactly_Their_Fields) {

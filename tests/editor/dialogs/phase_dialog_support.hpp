@@ -7,18 +7,42 @@
 #include "platform/gui/kit_messages.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/output/later_services.hpp"
+#include "refinement/setup/content_density.hpp"
+#include "tests/support/files.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace Phase_Dialog_Test {
 
 using Fields = std::vector<std::pair<int, std::string>>;
+
+// The control file the refinement's writer makes of the model now, written in a scratch folder
+// (the model's job code and Rcf are put back afterwards).
+inline std::string Written_Control_File() {
+    using namespace Refinement_Model;
+    test_support::Scratch_Directory dir("editor_phase_dialog_written", true);
+    const std::string code = Job.Control_File_Code;
+    const int rcf = Job.Rcf;
+    Job.Control_File_Code = "written";
+    Job.Rcf = 1;
+    Refinement_Setup::Sequential_Mode = 0;
+    Refinement_Output::Write_RCF_Control_File();
+    Job.Control_File_Code = code;
+    Job.Rcf = rcf;
+    std::ifstream in(dir.path() / "written.rcf");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 inline Gui::Message Button(int dialog, int control) { return Gui::Message{Gui::Message_Kind::Button, 0, dialog, control}; }
 inline Gui::Message Tab(int dialog, int tab) { return Gui::Message{Gui::Message_Kind::Tab_Changed, 0, dialog, tab}; }

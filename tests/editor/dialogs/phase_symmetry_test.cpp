@@ -77,9 +77,11 @@ TEST_F(Symmetry_Test, User_Defined_Operators_Keep_Their_Lines_And_Rebuild_Them_I
     ph.Cen = 1;
     ph.Laue = 3;
     Set_Lines(1, User_Lines);
+    const std::string file_before = Written_Control_File();
     Script({}, {Answer(1)});
     Editor::Edit_Phase_Symmetry(1, 1);
     EXPECT_EQ(Lines(1), User_Lines);  // byte for byte
+    EXPECT_EQ(Written_Control_File(), file_before);
     EXPECT_EQ(ph.Nsym, 4);
     EXPECT_EQ(ph.MagMat, 2);
     EXPECT_EQ(ph.Isy, -1);

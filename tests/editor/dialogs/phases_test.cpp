@@ -30,15 +30,21 @@ TEST_F(Phases_Test, Ok_Without_Edits_Keeps_Every_Phase_And_A_Typed_Name_Changes_
     ASSERT_EQ(Job.Nph, 2);
     Ph(1).ATZ = 123.456789f;  // more digits than the field shows
     const auto before = Phases();
+    const std::string file_before = Written_Control_File();
+    ASSERT_FALSE(file_before.empty());
     Script({}, {Answer(1)});
     Editor::Edit_Phases_Information();
     EXPECT_EQ(Phases(), before);
+    EXPECT_EQ(Written_Control_File(), file_before);
 
     Script({}, {Answer(1, {{1239, "Renamed phase"}})});
     Editor::Edit_Phases_Information();
     auto expected = before;
     expected[0].name = "Renamed phase";
     EXPECT_EQ(Phases(), expected);
+    const std::string renamed = Written_Control_File();
+    EXPECT_NE(renamed.find("Renamed phase"), std::string::npos);
+    EXPECT_EQ(renamed.find(before[0].name), std::string::npos);
 
     // Cancel stores nothing.
     Script({}, {Answer(2, {{1239, "Not stored"}, {1270, "4"}})});
