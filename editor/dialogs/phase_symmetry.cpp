@@ -266,7 +266,7 @@ struct Symmetry_Dialog {
         Gui::Put_Integer(Dialog, Basis_Count, ph.N_Bas);
         Gui::Set_Grid_Rows(Dialog, Basis_Grid, 0);
         Gui::Set_Grid_Rows(Dialog, Basis_Type_Grid, 0);
-        if (mode == -2) {
+        if (a == 2) {
             for (int c : {int(Irrep_Count), int(Complex_Check), int(Basis_Count)}) Gui::Set_Enabled(Dialog, c, true);
             const int nbas = std::clamp(ph.N_Bas, 0, Max_Basis_Functions);
             if (nbas > 0) {
@@ -283,7 +283,7 @@ struct Symmetry_Dialog {
                 Basis_Rows(std::abs(magmat));
             }
         }
-        if (mode == -1 || mode == -2) Fill_From_Store();
+        if (a == 1 || a == 2) Fill_From_Store();
     }
 
     void Basis_Rows(int irreps) {
@@ -300,7 +300,8 @@ struct Symmetry_Dialog {
         const Phase_Record& ph = Ph();
         const int lines = std::clamp(ph.N_Symmetry_Lines, 0, std::min<int>(Max_Symmetry_Lines, int(ph.Symmetry_Lines.size())));
         int op = 0, mag_row = 0, dep_row = 0, basr = 0, basi = 0;
-        const std::size_t width = mode == -1 ? 80 : 120;
+        const int a = std::abs(mode);
+        const std::size_t width = a == 1 ? 80 : 120;
         for (int i = 0; i < lines; ++i) {
             std::string keyword, text;
             Split_Line(ph.Symmetry_Lines[std::size_t(i)], keyword, text, width);
@@ -312,7 +313,7 @@ struct Symmetry_Dialog {
                     Gui::Put_Cell_Integer(Dialog, Operator_Grid, r, c, op);
                     Gui::Put_Cell_Text(Dialog, Operator_Grid, r, c + 1, text);
                 }
-            } else if (mode == -1 && (keyword == "MSYM" || keyword == "DSYM")) {
+            } else if (a == 1 && (keyword == "MSYM" || keyword == "DSYM")) {
                 const int grid = keyword == "MSYM" ? Magnetic_Grid : Displacement_Grid;
                 const int row = keyword == "MSYM" ? ++mag_row : ++dep_row;
                 if (row > Gui::Grid_Rows(Dialog, grid)) continue;
@@ -321,10 +322,10 @@ struct Symmetry_Dialog {
                 Gui::Put_Cell_Text(Dialog, grid, row, 2, comma == std::string::npos ? text : text.substr(0, comma));
                 const double value = comma == std::string::npos ? 0.0 : std::atof(text.c_str() + comma + 1);
                 Gui::Put_Cell_Real(Dialog, grid, row, 3, value);
-            } else if (mode == -2 && keyword == "BASR") {
+            } else if (a == 2 && keyword == "BASR") {
                 const int row = 2 * ++basr - 1;
                 if (row <= Gui::Grid_Rows(Dialog, Basis_Grid)) Gui::Put_Cell_Text(Dialog, Basis_Grid, row, 2, text);
-            } else if (mode == -2 && keyword == "BASI") {
+            } else if (a == 2 && keyword == "BASI") {
                 const int row = 2 * ++basi;
                 if (row <= Gui::Grid_Rows(Dialog, Basis_Grid)) Gui::Put_Cell_Text(Dialog, Basis_Grid, row, 2, text);
             }

@@ -100,6 +100,25 @@ TEST_F(Symmetry_Test, User_Defined_Operators_Keep_Their_Lines_And_Rebuild_Them_I
     EXPECT_EQ(ph.Cen, 1);
 }
 
+TEST_F(Symmetry_Test, Modes_One_And_Two_Are_Shown_As_User_Defined_And_Kept_As_Read) {
+    Phase_Record& ph = Ph(1);
+    ph.Isy = 1;
+    ph.Nsym = 4;
+    ph.MagMat = 2;
+    Set_Lines(1, User_Lines);
+    Script({}, {Answer(1)});
+    Editor::Edit_Phase_Symmetry(1, 1);
+    EXPECT_EQ(ph.Isy, 1);
+    EXPECT_EQ(Lines(1), User_Lines);
+    // An edit stores the mode of the list and the operators shown from the store.
+    Script({}, {Answer(1, {{1237, "1,2,x,y,-z"}})});
+    Editor::Edit_Phase_Symmetry(1, 1);
+    EXPECT_EQ(ph.Isy, -1);
+    ASSERT_EQ(Lines(1).size(), 12u);
+    EXPECT_EQ(Lines(1)[0], "SYMM x,y,-z");
+    EXPECT_EQ(Lines(1)[3], "SYMM -x,-y,z");
+}
+
 TEST_F(Symmetry_Test, Displacement_Lines_Follow_The_Magnetic_Lines_Of_Each_Operator) {
     Phase_Record& ph = Ph(1);
     ph.Isy = -1;
