@@ -164,6 +164,18 @@ TEST_F(Symmetry_Test, Basis_Functions_Give_Real_Or_Complex_Lines_Per_Operator) {
     }
 }
 
+TEST_F(Symmetry_Test, A_Basis_Function_Job_Is_Written_Unchanged_After_Ok) {
+    Load("magnetic_basis_functions.rcf");
+    const Phase_Record& ph = Ph(1);
+    ASSERT_EQ(ph.Isy, -2);
+    ASSERT_GT(ph.N_Symmetry_Lines, 0);
+    const std::string before = Written_Control_File();
+    Script({}, {Answer(1)});
+    Editor::Edit_Phase_Symmetry(1, ph.Jbt);
+    EXPECT_TRUE(Box_Texts().empty());
+    EXPECT_EQ(Written_Control_File(), before);
+}
+
 TEST_F(Symmetry_Test, An_Empty_Operator_Is_Refused_And_Keeps_The_Dialog_Open) {
     Phase_Record& ph = Ph(1);
     ph.Isy = -1;

@@ -134,6 +134,22 @@ TEST_F(Phases_Test, Moving_On_Drops_What_Was_Typed_On_The_Phase_Left) {
     EXPECT_EQ(Ph(1).Phase_Name, first);
 }
 
+TEST_F(Phases_Test, The_Symmetry_And_Contribution_Buttons_Open_Their_Dialogs_For_The_Shown_Phase) {
+    Load("xray_neutron_two_phases.rcf");
+    Ph(2).Isy = 0;
+    // Next (phase 2), then Symmetry with the kind chosen in the list: a profile-matching kind
+    // drops the reflection lists when the symbol changes.
+    rcf_harness::In(2, 1).Irf = 2;
+    Script({Button(D, 1232), Button(D, 2)}, {Answer(1140, {}), Answer(1, {{1233, "P n m a"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Ph(2).Space_Group_Symbol, "P n m a");
+    EXPECT_EQ(rcf_harness::In(2, 1).Irf, std::abs(Ph(2).Jbt) == 2 ? 0 : 2);
+    // Contribution to Patterns for phase 1: its first page unchecked.
+    Script({Button(D, 1283), Button(D, 2)}, {Answer(0), Answer(1, {{1300, "0"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(rcf_harness::In(1, 1).Contribution, 0);
+}
+
 TEST_F(Phases_Test, One_Phase_In_One_Pattern_Always_Contributes) {
     Load("xray_one_phase.rcf");
     Per_Pattern_Block[0].Phase[0].Contribution = 0;
