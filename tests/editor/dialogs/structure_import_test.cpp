@@ -353,7 +353,8 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         many_lmk += "atom C" + std::to_string(i) + " C " + x + " 0.1 0.1\n";
         many_cif += "C" + std::to_string(i) + " " + x + " 0.1 0.1\n";
     }
-    const std::string junk("\x01\xff\x00CELL\x7f\n\xfe\xfd atom \x00 1 2 3\n", 30);
+    static const char junk_bytes[] = "\x01\xff\x00" "CELL\x7f\n\xfe\xfd atom \x00 1 2 3\n";
+    const std::string junk(junk_bytes, sizeof junk_bytes - 1);
     struct Case {
         const char* name;  // job code and extension
         std::string text;
