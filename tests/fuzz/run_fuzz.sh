@@ -14,7 +14,7 @@
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file reflection_transformation input_data shelx_file p4p_files cell_files html_report rcf_file tidy_faces final_y cif_files hkl_free_reflections hkl_fixed_reflections cif_reflections m91_reflections m95_reflections int_reflections col_reflections raw_reflections shelx_hkl_import report_archive plotter_start_files plotter_preferences plotter_prf plotter_buffer plotter_irf editor_resolution_file plotter_efficiency plotter_raw_multidetector plotter_gdf plotter_seq window_start_files editor_settings editor_background_points)
+all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file reflection_transformation input_data shelx_file p4p_files cell_files html_report rcf_file tidy_faces final_y cif_files hkl_free_reflections hkl_fixed_reflections cif_reflections m91_reflections m95_reflections int_reflections col_reflections raw_reflections shelx_hkl_import report_archive plotter_start_files plotter_preferences plotter_prf plotter_buffer plotter_irf editor_resolution_file plotter_efficiency plotter_raw_multidetector plotter_gdf plotter_seq window_start_files editor_settings editor_background_points editor_shelx_import editor_cif_import editor_lmk_import)
 
 build="${1:?usage: run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]}"
 shift

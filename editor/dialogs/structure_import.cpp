@@ -1,0 +1,403 @@
+// Import of a crystal structure from a SHELX, CIF or keyword (LMK) file into a new one-phase,
+// one-pattern control-file model. The library's extractors read the files; everything the
+// file does not give keeps the defaults of the editor's model reset.
+#include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/structure_import.hpp"
+
+#include "editor/model/editor_limits.hpp"
+#include "editor/model/editor_reset.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/formats/cif_read_atoms.hpp"
+#include "library/formats/cif_read_items.hpp"
+#include "library/formats/shelx_files.hpp"
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_keywords.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/text_words.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_orbits.hpp"
+#include "library/symmetry/space_group_record.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <array>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Editor {
+
+namespace {
+
+using namespace Refinement_Model;
+namespace SF = LTMD_Structure_Files;
+namespace SG = LTMD_Space_Group_Operations;
+
+// 8 pi^2, the factor between U and B.
+constexpr float Eight_Pi_Squared = 78.956825f;
+
+std::string Cut(std::string text, std::size_t length) {
+    if (text.size() > length) text.resize(length);
+    return std::string(LTMD_Text_Utilities::Trim_Right(text));
+}
+
+// The file's lines, each cut to `width`; empty with the message shown when there are none.
+std::vector<std::string> Load_Lines(const std::string& file, std::size_t width) {
+    int n = 0;
+    LTMD_Text_Utilities::Count_File_Lines(file, n);
+    if (n <= 0) {
+        Editor_Error("No lines could be read");
+        return {};
+    }
+    std::vector<std::string> lines(static_cast<std::size_t>(n));
+    LTMD_Text_Utilities::Load_Lines_From_File(file, n, lines, width);
+    return lines;
+}
+
+bool File_Exists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
+// The job code's file with the first extension that names an existing file, or blank after
+// the message (the job code is then blanked).
+std::string Job_File(std::initializer_list<const char*> extensions) {
+    const std::string code(LTMD_Text_Utilities::Trim_Right(File_State.Job_Code));
+    if (code.empty()) return {};
+    for (const char* extension : extensions)
+        if (File_Exists(code + extension)) return code + extension;
+    Editor_Error("The required input file wasn't found");
+    File_State.Job_Code.clear();
+    Job.Control_File_Code.clear();
+    return {};
+}
+
+// Steps 1 to 3 common to every import: arrays, reset, one phase in one pattern.
+void Start_New_Model() {
+    if (!Arrays_Allocated) {
+        Read_Dimension_File();
+        Allocate_Refinement_Arrays();
+    }
+    Reset_Editor_Model();
+    Pattern_Record& pattern = Per_Pattern_Block[0];
+    pattern.Data_File_Name.clear();
+    Job.Single_Pattern_Layout = true;
+    Job.Aut = true;
+    Job.Nph = 1;
+    Job.NPATT = 1;
+    pattern.Phase[0].Contribution = 1;
+    Job.Rcf = 1;
+    Job.Control_File_Code = File_State.Job_Code;
+}
+
+void Set_Titles(const std::string& title, bool phase_name) {
+    if (phase_name) Phase[0].Phase_Name = Cut(title, 164);
+    Job.Title = Cut("COMM " + title, 150);
+}
+
+void Set_Cell(const std::array<float, 6>& cell, LTMD_Unit_Cell::Cell_Type& record) {
+    auto& direct = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+    for (int i = 0; i < 6; ++i) direct[std::size_t(i)] = cell[std::size_t(i)];
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record);
+}
+
+void Set_Symbol(const SG::Symmetry_Group_Type& group) {
+    Phase[0].Space_Group_Symbol = Cut(group.HM_Symbol, 20);
+}
+
+// Type symbol of 4 characters: the leading letters of the text, blank-padded (the model
+// holds texts without trailing blanks).
+std::string Chemical_Type(const std::string& symbol, std::size_t length) { return Cut(symbol, length); }
+
+bool Starts_With_Keyword(const std::string& line, const char* keyword) {
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' && word.empty()) continue;
+        if (c == ' ') break;
+        word += char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return word == keyword;
+}
+
+int Atoms_Taken(int n) { return std::clamp(n, 0, Editor_Max_Atoms); }
+
+void Finish() { Set_File_Menu_State(true); }
+
+}  // namespace
+
+// The SHELX operator list: SYMM texts, the inversion for a positive LATT, the centring
+// translations of |LATT|, at most 48 texts.
+std::vector<std::string> Shelx_Operator_List(const std::vector<std::string>& symm, int latt) {
+    constexpr std::size_t capacity = 48;
+    std::vector<std::string> ops;
+    for (const auto& s : symm)
+        if (ops.size() < capacity) ops.push_back(Cut(s, 40));
+    auto add = [&](const char* text) {
+        if (ops.size() < capacity) ops.emplace_back(text);
+    };
+    if (latt > 0) add("-X,-Y,-Z");
+    switch (latt < 0 ? -latt : latt) {
+        case 2: add("X+1/2,Y+1/2,Z+1/2"); break;
+        case 3: add("X+2/3,Y+1/3,Z+1/3"); add("X+1/3,Y+2/3,Z+2/3"); break;
+        case 4: add("X,Y+1/2,Z+1/2"); add("X+1/2,Y,Z+1/2"); add("X+1/2,Y+1/2,Z"); break;
+        case 5: add("X,Y+1/2,Z+1/2"); break;
+        case 6: add("X+1/2,Y,Z+1/2"); break;
+        case 7: add("X+1/2,Y+1/2,Z"); break;
+        default: break;
+    }
+    return ops;
+}
+
+// A CIF type symbol without charge and digits: "Fe3+" gives "Fe", "O2-" gives "O".
+std::string Cif_Type_Symbol(const std::string& symbol) {
+    std::string t = symbol.substr(0, std::min<std::size_t>(symbol.size(), 4));
+    for (char& c : t)
+        if (std::string_view("0123456789+-").find(c) != std::string_view::npos) c = ' ';
+    return std::string(LTMD_Text_Utilities::Trim_Right(t));
+}
+
+void Import_Shelx_Structure() {
+    const std::string file = Job_File({".ins", ".res"});
+    if (file.empty()) return;
+    const std::vector<std::string> lines = Load_Lines(file, 80);
+    if (lines.empty()) return;
+    const int n = static_cast<int>(lines.size());
+    std::span<const std::string> all(lines);
+
+    Start_New_Model();
+    int first = 1;
+    std::string title;
+    SF::Extract_Shelx_Title(all, first, n, title);
+    Set_Titles(title, true);
+
+    // The cell: the model's current cell goes in and is replaced by what CELL gives.
+    Pattern_Record& pattern = Per_Pattern_Block[0];
+    std::array<float, 6> cell{};
+    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = pattern.Phase[0].Direct_Cell[std::size_t(i)];
+    float wavelength = pattern.Lambda1;
+    first = 1;
+    SF::Extract_Shelx_Cell(all, first, n, cell, nullptr, &wavelength);
+    LTMD_Unit_Cell::Cell_Type cell_record{};
+    Set_Cell(cell, cell_record);
+    pattern.Lambda1 = wavelength;
+    pattern.Lambda2 = wavelength;
+    pattern.Ratio = 1.0f;
+    pattern.Lambda1_Weight = 1.0f;
+
+    int latt = 1;
+    first = 1;
+    SF::Extract_Shelx_Latt(all, first, n, latt);
+    std::vector<std::string> symm(48);
+    int n_symm = 0;
+    first = 1;
+    SF::Extract_Shelx_Symm(all, first, n, n_symm, symm, 40);
+    symm.resize(static_cast<std::size_t>(std::clamp(n_symm, 0, 48)));
+    const std::vector<std::string> ops = Shelx_Operator_List(symm, latt);
+
+    SG::Symmetry_Group_Type group{};
+    SG::Set_SpaceGroup("", group, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
+    Set_Symbol(group);
+
+    std::vector<std::string> sfac(SF::Shelx_Max_Species);
+    int n_sfac = 0;
+    int sfac_line = 1;
+    SF::Extract_Shelx_Sfac_Unit(all, sfac_line, n, n_sfac, sfac, std::nullopt, 2);
+    sfac.resize(static_cast<std::size_t>(std::clamp(n_sfac, 0, SF::Shelx_Max_Species)));
+    std::vector<float> fvar(SF::Shelx_Max_Free_Variables);
+    int n_fvar = 0;
+    int fvar_line = 1;
+    SF::Extract_Shelx_Fvar(all, fvar_line, n, n_fvar, fvar);
+    n_fvar = std::clamp(n_fvar, 0, SF::Shelx_Max_Free_Variables);
+    // Atom lines are looked for after the instructions: CELL and ZERR lines have the shape of
+    // atom lines (a word and six numbers) and would otherwise be taken as atoms. The first
+    // atom follows FVAR, else SFAC (or line 1 when neither is there).
+    const int atoms_from = fvar_line > 1 || (n > 0 && Starts_With_Keyword(lines[0], "FVAR")) ? fvar_line + 1
+                           : sfac_line > 1 || (n > 0 && Starts_With_Keyword(lines[0], "SFAC")) ? sfac_line + 1
+                                                                                                : 1;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    SF::Extract_Shelx_Atoms(all, atoms_from, n, n_fvar, fvar, sfac, cell_record, atoms);
+
+    const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())));
+    Phase[0].Nat = nat;
+    for (int j = 0; j < nat; ++j) {
+        const auto& a = atoms.Atom[std::size_t(j)];
+        Atom_Record& m = Atom[std::size_t(j)];
+        m.Atom = Cut(a.Label, 6);
+        m.Typ = Chemical_Type(a.Chem_Symbol, 2);
+        m.Param[0] = a.X[0];
+        m.Param[1] = a.X[1];
+        m.Param[2] = a.X[2];
+        m.Param[4] = a.Occ;
+        if (a.Thermal_Type == "aniso") {
+            m.N_t = 2;
+            const auto beta = LTMD_Unit_Cell::Beta_From_U(a.U, cell_record);
+            for (int k = 0; k < 6; ++k) m.Param[std::size_t(5 + k)] = beta[std::size_t(k)];
+        } else {
+            m.N_t = 0;
+        }
+        const float biso = Eight_Pi_Squared * a.Uequiv;
+        m.Param[3] = biso < 0.0f ? 1.0f : biso;
+    }
+    Finish();
+}
+
+void Import_Cif_Structure() {
+    const std::string file = Job_File({".cif"});
+    if (file.empty()) return;
+    const std::vector<std::string> lines = Load_Lines(file, 132);
+    if (lines.empty()) return;
+    const int n = static_cast<int>(lines.size());
+    std::span<const std::string> all(lines);
+
+    Start_New_Model();
+    int first = 1;
+    std::string title;
+    SF::Extract_Cif_Title(all, first, n, title);
+    Set_Titles(title, true);
+
+    std::array<float, 6> cell{};
+    for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
+    first = 1;
+    SF::Extract_Cif_Cell(all, first, n, cell);
+    LTMD_Unit_Cell::Cell_Type cell_record{};
+    Set_Cell(cell, cell_record);
+
+    // The group from the H-M symbol, else the Hall symbol, else the operator loop.
+    SG::Symmetry_Group_Type group{};
+    std::string symbol;
+    first = 1;
+    SF::Extract_Cif_HM_Symbol(all, first, n, symbol);
+    bool built = false;
+    if (!LTMD_Text_Utilities::Trim_Right(symbol).empty()) {
+        SG::Set_SpaceGroup(symbol, group);
+        built = !SG::Space_Group_Error;
+    }
+    if (!built) {
+        symbol.clear();
+        first = 1;
+        SF::Extract_Cif_Hall_Symbol(all, first, n, symbol);
+        if (!LTMD_Text_Utilities::Trim_Right(symbol).empty()) {
+            SG::Set_SpaceGroup(symbol, group);
+            built = !SG::Space_Group_Error;
+        }
+    }
+    if (!built) {
+        std::vector<std::string> ops(192);
+        int n_ops = 0;
+        first = 1;
+        SF::Extract_Cif_Symmetry_Operators(all, first, n, n_ops, ops, 40);
+        ops.resize(static_cast<std::size_t>(std::clamp(n_ops, 0, 192)));
+        SG::Set_SpaceGroup("", group, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
+    }
+    Set_Symbol(group);
+
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    int n_atoms = 0;
+    first = 1;
+    SF::Extract_Cif_Atoms(all, first, n, n_atoms, atoms);
+    const int nat = Atoms_Taken(std::min<int>(n_atoms, static_cast<int>(atoms.Atom.size())));
+    Phase[0].Nat = nat;
+    const int general = group.Multiplicity;
+    for (int j = 0; j < nat; ++j) {
+        const auto& a = atoms.Atom[std::size_t(j)];
+        Atom_Record& m = Atom[std::size_t(j)];
+        m.Atom = Cut(a.Label, 6);
+        m.Typ = Cif_Type_Symbol(a.Scatt_Symbol.empty() ? a.Chem_Symbol : a.Scatt_Symbol);
+        m.Param[0] = a.X[0];
+        m.Param[1] = a.X[1];
+        m.Param[2] = a.X[2];
+        // Occupancy on the refinement's scale: times the site multiplicity over the general
+        // one (a group that could not be built leaves the file's occupancy).
+        const int site = general > 0 ? LTMD_Space_Group_Operations::Site_Multiplicity(a.X, group) : 0;
+        m.Param[4] = (general > 0 && site > 0) ? a.Occ * float(site) / float(general) : a.Occ;
+        if (a.Thermal_Type == "aniso") {
+            m.N_t = 2;
+            const auto beta = LTMD_Unit_Cell::Beta_From_U(a.U, cell_record);
+            for (int k = 0; k < 6; ++k) m.Param[std::size_t(5 + k)] = beta[std::size_t(k)];
+            m.Param[3] = 0.0f;
+        } else {
+            m.N_t = 0;
+            m.Param[3] = a.Biso;
+        }
+    }
+    Finish();
+}
+
+void Import_Lmk_Structure(const std::string& file_name) {
+    const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
+    if (name.empty()) return;
+    if (!File_Exists(name)) {
+        Editor_Error("The required input file wasn't found");
+        return;
+    }
+    const std::vector<std::string> lines = Load_Lines(name, 80);
+    if (lines.empty()) return;
+    const int n = static_cast<int>(lines.size());
+    std::span<const std::string> all(lines);
+
+    Start_New_Model();
+    int first = 1;
+    std::string title;
+    LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "title", title);
+    Job.Title = Cut("COMM " + std::string(LTMD_Text_Utilities::Trim_Right(title)), 150);
+
+    std::array<float, 20> values{};
+    std::array<int, 20> integers{};
+    int count = 0;
+    first = 1;
+    LTMD_Text_Utilities::Find_Keyword_Numbers(all, first, n, "cell", values, integers, count);
+    if (count != 6) {
+        Editor_Error("Cannot read Cell parameters!");
+        return;
+    }
+    LTMD_Unit_Cell::Cell_Type cell_record{};
+    Set_Cell({values[0], values[1], values[2], values[3], values[4], values[5]}, cell_record);
+
+    std::string symbol;
+    first = 1;
+    LTMD_Text_Utilities::Find_Keyword_Text(all, first, n, "spgr", symbol);
+    Phase[0].Space_Group_Symbol = Cut(symbol, 20);
+    SG::Symmetry_Group_Type group{};
+    SG::Set_SpaceGroup(Phase[0].Space_Group_Symbol, group);
+
+    // Every line holding the keyword "atom", in order: label, type and at least three numbers.
+    int nat = 0;
+    for (int line = 1; line <= n && nat < Editor_Max_Atoms; ++line) {
+        int found = line;
+        std::string text;
+        LTMD_Text_Utilities::Find_Keyword_Text(all, found, line, "atom", text);
+        if (text.empty()) continue;
+        std::string rest = text;
+        std::string label, type;
+        LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &label);
+        LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &type);
+        std::array<float, 30> v{};
+        std::array<int, 30> iv{};
+        int k = 0;
+        LTMD_Text_Utilities::GETNUM(rest, v, iv, k);
+        if (k < 3) continue;
+        Atom_Record& m = Atom[std::size_t(nat)];
+        m.Atom = Cut(label, 6);
+        m.Typ = Cut(type, 2);
+        m.Param[0] = v[0];
+        m.Param[1] = v[1];
+        m.Param[2] = v[2];
+        m.N_t = 0;
+        m.Param[3] = k >= 4 ? v[3] : 1.0f;
+        m.Param[4] = k >= 5 ? v[4] : 1.0f;
+        ++nat;
+    }
+    Phase[0].Nat = nat;
+    Finish();
+}
+
+}  // namespace Editor

@@ -1,0 +1,161 @@
+// The Phases dialog (101) on real control files, driven by the scripted person.
+#include "editor/dialogs/section_dialogs.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "tests/editor/dialogs/phase_dialog_support.hpp"
+
+namespace {
+
+using namespace Phase_Dialog_Test;
+using namespace Refinement_Model;
+using rcf_harness::Ph;
+
+constexpr int D = 101;
+
+struct Phase_Fields {
+    std::string name;
+    int jbt;
+    float atz;
+    bool operator==(const Phase_Fields&) const = default;
+};
+std::vector<Phase_Fields> Phases() {
+    std::vector<Phase_Fields> v;
+    for (int n = 1; n <= Job.Nph; ++n) v.push_back({Ph(n).Phase_Name, Ph(n).Jbt, Ph(n).ATZ});
+    return v;
+}
+
+class Phases_Test : public Fixture {};
+
+TEST_F(Phases_Test, Ok_Without_Edits_Keeps_Every_Phase_And_A_Typed_Name_Changes_Only_The_Name) {
+    Load("xray_neutron_two_phases.rcf");
+    ASSERT_EQ(Job.Nph, 2);
+    Ph(1).ATZ = 123.456789f;  // more digits than the field shows
+    const auto before = Phases();
+    const std::string file_before = Written_Control_File();
+    ASSERT_FALSE(file_before.empty());
+    Script({}, {Answer(1)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Phases(), before);
+    EXPECT_EQ(Written_Control_File(), file_before);
+
+    Script({}, {Answer(1, {{1239, "Renamed phase"}})});
+    Editor::Edit_Phases_Information();
+    auto expected = before;
+    expected[0].name = "Renamed phase";
+    EXPECT_EQ(Phases(), expected);
+    const std::string renamed = Written_Control_File();
+    EXPECT_NE(renamed.find("Renamed phase"), std::string::npos);
+    EXPECT_EQ(renamed.find(before[0].name), std::string::npos);
+
+    // Cancel stores nothing.
+    Script({}, {Answer(2, {{1239, "Not stored"}, {1270, "4"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Phases(), expected);
+}
+
+TEST_F(Phases_Test, Kind_And_Coefficient_Are_Stored_From_The_Controls) {
+    Load("xray_one_phase.rcf");
+    Script({}, {Answer(1, {{1270, "5"}, {1205, "2"}, {1268, "12.5"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Ph(1).Jbt, -2);
+    EXPECT_FLOAT_EQ(Ph(1).ATZ, 12.5f);
+    // Switching to "Calculated automatically" stores 0.
+    Script({}, {Answer(1, {{1205, "1"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_FLOAT_EQ(Ph(1).ATZ, 0.0f);
+}
+
+TEST_F(Phases_Test, Values_Without_A_Place_In_The_Controls_Are_Kept) {
+    Load("xray_one_phase.rcf");
+    Ph(1).Jbt = 6;         // no list entry
+    Ph(1).ATZ = 0.0005f;   // shown as automatic
+    Script({}, {Answer(1)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Ph(1).Jbt, 6);
+    EXPECT_FLOAT_EQ(Ph(1).ATZ, 0.0005f);
+}
+
+TEST_F(Phases_Test, A_Bad_Coefficient_Is_Refused_And_The_Dialog_Stays_Open) {
+    Load("xray_one_phase.rcf");
+    const auto before = Phases();
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"abc", "Some fields are undefined"}, {"", "Some fields are undefined"},
+                 {"-3", "The coefficient must lie between 0 and 1.0E15"}};
+    for (const auto& c : cases) {
+        // OK refused, then Cancel from the queue ends the dialog.
+        Script({Button(D, 2)}, {Answer(1, {{1205, "2"}, {1268, c.typed}})});
+        Editor::Edit_Phases_Information();
+        EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message}) << c.typed;
+        EXPECT_EQ(Phases(), before);
+    }
+}
+
+TEST_F(Phases_Test, Without_Phases_Only_Add_Works_And_Makes_Phase_One) {
+    Job.Nph = 0;
+    Job.NPATT = 1;
+    // The answer presses Add; the queued OK then closes.
+    Script({Button(D, 1)}, {Answer(1138)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Contribution, 1);
+}
+
+TEST_F(Phases_Test, Add_Stops_At_Sixteen_Phases) {
+    Load("xray_one_phase.rcf");
+    Job.Nph = 16;
+    Script({Button(D, 1138), Button(D, 2)}, {Answer(1138)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Job.Nph, 16);
+}
+
+TEST_F(Phases_Test, Deleting_A_Middle_Phase_Moves_The_Later_Ones_Down) {
+    Load("xray_neutron_two_phases.rcf");
+    Job.Nph = 3;
+    Ph(3).Phase_Name = "Third";
+    Ph(3).Jbt = 2;
+    // Next shows phase 2, Delete removes it, OK stores the shown phase (the former third).
+    Script({Button(D, 1139), Button(D, 1)}, {Answer(1140)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Job.Nph, 2);
+    EXPECT_EQ(Ph(2).Phase_Name, "Third");
+    EXPECT_EQ(Ph(2).Jbt, 2);
+    // Deleting the last phase lowers the count.
+    Script({Button(D, 1139), Button(D, 1)}, {Answer(1141)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Job.Nph, 1);
+}
+
+TEST_F(Phases_Test, Moving_On_Drops_What_Was_Typed_On_The_Phase_Left) {
+    Load("xray_neutron_two_phases.rcf");
+    const std::string first = Ph(1).Phase_Name;
+    Script({Button(D, 1)}, {Answer(1140, {{1239, "Typed then left"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Ph(1).Phase_Name, first);
+}
+
+TEST_F(Phases_Test, The_Symmetry_And_Contribution_Buttons_Open_Their_Dialogs_For_The_Shown_Phase) {
+    Load("xray_neutron_two_phases.rcf");
+    Ph(2).Isy = 0;
+    // Next (phase 2), then Symmetry with the kind chosen in the list: a profile-matching kind
+    // drops the reflection lists when the symbol changes.
+    rcf_harness::In(2, 1).Irf = 2;
+    Script({Button(D, 1232), Button(D, 2)}, {Answer(1140, {}), Answer(1, {{1233, "P n m a"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Ph(2).Space_Group_Symbol, "P n m a");
+    EXPECT_EQ(rcf_harness::In(2, 1).Irf, std::abs(Ph(2).Jbt) == 2 ? 0 : 2);
+    // Contribution to Patterns for phase 1: its first page unchecked.
+    Script({Button(D, 1283), Button(D, 2)}, {Answer(0), Answer(1, {{1300, "0"}})});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(rcf_harness::In(1, 1).Contribution, 0);
+}
+
+TEST_F(Phases_Test, One_Phase_In_One_Pattern_Always_Contributes) {
+    Load("xray_one_phase.rcf");
+    Per_Pattern_Block[0].Phase[0].Contribution = 0;
+    Script({}, {Answer(2)});
+    Editor::Edit_Phases_Information();
+    EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Contribution, 1);
+}
+
+}  // namespace

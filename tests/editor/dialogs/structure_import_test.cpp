@@ -1,0 +1,404 @@
+// Structure import into a new control-file model: SHELX, CIF and keyword (LMK) files, each a
+// small hand-made file whose expected atoms are written here.
+#include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/structure_import.hpp"
+#include "editor/shell/editor_state.hpp"
+
+#include "library/profiles/messages.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_record.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_records.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Refinement_Model;
+
+constexpr double Two_Pi_Squared = 2.0 * M_PI * M_PI;
+
+class Import_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        LTMD_Messages::Recorded_Boxes.clear();
+        std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+        Reset_Model_Defaults();
+        Editor::File_State = {};
+    }
+    void TearDown() override { LTMD_Messages::Headless_Screen_Unit = 6; }
+
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir.path() / name) << text; }
+    std::string Code(const std::string& base) { return (dir.path() / base).string(); }
+    std::vector<std::string> Errors() {
+        std::vector<std::string> texts;
+        for (const auto& b : LTMD_Messages::Recorded_Boxes) texts.push_back(b.text);
+        return texts;
+    }
+    test_support::Scratch_Directory dir{"editor_structure_import", true};
+};
+
+const char* const Shelx_File =
+    "TITL Test structure of C and O\n"
+    "CELL 1.54056 5.0 6.0 7.0 90.0 90.0 90.0\n"
+    "ZERR 4 0.001 0.001 0.001 0 0 0\n"
+    "LATT 1\n"
+    "SYMM -X,1/2+Y,1/2-Z\n"
+    "SFAC C O\n"
+    "UNIT 4 8\n"
+    "FVAR 1.0\n"
+    "C1 1 0.1 0.2 0.3 11.0 0.025\n"
+    "O1 2 0.4 0.5 0.6 11.0 0.01 0.02 =\n    0.03 0.0 0.0 0.0\n"
+    "H1 1 0.7 0.8 0.9 11.0 -1.2\n"
+    "HKLF 4\nEND\n";
+
+TEST(Shelx_Operators, Lattice_Types_Give_Inversion_And_Centring) {
+    struct Case {
+        int latt;
+        std::vector<std::string> symm, expected;
+    } cases[] = {
+        {-4, {}, {"X,Y+1/2,Z+1/2", "X+1/2,Y,Z+1/2", "X+1/2,Y+1/2,Z"}},
+        {5, {}, {"-X,-Y,-Z", "X,Y+1/2,Z+1/2"}},
+        {1, {"-X,Y,-Z"}, {"-X,Y,-Z", "-X,-Y,-Z"}},
+        {-1, {"-X,Y,-Z"}, {"-X,Y,-Z"}},
+        {3, {}, {"-X,-Y,-Z", "X+2/3,Y+1/3,Z+1/3", "X+1/3,Y+2/3,Z+2/3"}},
+        {-2, {}, {"X+1/2,Y+1/2,Z+1/2"}},
+        {-6, {}, {"X+1/2,Y,Z+1/2"}},
+        {7, {}, {"-X,-Y,-Z", "X+1/2,Y+1/2,Z"}},
+        {9, {}, {"-X,-Y,-Z"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Editor::Shelx_Operator_List(c.symm, c.latt), c.expected) << c.latt;
+    // The list holds 48 texts and no more.
+    EXPECT_EQ(Editor::Shelx_Operator_List(std::vector<std::string>(47, "X,Y,Z"), 4).size(), 48u);
+}
+
+TEST(Cif_Types, Charges_And_Digits_Are_Dropped) {
+    EXPECT_EQ(Editor::Cif_Type_Symbol("Fe3+"), "Fe");
+    EXPECT_EQ(Editor::Cif_Type_Symbol("O2-"), "O");
+    EXPECT_EQ(Editor::Cif_Type_Symbol("Cl"), "Cl");
+}
+
+TEST_F(Import_Test, Shelx_File_Gives_Cell_Wavelength_Group_And_Atoms) {
+    Write("sample.ins", Shelx_File);
+    Editor::File_State.Job_Code = Code("sample");
+    Editor::Import_Shelx_Structure();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Job.Title, "COMM Test structure of C and O");
+    EXPECT_EQ(Phase[0].Phase_Name, "Test structure of C and O");
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_TRUE(Job.Aut);
+    EXPECT_TRUE(Job.Single_Pattern_Layout);
+    EXPECT_EQ(Job.Rcf, 1);
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    EXPECT_EQ(p.Phase[0].Contribution, 1);
+    EXPECT_FLOAT_EQ(p.Lambda1, 1.54056f);
+    EXPECT_FLOAT_EQ(p.Lambda2, 1.54056f);
+    EXPECT_FLOAT_EQ(p.Ratio, 1.0f);
+    const std::array<float, 6> cell{5, 6, 7, 90, 90, 90};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(p.Phase[0].Direct_Cell[std::size_t(i)], cell[std::size_t(i)]);
+    // -X,1/2+Y,1/2-Z with the inversion: P 21/c in its standard setting.
+    EXPECT_NE(Phase[0].Space_Group_Symbol.find("21/c"), std::string::npos) << Phase[0].Space_Group_Symbol;
+
+    ASSERT_EQ(Phase[0].Nat, 3);
+    const Atom_Record& c1 = Atom[0];
+    EXPECT_EQ(c1.Atom, "C1");
+    EXPECT_EQ(c1.Typ, "C");
+    EXPECT_FLOAT_EQ(c1.Param[0], 0.1f);
+    EXPECT_FLOAT_EQ(c1.Param[1], 0.2f);
+    EXPECT_FLOAT_EQ(c1.Param[2], 0.3f);
+    EXPECT_FLOAT_EQ(c1.Param[4], 1.0f);
+    EXPECT_EQ(c1.N_t, 0);
+    EXPECT_NEAR(c1.Param[3], 1.9739206, 1e-5);  // 0.025 x 8 pi^2
+
+    const Atom_Record& o1 = Atom[1];
+    EXPECT_EQ(o1.Typ, "O");
+    EXPECT_EQ(o1.N_t, 2);
+    // Orthogonal cell: beta_ii = 2 pi^2 U_ii / a_i^2.
+    EXPECT_NEAR(o1.Param[5], Two_Pi_Squared * 0.01 / 25.0, 1e-6);
+    EXPECT_NEAR(o1.Param[6], Two_Pi_Squared * 0.02 / 36.0, 1e-6);
+    EXPECT_NEAR(o1.Param[7], Two_Pi_Squared * 0.03 / 49.0, 1e-6);
+    EXPECT_NEAR(o1.Param[3], 8.0 * M_PI * M_PI * 0.02, 1e-4);  // the equivalent U
+
+    // The rider takes 1.2 times the U of the nearest earlier atom that is not hydrogen (O1).
+    EXPECT_NEAR(Atom[2].Param[3], 1.2 * 8.0 * M_PI * M_PI * 0.02, 1e-4);
+}
+
+TEST_F(Import_Test, Shelx_Prefers_Ins_Over_Res_And_Falls_Back_To_Res) {
+    Write("both.ins", Shelx_File);
+    std::string res = Shelx_File;
+    res.replace(res.find("Test structure"), 14, "Result file   ");
+    Write("both.res", res);
+    Write("only.res", res);
+    Editor::File_State.Job_Code = Code("both");
+    Editor::Import_Shelx_Structure();
+    EXPECT_EQ(Phase[0].Phase_Name, "Test structure of C and O");
+    Editor::File_State.Job_Code = Code("only");
+    Editor::Import_Shelx_Structure();
+    EXPECT_EQ(Phase[0].Phase_Name.substr(0, 11), "Result file");
+}
+
+TEST_F(Import_Test, Instruction_Lines_Are_Not_Taken_As_Atoms) {
+    // CELL and ZERR have the shape of atom lines; the atoms follow FVAR.
+    Write("shape.ins", "TITL s\nCELL 1.0 5 5 5 90 90 90\nZERR 2 0.001 0.001 0.001 0 0 0\nSFAC C\nFVAR 1.0\n"
+                       "C1 1 0.1 0.1 0.1 11.0 0.02\nEND\n");
+    Editor::File_State.Job_Code = Code("shape");
+    Editor::Import_Shelx_Structure();
+    ASSERT_EQ(Phase[0].Nat, 1);
+    EXPECT_EQ(Atom[0].Atom, "C1");
+}
+
+TEST_F(Import_Test, A_Riding_Value_Left_Negative_Gives_Biso_One) {
+    Write("rider.ins",
+          "TITL r\nCELL 1.0 5 5 5 90 90 90\nSFAC H\nFVAR 1.0\nH1 1 0.1 0.1 0.1 11.0 -1.2\nEND\n");
+    Editor::File_State.Job_Code = Code("rider");
+    Editor::Import_Shelx_Structure();
+    ASSERT_EQ(Phase[0].Nat, 1);
+    EXPECT_FLOAT_EQ(Atom[0].Param[3], 1.0f);
+}
+
+TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
+    Job.Title = "COMM kept";
+    Job.Nph = 2;
+    Write("empty.cif", "");
+    struct Case {
+        const char* code;
+        void (*import)();
+        const char* message;
+        bool code_blanked;
+    } cases[] = {
+        {"absent", Editor::Import_Shelx_Structure, "The required input file wasn't found", true},
+        {"absent", Editor::Import_Cif_Structure, "The required input file wasn't found", true},
+        {"empty", Editor::Import_Cif_Structure, "No lines could be read", false},
+    };
+    for (const auto& c : cases) {
+        LTMD_Messages::Recorded_Boxes.clear();
+        Editor::File_State.Job_Code = Code(c.code);
+        c.import();
+        EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.code;
+        EXPECT_EQ(Editor::File_State.Job_Code.empty(), c.code_blanked);
+        EXPECT_EQ(Job.Title, "COMM kept");
+        EXPECT_EQ(Job.Nph, 2);
+    }
+    // A blank job code does nothing at all.
+    LTMD_Messages::Recorded_Boxes.clear();
+    Editor::File_State.Job_Code.clear();
+    Editor::Import_Cif_Structure();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Job.Nph, 2);
+    // A missing keyword file is reported too.
+    Editor::Import_Lmk_Structure(Code("absent.lmk"));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"The required input file wasn't found"});
+    EXPECT_EQ(Job.Nph, 2);
+}
+
+TEST_F(Import_Test, Cif_Occupancy_Follows_The_Site_And_Types_Lose_Charges) {
+    Write("mmm.cif",
+          "data_test\n"
+          "_publ_section_title 'Orthorhombic test'\n"
+          "_cell_length_a 4.0\n_cell_length_b 5.0\n_cell_length_c 6.0\n"
+          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+          "_symmetry_space_group_name_H-M 'P m m m'\n"
+          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+          "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n"
+          "Fe1 Fe3+ 0.2 0.3 0.0 1.0 0.01\n"
+          "O1 O2- 0.1 0.2 0.3 0.5 0.02\n"
+          "\n");
+    Editor::File_State.Job_Code = Code("mmm");
+    Editor::Import_Cif_Structure();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Job.Title, "COMM Orthorhombic test");
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "P m m m");
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[1], 5.0f);
+    ASSERT_EQ(Phase[0].Nat, 2);
+    EXPECT_EQ(Atom[0].Typ, "Fe");
+    EXPECT_EQ(Atom[1].Typ, "O");
+    // (0.2, 0.3, 0) lies on a mirror: multiplicity 4 of 8.
+    EXPECT_FLOAT_EQ(Atom[0].Param[4], 0.5f);
+    EXPECT_FLOAT_EQ(Atom[1].Param[4], 0.5f);
+    EXPECT_NEAR(Atom[0].Param[3], 8.0 * M_PI * M_PI * 0.01, 1e-4);
+    EXPECT_EQ(Atom[0].N_t, 0);
+}
+
+TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
+    Write("ops.cif",
+          "data_ops\n_cell_length_a 4.0\n_cell_length_b 5.0\n_cell_length_c 6.0\n"
+          "_cell_angle_alpha 80\n_cell_angle_beta 85\n_cell_angle_gamma 95\n"
+          "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n\n"
+          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+          "_atom_site_B_iso_or_equiv\nCu1 0.1 0.2 0.3 1.5\n\n");
+    Editor::File_State.Job_Code = Code("ops");
+    Editor::Import_Cif_Structure();
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "P -1");
+    ASSERT_EQ(Phase[0].Nat, 1);
+    EXPECT_EQ(Atom[0].Typ, "Cu");
+    EXPECT_FLOAT_EQ(Atom[0].Param[4], 1.0f);
+}
+
+TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
+    Write("keys.lmk",
+          "Title  Keyword structure\n"
+          "Cell 5.1 5.2 5.3 90 90 120\n"
+          "Spgr P 63/m m c\n"
+          "Atom A1 Fe 0.1 0.2 0.3\n"
+          "Atom A2 O 0 0 0 0.5 0.25\n"
+          "Atom A3 N 0.1 0.2\n"
+          "Atom A4 C 0.5 0.5 0.5 2.5\n");
+    Phase[0].Phase_Name = "name of the reset";
+    Editor::Import_Lmk_Structure(Code("keys.lmk"));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Job.Title, "COMM Keyword structure");
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "P 63/m m c");
+    EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Phase[0].Direct_Cell[5], 120.0f);
+    ASSERT_EQ(Phase[0].Nat, 3);
+    struct Expected {
+        const char* label;
+        const char* type;
+        float biso, occ;
+    } atoms[] = {{"A1", "Fe", 1.0f, 1.0f}, {"A2", "O", 0.5f, 0.25f}, {"A4", "C", 2.5f, 1.0f}};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(Atom[std::size_t(j)].Atom, atoms[j].label);
+        EXPECT_EQ(Atom[std::size_t(j)].Typ, atoms[j].type);
+        EXPECT_FLOAT_EQ(Atom[std::size_t(j)].Param[3], atoms[j].biso);
+        EXPECT_FLOAT_EQ(Atom[std::size_t(j)].Param[4], atoms[j].occ);
+    }
+}
+
+TEST_F(Import_Test, Lmk_Cell_Needs_Six_Numbers) {
+    for (const char* cell : {"Cell 5 5 5 90 90 90 1\n", "Cell 5 5 5\n", "Nothing here\n"}) {
+        LTMD_Messages::Recorded_Boxes.clear();
+        Write("bad.lmk", std::string("Title bad cell\n") + cell + "Atom A1 Fe 0 0 0\n");
+        Editor::Import_Lmk_Structure(Code("bad.lmk"));
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot read Cell parameters!"}) << cell;
+        EXPECT_EQ(Job.Title, "COMM bad cell");
+        EXPECT_EQ(Phase[0].Nat, 0) << cell;
+    }
+}
+
+// CIFs written by gemmi (scripts/formats/cif_fixtures.py) with what cctbx read from them: the
+// group's number and order and each site's multiplicity give the occupancy on the refinement's
+// scale, occupancy x multiplicity / order.
+TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
+    const std::filesystem::path data = std::filesystem::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
+    for (const char* stem : {"gemmi_hexagonal_hall", "gemmi_ions_partial", "gemmi_quoted_text"}) {
+        SCOPED_TRACE(stem);
+        std::filesystem::copy_file(data / (std::string(stem) + ".cif"), dir.path() / (std::string(stem) + ".cif"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ifstream expected(data / (std::string(stem) + ".expected"));
+        std::array<float, 6> cell{};
+        int it = 0, order = 0;
+        struct Site {
+            std::string label, type;
+            float x, y, z, occ, u;
+            int m;
+        };
+        std::vector<Site> sites;
+        for (std::string line; std::getline(expected, line);) {
+            std::istringstream in(line);
+            std::string key;
+            in >> key;
+            if (key == "cell") for (float& v : cell) in >> v;
+            if (key == "group") in >> it >> order;
+            if (key == "atom") {
+                Site s;
+                in >> s.label >> s.type >> s.x >> s.y >> s.z >> s.occ >> s.u >> s.m;
+                sites.push_back(s);
+            }
+        }
+        ASSERT_GT(order, 0);
+        Reset_Model_Defaults();
+        Editor::File_State.Job_Code = Code(stem);
+        Editor::Import_Cif_Structure();
+        EXPECT_TRUE(Errors().empty());
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)], cell[std::size_t(i)], 1e-4);
+        LTMD_Space_Group_Operations::Symmetry_Group_Type group{};
+        LTMD_Space_Group_Operations::Set_SpaceGroup(Phase[0].Space_Group_Symbol, group);
+        EXPECT_EQ(group.IT_Number, it) << Phase[0].Space_Group_Symbol;
+        ASSERT_EQ(Phase[0].Nat, int(sites.size()));
+        for (std::size_t j = 0; j < sites.size(); ++j) {
+            const Site& s = sites[j];
+            const Atom_Record& a = Atom[j];
+            EXPECT_EQ(a.Atom, s.label);
+            EXPECT_EQ(a.Typ, s.type.substr(0, s.type.find_first_of("0123456789+-")));
+            EXPECT_NEAR(a.Param[0], s.x, 1e-5);
+            EXPECT_NEAR(a.Param[1], s.y, 1e-5);
+            EXPECT_NEAR(a.Param[2], s.z, 1e-5);
+            EXPECT_NEAR(a.Param[4], s.occ * float(s.m) / float(order), 1e-5) << s.label;
+            EXPECT_NEAR(a.Param[3], 8.0 * M_PI * M_PI * s.u, 1e-3) << s.label;
+            EXPECT_EQ(a.N_t, 0);
+        }
+    }
+}
+
+// Malformed files of every importer: nothing crashes, the model stays within its limits, and an
+// import either replaces the model with one phase or leaves it alone.
+TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
+    std::string many_shelx = "TITL many\nCELL 1.0 30 30 30 90 90 90\nSFAC C\nFVAR 1.0\n";
+    std::string many_lmk = "title many\ncell 30 30 30 90 90 90\nspgr P 1\n";
+    std::string many_cif = "data_m\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n"
+                           "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                           "_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (int i = 0; i < 900; ++i) {
+        const std::string x = std::to_string(0.001 * i);
+        many_shelx += "C" + std::to_string(i) + " 1 " + x + " 0.1 0.1 11.0 0.02\n";
+        many_lmk += "atom C" + std::to_string(i) + " C " + x + " 0.1 0.1\n";
+        many_cif += "C" + std::to_string(i) + " " + x + " 0.1 0.1\n";
+    }
+    static const char junk_bytes[] = "\x01\xff\x00" "CELL\x7f\n\xfe\xfd atom \x00 1 2 3\n";
+    const std::string junk(junk_bytes, sizeof junk_bytes - 1);
+    struct Case {
+        const char* name;  // job code and extension
+        std::string text;
+        bool imported;
+    } cases[] = {
+        {"t1.ins", "", false},
+        {"t2.ins", junk, true},
+        {"t3.ins", "TITL cut\nCELL 1.0 5 5", true},
+        {"t4.ins", "TITL u\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\nC1 9 0.1 0.1 0.1 11.0 0.02\n", true},
+        {"t5.ins", "TITL o\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0 0.5\nC1 1 0.1 0.1 0.1 31.0 0.02\n", true},
+        {"t6.ins", many_shelx, true},
+        {"t1.cif", junk, true},
+        {"t2.cif", "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA 0.1", true},
+        {"t3.cif", many_cif, true},
+        {"t1.lmk", junk, true},
+        {"t2.lmk", many_lmk, true},
+        {"t3.lmk", "cell 0 0 0 0 0 0\natom A B 1 2 3\n", true},
+    };
+    for (const auto& c : cases) {
+        Reset_Model_Defaults();
+        Job.Nph = 3;
+        Write(c.name, c.text);
+        const std::string name = c.name;
+        const std::string code = Code(name.substr(0, name.find('.')));
+        const std::string extension = name.substr(name.find('.'));
+        Editor::File_State.Job_Code = code;
+        if (extension == ".ins") Editor::Import_Shelx_Structure();
+        if (extension == ".cif") Editor::Import_Cif_Structure();
+        if (extension == ".lmk") Editor::Import_Lmk_Structure(Code(name));
+        EXPECT_EQ(Job.Nph, c.imported ? 1 : 3) << name;
+        EXPECT_GE(Phase[0].Nat, 0) << name;
+        EXPECT_LE(Phase[0].Nat, 830) << name;
+    }
+    // The oversized files fill the atom table and stop there.
+    for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
+        Reset_Model_Defaults();
+        const std::string n = name;
+        Editor::File_State.Job_Code = Code(n.substr(0, n.find('.')));
+        if (n.ends_with(".ins")) Editor::Import_Shelx_Structure();
+        if (n.ends_with(".cif")) Editor::Import_Cif_Structure();
+        if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Code(n));
+        EXPECT_EQ(Phase[0].Nat, 830) << name;
+        EXPECT_EQ(Atom[829].Atom, "C829") << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The import choosers and the simple-calculation template (dialog 213).
+#include "editor/editor_program.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_records.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace Refinement_Model;
+constexpr int D = 213;
+
+Gui::Scripted_Answer Answer(int exit, std::vector<std::pair<int, std::string>> fields = {}, std::string file = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = exit;
+    a.fields = std::move(fields);
+    a.file = std::move(file);
+    return a;
+}
+Gui::Message Button(int control) { return Gui::Message{Gui::Message_Kind::Button, 0, D, control}; }
+
+class Template_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Gui::Remove_Script();
+        Gui_Test::Drain_Messages();
+        Editor::Install_Editor_Message_Boxes();
+        std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
+        Reset_Model_Defaults();
+        Job.Title.clear();
+        Editor::File_State = {};
+        Editor::Settings.LastDirectory.clear();
+    }
+    void TearDown() override { Gui::Remove_Script(); }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> t;
+        for (const auto& b : Gui::Recorded().boxes) t.push_back(b.text);
+        return t;
+    }
+    test_support::Scratch_Directory dir{"editor_template", true};
+};
+
+TEST_F(Template_Test, Radiation_Kinds_Make_A_Calculation_Job) {
+    struct Case {
+        const char* option;
+        int job, uni;
+    } cases[] = {{"1", 2, 0}, {"2", 3, 0}, {"3", -3, 1}};
+    for (const auto& c : cases) {
+        Reset_Model_Defaults();
+        Job.Title.clear();
+        Gui::Install_Script({}, {Answer(1, {{1377, c.option}})});
+        Editor::Simple_Calculation_Template();
+        const Pattern_Record& p = Per_Pattern_Block[0];
+        EXPECT_EQ(p.Job, c.job) << c.option;
+        EXPECT_EQ(p.Uni, c.uni) << c.option;
+        EXPECT_EQ(p.Prf, 3);
+        EXPECT_EQ(p.Ls2, 4);
+        EXPECT_EQ(Job.Nph, 1);
+        EXPECT_EQ(Job.NPATT, 1);
+        EXPECT_EQ(Job.Rcf, 1);
+        EXPECT_TRUE(Job.Single_Pattern_Layout);
+        EXPECT_EQ(Job.Title, "COMM ");
+        EXPECT_EQ(p.Phase[0].Contribution, 1);
+        EXPECT_TRUE(Editor::File_State.Created_In_Editor);
+    }
+}
+
+TEST_F(Template_Test, Cancel_Writes_Nothing) {
+    Job.Title = "COMM before";
+    Per_Pattern_Block[0].Job = 0;
+    Gui::Install_Script({}, {Answer(2, {{1377, "2"}})});
+    Editor::Simple_Calculation_Template();
+    EXPECT_EQ(Per_Pattern_Block[0].Job, 0);
+    EXPECT_EQ(Job.Title, "COMM before");
+    EXPECT_FALSE(Editor::File_State.Created_In_Editor);
+}
+
+TEST_F(Template_Test, An_Irf_Choice_Needs_A_File_That_Exists) {
+    // "IRF File" with nothing browsed (a cancelled browse), then OK refused, then Cancel.
+    Gui::Install_Script({Button(1), Button(2)}, {Answer(1105, {{1245, "2"}}), Answer(1)});
+    Editor::Simple_Calculation_Template();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Instrumental Resolution File is neccesary..."});
+    // A file that is not there is reported and the dialog stays open.
+    Gui::Install_Script({Button(1), Button(2)}, {Answer(1105, {{1245, "2"}}), Answer(1, {}, (dir.path() / "gone.irf").string())});
+    Editor::Simple_Calculation_Template();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("cannot be opened"), std::string::npos);
+}
+
+TEST_F(Template_Test, An_Irf_Of_Kind_Five_Sets_The_Peak_Shape_And_Clears_The_Instrumental_Terms) {
+    const std::filesystem::path source = std::filesystem::path(REFINORA_RCF_DATA).parent_path() / "model/data/irf/tof_type5_lists.irf";
+    std::ifstream in(source);
+    std::string first, body, line;
+    std::getline(in, first);
+    while (std::getline(in, line)) body += line + "\n";
+    const std::string irf = (dir.path() / "inst.irf").string();
+    std::ofstream(irf) << first << "  ireso 5\n" << body;
+    Gui::Install_Script({Button(1)}, {Answer(1105, {{1245, "2"}, {1377, "3"}}), Answer(1, {}, irf)});
+    // Values that the file replaces start non-zero.
+    Editor::Simple_Calculation_Template();
+    const Pattern_Record& p = Per_Pattern_Block[0];
+    EXPECT_EQ(p.Res, 5);
+    EXPECT_EQ(p.Resolution_File_Name, irf);
+    EXPECT_EQ(p.Phase[0].Npr, 9);
+    EXPECT_EQ(p.Prf, 3);
+    for (int e : {3, 4, 5, 14, 15, 16, 33, 37, 43, 49, 60, 63}) EXPECT_FLOAT_EQ(p.Phase[0].Profile_Value[std::size_t(e - 1)], 0.0f) << e;
+}
+
+TEST_F(Template_Test, Resolution_Kind_From_The_First_Line) {
+    struct Case {
+        const char* first_line;
+        int kind;
+    } cases[] = {{"Instrument  ireso 5", 5}, {"ireso 6", 6}, {"ireso 4 5", 0}, {"IRESO 5", 0},
+                 {"no word here", 0}, {"", 0}, {"ireso", 0}, {"x ireso abc", 0}};
+    for (const auto& c : cases) {
+        const std::string file = (dir.path() / "kind.irf").string();
+        std::ofstream(file) << c.first_line << "\nJOBT XRC\n";
+        EXPECT_EQ(Editor::Read_IRF_Resolution_Kind(file), c.kind) << c.first_line;
+    }
+    EXPECT_EQ(Editor::Read_IRF_Resolution_Kind((dir.path() / "missing.irf").string()), 0);
+}
+
+TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
+    const std::string cif = (dir.path() / "phase.cif").string();
+    std::ofstream(cif) << "data_x\n_publ_section_title 'Imported'\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n"
+                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                          "Cu1 0 0 0\n\n";
+    // Cif button, the file chosen, then OK with neutrons.
+    Gui::Install_Script({Button(1)}, {Answer(1452, {{1377, "2"}}), Answer(1, {}, cif)});
+    Editor::Simple_Calculation_Template();
+    EXPECT_EQ(Editor::File_State.Job_Code, (dir.path() / "phase").string());
+    EXPECT_EQ(Editor::Settings.LastDirectory, dir.path().string());
+    EXPECT_EQ(Job.Title, "COMM Imported");
+    EXPECT_EQ(Phase[0].Nat, 1);
+    EXPECT_EQ(Per_Pattern_Block[0].Job, 3);
+
+    // Cancel after an import keeps what the importer built.
+    Reset_Model_Defaults();
+    Gui::Install_Script({Button(2)}, {Answer(1452), Answer(1, {}, cif)});
+    Editor::Simple_Calculation_Template();
+    EXPECT_EQ(Job.Title, "COMM Imported");
+    EXPECT_EQ(Phase[0].Nat, 1);
+}
+
+TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {
+    Editor::File_State.Job_Code = "kept";
+    Job.Title = "COMM kept";
+    Gui::Install_Script({}, {Answer(2)});
+    Editor::Choose_CIF_Import_File();
+    Editor::Choose_SHELX_Import_File();
+    Editor::Choose_LMK_Import_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, "kept");
+    EXPECT_EQ(Job.Title, "COMM kept");
+}
+
+}  // namespace
