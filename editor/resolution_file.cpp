@@ -2,10 +2,12 @@
 #include "editor/resolution_file.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_words.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -61,7 +63,15 @@ namespace {
 // A value in fixed notation of width w with at least d decimals: more decimals (while they
 // fit the width) when d would not give the value back, so that a file read and written again
 // keeps its values.
-std::string Fixed(float v, int w, int d) {
+std::string Fixed_Width(float v, int w, int d);
+
+// Fields are written side by side: a value that fills its whole width gets a blank in front,
+// so that it never runs into the value before it.
+std::string Separated(std::string text) { return !text.empty() && text[0] != ' ' ? " " + text : text; }
+
+std::string Fixed(float v, int w, int d) { return Separated(Fixed_Width(v, w, d)); }
+
+std::string Fixed_Width(float v, int w, int d) {
     const std::string plain = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(d) + ")", v);
     for (int dd = d; dd <= 8; ++dd) {
         const std::string text = runtime::Format("(F" + std::to_string(w) + "." + std::to_string(dd) + ")", v);
@@ -238,6 +248,9 @@ bool Read_Reals(const std::string& text, std::array<float, N>& v, std::size_t co
     default: return false;
     }
     if (!io.ok()) return false;
+    // A value beyond the reals (1e150) would be written as a text no reader takes back.
+    for (std::size_t i = 0; i < count; ++i)
+        if (!std::isfinite(r[i])) return false;
     for (std::size_t i = 0; i < count; ++i) v[i] = r[i];
     return true;
 }
@@ -338,6 +351,13 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
             std::array<int, 8> integers{};
             int count = 0;
             LTMD_Text_Utilities::GETNUM(line, values, integers, count);
+            // A row with a value beyond the reals is no table row: written out it would not
+            // read back.
+            // Nor is a line with a word that is no number.
+            if (LTMD_Text_Utilities::Text_Utilities_Error ||
+                !std::all_of(values.begin(), values.begin() + std::clamp(count, 0, 8),
+                             [](float x) { return std::isfinite(x); }))
+                count = 0;
             if (count == 1) {
                 given_points = std::max(0, integers[0]);
             } else if (count == 3) {

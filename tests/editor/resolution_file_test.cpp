@@ -323,7 +323,8 @@ TEST_F(EditorResolutionFile, MalformedFiles) {
         {"empty", std::string(), 4, false, "Error reading IRF File! ", 0},
         {"truncated table", std::string("t ireso 4\n   5\n 1 2 3\n 4 5 6"), 4, true, "", 2},
         {"count larger than the tool", oversized, 4, true, "", 60},
-        {"junk", std::string("\x01\xff\xfe garbage\nPROF zz\nSIGMA a b c\n1e999 2 3\n"), 1, true, "", 1},
+        {"junk", std::string("\x01\xff\xfe garbage\nPROF zz\nSIGMA a b c\n1e999 2 3\n"), 1, true, "", 0},
+        {"a point beyond the reals", std::string("t ireso 4\n   2\n 1 2 3\n 4 5 0.1e0150\n"), 4, true, "", 1},
         {"very long line", std::string(5000, '7'), 5, true, "", 0},
     };
     for (const Case& c : cases) {
