@@ -18,7 +18,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-class EditorPatterns : public ::testing::Test {
+class editor_patterns : public ::testing::Test {
 protected:
     void SetUp() override {
         Editor::Use_Editor_Build();
@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(EditorPatterns, LaterPatternsMoveDownWithEveryDatum) {
+TEST_F(editor_patterns, LaterPatternsMoveDownWithEveryDatum) {
     const struct {
         int patterns, removed;
         std::vector<int> left;  // pattern of each slot after the removal
@@ -82,7 +82,7 @@ TEST_F(EditorPatterns, LaterPatternsMoveDownWithEveryDatum) {
     }
 }
 
-TEST_F(EditorPatterns, TheOnlyPatternAndRefusals) {
+TEST_F(editor_patterns, TheOnlyPatternAndRefusals) {
     Start(1);
     EXPECT_EQ(Editor::Remove_Pattern(1), "");
     EXPECT_EQ(Job.NPATT, 0);

@@ -66,7 +66,7 @@ void Dirty_Model() {
     Job_Error_Message = "an old job error";
 }
 
-TEST(EditorReset, NonZeroDefaultsOfANewFile) {
+TEST(editor_reset, NonZeroDefaultsOfANewFile) {
     Dirty_Model();
     Editor::Reset_Editor_Model();
 
@@ -134,7 +134,7 @@ TEST(EditorReset, NonZeroDefaultsOfANewFile) {
     }
 }
 
-TEST(EditorReset, TwoResetsGiveTheSameModel) {
+TEST(editor_reset, TwoResetsGiveTheSameModel) {
     Dirty_Model();
     Editor::Reset_Editor_Model();
     const auto profile = Per_Pattern_Block[0].Phase[0].Profile_Value;
@@ -148,7 +148,7 @@ TEST(EditorReset, TwoResetsGiveTheSameModel) {
 }
 
 // The control-file reader resets with the editor's reset once the editor's build is chosen.
-TEST(EditorReset, TheReaderRunsTheEditorsReset) {
+TEST(editor_reset, TheReaderRunsTheEditorsReset) {
     Editor::Use_Editor_Build();
     ASSERT_TRUE(Control_File_Reset_Hook);
     Dirty_Model();

@@ -85,7 +85,7 @@ const Fixture Fixtures[] = {
     {"tests/refinement/search/data/molecule_anneal.rcf", Kept::Text, "the writer's columns; the editor build's annealing line"},
 };
 
-class Control_File_Round_Trip : public ::testing::TestWithParam<Fixture> {
+class editor_control_file_round_trip : public ::testing::TestWithParam<Fixture> {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
@@ -193,7 +193,7 @@ void Copy_Fixture_Folder(const Fixture& f, const fs::path& to) {
     for (const char* made : f.made) std::ofstream(to / made) << "";
 }
 
-TEST_P(Control_File_Round_Trip, OpenedAndSavedWithoutEditsTheFileIsKept) {
+TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) {
     const Fixture& f = GetParam();
     const fs::path source = Source_Root / f.file;
     test_support::Scratch_Directory dir(std::string("editor_rt_") + source.stem().string());
@@ -220,7 +220,7 @@ TEST_P(Control_File_Round_Trip, OpenedAndSavedWithoutEditsTheFileIsKept) {
     EXPECT_EQ(Read(file), first) << f.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Control_File_Round_Trip, ::testing::ValuesIn(Fixtures), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Fixtures, editor_control_file_round_trip, ::testing::ValuesIn(Fixtures), [](const auto& info) {
     std::string name = fs::path(info.param.file).stem().string();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -54,7 +54,7 @@ Gui::Scripted_Answer Button(int exit_button) {
     return a;
 }
 
-class ControlFiles : public ::testing::Test {
+class editor_control_files : public ::testing::Test {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<test_support::Scratch_Directory> dir_;
 };
 
-TEST(JobCode, FolderKeptAndExtensionCutAtTheLastDot) {
+TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
     const struct {
         const char* name;
         const char* code;
@@ -109,7 +109,7 @@ TEST(JobCode, FolderKeptAndExtensionCutAtTheLastDot) {
     EXPECT_EQ(Editor::File_State.Job_Code, "");
 }
 
-TEST_F(ControlFiles, OpenLoadsTheJobAndAMissingFileIsReported) {
+TEST_F(editor_control_files, OpenLoadsTheJobAndAMissingFileIsReported) {
     EXPECT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
     EXPECT_FALSE(Editor::File_State.Created_In_Editor);
@@ -135,7 +135,7 @@ TEST_F(ControlFiles, OpenLoadsTheJobAndAMissingFileIsReported) {
 
 // A file the reader refuses (more patterns than the editor holds, junk, an empty or a cut
 // file) shows the reader's message and leaves no job: nothing half read is shown as loaded.
-TEST_F(ControlFiles, RefusedFilesShowTheMessageAndLeaveNoJob) {
+TEST_F(editor_control_files, RefusedFilesShowTheMessageAndLeaveNoJob) {
     const std::string two = Read(Dir() / "xray_neutron_two_phases.rcf");
     const struct {
         const char* what;
@@ -165,7 +165,7 @@ TEST_F(ControlFiles, RefusedFilesShowTheMessageAndLeaveNoJob) {
 
 // Nba is held with the file's sign, Nvk of paired vectors doubled; both come back through any
 // number of saves and reads.
-TEST_F(ControlFiles, NbaSignAndPairedVectorsKeptThroughSaves) {
+TEST_F(editor_control_files, NbaSignAndPairedVectorsKeptThroughSaves) {
     const std::string one = Read(Dir() / "xray_one_phase.rcf");
     // Six background points given with a negative Nba (points interpolated otherwise).
     Write(Dir() / "xray_one_phase.rcf",
@@ -200,7 +200,7 @@ TEST_F(ControlFiles, NbaSignAndPairedVectorsKeptThroughSaves) {
     }
 }
 
-TEST_F(ControlFiles, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
+TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
     Job.NCY = 7;
@@ -236,7 +236,7 @@ TEST_F(ControlFiles, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
 
 // Close, Open and New ask before unsaved edits are dropped: Yes saves, No discards, Cancel
 // stays. Without edits nothing is asked and nothing written.
-TEST_F(ControlFiles, UnsavedEditsAreAskedAbout) {
+TEST_F(editor_control_files, UnsavedEditsAreAskedAbout) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
     const auto stamp = Editor::File_State.File_Stamp;
@@ -286,7 +286,7 @@ TEST_F(ControlFiles, UnsavedEditsAreAskedAbout) {
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), saved);
 }
 
-TEST_F(ControlFiles, NewMakesAnEmptyJobThatSaveNames) {
+TEST_F(editor_control_files, NewMakesAnEmptyJobThatSaveNames) {
     Editor::New_Control_File();
     EXPECT_TRUE(Editor::File_State.Created_In_Editor);
     EXPECT_EQ(Editor::File_State.Job_Code, "");
@@ -307,7 +307,7 @@ TEST_F(ControlFiles, NewMakesAnEmptyJobThatSaveNames) {
     EXPECT_TRUE(Editor::File_State.Written_By_Save);
 }
 
-TEST_F(ControlFiles, ReloadReportsAFileItCannotRead) {
+TEST_F(editor_control_files, ReloadReportsAFileItCannotRead) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     Write(Dir() / "xray_one_phase.rcf", "title only\n");
     Gui::Install_Script({});
@@ -325,7 +325,7 @@ TEST_F(ControlFiles, ReloadReportsAFileItCannotRead) {
 
 // The watch asks once per change: a later time or a different size at the same time asks, an
 // earlier time does not (and keeps the stamp), a missing or empty file is not watched.
-TEST_F(ControlFiles, ExternalChangeIsAskedOncePerChange) {
+TEST_F(editor_control_files, ExternalChangeIsAskedOncePerChange) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const auto now = Editor::File_State.File_Stamp;
     auto earlier = now;

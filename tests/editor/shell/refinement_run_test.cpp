@@ -39,7 +39,7 @@ Gui::Scripted_Answer Answer(int button, const std::string& file = {}) {
     return a;
 }
 
-class RefinementRun : public ::testing::Test {
+class editor_refinement_run : public ::testing::Test {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
@@ -65,7 +65,7 @@ protected:
     std::unique_ptr<test_support::Scratch_Directory> dir_;
 };
 
-TEST_F(RefinementRun, TheEditedJobIsSavedRefinedAndReadAgain) {
+TEST_F(editor_refinement_run, TheEditedJobIsSavedRefinedAndReadAgain) {
     // Three cycles typed in the editor, not yet saved.
     Job.NCY = 3;
     Editor::File_State.Modified = true;
@@ -93,7 +93,7 @@ TEST_F(RefinementRun, TheEditedJobIsSavedRefinedAndReadAgain) {
     EXPECT_EQ(Editor::File_State.File_Stamp, Editor::File_Stamp_Of((Dir() / "pbso4.rcf").string()));
 }
 
-TEST_F(RefinementRun, AProgramThatCannotStartIsReported) {
+TEST_F(editor_refinement_run, AProgramThatCannotStartIsReported) {
     Editor::Settings.Refinora = (Dir() / "no_such_refx").string();
     Gui::Set_Run_Launches_While_Scripted(true);
     Gui::Install_Script({});
@@ -111,7 +111,7 @@ TEST_F(RefinementRun, AProgramThatCannotStartIsReported) {
 
 // A one-pattern job without a data file of its own name asks for one; a calculation job does
 // not. Nothing is saved when there are no edits; a cancelled save runs nothing.
-TEST_F(RefinementRun, DataFileOfAOnePatternJobAndTheSaveBeforeTheRun) {
+TEST_F(editor_refinement_run, DataFileOfAOnePatternJobAndTheSaveBeforeTheRun) {
     const std::string rcf = Read(Dir() / "pbso4.rcf");
     std::ofstream(Dir() / "lone.rcf") << rcf;
     fs::create_directory(Dir() / "data");
