@@ -5,6 +5,7 @@
 
 #include "library/maths/text_findfmt.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/setup_services.hpp"

@@ -109,9 +109,9 @@ std::string Read_Job_Control_File(const std::string& job_code) {
     if (Job.NPATT > Editor_Max_Patterns)
         return " => The control file has " + std::to_string(Job.NPATT) + " patterns; the editor holds at most " +
                std::to_string(Editor_Max_Patterns);
-    // A one-pattern file names no data file: the refinement program takes the job's own name,
-    // and so does the file the editor writes (in the layout that names it, unless the title
-    // begins with COMM).
+    // A one-pattern file names no data file: the refinement program takes the job's own name.
+    // The model holds it as pattern 1's data file, which the file's header line shows and a
+    // pattern added in the editor (the NPATT layout) names.
     if (Job.Single_Pattern_Layout && Trimmed(Per_Pattern_Block[0].Data_File_Name).empty()) {
         const std::string folder = Folder_Of(job_code);
         Pattern_Record& first = Per_Pattern_Block[0];

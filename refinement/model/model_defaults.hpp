@@ -7,15 +7,9 @@
 // angle and axis of the orbital records.
 #pragma once
 
-#include <functional>
-
 namespace Refinement_Model {
 
 void Reset_Model_Defaults();
-
-// The reset the control-file reader runs after the file's head: Reset_Model_Defaults unless a
-// program with a reset of its own (the control-file editor) sets it.
-inline std::function<void()> Control_File_Reset_Hook;
 
 void Reset_Job_Defaults();            // Job_Control_Record
 void Reset_Pattern_Defaults();        // every Pattern_Record slot

@@ -141,6 +141,8 @@ Pattern_Operation_Status Decrease_Pattern_Arrays(int k) {
     return Pattern_Operation_Status::Done;
 }
 
+// Besides the per-pattern arrays and block, the atoms' per-pattern species pairs and the
+// weighting schemes move down too.
 Pattern_Operation_Status Delete_Pattern_From_Model(int k) {
     const int n = Job.NPATT;
     // The arrays shrink first, so a failure leaves the per-pattern block as it was too.

@@ -27,8 +27,7 @@ Pattern_Operation_Status Copy_Pattern(int k);
 Pattern_Operation_Status Decrease_Pattern_Arrays(int k);
 
 // Pattern k out of the whole model: the per-pattern arrays and the per-pattern block, whose
-// later records move down by one (the last record in use keeps its old contents), with the
-// atoms' per-pattern species pairs and the weighting schemes.
+// later records move down by one (the last record in use keeps its old contents).
 Pattern_Operation_Status Delete_Pattern_From_Model(int k);
 
 }  // namespace Refinement_Model

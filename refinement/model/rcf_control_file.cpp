@@ -4,6 +4,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"

@@ -18,7 +18,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
-#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
