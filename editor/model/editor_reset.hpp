@@ -8,6 +8,11 @@ namespace Editor {
 // imported model and at the start of the editor's reading of a control file.
 void Reset_Editor_Model();
 
+// Chooses the editor's build of the model code (7 patterns, the editor's memory count) and
+// makes the control-file reader run Reset_Editor_Model where it resets the model. Every
+// reset, load and new file does it first; calling it again changes nothing.
+void Use_Editor_Build();
+
 void Reset_Job_Control_Values();
 void Reset_Pattern_Values();
 void Reset_Phase_Values();

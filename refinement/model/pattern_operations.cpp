@@ -141,13 +141,23 @@ Pattern_Operation_Status Decrease_Pattern_Arrays(int k) {
     return Pattern_Operation_Status::Done;
 }
 
+// Besides the per-pattern arrays and block, the atoms' per-pattern species pairs and the
+// weighting schemes move down too.
 Pattern_Operation_Status Delete_Pattern_From_Model(int k) {
     const int n = Job.NPATT;
     // The arrays shrink first, so a failure leaves the per-pattern block as it was too.
     const Pattern_Operation_Status shrunk = Decrease_Pattern_Arrays(k);
     if (shrunk != Pattern_Operation_Status::Done) return shrunk;
-    // Later records move down one slot; the last slot in use keeps its old contents.
-    for (int j = k - 1; j < std::min(n, Max_Patterns) - 1; ++j) Per_Pattern_Block[j] = Per_Pattern_Block[j + 1];
+    // Later records move down one slot; the last slot in use keeps its old contents. So do the
+    // per-pattern data kept outside the block: each atom's species pair of the pattern and the
+    // pattern's weighting scheme (one WGHT entry per pattern).
+    const int last = std::min(n, Max_Patterns);
+    for (int j = k - 1; j < last - 1; ++j) Per_Pattern_Block[j] = Per_Pattern_Block[j + 1];
+    for (Atom_Record& atom : Atom)
+        for (int j = k - 1; j < last - 1; ++j) atom.Pattern_Species[j] = atom.Pattern_Species[j + 1];
+    Model_Array<Weighting_Scheme>& weights = Reflection_Arrays.WGHT;
+    const int rows = std::min<int>(last, static_cast<int>(weights.size()));
+    for (int j = k - 1; j < rows - 1; ++j) weights[std::size_t(j)] = weights[std::size_t(j + 1)];
     return Pattern_Operation_Status::Done;
 }
 

@@ -4,6 +4,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -86,7 +87,10 @@ bool read_head_and_reset_model() {
     Allocate_Refinement_Arrays();
     // Every phase builds its cell record anew from the first pattern it is constrained for.
     for (Phase_Record& ph : Phase) ph.Cell_Stored = false;
-    Reset_Model_Defaults();
+    if (Control_File_Reset_Hook)
+        Control_File_Reset_Hook();
+    else
+        Reset_Model_Defaults();
     restore_head(head, false, false);
     Normalise_Pattern_Weights();
     LTMD_Text_Utilities::Reset_FindFMT_State(lines_read);

@@ -141,9 +141,10 @@ bool Read_Title_And_Pattern_Lines() {
             Refuse_File_Value(" The number of patterns (NPATT) cannot be read");
             return false;
         }
-        if (npatt < 1 || npatt > Max_Patterns) {
+        // The running build's limit: 80 patterns, 7 in the control-file editor.
+        if (npatt < 1 || npatt > Build_Pattern_Limit()) {
             Refuse_File_Value(" Number of patterns (NPATT): " + number_text(npatt) + " outside 1 to " +
-                              number_text(Max_Patterns));
+                              number_text(Build_Pattern_Limit()));
             return false;
         }
         Job.NPATT = npatt;

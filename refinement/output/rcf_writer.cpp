@@ -188,7 +188,11 @@ void Write_RCF_Control_File() {
     // was read in: read in the multi-pattern layout, such a job's pattern holds integrated
     // intensities and has no range line, and its data file would have to exist, while only the
     // one-pattern layout carries the range (on the NCY line) and names no data file.
-    if (Job.NPATT == 1 && Job.Cry == 0 && Job.Title.compare(0, 4, "COMM") != 0) Job.Single_Pattern_Layout = false;
+    // The control-file editor keeps each file in the layout it was read in: a one-pattern file
+    // names no data file, which need not exist while the file is edited.
+    if (Job.NPATT == 1 && Job.Cry == 0 && Job.Title.compare(0, 4, "COMM") != 0 &&
+        Model_Build_Kind != Model_Build::Editor)
+        Job.Single_Pattern_Layout = false;
     const bool classic = Job.NPATT == 1 && Job.Single_Pattern_Layout;
 
     // 3-5. header lines

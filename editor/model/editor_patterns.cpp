@@ -1,0 +1,28 @@
+#include "editor/model/editor_patterns.hpp"
+
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/pattern_operations.hpp"
+
+namespace Editor {
+
+std::string Remove_Pattern(int n) {
+    using Refinement_Model::Job;
+    using Status = Refinement_Model::Pattern_Operation_Status;
+    const std::string head = "=> Error deleting Pattern #" + std::to_string(n) + ": ";
+    if (n < 1 || n > Job.NPATT) return head + "there is no such pattern";
+    if (Job.NPATT == 1) {
+        Job.NPATT = 0;
+        return {};
+    }
+    switch (Refinement_Model::Delete_Pattern_From_Model(n)) {
+        case Status::Done:
+            --Job.NPATT;
+            return {};
+        case Status::No_Memory:
+            return head + "not enough memory to resize the pattern arrays";
+        default:
+            return head + "the pattern arrays cannot be decreased";
+    }
+}
+
+}  // namespace Editor

@@ -1,0 +1,70 @@
+// The editor's model reset: the refinement model's own reset routines, each step on the
+// records it covers, with the editor's build chosen first so that the pattern limit (7) and
+// the memory count of the arrays are the editor's.
+#include "editor/model/editor_reset.hpp"
+
+#include "library/maths/text_findfmt.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/control_file_reset.hpp"
+#include "refinement/model/model_defaults.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/setup_services.hpp"
+
+namespace Editor {
+
+void Use_Editor_Build() {
+    Refinement_Model::Model_Build_Kind = Refinement_Model::Model_Build::Editor;
+    if (!Refinement_Model::Control_File_Reset_Hook) Refinement_Model::Control_File_Reset_Hook = Reset_Editor_Model;
+}
+
+// Step 1: the reading error of an earlier file, the job's counts and flags (one phase,
+// Rcf 1, one cycle), each pattern's output flags (Ioc 1), each phase's further-slot base and
+// the run-wide tables of an earlier file.
+void Reset_Job_Control_Values() {
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    state.FindFMT_Error_Code = 0;
+    state.FindFMT_Message_Count = 0;
+    state.FindFMT_Message_Lines.fill(std::string());
+    Refinement_Model::Job_Error = false;
+    Refinement_Model::Job_Error_Message.clear();
+    Refinement_Model::Reset_Job_Defaults();
+    // The run-wide tables that a file makes when it needs them: the editor reads one file after
+    // another in the same process, so each starts without the tables of the one before (a
+    // table sized by the first file would refuse a second file that needs more rows).
+    Refinement_Model::Laue_File_Names = {};
+    Refinement_Model::Special_Reflections = {};
+    Refinement_Model::Profile_Intensity_Data = {};
+    Refinement_Model::Mode_Vector_Table = {};
+}
+
+// Step 2: every pattern slot, pattern 1 a constant-wavelength Cu pattern.
+void Reset_Pattern_Values() { Refinement_Model::Reset_Pattern_Defaults(); }
+
+// Step 3: every phase and the atom table.
+void Reset_Phase_Values() { Refinement_Model::Reset_Phase_Defaults(); }
+
+// Step 4: each phase's values in every pattern (Jtyp 2 for phase 1 in pattern 1).
+void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaults(); }
+
+// Step 5: values, codes and numbers of every refinable quantity (phase 1 in pattern 1 gets
+// its scale and U, V, W, X) and the contents of the allocated run arrays.
+void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(); }
+
+// Step 6: what each pattern's resolution file gave, and the working cell.
+void Reset_Resolution_Values() {
+    for (Refinement_Model::Pattern_Record& pattern : Refinement_Model::Per_Pattern_Block)
+        pattern.Resolution = Refinement_Model::Instrument_Resolution_Record{};
+    Refinement_Model::Reset_Working_Data();
+}
+
+void Reset_Editor_Model() {
+    Use_Editor_Build();
+    Reset_Job_Control_Values();
+    Reset_Pattern_Values();
+    Reset_Phase_Values();
+    Reset_Phase_Pattern_Values();
+    Reset_Parameter_Vectors();
+    Reset_Resolution_Values();
+}
+
+}  // namespace Editor

@@ -1,0 +1,463 @@
+// The editor's control files: the job from the command line, New, Open, Load, Save, Save As,
+// Reload and Close, the question before unsaved edits are dropped, and the watch for changes
+// that another program made to the job's control file.
+#include "editor/shell/control_files.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "editor/model/editor_limits.hpp"
+#include "editor/model/editor_reset.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "library/maths/text_findfmt.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/setup_services.hpp"
+#include "refinement/output/later_services.hpp"
+
+namespace Editor {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Refinement_Model;
+
+constexpr const char* Rcf_Filter = "Refinora Input File|*.rcf|";
+constexpr const char* Rcf_Title = "Refinora Files (RCF)";
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool Is_Separator(char c) { return c == '/' || c == '\\' || c == Settings.Separator; }
+
+std::size_t Last_Separator(const std::string& name) {
+    for (std::size_t i = name.size(); i-- > 0;)
+        if (Is_Separator(name[i])) return i;
+    return std::string::npos;
+}
+
+std::string Control_File_Of(const std::string& job_code) { return job_code + ".rcf"; }
+
+// The editor's model holds no pattern and no phase and the job-dependent controls are off.
+void Show_No_Job() {
+    File_State.Job_Code.clear();
+    Job.Control_File_Code.clear();
+    Job.NPATT = 0;
+    Job.Nph = 0;
+    Set_Section_Buttons_State(false);
+    Set_File_Menu_State(false);
+    Show_Editor_Status();
+}
+
+// The reading error the reader left, as the lines to show; empty when it read the file.
+std::string Reader_Error_Text() {
+    const auto& state = LTMD_Text_Utilities::FindFMT_State;
+    if (state.FindFMT_Error_Code == 0 && !Job_Error) return {};
+    std::string text;
+    const int count = std::min<int>(state.FindFMT_Message_Count, int(state.FindFMT_Message_Lines.size()));
+    for (int i = 0; i < count; ++i) {
+        const std::string line = Trimmed(state.FindFMT_Message_Lines[std::size_t(i)]);
+        if (line.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += line;
+    }
+    if (Job_Error && !Trimmed(Job_Error_Message).empty()) {
+        if (!text.empty()) text += '\n';
+        text += Trimmed(Job_Error_Message);
+    }
+    if (text.empty())
+        text = " => Error reading the control file (code " + std::to_string(state.FindFMT_Error_Code) + ")";
+    return text;
+}
+
+// Reads <job code>.rcf into a reset model. Empty text when the model holds the file, else the
+// reader's message.
+std::string Read_Job_Control_File(const std::string& job_code) {
+    Reset_Editor_Model();
+    Job.Control_File_Code = job_code;
+    Job.Command_Line_Data_File = false;
+    Job.Multi_Pattern_Mode = false;
+    Per_Pattern_Block[0].Data_File_Name.clear();
+    Per_Pattern_Block[0].Data_File_Extension.clear();
+    // The editor's reading never waits on the console.
+    Answer_Line_Source = [] { return std::string(); };
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    const std::string name = Control_File_Of(job_code);
+    if (!runtime::Open(RCF_Reader::Control_File_Unit, name).ok())
+        return " => Error opening file: " + name;
+    RCF_Reader::Read_RCF_Control_File();
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    std::string error = Reader_Error_Text();
+    if (!error.empty()) return error;
+    if (Job.NPATT > Editor_Max_Patterns)
+        return " => The control file has " + std::to_string(Job.NPATT) + " patterns; the editor holds at most " +
+               std::to_string(Editor_Max_Patterns);
+    // A one-pattern file names no data file: the refinement program takes the job's own name.
+    // The model holds it as pattern 1's data file, which the file's header line shows and a
+    // pattern added in the editor (the NPATT layout) names.
+    if (Job.Single_Pattern_Layout && Trimmed(Per_Pattern_Block[0].Data_File_Name).empty()) {
+        const std::string folder = Folder_Of(job_code);
+        Pattern_Record& first = Per_Pattern_Block[0];
+        first.Data_File_Name = folder.empty() ? job_code : job_code.substr(folder.size() + 1);
+        // The extension as the reader of a file that names its data file finds it.
+        std::error_code ec;
+        if (fs::is_regular_file(job_code + ".dat", ec))
+            first.Data_File_Extension = ".dat";
+        else if (fs::is_regular_file(job_code + ".int", ec))
+            first.Data_File_Extension = ".int";
+    }
+    Apply_File_Signs();
+    return {};
+}
+
+// After a failed read nothing of the file is shown as loaded: the model is a new one and the
+// editor has no job.
+void Drop_Half_Read_Model(const std::string& message) {
+    Editor_Error(message);
+    Reset_Editor_Model();
+    File_State.Modified = false;
+    File_State.File_Stamp.fill(0);
+    Show_No_Job();
+}
+
+// The file dialog of Save and Save As: the chosen name, or empty when cancelled.
+std::string Choose_Save_Name() {
+    const std::string folder = Trimmed(Settings.LastDirectory);
+    const std::string start = folder.empty() ? std::string() : folder + Settings.Separator;
+    const std::string chosen = Trimmed(Gui::Save_File_Dialog(Rcf_Title, Rcf_Filter, start, "rcf"));
+    Enter_Folder_Of(chosen);
+    return chosen;
+}
+
+// Writes the model under the job code and takes the new stamp; false (with the message shown)
+// when the file could not be written.
+bool Write_Job(const std::string& job_code) {
+    const std::string error = Write_Model_To_Control_File(job_code);
+    if (!error.empty()) {
+        Editor_Error(error);
+        return false;
+    }
+    File_State.Written_By_Save = true;
+    File_State.Modified = false;
+    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(job_code));
+    return true;
+}
+
+}  // namespace
+
+void Enter_Folder_Of(const std::string& file_name) {
+    const std::string folder = Folder_Of(file_name);
+    std::error_code ec;
+    if (!folder.empty()) fs::current_path(folder, ec);
+}
+
+std::string Job_Code_Of(const std::string& file_name) {
+    const std::string name = Trimmed(file_name);
+    const std::size_t separator = Last_Separator(name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return name;
+    return name.substr(0, dot);
+}
+
+std::string Folder_Of(const std::string& file_name) {
+    const std::string name = Trimmed(file_name);
+    const std::size_t separator = Last_Separator(name);
+    return separator == std::string::npos ? std::string() : name.substr(0, separator);
+}
+
+std::array<int, 7> File_Stamp_Of(const std::string& file_name) {
+    std::array<int, 7> stamp{};
+    std::error_code ec;
+    const fs::path path(file_name);
+    if (!fs::is_regular_file(path, ec)) {
+        stamp[0] = -1;
+        return stamp;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        stamp[0] = -1;
+        return stamp;
+    }
+    stamp[0] = int(std::min<long long>(static_cast<long long>(info.st_size), 0x7fffffff));
+    const std::time_t t = info.st_mtime;
+    std::tm local{};
+    localtime_r(&t, &local);
+    stamp[1] = local.tm_year + 1900;
+    stamp[2] = local.tm_mon + 1;
+    stamp[3] = local.tm_mday;
+    stamp[4] = local.tm_hour;
+    stamp[5] = local.tm_min;
+    stamp[6] = local.tm_sec;
+    return stamp;
+}
+
+void Apply_File_Signs() {
+    for (int p = 0; p < std::clamp(Job.NPATT, 0, Editor_Max_Patterns); ++p) {
+        Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
+        if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
+    }
+}
+
+void Apply_Model_Signs() {
+    for (int p = 0; p < std::clamp(Job.NPATT, 0, Editor_Max_Patterns); ++p) {
+        Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
+        if (r.Nba_Sign == -1) r.Nba = std::abs(r.Nba);
+    }
+}
+
+// The writer turns the angles of rigid bodies from radians, as the refinement's set-up holds
+// them, into the degrees of the file, in place; the reader leaves them in the file's degrees.
+// Before a write they go to radians, so that the file gets the degrees it gave; afterwards the
+// values read are put back as they were.
+struct Kept_Angle {
+    std::size_t atom, slot;
+    float value;
+};
+
+std::vector<Kept_Angle> Body_Angles_To_Radians() {
+    constexpr float Degrees_Per_Radian = 57.29577951308232f;
+    std::vector<Kept_Angle> kept;
+    int first = 0;
+    for (int n = 0; n < std::clamp(Job.Nph, 0, Max_Phases); ++n) {
+        const Phase_Record& ph = Phase[std::size_t(n)];
+        const int nat = std::max(ph.Nat, 0);
+        if (std::abs(ph.Jbt) == 4) {
+            for (int i = first; i < std::min(first + nat, Max_Atoms); ++i) {
+                Atom_Record& a = Atom[std::size_t(i)];
+                if (a.Vek <= 0) continue;
+                std::vector<std::size_t> slots;
+                if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) slots = {6, 7, 14};
+                if (a.Mag == 0 || a.Mag == 3) {
+                    slots.push_back(9);
+                    slots.push_back(10);
+                } else if (a.Mag == 2) {
+                    slots.push_back(9);
+                }
+                for (std::size_t slot : slots) {
+                    kept.push_back({std::size_t(i), slot, a.Param[slot]});
+                    a.Param[slot] /= Degrees_Per_Radian;
+                }
+            }
+        }
+        first += nat;
+    }
+    return kept;
+}
+
+std::string Write_Model_To_Control_File(const std::string& job_code) {
+    const std::string code = Trimmed(job_code);
+    if (code.empty()) return " => No name for the control file";
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    Job.Control_File_Code = code;
+    Job.Rcf = 1;
+    Apply_Model_Signs();
+    LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+    LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
+    // The codes are written as the model holds them, codewords as the file gave them or as a
+    // dialog composed them: the refinement program numbers them when it reads the file.
+    const std::vector<Kept_Angle> angles = Body_Angles_To_Radians();
+    Refinement_Output::Write_RCF_Control_File();
+    for (const Kept_Angle& k : angles) Atom[k.atom].Param[k.slot] = k.value;
+    const std::string error = Reader_Error_Text();
+    Apply_File_Signs();
+    if (!error.empty()) {
+        LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
+        LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
+        return " => The control file " + Control_File_Of(code) + " was not written:\n" + error;
+    }
+    return {};
+}
+
+void Take_Command_Line_File(int argc, char** argv) {
+    File_State.Job_Code.clear();
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr) return;
+    std::string argument = argv[1];
+    if (argument.size() > 250) argument.resize(250);
+    File_State.Job_Code = Job_Code_Of(argument);
+}
+
+void Load_Control_File() {
+    File_State.Written_By_Save = false;
+    File_State.Created_In_Editor = false;
+    File_State.File_Stamp.fill(0);
+    File_State.Modified = false;
+    const std::string code = Trimmed(File_State.Job_Code);
+    if (code.empty()) return;
+    std::error_code ec;
+    if (!fs::is_regular_file(Control_File_Of(code), ec)) {
+        Editor_Error("The required input file wasn't found");
+        File_State.Job_Code.clear();
+        return;
+    }
+    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
+    const std::string error = Read_Job_Control_File(code);
+    if (!error.empty()) {
+        Drop_Half_Read_Model(error);
+        return;
+    }
+    File_State.Job_Code = code;
+    Set_Section_Buttons_State(true);
+    Set_File_Menu_State(true);
+    Update_View_Menu_By_Files();
+    Show_Editor_Status();
+    Show_Job_Picture();
+}
+
+void Reload_Control_File() {
+    const std::string code = Trimmed(File_State.Job_Code);
+    if (code.empty()) return;
+    if (!Ask_Before_Discarding_Edits()) return;
+    std::error_code ec;
+    if (!fs::is_regular_file(Control_File_Of(code), ec)) {
+        Editor_Error("The required input file wasn't found: " + Control_File_Of(code));
+        return;
+    }
+    File_State.Written_By_Save = false;
+    File_State.Modified = false;
+    const std::string error = Read_Job_Control_File(code);
+    if (!error.empty()) {
+        Drop_Half_Read_Model(error);
+        return;
+    }
+    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
+    Set_Section_Buttons_State(true);
+    Set_File_Menu_State(true);
+    Update_View_Menu_By_Files();
+    Show_Editor_Status();
+}
+
+void New_Control_File() {
+    if (!Ask_Before_Discarding_Edits()) return;
+    File_State.Written_By_Save = false;
+    File_State.Created_In_Editor = true;
+    File_State.Modified = false;
+    File_State.File_Stamp.fill(0);
+    File_State.Job_Code.clear();
+    Use_Editor_Build();
+    if (!Arrays_Allocated) {
+        Read_Dimension_File();
+        Allocate_Refinement_Arrays();
+    }
+    Reset_Editor_Model();
+    Job.Control_File_Code.clear();
+    Per_Pattern_Block[0].Data_File_Name.clear();
+    Per_Pattern_Block[0].Data_File_Extension.clear();
+    Job.Title = "COMM ";
+    Job.NPATT = 0;
+    Job.Nph = 0;
+    Job.Single_Pattern_Layout = true;
+    Job.Rcf = 1;
+    Job.Aut = true;
+    Set_Section_Buttons_State(true);
+    Set_File_Menu_State(true);
+    Show_Editor_Status();
+    Show_Job_Picture();
+}
+
+void Open_Control_File() {
+    if (!Ask_Before_Discarding_Edits()) return;
+    const std::string folder = Trimmed(Settings.LastDirectory);
+    const std::string start = folder.empty() ? std::string("*.rcf") : folder + Settings.Separator + "*.rcf";
+    const std::string chosen = Trimmed(Gui::Open_File_Dialog(Rcf_Title, Rcf_Filter, start));
+    if (chosen.empty()) return;
+    Enter_Folder_Of(chosen);
+    Settings.LastDirectory = Folder_Of(chosen);
+    File_State.Job_Code = Job_Code_Of(chosen);
+    // The edits were saved or discarded when asked: the model is replaced.
+    File_State.Modified = false;
+    Load_Control_File();
+}
+
+void Save_Control_File() {
+    std::string code = Trimmed(File_State.Job_Code);
+    if (code.empty()) {
+        const std::string chosen = Choose_Save_Name();
+        if (chosen.empty()) return;
+        code = Job_Code_Of(chosen);
+        File_State.Job_Code = code;
+    }
+    if (Write_Job(code)) Show_Editor_Status();
+}
+
+void Save_Control_File_As() {
+    const std::string chosen = Choose_Save_Name();
+    // Cancelled: nothing is written.
+    if (chosen.empty()) return;
+    const std::string code = Job_Code_Of(chosen);
+    if (code.empty()) return;
+    Settings.LastDirectory = Folder_Of(chosen);
+    const std::string previous = File_State.Job_Code;
+    if (Write_Job(code)) {
+        File_State.Job_Code = code;
+    } else {
+        Job.Control_File_Code = previous;
+    }
+    Show_Editor_Status();
+}
+
+void Close_Control_File() {
+    if (!Ask_Before_Discarding_Edits()) return;
+    File_State.Written_By_Save = false;
+    File_State.Modified = false;
+    File_State.File_Stamp.fill(0);
+    File_State.Job_Code.clear();
+    Reset_Editor_Model();
+    Job.Control_File_Code.clear();
+    Per_Pattern_Block[0].Data_File_Name.clear();
+    Job.NPATT = 0;
+    Job.Nph = 0;
+    Job.Rcf = 1;
+    Job.Aut = true;
+    Show_No_Job();
+    Show_Job_Picture();
+}
+
+bool Ask_Before_Discarding_Edits() {
+    if (!File_State.Modified) return true;
+    const int answer = Gui::Message_Box("Question Message",
+                                        "The control file has unsaved changes.\nSave them before they are discarded?",
+                                        Gui::Box_Buttons::Yes_No_Cancel, Gui::Box_Icon::Question);
+    if (answer == 3) return false;
+    if (answer == 2) {
+        File_State.Modified = false;
+        return true;
+    }
+    Save_Control_File();
+    return !File_State.Modified;
+}
+
+void Check_External_Change() {
+    const std::string code = Trimmed(File_State.Job_Code);
+    if (code.empty()) return;
+    const std::array<int, 7> now = File_Stamp_Of(Control_File_Of(code));
+    if (now[0] <= 0 || File_State.File_Stamp[0] <= 0) return;
+    bool changed = false;
+    for (int i = 1; i <= 6 && !changed; ++i) {
+        if (now[std::size_t(i)] < File_State.File_Stamp[std::size_t(i)]) return;
+        if (now[std::size_t(i)] > File_State.File_Stamp[std::size_t(i)]) changed = true;
+    }
+    if (!changed && now[0] == File_State.File_Stamp[0]) return;
+    // The stamp moves first, so that the question is not asked again until the next change.
+    File_State.File_Stamp = now;
+    if (!Editor_Question("The RCF File was modified by external program\r\nRe-load RCF File?", "")) return;
+    Load_Control_File();
+}
+
+}  // namespace Editor

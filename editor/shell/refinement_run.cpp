@@ -1,0 +1,107 @@
+// The refinement program run on the current job from the editor: what is on screen is saved
+// first, the program (Settings.Refinora) is started by argument vector in the control file's
+// folder with the job code and, for a one-pattern job without a data file of its own name, the
+// data file chosen, and when it ends the control file may be read again.
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "editor/shell/control_files.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_launch.hpp"
+#include "refinement/model/model_records.hpp"
+
+namespace Editor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Bare_Name(const std::string& name) {
+    const std::string folder = Folder_Of(name);
+    return folder.empty() ? Trimmed(name) : Trimmed(name).substr(folder.size() + 1);
+}
+
+bool Exists(const std::string& name) {
+    std::error_code ec;
+    return fs::is_regular_file(name, ec);
+}
+
+}  // namespace
+
+void Run_Refinement_Program() {
+    using Refinement_Model::Job;
+    using Refinement_Model::Per_Pattern_Block;
+
+    // What is on screen is what runs: unsaved edits, or a job made here and never written, are
+    // saved first (Save asks for a name when the job has none). A cancelled or failed save runs
+    // nothing.
+    const bool unwritten_new_job = File_State.Created_In_Editor && !File_State.Written_By_Save;
+    if (File_State.Modified || unwritten_new_job) {
+        Save_Control_File();
+        if (File_State.Modified || (unwritten_new_job && !File_State.Written_By_Save)) return;
+    }
+
+    std::string run_code = Trimmed(File_State.Job_Code);
+    const bool job_open = !run_code.empty();
+    if (!job_open) {
+        const std::string chosen = Trimmed(Gui::Open_File_Dialog("Refinora Files (RCF)", "Refinora Input File|*.rcf|"));
+        if (chosen.empty()) return;
+        Enter_Folder_Of(chosen);
+        run_code = Job_Code_Of(chosen);
+    }
+    if (!Exists(run_code + ".rcf")) {
+        Editor_Error("The required input file wasn't found: " + run_code + ".rcf");
+        return;
+    }
+
+    // A one-pattern job names no data file in its control file: the refinement program takes
+    // <code>.dat, .int or .csv, or the data file given after the code.
+    std::string data_name;
+    if (job_open && Job.Single_Pattern_Layout) {
+        const bool own_data = Exists(run_code + ".dat") || Exists(run_code + ".int") || Exists(run_code + ".csv");
+        const int kind = Per_Pattern_Block[0].Job;
+        if (!own_data && kind >= -1 && kind <= 1) {
+            const std::string chosen = Trimmed(
+                Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", "Refinora Data File|*.dat;*.int;*.csv|"));
+            if (!chosen.empty()) data_name = Job_Code_Of(chosen);
+        }
+    }
+
+    const std::string program = Trimmed(Settings.Refinora);
+    if (program.empty()) {
+        Editor_Error("No refinement program is set: give its command in the settings");
+        return;
+    }
+    // The program runs in the control file's folder and gets the bare code; a data file from
+    // another folder keeps its folder.
+    const std::string folder = Folder_Of(run_code);
+    std::vector<std::string> arguments{program, Bare_Name(run_code)};
+    if (!data_name.empty())
+        arguments.push_back(Folder_Of(data_name) == folder ? Bare_Name(data_name) : data_name);
+    Gui::Launch_Options options;
+    options.working_folder = folder;
+    const Gui::Launch_Result result = Gui::Launch_And_Wait(arguments, options);
+    if (!result.message.empty()) {
+        Editor_Error("The refinement program could not be run: " + result.message);
+        return;
+    }
+    if (result.exit_code != 0)
+        Editor_Error("The refinement program " + program + " ended with the exit code " +
+                     std::to_string(result.exit_code));
+
+    if (!Editor_Question("Re-load RCF File?", "")) return;
+    if (!Trimmed(File_State.Job_Code).empty()) Load_Control_File();
+}
+
+}  // namespace Editor

@@ -1,0 +1,12 @@
+// The reset the control-file reader runs once it has read the file's head.
+#pragma once
+
+#include <functional>
+
+namespace Refinement_Model {
+
+// Reset_Model_Defaults unless a program with a reset of its own (the control-file editor)
+// sets it.
+inline std::function<void()> Control_File_Reset_Hook;
+
+}  // namespace Refinement_Model

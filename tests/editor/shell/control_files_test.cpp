@@ -1,0 +1,374 @@
+// The editor's control-file operations as a person uses them: the job from the command line,
+// Open, Save, Save As, Reload, New and Close with the question before unsaved edits are
+// dropped, refused files, the sign conventions of Nba and Nvk, and the watch for changes made
+// by another program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/model/editor_limits.hpp"
+#include "editor/shell/control_files.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "editor/shell/editor_state.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "refinement/model/model_records.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Refinement_Model::Job;
+using Refinement_Model::Per_Pattern_Block;
+using Refinement_Model::Phase;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+Gui::Scripted_Answer File_Answer(const fs::path& file) {
+    Gui::Scripted_Answer a;
+    a.file = file.string();
+    return a;
+}
+
+Gui::Scripted_Answer Button(int exit_button) {
+    Gui::Scripted_Answer a;
+    a.exit_button = exit_button;
+    return a;
+}
+
+class editor_control_files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        fs::current_path(fs::temp_directory_path());
+        dir_ = std::make_unique<test_support::Scratch_Directory>(
+            std::string("editor_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat", "xray_neutron_two_phases.rcf",
+                              "xray_neutron_x.dat", "xray_neutron_n.dat", "magnetic_basis_functions.rcf"})
+            if (fs::exists(fs::path(REFINORA_RCF_DATA) / f)) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, Dir() / f);
+        Editor::Install_Editor_Message_Boxes();
+        Editor::File_State = Editor::Editor_File_State{};
+        Editor::Settings.LastDirectory.clear();
+        Gui::Install_Script({});
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        fs::current_path(fs::temp_directory_path());
+        dir_.reset();
+    }
+    const fs::path& Dir() const { return dir_->path(); }
+    std::string Code(const char* stem) const { return (Dir() / stem).string(); }
+
+    // Opens the file through the open dialog; the boxes shown come back.
+    std::vector<Gui::Script_Record::Box> Open(const fs::path& file, std::deque<Gui::Scripted_Answer> more = {}) {
+        more.push_front(File_Answer(file));
+        Gui::Install_Script({}, more);
+        Editor::Open_Control_File();
+        return Gui::Recorded().boxes;
+    }
+
+    std::unique_ptr<test_support::Scratch_Directory> dir_;
+};
+
+TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
+    const struct {
+        const char* name;
+        const char* code;
+    } cases[] = {
+        {"/data/lamno3.rcf", "/data/lamno3"},
+        {"my.job.rcf", "my.job"},
+        {"lamno3", "lamno3"},
+        {"/data.d/lamno3", "/data.d/lamno3"},  // a dot in the folder only
+        {"  /w/x y.rcf  ", "/w/x y"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Editor::Job_Code_Of(c.name), c.code) << c.name;
+
+    std::string program = "tabex", argument = "/work/my.job.rcf";
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    Editor::Take_Command_Line_File(2, argv);
+    EXPECT_EQ(Editor::File_State.Job_Code, "/work/my.job");
+    Editor::Take_Command_Line_File(1, argv);
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+}
+
+TEST_F(editor_control_files, OpenLoadsTheJobAndAMissingFileIsReported) {
+    EXPECT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_FALSE(Editor::File_State.Created_In_Editor);
+    EXPECT_GT(Editor::File_State.File_Stamp[0], 0);
+    EXPECT_EQ(Job.NPATT, 1);
+    EXPECT_EQ(Job.Nph, 1);
+    EXPECT_EQ(Editor::Settings.LastDirectory, Dir().string());
+    EXPECT_EQ(fs::current_path(), Dir());
+
+    // Cancelled: nothing changes.
+    Gui::Install_Script({}, {File_Answer("")});
+    Editor::Open_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+
+    Editor::File_State.Job_Code = Code("absent");
+    Gui::Install_Script({});
+    Editor::Load_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "The required input file wasn't found");
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+}
+
+// A file the reader refuses (more patterns than the editor holds, junk, an empty or a cut
+// file) shows the reader's message and leaves no job: nothing half read is shown as loaded.
+TEST_F(editor_control_files, RefusedFilesShowTheMessageAndLeaveNoJob) {
+    const std::string two = Read(Dir() / "xray_neutron_two_phases.rcf");
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"eight patterns", Replaced(two, "NPATT   2   1   1", "NPATT   8   1   1   1   1   1   1   1   1"),
+         "outside 1 to 7"},
+        {"cut after the head", two.substr(0, two.find("!Job Npr")), ""},
+        {"empty", "", ""},
+        {"junk", "\x01\x02 not a control file\n###\n", ""},
+    };
+    for (const auto& c : cases) {
+        Write(Dir() / "refused.rcf", c.text);
+        const auto boxes = Open(Dir() / "refused.rcf");
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].title, "Error Message") << c.what;
+        EXPECT_NE(boxes[0].text.find(c.message), std::string::npos) << c.what << ": " << boxes[0].text;
+        EXPECT_EQ(Editor::File_State.Job_Code, "") << c.what;
+        EXPECT_EQ(Job.NPATT, 0) << c.what;
+        EXPECT_EQ(Job.Nph, 0) << c.what;
+    }
+    // The editor reads the next file whole after a refused one.
+    EXPECT_TRUE(Open(Dir() / "xray_neutron_two_phases.rcf").empty());
+    EXPECT_EQ(Job.NPATT, 2);
+}
+
+// Nba is held with the file's sign, Nvk of paired vectors doubled; both come back through any
+// number of saves and reads.
+TEST_F(editor_control_files, NbaSignAndPairedVectorsKeptThroughSaves) {
+    const std::string one = Read(Dir() / "xray_one_phase.rcf");
+    // Six background points given with a negative Nba (points interpolated otherwise).
+    Write(Dir() / "xray_one_phase.rcf",
+          Replaced(Replaced(one, "   0   7   1   4   2   0   1", "   0   7   1  -6   2   0   1"),
+                   "  110.0000   140.0000    0.00\n",
+                   "  110.0000   140.0000    0.00\n  120.0000   135.0000    0.00\n  130.0000   130.0000    0.00\n"));
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    EXPECT_EQ(Per_Pattern_Block[0].Nba, -6);
+    for (int i = 0; i < 2; ++i) {
+        Editor::File_State.Modified = true;
+        Editor::Save_Control_File();
+        EXPECT_EQ(Per_Pattern_Block[0].Nba, -6);
+        EXPECT_NE(Read(Dir() / "xray_one_phase.rcf").find("   0   7   1  -6   2"), std::string::npos);
+        Gui::Install_Script({});
+        Editor::Reload_Control_File();
+        EXPECT_TRUE(Gui::Recorded().boxes.empty());
+        EXPECT_EQ(Per_Pattern_Block[0].Nba, -6);
+    }
+
+    const std::string mag = Read(Dir() / "magnetic_basis_functions.rcf");
+    Write(Dir() / "magnetic_basis_functions.rcf",
+          Replaced(mag, "0.000   1   5   0", "0.000  -1   5   0"));
+    ASSERT_TRUE(Open(Dir() / "magnetic_basis_functions.rcf").empty());
+    EXPECT_EQ(Phase[0].Minus_K_Distinct, 'Y');
+    EXPECT_EQ(Phase[0].Nvk, 2);
+    for (int i = 0; i < 2; ++i) {
+        Editor::Save_Control_File();
+        EXPECT_EQ(Phase[0].Nvk, 2);
+        EXPECT_NE(Read(Dir() / "magnetic_basis_functions.rcf").find("  -1   5   0"), std::string::npos);
+        Editor::Load_Control_File();
+        EXPECT_EQ(Phase[0].Nvk, 2);
+    }
+}
+
+TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    const std::string before = Read(Dir() / "xray_one_phase.rcf");
+    Job.NCY = 7;
+    Editor::File_State.Modified = true;
+
+    Gui::Install_Script({}, {File_Answer("")});
+    Editor::Save_Control_File_As();
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+    EXPECT_TRUE(Editor::File_State.Modified);
+
+    Gui::Install_Script({}, {File_Answer(Dir() / "copy.rcf")});
+    Editor::Save_Control_File_As();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("copy"));
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+    ASSERT_TRUE(fs::exists(Dir() / "copy.rcf"));
+    EXPECT_FALSE(Editor::File_State.Modified);
+    EXPECT_EQ(Editor::File_State.File_Stamp, Editor::File_Stamp_Of(Code("copy") + ".rcf"));
+    for (const auto& e : fs::directory_iterator(Dir()))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    Editor::Load_Control_File();
+    EXPECT_EQ(Job.NCY, 7);
+
+    // A file that cannot be written is reported and the edits stay unsaved.
+    Editor::File_State.Job_Code = (Dir() / "no_such_folder" / "x").string();
+    Editor::File_State.Modified = true;
+    Gui::Install_Script({});
+    Editor::Save_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_TRUE(Editor::File_State.Modified);
+}
+
+// Close, Open and New ask before unsaved edits are dropped: Yes saves, No discards, Cancel
+// stays. Without edits nothing is asked and nothing written.
+TEST_F(editor_control_files, UnsavedEditsAreAskedAbout) {
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    const std::string before = Read(Dir() / "xray_one_phase.rcf");
+    const auto stamp = Editor::File_State.File_Stamp;
+
+    Job.NCY = 9;
+    Editor::File_State.Modified = true;
+    Gui::Install_Script({}, {Button(3)});
+    Editor::Close_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].buttons, 3);
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Job.NCY, 9);
+
+    Gui::Install_Script({}, {Button(3)});
+    Editor::New_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    Gui::Install_Script({}, {Button(3)});
+    Editor::Open_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+
+    Gui::Install_Script({}, {Button(2)});
+    Editor::Close_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
+    EXPECT_EQ(Job.NPATT, 0);
+
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    Job.NCY = 9;
+    Editor::File_State.Modified = true;
+    Gui::Install_Script({}, {Button(1)});
+    Editor::Close_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    Editor::File_State.Job_Code = Code("xray_one_phase");
+    Editor::Load_Control_File();
+    EXPECT_EQ(Job.NCY, 9);
+    EXPECT_NE(Editor::File_State.File_Stamp, stamp);
+
+    // No edits: Close asks nothing and writes nothing.
+    const std::string saved = Read(Dir() / "xray_one_phase.rcf");
+    fs::last_write_time(Dir() / "xray_one_phase.rcf", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    const auto old_time = fs::last_write_time(Dir() / "xray_one_phase.rcf");
+    Gui::Install_Script({});
+    Editor::Close_Control_File();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(fs::last_write_time(Dir() / "xray_one_phase.rcf"), old_time);
+    EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), saved);
+}
+
+TEST_F(editor_control_files, NewMakesAnEmptyJobThatSaveNames) {
+    Editor::New_Control_File();
+    EXPECT_TRUE(Editor::File_State.Created_In_Editor);
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Job.NPATT, 0);
+    EXPECT_EQ(Job.Nph, 0);
+    EXPECT_EQ(Job.Title, "COMM ");
+    EXPECT_TRUE(Job.Single_Pattern_Layout);
+
+    Gui::Install_Script({}, {File_Answer("")});
+    Editor::Save_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_TRUE(fs::is_empty(Dir()) || !fs::exists(Dir() / "new.rcf"));
+
+    Gui::Install_Script({}, {File_Answer(Dir() / "new.rcf")});
+    Editor::Save_Control_File();
+    EXPECT_EQ(Editor::File_State.Job_Code, Code("new"));
+    ASSERT_TRUE(fs::exists(Dir() / "new.rcf"));
+    EXPECT_TRUE(Editor::File_State.Written_By_Save);
+}
+
+TEST_F(editor_control_files, ReloadReportsAFileItCannotRead) {
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    Write(Dir() / "xray_one_phase.rcf", "title only\n");
+    Gui::Install_Script({});
+    Editor::Reload_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_EQ(Editor::File_State.Job_Code, "");
+
+    Gui::Install_Script({});
+    Editor::File_State.Job_Code = Code("gone");
+    Editor::Reload_Control_File();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_NE(Gui::Recorded().boxes[0].text.find("wasn't found"), std::string::npos);
+}
+
+// The watch asks once per change: a later time or a different size at the same time asks, an
+// earlier time does not (and keeps the stamp), a missing or empty file is not watched.
+TEST_F(editor_control_files, ExternalChangeIsAskedOncePerChange) {
+    ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
+    const auto now = Editor::File_State.File_Stamp;
+    auto earlier = now;
+    earlier[1] -= 1;  // a year before
+    auto later = now;
+    later[1] += 1;
+    auto other_size = now;
+    other_size[0] += 1;
+    const struct {
+        const char* what;
+        std::array<int, 7> stamp;
+        bool asked;
+    } cases[] = {
+        {"unchanged", now, false},
+        {"file newer than the stamp", earlier, true},
+        {"file older than the stamp", later, false},
+        {"same time, other size", other_size, true},
+    };
+    for (const auto& c : cases) {
+        Editor::File_State.File_Stamp = c.stamp;
+        Gui::Install_Script({}, {Button(2)});
+        Editor::Check_External_Change();
+        EXPECT_EQ(Gui::Recorded().boxes.size(), c.asked ? 1u : 0u) << c.what;
+        EXPECT_EQ(Editor::File_State.File_Stamp, c.asked ? now : c.stamp) << c.what;
+        if (c.asked) {
+            EXPECT_EQ(Gui::Recorded().boxes[0].text, "The RCF File was modified by external program\r\nRe-load RCF File?");
+            Gui::Install_Script({});
+            Editor::Check_External_Change();
+            EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.what << ": asked again";
+        }
+    }
+    // Yes reads the file again.
+    Job.NCY = 99;
+    Editor::File_State.File_Stamp = earlier;
+    Gui::Install_Script({}, {Button(1)});
+    Editor::Check_External_Change();
+    EXPECT_NE(Job.NCY, 99);
+
+    Write(Dir() / "xray_one_phase.rcf", "");
+    Editor::File_State.File_Stamp = earlier;
+    Gui::Install_Script({});
+    Editor::Check_External_Change();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}
+
+}  // namespace
