@@ -172,7 +172,13 @@ TEST_F(EditorMain, ViewEntriesAndTheRunUpdateTheViewMenu) {
         EXPECT_EQ(Gui::Recorded().launches[k], (std::vector<std::string>{"viewer", "pbso4." + std::string(View_Entries[k].extension)}));
 
     fs::remove(root_ / "pbso4.sum");
+    // The run works on a job read from its control file: saved, refined, read again.
+    fs::copy_file(std::string(REFINORA_RCF_DATA) + "/xray_one_phase.rcf", root_ / "pbso4.rcf",
+                  fs::copy_options::overwrite_existing);
+    Load_Control_File();
+    ASSERT_EQ(File_State.Job_Code, "pbso4");
     Run_Main_Command(Command::Run_Refinora);
+    EXPECT_EQ(Gui::Recorded().launches.back().front(), "refx");
     EXPECT_FALSE(Gui::Menu_Enabled(40024));
     EXPECT_TRUE(Gui::Menu_Enabled(40025));
 }

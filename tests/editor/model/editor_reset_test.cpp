@@ -83,10 +83,10 @@ TEST(editor_reset, NonZeroDefaultsOfANewFile) {
         const char* what;
         double value, expected;
     } globals[] = {
-        {"Nph", Job.Nph, 1},     {"Rcf", Job.Rcf, 1},          {"NCY", Job.NCY, 1},
-        {"Eps", Job.Eps, 0.1},   {"R_at", Job.R_at, 1.0},      {"R_an", Job.R_an, 1.0},
-        {"R_pr", Job.R_pr, 1.0}, {"R_gl", Job.R_gl, 1.0},      {"Pattern to plot", Job.Plot_Pattern, 1},
-        {"Cry", Job.Cry, 0},
+        {"Nph", double(Job.Nph), 1},     {"Rcf", double(Job.Rcf), 1},          {"NCY", double(Job.NCY), 1},
+        {"Eps", double(Job.Eps), 0.1},   {"R_at", double(Job.R_at), 1.0},      {"R_an", double(Job.R_an), 1.0},
+        {"R_pr", double(Job.R_pr), 1.0}, {"R_gl", double(Job.R_gl), 1.0},      {"Pattern to plot", double(Job.Plot_Pattern), 1},
+        {"Cry", double(Job.Cry), 0},
     };
     for (const auto& g : globals) EXPECT_NEAR(g.value, g.expected, 1e-6) << g.what;
 
@@ -96,14 +96,14 @@ TEST(editor_reset, NonZeroDefaultsOfANewFile) {
             const char* what;
             double value, expected;
         } fields[] = {
-            {"Job", r.Job, 2},         {"Npr", r.Npr, 7},        {"Prf", r.Prf, 1},
-            {"Ioc", r.Ioc, 1},         {"Iabscor", r.Iabscor, 2}, {"Thmin", r.Thmin, 1.0},
-            {"Step", r.Step, 0.02},    {"Thmax", r.Thmax, 150.0}, {"Cthm", r.Cthm, 0.91},
-            {"Bkpos", r.Bkpos, 40.0},  {"Wdt", r.Wdt, 8.0},       {"Nba", r.Nba, 0},
-            {"Lambda1", r.Lambda1, p == 0 ? 1.54056 : 0.0},
-            {"Lambda2", r.Lambda2, p == 0 ? 1.54439 : 0.0},
-            {"Ratio", r.Ratio, p == 0 ? 0.5 : 0.0},
-            {"Lambda1 weight", r.Lambda1_Weight, p == 0 ? 1.0 : 0.0},
+            {"Job", double(r.Job), 2},         {"Npr", double(r.Npr), 7},        {"Prf", double(r.Prf), 1},
+            {"Ioc", double(r.Ioc), 1},         {"Iabscor", double(r.Iabscor), 2}, {"Thmin", double(r.Thmin), 1.0},
+            {"Step", double(r.Step), 0.02},    {"Thmax", double(r.Thmax), 150.0}, {"Cthm", double(r.Cthm), 0.91},
+            {"Bkpos", double(r.Bkpos), 40.0},  {"Wdt", double(r.Wdt), 8.0},       {"Nba", double(r.Nba), 0},
+            {"Lambda1", double(r.Lambda1), p == 0 ? 1.54056 : 0.0},
+            {"Lambda2", double(r.Lambda2), p == 0 ? 1.54439 : 0.0},
+            {"Ratio", double(r.Ratio), p == 0 ? 0.5 : 0.0},
+            {"Lambda1 weight", double(r.Lambda1_Weight), p == 0 ? 1.0 : 0.0},
             {"background place 14", r.Pattern_Value[13], 0},  {"its code", r.Pattern_Code[13], 0},
         };
         for (const auto& f : fields) EXPECT_NEAR(f.value, f.expected, 1e-6) << "pattern " << p + 1 << " " << f.what;
