@@ -1115,6 +1115,24 @@ Graphics::Image Dialog_Image(int dialog, int control) {
     return c ? c->image : Graphics::Image{};
 }
 
+Graphics::Image Dialog_Picture(int dialog) {
+    auto found = loaded.find(dialog);
+    if (found == loaded.end() || !found->second->window) return {};
+    QWidget* window = found->second->window.get();
+    window->adjustSize();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    Graphics::Image picture;
+    if (image.isNull()) return picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(line, line + picture.width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.width);
+    }
+    return picture;
+}
+
 bool Set_Current_Tab(int dialog, int tab) {
     Live_Dialog* d = Find(dialog);
     if (!d || !d->tabs || tab < 1 || tab > d->tabs->count()) return false;

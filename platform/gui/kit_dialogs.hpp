@@ -186,6 +186,9 @@ bool Is_Read_Only(int dialog, int control);
 // The picture of an Image control (replaced whole), and the one it shows now.
 bool Put_Image(int dialog, int control, const Graphics::Image& image);
 Graphics::Image Dialog_Image(int dialog, int control);
+// The picture of a loaded dialog as it is laid out now (shown or not), ARGB pixels; empty for
+// a dialog that is not loaded.
+Graphics::Image Dialog_Picture(int dialog);
 bool Set_Current_Tab(int dialog, int tab);  // 1-based
 int Current_Tab(int dialog);                // 0 when the dialog has no tabs
 

@@ -1,0 +1,228 @@
+// The shared routines of the atoms dialogs: the phase's atoms in the shared list, and the
+// value/code cells over atom parameter slots.
+#include "editor/refinement/atoms_common.hpp"
+
+#include "editor/model/editor_limits.hpp"
+#include "editor/refinement/refinement_codes.hpp"
+#include "editor/shell/dialog_conventions.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+
+#include <cstdio>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace Editor {
+
+using Refinement_Model::Atom_Record;
+
+namespace {
+
+struct Shown_Cell {
+    std::string text;
+    float value = 0.0f;
+};
+int shown_dialog = 0;
+std::map<std::tuple<int, int, int>, Shown_Cell> shown;  // grid, row, column -> shown
+
+}  // namespace
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Atoms_Dialog_Title(int phase) { return "Atoms Information: " + Phase_Label(phase); }
+
+std::vector<Atom_Record> Phase_Atom_Copy(int phase) {
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    return {Refinement_Model::Atom.begin() + span.First, Refinement_Model::Atom.begin() + span.First + span.Count};
+}
+
+int Atom_Total_With(int phase, int count) {
+    int total = 0;
+    for (int q = 1; q <= Refinement_Model::Job.Nph && q <= Editor_Max_Phases; ++q) {
+        const int nat = Refinement_Model::Phase[std::size_t(q - 1)].Nat;
+        total += q == phase ? count : (nat > 0 ? nat : 0);
+    }
+    if (phase > Refinement_Model::Job.Nph) total += count;
+    return total;
+}
+
+std::string Too_Many_Atoms_Message(int total) {
+    return "The atoms of all phases would be " + std::to_string(total) + ": at most " +
+           std::to_string(Editor_Max_Atoms) + " atoms are allowed";
+}
+
+bool Store_Phase_Atoms(int phase, const std::vector<Atom_Record>& atoms, std::string* message) {
+    if (phase < 1 || phase > Editor_Max_Phases) return false;
+    const int count = static_cast<int>(atoms.size());
+    const int total = Atom_Total_With(phase, count);
+    if (total > Editor_Max_Atoms) {
+        if (message) *message = Too_Many_Atoms_Message(total);
+        return false;
+    }
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    // The atoms after the phase, kept whole and put back behind its new atoms.
+    int end_of_list = span.First + span.Count;
+    for (int q = phase + 1; q <= Refinement_Model::Job.Nph && q <= Editor_Max_Phases; ++q) {
+        const int nat = Refinement_Model::Phase[std::size_t(q - 1)].Nat;
+        end_of_list += nat > 0 ? nat : 0;
+    }
+    if (end_of_list > Editor_Max_Atoms) end_of_list = Editor_Max_Atoms;
+    const std::vector<Atom_Record> later(Refinement_Model::Atom.begin() + span.First + span.Count,
+                                         Refinement_Model::Atom.begin() + end_of_list);
+    std::size_t slot = std::size_t(span.First);
+    for (const Atom_Record& a : atoms) Refinement_Model::Atom[slot++] = a;
+    for (const Atom_Record& a : later) Refinement_Model::Atom[slot++] = a;
+    // Entries freed at the end of the list are emptied.
+    for (std::size_t k = slot; k < std::size_t(end_of_list); ++k) Refinement_Model::Atom[k] = Atom_Record{};
+    Refinement_Model::Phase[std::size_t(phase - 1)].Nat = count;
+    return true;
+}
+
+void Begin_Atom_Cells(int dialog) {
+    shown_dialog = dialog;
+    shown.clear();
+}
+
+void Forget_Atom_Row(int dialog, int grid, int row) {
+    if (dialog != shown_dialog) return;
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (std::get<0>(it->first) == grid && std::get<1>(it->first) == row) it = shown.erase(it);
+        else ++it;
+    }
+}
+
+void Rearrange_Grid_Rows(int dialog, int grid, int columns, const std::vector<int>& source) {
+    struct Cell {
+        bool check = false;
+        bool ticked = false;
+        std::string text;
+        std::optional<Shown_Cell> kept;
+    };
+    const int before = std::max(0, Gui::Grid_Rows(dialog, grid));
+    std::vector<std::vector<Cell>> old(std::size_t(before) + 1);
+    for (int r = 1; r <= before; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            Cell cell;
+            const Gui::Field_Read<bool> ticked = Gui::Get_Cell_Check(dialog, grid, r, c);
+            cell.check = ticked.state != Gui::Field_State::Missing;
+            cell.ticked = ticked.ok() && ticked.value;
+            if (!cell.check) cell.text = Gui::Get_Cell_Text(dialog, grid, r, c).value;
+            const auto found = dialog == shown_dialog ? shown.find({grid, r, c}) : shown.end();
+            if (found != shown.end()) cell.kept = found->second;
+            old[std::size_t(r)].push_back(cell);
+        }
+    for (int r = 1; r <= before; ++r) Forget_Atom_Row(dialog, grid, r);
+    Gui::Set_Grid_Rows(dialog, grid, static_cast<int>(source.size()));
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        const int from = source[i];
+        for (int c = 1; c <= columns; ++c) {
+            const bool have = from >= 1 && from <= before;
+            const Cell blank;
+            const Cell& cell = have ? old[std::size_t(from)][std::size_t(c - 1)] : blank;
+            if (Gui::Get_Cell_Check(dialog, grid, row, c).state != Gui::Field_State::Missing)
+                Gui::Put_Cell_Check(dialog, grid, row, c, cell.ticked);
+            else
+                Gui::Put_Cell_Text(dialog, grid, row, c, cell.text);
+            if (cell.kept) shown[{grid, row, c}] = *cell.kept;
+        }
+    }
+    Gui::Clear_Grid_Error();
+}
+
+void Put_Atom_Value(int dialog, int grid, int row, int column, float value, float code, const std::string& format) {
+    Put_Value_And_Code_Cells(dialog, grid, column, row, value, Refinement_Code_Status(code), format);
+    if (dialog != shown_dialog) Begin_Atom_Cells(dialog);
+    const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
+    shown[{grid, row, column}] = {Trimmed(text.value), value};
+}
+
+bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, float& code) {
+    const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
+    if (!text.ok()) return false;
+    const auto found = dialog == shown_dialog ? shown.find({grid, row, column}) : shown.end();
+    if (found != shown.end() && found->second.text == Trimmed(text.value)) {
+        value = found->second.value;
+    } else {
+        const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
+        if (!read.ok()) return false;
+        value = static_cast<float>(read.value);
+    }
+    const Gui::Field_Read<bool> ticked = Gui::Get_Cell_Check(dialog, grid, row, column + 1);
+    if (!ticked.ok()) return false;
+    Get_Code_Check_Box(dialog, grid, column + 1, row, code);
+    return true;
+}
+
+void Put_Atom_Cells(int dialog, int grid, int row, const Atom_Record& atom, const std::vector<Atom_Cell>& cells,
+                    const std::string& format) {
+    for (const Atom_Cell& c : cells)
+        Put_Atom_Value(dialog, grid, row, c.column, atom.Param[std::size_t(c.kind - 1)],
+                       atom.Code[std::size_t(c.kind - 1)], format);
+}
+
+bool Get_Atom_Cells(int dialog, int grid, int row, Atom_Record& atom, const std::vector<Atom_Cell>& cells) {
+    bool ok = true;
+    for (const Atom_Cell& c : cells)
+        ok = Get_Atom_Value(dialog, grid, row, c.column, atom.Param[std::size_t(c.kind - 1)],
+                            atom.Code[std::size_t(c.kind - 1)]) && ok;
+    return ok;
+}
+
+bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
+    const Gui::Field_Read<std::string> read = Gui::Get_Cell_Text(dialog, grid, row, column);
+    if (!read.ok() && read.state != Gui::Field_State::Empty) return false;
+    const std::string t = Trimmed(read.value);
+    text = t.substr(0, std::min(length, t.size()));
+    return true;
+}
+
+bool Get_Atom_Integer(int dialog, int grid, int row, int column, int& value) {
+    const Gui::Field_Read<long long> read = Gui::Get_Cell_Integer(dialog, grid, row, column);
+    if (!read.ok()) return false;
+    value = static_cast<int>(read.value);
+    return true;
+}
+
+void Set_Cells_Status(int dialog, int grid, int rows, const std::vector<int>& columns, const std::string& status,
+                      const std::string& format) {
+    for (int r = 1; r <= rows; ++r)
+        for (int column : columns) {
+            if (Gui::Get_Cell_State(dialog, grid, r, column) != Gui::Cell_State::Editable) continue;
+            const Gui::Field_Read<double> value = Gui::Get_Cell_Real(dialog, grid, r, column);
+            if (!value.ok()) continue;
+            // The text shown stays the same, so an unedited value keeps the model's digits.
+            Put_Value_And_Code_Cells(dialog, grid, column, r, static_cast<float>(value.value), status, format);
+        }
+    Gui::Clear_Grid_Error();
+}
+
+void Label_Grid_Rows(int dialog, int grid, int first, int last, const std::string& prefix, bool right_aligned) {
+    for (int r = first; r <= last; ++r) {
+        char number[16];
+        std::snprintf(number, sizeof number, right_aligned ? "%3d" : "%d", r);
+        Gui::Set_Grid_Row_Label(dialog, grid, r, prefix + number);
+    }
+}
+
+void Set_Column_Read_Only(int dialog, int grid, int rows, int column, bool read_only) {
+    for (int r = 1; r <= rows; ++r)
+        Gui::Set_Cell_State(dialog, grid, r, column, read_only ? Gui::Cell_State::Read_Only : Gui::Cell_State::Editable);
+}
+
+void Set_Grid_In_Use(int dialog, int grid, int rows) {
+    if (rows > 0) {
+        Gui::Set_Grid_Rows(dialog, grid, rows);
+        Gui::Set_Enabled(dialog, grid, true);
+    } else {
+        Gui::Set_Enabled(dialog, grid, false);
+    }
+}
+
+}  // namespace Editor

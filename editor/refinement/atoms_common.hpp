@@ -1,0 +1,90 @@
+// What the atoms dialogs of every phase kind share.
+//
+// Each atoms dialog works on a copy of its phase's atoms (the entries off+1 .. off+Nat of the
+// shared atom list) and stores them only on a successful OK through Store_Phase_Atoms, which
+// moves the atoms of the later phases when the count changes and refuses a total above the
+// list's 830 entries. Value/code cells of an atom are addressed by parameter kind (1-based
+// slot of Atom_Record::Param and Code): a table of Atom_Cell gives the value column of each
+// kind, its check box being the column to its right.
+//
+// Values round-trip: a cell is shown in the dialog's format, and a cell whose text is still
+// the text shown gives back the model's value unrounded; only a cell the user edited is read
+// from its text.
+#pragma once
+
+#include "refinement/model/model_records.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Editor {
+
+inline const std::string Atoms_Value_Format = "(f10.5)";
+
+// Called with the dialog's number when an atoms dialog is filled and about to wait for the
+// user (for observers such as the tests' pictures); empty normally.
+inline std::function<void(int)> Atoms_Dialog_Filled;
+
+// "Atoms Information: Phase NN".
+std::string Atoms_Dialog_Title(int phase);
+
+// The phase's atoms as they are in the model.
+std::vector<Refinement_Model::Atom_Record> Phase_Atom_Copy(int phase);
+// A total of atoms over all phases if the phase had `count` atoms.
+int Atom_Total_With(int phase, int count);
+// Puts `atoms` in place of the phase's atoms and sets its Nat; the atoms of the later phases
+// move with it and keep their values. When the total would exceed the atom list, nothing is
+// changed and the message (in *message) says so.
+bool Store_Phase_Atoms(int phase, const std::vector<Refinement_Model::Atom_Record>& atoms,
+                       std::string* message = nullptr);
+// The message shown when the 830 entries would be exceeded.
+std::string Too_Many_Atoms_Message(int total);
+
+struct Atom_Cell {
+    int column = 0;  // value column; the code's check box is column + 1
+    int kind = 0;    // parameter kind, 1 to 64
+};
+
+// The cells of a dialog start afresh (forgets the texts shown before).
+void Begin_Atom_Cells(int dialog);
+// Forgets what was shown in a row of a grid (the row was cleared or refilled otherwise).
+void Forget_Atom_Row(int dialog, int grid, int row);
+
+// Lays the rows of a grid out anew: new row i (from 1) takes what old row source[i-1] showed
+// (its texts, check boxes and kept values), or stays empty for 0.
+void Rearrange_Grid_Rows(int dialog, int grid, int columns, const std::vector<int>& source);
+
+// Puts one value with its code: coloured by the code's status, check box ticked when refined.
+void Put_Atom_Value(int dialog, int grid, int row, int column, float value, float code,
+                    const std::string& format = Atoms_Value_Format);
+// Reads a value cell and the code of its check box; the code starts from `code` (a ticked box
+// keeps a code with a parameter number). False for an empty or unreadable cell.
+bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, float& code);
+
+// The table of cells of one atom in one grid row.
+void Put_Atom_Cells(int dialog, int grid, int row, const Refinement_Model::Atom_Record& atom,
+                    const std::vector<Atom_Cell>& cells, const std::string& format = Atoms_Value_Format);
+bool Get_Atom_Cells(int dialog, int grid, int row, Refinement_Model::Atom_Record& atom,
+                    const std::vector<Atom_Cell>& cells);
+
+// Text cells: the trimmed text cut to `length` characters; false when the cell cannot be read.
+bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text);
+bool Get_Atom_Integer(int dialog, int grid, int row, int column, int& value);
+
+// The refine and fix buttons: every value cell of the columns in rows 1..rows that holds a
+// number is shown again with the status ("refin" or "fixed"), its check box following.
+void Set_Cells_Status(int dialog, int grid, int rows, const std::vector<int>& columns, const std::string& status,
+                      const std::string& format = Atoms_Value_Format);
+
+// Rows first..last labelled prefix + number ("(i3)" when right_aligned, else left-aligned).
+void Label_Grid_Rows(int dialog, int grid, int first, int last, const std::string& prefix, bool right_aligned = true);
+// One column of rows 1..rows read-only or editable.
+void Set_Column_Read_Only(int dialog, int grid, int rows, int column, bool read_only);
+// A grid enabled with `rows` rows, or disabled when rows is 0.
+void Set_Grid_In_Use(int dialog, int grid, int rows);
+
+// Trims blanks at both ends.
+std::string Trimmed(const std::string& text);
+
+}  // namespace Editor
