@@ -1,10 +1,8 @@
-// Stand-ins until the nuclear-magnetic, modulated and symmetry-mode atoms dialogs lands: they keep the program linked and do nothing.
+// Stand-in until the symmetry-mode atoms dialog lands: it keeps the program linked and does nothing.
 #include "editor/refinement/refinement_dialogs.hpp"
 
 namespace Editor {
 
-void Nuclear_Magnetic_Atoms_Dialog(int) {}
-void Modulated_Atoms_Dialog(int) {}
 void Symmetry_Mode_Atoms_Dialog(int) {}
 
 }  // namespace Editor
