@@ -394,7 +394,7 @@ int Handle(State& s, const Gui::Message& m) {
             Set_Status(s, l.betas, static_cast<int>(s.beta_rows.size()), Odd_Columns(s.Beta_Columns()), "refin");
             break;
         case Fix_All:
-            Set_Status(s, l.atoms, atom_rows, Odd_Columns(13), "fixed");
+            Set_Status(s, l.atoms, atom_rows, {5, 7, 9, 11, 13}, "fixed");
             Set_Status(s, l.magnetic, static_cast<int>(s.magnetic_rows.size()), Odd_Columns(13), "fixed");
             Set_Status(s, l.betas, static_cast<int>(s.beta_rows.size()), Odd_Columns(s.Beta_Columns()), "fixed");
             Set_Status(s, l.waves, static_cast<int>(s.wave_rows.size()), Odd_Columns(13), "fixed");
