@@ -70,7 +70,7 @@ enum class Second_Kind { None, Betas, Form_Factors };
 
 // A row of a lower grid: the atom (1-based row of the atoms grid) and what of it the row
 // shows (the betas grid: 0 betas, 1 form factors; the wave grid: the wave number).
-using Row_Key = std::pair<int, int>;
+using Row_Key = Atom_Row_Key;
 
 struct State {
     const Nuclear_Magnetic_Layout* l = nullptr;
@@ -145,41 +145,6 @@ void Fill_Wave_Row(const State& s, int row, const Row_Key& key) {
     Gui::Put_Cell_Integer(s.l->dialog, s.l->waves, row, 16, atom.Dvek[std::size_t(key.second - 1)]);
 }
 
-// A lower grid laid out for the rows wanted: rows that were there before move with their
-// atom and keep what they showed; rows new to an atom are filled from the model.
-template <class Fill_Row>
-void Lay_Out_Grid(const State& s, int grid, int columns, std::vector<Row_Key>& now, const std::vector<Row_Key>& wanted,
-                  bool all, Fill_Row fill) {
-    const int dialog = s.l->dialog;
-    if (wanted.empty()) {
-        for (int r = 1; r <= Gui::Grid_Rows(dialog, grid); ++r) Forget_Atom_Row(dialog, grid, r);
-        Gui::Set_Grid_Rows(dialog, grid, 0);
-        Gui::Set_Enabled(dialog, grid, false);
-        now.clear();
-        return;
-    }
-    if (!all && wanted == now) {
-        Gui::Set_Enabled(dialog, grid, true);
-        return;
-    }
-    std::vector<int> source(wanted.size(), 0);
-    if (!all)
-        for (std::size_t i = 0; i < wanted.size(); ++i) {
-            const auto found = std::find(now.begin(), now.end(), wanted[i]);
-            if (found != now.end()) source[i] = static_cast<int>(found - now.begin()) + 1;
-        }
-    if (all) {
-        for (int r = 1; r <= Gui::Grid_Rows(dialog, grid); ++r) Forget_Atom_Row(dialog, grid, r);
-        Gui::Set_Grid_Rows(dialog, grid, static_cast<int>(wanted.size()));
-    } else {
-        Rearrange_Grid_Rows(dialog, grid, columns, source);
-    }
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (source[i] == 0) fill(s, static_cast<int>(i) + 1, wanted[i]);
-    Gui::Set_Enabled(dialog, grid, true);
-    now = wanted;
-}
-
 // Captions and read-only cells of the betas grid: only betas, only form factors, or both.
 void Lay_Out_Betas(const State& s) {
     const int dialog = s.l->dialog, grid = s.l->betas;
@@ -221,13 +186,16 @@ void Sync_Lower_Grids(State& s, bool all) {
         if (s.Modulated())
             for (int w = 1; w <= s.Waves(r); ++w) waves.push_back({r, w});
     }
-    Lay_Out_Grid(s, s.l->magnetic, 14, s.magnetic_rows, magnetic, all, Fill_Magnetic_Row);
+    const auto fill = [&s](void (*row_fill)(const State&, int, const Row_Key&)) {
+        return [&s, row_fill](int row, const Row_Key& key) { row_fill(s, row, key); };
+    };
+    Lay_Out_Atom_Rows(s.l->dialog, s.l->magnetic, 14, s.magnetic_rows, magnetic, all, fill(Fill_Magnetic_Row));
     Label_Rows(s, s.l->magnetic, s.magnetic_rows, false);
-    Lay_Out_Grid(s, s.l->betas, s.Beta_Columns(), s.beta_rows, betas, all, Fill_Beta_Row);
+    Lay_Out_Atom_Rows(s.l->dialog, s.l->betas, s.Beta_Columns(), s.beta_rows, betas, all, fill(Fill_Beta_Row));
     Label_Rows(s, s.l->betas, s.beta_rows, false);
     Lay_Out_Betas(s);
     if (s.Modulated()) {
-        Lay_Out_Grid(s, s.l->waves, 16, s.wave_rows, waves, all, Fill_Wave_Row);
+        Lay_Out_Atom_Rows(s.l->dialog, s.l->waves, 16, s.wave_rows, waves, all, fill(Fill_Wave_Row));
         Label_Rows(s, s.l->waves, s.wave_rows, true);
     }
 }
@@ -422,6 +390,37 @@ int Handle(State& s, const Gui::Message& m) {
 }
 
 }  // namespace
+
+void Lay_Out_Atom_Rows(int dialog, int grid, int columns, std::vector<Atom_Row_Key>& now,
+                       const std::vector<Atom_Row_Key>& wanted, bool all,
+                       const std::function<void(int, const Atom_Row_Key&)>& fill) {
+    if (wanted.empty()) {
+        for (int r = 1; r <= Gui::Grid_Rows(dialog, grid); ++r) Forget_Atom_Row(dialog, grid, r);
+        Gui::Set_Grid_Rows(dialog, grid, 0);
+        Gui::Set_Enabled(dialog, grid, false);
+        now.clear();
+        return;
+    }
+    if (!all && wanted == now) {
+        Gui::Set_Enabled(dialog, grid, true);
+        return;
+    }
+    std::vector<int> source(wanted.size(), 0);
+    if (all) {
+        for (int r = 1; r <= Gui::Grid_Rows(dialog, grid); ++r) Forget_Atom_Row(dialog, grid, r);
+        Gui::Set_Grid_Rows(dialog, grid, static_cast<int>(wanted.size()));
+    } else {
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            const auto found = std::find(now.begin(), now.end(), wanted[i]);
+            if (found != now.end()) source[i] = static_cast<int>(found - now.begin()) + 1;
+        }
+        Rearrange_Grid_Rows(dialog, grid, columns, source);
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (source[i] == 0) fill(static_cast<int>(i) + 1, wanted[i]);
+    Gui::Set_Enabled(dialog, grid, true);
+    now = wanted;
+}
 
 void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& l) {
     Gui::Dialog_Table t;

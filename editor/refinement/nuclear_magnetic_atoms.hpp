@@ -11,7 +11,9 @@
 // is refused with a message and the dialog stays open with nothing stored.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Editor {
@@ -24,6 +26,16 @@ struct Nuclear_Magnetic_Layout {
     std::string help_page;
     std::vector<std::string> magnetic_titles;  // captions of value columns 1, 3, ..., 11
 };
+
+// A row of a grid below the atoms grid: the atom (1-based row of the atoms grid) and what of
+// it the row shows (a kind of parameters, or a wave number).
+using Atom_Row_Key = std::pair<int, int>;
+// Lays a grid out for the rows wanted: rows that were there before move with their key and
+// keep what they showed; the others (all of them when `all`) are filled by `fill` (row from
+// 1). No row wanted disables the grid.
+void Lay_Out_Atom_Rows(int dialog, int grid, int columns, std::vector<Atom_Row_Key>& now,
+                       const std::vector<Atom_Row_Key>& wanted, bool all,
+                       const std::function<void(int, const Atom_Row_Key&)>& fill);
 
 // Registers the dialog's table (atoms, magnetic, betas and wave grids, buttons).
 void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& layout);
