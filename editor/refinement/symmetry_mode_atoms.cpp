@@ -454,6 +454,13 @@ bool Read(State& s) {
     }
 
     const Refinement_Model::Phase_Record& ph = Phase_Of(s.phase);
+    if (vectors != ph.N_vector_modes) {
+        const std::string problem = Vector_Count_Problem(s.phase, vectors);
+        if (!problem.empty()) {
+            Editor_Error(problem);
+            return false;
+        }
+    }
     std::vector<Mode_Vector_Record> read_vectors;
     for (int v = 1; v <= vectors; ++v) {
         Mode_Vector_Record r = Vector_Held(s.phase, v) ? Refinement_Model::Mode_Vector_Table.At(v, s.phase)
@@ -468,13 +475,6 @@ bool Read(State& s) {
             return false;
         }
         read_vectors.push_back(r);
-    }
-    if (vectors != ph.N_vector_modes) {
-        const std::string problem = Vector_Count_Problem(s.phase, vectors);
-        if (!problem.empty()) {
-            Editor_Error(problem);
-            return false;
-        }
     }
 
     std::vector<Mode_Entry> read_modes;

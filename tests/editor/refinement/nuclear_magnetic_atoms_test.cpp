@@ -24,11 +24,10 @@ protected:
         std::ofstream(folder / "combined.rcf", std::ios::binary) << Magnetic_Files::Control_File(10);
         return Load("combined");
     }
-    // Opens the dialog on phase 1 with the answers, then gives the atom table.
-    std::array<Atom_Record, Max_Atoms> Run(std::deque<Gui::Scripted_Answer> answers) {
+    // Opens the dialog on phase 1 with the answers.
+    void Run(std::deque<Gui::Scripted_Answer> answers) {
         Gui::Install_Script({}, std::move(answers));
         Editor::Nuclear_Magnetic_Atoms_Dialog(1);
-        return Atom;
     }
     int Times_Shown() {
         const auto& shown = Gui::Recorded().dialogs_shown;
