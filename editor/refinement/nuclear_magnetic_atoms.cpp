@@ -271,7 +271,13 @@ bool Read(State& s) {
         return false;
     }
     if (nat != s.rows || (nat > 0 && !Gui::Is_Enabled(dialog, s.l->atoms))) Count_Changed(s, nat);
-    if (nat > 0) Sync_Lower_Grids(s, false);
+    if (nat > 0) {
+        Sync_Lower_Grids(s, false);
+    } else {
+        s.magnetic_rows.clear();
+        s.beta_rows.clear();
+        s.wave_rows.clear();
+    }
     const std::string undefined = "Some Cells are undefined";
     std::vector<Atom_Record> atoms;
     for (int a = 1; a <= nat; ++a) {

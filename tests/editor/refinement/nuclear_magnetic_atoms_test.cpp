@@ -199,8 +199,23 @@ TEST_F(NuclearMagneticAtoms, ACountChangeMovesTheLaterPhaseAndTheAtomListIsBound
     ASSERT_EQ(Phase[0].Nat, 5);
     for (int a = 1; a <= 3; ++a) EXPECT_EQ(Phase_Atom(2, a).Param, second[std::size_t(a - 1)].Param);
     EXPECT_EQ(Atom[8].Atom, "");
+    // No atoms at all: the grids go, the second phase moves to the front.
+    Run({Answer(1, {{Spin, "0"}})});
+    EXPECT_EQ(Phase[0].Nat, 0);
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(Phase_Atom(2, a).Param, second[std::size_t(a - 1)].Param);
+    bool seen = false;
+    Editor::Atoms_Dialog_Filled = [&](int) {
+        seen = true;
+        for (int grid : {Atoms, Magnetic, Betas}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, grid));
+    };
+    Run({Answer(1)});
+    Editor::Atoms_Dialog_Filled = nullptr;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Phase[0].Nat, 0);
+    ASSERT_TRUE(Load_Phase());
 
     // The list's 830 entries: the second phase made as large as the list allows.
+    Run({Answer(1, {{Spin, "5"}})});
     Phase[1].Nat = Max_Atoms - 5;
     Gui::Install_Script({}, {Answer(0, {{Spin, "6"}}), Answer(1, {Cell(Atoms, 6, 1, "X"), Cell(Atoms, 6, 2, "O"),
                                         Cell(Atoms, 6, 3, "0"), Cell(Atoms, 6, 4, "0"), Cell(Atoms, 6, 5, "0"),
