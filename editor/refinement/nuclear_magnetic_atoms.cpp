@@ -79,7 +79,6 @@ struct State {
     std::set<int> fresh;             // atom rows added in the dialog: nothing of the model behind them
     int rows = 0;                    // atom rows in use
     std::vector<Row_Key> magnetic_rows, beta_rows, wave_rows;
-    bool laid_out = false;
 
     bool Modulated() const { return l->waves != 0; }
     int Beta_Columns() const { return l->form_factors ? 28 : 14; }
@@ -503,8 +502,6 @@ void Run_Nuclear_Magnetic_Atoms(int phase, const Nuclear_Magnetic_Layout& layout
     s.atoms = Phase_Atom_Copy(phase);
     Gui::Load_Dialog(layout.dialog);
     Gui::Set_Dialog_Title(layout.dialog, Atoms_Dialog_Title(phase));
-    for (std::size_t k = 0; k < 6 && k < layout.magnetic_titles.size(); ++k)
-        Gui::Set_Grid_Column_Title(layout.dialog, layout.magnetic, int(1 + 2 * k), layout.magnetic_titles[k]);
     Fill(s);
     if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(layout.dialog);
     Run_Section_Dialog(layout.dialog, layout.help_page, [&](const Gui::Message& m) { return Handle(s, m); });
