@@ -159,7 +159,9 @@ TEST_F(ModulatedAtoms, FixAllFixesTheWavesToo) {
     for (std::size_t k = 0; k < 4; ++k) {
         for (std::size_t slot = 0; slot < 40; ++slot) {
             const bool shown = slot < 18 || (k < 2 && slot < 18 + 7 * std::size_t(atoms[k].Nki));
-            if (shown) EXPECT_EQ(Atom[k].Code[slot], 0.0f) << k << " " << slot;
+            if (shown) {
+                EXPECT_EQ(Atom[k].Code[slot], 0.0f) << k << " " << slot;
+            }
         }
         EXPECT_EQ(Atom[k].Param, atoms[k].Param);
     }
