@@ -117,6 +117,9 @@ void Code_Check_Box_Changed(const Gui::Message& message, int n, const std::strin
     const int column = static_cast<int>(message.x);
     const int row = static_cast<int>(message.y);
     if (column < 2 || row < 1 || column % n != 0) return;
+    // Only a check box toggles a code: another cell of that column (an integer beside the
+    // value/code pairs) leaves the row as typed.
+    if (!Gui::Get_Cell_Check(message.dialog, message.value, row, column).ok()) return;
     Get_Code_Check_Box(message.dialog, message.value, column, row, Current_Code);
     Gui::Clear_Grid_Error();
     const Gui::Field_Read<double> value = Gui::Get_Cell_Real(message.dialog, message.value, row, column - 1);

@@ -172,6 +172,27 @@ TEST_F(Codes_Test, AToggledCheckBoxRecoloursItsValueAndOtherChangesAreIgnored) {
     Editor::Code_Check_Box_Changed(value_cell, 2, "(F8.3)");
     EXPECT_FLOAT_EQ(Editor::Current_Code, 7.0f);
 
+    // A column of the right parity that holds no check box (an integer beside the pairs)
+    // leaves the row as typed.
+    {
+        Gui::Dialog_Table t;
+        t.number = Test_Dialog + 1;
+        Gui::Control grid = Gui::Make_Control(Test_Grid, Gui::Control_Kind::Grid, "", 1);
+        grid.columns = {{"Value", Gui::Cell_Kind::Real, "", {}, 10}, {"Code", Gui::Cell_Kind::Check, "", {}, 4},
+                        {"Mag", Gui::Cell_Kind::Integer, "", {}, 4}, {"Vek", Gui::Cell_Kind::Integer, "", {}, 4}};
+        grid.rows = 1;
+        t.controls.push_back(grid);
+        ASSERT_TRUE(Gui::Register_Dialog(t));
+        ASSERT_TRUE(Gui::Load_Dialog(Test_Dialog + 1));
+        Gui::Put_Cell_Integer(Test_Dialog + 1, Test_Grid, 1, 3, 1);
+        Gui::Put_Cell_Integer(Test_Dialog + 1, Test_Grid, 1, 4, 2);
+        Gui::Message vek{Gui::Message_Kind::Field_Changed, 0, Test_Dialog + 1, Test_Grid, 4.0, 1.0};
+        Editor::Code_Check_Box_Changed(vek, 2, "(F10.5)");
+        EXPECT_EQ(Gui::Get_Cell_Text(Test_Dialog + 1, Test_Grid, 1, 3).value, "1");
+        EXPECT_EQ(Gui::Get_Cell_Integer(Test_Dialog + 1, Test_Grid, 1, 3).value, 1);
+        Gui::Unload_Dialog(Test_Dialog + 1);
+    }
+
     // An unreadable value cell stops after the code is taken, leaving the cell as typed.
     Gui::Put_Cell_Text(Test_Dialog, Test_Grid, 2, 1, "abc");
     Gui::Put_Cell_Check(Test_Dialog, Test_Grid, 2, 2, false);
