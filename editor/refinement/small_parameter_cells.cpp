@@ -98,7 +98,8 @@ void Set_Signed_Nba(int pattern, int nba) {
     using namespace Refinement_Model;
     if (pattern < 1 || pattern > Max_Patterns) return;
     Pattern_Record& r = Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
-    r.Nba = std::abs(nba);
+    // Held with its sign while the editor works on the model, as a loaded file leaves it.
+    r.Nba = nba;
     r.Nba_Sign = nba < 0 ? -1 : 1;
 }
 

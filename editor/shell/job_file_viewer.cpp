@@ -2,6 +2,8 @@
 // outside editor or the built-in viewer, the preview of the unsaved model, printing.
 #include "editor/shell/job_file_viewer.hpp"
 
+#include "editor/shell/control_files.hpp"
+
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "editor/shell/main_window.hpp"
@@ -154,45 +156,23 @@ std::string Write_Model_Copy(const std::string& file) {
     using namespace Refinement_Model;
     std::string code = file;
     if (code.size() > 4 && Lower(code.substr(code.size() - 4)) == ".rcf") code.resize(code.size() - 4);
-    // The writer names its file after the job's code and wants each pattern's Nba as its
-    // magnitude (it applies the sign of Nba_Sign itself); the editor holds the file's signs.
-    // The writer also settles the layout and the refined-parameter count as it writes; the
-    // preview leaves the model as it found it.
+    // Written as Save writes the job, under another name. The writer also settles the job's
+    // code, the layout and the refined-parameter count as it writes, and the reading's error
+    // state is the writer's too: the preview leaves all of them as it found them.
     const std::string kept_code = Job.Control_File_Code;
     const int kept_rcf = Job.Rcf;
     const bool kept_layout = Job.Single_Pattern_Layout;
     const int kept_refined = Job.N_Refined_Parameters;
-    std::vector<int> kept_nba;
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
-    for (int p = 0; p < npatt; ++p) {
-        Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
-        kept_nba.push_back(r.Nba);
-        if (r.Nba_Sign == -1) r.Nba = std::abs(r.Nba);
-    }
-    Job.Control_File_Code = code;
-    Job.Rcf = 1;
-    // The reading's error state is the writer's too: kept for the job, cleared for this write.
-    auto& state = LTMD_Text_Utilities::FindFMT_State;
-    const auto kept_state = state;
-    state.FindFMT_Error_Code = 0;
-    state.FindFMT_Message_Count = 0;
+    const auto kept_state = LTMD_Text_Utilities::FindFMT_State;
     std::error_code error;
     fs::remove(code + ".rcf", error);
-    Refinement_Output::Write_RCF_Control_File();
-    std::string failure;
-    if (RCF_Reader::RCF_Failed()) {
-        for (int k = 0; k < std::min(state.FindFMT_Message_Count, LTMD_Text_Utilities::FindFMT_Max_Messages); ++k)
-            failure += (failure.empty() ? "" : " ") + std::string(Trim_Blanks(state.FindFMT_Message_Lines[std::size_t(k)]));
-        if (failure.empty()) failure = "the control-file writer failed";
-    } else if (!fs::is_regular_file(code + ".rcf")) {
-        failure = "the file " + code + ".rcf was not written";
-    }
-    state = kept_state;
+    std::string failure = Write_Model_To_Control_File(code);
+    if (failure.empty() && !fs::is_regular_file(code + ".rcf")) failure = "the file " + code + ".rcf was not written";
+    LTMD_Text_Utilities::FindFMT_State = kept_state;
     Job.Control_File_Code = kept_code;
     Job.Rcf = kept_rcf;
     Job.Single_Pattern_Layout = kept_layout;
     Job.N_Refined_Parameters = kept_refined;
-    for (int p = 0; p < npatt; ++p) Per_Pattern_Block[std::size_t(p)].Nba = kept_nba[std::size_t(p)];
     return failure;
 }
 

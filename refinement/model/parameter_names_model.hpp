@@ -3,6 +3,8 @@
 // blank, so names of a damaged model never reach outside the records.
 #pragma once
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,7 +27,8 @@ inline int Pattern_Uni(int k) { return Pattern_Slot(k) ? Per_Pattern_Block[k - 1
 inline int Pattern_Nba(int k) {
     if (!Pattern_Slot(k)) return 0;
     const Pattern_Record& r = Per_Pattern_Block[k - 1];
-    return r.Nba_Sign < 0 ? -r.Nba : r.Nba;
+    // The editor holds Nba with the file's sign while it edits; the refinement its magnitude.
+    return r.Nba_Sign < 0 ? -std::abs(r.Nba) : r.Nba;
 }
 
 inline const Phase_Record* Phase_Of(int n) { return Phase_Slot(n) ? &Phase[n - 1] : nullptr; }

@@ -91,7 +91,7 @@ TEST_F(Background, CubicModeNeedsItsMinimumAndCancelStoresNothing) {
 
 TEST_F(Background, CubicPointsStoredWithNegativeNba) {
     Points({Answer(1, {{1198, "2"}})});
-    EXPECT_EQ(P().Nba, 6);
+    EXPECT_EQ(P().Nba, -6);  // held with the file's sign, as a loaded file has it
     EXPECT_EQ(P().Nba_Sign, -1);
     EXPECT_EQ(Code(2), 21.0f);  // kept, though not shown
 }

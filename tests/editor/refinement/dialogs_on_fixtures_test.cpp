@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "editor/shell/control_files.hpp"
+
 namespace {
 
 using namespace Refinement_Model;
@@ -59,6 +61,7 @@ TEST_P(On_Fixtures, OkWithoutEditsChangesNothing) {
     Editor::Install_Editor_Message_Boxes();
     const auto reading = rcf_harness::Read_Fixture(GetParam());
     ASSERT_EQ(reading.code, 0) << reading.Message_Text();
+    Editor::Apply_File_Signs();  // as the editor holds a loaded file
     const int npatt = std::min(Job.NPATT, 7), nph = std::min(Job.Nph, 8);
     auto ok = [](const std::function<void()>& dialog, const std::string& what) {
         Gui::Scripted_Answer a;
