@@ -142,9 +142,12 @@ void write_scattering_factors(RCF_Lines& out, int i) {
                 out("(8(F12.5,1X),F12.5)", s.Coefficients[0], s.Coefficients[1], s.Coefficients[2], s.Coefficients[3],
                     s.Coefficients[4], s.Coefficients[5], s.Coefficients[6], s.Coefficients[7], s.Coefficients[8]);
         } else {
+            // A set of kind 2 (f', f'' alone), or of kind 0 for neutrons, has no table: the reader
+            // reads none for it, so neither points nor the end line are written.
+            if (s.Kind == 2 || (s.Kind == 0 && (job == 1 || job == 3))) continue;
             const int n = std::min(s.N_Points, Max_Scattering_Points);
             for (int k = 0; k < n; ++k) out("(F8.3,1X,F12.5)", s.Point_X[std::size_t(k)], s.Point_Y[std::size_t(k)]);
-            if (!(s.Kind == 0 && (job == 1 || job == 3))) out("(a)", "  -100.0");
+            out("(a)", "  -100.0");
         }
     }
 }

@@ -170,11 +170,13 @@ TEST(Rcf_Pattern_Blocks, PowderPatterns) {
     // scattering factors: kind 0 of a Job 1 pattern has no coefficients and no terminator
     Expect_In_Order(lines, {"! Additional scattering factors for Pattern#  2", x[8], x[9],
                             "o       0.00000    0.00000   0", "! Additional scattering factors for Pattern#  3",
-                            "h       0.00000    0.00000   0", x[10], "! Additional scattering factors for Pattern#  4",
+                            // A neutron set of kind 0 has no table: the reader reads none.
+                            "h       0.00000    0.00000   0", "! Additional scattering factors for Pattern#  4",
                             "h       0.00000    0.00000   0", x[10], "  -100.0", "!",
                             "       7    !Number of refined parameters"});
     EXPECT_EQ(Count(lines, "  -100.0"), 1);
     EXPECT_EQ(Count(lines, x[9]), 1);
+    EXPECT_EQ(Count(lines, x[10]), 1);
     // instrument blocks
     Expect_In_Order(lines, {"!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)", x[2],
                             "!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1", x[1],
@@ -246,6 +248,22 @@ TEST(Rcf_Pattern_Blocks, SingleCrystalRunAndClassicLaueCycleLine) {
                                             "! Additional scattering factors for Pattern#  1",
                                             "Fe3+    0.00000    0.00000   2", "!", "       7    !Number of refined parameters"};
     EXPECT_EQ(lines, expected);
+
+    // Tabulated factors: the f', f'' set (kind 2) has no table and no end line; the next set's
+    // table follows its own line, as the reader takes them.
+    Reset_Model(1, 1);
+    P(1).Nsc = -2;
+    P(1).Scattering_Factor[0].Name = "Fe3+";
+    P(1).Scattering_Factor[0].Kind = 2;
+    P(1).Scattering_Factor[1].Name = "o";
+    P(1).Scattering_Factor[1].Kind = 1;
+    P(1).Scattering_Factor[1].N_Points = 1;
+    P(1).Scattering_Factor[1].Point_X[0] = 0.1f;
+    P(1).Scattering_Factor[1].Point_Y[0] = 7.5f;
+    lines = Write_Blocks(false);
+    Expect_In_Order(lines, {"! Additional scattering factors for Pattern#  1", "Fe3+    0.00000    0.00000   2",
+                            "o       0.00000    0.00000   1", "   0.100      7.50000", "  -100.0", "!"});
+    EXPECT_EQ(Count(lines, "  -100.0"), 1);
 
     Reset_Model(1, 0);
     P(1).Uni = 10;
