@@ -2,6 +2,7 @@
 // space group, view, atoms, bonds, the magnetic block and the polyhedra, in fixed layouts.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace Scenexa {
 // Set when the writer gives up (cleared at the start of every call), with its message.
 inline bool Scene_Write_Failed = false;
 inline std::string Scene_Write_Message;  // 80 characters
+
+// The program sits above this group: it sets this hook at start-up to tell whether it holds the
+// named file open itself (the scene file in the editor child window); the writer then refuses
+// with " The file is being edited! Please close the file before saving!". Unset: never open.
+inline std::function<bool(std::string_view)> File_Open_In_Program_Hook;
 
 // Writes the whole scene to the file, the view as a ROTAX line; the file is written through a
 // temporary file and a rename so that a failure never leaves half a file.

@@ -1,4 +1,5 @@
 // The hooks through which the lower groups reach the ones above them, set at start-up.
+#include "viewers/structure3d/io/scene_writer.hpp"
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/objects/magnetic_atoms.hpp"
@@ -21,6 +22,10 @@ void Install_Viewer_Hooks() {
         Draw_Bonds();
         Draw_Magnetic_Atoms();
         Draw_Polyhedra();
+    };
+    // The only file the program keeps open is the scene file in the editor child window.
+    File_Open_In_Program_Hook = [](std::string_view name) {
+        return File_Being_Edited && !Scene_File_Name.empty() && name == Scene_File_Name;
     };
 }
 

@@ -30,8 +30,9 @@ inline std::string Bitmap_File_Name;
 // windows, reads the file of the command line and runs the message loop; returns the exit code.
 int Viewer_Main(int argc, char** argv);
 
-// Sets the hooks of the scene and render groups that call upwards: the axis-arrow primitive
-// for the cell's axes list and the object families' drawing for the frame. The kit-side hooks
+// Sets the hooks of the lower groups that call upwards: the axis-arrow primitive for the cell's
+// axes list, the object families' drawing for the frame, and the writer's question whether the
+// program holds a file open. The kit-side hooks
 // (Axis_Letter_Hook, Swap_Buffers_Hook) are set where the OpenGL window is made.
 void Install_Viewer_Hooks();
 

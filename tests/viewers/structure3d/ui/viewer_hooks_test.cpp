@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tests/viewers/structure3d/gl_test_context.hpp"
+#include "viewers/structure3d/io/scene_writer.hpp"
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
@@ -49,6 +50,23 @@ TEST_F(Structure3dViewerHooks, InstallSetsTheUpwardHooks) {
     // Drawing the empty scene's objects draws nothing and raises no OpenGL error.
     Scenexa::Draw_Scene_Objects_Hook();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Structure3dViewerHooks, WriterSeesOnlyTheEditedSceneFileAsOpen) {
+    Scenexa::Install_Viewer_Hooks();
+    ASSERT_TRUE(Scenexa::File_Open_In_Program_Hook);
+    Scenexa::Scene_File_Name = "/data/pbso4.scn";
+    const struct { bool edited; const char* name; bool open; } rows[] = {
+        {true, "/data/pbso4.scn", true},   {true, "/data/other.scn", false},
+        {false, "/data/pbso4.scn", false}, {true, "", false},
+    };
+    for (const auto& row : rows) {
+        Scenexa::File_Being_Edited = row.edited;
+        EXPECT_EQ(Scenexa::File_Open_In_Program_Hook(row.name), row.open) << row.edited << ' ' << row.name;
+    }
+    Scenexa::Scene_File_Name.clear();
+    Scenexa::File_Being_Edited = false;
+    EXPECT_FALSE(Scenexa::File_Open_In_Program_Hook(""));
 }
 
 }  // namespace
