@@ -1,8 +1,8 @@
 // Reading a scene file (.scn) or LMK file (.lmk) into the scene, magnetic block included: the
 // scene is emptied when the file opens, then every line is scanned for its keywords (upper-case
-// substring search) and the pieces are filled through their owners' operations. Bad values are
-// ignored or replaced by their defaults without a message; a file that cannot be opened leaves
-// the scene as it was.
+// substring search) and each part of the scene is filled through its owner's operations. Bad
+// values are ignored or replaced by their defaults without a message; a file that cannot be
+// opened does not empty the scene.
 #pragma once
 
 #include <string>
