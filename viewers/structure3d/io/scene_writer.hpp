@@ -1,0 +1,38 @@
+// Writing the scene as a scene file that reads back into the same scene: background, cell, box,
+// space group, view, atoms, bonds, the magnetic block and the polyhedra, in fixed layouts.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "viewers/structure3d/objects/magnetic_atoms.hpp"
+#include "viewers/structure3d/objects/polyhedra.hpp"
+#include "viewers/structure3d/render/frame.hpp"
+#include "viewers/structure3d/scene/scene_model.hpp"
+
+namespace Scenexa {
+
+// Set when the writer gives up (cleared at the start of every call), with its message.
+inline bool Scene_Write_Failed = false;
+inline std::string Scene_Write_Message;  // 80 characters
+
+// The program sits above this group: it sets this hook at start-up to tell whether it holds the
+// named file open itself (the scene file in the editor child window); the writer then refuses
+// with " The file is being edited! Please close the file before saving!". Unset: never open.
+inline std::function<bool(std::string_view)> File_Open_In_Program_Hook;
+
+// Writes the whole scene to the file, the view as a ROTAX line; the file is written through a
+// temporary file and a rename so that a failure never leaves half a file.
+void Write_Scene_File(std::string_view file_name, const Quaternion& view);
+// The ATOM lines (nothing for no atoms).
+void Write_Atom_Lines(std::ostream& out);
+// The BOND and CONN lines.
+void Write_Bond_Lines(std::ostream& out);
+// The magnetic block (always written).
+void Write_Magnetic_Block(std::ostream& out);
+// The POLY lines, one per set of each definition.
+void Write_Polyhedra_Lines(std::ostream& out);
+
+}  // namespace Scenexa

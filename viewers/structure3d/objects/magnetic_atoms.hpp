@@ -1,0 +1,86 @@
+// Magnetic atoms: their orbit positions and moment terms, computed once from the magnetic
+// description when they are added, and the drawing of their moments as arrows (and envelopes)
+// at every orbit position and lattice translation inside the box. Addressed from 1 in order.
+#pragma once
+
+#include <array>
+#include <complex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewers/structure3d/objects/magnetic_description.hpp"
+#include "viewers/structure3d/render/primitives.hpp"
+
+namespace Scenexa {
+
+using Complex3 = std::array<std::complex<float>, 3>;
+
+struct Moment_Term {
+    int k_index = 0;       // 1-based entry of k_vectors
+    int operator_set = 0;  // 1-based set of magnetic_operator_texts
+    Complex3 coefficient{};  // at the atom's given position
+    float phase = 0.0f;      // cycles, moved to the wrapped position
+    std::vector<Complex3> image_coefficients;  // one per orbit position
+    Colour4 arrow_colour{};
+};
+
+struct Magnetic_Atom {
+    std::string label;   // 10 characters
+    std::string symbol;  // 2 characters
+    Vec3f position{};    // wrapped into [0, 1)
+    std::vector<Vec3f> orbit_positions;  // nsym x lattice points images, duplicates kept
+    std::vector<Moment_Term> moment_terms;
+    bool hidden = false;
+    bool total_moment = false;  // one arrow for the sum of the terms
+    bool envelope_shown = false;
+    Colour4 envelope_colour{};
+    bool edge_shown = false;
+    Colour4 edge_colour{};
+    float edge_width = 1.0f;
+    float moment_scale = 1.0f;
+    // First of the atom's consecutive lists: 1, or n + 1 with the envelope, or 2n + 1 with the
+    // envelope and its edge (n orbit positions).
+    Display_List display_list_base = 0;
+};
+
+// The magnetic atoms in list order.
+inline std::vector<Magnetic_Atom> Magnetic_Atom_List;
+// Calls the main list of every shown magnetic atom; 0 until first built.
+inline Display_List Magnetic_Master_List = 0;
+
+// Appends a magnetic atom with n moment terms (arrays of n entries; coefficient and colour one
+// per term): orbit positions from the symmetry texts and lattice, image coefficients from the
+// magnetic operators; compiles it and rebuilds the master list.
+void Add_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
+                       std::span<const int> k_index, std::span<const int> operator_set,
+                       std::span<const Complex3> coefficient, std::span<const float> phase,
+                       std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment, int n,
+                       std::optional<bool> envelope_shown = std::nullopt,
+                       std::optional<Colour4> envelope_colour = std::nullopt,
+                       std::optional<bool> edge_shown = std::nullopt, std::optional<Colour4> edge_colour = std::nullopt,
+                       std::optional<float> edge_width = std::nullopt);
+// Removes the n-th magnetic atom with its lists.
+void Delete_Magnetic_Atom(int n);
+// Number of consecutive display lists of an atom (1, n + 1 or 2n + 1).
+int Magnetic_List_Count(const Magnetic_Atom& atom);
+
+// The moment of a term at orbit position i (1-based) in the cell moved by t, along a, b, c.
+Vec3f Term_Moment(const Moment_Term& term, int i, const std::array<int, 3>& t);
+// One moment arrow m (crystal axes) in colour c at the current origin.
+void Draw_Moment_Arrow(const Vec3f& m, const Colour4& c, float moment_scale);
+// Hides or shows every magnetic atom; rebuilds the master list.
+void Set_All_Magnetic_Atoms_Hidden(bool flag);
+void Rebuild_Magnetic_Master_List();
+// Compiles an atom's envelope lists and its main list.
+void Compile_Magnetic_Atom(Magnetic_Atom& atom);
+void Compile_All_Magnetic_Atoms();
+// Per frame: recompiles all magnetic atoms when the box or cell changed, then calls the master
+// list (nothing while there is none).
+void Draw_Magnetic_Atoms();
+// Removes every magnetic atom with its lists and releases the master list.
+void Delete_All_Magnetic_Atoms();
+
+}  // namespace Scenexa

@@ -1,0 +1,50 @@
+// The OpenGL state of the graphics area, the view state (zoom, pan, rotation, area size), the
+// render settings, and the drawing of one complete frame.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/render/primitives.hpp"
+
+namespace Scenexa {
+
+// View state.
+inline float View_Zoom = 1.0f;                   // larger shows more of the scene
+inline std::array<int, 2> View_Offset{0, 0};     // viewport shift in pixels, x right, y up
+inline Matrix4f View_Rotation = Quaternion_To_Matrix(No_Rotation);
+inline Matrix4f Work_Rotation = Quaternion_To_Matrix(No_Rotation);
+inline int Window_Width = 0;   // graphics area in pixels, stored by the main program
+inline int Window_Height = 0;
+
+// Render settings.
+inline Colour4 Background_Colour{0.9f, 0.9f, 0.9f, 1.0f};
+inline Colour4 Specular_Colour{1.0f, 1.0f, 1.0f, 1.0f};
+inline int Shininess = 80;
+inline Colour4 Lamp_Ambient{0.05f, 0.05f, 0.05f, 1.0f};
+inline Colour4 Lamp_Colour{0.9f, 0.9f, 0.9f, 1.0f};
+inline std::array<float, 4> Lamp_Position{0.0f, 0.0f, 50.0f, 0.0f};  // w = 0: directional
+
+// The object families sit above this group: the program sets this hook at start-up to draw
+// atoms, bonds, magnetic atoms and polyhedra, in that order (each recompiling its lists when a
+// change flag concerns it). While unset a frame shows the cell and axes only.
+inline std::function<void()> Draw_Scene_Objects_Hook;
+// Swapping the buffers belongs to the kit's OpenGL window: the program sets this hook; while
+// unset the frame is left in the back buffer.
+inline std::function<void()> Swap_Buffers_Hook;
+
+// One-time OpenGL and view-state set-up, after the context is current.
+void Init_GL_State();
+// Draws one frame (clear, lamp, projection, cell, axes, objects), swaps, lowers the flags.
+void Render_Frame();
+// Moves the viewport by the pointer motion (window y grows downwards).
+void Pan_View(int x_old, int y_old, int x_new, int y_new);
+// The point of the virtual trackball under the pointer, on or inside the unit sphere.
+Vec3f Trackball_Point(int x, int y, int width, int height);
+// The unit quaternion that turns p_start towards p_now (112.5 degrees per unit chord).
+Quaternion Trackball_Rotation(const Vec3f& p_start, const Vec3f& p_now);
+// View_Rotation and Work_Rotation back to the identity.
+void Reset_Rotation_Matrices();
+
+}  // namespace Scenexa

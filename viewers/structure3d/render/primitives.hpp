@@ -1,0 +1,59 @@
+// The four shared primitive display lists (atom sphere, bond cylinder, moment arrow, axis
+// arrow), built from GLU quadrics along +x, and the tessellation and arrow proportions they
+// follow. Objects call them by name, so a rebuilt primitive changes every object at the next
+// frame without recompiling the scene. All builds need the viewer's OpenGL context current.
+#pragma once
+
+#include "viewers/structure3d/scene/scene_cell.hpp"
+
+namespace Scenexa {
+
+// List names, 0 until first built; each is generated once and reused by every rebuild.
+inline Display_List Axis_Arrow_List = 0;
+inline Display_List Bond_Cylinder_List = 0;
+inline Display_List Moment_Arrow_List = 0;
+inline Display_List Atom_Sphere_List = 0;
+
+// Start of the moment arrow along x: -0.5 centres it on the atom, 0 starts it there. Reset to
+// -0.5 by every read; 0 when the file says ARROW_DISP.
+inline float Arrow_Offset = -0.5f;
+inline double Shaft_Length = 0.7;   // share of the moment arrow taken by the shaft
+inline double Shaft_Radius = 0.07;
+inline double Head_Radius = 0.27;
+inline constexpr double Sphere_Radius = 0.3;
+inline constexpr double Cylinder_Radius = 0.05;
+
+// Current tessellation (coarse while a mouse button is held) and the saved full-quality one.
+inline int Sphere_Slices = 20;
+inline int Cylinder_Slices = 20;
+inline int Cylinder_Stacks = 1;
+inline int Arrow_Slices = 20;
+inline int Arrow_Stacks = 1;
+inline int Saved_Sphere_Slices = 20;
+inline int Saved_Cylinder_Slices = 20;
+inline int Saved_Cylinder_Stacks = 1;
+inline int Saved_Arrow_Slices = 20;
+inline int Saved_Arrow_Stacks = 1;
+// True while the current tessellation is the saved one.
+inline bool Full_Quality = true;
+
+// (Re)compile one primitive from the current values (the axis arrow has fixed proportions).
+void Build_Axis_Arrow_List();
+void Build_Bond_Cylinder_List();
+void Build_Moment_Arrow_List();
+void Build_Atom_Sphere_List();
+// Coarse tessellation for dragging; rebuilds sphere, moment arrow and cylinder.
+void Set_Fast_Quality();
+// The saved tessellation back; rebuilds the same three.
+void Restore_Full_Quality();
+// n slices (6 to 60, else nothing) for sphere, cylinder and arrow, saved and current; ends fast
+// mode and rebuilds the three lists.
+void Set_Graphic_Quality(int n);
+// Shaft radius n / 100 (n >= 5, else nothing); rebuilds the moment arrow.
+void Set_Moment_Shaft_Radius(int n);
+// Head radius n / 100 (n >= 5 and not below the shaft radius, else nothing); rebuilds it.
+void Set_Moment_Head_Radius(int n);
+// Head takes n per cent of the arrow (5 to 95, else nothing); rebuilds it.
+void Set_Moment_Head_Length(int n);
+
+}  // namespace Scenexa
