@@ -173,12 +173,7 @@ struct Magnetic_Like {
             }
             read.push_back(atom);
         }
-        std::string refused;
-        if (!Store_Phase_Atoms(phase, read, &refused)) {
-            Editor_Error(refused);
-            return false;
-        }
-        return true;
+        return Store_Phase_Atoms_Or_Say(phase, read);
     }
 
     void Set_Status(const std::vector<std::pair<int, std::vector<int>>>& cells, const std::string& status) {

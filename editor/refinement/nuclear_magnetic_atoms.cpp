@@ -342,12 +342,7 @@ bool Read(State& s) {
             }
         }
     }
-    std::string refused;
-    if (!Store_Phase_Atoms(s.phase, atoms, &refused)) {
-        Editor_Error(refused);
-        return false;
-    }
-    return true;
+    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
 }
 
 void Set_Status(const State& s, int grid, int rows, const std::vector<int>& columns, const std::string& status) {

@@ -288,12 +288,7 @@ bool Read(State& s) {
             return false;
         }
     }
-    std::string message;
-    if (!Store_Phase_Atoms(s.phase, atoms, &message)) {
-        Editor_Error(message);
-        return false;
-    }
-    return true;
+    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
 }
 
 }  // namespace
