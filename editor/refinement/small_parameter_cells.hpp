@@ -63,6 +63,13 @@ inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind,
     c.width = width;
     return c;
 }
+// The same with the items of a menu column.
+inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind, std::string format,
+                                         std::vector<std::string> items, int width = 0) {
+    Gui::Grid_Column c = Grid_Cell_Column(std::move(title), kind, std::move(format), width);
+    c.items = std::move(items);
+    return c;
+}
 
 // "Vec #1  ", "Parameter #12 ": the text followed by the number left-adjusted in three.
 std::string Numbered_Row_Label(const std::string& text, int number);
