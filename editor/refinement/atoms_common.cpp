@@ -259,6 +259,13 @@ Gui::Grid_Column Check_Column() { return Gui::Grid_Column{" ", Gui::Cell_Kind::C
 
 }  // namespace
 
+Gui::Control Count_Spin(int number, const std::string& label, int row, int maximum) {
+    Gui::Control spin = Gui::Make_Control(number, Gui::Control_Kind::Spin, label, row);
+    spin.minimum = 0;
+    spin.maximum = maximum;
+    return spin;
+}
+
 Gui::Control Nuclear_Atoms_Grid(int number) {
     Gui::Control atoms = Gui::Make_Control(number, Gui::Control_Kind::Grid, "", 3, 1, 6);
     atoms.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6}, {"Ntyp", Gui::Cell_Kind::Text, {}, {}, 4}};

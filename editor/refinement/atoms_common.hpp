@@ -102,6 +102,8 @@ inline const std::vector<Atom_Cell> Nuclear_Position_Cells = {{3, 1}, {5, 2}, {7
 // The cells of the second grid: the six betas, or the fourteen form-factor parameters.
 std::vector<Atom_Cell> Thermal_Second_Cells(bool form_factors);
 Gui::Control Nuclear_Atoms_Grid(int number);
+// A spin of a count of rows (atoms, blocks, vectors) from 0 to `maximum`.
+Gui::Control Count_Spin(int number, const std::string& label, int row, int maximum = 500);
 Gui::Control Thermal_Second_Grid(int number);
 // Label, type, positions, menu option and (with bond valence) species of one atom row.
 void Put_Nuclear_Atom_Row(int dialog, int grid, int row, const Refinement_Model::Atom_Record& atom, bool bond_valence);

@@ -29,9 +29,7 @@ void Register() {
     Gui::Dialog_Table t;
     t.number = Dialog;
     t.title = "Atoms Information";
-    Gui::Control spin = Gui::Make_Control(Spin, Gui::Control_Kind::Spin, "Number of Atoms:", 2);
-    spin.minimum = 0;
-    spin.maximum = 500;
+    Gui::Control spin = Count_Spin(Spin, "Number of Atoms:", 2);
     t.controls.push_back(Gui::Make_Control(2001, Gui::Control_Kind::Label, "List of Atoms", 1, 1, 6));
     t.controls.push_back(spin);
     auto real = [](const std::string& title, const std::string& format) {

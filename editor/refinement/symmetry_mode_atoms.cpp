@@ -53,27 +53,21 @@ void Register() {
         return Gui::Grid_Column{title, Gui::Cell_Kind::Real, format, {}, 9};
     };
     auto check = [] { return Gui::Grid_Column{" ", Gui::Cell_Kind::Check, {}, {}, 2}; };
-    auto spin = [](int number, const char* label, int row, int maximum) {
-        Gui::Control c = Gui::Make_Control(number, Gui::Control_Kind::Spin, label, row);
-        c.minimum = 0;
-        c.maximum = maximum;
-        return c;
-    };
     t.controls.push_back(Gui::Make_Control(1015, Gui::Control_Kind::Label, "List of Atoms", 1, 1, 6));
-    t.controls.push_back(spin(Atom_Spin, "Number of Atoms:", 2, 500));
+    t.controls.push_back(Count_Spin(Atom_Spin, "Number of Atoms:", 2, 500));
     t.controls.push_back(Nuclear_Atoms_Grid(Atoms));
     t.controls.push_back(
         Gui::Make_Control(1352, Gui::Control_Kind::Label, "Anisotropic Thermal Factors / Form Factors", 4, 1, 6));
     t.controls.push_back(Thermal_Second_Grid(Second));
     t.controls.push_back(Gui::Make_Control(1079, Gui::Control_Kind::Label, "Symmetry Modes Information", 6, 1, 6));
-    t.controls.push_back(spin(Vector_Spin, "Number of Polarisation Vectors", 7, 500));
+    t.controls.push_back(Count_Spin(Vector_Spin, "Number of Polarisation Vectors", 7, 500));
     Gui::Control vectors = Gui::Make_Control(Vectors, Gui::Control_Kind::Grid, "", 8, 1, 6);
     vectors.columns = {{"Mode Number", Gui::Cell_Kind::Integer, {}, {}, 5},
                        {"Atom Label", Gui::Cell_Kind::Text, {}, {}, 6},
                        {"Irrep Label", Gui::Cell_Kind::Text, {}, {}, 12}};
     for (const char* c : {"Vx", "Vy", "Vz", "Coefficient"}) vectors.columns.push_back(real(c, Mode_Format));
     t.controls.push_back(vectors);
-    t.controls.push_back(spin(Mode_Spin, "Number of Symmetry Modes", 9, Max_Modes));
+    t.controls.push_back(Count_Spin(Mode_Spin, "Number of Symmetry Modes", 9, Max_Modes));
     Gui::Control modes = Gui::Make_Control(Modes, Gui::Control_Kind::Grid, "", 10, 1, 6);
     modes.columns = {{"Label Amplitude", Gui::Cell_Kind::Text, {}, {}, 14},
                      real("Amplitude", Mode_Format),
