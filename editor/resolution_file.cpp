@@ -193,25 +193,23 @@ std::optional<std::vector<std::string>> Resolution_File_Lines(const Resolution_T
                 out.push_back("D2TOF " + Values(p.D2tof_Values, 14, 5, 1));
             }
         }
-        if (p.Sigma) {
-            out.push_back("!      Sig2_i        Sig1_i        Sig0_i");
-            out.push_back("SIGMA " + Values(p.Sigma_Values, 14, 5));
-        }
-        if (p.Gamma) {
-            out.push_back("!      Gamma2_i      Gamma1_i      Gamma0_i");
-            out.push_back("GAMMA " + Values(p.Gamma_Values, 14, 5));
-        }
-        if (p.D2tot) {
-            out.push_back("!      Dtt1t_i       Dtt2t_i       Xcross_i      Wcross_i");
-            out.push_back("D2TOT " + Values(p.D2tot_Values, 14, 5));
-        }
-        if (p.Alfbe) {
-            out.push_back("!      Alpha0_i      Beta0_i       Alfa1_i       Beta1_i");
-            out.push_back("ALFBE " + Values(p.Alfbe_Values, 14, 5));
-        }
-        if (p.Alfbt) {
-            out.push_back("!      Alpha0t_i     Beta0t_i      Alfa1t_i      Beta1t_i");
-            out.push_back("ALFBT " + Values(p.Alfbt_Values, 14, 5));
+        // The keywords that follow, each its comment line and its values in (F14.5).
+        const struct {
+            bool on;
+            const char* comment;
+            const char* keyword;
+            std::string values;
+        } lines[] = {
+            {p.Sigma, "!      Sig2_i        Sig1_i        Sig0_i", "SIGMA ", Values(p.Sigma_Values, 14, 5)},
+            {p.Gamma, "!      Gamma2_i      Gamma1_i      Gamma0_i", "GAMMA ", Values(p.Gamma_Values, 14, 5)},
+            {p.D2tot, "!      Dtt1t_i       Dtt2t_i       Xcross_i      Wcross_i", "D2TOT ", Values(p.D2tot_Values, 14, 5)},
+            {p.Alfbe, "!      Alpha0_i      Beta0_i       Alfa1_i       Beta1_i", "ALFBE ", Values(p.Alfbe_Values, 14, 5)},
+            {p.Alfbt, "!      Alpha0t_i     Beta0t_i      Alfa1t_i      Beta1t_i", "ALFBT ", Values(p.Alfbt_Values, 14, 5)},
+        };
+        for (const auto& l : lines) {
+            if (!l.on) continue;
+            out.push_back(l.comment);
+            out.push_back(l.keyword + l.values);
         }
     }
     return out;

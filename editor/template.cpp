@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_reset.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -69,18 +70,6 @@ void Choose_And_Import(Chooser kind) {
     Show_Editor_Status();
 }
 
-// A grid column by its parts (the kit's record has defaults for what is not given).
-Gui::Grid_Column Column(std::string title, Gui::Cell_Kind kind, std::string format = {},
-                        std::vector<std::string> items = {}, int width = 0) {
-    Gui::Grid_Column c;
-    c.title = std::move(title);
-    c.kind = kind;
-    c.format = std::move(format);
-    c.items = std::move(items);
-    c.width = width;
-    return c;
-}
-
 void Register() {
     if (Gui::Dialog_Registered(Dialog)) return;
     Gui::Dialog_Table t;
@@ -104,7 +93,7 @@ void Register() {
     add(Gui::Make_Control(Browse_Button, Control_Kind::Push_Button, "Browse", 2, 5));
 
     Gui::Control cell = Gui::Make_Control(Cell_Grid, Control_Kind::Grid, "", 1, 1, 5);
-    for (const char* title : {"a", "b", "c", "alpha", "beta", "gamma"}) cell.columns.push_back(Column(title, Gui::Cell_Kind::Text));
+    for (const char* title : {"a", "b", "c", "alpha", "beta", "gamma"}) cell.columns.push_back(Grid_Cell_Column(title, Gui::Cell_Kind::Text));
     cell.rows = 1;
     cell.tab = 1;
     add(cell);
@@ -120,15 +109,15 @@ void Register() {
     count.tab = 1;
     add(count);
     Gui::Control ops = Gui::Make_Control(Operator_Grid, Control_Kind::Grid, "", 4, 1, 5);
-    for (const char* title : {"Operator", "Magnetic", "Phase"}) ops.columns.push_back(Column(title, Gui::Cell_Kind::Text));
+    for (const char* title : {"Operator", "Magnetic", "Phase"}) ops.columns.push_back(Grid_Cell_Column(title, Gui::Cell_Kind::Text));
     ops.tab = 1;
     add(ops);
     Gui::Control atoms = Gui::Make_Control(Atom_Grid, Control_Kind::Grid, "", 1, 1, 5);
-    for (const char* title : {"Label", "Type", "X", "Y", "Z", "Biso", "Occ"}) atoms.columns.push_back(Column(title, Gui::Cell_Kind::Text));
+    for (const char* title : {"Label", "Type", "X", "Y", "Z", "Biso", "Occ"}) atoms.columns.push_back(Grid_Cell_Column(title, Gui::Cell_Kind::Text));
     atoms.tab = 2;
     add(atoms);
     Gui::Control moments = Gui::Make_Control(Magnetic_Grid, Control_Kind::Grid, "", 2, 1, 5);
-    for (const char* title : {"Label", "Mx", "My", "Mz", "Ix", "Iy", "Iz"}) moments.columns.push_back(Column(title, Gui::Cell_Kind::Text));
+    for (const char* title : {"Label", "Mx", "My", "Mz", "Ix", "Iy", "Iz"}) moments.columns.push_back(Grid_Cell_Column(title, Gui::Cell_Kind::Text));
     moments.tab = 2;
     add(moments);
     add(Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 3, 1));

@@ -1,5 +1,6 @@
 // The General dialog (103: title, kind of calculation, optimisation flag) and its
 // simulated-annealing options (146).
+#include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -39,10 +40,8 @@ void Register_General() {
     t.controls = {title, cry,
                   Make_Control(SimAnn_Button, Control_Kind::Push_Button, "S.A. Options", 3, 1),
                   Make_Control(Opt_Check, Control_Kind::Check,
-                               "Optimize calculations according to the particular options used in this Job", 4, 1, 3),
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 5, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 5, 3)};
+                               "Optimize calculations according to the particular options used in this Job", 4, 1, 3)};
+    Add_Ok_Cancel_Help(t, 5);
     Register_Dialog(t);
 }
 
@@ -99,10 +98,8 @@ void Register_SimAnn() {
                   Make_Control(Swap_Check, Control_Kind::Check, "Allow interchange of atoms in S.A. Algorithm each", 13, 1),
                   spin(Swap_Spin, "Montecarlo cycles", 13),
                   spin(Switch_Count, "Number of coefficients to be switched between real or pure imaginary:", 15),
-                  grid,
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 17, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 17, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 17, 3)};
+                  grid};
+    Add_Ok_Cancel_Help(t, 17);
     Register_Dialog(t);
 }
 

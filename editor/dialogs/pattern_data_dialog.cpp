@@ -1,5 +1,6 @@
 // The profile data dialog of one pattern (300): data file and format, radiation and
 // wavelengths, peak shape, scattering variable and range.
+#include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -113,10 +114,8 @@ void Register() {
                   shape, shape_file, variable, min_label, max_label,
                   range(Thmin, "", 4, "(F11.4)"), range(Thmax, "", 5, "(F11.4)"), range(Step, "Step:", 6, "(F11.4)"),
                   range(Wdt, "Range of calculation of a single reflection in units of FWHM:", 7, "(F8.4)"),
-                  range(PSD, "Incident beam angle at sample surface (\u00ba):", 8, "(F8.3)"),
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 1, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 1, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 1, 3)};
+                  range(PSD, "Incident beam angle at sample surface (\u00ba):", 8, "(F8.3)")};
+    Add_Ok_Cancel_Help(t, 1);
     Register_Dialog(t);
 }
 

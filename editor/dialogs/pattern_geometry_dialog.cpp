@@ -1,5 +1,6 @@
 // The diffraction geometry and resolution-file dialog of one pattern (302): geometry,
 // resolution function with its file, and the intensity corrections.
+#include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -103,10 +104,8 @@ void Register() {
                   label, rpolarz,
                   real(MuR, "Absorption Correction Coefficient (muR):", 6, "(F8.4)", false),
                   real(AsyLim, "Peaks below this 2Theta limit are corrected for asymmetry:", 7, "(F8.2)", true),
-                  absorption,
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 1, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 1, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 1, 3)};
+                  absorption};
+    Add_Ok_Cancel_Help(t, 1);
     Register_Dialog(t);
 }
 

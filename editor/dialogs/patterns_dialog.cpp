@@ -1,6 +1,7 @@
 // The Patterns dialog (107): one pattern at a time, its weight, adding and deleting patterns,
 // and the dialogs of the shown pattern; with the background (118) and excluded-regions (119)
 // dialogs of one pattern.
+#include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -165,10 +166,8 @@ void Register_Background() {
     t.controls = {kind, points,
                   Make_Control(Background_File, Control_Kind::Text, "Background file:", 3, 1, 2),
                   Make_Control(Browse, Control_Kind::Push_Button, "Browse...", 3, 3),
-                  origin,
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 5, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 5, 3)};
+                  origin};
+    Add_Ok_Cancel_Help(t, 5);
     Register_Dialog(t);
 }
 
@@ -215,10 +214,8 @@ void Register_Excluded() {
     Control grid = Make_Control(Region_Grid, Control_Kind::Grid, "", 2, 1, 3);
     grid.columns = {Grid_Column{"Low limit", Cell_Kind::Real, "(F12.2)", {}, 0},
                     Grid_Column{"High limit", Cell_Kind::Real, "(F12.2)", {}, 0}};
-    t.controls = {count, grid,
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 3, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 3, 3)};
+    t.controls = {count, grid};
+    Add_Ok_Cancel_Help(t, 3);
     Register_Dialog(t);
 }
 

@@ -7,6 +7,7 @@
 #include "editor/dialogs/section_dialogs.hpp"
 
 #include "editor/model/editor_limits.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -47,18 +48,6 @@ constexpr std::array<int, 5> Page_150 = {Irrep_Count, Complex_Check, Basis_Count
 
 constexpr int Max_Operator_Count = Max_Operators;
 
-// A grid column by its parts (the kit's record has defaults for what is not given).
-Gui::Grid_Column Column(std::string title, Gui::Cell_Kind kind, std::string format = {},
-                        std::vector<std::string> items = {}, int width = 0) {
-    Gui::Grid_Column c;
-    c.title = std::move(title);
-    c.kind = kind;
-    c.format = std::move(format);
-    c.items = std::move(items);
-    c.width = width;
-    return c;
-}
-
 void Register() {
     if (Gui::Dialog_Registered(Dialog)) return;
     Gui::Dialog_Table t;
@@ -86,9 +75,9 @@ void Register() {
     add(count, 1);
     Gui::Control ops = Gui::Make_Control(Operator_Grid, Control_Kind::Grid, "", 3, 1, 3);
     for (int half = 0; half < 2; ++half) {
-        ops.columns.push_back(Column("No", Cell_Kind::Integer));
-        ops.columns.push_back(Column("Operator", Cell_Kind::Text, {}, {}, 30));
-        ops.columns.push_back(Column("TR", Cell_Kind::Check));
+        ops.columns.push_back(Grid_Cell_Column("No", Cell_Kind::Integer));
+        ops.columns.push_back(Grid_Cell_Column("Operator", Cell_Kind::Text, {}, {}, 30));
+        ops.columns.push_back(Grid_Cell_Column("TR", Cell_Kind::Check));
     }
     add(ops, 1);
     add(Gui::Make_Control(Inversion_Check, Control_Kind::Check, "Time Reversal for Inversion operator", 4, 1), 1);
@@ -96,8 +85,8 @@ void Register() {
 
     auto matrix_grid = [&](int number, int row) {
         Gui::Control g = Gui::Make_Control(number, Control_Kind::Grid, "", row, 1, 3);
-        g.columns = {Column("Operator", Cell_Kind::Integer), Column("Matrix", Cell_Kind::Text, {}, {}, 30),
-                     Column("Phase", Cell_Kind::Real, "(F8.3)")};
+        g.columns = {Grid_Cell_Column("Operator", Cell_Kind::Integer), Grid_Cell_Column("Matrix", Cell_Kind::Text, {}, {}, 30),
+                     Grid_Cell_Column("Phase", Cell_Kind::Real, "(F8.3)")};
         add(g, 2);
     };
     Gui::Control mag = Gui::Make_Control(Magnetic_Count, Control_Kind::Spin,
@@ -123,10 +112,10 @@ void Register() {
     nbas.maximum = 9;
     add(nbas, 3);
     Gui::Control basis = Gui::Make_Control(Basis_Grid, Control_Kind::Grid, "", 3, 1, 3);
-    basis.columns = {Column("", Cell_Kind::Text), Column("Basis function", Cell_Kind::Text, {}, {}, 40)};
+    basis.columns = {Grid_Cell_Column("", Cell_Kind::Text), Grid_Cell_Column("Basis function", Cell_Kind::Text, {}, {}, 40)};
     add(basis, 3);
     Gui::Control types = Gui::Make_Control(Basis_Type_Grid, Control_Kind::Grid, "", 4, 1, 2);
-    types.columns = {Column("Basis function", Cell_Kind::Integer), Column("Ci type", Cell_Kind::Combo, {}, {"Real", "Imaginary"})};
+    types.columns = {Grid_Cell_Column("Basis function", Cell_Kind::Integer), Grid_Cell_Column("Ci type", Cell_Kind::Combo, {}, {"Real", "Imaginary"})};
     add(types, 3);
 
     add(Gui::Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1));

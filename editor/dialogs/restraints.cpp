@@ -10,6 +10,7 @@
 #include "editor/dialogs/constraints.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -129,16 +130,6 @@ namespace {
 
 // ---- the table -------------------------------------------------------------------------------
 
-Gui::Grid_Column Column(const std::string& title, Gui::Cell_Kind kind, const std::string& format = {},
-                        std::vector<std::string> items = {}) {
-    Gui::Grid_Column c;
-    c.title = title;
-    c.kind = kind;
-    c.format = format;
-    c.items = std::move(items);
-    return c;
-}
-
 Gui::Control Count_Field(int number, const std::string& label, int tab, int maximum) {
     Gui::Control c = Gui::Make_Control(number, Gui::Control_Kind::Integer, label, 1, 1, 2);
     c.tab = tab;
@@ -180,31 +171,31 @@ void Register_Table() {
     using K = Gui::Cell_Kind;
     c.push_back(Count_Field(Limits_Count, "Number of  Range Limiting relations:", Tab_Limits, Count_Maximum(Limits_Count)));
     c.push_back(Grid(Limits_Grid, Tab_Limits,
-                     {Column("Variable", K::Combo, {}, Variable_List), Column("Low Limit", K::Real, "(F10.5)"),
-                      Column("High Limit", K::Real, "(F10.5)"), Column("Step", K::Real, "(F10.5)"), Column("BP", K::Check)}));
+                     {Grid_Cell_Column("Variable", K::Combo, {}, Variable_List), Grid_Cell_Column("Low Limit", K::Real, "(F10.5)"),
+                      Grid_Cell_Column("High Limit", K::Real, "(F10.5)"), Grid_Cell_Column("Step", K::Real, "(F10.5)"), Grid_Cell_Column("BP", K::Check)}));
     c.push_back(Count_Field(Linear_Count, "Number of linear restrains:", Tab_Linear, Max_Linear_Restraints));
-    std::vector<Gui::Grid_Column> linear = {Column("Name", K::Text), Column("N. Coeff", K::Integer),
-                                            Column("Value", K::Real, "(F10.5)"), Column("Sigma", K::Real, "(F10.5)")};
+    std::vector<Gui::Grid_Column> linear = {Grid_Cell_Column("Name", K::Text), Grid_Cell_Column("N. Coeff", K::Integer),
+                                            Grid_Cell_Column("Value", K::Real, "(F10.5)"), Grid_Cell_Column("Sigma", K::Real, "(F10.5)")};
     for (int m = 1; m <= Max_Restraint_Terms; ++m) {
-        linear.push_back(Column("Coeff " + std::to_string(m), K::Real, "(F10.5)"));
-        linear.push_back(Column("Variable " + std::to_string(m), K::Combo, {}, Variable_List));
+        linear.push_back(Grid_Cell_Column("Coeff " + std::to_string(m), K::Real, "(F10.5)"));
+        linear.push_back(Grid_Cell_Column("Variable " + std::to_string(m), K::Combo, {}, Variable_List));
     }
     c.push_back(Grid(Linear_Grid, Tab_Linear, linear));
     c.push_back(Count_Field(Distance_Count, "Number of Distance Restraints:", Tab_Distance, Count_Maximum(Distance_Count)));
     c.push_back(Grid(Distance_Grid, Tab_Distance,
-                     {Column("Atom #1", K::Text), Column("Atom #2", K::Text), Column("Rotation Part #2", K::Combo, {}, Operator_List()),
-                      Column("C", K::Check), Column("Traslation #2", K::Text), Column("Distance", K::Real, "(F8.4)"),
-                      Column("Sigma", K::Real, "(F8.4)")}));
+                     {Grid_Cell_Column("Atom #1", K::Text), Grid_Cell_Column("Atom #2", K::Text), Grid_Cell_Column("Rotation Part #2", K::Combo, {}, Operator_List()),
+                      Grid_Cell_Column("C", K::Check), Grid_Cell_Column("Traslation #2", K::Text), Grid_Cell_Column("Distance", K::Real, "(F8.4)"),
+                      Grid_Cell_Column("Sigma", K::Real, "(F8.4)")}));
     c.push_back(Count_Field(Angle_Count, "Number of Angle Restraints:", Tab_Angle, Count_Maximum(Angle_Count)));
     c.push_back(Grid(Angle_Grid, Tab_Angle,
-                     {Column("Atom #1", K::Text), Column("Atom #2", K::Text), Column("Atom #3", K::Text),
-                      Column("Rotation Part #2", K::Combo, {}, Operator_List()), Column("C", K::Check),
-                      Column("Rotarion Part #3", K::Combo, {}, Operator_List()), Column("C", K::Check),
-                      Column("Traslation #2", K::Text), Column("Traslation #3", K::Text), Column("Angle", K::Real, "(F8.4)"),
-                      Column("Sigma", K::Real, "(F8.4)")}));
+                     {Grid_Cell_Column("Atom #1", K::Text), Grid_Cell_Column("Atom #2", K::Text), Grid_Cell_Column("Atom #3", K::Text),
+                      Grid_Cell_Column("Rotation Part #2", K::Combo, {}, Operator_List()), Grid_Cell_Column("C", K::Check),
+                      Grid_Cell_Column("Rotarion Part #3", K::Combo, {}, Operator_List()), Grid_Cell_Column("C", K::Check),
+                      Grid_Cell_Column("Traslation #2", K::Text), Grid_Cell_Column("Traslation #3", K::Text), Grid_Cell_Column("Angle", K::Real, "(F8.4)"),
+                      Grid_Cell_Column("Sigma", K::Real, "(F8.4)")}));
     c.push_back(Count_Field(Moment_Count, "Number of Magnetic Vaviru Restraints:", Tab_Moment, Count_Maximum(Moment_Count)));
     c.push_back(Grid(Moment_Grid, Tab_Moment,
-                     {Column("Atom", K::Text), Column("Vaviru", K::Real, "(F8.5)"), Column("Sigma", K::Real, "(F8.5)")}));
+                     {Grid_Cell_Column("Atom", K::Text), Grid_Cell_Column("Vaviru", K::Real, "(F8.5)"), Grid_Cell_Column("Sigma", K::Real, "(F8.5)")}));
     c.push_back(Gui::Make_Control(1012, Gui::Control_Kind::Label, "Phase:", 1, 1));
     Gui::Control phase = Gui::Make_Control(1507, Gui::Control_Kind::Integer, "", 1, 2);
     phase.minimum = 1;

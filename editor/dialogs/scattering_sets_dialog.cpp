@@ -1,5 +1,6 @@
 // The user-given scattering sets of one pattern (122): analytic form factors, scattering
 // lengths and anomalous corrections in one grid, tabulated form factors in another.
+#include "editor/dialogs/dialog_buttons.hpp"
 #include "editor/dialogs/patterns_field_values.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/model/editor_limits.hpp"
@@ -57,10 +58,8 @@ void Register() {
                                "Analytical Function / Df',Df'' + internal exponential expansion coefficients", 2, 1, 2),
                   analytic_count, analytic,
                   Make_Control(Table_Check, Control_Kind::Check, "Tabulated Form Factors", 4, 1, 2),
-                  table_count, table,
-                  Make_Control(1, Control_Kind::Push_Button, "OK", 6, 1),
-                  Make_Control(2, Control_Kind::Push_Button, "Cancel", 6, 2),
-                  Make_Control(Help_Button, Control_Kind::Push_Button, "Help", 6, 3)};
+                  table_count, table};
+    Add_Ok_Cancel_Help(t, 6);
     Register_Dialog(t);
 }
 

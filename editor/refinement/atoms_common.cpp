@@ -225,4 +225,96 @@ void Set_Grid_In_Use(int dialog, int grid, int rows) {
     }
 }
 
+bool Store_Phase_Atoms_Or_Say(int phase, const std::vector<Atom_Record>& atoms) {
+    std::string message;
+    if (Store_Phase_Atoms(phase, atoms, &message)) return true;
+    Editor_Error(message);
+    return false;
+}
+
+int Thermal_Option_Of(int n_t) {
+    switch (n_t) {
+    case 0: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    case -2: return 4;
+    default: return 0;
+    }
+}
+
+std::vector<Atom_Cell> Thermal_Second_Cells(bool form_factors) {
+    std::vector<Atom_Cell> cells;
+    const int count = form_factors ? 14 : 6;
+    const int first_kind = form_factors ? 19 : 13;
+    for (int k = 0; k < count; ++k) cells.push_back({1 + 2 * k, first_kind + k});
+    return cells;
+}
+
+namespace {
+
+Gui::Grid_Column Real_Column(const std::string& title) {
+    return Gui::Grid_Column{title, Gui::Cell_Kind::Real, Atoms_Value_Format, {}, 9};
+}
+Gui::Grid_Column Check_Column() { return Gui::Grid_Column{" ", Gui::Cell_Kind::Check, {}, {}, 2}; }
+
+}  // namespace
+
+Gui::Control Count_Spin(int number, const std::string& label, int row, int maximum) {
+    Gui::Control spin = Gui::Make_Control(number, Gui::Control_Kind::Spin, label, row);
+    spin.minimum = 0;
+    spin.maximum = maximum;
+    return spin;
+}
+
+Gui::Control Nuclear_Atoms_Grid(int number) {
+    Gui::Control atoms = Gui::Make_Control(number, Gui::Control_Kind::Grid, "", 3, 1, 6);
+    atoms.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6}, {"Ntyp", Gui::Cell_Kind::Text, {}, {}, 4}};
+    for (const char* c : {"X", "Y", "Z", "B", "Occ"}) {
+        atoms.columns.push_back(Real_Column(c));
+        atoms.columns.push_back(Check_Column());
+    }
+    atoms.columns.push_back({"Therm. Fact.", Gui::Cell_Kind::Combo, {},
+                             {"Isotropic", "Anisotropic", "SpecFormFactor", "BIso -> BAniso"}, 12});
+    atoms.columns.push_back({"Species", Gui::Cell_Kind::Integer, {}, {}, 5});
+    return atoms;
+}
+
+Gui::Control Thermal_Second_Grid(int number) {
+    Gui::Control second = Gui::Make_Control(number, Gui::Control_Kind::Grid, "", 5, 1, 6);
+    for (const char* c : {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
+                          "F12", "F13", "F14"}) {
+        second.columns.push_back(Real_Column(c));
+        second.columns.push_back(Check_Column());
+    }
+    return second;
+}
+
+void Put_Nuclear_Atom_Row(int dialog, int grid, int row, const Atom_Record& atom, bool bond_valence) {
+    Gui::Put_Cell_Text(dialog, grid, row, 1, atom.Atom);
+    Gui::Put_Cell_Text(dialog, grid, row, 2, atom.Typ);
+    Put_Atom_Cells(dialog, grid, row, atom, Nuclear_Position_Cells);
+    Gui::Put_Cell_Option(dialog, grid, row, Nuclear_Option_Column, Thermal_Option_Of(atom.N_t));
+    if (bond_valence) Gui::Put_Cell_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc);
+}
+
+bool Get_Nuclear_Atom_Row(int dialog, int grid, int row, Atom_Record& atom, bool bond_valence) {
+    bool ok = Get_Atom_Text(dialog, grid, row, 1, 6, atom.Atom) && Get_Atom_Text(dialog, grid, row, 2, 4, atom.Typ);
+    ok = Get_Atom_Cells(dialog, grid, row, atom, Nuclear_Position_Cells) && ok;
+    if (bond_valence) ok = Get_Atom_Integer(dialog, grid, row, Nuclear_Species_Column, atom.Spc) && ok;
+    return ok;
+}
+
+void Set_Nuclear_B_Cell(int dialog, int grid, int row, int option, const Atom_Record& source) {
+    const bool read_only = Gui::Get_Cell_State(dialog, grid, row, 9) == Gui::Cell_State::Read_Only;
+    const Gui::Cell_State state = option == 2 ? Gui::Cell_State::Read_Only : Gui::Cell_State::Editable;
+    Gui::Set_Cell_State(dialog, grid, row, 9, state);
+    Gui::Set_Cell_State(dialog, grid, row, 10, state);
+    if (option == 2 && !read_only) {
+        Gui::Put_Cell_Real(dialog, grid, row, 9, 0.0, Atoms_Value_Format);
+        Gui::Put_Cell_Check(dialog, grid, row, 10, false);
+    } else if (option != 2 && read_only) {
+        Put_Atom_Value(dialog, grid, row, 9, source.Param[3], source.Code[3]);
+    }
+}
+
 }  // namespace Editor

@@ -12,6 +12,7 @@
 // from its text.
 #pragma once
 
+#include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
 
 #include <functional>
@@ -38,6 +39,8 @@ int Atom_Total_With(int phase, int count);
 // changed and the message (in *message) says so.
 bool Store_Phase_Atoms(int phase, const std::vector<Refinement_Model::Atom_Record>& atoms,
                        std::string* message = nullptr);
+// Store_Phase_Atoms as a dialog's OK does it: a refusal is shown in an error box.
+bool Store_Phase_Atoms_Or_Say(int phase, const std::vector<Refinement_Model::Atom_Record>& atoms);
 // The message shown when the 830 entries would be exceeded.
 std::string Too_Many_Atoms_Message(int total);
 
@@ -83,6 +86,32 @@ void Label_Grid_Rows(int dialog, int grid, int first, int last, const std::strin
 void Set_Column_Read_Only(int dialog, int grid, int rows, int column, bool read_only);
 // A grid enabled with `rows` rows, or disabled when rows is 0.
 void Set_Grid_In_Use(int dialog, int grid, int rows);
+
+// The atoms grid and the second grid of the nuclear atoms dialogs (nuclear phases and symmetry
+// modes). Atoms grid: label (1), type (2), X Y Z B Occ as value/code pairs (3..12), the
+// thermal-factor menu (13) and the bond-valence species (14). Second grid: six betas or
+// fourteen form-factor parameters as value/code pairs.
+constexpr int Nuclear_Option_Column = 13, Nuclear_Species_Column = 14;
+// N_t stored by each option of the thermal-factor menu (1 isotropic, 2 anisotropic, 3 special
+// form factor, 4 Biso to Baniso).
+inline constexpr int Thermal_Option_N_t[5] = {0, 0, 2, 4, -2};
+// The menu option of an N_t; 0 for other kinds (5: form factors and betas), which are kept as
+// they are.
+int Thermal_Option_Of(int n_t);
+inline const std::vector<Atom_Cell> Nuclear_Position_Cells = {{3, 1}, {5, 2}, {7, 3}, {9, 4}, {11, 5}};
+// The cells of the second grid: the six betas, or the fourteen form-factor parameters.
+std::vector<Atom_Cell> Thermal_Second_Cells(bool form_factors);
+Gui::Control Nuclear_Atoms_Grid(int number);
+// A spin of a count of rows (atoms, blocks, vectors) from 0 to `maximum`.
+Gui::Control Count_Spin(int number, const std::string& label, int row, int maximum = 500);
+Gui::Control Thermal_Second_Grid(int number);
+// Label, type, positions, menu option and (with bond valence) species of one atom row.
+void Put_Nuclear_Atom_Row(int dialog, int grid, int row, const Refinement_Model::Atom_Record& atom, bool bond_valence);
+// Reads label, type, positions and (with bond valence) species; false when a cell is undefined.
+bool Get_Nuclear_Atom_Row(int dialog, int grid, int row, Refinement_Model::Atom_Record& atom, bool bond_valence);
+// The B cell of an anisotropic atom (option 2) shows 0 and takes no input; an atom made
+// isotropic again shows `source`'s Biso.
+void Set_Nuclear_B_Cell(int dialog, int grid, int row, int option, const Refinement_Model::Atom_Record& source);
 
 // Trims blanks at both ends.
 std::string Trimmed(const std::string& text);

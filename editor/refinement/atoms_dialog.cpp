@@ -22,59 +22,22 @@ constexpr int Second = 1354;
 constexpr int Sash = 1355;
 constexpr int Refine_Positions = 1269, Refine_Biso = 1509, Refine_Baniso = 1510, Fix_All = 1343;
 
-// N_t stored by each option of the thermal-factor menu.
-constexpr int Option_N_t[5] = {0, 0, 2, 4, -2};
-int Option_Of(int n_t) {
-    switch (n_t) {
-    case 0: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case -2: return 4;
-    default: return 0;  // other kinds (5: form factors and betas) are kept as they are
-    }
-}
-
-const std::vector<Atom_Cell> Position_Cells = {{3, 1}, {5, 2}, {7, 3}, {9, 4}, {11, 5}};
-
-std::vector<Atom_Cell> Second_Cells(int option) {
-    std::vector<Atom_Cell> cells;
-    const int count = option == 2 ? 6 : 14;
-    const int first_kind = option == 2 ? 13 : 19;
-    for (int k = 0; k < count; ++k) cells.push_back({1 + 2 * k, first_kind + k});
-    return cells;
-}
+// The second grid's cells of an atom of option 2 (betas) or 3 (form factors).
+std::vector<Atom_Cell> Second_Cells(int option) { return Thermal_Second_Cells(option != 2); }
 
 void Register() {
     Gui::Dialog_Table t;
     t.number = Dialog;
     t.title = "Atoms Information";
-    Gui::Control spin = Gui::Make_Control(Spin, Gui::Control_Kind::Spin, "Number of Atoms:", 2);
-    spin.minimum = 0;
-    spin.maximum = 500;
+    Gui::Control spin = Count_Spin(Spin, "Number of Atoms:", 2);
     t.controls.push_back(Gui::Make_Control(2001, Gui::Control_Kind::Label, "List of Atoms", 1, 1, 6));
     t.controls.push_back(spin);
     auto real = [](const std::string& title, const std::string& format) {
         return Gui::Grid_Column{title, Gui::Cell_Kind::Real, format, {}, 9};
     };
-    auto check = [] { return Gui::Grid_Column{" ", Gui::Cell_Kind::Check, {}, {}, 2}; };
-    Gui::Control atoms = Gui::Make_Control(Atoms, Gui::Control_Kind::Grid, "", 3, 1, 6);
-    atoms.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6}, {"Ntyp", Gui::Cell_Kind::Text, {}, {}, 4}};
-    for (const char* c : {"X", "Y", "Z", "B", "Occ"}) {
-        atoms.columns.push_back(real(c, Atoms_Value_Format));
-        atoms.columns.push_back(check());
-    }
-    atoms.columns.push_back({"Therm. Fact.", Gui::Cell_Kind::Combo, {},
-                             {"Isotropic", "Anisotropic", "SpecFormFactor", "BIso -> BAniso"}, 12});
-    atoms.columns.push_back({"Species", Gui::Cell_Kind::Integer, {}, {}, 5});
-    t.controls.push_back(atoms);
+    t.controls.push_back(Nuclear_Atoms_Grid(Atoms));
     t.controls.push_back(Gui::Make_Control(2002, Gui::Control_Kind::Label, "Anisotropic Thermal Factors / Form Factors", 4, 1, 6));
-    Gui::Control second = Gui::Make_Control(Second, Gui::Control_Kind::Grid, "", 5, 1, 6);
-    for (const char* c : {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
-                          "F12", "F13", "F14"}) {
-        second.columns.push_back(real(c, Atoms_Value_Format));
-        second.columns.push_back(check());
-    }
-    t.controls.push_back(second);
+    t.controls.push_back(Thermal_Second_Grid(Second));
     t.controls.push_back(Gui::Make_Control(2003, Gui::Control_Kind::Label, "Special Form Factor", 6, 1, 6));
     Gui::Control sash = Gui::Make_Control(Sash, Gui::Control_Kind::Grid, "", 7, 1, 6);
     sash.columns = {{"SASH-Type", Gui::Cell_Kind::Combo, {}, {"Spherical", "Cubic"}, 9},
@@ -114,7 +77,7 @@ Atom_Record Source_Atom(const State& s, int a) {
 bool Is_Sash_Atom(const Atom_Record& a) { return Trimmed(a.Typ) == "SASH" && (a.N_t == 4 || a.N_t == 5); }
 
 int Row_Option(int row) {
-    const Gui::Field_Read<int> option = Gui::Get_Cell_Option(Dialog, Atoms, row, 13);
+    const Gui::Field_Read<int> option = Gui::Get_Cell_Option(Dialog, Atoms, row, Nuclear_Option_Column);
     return option.ok() ? option.value : 0;
 }
 
@@ -122,21 +85,6 @@ std::string Row_Type(int row) {
     std::string t;
     Get_Atom_Text(Dialog, Atoms, row, 2, 4, t);
     return t;
-}
-
-// The B cell of an anisotropic atom shows 0 and takes no input; an atom made isotropic again
-// shows its Biso of the model.
-void Set_B_Cell(int row, int option, const Atom_Record& source) {
-    const bool read_only = Gui::Get_Cell_State(Dialog, Atoms, row, 9) == Gui::Cell_State::Read_Only;
-    const Gui::Cell_State state = option == 2 ? Gui::Cell_State::Read_Only : Gui::Cell_State::Editable;
-    Gui::Set_Cell_State(Dialog, Atoms, row, 9, state);
-    Gui::Set_Cell_State(Dialog, Atoms, row, 10, state);
-    if (option == 2 && !read_only) {
-        Gui::Put_Cell_Real(Dialog, Atoms, row, 9, 0.0, Atoms_Value_Format);
-        Gui::Put_Cell_Check(Dialog, Atoms, row, 10, false);
-    } else if (option != 2 && read_only) {
-        Put_Atom_Value(Dialog, Atoms, row, 9, source.Param[3], source.Code[3]);
-    }
 }
 
 void Layout_Second(int b, int e, int rows) {
@@ -226,7 +174,7 @@ void Sync_Option_Grids(State& s, bool all) {
     int b = 0, e = 0;
     for (int r = 1; r <= rows; ++r) {
         const int option = Row_Option(r);
-        Set_B_Cell(r, option, Source_Atom(s, r));
+        Set_Nuclear_B_Cell(Dialog, Atoms, r, option, Source_Atom(s, r));
         if (option == 2) ++b;
         if (option == 3) ++e;
         if (option == 2 || option == 3) second.push_back({r, option});
@@ -265,13 +213,9 @@ void Fill(State& s) {
     Label_Grid_Rows(Dialog, Atoms, 1, nat, "Atom #");
     for (int a = 1; a <= nat; ++a) {
         const Atom_Record& atom = s.atoms[std::size_t(a - 1)];
-        Gui::Put_Cell_Text(Dialog, Atoms, a, 1, atom.Atom);
-        Gui::Put_Cell_Text(Dialog, Atoms, a, 2, atom.Typ);
-        Put_Atom_Cells(Dialog, Atoms, a, atom, Position_Cells);
-        Gui::Put_Cell_Option(Dialog, Atoms, a, 13, Option_Of(atom.N_t));
-        if (s.bond_valence) Gui::Put_Cell_Integer(Dialog, Atoms, a, 14, atom.Spc);
+        Put_Nuclear_Atom_Row(Dialog, Atoms, a, atom, s.bond_valence);
     }
-    Set_Column_Read_Only(Dialog, Atoms, nat, 14, !s.bond_valence);
+    Set_Column_Read_Only(Dialog, Atoms, nat, Nuclear_Species_Column, !s.bond_valence);
     Sync_Option_Grids(s, true);
 }
 
@@ -290,8 +234,8 @@ void Spin_Changed(State& s) {
     for (int r = before + 1; r <= n; ++r) {
         Forget_Atom_Row(Dialog, Atoms, r);
         for (int c = 1; c <= 12; ++c) Gui::Put_Cell_Text(Dialog, Atoms, r, c, "");
-        Gui::Put_Cell_Option(Dialog, Atoms, r, 13, 1);
-        Gui::Set_Cell_State(Dialog, Atoms, r, 14, s.bond_valence ? Gui::Cell_State::Editable : Gui::Cell_State::Read_Only);
+        Gui::Put_Cell_Option(Dialog, Atoms, r, Nuclear_Option_Column, 1);
+        Gui::Set_Cell_State(Dialog, Atoms, r, Nuclear_Species_Column, s.bond_valence ? Gui::Cell_State::Editable : Gui::Cell_State::Read_Only);
     }
     Label_Grid_Rows(Dialog, Atoms, 1, n, "Atom #");
     s.previous = n;
@@ -315,10 +259,8 @@ bool Read(State& s) {
     std::vector<int> sash_atoms;  // 0-based atom of each SASH block
     for (int a = 1; a <= nat; ++a) {
         Atom_Record atom = Source_Atom(s, a);
-        bool ok = Get_Atom_Text(Dialog, Atoms, a, 1, 6, atom.Atom) && Get_Atom_Text(Dialog, Atoms, a, 2, 4, atom.Typ);
         const float biso = atom.Param[3], biso_code = atom.Code[3];
-        ok = Get_Atom_Cells(Dialog, Atoms, a, atom, Position_Cells) && ok;
-        if (s.bond_valence) ok = Get_Atom_Integer(Dialog, Atoms, a, 14, atom.Spc) && ok;
+        bool ok = Get_Nuclear_Atom_Row(Dialog, Atoms, a, atom, s.bond_valence);
         const int option = Row_Option(a);
         if (option == 2 || option == 3) {
             ++second_row;
@@ -331,7 +273,7 @@ bool Read(State& s) {
             atom.Param[3] = was ? biso : 0.0f;
             atom.Code[3] = was ? biso_code : 0.0f;
         }
-        if (option >= 1) atom.N_t = Option_N_t[option];
+        if (option >= 1) atom.N_t = Thermal_Option_N_t[option];
         if (!ok) {
             Editor_Error("Some cells are undefined (II)");
             return false;
@@ -385,11 +327,7 @@ bool Read(State& s) {
         Editor_Error("Too many SASH atoms! Maximum number: " + std::to_string(Refinement_Model::Max_Sash_Records));
         return false;
     }
-    std::string message;
-    if (!Store_Phase_Atoms(s.phase, atoms, &message)) {
-        Editor_Error(message);
-        return false;
-    }
+    if (!Store_Phase_Atoms_Or_Say(s.phase, atoms)) return false;
     auto& job = Refinement_Model::Job;
     std::vector<Refinement_Model::Sash_Record> all(job.Sash.begin(), job.Sash.begin() + job.Sash_Count);
     const auto from = all.begin() + std::min<int>(s.first_sash_record, static_cast<int>(all.size()));

@@ -26,7 +26,7 @@ using Gui::Control_Kind;
 using Gui::Make_Control;
 
 constexpr int Points_Dialog = 127, Coefficients_Dialog = 128;
-constexpr int Method = 1198, Count_Spin = 1200, Points_Grid = 1201, Refine_All = 1342, Fix_All = 1343, Import = 1506;
+constexpr int Method = 1198, Count_Spin = 1200, Points_Grid = 1201, Refine_All = Refine_All_Button, Fix_All = Fix_All_Button, Import = 1506;
 constexpr const char* Help_Page = "dialog_refpatbackground.htm";
 constexpr const char* Undefined = "Some fields are undefined";
 constexpr const char* Point_Format = "(f12.3)";
@@ -93,11 +93,7 @@ void Register_Points_Dialog() {
                     Grid_Cell_Column("", Gui::Cell_Kind::Check)};
     grid.rows = 100;
     t.controls.push_back(grid);
-    t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", 4, 1));
-    t.controls.push_back(Make_Control(Fix_All, Control_Kind::Push_Button, "Fix All", 4, 2));
-    t.controls.push_back(Make_Control(Import, Control_Kind::Push_Button, "Import from Background File", 4, 3));
-    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1));
-    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", 5, 2));
+    Add_Grid_Buttons(t, 4, {{Import, "Import from Background File"}});
     Gui::Register_Dialog(t);
 }
 
@@ -293,10 +289,7 @@ void Register_Coefficients_Dialog() {
     grid(Debye_High, 3, "d_", 6);
     t.controls.push_back(Make_Control(Polynomial_Box, Control_Kind::Label, "Background Polynomial", 4, 1, 3));
     grid(Polynomial, 5, "a_", 0);
-    t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", 6, 1));
-    t.controls.push_back(Make_Control(Fix_All, Control_Kind::Push_Button, "Fix All", 6, 2));
-    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", 7, 1));
-    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", 7, 2));
+    Add_Grid_Buttons(t, 6);
     Gui::Register_Dialog(t);
 }
 

@@ -120,10 +120,7 @@ void Register() {
     general.rows = 1;
     t.controls.push_back(general);
 
-    t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", 4, 1));
-    t.controls.push_back(Make_Control(Fix_All, Control_Kind::Push_Button, "Fix All", 4, 2));
-    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", 5, 1));
-    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", 5, 2));
+    Add_Grid_Buttons(t, 4);
     Gui::Register_Dialog(t);
 }
 

@@ -40,10 +40,7 @@ void Instrumental_Parameters_Dialog(int p) {
     t.controls.push_back(Make_Control(Lower_Box, Control_Kind::Label, "T.O.F. (TOF vs D_Spacing -> Varnholt)", 3, 1, 3));
     grid(Lower, 4, {"Zero-thermal", "Dtt1-thermal", "Dtt2-thermal", "Centre Crossover", "Width Crossover"},
          thermal_format);
-    t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", 5, 1));
-    t.controls.push_back(Make_Control(Fix_All, Control_Kind::Push_Button, "Fix All", 5, 2));
-    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", 6, 1));
-    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", 6, 2));
+    Add_Grid_Buttons(t, 5);
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Instrumental Parameters Refinement: " + Pattern_Title_Label(p));

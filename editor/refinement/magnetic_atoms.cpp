@@ -44,12 +44,7 @@ void Add_Buttons(Gui::Dialog_Table& t, int row) {
         t.controls.push_back(Gui::Make_Control(number, Gui::Control_Kind::Push_Button, text, row, column++));
 }
 
-Gui::Control Atom_Spin() {
-    Gui::Control spin = Gui::Make_Control(Spin, Gui::Control_Kind::Spin, "Number of Atoms:", 1);
-    spin.minimum = 0;
-    spin.maximum = 500;
-    return spin;
-}
+Gui::Control Atom_Spin() { return Count_Spin(Spin, "Number of Atoms:", 1); }
 
 void Register_Magnetic() {
     Gui::Dialog_Table t;
@@ -173,12 +168,7 @@ struct Magnetic_Like {
             }
             read.push_back(atom);
         }
-        std::string refused;
-        if (!Store_Phase_Atoms(phase, read, &refused)) {
-            Editor_Error(refused);
-            return false;
-        }
-        return true;
+        return Store_Phase_Atoms_Or_Say(phase, read);
     }
 
     void Set_Status(const std::vector<std::pair<int, std::vector<int>>>& cells, const std::string& status) {

@@ -342,12 +342,7 @@ bool Read(State& s) {
             }
         }
     }
-    std::string refused;
-    if (!Store_Phase_Atoms(s.phase, atoms, &refused)) {
-        Editor_Error(refused);
-        return false;
-    }
-    return true;
+    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
 }
 
 void Set_Status(const State& s, int grid, int rows, const std::vector<int>& columns, const std::string& status) {
@@ -433,9 +428,7 @@ void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& l) {
     t.title = "Atoms Information";
     int row = 1;
     t.controls.push_back(Gui::Make_Control(2001, Gui::Control_Kind::Label, "List of Atoms", row++, 1, 6));
-    Gui::Control spin = Gui::Make_Control(Spin, Gui::Control_Kind::Spin, "Number of Atoms:", row++);
-    spin.minimum = 0;
-    spin.maximum = 500;
+    Gui::Control spin = Count_Spin(Spin, "Number of Atoms:", row++);
     t.controls.push_back(spin);
     Gui::Control atoms = Gui::Make_Control(l.atoms, Gui::Control_Kind::Grid, "", row++, 1, 6);
     atoms.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6},

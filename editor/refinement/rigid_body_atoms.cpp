@@ -46,9 +46,7 @@ void Register() {
     t.number = Dialog;
     t.title = "Atoms Information";
     t.controls.push_back(Gui::Make_Control(2001, Gui::Control_Kind::Label, "Free Atoms", 1, 1, 5));
-    Gui::Control free_spin = Gui::Make_Control(Free_Spin, Gui::Control_Kind::Spin, "Number of free Atoms:", 2);
-    free_spin.minimum = 0;
-    free_spin.maximum = 500;
+    Gui::Control free_spin = Count_Spin(Free_Spin, "Number of free Atoms:", 2);
     t.controls.push_back(free_spin);
     Gui::Control free_grid = Gui::Make_Control(Free_Grid, Gui::Control_Kind::Grid, "", 3, 1, 5);
     free_grid.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6}, {"Ntyp", Gui::Cell_Kind::Text, {}, {}, 4}};
@@ -58,9 +56,7 @@ void Register() {
     }
     t.controls.push_back(free_grid);
     t.controls.push_back(Gui::Make_Control(2002, Gui::Control_Kind::Label, "Rigid Block Definition", 4, 1, 5));
-    Gui::Control block_spin = Gui::Make_Control(Block_Spin, Gui::Control_Kind::Spin, "Number of rigid blocks:", 5);
-    block_spin.minimum = 0;
-    block_spin.maximum = 500;
+    Gui::Control block_spin = Count_Spin(Block_Spin, "Number of rigid blocks:", 5);
     t.controls.push_back(block_spin);
     Gui::Control block_grid = Gui::Make_Control(Block_Grid, Gui::Control_Kind::Grid, "", 6, 1, 5);
     block_grid.columns = {{"Name", Gui::Cell_Kind::Text, {}, {}, 6}, {"N. Atoms", Gui::Cell_Kind::Integer, {}, {}, 4}};
@@ -288,12 +284,7 @@ bool Read(State& s) {
             return false;
         }
     }
-    std::string message;
-    if (!Store_Phase_Atoms(s.phase, atoms, &message)) {
-        Editor_Error(message);
-        return false;
-    }
-    return true;
+    return Store_Phase_Atoms_Or_Say(s.phase, atoms);
 }
 
 }  // namespace

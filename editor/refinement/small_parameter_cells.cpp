@@ -103,4 +103,16 @@ void Set_Signed_Nba(int pattern, int nba) {
     r.Nba_Sign = nba < 0 ? -1 : 1;
 }
 
+void Add_Grid_Buttons(Gui::Dialog_Table& t, int row, const std::vector<std::pair<int, std::string>>& extra) {
+    using Gui::Control_Kind;
+    using Gui::Make_Control;
+    t.controls.push_back(Make_Control(Refine_All_Button, Control_Kind::Push_Button, "Refine All", row, 1));
+    t.controls.push_back(Make_Control(Fix_All_Button, Control_Kind::Push_Button, "Fix All", row, 2));
+    int column = 3;
+    for (const auto& [number, text] : extra)
+        t.controls.push_back(Make_Control(number, Control_Kind::Push_Button, text, row, column++));
+    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", row + 1, 1));
+    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", row + 1, 2));
+}
+
 }  // namespace Editor

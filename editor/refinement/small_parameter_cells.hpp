@@ -8,6 +8,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Editor {
@@ -48,6 +49,11 @@ bool Read_Real_Cell_Keeping(int dialog, int grid, int row, int column, float& mo
 // Half a unit of the last digit a number's text shows: any value within it has that text.
 double Shown_Text_Resolution(const std::string& text);
 
+// The buttons under a value/code grid: "Refine All" and "Fix All" in `row`, with any `extra`
+// buttons (number, text) beside them, and OK and Cancel in the row below.
+constexpr int Refine_All_Button = 1342, Fix_All_Button = 1343;
+void Add_Grid_Buttons(Gui::Dialog_Table& t, int row, const std::vector<std::pair<int, std::string>>& extra = {});
+
 // A grid column of the kind, with its title and edit format (width 0: as the title needs).
 inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind, std::string format = {}, int width = 0) {
     Gui::Grid_Column c;
@@ -55,6 +61,13 @@ inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind,
     c.kind = kind;
     c.format = std::move(format);
     c.width = width;
+    return c;
+}
+// The same with the items of a menu column.
+inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind, std::string format,
+                                         std::vector<std::string> items, int width = 0) {
+    Gui::Grid_Column c = Grid_Cell_Column(std::move(title), kind, std::move(format), width);
+    c.items = std::move(items);
     return c;
 }
 

@@ -10,6 +10,10 @@
 #include "refinement/model/model_records.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Editor {
 
@@ -19,7 +23,7 @@ using namespace Refinement_Model;
 using Gui::Control_Kind;
 using Gui::Make_Control;
 
-constexpr int Refine_All = 1342, Fix_All = 1343;
+constexpr int Refine_All = Refine_All_Button, Fix_All = Fix_All_Button;
 constexpr const char* Undefined = "Some fields are undefined";
 constexpr int Max_Vectors_Shown = 50, Max_Further = 100;
 
@@ -32,13 +36,6 @@ Gui::Control Value_Code_Grid(int number, int row, const std::vector<std::string>
     }
     g.rows = rows;
     return g;
-}
-
-void Add_Buttons(Gui::Dialog_Table& t, int row) {
-    t.controls.push_back(Make_Control(Refine_All, Control_Kind::Push_Button, "Refine All", row, 1));
-    t.controls.push_back(Make_Control(Fix_All, Control_Kind::Push_Button, "Fix All", row, 2));
-    t.controls.push_back(Make_Control(1, Control_Kind::Push_Button, "OK", row + 1, 1));
-    t.controls.push_back(Make_Control(2, Control_Kind::Push_Button, "Cancel", row + 1, 2));
 }
 
 Pattern_Record& Pattern_Of(int p) { return Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
@@ -88,6 +85,45 @@ void Row_Labels(int dialog, int grid, int rows, const std::string& text) {
 
 }  // namespace
 
+// The dialogs with a count spin over a value/code grid handle most messages alike: a grid cell
+// change (the check box columns every `quantity_columns`), a new count (the grid and the
+// controls of `also_enabled` enabled with it, the rows labelled), Cancel, and Refine All / Fix
+// All over the cells of the counted rows. Gives the handler's answer for those, nothing for
+// OK, which the dialog reads itself.
+struct Counted_Grid {
+    int dialog = 0, count = 0, grid = 0;
+    int quantity_columns = 2;
+    std::string row_label, format;
+    std::vector<int> also_enabled;
+    std::function<Value_Code_Cells(int)> cells_of;
+};
+
+std::optional<int> Counted_Grid_Message(const Counted_Grid& g, const Gui::Message& m) {
+    const int D = g.dialog;
+    if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
+        if (m.value == g.grid) {
+            Code_Check_Box_Changed(m, g.quantity_columns, g.format);
+        } else if (m.value == g.count) {
+            const auto n = Gui::Get_Integer(D, g.count);
+            if (!n.ok()) return 0;
+            Gui::Set_Enabled(D, g.grid, n.value > 0);
+            for (int control : g.also_enabled) Gui::Set_Enabled(D, control, n.value > 0);
+            if (n.value > 0) Row_Labels(D, g.grid, static_cast<int>(n.value), g.row_label);
+        }
+        return 0;
+    }
+    if (m.kind != Gui::Message_Kind::Button || m.dialog != D) return 0;
+    if (m.value == 2) return 2;
+    if (m.value == Refine_All || m.value == Fix_All) {
+        const auto n = Gui::Get_Integer(D, g.count);
+        if (n.ok())
+            Refine_Or_Fix_Cells(D, g.grid, Places(g.cells_of(static_cast<int>(n.value))), m.value == Refine_All, g.format);
+        return 0;
+    }
+    if (m.value != 1) return 0;
+    return std::nullopt;
+}
+
 void Micro_Absorption_Dialog(int p) {
     if (!Valid_Pattern(p)) return;
     constexpr int D = 132, Active = 1344, Grid = 1103;
@@ -97,7 +133,7 @@ void Micro_Absorption_Dialog(int p) {
     t.title = "Microabsorption (X-Rays)";
     t.controls.push_back(Make_Control(Active, Control_Kind::Check, "Active Microabsorption option", 1, 1, 3));
     t.controls.push_back(Value_Code_Grid(Grid, 2, {"P0", "Cp", "Tau"}, format, 1));
-    Add_Buttons(t, 3);
+    Add_Grid_Buttons(t, 3);
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Micro-absorption parameters: " + Pattern_Title_Label(p));
@@ -157,7 +193,7 @@ void Propagation_Vectors_Dialog(int f) {
     t.controls.push_back(spin);
     t.controls.push_back(Make_Control(Minus_K, Control_Kind::Check, "-k is added to the list", 1, 2));
     t.controls.push_back(Value_Code_Grid(Grid, 2, {"X", "Y", "Z"}, format, Max_Vectors_Shown));
-    Add_Buttons(t, 3);
+    Add_Grid_Buttons(t, 3);
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Propagation vectors: " + Phase_Title_Label(f));
@@ -185,27 +221,10 @@ void Propagation_Vectors_Dialog(int f) {
     Put_Value_Code_Cells(D, Grid, cells_of(shown));
     Gui::Set_Enabled(D, Grid, shown > 0);
     Gui::Set_Enabled(D, Minus_K, shown > 0);
+    const Counted_Grid counted{D, Count, Grid, 2, "Vec #", format, {Minus_K}, cells_of};
     Run_Section_Dialog(D, "dialog_refphapropvec.htm", [&](const Gui::Message& m) -> int {
-        if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
-            if (m.value == Grid) {
-                Code_Check_Box_Changed(m, 2, format);
-            } else if (m.value == Count) {
-                const auto n = Gui::Get_Integer(D, Count);
-                if (!n.ok()) return 0;
-                Gui::Set_Enabled(D, Grid, n.value > 0);
-                Gui::Set_Enabled(D, Minus_K, n.value > 0);
-                if (n.value > 0) Row_Labels(D, Grid, static_cast<int>(n.value), "Vec #");
-            }
-            return 0;
-        }
-        if (m.kind != Gui::Message_Kind::Button || m.dialog != D) return 0;
-        if (m.value == 2) return 2;
+        if (const std::optional<int> handled = Counted_Grid_Message(counted, m)) return *handled;
         const auto n = Gui::Get_Integer(D, Count);
-        if (m.value == Refine_All || m.value == Fix_All) {
-            if (n.ok()) Refine_Or_Fix_Cells(D, Grid, Places(cells_of(static_cast<int>(n.value))), m.value == Refine_All, format);
-            return 0;
-        }
-        if (m.value != 1) return 0;
         if (!n.ok()) {
             Editor_Error("The number of propagation vectors must be between 0 and " + std::to_string(Max_Vectors_Shown));
             return 0;
@@ -248,7 +267,7 @@ void Further_Parameters_Dialog(int f, int p) {
                     Grid_Cell_Column("", Gui::Cell_Kind::Check)};
     grid.rows = Max_Further;
     t.controls.push_back(grid);
-    Add_Buttons(t, 3);
+    Add_Grid_Buttons(t, 3);
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Futher Parameters: " + Phase_Title_Label(f) + " " + Pattern_Title_Label(p));
@@ -272,26 +291,10 @@ void Further_Parameters_Dialog(int f, int p) {
         Gui::Put_Cell_Text(D, Grid, i, 1, ph.Further_Parameter_Name[static_cast<std::size_t>(96 + i)]);
     Put_Value_Code_Cells(D, Grid, cells_of(furth));
     Gui::Set_Enabled(D, Grid, furth > 0);
+    const Counted_Grid counted{D, Count, Grid, 3, "Parameter #", format, {}, cells_of};
     Run_Section_Dialog(D, "dialog_refphapatfurther.htm", [&](const Gui::Message& m) -> int {
-        if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
-            if (m.value == Grid) {
-                Code_Check_Box_Changed(m, 3, format);
-            } else if (m.value == Count) {
-                const auto n = Gui::Get_Integer(D, Count);
-                if (!n.ok()) return 0;
-                Gui::Set_Enabled(D, Grid, n.value > 0);
-                if (n.value > 0) Row_Labels(D, Grid, static_cast<int>(n.value), "Parameter #");
-            }
-            return 0;
-        }
-        if (m.kind != Gui::Message_Kind::Button || m.dialog != D) return 0;
-        if (m.value == 2) return 2;
+        if (const std::optional<int> handled = Counted_Grid_Message(counted, m)) return *handled;
         const auto n = Gui::Get_Integer(D, Count);
-        if (m.value == Refine_All || m.value == Fix_All) {
-            if (n.ok()) Refine_Or_Fix_Cells(D, Grid, Places(cells_of(static_cast<int>(n.value))), m.value == Refine_All, format);
-            return 0;
-        }
-        if (m.value != 1) return 0;
         if (!n.ok() || 97 + n.value > Profile_Slots) {
             Editor_Error("The number of further parameters must be between 0 and " + std::to_string(Max_Further));
             return 0;
@@ -338,7 +341,7 @@ void Integrated_Intensities_Dialog(int f, int p) {
     t.controls.push_back(Value_Code_Grid(Scale_Grid, 4, {"1", "2", "3", "4", "5", "6"}, format, 1));
     t.controls.push_back(Make_Control(9003, Control_Kind::Label, "Extintion Parameters", 5, 1, 3));
     t.controls.push_back(Value_Code_Grid(Extinction_Grid, 6, {"1", "2", "3", "4", "5", "6", "7"}, format, 1));
-    Add_Buttons(t, 7);
+    Add_Grid_Buttons(t, 7);
     Gui::Register_Dialog(t);
     if (!Gui::Load_Dialog(D)) return;
     Gui::Set_Dialog_Title(D, "Integrate Intensities: " + Phase_Title_Label(f) + "  " + Pattern_Title_Label(p));

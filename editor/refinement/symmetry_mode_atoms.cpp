@@ -33,29 +33,12 @@ constexpr int Atom_Spin = 1356, Atoms = 1028, Second = 1064;
 constexpr int Vector_Spin = 1062, Vectors = 1065, Mode_Spin = 1061, Modes = 1066;
 constexpr int Refine_Positions = 1269, Refine_Biso = 1509, Refine_Baniso = 1510, Fix_All = 1343;
 constexpr int Refine_Modes = 1060, Fix_Modes = 1063;
-constexpr int Option_Column = 13, Species_Column = 14;
+constexpr int Option_Column = Nuclear_Option_Column, Species_Column = Nuclear_Species_Column;
 const std::string Mode_Format = "(f11.6)";
 constexpr int Max_Species = 16;
 constexpr int Max_Modes = Refinement_Model::Max_Mode_Amplitudes;
 
-// N_t stored by each option of the thermal-factor menu.
-constexpr int Option_N_t[5] = {0, 0, 2, 4, -2};
-int Option_Of(int n_t) {
-    switch (n_t) {
-    case 0: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case -2: return 4;
-    default: return 0;  // other kinds have no option and are kept as they are
-    }
-}
-
-const std::vector<Atom_Cell> Position_Cells = {{3, 1}, {5, 2}, {7, 3}, {9, 4}, {11, 5}};
-std::vector<Atom_Cell> Second_Cells(int kind) {  // kind 0: six betas, 1: F1..F14
-    std::vector<Atom_Cell> cells;
-    for (int k = 0; k < (kind == 0 ? 6 : 14); ++k) cells.push_back({1 + 2 * k, (kind == 0 ? 13 : 19) + k});
-    return cells;
-}
+std::vector<Atom_Cell> Second_Cells(int kind) { return Thermal_Second_Cells(kind != 0); }  // 0: betas, 1: F1..F14
 std::vector<int> Odd_Columns(int last) {
     std::vector<int> columns;
     for (int c = 1; c <= last; c += 2) columns.push_back(c);
@@ -70,42 +53,21 @@ void Register() {
         return Gui::Grid_Column{title, Gui::Cell_Kind::Real, format, {}, 9};
     };
     auto check = [] { return Gui::Grid_Column{" ", Gui::Cell_Kind::Check, {}, {}, 2}; };
-    auto spin = [](int number, const char* label, int row, int maximum) {
-        Gui::Control c = Gui::Make_Control(number, Gui::Control_Kind::Spin, label, row);
-        c.minimum = 0;
-        c.maximum = maximum;
-        return c;
-    };
     t.controls.push_back(Gui::Make_Control(1015, Gui::Control_Kind::Label, "List of Atoms", 1, 1, 6));
-    t.controls.push_back(spin(Atom_Spin, "Number of Atoms:", 2, 500));
-    Gui::Control atoms = Gui::Make_Control(Atoms, Gui::Control_Kind::Grid, "", 3, 1, 6);
-    atoms.columns = {{"Label", Gui::Cell_Kind::Text, {}, {}, 6}, {"Ntyp", Gui::Cell_Kind::Text, {}, {}, 4}};
-    for (const char* c : {"X", "Y", "Z", "B", "Occ"}) {
-        atoms.columns.push_back(real(c, Atoms_Value_Format));
-        atoms.columns.push_back(check());
-    }
-    atoms.columns.push_back({"Therm. Fact.", Gui::Cell_Kind::Combo, {},
-                             {"Isotropic", "Anisotropic", "SpecFormFactor", "BIso -> BAniso"}, 12});
-    atoms.columns.push_back({"Species", Gui::Cell_Kind::Integer, {}, {}, 5});
-    t.controls.push_back(atoms);
+    t.controls.push_back(Count_Spin(Atom_Spin, "Number of Atoms:", 2, 500));
+    t.controls.push_back(Nuclear_Atoms_Grid(Atoms));
     t.controls.push_back(
         Gui::Make_Control(1352, Gui::Control_Kind::Label, "Anisotropic Thermal Factors / Form Factors", 4, 1, 6));
-    Gui::Control second = Gui::Make_Control(Second, Gui::Control_Kind::Grid, "", 5, 1, 6);
-    for (const char* c : {"B11/F1", "B22/F2", "B33/F3", "B12/F4", "B13/F5", "B23/F6", "F7", "F8", "F9", "F10", "F11",
-                          "F12", "F13", "F14"}) {
-        second.columns.push_back(real(c, Atoms_Value_Format));
-        second.columns.push_back(check());
-    }
-    t.controls.push_back(second);
+    t.controls.push_back(Thermal_Second_Grid(Second));
     t.controls.push_back(Gui::Make_Control(1079, Gui::Control_Kind::Label, "Symmetry Modes Information", 6, 1, 6));
-    t.controls.push_back(spin(Vector_Spin, "Number of Polarisation Vectors", 7, 500));
+    t.controls.push_back(Count_Spin(Vector_Spin, "Number of Polarisation Vectors", 7, 500));
     Gui::Control vectors = Gui::Make_Control(Vectors, Gui::Control_Kind::Grid, "", 8, 1, 6);
     vectors.columns = {{"Mode Number", Gui::Cell_Kind::Integer, {}, {}, 5},
                        {"Atom Label", Gui::Cell_Kind::Text, {}, {}, 6},
                        {"Irrep Label", Gui::Cell_Kind::Text, {}, {}, 12}};
     for (const char* c : {"Vx", "Vy", "Vz", "Coefficient"}) vectors.columns.push_back(real(c, Mode_Format));
     t.controls.push_back(vectors);
-    t.controls.push_back(spin(Mode_Spin, "Number of Symmetry Modes", 9, Max_Modes));
+    t.controls.push_back(Count_Spin(Mode_Spin, "Number of Symmetry Modes", 9, Max_Modes));
     Gui::Control modes = Gui::Make_Control(Modes, Gui::Control_Kind::Grid, "", 10, 1, 6);
     modes.columns = {{"Label Amplitude", Gui::Cell_Kind::Text, {}, {}, 14},
                      real("Amplitude", Mode_Format),
@@ -180,21 +142,6 @@ int Row_Option(int row) {
     return option.ok() ? option.value : 0;
 }
 
-// The B cell of an anisotropic atom shows 0 and takes no input; an atom made isotropic again
-// shows its Biso of the model.
-void Set_B_Cell(int row, int option, const Atom_Record& source) {
-    const bool read_only = Gui::Get_Cell_State(Dialog, Atoms, row, 9) == Gui::Cell_State::Read_Only;
-    const Gui::Cell_State state = option == 2 ? Gui::Cell_State::Read_Only : Gui::Cell_State::Editable;
-    Gui::Set_Cell_State(Dialog, Atoms, row, 9, state);
-    Gui::Set_Cell_State(Dialog, Atoms, row, 10, state);
-    if (option == 2 && !read_only) {
-        Gui::Put_Cell_Real(Dialog, Atoms, row, 9, 0.0, Atoms_Value_Format);
-        Gui::Put_Cell_Check(Dialog, Atoms, row, 10, false);
-    } else if (option != 2 && read_only) {
-        Put_Atom_Value(Dialog, Atoms, row, 9, source.Param[3], source.Code[3]);
-    }
-}
-
 void Lay_Out_Second(const State& s) {
     int b = 0, e = 0;
     for (const Atom_Row_Key& k : s.second_rows) (k.second == 1 ? e : b)++;
@@ -237,7 +184,7 @@ void Sync_Second(State& s, bool all) {
     std::vector<Atom_Row_Key> wanted;
     for (int r = 1; r <= rows; ++r) {
         const int option = Row_Option(r);
-        Set_B_Cell(r, option, s.Source(r));
+        Set_Nuclear_B_Cell(Dialog, Atoms, r, option, s.Source(r));
         if (option == 2 || option == 3) wanted.push_back({r, option == 3 ? 1 : 0});
     }
     Lay_Out_Atom_Rows(Dialog, Second, 28, s.second_rows, wanted, all,
@@ -304,11 +251,7 @@ void Fill(State& s) {
         Label_Grid_Rows(Dialog, Atoms, 1, nat, "Atom #");
         for (int a = 1; a <= nat; ++a) {
             const Atom_Record& atom = s.atoms[std::size_t(a - 1)];
-            Gui::Put_Cell_Text(Dialog, Atoms, a, 1, atom.Atom);
-            Gui::Put_Cell_Text(Dialog, Atoms, a, 2, atom.Typ);
-            Put_Atom_Cells(Dialog, Atoms, a, atom, Position_Cells);
-            Gui::Put_Cell_Option(Dialog, Atoms, a, Option_Column, Option_Of(atom.N_t));
-            if (s.bond_valence) Gui::Put_Cell_Integer(Dialog, Atoms, a, Species_Column, atom.Spc);
+            Put_Nuclear_Atom_Row(Dialog, Atoms, a, atom, s.bond_valence);
         }
         Set_Column_Read_Only(Dialog, Atoms, nat, Species_Column, !s.bond_valence);
         Sync_Second(s, true);
@@ -424,9 +367,7 @@ bool Read(State& s) {
     for (int a = 1; a <= nat; ++a) {
         const Atom_Record source = s.Source(a);
         Atom_Record atom = source;
-        bool ok = Get_Atom_Text(Dialog, Atoms, a, 1, 6, atom.Atom) && Get_Atom_Text(Dialog, Atoms, a, 2, 4, atom.Typ);
-        ok = Get_Atom_Cells(Dialog, Atoms, a, atom, Position_Cells) && ok;
-        if (s.bond_valence) ok = Get_Atom_Integer(Dialog, Atoms, a, Species_Column, atom.Spc) && ok;
+        bool ok = Get_Nuclear_Atom_Row(Dialog, Atoms, a, atom, s.bond_valence);
         const int option = Row_Option(a);
         if (option == 2 || option == 3) {
             ++second_row;
@@ -441,7 +382,7 @@ bool Read(State& s) {
             atom.Param[3] = was ? source.Param[3] : 0.0f;
             atom.Code[3] = was ? source.Code[3] : 0.0f;
         }
-        if (option >= 1) atom.N_t = Option_N_t[option];
+        if (option >= 1) atom.N_t = Thermal_Option_N_t[option];
         if (!ok) {
             Editor_Error("Some cells are undefined (II)");
             return false;
@@ -498,11 +439,7 @@ bool Read(State& s) {
         read_modes.push_back(m);
     }
 
-    std::string refused;
-    if (!Store_Phase_Atoms(s.phase, atoms, &refused)) {
-        Editor_Error(refused);
-        return false;
-    }
+    if (!Store_Phase_Atoms_Or_Say(s.phase, atoms)) return false;
     Refinement_Model::Phase_Record& phase = Refinement_Model::Phase[std::size_t(s.phase - 1)];
     if (vectors > 0) Make_Vector_Room(s.phase, vectors);
     for (int v = 1; v <= vectors; ++v)

@@ -5,6 +5,7 @@
 #include "editor/output_options.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
 
@@ -45,14 +46,11 @@ std::string Output_Fields() {
 }
 
 struct editor_output_options : ::testing::Test {
-    void SetUp() override {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
-    }
+    void SetUp() override { Editor_Test::Start_Dialog_Tests(); }
     void TearDown() override { Gui::Remove_Script(); }
     // Runs the dialog with one answer: the fields typed, then the exit button.
     void Run(int exit_button, std::vector<std::pair<int, std::string>> fields = {}) {
-        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields), {}, {}, {}, {}}});
+        Gui::Install_Script({}, {Editor_Test::Answer(exit_button, std::move(fields))});
         Editor::Output_Options_Dialog();
     }
 };

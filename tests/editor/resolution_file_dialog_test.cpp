@@ -10,6 +10,7 @@
 #include "editor/resolution_file.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -27,11 +28,7 @@ std::string Read_All(const fs::path& p) {
     return s.str();
 }
 
-std::vector<std::string> Box_Texts() {
-    std::vector<std::string> texts;
-    for (const auto& b : Gui::Recorded().boxes) texts.push_back(b.text);
-    return texts;
-}
+using Editor_Test::Box_Texts;
 
 const char* const Cw_File =
     "Laboratory diffractometer ireso 2\n"
@@ -58,18 +55,12 @@ std::string Table_File(int n) {
     return s;
 }
 
-Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-    Gui::Scripted_Answer a;
-    a.exit_button = button;
-    a.fields = std::move(fields);
-    return a;
-}
+using Editor_Test::Answer;
 
 class ResolutionFileTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Gui_Test::Start_Headless();
-        Install_Editor_Message_Boxes();
+        Editor_Test::Start_Dialog_Tests();
     }
     void SetUp() override { Gui_Test::Drain_Messages(); }
     void TearDown() override {

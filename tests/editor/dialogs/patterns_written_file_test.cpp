@@ -6,6 +6,7 @@
 
 #include "refinement/output/later_services.hpp"
 #include "refinement/setup/content_density.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 class Written_File : public Dialog_Fixture {};
 
 bool Read_Control_File(const std::string& code) {
-    test_support::Reset_Job_Reading_State(code);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    if (!runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) return false;
-    RCF_Reader::Read_RCF_Control_File(1);
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    Answer_Line_Source = nullptr;
+    if (!Editor_Test::Read_Control_File_Into_Model(code)) return false;
     return LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
 }
 

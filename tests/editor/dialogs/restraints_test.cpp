@@ -6,6 +6,7 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace Refinement_Model;
 constexpr int D = Editor::Restraints_Dialog;
+using Editor_Test::Box_Texts;
 
 // Everything the dialog edits, as text.
 std::string Restraint_Fields() {
@@ -88,19 +90,11 @@ void Load() {
 }
 
 struct editor_restraints_dialog : ::testing::Test {
-    void SetUp() override {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
-    }
+    void SetUp() override { Editor_Test::Start_Dialog_Tests(); }
     void TearDown() override { Gui::Remove_Script(); }
     void Run(int exit_button, std::vector<std::pair<int, std::string>> fields = {}) {
-        Gui::Install_Script({}, {Gui::Scripted_Answer{exit_button, std::move(fields), {}, {}, {}, {}}});
+        Gui::Install_Script({}, {Editor_Test::Answer(exit_button, std::move(fields))});
         Editor::Edit_Restraints_Information();
-    }
-    std::vector<std::string> Box_Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& b : Gui::Recorded().boxes) texts.push_back(b.text);
-        return texts;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/output/later_services.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 
@@ -77,12 +78,7 @@ protected:
                 fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
         std::ofstream(folder / "refinora.dim", std::ios::binary)
             << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-        test_support::Reset_Job_Reading_State(name);
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        if (!runtime::Open(RCF_Reader::Control_File_Unit, name + ".rcf").ok()) return false;
-        RCF_Reader::Read_RCF_Control_File(1);
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        Refinement_Model::Answer_Line_Source = nullptr;
+        if (!Editor_Test::Read_Control_File_Into_Model(name)) return false;
         const auto& state = LTMD_Text_Utilities::FindFMT_State;
         for (int i = 0; i < state.FindFMT_Message_Count; ++i)
             ADD_FAILURE() << state.FindFMT_Message_Lines[std::size_t(i)];

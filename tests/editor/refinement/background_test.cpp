@@ -3,6 +3,7 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -15,12 +16,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-    Gui::Scripted_Answer a;
-    a.exit_button = button;
-    a.fields = std::move(fields);
-    return a;
-}
+using Editor_Test::Answer;
 
 Pattern_Record& P() { return Per_Pattern_Block[0]; }
 float Height(int j) { return P().Pattern_Value[std::size_t(12 + j)]; }
@@ -29,8 +25,7 @@ float Code(int j) { return P().Pattern_Code[std::size_t(12 + j)]; }
 class Background : public ::testing::Test {
 protected:
     void SetUp() override {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
+        Editor_Test::Start_Dialog_Tests();
         Job.NPATT = 1;
         P() = Pattern_Record{};
         // Six linear points; point 2 refined with its own parameter number (code 21).

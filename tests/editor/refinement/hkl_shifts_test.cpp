@@ -4,6 +4,7 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-    Gui::Scripted_Answer a;
-    a.exit_button = button;
-    a.fields = std::move(fields);
-    return a;
-}
+using Editor_Test::Answer;
 
 Phase_Record& F() { return Phase[0]; }
 Phase_Pattern_Record& FP() { return Per_Pattern_Block[0].Phase[0]; }
@@ -27,8 +23,7 @@ float& Slot_Code(int s) { return FP().Profile_Code[std::size_t(s - 1)]; }
 class Shifts : public ::testing::Test {
 protected:
     void SetUp() override {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
+        Editor_Test::Start_Dialog_Tests();
         Job.NPATT = 1, Job.Nph = 1;
         F() = Phase_Record{};
         FP() = Phase_Pattern_Record{};

@@ -15,6 +15,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
@@ -49,35 +50,20 @@ Owned Snapshot() {
 
 Phase_Pattern_Record& Slots() { return Per_Pattern_Block[0].Phase[0]; }
 
-std::vector<std::string> Box_Texts() {
-    std::vector<std::string> texts;
-    for (const auto& b : Gui::Recorded().boxes) texts.push_back(b.text);
-    return texts;
-}
+using Editor_Test::Box_Texts;
 
-Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-    Gui::Scripted_Answer a;
-    a.exit_button = button;
-    a.fields = std::move(fields);
-    return a;
-}
+using Editor_Test::Answer;
 
 class ProfileParameters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
+        Editor_Test::Start_Dialog_Tests();
     }
     void SetUp() override {
         Gui_Test::Drain_Messages();
         test_support::Scratch_Directory dir("editor_profile", true);
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.rcf", dir.path() / "xray_one_phase.rcf");
-        test_support::Reset_Job_Reading_State("xray_one_phase");
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
-        RCF_Reader::Read_RCF_Control_File(1);
-        runtime::Close(RCF_Reader::Control_File_Unit);
-        Answer_Line_Source = nullptr;
+        ASSERT_TRUE(Editor_Test::Read_Control_File_Into_Model("xray_one_phase"));
         ASSERT_FALSE(Job_Error) << Job_Error_Message;
         ASSERT_EQ(Job.NPATT, 1);
     }

@@ -4,6 +4,7 @@
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/editor/editor_dialog_test_support.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/refinement/model/control_file_harness.hpp"
 
@@ -15,12 +16,7 @@ namespace {
 
 using namespace Refinement_Model;
 
-Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-    Gui::Scripted_Answer a;
-    a.exit_button = button;
-    a.fields = std::move(fields);
-    return a;
-}
+using Editor_Test::Answer;
 
 struct Owned {
     int ncy, dum, ias, ste, iwg;
@@ -35,8 +31,7 @@ Owned Snapshot() {
 class Hub : public ::testing::Test {
 protected:
     void SetUp() override {
-        Gui_Test::Start_Headless();
-        Editor::Install_Editor_Message_Boxes();
+        Editor_Test::Start_Dialog_Tests();
         const auto reading = rcf_harness::Read_Fixture("xray_one_phase.rcf");
         ASSERT_EQ(reading.code, 0) << reading.Message_Text();
         Job.R_at = 0.123456f;  // more digits than the field's "(f5.2)" shows
@@ -129,8 +124,7 @@ TEST_F(Hub, PageButtonsFollowTheModel) {
 }
 
 TEST(Hub_Two_Patterns, PagesKeepTheirValuesAndOpenTheirOwnDialogs) {
-    Gui_Test::Start_Headless();
-    Editor::Install_Editor_Message_Boxes();
+    Editor_Test::Start_Dialog_Tests();
     const auto reading = rcf_harness::Read_Fixture("xray_neutron_two_phases.rcf");
     ASSERT_EQ(reading.code, 0) << reading.Message_Text();
     ASSERT_GE(Job.NPATT, 2);
@@ -158,8 +152,7 @@ TEST_F(Hub, PhasesBeyondTheEighthAreReported) {
 }
 
 TEST(Choosers, BackgroundAndAtomsDialogsByModel) {
-    Gui_Test::Start_Headless();
-    Editor::Install_Editor_Message_Boxes();
+    Editor_Test::Start_Dialog_Tests();
     Job.NPATT = 1;
     Per_Pattern_Block[0].Nba = 12;
     Per_Pattern_Block[0].Nba_Sign = 1;
