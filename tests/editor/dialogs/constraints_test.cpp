@@ -21,6 +21,13 @@
 
 namespace {
 
+Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Gui::Scripted_Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
 using namespace Refinement_Model;
 
 void Load(const std::string& file) {
@@ -95,8 +102,8 @@ TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOth
 TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
     Load("xray_one_phase.rcf");
     Editor::File_State.Modified = false;
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1453, {{1446, "1"}}},   // the relation line X_Pb
-                             Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});  // factor -0.5
+    Gui::Install_Script({}, {Answer(1453, {{1446, "1"}}),   // the relation line X_Pb
+                             Answer(1, {{1444, "-0.5"}})});  // factor -0.5
     Editor::Edit_Constraints_Definitions();                                // ends as Cancel
     EXPECT_FLOAT_EQ(Atom[0].Code[0], -20.5f);
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 21.0f);
@@ -117,7 +124,7 @@ TEST_F(editor_constraints_dialog, ModifiedLineShowsTheFactorFromColumnThirty) {
     };
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Tab_Changed, 0, Dialog, 2},
                          Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1454}},
-                        {Gui::Scripted_Answer{1453, {{1446, "1"}}}, Gui::Scripted_Answer{1, {{1444, "-0.5"}}}});
+                        {Answer(1453, {{1446, "1"}}), Answer(1, {{1444, "-0.5"}})});
     Editor::Edit_Constraints_Definitions();
     LTMD_Messages::Window_Flavour.Error = saved;
     ASSERT_TRUE(line.has_value());
@@ -131,8 +138,8 @@ TEST_F(editor_constraints_dialog, AddTiesTheChosenQuantityToTheRelationsParamete
     Load("xray_one_phase.rcf");
     ASSERT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 11.0f);
     // The chooser opens on its first entry, the zero shift; the factor typed is 2.
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1454, {{1446, "1001"}}},  // a member stands for its relation
-                             Gui::Scripted_Answer{1, {{1444, "2"}}}});
+    Gui::Install_Script({}, {Answer(1454, {{1446, "1001"}}),  // a member stands for its relation
+                             Answer(1, {{1444, "2"}})});
     Editor::Edit_Constraints_Definitions();
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Zero_pat1"), 22.0f);
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
@@ -142,7 +149,7 @@ TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefus
     Load("xray_one_phase.rcf");
     // Delete pressed with no item selected.
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 1455}},
-                        {Gui::Scripted_Answer{0, {}}, Gui::Scripted_Answer{1}});
+                        {Answer(0), Answer(1)});
     Editor::Edit_Constraints_Definitions();
     ASSERT_FALSE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
@@ -150,7 +157,7 @@ TEST_F(editor_constraints_dialog, DeleteUntiesTheMemberAndNothingSelectedIsRefus
     EXPECT_FALSE(Editor::Constraints_Changed());
 
     Load("xray_one_phase.rcf");
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1455, {{1446, "1001"}}}});
+    Gui::Install_Script({}, {Answer(1455, {{1446, "1001"}})});
     Editor::Edit_Constraints_Definitions();
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 1.0f);
     EXPECT_FLOAT_EQ(Atom[0].Code[0], 21.0f);
@@ -178,7 +185,7 @@ TEST_F(editor_constraints_dialog, NoRefinedParameterShowsTheMessageAndNoDialog) 
         for (int j = 0; j < Job.Nph; ++j) Per_Pattern_Block[m].Phase[j].Profile_Code.fill(0.0f);
     }
     for (auto& a : Atom) a.Code.fill(0.0f);
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1}});
+    Gui::Install_Script({}, {Answer(1)});
     Editor::Edit_Constraints_Definitions();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Nor refinable parameters were found!");
@@ -205,7 +212,9 @@ TEST_F(editor_constraints_dialog, OpeningKeepsEveryFixturesVectorCountAndAtomCod
         const rcf_harness::Reading r = rcf_harness::Read_Fixture(file, text);
         if (r.code != 0) continue;
         ++read;
-        if (text) EXPECT_EQ(Phase[0].Minus_K_Distinct, 'Y');
+        if (text) {
+            EXPECT_EQ(Phase[0].Minus_K_Distinct, 'Y');
+        }
         std::vector<int> nvk;
         for (int n = 0; n < Job.Nph; ++n) nvk.push_back(Phase[n].Nvk);
         Gui::Install_Script({});

@@ -210,7 +210,9 @@ TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) 
     EXPECT_EQ(Editor::File_State.Job_Code, (dir.path() / source.stem()).string());
     EXPECT_FALSE(Editor::File_State.Modified);
     const std::string first = Read(file);
-    if (f.kept != Kept::Values) EXPECT_EQ(Without_Folder(first, dir.path()), expected) << f.file;
+    if (f.kept != Kept::Values) {
+        EXPECT_EQ(Without_Folder(first, dir.path()), expected) << f.file;
+    }
     const std::vector<float> saved = Model_Values(file);
     ASSERT_EQ(saved.size(), values.size()) << f.file;
     for (std::size_t k = 0; k < values.size(); ++k)
