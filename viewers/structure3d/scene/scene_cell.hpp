@@ -83,14 +83,16 @@ inline std::function<void(char)> Axis_Letter_Hook;
 // Sets the cell from lengths and angles (degrees), creating the cell and axes records and their
 // lists on the first valid call, compiling both lists, raising Cell_Changed and recomputing the
 // box centre and size. Makes the default box first when there is none. A length or angle of 0
-// or less changes nothing.
+// or less, a non-finite value, or angles that close no cell (nothing under the volume's root)
+// change nothing. The lists are compiled only while an OpenGL context gives list names.
 void Set_Scene_Cell(const Vec3f& lengths, const Vec3f& angles);
 // Stores the six limits unchanged, raises Box_Changed, recomputes the box centre and size.
 void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
 // -0.15..1.15 on all axes, centre and size recomputed; raises no flag.
 void Set_Default_Box();
 // Builds the scene's group from a symbol, or from generators ("GEN") or a fixed operator list
-// ("FIX" when fixed is present, its value unread); a group the library refuses becomes "P 1".
+// ("FIX" when fixed is present, its value unread; at most generators.size() texts are read);
+// a group the library refuses becomes "P 1".
 // Raises Group_Changed.
 void Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators = {},
                      std::optional<int> count = std::nullopt, std::optional<bool> fixed = std::nullopt);
