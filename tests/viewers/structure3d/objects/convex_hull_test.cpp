@@ -156,6 +156,32 @@ TEST(Structure3dConvexHull, RandomPointsMatchABruteForceHull) {
     }
 }
 
+TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
+    // Many points share planes and lines (the neighbours of a centre in a cubic cell often do):
+    // the hull stays closed, holds every point and draws lines only along the cube's 12 edges (an
+    // edge midpoint kept on the hull splits its edge in two).
+    std::vector<Vec3f> grid;
+    for (int i = 0; i < 27; ++i) grid.push_back({float(i % 3) - 1, float((i / 3) % 3) - 1, float(i / 9) - 1});
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE(trial);
+        ASSERT_TRUE(Scenexa::Hull_Build(grid));
+        Expect_Closed_Outward_Hull(grid);
+        int drawn = 0;
+        for (const auto* e : Records(Scenexa::Hull_Edges)) {
+            if (!Scenexa::Hull_Edge_Drawn(e)) continue;
+            ++drawn;
+            int on_faces = 0;  // coordinates at +-1 for both ends: two along a cube edge
+            for (int k = 0; k < 3; ++k)
+                on_faces += std::fabs(At(e->ends[0])[k]) == 1.0f && At(e->ends[0])[k] == At(e->ends[1])[k];
+            EXPECT_EQ(on_faces, 2);
+        }
+        EXPECT_GE(drawn, 12);
+        EXPECT_LE(drawn, 24);
+        std::shuffle(grid.begin(), grid.end(), random);
+    }
+}
+
 TEST(Structure3dConvexHull, DegenerateInputsSetTheErrorAndBuildNothing) {
     struct Case {
         std::string name;
