@@ -101,9 +101,9 @@ void Build_Polyhedra(std::string_view label, std::vector<Polyhedron_Set>& sets, 
     Collect_Bond_Sets(label, bonds, by_label);
     any_bonds = by_label;
     for (const Atom_Record& atom : atoms) {
+        // The symbol as a 10-character name (names compare as if padded, so no blanks are added).
         std::string key = atom.symbol.substr(0, 2);
-        key.resize(2, ' ');
-        key += std::string(8, ' ');
+        while (!key.empty() && key.back() == ' ') key.pop_back();
         std::vector<Bond_Segment_Set> by_symbol;
         bool symbol_found = false;
         Collect_Bond_Sets(key, by_symbol, symbol_found);
