@@ -55,6 +55,13 @@ inline std::string Hull_Error_Message = "No error in chull3D";  // 120 character
 void chull3D(std::span<const Vec3f> points, const Colour4& face_colour, bool draw_edges,
              const Colour3& edge_colour, float edge_width);
 
+// The construction alone, without drawing: clears the previous hull, sets the error pair and
+// returns false when nothing can be built; the hull is then in the three lists.
+bool Hull_Build(std::span<const Vec3f> points);
+// True when the edge separates two faces of different planes (drawn as a line; the diagonal of
+// a flat quadrilateral split into two triangles is not).
+bool Hull_Edge_Drawn(const Hull_Edge* e);
+
 // Steps of the construction.
 void Hull_Clear();                        // frees every record, lists empty
 void Hull_Read_Points(std::span<const Vec3f> points);  // one vertex per point

@@ -3,7 +3,9 @@
 // bond ends, and the placement of the polyhedra at the lattice translations inside the box.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +61,25 @@ void Remove_Polyhedra_Definition(int n);
 // (sets is left empty when nothing is built).
 void Build_Polyhedra(std::string_view label, std::vector<Polyhedron_Set>& sets, bool& found, bool draw_edges,
                      const Colour3& edge_colour, float edge_width, std::optional<Colour4> face_colour = std::nullopt);
+
+// The ends of the segments that start at the centre (within 1e-5, fractional), in set and
+// segment order: the vertices of the centre's polyhedron.
+std::vector<Vec3f> Polyhedron_Bond_Ends(const Vec3f& centre, std::span<const Bond_Segment_Set> bonds);
+// The sets of Build_Polyhedra for given atoms and bonds: one set per atom, one compiled hull per
+// cell position (each centre with its own vertices); found when any centre has a bond end, else
+// sets is left empty and the lists made are deleted.
+void Build_Polyhedron_Sets(std::span<const Atom_Record> atoms, std::span<const Bond_Segment_Set> bonds,
+                           std::vector<Polyhedron_Set>& sets, bool& found, bool draw_edges,
+                           const Colour3& edge_colour, float edge_width,
+                           std::optional<Colour4> face_colour = std::nullopt);
+// One image of a centre's polyhedron inside the box: the set and centre (from 0) and the
+// lattice translation added to the centre.
+struct Polyhedron_Placement {
+    int set = 0;
+    int centre = 0;
+    std::array<int, 3> translation{};
+};
+// The images a placement list draws, in the order it draws them (default box when none).
+std::vector<Polyhedron_Placement> Polyhedra_Placements(const Polyhedra_Definition& definition);
 
 }  // namespace Scenexa

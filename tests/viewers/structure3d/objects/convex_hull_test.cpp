@@ -1,0 +1,283 @@
+#include "viewers/structure3d/objects/convex_hull.hpp"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/viewers/structure3d/gl_test_context.hpp"
+
+namespace {
+
+using Scenexa::Vec3f;
+
+template <class Record> std::vector<Record*> Records(Record* head) {
+    std::vector<Record*> out;
+    if (head == nullptr) return out;
+    Record* r = head;
+    do {
+        out.push_back(r);
+        r = r->next;
+    } while (r != head && out.size() < 100000);
+    return out;
+}
+
+double Orient(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& p) {
+    // (b - a) x (c - a) . (p - a): positive when p lies on the side the normal points to.
+    const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+    const double vx = c[0] - a[0], vy = c[1] - a[1], vz = c[2] - a[2];
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    return nx * (p[0] - a[0]) + ny * (p[1] - a[1]) + nz * (p[2] - a[2]);
+}
+
+Vec3f At(const Scenexa::Hull_Vertex* v) { return {v->x, v->y, v->z}; }
+
+// The hull in the lists is a closed surface: every edge joins two faces, each face's edges run
+// along its vertices, V - E + F = 2, and every input point lies on the inner side of every face.
+void Expect_Closed_Outward_Hull(const std::vector<Vec3f>& points) {
+    const auto faces = Records(Scenexa::Hull_Faces);
+    const auto edges = Records(Scenexa::Hull_Edges);
+    const auto vertices = Records(Scenexa::Hull_Vertices);
+    EXPECT_EQ(static_cast<int>(vertices.size()) - static_cast<int>(edges.size()) + static_cast<int>(faces.size()), 2);
+    for (const auto* e : edges) {
+        ASSERT_NE(e->faces[0], nullptr);
+        ASSERT_NE(e->faces[1], nullptr);
+        EXPECT_NE(e->faces[0], e->faces[1]);
+    }
+    for (const auto* f : faces) {
+        for (const auto* e : f->edges) {
+            ASSERT_NE(e, nullptr);
+            EXPECT_TRUE(e->faces[0] == f || e->faces[1] == f);
+        }
+        const Vec3f a = At(f->vertices[0]), b = At(f->vertices[1]), c = At(f->vertices[2]);
+        for (const Vec3f& p : points) EXPECT_LE(Orient(a, b, c, p), 1e-4) << "a point lies outside a face";
+    }
+}
+
+struct Solid {
+    std::string name;
+    std::vector<Vec3f> points;
+    int faces, edges, drawn_edges, vertices;
+};
+
+std::vector<Vec3f> Octahedron() { return {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}; }
+std::vector<Vec3f> Cube() {
+    std::vector<Vec3f> p;
+    for (int i = 0; i < 8; ++i) p.push_back({float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)});
+    return p;
+}
+
+std::vector<Solid> Solids() {
+    std::vector<Solid> s;
+    s.push_back({"tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 4, 6, 6, 4});
+    s.push_back({"octahedron", Octahedron(), 8, 12, 12, 6});
+    s.push_back({"cube", Cube(), 12, 18, 12, 8});
+    auto doubled = Octahedron();
+    doubled.push_back(doubled[2]);  // the same vertex twice: the copy sees no face
+    s.push_back({"octahedron with a vertex given twice", doubled, 8, 12, 12, 6});
+    auto inner = Octahedron();
+    inner.insert(inner.begin() + 4, Vec3f{0.1f, 0.2f, -0.1f});
+    s.push_back({"octahedron with an inner point", inner, 8, 12, 12, 6});
+    // The seed starts at the origin (its two successors are not on one line with it); the origin
+    // is covered later and dropped.
+    s.push_back({"first three points collinear",
+                 {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}, 8, 12, 12, 6});
+    // A point in the middle of an edge stays: the two faces beside it are split in two, and the
+    // splitting edges lie in one plane each and are not drawn.
+    s.push_back({"point on an edge", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 6, 9, 7, 5});
+    return s;
+}
+
+TEST(Structure3dConvexHull, KnownSolidsGiveTheirFacesAndEdges) {
+    for (const Solid& solid : Solids()) {
+        SCOPED_TRACE(solid.name);
+        ASSERT_TRUE(Scenexa::Hull_Build(solid.points));
+        EXPECT_FALSE(Scenexa::Hull_Error);
+        EXPECT_EQ(Records(Scenexa::Hull_Faces).size(), std::size_t(solid.faces));
+        const auto edges = Records(Scenexa::Hull_Edges);
+        EXPECT_EQ(edges.size(), std::size_t(solid.edges));
+        EXPECT_EQ(std::count_if(edges.begin(), edges.end(), Scenexa::Hull_Edge_Drawn), solid.drawn_edges);
+        EXPECT_EQ(Records(Scenexa::Hull_Vertices).size(), std::size_t(solid.vertices));
+        Expect_Closed_Outward_Hull(solid.points);
+    }
+}
+
+TEST(Structure3dConvexHull, CubeDrawsItsTwelveEdgesNotTheFaceDiagonals) {
+    ASSERT_TRUE(Scenexa::Hull_Build(Cube()));
+    for (const auto* e : Records(Scenexa::Hull_Edges)) {
+        const Vec3f a = At(e->ends[0]), b = At(e->ends[1]);
+        const int differing = (a[0] != b[0]) + (a[1] != b[1]) + (a[2] != b[2]);
+        EXPECT_EQ(Scenexa::Hull_Edge_Drawn(e), differing == 1);
+    }
+}
+
+// Brute force: a triple of points is a face of the hull when every other point lies strictly on
+// one side of its plane (points in general position).
+std::set<std::array<int, 3>> Brute_Force_Faces(const std::vector<Vec3f>& p) {
+    std::set<std::array<int, 3>> faces;
+    const int n = static_cast<int>(p.size());
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                int above = 0, below = 0;
+                for (int m = 0; m < n; ++m) {
+                    if (m == i || m == j || m == k) continue;
+                    (Orient(p[i], p[j], p[k], p[m]) > 0 ? above : below)++;
+                }
+                if (above == 0 || below == 0) faces.insert({i + 1, j + 1, k + 1});
+            }
+    return faces;
+}
+
+TEST(Structure3dConvexHull, RandomPointsMatchABruteForceHull) {
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        std::vector<Vec3f> points(4 + trial * 2);
+        for (Vec3f& p : points) p = {coordinate(random), coordinate(random), coordinate(random)};
+        ASSERT_TRUE(Scenexa::Hull_Build(points));
+        std::set<std::array<int, 3>> built;
+        for (const auto* f : Records(Scenexa::Hull_Faces)) {
+            std::array<int, 3> t{f->vertices[0]->number, f->vertices[1]->number, f->vertices[2]->number};
+            std::sort(t.begin(), t.end());
+            built.insert(t);
+        }
+        EXPECT_EQ(built, Brute_Force_Faces(points));
+        Expect_Closed_Outward_Hull(points);
+    }
+}
+
+TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
+    // Many points share planes and lines (the neighbours of a centre in a cubic cell often do):
+    // the hull stays closed, holds every point and draws lines only along the cube's 12 edges (an
+    // edge midpoint kept on the hull splits its edge in two).
+    std::vector<Vec3f> grid;
+    for (int i = 0; i < 27; ++i) grid.push_back({float(i % 3) - 1, float((i / 3) % 3) - 1, float(i / 9) - 1});
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 10; ++trial) {
+        SCOPED_TRACE(trial);
+        ASSERT_TRUE(Scenexa::Hull_Build(grid));
+        Expect_Closed_Outward_Hull(grid);
+        int drawn = 0;
+        for (const auto* e : Records(Scenexa::Hull_Edges)) {
+            if (!Scenexa::Hull_Edge_Drawn(e)) continue;
+            ++drawn;
+            int on_faces = 0;  // coordinates at +-1 for both ends: two along a cube edge
+            for (int k = 0; k < 3; ++k)
+                on_faces += std::fabs(At(e->ends[0])[k]) == 1.0f && At(e->ends[0])[k] == At(e->ends[1])[k];
+            EXPECT_EQ(on_faces, 2);
+        }
+        EXPECT_GE(drawn, 12);
+        EXPECT_LE(drawn, 24);
+        std::shuffle(grid.begin(), grid.end(), random);
+    }
+}
+
+TEST(Structure3dConvexHull, DegenerateInputsSetTheErrorAndBuildNothing) {
+    struct Case {
+        std::string name;
+        std::vector<Vec3f> points;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"no points", {}, " At least 4 points are required for 3D convex Hull"},
+        {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, " At least 4 points are required for 3D convex Hull"},
+        {"square-planar neighbours",
+         {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0.5f, 0.5f, 0}},
+         "The Hull is coplanar."},
+        {"points on a line", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {-1, -1, -1}}, "All points are colinear."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Scenexa::Hull_Build(c.points));
+        EXPECT_TRUE(Scenexa::Hull_Error);
+        EXPECT_EQ(Scenexa::Hull_Error_Message, c.message);
+    }
+    // A good call afterwards clears the flag and leaves the last message.
+    ASSERT_TRUE(Scenexa::Hull_Build(Octahedron()));
+    EXPECT_FALSE(Scenexa::Hull_Error);
+    EXPECT_EQ(Scenexa::Hull_Error_Message, "All points are colinear.");
+}
+
+TEST(Structure3dConvexHull, SignedVolumeIsNegativeOnTheOuterSide) {
+    ASSERT_TRUE(Scenexa::Hull_Build(Octahedron()));
+    Scenexa::Hull_Vertex outside{}, centre{};
+    outside.x = outside.y = outside.z = 5.0f;
+    int seen = 0;
+    for (const auto* f : Records(Scenexa::Hull_Faces)) {
+        EXPECT_GT(Scenexa::Hull_Signed_Volume(f, &centre), 0.0f);
+        seen += Scenexa::Hull_Signed_Volume(f, &outside) < 0.0f;
+    }
+    EXPECT_EQ(seen, 4);  // the faces x + y + z = 1 and the three with one minus sign
+}
+
+// Drawing: the triangles and lines that chull3D issues, counted in feedback mode.
+class Structure3dConvexHullDrawing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { context = std::make_unique<Structure3d_Test::Gl_Context>(); }
+    static void TearDownTestSuite() { context.reset(); }
+    void SetUp() override {
+        if (!context->Ready()) GTEST_SKIP() << context->Problem();
+    }
+    static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
+
+    // Compiles chull3D into a list, then replays it in feedback mode: (triangles, lines).
+    static std::pair<int, int> Drawn(const std::vector<Vec3f>& points, bool edges) {
+        const GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        Scenexa::chull3D(points, {1, 0, 0, 1}, edges, {0, 0, 0}, 1.0f);
+        glEndList();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-10, 10, -10, 10, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        std::vector<GLfloat> buffer(100000);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glCallList(list);
+        const GLint used = glRenderMode(GL_RENDER);
+        glDeleteLists(list, 1);
+        int triangles = 0, lines = 0;
+        for (GLint i = 0; i < used;) {
+            const auto token = static_cast<GLint>(buffer[i++]);
+            if (token == GL_POLYGON_TOKEN) {
+                const auto n = static_cast<GLint>(buffer[i++]);
+                triangles += n == 3;
+                i += 3 * n;
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                ++lines;
+                i += 6;
+            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                       token == GL_COPY_PIXEL_TOKEN) {
+                i += 3;
+            } else if (token == GL_PASS_THROUGH_TOKEN) {
+                i += 1;
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return {triangles, lines};
+    }
+};
+
+TEST_F(Structure3dConvexHullDrawing, FacesAndTheEdgesBetweenPlanesAreDrawn) {
+    EXPECT_EQ(Drawn(Cube(), true), std::make_pair(12, 12));
+    EXPECT_EQ(Drawn(Cube(), false), std::make_pair(12, 0));
+    EXPECT_EQ(Drawn(Octahedron(), true), std::make_pair(8, 12));
+    EXPECT_EQ(Drawn({{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, true), std::make_pair(0, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
