@@ -12,8 +12,7 @@ namespace Scenexa {
 
 namespace {
 
-// Coordinates below this floor are raised to it, so that a position on a cell face is drawn
-// at 0 and 1 alike by the box test.
+// Stored coordinates below this floor are raised to it.
 constexpr float Coordinate_Floor = 0.0001f;
 // Two positions are one when the sum of their coordinate differences, each taken modulo 1,
 // is below this.
@@ -60,21 +59,28 @@ void Generate_Cell_Positions(Atom_Record& atom, const Symmetry_Group_Type& group
     if (Molecule_Mode) {
         positions.push_back(atom.position);
     } else {
-        Vec3f first = Wrapped(atom.position);
-        if (first[0] + first[1] + first[2] < Coordinate_Floor) first = {Coordinate_Floor, Coordinate_Floor, Coordinate_Floor};
-        positions.push_back(first);
+        // Images are made from the reduced position and compared with the reduced positions kept
+        // so far; the floor is applied to the stored copies only, so that lifting a coordinate
+        // of 0 does not part an image from the position it coincides with.
+        const Vec3f first = Wrapped(atom.position);
+        std::vector<Vec3f> reduced{first};
+        Vec3f stored = first;
+        if (first[0] + first[1] + first[2] < Coordinate_Floor) stored = {Coordinate_Floor, Coordinate_Floor, Coordinate_Floor};
+        positions.push_back(stored);
         // The operator list holds at least Multiplicity entries in a built group; a record that
         // holds fewer (not built yet) gives the atom alone.
         const int count = std::min<int>(group.Multiplicity, static_cast<int>(group.SYMOP.size()));
-        positions.reserve(static_cast<std::size_t>(std::max(count, 1)));
         for (int k = 1; k < count; ++k) {
-            Vec3f image = Wrapped(
+            const Vec3f image = Wrapped(
                 LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[static_cast<std::size_t>(k)], first));
-            for (float& x : image) x = std::max(x, Coordinate_Floor);
-            const bool known = std::any_of(positions.begin(), positions.end(), [&](const Vec3f& p) {
+            const bool known = std::any_of(reduced.begin(), reduced.end(), [&](const Vec3f& p) {
                 return Lattice_Distance(p, image) < Coincidence_Tolerance;
             });
-            if (!known) positions.push_back(image);
+            if (known) continue;
+            reduced.push_back(image);
+            Vec3f lifted = image;
+            for (float& x : lifted) x = std::max(x, Coordinate_Floor);
+            positions.push_back(lifted);
         }
     }
     atom.cell_positions = std::move(positions);
