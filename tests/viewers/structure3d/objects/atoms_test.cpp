@@ -162,7 +162,7 @@ TEST_F(Atoms_Test, Add_Without_A_Group_Asks_For_The_Default_One) {
     Scene_Group.reset();
     Add_Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, false);
     ASSERT_EQ(Atom_List.size(), 1u);
-    EXPECT_GE(Atom_List[0].multiplicity, 1);  // P 1 once the group operations are in
+    EXPECT_EQ(Atom_List[0].multiplicity, 1);
 }
 
 TEST_F(Atoms_Test, Menu_Texts_And_Lookups) {
