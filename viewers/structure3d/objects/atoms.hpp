@@ -54,6 +54,11 @@ void Rebuild_Atom_Master_List();
 // Recompiles one atom's spheres at every cell position and lattice translation inside the box
 // (regenerating its cell positions first when the group changed).
 void Compile_Atom(Scene_Atom& atom);
+// The fractional points at which Compile_Atom draws the atom's spheres: in molecule mode the
+// first cell position alone; otherwise every cell position under every lattice translation that
+// falls in the box (faces included), translations outermost in x, y, z order. Makes the default
+// box first when there is none; no points while there is still no box.
+std::vector<Vec3f> Atom_Drawn_Positions(const Atom_Record& atom);
 void Compile_All_Atoms();
 // Per frame: recompiles all atoms when a change flag is raised, then calls the master list.
 void Draw_Atoms();
