@@ -134,9 +134,7 @@ std::vector<Vec3f> Atom_Drawn_Positions(const Atom_Record& atom) {
                 for (const Vec3f& c : atom.cell_positions) {
                     const Vec3f p{c[0] + static_cast<float>(tx), c[1] + static_cast<float>(ty),
                                   c[2] + static_cast<float>(tz)};
-                    bool inside = true;
-                    for (int i = 0; i < 3; ++i) inside = inside && p[i] >= low[i] && p[i] <= high[i];
-                    if (inside) points.push_back(p);
+                    if (Inside_Box(p)) points.push_back(p);
                 }
     return points;
 }

@@ -12,14 +12,6 @@ namespace Scenexa {
 
 namespace {
 
-// Limits of the box when none can be made (the default box).
-constexpr Scene_Box_Type Fallback_Box{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
-
-bool In_Box(const Scene_Box_Type& b, const Vec3f& p) {
-    return b.xmin <= p[0] && p[0] <= b.xmax && b.ymin <= p[1] && p[1] <= b.ymax && b.zmin <= p[2] &&
-           p[2] <= b.zmax;
-}
-
 int Trunc(float x) { return static_cast<int>(std::trunc(x)); }
 
 void Delete_List(Display_List& list) {
@@ -117,7 +109,7 @@ void Build_Polyhedra(std::string_view label, std::vector<Polyhedron_Set>& sets, 
 
 std::vector<Polyhedron_Placement> Polyhedra_Placements(const Polyhedra_Definition& definition) {
     if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type box = Scene_Box.value_or(Fallback_Box);
+    const Scene_Box_Type& box = *Scene_Box;
     std::vector<Polyhedron_Placement> placements;
     for (int tx = Trunc(box.xmin) - 1; tx <= Trunc(box.xmax); ++tx)
         for (int ty = Trunc(box.ymin) - 1; ty <= Trunc(box.ymax); ++ty)
@@ -128,7 +120,7 @@ std::vector<Polyhedron_Placement> Polyhedra_Placements(const Polyhedra_Definitio
                         const Vec3f p{static_cast<float>(tx) + set.centres[c][0],
                                       static_cast<float>(ty) + set.centres[c][1],
                                       static_cast<float>(tz) + set.centres[c][2]};
-                        if (In_Box(box, p))
+                        if (Inside_Box(p))
                             placements.push_back({static_cast<int>(s), static_cast<int>(c), {tx, ty, tz}});
                     }
                 }
