@@ -403,4 +403,52 @@ TEST_F(Structure3dMagneticLists, MomentArrowPointsAlongTheCartesianMoment) {
     glDeleteLists(tip, 1);
 }
 
+TEST_F(Structure3dMagneticLists, EnvelopesRecompileOnBoxChangeOnly) {
+    // The largest distance from the centre of the fan compiled for orbit position 1, read back
+    // through feedback in an orthographic view of [-10, 10]^3 on a 200 x 200 viewport.
+    auto fan_radius = [](Scenexa::Display_List fan) {
+        glViewport(0, 0, 200, 200);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-10, 10, -10, 10, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        std::vector<GLfloat> buffer(20000);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glCallList(fan);
+        const GLint count = glRenderMode(GL_RENDER);
+        float radius = 0.0f;
+        for (GLint i = 0; i < count;) {
+            EXPECT_EQ(buffer[i], static_cast<GLfloat>(GL_POLYGON_TOKEN));
+            const int n = static_cast<int>(buffer[i + 1]);
+            for (int v = 0; v < n; ++v)
+                radius = std::max(radius, std::hypot(buffer[i + 2 + 2 * v] / 10.0f - 10.0f,
+                                                     buffer[i + 3 + 2 * v] / 10.0f - 10.0f));
+            i += 2 + 2 * n;
+        }
+        return radius;
+    };
+    const std::vector<Operator> ops = {{"x,y,z", {}, {}, {"u,v,w,0"}, {}, {}}};
+    Store('P', {{0.0f, 0.0f, 0.25f}}, ops, 1);
+    const int ki[] = {1}, os[] = {1};
+    const Complex3 s[] = {{cf(1, 0), cf(0, -1), cf(0, 0)}};
+    const float ph[] = {0};
+    const Colour4 col[] = {{1, 0, 0, 1}};
+    Scenexa::Add_Magnetic_Atom("A", "Fe", {0.1f, 0.2f, 0.3f}, ki, os, s, ph, col, 1.0f, false, true, 1, true);
+    Scenexa::Magnetic_Atom& atom = Scenexa::Magnetic_Atom_List.front();
+    EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 0.5f, 0.02f);
+
+    atom.moment_scale = 4.0f;
+    Scenexa::Box_Changed = Scenexa::Cell_Changed = false;
+    Scenexa::Group_Changed = true;
+    Scenexa::Draw_Magnetic_Atoms();
+    EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 0.5f, 0.02f);  // a new group alone: kept
+    Scenexa::Box_Changed = true;
+    Scenexa::Draw_Magnetic_Atoms();
+    EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 2.0f, 0.02f);
+    Scenexa::Box_Changed = Scenexa::Group_Changed = false;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
