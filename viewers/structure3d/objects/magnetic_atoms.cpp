@@ -81,6 +81,14 @@ std::complex<float> Unit_Phase(float cycles) { return std::exp(std::complex<floa
 
 void Set_Material(const Colour4& c) { glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, c.data()); }
 
+// The master list: one call of the main list of every shown atom.
+void Compile_Master_List() {
+    glNewList(Magnetic_Master_List, GL_COMPILE);
+    for (const auto& atom : Magnetic_Atom_List)
+        if (!atom.hidden) glCallList(atom.display_list_base);
+    glEndList();
+}
+
 }  // namespace
 
 int Magnetic_List_Count(const Magnetic_Atom& atom) {
@@ -246,6 +254,9 @@ void Delete_Magnetic_Atom(int n) {
     const auto node = Magnetic_Atom_List.begin() + (n - 1);
     if (node->display_list_base != 0) glDeleteLists(node->display_list_base, Magnetic_List_Count(*node));
     Magnetic_Atom_List.erase(node);
+    // The master list must not keep calling the freed names: a list made later under one of
+    // them (by any family) would be drawn as a magnetic atom.
+    if (Magnetic_Master_List != 0) Compile_Master_List();
 }
 
 Vec3f Term_Moment(const Moment_Term& term, int i, const std::array<int, 3>& t) {
@@ -295,10 +306,7 @@ void Set_All_Magnetic_Atoms_Hidden(bool flag) {
 void Rebuild_Magnetic_Master_List() {
     if (Magnetic_Atom_List.empty()) return;
     if (Magnetic_Master_List == 0) Magnetic_Master_List = glGenLists(1);
-    glNewList(Magnetic_Master_List, GL_COMPILE);
-    for (const auto& atom : Magnetic_Atom_List)
-        if (!atom.hidden) glCallList(atom.display_list_base);
-    glEndList();
+    Compile_Master_List();
 }
 
 void Compile_Magnetic_Atom(Magnetic_Atom& atom) {

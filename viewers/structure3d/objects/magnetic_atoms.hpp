@@ -76,7 +76,8 @@ Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol
                                  std::optional<bool> edge_shown = std::nullopt,
                                  std::optional<Colour4> edge_colour = std::nullopt,
                                  std::optional<float> edge_width = std::nullopt);
-// Removes the n-th magnetic atom with its lists; nothing when n names no atom.
+// Removes the n-th magnetic atom with its lists and recompiles the master list when there is
+// one; nothing when n names no atom.
 void Delete_Magnetic_Atom(int n);
 // Number of consecutive display lists of an atom (1, n + 1 or 2n + 1).
 int Magnetic_List_Count(const Magnetic_Atom& atom);

@@ -326,8 +326,24 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     EXPECT_NE(Scenexa::Magnetic_Master_List, 0u);
     EXPECT_EQ(glIsList(Scenexa::Magnetic_Master_List), GL_TRUE);
 
+    // What the master list calls: a point compiled under a name shows whether it is called.
+    auto master_calls = [](Scenexa::Display_List name) {
+        glNewList(name, GL_COMPILE);
+        glBegin(GL_POINTS);
+        glVertex3f(0.0f, 0.0f, 0.0f);
+        glEnd();
+        glEndList();
+        std::vector<GLfloat> buffer(64);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glCallList(Scenexa::Magnetic_Master_List);
+        return glRenderMode(GL_RENDER) > 0;
+    };
+    EXPECT_TRUE(master_calls(b.display_list_base));
     Scenexa::Set_All_Magnetic_Atoms_Hidden(true);
     EXPECT_TRUE(Scenexa::Magnetic_Atom_List[0].hidden && Scenexa::Magnetic_Atom_List[1].hidden);
+    EXPECT_FALSE(master_calls(b.display_list_base));
+    Scenexa::Set_All_Magnetic_Atoms_Hidden(false);
     Scenexa::Delete_Magnetic_Atom(3);  // no third atom: nothing
     Scenexa::Delete_Magnetic_Atom(0);
     EXPECT_EQ(Scenexa::Magnetic_Atom_List.size(), 2u);
@@ -335,6 +351,13 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     ASSERT_EQ(Scenexa::Magnetic_Atom_List.size(), 1u);
     EXPECT_EQ(Scenexa::Magnetic_Atom_List[0].label, "B");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(glIsList(a.display_list_base + i), GL_FALSE) << i;
+    // A list made later under the freed name of the deleted atom is not drawn as part of it
+    // (B's main list, overwritten with a point above, emptied first).
+    glNewList(b.display_list_base, GL_COMPILE);
+    glEndList();
+    EXPECT_FALSE(master_calls(a.display_list_base));
+    EXPECT_TRUE(master_calls(b.display_list_base));
+    glDeleteLists(a.display_list_base, 1);
 
     const Scenexa::Display_List master = Scenexa::Magnetic_Master_List;
     Scenexa::Delete_All_Magnetic_Atoms();
