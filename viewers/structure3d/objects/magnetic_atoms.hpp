@@ -53,7 +53,10 @@ inline Display_List Magnetic_Master_List = 0;
 
 // Appends a magnetic atom with n moment terms (arrays of n entries; coefficient and colour one
 // per term): orbit positions from the symmetry texts and lattice, image coefficients from the
-// magnetic operators; compiles it and rebuilds the master list.
+// magnetic operators; compiles it and rebuilds the master list. Terms beyond Max_Moment_Terms,
+// and terms whose k_index names no propagation vector or whose operator_set names no set (while
+// there are symmetry texts), are dropped with a message in Magnetic_Message; without a lattice
+// letter the lattice is taken as P, with a message.
 void Add_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
                        std::span<const int> k_index, std::span<const int> operator_set,
                        std::span<const Complex3> coefficient, std::span<const float> phase,
@@ -62,13 +65,29 @@ void Add_Magnetic_Atom(std::string_view label, std::string_view symbol, const Ve
                        std::optional<Colour4> envelope_colour = std::nullopt,
                        std::optional<bool> edge_shown = std::nullopt, std::optional<Colour4> edge_colour = std::nullopt,
                        std::optional<float> edge_width = std::nullopt);
-// Removes the n-th magnetic atom with its lists.
+// The atom that Add_Magnetic_Atom appends, with its orbit, terms and drawing settings but no
+// display lists (no OpenGL call): the same arguments and the same rules.
+Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
+                                 std::span<const int> k_index, std::span<const int> operator_set,
+                                 std::span<const Complex3> coefficient, std::span<const float> phase,
+                                 std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment,
+                                 int n, std::optional<bool> envelope_shown = std::nullopt,
+                                 std::optional<Colour4> envelope_colour = std::nullopt,
+                                 std::optional<bool> edge_shown = std::nullopt,
+                                 std::optional<Colour4> edge_colour = std::nullopt,
+                                 std::optional<float> edge_width = std::nullopt);
+// Removes the n-th magnetic atom with its lists and recompiles the master list when there is
+// one; nothing when n names no atom.
 void Delete_Magnetic_Atom(int n);
 // Number of consecutive display lists of an atom (1, n + 1 or 2n + 1).
 int Magnetic_List_Count(const Magnetic_Atom& atom);
 
-// The moment of a term at orbit position i (1-based) in the cell moved by t, along a, b, c.
+// The moment of a term at orbit position i (1-based) in the cell moved by t, along a, b, c;
+// zero when i names no orbit position or the term's k_index no longer names a vector.
 Vec3f Term_Moment(const Moment_Term& term, int i, const std::array<int, 3>& t);
+// Point j (0..200) of the envelope of orbit position i (1-based): the sum of the terms at phase
+// -j/200 of a period, times moment_scale / 2, in Cartesian components when a cell exists.
+Vec3f Envelope_Point(const Magnetic_Atom& atom, int i, int j);
 // One moment arrow m (crystal axes) in colour c at the current origin.
 void Draw_Moment_Arrow(const Vec3f& m, const Colour4& c, float moment_scale);
 // Hides or shows every magnetic atom; rebuilds the master list.

@@ -22,9 +22,18 @@ struct Magnetic_Description_Type {
 
 inline Magnetic_Description_Type Magnetic_Description;
 
+// Bounds of the tables filled from scene files: alternative magnetic operator sets per symmetry
+// operator, and moment terms (SKP lines) per magnetic atom.
+inline constexpr int Max_Magnetic_Operator_Sets = 24;
+inline constexpr int Max_Moment_Terms = 24;
+// The last message of the magnetic operations: a table cut to its bound or a term dropped for
+// an index that names no propagation vector or operator set. Empty until the first one.
+inline std::string Magnetic_Message;
+
 // Replaces all four parts by copies of the first nk vectors, nsym texts and nsym x nset
 // magnetic texts (negative counts count as 0) and the first character of the lattice text.
-// msym is indexed [o][s] like the stored table.
+// msym is indexed [o][s] like the stored table. Counts beyond the data passed are cut to it;
+// nset beyond Max_Magnetic_Operator_Sets is cut with a message; texts are cut to 80 characters.
 void Store_Magnetic_Description(std::string_view lattice, std::span<const Vec3f> k,
                                 std::span<const std::string> symm,
                                 const std::vector<std::vector<std::string>>& msym, int nk, int nsym, int nset);
@@ -32,7 +41,8 @@ void Store_Magnetic_Description(std::string_view lattice, std::span<const Vec3f>
 void Free_Magnetic_Description();
 // Appends k (the table is made when absent).
 void Append_K_Vector(const Vec3f& k);
-// Removes vector c (1-based; later ones move up); nothing when the table is absent.
+// Removes vector c (1-based; later ones move up); nothing when the table is absent or c names
+// no vector.
 void Remove_K_Vector(int c);
 // Vector c := k when the table holds it; otherwise nothing.
 void Replace_K_Vector(int c, const Vec3f& k);
