@@ -326,18 +326,21 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     EXPECT_NE(Scenexa::Magnetic_Master_List, 0u);
     EXPECT_EQ(glIsList(Scenexa::Magnetic_Master_List), GL_TRUE);
 
-    // What the master list calls: a point compiled under a name shows whether it is called.
+    // What the master list calls: a pass-through mark compiled under a name shows whether it is
+    // called (the other atoms' lists draw their own primitives beside it).
     auto master_calls = [](Scenexa::Display_List name) {
+        constexpr GLfloat mark = 4242.0f;
         glNewList(name, GL_COMPILE);
-        glBegin(GL_POINTS);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glEnd();
+        glPassThrough(mark);
         glEndList();
-        std::vector<GLfloat> buffer(64);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        std::vector<GLfloat> buffer(1 << 18);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
         glRenderMode(GL_FEEDBACK);
         glCallList(Scenexa::Magnetic_Master_List);
-        return glRenderMode(GL_RENDER) > 0;
+        const int used = glRenderMode(GL_RENDER);
+        for (int k = 0; k + 1 < used; ++k)
+            if (buffer[std::size_t(k)] == GLfloat(GL_PASS_THROUGH_TOKEN) && buffer[std::size_t(k) + 1] == mark) return true;
+        return false;
     };
     EXPECT_TRUE(master_calls(b.display_list_base));
     Scenexa::Set_All_Magnetic_Atoms_Hidden(true);
