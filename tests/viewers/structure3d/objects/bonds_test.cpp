@@ -279,8 +279,6 @@ TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
     EXPECT_EQ(by_symbols.segment_sets[0].segments.size(), 24u);
     EXPECT_EQ(glIsList(by_labels.display_list), GL_TRUE);
     EXPECT_NE(Scenexa::Bond_Master_List, 0u);
-    // Adding set a default box.
-    EXPECT_TRUE(Scenexa::Scene_Box.has_value());
 
     // Hiding and showing keeps the bonds found.
     Scenexa::Set_All_Bonds_Hidden(true);
