@@ -3,6 +3,7 @@
 // box. Definitions are addressed by number from 1 in list order.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,16 @@ void Set_All_Bonds_Hidden(bool flag);
 void Rebuild_Bond_Master_List();
 // Recompiles one definition's cylinders at every lattice translation that keeps them in the box.
 void Compile_Bond_List(Bond_Definition& definition);
+// One bond as Compile_Bond_List draws it: the two fractional ends after a lattice translation
+// that keeps both inside the box, and the segment set that gives its colours.
+struct Placed_Bond {
+    Vec3f start{};
+    Vec3f end{};
+    std::size_t set = 0;  // index into the definition's segment_sets
+};
+// The bonds of a definition that lie in the box (both ends inside, limits included), in drawing
+// order: per set, per translation (x outermost), per segment. Sets the default box when none.
+std::vector<Placed_Bond> Placed_Bonds(const Bond_Definition& definition);
 // When Box_Changed is raised, Compile_Bond_List of every definition.
 void Compile_All_Bond_Lists();
 // Per frame: recompiles every definition (hidden ones too) when the box changed, then calls the

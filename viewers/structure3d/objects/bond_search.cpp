@@ -1,0 +1,80 @@
+// The bond-pair search: for every pair of atoms of the two selections, the segments from a cell
+// position of the first atom to a cell position of the second moved by a lattice translation of
+// -1, 0 or 1 on each axis, whose Cartesian length lies in the distance window (inclusive).
+#include "viewers/structure3d/objects/bond_search.hpp"
+
+#include <string>
+
+#include "library/maths/text_trim.hpp"
+#include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/scene/vector_operations.hpp"
+
+namespace Scenexa {
+
+namespace {
+
+// A fixed-length name as stored: its first n characters without trailing blanks, so that names
+// compare as if blank padded to n.
+std::string_view Fixed_Name(std::string_view name, std::size_t n) {
+    return LTMD_Text_Utilities::Trim_Right(name.substr(0, std::min(name.size(), n)));
+}
+
+// Partners closer than this (Cartesian) are the atom itself; atoms closer than this (fractional)
+// share a site and are searched as one atom.
+constexpr float Same_Point_Distance = 0.01f;
+
+}  // namespace
+
+void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::vector<Atom_Record>& second_atoms,
+                        float min_distance, float max_distance, std::vector<Bond_Segment_Set>& sets,
+                        bool by_symbol, std::optional<Colour4> colour) {
+    sets.clear();
+    if (first_atoms.empty() || second_atoms.empty()) return;
+
+    // The two arrays are one selection when their first records carry the same key: each pair
+    // of atoms is then searched once (j <= i).
+    const bool same_selection =
+        by_symbol ? Fixed_Name(first_atoms.front().symbol, 2) == Fixed_Name(second_atoms.front().symbol, 2)
+                  : Fixed_Name(first_atoms.front().label, 10) == Fixed_Name(second_atoms.front().label, 10);
+
+    for (std::size_t i = 0; i < first_atoms.size(); ++i) {
+        const Atom_Record& atom_i = first_atoms[i];
+        const std::size_t j_count = same_selection ? std::min(i + 1, second_atoms.size()) : second_atoms.size();
+        for (std::size_t j = 0; j < j_count; ++j) {
+            const Atom_Record& atom_j = second_atoms[j];
+            const Vec3f site_difference{atom_i.position[0] - atom_j.position[0],
+                                        atom_i.position[1] - atom_j.position[1],
+                                        atom_i.position[2] - atom_j.position[2]};
+            // One atom (or two sharing a site): each pair of positions is searched once (l <= k).
+            const bool same_atom = Vector_Length_Real(site_difference) <= Same_Point_Distance;
+
+            Bond_Segment_Set set;
+            set.first_colour = colour ? *colour : atom_i.colour;
+            set.second_colour = colour ? *colour : atom_j.colour;
+            const std::size_t p_a = atom_i.cell_positions.size();
+            const std::size_t p_b = atom_j.cell_positions.size();
+            for (std::size_t k = 0; k < p_a; ++k) {
+                const Vec3f& start = atom_i.cell_positions[k];
+                for (int t1 = -1; t1 <= 1; ++t1)
+                    for (int t2 = -1; t2 <= 1; ++t2)
+                        for (int t3 = -1; t3 <= 1; ++t3) {
+                            const std::size_t l_count = same_atom ? std::min(k + 1, p_b) : p_b;
+                            for (std::size_t l = 0; l < l_count; ++l) {
+                                const Vec3f end{atom_j.cell_positions[l][0] + static_cast<float>(t1),
+                                                atom_j.cell_positions[l][1] + static_cast<float>(t2),
+                                                atom_j.cell_positions[l][2] + static_cast<float>(t3)};
+                                const Vec3f v{start[0] - end[0], start[1] - end[1], start[2] - end[2]};
+                                const float d = Vector_Length_Real(Frac_To_Cart(v));
+                                if (d >= min_distance && d <= max_distance && d > Same_Point_Distance)
+                                    set.segments.push_back({start, end});
+                            }
+                        }
+            }
+            // A pair without bonds keeps its place with one all-zero segment.
+            if (set.segments.empty()) set.segments.push_back({});
+            sets.push_back(std::move(set));
+        }
+    }
+}
+
+}  // namespace Scenexa
