@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "benchmarks/plotter_kit.hpp"
 #include "benchmarks/allocation_counter.hpp"
 #include "plotter/graphics/grid_views.hpp"
 #include "plotter/shared/display_state.hpp"
@@ -52,22 +53,8 @@ void Load_Series(int patterns, int points) {
     if (failed) std::abort();
 }
 
-void Start_Kit() {
-    static bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "grid_views_benchmark";
-        static char* argv[] = {name, nullptr};
-        const bool ok = Gui::Start_Application(argc, argv, "curvello");
-        Gui::Set_Root_Size(1200, 860);
-        Gui::Show_Root_Window();
-        return ok;
-    }();
-    (void)started;
-}
-
 void Contour(benchmark::State& state) {
-    Start_Kit();
+    Benchmark_Support::Start_Plotter_Kit();
     const int patterns = int(state.range(0)), points = int(state.range(1));
     Load_Series(patterns, points);
     Plot_Preferences.Contour2D_Preferences.Graph_Type = int(state.range(2));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "benchmarks/plotter_kit.hpp"
 #include "benchmarks/allocation_counter.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
@@ -67,24 +68,8 @@ void Load_Refinement_Profile(int points) {
     Marker_Row_Upper[1] = -80.0f, Marker_Row_Lower[1] = -120.0f;
 }
 
-// The plotter's window kit, off the screen, so that each redraw is also shown in the main window
-// as the program shows it.
-void Start_Kit() {
-    static bool started = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "plot_graph2d_benchmark";
-        static char* argv[] = {name, nullptr};
-        const bool ok = Gui::Start_Application(argc, argv, "curvello");
-        Gui::Set_Root_Size(1200, 860);
-        Gui::Show_Root_Window();
-        return ok;
-    }();
-    (void)started;
-}
-
 void Redraw(benchmark::State& state) {
-    Start_Kit();
+    Benchmark_Support::Start_Plotter_Kit();
     const int points = int(state.range(0));
     Load_Refinement_Profile(points);
     // The second argument 0 takes the observed points' markers away (style "-none-").

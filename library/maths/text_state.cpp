@@ -58,4 +58,19 @@ bool String_Sets_Equal(std::span<const std::string> first, int n, std::span<cons
     return String_Sets_Equal(first, n, second, m, std::string::npos, std::string::npos);
 }
 
+std::string Latin1_To_Utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
+
 }  // namespace LTMD_Text_Utilities

@@ -23,6 +23,10 @@ std::string Lower_Case_Copy(std::string_view text);
 void Upper_Case_In_Place(std::string& text);
 void Lower_Case_In_Place(std::string& text);
 
+// Single-byte text (Latin-1, as files and the plotter's titles hold it) as UTF-8: bytes from
+// 128 on become two bytes.
+std::string Latin1_To_Utf8(std::string_view text);
+
 // Every character of the text but the blank (code 32), in order; tabs are kept.
 std::string Remove_Blanks(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/graphics/plot.hpp"
 
@@ -103,18 +104,7 @@ Graphics::Line_Style Line_Style_Of(int type) {
 
 // The texts are single bytes (Latin-1) as the files hold them; the engine takes UTF-8.
 std::string Shown_Text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : Trim_Right(text)) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
+    return LTMD_Text_Utilities::Latin1_To_Utf8(Trim_Right(text));
 }
 
 // A text item: the font (1 to 4), style (1 to 9) and size (thousandths of the area: height

@@ -1,5 +1,6 @@
 // The grid views' shared steps: their plot and buffers, texts in the kit's fonts, the affine
 // projection of a 3-D box and the axes drawn along its edges.
+#include "library/maths/text_state.hpp"
 #include "plotter/graphics/grid_views_draw.hpp"
 
 #include "plotter/shared/display_state.hpp"
@@ -42,18 +43,7 @@ Graphics::Text_Style Kit_Font(int kit_font, double height_fraction, const Graphi
 }
 
 std::string Utf8_Of(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
+    return LTMD_Text_Utilities::Latin1_To_Utf8(text);
 }
 
 void Begin(State& s, Graphics::Canvas& canvas) {

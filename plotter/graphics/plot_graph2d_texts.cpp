@@ -7,6 +7,7 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
+#include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -46,18 +47,7 @@ Graphics::Text_Style Text_Of(const State& s, int font, int style, int size) {
 // The axis titles are single bytes (Windows-1252: the micro and angstrom signs); the engine
 // takes UTF-8.
 std::string Axis_Title_Text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x80) {
-            out.push_back(ch);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
+    return LTMD_Text_Utilities::Latin1_To_Utf8(text);
 }
 
 // Horizontal place of a title by its position 2 "Left", 3 "Centre", 4 "Right".

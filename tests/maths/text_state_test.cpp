@@ -60,3 +60,12 @@ TEST(TextState, StringSetsEqual) {
     // Counts beyond the arrays are bounded by their sizes.
     EXPECT_TRUE(String_Sets_Equal(a, 5, b, 5));
 }
+
+TEST(TextState, Latin1BytesBecomeTheirUtf8Pairs) {
+    // The micro and angstrom signs of axis titles, against Python's latin-1 -> utf-8 encoding.
+    EXPECT_EQ(Latin1_To_Utf8("2Theta"), "2Theta");
+    EXPECT_EQ(Latin1_To_Utf8("\xB5m"), "\xC2\xB5m");
+    EXPECT_EQ(Latin1_To_Utf8("d (\xC5)"), "d (\xC3\x85)");
+    EXPECT_EQ(Latin1_To_Utf8("\xFF"), "\xC3\xBF");
+    EXPECT_EQ(Latin1_To_Utf8(""), "");
+}

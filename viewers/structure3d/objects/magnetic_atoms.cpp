@@ -311,7 +311,7 @@ void Rebuild_Magnetic_Master_List() {
 
 void Compile_Magnetic_Atom(Magnetic_Atom& atom) {
     if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type box = Scene_Box.value_or(Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f});
+    const Scene_Box_Type& box = *Scene_Box;
     const int n = static_cast<int>(atom.orbit_positions.size());
     const Display_List base = atom.display_list_base;
     if (base == 0) return;
