@@ -20,7 +20,11 @@ inline int Mouse_Mode = 1;             // 1 rotate, 2 zoom, 3 pan
 inline bool Mouse_Button_Held = false;
 inline bool Read_Continuous = false;   // the loop polls and re-reads the file
 inline bool File_Being_Edited = false; // the scene file is open in the editor child window
-inline int Child_Window_Handle = 0;
+inline int Child_Window_Handle = 0;    // the child window opened last
+// Each child window keeps its own handle (0: not open), so that a close request closes only the
+// window it came from.
+inline int Editor_Window_Handle = 0;       // the scene file in the editor child window
+inline int Moment_List_Window_Handle = 0;  // the moment list
 inline Vec3f Trackball_Start{0.0f, 0.0f, 1.0f};
 inline std::array<int, 2> Previous_Pointer{0, 0};  // last pointer x, y used by zoom and pan
 // Target of Export Graphics, separate from the scene file name.
