@@ -1,5 +1,7 @@
 // Writing the scene as a scene file that reads back into the same scene: background, cell, box,
-// space group, view, atoms, bonds, the magnetic block and the polyhedra, in fixed layouts.
+// view, molecule mode and arrow offset, space group, atoms, bonds, the magnetic block and the
+// polyhedra, in fixed layouts. Every field is set off from the next by at least one blank and a
+// number too wide for its field takes a wider one, so that every value reads back.
 #pragma once
 
 #include <functional>
@@ -32,7 +34,7 @@ void Write_Atom_Lines(std::ostream& out);
 void Write_Bond_Lines(std::ostream& out);
 // The magnetic block (always written).
 void Write_Magnetic_Block(std::ostream& out);
-// The POLY lines, one per set of each definition.
+// The POLY lines, one per definition (the reader builds a set per atom of the label from it).
 void Write_Polyhedra_Lines(std::ostream& out);
 
 }  // namespace Scenexa
