@@ -204,7 +204,10 @@ void Write_Scene_File(std::string_view file_name, const Quaternion& view) {
 void Write_Atom_Lines(std::ostream& out) {
     for (const Scene_Atom& atom : Atom_List) {
         Field_Line line;
-        line.Text("ATOM ").Field(atom.label, Label_Width).Field(atom.symbol, Symbol_Width).Fixed_All(atom.position, 9, 5);
+        line.Text("ATOM ")
+            .Field(atom.label, Label_Width)
+            .Field(atom.symbol, Symbol_Width)
+            .Fixed_All(atom.position, 9, 5);
         if (!atom.colour_from_table) line.Text(" COLOR").Fixed_All(atom.colour, 6, 3);
         line.Text(" RADIUS").Fixed(atom.radius, 6, 3).Hidden(atom.hidden);
         Put(out, line);
@@ -282,8 +285,9 @@ void Write_Polyhedra_Lines(std::ostream& out) {
         // Faces of one colour are written with it; faces that differ (each from its own central
         // atom) are left to the reader, which takes each central atom's colour again.
         const Polyhedron_Set& first = definition.sets.front();
-        const bool one_face_colour = std::all_of(definition.sets.begin(), definition.sets.end(),
-                                                 [&](const Polyhedron_Set& set) { return set.face_colour == first.face_colour; });
+        const bool one_face_colour =
+            std::all_of(definition.sets.begin(), definition.sets.end(),
+                        [&](const Polyhedron_Set& set) { return set.face_colour == first.face_colour; });
         Field_Line line;
         line.Text("POLY ").Field(definition.label, Label_Width);
         if (one_face_colour) line.Text(" COLOR").Fixed_All(first.face_colour, 6, 3);

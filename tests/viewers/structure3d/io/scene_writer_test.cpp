@@ -273,26 +273,13 @@ TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) 
         {"label with a blank", [] { Atom_List.push_back(Atom("Fe 1", "Fe", {0.0f, 0.0f, 0.5f})); }, atoms,
          "ATOM \"Fe 1\"    Fe  0.00000  0.00000  0.50000 RADIUS 1.000          ",
          {"ATOM", "Fe 1", "Fe", "0.00000", "0.00000", "0.50000", "RADIUS", "1.000"}},
-        {"distances of ten and more in F6.3", [] { Bond_Definition_List.push_back(Bond("Si", "O", 10.0f, 12.5f, true)); },
-         bonds, "CONN Si        O         10.000 12.500 RADIUS 1.000          ",
+        {"distances of ten and more in F6.3",
+         [] { Bond_Definition_List.push_back(Bond("Si", "O", 10.0f, 12.5f, true)); }, bonds, "CONN Si        O         10.000 12.500 RADIUS 1.000          ",
          {"CONN", "Si", "O", "10.000", "12.500", "RADIUS", "1.000"}},
         {"bond names of ten characters",
          [] { Bond_Definition_List.push_back(Bond("Oxygen1234", "Oxygen5678", 1.0f, 2.0f, false)); }, bonds,
          "BOND Oxygen1234 Oxygen5678 1.000 2.000 RADIUS 1.000          ",
          {"BOND", "Oxygen1234", "Oxygen5678", "1.000", "2.000", "RADIUS", "1.000"}},
-        {"moment scale and coefficients too wide",
-         [] {
-             Magnetic_Atom atom = Moment_Atom("Mn1", "Mn", {0.5f, 0.5f, 0.5f});
-             atom.moment_scale = 150.0f;
-             Moment_Term term;
-             term.k_index = 1000;
-             term.operator_set = 2;
-             term.coefficient = {{{12345.5f, 0.0f}, {-1234.5f, 0.0f}, {0.0f, 0.0f}}};
-             term.arrow_colour = {1.0f, 1.0f, 1.0f, 1.0f};
-             atom.moment_terms.push_back(term);
-             Magnetic_Atom_List.push_back(atom);
-         },
-         magnetic, "", {}},
         {"edge kept while the envelope is off",
          [] {
              Magnetic_Atom atom = Moment_Atom("Mn1", "Mn", {0.5f, 0.5f, 0.5f});
@@ -328,15 +315,22 @@ TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) 
         std::ostringstream out;
         c.writer(out);
         const auto lines = test_support::Split_Lines(out.str());
-        if (c.line.empty()) continue;  // checked below
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], c.line);
         EXPECT_EQ(Words(lines[0]), c.words);
     }
 
-    // The MATOM and SKP lines of the overflowing case, word by word.
+    // A moment scale, an index and coefficients too wide for their fields.
     Clear_Scene();
-    cases[6].scene();
+    Magnetic_Atom atom = Moment_Atom("Mn1", "Mn", {0.5f, 0.5f, 0.5f});
+    atom.moment_scale = 150.0f;
+    Moment_Term term;
+    term.k_index = 1000;
+    term.operator_set = 2;
+    term.coefficient = {{{12345.5f, 0.0f}, {-1234.5f, 0.0f}, {0.0f, 0.0f}}};
+    term.arrow_colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    atom.moment_terms.push_back(term);
+    Magnetic_Atom_List.push_back(atom);
     std::ostringstream out;
     Write_Magnetic_Block(out);
     const auto lines = test_support::Split_Lines(out.str());
