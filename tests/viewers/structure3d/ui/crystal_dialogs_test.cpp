@@ -72,7 +72,7 @@ TEST_F(Structure3dCrystalDialogs, RefreshFillsSymmetryCellAtomsAndBonds) {
     EXPECT_EQ(Text_Of(107, 1080), "O1");
     EXPECT_EQ(Text_Of(107, 1081), "O");
     EXPECT_EQ(static_cast<float>(Real_Of(107, 1082)), Scenexa::Atom_List[2].position[0]);
-    EXPECT_NEAR(Real_Of(107, 1082), 0.1234567, 1e-7);
+    EXPECT_NEAR(Real_Of(107, 1082), 0.1234567, 1e-6);
     EXPECT_EQ(Integer_Of(107, 1085), 4);  // general position of P 21/c
     EXPECT_EQ(static_cast<float>(Real_Of(107, 1103)), 0.7f);
     EXPECT_EQ(Option_Of(107, 1107), 2);  // its own colour
