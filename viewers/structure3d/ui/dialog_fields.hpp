@@ -33,8 +33,10 @@ inline std::optional<float> Get_Float(int dialog, int control) {
     return static_cast<float>(read.value);
 }
 
-// A colour component as its track bar shows it: c x 100, truncated.
-inline int Bar_Value(float component) { return static_cast<int>(component * 100.0f); }
+// A colour component as its track bar shows it: c x 100, truncated, a hair above the product so
+// that a component set from a bar value n (n / 100 in single precision, 0.53 among them, lands
+// just below n / 100) shows n again.
+inline int Bar_Value(float component) { return static_cast<int>(component * 100.0f + 1e-4f); }
 
 inline std::optional<int> Get_Bar(int dialog, int control) {
     const Gui::Field_Read<long long> read = Gui::Get_Integer(dialog, control);

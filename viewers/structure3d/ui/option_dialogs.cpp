@@ -126,7 +126,8 @@ void Refresh_Option_Dialogs() {
         Put_Float(Lamp, Lamp_Fields[i], Lamp_Position[std::size_t(i)]);
         Gui::Put_Integer(Lamp, Lamp_Bars[i], Bar_Value(Lamp_Colour[std::size_t(i)]));
     }
-    // Shares of the arrow in per cent, truncated as the bars hold them.
+    // Shares of the arrow in per cent, truncated, a hair above the product so that a share set
+    // from a bar value n (n / 100) shows n again.
     Gui::Put_Integer(Moments, Arrow_Length_Bar, static_cast<int>((1.0 - Shaft_Length) * 100.0 + 1e-9));
     Gui::Put_Integer(Moments, Arrow_Width_Bar, static_cast<int>(Head_Radius * 100.0 + 1e-9));
     Gui::Put_Integer(Moments, Shaft_Radius_Bar, static_cast<int>(Shaft_Radius * 100.0 + 1e-9));

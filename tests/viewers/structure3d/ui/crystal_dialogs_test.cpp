@@ -274,6 +274,13 @@ TEST_F(Structure3dCrystalDialogs, AtomDisplayPageChangesTheAtomAtOnce) {
     Person(107, {{1105, "50"}}, 2);
     EXPECT_EQ(Scenexa::Atom_List[2].colour[3], 0.5f);
     EXPECT_FALSE(Scenexa::Atom_List[2].colour_from_table);
+
+    // Every bar value shows again as it was set (0.53 and 0.59 fall just below n / 100).
+    for (int n = 0; n <= 100; ++n) {
+        Person(107, {{1125, std::to_string(n)}}, 2);
+        Show_Selected_Atom();
+        ASSERT_EQ(Integer_Of(107, 1125), n);
+    }
 }
 
 TEST_F(Structure3dCrystalDialogs, BondInsertAddsOnlyFromTheNewBondEntry) {
