@@ -4,6 +4,8 @@
 // moment arrows (120); and the moment-list window.
 #pragma once
 
+#include <string>
+
 namespace Scenexa {
 
 // Loads every dialog once at start-up.
@@ -21,7 +23,7 @@ void Show_Selected_Bond();
 void Symmetry_Dialog_OK();  // dialog 102, button 1: group from the symbol field
 void Cell_Dialog_OK();      // dialog 105, button 1: cell from the six fields
 void Insert_Atom_Entry();   // dialog 107, button 1070
-void Delete_Atom_Entry();   // dialog 107, button 1071
+void Delete_Atom_Entry();   // dialog 107, button 1071, and button 1079 of its Display page
 void Insert_Bond_Entry();   // dialog 112, button 1142
 void Delete_Bond_Entry();   // dialog 112, button 1140
 
@@ -36,7 +38,12 @@ void Insert_Kvector_Entry();       // dialog 110, button 1120
 void Delete_Kvector_Entry();       // dialog 110, button 1112
 void Box_Dialog_OK();              // dialog 103, button 1
 void Lamp_Dialog_OK();             // dialog 118, button 1: lamp position from the fields
-// Writes temp.dat with the moment list and shows it in a child window.
+// Writes the moment list to a new file of a unique name in the temporary folder and shows it in a
+// child window of its own (Moment_List_Window_Handle, also Child_Window_Handle); a new list
+// replaces the window and the file of the previous one. The window shows the list even when the
+// file cannot be written.
 void Show_Moment_List();
+// The file of the moment list shown last; empty before the first or when it could not be written.
+inline std::string Moment_List_File_Name;
 
 }  // namespace Scenexa
