@@ -221,7 +221,9 @@ TEST_F(Structure3dOptionDialogs, MomentListGoesToAUniqueFileAndItsOwnWindow) {
     EXPECT_FALSE(std::filesystem::exists(cwd / "temp.dat"));
     EXPECT_EQ(File_Text(first_file), expected.str());
     EXPECT_EQ(Gui::Pane_Text(first), expected.str());
-    if (!expected.str().empty()) EXPECT_NE(expected.str().find("No moments found"), std::string::npos);
+    if (!expected.str().empty()) {
+        EXPECT_NE(expected.str().find("No moments found"), std::string::npos);
+    }
 
     // A second list: a new file under another name, the first file and window gone, the
     // editor's window untouched.
