@@ -168,7 +168,6 @@ protected:
     {
         const std::string path = (dir.path() / "root.png").string();
         EXPECT_EQ(Gui::Save_Window_Png(0, path), "");
-        if (getenv("KEEP_PNG")) Gui::Save_Window_Png(0, std::string(getenv("KEEP_PNG")));
         return QImage(QString::fromStdString(path));
     }
 
@@ -506,3 +505,38 @@ TEST_F(GL_Surface, ReleaseGivesTheControlItsPictureBackAndUnloadingTakesTheSurfa
 }
 
 }  // namespace
+
+// Where no OpenGL context can be made (the offscreen platform without an X display, as the
+// programs' scripted tests run), the attach is refused with the reason and the dialog is left
+// as it was.
+TEST(GL_Surface_Without_OpenGL, AttachIsRefusedWithTheReason)
+{
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "gl_surface_test";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(Gui::Start_Application(argc, argv, "gl_surface_test"));
+    Gui::Install_Script({});
+    Gui::Dialog_Table table;
+    table.number = Dialog;
+    table.controls.push_back(Gui::Make_Control(Surface, Gui::Control_Kind::Image, "", 1));
+    ASSERT_TRUE(Gui::Register_Dialog(table));
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Dialog));
+    std::string error;
+    if (Gui::Attach_GL_Surface(Dialog, Surface, {}, &error)) {
+        Gui::Release_GL_Surface(Dialog, Surface);
+        Gui::Remove_Script();
+        Gui::End_Application();
+        GTEST_SKIP() << "This offscreen platform makes OpenGL contexts";
+    }
+    EXPECT_NE(error.find("OpenGL"), std::string::npos) << error;
+    EXPECT_NE(error.find("control 1001 of dialog 301"), std::string::npos) << error;
+    EXPECT_FALSE(Gui::GL_Surface_Attached(Dialog, Surface));
+    EXPECT_FALSE(Gui::Make_GL_Current(Dialog, Surface));
+    EXPECT_EQ(Gui::GL_Surface_Width(Dialog, Surface), 0);
+    EXPECT_TRUE(Gui::Dialog_Loaded(Dialog));
+    Gui::Remove_Script();
+    Gui::End_Application();
+}
