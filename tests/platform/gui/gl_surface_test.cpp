@@ -504,6 +504,38 @@ TEST_F(GL_Surface, ReleaseGivesTheControlItsPictureBackAndUnloadingTakesTheSurfa
     EXPECT_FALSE(Gui::GL_Surface_Attached(Dialog, Surface));
 }
 
+TEST_F(GL_Surface, UnderAScriptTheSurfaceDrawsOffTheScreen)
+{
+    // A scripted program: its windows are laid out but kept off the screen.
+    Gui::Install_Script({});
+    ASSERT_TRUE(Gui::Load_Dialog(Dialog));
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Dialog));
+    Gui::Show_Root_Window();
+    Settle();
+    int initialised = 0;
+    Gui::GL_Surface_Callbacks callbacks;
+    callbacks.initialise = [&] { ++initialised; };
+    const bool attached = Attach(callbacks);
+    if (attached) {
+        EXPECT_EQ(initialised, 1);
+        ASSERT_TRUE(Gui::Make_GL_Current(Dialog, Surface));
+        Draw_Quad(Blue, Red, 0.25, 0.75, 0.25, 0.75);
+        Gui::Swap_GL_Surface(Dialog, Surface);
+        Settle();
+        const Graphics::Image picture = Gui::Grab_GL_Surface(Dialog, Surface);
+        ASSERT_FALSE(picture.pixels.empty());
+        EXPECT_EQ(Pixel(picture, 0.5, 0.5), Argb(Red));
+        EXPECT_EQ(Pixel(picture, 0.1, 0.1), Argb(Blue));
+        const Graphics::Image exported = Gui::Export_GL_Surface(Dialog, Surface, 64, 48, [] { Draw_Quad(Green, Green, 0, 1, 0, 1); });
+        ASSERT_EQ(exported.width, 64);
+        EXPECT_EQ(Pixel(exported, 0.5, 0.5), Argb(Green));
+        EXPECT_EQ(initialised, 1);
+    }
+    Gui::Release_GL_Surface(Dialog, Surface);
+    Gui::Remove_Script();
+    if (!attached && !skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 }  // namespace
 
 // Where no OpenGL context can be made (the offscreen platform without an X display, as the
