@@ -1424,4 +1424,18 @@ void Unload_All_Dialogs() {
     while (!loaded.empty()) Unload_Dialog(loaded.begin()->first);
 }
 
+QWidget* Image_Control_Widget(int dialog, int control, std::string* reason) {
+    const auto say = [reason](std::string text) -> QWidget* {
+        if (reason) *reason = std::move(text);
+        return nullptr;
+    };
+    if (!Find(dialog)) return say("Dialog " + std::to_string(dialog) + " is not loaded");
+    Live_Control* c = Find(dialog, control);
+    if (!c) return say("Dialog " + std::to_string(dialog) + " has no control " + std::to_string(control));
+    if (c->table.kind != Control_Kind::Image)
+        return say("Control " + std::to_string(control) + " of dialog " + std::to_string(dialog) +
+                   " is not an Image control");
+    return c->widget;
+}
+
 }  // namespace Gui::Internal

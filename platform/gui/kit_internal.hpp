@@ -64,6 +64,11 @@ void Show_Widget(QWidget& widget);
 // inside the root window is the dialog module's to free).
 void Unload_All_Dialogs();
 
+// The widget of the Image control `control` of the loaded dialog `dialog` (what shows its
+// picture), or nullptr with the reason in *reason: no such dialog loaded, no such control, or a
+// control of another kind. For widgets the kit places over the picture, such as an OpenGL surface.
+QWidget* Image_Control_Widget(int dialog, int control, std::string* reason = nullptr);
+
 // The exit code scripted launches answer with.
 int Scripted_Launch_Exit_Code();
 
