@@ -37,6 +37,15 @@ inline int Saved_Arrow_Stacks = 1;
 // True while the current tessellation is the saved one.
 inline bool Full_Quality = true;
 
+// The geometry that each list holds, drawn where it is called (into the list being compiled, or
+// straight into the frame), with the given tessellation; the moment arrow with the current
+// offset and proportions. The builds compile these; drawn directly they show what a list of
+// that tessellation must show.
+void Draw_Axis_Arrow_Primitive();
+void Draw_Bond_Cylinder_Primitive(int slices, int stacks);
+void Draw_Moment_Arrow_Primitive(int slices, int stacks);
+void Draw_Atom_Sphere_Primitive(int slices);
+
 // (Re)compile one primitive from the current values (the axis arrow has fixed proportions).
 void Build_Axis_Arrow_List();
 void Build_Bond_Cylinder_List();
