@@ -186,11 +186,11 @@ TEST_F(Structure3dOptionDialogs, ArrowBarsShowTheProportionsAndPassTheirValues) 
     Person(117, {{1171, "30"}}, 2);
     EXPECT_EQ(Sphere_Slices, 30);
     Person(120, {{1202, "100"}}, 2);  // above 95: nothing
-    EXPECT_DOUBLE_EQ(Shaft_Length, 0.7);
+    EXPECT_FLOAT_EQ(Shaft_Length, 0.7f);
     Person(120, {{1202, "40"}, {1203, "35"}, {1207, "10"}}, 2);
-    EXPECT_NEAR(Shaft_Length, 0.6, 1e-9);
-    EXPECT_NEAR(Head_Radius, 0.35, 1e-9);
-    EXPECT_NEAR(Shaft_Radius, 0.10, 1e-9);
+    EXPECT_FLOAT_EQ(Shaft_Length, 0.6f);
+    EXPECT_FLOAT_EQ(Head_Radius, 0.35f);
+    EXPECT_FLOAT_EQ(Shaft_Radius, 0.10f);
     Set_Graphic_Quality(20);
     Set_Moment_Head_Length(30);
     Set_Moment_Shaft_Radius(7);
