@@ -39,7 +39,7 @@ void Show_Error(const std::string& text) {
 }
 
 void Show_File_Field() {
-    Gui::Put_Text(Main_Dialog, File_Name_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
 }
 
 // Writes the scene to the file; a failure of the writer is shown. True when it was written.
@@ -202,6 +202,7 @@ bool Close_Editor_Window() {
     }
     Gui::Close_Child_Window(pane);
     Editor_Window_Handle = 0;
+    Edited_File_Name.clear();
     if (Child_Window_Handle == pane) Child_Window_Handle = Moment_List_Window_Handle;
     File_Being_Edited = false;
     return true;
@@ -250,13 +251,13 @@ void Export_Bitmap() {
 }
 
 void Continuous_Reading_Step() {
-    const auto check = Gui::Get_Check(Main_Dialog, Continuous_Check);
+    const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check);
     const bool on = check.ok() ? check.value : Read_Continuous;
     if (!on) {
-        Gui::Put_Text(Main_Dialog, File_Name_Field, Scene_File_Name);
+        Gui::Put_Text(Main_Dialog, Main_File_Field, Scene_File_Name);
         return;
     }
-    Gui::Put_Text(Main_Dialog, File_Name_Field, Continuous_Text);
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Continuous_Text);
     // Only a file whose time or size changed since it was read is read again.
     const File_Stamp now = Stamp_Of(Scene_File_Name);
     if (!now.exists || (Scene_File_Name == Last_Read_Name && now == Last_Read_Stamp)) return;

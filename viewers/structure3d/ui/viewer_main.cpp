@@ -50,7 +50,7 @@ std::string Trimmed(std::string_view text) {
 
 // What field 1006 shows: the continuous-reading mark or the scene file's name.
 void Show_File_Field() {
-    Gui::Put_Text(Main_Dialog, File_Name_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
 }
 
 void Store_Graphics_Size() {
@@ -90,7 +90,7 @@ void Show_Dialog(int dialog) { Gui::Show_Modeless(dialog); }
 void Main_Dialog_OK() {
     if (const auto mode = Gui::Get_Option(Main_Dialog, Mouse_Mode_Control); mode.ok() && mode.value >= 1 && mode.value <= 3)
         Mouse_Mode = mode.value;
-    if (const auto check = Gui::Get_Check(Main_Dialog, Continuous_Check); check.ok()) Read_Continuous = check.value;
+    if (const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check); check.ok()) Read_Continuous = check.value;
     Show_File_Field();
 }
 
@@ -309,7 +309,7 @@ bool Dispatch_Viewer_Message(const Gui::Message& message) {
     case Message_Kind::Field_Changed:
         Handle_Dialog_Change(message.dialog, message.value);
         if (message.dialog == Main_Dialog) {
-            if (message.value == Mouse_Mode_Control || message.value == Continuous_Check) Main_Dialog_OK();
+            if (message.value == Mouse_Mode_Control || message.value == Main_Continuous_Check) Main_Dialog_OK();
         }
         break;
     case Message_Kind::Timer:
@@ -433,7 +433,7 @@ int Viewer_Main(int argc, char** argv) {
     }
 
     Gui::Show_In_Root_Window(Main_Dialog);
-    Gui::Set_Read_Only(Main_Dialog, File_Name_Field, true);
+    Gui::Set_Read_Only(Main_Dialog, Main_File_Field, true);
     Gui::Show_Root_Window();
     for (Message_Kind kind : {Message_Kind::Mouse_Move, Message_Kind::Mouse_Down, Message_Kind::Mouse_Up})
         Gui::Set_Message_Kind_Enabled(kind, true);

@@ -68,8 +68,8 @@ Gui::Dialog_Table Main_Dialog_Table() {
     Gui::Control mode = Gui::Make_Control(Mouse_Mode_Control, Control_Kind::Radio, "Mouse", 1, 1);
     mode.items = {"Rotate", "Zoom", "Pan"};
     mode.default_value = "1";
-    Gui::Control file = Gui::Make_Control(File_Name_Field, Control_Kind::Text, "File", 1, 3);
-    Gui::Control continuous = Gui::Make_Control(Continuous_Check, Control_Kind::Check, "Read continuous", 1, 4);
+    Gui::Control file = Gui::Make_Control(Main_File_Field, Control_Kind::Text, "File", 1, 3);
+    Gui::Control continuous = Gui::Make_Control(Main_Continuous_Check, Control_Kind::Check, "Read continuous", 1, 4);
     continuous.default_value = "0";
     table.controls = {
         mode,

@@ -84,8 +84,10 @@ TEST_F(ViewerFileCommands, CloseAnsweredNoEmptiesTheSceneButKeepsTheName) {
     EXPECT_EQ(Atom_List.size(), 2u);
 
     Scene_File_Name = (folder / "nacl.scn").string();
-    File_Being_Edited = true;
+    Write_File(Scene_File_Name, "CELL 5.64 5.64 5.64 90 90 90\n");
     Gui::Install_Script({}, {Button_Answer(2)});
+    Edit_Scene_File();
+    ASSERT_TRUE(File_Being_Edited);
     Close_Scene();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Save");
@@ -98,7 +100,9 @@ TEST_F(ViewerFileCommands, CloseAnsweredNoEmptiesTheSceneButKeepsTheName) {
     EXPECT_EQ(Scene_Group->HM_Symbol.substr(0, 3), "P 1");
     EXPECT_TRUE(Scene_Cell.has_value());  // the cell stays
     EXPECT_EQ(Scene_File_Name, (folder / "nacl.scn").string());
+    // The editor window went with the scene.
     EXPECT_FALSE(File_Being_Edited);
+    EXPECT_EQ(Editor_Window_Handle, 0);
 }
 
 TEST_F(ViewerFileCommands, CloseAfterAFailedSaveKeepsTheScene) {
@@ -111,6 +115,66 @@ TEST_F(ViewerFileCommands, CloseAfterAFailedSaveKeepsTheScene) {
     EXPECT_EQ(Gui::Recorded().boxes[1].text, Scene_Write_Message);
     EXPECT_EQ(Atom_List.size(), 2u);
     EXPECT_EQ(Scene_File_Name, (folder / "no such folder" / "nacl.scn").string());
+}
+
+TEST_F(ViewerFileCommands, AFailedSaveAsKeepsTheNameAndAnOwnSaveIsNotReadBack) {
+    const fs::path file = folder / "nacl.scn";
+    Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
+    Scene_File_Name = file.string();
+    Read_Continuous = true;
+    Continuous_Reading_Step();
+    const long reads = Scene_Read_Count;
+    Gui::Install_Script({}, {File_Answer(folder / "no such folder" / "x.scn")});
+    Save_Scene_As();
+    if (!Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, Scene_Write_Message);
+    EXPECT_EQ(Scene_File_Name, file.string());
+    // The viewer's own save changes the file, but that is no reason to read it again.
+    Gui::Install_Script({});
+    Save_Scene();
+    ASSERT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+    Continuous_Reading_Step();
+    EXPECT_EQ(Scene_Read_Count, reads);
+}
+
+TEST_F(ViewerFileCommands, OnlyTheFileInTheEditorCountsAsOpen) {
+    const fs::path first = folder / "first.scn", second = folder / "second.scn";
+    Write_File(first, "CELL 4 4 4 90 90 90\n");
+    Write_File(second, "CELL 5 5 5 90 90 90\n");
+    Install_Viewer_Hooks();
+    Scene_File_Name = first.string();
+    Gui::Install_Script({});
+    Edit_Scene_File();
+    // Another scene opened meanwhile: the editor still holds the first file.
+    Gui::Install_Script({}, {File_Answer(second)});
+    Open_Scene();
+    ASSERT_EQ(Scene_File_Name, second.string());
+    EXPECT_TRUE(File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+    Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+    EXPECT_FALSE(File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+}
+
+TEST_F(ViewerFileCommands, ExitAsksOnlyAboutUnsavedTextOfTheEditor) {
+    const fs::path file = folder / "frame.scn";
+    Write_File(file, "CELL 4 4 4 90 90 90\n");
+    Scene_File_Name = file.string();
+    Gui::Install_Script({}, {Button_Answer(3), Button_Answer(2)});
+    Edit_Scene_File();
+    Gui::Set_Pane_Text(Editor_Window_Handle, "CELL 9 9 9 90 90 90");
+    EXPECT_TRUE(Dispatch_Viewer_Message(Command(40007)));  // Cancel: the program goes on
+    EXPECT_NE(Editor_Window_Handle, 0);
+    EXPECT_FALSE(Dispatch_Viewer_Message(Command(40007)));  // No: ends, the file as it was
+    EXPECT_EQ(Gui::Recorded().boxes.size(), 2u);
+    EXPECT_EQ(Read_File(file), "CELL 4 4 4 90 90 90\n");
+    EXPECT_FALSE(File_Being_Edited);
+    // The scene itself is not asked about.
+    Add_Atom("O1", "O", {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false);
+    Gui::Install_Script({});
+    EXPECT_FALSE(Dispatch_Viewer_Message(Command(40007)));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 TEST_F(ViewerFileCommands, EditShowsTheFileOnceAndSavesItBackWhole) {
@@ -248,14 +312,14 @@ TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsIts
     ASSERT_TRUE(Gui::Load_Dialog(103));
     Install_Viewer_Resources();
     ASSERT_TRUE(Gui::Load_Dialog(Main_Dialog));
-    Gui::Put_Check(Main_Dialog, Continuous_Check, true);
+    Gui::Put_Check(Main_Dialog, Main_Continuous_Check, true);
 
     const fs::path file = folder / "cycle.scn";
     Write_File(file, "CELL 5 5 5 90 90 90\nBOX -0.15 1.15 -0.15 1.15 -0.15 1.15\n");
     Scene_File_Name = file.string();
     Set_Box_Limits(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     Continuous_Reading_Step();
-    EXPECT_EQ(Gui::Get_Text(Main_Dialog, File_Name_Field).value, "READ CONTINUOUS");
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, "READ CONTINUOUS");
     ASSERT_TRUE(Scene_Box.has_value());
     const float expected[6] = {-0.5f, 1.5f, 0.0f, 2.0f, -1.0f, 1.0f};
     const float got[6] = {Scene_Box->xmin, Scene_Box->xmax, Scene_Box->ymin,
@@ -263,9 +327,9 @@ TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsIts
     for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(got[k], expected[k]) << k;
 
     // With the box off the field shows the file's name again.
-    Gui::Put_Check(Main_Dialog, Continuous_Check, false);
+    Gui::Put_Check(Main_Dialog, Main_Continuous_Check, false);
     Continuous_Reading_Step();
-    EXPECT_EQ(Gui::Get_Text(Main_Dialog, File_Name_Field).value, file.string());
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, file.string());
     Gui::Unload_Dialog(103);
     Gui::Unload_Dialog(Main_Dialog);
 }

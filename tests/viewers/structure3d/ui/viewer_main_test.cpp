@@ -184,20 +184,20 @@ TEST_F(ViewerDispatch, MainDialogControlsSetTheModeAndTheContinuousTimer) {
     Dispatch_Viewer_Message(Field_Changed(Main_Dialog, Mouse_Mode_Control));
     EXPECT_EQ(Mouse_Mode, 3);
 
-    ASSERT_TRUE(Gui::Put_Check(Main_Dialog, Continuous_Check, true));
-    Dispatch_Viewer_Message(Field_Changed(Main_Dialog, Continuous_Check));
+    ASSERT_TRUE(Gui::Put_Check(Main_Dialog, Main_Continuous_Check, true));
+    Dispatch_Viewer_Message(Field_Changed(Main_Dialog, Main_Continuous_Check));
     EXPECT_TRUE(Read_Continuous);
     EXPECT_TRUE(Gui::Timer_Running(Continuous_Timer));
-    EXPECT_EQ(Gui::Get_Text(Main_Dialog, File_Name_Field).value, "READ CONTINUOUS");
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, "READ CONTINUOUS");
 
     // OK (Enter) of the main dialog reads both controls as well.
-    Gui::Put_Check(Main_Dialog, Continuous_Check, false);
+    Gui::Put_Check(Main_Dialog, Main_Continuous_Check, false);
     Gui::Put_Option(Main_Dialog, Mouse_Mode_Control, 2);
     Dispatch_Viewer_Message(Button(Main_Dialog, 1));
     EXPECT_EQ(Mouse_Mode, 2);
     EXPECT_FALSE(Read_Continuous);
     EXPECT_FALSE(Gui::Timer_Running(Continuous_Timer));
-    EXPECT_EQ(Gui::Get_Text(Main_Dialog, File_Name_Field).value, "/data/pbso4.scn");
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, "/data/pbso4.scn");
     Gui::Unload_Dialog(Main_Dialog);
 }
 

@@ -52,7 +52,7 @@ TEST_F(ViewerProgram, ResourcesGiveTheMenuToolBarsAndMainDialog) {
     EXPECT_EQ(Viewer_Tool_Tip(40122), "");
     ASSERT_TRUE(Gui::Load_Dialog(Main_Dialog));
     EXPECT_EQ(Gui::Get_Option(Main_Dialog, Mouse_Mode_Control).value, 1);
-    EXPECT_FALSE(Gui::Get_Check(Main_Dialog, Continuous_Check).value);
+    EXPECT_FALSE(Gui::Get_Check(Main_Dialog, Main_Continuous_Check).value);
     Gui::Unload_Dialog(Main_Dialog);
 }
 
