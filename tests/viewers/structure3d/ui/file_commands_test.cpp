@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 #include "viewers/structure3d/io/scene_writer.hpp"
@@ -20,6 +21,7 @@ protected:
         answer.file = path.string();
         return answer;
     }
+    static Gui::Scripted_Answer Cancelled() { return File_Answer(fs::path()); }
     static Gui::Scripted_Answer Button_Answer(int button) {
         Gui::Scripted_Answer answer;
         answer.exit_button = button;
@@ -38,7 +40,7 @@ TEST_F(ViewerFileCommands, OpenReadsTheChosenFileAndCancelChangesNothing) {
     Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
     Scene_File_Name = "/before.scn";
     const long reads = Scene_Read_Count;
-    Gui::Install_Script({}, {Gui::Scripted_Answer{.file = ""}, File_Answer(file)});
+    Gui::Install_Script({}, {Cancelled(), File_Answer(file)});
     Open_Scene();  // cancelled
     EXPECT_EQ(Scene_File_Name, "/before.scn");
     EXPECT_EQ(Scene_Read_Count, reads);
@@ -64,7 +66,7 @@ TEST_F(ViewerFileCommands, ReloadReadsTheNamedFileAndKeepsTheView) {
 
 TEST_F(ViewerFileCommands, SaveWithoutANameAsksForOneAndCancelKeepsIt) {
     const fs::path target = folder / "saved.scn";
-    Gui::Install_Script({}, {Gui::Scripted_Answer{.file = ""}, File_Answer(target)});
+    Gui::Install_Script({}, {Cancelled(), File_Answer(target)});
     Save_Scene();  // cancelled save as
     EXPECT_EQ(Scene_File_Name, "");
     EXPECT_FALSE(fs::exists(target));
@@ -262,7 +264,7 @@ TEST_F(ViewerFileCommands, ExportRefusesNamesThatAreNoPictureOrTheSceneFile) {
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "The picture would replace the scene file " + odd_scene.string());
     EXPECT_EQ(Read_File(odd_scene), "CELL 1 1 1 90 90 90\n");
     // Cancelled: nothing at all.
-    Gui::Install_Script({}, {Gui::Scripted_Answer{.file = ""}});
+    Gui::Install_Script({}, {Cancelled()});
     Export_Bitmap();
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
@@ -284,14 +286,20 @@ TEST_F(ViewerFileCommands, ContinuousReadingReadsAgainOnlyAfterAChange) {
         {"removed", [&] { fs::remove(file); }, 3},
         {"written anew", [&] { Write_File(file, "CELL 7 7 7 90 90 90\n"); }, 4},
     };
+    // The steps come as the ticks of the program's timer.
+    Gui::Message tick;
+    tick.kind = Gui::Message_Kind::Timer;
+    tick.value = Continuous_Timer;
     for (const auto& step : steps) {
         step.change();
-        Continuous_Reading_Step();
+        ASSERT_TRUE(Dispatch_Viewer_Message(tick));
         EXPECT_EQ(Scene_Read_Count - start, step.reads) << step.what;
     }
     // Switched off: no read, whatever the file does.
     Read_Continuous = false;
     Write_File(file, "CELL 8 8 8 90 90 90\nSPACEG P 1\nTITLE x\n");
+    Dispatch_Viewer_Message(tick);
+    EXPECT_FALSE(Gui::Timer_Running(Continuous_Timer));
     Continuous_Reading_Step();
     EXPECT_EQ(Scene_Read_Count - start, 4);
 }

@@ -101,10 +101,13 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
     const fs::path scene = folder / "nacl.scn";
     Scene_File_Name = scene.string();
     const fs::path png = folder / "nacl.png", bmp = folder / "nacl.bmp";
-    Gui::Install_Script({}, {Gui::Scripted_Answer{.file = png.string()}, Gui::Scripted_Answer{.file = bmp.string()}});
+    Gui::Scripted_Answer first, second;
+    first.file = png.string();
+    second.file = bmp.string();
+    Gui::Install_Script({}, {first, second});
     Export_Bitmap();
     Export_Bitmap();
-    EXPECT_TRUE(Gui::Recorded().boxes.empty()) << Gui::Recorded().boxes[0].text;
+    for (const auto& box : Gui::Recorded().boxes) ADD_FAILURE() << box.text;
 
     const std::string png_bytes = Read_File(png), bmp_bytes = Read_File(bmp);
     ASSERT_GT(png_bytes.size(), 24u);
@@ -114,8 +117,8 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
     ASSERT_GT(bmp_bytes.size(), 54u);
     EXPECT_EQ(bmp_bytes.substr(0, 2), "BM");
     EXPECT_EQ(Little_Endian(bmp_bytes, 18), 600u);
-    const std::uint32_t rows = Little_Endian(bmp_bytes, 22);
-    EXPECT_EQ(static_cast<std::int32_t>(rows) < 0 ? -static_cast<std::int32_t>(rows) : rows, 480);
+    const auto rows = static_cast<std::int32_t>(Little_Endian(bmp_bytes, 22));
+    EXPECT_TRUE(rows == 480 || rows == -480) << rows;
     if (frame_drawn) {
         // The first pixel of the picture's data is a corner: the background.
         const std::size_t data = Little_Endian(bmp_bytes, 10);

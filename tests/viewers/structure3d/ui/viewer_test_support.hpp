@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_timers.hpp"
 #include "tests/viewers/structure3d/gl_test_context.hpp"
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
@@ -87,6 +88,7 @@ protected:
         Reset_State();
     }
     void TearDown() override {
+        if (!context->Ready()) return;
         Gui::Remove_Script();
         Reset_State();
         if (!folder.empty()) fs::remove_all(folder);
@@ -103,6 +105,7 @@ protected:
         Mouse_Mode = 1;
         Mouse_Button_Held = false;
         Read_Continuous = false;
+        Gui::Stop_Timer(Continuous_Timer);
         File_Being_Edited = false;
         Child_Window_Handle = Editor_Window_Handle = Moment_List_Window_Handle = 0;
         Edited_File_Name.clear();
