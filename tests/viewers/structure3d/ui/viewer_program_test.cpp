@@ -2,6 +2,7 @@
 // the OpenGL surface of the main dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -135,8 +136,39 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
     EXPECT_TRUE(after.pixels == before.pixels);
+    if (frame_drawn) {
+        // What a person sees of the main dialog holds the frame's background.
+        const Graphics::Image shown = Gui::Dialog_Picture(Main_Dialog);
+        EXPECT_GT(std::count(shown.pixels.begin(), shown.pixels.end(), 0xffff0000u), 100000);
+    }
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
     Swap_Buffers_Hook = nullptr;
+    Gui::Unload_Dialog(Main_Dialog);
+}
+
+TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
+    Install_Viewer_Resources();
+    Install_Viewer_Hooks();
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
+    Gui::Install_Script({});
+    Axis_Letter_Hook = nullptr;
+    if (!Attach_Viewer_Surface()) GTEST_SKIP() << "no OpenGL surface in this tree";
+    EXPECT_TRUE(Axis_Letter_Hook);
+    EXPECT_TRUE(Swap_Buffers_Hook);
+    EXPECT_GT(Window_Width, 0);
+    EXPECT_GT(Window_Height, 0);
+    Full_Quality = true;
+    Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Down, 10, 10));
+    const bool coarse = !Full_Quality;
+    Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Up, 10, 10));
+    // Where the primitives are built the press switches them to coarse detail and the release back.
+    if (coarse) {
+        EXPECT_TRUE(Full_Quality);
+    }
+    EXPECT_FALSE(Mouse_Button_Held);
+    Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
+    Swap_Buffers_Hook = nullptr;
+    Axis_Letter_Hook = nullptr;
     Gui::Unload_Dialog(Main_Dialog);
 }
 

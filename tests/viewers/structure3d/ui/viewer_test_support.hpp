@@ -19,6 +19,7 @@
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/objects/magnetic_atoms.hpp"
 #include "viewers/structure3d/render/frame.hpp"
+#include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
