@@ -1,4 +1,4 @@
-// The pieces of the viewer program that its tests and the file commands reach: the command and
+// What the viewer program shows its tests and the file commands: the command and
 // control numbers, the resources (menu, tool bars, main dialog), the dispatch of one message,
 // the drawing of a frame on the OpenGL surface, and the bookkeeping of the scene file's reads.
 #pragma once
