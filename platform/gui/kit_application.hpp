@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/graphics/canvas.hpp"
+
 namespace Gui {
 
 // Starts the kit for a window program: the GUI application (argc and argv are Qt's to read:
@@ -42,5 +44,9 @@ void Close_Child_Window(int handle);
 // Saves what a window (0 the root window, else a child window's handle) shows now as a PNG,
 // through a temporary file and a rename. Returns an empty text, or what went wrong.
 std::string Save_Window_Png(int handle, const std::string& path);
+// Saves a picture (ARGB pixels, top row first) as a PNG or BMP file, chosen by the extension of
+// the path (".png", ".bmp", any case), through a temporary file and a rename. Returns an empty
+// text, or what went wrong (another extension, an empty picture, a file that cannot be written).
+std::string Save_Image_File(const Graphics::Image& image, const std::string& path);
 
 }  // namespace Gui

@@ -7,6 +7,7 @@
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
 
 namespace Scenexa {
@@ -23,9 +24,11 @@ void Install_Viewer_Hooks() {
         Draw_Magnetic_Atoms();
         Draw_Polyhedra();
     };
-    // The only file the program keeps open is the scene file in the editor child window.
+    // The only file the program keeps open is the one in the editor child window: the scene file
+    // it was opened on, which stays the edited file when another scene is opened meanwhile.
     File_Open_In_Program_Hook = [](std::string_view name) {
-        return File_Being_Edited && !Scene_File_Name.empty() && name == Scene_File_Name;
+        const std::string& edited = Edited_File_Name.empty() ? Scene_File_Name : Edited_File_Name;
+        return File_Being_Edited && !edited.empty() && name == edited;
     };
 }
 

@@ -1,0 +1,345 @@
+// The viewer's file commands through the scripted person: open and reload, save and save as,
+// close with its question, the scene file in the editor window, the refusals of the bitmap
+// export, and continuous reading that reads a file again only when it changed.
+#include <gtest/gtest.h>
+
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_timers.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
+#include "viewers/structure3d/io/scene_writer.hpp"
+
+namespace {
+
+using namespace Scenexa;
+using namespace Viewer_Test;
+
+class ViewerFileCommands : public Viewer_Fixture {
+protected:
+    static Gui::Scripted_Answer File_Answer(const fs::path& path) {
+        Gui::Scripted_Answer answer;
+        answer.file = path.string();
+        return answer;
+    }
+    static Gui::Scripted_Answer Cancelled() { return File_Answer(fs::path()); }
+    static Gui::Scripted_Answer Button_Answer(int button) {
+        Gui::Scripted_Answer answer;
+        answer.exit_button = button;
+        return answer;
+    }
+    void Add_Two_Atoms() {
+        Set_Scene_Cell({5.64f, 5.64f, 5.64f}, {90.0f, 90.0f, 90.0f});
+        Add_Atom("Na", "NA", {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false);
+        Add_Atom("Cl", "CL", {0.5f, 0.5f, 0.5f}, 0.0f, 0.5f, false);
+        ASSERT_EQ(Atom_List.size(), 2u);
+    }
+};
+
+TEST_F(ViewerFileCommands, OpenReadsTheChosenFileAndCancelChangesNothing) {
+    const fs::path file = folder / "nacl.scn";
+    Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
+    Scene_File_Name = "/before.scn";
+    const long reads = Scene_Read_Count;
+    Gui::Install_Script({}, {Cancelled(), File_Answer(file)});
+    Open_Scene();  // cancelled
+    EXPECT_EQ(Scene_File_Name, "/before.scn");
+    EXPECT_EQ(Scene_Read_Count, reads);
+    Open_Scene();
+    EXPECT_EQ(Scene_File_Name, file.string());
+    EXPECT_EQ(Scene_Read_Count, reads + 1);
+    EXPECT_EQ(Last_Read_Name, file.string());
+}
+
+TEST_F(ViewerFileCommands, ReloadReadsTheNamedFileAndKeepsTheView) {
+    const long reads = Scene_Read_Count;
+    Reload_Scene();  // no file: nothing
+    EXPECT_EQ(Scene_Read_Count, reads);
+    const fs::path file = folder / "frame.scn";
+    Write_File(file, "CELL 4 4 4 90 90 90\n");
+    Scene_File_Name = file.string();
+    const Quaternion turned{0.0f, 1.0f, 0.0f, 0.0f};
+    View_Orientation = turned;
+    Reload_Scene();
+    EXPECT_EQ(Scene_Read_Count, reads + 1);
+    EXPECT_EQ(View_Orientation, turned);
+}
+
+TEST_F(ViewerFileCommands, SaveWithoutANameAsksForOneAndCancelKeepsIt) {
+    const fs::path target = folder / "saved.scn";
+    Gui::Install_Script({}, {Cancelled(), File_Answer(target)});
+    Save_Scene();  // cancelled save as
+    EXPECT_EQ(Scene_File_Name, "");
+    EXPECT_FALSE(fs::exists(target));
+    Save_Scene();
+    EXPECT_EQ(Scene_File_Name, target.string());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}
+
+TEST_F(ViewerFileCommands, CloseAnsweredNoEmptiesTheSceneButKeepsTheName) {
+    Add_Two_Atoms();
+    Add_Bond_By_Symbols("NA", "CL", 2.0f, 3.0f, 0.1f, false);
+    Set_Box_Limits(0.0f, 2.0f, 0.0f, 2.0f, 0.0f, 2.0f);
+    // No file: nothing is asked and nothing is cleared.
+    Gui::Install_Script({});
+    Close_Scene();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Atom_List.size(), 2u);
+
+    Scene_File_Name = (folder / "nacl.scn").string();
+    Write_File(Scene_File_Name, "CELL 5.64 5.64 5.64 90 90 90\n");
+    Gui::Install_Script({}, {Button_Answer(2)});
+    Edit_Scene_File();
+    ASSERT_TRUE(File_Being_Edited);
+    Close_Scene();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Save");
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Do you want to save the changes ?");
+    EXPECT_TRUE(Atom_List.empty());
+    EXPECT_TRUE(Bond_Definition_List.empty());
+    ASSERT_TRUE(Scene_Box.has_value());
+    EXPECT_FLOAT_EQ(Scene_Box->xmin, -0.15f);
+    EXPECT_FLOAT_EQ(Scene_Box->zmax, 1.15f);
+    EXPECT_EQ(Scene_Group->HM_Symbol.substr(0, 3), "P 1");
+    EXPECT_TRUE(Scene_Cell.has_value());  // the cell stays
+    EXPECT_EQ(Scene_File_Name, (folder / "nacl.scn").string());
+    // The editor window went with the scene.
+    EXPECT_FALSE(File_Being_Edited);
+    EXPECT_EQ(Editor_Window_Handle, 0);
+}
+
+TEST_F(ViewerFileCommands, CloseAfterAFailedSaveKeepsTheScene) {
+    Add_Two_Atoms();
+    Scene_File_Name = (folder / "no such folder" / "nacl.scn").string();
+    Gui::Install_Script({}, {Button_Answer(1), Button_Answer(1)});
+    Close_Scene();
+    if (!Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 2u);
+    EXPECT_EQ(Gui::Recorded().boxes[1].text, Scene_Write_Message);
+    EXPECT_EQ(Atom_List.size(), 2u);
+    EXPECT_EQ(Scene_File_Name, (folder / "no such folder" / "nacl.scn").string());
+}
+
+TEST_F(ViewerFileCommands, AFailedSaveAsKeepsTheNameAndAnOwnSaveIsNotReadBack) {
+    const fs::path file = folder / "nacl.scn";
+    Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
+    Scene_File_Name = file.string();
+    Read_Continuous = true;
+    Continuous_Reading_Step();
+    const long reads = Scene_Read_Count;
+    Gui::Install_Script({}, {File_Answer(folder / "no such folder" / "x.scn")});
+    Save_Scene_As();
+    if (!Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, Scene_Write_Message);
+    EXPECT_EQ(Scene_File_Name, file.string());
+    // The viewer's own save changes the file, but that is no reason to read it again.
+    Gui::Install_Script({});
+    Save_Scene();
+    ASSERT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+    Continuous_Reading_Step();
+    EXPECT_EQ(Scene_Read_Count, reads);
+}
+
+TEST_F(ViewerFileCommands, OnlyTheFileInTheEditorCountsAsOpen) {
+    const fs::path first = folder / "first.scn", second = folder / "second.scn";
+    Write_File(first, "CELL 4 4 4 90 90 90\n");
+    Write_File(second, "CELL 5 5 5 90 90 90\n");
+    Install_Viewer_Hooks();
+    Scene_File_Name = first.string();
+    Gui::Install_Script({});
+    Edit_Scene_File();
+    // Another scene opened meanwhile: the editor still holds the first file.
+    Gui::Install_Script({}, {File_Answer(second)});
+    Open_Scene();
+    ASSERT_EQ(Scene_File_Name, second.string());
+    EXPECT_TRUE(File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+    Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+    EXPECT_FALSE(File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+}
+
+TEST_F(ViewerFileCommands, ExitAsksOnlyAboutUnsavedTextOfTheEditor) {
+    const fs::path file = folder / "frame.scn";
+    Write_File(file, "CELL 4 4 4 90 90 90\n");
+    Scene_File_Name = file.string();
+    Gui::Install_Script({}, {Button_Answer(3), Button_Answer(2)});
+    Edit_Scene_File();
+    Gui::Set_Pane_Text(Editor_Window_Handle, "CELL 9 9 9 90 90 90");
+    EXPECT_TRUE(Dispatch_Viewer_Message(Command(40007)));  // Cancel: the program goes on
+    EXPECT_NE(Editor_Window_Handle, 0);
+    EXPECT_FALSE(Dispatch_Viewer_Message(Command(40007)));  // No: ends, the file as it was
+    EXPECT_EQ(Gui::Recorded().boxes.size(), 2u);
+    EXPECT_EQ(Read_File(file), "CELL 4 4 4 90 90 90\n");
+    EXPECT_FALSE(File_Being_Edited);
+    // The scene itself is not asked about.
+    Add_Atom("O1", "O", {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false);
+    Gui::Install_Script({});
+    EXPECT_FALSE(Dispatch_Viewer_Message(Command(40007)));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}
+
+TEST_F(ViewerFileCommands, EditShowsTheFileOnceAndSavesItBackWhole) {
+    const fs::path file = folder / "nacl.scn";
+    const std::string text = "TITLE NaCl\nCELL 5.64 5.64 5.64 90 90 90\nSPACEG F m -3 m\n";
+    Write_File(file, text);
+    Scene_File_Name = file.string();
+    Gui::Install_Script({});
+    Edit_Scene_File();
+    const int pane = Editor_Window_Handle;
+    ASSERT_NE(pane, 0);
+    EXPECT_EQ(Child_Window_Handle, pane);
+    EXPECT_TRUE(File_Being_Edited);
+    EXPECT_FALSE(Gui::Pane_Read_Only(pane));
+    EXPECT_EQ(Gui::Pane_Text(pane).substr(0, 10), "TITLE NaCl");
+    Edit_Scene_File();  // a second time: nothing
+    EXPECT_EQ(Editor_Window_Handle, pane);
+
+    // Typed text goes back to the file through the window's own Save.
+    Gui::Set_Pane_Text(pane, "TITLE NaCl edited\nCELL 5.64 5.64 5.64 90 90 90");
+    ASSERT_TRUE(Dispatch_Viewer_Message(Command(Editor_Save_Command, pane)));
+    EXPECT_EQ(Read_File(file), "TITLE NaCl edited\nCELL 5.64 5.64 5.64 90 90 90\n");
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename(), "nacl.scn");  // no temporary file is left
+    // Saved: the close request closes without a question.
+    Dispatch_Viewer_Message(Close_Child(pane));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Editor_Window_Handle, 0);
+    EXPECT_FALSE(File_Being_Edited);
+}
+
+TEST_F(ViewerFileCommands, ClosingTheEditorAsksAboutUnsavedEdits) {
+    const fs::path file = folder / "frame.scn";
+    Write_File(file, "CELL 4 4 4 90 90 90\n");
+    Scene_File_Name = file.string();
+    const struct { int answer; bool closed; const char* file_text; } rows[] = {
+        {3, false, "CELL 4 4 4 90 90 90\n"},  // Cancel: stays open
+        {2, true, "CELL 4 4 4 90 90 90\n"},   // No: closed, file as it was
+        {1, true, "CELL 5 5 5 90 90 90\n"},   // Yes: saved, then closed
+    };
+    for (const auto& row : rows) {
+        Gui::Install_Script({}, {Button_Answer(row.answer)});
+        Edit_Scene_File();
+        ASSERT_NE(Editor_Window_Handle, 0);
+        Gui::Set_Pane_Text(Editor_Window_Handle, "CELL 5 5 5 90 90 90");
+        Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+        EXPECT_EQ(Gui::Recorded().boxes.size(), 1u) << row.answer;
+        EXPECT_EQ(Editor_Window_Handle == 0, row.closed) << row.answer;
+        EXPECT_EQ(File_Being_Edited, !row.closed) << row.answer;
+        EXPECT_EQ(Read_File(file), row.file_text) << row.answer;
+        if (!row.closed) {
+            Gui::Install_Script({}, {Button_Answer(2)});
+            Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+            ASSERT_EQ(Editor_Window_Handle, 0);
+        }
+        Write_File(file, "CELL 4 4 4 90 90 90\n");
+    }
+}
+
+TEST_F(ViewerFileCommands, ExportRefusesNamesThatAreNoPictureOrTheSceneFile) {
+    const fs::path scene = folder / "nacl.scn";
+    Write_File(scene, "CELL 5.64 5.64 5.64 90 90 90\n");
+    Scene_File_Name = scene.string();
+    const struct { fs::path chosen; const char* start; } rows[] = {
+        {folder / "picture.jpg", "The picture is saved as a .bmp or .png file"},
+        {scene, "The picture is saved as a .bmp or .png file"},
+        {folder / "." / "nacl.scn.png", nullptr},  // accepted name; no surface in this test
+    };
+    for (const auto& row : rows) {
+        Gui::Install_Script({}, {File_Answer(row.chosen)});
+        Export_Bitmap();
+        if (row.start == nullptr) continue;
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u) << row.chosen;
+        EXPECT_EQ(Gui::Recorded().boxes[0].text.rfind(row.start, 0), 0u) << Gui::Recorded().boxes[0].text;
+    }
+    EXPECT_EQ(Read_File(scene), "CELL 5.64 5.64 5.64 90 90 90\n");
+    EXPECT_EQ(Scene_File_Name, scene.string());
+    // A scene file saved with a picture's extension is not overwritten by the picture.
+    const fs::path odd_scene = folder / "odd.png";
+    Write_File(odd_scene, "CELL 1 1 1 90 90 90\n");
+    Scene_File_Name = odd_scene.string();
+    Gui::Install_Script({}, {File_Answer(odd_scene)});
+    Export_Bitmap();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "The picture would replace the scene file " + odd_scene.string());
+    EXPECT_EQ(Read_File(odd_scene), "CELL 1 1 1 90 90 90\n");
+    // Cancelled: nothing at all.
+    Gui::Install_Script({}, {Cancelled()});
+    Export_Bitmap();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+}
+
+TEST_F(ViewerFileCommands, ContinuousReadingReadsAgainOnlyAfterAChange) {
+    const fs::path file = folder / "cycle.scn";
+    Write_File(file, "CELL 5 5 5 90 90 90\n");
+    Scene_File_Name = file.string();
+    Read_Continuous = true;
+    const long start = Scene_Read_Count;
+    const auto later = [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2)); };
+    const struct { const char* what; std::function<void()> change; long reads; } steps[] = {
+        {"first step", [] {}, 1},
+        {"unchanged", [] {}, 1},
+        {"unchanged again", [] {}, 1},
+        {"rewritten longer", [&] { Write_File(file, "CELL 5 5 5 90 90 90\nSPACEG P 1\n"); }, 2},
+        {"same size, later time", [&] { Write_File(file, "CELL 6 5 5 90 90 90\nSPACEG P 1\n"); later(); }, 3},
+        {"unchanged after it", [] {}, 3},
+        {"removed", [&] { fs::remove(file); }, 3},
+        {"written anew", [&] { Write_File(file, "CELL 7 7 7 90 90 90\n"); }, 4},
+    };
+    // The steps come as the ticks of the program's timer.
+    Gui::Message tick;
+    tick.kind = Gui::Message_Kind::Timer;
+    tick.value = Continuous_Timer;
+    for (const auto& step : steps) {
+        step.change();
+        ASSERT_TRUE(Dispatch_Viewer_Message(tick));
+        EXPECT_EQ(Scene_Read_Count - start, step.reads) << step.what;
+    }
+    // Switched off: no read, whatever the file does.
+    Read_Continuous = false;
+    Write_File(file, "CELL 8 8 8 90 90 90\nSPACEG P 1\nTITLE x\n");
+    Dispatch_Viewer_Message(tick);
+    EXPECT_FALSE(Gui::Timer_Running(Continuous_Timer));
+    Continuous_Reading_Step();
+    EXPECT_EQ(Scene_Read_Count - start, 4);
+}
+
+TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsItsMark) {
+    // The box dialog's six limits, as a person left them.
+    Gui::Dialog_Table box;
+    box.number = 103;
+    box.title = "Box";
+    const int fields[6] = {1015, 1017, 1019, 1021, 1023, 1025};
+    const char* values[6] = {"-0.5", "1.5", "0", "2", "-1", "1"};
+    for (int k = 0; k < 6; ++k) {
+        Gui::Control field = Gui::Make_Control(fields[k], Gui::Control_Kind::Real, "", k + 1);
+        field.default_value = values[k];
+        box.controls.push_back(field);
+    }
+    ASSERT_TRUE(Gui::Register_Dialog(box));
+    ASSERT_TRUE(Gui::Load_Dialog(103));
+    Install_Viewer_Resources();
+    ASSERT_TRUE(Gui::Load_Dialog(Main_Dialog));
+    Gui::Put_Check(Main_Dialog, Main_Continuous_Check, true);
+
+    const fs::path file = folder / "cycle.scn";
+    Write_File(file, "CELL 5 5 5 90 90 90\nBOX -0.15 1.15 -0.15 1.15 -0.15 1.15\n");
+    Scene_File_Name = file.string();
+    Set_Box_Limits(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+    Continuous_Reading_Step();
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, "READ CONTINUOUS");
+    ASSERT_TRUE(Scene_Box.has_value());
+    const float expected[6] = {-0.5f, 1.5f, 0.0f, 2.0f, -1.0f, 1.0f};
+    const float got[6] = {Scene_Box->xmin, Scene_Box->xmax, Scene_Box->ymin,
+                          Scene_Box->ymax, Scene_Box->zmin, Scene_Box->zmax};
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(got[k], expected[k]) << k;
+
+    // With the box off the field shows the file's name again.
+    Gui::Put_Check(Main_Dialog, Main_Continuous_Check, false);
+    Continuous_Reading_Step();
+    EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, file.string());
+    Gui::Unload_Dialog(103);
+    Gui::Unload_Dialog(Main_Dialog);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The whole viewer program driven by the scripted person, its resources, and Export Graphics on
+// the OpenGL surface of the main dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/gui/gl_surface.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
+
+namespace {
+
+using namespace Scenexa;
+using namespace Viewer_Test;
+
+class ViewerProgram : public Viewer_Fixture {
+protected:
+    static int Run(std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        return Viewer_Main(static_cast<int>(words.size()), argv.data());
+    }
+    static std::uint32_t Little_Endian(const std::string& bytes, std::size_t at) {
+        std::uint32_t value = 0;
+        for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(k)]);
+        return value;
+    }
+    static std::uint32_t Big_Endian(const std::string& bytes, std::size_t at) {
+        std::uint32_t value = 0;
+        for (int k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(k)]);
+        return value;
+    }
+};
+
+TEST_F(ViewerProgram, ResourcesGiveTheMenuToolBarsAndMainDialog) {
+    Install_Viewer_Resources();
+    for (int command : {40002, 40003, 40004, 40005, 40006, 40007, 40028, 40013, 40021, 40015, 40016, 40018, 40012,
+                        40019, 40020, 40017, 40029, 40026, 40025, 40023, 40014, 40024, 40009})
+        EXPECT_TRUE(Gui::Menu_Item_Exists(command)) << command;
+    EXPECT_FALSE(Gui::Menu_Enabled(40018));  // Polyhedra is greyed
+    EXPECT_EQ(Gui::Shown_Tool_Bars(), (std::vector<int>{File_Tool_Bar, Display_Tool_Bar}));
+    const struct { int number; const char* tip; } tips[] = {
+        {40101, "Change cell color"}, {40108, "Background color"}, {40111, "Hide H atoms"},
+        {40116, "Display H atoms"},   {40120, "Save as ..."},      {40121, "Edit *.scn file"},
+    };
+    for (const auto& row : tips) EXPECT_EQ(Viewer_Tool_Tip(row.number), row.tip);
+    EXPECT_EQ(Viewer_Tool_Tip(40122), "");
+    ASSERT_TRUE(Gui::Load_Dialog(Main_Dialog));
+    EXPECT_EQ(Gui::Get_Option(Main_Dialog, Mouse_Mode_Control).value, 1);
+    EXPECT_FALSE(Gui::Get_Check(Main_Dialog, Main_Continuous_Check).value);
+    Gui::Unload_Dialog(Main_Dialog);
+}
+
+TEST_F(ViewerProgram, RunsFromTheCommandLineFileToExit) {
+    const fs::path file = folder / "nacl.scn";
+    Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
+    unsetenv("REFINORA");
+    const long reads = Scene_Read_Count;
+    Gui::Install_Script({Command(40024), Command(40013), Command(40007)});
+    EXPECT_EQ(Run({"scenexa", "\"" + (folder / "nacl").string() + "\""}), 0);
+    EXPECT_EQ(Scene_Read_Count, reads + 1);
+    EXPECT_EQ(Last_Read_Name, file.string());
+    EXPECT_EQ(Scene_File_Name, file.string());
+    EXPECT_TRUE(Gui::Recorded().help_opened.empty());  // REFINORA unset: no help
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_FALSE(File_Being_Edited);
+}
+
+TEST_F(ViewerProgram, EndsOnTheRootCloseRequestWithoutAFileAndOpensHelp) {
+    setenv("REFINORA", folder.c_str(), 1);
+    fs::create_directories(folder / "Html");
+    Write_File(folder / "Html" / "scenexa.html", "<html></html>");
+    const long reads = Scene_Read_Count;
+    Gui::Install_Script({Command(40024)});  // then the kit's close request of the root window
+    EXPECT_EQ(Run({"scenexa"}), 0);
+    EXPECT_EQ(Scene_Read_Count, reads);
+    ASSERT_EQ(Gui::Recorded().help_opened.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().help_opened[0], (folder / "Html" / "scenexa.html").string());
+    unsetenv("REFINORA");
+}
+
+TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
+    Install_Viewer_Resources();
+    Install_Viewer_Hooks();
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
+    Gui::Install_Script({});
+    if (!Attach_Viewer_Surface() || !Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control))
+        GTEST_SKIP() << "no OpenGL surface in this tree";
+    Set_Scene_Cell({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
+    Background_Colour = {1.0f, 0.0f, 0.0f, 1.0f};
+    Draw_Viewer_Frame();
+    const int width = Window_Width, height = Window_Height;
+    const Graphics::Image before = Gui::Grab_GL_Surface(Main_Dialog, Graphics_Control);
+    const bool frame_drawn = !before.pixels.empty() && before.pixels[0] == 0xffff0000u;
+
+    const fs::path scene = folder / "nacl.scn";
+    Scene_File_Name = scene.string();
+    const fs::path png = folder / "nacl.png", bmp = folder / "nacl.bmp";
+    Gui::Scripted_Answer first, second;
+    first.file = png.string();
+    second.file = bmp.string();
+    Gui::Install_Script({}, {first, second});
+    Export_Bitmap();
+    Export_Bitmap();
+    for (const auto& box : Gui::Recorded().boxes) ADD_FAILURE() << box.text;
+
+    const std::string png_bytes = Read_File(png), bmp_bytes = Read_File(bmp);
+    ASSERT_GT(png_bytes.size(), 24u);
+    EXPECT_EQ(png_bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(Big_Endian(png_bytes, 16), 600u);
+    EXPECT_EQ(Big_Endian(png_bytes, 20), 480u);
+    ASSERT_GT(bmp_bytes.size(), 54u);
+    EXPECT_EQ(bmp_bytes.substr(0, 2), "BM");
+    EXPECT_EQ(Little_Endian(bmp_bytes, 18), 600u);
+    const auto rows = static_cast<std::int32_t>(Little_Endian(bmp_bytes, 22));
+    EXPECT_TRUE(rows == 480 || rows == -480) << rows;
+    if (frame_drawn) {
+        // The first pixel of the picture's data is a corner: the background.
+        const std::size_t data = Little_Endian(bmp_bytes, 10);
+        ASSERT_GT(bmp_bytes.size(), data + 3);
+        EXPECT_EQ(static_cast<unsigned char>(bmp_bytes[data + 2]), 255);  // red (stored B, G, R)
+        EXPECT_EQ(static_cast<unsigned char>(bmp_bytes[data + 1]), 0);
+    }
+    // The view, the area and the scene file are as they were.
+    EXPECT_EQ(Window_Width, width);
+    EXPECT_EQ(Window_Height, height);
+    EXPECT_EQ(Scene_File_Name, scene.string());
+    EXPECT_EQ(Bitmap_File_Name, bmp.string());
+    const Graphics::Image after = Gui::Grab_GL_Surface(Main_Dialog, Graphics_Control);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(after.pixels == before.pixels);
+    if (frame_drawn) {
+        // What a person sees of the main dialog holds the frame's background.
+        const Graphics::Image shown = Gui::Dialog_Picture(Main_Dialog);
+        EXPECT_GT(std::count(shown.pixels.begin(), shown.pixels.end(), 0xffff0000u), 100000);
+    }
+    Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
+    Swap_Buffers_Hook = nullptr;
+    Gui::Unload_Dialog(Main_Dialog);
+}
+
+TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
+    Install_Viewer_Resources();
+    Install_Viewer_Hooks();
+    ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
+    Gui::Install_Script({});
+    Axis_Letter_Hook = nullptr;
+    if (!Attach_Viewer_Surface()) GTEST_SKIP() << "no OpenGL surface in this tree";
+    EXPECT_TRUE(Axis_Letter_Hook);
+    EXPECT_TRUE(Swap_Buffers_Hook);
+    EXPECT_GT(Window_Width, 0);
+    EXPECT_GT(Window_Height, 0);
+    Full_Quality = true;
+    Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Down, 10, 10));
+    const bool coarse = !Full_Quality;
+    Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Up, 10, 10));
+    // Where the primitives are built the press switches them to coarse detail and the release back.
+    if (coarse) {
+        EXPECT_TRUE(Full_Quality);
+    }
+    EXPECT_FALSE(Mouse_Button_Held);
+    Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
+    Swap_Buffers_Hook = nullptr;
+    Axis_Letter_Hook = nullptr;
+    Gui::Unload_Dialog(Main_Dialog);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The file commands of the viewer: open, reload, save, save as, close, the scene file in an
+// editor child window, the picture exported as a bitmap, and the continuous reading of a scene
+// file that another program rewrites.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/gui/gl_surface.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "viewers/structure3d/io/scene_reader.hpp"
+#include "viewers/structure3d/io/scene_writer.hpp"
+#include "viewers/structure3d/objects/atoms.hpp"
+#include "viewers/structure3d/objects/bonds.hpp"
+#include "viewers/structure3d/objects/magnetic_atoms.hpp"
+#include "viewers/structure3d/render/frame.hpp"
+#include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/ui/viewer_dialogs.hpp"
+#include "viewers/structure3d/ui/viewer_main.hpp"
+#include "viewers/structure3d/ui/viewer_program.hpp"
+
+namespace Scenexa {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Error_Title = "Error Message";
+constexpr int Bitmap_Width = 600;
+constexpr int Bitmap_Height = 480;
+
+void Show_Error(const std::string& text) {
+    Gui::Message_Box(Error_Title, text, Gui::Box_Buttons::Ok, Gui::Box_Icon::Stop);
+}
+
+void Show_File_Field() {
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
+}
+
+// Writes the scene to the file; a failure of the writer is shown. True when it was written.
+bool Write_Scene(const std::string& file_name) {
+    Write_Scene_File(file_name, View_Orientation);
+    if (Scene_Write_Failed) {
+        Show_Error(Scene_Write_Message);
+        return false;
+    }
+    // What the viewer wrote itself is no change to read back.
+    if (file_name == Last_Read_Name) Last_Read_Stamp = Stamp_Of(file_name);
+    return true;
+}
+
+std::string Lower_Extension(const std::string& file_name) {
+    std::string extension = fs::path(file_name).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool Same_File(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// The bitmap name proposed for a scene file: its name with the extension ".bmp".
+std::string Proposed_Bitmap_Name() {
+    if (Scene_File_Name.empty()) return "scenexa.bmp";
+    return fs::path(Scene_File_Name).replace_extension(".bmp").string();
+}
+
+// The text of a file, empty when it cannot be read.
+std::string File_Text(const std::string& file_name) {
+    std::ifstream in(file_name, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+File_Stamp Stamp_Of(const std::string& file_name) {
+    File_Stamp stamp;
+    std::error_code error;
+    if (file_name.empty() || !fs::is_regular_file(file_name, error)) return stamp;
+    stamp.exists = true;
+    stamp.time = fs::last_write_time(file_name, error);
+    stamp.size = fs::file_size(file_name, error);
+    return stamp;
+}
+
+void Read_Scene(const std::string& file_name, Quaternion* view) {
+    // The state is taken before the read, so that a change made while reading is seen next time.
+    Last_Read_Name = file_name;
+    Last_Read_Stamp = Stamp_Of(file_name);
+    ++Scene_Read_Count;
+    Read_Scene_File(file_name, view);
+}
+
+void Open_Scene() {
+    const std::string chosen = Gui::Open_File_Dialog(
+        "Open Scenexa files", "Scenexa Input File (*.scn or *.lmk))|*.scn;*.lmk|", Scene_File_Name);
+    if (chosen.empty()) return;
+    Scene_File_Name = chosen;
+    Read_Scene(Scene_File_Name, &View_Orientation);
+    Refresh_Viewer_Dialogs();
+    Show_File_Field();
+    View_Rotation = Quaternion_To_Matrix(View_Orientation);
+}
+
+void Reload_Scene() {
+    if (Scene_File_Name.empty()) return;
+    Read_Scene(Scene_File_Name, nullptr);
+    Refresh_Viewer_Dialogs();
+}
+
+void Save_Scene() {
+    if (Scene_File_Name.empty()) {
+        Save_Scene_As();
+        return;
+    }
+    Write_Scene(Scene_File_Name);
+}
+
+void Save_Scene_As() {
+    const std::string chosen =
+        Gui::Save_File_Dialog("Save Scenexa files", "Scenexa Input File|*.scn;*.lmk|", Scene_File_Name, "scn");
+    if (chosen.empty()) return;
+    // The name changes only once the scene stands in the new file.
+    if (Write_Scene(chosen)) {
+        Scene_File_Name = chosen;
+        Show_File_Field();
+    }
+}
+
+void Close_Scene() {
+    if (Scene_File_Name.empty()) return;
+    const int answer = Gui::Message_Box("Save", "Do you want to save the changes ?", Gui::Box_Buttons::Yes_No,
+                                        Gui::Box_Icon::Question, 1);
+    // A scene that could not be saved is kept, so that nothing is lost.
+    if (answer == 1 && !Write_Scene(Scene_File_Name)) return;
+    Set_Default_Box();
+    Set_Default_Group();
+    Delete_All_Atoms();
+    Delete_All_Bond_Definitions();
+    Delete_All_Magnetic_Atoms();
+    // The editor window goes with the scene (its unsaved edits asked about first).
+    if (Editor_Window_Handle != 0) {
+        Close_Editor_Window();
+    } else {
+        File_Being_Edited = false;
+    }
+}
+
+void Edit_Scene_File() {
+    if (Scene_File_Name.empty() || File_Being_Edited) return;
+    Edited_File_Name = Scene_File_Name;
+    Edited_Saved_Text = File_Text(Edited_File_Name);
+    const int pane = Gui::Create_Text_Pane("Edition of file: " + Edited_File_Name);
+    Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
+    Gui::Set_Pane_Text(pane, Edited_Saved_Text);
+    Edited_Saved_Text = Gui::Pane_Text(pane);  // as the pane holds it (line ends)
+    Gui::Set_Pane_Read_Only(pane, false);
+    Gui::Set_Child_Menu(pane, {Gui::Menu_Sub("&File", {Gui::Menu_Command(Editor_Save_Command, "&Save", "Ctrl+S"),
+                                                        Gui::Menu_Command(Editor_Close_Command, "&Close")})});
+    Editor_Window_Handle = pane;
+    Child_Window_Handle = pane;
+    File_Being_Edited = true;
+}
+
+bool Save_Editor_Text() {
+    if (Editor_Window_Handle == 0) return false;
+    const std::string text = Gui::Pane_Text(Editor_Window_Handle);
+    runtime::Whole_File out;
+    if (out.Open(Edited_File_Name)) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.Check(runtime::Write_Line(out.Unit(), line));
+        }
+        if (out.Commit()) {
+            Edited_Saved_Text = text;
+            return true;
+        }
+    }
+    Show_Error("The file " + Edited_File_Name + " could not be written: " + out.Failure().message);
+    return false;
+}
+
+bool Close_Editor_Window() {
+    const int pane = Editor_Window_Handle;
+    if (pane == 0) return true;
+    if (Gui::Pane_Text(pane) != Edited_Saved_Text) {
+        const int answer = Gui::Message_Box("Save", "Save the changes to " + Edited_File_Name + " ?",
+                                            Gui::Box_Buttons::Yes_No_Cancel, Gui::Box_Icon::Question, 1);
+        if (answer == 3) return false;
+        if (answer == 1 && !Save_Editor_Text()) return false;
+    }
+    Gui::Close_Child_Window(pane);
+    Editor_Window_Handle = 0;
+    Edited_File_Name.clear();
+    if (Child_Window_Handle == pane) Child_Window_Handle = Moment_List_Window_Handle;
+    File_Being_Edited = false;
+    return true;
+}
+
+void Export_Bitmap() {
+    const std::string chosen =
+        Gui::Save_File_Dialog("Save as Bitmap", "Bitmap file|*.bmp|PNG picture|*.png|", Proposed_Bitmap_Name(), "bmp");
+    if (chosen.empty()) return;
+    const std::string extension = Lower_Extension(chosen);
+    if (extension != ".bmp" && extension != ".png") {
+        Show_Error("The picture is saved as a .bmp or .png file, not as " + chosen);
+        return;
+    }
+    if (Same_File(chosen, Scene_File_Name)) {
+        Show_Error("The picture would replace the scene file " + Scene_File_Name);
+        return;
+    }
+    Bitmap_File_Name = chosen;
+    if (!Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control)) {
+        Show_Error("No picture to save: the graphics area has no OpenGL surface");
+        return;
+    }
+    // The frame is drawn at the bitmap's size into a framebuffer of the same context (the
+    // display lists stay valid), without a swap; the area's size is given back afterwards.
+    const auto draw = [] {
+        const int width = Window_Width, height = Window_Height;
+        auto swap = std::move(Swap_Buffers_Hook);
+        Swap_Buffers_Hook = nullptr;
+        Window_Width = Bitmap_Width;
+        Window_Height = Bitmap_Height;
+        Render_Frame();
+        Window_Width = width;
+        Window_Height = height;
+        Swap_Buffers_Hook = std::move(swap);
+    };
+    std::string error;
+    const Graphics::Image picture =
+        Gui::Export_GL_Surface(Main_Dialog, Graphics_Control, Bitmap_Width, Bitmap_Height, draw, &error);
+    if (picture.pixels.empty()) {
+        Show_Error("The picture could not be drawn: " + error);
+        return;
+    }
+    if (const std::string failure = Gui::Save_Image_File(picture, Bitmap_File_Name); !failure.empty())
+        Show_Error(failure);
+}
+
+void Continuous_Reading_Step() {
+    const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check);
+    const bool on = check.ok() ? check.value : Read_Continuous;
+    if (!on) {
+        Gui::Put_Text(Main_Dialog, Main_File_Field, Scene_File_Name);
+        return;
+    }
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Continuous_Text);
+    // Only a file whose time or size changed since it was read is read again.
+    const File_Stamp now = Stamp_Of(Scene_File_Name);
+    if (!now.exists || (Scene_File_Name == Last_Read_Name && now == Last_Read_Stamp)) return;
+    Read_Scene(Scene_File_Name, nullptr);
+    // The limits typed in the box dialog win over those of the file.
+    float limits[6];
+    const int fields[6] = {1015, 1017, 1019, 1021, 1023, 1025};
+    for (int k = 0; k < 6; ++k) {
+        const auto value = Gui::Get_Real(103, fields[k]);
+        if (!value.ok()) return;
+        limits[k] = static_cast<float>(value.value);
+    }
+    Set_Box_Limits(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5]);
+}
+
+}  // namespace Scenexa
