@@ -12,17 +12,19 @@
 
 #include "platform/gui/kit_messages.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/ui/viewer_dialog_controls.hpp"
 
 namespace Scenexa {
 
 // The main dialog and its controls. The rotate / zoom / pan choice is one Radio control,
 // Mouse_Mode_Control, whose options 1, 2, 3 are the mouse modes.
-inline constexpr int Main_Dialog = 101;
+// Its numbers come from the dialogs' own list (viewer_dialog_controls.hpp).
+inline constexpr int Main_Dialog = Dialog_Ids::Main;
 inline constexpr int Graphics_Control = 1001;
-inline constexpr int Mouse_Mode_Control = 1002;
+inline constexpr int Mouse_Mode_Control = Dialog_Ids::Mouse_Mode_Radio;
 inline constexpr int Recentre_Button = 1005;
-inline constexpr int Main_File_Field = 1006;
-inline constexpr int Main_Continuous_Check = 1208;
+inline constexpr int Main_File_Field = Dialog_Ids::File_Name_Field;
+inline constexpr int Main_Continuous_Check = Dialog_Ids::Continuous_Check;
 inline constexpr int Main_Menu = 30001;
 inline constexpr int Display_Tool_Bar = 30101;
 inline constexpr int File_Tool_Bar = 30102;
