@@ -19,8 +19,8 @@ struct Drawing_Levels_Type {
 inline Drawing_Levels_Type Drawing_Levels;
 
 // All atoms of the unit cell for the overlay, built once from the input's atoms and group.
-inline Site_Atom_List_Type Overlay_Atom_List;
-inline bool Overlay_Atom_List_Built = false;
+inline Site_Atom_List_Type atom_list;
+inline bool atom_list_built = false;
 
 // Draws the current view into window_bitmap, copies it to the window, updates Section_View and
 // the status text.

@@ -8,7 +8,7 @@ namespace {
 TEST(DensmapDrawingRecords, StartEmpty) {
     EXPECT_TRUE(Densmap::Drawing_Levels.levels.empty());
     EXPECT_TRUE(Densmap::Drawing_Levels.texts.empty());
-    EXPECT_FALSE(Densmap::Overlay_Atom_List_Built);
+    EXPECT_FALSE(Densmap::atom_list_built);
     EXPECT_EQ(Densmap::Iso_Mesh_Capacity, 150000);
 }
 
