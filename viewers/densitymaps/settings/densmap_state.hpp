@@ -10,6 +10,7 @@
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/graphics/canvas.hpp"
 
 namespace Densmap {
 
@@ -32,6 +33,12 @@ inline constexpr int Background_Entry = 0, Foreground_Entry = 120, First_Level_E
 
 // A packed colour red + 256 green + 65536 blue, each component 0 to 255.
 inline constexpr int Pack_Colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+// The viewer's indexed palette: entry -> packed colour. The kit draws with direct colours, so
+// the palette entries the drawing names (background, foreground, levels, swatch) are looked up
+// here.
+inline constexpr int Palette_Size = 256;
+inline std::array<int, Palette_Size> Palette{};
 
 struct Rgb_Triplet {
     int red = 0, green = 0, blue = 0;
@@ -165,7 +172,7 @@ struct Map_View_State_Type {
     std::array<float, 4> view_box{};    // x min, x max, y min, y max
     bool iso_box_fixed = false;         // load
     Iso_Mesh_Type iso_mesh{};
-    int window_bitmap = 0;              // kit bitmap handle; 0 none
+    Graphics::Image window_bitmap{};    // the picture of the window, drawn off screen; empty: none
     int mouse_button = 0;
     float mouse_x = 0.0f, mouse_y = 0.0f;
 };
