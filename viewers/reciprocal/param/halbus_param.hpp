@@ -13,6 +13,7 @@
 #include "library/crystal/unit_cell_lattice.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 namespace Halbus {
@@ -153,7 +154,7 @@ inline std::array<Cell_Points, Max_Cells> CELL_AXES{};
 inline std::array<Cell_Points, Max_Cells> CELL_AXES_VIEW{};
 inline float SURFACE_ANGLE_1 = 22.5f, SURFACE_ANGLE_2 = 0.0f;
 inline int CONTOUR_WINDOW = -1;
-inline int BITMAP_3D = 0;
+inline Graphics::Image BITMAP_3D{};   // the 3D view drawn off screen; empty: none
 inline bool RECIP_CELLS_DIALOG_UP = false;
 inline bool ED_ANGLES_DIALOG_UP = false;
 inline bool ERR_HALB = false;

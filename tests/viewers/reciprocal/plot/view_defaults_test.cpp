@@ -10,7 +10,7 @@ TEST(HalbusViewDefaults, Unturned) {
     EXPECT_EQ(Halbus::CELL_AXES_INV, Halbus::Identity3);
     EXPECT_FLOAT_EQ(Halbus::ZOOM_3D, 1.0f);
     EXPECT_FLOAT_EQ(Halbus::SHIFT_X + Halbus::SHIFT_Y, 0.0f);
-    EXPECT_EQ(Halbus::BITMAP_3D, 0);
+    EXPECT_TRUE(Halbus::BITMAP_3D.pixels.empty());
     EXPECT_FALSE(Halbus::MODE_2D || Halbus::MODE_3D);
 }
 
