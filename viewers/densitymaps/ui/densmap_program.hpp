@@ -3,6 +3,7 @@
 #pragma once
 
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/ui/densmap_commands.hpp"
 
 namespace Densmap {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "viewers/reciprocal/plot/halbus_plot.hpp"
+#include "viewers/reciprocal/ui/halbus_commands.hpp"
 
 namespace Halbus {
 

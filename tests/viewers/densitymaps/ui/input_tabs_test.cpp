@@ -16,4 +16,10 @@ TEST(DensmapInputTabs, DistinctTabNumbers) {
     EXPECT_EQ(distinct.count(Densmap::No_Tab) + distinct.count(Densmap::First_Tab), 0u);
 }
 
+TEST(DensmapCommands, SavedMenuItemsInOrder) {
+    namespace C = Densmap::Commands;
+    const int expected[5] = {40011, 40022, 40027, 40028, 40005};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(C::Saved_Menu_Items[i], expected[i]) << i;
+}
+
 }  // namespace
