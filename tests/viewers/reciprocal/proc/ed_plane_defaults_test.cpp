@@ -1,0 +1,22 @@
+// Start values of the electron-diffraction settings and plane records that the plane file
+// reader keeps from one file to the next.
+#include "viewers/reciprocal/proc/halbus_proc.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HalbusEdDefaults, SettingsAndPlanes) {
+    EXPECT_FLOAT_EQ(Halbus::CAMERA_CONSTANT, 1.0f);
+    EXPECT_FLOAT_EQ(Halbus::ANGULAR_TOLERANCE, 0.5f);
+    EXPECT_FLOAT_EQ(Halbus::RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
+    EXPECT_EQ(Halbus::MAX_UNINDEXED, 0);
+    EXPECT_EQ(Halbus::N_ED_PLANES, 0);
+    EXPECT_EQ(Halbus::ED_PLANES.size(), 40u);
+    const Halbus::Ed_Plane_Type plane;
+    EXPECT_EQ(plane.Cent_Type, 'P');
+    EXPECT_FALSE(plane.Selected);
+    EXPECT_EQ(plane.Spot_1 + plane.Spot_2, 0);
+}
+
+}  // namespace

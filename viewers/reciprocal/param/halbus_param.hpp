@@ -1,0 +1,187 @@
+// The shared parameters of the reciprocal-space visualiser halbus: one name per datum for the
+// window share and the computing routines alike (README: "Name pairs"). Texts are held without
+// trailing blanks; indices of the arrays are 0-based where the names count from 1 (cell 1 is
+// CELLS[0], plane 1 is ED_PLANES[0]).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/reflections_records.hpp"
+#include "library/crystal/unit_cell_lattice.hpp"
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/symmetry/space_group_record.hpp"
+#include "platform/graphics/canvas.hpp"
+#include "platform/gui/kit_messages.hpp"
+
+namespace Halbus {
+
+using LTMD_Atom_Lists::Site_Atom_List_Type;
+using LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type;
+using LTMD_Space_Group_Operations::Symmetry_Group_Type;
+using LTMD_Unit_Cell::Cell_Type;
+using Zone_Plane_Type = LTMD_Unit_Cell::Plane_Basis_Type;
+
+using Vector3 = std::array<float, 3>;
+using Matrix3 = std::array<Vector3, 3>;          // [row][column]
+using Cell_Points = std::array<Vector3, 4>;      // origin, a*, b*, c* (Cartesian)
+
+inline constexpr Matrix3 Identity3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+inline constexpr int Max_Cells = 3;
+inline constexpr int Max_Ed_Planes = 40;
+inline constexpr int Max_Res_Circles = 10;
+inline constexpr int Intensity_Colour_Count = 20;
+
+// A kit colour value from red, green and blue 0 to 255.
+inline constexpr int RGB(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+inline constexpr float Default_Dmin = 1.0f;
+inline constexpr float Default_Dmax = 50.0f;
+inline constexpr float Default_Wavelength = 1.54056f;
+
+// One electron-diffraction plane: the two basis spot vectors (lengths, angle between them),
+// the tilt angle of the plane, the indices found by the cell search, the centring letter,
+// whether it is shown, and the numbers of its two basis spots.
+struct Ed_Plane_Type {
+    float U1_Module = 0.0f;
+    float U2_Module = 0.0f;
+    float U1_U2_Angle = 0.0f;
+    float Ref_Angle = 0.0f;
+    std::array<int, 3> Basis_Indices_1{};
+    std::array<int, 3> Basis_Indices_2{};
+    char Cent_Type = 'P';
+    bool Selected = false;
+    int Spot_1 = 0;
+    int Spot_2 = 0;
+};
+
+// A resolution circle: colour and d-spacing (angstrom; -1 unset).
+struct Res_Circle {
+    int colour = 0;
+    float d = -1.0f;
+};
+
+// ---- Files, directories and program texts
+inline std::string OS_TAG = "UNIX";
+inline char PATH_SEP = '/';
+inline std::string INSTALL_DIR;
+inline std::string LAST_DIRECTORY;
+inline std::string START_DIRECTORY;
+inline std::string ARG_DIRECTORY;
+inline std::string FILE_CODE;
+inline std::string INPUT_FILE_NAME;   // the input keyword file, without directory
+inline std::string HKL_FILE_NAME;
+inline std::string REF_FILE_NAME;
+inline std::string ED_FILE_NAME;
+inline std::string EDIT_FILE_NAME;
+inline std::string FULL_FILE_NAME;
+inline std::string TITLE;
+inline std::string LAUE_CLASS;
+inline std::string RADIATION;         // lower case
+inline std::string RADIATION_CODE;    // "NUC", "ELE" or "XRA"
+inline constexpr const char* HALBUS_VERSION = "02.00";
+inline constexpr const char* HALBUS_DATE = "June - 2013";
+inline constexpr const char* CREDIT_LINE = "Reciprocal Space Visualizer";
+inline std::array<std::string, Max_Ed_Planes> ED_PLANE_LABELS{};
+
+// ---- Crystal data and reflection lists
+inline Symmetry_Group_Type SPACE_GROUP{};
+inline Site_Atom_List_Type PROGRAM_ATOMS{};
+inline int N_CELLS = 0;
+inline std::array<Cell_Type, Max_Cells> CELLS{};
+inline float DMIN = Default_Dmin;
+inline float DMAX = Default_Dmax;
+inline float WAVELENGTH = Default_Wavelength;
+inline float DET_DISTANCE = 0.0f;
+inline int GEOMETRY = -1;             // -1 none, 0-4 diffractometers, 5 electron diffraction
+inline Hkl_Set_Type HKL_CALC{};       // generated from cell and group
+inline Hkl_Set_Type HKL_OBS{};        // read from a file, or the spots of the 3D set
+inline Hkl_Set_Type HKL_PLANE{};      // the plane or 3D lattice points being shown
+inline int N_ED_PLANES = 0;
+inline std::array<Ed_Plane_Type, Max_Ed_Planes> ED_PLANES{};
+inline std::array<std::array<int, 3>, Max_Ed_Planes> ED_ZONE_AXES{};
+inline Zone_Plane_Type ZONE_PLANE{};
+inline std::array<Vector3, 2> PLANE_BASIS{};            // U1, U2 (reciprocal-lattice units)
+inline std::array<std::array<float, 2>, 3> XYZ_LIMITS{}; // [axis][0 min, 1 max], 1/angstrom
+inline int N_ANGLE_REFL = 0;          // records of MEASURED_POINTS or ANGLE_RECORDS, last read
+inline int N_REFL_3D = 0;             // points (spots) of the 3D set; never the list count
+inline bool ANGLE_DATA = false;       // an angle file was read
+inline bool ED_DATA = false;          // an electron-diffraction file was read
+
+// Electron-diffraction file settings, kept from one file to the next.
+inline float CAMERA_CONSTANT = 1.0f;
+inline float ANGULAR_TOLERANCE = 0.5f;
+inline float RECIPROCAL_LENGTH_TOLERANCE = 0.002f;
+inline int MAX_UNINDEXED = 0;
+
+// ---- Work arrays filled by the computing routines
+inline std::vector<Vector3> PLANE_COORDS;                    // per HKL_PLANE record: x, y, z
+inline std::vector<std::array<float, 5>> POINTS_3D;          // x, y, z, graded value, d
+inline std::vector<std::array<int, 3>> POINT_INDICES;        // h, k, l of each 3D point
+inline std::vector<bool> POINT_VISIBLE;
+inline std::vector<std::array<float, 7>> MEASURED_POINTS;    // h, k, l, 0, 0, 0, intensity
+inline std::vector<std::array<float, 10>> ANGLE_RECORDS;     // angles, detector x z, vector
+
+// ---- View and display state
+inline bool MODE_2D = false;
+inline bool MODE_3D = false;
+inline int VIEW_DIRECTION = 0;        // 1 a*, 2 b*, 3 c*, 4 zone axis
+inline std::array<int, 4> LAYER{};
+inline std::array<std::array<int, 2>, 4> LAYER_LIMITS{};  // [direction][0 lowest, 1 highest]
+inline int INTENSITY_KIND = 0;        // 0 observed, 1 calculated, 2 observed - calculated
+inline bool SHOW_RES_CIRCLES = false;
+inline bool SHOW_ABSENCES = false;
+inline bool SHOW_OBSERVED = false;
+inline bool SHOW_RECIP_CELL = false;
+inline std::array<bool, Max_Cells> DRAW_CELL{};
+inline std::array<bool, Max_Cells> MOVE_CELL{true, true, true};
+// [cell][axis][0 lowest, 1 highest] cell index drawn.
+inline std::array<std::array<std::array<int, 2>, 3>, Max_Cells> CELL_RANGES{
+    {{{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}}};
+inline bool MOUSE_ROTATE_XY = false, MOUSE_ROTATE_Z = false, MOUSE_TRANSLATE = false, MOUSE_ZOOM = false;
+inline bool MOUSE_DOWN = false;
+inline float SCALE_FACTOR = 1.0f;
+inline float ZOOM_3D = 1.0f;
+inline float SHIFT_X = 0.0f, SHIFT_Y = 0.0f;
+inline float SPOT_RADIUS = 0.0f;
+inline Matrix3 ROT_MATRIX = Identity3;
+inline Matrix3 CELL_AXES_INV = Identity3;     // Cartesian to reciprocal-lattice, cell 1
+inline Matrix3 CELL_ROT_MATRIX = Identity3;
+inline std::array<Cell_Points, Max_Cells> CELL_AXES{};
+inline std::array<Cell_Points, Max_Cells> CELL_AXES_VIEW{};
+inline float SURFACE_ANGLE_1 = 22.5f, SURFACE_ANGLE_2 = 0.0f;
+inline int CONTOUR_WINDOW = -1;
+inline Graphics::Image BITMAP_3D{};   // the 3D view drawn off screen; empty: none
+inline bool RECIP_CELLS_DIALOG_UP = false;
+inline bool ED_ANGLES_DIALOG_UP = false;
+inline bool ERR_HALB = false;
+inline int EXIT_REQUESTED = 0;
+inline Gui::Message EVENT{};
+
+// ---- Colours
+inline int GRID_COLOUR = RGB(255, 0, 0);
+inline int HKL_COLOUR = RGB(255, 255, 255);
+inline int ABSENCE_COLOUR = RGB(255, 0, 255);
+inline std::array<int, Intensity_Colour_Count> INTENSITY_COLOURS{
+    RGB(0, 255, 0),     RGB(0, 0, 251),     RGB(23, 23, 255),  RGB(62, 62, 255),  RGB(31, 131, 184),
+    RGB(78, 176, 214),  RGB(128, 128, 255), RGB(3, 222, 222),  RGB(103, 254, 213), RGB(10, 245, 169),
+    RGB(10, 245, 128),  RGB(16, 248, 33),   RGB(135, 222, 18), RGB(199, 247, 53), RGB(234, 234, 0),
+    RGB(255, 255, 0),   RGB(255, 62, 62),   RGB(255, 60, 60),  RGB(255, 0, 0),    RGB(223, 0, 0)};
+inline std::array<int, 9> COLOURS_3D{RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(0, 255, 0),
+                                     RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                     RGB(0, 0, 191),   RGB(0, 0, 251),   RGB(3, 222, 222)};
+inline int N_RES_CIRCLES = 0;
+inline std::array<Res_Circle, Max_Res_Circles> RES_CIRCLES{
+    {{RGB(0, 0, 255), -1.0f},   {RGB(0, 128, 255), -1.0f}, {RGB(0, 255, 255), -1.0f},
+     {RGB(128, 255, 128), -1.0f}, {RGB(0, 255, 64), -1.0f}, {RGB(255, 128, 0), -1.0f},
+     {RGB(255, 0, 0), -1.0f},   {RGB(255, 255, 0), -1.0f}, {0, -1.0f},
+     {RGB(255, 255, 255), -1.0f}}};
+
+// Stores every default above (except the program texts and the static cell ranges), frees the
+// work arrays and sets the counts of the three reflection lists to 0.
+void INIT_GLOBAL_PARAMETERS();
+
+}  // namespace Halbus

@@ -1,0 +1,52 @@
+// The computing routines of halbus: the input file and the data files it names, the reflection
+// lists of a plane or a volume, the spots of electron-diffraction planes and of diffractometer
+// angles, the reciprocal cells of the 3D view, and the search of a cell that indexes the spots.
+// Every routine works on the shared parameters (halbus_param.hpp); a failure shows its message
+// and sets ERR_HALB.
+#pragma once
+
+#include <optional>
+
+#include "viewers/reciprocal/param/halbus_param.hpp"
+
+namespace Halbus {
+
+// Reads INPUT_FILE_NAME (an LMK structure file with the visualiser's keywords) and the files it
+// names: title, cells, group, atoms, radiation, limits, wavelength, geometry, the reflection
+// lists with structure factors, measured points, angles, electron-diffraction planes.
+void READ_INPUT_FILE();
+
+// Reads the electron-diffraction plane file open on unit into ED_PLANES, N_ED_PLANES and
+// ED_PLANE_LABELS, with the camera constant and tolerances.
+void READ_INPUT_ED(int unit);
+
+// The matrix R from reciprocal-lattice to Cartesian coordinates of the frame of the plane of
+// h1 and h2 in cell; sets SPOT_RADIUS.
+void GET_RECIP_TO_CART(const Vector3& h1, const Vector3& h2, float dmin, const Cell_Type& cell, Matrix3& r);
+
+// The lattice points of the plane of h1 and h2 with d not below dmin: HKL_PLANE and
+// PLANE_COORDS.
+void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin);
+
+// The lattice points of the volume (HKL_PLANE, PLANE_COORDS) and, from the input's
+// reflections, the 3D spots (POINTS_3D, POINT_INDICES, POINT_VISIBLE, N_REFL_3D).
+void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation = std::nullopt);
+
+// LAYER_LIMITS and the fixed index of each plotted plane (LAYER) from the reflection list.
+void REFLEC_OBS_LIMITS();
+
+// The 3D spots of the electron-diffraction planes; writes Spot_1 and Spot_2 of each plane.
+void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plane_count, float dmin,
+                      const std::optional<Matrix3>& rotation = std::nullopt);
+
+// The 3D spots of the reflections measured with diffractometer angles.
+void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation = std::nullopt);
+
+// CELL_AXES of every cell, CELL_AXES_VIEW as their copy, CELL_AXES_INV of cell 1.
+void RECIP_CELL_3D();
+
+// Searches a cell that indexes the spots; on success installs it as cell 1, indexes the spots
+// and, for electron-diffraction planes, their basis vectors and zone axes.
+void SEARCH_SHORTEST_VECTORS(bool& ok);
+
+}  // namespace Halbus
