@@ -527,7 +527,7 @@ void Process_Line(Read_State& s, std::string line) {
 
     if (keys.has(Key::Spaceg) || keys.has(Key::Spgr)) {
         const Key k = keys.has(Key::Spaceg) ? Key::Spaceg : Key::Spgr;
-        Set_Scene_Group(Cut(Tail(line, keys.arg(k)), Operator_Text_Length));
+        Set_Scene_Group(Cut(Left_Adjusted(Tail(line, keys.arg(k))), Operator_Text_Length));
     }
     if (keys.has(Key::Genr)) {
         if (s.first_generator_group) Read_Generators(s, line, keys);
