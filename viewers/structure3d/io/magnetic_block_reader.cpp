@@ -268,11 +268,12 @@ void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_K
     if (keys.has(Key::Kvect)) return Read_K_Vector(s, line, keys, Key::Kvect);
     if (keys.has(Key::Symm)) {
         s.symm_seen = true;
-        s.nset = 0;
         if (s.symm.size() >= Max_Operators) {
+            // The operators kept keep their magnetic operators.
             if (!s.symm_dropped) Note("More than 384 operators: the rest are ignored");
             s.symm_dropped = true;
         } else {
+            s.nset = 0;
             s.symm_dropped = false;
             Add_Operator(s, std::string(Left_Adjusted(Tail(line, keys.arg(Key::Symm)))));
         }
