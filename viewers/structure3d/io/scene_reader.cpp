@@ -457,6 +457,23 @@ void Read_Atom(Read_State& s, std::string_view line, const Line_Keys& keys) {
     Add_Atom(label, symbol, p, 0.5f, radius, s.hidden, colour);
 }
 
+// The spelling of a chemical symbol that the atoms use: the suite's writers give an atom's
+// species as "FE" and its connection rules as "Fe" (or the other way round), and a bond by
+// symbols finds its atoms by exact comparison. The name as written when no atom matches.
+std::string Symbol_As_Written(std::string symbol) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+        while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (Upper(a[i]) != Upper(b[i])) return false;
+        return true;
+    };
+    for (const Scene_Atom& atom : Atom_List)
+        if (same(atom.symbol, symbol)) return atom.symbol;
+    return symbol;
+}
+
 void Read_Bond(Read_State& s, std::string_view line, const Line_Keys& keys, Key key) {
     Items items(Tail(line, keys.arg(key)));
     std::string a, b;
@@ -469,7 +486,8 @@ void Read_Bond(Read_State& s, std::string_view line, const Line_Keys& keys, Key 
         Add_Bond_By_Labels(a.substr(0, 10), b.substr(0, 10), dmin, dmax, s.radius, s.hidden, colour);
     } else {
         Largest_Symbol_Bond_Distance = std::max(Largest_Symbol_Bond_Distance, dmax);
-        Add_Bond_By_Symbols(a.substr(0, 2), b.substr(0, 2), dmin, dmax, s.radius, s.hidden, colour);
+        Add_Bond_By_Symbols(Symbol_As_Written(a.substr(0, 2)), Symbol_As_Written(b.substr(0, 2)), dmin, dmax, s.radius,
+                            s.hidden, colour);
     }
 }
 
