@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,31 @@ TEST_F(SceneFilesOfTheSuite, ModeSceneArrowBlock) {
     EXPECT_FLOAT_EQ(Magnetic_Atom_List[0].moment_scale, 1.2f);
     EXPECT_FALSE(Magnetic_Atom_List[0].total_moment);
     EXPECT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 1u);
+}
+
+// The refinement's committed scene files (its own tests check that its writers write them line
+// for line): every ATOM and MATOM line gives its atom, and the reader drops nothing.
+TEST_F(SceneFilesOfTheSuite, RefinementSceneFixtures) {
+    const std::filesystem::path folder = std::filesystem::path(REFINORA_RCF_DATA) / ".." / "output" / "data" / "scene";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".scn") continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::vector<std::string> lines = test_support::Read_Lines(entry.path());
+        std::size_t atoms = 0, magnetic = 0;
+        for (const std::string& l : lines) {
+            atoms += l.starts_with("ATOM ");
+            magnetic += l.starts_with("MATOM ");
+        }
+        Read_Scene_File(entry.path().string());
+        EXPECT_EQ(Atom_List.size(), atoms == 0 ? magnetic : atoms);
+        EXPECT_EQ(Magnetic_Atom_List.size(), magnetic);
+        EXPECT_TRUE(Scene_Read_Messages.empty()) << Scene_Read_Messages.front();
+        ASSERT_TRUE(Scene_Cell);
+        EXPECT_TRUE(Scene_Box);
+    }
+    EXPECT_GE(files, 5);
 }
 
 }  // namespace
