@@ -77,9 +77,9 @@ void Read_Msym(Read_State& s, std::string_view line, const Line_Keys& keys) {
     s.nset = int(row.size());
 }
 
-// The rows of an operator table from the current line on, up to the first MATOM line (or the end
-// of the block): number, operator, and its magnetic operator in u, v, w, in mx, my, mz or as a
-// time-reversal number.
+// The rows of an operator table from the current line on, up to the first keyword line (the
+// MATOM line as a rule): number, operator, and its magnetic operator in u, v, w, in mx, my, mz or
+// as a time-reversal number. Headings, comments and blank lines are no rows.
 void Read_Operator_Table(Read_State& s) {
     s.nset = 1;
     std::size_t i = s.next - 1;
@@ -88,9 +88,9 @@ void Read_Operator_Table(Read_State& s) {
         std::string row(Left_Adjusted(s.lines[i]));
         for (char& c : row)
             if (c == '\t') c = ' ';
-        if (Starts_With_Key(row, Key::Matom) || Starts_With_Key(row, Key::End_Mag_Structure) ||
-            (!row.empty() && row[0] == '}'))
-            break;
+        // The table ends at the MATOM line, or at any other keyword line (a K, an SKP, the end
+        // of the block), which is then read as usual.
+        if (Find_Keys(row).headed || (!row.empty() && (row[0] == '}' || row[0] == '{'))) break;
         if (row.empty() || row[0] == '!' || row[0] == '#') continue;
         if (const std::size_t bang = row.find('!', 1); bang != std::string::npos) row.resize(bang);
         for (char& c : row)
@@ -138,7 +138,7 @@ void Read_Operator_Table(Read_State& s) {
         s.msym.back().push_back(Cut(magnetic, Operator_Text_Length));
     }
     if (full) Note("More than 384 operators: the rest are ignored");
-    s.next = i;  // the MATOM line is read next
+    s.next = std::max(i, s.next);  // the line that ends the table is read next
     if (s.atom_lines == 0 && !s.symm.empty()) Set_Scene_Group("  ", s.symm, int(s.symm.size()), true);
 }
 

@@ -254,6 +254,7 @@ Line_Keys Find_Keys(std::string_view line) {
     const Key_Form* main = Word_Key(line, *first, after);
     std::size_t pos = first->end;
     if (main) {
+        keys.headed = true;
         keys.at[std::size_t(main->key)] = after;
         if (main->text) return keys;
         pos = Skip_Items(line, after, *main);
@@ -535,7 +536,9 @@ void Process_Line(Read_State& s, std::string line) {
     if (keys.has(Key::Arrow_Disp)) Arrow_Offset = 0.0f;
     if (keys.has(Key::Group)) s.total_moment = true;
     if (keys.has(Key::Spherical)) s.spherical = true;
-    if (keys.operator_table && !keys.has(Key::Symm) && !keys.has(Key::Msym)) s.operator_table = true;
+    // An operator table starts at a line of the block that is no keyword line: a heading or its
+    // first row.
+    if (keys.operator_table && !keys.headed && s.inside) s.operator_table = true;
     s.hidden = keys.has(Key::Nodisplay);
 
     if (keys.has(Key::Color)) Items(Tail(line, keys.arg(Key::Color))).Reals(Reader_Current_Colour.data(), 4);

@@ -30,6 +30,7 @@ inline constexpr std::size_t Key_Count = std::size_t(Key::Count);
 struct Line_Keys {
     std::array<std::size_t, Key_Count> at{};
     bool operator_table = false;  // a word "U,V,W", "MX,MY,MZ" or "SHUB"
+    bool headed = false;          // the first word is a keyword
     Line_Keys() { at.fill(std::string_view::npos); }
     bool has(Key k) const { return at[std::size_t(k)] != std::string_view::npos; }
     std::size_t arg(Key k) const { return at[std::size_t(k)]; }

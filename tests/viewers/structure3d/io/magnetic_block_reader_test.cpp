@@ -119,6 +119,21 @@ TEST_F(SceneReaderMagneticBlock, OperatorTable) {
     }
 }
 
+// A table ends at the first keyword line, which is read as usual; the table words outside the
+// block, or on a keyword line, start no table.
+TEST_F(SceneReaderMagneticBlock, OperatorTableBoundaries) {
+    Read("{\nLATTICE P\nK 0 0 0\nSHUB\n1 x,y,z +1\n2 -x,-y,z -1\nK 0.5 0 0\n" + Atom_Lines + "}\n");
+    EXPECT_EQ(Symmetry(), (Texts{"x,y,z", "-x,-y,z"}));
+    EXPECT_EQ(K_Count(), 2u);
+    EXPECT_EQ(Magnetic_Atom_List.size(), 1u);
+
+    Read("TITLE Shubnikov group, table SHUB\n{\nLATTICE P\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
+         "SYMM -x,-y,z\nMSYM u,v,w,0.0\n" + Atom_Lines + "}\n");
+    EXPECT_EQ(Symmetry(), (Texts{"x,y,z", "-x,-y,z"}));
+    EXPECT_EQ(Magnetic_Operators(), (std::vector<Texts>{{"u,v,w,0.0"}, {"u,v,w,0.0"}}));
+    EXPECT_EQ(K_Count(), 1u);
+}
+
 // Moment terms: three SKP lines give one atom of three terms; an SKP line before any MATOM line
 // is ignored; a COLOR on an SKP line colours that term and the following ones; a MATOM line
 // right after another hands the first over (without terms); NODISPLAY hides the atom.
