@@ -5,9 +5,10 @@
 // line headed by anything else, "TITLE Cell of NaCl" for one, is text), and the words behind a
 // keyword's items may be the line's further keywords (COLOR, RADIUS, NODISPLAY, MULTIPLE, EDGE,
 // EDGECOL, a POLY after a BOND ...). "!" or "#" as first character make a comment, "{" and "}" open
-// and close the magnetic block. Bad values are ignored or replaced by their defaults; what a
-// table bound drops is noted in Scene_Read_Messages. A file that cannot be opened or read leaves
-// the scene as it was, all of it.
+// and close the magnetic block. Bad values are ignored or replaced by their defaults (the current
+// radius starts at 1); what a table bound drops is noted in Scene_Read_Messages. With MOLECULE
+// the box spans the atoms read. A file that cannot be opened or read leaves the scene as it was,
+// all of it.
 #pragma once
 
 #include <string>
@@ -25,7 +26,8 @@ inline Colour4 Reader_Current_Colour{0.0f, 0.0f, 0.0f, 0.0f};
 
 // What the last read dropped: a table filled to its bound (384 generators or operators, 24
 // k-vectors, 24 magnetic operators per operator, 24 moment terms per atom), an MSYM line with no
-// SYMM line before it, a moment term that cannot be read. Emptied when a read starts.
+// SYMM line before it, a moment term that cannot be read. Emptied when a file has been read and
+// replaces the scene.
 inline std::vector<std::string> Scene_Read_Messages;
 
 // Reads the file (name of up to 512 characters, trailing blanks ignored). With view given it is

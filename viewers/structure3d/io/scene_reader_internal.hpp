@@ -91,7 +91,7 @@ struct Read_State {
     std::size_t next = 0;            // index of the next line to read
     Quaternion* view = nullptr;
 
-    float radius = 1.0f;  // current radius
+    float radius = 1.0f;  // current radius, 1 until a line sets it
     bool hidden = false;  // the line holds NODISPLAY
     bool first_generator_group = true;
     int atom_lines = 0;
@@ -130,7 +130,7 @@ void Extend(Read_State& s, const Vec3f& p);
 void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_Keys& keys);
 // Hands the pending magnetic atom over, when there is one.
 void Hand_Over_Magnetic_Atom(Read_State& s);
-// The line at index s.next - 1 is not an SKP line while an atom is pending.
+// True for an SKP line: the next moment term of the pending magnetic atom.
 bool Is_Moment_Line(std::string_view line);
 
 inline constexpr std::size_t Line_Length = 256;
