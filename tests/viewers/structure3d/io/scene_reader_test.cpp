@@ -105,6 +105,10 @@ TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
          }},
         {"atom without z", "ATOM O1 O 0.1 0.2\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
         {"atom inside a magnetic block", "{\nATOM O1 O 0.1 0.2 0.3\n}\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
+        {"magnetic atom outside a block", "MATOM Fe1 Fe 0.1 0.2 0.3\nSKP 1 1 1 0 0 0 0 0 0\n", [] {
+             EXPECT_TRUE(Atom_List.empty());
+             EXPECT_TRUE(Magnetic_Atom_List.empty());
+         }},
         {"lmk atom: the species by two characters", "Atom O1 O2- 0.1 0.2 0.3 0.5 1.0\n", [] {
              ASSERT_EQ(Atom_List.size(), 1u);
              EXPECT_EQ(Atom_List[0].symbol, "O2");
@@ -205,6 +209,18 @@ TEST_F(SceneReaderKeywords, ViewKeywords) {
     View_Orientation = kept;
     Read("VIEW 1 0 0\n");
     EXPECT_EQ(View_Orientation, kept);
+}
+
+// A file without CELL keeps the cell of the last read.
+TEST_F(SceneReaderKeywords, FileWithoutCellKeepsTheCell) {
+    Read("CELL 4 5 6 90 90 120 COLOR 1 0 0 1\n");
+    EXPECT_EQ(Reader_Current_Colour, (Colour4{1, 0, 0, 1}));
+    Read("ATOM O1 O 0 0 0\n");
+    ASSERT_TRUE(Scene_Cell);
+    EXPECT_FLOAT_EQ(Scene_Cell->c, 6.0f);
+    EXPECT_FLOAT_EQ(Scene_Cell->gamma, 120.0f);
+    EXPECT_EQ(Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));  // a COLOR on the CELL line is no cell colour
+    EXPECT_EQ(Atom_List.size(), 1u);
 }
 
 // A file that cannot be opened or read leaves the whole scene as the last read made it.
