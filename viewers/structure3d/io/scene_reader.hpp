@@ -1,12 +1,19 @@
 // Reading a scene file (.scn) or LMK file (.lmk) into the scene, magnetic block included: the
-// scene is emptied when the file opens, then every line is scanned for its keywords (upper-case
-// substring search) and each part of the scene is filled through its owner's operations. Bad
-// values are ignored or replaced by their defaults without a message; a file that cannot be
-// opened does not empty the scene.
+// file is read whole, then the scene is emptied and every line is scanned for its keywords and
+// each part of the scene is filled through its owner's operations. Keywords are words of the
+// upper-case line: the first word says what the line is (CELL, ATOM, BOND, MATOM, SKP, K ...; a
+// line headed by anything else, "TITLE Cell of NaCl" for one, is text), and the words behind a
+// keyword's items may be the line's further keywords (COLOR, RADIUS, NODISPLAY, MULTIPLE, EDGE,
+// EDGECOL, a POLY after a BOND ...). "!" or "#" as first character make a comment, "{" and "}" open
+// and close the magnetic block. Bad values are ignored or replaced by their defaults (the current
+// radius starts at 1); what a table bound drops is noted in Scene_Read_Messages. With MOLECULE
+// the box spans the atoms read. A file that cannot be opened or read leaves the scene as it was,
+// all of it.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewers/structure3d/objects/magnetic_atoms.hpp"
 #include "viewers/structure3d/objects/polyhedra.hpp"
@@ -17,12 +24,19 @@ namespace Scenexa {
 // The colour of the last COLOR item read; kept from one read to the next.
 inline Colour4 Reader_Current_Colour{0.0f, 0.0f, 0.0f, 0.0f};
 
+// What the last read dropped: a table filled to its bound (384 generators or operators, 24
+// k-vectors, 24 magnetic operators per operator, 24 moment terms per atom), an MSYM line with no
+// SYMM line before it, a moment term that cannot be read. Emptied when a file has been read and
+// replaces the scene.
+inline std::vector<std::string> Scene_Read_Messages;
+
 // Reads the file (name of up to 512 characters, trailing blanks ignored). With view given it is
 // reset to no rotation and then set by the file's view keywords; without it those keywords are
 // ignored and the orientation stays.
 void Read_Scene_File(std::string_view file_name, Quaternion* view = nullptr);
 // Blanks every "(...)" group of the text (standard uncertainties), so "5.4321(3)" reads as
-// 5.4321; a ")" before the first "(" ends the blanking.
+// 5.4321: each "(" up to the next ")" after it; a ")" with no "(" before it and a "(" that is
+// never closed stay as they are.
 std::string Blank_Parenthesised_Text(std::string_view text);
 
 }  // namespace Scenexa

@@ -1,0 +1,53 @@
+// Fuzz target: the 3D viewer's scene-file reader (nuclear part and magnetic block).
+//
+// Input bytes: the file's bytes, written to a scratch file that Read_Scene_File reads with the
+// view orientation passed. No OpenGL context is made: the objects' display-list calls then do
+// nothing, and what is checked is the scene the reader fills.
+//
+// Checks: the read returns whatever the bytes (no crash, hang, runaway allocation or undefined
+// behaviour); the tables stay within their bounds (24 k-vectors, 384 operators, 24 magnetic
+// operators per operator, 24 moment terms per magnetic atom), labels and symbols within 10 and 2
+// characters, the view a finite quaternion, the messages bounded.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/fuzz/fuzz_support.hpp"
+#include "viewers/structure3d/io/scene_reader.hpp"
+#include "viewers/structure3d/objects/atoms.hpp"
+#include "viewers/structure3d/objects/magnetic_atoms.hpp"
+#include "viewers/structure3d/objects/magnetic_description.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Scenexa;
+    static const std::filesystem::path file = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("refinora_fuzz_scene_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        return dir / "scene.scn";
+    }();
+    const std::string_view text = fuzz_support::As_Text(data, size);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
+
+    Quaternion view = No_Rotation;
+    Read_Scene_File(file.string(), &view);
+
+    for (float q : view) FUZZ_CHECK(std::isfinite(q), "a finite view");
+    FUZZ_CHECK(Scene_Read_Messages.size() <= 200, "bounded messages");
+    const auto& d = Magnetic_Description;
+    if (d.k_vectors) FUZZ_CHECK(d.k_vectors->size() <= 24, "at most 24 k-vectors");
+    if (d.symmetry_texts) FUZZ_CHECK(d.symmetry_texts->size() <= 384, "at most 384 operators");
+    if (d.magnetic_operator_texts)
+        for (const auto& row : *d.magnetic_operator_texts)
+            FUZZ_CHECK(row.size() <= std::size_t(Max_Magnetic_Operator_Sets), "at most 24 magnetic operators");
+    for (const Magnetic_Atom& a : Magnetic_Atom_List) {
+        FUZZ_CHECK(a.moment_terms.size() <= std::size_t(Max_Moment_Terms), "at most 24 moment terms");
+        FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "magnetic label and symbol lengths");
+    }
+    for (const Scene_Atom& a : Atom_List) FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "label and symbol lengths");
+    return 0;
+}

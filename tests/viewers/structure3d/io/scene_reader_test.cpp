@@ -1,0 +1,277 @@
+// The scene-file reader outside the magnetic block: the keywords as words of the line, the
+// default values of unreadable lines, the view keywords, the molecule box, the files that
+// cannot be read (the scene stays whole) and malformed files.
+#include "viewers/structure3d/io/scene_reader.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/viewers/structure3d/io/reader_test_support.hpp"
+#include "viewers/structure3d/render/primitives.hpp"
+#include "viewers/structure3d/scene/element_table.hpp"
+
+namespace {
+
+using namespace Scenexa;
+using Structure3d_Test::Reader_Test;
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(SceneReaderText, BlankParenthesisedTextEndsOnEveryText) {
+    const struct {
+        const char* text;
+        const char* blanked;
+    } cases[] = {
+        {"5.4321(3) 90.00(2)", "5.4321    90.00   "},
+        {"a (b) c (d)", "a     c    "},
+        {")(", ")("},        // a ")" before the "(" and a "(" never closed
+        {"1.0) 2.0(3)", "1.0) 2.0   "},
+        {"(((", "((("},
+        {"((1)2)", "    2)"},
+        {"", ""},
+        {"no groups", "no groups"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Blank_Parenthesised_Text(c.text), c.blanked) << c.text;
+}
+
+using SceneReaderKeywords = Reader_Test;
+
+// One file per case, read into an empty scene (a 4 A cubic cell given first where the case
+// needs a previous cell), then the case's check.
+TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
+    const auto cell_a = [] { return Scene_Cell ? Scene_Cell->a : -1.0f; };
+    const struct {
+        const char* name;
+        std::string text;
+        std::function<void()> check;
+    } cases[] = {
+        {"lower-case cell", "cell 5 5 5 90 90 90\n", [&] { EXPECT_FLOAT_EQ(cell_a(), 5.0f); }},
+        {"cell with uncertainties and a colon", "Cell: 5.4321(4) 5.4321(4) 5.4321(4) 90 90 90\n",
+         [&] { EXPECT_FLOAT_EQ(cell_a(), 5.4321f); }},
+        {"five cell numbers: the 10 A cube", "CELL 5 5 5 90 90\n", [&] {
+             EXPECT_FLOAT_EQ(cell_a(), 10.0f);
+             EXPECT_FLOAT_EQ(Scene_Cell->gamma, 90.0f);
+         }},
+        {"a title holding CELL is a title", "CELL 4 4 4 90 90 90\nTITLE Cell of NaCl\n",
+         [&] { EXPECT_FLOAT_EQ(cell_a(), 4.0f); }},
+        {"a comment holding CELL", "CELL 4 4 4 90 90 90\n! CELL 3 3 3 90 90 90\n# cell 2 2 2 90 90 90\n",
+         [&] { EXPECT_FLOAT_EQ(cell_a(), 4.0f); }},
+        {"the writers' cell flags", "CELL 5 6 7 90 90 90   DISPLAY MULTIPLE RADIUS\n", [&] {
+             EXPECT_FALSE(Scene_Cell->hidden);
+             EXPECT_TRUE(Scene_Cell->multiple);
+         }},
+        {"a hidden cell", "CELL 5 6 7 90 90 90 NODISPLAY\n", [&] {
+             EXPECT_TRUE(Scene_Cell->hidden);
+             EXPECT_FALSE(Scene_Cell->multiple);
+         }},
+        {"a refused cell keeps the cell, takes the flags", "CELL 4 4 4 90 90 90\nCELL 0 4 4 90 90 90 NODISPLAY\n",
+         [&] {
+             EXPECT_FLOAT_EQ(cell_a(), 4.0f);
+             EXPECT_TRUE(Scene_Cell->hidden);
+         }},
+        {"box of six", "BOX -1 2 -0.5 1.5 0 3\n", [] {
+             ASSERT_TRUE(Scene_Box);
+             EXPECT_FLOAT_EQ(Scene_Box->xmin, -1.0f);
+             EXPECT_FLOAT_EQ(Scene_Box->ymax, 1.5f);
+             EXPECT_FLOAT_EQ(Scene_Box->zmax, 3.0f);
+         }},
+        {"box of five: the default box", "BOX -1 2 -0.5 1.5 0\n", [] {
+             ASSERT_TRUE(Scene_Box);
+             EXPECT_FLOAT_EQ(Scene_Box->xmin, -0.15f);
+             EXPECT_FLOAT_EQ(Scene_Box->zmax, 1.15f);
+         }},
+        {"atom with colour, radius and NODISPLAY", "ATOM O1 O 0.1 0.2 0.3 COLOR 1 0 0 1 RADIUS 0.5 NODISPLAY\n", [] {
+             ASSERT_EQ(Atom_List.size(), 1u);
+             const Scene_Atom& a = Atom_List[0];
+             EXPECT_EQ(a.label, "O1");
+             EXPECT_EQ(a.symbol, "O");
+             EXPECT_TRUE(a.hidden);
+             EXPECT_FLOAT_EQ(a.radius, 0.5f);
+             EXPECT_EQ(a.colour, (Colour4{1.0f, 0.0f, 0.0f, 1.0f}));
+             EXPECT_FALSE(a.colour_from_table);
+             for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.position[i], 0.1f * float(i + 1), 1e-6f);
+         }},
+        {"atom with the element's colour and radius", "ATOM O1 O 0.1 0.2 0.3\n", [] {
+             ASSERT_EQ(Atom_List.size(), 1u);
+             EXPECT_FALSE(Atom_List[0].hidden);
+             EXPECT_FLOAT_EQ(Atom_List[0].radius, Element_Radius("O"));
+             EXPECT_EQ(Atom_List[0].colour, Element_Colour("O"));
+         }},
+        {"atom without z", "ATOM O1 O 0.1 0.2\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
+        {"atom inside a magnetic block", "{\nATOM O1 O 0.1 0.2 0.3\n}\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
+        {"magnetic atom outside a block", "MATOM Fe1 Fe 0.1 0.2 0.3\nSKP 1 1 1 0 0 0 0 0 0\n", [] {
+             EXPECT_TRUE(Atom_List.empty());
+             EXPECT_TRUE(Magnetic_Atom_List.empty());
+         }},
+        {"lmk atom: the species by two characters", "Atom O1 O2- 0.1 0.2 0.3 0.5 1.0\n", [] {
+             ASSERT_EQ(Atom_List.size(), 1u);
+             EXPECT_EQ(Atom_List[0].symbol, "O2");
+             EXPECT_FLOAT_EQ(Atom_List[0].radius, 1.0f);
+         }},
+        {"atom labelled like a keyword", "ATOM BOND K 0 0 0\nATOM Cell1 K 0.5 0.5 0.5\n", [] {
+             EXPECT_EQ(Atom_List.size(), 2u);
+             EXPECT_TRUE(Bond_Definition_List.empty());
+             EXPECT_FALSE(Scene_Cell);
+         }},
+        {"conn raises the largest distance", "ATOM O1 O 0 0 0\nATOM Fe1 Fe 0.5 0 0\nCONN O Fe 0 3.5\n",
+         [] { EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 3.5f); }},
+        {"unreadable conn", "CONN O Fe zero 3.5\n", [] {
+             EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 1.9f);
+             EXPECT_TRUE(Bond_Definition_List.empty());
+         }},
+        {"bond and conn with their radius and colour",
+         "ATOM O1 O 0 0 0\nATOM Fe1 Fe 0.2 0 0\nBOND O1 Fe1 0.5 2.5 RADIUS 0.4 COLOR 0 1 0 1\nconn O Fe 0 2.1 NODISPLAY\n", [] {
+             ASSERT_EQ(Bond_Definition_List.size(), 2u);
+             const Bond_Definition& b = Bond_Definition_List[0];
+             EXPECT_EQ(b.name_1, "O1");
+             EXPECT_FALSE(b.by_symbol);
+             EXPECT_TRUE(b.own_colour);
+             EXPECT_FLOAT_EQ(b.radius, 0.4f);
+             EXPECT_FLOAT_EQ(b.max_distance, 2.5f);
+             const Bond_Definition& c = Bond_Definition_List[1];
+             EXPECT_TRUE(c.by_symbol);
+             EXPECT_TRUE(c.hidden);
+             EXPECT_FLOAT_EQ(c.radius, 1.0f);
+         }},
+        {"spaceg after spgr", "SPGR P 1\nSPACEG P 21/c\n", [] {
+             EXPECT_EQ(Trimmed(Group_Symbol()), "P 21/c");
+             EXPECT_EQ(Scene_Group->Multiplicity, 4);
+         }},
+        {"spgr alone", "Spgr P 21/c\n", [] { EXPECT_EQ(Trimmed(Group_Symbol()), "P 21/c"); }},
+        {"no group: P 1", "CELL 4 4 4 90 90 90\n", [] { EXPECT_EQ(Scene_Group->Multiplicity, 1); }},
+        {"flags and background", "MOLECULE\narrow_disp\nBKG 1 1 1 0.5\n", [] {
+             EXPECT_TRUE(Molecule_Mode);
+             EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
+             EXPECT_EQ(Background_Colour, (Colour4{1.0f, 1.0f, 1.0f, 0.5f}));
+         }},
+        {"molecule box from the atoms",
+         "MOLECULE\nATOM C1 C 5 5.5 6\nATOM C2 C 7 6.5 5\nATOM C3 C 6 6 7\n", [] {
+             ASSERT_TRUE(Scene_Box);
+             EXPECT_FLOAT_EQ(Scene_Box->xmin, 5.0f);
+             EXPECT_FLOAT_EQ(Scene_Box->xmax, 7.0f);
+             EXPECT_FLOAT_EQ(Scene_Box->ymin, 5.5f);
+             EXPECT_FLOAT_EQ(Scene_Box->ymax, 6.5f);
+             EXPECT_FLOAT_EQ(Scene_Box->zmin, 5.0f);
+             EXPECT_FLOAT_EQ(Scene_Box->zmax, 7.0f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Read(c.text);
+        c.check();
+    }
+}
+
+// Three generator lines make one group (P 21/c from its generators); a second group is
+// ignored and the line after the first group is read.
+TEST_F(SceneReaderKeywords, FirstGeneratorGroupOnly) {
+    Read("GENR -x,y+1/2,-z+1/2\nGENR -x,-y,-z\nGENR x,y,z\nCELL 5 6 7 90 100 90\nGENR x+1/2,y+1/2,z\n");
+    ASSERT_TRUE(Scene_Group);
+    EXPECT_EQ(Scene_Group->Multiplicity, 4);
+    EXPECT_EQ(Scene_Group->Num_Lattice_Points, 1);
+    ASSERT_TRUE(Scene_Cell);
+    EXPECT_FLOAT_EQ(Scene_Cell->beta, 100.0f);
+}
+
+// The view keywords act only when the caller passes the orientation; the last one wins.
+TEST_F(SceneReaderKeywords, ViewKeywords) {
+    const float h = std::sqrt(0.5f);
+    const struct {
+        const char* text;
+        Quaternion expected;
+    } cases[] = {
+        {"VIEW 0 0 1\n", No_Rotation},
+        {"VIEW 0 0 -1\n", No_Rotation},
+        {"VIEW 1 0 0\n", {h, 0.0f, h, 0.0f}},
+        {"SVIEW 1 0 0\n", {h, 0.0f, h, 0.0f}},
+        {"ROTAX 0 0 0 0\n", No_Rotation},
+        {"ROTAX 90 0 0 1\n", {h, 0.0f, 0.0f, h}},
+        {"ROTXYZ 90 0 0\n", {h, h, 0.0f, 0.0f}},
+        {"SPHER 90 90\n", {h, -h, 0.0f, 0.0f}},
+        {"ROTAX 90 0 0 1\nVIEW 1 0 0\n", {h, 0.0f, h, 0.0f}},
+        {"SPHERICAL\n", No_Rotation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Quaternion view{0.5f, 0.5f, 0.5f, 0.5f};
+        Read(c.text, &view);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(view[i], c.expected[i], 1e-6f) << i;
+    }
+    // Without the orientation the keywords change nothing.
+    Quaternion kept{0.5f, 0.5f, 0.5f, 0.5f};
+    View_Orientation = kept;
+    Read("VIEW 1 0 0\n");
+    EXPECT_EQ(View_Orientation, kept);
+}
+
+// A file without CELL keeps the cell of the last read.
+TEST_F(SceneReaderKeywords, FileWithoutCellKeepsTheCell) {
+    Read("CELL 4 5 6 90 90 120 COLOR 1 0 0 1\n");
+    EXPECT_EQ(Reader_Current_Colour, (Colour4{1, 0, 0, 1}));
+    Read("ATOM O1 O 0 0 0\n");
+    ASSERT_TRUE(Scene_Cell);
+    EXPECT_FLOAT_EQ(Scene_Cell->c, 6.0f);
+    EXPECT_FLOAT_EQ(Scene_Cell->gamma, 120.0f);
+    EXPECT_EQ(Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));  // a COLOR on the CELL line is no cell colour
+    EXPECT_EQ(Atom_List.size(), 1u);
+}
+
+// A file that cannot be opened or read leaves the whole scene as the last read made it.
+TEST_F(SceneReaderKeywords, FailedOpenKeepsTheScene) {
+    Read("SPACEG F m -3 m\nCELL 5.64 5.64 5.64 90 90 90\nATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\nCONN Na Cl 0 3.5\nMOLECULE\nARROW_DISP\n");
+    ASSERT_EQ(Atom_List.size(), 2u);
+    const std::string group = Group_Symbol();
+    const std::filesystem::path directory = scratch.path() / "a_directory";
+    std::filesystem::create_directory(directory);
+    for (const std::string& name : {(scratch.path() / "missing.scn").string(), directory.string(), std::string("")}) {
+        SCOPED_TRACE(name);
+        Read_Scene_File(name);
+        EXPECT_EQ(Atom_List.size(), 2u);
+        EXPECT_EQ(Bond_Definition_List.size(), 1u);
+        EXPECT_EQ(Group_Symbol(), group);
+        EXPECT_FLOAT_EQ(Scene_Cell->a, 5.64f);
+        EXPECT_TRUE(Molecule_Mode);
+        EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
+        EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 3.5f);
+    }
+}
+
+// Malformed files end the read without harm: what reads is kept, the rest is dropped.
+TEST_F(SceneReaderKeywords, MalformedFiles) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += char((i * 131 + 7) % 256);
+    std::string many_lines;
+    for (int i = 0; i < 20000; ++i) many_lines += "ATOM O" + std::to_string(i % 10) + " O 0.1 0.2 0.3 COLOR\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t atoms;
+    } cases[] = {
+        {"empty", "", 0},
+        {"truncated in the middle of a line", "CELL 5 5 5 90 90 90\nATOM O1 O 0.1 0.2 0.3\nATOM O2 O 0.4 0.", 1},
+        {"no final newline, CR LF ends", "ATOM O1 O 0.1 0.2 0.3\r\nATOM O2 O 0.4 0.5 0.6", 2},
+        {"an oversized line", "ATOM O1 O 0.1 0.2 0.3 " + std::string(1 << 20, 'x') + "\nATOM O2 O 0.4 0.5 0.6\n", 2},
+        {"an item beyond column 256", "ATOM O1 O 0.1 0.2" + std::string(300, ' ') + "0.3\n", 0},
+        {"junk bytes", junk, std::size_t(-1)},
+        {"numbers out of range", "CELL 1e39 5 5 90 90 90\nATOM O1 O nan inf 1e400\nBOX 1 2 3\n", 0},
+        {"unbalanced quotes", "BOND 'O1 Fe1 0 2\nATOM \"O1 O 0 0 0\n", 0},
+        {"a brace and nothing else", "{\n", 0},
+        {"many lines", many_lines, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Read(c.text);
+        if (c.atoms != std::size_t(-1)) {
+            EXPECT_EQ(Atom_List.size(), c.atoms);
+        }
+    }
+}
+
+}  // namespace
