@@ -138,8 +138,14 @@ protected:
         in_paint_ = false;
     }
 
-    void mousePressEvent(QMouseEvent* event) override { Tell(Message_Kind::Mouse_Down, Button_Number(event->button()), event); }
-    void mouseReleaseEvent(QMouseEvent* event) override { Tell(Message_Kind::Mouse_Up, Button_Number(event->button()), event); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        Tell(Message_Kind::Mouse_Down, Internal::Mouse_Button_Number(event->button()), event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        Tell(Message_Kind::Mouse_Up, Internal::Mouse_Button_Number(event->button()), event);
+    }
     void mouseMoveEvent(QMouseEvent* event) override { Tell(Message_Kind::Mouse_Move, control_, event); }
 
 private:
@@ -149,15 +155,6 @@ private:
     int in_callback_ = 0;
     bool in_paint_ = false;
 
-    static int Button_Number(Qt::MouseButton button)
-    {
-        switch (button) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 3;
-        default: return 0;
-        }
-    }
 
     void Tell(Message_Kind kind, int value, const QMouseEvent* event)
     {

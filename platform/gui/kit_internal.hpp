@@ -4,6 +4,7 @@
 
 class QImage;
 #include <QString>
+#include <Qt>
 
 #include "platform/graphics/canvas.hpp"
 
@@ -25,6 +26,8 @@ QString To_QString(const std::string& text);
 // A Qt picture as the kit's ARGB image.
 Graphics::Image Image_From_QImage(const QImage& picture);
 std::string To_Std(const QString& text);
+// The kit's number of a mouse button: 1 left, 2 right, 3 middle, 0 any other.
+int Mouse_Button_Number(Qt::MouseButton button);
 
 // The root window, created on first use (the application must be started).
 QMainWindow& Root();

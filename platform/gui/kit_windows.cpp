@@ -25,16 +25,6 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFFFFu;
 
-int Button_Number(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 3;
-    default: return 0;
-    }
-}
-
 int Key_Number(const QKeyEvent& event)
 {
     switch (event.key()) {
@@ -199,11 +189,11 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        surface.Post(Message_Kind::Mouse_Down, event->position(), Button_Number(event->button()));
+        surface.Post(Message_Kind::Mouse_Down, event->position(), Internal::Mouse_Button_Number(event->button()));
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        surface.Post(Message_Kind::Mouse_Up, event->position(), Button_Number(event->button()));
+        surface.Post(Message_Kind::Mouse_Up, event->position(), Internal::Mouse_Button_Number(event->button()));
     }
     void mouseMoveEvent(QMouseEvent* event) override { surface.Post(Message_Kind::Mouse_Move, event->position(), 0); }
 
@@ -276,14 +266,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (Active())
-            surface.Post(Message_Kind::Mouse_Down, event->position(), Button_Number(event->button()));
+            surface.Post(Message_Kind::Mouse_Down, event->position(), Internal::Mouse_Button_Number(event->button()));
         else
             QMdiArea::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (Active())
-            surface.Post(Message_Kind::Mouse_Up, event->position(), Button_Number(event->button()));
+            surface.Post(Message_Kind::Mouse_Up, event->position(), Internal::Mouse_Button_Number(event->button()));
         else
             QMdiArea::mouseReleaseEvent(event);
     }
@@ -640,4 +630,18 @@ Window_Place Child_Geometry(int window)
 
 namespace Gui::Internal {
 QMdiArea* Make_Root_Area(QWidget* parent) { return new Root_Area(parent); }
+}  // namespace Gui::Internal
+
+namespace Gui::Internal {
+
+int Mouse_Button_Number(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 3;
+    default: return 0;
+    }
+}
+
 }  // namespace Gui::Internal

@@ -52,13 +52,15 @@ protected:
     {
         last_ = event->position();
         button_ = event->button();
-        if (!mouse_control) Tell(Message_Kind::Mouse_Down, Button_Number(event->button()), event->position());
+        if (!mouse_control)
+            Tell(Message_Kind::Mouse_Down, Internal::Mouse_Button_Number(event->button()), event->position());
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         button_ = Qt::NoButton;
-        if (!mouse_control) Tell(Message_Kind::Mouse_Up, Button_Number(event->button()), event->position());
+        if (!mouse_control)
+            Tell(Message_Kind::Mouse_Up, Internal::Mouse_Button_Number(event->button()), event->position());
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
@@ -108,15 +110,6 @@ private:
     QPointF last_;
     Qt::MouseButton button_ = Qt::NoButton;
 
-    static int Button_Number(Qt::MouseButton button)
-    {
-        switch (button) {
-        case Qt::LeftButton: return 1;
-        case Qt::RightButton: return 2;
-        case Qt::MiddleButton: return 3;
-        default: return 0;
-        }
-    }
 
     void Tell(Message_Kind kind, int value, const QPointF& at)
     {

@@ -15,9 +15,12 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/view3d_qt.hpp"
 #include "tests/support/system_leaks.hpp"
@@ -68,5 +71,47 @@ private:
     std::unique_ptr<QOpenGLContext> context_;
     std::string problem_;
 };
+
+// What a display list draws, replayed in feedback mode with face culling off, in an orthographic
+// view of -extent..extent on each axis: its triangles and lines, and the tokens not understood.
+struct Drawn_Primitives {
+    int triangles = 0;
+    int lines = 0;
+    int unknown_tokens = 0;
+};
+inline Drawn_Primitives Count_Drawn(GLuint list, double extent) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-extent, extent, -extent, extent, -extent, extent);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    std::vector<GLfloat> buffer(200000);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(list);
+    const GLint used = glRenderMode(GL_RENDER);
+    Drawn_Primitives drawn;
+    for (GLint i = 0; i < used;) {
+        const auto token = static_cast<GLint>(buffer[i++]);
+        if (token == GL_POLYGON_TOKEN) {
+            const auto n = static_cast<GLint>(buffer[i++]);
+            drawn.triangles += n == 3;
+            i += 3 * n;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            ++drawn.lines;
+            i += 6;
+        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                   token == GL_COPY_PIXEL_TOKEN) {
+            i += 3;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 1;
+        } else {
+            ++drawn.unknown_tokens;
+            break;
+        }
+    }
+    return drawn;
+}
 
 }  // namespace Structure3d_Test

@@ -213,14 +213,7 @@ void Read_Magnetic_Atom(Read_State& s, std::string_view line, const Line_Keys& k
     const bool placed = words.size() >= 5 && To_Real(words[4], p[2]);
     if (!keys.has(Key::Color)) Reader_Current_Colour = Element_Colour(symbol);
     if (!placed) return;
-    if (s.atom_lines == 0) {
-        Extend(s, p);
-        float radius = s.radius;
-        if (!keys.has(Key::Radius)) s.radius = radius = Element_Radius(symbol);
-        std::optional<Colour4> colour;
-        if (keys.has(Key::Color)) colour = Reader_Current_Colour;
-        Add_Atom(label, symbol, p, 0.5f, radius, s.hidden, colour);
-    }
+    if (s.atom_lines == 0) Add_Read_Atom(s, keys, label, symbol, p);
     Pending_Magnetic_Atom a;
     a.label = label;
     a.symbol = symbol;

@@ -302,6 +302,16 @@ void Extend(Read_State& s, const Vec3f& p) {
     s.extent_set = true;
 }
 
+void Add_Read_Atom(Read_State& s, const Line_Keys& keys, const std::string& label, const std::string& symbol,
+                   const Vec3f& p) {
+    Extend(s, p);
+    float radius = s.radius;
+    if (!keys.has(Key::Radius)) s.radius = radius = Element_Radius(symbol);
+    std::optional<Colour4> colour;
+    if (keys.has(Key::Color)) colour = Reader_Current_Colour;
+    Add_Atom(label, symbol, p, 0.5f, radius, s.hidden, colour);
+}
+
 namespace {
 
 // The file's lines, each cut to 256 characters, or nothing when it cannot be read whole.
@@ -450,13 +460,9 @@ void Read_Atom(Read_State& s, std::string_view line, const Line_Keys& keys) {
     if (words.size() > 3) To_Real(words[3], p[1]);
     if (words.size() < 5 || !To_Real(words[4], p[2])) return;
     ++s.atom_lines;
-    Extend(s, p);
-    float radius = s.radius;
-    if (!keys.has(Key::Radius)) s.radius = radius = Element_Radius(symbol);
-    std::optional<Colour4> colour;
-    if (keys.has(Key::Color)) colour = Reader_Current_Colour;
-    Add_Atom(label, symbol, p, 0.5f, radius, s.hidden, colour);
+    Add_Read_Atom(s, keys, label, symbol, p);
 }
+
 
 // The spelling of a chemical symbol that the atoms use: the suite's writers give an atom's
 // species as "FE" and its connection rules as "Fe" (or the other way round), and a bond by

@@ -125,6 +125,11 @@ struct Read_State {
 void Note(std::string text);
 // Widens the extent of the atoms with a position.
 void Extend(Read_State& s, const Vec3f& p);
+// Adds the atom of an ATOM line (or of a MATOM line of a file without ATOM lines) at p: the box
+// of a molecule grows to it, the line's RADIUS or else the element's radius, the line's COLOR or
+// else the element's colour, the line's NODISPLAY.
+void Add_Read_Atom(Read_State& s, const Line_Keys& keys, const std::string& label, const std::string& symbol,
+                   const Vec3f& p);
 
 // The block keywords of a line inside a magnetic block (after everything else of the line).
 void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_Keys& keys);

@@ -236,39 +236,10 @@ protected:
         glNewList(list, GL_COMPILE);
         Scenexa::chull3D(points, {1, 0, 0, 1}, edges, {0, 0, 0}, 1.0f);
         glEndList();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_CULL_FACE);
-        std::vector<GLfloat> buffer(100000);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        glCallList(list);
-        const GLint used = glRenderMode(GL_RENDER);
+        const Structure3d_Test::Drawn_Primitives drawn = Structure3d_Test::Count_Drawn(list, 10.0);
         glDeleteLists(list, 1);
-        int triangles = 0, lines = 0;
-        for (GLint i = 0; i < used;) {
-            const auto token = static_cast<GLint>(buffer[i++]);
-            if (token == GL_POLYGON_TOKEN) {
-                const auto n = static_cast<GLint>(buffer[i++]);
-                triangles += n == 3;
-                i += 3 * n;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                ++lines;
-                i += 6;
-            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
-                       token == GL_COPY_PIXEL_TOKEN) {
-                i += 3;
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                i += 1;
-            } else {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-        }
-        return {triangles, lines};
+        EXPECT_EQ(drawn.unknown_tokens, 0) << "unexpected feedback token";
+        return {drawn.triangles, drawn.lines};
     }
 };
 

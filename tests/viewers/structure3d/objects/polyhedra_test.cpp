@@ -89,34 +89,7 @@ protected:
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
 
     // Triangles a list draws, counted in feedback mode.
-    static int Triangles(GLuint list) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-20, 20, -20, 20, -20, 20);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        std::vector<GLfloat> buffer(200000);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        glCallList(list);
-        const GLint used = glRenderMode(GL_RENDER);
-        int triangles = 0;
-        for (GLint i = 0; i < used;) {
-            const auto token = static_cast<GLint>(buffer[i++]);
-            if (token == GL_POLYGON_TOKEN) {
-                const auto n = static_cast<GLint>(buffer[i++]);
-                triangles += n == 3;
-                i += 3 * n;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                i += 6;
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
-                i += 1;
-            } else {
-                i += 3;
-            }
-        }
-        return triangles;
-    }
+    static int Triangles(GLuint list) { return Structure3d_Test::Count_Drawn(list, 20.0).triangles; }
 
     static Scenexa::Atom_Record Atom(std::vector<Vec3f> positions) {
         Scenexa::Atom_Record atom;
