@@ -117,6 +117,9 @@ bool write_seeds() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool once = [] {
         LTMD_Messages::Headless_Screen_Unit = 0;
+        // The scratch directory is built before the exit handler is registered, so that the
+        // handler runs while it still exists.
+        (void)scratch("in.bin");
         std::atexit(remove_scratch);
         if (write_seeds()) std::exit(0);
         return true;
