@@ -37,6 +37,12 @@ inline Loaded_Density_Map_Type Loaded_Density_Map;
 inline constexpr int Map_Title_Bytes = 80, Map_Version_Bytes = 5, Map_Cell_Record_Bytes = 297,
                      Map_Name_Bytes = 150;
 
+// Largest grid count per axis and largest number of grid points a map file may claim; the
+// counts are checked against them (and against the bytes the file holds) before anything is
+// allocated.
+inline constexpr int Max_Map_Count = 4096;
+inline constexpr unsigned long long Max_Map_Points = 1ull << 27;
+
 // Reads items 1 to 28 (title to standard deviation) from the binary unit positioned at its
 // start: title, version, cell, group and atom records, file names, options, grid, limits.
 void Read_Map_Header(int unit);

@@ -1,0 +1,135 @@
+// The atom fragment of the isosurface view (.enl file) and the rotations of the scene.
+#include "viewers/densitymaps/data/atom_fragment.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_words.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "platform/runtime/units.hpp"
+
+namespace Densmap {
+
+namespace {
+
+constexpr int Numbers_Per_Line = 25;
+
+void Set_View_Box_From_Fragment() {
+    const auto& cart = Atom_Fragment.cartesian;
+    if (cart.empty()) return;
+    float x0 = cart[0][0], x1 = x0, y0 = cart[0][1], y1 = y0;
+    for (const auto& p : cart) {
+        x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]);
+        y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+    }
+    const float dx = 0.2f * (x1 - x0), dy = 0.2f * (y1 - y0);
+    Map_View_State.view_box = {x0 - dx, x1 + dx, y0 - dy, y1 + dy};
+}
+
+std::array<float, 3> Rotated(float angle, const std::array<float, 3>& p, int axis) {
+    const double a = double(angle) * 3.14159265358979323846 / 180.0;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    switch (axis) {
+    case 0: return {p[0], c * p[1] + s * p[2], -s * p[1] + c * p[2]};
+    case 1: return {c * p[0] - s * p[2], p[1], s * p[0] + c * p[2]};
+    default: return {c * p[0] + s * p[1], -s * p[0] + c * p[1], p[2]};
+    }
+}
+
+}  // namespace
+
+void Read_Fragment_File() {
+    const std::string name = Fourier_Input_Data.code_name + ".enl";
+    int lines = 0;
+    LTMD_Text_Utilities::Count_File_Lines(name, lines);
+    if (lines < 2) return;
+    const int unit = runtime::Free_Unit();
+    if (unit < 1 || !runtime::Open(unit, name).ok()) return;
+
+    auto& frag = Atom_Fragment;
+    frag.atom_count = lines - 1;
+    frag.entries.assign(std::size_t(frag.atom_count), Fragment_Entry{});
+    frag.fractional.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
+    frag.cartesian.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
+
+    const auto& atoms = Fourier_Input_Data.atoms;
+    const auto& group = Fourier_Input_Data.space_group;
+    const int atom_total = std::min<int>(atoms.N_Atoms, int(atoms.Atom.size()));
+    const int op_total = std::min<int>(group.Multiplicity, int(group.SYMOP.size()));
+    std::array<float, Numbers_Per_Line> values{};
+    std::array<int, Numbers_Per_Line> integers{};
+    std::string line;
+    int e = 0;
+    // Entries beyond the room of lines - 1 are not read; an entry whose atom or operator is not
+    // in the input, or whose links are not entries of the file, stays at zero (no atom, no
+    // links), as does an entry line whose numbers cannot be read.
+    while (e < frag.atom_count && runtime::Read_Line(unit, line).ok()) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        if (line[first] == '!') continue;
+        Fragment_Entry& entry = frag.entries[std::size_t(e)];
+        int count = 0;
+        LTMD_Text_Utilities::GETNUM(std::string_view(line).substr(first), values, integers, count);
+        if (count >= 3) {
+            const int atom = integers[0], op = integers[1];
+            if (atom >= 1 && atom <= atom_total && op >= 1 && op <= op_total) {
+                entry.atom_number = atom;
+                const auto x = LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.SYMOP[std::size_t(op - 1)],
+                                                                                  atoms.Atom[std::size_t(atom - 1)].X);
+                frag.fractional[std::size_t(e)] = {x[0], x[1], x[2]};
+                const int links = std::clamp(integers[2], 0, std::min(Fragment_Links_Max, count - 3));
+                for (int l = 0; l < links; ++l) {
+                    const int target = integers[std::size_t(3 + l)];
+                    if (target >= 1 && target <= frag.atom_count) entry.links[std::size_t(entry.link_count++)] = target;
+                }
+            }
+        }
+        ++e;
+    }
+    runtime::Close(unit);
+    frag.fragment_loaded = true;
+    Recentre_Fragment();
+}
+
+void Recentre_Fragment() {
+    auto& frag = Atom_Fragment;
+    const int n = std::min<int>(frag.atom_count, int(frag.fractional.size()));
+    if (n < 1) return;
+    frag.cartesian.resize(std::size_t(n));
+    std::array<double, 3> sum{};
+    for (int e = 0; e < n; ++e) {
+        const auto& f = frag.fractional[std::size_t(e)];
+        const Point3 c = Fractional_To_Cartesian({f[0], f[1], f[2]});
+        frag.cartesian[std::size_t(e)] = {c.x, c.y, c.z};
+        sum[0] += c.x, sum[1] += c.y, sum[2] += c.z;
+    }
+    auto& centre = Map_View_State.iso_mesh.centre;
+    centre = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n)};
+    for (auto& p : frag.cartesian)
+        for (int a = 0; a < 3; ++a) p[std::size_t(a)] -= centre[std::size_t(a)];
+    Set_View_Box_From_Fragment();
+}
+
+void Apply_Scene_Rotation() {
+    auto& mesh = Map_View_State.iso_mesh;
+    const auto& r = mesh.rotation;  // rows: the three orientation vectors
+    const auto turn = [&r](float p0, float p1, float p2) {
+        return std::array<float, 3>{p0 * r[0][0] + p1 * r[1][0] + p2 * r[2][0], p0 * r[0][1] + p1 * r[1][1] + p2 * r[2][1],
+                                    p0 * r[0][2] + p1 * r[1][2] + p2 * r[2][2]};
+    };
+    if (Atom_Fragment.fragment_loaded)
+        for (auto& p : Atom_Fragment.cartesian) p = turn(p[0], p[1], p[2]);
+    const int n = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
+    for (int i = 0; i < n; ++i) {
+        auto& v = mesh.vertices[std::size_t(i)];
+        const auto q = turn(v[0], v[1], v[2]);
+        v[0] = q[0], v[1] = q[1], v[2] = q[2];
+    }
+}
+
+std::array<float, 3> Scene_Rotate_X(float angle, const std::array<float, 3>& p) { return Rotated(angle, p, 0); }
+std::array<float, 3> Scene_Rotate_Y(float angle, const std::array<float, 3>& p) { return Rotated(angle, p, 1); }
+std::array<float, 3> Scene_Rotate_Z(float angle, const std::array<float, 3>& p) { return Rotated(angle, p, 2); }
+
+}  // namespace Densmap
