@@ -91,7 +91,8 @@ void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()
     PLOT_WINDOW_SIZE(width, height);
     if (fresh || picture.width != width || picture.height != height || picture.pixels.empty())
         picture = Graphics::Make_Image(width, height, {0, 0, 0, 255});
-    Graphics::Draw_On_Image(picture, [&](Graphics::Canvas& canvas) { DRAW_ON_CANVAS(canvas, draw); });
+    // Without antialiasing: dots and lines keep their exact colours, and a drag redraws fastest.
+    Graphics::Draw_On_Image(picture, [&](Graphics::Canvas& canvas) { DRAW_ON_CANVAS(canvas, draw); }, false);
     Show_Pictures();
 }
 
