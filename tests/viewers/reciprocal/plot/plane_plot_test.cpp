@@ -374,11 +374,19 @@ TEST_F(PlanePlot, PictureShowsDotsRingsAndGrid)
     // A white dot sits at the pixel of (2, 0, 0).
     const int x = int(std::lround(Px(2 * A_Star))), y = int(std::lround(Py(0)));
     EXPECT_EQ(MAIN_PICTURE.pixels[std::size_t(y) * W + std::size_t(x)], Graphics::To_Argb(Halbus_Test::Kit(HKL_COLOUR)));
-    // The root window shows the picture.
-    Gui::Set_Root_Size(W, H);
-    const Gui::Image& shown = Gui::Render_Graphics_Window(0);
-    EXPECT_GT(Count_Colour(shown, Halbus_Test::Kit(GRID_COLOUR)), 0);
     if (const char* dir = std::getenv("HALBUS_SCREENSHOTS")) Gui::Save_Image_File(MAIN_PICTURE, std::string(dir) + "/halbus_plane.png");
+    // Drawn at the size of the root window's graphics area, the window shows the picture as it is.
+    Gui::Install_Script({});
+    Gui::Set_Root_Size(W, H);
+    Gui::Show_Root_Window();
+    PICTURE_WIDTH = PICTURE_HEIGHT = 0;
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+    const Gui::Image& shown = Gui::Render_Graphics_Window(0);
+    ASSERT_EQ(shown.width, MAIN_PICTURE.width);
+    EXPECT_EQ(shown.pixels, MAIN_PICTURE.pixels);
+    EXPECT_GT(Count_Colour(shown, Halbus_Test::Kit(HKL_COLOUR)), 0);
+    Gui::Remove_Script();
 }
 
 TEST_F(PlanePlot, LogoOnBlack)
