@@ -83,8 +83,9 @@ int Select_Points(const std::array<int, 3>& hkl)
     return n;
 }
 
-// Inverse-distance weighting of the points onto the grid, distances measured in the gridding
-// spacings tx and ty; a node on a point takes its value.
+// Gaussian-weighted mean of the points at each node, distances measured in the gridding
+// spacings tx and ty (the kernel's width half a spacing): smooth between points, without the
+// spikes of inverse-distance weights. A node far from every point takes its nearest point.
 void Interpolate(int n, double tx, double ty)
 {
     Map_Grid.values.resize(std::size_t(Grid_Size) * Grid_Size);
@@ -92,20 +93,19 @@ void Interpolate(int n, double tx, double ty)
         for (int i = 0; i < Grid_Size; ++i) {
             const double x = Map_Grid.x0 + i * (Map_Grid.x1 - Map_Grid.x0) / (Grid_Size - 1);
             const double y = Map_Grid.y0 + j * (Map_Grid.y1 - Map_Grid.y0) / (Grid_Size - 1);
-            double sum = 0.0, weights = 0.0, exact = 0.0;
-            bool on_point = false;
-            for (int p = 0; p < n && !on_point; ++p) {
+            double sum = 0.0, weights = 0.0, nearest = std::numeric_limits<double>::max(), nearest_value = 0.0;
+            for (int p = 0; p < n; ++p) {
                 const double dx = (x - Map_X[std::size_t(p)]) / tx, dy = (y - Map_Y[std::size_t(p)]) / ty;
                 const double d2 = dx * dx + dy * dy;
-                if (d2 < 1e-12) {
-                    on_point = true;
-                    exact = Map_Z[std::size_t(p)];
-                    break;
+                const double w = std::exp(-2.0 * d2);
+                sum += w * Map_Z[std::size_t(p)];
+                weights += w;
+                if (d2 < nearest) {
+                    nearest = d2;
+                    nearest_value = Map_Z[std::size_t(p)];
                 }
-                sum += Map_Z[std::size_t(p)] / d2;
-                weights += 1.0 / d2;
             }
-            Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)] = on_point ? exact : sum / weights;
+            Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)] = weights > 1e-30 ? sum / weights : nearest_value;
         }
 }
 

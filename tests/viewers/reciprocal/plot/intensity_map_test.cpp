@@ -111,6 +111,7 @@ TEST_F(IntensityMap, ContoursAndSurfaceOfAPeak)
     Peak_Points();
     PLOT_CONTOUR({2, 1, 0}, 1);
     const Graphics::Image surface = CONTOUR_PICTURE;
+    if (const char* dir = std::getenv("HALBUS_SCREENSHOTS")) Gui::Save_Image_File(surface, std::string(dir) + "/halbus_surface.png");
     // The surface shows its colour bands: the lowest (red) and higher ones.
     EXPECT_GT(Count_Colour(surface, Rgb(255, 0, 0)), 500);
     EXPECT_GT(Count_Colour(surface, Rgb(255, 255, 0)) + Count_Colour(surface, Rgb(0, 255, 0)), 50);
@@ -118,6 +119,7 @@ TEST_F(IntensityMap, ContoursAndSurfaceOfAPeak)
     PLOT_CONTOUR({2, 1, 0});
     EXPECT_EQ(Count_Colour(CONTOUR_PICTURE, Rgb(255, 0, 0)), 0);
     EXPECT_GT(Non_Black(CONTOUR_PICTURE), 200);
+    if (const char* dir = std::getenv("HALBUS_SCREENSHOTS")) Gui::Save_Image_File(CONTOUR_PICTURE, std::string(dir) + "/halbus_contours.png");
     // The contours ring the peak: the middle of the map and its corners stay black (the
     // contours lie between), and the picture is symmetric about the peak in both directions.
     auto non_black_in = [](int x0, int x1, int y0, int y1) {
