@@ -139,6 +139,43 @@ TEST_F(PlanePlot, SpotsAndAbsencesLieWhereTheReciprocalCellPutsThem)
     EXPECT_GT(absent, 0);
 }
 
+TEST_F(PlanePlot, ListOfThePlaneIsDrawnAtTheReciprocalCellsDistancesAndAngles)
+{
+    // The whole road: the plane list of the computing routines, scaled and drawn. The frame's
+    // orientation is theirs; distances from the origin and the angle between a* and c* are not.
+    HKL_PLANE = {};
+    PLANE_COORDS.clear();
+    LIST_REFLEC_PLANE(PLANE_BASIS[0], PLANE_BASIS[1], DMIN);
+    if (HKL_PLANE.NRef == 0) GTEST_SKIP() << "the plane list is not built in this tree";
+    SET_SCALE_LIMITS();
+    Recording_Canvas canvas(W, H);
+    DRAW_ON_CANVAS(canvas, [] { PLOT_RECHKL_PLANE(); });
+    const double sc = SCALE_FACTOR;
+    const Graphics::Point origin = canvas.markers.back().kind == Graphics::Marker_Kind::Plus
+                                       ? Graphics::Point{canvas.markers.back().x, canvas.markers.back().y}
+                                       : Graphics::Point{};
+    double a_dir[2] = {0, 0}, c_dir[2] = {0, 0};
+    int drawn = 0;
+    for (int i = 0; i < HKL_PLANE.NRef; ++i) {
+        const auto hkl = HKL_PLANE.Ref[std::size_t(i)].Hkl;
+        const double x = PLANE_COORDS[std::size_t(i)][0] * sc, y = PLANE_COORDS[std::size_t(i)][1] * sc;
+        const auto* dot = Marker_At(canvas, origin.x + x, origin.y - y, Halbus_Test::Kit(HKL_COLOUR));
+        if (hkl[2] % 2 != 0) continue;  // absent in the c glide
+        ASSERT_NE(dot, nullptr) << hkl[0] << " " << hkl[2];
+        ++drawn;
+        const double length = std::hypot(dot->x - origin.x, dot->y - origin.y) / sc;
+        const double expected = std::sqrt(hkl[0] * hkl[0] * A_Star * A_Star + hkl[2] * hkl[2] * C_Star * C_Star +
+                                          2 * hkl[0] * hkl[2] * A_Star * C_Star * std::cos(Beta_Star));
+        EXPECT_NEAR(length, expected, 1e-4) << hkl[0] << " " << hkl[2];
+        if (hkl == LTMD::Vec3<int>{2, 0, 0}) a_dir[0] = dot->x - origin.x, a_dir[1] = origin.y - dot->y;
+        if (hkl == LTMD::Vec3<int>{0, 0, 2}) c_dir[0] = dot->x - origin.x, c_dir[1] = origin.y - dot->y;
+    }
+    EXPECT_GT(drawn, 10);
+    const double cosine = (a_dir[0] * c_dir[0] + a_dir[1] * c_dir[1]) /
+                          (std::hypot(a_dir[0], a_dir[1]) * std::hypot(c_dir[0], c_dir[1]));
+    EXPECT_NEAR(cosine, std::cos(Beta_Star), 1e-4);
+}
+
 TEST_F(PlanePlot, GridEdgesAreTheReciprocalCellEdges)
 {
     Recording_Canvas canvas(W, H);
