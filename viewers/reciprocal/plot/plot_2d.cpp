@@ -181,7 +181,7 @@ void PLOT_RECCELL_GRID(const Vector3& u1, const Vector3& u2, float dmin)
         const float l1 = LTMD_Numerics::Metric_Length_Real(u1, g), l2 = LTMD_Numerics::Metric_Length_Real(u2, g);
         // A degenerate basis or d-min draws no grid (no count of lines follows from it).
         if (!(l1 > 0.0f) || !(l2 > 0.0f) || !(dmin > 0.0f)) return;
-        constexpr int max_lines = 2000;
+        constexpr int max_lines = 500;  // a d-min far below the cell keeps the grid bounded
         const int nu = std::min(Pen::Nint(1.0 / (double(dmin) * l1)) + 1, max_lines);
         const int nv = std::min(Pen::Nint(1.0 / (double(dmin) * l2)) + 1, max_lines);
         double cosphi = LTMD_Numerics::Metric_Dot_Real(u1, u2, g) / (double(l1) * l2);
