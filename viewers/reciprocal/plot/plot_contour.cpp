@@ -1,0 +1,210 @@
+// The intensity map around a reflection: the measured points within half a lattice unit of it
+// in the plane and 0.05 across, interpolated onto a 50 x 50 grid, drawn in a child window of
+// 400 x 400 pixels as contour lines or as a surface seen from the two surface angles.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "platform/graphics/plot.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_mouse_keys.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "viewers/reciprocal/plot/plot_pen.hpp"
+
+namespace Halbus {
+
+namespace {
+
+constexpr int Max_Map_Points = 1000;
+constexpr int Grid_Size = 50;
+constexpr int Map_Size = 400;
+
+// Work storage of the last map, kept so that a drag allocates nothing.
+std::array<float, Max_Map_Points> Map_X{}, Map_Y{}, Map_Z{};
+Graphics::Grid Map_Grid;
+struct Facet {
+    Graphics::Point corner[4];
+    double depth = 0.0;
+    int band = 0;
+};
+std::vector<Facet> Facets;
+std::vector<int> Facet_Order;
+
+const Graphics::Colour Band_Colours[7] = {{255, 0, 0, 255},   {255, 255, 0, 255}, {0, 255, 0, 255},
+                                          {0, 0, 255, 255},   {0, 255, 255, 255}, {255, 0, 255, 255},
+                                          {255, 255, 255, 255}};
+
+std::string Trimmed_Field(int value)
+{
+    std::string text = Pen::Integer_Field(value, 5);
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string{} : text.substr(first);
+}
+
+void Show_Contour_Picture(Graphics::Image& target)
+{
+    const Graphics::Image& picture = CONTOUR_PICTURE;
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (picture.width == target.width && picture.height == target.height) {
+        target.pixels = picture.pixels;
+        return;
+    }
+    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, target.width, target.height, picture);
+    });
+}
+
+// The points of the map: in-plane indices within 0.5 and the index along the view within 0.05.
+int Select_Points(const std::array<int, 3>& hkl)
+{
+    int axis = -1, first = 0, second = 0;
+    switch (VIEW_DIRECTION) {
+    case 1: axis = 0; first = 1; second = 2; break;
+    case 2: axis = 1; first = 0; second = 2; break;
+    case 3: axis = 2; first = 0; second = 1; break;
+    default: return 0;
+    }
+    int n = 0;
+    const std::size_t count = std::min(std::size_t(std::max(N_ANGLE_REFL, 0)), MEASURED_POINTS.size());
+    for (std::size_t p = 0; p < count; ++p) {
+        const auto& m = MEASURED_POINTS[p];
+        auto within = [&](int index, float half) {
+            const float v = m[std::size_t(index)], centre = float(hkl[std::size_t(index)]);
+            return centre - half <= v && v <= centre + half;
+        };
+        if (!within(first, 0.5f) || !within(second, 0.5f) || !within(axis, 0.05f)) continue;
+        if (n == Max_Map_Points) break;
+        Map_X[std::size_t(n)] = m[std::size_t(first)];
+        Map_Y[std::size_t(n)] = m[std::size_t(second)];
+        Map_Z[std::size_t(n)] = m[6];
+        ++n;
+    }
+    return n;
+}
+
+// Gaussian-weighted mean of the points at each node, distances measured in the gridding
+// spacings tx and ty (the kernel's width half a spacing): smooth between points, without the
+// spikes of inverse-distance weights. A node far from every point takes its nearest point.
+void Interpolate(int n, double tx, double ty)
+{
+    Map_Grid.values.resize(std::size_t(Grid_Size) * Grid_Size);
+    for (int j = 0; j < Grid_Size; ++j)
+        for (int i = 0; i < Grid_Size; ++i) {
+            const double x = Map_Grid.x0 + i * (Map_Grid.x1 - Map_Grid.x0) / (Grid_Size - 1);
+            const double y = Map_Grid.y0 + j * (Map_Grid.y1 - Map_Grid.y0) / (Grid_Size - 1);
+            double sum = 0.0, weights = 0.0, nearest = std::numeric_limits<double>::max(), nearest_value = 0.0;
+            for (int p = 0; p < n; ++p) {
+                const double dx = (x - Map_X[std::size_t(p)]) / tx, dy = (y - Map_Y[std::size_t(p)]) / ty;
+                const double d2 = dx * dx + dy * dy;
+                const double w = std::exp(-2.0 * d2);
+                sum += w * Map_Z[std::size_t(p)];
+                weights += w;
+                if (d2 < nearest) {
+                    nearest = d2;
+                    nearest_value = Map_Z[std::size_t(p)];
+                }
+            }
+            Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)] = weights > 1e-30 ? sum / weights : nearest_value;
+        }
+}
+
+void Draw_Contour_Map(Graphics::Plot& plot, double zlo, double zhi)
+{
+    if (!(zhi > zlo)) return;  // a flat map has no contour
+    constexpr int levels = 10;
+    std::vector<double> level(1);
+    for (int k = 1; k <= levels; ++k) {
+        level[0] = zlo + k * (zhi - zlo) / (levels + 1);
+        const double t = double(k - 1) / (levels - 1);  // blue to green
+        Graphics::Graph_Style style;
+        style.colour = {0, std::uint8_t(std::lround(255 * t)), std::uint8_t(std::lround(255 * (1 - t))), 255};
+        Graphics::Draw_Contours(plot, Map_Grid, level, style);
+    }
+}
+
+void Draw_Surface(Graphics::Plot& plot, double zlo, double zhi)
+{
+    Graphics::View_3D view{SURFACE_ANGLE_2, SURFACE_ANGLE_1};
+    const double z1 = zhi > zlo ? zhi : zlo + 1.0;
+    const Graphics::Box_3D box{Map_Grid.x0, Map_Grid.x1, Map_Grid.y0, Map_Grid.y1, zlo, z1};
+    const int cells = Grid_Size - 1;
+    Facets.resize(std::size_t(cells) * cells);
+    Facet_Order.resize(Facets.size());
+    const double hx = (Map_Grid.x1 - Map_Grid.x0) / cells, hy = (Map_Grid.y1 - Map_Grid.y0) / cells;
+    auto value = [&](int i, int j) { return Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)]; };
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            Facet& f = Facets[std::size_t(j) * cells + std::size_t(i)];
+            static constexpr int di[4] = {0, 1, 1, 0}, dj[4] = {0, 0, 1, 1};
+            double mean = 0.0;
+            for (int c = 0; c < 4; ++c) {
+                const double x = Map_Grid.x0 + (i + di[c]) * hx, y = Map_Grid.y0 + (j + dj[c]) * hy;
+                const double z = value(i + di[c], j + dj[c]);
+                f.corner[c] = Graphics::Project_3D(plot, view, box, x, y, z);
+                mean += 0.25 * z;
+            }
+            f.depth = Graphics::Depth_3D(view, box, Map_Grid.x0 + (i + 0.5) * hx, Map_Grid.y0 + (j + 0.5) * hy, mean);
+            f.band = zhi > zlo ? std::clamp(int((mean - zlo) / (zhi - zlo) * 7.0), 0, 6) : 0;
+        }
+    std::iota(Facet_Order.begin(), Facet_Order.end(), 0);
+    std::sort(Facet_Order.begin(), Facet_Order.end(),
+              [](int a, int b) { return Facets[std::size_t(a)].depth < Facets[std::size_t(b)].depth; });
+    Graphics::Canvas& canvas = *plot.canvas;
+    for (int index : Facet_Order) {
+        const Facet& f = Facets[std::size_t(index)];
+        canvas.Set_Colour(Band_Colours[f.band]);
+        canvas.Polygon(f.corner, 4);
+        canvas.Set_Colour({0, 0, 0, 255});
+        canvas.Set_Line(0, Graphics::Line_Style::Solid);
+        const Graphics::Point ring[5] = {f.corner[0], f.corner[1], f.corner[2], f.corner[3], f.corner[0]};
+        canvas.Polyline(ring, 5);
+    }
+}
+
+}  // namespace
+
+void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argument)
+{
+    const int form = form_argument.value_or(0);
+    if (CONTOUR_WINDOW < 0) {
+        if (Gui::Application_Started())
+            CONTOUR_WINDOW = Gui::Create_Graphics_Window("HKL", Show_Contour_Picture,
+                                                         Gui::Window_Place{0, 0, Map_Size, Map_Size});
+        if (CONTOUR_WINDOW == 0) CONTOUR_WINDOW = -1;
+    }
+    if (CONTOUR_WINDOW <= 0) return;
+    Gui::Set_Child_Title(CONTOUR_WINDOW, "HKL " + Trimmed_Field(hkl[0]) + "  " + Trimmed_Field(hkl[1]) + "  " +
+                                             Trimmed_Field(hkl[2]));
+    Map_X.fill(0.0f);
+    Map_Y.fill(0.0f);
+    Map_Z.fill(0.0f);
+    const int n = Select_Points(hkl);
+    CONTOUR_POINT_COUNT = n;
+    CONTOUR_PICTURE = Graphics::Make_Image(Map_Size, Map_Size, {0, 0, 0, 255});
+    if (n > 0) {
+        const auto [xlo, xhi] = std::minmax_element(Map_X.begin(), Map_X.begin() + n);
+        const auto [ylo, yhi] = std::minmax_element(Map_Y.begin(), Map_Y.begin() + n);
+        const auto [zlo, zhi] = std::minmax_element(Map_Z.begin(), Map_Z.begin() + n);
+        const double tx = std::max((double(*xhi) - *xlo) / 20.0, 0.2), ty = std::max((double(*yhi) - *ylo) / 20.0, 0.2);
+        // Points that share one x or one y span no range: the map is widened by half a lattice
+        // unit round them.
+        double x0 = *xlo, x1 = *xhi, y0 = *ylo, y1 = *yhi;
+        if (!(x1 > x0)) { x0 -= 0.5; x1 += 0.5; }
+        if (!(y1 > y0)) { y0 -= 0.5; y1 += 0.5; }
+        Map_Grid.nx = Map_Grid.ny = Grid_Size;
+        Map_Grid.x0 = x0; Map_Grid.x1 = x1; Map_Grid.y0 = y0; Map_Grid.y1 = y1;
+        Interpolate(n, tx, ty);
+        Graphics::Draw_On_Image(CONTOUR_PICTURE, [&](Graphics::Canvas& canvas) {
+            Graphics::Plot plot = Graphics::Make_Plot(canvas);
+            Graphics::Set_Area(plot, 0.05, 0.95, 0.05, 0.95);
+            Graphics::Set_Units(plot, x0, x1, y0, y1);
+            if (form == 0) Draw_Contour_Map(plot, *zlo, *zhi);
+            else if (form == 1) Draw_Surface(plot, *zlo, *zhi);
+        });
+        Gui::Set_Data_Window(CONTOUR_WINDOW, {x0, x1, y0, y1, 0.05, 0.95, 0.05, 0.95});
+    }
+    Gui::Redraw_Graphics_Window(CONTOUR_WINDOW);
+}
+
+}  // namespace Halbus

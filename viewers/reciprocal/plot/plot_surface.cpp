@@ -1,0 +1,198 @@
+// The drawing surface of the plots: pictures of the window's size, user units, the current
+// colour, fill style and font, and the root window's draw callback that shows the pictures.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "viewers/reciprocal/plot/plot_pen.hpp"
+
+namespace Halbus {
+
+namespace {
+
+Graphics::Canvas* Current = nullptr;
+int Current_Colour = 0;
+bool Current_Filled = false;
+Pen::Font Current_Font{};
+Graphics::Align_H Current_Align = Graphics::Align_H::Left;
+
+Graphics::Colour Kit_Colour(int value)
+{
+    return {std::uint8_t(value & 255), std::uint8_t((value >> 8) & 255), std::uint8_t((value >> 16) & 255), 255};
+}
+
+Graphics::Text_Style Text_Style()
+{
+    Graphics::Text_Style style;
+    style.family = Current_Font.family == 103 ? "Times" : "Courier";
+    style.height = Current_Font.height * (Current != nullptr ? Current->Height() : 0.0);
+    style.align_h = Current_Align;
+    style.align_v = Graphics::Align_V::Baseline;
+    style.bold = Current_Font.style == 1 || Current_Font.style == 3;
+    style.italic = Current_Font.style == 3;
+    return style;
+}
+
+void Show_Pictures()
+{
+    if (!Gui::Application_Started()) return;
+    if (!Gui::Root_Graphics_Set()) Gui::Set_Root_Graphics(SHOW_PLOT_PICTURE);
+    Gui::Redraw_Graphics_Window(0);
+}
+
+}  // namespace
+
+void PLOT_WINDOW_SIZE(int& width, int& height)
+{
+    width = PICTURE_WIDTH;
+    height = PICTURE_HEIGHT;
+    if (width > 0 && height > 0) return;
+    width = height = 0;
+    if (Gui::Application_Started()) Gui::Root_Client_Size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = 800;
+        height = 600;
+    }
+}
+
+void SHOW_PLOT_PICTURE(Graphics::Image& target)
+{
+    const Graphics::Image& picture = MODE_3D && !BITMAP_3D.pixels.empty() ? BITMAP_3D : MAIN_PICTURE;
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (picture.width == target.width && picture.height == target.height) {
+        target.pixels = picture.pixels;
+        return;
+    }
+    // A picture of another size (the window was resized since) is scaled until redrawn.
+    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, target.width, target.height, picture);
+    });
+}
+
+void DRAW_ON_CANVAS(Graphics::Canvas& canvas, const std::function<void()>& draw)
+{
+    Graphics::Canvas* before = Current;
+    Current = &canvas;
+    draw();
+    Current = before;
+}
+
+namespace Pen {
+
+void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()>& draw)
+{
+    if (Current != nullptr) {
+        draw();
+        return;
+    }
+    int width = 0, height = 0;
+    PLOT_WINDOW_SIZE(width, height);
+    if (fresh || picture.width != width || picture.height != height || picture.pixels.empty())
+        picture = Graphics::Make_Image(width, height, {0, 0, 0, 255});
+    // Without antialiasing: dots and lines keep their exact colours, and a drag redraws fastest.
+    Graphics::Draw_On_Image(picture, [&](Graphics::Canvas& canvas) { DRAW_ON_CANVAS(canvas, draw); }, false);
+    Show_Pictures();
+}
+
+bool Active() { return Current != nullptr; }
+Graphics::Canvas& Canvas() { return *Current; }
+
+void Colour(int kit_colour)
+{
+    Current_Colour = kit_colour;
+    if (Current != nullptr) Current->Set_Colour(Kit_Colour(kit_colour));
+}
+void Solid(bool filled) { Current_Filled = filled; }
+bool Filled() { return Current_Filled; }
+void Set_Font(const Font& font) { Current_Font = font; }
+void Align(Graphics::Align_H align) { Current_Align = align; }
+
+Graphics::Point Device(double x, double y)
+{
+    const double w = Current != nullptr ? Current->Width() : 0.0, h = Current != nullptr ? Current->Height() : 0.0;
+    const double dx = PLOT_UNITS.right - PLOT_UNITS.left, dy = PLOT_UNITS.top - PLOT_UNITS.bottom;
+    return {dx != 0.0 ? (x - PLOT_UNITS.left) / dx * w : 0.0, dy != 0.0 ? (PLOT_UNITS.top - y) / dy * h : 0.0};
+}
+
+double Pixels(double length)
+{
+    const double dx = PLOT_UNITS.right - PLOT_UNITS.left;
+    return Current != nullptr && dx != 0.0 ? std::fabs(length * Current->Width() / dx) : 0.0;
+}
+
+void Clear()
+{
+    if (Current == nullptr) return;
+    Current->Set_Colour({0, 0, 0, 255});
+    Current->Rectangle(0, 0, Current->Width(), Current->Height(), true);
+    Current->Set_Colour(Kit_Colour(Current_Colour));
+}
+
+void Line(double x1, double y1, double x2, double y2)
+{
+    if (Current == nullptr) return;
+    const Graphics::Point p[2] = {Device(x1, y1), Device(x2, y2)};
+    Current->Set_Line(1, Graphics::Line_Style::Solid);
+    Current->Segments(p, 2);
+}
+
+void Circle(double x, double y, double radius, double min_pixels)
+{
+    if (Current == nullptr) return;
+    const Graphics::Point c = Device(x, y);
+    const double r = std::max(Pixels(radius), min_pixels);
+    Current->Set_Line(1, Graphics::Line_Style::Solid);
+    Current->Marker(c.x, c.y, Current_Filled ? Graphics::Marker_Kind::Filled_Circle : Graphics::Marker_Kind::Circle,
+                    2.0 * r);
+}
+
+void Marker(double x, double y)
+{
+    if (Current == nullptr) return;
+    const Graphics::Point c = Device(x, y);
+    Current->Marker(c.x, c.y, Graphics::Marker_Kind::Plus, std::max(4.0, 0.5 * Current_Font.height * Current->Height()));
+}
+
+void Arrow(double x1, double y1, double x2, double y2, double head)
+{
+    if (Current == nullptr) return;
+    const Graphics::Point a = Device(x1, y1), b = Device(x2, y2);
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    Current->Set_Line(1, Graphics::Line_Style::Solid);
+    const Graphics::Point shaft[2] = {a, b};
+    Current->Segments(shaft, 2);
+    if (length <= 0.0) return;
+    const double size = head * Current->Height(), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const Graphics::Point barbs[4] = {b, {b.x - size * (ux * c - uy * s), b.y - size * (uy * c + ux * s)},
+                                      b, {b.x - size * (ux * c + uy * s), b.y - size * (uy * c - ux * s)}};
+    Current->Segments(barbs, 4);
+}
+
+void Text(double x, double y, const std::string& text)
+{
+    if (Current == nullptr || text.empty()) return;
+    const Graphics::Point p = Device(x, y);
+    Current->Text(p.x, p.y, text, Text_Style());
+}
+
+int Nint(double value)
+{
+    if (!(std::fabs(value) < 2.0e9)) return value > 0 ? 2000000000 : (value < 0 ? -2000000000 : 0);
+    return int(std::lround(value));
+}
+
+std::string Integer_Field(int value, int width)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%*d", width, value);
+    std::string text = buffer;
+    if (int(text.size()) > width) text.assign(std::size_t(width), '*');
+    return text;
+}
+
+}  // namespace Pen
+
+}  // namespace Halbus

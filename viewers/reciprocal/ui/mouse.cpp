@@ -1,0 +1,191 @@
+// The mouse: in the 2D view it names and picks reflections, opens the intensity map of the
+// picked one and turns that map's surface; in the 3D view a drag turns, shifts or zooms the
+// lattice and the cells by the mouse mode of the toolbar.
+#include <algorithm>
+#include <cmath>
+
+#include "library/maths/vector_rotations.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_mouse_keys.hpp"
+#include "viewers/reciprocal/ui/halbus_program.hpp"
+
+namespace Halbus {
+
+namespace {
+
+// The buttons of the mouse messages: 1 left, 2 middle, 3 right (the kit numbers 2 right, 3 middle).
+int Button_Of(int kit_button)
+{
+    switch (kit_button) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 2;
+    default: return 0;
+    }
+}
+
+// The pixel position of a position in the units of the main window (y downwards).
+void Pixel_Of(double gx, double gy, int& x, int& y)
+{
+    int width = 0, height = 0;
+    PLOT_WINDOW_SIZE(width, height);
+    const double dx = PLOT_UNITS.right - PLOT_UNITS.left, dy = PLOT_UNITS.top - PLOT_UNITS.bottom;
+    x = dx != 0.0 ? int(std::lround((gx - PLOT_UNITS.left) / dx * width)) : 0;
+    y = dy != 0.0 ? int(std::lround((PLOT_UNITS.top - gy) / dy * height)) : 0;
+}
+
+// The first reflection of the plane list within +-5 plot units of the cursor (a square), with
+// the index of the view replaced by its layer; false when none is.
+bool Reflection_Under(double gx, double gy, std::array<int, 3>& hkl)
+{
+    const std::size_t n = std::min({std::size_t(std::max(HKL_PLANE.NRef, 0)), HKL_PLANE.Ref.size(), PLANE_COORDS.size()});
+    const double s = SCALE_FACTOR;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::fabs(gx - PLANE_COORDS[i][0] * s) > 5.0 || std::fabs(gy - PLANE_COORDS[i][1] * s) > 5.0) continue;
+        hkl = HKL_PLANE.Ref[i].Hkl;
+        if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3)
+            hkl[std::size_t(VIEW_DIRECTION - 1)] = LAYER[std::size_t(VIEW_DIRECTION - 1)];
+        return true;
+    }
+    return false;
+}
+
+void Start_Drag(bool with_pixels)
+{
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, true);
+    MOUSE_DOWN = true;
+    LAST_GX = float(EVENT.x);
+    LAST_GY = float(EVENT.y);
+    if (with_pixels) Pixel_Of(EVENT.x, EVENT.y, LAST_PIXEL_X, LAST_PIXEL_Y);
+}
+
+void End_Drag()
+{
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
+    MOUSE_DOWN = false;
+}
+
+enum class Axis { X, Y, Z };
+
+Vector3 Turned(const Vector3& v, Axis axis, float angle)
+{
+    switch (axis) {
+    case Axis::X: return LTMD_Vector_Geometry::Rotate_About_X_Deg(v, angle);
+    case Axis::Y: return LTMD_Vector_Geometry::Rotate_About_Y_Deg(v, angle);
+    default: return LTMD_Vector_Geometry::Rotate_About_Z_Deg(v, angle);
+    }
+}
+
+// A turn by the buttons and keys held: the left button alone turns lattice and moving cells,
+// with Ctrl the drawn cells only, with Shift the lattice and the cells' lattice axes only.
+void Turn(Axis axis, float angle, int keys)
+{
+    const bool lattice = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Shift;
+    const bool axes = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Shift;
+    const bool drawn = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Ctrl;
+    if (!lattice && !drawn) return;
+    if (lattice)
+        for (auto& p : POINTS_3D) {
+            const Vector3 v = Turned({p[0], p[1], p[2]}, axis, angle);
+            p[0] = v[0];
+            p[1] = v[1];
+            p[2] = v[2];
+        }
+    const int cells = std::clamp(N_CELLS, 0, Max_Cells);
+    for (int c = 0; c < cells; ++c) {
+        if (!MOVE_CELL[std::size_t(c)]) continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (axes) CELL_AXES[std::size_t(c)][k] = Turned(CELL_AXES[std::size_t(c)][k], axis, angle);
+            if (drawn) CELL_AXES_VIEW[std::size_t(c)][k] = Turned(CELL_AXES_VIEW[std::size_t(c)][k], axis, angle);
+        }
+    }
+}
+
+void Drag_3D()
+{
+    int x = 0, y = 0;
+    Pixel_Of(EVENT.x, EVENT.y, x, y);
+    const int dx = x - LAST_PIXEL_X, dy = y - LAST_PIXEL_Y;
+    int width = 0, height = 0;
+    PLOT_WINDOW_SIZE(width, height);
+    const float theta1 = 180.0f / float(width) * float(dx), theta2 = 180.0f / float(height) * float(dy);
+    const int keys = Gui::Mouse_Key_State();
+    if (MOUSE_ROTATE_XY) {
+        if (dx != 0 && SHOW_OBSERVED) Turn(Axis::Y, theta1, keys);
+        if (dy != 0 && SHOW_OBSERVED) Turn(Axis::X, theta2, keys);
+    }
+    if (MOUSE_ROTATE_Z && dx != 0 && SHOW_OBSERVED) Turn(Axis::Z, theta1, keys);
+    if (MOUSE_TRANSLATE && SCALE_FACTOR != 0.0f) {
+        SHIFT_X += (float(EVENT.x) - LAST_GX) / SCALE_FACTOR;
+        SHIFT_Y += (float(EVENT.y) - LAST_GY) / SCALE_FACTOR;
+    }
+    if (MOUSE_ZOOM && SHOW_OBSERVED) {
+        const float f = dy > 0 ? 0.9f : dy == 0 ? 1.0f : 1.1f;
+        for (auto& p : POINTS_3D)
+            for (std::size_t i = 0; i < 4; ++i) p[i] *= f;
+        for (auto& cell : CELL_AXES_VIEW)
+            for (auto& point : cell)
+                for (float& v : point) v *= f;
+        ZOOM_3D *= f;
+    }
+    DRAW_PLOT_3D();
+    LAST_PIXEL_X = x;
+    LAST_PIXEL_Y = y;
+    LAST_GX = float(EVENT.x);
+    LAST_GY = float(EVENT.y);
+}
+
+void Move_2D()
+{
+    std::array<int, 3> hkl{};
+    if (Reflection_Under(EVENT.x, EVENT.y, hkl)) {
+        HKL_CURSOR = hkl;
+        WRITE_HKL_STATUSBAR(HKL_CURSOR);
+    }
+    if (!MOUSE_DOWN) return;
+    const float dgx = float(EVENT.x) - LAST_GX, dgy = float(EVENT.y) - LAST_GY;
+    SURFACE_ANGLE_2 += dgx > 0.0f ? 2.0f : -2.0f;
+    SURFACE_ANGLE_2 = std::fmod(SURFACE_ANGLE_2, 360.0f);
+    SURFACE_ANGLE_1 += dgy > 0.0f ? 2.0f : -2.0f;
+    SURFACE_ANGLE_1 = std::clamp(SURFACE_ANGLE_1, 0.0f, 45.0f);
+    LAST_GX = float(EVENT.x);
+    LAST_GY = float(EVENT.y);
+    PLOT_CONTOUR(HKL_CURSOR, 1);
+}
+
+}  // namespace
+
+void EVENTO_MOUSEBUTDOWN()
+{
+    const int button = Button_Of(EVENT.value);
+    if (button == 1) {
+        if (MODE_3D) {
+            Start_Drag(true);
+        } else if (MODE_2D) {
+            if (CONTOUR_WINDOW > 0 && EVENT.window == CONTOUR_WINDOW) Start_Drag(false);
+            HKL_PICKED = {0, 0, 0};
+            std::array<int, 3> hkl{};
+            if (Reflection_Under(EVENT.x, EVENT.y, hkl)) HKL_PICKED = hkl;
+        }
+    } else if (button == 3) {
+        if (MODE_3D) Start_Drag(true);
+        else if (MODE_2D) PLOT_CONTOUR(HKL_PICKED);
+    }
+}
+
+void EVENTO_MOUSEBUTUP()
+{
+    if (MODE_3D) End_Drag();
+    else if (MODE_2D && CONTOUR_WINDOW > 0 && EVENT.window == CONTOUR_WINDOW) End_Drag();
+}
+
+void EVENTO_MOUSEMOVE()
+{
+    if (MODE_3D) {
+        if (MOUSE_DOWN) Drag_3D();
+    } else if (MODE_2D) {
+        Move_2D();
+    }
+}
+
+}  // namespace Halbus
