@@ -166,6 +166,13 @@ TEST_F(HalbusSpotLists, DegeneratePlanesAreRefused) {
         EXPECT_EQ(HKL_PLANE.NRef, kept);
         EXPECT_EQ(PLANE_COORDS.size(), std::size_t(kept));
     }
+    // The frame of such a pair holds no infinities or NaNs for a caller that asks for it anyway.
+    for (const Case& c : cases) {
+        Matrix3 r{};
+        GET_RECIP_TO_CART(c.h1, c.h2, 1.0f, CELLS[0], r);
+        for (const auto& row : r)
+            for (const float x : row) EXPECT_TRUE(std::isfinite(x));
+    }
     ERR_HALB = false;
     LTMD_Messages::Recorded_Boxes.clear();
     LIST_REFLEC_PLANE({0, 0, 0}, {0, 1, 0}, 1.0f);
@@ -405,6 +412,15 @@ TEST_F(HalbusSpotLists, AngleSetsToSpots) {
     N_ANGLE_REFL = 50;
     REFLEC_ANG_3D();
     EXPECT_EQ(N_REFL_3D, 3);
+
+    // A wavelength that is not positive computes no vectors: the records keep theirs.
+    const auto kept = ANGLE_RECORDS[0];
+    WAVELENGTH = 0.0f;
+    REFLEC_ANG_3D();
+    EXPECT_EQ(ANGLE_RECORDS[0], kept);
+    for (const auto& p : POINTS_3D)
+        for (const float x : p) EXPECT_TRUE(std::isfinite(x));
+    WAVELENGTH = Default_Wavelength;
 }
 
 }  // namespace
