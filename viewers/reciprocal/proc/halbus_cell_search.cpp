@@ -122,7 +122,7 @@ struct Spot_Grid {
 
 // Calls visit(i, j) once for every pair of active spots i < j (0-based) closer than the box size.
 template <class Visit>
-void For_Close_Pairs(const Spot_Grid& grid, float size, Visit&& visit) {
+void For_Close_Pairs(const Spot_Grid& grid, Visit&& visit) {
     for (const auto& e : grid.entries) {
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
@@ -132,7 +132,6 @@ void For_Close_Pairs(const Spot_Grid& grid, float size, Visit&& visit) {
                         if (grid.entries[n].spot > e.spot) visit(e.spot, grid.entries[n].spot);
                 }
     }
-    (void)size;
 }
 
 // ---- The grid of directions: the unit sphere in boxes a little wider than the chord of the
@@ -173,7 +172,7 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
     if (ED_DATA) {
         const int plane = std::min(N_ED_PLANES, 10);
         if (plane < 1 || plane > Max_Ed_Planes) {
-            std::printf(" => No electron-diffraction plane: the spot vectors have no length limit\n");
+            std::printf(" => No electron-diffraction plane has been read: the spot vectors have no length limit\n");
             std::printf(" => A total of %4d different cells has been found\n", 0);
             return;
         }
@@ -208,7 +207,7 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
     std::size_t listed = 0;
     for (const auto& e : grid.entries)
         if (keep(Length(spot_vector(e.spot)))) ++listed;
-    For_Close_Pairs(grid, rmax, [&](int i, int j) {
+    For_Close_Pairs(grid, [&](int i, int j) {
         if (keep(Length(difference(i, j)))) ++listed;
     });
     std::vector<Listed_Vector> vectors;
@@ -219,7 +218,7 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
         const float length = Length(v);
         if (keep(length)) vectors.push_back({v, length, e.spot});
     }
-    For_Close_Pairs(grid, rmax, [&](int i, int j) {
+    For_Close_Pairs(grid, [&](int i, int j) {
         const Vector3 v = difference(i, j);
         const float length = Length(v);
         if (keep(length)) vectors.push_back({v, length, n64 + std::int64_t(i) * n64 + j});
