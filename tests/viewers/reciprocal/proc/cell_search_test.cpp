@@ -1,0 +1,320 @@
+// The cell search: spots of a known cell, computed here from its parameters, turned and with a
+// little noise, are indexed back to that cell (reduced cells compared through the library's
+// Niggli reduction); electron-diffraction planes get their basis indices and zone axes; planes
+// without spot numbers and a search without planes are refused; and the bucketed pair search
+// lists the same vectors and groups as comparing every pair.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <numeric>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_niggli.hpp"
+#include "library/profiles/messages.hpp"
+#include "reciprocal_test_cells.hpp"
+#include "viewers/reciprocal/proc/halbus_proc.hpp"
+
+namespace {
+
+using halbus_test::D3;
+using halbus_test::Test_Cell;
+using namespace Halbus;
+
+constexpr double Deg = M_PI / 180.0;
+
+// A rotation from three angles (x, then y, then z), so that no axis of the cell is along a
+// Cartesian axis.
+std::array<D3, 3> Turn(double ax, double ay, double az) {
+    const double cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
+                 sz = std::sin(az);
+    const std::array<D3, 3> rx{{{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}}};
+    const std::array<D3, 3> ry{{{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}}};
+    const std::array<D3, 3> rz{{{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}}};
+    auto mul = [](const std::array<D3, 3>& a, const std::array<D3, 3>& b) {
+        std::array<D3, 3> c{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+        return c;
+    };
+    return mul(rz, mul(ry, rx));
+}
+
+// Every lattice point of the cell within radius, turned, with uniform noise of +-noise per
+// component, as the spots of the 3D set.
+void Make_Spots(const Test_Cell& cell, double radius, double noise, unsigned seed) {
+    const auto turn = Turn(0.31, -0.77, 1.23);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> jitter(-noise, noise);
+    POINTS_3D.clear();
+    for (int h = -12; h <= 12; ++h)
+        for (int k = -12; k <= 12; ++k)
+            for (int l = -12; l <= 12; ++l) {
+                if (!(h || k || l) || cell.Length(h, k, l) > radius) continue;
+                const D3 v = cell.Vector(h, k, l);
+                std::array<float, 5> p{};
+                for (int i = 0; i < 3; ++i)
+                    p[std::size_t(i)] = float(turn[i][0] * v[0] + turn[i][1] * v[1] + turn[i][2] * v[2] + jitter(random));
+                POINTS_3D.push_back(p);
+            }
+    N_REFL_3D = int(POINTS_3D.size());
+    POINT_VISIBLE.assign(POINTS_3D.size(), true);
+    POINT_INDICES.assign(POINTS_3D.size(), {});
+}
+
+std::array<float, 6> Niggli(std::array<float, 6> p) {
+    LTMD_Unit_Cell::Reduce_Cell_Niggli(p);
+    EXPECT_FALSE(LTMD_Unit_Cell::Cell_Error_Flag) << LTMD_Unit_Cell::Cell_Error_Message;
+    return p;
+}
+
+// Two reduced cells agree: lengths within 0.5 per cent, angles within 0.6 degrees (taken up to
+// the supplement, as a cell near 90 degrees may reduce to either side).
+void Expect_Same_Reduced_Cell(const std::array<float, 6>& found, const std::array<float, 6>& expected) {
+    const auto a = Niggli(found), b = Niggli(expected);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[std::size_t(i)], b[std::size_t(i)], 0.005 * b[std::size_t(i)]) << i;
+    for (int i = 3; i < 6; ++i) {
+        const double d = std::fabs(a[std::size_t(i)] - b[std::size_t(i)]);
+        const double s = std::fabs(a[std::size_t(i)] + b[std::size_t(i)] - 180.0);
+        EXPECT_LT(std::min(d, s), 0.6) << i << ": " << a[std::size_t(i)] << " against " << b[std::size_t(i)];
+    }
+}
+
+std::array<float, 6> Parameters(const LTMD_Unit_Cell::Cell_Type& cell) {
+    return {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+}
+
+double Metric(const LTMD_Unit_Cell::Cell_Type& cell, const std::array<int, 3>& u, const std::array<int, 3>& v) {
+    double s = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s += u[std::size_t(i)] * double(cell.GR[std::size_t(i)][std::size_t(j)]) * v[std::size_t(j)];
+    return s;
+}
+
+class HalbusCellSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        ED_DATA = false;
+        N_ED_PLANES = 0;
+        N_CELLS = 1;
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({10, 11, 12}, {90, 90, 90}, CELLS[0]);
+    }
+};
+
+// The key test: the spots of a known cell are indexed back to it, every spot gets indices whose
+// metric in the found cell reproduces the spot's scalar products, and the found cell is cell 1.
+TEST_F(HalbusCellSearch, SpotsOfAKnownCellAreIndexedBackToIt) {
+    const std::array<std::array<double, 6>, 3> cells{{{5.2, 7.1, 9.3, 90.0, 115.0, 90.0},
+                                                      {5.1, 6.3, 7.7, 78.0, 85.0, 96.0},
+                                                      {4.3, 6.2, 8.9, 90.0, 90.0, 90.0}}};
+    for (const auto& p : cells) {
+        const Test_Cell cell(p);
+        DMIN = 2.5f;  // vectors up to 0.4 per angstrom
+        Make_Spots(cell, 0.45, 0.0005, 7);
+        ASSERT_GT(N_REFL_3D, 40);
+        bool ok = false;
+        SEARCH_SHORTEST_VECTORS(ok);
+        ASSERT_TRUE(ok) << p[0] << " " << p[1] << " " << p[2];
+        EXPECT_GE(N_CELLS, 1);
+        Expect_Same_Reduced_Cell(Parameters(CELLS[0]), {float(p[0]), float(p[1]), float(p[2]), float(p[3]),
+                                                         float(p[4]), float(p[5])});
+        double worst = 0;
+        for (std::size_t i = 0; i < std::size_t(N_REFL_3D); ++i) {
+            const auto& h = POINT_INDICES[i];
+            EXPECT_NE(h, (std::array<int, 3>{0, 0, 0}));
+            for (std::size_t j = i; j < std::size_t(N_REFL_3D); j += 7) {
+                const auto& a = POINTS_3D[i];
+                const auto& b = POINTS_3D[j];
+                const double dot = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+                worst = std::max(worst, std::fabs(Metric(CELLS[0], h, POINT_INDICES[j]) - dot));
+            }
+        }
+        EXPECT_LT(worst, 2e-3) << p[0];
+    }
+}
+
+// Electron-diffraction planes of an orthorhombic cell, all about a* (the tilt axis): the search
+// finds the cell, gives each plane the indices of its basis spots and its zone axis, and leaves
+// a plane without spot numbers as it was.
+TEST_F(HalbusCellSearch, ElectronDiffractionPlanesGetBasisIndicesAndZoneAxes) {
+    const double as = 0.25, bs = 0.2, cs = 1.0 / 6.0;
+    ED_DATA = true;
+    N_ED_PLANES = 4;
+    ED_PLANES = {};
+    // The search takes its longest vector from the last plane (of the first ten): b* + c*.
+    ED_PLANES[0] = {float(as), float(bs), 90.0f, 0.0f, {}, {}, 'P', true, 0, 0};
+    ED_PLANES[1] = {float(as), float(cs), 90.0f, 90.0f, {}, {}, 'P', true, 0, 0};
+    ED_PLANES[2] = {float(as), float(bs), 90.0f, 45.0f, {9, 9, 9}, {9, 9, 9}, 'P', false, 0, 0};
+    ED_PLANES[3] = {float(as), float(std::hypot(bs, cs)), 90.0f, float(std::atan2(cs, bs) / Deg), {}, {}, 'P', true, 0, 0};
+    ED_ZONE_AXES[2] = {9, 9, 9};
+    for (auto& axis : XYZ_LIMITS) axis = {-2.0f, 2.0f};
+    DMIN = 1.0f;
+    GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN);
+    ASSERT_GT(N_REFL_3D, 0);
+    bool ok = false;
+    SEARCH_SHORTEST_VECTORS(ok);
+    ASSERT_TRUE(ok);
+    Expect_Same_Reduced_Cell(Parameters(CELLS[0]), {4, 5, 6, 90, 90, 90});
+    for (int p : {0, 1, 3}) {
+        const auto& plane = ED_PLANES[std::size_t(p)];
+        EXPECT_EQ(plane.Basis_Indices_1, POINT_INDICES[std::size_t(plane.Spot_1 - 1)]);
+        EXPECT_EQ(plane.Basis_Indices_2, POINT_INDICES[std::size_t(plane.Spot_2 - 1)]);
+        EXPECT_NEAR(std::sqrt(Metric(CELLS[0], plane.Basis_Indices_1, plane.Basis_Indices_1)), plane.U1_Module, 1e-3);
+        EXPECT_NEAR(std::sqrt(Metric(CELLS[0], plane.Basis_Indices_2, plane.Basis_Indices_2)), plane.U2_Module, 1e-3);
+        const auto& u = plane.Basis_Indices_1;
+        const auto& v = plane.Basis_Indices_2;
+        const std::array<int, 3> cross{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const auto& z = ED_ZONE_AXES[std::size_t(p)];
+        // The zone axis is the cross product without common factors: a positive multiple of z.
+        int factor = 0;
+        for (int i = 0; i < 3; ++i)
+            if (z[std::size_t(i)] != 0) factor = cross[std::size_t(i)] / z[std::size_t(i)];
+        ASSERT_GT(factor, 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(cross[std::size_t(i)], factor * z[std::size_t(i)]);
+        EXPECT_EQ(std::gcd(std::gcd(std::abs(z[0]), std::abs(z[1])), std::abs(z[2])), 1);
+    }
+    EXPECT_EQ(ED_PLANES[2].Basis_Indices_1, (std::array<int, 3>{9, 9, 9}));
+    EXPECT_EQ(ED_ZONE_AXES[2], (std::array<int, 3>{9, 9, 9}));
+
+    // Spot numbers beyond the spots held are refused in the same way.
+    ED_PLANES[0].Spot_2 = N_REFL_3D + 5;
+    ED_PLANES[0].Basis_Indices_1 = {7, 7, 7};
+    SEARCH_SHORTEST_VECTORS(ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ED_PLANES[0].Basis_Indices_1, (std::array<int, 3>{7, 7, 7}));
+}
+
+// Searches that cannot find a cell: spots on one line, no spots, electron-diffraction data
+// without a plane. Nothing changes and the result is false.
+TEST_F(HalbusCellSearch, SearchesWithoutACellChangeNothing) {
+    DMIN = 1.0f;
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 5>> spots;
+        bool ed;
+    };
+    std::vector<std::array<float, 5>> line;
+    for (int i = 1; i <= 8; ++i) line.push_back({0.1f * float(i), 0.05f * float(i), 0.0f, 0, 0});
+    const std::vector<std::array<float, 5>> lattice = [] {
+        Make_Spots(Test_Cell({4, 5, 6, 90, 90, 90}), 0.5, 0.0, 1);
+        return POINTS_3D;
+    }();
+    const Case cases[] = {{"one line", line, false}, {"no spots", {}, false}, {"no plane", lattice, true}};
+    for (const Case& c : cases) {
+        POINTS_3D = c.spots;
+        N_REFL_3D = int(c.spots.size());
+        POINT_VISIBLE.assign(c.spots.size(), true);
+        POINT_INDICES.assign(c.spots.size(), {3, 3, 3});
+        ED_DATA = c.ed;
+        N_ED_PLANES = 0;
+        const auto before = Parameters(CELLS[0]);
+        bool ok = true;
+        SEARCH_SHORTEST_VECTORS(ok);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(Parameters(CELLS[0]), before) << c.name;
+        for (const auto& h : POINT_INDICES) EXPECT_EQ(h, (std::array<int, 3>{3, 3, 3})) << c.name;
+    }
+}
+
+// The grouping the search reports (vector count, groups, averaged representatives) against a
+// direct transcription that compares every pair of spots and every vector with every
+// representative.
+TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
+    const Test_Cell cell({5.1, 6.3, 7.7, 78.0, 85.0, 96.0});
+    DMIN = 3.0f;
+    Make_Spots(cell, 0.42, 0.002, 11);
+    POINT_VISIBLE[3] = false;
+    POINT_VISIBLE[10] = false;
+    const float rmax = 1.0f / DMIN;
+
+    struct V {
+        float x, y, z, length;
+        long long order;
+    };
+    std::vector<V> list;
+    const long long n = N_REFL_3D;
+    auto add = [&](float x, float y, float z, long long order) {
+        const float length = std::sqrt(x * x + y * y + z * z);
+        if (length >= 0.008f && length <= rmax) list.push_back({x, y, z, length, order});
+    };
+    for (int i = 0; i < N_REFL_3D; ++i)
+        if (POINT_VISIBLE[std::size_t(i)]) add(POINTS_3D[std::size_t(i)][0], POINTS_3D[std::size_t(i)][1], POINTS_3D[std::size_t(i)][2], i);
+    for (int i = 0; i < N_REFL_3D; ++i)
+        for (int j = i + 1; j < N_REFL_3D; ++j) {
+            if (!POINT_VISIBLE[std::size_t(i)] || !POINT_VISIBLE[std::size_t(j)]) continue;
+            const auto& a = POINTS_3D[std::size_t(i)];
+            const auto& b = POINTS_3D[std::size_t(j)];
+            add(a[0] - b[0], a[1] - b[1], a[2] - b[2], n + i * n + j);
+        }
+    std::stable_sort(list.begin(), list.end(), [](const V& a, const V& b) {
+        return a.length != b.length ? a.length < b.length : a.order < b.order;
+    });
+    const int count = int(list.size());
+    std::vector<int> mark(list.size(), 0);
+    std::vector<int> reps;
+    for (int i = 0; i < count - 1; ++i) {
+        if (mark[std::size_t(i)] == 0) mark[std::size_t(i)] = i + 1;
+        if (std::abs(mark[std::size_t(i)]) != i + 1) continue;
+        reps.push_back(i);
+        const V& a = list[std::size_t(i)];
+        for (int j = i + 1; j < count; ++j) {
+            if (mark[std::size_t(j)] != 0) continue;
+            const V& b = list[std::size_t(j)];
+            const float c = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / (a.length * b.length), -1.0f, 1.0f);
+            const float angle = float(std::acos(double(c)) * 57.29577951308232);
+            if (angle < 5.0f) mark[std::size_t(j)] = i + 1;
+            else if (angle > 175.0f) mark[std::size_t(j)] = -(i + 1);
+        }
+    }
+    std::ostringstream expected;
+    expected << " => Number of spot + inter-spot vectors: " << std::setw(6) << count << "\n";
+    expected << " => There are " << std::setw(6) << reps.size() << " non-parallel vectors\n";
+    std::vector<std::array<double, 5>> groups;  // members, length, vector
+    for (std::size_t g = 0; g < reps.size(); ++g) {
+        const int r = reps[g];
+        double sx = 0, sy = 0, sz = 0, sl = 0;
+        int m = 0;
+        for (int j = 0; j < count; ++j) {
+            if (std::abs(mark[std::size_t(j)]) != r + 1) continue;
+            const V& v = list[std::size_t(j)];
+            if (!(std::fabs(v.length - list[std::size_t(r)].length) < 0.008f)) continue;
+            const double s = mark[std::size_t(j)] > 0 ? 1 : -1;
+            sx += s * v.x, sy += s * v.y, sz += s * v.z, sl += v.length, ++m;
+        }
+        groups.push_back({double(m), sl / m, sx / m, sy / m, sz / m});
+    }
+
+    testing::internal::CaptureStdout();
+    bool ok = false;
+    SEARCH_SHORTEST_VECTORS(ok);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_GT(reps.size(), 10u);
+    ASSERT_EQ(out.substr(0, expected.str().size()), expected.str());
+    // One line per group: number, members, averaged length and vector (the sums are single
+    // precision in the search, so the last printed digit may differ).
+    std::istringstream lines(out.substr(expected.str().size()));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        for (char& ch : line)
+            if (ch == ':' || ch == '[' || ch == ']') ch = ' ';
+        std::istringstream fields(line);
+        double number = 0, members = 0, length = 0, x = 0, y = 0, z = 0;
+        fields >> number >> members >> length >> x >> y >> z;
+        EXPECT_EQ(number, double(g + 1));
+        EXPECT_EQ(members, groups[g][0]) << g;
+        EXPECT_NEAR(length, groups[g][1], 2e-4) << g;
+        EXPECT_NEAR(x, groups[g][2], 2e-4) << g;
+        EXPECT_NEAR(y, groups[g][3], 2e-4) << g;
+        EXPECT_NEAR(z, groups[g][4], 2e-4) << g;
+    }
+    EXPECT_TRUE(ok);
+}
+
+}  // namespace

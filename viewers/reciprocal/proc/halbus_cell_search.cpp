@@ -1,0 +1,436 @@
+// The search of a unit cell that indexes the spots of the 3D set. The spot vectors and the
+// differences between spots are collected, one averaged representative is kept for every set
+// of parallel vectors, short triples of representatives are tried as reciprocal bases, and the
+// cells that index every representative with a small mean deviation from integers are reduced
+// (Niggli cell, lattice diads, conventional cell) and checked again. The best survivor becomes
+// cell 1 and re-indexes the spots and, for electron-diffraction planes, their basis spots.
+//
+// Thousands of spots stay interactive: the pairs are formed only between spots of neighbouring
+// boxes of a grid whose box is the longest vector kept, and a vector looks for its group only
+// among the representatives whose directions fall in neighbouring boxes of a grid on the unit
+// sphere. Both give the same lists as comparing everything with everything.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "library/crystal/unit_cell_lattice.hpp"
+#include "library/crystal/unit_cell_niggli.hpp"
+#include "library/diffractometer/diffractometer_angles.hpp"
+#include "library/maths/numerics_integer.hpp"
+#include "library/maths/numerics_sorting.hpp"
+#include "library/maths/vector_products.hpp"
+#include "viewers/reciprocal/proc/halbus_proc.hpp"
+
+namespace Halbus {
+
+namespace {
+
+constexpr float Min_Vector_Length = 0.008f;
+constexpr float Length_Tolerance = 0.008f;
+constexpr float Parallel_Limit = 5.0f;
+constexpr float Antiparallel_Limit = 175.0f;
+constexpr int First_Basis_Vectors = 4;
+constexpr int Second_Basis_Vectors = 5;
+constexpr float Min_Volume = 40.0f;
+constexpr float Max_Volume = 8000.0f;
+constexpr float Duplicate_Volume_Percent = 5.0f;
+constexpr float Agreement_Limit = 0.2f;
+constexpr int Max_Candidate_Cells = 50;
+constexpr float Diad_Tolerance = 5.0f;
+constexpr float Conventional_Tolerance = 0.4f;
+constexpr double Degrees = 57.29577951308232;
+
+struct Listed_Vector {
+    Vector3 v;
+    float length;
+    std::int64_t order;  // the position in the list before sorting: spots, then pairs i < j
+};
+
+struct Candidate {
+    float volume = 0.0f;
+    std::array<float, 6> cell{};
+    std::array<int, 3> basis{};  // 0-based numbers of the representatives
+};
+
+struct Accepted {
+    std::array<float, 6> cell{};
+    Matrix3 p{};
+    float r = 0.0f;
+    std::string type;
+};
+
+Vector3 Times(const Matrix3& m, const Vector3& v) {
+    Vector3 r{};
+    for (std::size_t i = 0; i < 3; ++i) r[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    return r;
+}
+
+float Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The angle (degrees) between two vectors of the given lengths.
+float Angle(const Vector3& a, float la, const Vector3& b, float lb) {
+    float c = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb);
+    c = std::clamp(c, -1.0f, 1.0f);
+    return float(std::acos(double(c)) * Degrees);
+}
+
+// The mean deviation from integer indices of the representatives indexed by p, or a value
+// above the limit as soon as the sum passes it (the sum only grows).
+float Agreement(const Matrix3& p, const std::vector<Vector3>& representatives) {
+    const float count = float(representatives.size());
+    float sum = 0.0f;
+    for (const Vector3& t : representatives) {
+        const Vector3 h = Times(p, t);
+        for (const float x : h) sum += std::fabs(x - std::round(x));
+        if (sum / count > Agreement_Limit) return sum / count;
+    }
+    return sum / count;
+}
+
+// ---- The grid of spots: boxes of the longest kept length, spots sorted by box.
+struct Spot_Grid {
+    struct Entry {
+        std::int64_t x, y, z;
+        int spot;
+        bool operator<(const Entry& o) const {
+            if (x != o.x) return x < o.x;
+            if (y != o.y) return y < o.y;
+            if (z != o.z) return z < o.z;
+            return spot < o.spot;
+        }
+    };
+    std::vector<Entry> entries;
+
+    static std::int64_t Box(float coordinate, float size) {
+        const double b = std::floor(double(coordinate) / double(size));
+        return std::int64_t(std::clamp(b, -1.0e15, 1.0e15));
+    }
+
+    // The entries of box (x, y, z): [first, last).
+    std::pair<std::size_t, std::size_t> Range(std::int64_t x, std::int64_t y, std::int64_t z) const {
+        const Entry low{x, y, z, -1};
+        const Entry high{x, y, z, std::numeric_limits<int>::max()};
+        const auto first = std::lower_bound(entries.begin(), entries.end(), low);
+        const auto last = std::upper_bound(first, entries.end(), high);
+        return {std::size_t(first - entries.begin()), std::size_t(last - entries.begin())};
+    }
+};
+
+// Calls visit(i, j) once for every pair of active spots i < j (0-based) closer than the box size.
+template <class Visit>
+void For_Close_Pairs(const Spot_Grid& grid, Visit&& visit) {
+    for (const auto& e : grid.entries) {
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto [first, last] = grid.Range(e.x + dx, e.y + dy, e.z + dz);
+                    for (std::size_t n = first; n < last; ++n)
+                        if (grid.entries[n].spot > e.spot) visit(e.spot, grid.entries[n].spot);
+                }
+    }
+}
+
+// ---- The grid of directions: the unit sphere in boxes a little wider than the chord of the
+// parallel limit, so that two directions within the limit lie in neighbouring boxes. Each
+// representative is entered at its direction and at the opposite one; a box holds a chain of
+// entries through next.
+struct Direction_Grid {
+    static constexpr float Box_Size = 0.1f;  // chord of 5 degrees: 2 sin(2.5) = 0.0872
+    static constexpr int Boxes = 22;         // covers [-1.1, 1.1)
+    std::vector<int> head;
+    std::vector<int> next;
+    std::vector<int> owner;  // the representative (0-based vector number) of an entry
+
+    void Reserve(std::size_t representatives) {
+        head.assign(std::size_t(Boxes * Boxes * Boxes), -1);
+        next.reserve(2 * representatives);
+        owner.reserve(2 * representatives);
+    }
+    static int Axis_Box(float u) { return std::clamp(int(std::floor((u + 1.1f) / Box_Size)), 0, Boxes - 1); }
+    static int Index(int x, int y, int z) { return (x * Boxes + y) * Boxes + z; }
+    void Add(const Vector3& u, int representative) {
+        const int box = Index(Axis_Box(u[0]), Axis_Box(u[1]), Axis_Box(u[2]));
+        next.push_back(head[std::size_t(box)]);
+        owner.push_back(representative);
+        head[std::size_t(box)] = int(owner.size()) - 1;
+    }
+};
+
+}  // namespace
+
+void SEARCH_SHORTEST_VECTORS(bool& ok) {
+    ok = false;
+    const int n_spots = std::clamp(N_REFL_3D, 0,
+                                   int(std::min({POINTS_3D.size(), POINT_VISIBLE.size(), POINT_INDICES.size()})));
+
+    // 1. Spot and difference vectors no longer than rmax.
+    float rmax = DMIN > 0.0f ? 1.0f / DMIN : 0.0f;
+    if (ED_DATA) {
+        const int plane = std::min(N_ED_PLANES, 10);
+        if (plane < 1 || plane > Max_Ed_Planes) {
+            std::printf(" => No electron-diffraction plane has been read: the spot vectors have no length limit\n");
+            std::printf(" => A total of %4d different cells has been found\n", 0);
+            return;
+        }
+        rmax = ED_PLANES[std::size_t(plane - 1)].U2_Module;
+    }
+    if (!(rmax >= Min_Vector_Length) || !std::isfinite(rmax)) rmax = 0.0f;
+
+    auto keep = [&](float length) { return length >= Min_Vector_Length && length <= rmax; };
+    auto spot_vector = [&](int i) {
+        const auto& p = POINTS_3D[std::size_t(i)];
+        return Vector3{p[0], p[1], p[2]};
+    };
+
+    Spot_Grid grid;
+    if (rmax > 0.0f) {
+        grid.entries.reserve(std::size_t(n_spots));
+        for (int i = 0; i < n_spots; ++i) {
+            if (!POINT_VISIBLE[std::size_t(i)]) continue;
+            const Vector3 v = spot_vector(i);
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
+            grid.entries.push_back({Spot_Grid::Box(v[0], rmax), Spot_Grid::Box(v[1], rmax),
+                                    Spot_Grid::Box(v[2], rmax), i});
+        }
+        std::sort(grid.entries.begin(), grid.entries.end());
+    }
+    auto difference = [&](int i, int j) {
+        const Vector3 a = spot_vector(i), b = spot_vector(j);
+        return Vector3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+
+    // Counted first, so that the list is allocated once.
+    std::size_t listed = 0;
+    for (const auto& e : grid.entries)
+        if (keep(Length(spot_vector(e.spot)))) ++listed;
+    For_Close_Pairs(grid, [&](int i, int j) {
+        if (keep(Length(difference(i, j)))) ++listed;
+    });
+    std::vector<Listed_Vector> vectors;
+    vectors.reserve(listed);
+    const std::int64_t n64 = n_spots;
+    for (const auto& e : grid.entries) {
+        const Vector3 v = spot_vector(e.spot);
+        const float length = Length(v);
+        if (keep(length)) vectors.push_back({v, length, e.spot});
+    }
+    For_Close_Pairs(grid, [&](int i, int j) {
+        const Vector3 v = difference(i, j);
+        const float length = Length(v);
+        if (keep(length)) vectors.push_back({v, length, n64 + std::int64_t(i) * n64 + j});
+    });
+    // Ascending length; equal lengths keep the order of the list, so the result does not depend
+    // on the grid.
+    std::sort(vectors.begin(), vectors.end(), [](const Listed_Vector& a, const Listed_Vector& b) {
+        return a.length != b.length ? a.length < b.length : a.order < b.order;
+    });
+    const int n_vectors = int(vectors.size());
+    std::printf(" => Number of spot + inter-spot vectors: %6d\n", n_vectors);
+
+    // 2. Groups of parallel vectors. A vector joins the earliest representative within the
+    // limits; a vector that joins none opens a group, except the last (longest) one.
+    std::vector<int> mark(vectors.size(), 0);       // +-(r + 1), 0 not grouped
+    std::vector<int> group_of(vectors.size(), -1);  // group number of a representative
+    std::vector<int> representatives;
+    Direction_Grid directions;
+    directions.Reserve(vectors.size());
+    for (int j = 0; j < n_vectors; ++j) {
+        const Listed_Vector& vj = vectors[std::size_t(j)];
+        const Vector3 u{vj.v[0] / vj.length, vj.v[1] / vj.length, vj.v[2] / vj.length};
+        const int bx = Direction_Grid::Axis_Box(u[0]), by = Direction_Grid::Axis_Box(u[1]),
+                  bz = Direction_Grid::Axis_Box(u[2]);
+        int best = -1, best_sign = 0;
+        for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, Direction_Grid::Boxes - 1); ++x)
+            for (int y = std::max(by - 1, 0); y <= std::min(by + 1, Direction_Grid::Boxes - 1); ++y)
+                for (int z = std::max(bz - 1, 0); z <= std::min(bz + 1, Direction_Grid::Boxes - 1); ++z)
+                    for (int e = directions.head[std::size_t(Direction_Grid::Index(x, y, z))]; e >= 0;
+                         e = directions.next[std::size_t(e)]) {
+                        const int r = directions.owner[std::size_t(e)];
+                        if (best >= 0 && r >= best) continue;
+                        const Listed_Vector& vr = vectors[std::size_t(r)];
+                        const float angle = Angle(vr.v, vr.length, vj.v, vj.length);
+                        if (angle < Parallel_Limit) {
+                            best = r;
+                            best_sign = 1;
+                        } else if (angle > Antiparallel_Limit) {
+                            best = r;
+                            best_sign = -1;
+                        }
+                    }
+        if (best >= 0) {
+            mark[std::size_t(j)] = best_sign * (best + 1);
+        } else if (j < n_vectors - 1) {
+            mark[std::size_t(j)] = j + 1;
+            group_of[std::size_t(j)] = int(representatives.size());
+            representatives.push_back(j);
+            directions.Add(u, j);
+            directions.Add({-u[0], -u[1], -u[2]}, j);
+        }
+    }
+    const int n_groups = int(representatives.size());
+    std::printf(" => There are %6d non-parallel vectors\n", n_groups);
+
+    // 3. Averaged representatives: the members of about the representative's length.
+    std::vector<Vector3> averaged(std::size_t(n_groups), Vector3{});
+    std::vector<float> averaged_length(std::size_t(n_groups), 0.0f);
+    std::vector<int> members(std::size_t(n_groups), 0);
+    for (int j = 0; j < n_vectors; ++j) {
+        const int m = mark[std::size_t(j)];
+        if (m == 0) continue;
+        const int r = std::abs(m) - 1;
+        const std::size_t g = std::size_t(group_of[std::size_t(r)]);
+        const Listed_Vector& vj = vectors[std::size_t(j)];
+        if (!(std::fabs(vj.length - vectors[std::size_t(r)].length) < Length_Tolerance)) continue;
+        const float sign = m > 0 ? 1.0f : -1.0f;
+        for (std::size_t c = 0; c < 3; ++c) averaged[g][c] += sign * vj.v[c];
+        averaged_length[g] += vj.length;
+        ++members[g];
+    }
+    for (std::size_t g = 0; g < std::size_t(n_groups); ++g) {
+        const float m = float(members[g]);
+        for (auto& c : averaged[g]) c /= m;
+        averaged_length[g] /= m;
+        std::printf("%6d%6d%10.4f: [%10.4f%10.4f%10.4f]\n", int(g) + 1, members[g], double(averaged_length[g]),
+                    double(averaged[g][0]), double(averaged[g][1]), double(averaged[g][2]));
+    }
+
+    auto basis_matrix = [&](const std::array<int, 3>& basis) {
+        Matrix3 m{};
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t row = 0; row < 3; ++row) m[row][c] = averaged[std::size_t(basis[c])][row];
+        return m;
+    };
+
+    // 4. Candidate cells from triples of short representatives.
+    std::vector<Candidate> candidates;
+    candidates.reserve(Max_Candidate_Cells);
+    bool full = false;
+    for (int i = 0; i < First_Basis_Vectors && i < n_groups && !full; ++i) {
+        for (int j = i + 1; j <= i + Second_Basis_Vectors && j < n_groups && !full; ++j) {
+            for (int k = j + 1; k < n_groups && !full; ++k) {
+                const std::array<int, 3> basis{i, j, k};
+                const Matrix3 m = basis_matrix(basis);
+                const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(m);
+                if (det == 0.0f) continue;
+                const float volume = 1.0f / std::fabs(det);
+                if (!(volume >= Min_Volume && volume <= Max_Volume)) continue;
+                bool duplicate = false;
+                for (const Candidate& c : candidates)
+                    if (100.0f * std::fabs(volume - c.volume) / c.volume < Duplicate_Volume_Percent) duplicate = true;
+                if (duplicate) continue;
+                const Matrix3 inverse = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(m);
+                if (Agreement(inverse, averaged) > Agreement_Limit) continue;
+                Candidate c;
+                c.volume = volume;
+                c.basis = basis;
+                LTMD_Diffractometer_Angles::Write_UB_Matrix_Cell_Report(m, std::nullopt, &c.cell);
+                candidates.push_back(c);
+                full = int(candidates.size()) == Max_Candidate_Cells;
+            }
+        }
+    }
+    std::printf(" => A total of %4d different cells has been found\n", int(candidates.size()));
+    if (candidates.empty()) return;
+
+    // 5. Reduction and second check.
+    std::vector<Accepted> accepted;
+    accepted.reserve(candidates.size());
+    for (const Candidate& c : candidates) {
+        const Matrix3 m = basis_matrix(c.basis);
+        LTMD_Unit_Cell::Cell_Parameters parameters = c.cell;
+        LTMD_Unit_Cell::Cell_Type niggli{};
+        LTMD::Mat3<float> to_niggli{};
+        LTMD_Unit_Cell::Reduce_Cell_Niggli(parameters, nullptr, &niggli, &to_niggli);
+        // A cell the reduction refuses (its error pair set, nothing written) is not usable.
+        if (LTMD_Unit_Cell::Cell_Error_Flag) continue;
+        std::printf("Niggli Cell: %10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", double(niggli.Lengths[0]),
+                    double(niggli.Lengths[1]), double(niggli.Lengths[2]), double(niggli.Angles[0]),
+                    double(niggli.Angles[1]), double(niggli.Angles[2]));
+        LTMD_Unit_Cell::Lattice_Diad_Set_Type diads;
+        LTMD_Unit_Cell::Find_Lattice_Diads(niggli, Diad_Tolerance, diads);
+        LTMD_Unit_Cell::Cell_Type conventional = niggli;
+        Matrix3 total = to_niggli;
+        std::string type = "Triclinic cell (Niggli Cell)";
+        if (diads.Diad_Count > 0) {
+            LTMD::Mat3<int> to_conventional{};
+            bool usable = false;
+            LTMD_Unit_Cell::Lattice_Type_And_Conventional_Cell(diads, conventional, to_conventional, type, usable,
+                                                              Conventional_Tolerance);
+            if (!usable) continue;
+            for (std::size_t r = 0; r < 3; ++r)
+                for (std::size_t col = 0; col < 3; ++col)
+                    total[r][col] = float(to_conventional[r][0]) * to_niggli[0][col] +
+                                    float(to_conventional[r][1]) * to_niggli[1][col] +
+                                    float(to_conventional[r][2]) * to_niggli[2][col];
+        }
+        const Matrix3 inverse = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(m);
+        Matrix3 p{};
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t col = 0; col < 3; ++col)
+                p[r][col] = total[r][0] * inverse[0][col] + total[r][1] * inverse[1][col] + total[r][2] * inverse[2][col];
+        const float agreement = Agreement(p, averaged);
+        if (agreement > Agreement_Limit) continue;
+        while (!type.empty() && type.back() == ' ') type.pop_back();
+        while (!type.empty() && type.front() == ' ') type.erase(type.begin());
+        if (type.size() > 80) type.resize(80);
+        accepted.push_back({{conventional.Lengths[0], conventional.Lengths[1], conventional.Lengths[2],
+                             conventional.Angles[0], conventional.Angles[1], conventional.Angles[2]},
+                            p,
+                            agreement,
+                            type});
+    }
+    if (accepted.empty()) return;
+
+    // 6. Listing by ascending agreement factor, and the best cell installed.
+    std::vector<float> factors(accepted.size());
+    for (std::size_t a = 0; a < accepted.size(); ++a) factors[a] = accepted[a].r;
+    std::vector<int> order(accepted.size());
+    LTMD_Numerics::Sort_Index_Real(factors, int(factors.size()), order);
+    std::printf(" => Printing the list of distinct cells\n");
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const Accepted& a = accepted[std::size_t(order[n] - 1)];
+        std::printf(" -> Cell #%4d: %8.3f%8.3f%8.3f%8.2f%8.2f%8.2f  RFactor: %8.4f  Cell-Type: %s\n", int(n) + 1,
+                    double(a.cell[0]), double(a.cell[1]), double(a.cell[2]), double(a.cell[3]), double(a.cell[4]),
+                    double(a.cell[5]), double(a.r), a.type.c_str());
+    }
+    const Accepted& best = accepted[std::size_t(order[0] - 1)];
+    LTMD_Unit_Cell::Cell_Type cell{};
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({best.cell[0], best.cell[1], best.cell[2]},
+                                     {best.cell[3], best.cell[4], best.cell[5]}, cell);
+    if (LTMD_Unit_Cell::Cell_Error_Flag) return;
+    CELLS[0] = cell;
+    N_CELLS = std::max(N_CELLS, 1);
+    for (int i = 0; i < n_spots; ++i) {
+        const Vector3 h = Times(best.p, spot_vector(i));
+        POINT_INDICES[std::size_t(i)] = {int(std::lround(h[0])), int(std::lround(h[1])), int(std::lround(h[2]))};
+    }
+
+    // 7. The basis spots and zone axes of the planes whose basis spots exist and whose second
+    // basis spot is shown; a plane without spot numbers keeps what it had.
+    if (ED_DATA) {
+        const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
+        for (int p = 0; p < planes; ++p) {
+            Ed_Plane_Type& plane = ED_PLANES[std::size_t(p)];
+            if (plane.Spot_1 < 1 || plane.Spot_1 > n_spots || plane.Spot_2 < 1 || plane.Spot_2 > n_spots) continue;
+            if (!POINT_VISIBLE[std::size_t(plane.Spot_2 - 1)]) continue;
+            plane.Basis_Indices_1 = POINT_INDICES[std::size_t(plane.Spot_1 - 1)];
+            plane.Basis_Indices_2 = POINT_INDICES[std::size_t(plane.Spot_2 - 1)];
+            const LTMD::Vec3<int> cross =
+                LTMD_Vector_Geometry::Vector_Cross_Product_Integer(plane.Basis_Indices_1, plane.Basis_Indices_2);
+            std::array<int, 3> axis{};
+            LTMD_Numerics::Reduce_By_Common_Factors(cross, axis);
+            ED_ZONE_AXES[std::size_t(p)] = axis;
+            std::printf("  Reciprocal plane #%3d  basis indices: (%5d%5d%5d)  (%5d%5d%5d)    uvw =[%5d%5d%5d]\n", p + 1,
+                        plane.Basis_Indices_1[0], plane.Basis_Indices_1[1], plane.Basis_Indices_1[2],
+                        plane.Basis_Indices_2[0], plane.Basis_Indices_2[1], plane.Basis_Indices_2[2], axis[0], axis[1],
+                        axis[2]);
+        }
+    }
+    ok = true;
+}
+
+}  // namespace Halbus
