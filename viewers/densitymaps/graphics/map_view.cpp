@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/maps/contour.hpp"
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
@@ -99,10 +100,11 @@ void Ensure_Window_Bitmap() {
         bitmap.pixels.size() == std::size_t(bitmap.width) * std::size_t(bitmap.height))
         return;
     int width = Default_Bitmap_Width, height = Default_Bitmap_Height;
-    const Gui::Image& shown = Gui::Graphics_Window_Image(0);
-    if (shown.width > 0 && shown.height > 0) {
-        width = shown.width;
-        height = shown.height;
+    int client_width = 0, client_height = 0;
+    if (Gui::Application_Started()) Gui::Root_Client_Size(client_width, client_height);
+    if (client_width > 0 && client_height > 0) {
+        width = client_width;
+        height = client_height;
     }
     bitmap = Graphics::Make_Image(width, height, Kit_Colour(Background_Entry));
 }
