@@ -43,6 +43,9 @@ protected:
         Map_View_State.level_count = 3;
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Move, true);
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Up, true);
+        // Entering once makes the graphics part's buttons (and leaving keeps them registered).
+        Run({});
+        Map_View_State.window_bitmap = Graphics::Make_Image(900, 700, {0, 0, 0, 255});
     }
     void TearDown() override {
         Gui::Remove_Script();
