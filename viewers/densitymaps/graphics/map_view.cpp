@@ -399,7 +399,25 @@ void Draw_Map_View() {
             device_text.height = text_height;
             canvas.Text(x_end.x, x_end.y + text_height, Axis_Title(av), device_text);
             canvas.Text(y_end.x, y_end.y + text_height, Axis_Title(ah), device_text);
+            // Eleven tick values along each base axis, from its maximum down by tenths of its
+            // range, and the density scale in its own colour.
+            Graphics::Text_Style tick_text = device_text;
+            tick_text.height = 0.7 * text_height;
+            for (int k = 0; k <= 10; ++k) {
+                const double xv = box.x1 - k * 0.1 * std::fabs(box.x1 - box.x0);
+                const double yv = box.y1 - k * 0.1 * std::fabs(box.y1 - box.y0);
+                const auto px = Graphics::Project_3D(plot, eye, box, xv, box.y0, box.z0);
+                const auto py = Graphics::Project_3D(plot, eye, box, box.x0, yv, box.z0);
+                canvas.Text(px.x, px.y + 0.6 * text_height, Fixed_Text(xv, 5, 2), tick_text);
+                canvas.Text(py.x, py.y + 0.6 * text_height, Fixed_Text(yv, 5, 2), tick_text);
+            }
             canvas.Set_Colour(Kit_Colour(60));
+            tick_text.align_h = Graphics::Align_H::Right;
+            for (int k = 0; k <= 4; ++k) {
+                const double zv = box.z0 + k * 0.25 * (box.z1 - box.z0);
+                const auto pz = Graphics::Project_3D(plot, eye, box, box.x0, box.y0, zv);
+                canvas.Text(pz.x - 4, pz.y, Fixed_Text(zv, 8, 3), tick_text);
+            }
             canvas.Text(z_end.x, z_end.y - 0.5 * text_height, "Density", device_text);
         } else {
             Graphics::Clip_To_Area(plot);

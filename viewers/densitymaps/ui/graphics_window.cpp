@@ -108,6 +108,8 @@ void Switch_Section_Mode(int mode) {
     if (mode <= 2) {
         Gui::Set_Menu_Enabled(C::Pointer, true);
     } else {
+        // A release dropped while the mouse messages were off must not leave a button held.
+        view.mouse_button = 0;
         Set_Mouse_Messages(true);
         Gui::Set_Menu_Enabled(C::Pointer, false);
     }

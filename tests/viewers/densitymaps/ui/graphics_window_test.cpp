@@ -159,6 +159,12 @@ TEST_F(Graphics_Part, ModeSwitchesTickTheirButtonAndDrawOnlyOnAChange) {
     EXPECT_FALSE(Gui::Menu_Enabled(C::Pointer));
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
 
+    // A press whose release was dropped in a 2D mode does not drag the 3D view.
+    Set_Mode_Contour_2D();
+    view.mouse_button = 1;
+    Set_Mode_Contour_3D();
+    EXPECT_EQ(view.mouse_button, 0);
+
     Draw_Map_View();
     Mark_Bitmap();
     Set_Mode_Contour_3D();  // already shown: nothing, not even a drawing
