@@ -192,9 +192,9 @@ std::string Section_Status_Text() {
             const char* names[3] = {"Y", "Z", ""};
             for (int k = 0; k < 3; ++k) {
                 const float value = rest[std::size_t(k)];
-                std::string piece = value >= 0.0f ? "+ " : "";
-                piece += Fixed_Text(value, k == 2 ? 12 : 10, 3);
-                text = Trimmed(text) + piece;
+                std::string term = value >= 0.0f ? "+ " : "";
+                term += Fixed_Text(value, k == 2 ? 12 : 10, 3);
+                text = Trimmed(text) + term;
                 text = Trimmed(text) + names[k];
             }
             text = Trimmed(text) + " = 0";
