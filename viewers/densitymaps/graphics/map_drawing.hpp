@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/plot.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
 
 namespace Densmap {
@@ -21,6 +22,24 @@ inline Drawing_Levels_Type Drawing_Levels;
 // All atoms of the unit cell for the overlay, built once from the input's atoms and group.
 inline Site_Atom_List_Type atom_list;
 inline bool atom_list_built = false;
+
+// The plot of the last picture: its area and units (plot coordinates: fractional for a regular
+// section, Cartesian angstrom for an oblique or plane section, the view box in isosurface
+// mode). The pointer read-out converts window positions with it; its canvas is set only
+// while a picture is being drawn, so the overlay routines draw nothing outside a drawing.
+inline Graphics::Plot Drawing_Plot;
+
+// Size of window_bitmap when the window has not given one yet.
+inline constexpr int Default_Bitmap_Width = 900, Default_Bitmap_Height = 700;
+
+// The colour of a colour number of the drawing: palette entries (0 background, 120
+// foreground, the levels) from Palette; 16, 128 and 192 the atoms on, below and above the
+// layer; 60 the density scale; 83 to 95 the depth ramp of the isosurface.
+Graphics::Colour Kit_Colour(int number);
+
+// A window position (pixels of window_bitmap, from its upper left corner) in plot coordinates
+// of the last picture.
+void Window_To_Plot(double px, double py, double& h, double& v);
 
 // Draws the current view into window_bitmap, copies it to the window, updates Section_View and
 // the status text.
