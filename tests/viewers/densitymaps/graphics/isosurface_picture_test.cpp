@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "library/maps/isosurface.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/view3d.hpp"
@@ -87,11 +91,20 @@ TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
     const Graphics::Image& picture = Map_View_State.window_bitmap;
     ASSERT_EQ(picture.width, 900);
     ASSERT_EQ(picture.height, 700);
-    int ramp = 0;
+    // Pixels in any colour of the depth ramp, each counted once (neighbouring ramp colours are
+    // alike, so one pixel may match several).
+    std::vector<std::array<int, 3>> ramp_colours;
     for (int c = 83; c <= 95; ++c) {
         const Graphics::Colour k = Kit_Colour(c);
-        ramp += Count_Colour(picture, {k.red, k.green, k.blue}, 0.9);
+        ramp_colours.push_back({k.red, k.green, k.blue});
     }
+    int ramp = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const auto p = Rgb(picture, x, y);
+            ramp += std::any_of(ramp_colours.begin(), ramp_colours.end(),
+                                [&](const std::array<int, 3>& k) { return Shows_Colour(p, k, 0.9); });
+        }
     // The surface at half height is a sphere of radius sqrt(2 ln 2) angstrom in a box of 6.
     const double radius_x = std::sqrt(2.0 * std::log(2.0)) / 6.0 * 900, radius_y = std::sqrt(2.0 * std::log(2.0)) / 6.0 * 700;
     EXPECT_GT(ramp, int(0.8 * 3.14159 * radius_x * radius_y));

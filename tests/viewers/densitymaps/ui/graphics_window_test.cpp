@@ -187,7 +187,9 @@ TEST_F(Graphics_Part, ModeSwitchesTickTheirButtonAndDrawOnlyOnAChange) {
 
 TEST_F(Graphics_Part, PointerAndAtomsShareTheThreeDButton) {
     auto& view = Map_View_State;
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1}});
+    Gui::Scripted_Answer yes;
+    yes.exit_button = 1;
+    Gui::Install_Script({}, {yes});
     Toggle_Atoms();  // answered Yes: peaks too
     EXPECT_TRUE(view.show_atoms);
     EXPECT_TRUE(view.show_peaks);
