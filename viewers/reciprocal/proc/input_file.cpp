@@ -18,6 +18,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/formats/structure_file_entry.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
 #include "library/profiles/messages.hpp"
@@ -314,6 +315,10 @@ void READ_INPUT_FILE() {
     LTMD_Structure_Files::File_Lines_List held;
     LTMD_Structure_Files::Read_Crystal_Structure_File(*found, CELLS[0], SPACE_GROUP, PROGRAM_ATOMS, std::nullopt,
                                                       std::nullopt, nullptr, &held);
+    // A structure read in part (no group, a bad cell) leaves the lattice to draw; the person
+    // is told why atoms or absences are missing, and the keywords are still read.
+    if (LTMD_Structure_Files::Structure_File_Error && !held.Line.empty())
+        LTMD_Messages::Show_Warning_Box(LTMD_Structure_Files::Structure_File_Error_Message);
     Read_Keywords_And_Files(held.Line);
 }
 

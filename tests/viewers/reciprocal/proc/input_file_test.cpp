@@ -265,6 +265,17 @@ TEST_F(InputFile, DetectorBlock) {
     EXPECT_FALSE(ERR_HALB);
 }
 
+TEST_F(InputFile, StructureReadInPartIsToldAndTheKeywordsStillRead) {
+    Read("Cell 4 5 6 90 90 90\nSpgr Q 9 9\nAtom Ni1 Ni 0 0 0 0 1\nD_MIN 0.5\nCELL 3 3 3 90 90 90\n");
+    EXPECT_FALSE(ERR_HALB);
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Warning);
+    EXPECT_NE(LTMD_Messages::Recorded_Boxes[0].text.find("Space Group"), std::string::npos);
+    EXPECT_FLOAT_EQ(DMIN, 0.5f);
+    EXPECT_EQ(N_CELLS, 2);
+    EXPECT_FLOAT_EQ(CELLS[0].Lengths[2], 6.0f);
+}
+
 TEST_F(InputFile, NoFileName) {
     INPUT_FILE_NAME = "  ";
     READ_INPUT_FILE();
@@ -274,6 +285,16 @@ TEST_F(InputFile, NoFileName) {
     READ_INPUT_FILE();
     EXPECT_TRUE(ERR_HALB);
     EXPECT_EQ(Take_Errors(), std::vector<std::string>{"The file absent.lmk does not exist"});
+
+    DMIN = 0.25f;
+    WAVELENGTH = 0.5f;
+    Read("");
+    EXPECT_FALSE(ERR_HALB);
+    EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
+    EXPECT_FLOAT_EQ(DMIN, 1.0f);
+    EXPECT_FLOAT_EQ(WAVELENGTH, 1.54056f);
+    EXPECT_EQ(N_CELLS, 0);
+    EXPECT_EQ(HKL_CALC.NRef, 0);
 }
 
 }  // namespace
