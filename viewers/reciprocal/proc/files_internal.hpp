@@ -1,4 +1,4 @@
-// Pieces shared by the readers of the input file and of the data files it names.
+// Helpers shared by the readers of the input file and of the data files it names.
 #pragma once
 
 #include <string>
