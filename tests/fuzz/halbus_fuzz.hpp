@@ -1,0 +1,75 @@
+// Shared by the fuzz targets of halbus's readers: an own folder, a quiet screen, the state of a
+// new run, and the invariants of what the readers leave.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "viewers/reciprocal/proc/halbus_proc.hpp"
+
+namespace halbus_fuzz {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the
+// readers' listings go to /dev/null and the message boxes are only recorded.
+inline void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "halbus_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    LTMD_Messages::Headless_Screen_Unit = 0;
+}
+
+inline void Write(const std::string& name, std::string_view text) {
+    std::ofstream(name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+}
+
+// What every reading must leave, whatever the file held.
+inline void Check_Planes() {
+    using namespace Halbus;
+    FUZZ_CHECK(N_ED_PLANES >= 0 && N_ED_PLANES <= Max_Ed_Planes, "plane count outside its table");
+    for (int i = 0; i < N_ED_PLANES; ++i) {
+        FUZZ_CHECK(ED_PLANE_LABELS[std::size_t(i)].size() <= 80, "a plane label longer than its field");
+        FUZZ_CHECK(ED_PLANES[std::size_t(i)].Selected, "a plane read is not selected");
+        // By increasing u1; only the leading run of lengths that differ by less than 1e-5 from
+        // their neighbours goes by u2, and forty planes of such a run span less than 4e-4.
+        if (i > 0) {
+            const float a = ED_PLANES[std::size_t(i - 1)].U1_Module, b = ED_PLANES[std::size_t(i)].U1_Module;
+            if (std::isfinite(a) && std::isfinite(b)) FUZZ_CHECK(b >= a - 4.1e-4f, "planes out of order");
+        }
+    }
+}
+
+inline void Check_State() {
+    using namespace Halbus;
+    FUZZ_CHECK(N_CELLS >= 0 && N_CELLS <= Max_Cells, "cell count outside its table");
+    FUZZ_CHECK(HKL_OBS.NRef == int(HKL_OBS.Ref.size()), "the reflection count is not the list's size");
+    FUZZ_CHECK(HKL_CALC.NRef == int(HKL_CALC.Ref.size()), "the calculated count is not the list's size");
+    FUZZ_CHECK(DMIN > 0.0f && std::isfinite(DMIN), "a minimum d-spacing that is not positive");
+    FUZZ_CHECK(WAVELENGTH > 0.0f && std::isfinite(WAVELENGTH), "a wavelength that is not positive");
+    FUZZ_CHECK(N_ANGLE_REFL >= 0, "a negative record count");
+    FUZZ_CHECK(N_ANGLE_REFL == int(MEASURED_POINTS.size()) || N_ANGLE_REFL == int(ANGLE_RECORDS.size()) ||
+                   N_ANGLE_REFL == 0,
+               "the record count fits neither array");
+    FUZZ_CHECK(TITLE.size() <= 80 && RADIATION.size() <= 10, "a text longer than its field");
+    Check_Planes();
+}
+
+}  // namespace halbus_fuzz

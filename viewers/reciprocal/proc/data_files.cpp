@@ -1,0 +1,196 @@
+// The data files named by the input file: reflections with observed (and calculated) values,
+// observed points of reciprocal space, diffractometer angles; and the structure factors of the
+// input structure.
+//
+// Lists: a reflection file fills HKL_OBS, a list generated from the cell and the group fills
+// HKL_CALC. Intensities are |F|^2 in both: the values of a reflection file are taken as they
+// stand, and every calculated value is stored as the squared modulus, for the file's
+// reflections and for the generated list alike, so that observed and calculated values are
+// shown in one unit.
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/crystal/fcalc.hpp"
+#include "library/crystal/reflections_equivalents.hpp"
+#include "library/crystal/reflections_generation.hpp"
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_words.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/units.hpp"
+#include "viewers/reciprocal/proc/files_internal.hpp"
+#include "viewers/reciprocal/proc/halbus_proc.hpp"
+
+namespace Halbus::Files {
+
+namespace {
+
+// Numbers a line of a data file may give; a line with more is of no format here.
+constexpr int Max_Line_Numbers = 16;
+// Lines of a data file are read up to this length; the rest of a longer line is cut.
+constexpr std::size_t Data_Line_Length = 4096;
+// A data file of more lines than this is refused before anything is allocated for it.
+constexpr int Max_Data_Lines = 5'000'000;
+
+struct Line_Numbers {
+    std::array<float, Max_Line_Numbers> value{};
+    std::array<int, Max_Line_Numbers> whole{};
+    int count = 0;
+    void read(std::string_view line) { LTMD_Text_Utilities::GETNUM(line, value, whole, count); }
+};
+
+// Angle-file layout of each geometry: the count of numbers on a line, the 1-based positions
+// of the record that receive them, and the geometry's name in messages.
+struct Angle_Layout {
+    int count;
+    std::array<int, 6> position;
+    const char* name;
+};
+constexpr std::array<Angle_Layout, 5> Angle_Layouts{{
+    {3, {3, 4, 5}, "bisecting geometry"},
+    {4, {1, 3, 4, 5}, "4C+0D"},
+    {6, {1, 3, 4, 5, 6, 7}, "4C+2D"},
+    {3, {1, 2, 3}, "NB+0D"},
+    {5, {1, 2, 3, 6, 7}, "NB+2D"},
+}};
+
+std::string Radiation_Code_Of(const std::string& radiation) {
+    if (radiation.find("neu") != std::string::npos) return "NUC";
+    if (radiation.find("elec") != std::string::npos) return "ELE";
+    return "XRA";
+}
+
+}  // namespace
+
+bool Load_Data_File(const std::string& name, std::vector<std::string>& lines) {
+    lines.clear();
+    const auto found = runtime::Resolve_File_Name(name);
+    if (!found || !std::filesystem::is_regular_file(*found)) return Fail("Reflection file not found. Please check it!");
+    int n = 0;
+    LTMD_Text_Utilities::Count_File_Lines(*found, n);
+    if (n > Max_Data_Lines) return Fail("The file " + name + " has more lines than can be read");
+    if (n < 1) return Fail("No lines could be read for " + name);
+    lines.assign(std::size_t(n), std::string());
+    LTMD_Text_Utilities::Load_Lines_From_File(*found, n, lines, Data_Line_Length);
+    return true;
+}
+
+bool Read_Hkl_File(const std::string& name, int& last_count) {
+    std::vector<std::string> lines;
+    if (!Load_Data_File(name, lines)) return false;
+    const int n = int(lines.size());
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_OBS, n);
+    Line_Numbers numbers;
+    for (int i = 0; i < n; ++i) {
+        numbers.read(lines[std::size_t(i)]);
+        auto& record = HKL_OBS.Ref[std::size_t(i)];
+        const std::array<int, 3> first{numbers.whole[0], numbers.whole[1], numbers.whole[2]};
+        if (numbers.count == 5 || numbers.count == 6) {
+            record.Hkl = first;
+            record.F_Obs = numbers.value[3];
+            if (numbers.count == 5) {
+                record.Sigma_F_Obs = numbers.value[4];
+            } else {
+                record.F_Calc = numbers.value[4];
+                record.Sigma_F_Obs = numbers.value[5];
+            }
+        }
+        record.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(first, CELLS[0]);
+        if (!std::isfinite(record.Stl)) record.Stl = 0.0f;
+        last_count = numbers.count;
+    }
+    return true;
+}
+
+void Compute_Structure_Factors(bool hkl_read, int last_count) {
+    RADIATION_CODE = Radiation_Code_Of(RADIATION);
+    if (PROGRAM_ATOMS.N_Atoms < 1) return;
+    const std::string& code = RADIATION_CODE;
+    if (hkl_read && HKL_OBS.NRef > 0 && last_count == 5) {
+        LTMD_Fcalc::Prepare_Fcalc_Work(PROGRAM_ATOMS, code,
+                                       code == "XRA" ? std::optional<float>(WAVELENGTH) : std::nullopt);
+        if (LTMD_Fcalc::Fcalc_Error) {
+            LTMD_Messages::Show_Error_Box(LTMD_Fcalc::Fcalc_Error_Message);
+            return;
+        }
+        const std::string letter(1, code[0]);
+        for (auto& record : HKL_OBS.Ref) {
+            const float sn = record.Stl * record.Stl;
+            float sf2 = 0.0f;
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", letter, record.Hkl[0], record.Hkl[1], record.Hkl[2], sn, PROGRAM_ATOMS,
+                                           SPACE_GROUP, sf2);
+            record.F_Calc = sf2;
+        }
+        return;
+    }
+    int num = 0;
+    LTMD_REFLECTIONS_UTILITIES::Clear_Reflection_Utilities_Error();
+    LTMD_REFLECTIONS_UTILITIES::Generate_All_Reflections(CELLS[0], SPACE_GROUP, 0.0001f, 1.0f / DMIN, num, HKL_CALC);
+    if (LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error)
+        LTMD_Messages::Show_Error_Box(LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error_Message);
+    if (HKL_CALC.NRef < 1) return;
+    LTMD_Fcalc::Allocate_Fcalc_Work_Tables(HKL_CALC, PROGRAM_ATOMS, SPACE_GROUP, code);
+    if (!LTMD_Fcalc::Fcalc_Error) LTMD_Fcalc::Fcalc_Reflection_List(PROGRAM_ATOMS, SPACE_GROUP, HKL_CALC, code);
+    if (LTMD_Fcalc::Fcalc_Error) {
+        LTMD_Messages::Show_Error_Box(LTMD_Fcalc::Fcalc_Error_Message);
+        return;
+    }
+    // The library leaves the modulus; the list holds |F|^2 as the file's reflections do.
+    for (auto& record : HKL_CALC.Ref) record.F_Calc = record.F_Calc * record.F_Calc;
+}
+
+bool Read_Observed_Point_File(const std::string& name) {
+    std::vector<std::string> lines;
+    if (!Load_Data_File(name, lines)) return false;
+    Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
+    Line_Numbers numbers;
+    int count = 0;
+    for (const std::string& line : lines) {
+        numbers.read(line);
+        if (numbers.count == 4) ++count;
+    }
+    N_ANGLE_REFL = count;
+    if (count == 0) {
+        Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+        return Fail("No valid reflections information could be read for " + name);
+    }
+    MEASURED_POINTS.assign(std::size_t(count), std::array<float, 7>{});
+    std::size_t next = 0;
+    for (const std::string& line : lines) {
+        numbers.read(line);
+        if (numbers.count != 4) continue;
+        auto& point = MEASURED_POINTS[next++];
+        point[0] = numbers.value[0];
+        point[1] = numbers.value[1];
+        point[2] = numbers.value[2];
+        point[6] = numbers.value[3];
+    }
+    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+    return true;
+}
+
+bool Read_Angle_File(const std::string& name) {
+    std::vector<std::string> lines;
+    if (!Load_Data_File(name, lines)) return false;
+    ANGLE_RECORDS.assign(lines.size(), std::array<float, 10>{});
+    N_ANGLE_REFL = int(lines.size());
+    if (GEOMETRY < 0 || GEOMETRY > 5) return Fail("Diffractometer Geometry not known!");
+    if (GEOMETRY < 5) {
+        const Angle_Layout& layout = Angle_Layouts[std::size_t(GEOMETRY)];
+        Line_Numbers numbers;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            numbers.read(lines[i]);
+            if (numbers.count != layout.count)
+                return Fail(std::string("Error reading the angles for (") + layout.name + ")");
+            for (int j = 0; j < layout.count; ++j)
+                ANGLE_RECORDS[i][std::size_t(layout.position[std::size_t(j)] - 1)] = numbers.value[std::size_t(j)];
+        }
+    }
+    ANGLE_DATA = true;
+    return true;
+}
+
+}  // namespace Halbus::Files
