@@ -65,7 +65,6 @@ public:
     bool Next(std::string& line) {
         if (!in_ || !std::getline(in_, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 150) line.resize(150);
         line = std::string(Trim_Left(line));
         return true;
     }
@@ -176,7 +175,7 @@ void Write_Settings_File(const std::string& variable) {
     auto line = [&](const std::string& text) { file.Check(runtime::Write_Line(file.Unit(), text)); };
     char buffer[64];
     line("!---- Background /Foreground ----!");
-    std::snprintf(buffer, sizeof buffer, "%20d%20d", Map_View_State.background_colour,
+    std::snprintf(buffer, sizeof buffer, "%20d %19d", Map_View_State.background_colour,
                   Map_View_State.foreground_colour);
     line(buffer);
     line("!---- Levels ----!");
@@ -188,10 +187,10 @@ void Write_Settings_File(const std::string& variable) {
             const Level_Style& style = Densmap_Settings.level_styles[i];
             if (set == 3) {
                 const Rgb_Triplet& c = Densmap_Settings.user_level_colours[i];
-                std::snprintf(buffer, sizeof buffer, "%15d%5d%5d", Pack_Colour(c.red, c.green, c.blue),
+                std::snprintf(buffer, sizeof buffer, "%15d %4d %4d", Pack_Colour(c.red, c.green, c.blue),
                               style.line_type, style.line_width);
             } else {
-                std::snprintf(buffer, sizeof buffer, "%5d%5d", style.line_type, style.line_width);
+                std::snprintf(buffer, sizeof buffer, "%5d %4d", style.line_type, style.line_width);
             }
             line(buffer);
         }

@@ -185,6 +185,29 @@ TEST_F(SettingsFile, ReadsWhatTheFileHolds) {
     }
 }
 
+// Numbers wider than their columns stay apart, and a long browser path keeps its end.
+TEST_F(SettingsFile, WideValuesReadBack) {
+    for (int set : {1, 3}) {
+        SCOPED_TRACE(set);
+        Densmap_Settings = {};
+        Densmap_Settings.level_colour_set = set;
+        Densmap_Settings.level_styles[4] = {201, 123456, 654321};
+        Densmap_Settings.user_level_colours[4] = {255, 255, 255};
+        Densmap_Settings.browser = "/opt/" + std::string(200, 'b') + "/browser";
+        Map_View_State.background_colour = -1234567;
+        Map_View_State.foreground_colour = 16777215;
+        Write_Settings_File("REFINORA");
+        Densmap_Settings = {};
+        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+        Read_Settings_File("REFINORA");
+        EXPECT_EQ(Map_View_State.background_colour, -1234567);
+        EXPECT_EQ(Map_View_State.foreground_colour, 16777215);
+        EXPECT_EQ(Densmap_Settings.level_styles[4].line_type, 123456);
+        EXPECT_EQ(Densmap_Settings.level_styles[4].line_width, 654321);
+        EXPECT_EQ(Densmap_Settings.browser, "/opt/" + std::string(200, 'b') + "/browser");
+    }
+}
+
 TEST_F(SettingsFile, MissingFileLeavesEverything) {
     Map_View_State.background_colour = 5;
     Read_Settings_File("REFINORA");
