@@ -13,7 +13,11 @@
 #include <string>
 #include <thread>
 
+#include "library/crystal/atom_lists_binary.hpp"
+#include "library/crystal/unit_cell_record.hpp"
 #include "library/profiles/messages.hpp"
+#include "library/symmetry/space_group_binary.hpp"
+#include "platform/runtime/binary.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -35,6 +39,44 @@ std::string Read_All(const fs::path& path) {
 void Write_All(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// Reads the map the stand-in program wrote item by item with the library's record readers, so
+// that the map the tests load is one in the layout the viewer reads: grid and the density of
+// point (i, j, k), or -1 when the file does not hold the items whole.
+float Map_Point(const fs::path& path, int i, int j, int k, std::array<int, 3>& grid) {
+    const int unit = runtime::Free_Unit();
+    runtime::Open_Options options;
+    options.form = runtime::Form::Stream;
+    if (!runtime::Open(unit, path.string(), options).ok()) return -1;
+    std::string title, version, name;
+    bool ok = runtime::Read_Unformatted(unit, runtime::Fixed(title, 80), runtime::Fixed(version, 5)).ok();
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    bool record_ok = false;
+    LTMD_Unit_Cell::Load_Cell_Record(cell, unit, record_ok);
+    ok = ok && record_ok;
+    LTMD_Space_Group_Operations::Load_Space_Group_Record(group, unit, record_ok);
+    ok = ok && record_ok;
+    LTMD_Atom_Lists::Load_Atom_List_Record(atoms, unit, record_ok);
+    ok = ok && record_ok;
+    for (int n = 0; n < 4; ++n) ok = ok && runtime::Read_Unformatted(unit, runtime::Fixed(name, 150)).ok();
+    int integer = 0;
+    float real = 0;
+    for (int n = 0; n < 10; ++n) ok = ok && runtime::Read_Unformatted(unit, integer).ok();   // columns, list option
+    for (int n = 0; n < 5; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();      // limits, F000, scale
+    ok = ok && runtime::Read_Unformatted(unit, integer).ok();                              // kind
+    for (int n = 0; n < 3; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();
+    ok = ok && runtime::Read_Unformatted(unit, integer).ok() && integer == 0;              // no peaks
+    ok = ok && runtime::Read_Unformatted(unit, grid[0], grid[1], grid[2]).ok();
+    for (int n = 0; n < 13; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();     // min ... sigma
+    std::vector<float> values(ok ? std::size_t(grid[0]) * grid[1] * grid[2] : 0);
+    for (float& v : values) ok = ok && runtime::Read_Unformatted(unit, v).ok();
+    ok = ok && runtime::Read_Unformatted(unit, real).end_of_file();
+    runtime::Close(unit);
+    if (!ok) return -1;
+    return values[std::size_t(i - 1) + grid[0] * (std::size_t(j - 1) + grid[1] * std::size_t(k - 1))];
 }
 
 class DensmapShell : public ::testing::Test {
@@ -135,6 +177,9 @@ TEST_F(DensmapShell, RunPassesTheNameAsOneArgumentAndLoadsTheNewMap) {
     EXPECT_TRUE(Densmap_Settings.synthesis_done);
     EXPECT_FALSE(Fourier_Input_Data.input_error);
     EXPECT_EQ(Fourier_Input_Data.bin_file, "my run \"1\".bin");
+    std::array<int, 3> grid{};
+    EXPECT_EQ(Map_Point(folder_ / "my run \"1\".bin", 2, 3, 4, grid), 321.0f);
+    EXPECT_EQ(grid, (std::array<int, 3>{4, 4, 4}));
     for (int item : {C::Plot, C::Save, C::Print_File, C::Edit_Title})
         EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
     // The map came from an input file: it is not run again until the input changes.
