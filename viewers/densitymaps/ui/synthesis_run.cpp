@@ -11,6 +11,8 @@
 #include "library/maths/text_trim.hpp"
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -101,6 +103,20 @@ void Show_Listing(const std::string& path) {
     Gui::Set_Pane_Text(Densmap_Settings.output_viewer, text.str());
 }
 
+// The small window shown while the synthesis program runs.
+constexpr int Running_Dialog = 107;
+void Show_Running_Dialog() {
+    if (!Gui::Dialog_Registered(Running_Dialog)) {
+        Gui::Dialog_Table table;
+        table.number = Running_Dialog;
+        table.default_button = 0;
+        table.controls = {Gui::Make_Control(1113, Gui::Control_Kind::Label, "Fourier Program is running...", 1)};
+        Gui::Register_Dialog(table);
+    }
+    if (Gui::Load_Dialog(Running_Dialog)) Gui::Show_Modeless(Running_Dialog);
+    Gui::Process_Paint_Events();
+}
+
 }  // namespace
 
 std::string Name_Without_Extension(const std::string& name) {
@@ -132,9 +148,13 @@ void Run_Mapsynth() {
 
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
     Gui::Set_Status_Text(0, "Fourier Program is running...");
+    Show_Running_Dialog();
     Gui::Launch_Options options;
     options.working_folder = Current_Directory();
-    const Gui::Launch_Result result = Gui::Launch_And_Wait({"mapsynth", input}, options);
+    // A name that starts with "-" would be taken for an option of the program.
+    const std::string argument = input.front() == '-' ? "./" + input : input;
+    const Gui::Launch_Result result = Gui::Launch_And_Wait({"mapsynth", argument}, options);
+    Gui::Unload_Dialog(Running_Dialog);
     Gui::Set_Status_Text(0, "");
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
 

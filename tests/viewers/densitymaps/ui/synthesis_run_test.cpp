@@ -187,6 +187,16 @@ TEST_F(DensmapShell, RunPassesTheNameAsOneArgumentAndLoadsTheNewMap) {
     EXPECT_EQ(Gui::Status_Text(1), "File: my run \"1\".inp");
 }
 
+TEST_F(DensmapShell, NameLikeAnOptionIsPassedAsAFile) {
+    Fourier_Input("-v.inp");
+    Script({});
+    Run_Mapsynth();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].back(), "./-v.inp");
+    EXPECT_TRUE(Densmap_Settings.synthesis_done);
+    EXPECT_TRUE(fs::exists(folder_ / "-v.bin"));
+}
+
 // A failed run never lets an older map pass as its result.
 TEST_F(DensmapShell, FailedRunDoesNotLoadAnOldMap) {
     struct Case {
