@@ -216,7 +216,9 @@ void Handle_Message(const Gui::Message& message) {
     case Gui::Message_Kind::Button:
         if (message.value == 9) Open_Help_File(false);
         break;
-    case Gui::Message_Kind::Expose: Draw_Start_Picture(); break;
+    case Gui::Message_Kind::Expose:
+        if (message.window == 0) Draw_Start_Picture();
+        break;
     case Gui::Message_Kind::Resize:
         if (message.window == 0) {
             Reset_Drawing_Area();
