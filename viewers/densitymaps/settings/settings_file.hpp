@@ -28,6 +28,10 @@ void Read_Settings_File(const std::string& variable);
 // Writes densmap.set into the directory the environment variable names (created if missing).
 void Write_Settings_File(const std::string& variable);
 
+// Palette entries 0 and 120 from the background and foreground colours, 197 to 216 from the
+// current level_colour_set (1 or any value outside 1 to 3: set 1).
+void Load_Level_Palette();
+
 // Mode starting with "w" (either case): remember the current directory; anything else or no
 // mode: change to the remembered directory.
 void Last_Directory(const std::string& mode = "");

@@ -2,6 +2,9 @@
 // synthesis program and loading what it writes; printing and exporting the view.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/ui/densmap_commands.hpp"
 
@@ -9,6 +12,17 @@ namespace Densmap {
 
 // The main program: densmap [file.inp | file.bin | file.asc | file.map].
 int Densmap_Main(int argc, char** argv);
+
+// The main window's message loop, until the exit sequence ends it (the window is then closed).
+void Run_Main_Window_Loop();
+// The library's message boxes shown through the kit ("Error Message", "Information Message").
+void Install_Densmap_Message_Boxes();
+
+// Enabled state of a main-menu item or of a whole popup (File 40001, Edit 40011, Calculations
+// 40021, Help 40023): the kit numbers items only, so a popup's state is kept here and an item
+// is enabled when it and its popup are.
+void Set_Main_Menu_Enabled(int number, bool enabled);
+bool Main_Menu_Enabled(int number);
 
 // File names, status flags and the input's start values; also before each open.
 void Reset_Program_State();
@@ -37,10 +51,27 @@ void View_Synthesis_Output();
 // Asks for a text file and prints it.
 void Print_Text_File();
 
+// File names: the name up to its last "." (a "." inside a folder name does not count), that
+// with the extension put in place of what followed the "." (appended when there was none),
+// and the extension after the last ".", lower-cased (empty when none).
+std::string Name_Without_Extension(const std::string& name);
+std::string Derived_File_Name(const std::string& name, const std::string& extension);
+std::string File_Extension(const std::string& name);
+
 // Print and export of the current view (commands 40040 to 40043).
 void Print_View();
 void Export_View_Metafile();
 void Export_View_PostScript();
 void Export_View_Ascii();
+
+// The export's file: the chosen name with the extension in place of what followed its last
+// "." ("view.eps" -> "view.ps"), or appended ("run.1/map" -> "run.1/map.ps").
+std::string Export_File_Name(const std::string& chosen, const std::string& extension);
+// Width and height of a file output of the window's proportions filling the page as far as
+// it can: s = min(page_width / W, page_height / H), rounded.
+std::array<int, 2> File_Output_Size(int window_width, int window_height, double page_width, double page_height);
+// The view as it goes to paper or file: with a dark background (packed value 0 to 4013372)
+// every near-black pixel (all components below 10) white, else unchanged.
+Graphics::Image Hardcopy_Image(const Graphics::Image& view, int background_colour);
 
 }  // namespace Densmap

@@ -1,0 +1,272 @@
+// densmap.set read and written in one folder ($HOME/.vpf), the level palette it leaves, and
+// the remembered working directory (.densmap_dir, the LastDirectory line of tesseron.set).
+#include "viewers/densitymaps/settings/settings_file.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Densmap;
+
+std::string Read_All(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write_All(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string Level_Lines(int count, const char* line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::string(line) + "\n";
+    return text;
+}
+
+int Set_1(int i) { return Pack_Colour(Level_Colour_Set_1[i][0], Level_Colour_Set_1[i][1], Level_Colour_Set_1[i][2]); }
+int Set_2(int i) { return Pack_Colour(Level_Colour_Set_2[i][0], Level_Colour_Set_2[i][1], Level_Colour_Set_2[i][2]); }
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() / ("densmap_settings_" + std::to_string(::getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+        old_directory_ = fs::current_path();
+        setenv("HOME", home_.c_str(), 1);
+        Densmap_Settings = {};
+        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+        Fourier_Input_Data.working_directory.clear();
+        Palette.fill(-1);
+    }
+    void TearDown() override {
+        fs::current_path(old_directory_);
+        fs::remove_all(home_);
+    }
+    fs::path Settings_Path() const { return home_ / ".vpf" / "densmap.set"; }
+
+    fs::path home_, old_directory_;
+};
+
+TEST_F(SettingsFile, WrittenAndReadBackInTheSameFolder) {
+    struct Case {
+        int set;
+        std::string browser;
+    };
+    for (const Case& c : {Case{1, "firefox"}, Case{2, ""}, Case{3, "/usr/bin/my browser"}, Case{9, "w3m"}}) {
+        SCOPED_TRACE(c.set);
+        Densmap_Settings = {};
+        Densmap_Settings.level_colour_set = c.set;
+        Densmap_Settings.browser = c.browser;
+        for (int i = 0; i < Level_Count_Max; ++i) {
+            Densmap_Settings.level_styles[i].line_type = 1 + i % 4;
+            Densmap_Settings.level_styles[i].line_width = i / 3;
+            Densmap_Settings.user_level_colours[i] = {i * 12, 255 - i, (i * 7) % 256};
+        }
+        Map_View_State.background_colour = Pack_Colour(0, 0, 0);
+        Map_View_State.foreground_colour = Pack_Colour(255, 255, 250);
+        const auto written = Densmap_Settings;
+        Write_Settings_File("REFINORA");
+        ASSERT_TRUE(fs::exists(Settings_Path()));
+        EXPECT_FALSE(fs::exists(Settings_Path().string() + ".tmp"));
+
+        Densmap_Settings = {};
+        Map_View_State.background_colour = Map_View_State.foreground_colour = 7;
+        Read_Settings_File("REFINORA");
+        EXPECT_EQ(Densmap_Settings.settings_file, Settings_Path().string());
+        EXPECT_EQ(Densmap_Settings.level_colour_set, c.set);
+        EXPECT_EQ(Densmap_Settings.browser, c.browser);
+        EXPECT_EQ(Map_View_State.background_colour, 0);
+        EXPECT_EQ(Map_View_State.foreground_colour, Pack_Colour(255, 255, 250));
+        EXPECT_EQ(Palette[Background_Entry], 0);
+        EXPECT_EQ(Palette[Foreground_Entry], Pack_Colour(255, 255, 250));
+        const bool levels_kept = c.set >= 1 && c.set <= 3;
+        for (int i = 0; i < Level_Count_Max; ++i) {
+            const Level_Style& style = Densmap_Settings.level_styles[i];
+            EXPECT_EQ(style.colour_number, 197 + i);
+            EXPECT_EQ(style.line_type, levels_kept ? written.level_styles[i].line_type : 0) << i;
+            EXPECT_EQ(style.line_width, levels_kept ? written.level_styles[i].line_width : 1) << i;
+            const Rgb_Triplet user = Densmap_Settings.user_level_colours[i];
+            if (c.set == 3) {
+                const Rgb_Triplet w = written.user_level_colours[i];
+                EXPECT_EQ(Pack_Colour(user.red, user.green, user.blue), Pack_Colour(w.red, w.green, w.blue)) << i;
+            }
+            const int expected = c.set == 2 ? Set_2(i)
+                                 : c.set == 3 ? Pack_Colour(user.red, user.green, user.blue)
+                                              : Set_1(i);
+            EXPECT_EQ(Palette[First_Level_Entry + i + 1], expected) << i;
+        }
+    }
+}
+
+TEST_F(SettingsFile, WrittenLinesHaveTheirWidths) {
+    Densmap_Settings.level_colour_set = 3;
+    Densmap_Settings.user_level_colours[0] = {1, 2, 3};
+    Densmap_Settings.level_styles[0] = {197, 2, 3};
+    Map_View_State.background_colour = 65793;
+    Map_View_State.foreground_colour = 16777215;
+    Write_Settings_File("REFINORA");
+    std::istringstream lines(Read_All(Settings_Path()));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "!---- Background /Foreground ----!");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "               65793            16777215");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "!---- Levels ----!");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "  3");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "         197121    2    3");
+    for (int i = 1; i < 20; ++i) std::getline(lines, line);
+    std::getline(lines, line);
+    EXPECT_EQ(line, "!---- Browser for Linux version ----!");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "  Browser = ");
+}
+
+// Files as a person or an older version may have left them.
+TEST_F(SettingsFile, ReadsWhatTheFileHolds) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int set, background, foreground;
+        int type_1, width_1, type_20, width_20;
+        std::string browser;
+        bool user_palette;
+    };
+    const std::string head = "!---- Background /Foreground ----!\n  255  65280\n!---- Levels ----!\n";
+    const Case cases[] = {
+        {"set 3 gives the user colours", head + "  3\n" + Level_Lines(20, "  1193046  4  2") + "!b\nBrowser = lynx\n", 3,
+         255, 65280, 4, 2, 4, 2, "lynx", true},
+        {"a set line with two numbers keeps set 1", head + "  2  5\n" + Level_Lines(20, "  3  7"), 1, 255, 65280, 3, 7, 3,
+         7, "", false},
+        {"a set outside 1 to 3 reads no level lines", head + "  5\n  3  7\nBrowser=  links  \n", 5, 255, 65280, 0, 1, 0, 1,
+         "links", false},
+        {"a level line with one number gives width 0", head + "  1\n  3\n" + Level_Lines(19, "  2  2"), 1, 255, 65280, 3, 0,
+         2, 2, "", false},
+        {"a file ending early keeps the rest", head + "  2\n  3  4\n", 2, 255, 65280, 3, 4, 0, 1, "", false},
+        {"only the colours", "\n\n   12   34\n", 1, 12, 34, 0, 1, 0, 1, "", false},
+        {"an empty file", "", 1, 0, 0, 0, 1, 0, 1, "", false},
+        {"junk where numbers belong", head + "  1\n" + Level_Lines(20, "x y") + "Brow\n", 1, 255, 65280, 0, 0, 0, 0, "",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Densmap_Settings = {};
+        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+        Palette.fill(-1);
+        Write_All(Settings_Path(), c.text);
+        Read_Settings_File("REFINORA");
+        EXPECT_EQ(Densmap_Settings.level_colour_set, c.set);
+        EXPECT_EQ(Map_View_State.background_colour, c.background);
+        EXPECT_EQ(Map_View_State.foreground_colour, c.foreground);
+        EXPECT_EQ(Densmap_Settings.level_styles[0].line_type, c.type_1);
+        EXPECT_EQ(Densmap_Settings.level_styles[0].line_width, c.width_1);
+        EXPECT_EQ(Densmap_Settings.level_styles[19].line_type, c.type_20);
+        EXPECT_EQ(Densmap_Settings.level_styles[19].line_width, c.width_20);
+        EXPECT_EQ(Densmap_Settings.browser, c.browser);
+        EXPECT_EQ(Palette[Background_Entry], c.background);
+        for (int i = 0; i < Level_Count_Max; ++i)
+            EXPECT_EQ(Palette[First_Level_Entry + i + 1], c.user_palette ? 1193046 : c.set == 2 ? Set_2(i) : Set_1(i));
+    }
+}
+
+// Numbers wider than their columns stay apart, and a long browser path keeps its end.
+TEST_F(SettingsFile, WideValuesReadBack) {
+    for (int set : {1, 3}) {
+        SCOPED_TRACE(set);
+        Densmap_Settings = {};
+        Densmap_Settings.level_colour_set = set;
+        Densmap_Settings.level_styles[4] = {201, 123456, 654321};
+        Densmap_Settings.user_level_colours[4] = {255, 255, 255};
+        Densmap_Settings.browser = "/opt/" + std::string(200, 'b') + "/browser";
+        Map_View_State.background_colour = -1234567;
+        Map_View_State.foreground_colour = 16777215;
+        Write_Settings_File("REFINORA");
+        Densmap_Settings = {};
+        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+        Read_Settings_File("REFINORA");
+        EXPECT_EQ(Map_View_State.background_colour, -1234567);
+        EXPECT_EQ(Map_View_State.foreground_colour, 16777215);
+        EXPECT_EQ(Densmap_Settings.level_styles[4].line_type, 123456);
+        EXPECT_EQ(Densmap_Settings.level_styles[4].line_width, 654321);
+        EXPECT_EQ(Densmap_Settings.browser, "/opt/" + std::string(200, 'b') + "/browser");
+    }
+}
+
+TEST_F(SettingsFile, MissingFileLeavesEverything) {
+    Map_View_State.background_colour = 5;
+    Read_Settings_File("REFINORA");
+    EXPECT_EQ(Densmap_Settings.settings_file, Settings_Path().string());
+    EXPECT_EQ(Map_View_State.background_colour, 5);
+    EXPECT_EQ(Palette[Background_Entry], -1);
+    EXPECT_EQ(Palette[First_Level_Entry + 1], -1);
+}
+
+TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
+    Write_All(Settings_Path(), "!\n  1  2\n");
+    // The temporary file cannot be made where a folder of its name stands.
+    fs::create_directories(Settings_Path().string() + ".tmp");
+    Densmap_Settings.level_colour_set = 2;
+    Write_Settings_File("REFINORA");
+    EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
+}
+
+TEST_F(SettingsFile, LastDirectoryRemembersAndRestores) {
+    const fs::path work = home_ / "maps of today";
+    fs::create_directories(work);
+    for (const char* mode : {"write", "W", " write"}) {
+        SCOPED_TRACE(mode);
+        fs::current_path(work);
+        fs::remove(home_ / ".densmap_dir");
+        Last_Directory(mode);
+        EXPECT_EQ(Read_All(home_ / ".densmap_dir"), fs::current_path().string() + "\n");
+    }
+    fs::current_path(home_);
+    Last_Directory();
+    EXPECT_EQ(fs::current_path(), fs::canonical(work));
+    EXPECT_EQ(Fourier_Input_Data.working_directory, fs::current_path().string());
+}
+
+TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
+    const fs::path remembered = home_ / "remembered", toolbar = home_ / "from toolbar";
+    fs::create_directories(remembered);
+    fs::create_directories(toolbar);
+    Write_All(home_ / ".densmap_dir", remembered.string() + "\n");
+    struct Case {
+        const char* what;
+        std::string tesseron;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"a LastD line is taken", "[x]\nLastDirectory = " + toolbar.string() + "\n", toolbar},
+        {"an empty LastD line is skipped", "LastDirectory =\nLastDir=" + toolbar.string() + "\n", toolbar},
+        {"no LastD line: the directory file is not read", "Other = 1\n", home_},
+        {"a LastD folder that is gone is passed over", "LastD = " + (home_ / "gone").string() + "\n", home_},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write_All(home_ / ".vpf" / "tesseron.set", c.tesseron);
+        fs::current_path(home_);
+        Fourier_Input_Data.working_directory = "unchanged";
+        Last_Directory("read");
+        EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
+        if (c.expected == home_) EXPECT_EQ(Fourier_Input_Data.working_directory, "unchanged");
+    }
+}
+
+}  // namespace

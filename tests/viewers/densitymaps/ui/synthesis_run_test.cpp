@@ -1,0 +1,407 @@
+// The synthesis run through a stand-in program started by argument vector, the loading of the
+// map it writes, the Open command's dispatch by extension, the listing window, and the main
+// window's start-up menu states and exit sequence, driven through the scripted person.
+#include "viewers/densitymaps/ui/densmap_program.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "library/crystal/atom_lists_binary.hpp"
+#include "library/crystal/unit_cell_record.hpp"
+#include "library/profiles/messages.hpp"
+#include "library/symmetry/space_group_binary.hpp"
+#include "platform/runtime/binary.hpp"
+#include "platform/gui/kit_launch.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace C = Densmap::Commands;
+using namespace Densmap;
+
+std::string Read_All(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write_All(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Reads the map the stand-in program wrote item by item with the library's record readers, so
+// that the map the tests load is one in the layout the viewer reads: grid and the density of
+// point (i, j, k), or -1 when the file does not hold the items whole.
+float Map_Point(const fs::path& path, int i, int j, int k, std::array<int, 3>& grid) {
+    const int unit = runtime::Free_Unit();
+    runtime::Open_Options options;
+    options.form = runtime::Form::Stream;
+    if (!runtime::Open(unit, path.string(), options).ok()) return -1;
+    std::string title, version, name;
+    bool ok = runtime::Read_Unformatted(unit, runtime::Fixed(title, 80), runtime::Fixed(version, 5)).ok();
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type group;
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    bool record_ok = false;
+    LTMD_Unit_Cell::Load_Cell_Record(cell, unit, record_ok);
+    ok = ok && record_ok;
+    LTMD_Space_Group_Operations::Load_Space_Group_Record(group, unit, record_ok);
+    ok = ok && record_ok;
+    LTMD_Atom_Lists::Load_Atom_List_Record(atoms, unit, record_ok);
+    ok = ok && record_ok;
+    for (int n = 0; n < 4; ++n) ok = ok && runtime::Read_Unformatted(unit, runtime::Fixed(name, 150)).ok();
+    int integer = 0;
+    float real = 0;
+    for (int n = 0; n < 10; ++n) ok = ok && runtime::Read_Unformatted(unit, integer).ok();   // columns, list option
+    for (int n = 0; n < 5; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();      // limits, F000, scale
+    ok = ok && runtime::Read_Unformatted(unit, integer).ok();                              // kind
+    for (int n = 0; n < 3; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();
+    ok = ok && runtime::Read_Unformatted(unit, integer).ok() && integer == 0;              // no peaks
+    ok = ok && runtime::Read_Unformatted(unit, grid[0], grid[1], grid[2]).ok();
+    for (int n = 0; n < 13; ++n) ok = ok && runtime::Read_Unformatted(unit, real).ok();     // min ... sigma
+    std::vector<float> values(ok ? std::size_t(grid[0]) * grid[1] * grid[2] : 0);
+    for (float& v : values) ok = ok && runtime::Read_Unformatted(unit, v).ok();
+    ok = ok && runtime::Read_Unformatted(unit, real).end_of_file();
+    runtime::Close(unit);
+    if (!ok) return -1;
+    return values[std::size_t(i - 1) + grid[0] * (std::size_t(j - 1) + grid[1] * std::size_t(k - 1))];
+}
+
+class DensmapShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Install_Densmap_Message_Boxes();
+        folder_ = fs::temp_directory_path() / ("densmap_shell_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "home");
+        old_directory_ = fs::current_path();
+        fs::current_path(folder_);
+        setenv("HOME", (folder_ / "home").c_str(), 1);
+        Gui::Map_Program_Name("mapsynth", DENSMAP_FAKE_MAPSYNTH);
+        Gui::Set_Run_Launches_While_Scripted(true);
+        Script({});
+        Reset_Program_State();
+        Initialise_Densmap();
+        Densmap_Settings.output_viewer = 0;
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        Gui::Set_Run_Launches_While_Scripted(false);
+        Gui::Map_Program_Name("mapsynth", "");
+        fs::current_path(old_directory_);
+        fs::remove_all(folder_);
+    }
+    static void Script(std::deque<Gui::Message> messages, std::deque<Gui::Scripted_Answer> answers = {}) {
+        Gui::Remove_Script();
+        Gui_Test::Drain_Messages();
+        Gui::Install_Script(std::move(messages), std::move(answers));
+    }
+    static std::vector<std::string> Error_Texts() {
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title == "Error Message") texts.push_back(box.text);
+        return texts;
+    }
+    // An input file ready to run, as the Open command leaves it.
+    void Fourier_Input(const std::string& name, const std::string& text = "title test\n") {
+        Write_All(folder_ / name, text);
+        Fourier_Input_Data.input_kind = Input_Fourier;
+        Fourier_Input_Data.input_file = name;
+        Fourier_Input_Data.code_name = Name_Without_Extension(name);
+        Fourier_Input_Data.input_error = Fourier_Input_Data.input_cancelled = false;
+    }
+    static Gui::Message Command(int number) {
+        Gui::Message m;
+        m.kind = Gui::Message_Kind::Command;
+        m.value = number;
+        return m;
+    }
+
+    fs::path folder_, old_directory_;
+};
+
+TEST_F(DensmapShell, StartUpMenuStates) {
+    for (int item : {C::Edit_Title, C::Edit_Scan_Peaks, C::Fourier_Program, C::Output_Fourier, C::Plot, C::Save})
+        EXPECT_FALSE(Gui::Menu_Enabled(item)) << item;
+    for (int item : {C::New, C::Open, C::Print_File, C::Exit, C::Help, C::About, C::Quit})
+        EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
+    EXPECT_FALSE(Main_Menu_Enabled(C::Edit_Popup));
+    EXPECT_FALSE(Main_Menu_Enabled(C::Calculations_Popup));
+    EXPECT_EQ(Gui::Status_Text(2).rfind("Date: ", 0), 0u);
+
+    // Enabling the popup enables its items but keeps an item disabled on its own.
+    Set_Main_Menu_Enabled(C::Calculations_Popup, true);
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Output_Fourier));
+    Set_Main_Menu_Enabled(C::Fourier_Program, true);
+    EXPECT_TRUE(Gui::Menu_Enabled(C::Fourier_Program));
+    Set_Main_Menu_Enabled(C::Calculations_Popup, false);
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
+    EXPECT_TRUE(Main_Menu_Enabled(C::Fourier_Program));
+
+    // The graphics part saves and restores five states.
+    Set_Main_Menu_Enabled(C::Edit_Popup, true);
+    Save_Main_Menu_States();
+    EXPECT_EQ(Densmap_Settings.saved_menu_states, (std::array<int, 5>{1, 0, 0, 1, 1}));
+    for (int item : C::Saved_Menu_Items) Set_Main_Menu_Enabled(item, false);
+    Restore_Main_Menu_States();
+    EXPECT_TRUE(Main_Menu_Enabled(C::Edit_Popup));
+    EXPECT_TRUE(Gui::Menu_Enabled(C::Edit_Title));
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Plot));
+    EXPECT_TRUE(Gui::Menu_Enabled(C::Print_File));
+}
+
+TEST_F(DensmapShell, RunPassesTheNameAsOneArgumentAndLoadsTheNewMap) {
+    Fourier_Input("my run \"1\".inp");
+    Script({Command(C::Fourier_Program)});
+    Run_Main_Window_Loop();
+
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].back(), "my run \"1\".inp");
+    EXPECT_EQ(Read_All(folder_ / "my run \"1\".args"), "my run \"1\".inp\n");
+    EXPECT_TRUE(Error_Texts().empty());
+    EXPECT_TRUE(Densmap_Settings.synthesis_done);
+    EXPECT_FALSE(Fourier_Input_Data.input_error);
+    EXPECT_EQ(Fourier_Input_Data.bin_file, "my run \"1\".bin");
+    std::array<int, 3> grid{};
+    EXPECT_EQ(Map_Point(folder_ / "my run \"1\".bin", 2, 3, 4, grid), 321.0f);
+    EXPECT_EQ(grid, (std::array<int, 3>{4, 4, 4}));
+    for (int item : {C::Plot, C::Save, C::Print_File, C::Edit_Title})
+        EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
+    // The map came from an input file: it is not run again until the input changes.
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
+    EXPECT_EQ(Gui::Status_Text(1), "File: my run \"1\".inp");
+}
+
+TEST_F(DensmapShell, NameLikeAnOptionIsPassedAsAFile) {
+    Fourier_Input("-v.inp");
+    Script({});
+    Run_Mapsynth();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0].back(), "./-v.inp");
+    EXPECT_TRUE(Densmap_Settings.synthesis_done);
+    EXPECT_TRUE(fs::exists(folder_ / "-v.bin"));
+}
+
+// A failed run never lets an older map pass as its result.
+TEST_F(DensmapShell, FailedRunDoesNotLoadAnOldMap) {
+    struct Case {
+        const char* what;
+        std::string input_text;
+        std::string program;
+        std::string message_start;
+    };
+    const Case cases[] = {
+        {"non-zero exit status", "#fake exit 3\n", DENSMAP_FAKE_MAPSYNTH,
+         "Error executing Fourier Calculations: the program ended with status 3"},
+        {"status 0 without a new map", "#fake no-map\n", DENSMAP_FAKE_MAPSYNTH,
+         "Error executing Fourier Calculations: no new binary file old.bin"},
+        {"program not installed", "title x\n", (fs::temp_directory_path() / "no_such_mapsynth_here").string(),
+         "Error executing Fourier Calculations: Program not installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write_All(folder_ / "old.bin", "an older map");
+        Fourier_Input("old.inp", c.input_text);
+        Gui::Map_Program_Name("mapsynth", c.program);
+        Set_Main_Menu_Enabled(C::Plot, false);
+        Map_View_State.display_mode = 4;
+        Fourier_Input_Data.bin_file = "untouched";
+        Script({Command(C::Fourier_Program)});
+        Run_Main_Window_Loop();
+        const auto errors = Error_Texts();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.message_start, 0), 0u) << errors[0];
+        EXPECT_TRUE(Fourier_Input_Data.input_error);
+        EXPECT_FALSE(Densmap_Settings.synthesis_done);
+        EXPECT_FALSE(Gui::Menu_Enabled(C::Plot));
+        EXPECT_EQ(Map_View_State.display_mode, 4);   // no map was read
+        EXPECT_EQ(Fourier_Input_Data.bin_file, "untouched");
+
+        // Loading without a run of its own runs first, and stops there as well.
+        Fourier_Input_Data.input_error = false;
+        Script({});
+        Load_Synthesis_Result(false);
+        EXPECT_EQ(Error_Texts().size(), 1u);
+        EXPECT_EQ(Map_View_State.display_mode, 4);
+        EXPECT_EQ(Read_All(folder_ / "old.bin"), "an older map");
+    }
+}
+
+TEST_F(DensmapShell, NothingRunsAfterACancelledOrFailedInput) {
+    for (bool cancelled : {true, false}) {
+        Fourier_Input("x.inp");
+        Fourier_Input_Data.input_cancelled = cancelled;
+        Fourier_Input_Data.input_error = !cancelled;
+        Script({Command(C::Fourier_Program)});
+        Run_Main_Window_Loop();
+        EXPECT_TRUE(Gui::Recorded().launches.empty());
+        EXPECT_TRUE(Gui::Recorded().boxes.empty());
+        EXPECT_FALSE(fs::exists(folder_ / "x.bin"));
+    }
+}
+
+TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
+    Write_All(folder_ / "data" / "plain.inp", "title\n");
+    Write_All(folder_ / "data" / "a.b.inp", "title\n");
+    Write_All(folder_ / "data" / "x.asc.old", "");
+    Write_All(folder_ / "data" / "y.asc", "");
+    Write_All(folder_ / "data" / "y.bin", "");
+    Write_All(folder_ / "data" / "z.asc", "");
+    Write_All(folder_ / "data" / "m.BIN", "");
+    Write_All(folder_ / "run.1" / "map.inp", "title\n");
+    struct Case {
+        std::string chosen;
+        std::string error;
+        int kind;
+        std::string input_file, bin_file, ascii_file, code_name;
+    };
+    const std::string data = (folder_ / "data").string();
+    const Case cases[] = {
+        {data + "/plain", "", Input_Fourier, "plain.inp", "", "", "plain"},
+        {data + "/a.b.inp", "", Input_Fourier, "a.b.inp", "", "", "a.b"},
+        {(folder_ / "run.1" / "map").string(), "", Input_Fourier, "map.inp", "", "", "map"},
+        {data + "/x.asc.old", "Input file type is unknown", Input_Fourier, "", "", "", "x.asc"},
+        {data + "/y.asc", "", Input_Ascii_Map, "", "y.bin", "y.asc", "y"},
+        {data + "/z.asc", "Error opening the binary file", Input_Ascii_Map, "", "", "z.asc", "z"},
+        {data + "/m.BIN", "", Input_Binary_Map, "", "m.BIN", "", "m"},
+        {data + "/none.inp", "Input Control File Not Found", Input_Fourier, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        fs::current_path(folder_);
+        Gui::Scripted_Answer answer;
+        answer.file = c.chosen;
+        Script({}, {answer});
+        Open_Input_File();
+        const auto errors = Error_Texts();
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_EQ(fs::current_path(), fs::path(c.chosen).parent_path());
+            EXPECT_EQ(Fourier_Input_Data.working_directory, fs::current_path().string());
+            EXPECT_TRUE(Main_Menu_Enabled(C::Edit_Popup));
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], c.error);
+        }
+        EXPECT_EQ(Fourier_Input_Data.input_error, !c.error.empty());
+        EXPECT_EQ(Fourier_Input_Data.input_kind, c.kind);
+        EXPECT_EQ(Fourier_Input_Data.input_file, c.input_file);
+        if (!c.bin_file.empty()) EXPECT_EQ(Fourier_Input_Data.bin_file, c.bin_file);
+        EXPECT_EQ(Fourier_Input_Data.ascii_map_file, c.ascii_file);
+        EXPECT_EQ(Fourier_Input_Data.code_name, c.code_name);
+    }
+
+    // A cancelled dialog blanks the working directory and marks the input cancelled.
+    Script({}, {Gui::Scripted_Answer{}});
+    Open_Input_File();
+    EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
+    EXPECT_TRUE(Fourier_Input_Data.working_directory.empty());
+}
+
+TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
+    // A map opened by name is reloaded from that file, not from a name derived elsewhere.
+    Write_All(folder_ / "first.bin", "");
+    Gui::Scripted_Answer answer;
+    answer.file = (folder_ / "first.bin").string();
+    Script({}, {answer});
+    Open_Input_File();
+    ASSERT_FALSE(Fourier_Input_Data.input_error);
+    Map_View_State.display_mode = 3;
+    Load_Synthesis_Result(false);
+    EXPECT_TRUE(Error_Texts().empty());
+    EXPECT_EQ(Fourier_Input_Data.bin_file, "first.bin");
+    EXPECT_EQ(Map_View_State.display_mode, 1);   // the view was reset for the load
+    EXPECT_TRUE(Gui::Menu_Enabled(C::Plot));
+    // No input file is there to run again.
+    EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
+}
+
+TEST_F(DensmapShell, ListingWindowShowsTheFoutFileAndIsReused) {
+    Fourier_Input("job.inp");
+    Write_All(folder_ / "job.fout", "the fout listing\n");
+    Write_All(folder_ / "job.out", "the out listing\n");
+    Script({Command(C::Output_Fourier), Command(C::Output_Fourier)});
+    Run_Main_Window_Loop();
+    const int pane = Densmap_Settings.output_viewer;
+    ASSERT_GT(pane, 0);
+    EXPECT_EQ(Gui::Pane_Text(pane), "the fout listing\n");
+    EXPECT_EQ(Fourier_Input_Data.output_file, "job.fout");
+
+    // Its close box closes only that window; the next command opens a new one.
+    Gui::Message close;
+    close.kind = Gui::Message_Kind::Close_Request;
+    close.window = pane;
+    fs::remove(folder_ / "job.fout");
+    Script({close, Command(C::Output_Fourier)});
+    Run_Main_Window_Loop();
+    EXPECT_GT(Densmap_Settings.output_viewer, 0);
+    EXPECT_NE(Densmap_Settings.output_viewer, pane);
+    EXPECT_EQ(Gui::Pane_Text(Densmap_Settings.output_viewer), "the out listing\n");
+}
+
+TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
+    struct Case {
+        const char* what;
+        Gui::Message ending;
+        int settings_answer;
+        bool settings_written;
+    };
+    Gui::Message close_box;
+    close_box.kind = Gui::Message_Kind::Close_Request;
+    const Case cases[] = {
+        {"Exit, No to both", Command(C::Exit), 2, false},
+        {"close box, No to both", close_box, 2, false},
+        {"Quit, Yes to the settings", Command(C::Quit), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_ / "home");
+        fs::create_directories(folder_ / "home");
+        Fourier_Input_Data.input_modified = true;
+        Densmap_Settings.settings_modified = true;
+        Gui::Scripted_Answer no;
+        no.exit_button = 2;
+        Gui::Scripted_Answer settings;
+        settings.exit_button = c.settings_answer;
+        Script({c.ending, Command(C::About)}, {no, settings});
+        Run_Main_Window_Loop();
+        const auto& boxes = Gui::Recorded().boxes;
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, "Do you want to save the last modifications?");
+        EXPECT_EQ(boxes[1].text, "Do you want to save the present settings?");
+        EXPECT_EQ(fs::exists(folder_ / "home" / ".vpf" / "densmap.set"), c.settings_written);
+        EXPECT_EQ(Read_All(folder_ / "home" / ".densmap_dir"), fs::current_path().string() + "\n");
+        // The loop ended at the exit: the About box after it was never shown.
+        EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
+    }
+}
+
+TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolder) {
+    Densmap_Settings.program_directory.clear();
+    Script({Command(C::Help)});
+    Run_Main_Window_Loop();
+    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+    Densmap_Settings.program_directory = (folder_ / "install").string();
+    Write_All(folder_ / "install" / "Html" / "mapsynth.html", "<html></html>");
+    Script({Command(C::Help)});
+    Run_Main_Window_Loop();
+    ASSERT_EQ(Gui::Recorded().help_opened.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().help_opened[0], (folder_ / "install" / "Html" / "mapsynth.html").string());
+}
+
+}  // namespace

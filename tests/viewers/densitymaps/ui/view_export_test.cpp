@@ -1,0 +1,147 @@
+// Print and export of the view: the names the files get, the size of a file output, the dark
+// background printed white, PostScript written to the chosen name, the formats the kit cannot
+// write, and the layer export leaving the input map's name alone.
+#include "viewers/densitymaps/ui/densmap_program.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "library/profiles/messages.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Densmap;
+
+TEST(DensmapExportNames, ExtensionReplacesTheLastOne) {
+    struct Case {
+        std::string chosen, extension, expected;
+    };
+    const Case cases[] = {
+        {"/data/run.1/map", "ps", "/data/run.1/map.ps"},
+        {"view.eps", "ps", "view.ps"},
+        {"a.b.c", "asc", "a.b.asc"},
+        {"plain", "asc", "plain.asc"},
+        {"dir.x/y.old", "ps", "dir.x/y.ps"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Export_File_Name(c.chosen, c.extension), c.expected) << c.chosen;
+}
+
+TEST(DensmapExportNames, LoadNamesCutAtTheLastDot) {
+    EXPECT_EQ(Derived_File_Name("x.asc.old", "bin"), "x.asc.bin");
+    EXPECT_EQ(Derived_File_Name("job", "fout"), "job.fout");
+    EXPECT_EQ(File_Extension("a.b.INP"), "inp");
+    EXPECT_EQ(File_Extension("run.1/map"), "");
+    EXPECT_EQ(Name_Without_Extension("run.1/map.bin"), "run.1/map");
+}
+
+TEST(DensmapExportSize, KeepsTheWindowProportions) {
+    struct Case {
+        int w, h;
+        double page_w, page_h;
+        std::array<int, 2> expected;
+    };
+    const Case cases[] = {
+        {800, 400, 842, 595, {842, 421}},   // width bound
+        {400, 400, 842, 595, {595, 595}},   // height bound
+        {301, 100, 600, 400, {600, 199}},   // 199.33 rounds down
+        {0, 100, 842, 595, {0, 0}},         // no window: nothing to size
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(File_Output_Size(c.w, c.h, c.page_w, c.page_h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(DensmapExportColours, DarkBackgroundPrintsWhite) {
+    Graphics::Image view = Graphics::Make_Image(3, 1, {0, 0, 0, 255});
+    view.pixels[1] = Graphics::To_Argb({9, 9, 9, 255});
+    view.pixels[2] = Graphics::To_Argb({10, 0, 0, 255});
+    const std::uint32_t white = Graphics::To_Argb({255, 255, 255, 255});
+    struct Case {
+        int background;
+        std::array<std::uint32_t, 3> expected;
+    };
+    const Case cases[] = {
+        {0, {white, white, view.pixels[2]}},
+        {4013372, {white, white, view.pixels[2]}},
+        {4013373, {view.pixels[0], view.pixels[1], view.pixels[2]}},
+        {Pack_Colour(255, 255, 255), {view.pixels[0], view.pixels[1], view.pixels[2]}},
+    };
+    for (const Case& c : cases) {
+        const Graphics::Image out = Hardcopy_Image(view, c.background);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out.pixels[i], c.expected[i]) << c.background << " pixel " << i;
+    }
+}
+
+class DensmapExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Install_Densmap_Message_Boxes();
+        folder_ = fs::temp_directory_path() / ("densmap_export_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "run.1");
+        Map_View_State.display_mode = 1;
+        Map_View_State.background_colour = 0;
+        Map_View_State.window_bitmap = Graphics::Make_Image(40, 20, {0, 0, 0, 255});
+        Fourier_Input_Data.code_name = "job";
+    }
+    void TearDown() override {
+        Gui::Remove_Script();
+        fs::remove_all(folder_);
+    }
+    static void Answer(const std::string& file) {
+        Gui::Remove_Script();
+        Gui::Scripted_Answer answer;
+        answer.file = file;
+        Gui::Install_Script({}, {answer});
+    }
+    fs::path folder_;
+};
+
+TEST_F(DensmapExport, PostScriptGoesToTheChosenName) {
+    Answer((folder_ / "run.1" / "map").string());
+    Export_View_PostScript();
+    const fs::path written = folder_ / "run.1" / "map.ps";
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_FALSE(fs::exists(written.string() + ".tmp"));
+    std::ifstream in(written);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("%!PS", 0), 0u);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+
+    Answer((folder_ / "view.eps").string());
+    Export_View_PostScript();
+    EXPECT_TRUE(fs::exists(folder_ / "view.ps"));
+    EXPECT_FALSE(fs::exists(folder_ / "view.eps"));
+
+    // A cancelled dialog writes nothing.
+    Answer("");
+    Export_View_PostScript();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(DensmapExport, FormatsTheKitCannotWriteSaySo) {
+    for (auto command : {&Print_View, &Export_View_Metafile, &Print_Text_File}) {
+        Answer((folder_ / "x.wmf").string());
+        command();
+        ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+        EXPECT_NE(Gui::Recorded().boxes[0].text.find("not available"), std::string::npos);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(DensmapExport, AsciiExportKeepsTheInputMapName) {
+    Fourier_Input_Data.input_kind = Input_Ascii_Map;
+    Fourier_Input_Data.ascii_map_file = "given.asc";
+    Answer((folder_ / "layer.txt").string());
+    Export_View_Ascii();
+    EXPECT_EQ(Fourier_Input_Data.ascii_map_file, "given.asc");
+}
+
+}  // namespace
