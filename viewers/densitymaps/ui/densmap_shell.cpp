@@ -14,6 +14,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "viewers/densitymaps/graphics/view_commands.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/ui/graphics_window.hpp"
@@ -390,6 +391,9 @@ int Densmap_Main(int argc, char** argv) {
         return 1;
     }
     Install_Densmap_Message_Boxes();
+    // The calls of the lower parts that reach the shell.
+    Reset_Drawing_Area_Hook = Reset_Drawing_Area;
+    Load_Main_Menu = [] { Gui::Set_Menu(Main_Menu()); };
 
     Reset_Program_State();
     Initialise_Densmap();

@@ -64,8 +64,10 @@ int Open_Unit(const std::string& path, runtime::Form form) {
 }
 
 // Reads the binary map of that name in the order of its items, stopping at the first failure.
-// The name of the file read stays the map's name, whatever its header calls it.
-void Read_Binary_Map(const std::string& bin, bool reset_view, bool with_peaks) {
+// The name of the file read stays the map's name, and the input file the one the program knows,
+// whatever the header calls them (the header was written where the map was made). The name is
+// taken by value: callers pass the map's own field, which the header read overwrites.
+void Read_Binary_Map(std::string bin, bool reset_view, bool with_peaks) {
     const int unit = Open_Unit(bin, runtime::Form::Stream);
     if (unit < 0) {
         Fail("Error opening the binary file");
@@ -73,12 +75,14 @@ void Read_Binary_Map(const std::string& bin, bool reset_view, bool with_peaks) {
     }
     if (reset_view) Reset_Map_View();
     auto& data = Fourier_Input_Data;
+    const std::string input_file = data.input_file;
     Read_Map_Header(unit);
     if (!data.input_error) Allocate_Map_Arrays();
     if (!data.input_error) Read_Map_Density(unit);
     if (!data.input_error && with_peaks && data.peak_count >= 1) Read_Map_Peaks(unit);
     runtime::Close(unit);
     data.bin_file = bin;
+    data.input_file = input_file;
 }
 
 std::string Lower(std::string text) {

@@ -265,7 +265,9 @@ TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
         Fourier_Input_Data.working_directory = "unchanged";
         Last_Directory("read");
         EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
-        if (c.expected == home_) EXPECT_EQ(Fourier_Input_Data.working_directory, "unchanged");
+        if (c.expected == home_) {
+            EXPECT_EQ(Fourier_Input_Data.working_directory, "unchanged");
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include "viewers/densitymaps/ui/densmap_program.hpp"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +41,31 @@ std::string Read_All(const fs::path& path) {
 void Write_All(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The bytes of a real binary map, as the fake synthesis program writes it, for the tests that
+// open maps by name (the readers check what they read).
+std::string Map_Bytes() {
+    static const std::string bytes = [] {
+        const fs::path dir = fs::temp_directory_path() / ("densmap_map_maker_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        Write_All(dir / "job.inp", "title\n");
+        std::string program = DENSMAP_FAKE_MAPSYNTH, input = (dir / "job.inp").string();
+        char* argv[] = {program.data(), input.data(), nullptr};
+        pid_t pid = 0;
+        std::string made;
+        int status = 0;
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid &&
+            WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            std::ifstream in(dir / "job.bin", std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            made = text.str();
+        }
+        fs::remove_all(dir);
+        return made;
+    }();
+    return bytes;
 }
 
 // Reads the map the stand-in program wrote item by item with the library's record readers, so
@@ -260,9 +287,10 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
     Write_All(folder_ / "data" / "a.b.inp", "title\n");
     Write_All(folder_ / "data" / "x.asc.old", "");
     Write_All(folder_ / "data" / "y.asc", "");
-    Write_All(folder_ / "data" / "y.bin", "");
+    ASSERT_FALSE(Map_Bytes().empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "data" / "y.bin", Map_Bytes());
     Write_All(folder_ / "data" / "z.asc", "");
-    Write_All(folder_ / "data" / "m.BIN", "");
+    Write_All(folder_ / "data" / "m.BIN", Map_Bytes());
     Write_All(folder_ / "run.1" / "map.inp", "title\n");
     struct Case {
         std::string chosen;
@@ -301,7 +329,9 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
         EXPECT_EQ(Fourier_Input_Data.input_error, !c.error.empty());
         EXPECT_EQ(Fourier_Input_Data.input_kind, c.kind);
         EXPECT_EQ(Fourier_Input_Data.input_file, c.input_file);
-        if (!c.bin_file.empty()) EXPECT_EQ(Fourier_Input_Data.bin_file, c.bin_file);
+        if (!c.bin_file.empty()) {
+            EXPECT_EQ(Fourier_Input_Data.bin_file, c.bin_file);
+        }
         EXPECT_EQ(Fourier_Input_Data.ascii_map_file, c.ascii_file);
         EXPECT_EQ(Fourier_Input_Data.code_name, c.code_name);
     }
@@ -315,7 +345,8 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
 
 TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     // A map opened by name is reloaded from that file, not from a name derived elsewhere.
-    Write_All(folder_ / "first.bin", "");
+    ASSERT_FALSE(Map_Bytes().empty()) << "the fake synthesis program wrote no map";
+    Write_All(folder_ / "first.bin", Map_Bytes());
     Gui::Scripted_Answer answer;
     answer.file = (folder_ / "first.bin").string();
     Script({}, {answer});
