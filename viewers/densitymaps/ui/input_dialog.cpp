@@ -99,8 +99,11 @@ Gui::Dialog_Table Input_Table() {
     // Fourier Calculations
     const int p4 = Page_Of(Tab_Fourier);
     c.push_back(On(p4, Options(Make_Control(1016, Control_Kind::Combo, "Fourier Synthesis", 1, 1, 2), Kind_Entries)));
+    // A new input starts from the values the reader gives a file that names none.
     c.push_back(On(p4, Make_Control(1014, Control_Kind::Real, "F000:", 2)));
+    c.back().default_value = "0";
     c.push_back(On(p4, Make_Control(1015, Control_Kind::Real, "Scale:", 2, 2)));
+    c.back().default_value = "1";
     c.push_back(On(p4, Options(Make_Control(1019, Control_Kind::Radio, "Grid Dimensions", 3), {"Automatic", "User defined"})));
     const char* grid_captions[3] = {"Nx:", "Ny:", "Nz:"};
     for (int i = 0; i < 3; ++i)
@@ -121,11 +124,14 @@ Gui::Dialog_Table Input_Table() {
     const int p6 = Page_Of(Tab_Reflections);
     c.push_back(On(p6, Make_Control(1050, Control_Kind::Text, "Reflection file:", 1)));
     c.push_back(On(p6, Make_Control(Reflections_Browse, Control_Kind::Push_Button, "Browse", 1, 2)));
-    for (int i = 0; i < Column_Count; ++i)
+    for (int i = 0; i < Column_Count; ++i) {
         c.push_back(On(p6, Ranged(Make_Control(Column_Spins[i], Control_Kind::Spin, Column_Captions[i], 2 + i % 5, 1 + i / 5), 0.0, 10.0)));
+        c.back().default_value = "0";
+    }
     c.push_back(On(p6, Make_Control(1077, Control_Kind::Real, "S min:", 7)));
     c.push_back(On(p6, Make_Control(1149, Control_Kind::Real, "S max:", 8)));
     c.push_back(On(p6, Make_Control(1150, Control_Kind::Real, "Sigma:", 9)));
+    for (auto it = c.end() - 3; it != c.end(); ++it) it->default_value = "0";
     // Search Peaks
     const int p7 = Page_Of(Tab_Peaks);
     c.push_back(On(p7, Make_Control(1031, Control_Kind::Check, "Active search procedure", 1)));
