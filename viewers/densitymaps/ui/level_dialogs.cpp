@@ -294,7 +294,10 @@ void Define_Map_Levels() {
         if (m.kind != Gui::Message_Kind::Button) return 0;
         switch (m.value) {
         case Colours_Button: Level_Colours_Dialog(); return 0;
-        case Style_Button: Level_Styles_Dialog(); return 0;
+        case Style_Button:
+            // Only the contour lines of mode 1 have line types.
+            if (Gui::Is_Enabled(Levels_Dialog, Style_Button)) Level_Styles_Dialog();
+            return 0;
         case 2: return 2;
         case 1: {
             const auto count = Gui::Get_Integer(Levels_Dialog, Count_Spin);
