@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using Densmap::Fourier_Input_Data;
 using Densmap::Fourier_Input_Data_Type;
 
-class Fourier_Input : public ::testing::Test {
+class DensmapFourierInput : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "densmap_input_XXXXXX").string();
@@ -98,7 +98,7 @@ Fourier_Input_Data_Type Rich_Record(int kind) {
     return d;
 }
 
-TEST_F(Fourier_Input, WrittenRecordReadsBackForEveryKind) {
+TEST_F(DensmapFourierInput, WrittenRecordReadsBackForEveryKind) {
     for (int kind = 1; kind <= 7; ++kind) {
         SCOPED_TRACE(kind);
         const Fourier_Input_Data_Type d = Rich_Record(kind);
@@ -141,7 +141,7 @@ TEST_F(Fourier_Input, WrittenRecordReadsBackForEveryKind) {
     }
 }
 
-TEST_F(Fourier_Input, WriterKeepsNumbersApartAndNamesTheFileAtoms) {
+TEST_F(DensmapFourierInput, WriterKeepsNumbersApartAndNamesTheFileAtoms) {
     Fourier_Input_Data_Type d = Rich_Record(1);
     d.cell.Lengths = {-10.5f, -20.25f, -30.125f};
     const auto lines = Densmap::Fourier_Input_Lines(d);
@@ -170,7 +170,7 @@ struct Grammar_Case {
     std::function<void(const Fourier_Input_Data_Type&)> check;
 };
 
-TEST_F(Fourier_Input, GrammarCases) {
+TEST_F(DensmapFourierInput, GrammarCases) {
     std::string many_atoms;
     for (int i = 1; i <= 801; ++i) many_atoms += "atom a" + std::to_string(i) + " 0.1 0.2 0.3\n";
     const std::vector<Grammar_Case> cases = {
@@ -249,7 +249,7 @@ TEST_F(Fourier_Input, GrammarCases) {
     }
 }
 
-TEST_F(Fourier_Input, ReaderResetsWhatTheFileDoesNotGiveAndKeepsTheRest) {
+TEST_F(DensmapFourierInput, ReaderResetsWhatTheFileDoesNotGiveAndKeepsTheRest) {
     Fourier_Input_Data = Rich_Record(3);
     Fourier_Input_Data.code_name = "kept";
     Read_Text("cell 1 2 3 90 90 90\n");
@@ -265,7 +265,7 @@ TEST_F(Fourier_Input, ReaderResetsWhatTheFileDoesNotGiveAndKeepsTheRest) {
     EXPECT_EQ(d.peak_count, 0);
 }
 
-TEST_F(Fourier_Input, MalformedFiles) {
+TEST_F(DensmapFourierInput, MalformedFiles) {
     const std::string good = "title t\ncell 5 6 7 90 90 90\natom fe1 0.1 0.2 0.3\ngrid 8 8 8\nend\n";
     std::string oversized(200000, 'x');
     oversized = "grid 1 2 3\n" + oversized + "\natom " + std::string(100, 'a') + " 1 2 3\n" +
@@ -302,7 +302,7 @@ TEST_F(Fourier_Input, MalformedFiles) {
     EXPECT_EQ(Fourier_Input_Data.cell.Lengths[0], 0.0f);
 }
 
-TEST_F(Fourier_Input, SaveGoesThroughTheDialogAndAWholeFile) {
+TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     Gui_Test::Start_Headless();
     Fourier_Input_Data = Rich_Record(2);
     Fourier_Input_Data.input_file = "old.inp";
@@ -346,7 +346,7 @@ TEST_F(Fourier_Input, SaveGoesThroughTheDialogAndAWholeFile) {
     EXPECT_FALSE(fs::exists("occupied.inp.tmp"));
 }
 
-TEST_F(Fourier_Input, CommandLineNames) {
+TEST_F(DensmapFourierInput, CommandLineNames) {
     fs::create_directory("sub");
     for (const char* f : {"sub/cubic.inp", "sub/cubic.BIN", "sub/a.b.inp", "sub/m.map", "sub/s.asc", "sub/x.b.txt", "sub/plain.inp"})
         Write(f, "end\n");

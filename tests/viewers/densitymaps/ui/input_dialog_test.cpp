@@ -80,7 +80,7 @@ void Expect_Same(const Fourier_Input_Data_Type& a, const Fourier_Input_Data_Type
     EXPECT_EQ(a.angle_distance_max, b.angle_distance_max);
 }
 
-class Input_Dialog : public ::testing::Test {
+class DensmapInputDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
@@ -116,7 +116,7 @@ protected:
     fs::path folder_, previous_;
 };
 
-TEST_F(Input_Dialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
+TEST_F(DensmapInputDialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
     for (int command : {C::Edit_Title, C::Edit_Data_Files, C::Edit_Cell, C::Edit_Space_Group, C::Edit_Fourier,
                         C::Edit_Atoms, C::Edit_Reflections, C::Edit_Scan_Peaks, C::Edit_List_Informations}) {
         SCOPED_TRACE(command);
@@ -146,7 +146,7 @@ struct Edit_Case {
     std::function<void(Fourier_Input_Data_Type&)> expected;
 };
 
-TEST_F(Input_Dialog, ATypedChangeChangesThatFieldAlone) {
+TEST_F(DensmapInputDialog, ATypedChangeChangesThatFieldAlone) {
     const std::vector<Edit_Case> cases = {
         {"title", C::Edit_Title, {Answer{1, {{1147, "new title"}}}}, [](auto& d) { d.title = "new title"; }},
         {"cell b", C::Edit_Cell, {Answer{1, {{1009, "12.5"}}}}, [](auto& d) { d.cell.Lengths[1] = 12.5f; }},
@@ -192,7 +192,7 @@ TEST_F(Input_Dialog, ATypedChangeChangesThatFieldAlone) {
     }
 }
 
-TEST_F(Input_Dialog, BadEntriesAreRefusedAndCancelStoresNothing) {
+TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
     const struct {
         const char* name;
         int command;
@@ -238,7 +238,7 @@ TEST_F(Input_Dialog, BadEntriesAreRefusedAndCancelStoresNothing) {
     EXPECT_TRUE(Gui::Menu_Enabled(C::Save));
 }
 
-TEST_F(Input_Dialog, NewFillsTheDialogAndWritesTheInputFile) {
+TEST_F(DensmapInputDialog, NewFillsTheDialogAndWritesTheInputFile) {
     Fourier_Input_Data = Fourier_Input_Data_Type{};
     Fourier_Input_Data.input_cancelled = true;  // left from an earlier cancel
     const std::string wd = folder_.string();

@@ -18,7 +18,7 @@ using namespace Densmap;
 
 constexpr int Swatch_3 = 1224;
 
-class Level_Dialogs : public ::testing::Test {
+class DensmapLevelDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
@@ -36,7 +36,7 @@ protected:
     static int Packed(const std::array<int, 3>& c) { return Pack_Colour(c[0], c[1], c[2]); }
 };
 
-TEST_F(Level_Dialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
+TEST_F(DensmapLevelDialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
     Gui::Install_Script({}, {Answer{1, {{1198, "2"}}}});
     Level_Colours_Dialog();
     for (int i = 1; i <= Level_Count_Max; ++i)
@@ -51,7 +51,7 @@ TEST_F(Level_Dialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
     EXPECT_EQ(Palette[std::size_t(First_Level_Entry + 1)], Packed(Level_Colour_Set_2[0]));
 }
 
-TEST_F(Level_Dialogs, UserSwatchEdits) {
+TEST_F(DensmapLevelDialogs, UserSwatchEdits) {
     const auto before = Densmap_Settings.user_level_colours;
     // Edited and cancelled: the user set stays.
     Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "3"}}}, Answer{1, {}, "", "#102030"}, Answer{2, {}}});
@@ -79,7 +79,7 @@ TEST_F(Level_Dialogs, UserSwatchEdits) {
     EXPECT_EQ(Densmap_Settings.user_level_colours[2].red, 0x10);
 }
 
-TEST_F(Level_Dialogs, StylesConfirmedBeforeCancelAreKept) {
+TEST_F(DensmapLevelDialogs, StylesConfirmedBeforeCancelAreKept) {
     const auto before = Densmap_Settings.level_styles;
     Gui::Install_Script({}, {Answer{1, {{1246, "2"}, {1245, "3"}, {1247, "3"}}}, Answer{2, {}}});
     Level_Styles_Dialog();
@@ -100,7 +100,7 @@ TEST_F(Level_Dialogs, StylesConfirmedBeforeCancelAreKept) {
     EXPECT_EQ(s[19].line_type, 4);
 }
 
-TEST_F(Level_Dialogs, LevelRangeInDensitiesAndSigmaUnits) {
+TEST_F(DensmapLevelDialogs, LevelRangeInDensitiesAndSigmaUnits) {
     Map_View_State.display_mode = 1;
     Loaded_Density_Map.density_min = -4.0f;
     Loaded_Density_Map.density_max = 6.0f;
@@ -139,7 +139,7 @@ TEST_F(Level_Dialogs, LevelRangeInDensitiesAndSigmaUnits) {
     EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
 }
 
-TEST_F(Level_Dialogs, MapWithoutSpreadHasNoSigmaUnits) {
+TEST_F(DensmapLevelDialogs, MapWithoutSpreadHasNoSigmaUnits) {
     Map_View_State.display_mode = 2;
     Loaded_Density_Map.density_min = 1.0f;
     Loaded_Density_Map.density_max = 1.0f;
@@ -154,7 +154,7 @@ TEST_F(Level_Dialogs, MapWithoutSpreadHasNoSigmaUnits) {
     EXPECT_FLOAT_EQ(Map_View_State.density_bounds[0], 1.0f);
 }
 
-TEST_F(Level_Dialogs, IsosurfaceLevel) {
+TEST_F(DensmapLevelDialogs, IsosurfaceLevel) {
     auto& v = Map_View_State;
     v.display_mode = 4;
     v.iso_sigma_factor = 1.25f;  // more digits than the field shows
