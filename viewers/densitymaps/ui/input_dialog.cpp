@@ -169,6 +169,27 @@ bool Get_Kept_Real(int control, float& value) {
     return true;
 }
 
+// Spins hold their range: a value from a file beyond it is shown at the bound, and kept as it
+// was while the spin still shows what was put.
+std::map<int, std::pair<int, long long>> shown_integers;
+
+void Put_Kept_Int(int control, int value) {
+    Gui::Put_Integer(D, control, value);
+    shown_integers[control] = {value, Gui::Get_Integer(D, control).value};
+}
+
+bool Get_Kept_Int(int control, int& value) {
+    const Gui::Field_Read<long long> r = Gui::Get_Integer(D, control);
+    const auto it = shown_integers.find(control);
+    if (it != shown_integers.end() && r.ok() && r.value == it->second.second) {
+        value = it->second.first;
+        return true;
+    }
+    if (!r.ok()) return false;
+    value = static_cast<int>(r.value);
+    return true;
+}
+
 bool Get_Int(int control, int& value) {
     const Gui::Field_Read<long long> r = Gui::Get_Integer(D, control);
     if (!r.ok()) return false;
@@ -367,6 +388,7 @@ void Input_Data_Dialog(int tab) {
     static const bool registered = Gui::Register_Dialog(Input_Table());
     if (!registered || !Gui::Load_Dialog(D)) return;
     shown.clear();
+    shown_integers.clear();
     group_found = true;
     group_chosen = false;
     void (*const handlers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
@@ -546,7 +568,7 @@ void Fourier_Tab(const std::string& action) {
         const bool user = d.grid[0] != 0 && d.grid[1] != 0 && d.grid[2] != 0;
         Gui::Put_Option(D, 1019, user ? 2 : 1);
         Enable({1025, 1026, 1027}, user);
-        for (int i = 0; i < 3; ++i) Gui::Put_Integer(D, 1025 + i, user ? d.grid[static_cast<std::size_t>(i)] : 0);
+        for (int i = 0; i < 3; ++i) Put_Kept_Int(1025 + i, user ? d.grid[static_cast<std::size_t>(i)] : 0);
         break;
     }
     case 'm':
@@ -558,7 +580,7 @@ void Fourier_Tab(const std::string& action) {
         std::array<int, 3> grid{0, 0, 0};
         bool ok = Get_Kept_Real(1014, f000) && Get_Kept_Real(1015, scale);
         if (Option(1019) == 2)
-            for (int i = 0; i < 3; ++i) ok = ok && Get_Int(1025 + i, grid[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < 3; ++i) ok = ok && Get_Kept_Int(1025 + i, grid[static_cast<std::size_t>(i)]);
         if (!ok || (!kind.ok() && d.synthesis_kind != 0)) return Refuse("Some fields on Fourier FFT are undefined");
         if (kind.ok()) d.synthesis_kind = kind.value;
         d.f000 = f000;
@@ -664,7 +686,7 @@ void Reflections_Tab(const std::string& action) {
         Put_Kept_Real(1077, d.s_min, "(F8.3)");
         Put_Kept_Real(1149, d.s_max, "(F8.3)");
         Put_Kept_Real(1150, d.sigma_cut, "(F8.3)");
-        for (int i = 0; i < Column_Count; ++i) Gui::Put_Integer(D, Column_Spins[i], d.column_positions[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < Column_Count; ++i) Put_Kept_Int(Column_Spins[i], d.column_positions[static_cast<std::size_t>(i)]);
         break;
     case 'b': {
         const std::string file = Gui::Open_File_Dialog("Load Reflections File", "Fourier Reflections File|*.fou|", Start_Folder());
@@ -681,7 +703,7 @@ void Reflections_Tab(const std::string& action) {
         std::array<int, Column_Count> columns{};
         bool ok = file.find(' ') == std::string::npos && Get_Kept_Real(1077, s_min) && Get_Kept_Real(1149, s_max) &&
                   Get_Kept_Real(1150, sigma);
-        for (int i = 0; i < Column_Count; ++i) ok = ok && Get_Int(Column_Spins[i], columns[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < Column_Count; ++i) ok = ok && Get_Kept_Int(Column_Spins[i], columns[static_cast<std::size_t>(i)]);
         if (!ok) return Refuse("Some fields are undefined on Reflections Information");
         d.reflections_file = file;
         d.s_min = s_min;
@@ -705,7 +727,7 @@ void Peaks_Tab(const std::string& action) {
         Gui::Put_Check(D, 1031, d.peak_count != 0);
         Enable({1030}, d.peak_count != 0);
         if (d.peak_count != 0) {
-            Gui::Put_Integer(D, 1030, d.peak_count);
+            Put_Kept_Int(1030, d.peak_count);
             Gui::Put_Text(D, 1123, d.code_name + ".pks");
         }
         break;
@@ -719,7 +741,7 @@ void Peaks_Tab(const std::string& action) {
     case 'r': {
         const bool on = Checked(1031);
         int count = 0;
-        if (on && !Get_Int(1030, count)) return Refuse("Some fields are undefined on Peaks Dialog");
+        if (on && !Get_Kept_Int(1030, count)) return Refuse("Some fields are undefined on Peaks Dialog");
         d.scan_peaks_on = on ? 1 : 0;
         d.peak_count = on ? count : 0;
         break;

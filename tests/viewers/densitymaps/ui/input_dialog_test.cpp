@@ -34,8 +34,8 @@ Fourier_Input_Data_Type Loaded_Record() {
     const std::string text =
         "title layered oxide\ncell 10.12345 5.4321 7.25 90 104.55123 90\nspgr P 1 21/c 1\n"
         "atom fe1 0.123456 0.25 0.5 0.75\natom o1 -0.1 0.2 0.3\n"
-        "four user\ngrid 48 60 72\nf000 123.4567 0.987654\nrefl sran 0.0512345 0.75\nrefl sigm 2.5\n"
-        "file fou layered.fou\nform h k l x fo ph\nlist dist 1.23456 3.1 2.8\nscan 25\nend\n";
+        "four user\ngrid 48 60 1200\nf000 123.4567 0.987654\nrefl sran 0.0512345 0.75\nrefl sigm 2.5\n"
+        "file fou layered.fou\nform h k l x fo a b c d e f ph\nlist dist 1.23456 3.1 2.8\nscan 25\nend\n";
     std::ofstream("loaded.inp") << text;
     Fourier_Input_Data = Fourier_Input_Data_Type{};
     const int unit = runtime::Free_Unit();
