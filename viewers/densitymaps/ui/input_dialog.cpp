@@ -335,7 +335,6 @@ std::string Start_Folder() {
 // The dialog's run: the message handler of the semi-modeless loop.
 int Handle_Input_Message(const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Button && m.dialog == D) {
-        const int tab = Tab_Order[std::clamp(Gui::Current_Tab(D), 1, 8) - 1];
         switch (m.value) {
         case 1082: Data_Files_Tab("button"); return 0;
         case 1271: Atoms_Tab("button"); return 0;
@@ -360,7 +359,7 @@ int Handle_Input_Message(const Gui::Message& m) {
             }
             return 1;
         }
-        default: (void)tab; return 0;
+        default: return 0;
         }
     }
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
