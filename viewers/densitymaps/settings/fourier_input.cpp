@@ -174,7 +174,8 @@ Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& 
     } else if (keyword == "spgr") {
         d.space_group_symbol = Upper(Trim_Right(Trim_Right(rest).substr(0, 12)));
     } else if (keyword == "atom") {
-        const std::string_view label = Next_Word(rest);
+        // The label is the word's first four characters, and those must not read as a number.
+        const std::string_view label = Next_Word(rest).substr(0, 4);
         float ignored = 0.0f;
         if (label.empty() || Read_Number(label, ignored)) return Step::Failed;
         const Numbers n = Read_Numbers(rest);

@@ -286,11 +286,16 @@ void Fill_Atom_Grid(const Site_Atom_List_Type& atoms) {
     }
 }
 
+// A label is one word that does not read as a number, nor do its first four characters (the
+// part the input file keeps).
 bool Label_Acceptable(const std::string& label) {
     if (label.empty() || label.find(' ') != std::string::npos) return false;
-    char* end = nullptr;
-    std::strtod(label.c_str(), &end);
-    return end != label.c_str() + label.size();  // a label must not be a number
+    for (const std::string& part : {label, label.substr(0, 4)}) {
+        char* end = nullptr;
+        std::strtod(part.c_str(), &end);
+        if (end == part.c_str() + part.size()) return false;
+    }
+    return true;
 }
 
 bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {

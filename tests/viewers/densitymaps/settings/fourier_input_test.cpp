@@ -192,6 +192,8 @@ TEST_F(DensmapFourierInput, GrammarCases) {
              EXPECT_EQ(d.atoms.Atom[1].Occ, 0.0f);
              EXPECT_FLOAT_EQ(d.atoms.Atom[2].Occ, 0.7f);
          }},
+        {"label whose first four characters are a number", "atom 1e10x 0.1 0.2 0.3\n", true,
+         [](const auto& d) { EXPECT_EQ(d.atoms.N_Atoms, 0); }},
         {"long label cut to four, lower case", "ATOM Oxygen1 0.1 0.2 0.3 ! comment\n", false,
          [](const auto& d) { ASSERT_EQ(d.atoms.N_Atoms, 1); EXPECT_EQ(d.atoms.Atom[0].Label, "oxyg"); }},
         {"numeric label refused, earlier atoms kept", "atom c1 0 0 0\natom 123 0.1 0.2 0.3\natom c2 0 0 0\n", true,

@@ -204,6 +204,7 @@ TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
         {"a outside its range", C::Edit_Cell, {{1008, "500"}}, "Some fields are undefined on Cell parameters"},
         {"empty F000", C::Edit_Fourier, {{1014, ""}}, "Some fields on Fourier FFT are undefined"},
         {"numeric label", C::Edit_Atoms, {{1007, "1,1,123"}}, "Some fields on Atoms informations are undefined"},
+        {"label that the file would cut to a number", C::Edit_Atoms, {{1007, "1,1,1e10x"}}, "Some fields on Atoms informations are undefined"},
         {"label with a blank", C::Edit_Atoms, {{1007, "1,1,o 1"}}, "Some fields on Atoms informations are undefined"},
         {"unreadable coordinate", C::Edit_Atoms, {{1007, "2,2,x"}}, "Some fields on Atoms informations are undefined"},
         {"file atoms without a name", C::Edit_Atoms, {{1003, "2"}}, "Some fields on Atoms informations are undefined"},
