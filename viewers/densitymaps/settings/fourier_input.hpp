@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "viewers/densitymaps/settings/densmap_state.hpp"
 
@@ -21,6 +22,13 @@ void Write_Fourier_Input();
 
 // The Save command.
 void Save_Fourier_Input();
+
+// The lines of the input file for the record, in the order they are written; numbers are
+// separated by a blank each, and kind 7 is written as "user", which reads back as 7.
+std::vector<std::string> Fourier_Input_Lines(const Fourier_Input_Data_Type& data);
+// Writes the lines whole to path through a temporary file and a rename; false when the file
+// cannot be written (the target is then as it was).
+bool Write_Fourier_Input_File(const std::string& path, const Fourier_Input_Data_Type& data);
 
 // Takes the command-line name the shell left in code_name and fills working_directory,
 // code_name, input_file or the map name, and input_kind; input_error on failure.

@@ -1,0 +1,180 @@
+// The level colours and styles dialogs and the level command through the scripted person.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "viewers/densitymaps/data/map_files.hpp"
+#include "viewers/densitymaps/settings/settings_file.hpp"
+#include "viewers/densitymaps/ui/input_dialog.hpp"
+
+namespace {
+
+using Answer = Gui::Scripted_Answer;
+using namespace Densmap;
+
+constexpr int Swatch_3 = 1224;
+
+class DensmapLevelDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        Gui_Test::Drain_Messages();
+        LTMD_Messages::Reset_Headless_Messages();
+        LTMD_Messages::Headless_Screen_Unit = 0;
+        Densmap_Settings = Densmap_Settings_Type{};
+        Map_View_State = Map_View_State_Type{};
+        Palette.fill(0);
+        for (int i = 0; i < Level_Count_Max; ++i)
+            Densmap_Settings.user_level_colours[std::size_t(i)] = {i, 2 * i, 3 * i};
+        Map_View_State.user_colours_defined = true;
+    }
+    void TearDown() override { Gui::Remove_Script(); }
+    static int Packed(const std::array<int, 3>& c) { return Pack_Colour(c[0], c[1], c[2]); }
+};
+
+TEST_F(DensmapLevelDialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
+    Gui::Install_Script({}, {Answer{1, {{1198, "2"}}}});
+    Level_Colours_Dialog();
+    for (int i = 1; i <= Level_Count_Max; ++i)
+        EXPECT_EQ(Palette[std::size_t(First_Level_Entry + i)], Packed(Level_Colour_Set_2[std::size_t(i - 1)])) << i;
+    EXPECT_EQ(Densmap_Settings.level_colour_set, 2);
+    EXPECT_TRUE(Densmap_Settings.settings_modified);
+    // OK on the set already chosen changes nothing to save.
+    Densmap_Settings.settings_modified = false;
+    Gui::Install_Script({}, {Answer{1, {}}});
+    Level_Colours_Dialog();
+    EXPECT_FALSE(Densmap_Settings.settings_modified);
+    EXPECT_EQ(Palette[std::size_t(First_Level_Entry + 1)], Packed(Level_Colour_Set_2[0]));
+}
+
+TEST_F(DensmapLevelDialogs, UserSwatchEdits) {
+    const auto before = Densmap_Settings.user_level_colours;
+    // Edited and cancelled: the user set stays.
+    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "3"}}}, Answer{1, {}, "", "#102030"}, Answer{2, {}}});
+    Level_Colours_Dialog();
+    EXPECT_EQ(Densmap_Settings.user_level_colours[2].red, before[2].red);
+    EXPECT_FALSE(Densmap_Settings.settings_modified);
+    EXPECT_EQ(Densmap_Settings.level_colour_set, 1);
+    // Edited with the user set chosen and OK: colour 3 alone changes.
+    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "3"}}}, Answer{1, {}, "", "#102030"}, Answer{1, {}}});
+    Level_Colours_Dialog();
+    const auto& after = Densmap_Settings.user_level_colours;
+    for (int i = 0; i < Level_Count_Max; ++i) {
+        if (i == 2) continue;
+        EXPECT_EQ(after[std::size_t(i)].red, before[std::size_t(i)].red) << i;
+        EXPECT_EQ(after[std::size_t(i)].blue, before[std::size_t(i)].blue) << i;
+    }
+    EXPECT_EQ(after[2].red, 0x10);
+    EXPECT_EQ(after[2].green, 0x20);
+    EXPECT_EQ(after[2].blue, 0x30);
+    EXPECT_EQ(Palette[std::size_t(First_Level_Entry + 3)], Pack_Colour(0x10, 0x20, 0x30));
+    EXPECT_TRUE(Densmap_Settings.settings_modified);
+    // A swatch press while a built-in set is chosen opens no colour dialog.
+    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "1"}}}, Answer{1, {}, "", "#ffffff"}});
+    Level_Colours_Dialog();
+    EXPECT_EQ(Densmap_Settings.user_level_colours[2].red, 0x10);
+}
+
+TEST_F(DensmapLevelDialogs, StylesConfirmedBeforeCancelAreKept) {
+    const auto before = Densmap_Settings.level_styles;
+    Gui::Install_Script({}, {Answer{1, {{1246, "2"}, {1245, "3"}, {1247, "3"}}}, Answer{2, {}}});
+    Level_Styles_Dialog();
+    const auto& s = Densmap_Settings.level_styles;
+    EXPECT_EQ(s[1].line_width, 3);
+    EXPECT_EQ(s[1].line_type, 3);
+    for (int i = 0; i < Level_Count_Max; ++i)
+        if (i != 1) EXPECT_EQ(s[std::size_t(i)].line_type, before[std::size_t(i)].line_type) << i;
+    EXPECT_TRUE(Densmap_Settings.settings_modified);
+    // Finish takes the last level too; nothing pressed before Cancel changes nothing.
+    Densmap_Settings.settings_modified = false;
+    Gui::Install_Script({}, {Answer{2, {{1246, "5"}, {1245, "4"}}}});
+    Level_Styles_Dialog();
+    EXPECT_FALSE(Densmap_Settings.settings_modified);
+    Gui::Install_Script({}, {Answer{1254, {{1246, "20"}, {1245, "5"}, {1247, "4"}}}});
+    Level_Styles_Dialog();
+    EXPECT_EQ(s[19].line_width, 5);
+    EXPECT_EQ(s[19].line_type, 4);
+}
+
+TEST_F(DensmapLevelDialogs, LevelRangeInDensitiesAndSigmaUnits) {
+    Map_View_State.display_mode = 1;
+    Loaded_Density_Map.density_min = -4.0f;
+    Loaded_Density_Map.density_max = 6.0f;
+    Loaded_Density_Map.density_sigma = 0.5f;
+    // Sigma values -2 and 3 are held as densities -1 and 1.5.
+    Gui::Install_Script({}, {Answer{0, {{1179, "2"}}}, Answer{1, {{1088, "8"}, {1089, "-2"}, {1090, "3"}}}});
+    Define_Map_Levels();
+    auto& v = Map_View_State;
+    EXPECT_EQ(v.level_count, 8);
+    EXPECT_EQ(v.level_type, Level_Type::Sigma_Values);
+    EXPECT_TRUE(v.user_level_range);
+    EXPECT_FLOAT_EQ(v.sigma_bounds[0], -1.0f);
+    EXPECT_FLOAT_EQ(v.sigma_bounds[1], 1.5f);
+    EXPECT_FLOAT_EQ(v.density_bounds[0], -4.0f);
+    EXPECT_FLOAT_EQ(v.density_bounds[1], 6.0f);
+    // Reopened: OK without edits keeps them; leaving with densities keeps the sigma pair.
+    Gui::Install_Script({}, {Answer{1, {}}});
+    Define_Map_Levels();
+    EXPECT_FLOAT_EQ(v.sigma_bounds[0], -1.0f);
+    EXPECT_FLOAT_EQ(v.sigma_bounds[1], 1.5f);
+    Gui::Install_Script({}, {Answer{0, {{1179, "1"}}}, Answer{1, {{1089, "-3.5"}}}});
+    Define_Map_Levels();
+    EXPECT_EQ(v.level_type, Level_Type::Density_Values);
+    EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
+    EXPECT_FLOAT_EQ(v.density_bounds[1], 6.0f);
+    EXPECT_FLOAT_EQ(v.sigma_bounds[0], -1.0f);
+    // Cancel puts the count and the type back.
+    Gui::Install_Script({}, {Answer{2, {{1088, "3"}}}});
+    Define_Map_Levels();
+    EXPECT_EQ(v.level_count, 8);
+    EXPECT_EQ(v.level_type, Level_Type::Density_Values);
+    // A bad bound is refused and the dialog stays open.
+    Gui::Install_Script({}, {Answer{1, {{1089, "low"}}}, Answer{2, {}}});
+    Define_Map_Levels();
+    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
+    EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
+}
+
+TEST_F(DensmapLevelDialogs, MapWithoutSpreadHasNoSigmaUnits) {
+    Map_View_State.display_mode = 2;
+    Loaded_Density_Map.density_min = 1.0f;
+    Loaded_Density_Map.density_max = 1.0f;
+    Loaded_Density_Map.density_sigma = 0.0f;
+    Map_View_State.level_type = Level_Type::Sigma_Values;
+    // The styles button does nothing outside mode 1.
+    Gui::Install_Script({}, {Answer{0, {{1179, "2"}}}, Answer{1244, {}}, Answer{1, {}}});
+    Define_Map_Levels();
+    for (int shown : Gui::Recorded().dialogs_shown) EXPECT_NE(shown, 117);
+    EXPECT_EQ(Map_View_State.level_type, Level_Type::Density_Values);
+    EXPECT_TRUE(std::isfinite(Map_View_State.sigma_bounds[0]));
+    EXPECT_FLOAT_EQ(Map_View_State.density_bounds[0], 1.0f);
+}
+
+TEST_F(DensmapLevelDialogs, IsosurfaceLevel) {
+    auto& v = Map_View_State;
+    v.display_mode = 4;
+    v.iso_sigma_factor = 1.25f;  // more digits than the field shows
+    const struct {
+        const char* name;
+        Answer answer;
+        float expected;
+    } cases[] = {
+        {"cancelled", Answer{2, {{1256, "3.0"}}}, 1.25f},
+        {"unedited", Answer{1, {}}, 1.25f},
+        {"same value", Answer{1, {{1256, "1.25001"}}}, 1.25f},
+        {"new level", Answer{1, {{1256, "2.5"}}}, 2.5f},
+        {"not a number", Answer{1, {{1256, "x"}}}, 2.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gui::Install_Script({}, {c.answer});
+        Define_Map_Levels();
+        EXPECT_FLOAT_EQ(v.iso_sigma_factor, c.expected);
+    }
+}
+
+}  // namespace
