@@ -20,6 +20,13 @@
 
 namespace {
 
+// The scripted person's answer to a file dialog: the path chosen (empty: cancelled).
+Gui::Scripted_Answer File_Answer(std::string file) {
+    Gui::Scripted_Answer answer;
+    answer.file = std::move(file);
+    return answer;
+}
+
 namespace fs = std::filesystem;
 using Densmap::Fourier_Input_Data;
 using Densmap::Fourier_Input_Data_Type;
@@ -310,15 +317,15 @@ TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     Fourier_Input_Data.input_file = "old.inp";
     // Cancelled: nothing written, the unsaved mark forgotten.
     Fourier_Input_Data.input_modified = true;
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1, {}, ""}});
+    Gui::Install_Script({}, {File_Answer("")});
     Densmap::Save_Fourier_Input();
     EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
     EXPECT_FALSE(Fourier_Input_Data.input_modified);
     EXPECT_TRUE(fs::is_empty(folder_));
     // A name without extension gets ".inp"; the reflections file is asked for when missing.
     Fourier_Input_Data.reflections_file.clear();
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1, {}, (folder_ / "new").string()},
-                             Gui::Scripted_Answer{1, {}, "refl"}});
+    Gui::Install_Script({}, {File_Answer((folder_ / "new").string()),
+                             File_Answer("refl")});
     Densmap::Save_Fourier_Input();
     EXPECT_FALSE(Fourier_Input_Data.input_cancelled);
     EXPECT_FALSE(Fourier_Input_Data.input_error);
@@ -332,7 +339,7 @@ TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     // A map given as input proposes its own name with the extension replaced.
     Fourier_Input_Data.input_kind = Densmap::Input_Binary_Map;
     Fourier_Input_Data.bin_file = "maps.v2/cubic.b.bin";
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1, {}, ""}});
+    Gui::Install_Script({}, {File_Answer("")});
     Densmap::Write_Fourier_Input();
     EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
     // A file that cannot be put in place (a folder holds its name): the message, the error,
@@ -340,7 +347,7 @@ TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
     fs::create_directory("occupied.inp");
     Write("occupied.inp/keep", "precious\n");
     Fourier_Input_Data.input_kind = Densmap::Input_Fourier;
-    Gui::Install_Script({}, {Gui::Scripted_Answer{1, {}, (folder_ / "occupied.inp").string()}});
+    Gui::Install_Script({}, {File_Answer((folder_ / "occupied.inp").string())});
     Densmap::Write_Fourier_Input();
     EXPECT_TRUE(Fourier_Input_Data.input_error);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot open the input file"});
