@@ -117,6 +117,9 @@ TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
     bool white = false;
     for (int dx = -2; dx <= 2; ++dx) white = white || Shows_Colour(Rgb(picture, bond_x + dx, 350), {255, 255, 255}, 0.5);
     EXPECT_TRUE(white);
+    if (const char* keep = std::getenv("REFINORA_SCREENSHOT")) {
+        EXPECT_EQ(Gui::Save_Image_File(picture, keep), "");
+    }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // and bonds.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "library/maps/isosurface.hpp"
+#include "platform/gui/kit_application.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/viewers/densitymaps/gaussian_map.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
@@ -137,6 +139,51 @@ TEST_F(Map_View, AtomsOfTheSlabInTheColoursOfTheirHeight) {
             const Graphics::Colour k = Kit_Colour(colour);
             EXPECT_EQ(Shows_Colour(pixel, {k.red, k.green, k.blue}, 0.9), colour == c.colour) << colour;
         }
+    }
+}
+
+// A section through four peaks of different heights with the atoms that sit on them, as a person
+// sees it: every level colour and the atoms' colour appear, around each peak. REFINORA_SCREENSHOT
+// keeps the picture.
+TEST_F(Map_View, SectionOfFourPeaksWithTheirAtoms) {
+    const std::vector<std::array<float, 3>> sites = {
+        {0.25f, 0.25f, 0.5f}, {0.75f, 0.3f, 0.5f}, {0.3f, 0.75f, 0.5f}, {0.7f, 0.7f, 0.5f}};
+    std::vector<Peak> peaks;
+    for (std::size_t i = 0; i < sites.size(); ++i) peaks.push_back({sites[i], Height * (1.0f - 0.2f * float(i))});
+    Load_Gaussian_Map(peaks);
+    auto& view = Map_View_State;
+    view.layer_along_z = Grid_Count / 2 + 1;
+    view.level_count = 6;
+    view.show_atoms = true;
+    auto& atoms = Fourier_Input_Data.atoms;
+    atoms.N_Atoms = int(sites.size());
+    atoms.Atom.resize(sites.size());
+    const char* labels[] = {"Fe1", "O1", "O2", "C1"};
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        atoms.Atom[i].Label = labels[i];
+        atoms.Atom[i].X = {sites[i][0], sites[i][1], sites[i][2]};
+        atoms.Atom[i].Occ = 1.0f;
+    }
+    Draw_Map_View();
+    const Graphics::Image& picture = Picture();
+    ASSERT_EQ(picture.width, W);
+    for (const auto& level : Level_Rgb) EXPECT_GT(Count_Colour(picture, level, 0.9), 50) << level[0] << level[1] << level[2];
+    const Graphics::Colour atom = Kit_Colour(16);
+    EXPECT_GT(Count_Colour(picture, {atom.red, atom.green, atom.blue}, 0.9), 4 * 20);
+    // Every peak is ringed: the row through each site crosses level lines on both sides of it.
+    const Layout layout = Square_Layout();
+    for (const auto& site : sites) {
+        int left = 0, right = 0;
+        for (int dx = 12; dx <= 100; ++dx)
+            for (const auto& level : Level_Rgb) {
+                left += Shows_Colour(Rgb(picture, int(layout.X(site[0])) - dx, int(layout.Y(site[1]))), level, 0.5);
+                right += Shows_Colour(Rgb(picture, int(layout.X(site[0])) + dx, int(layout.Y(site[1]))), level, 0.5);
+            }
+        EXPECT_GT(left, 0) << site[0] << " " << site[1];
+        EXPECT_GT(right, 0) << site[0] << " " << site[1];
+    }
+    if (const char* keep = std::getenv("REFINORA_SCREENSHOT")) {
+        EXPECT_EQ(Gui::Save_Image_File(picture, keep), "");
     }
 }
 
