@@ -1,10 +1,13 @@
 // halbus's start-up: the main routine, the command line, the settings file halb.set that
 // remembers the last working directory, the root window with its menu, tool bars and status
 // bar, the choice of the input file and the About box.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -46,8 +49,9 @@ bool Change_Directory(const std::string& directory) {
     return !error;
 }
 
-// The message boxes of the computing routines and of the library, shown through the kit.
-void Install_Message_Boxes() {
+}  // namespace
+
+void Install_Halbus_Message_Boxes() {
     using namespace LTMD_Messages;
     Window_Flavour.Info = [](std::string_view text) {
         Gui::Message_Box("Information Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Information);
@@ -66,6 +70,8 @@ void Install_Message_Boxes() {
         return Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Stop);
     };
 }
+
+namespace {
 
 void Register_About_Dialog() {
     Gui::Dialog_Table about{122, "About...", {}, {}, 1};
@@ -89,12 +95,29 @@ std::string Settings_File_Path(bool for_writing) {
     return home + PATH_SEP + ".vpf" + PATH_SEP + "halb.set";
 }
 
+std::optional<std::string> Settings_Last_Directory(std::istream& input) {
+    // Whole lines are read: a long directory is kept entire, not cut at a fixed width.
+    std::optional<std::string> directory;
+    std::string line;
+    while (std::getline(input, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == '!') continue;
+        std::string key = text.substr(0, 5);
+        for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (key != "lastd") continue;
+        const auto equals = text.find('=');
+        directory = equals == std::string::npos ? std::string() : Trim(text.substr(equals + 1));
+    }
+    return directory;
+}
+
 int HALBUS_MAIN(int argc, char** argv) {
     if (!Gui::Application_Started() && !Gui::Start_Application(argc, argv, "halbus")) {
         std::fprintf(stderr, "halbus: no window system can be reached\n");
         return 1;
     }
-    Install_Message_Boxes();
+    Install_Halbus_Message_Boxes();
     LOAD_SETTINGS_HALB();
     LINE_ARGUMENTS(argc, argv);
     MAIN_WINDOW();
@@ -134,17 +157,8 @@ void LOAD_SETTINGS_HALB() {
     if (FULL_FILE_NAME.empty()) return;
     std::ifstream file(FULL_FILE_NAME);
     if (!file) return;
-    // Whole lines are read: a long directory is kept entire, not cut at a fixed width.
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string text = Trim(line);
-        if (text.empty() || text[0] == '!') continue;
-        std::string key = text.substr(0, 5);
-        for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (key != "lastd") continue;
-        const auto equals = text.find('=');
-        LAST_DIRECTORY = equals == std::string::npos ? std::string() : Trim(text.substr(equals + 1));
+    if (const auto directory = Settings_Last_Directory(file)) {
+        LAST_DIRECTORY = *directory;
         if (!LAST_DIRECTORY.empty()) Change_Directory(LAST_DIRECTORY);
     }
 }

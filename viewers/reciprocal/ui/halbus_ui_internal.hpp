@@ -2,6 +2,8 @@
 // path, and the dialog numbers.
 #pragma once
 
+#include <istream>
+#include <optional>
 #include <string>
 
 namespace Halbus {
@@ -22,4 +24,14 @@ std::string Settings_File_Path(bool for_writing);
 
 namespace Halbus {
 void Register_Dynamic_Cell_Dialog();
+}  // namespace Halbus
+
+namespace Halbus {
+// The message boxes of the computing routines and of the library, shown through the kit
+// (HALBUS_MAIN installs them).
+void Install_Halbus_Message_Boxes();
+// The directory of the last "LastDirectory" line of a halb.set text (the key's first five
+// letters in any case, leading blanks allowed, lines beginning with "!" skipped); nothing when
+// no such line is there.
+std::optional<std::string> Settings_Last_Directory(std::istream& input);
 }  // namespace Halbus
