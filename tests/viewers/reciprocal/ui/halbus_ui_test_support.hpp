@@ -12,6 +12,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
