@@ -95,9 +95,11 @@ std::string Cell_Text(const Cell_Type& cell) {
 // A cell from a field: nothing for a blank field; false with the message shown for a field
 // that does not give six numbers or a cell the library refuses (the cell then stays as it was).
 enum class Cell_Read { Blank, Taken, Refused };
-Cell_Read Read_Cell_Field(int control, Cell_Type& cell) {
+Cell_Read Read_Cell_Field(int control, Cell_Type& cell, bool shown) {
     const std::string text = Trim(Gui::Get_Text(Dialog_Cell, control).value);
     if (text.empty()) return Cell_Read::Blank;
+    // The text shown and left as it was: the cell keeps every digit it had.
+    if (shown && text == Trim(Cell_Text(cell))) return Cell_Read::Taken;
     std::vector<float> numbers;
     if (!Read_Numbers(text, numbers) || numbers.size() < 6) {
         LTMD_Messages::Show_Error_Box("6 real numbers should be given for the cell parameters");
@@ -250,7 +252,7 @@ void Register_Halbus_Dialogs() {
 void DIALOG_RESOLUTION_CIRCLES() {
     for (int k = 0; k < Max_Res_Circles; ++k) Circle_Colours[k] = RES_CIRCLES[k].colour;
     if (!Gui::Load_Dialog(Dialog_Res_Circles)) return;
-    Gui::Put_Real(Dialog_Res_Circles, 1005, DMIN);
+    Shown().Put(Dialog_Res_Circles, 1005, DMIN);
     for (int j = 1; j <= 5; ++j) {
         char left[8], right[8];
         std::snprintf(left, sizeof left, "%2d", j);
@@ -263,7 +265,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
     for (int k = 1; k <= std::min(N_RES_CIRCLES, Max_Res_Circles); ++k) {
         const int row = k <= 5 ? k : k - 5, first = k <= 5 ? 2 : 7;
         Gui::Put_Cell_Check(Dialog_Res_Circles, Grid_Circles, row, first, true);
-        Gui::Put_Cell_Real(Dialog_Res_Circles, Grid_Circles, row, first + 1, RES_CIRCLES[k - 1].d);
+        Shown().Put_Cell(Dialog_Res_Circles, Grid_Circles, row, first + 1, RES_CIRCLES[k - 1].d);
         Paint(row, first + 2, RES_CIRCLES[k - 1].colour);
     }
     const int exit = Gui::Run_Semi_Modeless(Dialog_Res_Circles, [](const Gui::Message& message) {
@@ -271,7 +273,7 @@ void DIALOG_RESOLUTION_CIRCLES() {
         if (message.kind == Gui::Message_Kind::Button) {
             if (message.value == 2) return 2;
             if (message.value != 1) return 0;
-            const Gui::Field_Read<double> dmin = Gui::Get_Real(Dialog_Res_Circles, 1005);
+            const Gui::Field_Read<double> dmin = Shown().Get(Dialog_Res_Circles, 1005);
             if (!dmin.ok() || dmin.value <= 0.0) {
                 LTMD_Messages::Show_Error_Box(" The resolution d_min must be a positive number");
                 return 0;
@@ -296,12 +298,12 @@ void DIALOG_RESOLUTION_CIRCLES() {
         return 0;
     });
     if (exit == 1) {
-        DMIN = float(Gui::Get_Real(Dialog_Res_Circles, 1005).value);
+        DMIN = float(Shown().Get(Dialog_Res_Circles, 1005).value);
         N_RES_CIRCLES = 0;
         for (int half : {0, 5})
             for (int j = 1; j <= 5; ++j) {
                 if (!Gui::Get_Cell_Check(Dialog_Res_Circles, Grid_Circles, j, half + 2).value) continue;
-                const Gui::Field_Read<double> d = Gui::Get_Cell_Real(Dialog_Res_Circles, Grid_Circles, j, half + 3);
+                const Gui::Field_Read<double> d = Shown().Get_Cell(Dialog_Res_Circles, Grid_Circles, j, half + 3);
                 if (!d.ok() || d.value <= 0.0) continue;  // an empty or unreadable d draws no circle
                 RES_CIRCLES[N_RES_CIRCLES] = {Circle_Colours[j - 1 + half], float(d.value)};
                 ++N_RES_CIRCLES;
@@ -319,10 +321,10 @@ void DIALOG_CELL(int& status) {
     if (Gui::Show_Modal(Dialog_Cell) == 1) {
         status = 0;
         const bool multiple = Gui::Get_Check(Dialog_Cell, 1044).value;
-        Read_Cell_Field(1042, CELLS[0]);
+        Read_Cell_Field(1042, CELLS[0], true);
         if (multiple) {
-            if (Read_Cell_Field(1043, CELLS[1]) == Cell_Read::Taken) N_CELLS = 2;
-            if (Read_Cell_Field(1045, CELLS[2]) == Cell_Read::Taken) N_CELLS = 3;
+            if (Read_Cell_Field(1043, CELLS[1], N_CELLS > 1) == Cell_Read::Taken) N_CELLS = 2;
+            if (Read_Cell_Field(1045, CELLS[2], N_CELLS > 2) == Cell_Read::Taken) N_CELLS = 3;
         }
     }
     RECIP_CELL_3D();
@@ -354,17 +356,17 @@ void DIALOG_SPACEGROUP(int& status) {
 void DIALOG_DMIN(int& status) {
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Dmin)) return;
-    Gui::Put_Real(Dialog_Dmin, 1040, DMIN);
-    Gui::Put_Real(Dialog_Dmin, 1065, DMAX);
-    Gui::Put_Real(Dialog_Dmin, 1041, WAVELENGTH);
+    Shown().Put(Dialog_Dmin, 1040, DMIN);
+    Shown().Put(Dialog_Dmin, 1065, DMAX);
+    Shown().Put(Dialog_Dmin, 1041, WAVELENGTH);
     const float old_dmin = DMIN;
     // A d-min of 0 would put the limits at infinity, and d-max must lie above d-min: such
     // entries are refused and the dialog stays open.
     const int exit = Gui::Run_Semi_Modeless(Dialog_Dmin, [](const Gui::Message& message) {
         if (message.kind != Gui::Message_Kind::Button || message.dialog != Dialog_Dmin) return 0;
         if (message.value != 1) return message.value == 2 ? 2 : 0;
-        const auto dmin = Gui::Get_Real(Dialog_Dmin, 1040), dmax = Gui::Get_Real(Dialog_Dmin, 1065),
-                   lambda = Gui::Get_Real(Dialog_Dmin, 1041);
+        const auto dmin = Shown().Get(Dialog_Dmin, 1040), dmax = Shown().Get(Dialog_Dmin, 1065),
+                   lambda = Shown().Get(Dialog_Dmin, 1041);
         if (!dmin.ok() || !dmax.ok() || !lambda.ok() || dmin.value <= 0.0 || lambda.value <= 0.0 ||
             dmax.value <= dmin.value) {
             LTMD_Messages::Show_Error_Box(
@@ -375,9 +377,9 @@ void DIALOG_DMIN(int& status) {
     });
     if (exit == 1) {
         status = 0;
-        DMIN = float(Gui::Get_Real(Dialog_Dmin, 1040).value);
-        DMAX = float(Gui::Get_Real(Dialog_Dmin, 1065).value);
-        WAVELENGTH = float(Gui::Get_Real(Dialog_Dmin, 1041).value);
+        DMIN = float(Shown().Get(Dialog_Dmin, 1040).value);
+        DMAX = float(Shown().Get(Dialog_Dmin, 1065).value);
+        WAVELENGTH = float(Shown().Get(Dialog_Dmin, 1041).value);
         if (DMIN < old_dmin)
             for (auto& axis : XYZ_LIMITS) axis = {-1.0f / DMIN, 1.0f / DMIN};
     }
@@ -389,7 +391,7 @@ void DIALOG_LIMITS_XYZ(int& status) {
     if (!Gui::Load_Dialog(Dialog_Limits)) return;
     for (int i = 0; i < 3; ++i) {
         Gui::Set_Grid_Row_Label(Dialog_Limits, Grid_Limits, i + 1, std::string(1, char('X' + i)));
-        for (int j = 0; j < 2; ++j) Gui::Put_Cell_Real(Dialog_Limits, Grid_Limits, i + 1, j + 1, XYZ_LIMITS[i][j]);
+        for (int j = 0; j < 2; ++j) Shown().Put_Cell(Dialog_Limits, Grid_Limits, i + 1, j + 1, XYZ_LIMITS[i][j]);
     }
     if (Gui::Show_Modal(Dialog_Limits) == 1) {
         status = 0;
@@ -398,7 +400,7 @@ void DIALOG_LIMITS_XYZ(int& status) {
         } else {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 2; ++j) {
-                    const auto cell = Gui::Get_Cell_Real(Dialog_Limits, Grid_Limits, i + 1, j + 1);
+                    const auto cell = Shown().Get_Cell(Dialog_Limits, Grid_Limits, i + 1, j + 1);
                     if (cell.ok()) XYZ_LIMITS[i][j] = float(cell.value);  // unreadable cells are skipped
                 }
         }
@@ -441,7 +443,7 @@ void DIALOG_ED_ANGLES() {
         Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 1, Trim(ED_PLANE_LABELS[i]));
         Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 2, basis);
         Gui::Put_Cell_Check(Dialog_Ed_Angles, Grid_Ed, i + 1, 3, plane.Selected);
-        Gui::Put_Cell_Real(Dialog_Ed_Angles, Grid_Ed, i + 1, 4, plane.Ref_Angle);
+        Shown().Put_Cell(Dialog_Ed_Angles, Grid_Ed, i + 1, 4, plane.Ref_Angle);
         for (int column : {1, 2, 5, 6})
             Gui::Set_Cell_State(Dialog_Ed_Angles, Grid_Ed, i + 1, column, Gui::Cell_State::Read_Only);
     }
@@ -455,7 +457,7 @@ void READ_DIALOG_ED_ANGLES() {
         if (!box.ok()) continue;
         ED_PLANES[i].Selected = box.value;
         if (!box.value) continue;
-        const auto angle = Gui::Get_Cell_Real(Dialog_Ed_Angles, Grid_Ed, i + 1, 4);
+        const auto angle = Shown().Get_Cell(Dialog_Ed_Angles, Grid_Ed, i + 1, 4);
         if (angle.ok()) ED_PLANES[i].Ref_Angle = float(angle.value);
     }
     GET_ROTMAT();

@@ -44,7 +44,7 @@ void Put_Labels(int parameter, const std::string& text) {
     Gui::Put_Text(D, Right_Labels[parameter], "+" + text);
 }
 
-void Show_Value(int parameter) { Gui::Put_Real(D, Edit_Fields[parameter], DYN_CELL[parameter]); }
+void Show_Value(int parameter) { Shown().Put(D, Edit_Fields[parameter], DYN_CELL[parameter]); }
 
 // The slider of a parameter moved to p: the value from its base and divisor.
 void Slide(int parameter, long long p) {
@@ -269,8 +269,8 @@ void DYNAMICCELL_PUTDIALOGVALUES() {
     Gui::Put_Text(D, 1050, Symbol_Of(SPACE_GROUP));
     const Cell_Type& cell = CELLS[0];
     for (int p = 0; p < 3; ++p) {
-        Gui::Put_Real(D, Edit_Fields[p], cell.Lengths[p]);
-        Gui::Put_Real(D, Edit_Fields[p + 3], cell.Angles[p]);
+        Shown().Put(D, Edit_Fields[p], cell.Lengths[p]);
+        Shown().Put(D, Edit_Fields[p + 3], cell.Angles[p]);
     }
 }
 
@@ -289,7 +289,7 @@ void DYNAMICCELL_GETDIALOGVALUES(bool& ok, std::string& message) {
     }
     DYN_SYSTEM = System_Of(SPACE_GROUP);
     for (int p = 0; p < 6; ++p) {
-        const auto value = Gui::Get_Real(D, Edit_Fields[p]);
+        const auto value = Shown().Get(D, Edit_Fields[p]);
         if (value.ok()) DYN_CELL[p] = float(value.value);  // a value the field refuses keeps the last one
     }
     Constrain(DYN_CELL, DYN_SYSTEM);

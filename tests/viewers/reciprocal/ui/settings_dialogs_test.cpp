@@ -140,6 +140,33 @@ TEST_F(HalbusDialogs, DminLoweredResetsTheLimitsRaisedKeepsThem) {
     EXPECT_FLOAT_EQ(DMIN, 0.5f);
 }
 
+TEST_F(HalbusDialogs, UntouchedFieldsKeepEveryDigit) {
+    DMIN = 0.123456f;
+    DMAX = 43.21987f;
+    WAVELENGTH = 0.7093171f;
+    XYZ_LIMITS = {{{-1.0f / 0.7f, 1.0f / 0.7f}, {-0.333333f, 0.333333f}, {-2, 2}}};
+    CELLS[0] = Make_Cell(5.4310253f, 6.1234567f, 7.0f, 90.0f, 100.123456f, 90.0f);
+    const Cell_Type cell = CELLS[0];
+    const auto limits = XYZ_LIMITS;
+    int status = 99;
+    Script({Answer(1), Answer(1), Answer(1)});
+    DIALOG_DMIN(status);
+    DIALOG_LIMITS_XYZ(status);
+    DIALOG_CELL(status);
+    EXPECT_EQ(DMIN, 0.123456f);
+    EXPECT_EQ(DMAX, 43.21987f);
+    EXPECT_EQ(WAVELENGTH, 0.7093171f);
+    EXPECT_EQ(XYZ_LIMITS, limits);
+    EXPECT_EQ(CELLS[0].Lengths, cell.Lengths);
+    EXPECT_EQ(CELLS[0].Angles, cell.Angles);
+    // A typed change changes exactly that value.
+    Script({Answer(1, {{1065, "40"}})});
+    DIALOG_DMIN(status);
+    EXPECT_EQ(DMIN, 0.123456f);
+    EXPECT_FLOAT_EQ(DMAX, 40.0f);
+    EXPECT_EQ(WAVELENGTH, 0.7093171f);
+}
+
 TEST_F(HalbusDialogs, LimitsFromTheGridOrTheDefaults) {
     XYZ_LIMITS = {{{-1, 1}, {-1, 1}, {-1, 1}}};
     Script({Answer(1, {{1063, Cell_Field(1, 1, "-0.25")}, {1063, Cell_Field(3, 2, "junk")}})});

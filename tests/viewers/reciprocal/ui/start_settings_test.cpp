@@ -68,6 +68,8 @@ TEST_F(HalbusStart, SettingsLinesAreRecognisedByTheirKey) {
         {"", ""},
         {"\x01\x02 junk\n\n", ""},
         {"LastDirectory = " + deep.string() + "\r\n", deep.string()},
+        {"  LastDirectory = " + work, work},  // cut short: no line break at the end
+        {"  LastDirectory\n", ""},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.text);
