@@ -1,10 +1,15 @@
-// What the files of halbus's window share tell each other: the dialog tables, the settings
-// path, and the dialog numbers.
+// What the files of halbus's window share among them: the dialog numbers and tables, the
+// settings path and reader, the message boxes, and the reals shown in fields.
 #pragma once
 
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+
+#include "platform/gui/kit_dialogs.hpp"
 
 namespace Halbus {
 
@@ -20,13 +25,9 @@ void Register_Halbus_Dialogs();
 // REFINORA folder (or the current one). Empty when there is no home folder.
 std::string Settings_File_Path(bool for_writing);
 
-}  // namespace Halbus
-
-namespace Halbus {
+// The table of the dynamic-cell dialog (halbus_fields.cpp).
 void Register_Dynamic_Cell_Dialog();
-}  // namespace Halbus
 
-namespace Halbus {
 // The message boxes of the computing routines and of the library, shown through the kit
 // (HALBUS_MAIN installs them).
 void Install_Halbus_Message_Boxes();
@@ -34,14 +35,6 @@ void Install_Halbus_Message_Boxes();
 // letters in any case, leading blanks allowed, lines beginning with "!" skipped); nothing when
 // no such line is there.
 std::optional<std::string> Settings_Last_Directory(std::istream& input);
-}  // namespace Halbus
-
-#include <map>
-#include <tuple>
-
-#include "platform/gui/kit_dialogs.hpp"
-
-namespace Halbus {
 
 // Reals shown in fields and grid cells keep their full value while the person leaves their
 // text as shown: the edit formats show fewer digits than the values may have (a d-min of
