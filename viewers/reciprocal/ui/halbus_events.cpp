@@ -43,15 +43,17 @@ void New_Bitmap() {
 
 void Free_Bitmap() { BITMAP_3D = Graphics::Image{}; }
 
-// The stored picture of the 3D view put on the window as it is, without drawing it again.
+// The stored picture of the 3D view put on the window as it is, without drawing it again. The
+// plot routines' own draw callback, when they have installed one, shows it already.
 void Show_Bitmap_3D() {
-    Gui::Set_Root_Graphics([](Gui::Image& target) {
-        const Graphics::Image& picture = BITMAP_3D;
-        if (picture.pixels.empty()) return;
-        Graphics::Draw_On_Image(target, [&picture](Graphics::Canvas& canvas) {
-            canvas.Draw_Image(0, 0, picture.width, picture.height, picture);
+    if (!Gui::Root_Graphics_Set())
+        Gui::Set_Root_Graphics([](Gui::Image& target) {
+            const Graphics::Image& picture = BITMAP_3D;
+            if (picture.pixels.empty()) return;
+            Graphics::Draw_On_Image(target, [&picture](Graphics::Canvas& canvas) {
+                canvas.Draw_Image(0, 0, picture.width, picture.height, picture);
+            });
         });
-    });
     Gui::Redraw_Graphics_Window(0);
 }
 
