@@ -1,0 +1,556 @@
+// halbus's event loop and its commands: the menu and tool-bar commands, the buttons of the
+// modeless dialogs, expose and resize, and the two rebuild-and-redraw routines.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "library/profiles/messages.hpp"
+#include "platform/graphics/export.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "viewers/reciprocal/ui/halbus_program.hpp"
+#include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
+
+namespace Halbus {
+
+namespace {
+
+using namespace Commands;
+
+void Check(int number, bool on) { Gui::Set_Menu_Checked(number, on); }
+void Enable(int number, bool on) { Gui::Set_Menu_Enabled(number, on); }
+
+// The plane list of the 2D plot; false when the computing routine failed (it said why).
+bool Plane_List() {
+    LIST_REFLEC_PLANE(PLANE_BASIS[0], PLANE_BASIS[1], DMIN);
+    return !ERR_HALB;
+}
+
+// The 3D view's picture anew, at the size of the root window's drawing area.
+void New_Bitmap() {
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    if (width <= 0 || height <= 0) {
+        width = 800;
+        height = 600;
+    }
+    BITMAP_3D = Graphics::Make_Image(width, height, {0, 0, 0, 255});
+}
+
+void Free_Bitmap() { BITMAP_3D = Graphics::Image{}; }
+
+// The stored picture of the 3D view put on the window as it is, without drawing it again. The
+// plot routines' own draw callback, when they have installed one, shows it already.
+void Show_Bitmap_3D() {
+    if (!Gui::Root_Graphics_Set())
+        Gui::Set_Root_Graphics([](Gui::Image& target) {
+            const Graphics::Image& picture = BITMAP_3D;
+            if (picture.pixels.empty()) return;
+            Graphics::Draw_On_Image(target, [&picture](Graphics::Canvas& canvas) {
+                canvas.Draw_Image(0, 0, picture.width, picture.height, picture);
+            });
+        });
+    Gui::Redraw_Graphics_Window(0);
+}
+
+void Set_Standard_View(int command) {
+    if (command == View_A) {
+        PLANE_BASIS = {Vector3{0, 1, 0}, Vector3{0, 0, 1}};
+        VIEW_DIRECTION = 1;
+    } else if (command == View_B) {
+        PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
+        VIEW_DIRECTION = 2;
+    } else {
+        PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 1, 0}};
+        VIEW_DIRECTION = 3;
+    }
+}
+
+void Show_Observed_If_Any(bool tick_obs_intensity) {
+    if (HKL_OBS.NRef <= 0) return;
+    SHOW_OBSERVED = true;
+    Check(Observed, true);
+    if (tick_obs_intensity) Check(I_Obs, true);
+}
+
+void Set_Mouse_Mode(int command) {
+    MOUSE_ROTATE_XY = command == Rotate_XY;
+    MOUSE_ROTATE_Z = command == Rotate_Z;
+    MOUSE_TRANSLATE = command == Translate;
+    MOUSE_ZOOM = command == Zoom;
+    for (int item : {Rotate_XY, Rotate_Z, Translate, Zoom}) Check(item, item == command);
+}
+
+void Undo_Zoom_3D() {
+    if (ZOOM_3D != 0.0f)
+        for (Cell_Points& cell : CELL_AXES_VIEW)
+            for (Vector3& point : cell)
+                for (float& value : point) value /= ZOOM_3D;
+    ZOOM_3D = 1.0f;
+}
+
+void Redo_For_Mode() {
+    if (MODE_2D)
+        REDO_PLOT_2D();
+    else if (MODE_3D)
+        REDO_PLOT_3D();
+}
+
+void Open_Editor_Window(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        LTMD_Messages::Show_Error_Box(" The file " + name + " cannot be opened");
+        return;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    const int pane = Gui::Create_Text_Pane("Halbus ASCII Editor");
+    Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
+    Gui::Set_Pane_Text(pane, text.str());
+}
+
+// The 2D plot as the window shows it after it is drawn; empty when nothing was drawn.
+Graphics::Image Picture_Of_2D_Plot() {
+    DRAW_PLOT();
+    if (!Gui::Root_Graphics_Set()) return {};
+    return Gui::Render_Graphics_Window(0);
+}
+
+void Export_Plot(bool postscript) {
+    if (!postscript) {
+        LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("EMF"));
+        return;
+    }
+    const std::string start = FILE_CODE.empty() ? std::string() : FILE_CODE + ".ps";
+    const std::string path = Gui::Save_File_Dialog("Export Plot", "PostScript File|*.ps|", start, "ps");
+    if (path.empty()) return;
+    const Graphics::Image picture = Picture_Of_2D_Plot();
+    if (MODE_3D) EVENTO_EXPOSE();
+    if (picture.pixels.empty()) {
+        LTMD_Messages::Show_Error_Box(" There is no plot to export");
+        return;
+    }
+    const double width = picture.width * 0.75, height = picture.height * 0.75;
+    const Graphics::Output_Result result =
+        Graphics::Save_PostScript(path, width, height, [&picture, width, height](Graphics::Canvas& canvas) {
+            canvas.Draw_Image(0, 0, width, height, picture);
+        });
+    if (!result.ok) LTMD_Messages::Show_Error_Box(result.message);
+}
+
+void Command_Open() {
+    SELECT_FILE();
+    READ_INPUT_FILE();
+    if (ERR_HALB) return;
+    if (GEOMETRY == -1) {
+        for (int item : {Close, Print, Show_2D, Show_3D}) Enable(item, true);
+        Check(Show_2D, true);
+        Check(Show_3D, false);
+        Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_2D);
+        for (int item : {View_A, View_B, View_User}) Check(item, false);
+        Check(View_C, true);
+        Enable(Ed_Angles, false);
+        WRITE_CELL_STATUSBAR(CELLS[0]);
+        WRITE_SPGR_STATUSBAR(SPACE_GROUP);
+        MODE_2D = true;
+        MODE_3D = false;
+        Set_Standard_View(View_C);
+        if (!Plane_List()) return;
+        REFLEC_OBS_LIMITS();
+        SET_SCALE_LIMITS();
+        Show_Observed_If_Any(true);
+        DRAW_PLOT();
+        return;
+    }
+    Enable(Close, true);
+    Enable(Print, true);
+    Enable(Show_2D, false);
+    Check(Show_2D, false);
+    Enable(Show_3D, true);
+    Check(Show_3D, true);
+    MODE_2D = false;
+    MODE_3D = true;
+    Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_3D);
+    Set_Mouse_Mode(Rotate_XY);
+    WRITE_CELL_STATUSBAR(CELLS[0]);
+    WRITE_SPGR_STATUSBAR(SPACE_GROUP);
+    if (ED_DATA) {
+        SHOW_OBSERVED = true;
+        Enable(Ed_Angles, true);
+        GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN);
+    } else {
+        REFLEC_ANG_3D();
+    }
+    RECIP_CELL_3D();
+    SET_SCALE_LIMITS();
+    New_Bitmap();
+    Show_Observed_If_Any(true);
+    DRAW_PLOT_3D();
+}
+
+void Command_Close() {
+    INPUT_FILE_NAME.clear();
+    Enable(Close, false);
+    Enable(Print, false);
+    for (int item : {Show_2D, Show_3D}) {
+        Check(item, false);
+        Enable(item, false);
+    }
+    Gui::Show_Tool_Bars(Toolbar_Row_1);
+    for (int part : {1, 3, 5}) Gui::Set_Status_Text(part, "");
+    Free_Bitmap();
+    INIT_DISPLAY();
+    INIT_GLOBAL_PARAMETERS();
+    WRITE_LOGO_HALBUS();
+}
+
+void Command_View_User() {
+    if (Gui::Menu_Checked(View_User)) {
+        Set_Standard_View(View_C);
+        Check(View_C, true);
+        for (int item : {View_A, View_B, View_User}) Check(item, false);
+        for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
+        if (!Plane_List()) return;
+    } else {
+        for (int item : {View_A, View_B, View_C, Recip_Cell}) Check(item, false);
+        Check(View_User, true);
+        Enable(Layer_Up, false);
+        Enable(Layer_Down, false);
+        SHOW_RECIP_CELL = false;
+        Enable(Recip_Cell, false);
+        int status = -1;
+        VIEW_ZONE_AXIS(status);
+        if (status == 0) {
+            const auto& v1 = ZONE_PLANE.Plane_Vector_1;
+            const auto& v2 = ZONE_PLANE.Plane_Vector_2;
+            PLANE_BASIS = {Vector3{float(v1[0]), float(v1[1]), float(v1[2])},
+                           Vector3{float(v2[0]), float(v2[1]), float(v2[2])}};
+            if (!Plane_List()) return;
+        }
+    }
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+}
+
+void Command_Recip_Cell() {
+    if (!Gui::Menu_Checked(Recip_Cell)) {
+        Check(Recip_Cell, true);
+        SHOW_RECIP_CELL = true;
+        if (MODE_3D) {
+            DRAW_CELL[0] = true;
+            RECIP_CELLS_DIALOG_UP = true;
+            DIALOG_RECIP_CELLS();
+        }
+    } else {
+        Check(Recip_Cell, false);
+        SHOW_RECIP_CELL = false;
+        if (MODE_3D) {
+            DRAW_CELL[0] = false;
+            if (RECIP_CELLS_DIALOG_UP) {
+                Gui::Unload_Dialog(Dialog_Recip_Cells);
+                RECIP_CELLS_DIALOG_UP = false;
+            }
+        }
+    }
+    if (MODE_2D)
+        DRAW_PLOT();
+    else if (MODE_3D)
+        DRAW_PLOT_3D();
+}
+
+void Command_2D() {
+    if (Gui::Menu_Checked(Show_2D)) return;
+    Free_Bitmap();
+    MODE_2D = true;
+    MODE_3D = false;
+    Check(Show_2D, true);
+    Check(Show_3D, false);
+    Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_2D);
+    Show_Observed_If_Any(false);
+    INIT_DISPLAY();
+    if (!Plane_List()) return;
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+}
+
+void Command_3D() {
+    if (Gui::Menu_Checked(Show_3D)) return;
+    MODE_2D = false;
+    MODE_3D = true;
+    Check(Show_2D, false);
+    Check(Show_3D, true);
+    Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_3D);
+    Set_Mouse_Mode(Rotate_XY);
+    LIST_REFLEC_3D();
+    if (ERR_HALB) return;
+    RECIP_CELL_3D();
+    SET_SCALE_LIMITS();
+    New_Bitmap();
+    Show_Observed_If_Any(false);
+    DRAW_PLOT_3D();
+}
+
+// "(" h k l ")  (" h k l ")" and "[" u v w "]", each index in four columns.
+std::string Basis_Text(const std::array<int, 3>& first, const std::array<int, 3>& second) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%4d%4d%4d)  (%4d%4d%4d)", first[0], first[1], first[2], second[0], second[1],
+                  second[2]);
+    return text;
+}
+
+std::string Zone_Text(const std::array<int, 3>& axis) {
+    char text[32];
+    std::snprintf(text, sizeof text, "[%4d%4d%4d]", axis[0], axis[1], axis[2]);
+    return text;
+}
+
+void Calculate_Cell() {
+    bool ok = false;
+    SEARCH_SHORTEST_VECTORS(ok);
+    if (!ok) {
+        LTMD_Messages::Show_Error_Box(" Problem! The unit cell has not been determined! ");
+        return;
+    }
+    const int planes = std::min(N_ED_PLANES, Max_Ed_Planes);
+    for (int i = 0; i < planes; ++i) {
+        // The plane's reference spot is a 1-based number into the 3D point flags; a number
+        // outside them (0 included) flags nothing.
+        const int spot = ED_PLANES[i].Spot_1;
+        if (spot < 1 || spot > int(POINT_VISIBLE.size()) || !POINT_VISIBLE[spot - 1]) continue;
+        Gui::Put_Cell_Text(Dialog_Ed_Angles, 1043, i + 1, 5,
+                           Basis_Text(ED_PLANES[i].Basis_Indices_1, ED_PLANES[i].Basis_Indices_2));
+        Gui::Put_Cell_Text(Dialog_Ed_Angles, 1043, i + 1, 6, Zone_Text(ED_ZONE_AXES[i]));
+    }
+}
+
+}  // namespace
+
+void GENERAL_PROC() {
+    EXIT_REQUESTED = 0;
+    INIT_GLOBAL_PARAMETERS();
+    Gui::Set_Field_Change_Messages(true);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, true);
+    INIT_DISPLAY();
+    WRITE_LOGO_HALBUS();
+    for (int item : {Close, Print, Show_2D, Show_3D}) Enable(item, false);
+    MOUSE_DOWN = false;
+    for (bool running = true; running;) {
+        EVENT = Gui::Get_Message();
+        switch (EVENT.kind) {
+            case Gui::Message_Kind::Command:
+                EVENTO_MENU();
+                if (EXIT_REQUESTED == 1) running = false;
+                break;
+            case Gui::Message_Kind::Button: EVENTO_PUSHBUTTON(); break;
+            case Gui::Message_Kind::Mouse_Down: EVENTO_MOUSEBUTDOWN(); break;
+            case Gui::Message_Kind::Mouse_Up: EVENTO_MOUSEBUTUP(); break;
+            case Gui::Message_Kind::Mouse_Move: EVENTO_MOUSEMOVE(); break;
+            case Gui::Message_Kind::Expose: EVENTO_EXPOSE(); break;
+            case Gui::Message_Kind::Resize: EVENTO_RESIZE(); break;
+            case Gui::Message_Kind::Field_Changed: EVENTO_FIELDCHANGED(); break;
+            case Gui::Message_Kind::Close_Request:
+                if (EVENT.dialog != 0) {
+                    // The frame of a modeless dialog closes it as its own closing button does.
+                    EVENT.kind = Gui::Message_Kind::Button;
+                    EVENT.value = EVENT.dialog == Dialog_Dynamic_Cell ? 2 : 1037;
+                    EVENTO_PUSHBUTTON();
+                } else if (EVENT.window != 0 && EVENT.window == CONTOUR_WINDOW) {
+                    Gui::Close_Child_Window(CONTOUR_WINDOW);
+                    CONTOUR_WINDOW = -1;
+                } else if (EVENT.window != 0) {
+                    Gui::Close_Child_Window(EVENT.window);
+                } else {
+                    running = false;
+                }
+                break;
+            default: break;
+        }
+    }
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, false);
+    Gui::Set_Field_Change_Messages(false);
+}
+
+void EVENTO_MENU() {
+    EXIT_REQUESTED = 0;
+    const int command = EVENT.value;
+    switch (command) {
+        case About: ABOUT(); break;
+        case Open: Command_Open(); break;
+        case Export_PostScript: Export_Plot(true); break;
+        case Export_Emf: Export_Plot(false); break;
+        case Print: LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("printer")); break;
+        case Close: Command_Close(); break;
+        case Exit: EXIT_REQUESTED = 1; break;
+        case Edit_Input:
+            if (!INPUT_FILE_NAME.empty()) Open_Editor_Window(INPUT_FILE_NAME);
+            break;
+        case Open_In_Editor:
+            EDIT_FILE_NAME = Gui::Open_File_Dialog("Editing-a-File", "All files|*.*|");
+            if (!EDIT_FILE_NAME.empty()) Open_Editor_Window(EDIT_FILE_NAME);
+            break;
+        case I_Obs:
+        case I_Calc:
+        case I_Obs_Minus_Calc:
+            INTENSITY_KIND = command == I_Obs ? 0 : command == I_Calc ? 1 : 2;
+            for (int item : {I_Obs, I_Calc, I_Obs_Minus_Calc}) Check(item, item == command);
+            DRAW_PLOT();
+            break;
+        case Resolution_Circles: {
+            const float old_dmin = DMIN;
+            DIALOG_RESOLUTION_CIRCLES();
+            if (std::abs(DMIN - old_dmin) > 0.01f) {
+                if (!Plane_List()) break;
+                SET_SCALE_LIMITS();
+            }
+            DRAW_PLOT();
+            break;
+        }
+        case Change_Cells:
+        case Change_Space_Group: {
+            int status = -1;
+            if (command == Change_Cells)
+                DIALOG_CELL(status);
+            else
+                DIALOG_SPACEGROUP(status);
+            if (status == 0) Redo_For_Mode();
+            break;
+        }
+        case Change_Dmin:
+        case Limits_XYZ: {
+            int status = -1;
+            if (command == Change_Dmin)
+                DIALOG_DMIN(status);
+            else
+                DIALOG_LIMITS_XYZ(status);
+            Undo_Zoom_3D();
+            if (status == 0) Redo_For_Mode();
+            break;
+        }
+        case Ed_Angles:
+            DIALOG_ED_ANGLES();
+            ED_ANGLES_DIALOG_UP = true;
+            break;
+        case Dynamic_Cell: DIALOG_DYNAMIC_CELL(); break;
+        case Determine_Cell: {
+            bool ok = false;
+            SEARCH_SHORTEST_VECTORS(ok);
+            break;
+        }
+        case View_A:
+        case View_B:
+        case View_C:
+            if (Gui::Menu_Checked(command)) break;
+            Set_Standard_View(command);
+            for (int item : {View_A, View_B, View_C, View_User}) Check(item, item == command);
+            for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
+            if (!Plane_List()) break;
+            SET_SCALE_LIMITS();
+            DRAW_PLOT();
+            break;
+        case View_User: Command_View_User(); break;
+        case Layer_Up:
+        case Layer_Down:
+            if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3) {
+                const int d = VIEW_DIRECTION - 1;
+                LAYER[d] = command == Layer_Up ? std::min(LAYER[d] + 1, LAYER_LIMITS[d][1])
+                                               : std::max(LAYER[d] - 1, LAYER_LIMITS[d][0]);
+            }
+            DRAW_PLOT();
+            break;
+        case Toggle_Res_Circles:
+            SHOW_RES_CIRCLES = !Gui::Menu_Checked(Toggle_Res_Circles);
+            Check(Toggle_Res_Circles, SHOW_RES_CIRCLES);
+            DRAW_PLOT();
+            break;
+        case Observed:
+            SHOW_OBSERVED = !Gui::Menu_Checked(Observed);
+            Check(Observed, SHOW_OBSERVED);
+            if (MODE_3D)
+                DRAW_PLOT_3D();
+            else
+                DRAW_PLOT();
+            break;
+        case Absences:
+            SHOW_ABSENCES = !Gui::Menu_Checked(Absences);
+            Check(Absences, SHOW_ABSENCES);
+            DRAW_PLOT();
+            break;
+        case Recip_Cell: Command_Recip_Cell(); break;
+        case Show_2D: Command_2D(); break;
+        case Show_3D: Command_3D(); break;
+        case Rotate_XY:
+        case Rotate_Z:
+        case Translate:
+        case Zoom:
+            if (!Gui::Menu_Checked(command)) Set_Mouse_Mode(command);
+            break;
+        case New_Centre:
+            if (!Gui::Menu_Checked(Rotate_XY)) Set_Mouse_Mode(Rotate_XY);
+            SHIFT_X = SHIFT_Y = 0.0f;
+            DRAW_PLOT_3D();
+            break;
+        default: break;  // Help, List Reflections and the Help button have no action
+    }
+}
+
+void EVENTO_PUSHBUTTON() {
+    const int button = EVENT.value;
+    if (button == 1037 || button == 1 || button == 2) {
+        Gui::Unload_Dialog(EVENT.dialog);
+        if (EVENT.dialog == Dialog_Ed_Angles) ED_ANGLES_DIALOG_UP = false;
+        if (EVENT.dialog == Dialog_Recip_Cells) {
+            RECIP_CELLS_DIALOG_UP = false;
+            Check(Recip_Cell, false);
+            SHOW_RECIP_CELL = false;
+            for (int i = 0; i < std::min(N_CELLS, Max_Cells); ++i) MOVE_CELL[i] = true;
+        }
+    } else if (button == 1066 && EVENT.dialog == Dialog_Ed_Angles) {
+        Calculate_Cell();
+    }
+}
+
+void EVENTO_EXPOSE() {
+    if (MODE_2D)
+        DRAW_PLOT();
+    else if (MODE_3D)
+        Show_Bitmap_3D();
+    else
+        WRITE_LOGO_HALBUS();
+}
+
+void EVENTO_RESIZE() {
+    if (MODE_2D) {
+        SET_SCALE_LIMITS();
+        DRAW_PLOT();
+    } else if (MODE_3D) {
+        New_Bitmap();
+        DRAW_PLOT_3D();
+    } else {
+        WRITE_LOGO_HALBUS();
+    }
+}
+
+void REDO_PLOT_2D() {
+    if (!Plane_List()) return;
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+}
+
+void REDO_PLOT_3D() {
+    GET_ROTMAT();
+    if (ED_DATA)
+        GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN, ROT_MATRIX);
+    else if (ANGLE_DATA)
+        REFLEC_ANG_3D(ROT_MATRIX);
+    else
+        LIST_REFLEC_3D();
+    SET_SCALE_LIMITS();
+    New_Bitmap();
+    DRAW_PLOT_3D();
+}
+
+}  // namespace Halbus
