@@ -114,12 +114,14 @@ void Open_Editor_Window(const std::string& name) {
 }
 
 // The 2D plot as the window shows it after it is drawn; empty when nothing was drawn.
-Graphics::Image Picture_Of_2D_Plot() {
-    DRAW_PLOT();
+// The picture the root window shows now (the 3D view in 3D mode); empty when nothing is shown.
+Graphics::Image Shown_Picture() {
     if (!Gui::Root_Graphics_Set()) return {};
     return Gui::Render_Graphics_Window(0);
 }
 
+// Exports the view to the PostScript file the user names: the 2D plot drawn again on the page as
+// vectors, the 3D view as the picture shown.
 void Export_Plot(bool postscript) {
     if (!postscript) {
         LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("EMF"));
@@ -128,17 +130,27 @@ void Export_Plot(bool postscript) {
     const std::string start = FILE_CODE.empty() ? std::string() : FILE_CODE + ".ps";
     const std::string path = Gui::Save_File_Dialog("Export Plot", "PostScript File|*.ps|", start, "ps");
     if (path.empty()) return;
-    const Graphics::Image picture = Picture_Of_2D_Plot();
-    if (MODE_3D) EVENTO_EXPOSE();
-    if (picture.pixels.empty()) {
-        LTMD_Messages::Show_Error_Box(" There is no plot to export");
-        return;
-    }
-    const double width = picture.width * 0.75, height = picture.height * 0.75;
-    const Graphics::Output_Result result =
-        Graphics::Save_PostScript(path, width, height, [&picture, width, height](Graphics::Canvas& canvas) {
+    Graphics::Output_Result result;
+    if (MODE_3D) {
+        const Graphics::Image picture = Shown_Picture();
+        if (picture.pixels.empty()) {
+            LTMD_Messages::Show_Error_Box(" There is no plot to export");
+            return;
+        }
+        const double width = picture.width, height = picture.height;
+        result = Graphics::Save_PostScript(path, width, height, [&picture, width, height](Graphics::Canvas& canvas) {
             canvas.Draw_Image(0, 0, width, height, picture);
         });
+    } else {
+        int width = 0, height = 0;
+        PLOT_WINDOW_SIZE(width, height);
+        if (width < 1 || height < 1) {
+            LTMD_Messages::Show_Error_Box(" There is no plot to export");
+            return;
+        }
+        result = Graphics::Save_PostScript(path, width, height,
+                                           [](Graphics::Canvas& canvas) { DRAW_ON_CANVAS(canvas, DRAW_PLOT); });
+    }
     if (!result.ok) LTMD_Messages::Show_Error_Box(result.message);
 }
 
