@@ -44,21 +44,11 @@ bool Editor_Question(const std::string& text, const std::string& title) {
 
 void Install_Editor_Message_Boxes() {
     using namespace LTMD_Messages;
-    Window_Flavour.Info = [](std::string_view text) {
-        Gui::Message_Box("Information Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Information);
-    };
-    Window_Flavour.Warning = [](std::string_view text) {
-        Gui::Message_Box("Warning Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
-    };
-    Window_Flavour.Error = [](std::string_view text) {
-        Gui::Message_Box("Error Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
-    };
-    Window_Flavour.Question = [](std::string_view text, std::string_view title) {
-        return Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Question);
-    };
-    Window_Flavour.Alert = [](std::string_view text, std::string_view title) {
-        return Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Stop);
-    };
+    Window_Flavour.Info = Gui::Information_Box;
+    Window_Flavour.Warning = Gui::Warning_Box;
+    Window_Flavour.Error = Gui::Error_Box;
+    Window_Flavour.Question = Gui::Question_Box;
+    Window_Flavour.Alert = Gui::Alert_Box;
 }
 
 std::string Pattern_Label(int pattern) {

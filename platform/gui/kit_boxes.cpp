@@ -239,4 +239,20 @@ std::string Choose_Font(const std::string& initial)
     return Internal::To_Std(font.family()) + "," + std::to_string(static_cast<int>(font.pointSizeF() + 0.5));
 }
 
+void Information_Box(std::string_view text) {
+    Message_Box("Information Message", std::string(text), Box_Buttons::Ok, Box_Icon::Information);
+}
+void Warning_Box(std::string_view text) {
+    Message_Box("Warning Message", std::string(text), Box_Buttons::Ok, Box_Icon::Exclamation);
+}
+void Error_Box(std::string_view text) {
+    Message_Box("Error Message", std::string(text), Box_Buttons::Ok, Box_Icon::Exclamation);
+}
+int Question_Box(std::string_view text, std::string_view title) {
+    return Message_Box(std::string(title), std::string(text), Box_Buttons::Yes_No, Box_Icon::Question, 1) == 1 ? 1 : 2;
+}
+int Alert_Box(std::string_view text, std::string_view title) {
+    return Message_Box(std::string(title), std::string(text), Box_Buttons::Yes_No, Box_Icon::Stop, 1) == 1 ? 1 : 2;
+}
+
 }  // namespace Gui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Gui {
@@ -16,6 +17,15 @@ enum class Box_Icon { None = 0, Information = 1, Exclamation = 2, Question = 3, 
 // when none is left or the answer names a button the box does not have).
 int Message_Box(const std::string& title, const std::string& text, Box_Buttons buttons = Box_Buttons::Ok,
                 Box_Icon icon = Box_Icon::Information, int default_button = 1);
+
+// The boxes the window programs show for the library's messages: OK boxes titled "Information
+// Message", "Warning Message" and "Error Message", and Yes/No boxes (Yes the default) with the
+// question or the stop icon that return 1 for Yes and 2 for No (a closed box is No).
+void Information_Box(std::string_view text);
+void Warning_Box(std::string_view text);
+void Error_Box(std::string_view text);
+int Question_Box(std::string_view text, std::string_view title);
+int Alert_Box(std::string_view text, std::string_view title);
 
 // Filter texts as "Text files|*.a;*.b|All|*.*|" (description and patterns alternate) turned
 // into Qt's "Text files (*.a *.b);;All (*)". "*.*" stands for every file.

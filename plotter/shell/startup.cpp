@@ -66,31 +66,15 @@ void Preferences_Box(const std::string& text) {
 // The handle of the library's information window while it is open; 0 when it has no text.
 int Info_Window_Pane = 0;
 
-int Yes_No_Box(std::string_view text, std::string_view title, Gui::Box_Icon icon) {
-    const int answer =
-        Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Yes_No, icon, 1);
-    return answer == 1 ? LTMD_Messages::Exit_Yes : LTMD_Messages::Exit_No;
-}
-
 }  // namespace
 
 void Install_Plotter_Message_Boxes() {
     using namespace LTMD_Messages;
-    Window_Flavour.Info = [](std::string_view text) {
-        Gui::Message_Box("Information Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Information);
-    };
-    Window_Flavour.Warning = [](std::string_view text) {
-        Gui::Message_Box("Warning Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
-    };
-    Window_Flavour.Error = [](std::string_view text) {
-        Gui::Message_Box("Error Message", std::string(text), Gui::Box_Buttons::Ok, Gui::Box_Icon::Exclamation);
-    };
-    Window_Flavour.Question = [](std::string_view text, std::string_view title) {
-        return Yes_No_Box(text, title, Gui::Box_Icon::Question);
-    };
-    Window_Flavour.Alert = [](std::string_view text, std::string_view title) {
-        return Yes_No_Box(text, title, Gui::Box_Icon::Stop);
-    };
+    Window_Flavour.Info = Gui::Information_Box;
+    Window_Flavour.Warning = Gui::Warning_Box;
+    Window_Flavour.Error = Gui::Error_Box;
+    Window_Flavour.Question = Gui::Question_Box;
+    Window_Flavour.Alert = Gui::Alert_Box;
     Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
         if (opening) {
             Info_Window_Pane = 0;
