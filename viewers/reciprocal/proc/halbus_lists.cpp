@@ -89,6 +89,22 @@ std::int64_t Box_Estimate(std::initializer_list<double> half_ranges) {
     return estimate;
 }
 
+// Sizes HKL_PLANE and PLANE_COORDS for the estimated number of points; false, with the refusal
+// said, when the estimate is too large (negative) or empty.
+bool Size_Plane_Lists(std::int64_t estimate) {
+    if (estimate < 0) {
+        Refuse(Large_Estimate_Message);
+        return false;
+    }
+    if (estimate < 1) {
+        Refuse(Zero_Estimate_Message);
+        return false;
+    }
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_PLANE, int(estimate));
+    PLANE_COORDS.assign(std::size_t(estimate), Vector3{});
+    return true;
+}
+
 // nint(smax / length) + 1 as a real, so that a zero length gives infinity rather than a wrapped
 // integer.
 double Half_Range(float smax, float length) {
@@ -201,16 +217,7 @@ void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin) {
     const double n1 = Half_Range(smax, LTMD_Numerics::Metric_Length_Real(h1, g));
     const double n2 = Half_Range(smax, LTMD_Numerics::Metric_Length_Real(h2, g));
     const std::int64_t estimate = Box_Estimate({n2, n1});
-    if (estimate < 0) {
-        Refuse(Large_Estimate_Message);
-        return;
-    }
-    if (estimate < 1) {
-        Refuse(Zero_Estimate_Message);
-        return;
-    }
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_PLANE, int(estimate));
-    PLANE_COORDS.assign(std::size_t(estimate), Vector3{});
+    if (!Size_Plane_Lists(estimate)) return;
 
     const int m1 = int(n1), m2 = int(n2);
     std::size_t count = 0;
@@ -246,16 +253,7 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
     const double n2 = Half_Range(smax, std::sqrt(cell.GR[1][1]));
     const double n3 = Half_Range(smax, std::sqrt(cell.GR[2][2]));
     const std::int64_t estimate = Box_Estimate({n2, n1, n3});
-    if (estimate < 0) {
-        Refuse(Large_Estimate_Message);
-        return;
-    }
-    if (estimate < 1) {
-        Refuse(Zero_Estimate_Message);
-        return;
-    }
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_PLANE, int(estimate));
-    PLANE_COORDS.assign(std::size_t(estimate), Vector3{});
+    if (!Size_Plane_Lists(estimate)) return;
 
     const int m1 = int(n1), m2 = int(n2), m3 = int(n3);
     std::size_t count = 0;

@@ -332,6 +332,16 @@ void DIALOG_CELL(int& status) {
     Gui::Unload_Dialog(Dialog_Cell);
 }
 
+void Take_Space_Group(const std::string& symbol) {
+    Symmetry_Group_Type trial{};
+    LTMD_Space_Group_Operations::Clear_Space_Group_Error();
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, trial);
+    if (LTMD_Space_Group_Operations::Space_Group_Error)
+        LTMD_Messages::Show_Error_Box(LTMD_Space_Group_Operations::Space_Group_Error_Message);
+    else
+        SPACE_GROUP = trial;
+}
+
 void DIALOG_SPACEGROUP(int& status) {
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Space_Group)) return;
@@ -339,15 +349,7 @@ void DIALOG_SPACEGROUP(int& status) {
     if (Gui::Show_Modal(Dialog_Space_Group) == 1) {
         status = 0;
         const std::string text = Trim(Gui::Get_Text(Dialog_Space_Group, 1039).value.substr(0, 30));
-        if (!text.empty()) {
-            Symmetry_Group_Type trial{};
-            LTMD_Space_Group_Operations::Clear_Space_Group_Error();
-            LTMD_Space_Group_Operations::Set_SpaceGroup(text, trial);
-            if (LTMD_Space_Group_Operations::Space_Group_Error)
-                LTMD_Messages::Show_Error_Box(LTMD_Space_Group_Operations::Space_Group_Error_Message);
-            else
-                SPACE_GROUP = trial;
-        }
+        if (!text.empty()) Take_Space_Group(text);
     }
     WRITE_SPGR_STATUSBAR(SPACE_GROUP);
     Gui::Unload_Dialog(Dialog_Space_Group);

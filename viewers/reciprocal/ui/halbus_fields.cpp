@@ -278,15 +278,7 @@ void DYNAMICCELL_GETDIALOGVALUES(bool& ok, std::string& message) {
     ok = true;
     message.clear();
     const std::string text = Trim(Gui::Get_Text(D, 1050).value.substr(0, 80));
-    if (!text.empty() && text != Symbol_Of(SPACE_GROUP)) {
-        Symmetry_Group_Type trial{};
-        LTMD_Space_Group_Operations::Clear_Space_Group_Error();
-        LTMD_Space_Group_Operations::Set_SpaceGroup(text, trial);
-        if (LTMD_Space_Group_Operations::Space_Group_Error)
-            LTMD_Messages::Show_Error_Box(LTMD_Space_Group_Operations::Space_Group_Error_Message);
-        else
-            SPACE_GROUP = trial;
-    }
+    if (!text.empty() && text != Symbol_Of(SPACE_GROUP)) Take_Space_Group(text);
     DYN_SYSTEM = System_Of(SPACE_GROUP);
     for (int p = 0; p < 6; ++p) {
         const auto value = Shown().Get(D, Edit_Fields[p]);

@@ -20,6 +20,8 @@ inline constexpr int Dialog_Res_Circles = 103, Dialog_Zone_Axis = 105, Dialog_Re
 // Registers the tables of the settings dialogs and of the dynamic cell (done by MAIN_WINDOW;
 // again harmless).
 void Register_Halbus_Dialogs();
+// Makes the symbol's group the space group, or shows the library's message and keeps the group.
+void Take_Space_Group(const std::string& symbol);
 
 // halb.set: on UNIX $HOME/.vpf/halb.set for reading and writing alike; on Windows in the
 // REFINORA folder (or the current one). Empty when there is no home folder.
