@@ -85,11 +85,14 @@ std::string Current_Directory() {
 }
 
 // Makes the directory current and the working directory; false when it cannot be entered.
+// Changes to the directory and remembers where that is as an absolute path: a relative name
+// ("..") would name another directory once the program has moved.
 bool Enter_Directory(const std::string& directory) {
     std::error_code error;
     std::filesystem::current_path(directory, error);
     if (error) return false;
-    Fourier_Input_Data.working_directory = directory;
+    const std::filesystem::path now = std::filesystem::current_path(error);
+    Fourier_Input_Data.working_directory = error ? directory : now.string();
     return true;
 }
 

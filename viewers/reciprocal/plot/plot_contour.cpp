@@ -185,7 +185,8 @@ void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argumen
     if (n > 0) {
         const auto [xlo, xhi] = std::minmax_element(Map_X.begin(), Map_X.begin() + n);
         const auto [ylo, yhi] = std::minmax_element(Map_Y.begin(), Map_Y.begin() + n);
-        const auto [zlo, zhi] = std::minmax_element(Map_Z.begin(), Map_Z.begin() + n);
+        const auto z_range = std::minmax_element(Map_Z.begin(), Map_Z.begin() + n);
+        const double z_low = *z_range.first, z_high = *z_range.second;
         const double tx = std::max((double(*xhi) - *xlo) / 20.0, 0.2), ty = std::max((double(*yhi) - *ylo) / 20.0, 0.2);
         // Points that share one x or one y span no range: the map is widened by half a lattice
         // unit round them.
@@ -199,8 +200,8 @@ void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argumen
             Graphics::Plot plot = Graphics::Make_Plot(canvas);
             Graphics::Set_Area(plot, 0.05, 0.95, 0.05, 0.95);
             Graphics::Set_Units(plot, x0, x1, y0, y1);
-            if (form == 0) Draw_Contour_Map(plot, *zlo, *zhi);
-            else if (form == 1) Draw_Surface(plot, *zlo, *zhi);
+            if (form == 0) Draw_Contour_Map(plot, z_low, z_high);
+            else if (form == 1) Draw_Surface(plot, z_low, z_high);
         });
         Gui::Set_Data_Window(CONTOUR_WINDOW, {x0, x1, y0, y1, 0.05, 0.95, 0.05, 0.95});
     }

@@ -257,6 +257,7 @@ TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
         {"an empty LastD line is skipped", "LastDirectory =\nLastDir=" + toolbar.string() + "\n", toolbar},
         {"no LastD line: the directory file is not read", "Other = 1\n", home_},
         {"a LastD folder that is gone is passed over", "LastD = " + (home_ / "gone").string() + "\n", home_},
+        {"a relative LastD folder is remembered where it is", "LastD = from toolbar\n", toolbar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +268,9 @@ TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
         EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
         if (c.expected == home_) {
             EXPECT_EQ(Fourier_Input_Data.working_directory, "unchanged");
+        } else {
+            EXPECT_EQ(fs::canonical(Fourier_Input_Data.working_directory), fs::canonical(c.expected));
+            EXPECT_TRUE(fs::path(Fourier_Input_Data.working_directory).is_absolute());
         }
     }
 }
