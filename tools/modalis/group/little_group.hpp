@@ -1,0 +1,103 @@
+// modalis: the space-group generators and cosets, the little group of k with its generator
+// chain, and the construction of its irreps (the translation part of every operator is
+// held times 24, phases in 24ths of a turn).
+#pragma once
+
+#include <array>
+#include <complex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/modalis/state/modalis_state.hpp"
+
+namespace Modalis {
+
+// Generators of the space group named by a symbol (or, with list_mode, given as a generator
+// list) as augmented matrices in generators[1..]; writes the generator list to `unit`.
+// failure is non-zero when the group cannot be built (the caller ends the run).
+void Space_Group_Generators(int unit, std::string_view group_text, int& it_number,
+                            int& num_generators, Augmented_List& generators, int& failure,
+                            bool list_mode, std::string_view it_text = {});
+
+// Coset representatives of the space group modulo its lattice translations, slot 1 the
+// identity; layer_starts[i] is the slot where the closure with generator i begins.
+// print_switch 1 suppresses the listing.
+void Space_Group_Coset_Representatives(int unit, std::string_view group_text, int print_switch,
+                                       std::array<int, Max_Generators + 1>& layer_starts,
+                                       int& num_generators, int& num_cosets,
+                                       Augmented_List& representatives, bool list_mode,
+                                       std::string_view it_text = {});
+
+// One closure step: appends to `target` the powers of the generator source[generator]
+// times the elements from slot 1 to layer_start - 1; next_free moves past the new elements
+// and stays when the generator's rotation is already listed.
+void Extend_Group_By_Generator(const Augmented_List& source, int generator,
+                               Augmented_List& target, int& next_free, int layer_start);
+
+// k.(t_A - t_B) in 24ths of a turn between two augmented operators, in [0, 24).
+float Translation_Phase(const Vec3<float>& k, const Augmented_List& a, int ia,
+                        const Augmented_List& b, int ib);
+
+// 1-based positions of every occurrence of `c` in `text`; count receives their number.
+void Character_Positions(std::string_view text, char c, std::vector<int>& positions, int& count);
+
+// The members of G_k among the coset representatives and the chain of generators of its
+// point group: fills Gk_Members, Gk_Member_Class, Gk_Elements, Gk_Chain_Start and
+// Gk_Num_Generators; member_count receives the order of the point group of G_k.
+void Little_Group_Chain(const Augmented_List& representatives, int num_cosets,
+                        const Vec3<float>& k, int& member_count);
+
+// The same chain with its inputs and results as arguments (writes to `unit`).
+void Little_Group_Generators(int unit, std::string_view lattice_symbol, std::string_view label,
+                             const Vec3<float>& k, int num_cosets,
+                             const Augmented_List& representatives,
+                             std::array<int, Max_Generators + 1>& layer_starts,
+                             int& num_generators, int& member_count, Augmented_List& elements);
+
+// z as modulus and phase (in 24ths of a turn, [0, 24)).
+void Modulus_And_Phase(std::complex<float> z, float& modulus, float& phase);
+
+// c[ic] = a[ia] * b[ib] (full 4x4 product; the lists may be the same).
+void Augmented_Product(const Augmented_List& a, int ia, const Augmented_List& b, int ib,
+                       Augmented_List& c, int ic);
+
+// True when the leading n x n blocks of a[ia] and b[ib] agree (true for n < 1).
+bool Same_Leading_Block(int n, const Augmented_List& a, int ia, const Augmented_List& b, int ib);
+
+// The matrix that intertwines a self-conjugate irrep r with its conjugate, with the
+// reference element used to fix its phase.
+void Intertwining_Matrix(int num_generators, int dimension, int irrep,
+                         const std::array<int, Max_Generators + 1>& chain_start,
+                         const std::array<std::array<int, Max_Irreps>, 3>& conj_index,
+                         int buffer, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
+                         int& ref_column, float& ref_phase, int index_in_group,
+                         const std::array<std::array<int, Max_Irreps>, 3>& conj_phase);
+
+// The irreps of G_k built along the generator chain by induction; they are left in buffer
+// final_buffer, irrep_counts[final_buffer - 1] of them, for elements 1..num_elements.
+void Little_Group_Irreps_Zak(const Vec3<float>& k,
+                             const std::array<int, Max_Generators + 1>& chain_start,
+                             int num_generators, int group_order, int generator_switch,
+                             const Augmented_List& elements, int& num_elements,
+                             int& final_buffer, std::array<int, 2>& irrep_counts);
+
+// Builds the working group and its irreps from the space group and k: cosets, G_k, the
+// construction, then copies the result into Num_Ops, Group_*, Op_Labels, Num_Irreps,
+// Irrep_Dims, Irrep_Modulus and Irrep_Phase. The buffers exist only during the call.
+void Little_Group_Representations(int unit, const Vec3<float>& k, int coset_listing,
+                                  std::string_view label, std::string_view group_text,
+                                  bool list_mode, std::string_view it_text = {});
+
+// slots[1] = identity; generator i taken from slot 49 - i and closed in, starts[i] being
+// the next free slot before it; returns the number of elements in num_elements.
+void Generate_Group_From_Generators(std::array<int, Max_Generators + 1>& starts,
+                                    int num_generators, int& num_elements, Augmented_List& table);
+
+// Copies records 1..n with every translation component t stored as (t + 24) mod 24.
+void Copy_Operators_Mod24(const Augmented_List& source, Augmented_List& target, int n);
+
+// target[j] = inverse of table[i] (translation not reduced).
+void Invert_Affine_Operator(const Augmented_List& table, int i, Augmented_List& target, int j);
+
+}  // namespace Modalis

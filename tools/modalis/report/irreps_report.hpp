@@ -1,0 +1,58 @@
+// modalis: the report of the working group and its irreps in the result file (operators
+// reduced into the cell, phases corrected, characters), the symbolic table with its phase
+// constants, and the small text routines the listings share.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/modalis/state/modalis_state.hpp"
+
+namespace Modalis {
+
+// Tables of the report, filled by Write_Little_Group_Irreps (element n-1 is operator n).
+inline std::array<std::string, Max_Ops> Op_Element_Symbols;  // 40
+inline std::array<std::string, Max_Ops> Op_Seitz_Symbols;    // 15, e.g. "{2_00z|00p}"
+
+// Fractional translations and the letters that stand for them ("p" = 1/2 ... "z" = 7/8).
+inline constexpr std::array<std::string_view, 11> Fraction_Texts = {
+    "1/2", "1/3", "2/3", "1/4", "3/4", "1/6", "5/6", "1/8", "3/8", "5/8", "7/8"};
+inline constexpr std::string_view Translation_Letters = "pqrstuvwxyz";
+
+// Phase registry of the symbolic table, emptied at the start of every report.
+inline int Num_Phases = 0;
+inline std::array<float, Max_Phase_Constants> Phase_List{};        // turns, [0, 1)
+inline std::array<std::string, Max_Phase_Constants> Phase_Symbols;  // 2: " a", "-b", " i"
+inline int Next_Phase_Letter = 0;                                   // 0-based into Phase_Letters
+inline constexpr std::string_view Phase_Letters = "abcdefghkmnopqrstuvw";
+
+// Reduces the operators' translations into [0, 1), corrects the irreps' phases by k.s,
+// fills Op_Texts, Op_Determinants, Op_K_Phase, the characters and the symbol tables, and
+// writes the numeric and symbolic report to the result file.
+void Write_Little_Group_Irreps();
+
+// Registers a phase (turns, [0, 1)) unless an equal one is there; a phase beyond the
+// 20 letters or the 50 constants ends the run with a message.
+void Register_Phase_Symbol(float phase);
+
+// The symbolic table of the irreps, entries written with the registered symbols.
+void Write_Symbolic_Irreps_Table();
+
+// The list of the registered phase constants and their values.
+void Write_Phase_Constants();
+
+// Seitz symbol of an operator ("x,y,z" text) with its fractional translations coded by
+// letters; optionally from a given reference-rotation text and with the bare symbol too.
+void Seitz_Symbol_Letters(std::string_view op_text, std::string& result,
+                          std::string_view rotation_text = {}, std::string* symbol = nullptr);
+
+// Start positions (1-based) of the trimmed word in the trimmed text, overlaps included.
+void Find_Word_Positions(std::string_view text, std::string_view word, int& count,
+                         std::vector<int>* positions = nullptr);
+
+// Positions (1-based) of every "+" and "-" of the trimmed text.
+void Find_Sign_Positions(std::string_view text, int& count, std::vector<int>& positions);
+
+}  // namespace Modalis
