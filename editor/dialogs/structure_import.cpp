@@ -27,6 +27,7 @@
 #include "refinement/model/model_records.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <array>
 #include <filesystem>
@@ -165,19 +166,33 @@ std::string Cif_Type_Symbol(const std::string& symbol) {
     return std::string(LTMD_Text_Utilities::Trim_Right(t));
 }
 
-void Import_Shelx_Structure() {
-    const std::string file = Job_File({".ins", ".res"});
-    if (file.empty()) return;
-    const std::vector<std::string> lines = Load_Lines(file, 80);
-    if (lines.empty()) return;
-    const int n = static_cast<int>(lines.size());
-    std::span<const std::string> all(lines);
-
+// The lines of the job's structure file of one of the extensions, cut to width, with a new model
+// started and titled from the file through the format's title reader; empty (and the model left
+// alone) when there is no such file or it holds nothing.
+using Title_Reader = std::function<void(std::span<const std::string>, int&, int, std::string&)>;
+std::vector<std::string> Begin_Import(std::initializer_list<const char*> extensions, std::size_t width,
+                                      const Title_Reader& read_title) {
+    const std::string file = Job_File(extensions);
+    if (file.empty()) return {};
+    std::vector<std::string> lines = Load_Lines(file, width);
+    if (lines.empty()) return {};
     Start_New_Model();
     int first = 1;
     std::string title;
-    SF::Extract_Shelx_Title(all, first, n, title);
+    read_title(lines, first, static_cast<int>(lines.size()), title);
     Set_Titles(title, true);
+    return lines;
+}
+
+void Import_Shelx_Structure() {
+    const std::vector<std::string> lines =
+        Begin_Import({".ins", ".res"}, 80, [](std::span<const std::string> all, int& first, int n, std::string& title) {
+            SF::Extract_Shelx_Title(all, first, n, title);
+        });
+    if (lines.empty()) return;
+    const int n = static_cast<int>(lines.size());
+    std::span<const std::string> all(lines);
+    int first = 1;
 
     // The cell: the model's current cell goes in and is replaced by what CELL gives.
     Pattern_Record& pattern = Per_Pattern_Block[0];
@@ -251,18 +266,14 @@ void Import_Shelx_Structure() {
 }
 
 void Import_Cif_Structure() {
-    const std::string file = Job_File({".cif"});
-    if (file.empty()) return;
-    const std::vector<std::string> lines = Load_Lines(file, 132);
+    const std::vector<std::string> lines =
+        Begin_Import({".cif"}, 132, [](std::span<const std::string> all, int& first, int n, std::string& title) {
+            SF::Extract_Cif_Title(all, first, n, title);
+        });
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
-
-    Start_New_Model();
     int first = 1;
-    std::string title;
-    SF::Extract_Cif_Title(all, first, n, title);
-    Set_Titles(title, true);
 
     std::array<float, 6> cell{};
     for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
