@@ -30,8 +30,21 @@ inline constexpr std::string_view Phase_Letters = "abcdefghkmnopqrstuvw";
 
 // Reduces the operators' translations into [0, 1), corrects the irreps' phases by k.s,
 // fills Op_Texts, Op_Determinants, Op_K_Phase, the characters and the symbol tables, and
-// writes the numeric and symbolic report to the result file.
+// writes the numeric and symbolic report to the result file. More than 48 operators or 24
+// irreps, an irrep dimension outside 1..6 or a translation that cannot be reduced (not
+// finite, or too large for steps of 1 in single precision) end the run with a message.
 void Write_Little_Group_Irreps();
+
+// Text of one matrix entry of the numeric report (blanks removed, a blank in front of a
+// value without a minus sign): "1", "-1", " 0.5000", " i", "-i", " 1+2i", " 0.5000+0.8660i".
+std::string Matrix_Entry_Text(float re, float im);
+
+// Seitz symbol of an operator from its "x,y,z" text and its reference-rotation text
+// ("  2 ( 0, 0, z) ->  h4"), cut to 15 characters: {2_00z|00p} for -x,-y,z+1/2.
+std::string Build_Seitz_Symbol(std::string_view op_text, std::string_view rotation_text);
+
+// Empties the phase registry and starts the letters again at "a".
+void Clear_Phase_Registry();
 
 // Registers a phase (turns, [0, 1)) unless an equal one is there; a phase beyond the
 // 20 letters or the 50 constants ends the run with a message.
