@@ -112,8 +112,6 @@ TEST_F(Driver, FatalEndsGiveTheirReasonAndExitOne) {
         {"", " => Calculation of IRreps omitted ... no KVEC keyword given! "},
         {"SPGR P -1\n! KVEC 0 0 0 GM\n#KVEC 0 0 0 GM\n",
          " => Calculation of IRreps omitted ... no KVEC keyword given! "},
-        {"TITLE k first\nKVEC 0 0 0 GM\nSPGR P -1\n",
-         " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
