@@ -28,4 +28,9 @@ void Write_Read_Group_Listing(int unit, const Vec3<float>& k, std::string_view l
 // The explanatory section of the result file written after each site's decomposition.
 void Write_General_Information(int site);
 
+// Sets every program-wide variable of the run (modalis_state.hpp) to its start value: zero,
+// false or blank, polar vectors, a blank lattice letter. Run_Modalis calls it first, so that
+// a job never sees what an earlier job of the same process left.
+void Reset_Run_State();
+
 }  // namespace Modalis

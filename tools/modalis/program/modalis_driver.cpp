@@ -1,0 +1,203 @@
+// modalis: the driver of one job: the input file found from the job code, the result and
+// block files, the reading of the input, the work of every site and the end of the run.
+#include "tools/modalis/program/modalis_program.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <system_error>
+
+#include "library/maths/text_files.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "tools/modalis/basis/basis_functions.hpp"
+#include "tools/modalis/program/program_steps.hpp"
+#include "tools/modalis/sites/site_analysis.hpp"
+
+namespace Modalis {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+
+constexpr int Console = runtime::Output_Unit;
+
+void Console_Line(std::string_view text) { runtime::Write_Line(Console, text); }
+
+// Both output files: written through temporary files and put in place when the run ends,
+// normally or not, so that a failed write never leaves a truncated file under the name.
+struct Output_Files {
+    runtime::Whole_File result;
+    runtime::Whole_File block;
+};
+
+void Write_Console_Banner() {
+    runtime::Write_List(Console);
+    runtime::Write_List(Console);
+    Console_Line("");
+    Console_Line(Banner_Frame_Line());
+    Console_Line(Banner_Version_Line());
+    Console_Line(Banner_Author_Line());
+    Console_Line(Banner_Frame_Line());
+    Console_Line("");
+    runtime::Write_List(Console);
+}
+
+// The job code: the first argument, else a line of standard input; from a "!" on, a comment.
+std::string Read_Job_Code(std::span<const std::string> arguments) {
+    Text_Line = arguments.empty() ? std::string() : arguments.front();
+    std::string code;
+    if (!Trim_Blanks(Text_Line).empty()) {
+        code = Text_Line;
+    } else {
+        Console_Line(" => Code of the Input file (XX for XX.lmk or XX.smb): ");
+        runtime::Flush(Console);
+        if (!std::getline(std::cin, code)) code.clear();
+        if (!code.empty() && code.back() == '\r') code.pop_back();
+    }
+    if (const std::size_t bang = code.find('!'); bang != std::string::npos) code.erase(bang);
+    code = std::string(Trim_Blanks(code));
+    if (code.empty()) Stop_Fatal(" => No code of the input file given");
+    return code;
+}
+
+// The first "." of the file name (directories of a path, which may hold dots, left aside).
+std::size_t Extension_Dot(const std::string& code) {
+    const std::size_t slash = code.find_last_of("/\\");
+    return code.find('.', slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Finds and opens the input file on unit 1: code.lmk when it exists, else code.smb, or the
+// file named with its extension (Job_Code then loses the extension). Returns its number of
+// lines; a missing file is reported and gives 0 lines.
+int Open_Input_File() {
+    const std::size_t dot = Extension_Dot(Job_Code);
+    if (dot == std::string::npos) {
+        Job_Input_File = Job_Code + ".lmk";
+        if (!runtime::File_Exists(Job_Input_File)) Job_Input_File = Job_Code + ".smb";
+    } else {
+        Job_Input_File = Job_Code;
+        Job_Code.erase(dot);
+    }
+    if (!runtime::File_Exists(Job_Input_File)) {
+        runtime::Write(Console, "(a,a)", "  => Error opening the input file of code: ", Job_Code);
+        return 0;
+    }
+    runtime::Open_Options options;
+    options.status = runtime::Status::Old;
+    options.access = runtime::Access::Read;
+    const runtime::Io_Result opened = runtime::Open(Input_Unit, Job_Input_File, options);
+    if (!opened.ok()) {
+        runtime::Write_List(Console, "  IER: ", opened.iostat);
+        Stop_Fatal(" => Error opening the input file of code: " + Job_Code);
+    }
+    int n_lines = 0;
+    LTMD_Text_Utilities::Count_File_Lines(Job_Input_File, n_lines);
+    return n_lines;
+}
+
+// True when both names lead to one existing file.
+bool Same_Existing_File(const std::string& a, const std::string& b) {
+    const std::optional<std::string> ra = runtime::Resolve_File_Name(a);
+    const std::optional<std::string> rb = runtime::Resolve_File_Name(b);
+    if (!ra || !rb) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(*ra, *rb, ec) && !ec;
+}
+
+void Open_Output(runtime::Whole_File& file, const std::string& name, int unit) {
+    // The input is read after the outputs are opened: an output named as the input would
+    // replace the user's file.
+    if (Same_Existing_File(name, Job_Input_File))
+        Stop_Fatal(" => The input file " + Job_Input_File + " would be replaced by an output file");
+    if (!file.Open(name, runtime::Form::Formatted, unit))
+        Stop_Fatal(" => Error opening the output file " + name + ": " + file.Failure().message);
+}
+
+void Open_Output_Files(Output_Files& files) {
+    Result_File_Name = Job_Code + ".mdl";
+    Open_Output(files.result, Result_File_Name, Result_Unit);
+    Open_Output(files.block, Job_Code + ".rfb", Block_Unit);
+    for (std::string_view line :
+         {"   -------------------------------", "   Output of MODALIS for Refinora",
+          "   -------------------------------",
+          "   The group of lines starting with the symbol of space groups and ",
+          "   finishing with the last keyword BASI, may be pasted into the RCF file", "  "})
+        runtime::Write_Line(Block_Unit, line);
+}
+
+// The message of an omitted calculation, on the console and in the result file.
+void Report_Both(std::string_view message) {
+    Console_Line(message);
+    runtime::Write_Line(Result_Unit, message);
+}
+
+void Analyse_Sites() {
+    if (!Atoms_Given) {
+        Report_Both(Too_Many_Sites
+                        ? " => Calculation of basis functions omitted ... too many atoms given! "
+                        : " => Calculation of basis functions omitted ... no ATOM keywords given! ");
+        return;
+    }
+    // Every site's representations are compared with the tolerance of the input, whatever
+    // the basis functions of the site before set for themselves.
+    const Tolerance_Scope tolerance(Input_Tolerance);
+    for (int site = 1; site <= Num_Sites; ++site) {
+        Site_Representations(site);
+        Decompose_Representations();
+        Write_General_Information(site);
+        Basis_Functions_By_Projection(site);
+    }
+}
+
+void Run_Job(std::span<const std::string> arguments, Output_Files& files) {
+    Write_Console_Banner();
+    Job_Code = Read_Job_Code(arguments);
+    const int n_lines = Open_Input_File();
+    Open_Output_Files(files);
+    Read_Input_Data(n_lines);
+    if (!Kvec_Given) {
+        const std::string_view message =
+            " => Calculation of IRreps omitted ... no KVEC keyword given! ";
+        runtime::Write_Line(Result_Unit, message);
+        Stop_Fatal(std::string(message));
+    }
+    Analyse_Sites();
+}
+
+// Puts an output file in place; false (with the reason on the console) when it cannot be.
+bool Keep_Output(runtime::Whole_File& file) {
+    if (file.Unit() < 0) return true;
+    file.Check(runtime::Flush(file.Unit()));
+    if (file.Commit()) return true;
+    Console_Line(" => Error writing the file " + file.Target() + ": " + file.Failure().message);
+    return false;
+}
+
+}  // namespace
+
+int Run_Modalis(std::span<const std::string> arguments) {
+    Reset_Run_State();
+    Output_Files files;
+    int status = Exit_Success;
+    try {
+        Run_Job(arguments, files);
+    } catch (const Fatal_End&) {
+        status = Exit_Fatal;  // the reason is on the console already
+    } catch (const std::exception& error) {
+        Console_Line(std::string(" => The program has stopped on an error: ") + error.what());
+        status = Exit_Fatal;
+    }
+    runtime::Close(Input_Unit);
+    // After a fatal end the result file keeps what was written up to it, the reason included.
+    const bool result_kept = Keep_Output(files.result);
+    const bool block_kept = Keep_Output(files.block);
+    if (!result_kept || !block_kept) return Exit_Fatal;
+    if (status == Exit_Success)
+        runtime::Write(Console, "(a,a)", " => Normal End ... Results in file: ", Result_File_Name);
+    runtime::Flush(Console);
+    return status;
+}
+
+}  // namespace Modalis
