@@ -132,6 +132,14 @@ bool Index_Observed_Satellites(int n_calc, int n_obs) {
         const float obs = Satellite_List.Dstar_Obs[std::size_t(i)];
         const float error = Satellite_List.Dstar_Error[std::size_t(i)];
         auto& index = Match_Index[std::size_t(i)];
+        // Most grid points fail here: a counting pass (vectorised) finds that before the
+        // recording scan.
+        int hits = 0;
+        for (int j = 0; j < n_calc; ++j) hits += error >= std::fabs(calc[j] - obs) ? 1 : 0;
+        if (hits == 0) {
+            Match_Count[std::size_t(i)] = 0;
+            return false;
+        }
         int count = 0;
         for (int j = 0; j < n_calc; ++j) {
             if (error >= std::fabs(calc[j] - obs)) {
