@@ -120,8 +120,8 @@ inline std::array<std::array<int, Max_Candidates>, Max_Observations> Match_Index
 inline Best_List_Record Best_List;
 inline int Special_Best_Index = 0;  // 1..90, 0 = none
 inline float Special_Best_R = 0.0f;
-inline int Solution_Number = 0;
-inline int Num_Accepted = 0;
+inline long long Solution_Number = 0;  // 64-bit: a fine grid can index more than 2^31 points
+inline long long Num_Accepted = 0;
 
 // The commensurate vectors tried before the grid (0.33333 and 0.66667 as five-decimal values).
 extern const std::array<std::array<float, 3>, Num_Special_Vectors> Special_K_Table;
@@ -210,12 +210,12 @@ void Write_Screen(std::string_view format, const A&... items) {
 
 void Write_Index_Bounds_Line(const std::array<int, 3>& bounds);
 void Write_Parent_Count_Line(int num_parents);
-void Write_Special_Candidate_Line(int solution, const std::array<float, 3>& k, float r);
-void Write_Special_Solution_Line(int solution, const std::array<float, 3>& k, float r);
+void Write_Special_Candidate_Line(long long solution, const std::array<float, 3>& k, float r);
+void Write_Special_Solution_Line(long long solution, const std::array<float, 3>& k, float r);
 void Write_Grid_Header(long long grid_points, const std::array<int, 3>& divisions);
 // The progress line (screen) and the grid solution line (listing), built in a kept buffer.
-void Write_Progress_Line(float percent, int solution, const std::array<float, 3>& k, float r, float r_best);
-void Write_Grid_Solution_Line(int solution, const std::array<float, 3>& k, float r);
+void Write_Progress_Line(float percent, long long solution, const std::array<float, 3>& k, float r, float r_best);
+void Write_Grid_Solution_Line(long long solution, const std::array<float, 3>& k, float r);
 void Write_Result_Block();
 
 // ---------------------------------------------------------------------------------------------

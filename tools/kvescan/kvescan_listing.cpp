@@ -38,11 +38,11 @@ void Write_Parent_Count_Line(int num_parents) {
     Write_Listing("(A,I8)", " => Total number of generated parent reflections: ", num_parents);
 }
 
-void Write_Special_Candidate_Line(int solution, const std::array<float, 3>& k, float r) {
+void Write_Special_Candidate_Line(long long solution, const std::array<float, 3>& k, float r) {
     Write_Screen("(A,I8,A,3F7.4,A,F8.4)", "     Solution:", solution, " k =(", k, ")  R-F: ", r);
 }
 
-void Write_Special_Solution_Line(int solution, const std::array<float, 3>& k, float r) {
+void Write_Special_Solution_Line(long long solution, const std::array<float, 3>& k, float r) {
     Write_Listing("(A,I8,A,3F7.4,A,F8.4)", "     Solution: ", solution, "   k =(", k, ")    R-Factor: ", r);
 }
 
@@ -59,7 +59,7 @@ void Write_Grid_Header(long long grid_points, const std::array<int, 3>& division
                   s.K_Min[2], s.K_Max[2], ")");
 }
 
-void Write_Progress_Line(float percent, int solution, const std::array<float, 3>& k, float r, float r_best) {
+void Write_Progress_Line(float percent, long long solution, const std::array<float, 3>& k, float r, float r_best) {
     std::string& line = Grid_Line;
     line.clear();
     runtime::Append_Fixed(line, percent, 7, 2);
@@ -74,7 +74,7 @@ void Write_Progress_Line(float percent, int solution, const std::array<float, 3>
     Write_Screen_Line(line);
 }
 
-void Write_Grid_Solution_Line(int solution, const std::array<float, 3>& k, float r) {
+void Write_Grid_Solution_Line(long long solution, const std::array<float, 3>& k, float r) {
     std::string& line = Grid_Line;
     line.clear();
     line += "  Solution: ";

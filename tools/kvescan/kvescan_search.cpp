@@ -243,8 +243,8 @@ void Search_Propagation_Vector() {
     // 5. Grid size with the effective divisions (0 on an axis of negligible range).
     std::array<int, 3> effective{};
     for (std::size_t a = 0; a < 3; ++a) effective[a] = s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : s.K_Divisions[a];
-    const long long grid_points =
-        (long long)(effective[0] + 1) * (long long)(effective[1] + 1) * (long long)(effective[2] + 1);
+    const long long grid_points = ((long long)effective[0] + 1) * ((long long)effective[1] + 1) *
+                                  ((long long)effective[2] + 1);
     Write_Screen_Line(" => Testing 90 internal k-vectors");
 
     // 6. Special vectors, first-order satellites only.
@@ -295,11 +295,11 @@ void Search_Propagation_Vector() {
     long long point = 0;
     int hundreds = 0;
     std::array<float, 3> k{};
-    for (int i = 0; i <= effective[0]; ++i) {
+    for (long long i = 0; i <= effective[0]; ++i) {
         k[0] = s.K_Min[0] + float(i) * (s.K_Max[0] - s.K_Min[0]) / float(s.K_Divisions[0]);
-        for (int j = 0; j <= effective[1]; ++j) {
+        for (long long j = 0; j <= effective[1]; ++j) {
             k[1] = s.K_Min[1] + float(j) * (s.K_Max[1] - s.K_Min[1]) / float(s.K_Divisions[1]);
-            for (int m = 0; m <= effective[2]; ++m) {
+            for (long long m = 0; m <= effective[2]; ++m) {
                 k[2] = s.K_Min[2] + float(m) * (s.K_Max[2] - s.K_Min[2]) / float(s.K_Divisions[2]);
                 ++point;
                 Fill_Satellite_Dstar(g, k[0], k[1], k[2], 0);

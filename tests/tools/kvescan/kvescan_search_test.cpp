@@ -331,6 +331,24 @@ TEST_F(Kvescan_Search, SpecialVectorsTestedByLattice) {
     }
 }
 
+// Every one of the 16 x 16 grid points indexes a single wide observation: the output level
+// decides the progress lines (screen) and the grid solution lines (listing).
+TEST_F(Kvescan_Search, OutputLevelsOfTheGrid) {
+    struct Case {
+        const char* keyword;
+        std::size_t progress, solutions;
+    };
+    for (const Case& c : std::vector<Case>{{"SHORT-OUTPUT", 2, 2}, {"LONG-OUTPUT", 256, 256}, {"NO-OUTPUT", 0, 0}}) {
+        SCOPED_TRACE(c.keyword);
+        const std::string extra = std::string(c.keyword) + "\nK_RANGE 0 1 0 1 0 0\nK_DIV 15 15 1\n";
+        const Reader_Run run = Run_Search(Sat_File("P 1", {4, 4, 4, 90, 90, 90}, 1.5, 20.0, {0.3}, extra));
+        ASSERT_EQ(run.flag, 0) << run.screen;
+        EXPECT_EQ(Count(run.screen, "%  S:"), c.progress);
+        EXPECT_EQ(Count(run.listing, "\n  Solution: "), c.solutions);
+        EXPECT_EQ(Kvescan::Num_Accepted, 76 + 256);
+    }
+}
+
 TEST_F(Kvescan_Search, SearchesThatCannotRunSaySo) {
     // Parents beyond the table: a large cell up to a large d*.
     const Reader_Run big = Run_Search(Sat_File("P 1", {60, 60, 60, 90, 90, 90}, 1.0, 0.01, {0.5}, ""));
