@@ -1,0 +1,102 @@
+// Fuzz target: kvescan's .sat reader and, on jobs small enough, the search it feeds.
+//
+// Input: the text of the .sat file, written as job.sat in a folder of the process.
+//
+// Checks: the reading never stops the program and fails or succeeds with its flag; a job read
+// holds only usable observations (finite, positive d*), counts within their tables and settings
+// within their bounds; the search (grid cut to a few points) keeps its lists within their
+// tables and the best list in ascending R.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tools/kvescan/kvescan.hpp"
+
+namespace {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the screen
+// goes to /dev/null.
+void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "kvescan_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+}
+
+void Check_Job() {
+    using namespace Kvescan;
+    const Search_Settings_Record& s = Search_Settings;
+    const Satellite_List_Record& obs = Satellite_List;
+    FUZZ_CHECK(obs.Num_Observations >= 0 && obs.Num_Observations <= Max_Observations, "observation count");
+    for (int i = 0; i < obs.Num_Observations; ++i) {
+        const std::size_t j = std::size_t(i);
+        FUZZ_CHECK(std::isfinite(obs.Dstar_Obs[j]) && obs.Dstar_Obs[j] > 0, "d* not usable");
+        FUZZ_CHECK(std::isfinite(obs.Dstar_Error[j]) && std::isfinite(obs.Position_Obs[j]), "position or error");
+    }
+    FUZZ_CHECK(s.Num_Solutions >= 1 && s.Num_Solutions <= Max_Best_Solutions, "number of solutions");
+    for (int d : s.K_Divisions) FUZZ_CHECK(d >= 1, "zero divisions");
+    FUZZ_CHECK(s.Cw_Mode != s.Tof_Mode, "both or neither mode");
+    FUZZ_CHECK(s.Lattice_Code >= 1 && s.Lattice_Code <= 7, "lattice code");
+    Reciprocal_Metric g;
+    FUZZ_CHECK(Compute_Reciprocal_Metric(s.Cell_Parameters, g), "a cell without volume was read");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Kvescan;
+    Enter_Own_Folder();
+    std::ofstream("job.sat", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    if (!runtime::Open(Listing_Unit, "job.kup", options).ok()) std::abort();
+    Sat_File_Name = "job.sat";
+    int flag = -1;
+    Read_Satellite_Input(flag);
+    FUZZ_CHECK(flag == 0 || flag == 1, "error flag");
+    if (flag == 0) {
+        Check_Job();
+        // A search of a few grid points over a small parent list.
+        Search_Settings.K_Divisions = {std::min(Search_Settings.K_Divisions[0], 3),
+                                       std::min(Search_Settings.K_Divisions[1], 3),
+                                       std::min(Search_Settings.K_Divisions[2], 3)};
+        Search_Settings.Num_Solutions = std::min(Search_Settings.Num_Solutions, 20);
+        float limit = 0;
+        for (int i = 0; i < Satellite_List.Num_Observations; ++i)
+            limit = std::max(limit, Satellite_List.Dstar_Obs[std::size_t(i)] +
+                                        std::max(0.0f, Satellite_List.Dstar_Error[std::size_t(i)]));
+        const std::array<int, 3> bounds =
+            Parent_Index_Bounds(Search_Settings.Cell_Parameters, limit, Searched_K_Extent(Search_Settings));
+        for (int b : bounds) FUZZ_CHECK(b >= 0, "negative index bound");
+        long long box = 1;
+        for (int b : bounds) box *= 2LL * std::min(b, 1000) + 1;
+        if (box <= 4000) {
+            Search_Propagation_Vector();
+            FUZZ_CHECK(Parent_List.Num_Parents <= Max_Parents, "parent count");
+            FUZZ_CHECK(std::is_sorted(Best_List.Best_R.begin(), Best_List.Best_R.end()), "best list out of order");
+            FUZZ_CHECK(Num_Accepted >= 0 && Num_Accepted <= Solution_Number, "accepted count");
+        }
+    }
+    runtime::Close(Listing_Unit);
+    return 0;
+}

@@ -1,0 +1,133 @@
+// kvescan's driver: file names from the argument or the prompts, the listing's creation and
+// refusal, the CPU-time lines and the final prompt; the built program run in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+#include "tools/kvescan/kvescan.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Job =
+    "TITLE small job\nCELL 4 4 4 90 90 90\nCWTOL 2.0 0.02\nK_RANGE 0 0.5 0 0 0 0\nK_DIV 10 1 1\n"
+    "D*_LIST 3\n0.0625\n0.1875\n0.3125\n";
+
+int Run_Kvescan(const std::vector<std::string>& args, const std::string& input = "") {
+    return test_support::Run_Program(KVESCAN_PROGRAM, args, input);
+}
+
+void Write(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+
+TEST(Kvescan_Names, FromTheFirstArgument) {
+    struct Case {
+        const char* argument;
+        const char* sat;
+        const char* kup;
+    };
+    for (const Case& c : std::vector<Case>{{"run1", "run1.sat", "run1.kup"},
+                                           {"run1.dat", "run1.dat", "run1.kup"},
+                                           {"scan.old.sat", "scan.old.sat", "scan.old.kup"},
+                                           {"run.d/job  ", "run.d/job.sat", "run.d/job.kup"},
+                                           {"C:\\run.d\\job.sat", "C:\\run.d\\job.sat", "C:\\run.d\\job.kup"},
+                                           {"x.kup", "x.kup", "x.kup"}}) {
+        SCOPED_TRACE(c.argument);
+        const Kvescan::Job_File_Names names = Kvescan::Job_Names_From_Argument(c.argument);
+        EXPECT_EQ(names.Sat, c.sat);
+        EXPECT_EQ(names.Kup, c.kup);
+    }
+}
+
+TEST(Kvescan_Names, BannerBoxIsFortySixColumnsWide) {
+    const std::vector<std::string> lines = Kvescan::Program_Banner_Lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[2], "   " + std::string(43, '*'));
+    EXPECT_EQ(lines[3].size(), 46u);
+    EXPECT_EQ(lines[3].find('*'), 3u);
+    EXPECT_EQ(lines[3].find("PROGRAM KVESCAN"), 16u);
+    EXPECT_EQ(lines[3].back(), '*');
+}
+
+TEST(Kvescan_Program, RunsAJobNamedByItsArgument) {
+    test_support::Scratch_Directory dir("kvescan_program", true);
+    Write("run1.sat", Job);
+    EXPECT_EQ(Run_Kvescan({"run1"}), 0);
+    const std::string listing = test_support::Read_File("run1.kup");
+    EXPECT_EQ(listing.rfind("\n\n   *********************************************\n", 0), 0u);
+    EXPECT_NE(listing.find(" => Title: SMALL JOB"), std::string::npos);
+    EXPECT_NE(listing.find("                                   k  = (  0.2500  0.0000  0.0000) \n"), std::string::npos)
+        << listing;
+    // The CPU-time lines close the listing and the screen before the final prompt.
+    const std::string cpu = "\n                  Total CPU-Time \n\n             CPU-seconds: ";
+    EXPECT_NE(listing.find(cpu), std::string::npos);
+    EXPECT_NE(listing.find("             CPU-hours  : "), std::string::npos);
+    const std::string screen = test_support::Read_File("stdout.txt");
+    EXPECT_NE(screen.find(cpu), std::string::npos);
+    EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n")) << screen;
+    EXPECT_FALSE(fs::exists("run1.kup.tmp"));
+
+    // An extension is kept; the listing takes the name up to the last dot.
+    Write("scan.old.sat", Job);
+    EXPECT_EQ(Run_Kvescan({"scan.old.sat"}), 0);
+    EXPECT_TRUE(fs::exists("scan.old.kup"));
+}
+
+TEST(Kvescan_Program, PromptsWhenNoArgumentNamesTheJob) {
+    test_support::Scratch_Directory dir("kvescan_prompts", true);
+    // Blank answers: the default names.
+    Write("kvescan.sat", Job);
+    EXPECT_EQ(Run_Kvescan({""}, "\n\n\n"), 0);
+    EXPECT_TRUE(fs::exists("kvescan.kup"));
+    const std::string screen = test_support::Read_File("stdout.txt");
+    EXPECT_NE(screen.find(" => Name of the  input file:  => Name of the output file: "), std::string::npos) << screen;
+    // Typed names are used as typed: no extension added, no listing name derived.
+    Write("run2", Job);
+    EXPECT_EQ(Run_Kvescan({}, "run2\nout2.lis\n"), 0);
+    EXPECT_NE(test_support::Read_File("out2.lis").find("PROGRAM KVESCAN"), std::string::npos);
+    // The end of the input answers every prompt.
+    fs::remove("kvescan.kup");
+    EXPECT_EQ(Run_Kvescan({}, ""), 0);
+    EXPECT_TRUE(fs::exists("kvescan.kup"));
+}
+
+TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
+    test_support::Scratch_Directory dir("kvescan_failures", true);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    };
+    // An input error still empties the listing.
+    Write("bad.sat", "CELL 1 2 3\n");
+    Write("bad.kup", "old listing\n");
+    // A listing that would be the input is refused, and the input stays.
+    Write("x.kup", Job);
+    Write("same.sat", Job);
+    const std::vector<Case> cases = {
+        {"input error", {"bad"}, "", " => Error reading the cell parameters\n => Some errors have been found \n"},
+        {"missing input", {"absent"}, "", " => Warning! ... File: absent.sat, not found! \n"},
+        {"listing is the input", {"x.kup"}, "", " => The listing file x.kup would replace the input file"},
+        {"typed names alike", {}, "same.sat\nsame.sat\n", " => The listing file same.sat would replace the input file"},
+        {"listing folder missing", {"nowhere/job"}, "", " => The listing file nowhere/job.kup cannot be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run_Kvescan(c.args, c.input), 1);
+        const std::string screen = test_support::Read_File("stdout.txt");
+        EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+        EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n")) << screen;
+    }
+    EXPECT_EQ(test_support::Read_File("bad.kup"), "");
+    EXPECT_EQ(test_support::Read_File("x.kup"), Job);
+    EXPECT_EQ(test_support::Read_File("same.sat"), Job);
+    EXPECT_FALSE(fs::exists("absent.kup.tmp"));
+}
+
+}  // namespace
