@@ -2,8 +2,9 @@
 // UB-matrix file that -mat reads.
 //
 // Input: the instruction file, then optionally a NUL byte and the text of the UB-matrix file.
-// The first part is written as run.txt, the second as ubfrom.raf (the name -mat takes when it
-// names none). Every command is read and parsed; no job runs (jobs start the archiver).
+// The text before the NUL is written as run.txt, the text after it as ubfrom.raf (the name
+// -mat takes when it names none). Every command is read and parsed; no job runs (jobs start
+// the archiver).
 //
 // Checks: reading and parsing never stop the program other than through the end prompt;
 // commands stay within their 1024 characters; a parse that succeeds leaves settings within

@@ -194,7 +194,7 @@ int Numfetch_Main(const std::vector<std::string>& arguments) {
             Wait_For_Enter_And_Stop(Exit_Usage);
         }
         Startup_Time = Processor_Time();
-        // A redirection written into the command line is not part of the options.
+        // A redirection written into the command line is no option.
         if (const std::size_t gt = Command_Text.find('>'); gt != std::string::npos) Command_Text.resize(gt);
 
         if (Command_Text.find("-fil") != std::string::npos) {

@@ -205,10 +205,10 @@ void Build_P03_Image_And_Pattern(std::span<const Powder_Numor_Record> numors, in
         if (!file.Open("p03.bin", runtime::Form::Stream))
             return Set_Instrument_Data_Error(" Error opening the file: p03.bin for writing!");
         file.Check(runtime::Write_Unformatted(file.Unit(), P03_Cells, N));
-        constexpr std::size_t piece = 8192;
-        for (std::size_t first = 0; first < image.size() && file.Failure().ok(); first += piece)
+        constexpr std::size_t chunk = 8192;
+        for (std::size_t first = 0; first < image.size() && file.Failure().ok(); first += chunk)
             file.Check(runtime::Write_Unformatted(
-                file.Unit(), std::span<const int>(image.data() + first, std::min(piece, image.size() - first))));
+                file.Unit(), std::span<const int>(image.data() + first, std::min(chunk, image.size() - first))));
         if (!file.Commit()) return Set_Instrument_Data_Error(" Error writing the file: p03.bin");
     }
 

@@ -222,11 +222,11 @@ bool Build_Reciprocal_Space_Map(std::span<const Sxtal_Numor_Record> numors, int 
     const std::array<float, 3> lengths{100.0f * reciprocal[0], 100.0f * reciprocal[1], 100.0f * reciprocal[2]};
     const std::array<float, 3> angles{reciprocal[3], reciprocal[4], reciprocal[5]};
     file.Check(runtime::Write_Unformatted(file.Unit(), runtime::Fixed("Z_HKL Binary File", 80), lengths, angles, nd));
-    // The map in pieces, so that no statement holds the whole array twice.
-    constexpr std::size_t piece = 8192;
-    for (std::size_t first = 0; first < voxels && file.Failure().ok(); first += piece)
+    // The map in chunks, so that no statement holds the whole array twice.
+    constexpr std::size_t chunk = 8192;
+    for (std::size_t first = 0; first < voxels && file.Failure().ok(); first += chunk)
         file.Check(runtime::Write_Unformatted(file.Unit(),
-                                              std::span<const float>(S.data() + first, std::min(piece, voxels - first))));
+                                              std::span<const float>(S.data() + first, std::min(chunk, voxels - first))));
     if (!file.Commit()) {
         LTMD_Messages::Show_Error_Box("The file " + name + " cannot be written");
         return false;
