@@ -14,7 +14,7 @@ using namespace numfetch_test;
 
 namespace {
 
-class Driver : public Numfetch_Test {
+class Numfetch_Driver : public Numfetch_Test {
 protected:
     void SetUp() override {
         Numfetch_Test::SetUp();
@@ -37,7 +37,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-TEST_F(Driver, Command_Line_Text) {
+TEST_F(Numfetch_Driver, Command_Line_Text) {
     EXPECT_EQ(Command_Line_Text({"numfetch", "-ins", "P02", "-num", "5", "7", "-5"}), "-ins P02 -num 5 7 -5");
     EXPECT_EQ(Command_Line_Text({"numfetch", "-dir", "C:\\Disk-D\\Data", "-zer", "1.5e-3"}),
               "-dir \"C:\\Disk-D\\Data\" -zer 1.5e-3");
@@ -46,7 +46,7 @@ TEST_F(Driver, Command_Line_Text) {
     EXPECT_EQ(Command_Line_Text({"numfetch"}), "");
 }
 
-TEST_F(Driver, Usage_Without_Arguments_And_After_A_Bad_Command) {
+TEST_F(Numfetch_Driver, Usage_Without_Arguments_And_After_A_Bad_Command) {
     EXPECT_EQ(Run_Numfetch({}, ""), Exit_Usage);  // the end of the input ends the prompt
     const std::string usage = Screen_Text();
     EXPECT_EQ(usage.rfind("  \n  NUMFETCH PROGRAM\n  ================\n", 0), 0u);
@@ -66,14 +66,14 @@ TEST_F(Driver, Usage_Without_Arguments_And_After_A_Bad_Command) {
     EXPECT_EQ(bad.substr(command).find(" => Press <enter> to finish \n"), bad.substr(command).size() - 29);
 }
 
-TEST_F(Driver, Redirection_Text_Is_Not_An_Option) {
+TEST_F(Numfetch_Driver, Redirection_Text_Is_Not_An_Option) {
     EXPECT_EQ(Run_Numfetch({"-ins", "P02", "-num", "101", "-dir", data, ">", "listing.txt"}), Exit_Normal);
     EXPECT_TRUE(fs::exists("P02_000101.xys"));
     EXPECT_FALSE(fs::exists("listing.txt"));
     EXPECT_NE(Log_Text().find(" => Final command line: \n   -ins P02 -num 101 -dir " + data + "\n"), std::string::npos);
 }
 
-TEST_F(Driver, Instruction_File_Problems) {
+TEST_F(Numfetch_Driver, Instruction_File_Problems) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -97,7 +97,7 @@ TEST_F(Driver, Instruction_File_Problems) {
     }
 }
 
-TEST_F(Driver, Instruction_File_Commands) {
+TEST_F(Numfetch_Driver, Instruction_File_Commands) {
     // Two lines joined into one job; the blank that ends the file counts as a processed line.
     Instructions("  -ins P02 -dir " + data + " & what follows the ampersand is ignored\n -num 101 102 -add -cod two\n");
     EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);

@@ -12,7 +12,7 @@ using namespace numfetch_test;
 
 namespace {
 
-class Grouping : public Numfetch_Test {
+class Numfetch_Grouping : public Numfetch_Test {
 protected:
     // A list of powder numors 101, 102, ... at the sample temperatures given.
     void Numors_At(const std::vector<float>& temperatures) {
@@ -28,7 +28,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Grouping, Modes) {
+TEST_F(Numfetch_Grouping, Modes) {
     struct Case {
         const char* what;
         int numors;
@@ -57,7 +57,7 @@ TEST_F(Grouping, Modes) {
     }
 }
 
-TEST_F(Grouping, Temperature_Windows) {
+TEST_F(Numfetch_Grouping, Temperature_Windows) {
     // Centres at 10, 12, 14, ... 30: the windows between 12 and 30 K are empty and take no number.
     Numors_At({10.0f, 30.0f, 12.0f, 10.5f});
     Add_Numors = true;
@@ -77,7 +77,7 @@ TEST_F(Grouping, Temperature_Windows) {
     EXPECT_NE(shown.find("    Numor: 000102  Interval:     0\n"), std::string::npos);
 }
 
-TEST_F(Grouping, Numor_Exactly_dT_Away_Stops_The_Program) {
+TEST_F(Numfetch_Grouping, Numor_Exactly_dT_Away_Stops_The_Program) {
     Numors_At({10.0f, 11.0f});
     Add_Numors = true;
     Add_Temperature_Window = 1.0f;

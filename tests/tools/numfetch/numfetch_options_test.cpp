@@ -14,7 +14,7 @@ using namespace numfetch_test;
 
 namespace {
 
-class Options : public Numfetch_Test {
+class Numfetch_Options : public Numfetch_Test {
 protected:
     void SetUp() override {
         Numfetch_Test::SetUp();
@@ -49,7 +49,7 @@ std::string With_Data(std::string text, const std::string& data) {
 
 }  // namespace
 
-TEST_F(Options, Table_Of_Command_Texts) {
+TEST_F(Numfetch_Options, Table_Of_Command_Texts) {
     const std::string base = Dir().string();
     const std::vector<Case> cases = {
         {"skip multiples", "-ins p02 -num 100 200 -5 -dir D", 0, "",
@@ -172,7 +172,7 @@ TEST_F(Options, Table_Of_Command_Texts) {
 }
 
 // Each parse starts from the defaults: nothing of an earlier job's options stays.
-TEST_F(Options, Every_Setting_Starts_Anew_In_Each_Job) {
+TEST_F(Numfetch_Options, Every_Setting_Starts_Anew_In_Each_Job) {
     int error = -1;
     std::ofstream("ubfrom.raf") << "1 0 0\n0 1 0\n0 0 1\n1.2\n";
     Parse("-ins P03 -num 5 -dir " + data + " -per 31.25 -zer 0.5 -ang -prm -mat -dex 1 2 -cex 9 -add N 3 -nor 50", error);
@@ -190,7 +190,7 @@ TEST_F(Options, Every_Setting_Starts_Anew_In_Each_Job) {
     EXPECT_EQ(std::count(Excluded_Cell.begin(), Excluded_Cell.end(), true), 0);
 }
 
-TEST_F(Options, UB_Matrix_File) {
+TEST_F(Numfetch_Options, UB_Matrix_File) {
     struct Ub_Case {
         const char* what;
         const char* file;  // nullptr: no file
@@ -222,7 +222,7 @@ TEST_F(Options, UB_Matrix_File) {
     }
 }
 
-TEST_F(Options, Unzip_Command_And_Usage) {
+TEST_F(Numfetch_Options, Unzip_Command_And_Usage) {
     Set_Unzip_Command("  unzip -o ");
     EXPECT_EQ(Unzip_Command, "unzip -o");
     Set_Unzip_Command();

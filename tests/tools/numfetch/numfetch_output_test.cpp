@@ -25,7 +25,7 @@ using LTMD_Instrument_Data::Powder_Numor_Record;
 
 namespace {
 
-class Output : public Numfetch_Test {
+class Numfetch_Output : public Numfetch_Test {
 protected:
     void SetUp() override {
         Numfetch_Test::SetUp();
@@ -79,7 +79,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Output, File_Names) {
+TEST_F(Numfetch_Output, File_Names) {
     Powder_Instrument = true;
     Powder_Numors.assign(3, {});
     Powder_Numors[0].Numor = 12345;
@@ -138,7 +138,7 @@ TEST_F(Output, File_Names) {
     EXPECT_EQ(Output_File_Name(2), "abc_012345_1p5Kp.xys");
 }
 
-TEST_F(Output, Calibration_Image_File) {
+TEST_F(Numfetch_Output, Calibration_Image_File) {
     LTMD_Instrument_Data::Detector_Calibration_Record c;
     c.Efficiencies.Allocate(128, 128, 1.0f);
     c.Active.Allocate(128, 128, 0);
@@ -162,7 +162,7 @@ TEST_F(Output, Calibration_Image_File) {
 
 // The main road: a data tree of P02 numors added into one pattern by the program, equal
 // to the pattern the library's readers and conversion give from the same numors.
-TEST_F(Output, Program_Adds_Numors_As_The_Library_Does) {
+TEST_F(Numfetch_Output, Program_Adds_Numors_As_The_Library_Does) {
     P02_Numors(101, 104);
     ASSERT_EQ(Run_Numfetch(Args("-ins P02 -dir D -num 101 104 -add -cod y2o3")), Exit_Normal);
     const std::string screen = test_support::Read_File("stdout.txt");
@@ -176,7 +176,7 @@ TEST_F(Output, Program_Adds_Numors_As_The_Library_Does) {
     EXPECT_FALSE(fs::exists("y2o3.buf"));
 }
 
-TEST_F(Output, Program_Reads_A_Numor_Compressed_With_7z) {
+TEST_F(Numfetch_Output, Program_Reads_A_Numor_Compressed_With_7z) {
     if (!fs::exists("/usr/bin/7z")) GTEST_SKIP() << "/usr/bin/7z is absent";
     P02_Numors(101, 103);
     const std::string reference = Library_File(101, 103, "cz_001.xys", 1);
@@ -191,7 +191,7 @@ TEST_F(Output, Program_Reads_A_Numor_Compressed_With_7z) {
     EXPECT_TRUE(fs::exists(data / "000102.Z"));
 }
 
-TEST_F(Output, Program_Formats_Normalisation_And_Zero_Shift) {
+TEST_F(Numfetch_Output, Program_Formats_Normalisation_And_Zero_Shift) {
     P02_Numors(201, 205);
     struct Case {
         const char* what;
@@ -218,7 +218,7 @@ TEST_F(Output, Program_Formats_Normalisation_And_Zero_Shift) {
     }
 }
 
-TEST_F(Output, Program_List_File_And_Failed_Conversions) {
+TEST_F(Numfetch_Output, Program_List_File_And_Failed_Conversions) {
     P02_Numors(301, 306);
     ASSERT_EQ(Run_Numfetch(Args("-ins P02 -dir D -num 301 305 -cod five")), Exit_Normal);
     EXPECT_FALSE(fs::exists("five.buf"));
@@ -243,7 +243,7 @@ TEST_F(Output, Program_List_File_And_Failed_Conversions) {
 
 // P03 through the program: the calibration image, the detector image and the pattern file; a
 // time normalisation does not reach this instrument.
-TEST_F(Output, Program_P03_With_Calibration) {
+TEST_F(Numfetch_Output, Program_P03_With_Calibration) {
     Make_P03_Frames(555, {150.0, 150.625}, {1000.0, 1000.0}, [](int v, int f) { return 10 + (v % 7) + f; })
         .Write(data / "000555");
     std::ofstream cal("p03.cal");

@@ -62,7 +62,7 @@ std::vector<std::int32_t> Image_File() {
     return v;
 }
 
-class P03 : public Numfetch_Test {
+class Numfetch_P03 : public Numfetch_Test {
 protected:
     std::string Build(const std::vector<Powder_Numor_Record>& list, std::vector<bool> active, Diffraction_Pattern& p,
                       std::optional<float> monitor = std::nullopt, std::optional<float> percentage = std::nullopt,
@@ -86,7 +86,7 @@ int Column_Of(double t, double step, int n) {
 // One frame, tube 128 at 160 degrees: 128 columns of 1.26 degrees, one tube in each used column;
 // a lone tube's cells are its counts times 16384 / 128 in the image, in readout-reversed order
 // for the even tubes.
-TEST_F(P03, Readout_Order_And_Image_File) {
+TEST_F(Numfetch_P03, Readout_Order_And_Image_File) {
     Excluded_Detector[4] = true;  // tube 5
     const auto list = std::vector<Powder_Numor_Record>{
         Numor(1, {160.0f}, {500.0f}, [](int d, int c, int) { return float(d * 1000 + c); })};
@@ -128,7 +128,7 @@ TEST_F(P03, Readout_Order_And_Image_File) {
 
 // Counts proportional to the monitor, frame by frame and numor by numor, give the same image and
 // pattern: every used column of a uniform detector is 16384 / 128 times the normalised count.
-TEST_F(P03, Normalisation_Adding_And_Calibration) {
+TEST_F(Numfetch_P03, Normalisation_Adding_And_Calibration) {
     auto uniform = [](float value) { return [value](int, int, int f) { return value * float(f + 1); }; };
     const auto one = std::vector<Powder_Numor_Record>{Numor(1, {160.0f, 160.625f}, {1000.0f, 2000.0f}, uniform(10.0f))};
     Diffraction_Pattern alone;
@@ -183,7 +183,7 @@ TEST_F(P03, Normalisation_Adding_And_Calibration) {
 
 // A single bright tube: its column, moved along the cones, spreads from the column itself (the
 // central cells) to the angle of the end cells, cos(2theta) = cos(elevation) cos(2theta column).
-TEST_F(P03, Cone_Curvature_And_Band) {
+TEST_F(Numfetch_P03, Cone_Curvature_And_Band) {
     const int d0 = 4;  // 160 - 1.25 x 124 = 5 degrees, where the cones bend most
     const auto list = std::vector<Powder_Numor_Record>{
         Numor(1, {160.0f}, {100.0f}, [](int d, int, int) { return d == d0 ? 100.0f : 0.0f; })};
@@ -220,7 +220,7 @@ TEST_F(P03, Cone_Curvature_And_Band) {
     for (int j = 1; j <= centre.Point_Count; ++j) EXPECT_EQ(centre.Y[std::size_t(j - 1)] > 0.0f, j == i0) << j;
 }
 
-TEST_F(P03, Refused_Inputs) {
+TEST_F(Numfetch_P03, Refused_Inputs) {
     auto flat = [](int, int, int) { return 5.0f; };
     struct Case {
         const char* what;

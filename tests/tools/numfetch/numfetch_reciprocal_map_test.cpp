@@ -42,7 +42,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-class Reciprocal_Map : public Numfetch_Test {
+class Numfetch_Reciprocal_Map : public Numfetch_Test {
 protected:
     void SetUp() override {
         Numfetch_Test::SetUp();
@@ -79,7 +79,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Reciprocal_Map, Dialogue_Averages_Fills_And_Writes) {
+TEST_F(Numfetch_Reciprocal_Map, Dialogue_Averages_Fills_And_Writes) {
     const Vec3<float> outside{lo[0] - 1.0f, lo[1], lo[2]};
     // Out of range, then crossed limits, then the range itself; divisions of zero, then too many,
     // then 9 x 8 x 7.
@@ -123,7 +123,7 @@ TEST_F(Reciprocal_Map, Dialogue_Averages_Fills_And_Writes) {
     EXPECT_LT(hit, int(map.size()));
 }
 
-TEST_F(Reciprocal_Map, Input_That_Ends_Stops_The_Dialogue) {
+TEST_F(Numfetch_Reciprocal_Map, Input_That_Ends_Stops_The_Dialogue) {
     for (const std::string& answers : {std::string(), Three(lo), Three(lo) + Three(hi), Three(lo) + Three(hi) + "0 0 0\n"}) {
         SCOPED_TRACE(answers);
         Answer(answers);
@@ -139,7 +139,7 @@ TEST_F(Reciprocal_Map, Input_That_Ends_Stops_The_Dialogue) {
 
 // The output phase sets the orientation and the detector of the instrument before the map, and
 // builds nothing from an orientation it cannot invert or a wavelength of zero.
-TEST_F(Reciprocal_Map, Single_Crystal_Set_Up) {
+TEST_F(Numfetch_Reciprocal_Map, Single_Crystal_Set_Up) {
     Powder_Instrument = false;
     Instrument_Name = "p07";
     Code_Name = "p07";

@@ -32,7 +32,7 @@ void Compress_With_7z(const fs::path& file) {
     fs::remove(file.parent_path() / "7z.out");
 }
 
-class Retrieval : public Numfetch_Test {
+class Numfetch_Retrieval : public Numfetch_Test {
 protected:
     void SetUp() override {
         Numfetch_Test::SetUp();
@@ -53,7 +53,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Retrieval, Numbers_Taken_From_The_Ranges) {
+TEST_F(Numfetch_Retrieval, Numbers_Taken_From_The_Ranges) {
     struct Case {
         const char* options;
         std::vector<int> numbers;
@@ -82,7 +82,7 @@ TEST_F(Retrieval, Numbers_Taken_From_The_Ranges) {
     EXPECT_EQ(Numor_Numbers_To_Fetch(), (std::vector<int>{10, 14, 22}));
 }
 
-TEST_F(Retrieval, Missing_And_Unreadable_Numors_Are_Passed_Over) {
+TEST_F(Numfetch_Retrieval, Missing_And_Unreadable_Numors_Are_Passed_Over) {
     Numor(101);
     Numor(103);
     std::ofstream(data / "102") << "not a numor\n";
@@ -99,7 +99,7 @@ TEST_F(Retrieval, Missing_And_Unreadable_Numors_Are_Passed_Over) {
 
 // The archiver is started with its words and the archive's path as arguments: a directory whose
 // name holds blanks and a semicolon is passed as it is, and its exit status is read.
-TEST_F(Retrieval, Extraction_Goes_Through_An_Argument_Vector) {
+TEST_F(Numfetch_Retrieval, Extraction_Goes_Through_An_Argument_Vector) {
     const fs::path odd = Dir() / "run 1; touch hacked";
     fs::create_directories(odd);
     std::ofstream(odd / "000205.Z") << "not an archive\n";
@@ -114,7 +114,7 @@ TEST_F(Retrieval, Extraction_Goes_Through_An_Argument_Vector) {
     Set_Unzip_Command();
 }
 
-TEST_F(Retrieval, Compressed_Numor_Is_Extracted_Read_And_Its_Copy_Removed) {
+TEST_F(Numfetch_Retrieval, Compressed_Numor_Is_Extracted_Read_And_Its_Copy_Removed) {
     if (!Have_7z()) GTEST_SKIP() << "/usr/bin/7z is absent";
     const fs::path odd = Dir() / "data set; 2";
     fs::create_directories(odd);
@@ -145,7 +145,7 @@ TEST_F(Retrieval, Compressed_Numor_Is_Extracted_Read_And_Its_Copy_Removed) {
     EXPECT_EQ(test_support::Read_File("000302"), "my own file\n");
 }
 
-TEST_F(Retrieval, Extracted_Copy_Stays_When_The_Data_Directory_Is_Current) {
+TEST_F(Numfetch_Retrieval, Extracted_Copy_Stays_When_The_Data_Directory_Is_Current) {
     if (!Have_7z()) GTEST_SKIP() << "/usr/bin/7z is absent";
     Numor(401, Dir());
     Compress_With_7z(Dir() / "000401");
@@ -158,7 +158,7 @@ TEST_F(Retrieval, Extracted_Copy_Stays_When_The_Data_Directory_Is_Current) {
     EXPECT_TRUE(fs::exists("000401"));
 }
 
-TEST_F(Retrieval, Information_Mode) {
+TEST_F(Numfetch_Retrieval, Information_Mode) {
     Numor(101);
     std::ofstream(data / "000102") << "junk\n";
     Job("-ins p02 -num 101 102 -inf", data);
