@@ -9,7 +9,7 @@ SANBUILD  ?= build-sanitize
 GUI_PACKAGES := qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri \
                 xvfb xauth ghostscript
 # gfortran writes the expected listing of the two-cycle job test from the layouts at test time.
-PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev \
+PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev p7zip-full \
              $(GUI_PACKAGES)
 # Fuzzing: clang's libFuzzer in its own build directory; FUZZ_SECONDS per target for `make fuzz`,
 # FUZZ_BUDGET for all targets together in `make fuzz-smoke`; FUZZ_JOBS targets at a time.

@@ -181,7 +181,8 @@ void Pixel_Angles_Conversion(int direction, float detector_gamma, float& gamma, 
 // column straight ahead (X = 0).
 void Arc_Detector_Centre_Column(int direction, float& gamma, float& nu, float& column, float& row, int& status);
 // The phi-frame vector of pixel (vertical index, horizontal index) of frame (1-based) of a scan.
-// Status 0; Status_No_Instrument without an instrument or detector values; -1 a frame outside the
+// Status 0; Status_No_Instrument without detector values (set from an instrument or given whole)
+// or without an orientation wavelength; -1 a frame outside the
 // record or too few per-frame values for the scan type; -2 an unknown detector type (v = 0).
 void Scan_Pixel_Scattering_Vector(int vertical_index, int horizontal_index, int frame,
                                   const LTMD_Instrument_Data::Sxtal_Numor_Record& numor, Vec3<float>& v,

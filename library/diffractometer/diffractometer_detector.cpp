@@ -163,11 +163,12 @@ void Arc_Detector_Centre_Column(int direction, float& gamma, float& nu, float& c
 void Scan_Pixel_Scattering_Vector(int vertical_index, int horizontal_index, int frame,
                                   const LTMD_Instrument_Data::Sxtal_Numor_Record& numor, Vec3<float>& v,
                                   int& status) {
-    using LTMD_Instrument_Data::Current_Instrm_Set;
     using LTMD_Instrument_Data::Current_Orientation;
     v = {};
+    // The detector values and the orientation's wavelength are all the vector needs: values
+    // given whole to Set_Detector_Geometry_Values serve without an instrument file.
     const float wave = Current_Orientation.wave;
-    if (!Current_Instrm_Set || !Area_Detector_Values_Set || !(wave > 0.0f)) {
+    if (!Area_Detector_Values_Set || !(wave > 0.0f)) {
         status = Status_No_Instrument;
         return;
     }

@@ -1,0 +1,111 @@
+// Fuzz target: numfetch's instruction file and the options of each of its commands, with the
+// UB-matrix file that -mat reads.
+//
+// Input: the instruction file, then optionally a NUL byte and the text of the UB-matrix file.
+// The text before the NUL is written as run.txt, the text after it as ubfrom.raf (the name
+// -mat takes when it names none). Every command is read and parsed; no job runs (jobs start
+// the archiver).
+//
+// Checks: reading and parsing never stop the program other than through the end prompt;
+// commands stay within their 1024 characters; a parse that succeeds leaves settings within
+// their ranges and fields.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "platform/runtime/units.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tools/numfetch/numfetch.hpp"
+
+namespace {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the
+// console lines go to /dev/null.
+void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "numfetch_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+}
+
+void Write(const char* name, std::string_view text) {
+    std::ofstream(name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+}
+
+void Check_Settings() {
+    using namespace Numfetch;
+    FUZZ_CHECK(Numor_Blocks >= 1 && Numor_Blocks <= Max_Numor_Blocks, "numor ranges outside their table");
+    for (int k = 0; k < Numor_Blocks; ++k) {
+        const auto& r = Numor_Range[std::size_t(k)];
+        FUZZ_CHECK(r[0] >= 1 && r[0] <= r[1] && r[1] <= Max_Numor_Number, "a numor range out of order or of bounds");
+    }
+    FUZZ_CHECK(Numor_Step >= 1, "a numor step below 1");
+    FUZZ_CHECK(!Skip_Multiples || Skip_Multiple_Of >= 1, "a skip value of zero");
+    FUZZ_CHECK(!Instrument_Name.empty() && Instrument_Name.size() <= 4, "instrument name outside its field");
+    FUZZ_CHECK(!Code_Name.empty() && Code_Name.size() <= Code_Name_Length, "code name outside its field");
+    FUZZ_CHECK(!Data_Directory.empty() && Data_Directory.size() <= Command_Text_Length + 1, "data directory outside its field");
+    FUZZ_CHECK(Data_Directory.back() == '\\' || Data_Directory.back() == '/', "data directory without its separator");
+    FUZZ_CHECK(UB_File.size() <= UB_File_Length, "UB file name outside its field");
+    FUZZ_CHECK(Excluded_Detector_Count <= Max_Option_Numbers && Excluded_Cell_Count <= Max_Option_Numbers,
+               "more excluded entries than an option holds");
+    FUZZ_CHECK(Add_Block_Size >= 0 && (Add_Temperature_Window == 0.0f || Add_Temperature_Window >= 0.01f),
+               "adding settings out of range");
+    FUZZ_CHECK(Numor_Numbers_To_Fetch().size() <= std::size_t(Max_Numor_Number), "more numors than numbers");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Enter_Own_Folder();
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    const auto nul = all.find('\0');
+    Write("run.txt", all.substr(0, nul));
+    Write("ubfrom.raf", nul == std::string_view::npos ? std::string_view() : all.substr(nul + 1));
+
+    using namespace Numfetch;
+    Install_Numfetch_Messages();
+    std::istringstream no_answer;
+    Console_Input = &no_answer;
+    Instruction_File_Name = "run.txt";
+    Command_Text.clear();
+    Processed_Lines = 0;
+    First_Job = true;
+    Instruction_Unit = runtime::Free_Unit();
+    if (Instruction_Unit < 0 || !runtime::Open(Instruction_Unit, "run.txt").ok()) return 0;
+    try {
+        for (int job = 0; job < 200 && Read_Instruction_Command(); ++job) {
+            FUZZ_CHECK(Command_Text.size() <= Command_Text_Length, "a command beyond 1024 characters");
+            int error = -1;
+            Parse_Numfetch_Options(Command_Text, error);
+            FUZZ_CHECK(error == 0 || error == 1, "an error flag other than 0 or 1");
+            if (error == 0) Check_Settings();
+            Command_Text.clear();
+            First_Job = false;
+        }
+        FUZZ_CHECK(Processed_Lines >= 0, "a negative count of processed lines");
+    } catch (const Numfetch_Stop& stop) {
+        FUZZ_CHECK(stop.status == Exit_Fatal, "a stop other than the fatal one while reading");
+    }
+    if (Instruction_Unit >= 0) runtime::Close(Instruction_Unit);
+    Instruction_Unit = -1;
+    Console_Input = nullptr;
+    return 0;
+}

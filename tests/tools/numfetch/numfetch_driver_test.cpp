@@ -1,0 +1,143 @@
+// The driver: the job text of the command line, the usage text, instruction files and their
+// commands, the log file, the end prompt and the exit statuses of the built program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.hpp"
+#include "tests/tools/numfetch/numfetch_fixture.hpp"
+
+using namespace Numfetch;
+using namespace numfetch_test;
+
+namespace {
+
+class Numfetch_Driver : public Numfetch_Test {
+protected:
+    void SetUp() override {
+        Numfetch_Test::SetUp();
+        data = (Dir() / "data").string();
+        fs::create_directories(data);
+        for (int n = 101; n <= 103; ++n)
+            Make_P02(n, 30, 1000.0, 20.0, unsigned(n)).Write(fs::path(data) / runtime::Format("(I6.6)", n));
+    }
+    void Instructions(const std::string& text) { std::ofstream("run.txt") << text; }
+    std::string Screen_Text() { return test_support::Read_File("stdout.txt"); }
+    std::string Log_Text() { return test_support::Read_File("numfetch.log"); }
+    std::string data;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(Numfetch_Driver, Command_Line_Text) {
+    EXPECT_EQ(Command_Line_Text({"numfetch", "-ins", "P02", "-num", "5", "7", "-5"}), "-ins P02 -num 5 7 -5");
+    EXPECT_EQ(Command_Line_Text({"numfetch", "-dir", "C:\\Disk-D\\Data", "-zer", "1.5e-3"}),
+              "-dir \"C:\\Disk-D\\Data\" -zer 1.5e-3");
+    EXPECT_EQ(Command_Line_Text({"numfetch", "-cod", "two words", "-cal", "\"quoted-already\""}),
+              "-cod \"two words\" -cal \"quoted-already\"");
+    EXPECT_EQ(Command_Line_Text({"numfetch"}), "");
+}
+
+TEST_F(Numfetch_Driver, Usage_Without_Arguments_And_After_A_Bad_Command) {
+    EXPECT_EQ(Run_Numfetch({}, ""), Exit_Usage);  // the end of the input ends the prompt
+    const std::string usage = Screen_Text();
+    EXPECT_EQ(usage.rfind("  \n  NUMFETCH PROGRAM\n  ================\n", 0), 0u);
+    EXPECT_EQ(usage.substr(usage.size() - 33), "  \n\n => Press <enter> to finish \n");
+    EXPECT_FALSE(fs::exists("numfetch.log"));
+
+    EXPECT_EQ(Run_Numfetch({"-ins", "P02", "-num", "101", "-dir", data, "-fmt"}), Exit_Fatal);
+    const std::string bad = Screen_Text();
+    const std::size_t message = bad.find(" => Message Error: Code not valid for Output Format!\n");
+    const std::size_t listing = bad.find("  NUMFETCH PROGRAM\n");
+    const std::size_t command = bad.find(" => The input cmdline was: -ins P02 -num 101 -dir " + data + " -fmt\n");
+    ASSERT_NE(message, std::string::npos) << bad;
+    ASSERT_NE(listing, std::string::npos);
+    ASSERT_NE(command, std::string::npos);
+    EXPECT_LT(message, listing);
+    EXPECT_LT(listing, command);
+    EXPECT_EQ(bad.substr(command).find(" => Press <enter> to finish \n"), bad.substr(command).size() - 29);
+}
+
+TEST_F(Numfetch_Driver, Redirection_Text_Is_Not_An_Option) {
+    EXPECT_EQ(Run_Numfetch({"-ins", "P02", "-num", "101", "-dir", data, ">", "listing.txt"}), Exit_Normal);
+    EXPECT_TRUE(fs::exists("P02_000101.xys"));
+    EXPECT_FALSE(fs::exists("listing.txt"));
+    EXPECT_NE(Log_Text().find(" => Final command line: \n   -ins P02 -num 101 -dir " + data + "\n"), std::string::npos);
+}
+
+TEST_F(Numfetch_Driver, Instruction_File_Problems) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* file;  // content of run.txt, nullptr: none
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no name", {"-fil"}, nullptr, " => Message Error:  Need the name of the file for Instructions!!\n"},
+        {"instrument before -fil", {"-ins", "P02", "-fil", "run.txt"}, "-ins P02\n",
+         " => Message Error:  File with instructions to run the program not found!\n"},
+        {"continuation without end", {"-fil", "run.txt"}, "-ins P02 -num 101 &\n",
+         " => Message Error:  Problems reading the instructions to run the program!\n"},
+        {"empty file", {"-fil", "run.txt"}, "", " => Message Error:  Problems reading the instructions to run the program!\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("run.txt");
+        if (c.file) Instructions(c.file);
+        EXPECT_EQ(Run_Numfetch(c.args), Exit_Fatal);
+        EXPECT_NE(Screen_Text().find(c.message), std::string::npos) << Screen_Text();
+    }
+}
+
+TEST_F(Numfetch_Driver, Instruction_File_Commands) {
+    // Two lines joined into one job; the blank that ends the file counts as a processed line.
+    Instructions("  -ins P02 -dir " + data + " & what follows the ampersand is ignored\n -num 101 102 -add -cod two\n");
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);
+    EXPECT_TRUE(fs::exists("two_001.xys"));
+    EXPECT_NE(Screen_Text().find(" => Number of processed lines:  1\n => No more lines in run.txt to process\n"),
+              std::string::npos)
+        << Screen_Text();
+    EXPECT_NE(Log_Text().find(" => Final command line: \n   -ins P02 -dir " + data + " -num 101 102 -add -cod two\n"),
+              std::string::npos)
+        << Log_Text();
+
+    // A comment first: no job.
+    Instructions("! nothing to do\n-ins P02 -dir " + data + " -num 101 -cod never\n");
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);
+    EXPECT_NE(Screen_Text().find(" => Number of processed lines:  0\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists("never_000101.xys"));
+
+    // Three jobs in order in one log; the options of one job do not reach the next.
+    Instructions("-ins P02 -dir " + data + " -num 101 -cod a -zer 1.0\n-ins P02 -dir " + data +
+                 " -num 102 -cod b\n-ins P02 -dir " + data + " -num 103 -cod c -add\n");
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);
+    const std::string log = Log_Text();
+    EXPECT_LT(log.find("-cod a"), log.find("-cod b"));
+    EXPECT_LT(log.find("-cod b"), log.find("-cod c"));
+    EXPECT_EQ(Count(log, " => Writing file: "), 3u);
+    EXPECT_TRUE(fs::exists("a_000101.xys") && fs::exists("b_000102.xys") && fs::exists("c_001.xys"));
+    EXPECT_NE(Screen_Text().find(" => Number of processed lines:  3\n"), std::string::npos);
+    const std::string b = test_support::Read_File("b_000102.xys");
+    ASSERT_GT(b.size(), 0u);
+    const std::vector<std::string> b_lines = test_support::Split_Lines(b);
+    EXPECT_EQ(b_lines[9].substr(0, 14), runtime::Format("(F14.5)", 5.0f));  // no zero shift from job a
+
+    // A blank line ends the instructions; a bad command ends the run after its usage text.
+    Instructions("-ins P02 -dir " + data + " -num 101 -cod first\n\n-ins P02 -dir " + data + " -num 102 -cod second\n");
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Normal);
+    EXPECT_FALSE(fs::exists("second_000102.xys"));
+    Instructions("-ins P02 -dir " + data + " -num 101 -cod ok\n-ins P02 -num 102\n-ins P02 -dir " + data + " -num 103 -cod late\n");
+    EXPECT_EQ(Run_Numfetch({"-fil", "run.txt"}), Exit_Fatal);
+    EXPECT_TRUE(fs::exists("ok_000101.xys"));
+    EXPECT_FALSE(fs::exists("late_000103.xys"));
+    EXPECT_NE(Screen_Text().find(" => Message Error: Directory Data for Numors for Windows System have to be written!\n"),
+              std::string::npos);
+}

@@ -1,0 +1,260 @@
+// The program's main routine: the job text from the command line or an instruction file, the
+// log file, the jobs, the end of the run and the end prompt; the console message lines.
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "library/maths/text_trim.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "platform/runtime/whole_file.hpp"
+#include "tools/numfetch/numfetch.hpp"
+
+namespace Numfetch {
+
+namespace {
+
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+std::string Cut(std::string_view text, std::size_t length) {
+    return std::string(Trim_Right(text.substr(0, std::min(text.size(), length))));
+}
+
+// Trimmed left and right, cut to the length of the job text.
+std::string Adjusted(std::string_view text) { return Cut(Trim_Blanks(text), Command_Text_Length); }
+
+void Write_On(std::optional<int> unit, std::string_view line) { runtime::Write_Line(unit.value_or(runtime::Output_Unit), line); }
+
+void Console_Info(std::string_view text, std::optional<int> unit) { Write_On(unit, " => " + std::string(text)); }
+
+void Console_Error(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
+                   std::optional<bool> fatal) {
+    if (routine) Write_On(unit, " => Error in Subroutine: " + std::string(Trim_Right(*routine)));
+    Write_On(unit, " => Message Error: " + std::string(Trim_Right(text)));
+    if (fatal && *fatal) {
+        Write_On(unit, " => Fatal error: the program stops here.");
+        Wait_For_Enter_And_Stop(Exit_Fatal);
+    }
+}
+
+bool Is_Number_Text(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+}
+
+// The fourth banner line: version, makers and date, centred in 47 characters.
+std::string Version_Line() {
+    const std::string text = "(Version 1.5, RFD-QXF, November 2014)";
+    const std::size_t left = (47 - text.size()) / 2;
+    std::string line(left, ' ');
+    line += text;
+    line.resize(47, ' ');
+    return line;
+}
+
+void Open_Log_File() {
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    const int unit = runtime::Free_Unit();
+    if (unit < 0 || !runtime::Open(unit, Log_File_Name, options).ok()) {
+        LTMD_Messages::Show_Error_Box(std::string("The log file ") + Log_File_Name + " cannot be created");
+        Wait_For_Enter_And_Stop(Exit_Fatal);
+    }
+    Log_Unit = unit;
+}
+
+// Files a stop leaves open: the list file of the job is kept whole, the others closed.
+void Close_Run_Files() {
+    if (Buffer_List_Unit >= 0) runtime::Commit_Temporary(Buffer_List_Unit, Buffer_List_File_Name, true);
+    Buffer_List_Unit = -1;
+    if (Instruction_Unit >= 0) runtime::Close(Instruction_Unit);
+    Instruction_Unit = -1;
+    if (Log_Unit >= 0) runtime::Close(Log_Unit);
+    Log_Unit = -1;
+    runtime::Close(runtime::Output_Unit);
+}
+
+}  // namespace
+
+float Processor_Time() { return float(double(std::clock()) / double(CLOCKS_PER_SEC)); }
+
+void Write_Screen(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
+
+void Write_Log(std::string_view line) {
+    if (Log_Unit >= 0 && runtime::Is_Connected(Log_Unit)) runtime::Write_Line(Log_Unit, line);
+}
+
+void Install_Numfetch_Messages() {
+    LTMD_Messages::Console_Flavour = {Console_Info, Console_Error, nullptr, nullptr, nullptr};
+}
+
+void Wait_For_Enter_And_Stop(int status) {
+    Write_Screen("");
+    Write_Screen(" => Press <enter> to finish ");
+    runtime::Close(runtime::Output_Unit);  // flushes what was written before the wait
+    std::string answer;
+    std::istream& in = Console_Input ? *Console_Input : std::cin;
+    std::getline(in, answer);  // the end of the input ends the wait as well
+    throw Numfetch_Stop{status};
+}
+
+std::string Command_Line_Text(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        const bool blank = a.find_first_of(" \t") != std::string::npos;
+        const bool inner_dash = a.find('-', 1) != std::string::npos && !Is_Number_Text(a);
+        const bool quoted = a.find('"') != std::string::npos;
+        if (!text.empty()) text += ' ';
+        if ((blank || inner_dash) && !quoted) text += '"' + a + '"';
+        else text += a;
+    }
+    return text;
+}
+
+bool Read_Instruction_Command() {
+    for (;;) {
+        std::string line;
+        const runtime::Io_Result r = runtime::Read_Line(Instruction_Unit, line);
+        ++Processed_Lines;
+        if (!r.ok()) {
+            --Processed_Lines;
+            if (First_Job) {
+                LTMD_Messages::Show_Error_Box(" Problems reading the instructions to run the program!");
+                runtime::Close(Instruction_Unit);
+                Instruction_Unit = -1;
+                Wait_For_Enter_And_Stop(Exit_Fatal);
+            }
+            Command_Text.clear();
+            break;
+        }
+        // Only the first 1024 characters of a line count.
+        const std::string adjusted(LTMD_Text_Utilities::Trim_Left(Cut(line, Command_Text_Length)));
+        if (!adjusted.empty() && (adjusted.front() == '!' || adjusted.front() == '#')) {
+            // A comment ends the instructions; a command begun on earlier lines is dropped.
+            --Processed_Lines;
+            Command_Text.clear();
+            break;
+        }
+        const std::size_t amp = adjusted.find('&');
+        if (amp != std::string::npos) {
+            --Processed_Lines;
+            Command_Text = Adjusted(std::string(Trim_Blanks(Command_Text)) + " " +
+                                   std::string(Trim_Blanks(std::string_view(adjusted).substr(0, amp))));
+            continue;
+        }
+        Command_Text = Adjusted(std::string(Trim_Blanks(Command_Text)) + " " + std::string(Trim_Blanks(adjusted)));
+        break;
+    }
+    if (Trim_Blanks(Command_Text).empty()) {
+        Write_Screen(runtime::Format("(A,I2)", " => Number of processed lines: ", Processed_Lines));
+        Write_Screen(" => No more lines in " + std::string(Trim_Blanks(Instruction_File_Name)) + " to process");
+        return false;
+    }
+    return true;
+}
+
+void Run_Numfetch_Job() {
+    Command_Text = Adjusted(Command_Text);
+    Write_Log(" => Final command line: ");
+    Write_Log("   " + Command_Text);
+    Job_Start_Time = Processor_Time();
+    int error = 0;
+    Parse_Numfetch_Options(Command_Text, error);
+    if (error != 0) {
+        Write_Numfetch_Usage();
+        Write_Screen(" => The input cmdline was: " + std::string(Trim_Blanks(Command_Text)));
+        Wait_For_Enter_And_Stop(Exit_Fatal);
+    }
+    Command_Text.clear();
+    Reset_P03_Tables();
+    Retrieve_Numors();
+    Group_Numors();
+    Write_Output_Files();
+}
+
+int Numfetch_Main(const std::vector<std::string>& arguments) {
+    Install_Numfetch_Messages();
+    Instruction_File_Mode = false;
+    Instruction_File_Name.clear();
+    First_Job = true;
+    Processed_Lines = 0;
+    Instruction_Unit = -1;
+    Log_Unit = -1;
+    Buffer_List_Unit = -1;
+    try {
+        Set_Unzip_Command();
+        Command_Text = Adjusted(Command_Line_Text(arguments));
+        if (Command_Text.empty()) {
+            Write_Numfetch_Usage();
+            Wait_For_Enter_And_Stop(Exit_Usage);
+        }
+        Startup_Time = Processor_Time();
+        // A redirection written into the command line is no option.
+        if (const std::size_t gt = Command_Text.find('>'); gt != std::string::npos) Command_Text.resize(gt);
+
+        if (Command_Text.find("-fil") != std::string::npos) {
+            Instruction_File_Mode = true;
+            Instruction_File_Name = arguments.size() > 2 ? Adjusted(arguments[2]) : std::string();
+            if (Instruction_File_Name.empty()) {
+                LTMD_Messages::Show_Error_Box(" Need the name of the file for Instructions!!");
+                Wait_For_Enter_And_Stop(Exit_Fatal);
+            }
+            if (!runtime::File_Exists(Instruction_File_Name)) {
+                LTMD_Messages::Show_Error_Box(" File with instructions to run the program not found!");
+                Wait_For_Enter_And_Stop(Exit_Fatal);
+            }
+            const int unit = runtime::Free_Unit();
+            if (unit < 0 || !runtime::Open(unit, Instruction_File_Name).ok()) {
+                LTMD_Messages::Show_Error_Box(" Problems when try to open the file with instructions to run the program!");
+                Wait_For_Enter_And_Stop(Exit_Fatal);
+            }
+            Instruction_Unit = unit;
+        }
+
+        Open_Log_File();
+        Write_Screen("");
+        Write_Screen(" => PROGRAM  Numfetch running ... ");
+        Write_Screen("");
+        Write_Log("");
+        Write_Log(" --------------------------------------------- ");
+        Write_Log("               PROGRAM  Numfetch               ");
+        Write_Log("     Data retrival for QXF diffractometers     ");
+        Write_Log(Version_Line());
+        Write_Log(" --------------------------------------------- ");
+        Write_Log("");
+        Write_Log(" => Provided arguments in the command line: ");
+        Write_Log("   " + std::string(Trim_Blanks(Command_Text)));
+
+        if (Instruction_File_Mode) Command_Text.clear();
+        Processed_Lines = 0;
+        First_Job = true;
+        if (!Instruction_File_Mode) {
+            Run_Numfetch_Job();
+        } else {
+            while (Read_Instruction_Command()) {
+                Run_Numfetch_Job();
+                First_Job = false;
+            }
+        }
+
+        const std::string total =
+            runtime::Format("(A,F8.2,A)", " => Total CPU-time: ", Processor_Time() - Startup_Time, " seconds");
+        Write_Screen("");
+        Write_Screen(" => Program Numfetch finished normally, look at the file: numfetch.log for details");
+        Write_Screen(total);
+        Write_Log("");
+        Write_Log(" => Program Numfetch finished normally");
+        Write_Log(total);
+        Wait_For_Enter_And_Stop(Exit_Normal);
+    } catch (const Numfetch_Stop& stop) {
+        Close_Run_Files();
+        return stop.status;
+    }
+}
+
+}  // namespace Numfetch

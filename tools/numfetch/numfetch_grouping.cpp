@@ -1,0 +1,127 @@
+// Second phase of a job: which numors go into which output file (one per numor, all in one,
+// blocks of a fixed size, or windows of temperature).
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "platform/runtime/format.hpp"
+#include "tools/numfetch/numfetch.hpp"
+
+namespace Numfetch {
+
+namespace {
+
+// Windows of 2 dT centred at Tmin, Tmin + 2 dT, ...: a numor belongs to the window whose centre
+// lies less than dT from its temperature; empty windows take no group number.
+void Group_By_Temperature(float dT) {
+    const int n = Numors_Read;
+    std::vector<float> t(std::size_t(std::max(n, 0)));
+    float tmin = FLT_MAX, tmax = -FLT_MAX;
+    for (int j = 1; j <= n; ++j) {
+        t[std::size_t(j - 1)] = Numor_Sample_Temperature_At(j);
+        tmin = std::min(tmin, t[std::size_t(j - 1)]);
+        tmax = std::max(tmax, t[std::size_t(j - 1)]);
+    }
+    Write_Log("");
+    Write_Log(runtime::Format("(A,F8.4,A)", " => Adding numors by dT range: ", dT, " K"));
+    Write_Log("");
+
+    // The numors in rising temperature, so that each window looks only at its neighbourhood;
+    // the test itself is the window's own, so the groups are those of a scan of every numor.
+    std::vector<int> order(t.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const float x = t[std::size_t(a)], y = t[std::size_t(b)];
+        if (std::isnan(x)) return false;  // a temperature that is no number goes last
+        return std::isnan(y) || x < y;
+    });
+    std::size_t first = 0;
+    float tc = tmin;
+    int g = 1;
+    while (tc + dT < tmax + 2.0f * dT) {
+        const float below = tc - 2.0f * dT, above = tc + 2.0f * dT;
+        while (first < order.size() && t[std::size_t(order[first])] < below) ++first;
+        bool matched = false;
+        for (std::size_t q = first; q < order.size() && !(t[std::size_t(order[q])] > above); ++q) {
+            const int j = order[q];
+            if (std::fabs(t[std::size_t(j)] - tc) < dT) {
+                Numor_Group[std::size_t(j)] = g;
+                Numor_Temperature[std::size_t(j)] = t[std::size_t(j)];
+                matched = true;
+            }
+        }
+        if (matched) ++g;
+        // A centre that no longer grows (temperatures far beyond the window's precision) ends
+        // the scan; the numors not reached are then in no window.
+        const float next = tc + 2.0f * dT;
+        if (!(next > tc)) break;
+        tc = next;
+    }
+    Output_File_Count = g - 1;
+
+    for (int j = 1; j <= n; ++j)
+        Write_Log(runtime::Format("(A,I6.6,A,I5,A,F8.3)", "      Numor: ", Numor_Number_At(j), "  Interval: ",
+                                  Numor_Group[std::size_t(j - 1)], " Temperature(K): ", Numor_Temperature[std::size_t(j - 1)]));
+
+    if (std::find(Numor_Group.begin(), Numor_Group.end(), 0) != Numor_Group.end()) {
+        LTMD_Messages::Show_Error_Box("Some Numors weren't selected to be added in a particular range");
+        Write_Log("");
+        Write_Log(" => WARNING! Some Numors weren't selected to be added in a particular range (check the following list!)");
+        for (int j = 1; j <= n; ++j) {
+            const std::string line = runtime::Format("(A,I6.6,A,I5)", "    Numor: ", Numor_Number_At(j), "  Interval: ",
+                                                     Numor_Group[std::size_t(j - 1)]);
+            Write_Screen(line);
+            Write_Log(line);
+        }
+        Wait_For_Enter_And_Stop(Exit_Fatal);
+    }
+}
+
+}  // namespace
+
+int Numor_Number_At(int p) {
+    return Powder_Instrument ? Powder_Numors[std::size_t(p - 1)].Numor : Sxtal_Numors[std::size_t(p - 1)].Numor;
+}
+
+float Numor_Sample_Temperature_At(int p) {
+    return Powder_Instrument ? Powder_Numors[std::size_t(p - 1)].Temperatures[2]
+                             : Sxtal_Numors[std::size_t(p - 1)].Temperatures[2];
+}
+
+void Group_Numors() {
+    const int n = std::max(Numors_Read, 0);
+    Numor_Group.assign(std::size_t(n), 0);
+    Numor_Active.assign(std::size_t(n), false);
+    Numor_Temperature.assign(std::size_t(n), 0.0f);
+    Output_File_Count = 0;
+    Write_Log(runtime::Format("(A,I6,A)", " => Allocated arrays for: ", n, " numors"));
+
+    if (!Add_Numors) {
+        for (int i = 1; i <= n; ++i) Numor_Group[std::size_t(i - 1)] = i;
+        Output_File_Count = n;
+    } else if (Add_Block_Size >= 1) {
+        for (int i = 1; i <= n; ++i) Numor_Group[std::size_t(i - 1)] = (i - 1) / Add_Block_Size + 1;
+        Output_File_Count = n / Add_Block_Size;
+        Write_Log(runtime::Format("(A,I6,A,I6)", " => Number of files to be created by adding: ", Add_Block_Size,
+                                  " numors at a time:", Output_File_Count));
+    } else if (Add_Temperature_Window > 0.0f) {
+        Group_By_Temperature(Add_Temperature_Window);
+    } else {
+        std::fill(Numor_Group.begin(), Numor_Group.end(), 1);
+        Output_File_Count = 1;
+        Write_Log(" => All Numors have been added in a single file");
+    }
+
+    const std::string time = runtime::Format("(A,F8.2,A)", " => CPU-time for copying-reading data: ",
+                                             Processor_Time() - Job_Start_Time, " seconds");
+    Write_Screen(time);
+    Write_Log("");
+    Write_Log(time);
+    Write_Log("");
+}
+
+}  // namespace Numfetch
