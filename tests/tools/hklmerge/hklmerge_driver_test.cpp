@@ -36,7 +36,7 @@ TEST_F(Control_Lines, KeywordsByTheirFirstFiveLetters) {
     EXPECT_FALSE(s.Friedel_Law);
     EXPECT_TRUE(s.Kvec_Given);
     EXPECT_EQ(s.Kvec, (Vec3<float>{0.5f, 0, 0}));  // the later line
-    EXPECT_EQ(s.Space_Group_Symbol, "P 21/c 21/c 21/c ex");
+    EXPECT_EQ(s.Space_Group_Symbol, "P 21/c 21/c 21/c ext");  // 20 characters
     EXPECT_EQ(s.Hkl_Type, 7);
     EXPECT_FLOAT_EQ(s.Epsilon, 0.02f);
     EXPECT_TRUE(s.Epsilon_Given);
