@@ -11,7 +11,7 @@ namespace {
 
 using namespace Hklmerge;
 
-class Averaging : public hklmerge_test::Run_Fixture {
+class Hklmerge_Averaging : public hklmerge_test::Run_Fixture {
 protected:
     // Appends a reflection to the (already ordered) table.
     static void Add(Vec3<float> h, float intensity, float sigma, float key, float lambda = 0) {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(Averaging, MeansAndSigmasOfTheTwoStatisticsModes) {
+TEST_F(Hklmerge_Averaging, MeansAndSigmasOfTheTwoStatisticsModes) {
     struct Case {
         std::vector<float> intensities, sigmas;
         bool statistics;
@@ -66,7 +66,7 @@ TEST_F(Averaging, MeansAndSigmasOfTheTwoStatisticsModes) {
     }
 }
 
-TEST_F(Averaging, ListingLinesAndAgreementFactors) {
+TEST_F(Hklmerge_Averaging, ListingLinesAndAgreementFactors) {
     Group("P -1");
     Add({1, 2, 3}, 100, 5, 20);
     Add({-1, -2, -3}, 140, 5, 20.1f);
@@ -90,7 +90,7 @@ TEST_F(Averaging, ListingLinesAndAgreementFactors) {
     EXPECT_NEAR(Results.Average_Intensity, 240.0f / 2, 1e-4);
 }
 
-TEST_F(Averaging, TheTwoThetaWindowEndsTheCandidates) {
+TEST_F(Hklmerge_Averaging, TheTwoThetaWindowEndsTheCandidates) {
     Group("P -1");
     Add({1, 0, 0}, 100, 5, 10.0f);
     Add({-1, 0, 0}, 100, 5, 10.19f);  // within 0.2: joins
@@ -102,7 +102,7 @@ TEST_F(Averaging, TheTwoThetaWindowEndsTheCandidates) {
     EXPECT_EQ(Groups.Group_First[1], 3);
 }
 
-TEST_F(Averaging, AReflectionTakenOverCountsInItsLastGroupOnly) {
+TEST_F(Hklmerge_Averaging, AReflectionTakenOverCountsInItsLastGroupOnly) {
     // SXD: A and C are more than 0.1 apart in wavelength, B lies within 0.1 of both.
     Group("P -1");
     Settings.Hkl_Type = 7;
@@ -122,7 +122,7 @@ TEST_F(Averaging, AReflectionTakenOverCountsInItsLastGroupOnly) {
     EXPECT_EQ(listing.find("       3   1   0   0"), listing.rfind("       3   1   0   0"));  // B listed once
 }
 
-TEST_F(Averaging, AbsencesAndTheFriedelLaw) {
+TEST_F(Hklmerge_Averaging, AbsencesAndTheFriedelLaw) {
     Group("P 1 21/c 1");
     Add({0, 1, 0}, 3, 1, 5);
     Reflections.Angle_2[0] = 1.5f;
@@ -146,7 +146,7 @@ TEST_F(Averaging, AbsencesAndTheFriedelLaw) {
     }
 }
 
-TEST_F(Averaging, SatellitesAndIntegralReflectionsStayApart) {
+TEST_F(Hklmerge_Averaging, SatellitesAndIntegralReflectionsStayApart) {
     Group("P -1");
     Settings.Kvec_Given = true;
     Settings.Kvec = {0, 0, 0.5f};
@@ -170,7 +170,7 @@ TEST_F(Averaging, SatellitesAndIntegralReflectionsStayApart) {
     EXPECT_EQ(lines[7], "   =>  1.0000  0.0000  0.5000      2      1      3      11.000       1.000");
 }
 
-TEST_F(Averaging, LimitsProgressAndEmptyTables) {
+TEST_F(Hklmerge_Averaging, LimitsProgressAndEmptyTables) {
     Group("P -1");
     for (int i = 0; i < 250; ++i) Add({float(i + 1), 0, 0}, 10, 1, float(i));
     const std::string console = Run_Averaging();

@@ -13,7 +13,7 @@ namespace {
 
 using namespace Hklmerge;
 
-class Domains_Test : public hklmerge_test::Run_Fixture {
+class Hklmerge_Domains : public hklmerge_test::Run_Fixture {
 protected:
     // Domain 1 as measured, domain 2 turned about c, domain 3 with half the c axis.
     static void Three_Domain_Law(int type) {
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(Domains_Test, FlagsOfTypeOne) {
+TEST_F(Hklmerge_Domains, FlagsOfTypeOne) {
     Three_Domain_Law(1);
     Symmetry_Group_Type none;
     struct Case {
@@ -59,7 +59,7 @@ std::array<double, 4> Bisecting(const Mat3<float>& ub, const Vec3<float>& h, dou
     return {2 * theta, theta, std::atan2(z[2], std::hypot(z[0], z[1])) * 180 / M_PI, std::atan2(z[1], z[0]) * 180 / M_PI};
 }
 
-TEST_F(Domains_Test, BisectingAngles) {
+TEST_F(Hklmerge_Domains, BisectingAngles) {
     const Mat3<float> ub{{{0.12f, 0.05f, -0.02f}, {-0.04f, 0.15f, 0.03f}, {0.01f, -0.02f, 0.11f}}};
     for (const Vec3<float>& h : {Vec3<float>{1, 2, 3}, Vec3<float>{-2, 1, -1}, Vec3<float>{0, -3, 1}}) {
         const std::array<float, 4> a = Bisecting_Angles_From_UB(ub, h, 1.2f);
@@ -72,7 +72,7 @@ TEST_F(Domains_Test, BisectingAngles) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Message Error:  => Reciprocal vector outside resolution sphere!\n");
 }
 
-TEST_F(Domains_Test, TypesTwoAndThreeWithTheAngleTest) {
+TEST_F(Hklmerge_Domains, TypesTwoAndThreeWithTheAngleTest) {
     // Domain 2 of a doubled a axis: h/2 integral only for even h; otherwise the angles of the
     // nearest domain-2 reflection, taken back to domain 1, decide.
     Twin.Twin_Law_Type = 2;
@@ -97,7 +97,7 @@ TEST_F(Domains_Test, TypesTwoAndThreeWithTheAngleTest) {
     EXPECT_EQ(Domains.Domain_Flag[1], 0);
 }
 
-TEST_F(Domains_Test, TwinRecords) {
+TEST_F(Hklmerge_Domains, TwinRecords) {
     Three_Domain_Law(1);
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", Domain_Space_Group);
     Twin.Domain_Space_Group_Symbol = "P 21 21 21";

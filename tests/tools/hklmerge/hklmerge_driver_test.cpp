@@ -10,9 +10,9 @@ namespace {
 
 using namespace Hklmerge;
 
-class Control_Lines : public hklmerge_test::Run_Fixture {};
+class Hklmerge_Control_Lines : public hklmerge_test::Run_Fixture {};
 
-TEST_F(Control_Lines, KeywordsByTheirFirstFiveLetters) {
+TEST_F(Hklmerge_Control_Lines, KeywordsByTheirFirstFiveLetters) {
     // The matrix is read from column 7 of the adjusted line, after TRANS and one more character.
     for (const char* line : {"  transf 0 1 0 1 0 0 0 0 2", "TRANS 0 1 0 1 0 0 0 0 2", "TRANSF 0 1 0 1 0 0 0 0 2"}) {
         Restart();
@@ -48,7 +48,7 @@ TEST_F(Control_Lines, KeywordsByTheirFirstFiveLetters) {
     EXPECT_FALSE(s.Twin_Given);
 }
 
-TEST_F(Control_Lines, TheTwinBlockTakesTheWavelengthKnownThen) {
+TEST_F(Hklmerge_Control_Lines, TheTwinBlockTakesTheWavelengthKnownThen) {
     Write("job.hkm", "TITLE t\nINPFIL x\nOUTFIL y\nWAVE 1.3\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
                      "TWIN_ubm 0.2 0 0 0 0.2 0 0 0 0.2\nTWIN_end\nWAVE 0.9\nHKL_T 4\n");
     runtime::Open(Control_Unit, "job.hkm");

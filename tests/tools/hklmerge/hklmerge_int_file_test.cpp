@@ -12,7 +12,7 @@ namespace {
 
 using namespace Hklmerge;
 
-class Int_File : public hklmerge_test::Run_Fixture {
+class Hklmerge_Int_File : public hklmerge_test::Run_Fixture {
 protected:
     // One group per reflection, each its own reference.
     static void Add_Group(Vec3<float> h, float mean, float sigma, float key = 10) {
@@ -36,7 +36,7 @@ protected:
 
 const std::string Title_132 = "T" + std::string(131, ' ');
 
-TEST_F(Int_File, PlainRecordsInTheAsymmetricUnit) {
+TEST_F(Hklmerge_Int_File, PlainRecordsInTheAsymmetricUnit) {
     Settings.Title = "T";
     Settings.Wavelength = 1.5f;
     Group("P m m m");
@@ -50,7 +50,7 @@ TEST_F(Int_File, PlainRecordsInTheAsymmetricUnit) {
     EXPECT_EQ(lines[3], "   1   2   3      123.4568        2.5000    1   10.00   11.00    0.00    0.00");
 }
 
-TEST_F(Int_File, FlippingRatiosAndTheirGeometryFactor) {
+TEST_F(Hklmerge_Int_File, FlippingRatiosAndTheirGeometryFactor) {
     Settings.Title = "T";
     Settings.Wavelength = 0.84f;
     Settings.Hkl_Type = 8;
@@ -72,7 +72,7 @@ TEST_F(Int_File, FlippingRatiosAndTheirGeometryFactor) {
     EXPECT_EQ(lines[4], expected);
 }
 
-TEST_F(Int_File, PowderRecords) {
+TEST_F(Hklmerge_Int_File, PowderRecords) {
     Settings.Title = "T";
     Settings.Powder_Mode = true;
     Settings.Kvec_Given = true;  // ignored by the powder variant
@@ -85,7 +85,7 @@ TEST_F(Int_File, PowderRecords) {
     EXPECT_EQ(lines[2], "   1   2   0     4       20.0000        0.2000");
 }
 
-TEST_F(Int_File, PropagationVectorsAndDomainAveraging) {
+TEST_F(Hklmerge_Int_File, PropagationVectorsAndDomainAveraging) {
     Settings.Title = "T";
     Settings.Wavelength = 1.5f;
     Settings.Kvec_Given = true;
@@ -125,7 +125,7 @@ TEST_F(Int_File, PropagationVectorsAndDomainAveraging) {
     EXPECT_EQ(console, " => Number of domain-averaged reflections    :      1\n");
 }
 
-TEST_F(Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
+TEST_F(Hklmerge_Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
     // In P 3, k = (0, 0, 1/3) is its own star and -k is not equivalent: the factor stays 1.
     Settings.Title = "T";
     Settings.Kvec_Given = true;
@@ -164,7 +164,7 @@ TEST_F(Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
     EXPECT_EQ(lines[3], "   1   0   0   1     10.00      1.00   3  1.2500  0.0000  0.0000  0.0000 <- Dubious reflection");
 }
 
-TEST_F(Int_File, SxdAndTwinHeaders) {
+TEST_F(Hklmerge_Int_File, SxdAndTwinHeaders) {
     Settings.Hkl_Type = 7;
     Work.Reader_Format = "(3i4,2f10.2,i4,4f8.4)";
     Group("P 1");

@@ -12,7 +12,7 @@ namespace {
 
 using namespace Hklmerge;
 
-class Readers : public hklmerge_test::Run_Fixture {
+class Hklmerge_Readers : public hklmerge_test::Run_Fixture {
 protected:
     // Reads the text as a file of the format; true when the run stopped.
     bool Read_As(int type, const std::string& text) {
@@ -74,7 +74,7 @@ const std::vector<Layout_Case> Layouts = {
      {1, 2, 3}, 100, 5, 12, 13, 14, 15},
 };
 
-TEST_F(Readers, EachFormatPutsItsItemsInPlace) {
+TEST_F(Hklmerge_Readers, EachFormatPutsItsItemsInPlace) {
     for (const Layout_Case& c : Layouts) {
         Restart();
         if (c.cell_and_wave) {
@@ -98,7 +98,7 @@ TEST_F(Readers, EachFormatPutsItsItemsInPlace) {
     }
 }
 
-TEST_F(Readers, SxdRecordsAndTheirHeader) {
+TEST_F(Hklmerge_Readers, SxdRecordsAndTheirHeader) {
     Cell(5, 5, 5);
     ASSERT_FALSE(Read_As(7, Header_7 + "# between\n   1   2   3    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                        "   0   0   0      0.00      0.00   0  0.0000  0.0000  0.0000  0.0000\n"
@@ -119,7 +119,7 @@ TEST_F(Readers, SxdRecordsAndTheirHeader) {
     EXPECT_EQ(copied[4].substr(0, 9), "# between");
 }
 
-TEST_F(Readers, SxdWithPropagationVectors) {
+TEST_F(Hklmerge_Readers, SxdWithPropagationVectors) {
     Cell(5, 5, 5);
     Settings.Kvec_Given = true;
     const std::string header = "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 2 vectors\n 1 0.0 0.0 0.5\n 2 0.5 0 0\n";
@@ -150,7 +150,7 @@ TEST_F(Readers, SxdWithPropagationVectors) {
     EXPECT_NE(console.find(" => Propagation vector number outside 0 to 48"), std::string::npos);
 }
 
-TEST_F(Readers, EndTestsAndPerFormatRules) {
+TEST_F(Hklmerge_Readers, EndTestsAndPerFormatRules) {
     // Format 4: a numor of 0 ends the reading although records follow.
     const std::string f4 = "   101   1   2   3    100.00      5.00   12.00   13.00   14.00   15.00\n";
     ASSERT_FALSE(Read_As(4, f4 + "     0   1   2   3    100.00      5.00   12.00   13.00   14.00   15.00\n" + f4));
@@ -180,7 +180,7 @@ TEST_F(Readers, EndTestsAndPerFormatRules) {
     EXPECT_FALSE(Settings.Real_Indices);
 }
 
-TEST_F(Readers, FormatsThatNeedACellOrAWavelength) {
+TEST_F(Hklmerge_Readers, FormatsThatNeedACellOrAWavelength) {
     struct Need {
         int type;
         bool cell, wave;
@@ -204,7 +204,7 @@ TEST_F(Readers, FormatsThatNeedACellOrAWavelength) {
 }
 
 // Malformed files, for every format: the record of the format is repeated around the fault.
-TEST_F(Readers, MalformedFiles) {
+TEST_F(Hklmerge_Readers, MalformedFiles) {
     struct Format_Record {
         int type;
         std::string header, record;  // record: one line (format 2: its first line)
@@ -259,7 +259,7 @@ TEST_F(Readers, MalformedFiles) {
     }
 }
 
-TEST_F(Readers, MoreReflectionsThanTheTableHolds) {
+TEST_F(Hklmerge_Readers, MoreReflectionsThanTheTableHolds) {
     Cell(5, 5, 5);
     Wavelength(1);
     std::string text;
@@ -277,7 +277,7 @@ TEST_F(Readers, MoreReflectionsThanTheTableHolds) {
     EXPECT_EQ(Reflections.Number_Of_Reflections, Max_Reflections);
 }
 
-TEST_F(Readers, AMissingReflectionFileStopsTheRun) {
+TEST_F(Hklmerge_Readers, AMissingReflectionFileStopsTheRun) {
     for (int type = 0; type <= 9; ++type) {
         Write("job.hkm", "TITLE t\nINPFIL gone.hkl\nOUTFIL o\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T " +
                              std::to_string(type) + "\n");

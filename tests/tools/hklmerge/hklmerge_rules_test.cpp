@@ -11,12 +11,12 @@ namespace {
 
 using namespace Hklmerge;
 
-class Rules : public hklmerge_test::Run_Fixture {};
+class Hklmerge_Rules : public hklmerge_test::Run_Fixture {};
 
 // The matrix of a cell doubled along a: new h = 2 old h.
 const Mat3<float> Doubled_A{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
-TEST_F(Rules, IndexRuleVariants) {
+TEST_F(Hklmerge_Rules, IndexRuleVariants) {
     struct Case {
         const char* what;
         Index_Rule rule;
@@ -68,7 +68,7 @@ TEST_F(Rules, IndexRuleVariants) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Removed reflection (non-integer):    0.500   0.000   0.000\n");
 }
 
-TEST_F(Rules, IntegerReadAndSatelliteSum) {
+TEST_F(Hklmerge_Rules, IntegerReadAndSatelliteSum) {
     Work.Ihkl_Read = {1, 0, 0};
     Settings.Transform_Given = true;
     Settings.Transform_Matrix = Doubled_A;
@@ -90,7 +90,7 @@ TEST_F(Rules, IntegerReadAndSatelliteSum) {
     EXPECT_EQ(Work.Kvec_Transformed, (Vec3<float>{1, 0, 0.5f}));
 }
 
-TEST_F(Rules, TwoThetaRule) {
+TEST_F(Hklmerge_Rules, TwoThetaRule) {
     Cell(4, 4, 4);
     Wavelength(1.5f);
     Reflections.Hkl[0] = {1, 1, 1};
@@ -108,7 +108,7 @@ TEST_F(Rules, TwoThetaRule) {
     EXPECT_NEAR(Reflections.Two_Theta[0], std::sqrt(17.25) / 8, 1e-6);
 }
 
-TEST_F(Rules, IntensityRules) {
+TEST_F(Hklmerge_Rules, IntensityRules) {
     struct Case {
         Intensity_Rule rule;
         float intensity, sigma, kept_intensity, kept_sigma;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Hklmerge;
 
-class Twin_Laws : public hklmerge_test::Run_Fixture {
+class Hklmerge_Twin_Laws : public hklmerge_test::Run_Fixture {
 protected:
     // Reads the block from a file; true when the run stopped. next: the line the unit stands at.
     bool Read_Block(const std::string& text) {
@@ -61,7 +61,7 @@ void Expect_Matrix(const Mat3<float>& m, const Mat3<double>& expected, double to
         for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], expected[i][j], tolerance) << what << i << j;
 }
 
-TEST_F(Twin_Laws, ReadingTheBlock) {
+TEST_F(Hklmerge_Twin_Laws, ReadingTheBlock) {
     ASSERT_FALSE(Read_Block("TWIN_nam " + std::string(90, 'n') + "\n  ! comment\n# comment\ntwin_mat 1 0 0 0 1 0 0 0 1\n"
                             "TWIN_typ 2\nTWIN_mat 1 0 0 0 1 0 0 0 1\n\nTWIN_mat 2 0 0 0 1 0 0 0 1\n"
                             "TWIN_mac ABCDEFGH\nTWIN_spg   P 21 21 21\nTWIN_ubm 0.2 0 0 0 0.2 0 0 0 0.1\n"
@@ -83,7 +83,7 @@ TEST_F(Twin_Laws, ReadingTheBlock) {
     EXPECT_TRUE(Twin.Twin_Law_Read);
 }
 
-TEST_F(Twin_Laws, FailuresOfTheBlock) {
+TEST_F(Hklmerge_Twin_Laws, FailuresOfTheBlock) {
     struct Case {
         std::string text;
         bool stops;
@@ -121,7 +121,7 @@ TEST_F(Twin_Laws, FailuresOfTheBlock) {
     EXPECT_EQ(console, " => More than 24 domains in the twin law: the program stops\n");
 }
 
-TEST_F(Twin_Laws, TypeOneAndTypeTwoMatrices) {
+TEST_F(Hklmerge_Twin_Laws, TypeOneAndTypeTwoMatrices) {
     ASSERT_FALSE(Read_Block("TWIN_nam law\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 -1 0 0 0 0 1\n"
                             "TWIN_mat 1 1 0 1 1 0 0 0 1\n"));
     const std::vector<std::string> lines = test_support::Split_Lines(Report(nullptr));
@@ -154,7 +154,7 @@ TEST_F(Twin_Laws, TypeOneAndTypeTwoMatrices) {
                   "inverse 2");
 }
 
-TEST_F(Twin_Laws, UbMatrixAndItsTransformation) {
+TEST_F(Hklmerge_Twin_Laws, UbMatrixAndItsTransformation) {
     ASSERT_FALSE(Read_Block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_ubm 0.2 0 0 0 0.25 0 0 0 0.1\n"
                             "TWIN_trf 0 1 0 1 0 0 0 0 2\n"));
     const std::string report = Report(nullptr);
@@ -168,7 +168,7 @@ TEST_F(Twin_Laws, UbMatrixAndItsTransformation) {
     EXPECT_EQ(Report(nullptr).find("Transformation Matrix"), std::string::npos);
 }
 
-TEST_F(Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
+TEST_F(Hklmerge_Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
     // A monoclinic cell; domain 2 turned by 180 degrees about the Cartesian x axis. The rows
     // give the directions of a, b, c (any length).
     Cell(5.2f, 7.1f, 6.3f, 90, 104, 90);
