@@ -289,6 +289,13 @@ TEST_F(Hklmerge_Program, DialogueRunAndItsEndOfInput) {
     EXPECT_EQ(Run_Hklmerge({}, "twin.col\ndlg3\nn\nn\n4\n"), 1);
     EXPECT_NE(test_support::Read_File("stdout.txt").find(" => End of the console input while waiting for an answer"),
               std::string::npos);
+    // An acentric group asks for the Friedel law; "N" drops it, so Friedel pairs stay apart.
+    ASSERT_EQ(Run_Hklmerge({}, "twin.col\nfy\nn\nn\n4\nP 2 2 2\ny\n\n"), 0);
+    EXPECT_NE(test_support::Read_File("stdout.txt")
+                  .find(" => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): \n"),
+              std::string::npos);
+    ASSERT_EQ(Run_Hklmerge({}, "twin.col\nfn\nn\nn\n4\nP 2 2 2\nN\n\n"), 0);
+    EXPECT_GT(test_support::Read_Lines("fn.int").size(), test_support::Read_Lines("fy.int").size());
     // Formats 1 and 2 need a cell, which the dialogue does not ask for.
     EXPECT_EQ(Run_Hklmerge({}, "twin.col\ndlg4\nn\nn\n1\n"), 1);
     EXPECT_NE(test_support::Read_File("stdout.txt").find("\n  => UNIT CELL not GIVEN! Modify your input file.\n"),
