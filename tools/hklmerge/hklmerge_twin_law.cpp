@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "library/crystal/unit_cell_conversions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
 #include "library/maths/vector_state.hpp"
