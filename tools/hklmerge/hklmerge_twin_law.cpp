@@ -1,6 +1,7 @@
 // hklmerge: the twin-law block of the control file, its report and the final domain matrices.
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
