@@ -1,0 +1,88 @@
+// The state of a new hklmerge run for tests that call its phases in process: a scratch folder,
+// the run records reset, the comparison tolerance of a run, the console messages, and the
+// listing, .int and .rej files open on their units.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "library/maths/numerics_state.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_messages.hpp"
+#include "tests/support/files.hpp"
+#include "tools/hklmerge/hklmerge.hpp"
+
+namespace hklmerge_test {
+
+class Run_Fixture : public ::testing::Test {
+protected:
+    test_support::Scratch_Directory dir{
+        std::string("hklmerge_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), true};
+
+    void SetUp() override {
+        Hklmerge::Reset_Run_State();
+        LTMD_Numerics::Set_Comparison_Tolerance(Hklmerge::Default_Epsilon);
+        Refinement_Console::Install_Console_Messages();
+        runtime::Open_Options write;
+        write.status = runtime::Status::Replace;
+        write.access = runtime::Access::Write;
+        runtime::Open(Hklmerge::Listing_Unit, "run.out", write);
+        runtime::Open(Hklmerge::Int_Unit, "run.int", write);
+        runtime::Open(Hklmerge::Rej_Unit, "run.rej", write);
+    }
+    void TearDown() override {
+        for (int unit : {Hklmerge::Control_Unit, Hklmerge::Input_Unit, Hklmerge::Listing_Unit, Hklmerge::Int_Unit,
+                         Hklmerge::Rej_Unit})
+            runtime::Close(unit);
+        LTMD_Numerics::Reset_Comparison_Tolerance();
+    }
+
+    // A new run within the same test.
+    void Restart() {
+        TearDown();
+        SetUp();
+    }
+
+    // The text written so far to one of the run's files (its unit is closed).
+    static std::string Closed_File(int unit, const std::string& name) {
+        runtime::Close(unit);
+        return test_support::Read_File(name);
+    }
+
+    static void Write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+
+    static void Cell(float a, float b, float c, float alpha = 90, float beta = 90, float gamma = 90) {
+        Hklmerge::Settings.Cell_Lengths = {a, b, c};
+        Hklmerge::Settings.Cell_Angles = {alpha, beta, gamma};
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL(Hklmerge::Settings.Cell_Lengths, Hklmerge::Settings.Cell_Angles,
+                                         Hklmerge::Settings.Cell);
+        Hklmerge::Settings.Cell_Given = true;
+    }
+
+    static void Wavelength(float lambda) {
+        Hklmerge::Settings.Wavelength = lambda;
+        Hklmerge::Settings.Wave_Given = true;
+    }
+
+    static void Group(const std::string& symbol) {
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Hklmerge::Space_Group);
+    }
+};
+
+// Runs a phase that may stop the run: true when it stopped.
+template <class F>
+bool Stops(F&& phase) {
+    try {
+        phase();
+    } catch (const Hklmerge::Run_Stopped&) {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hklmerge_test

@@ -1,0 +1,295 @@
+// hklmerge: the run in its fixed order, the control file, the console dialogue and the files.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "library/crystal/unit_cell_type.hpp"
+#include "library/maths/numerics_state.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_messages.hpp"
+#include "refinement/console/console_screen.hpp"
+#include "tools/hklmerge/hklmerge.hpp"
+
+namespace Hklmerge {
+
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+constexpr std::string_view Banner_Rule = "       ===============================";
+
+void Write_Banner() {
+    Console_Line(Banner_Rule);
+    Console_Line("       DATA REDUCTION PROGRAM: Hklmerge");
+    Console_Line(Banner_Rule);
+    Console_Line(Version_Line);
+    Console_Line("       ");
+}
+
+std::string Cut(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
+
+[[noreturn]] void Stop_Not_Found(std::string_view name) {
+    Stop_With_Message(" => File: " + std::string(Trim_Right(name)) + " not found!");
+}
+
+// The line of the control file after its header; a failed read ends the run.
+std::string Read_Control_Header_Line(int number) {
+    std::string line;
+    if (!runtime::Read_Line(Control_Unit, line).ok())
+        Stop_With_Message(" => Error reading line " + std::to_string(number) + " of the control file " +
+                          Settings.Control_File_Name);
+    return Cut(line, number == 1 ? Line_Length : 6 + Name_Length);
+}
+
+// Columns 7 on of a header line, left-adjusted, 256 characters.
+std::string Name_From_Column_7(std::string_view line) {
+    if (line.size() <= 6) return {};
+    return std::string(Trim_Right(Cut(Trim_Left(line.substr(6)), Name_Length)));
+}
+
+// Step 1: the settings source. With a control-file code the file is opened and its title read.
+void Start_Settings(std::span<const std::string> arguments) {
+    Settings.Title = " Data reduction on the file: ";
+    if (arguments.empty() || Trim_Right(arguments.front()).empty()) return;
+    Settings.Control_Code = std::string(Trim_Right(Cut(Trim_Left(arguments.front()), Line_Length)));
+    const std::size_t blank = Settings.Control_Code.find(' ');
+    Settings.Control_File_Name = Settings.Control_Code.substr(0, blank) + ".hkm";
+    runtime::Open_Options options;
+    if (!runtime::Open(Control_Unit, Settings.Control_File_Name, options).ok())
+        Stop_Not_Found(Settings.Control_File_Name);
+    Settings.Title = Read_Control_Header_Line(1);
+    Settings.Control_File_Given = true;
+}
+
+void Read_Control_Header() {
+    Settings.Input_File_Name = Name_From_Column_7(Read_Control_Header_Line(2));
+    Console_Line(" => Name of the input file: " + Settings.Input_File_Name);
+    Settings.Output_Code = Name_From_Column_7(Read_Control_Header_Line(3));
+    Console_Line(" => Code of the output file: " + Settings.Output_Code);
+    Settings.Hkl_Type = 1;
+    Settings.Warning_Threshold = 0.25f;
+}
+
+[[noreturn]] void Stop_Bad_Values(std::string_view keyword, std::string_view line) {
+    Stop_With_Message(" => Error reading the values of " + std::string(Trim_Right(keyword)) +
+                      " in the control file: " + std::string(Trim_Right(line)));
+}
+
+// Free-format values from the text; a failed read ends the run with the line in the message.
+template <class... T>
+void Read_Keyword_Values(std::string_view keyword, std::string_view values, std::string_view line, T&... targets) {
+    if (!runtime::Read_List(values, targets...).ok()) Stop_Bad_Values(keyword, line);
+}
+
+// Free-format values of a dialogue answer, which may run over several lines.
+template <class... T>
+void Read_Free_Answer(T&... targets) {
+    std::string text;
+    for (;;) {
+        const std::string line = Read_Answer_Line();
+        if (!text.empty()) text.push_back('\n');
+        text += line;
+        const runtime::Io_Result r = runtime::Read_List(text, targets...);
+        if (r.ok()) return;
+        if (!r.end_of_file()) Stop_With_Message(" => The answer cannot be read: " + std::string(Trim_Right(line)));
+    }
+}
+
+bool Yes(std::string_view answer) { return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y'); }
+
+void Open_Reflection_File() {
+    runtime::Open_Options options;
+    if (!runtime::Open(Input_Unit, Settings.Input_File_Name, options).ok()) Stop_Not_Found(Settings.Input_File_Name);
+    std::fill(Reflections.Numor.begin(), Reflections.Numor.end(), 0);
+    if (!Settings.Scale_Given) Settings.Scale_Factor = 1.0f;
+}
+
+// An output file of the run that is the reflection file itself would be emptied before it is
+// read (a .int file of the refinement program given with its own code): refused.
+void Refuse_Output_Over_Input() {
+    const std::optional<std::string> input = runtime::Resolve_File_Name(Settings.Input_File_Name);
+    if (!input) return;
+    for (const char* extension : {".out", ".int", ".rej"}) {
+        const std::string output = Settings.Output_Code + extension;
+        std::error_code ec;
+        if (std::filesystem::exists(output, ec) && std::filesystem::equivalent(*input, output, ec))
+            Stop_With_Message(" => The output file " + output + " is the input file: give another output code");
+    }
+}
+
+void Create_Output_Files() {
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    const int units[3] = {Listing_Unit, Int_Unit, Rej_Unit};
+    const char* extensions[3] = {".out", ".int", ".rej"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string name = Settings.Output_Code + extensions[k];
+        if (!runtime::Open(units[k], name, options).ok())
+            Stop_With_Message(" => The file " + name + " cannot be created");
+    }
+}
+
+void Check_Reflection_Count() {
+    const int n = Reflections.Number_Of_Reflections;
+    Console_Line(runtime::Format("(a,i6)", " => Total number of reflections read: ", n));
+    if (n >= 3) return;
+    Console_Line(" => The number of reflections is TOO LOW! ... there is a problem!");
+    Stop_With_Message(" => Last read line: " + std::string(Trim_Right(Work.Line_Buffer)));
+}
+
+void Close_Files() {
+    for (int unit : {Control_Unit, Input_Unit, Listing_Unit, Int_Unit, Rej_Unit}) runtime::Close(unit);
+}
+
+void Run_Phases(std::span<const std::string> arguments) {
+    Start_Settings(arguments);
+    Write_Banner();
+    if (Settings.Control_File_Given) {
+        Read_Control_Header();
+        Read_Control_Keywords();
+    } else {
+        Run_Dialogue();
+    }
+    Set_Integer_Tolerance();
+    Open_Reflection_File();
+    Refuse_Output_Over_Input();
+    Create_Output_Files();
+    Reflections.Number_Of_Reflections = 0;
+    Read_Reflection_File();
+    Check_Reflection_Count();
+    Order_By_Two_Theta();
+    Write_Listing_Header();
+    Apply_Scale_And_Report_Settings();
+    Set_Up_Symmetry();
+    Average_Equivalents();
+    Write_Reflection_Files();
+    Write_Final_Statistics();
+}
+
+}  // namespace
+
+std::string Read_Answer_Line() {
+    const std::optional<std::string> line = Refinement_Console::Read_Prompt_Line("");
+    if (!line) Stop_With_Message(" => End of the console input while waiting for an answer: the program stops");
+    return *line;
+}
+
+void Apply_Control_Line(std::string_view raw) {
+    const std::string cut = Cut(raw, Line_Length);
+    const std::string_view line = Trim_Left(cut);
+    if (line.empty() || line[0] == '!') return;
+    std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, 5));
+    key.resize(5, ' ');
+    const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
+    Reduction_Settings& s = Settings;
+    if (key == "KVEC ") {
+        if (!runtime::Read_List(values, s.Kvec).ok()) Stop_With_Message(" => Error reading the propagation vector");
+        s.Kvec_Given = true;
+    } else if (key == "TRANS") {
+        const std::string_view from_7 = line.size() > 6 ? line.substr(6) : std::string_view();
+        Read_Keyword_Values(key, from_7, line, s.Transform_Matrix);
+        s.Transform_Given = true;
+    } else if (key == "SCALE") {
+        Read_Keyword_Values(key, values, line, s.Scale_Factor);
+        // Weights are 1/sigma^2 of the scaled sigmas: a factor of zero or below leaves none.
+        if (!(s.Scale_Factor > 0.0f))
+            Stop_With_Message(" => The scale factor must be positive: " + std::string(Trim_Right(line)));
+        s.Scale_Given = true;
+    } else if (key == "STATI") {
+        s.Statistics_Mode = true;
+    } else if (key == "SPGR ") {
+        s.Space_Group_Symbol = std::string(Trim_Right(Cut(Trim_Left(values), Symbol_Length)));
+    } else if (key == "EPSIL") {
+        Read_Keyword_Values(key, values, line, s.Epsilon);
+        s.Epsilon_Given = true;
+    } else if (key == "NFRDL") {
+        s.Friedel_Law = false;
+    } else if (key == "CELL ") {
+        Read_Keyword_Values(key, values, line, s.Cell_Lengths, s.Cell_Angles);
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL(s.Cell_Lengths, s.Cell_Angles, s.Cell);
+        if (LTMD_Unit_Cell::Cell_Error_Flag)
+            Stop_With_Message(" => The cell cannot be used:" + LTMD_Unit_Cell::Cell_Error_Message);
+        s.Cell_Given = true;
+    } else if (key == "WAVE ") {
+        Read_Keyword_Values(key, values, line, s.Wavelength);
+        // Two-theta and the flipping-ratio geometry divide by the wavelength.
+        if (!(s.Wavelength > 0.0f))
+            Stop_With_Message(" => The wavelength must be positive: " + std::string(Trim_Right(line)));
+        s.Wave_Given = true;
+    } else if (key == "HKL_T") {
+        Read_Keyword_Values(key, values, line, s.Hkl_Type);
+    } else if (key == "WARN ") {
+        Read_Keyword_Values(key, values, line, s.Warning_Threshold);
+    } else if (key == "POWDE") {
+        s.Powder_Mode = true;
+    } else if (key == "TWIN ") {
+        Read_Twin_Law(Control_Unit);
+        s.Twin_Given = true;
+        if (Twin.Twin_UB_Given) Twin.Twin_Wavelength = s.Wavelength;
+    } else if (key == "DOMAI") {
+        s.Domain_Mode = true;
+    }
+}
+
+void Read_Control_Keywords() {
+    std::string line;
+    while (runtime::Read_Line(Control_Unit, line).ok()) Apply_Control_Line(line);
+}
+
+void Run_Dialogue() {
+    Reduction_Settings& s = Settings;
+    Console_Line(" => Give the name of the input file: ");
+    s.Input_File_Name = std::string(Trim_Right(Cut(Read_Answer_Line(), Name_Length)));
+    Console_Line(" => Give the code of the output file (xx for xx.out,xx.int): ");
+    s.Output_Code = std::string(Trim_Right(Cut(Read_Answer_Line(), Name_Length)));
+    Console_Line(" => Is there a propagation vector?:");
+    if (Yes(Read_Answer_Line())) {
+        Console_Line(" => Give the propagation vector: ");
+        Read_Free_Answer(s.Kvec);
+        s.Kvec_Given = true;
+    }
+    Console_Line(" => Do you want to change the indexation?:");
+    if (Yes(Read_Answer_Line())) {
+        Console_Line(" => Give the transformation matrix (by rows):");
+        Read_Free_Answer(s.Transform_Matrix);
+        s.Transform_Given = true;
+    }
+    Console_Line(" => Raw data (hkl F2 sigma - 1) or angles also given ( hkl F2 sigma twotheta, .. -2): ");
+    Read_Free_Answer(s.Hkl_Type);
+}
+
+void Set_Integer_Tolerance() {
+    if (Settings.Epsilon_Given) {
+        LTMD_Numerics::Set_Comparison_Tolerance(Settings.Epsilon);
+        Console_Line(runtime::Format("(a,f8.4)", " => Epsilon for integer/real comparisons set to: ", Settings.Epsilon));
+    } else {
+        Settings.Epsilon = Default_Epsilon;
+        LTMD_Numerics::Set_Comparison_Tolerance(Default_Epsilon);
+        Console_Line(runtime::Format("(a,f8.4)", " => Default value of Epsilon for integer/real comparisons : ",
+                                     Default_Epsilon));
+    }
+}
+
+int Run_Hklmerge(std::span<const std::string> arguments) {
+    Reset_Run_State();
+    Refinement_Console::Install_Console_Messages();
+    int status = Exit_Success;
+    try {
+        Run_Phases(arguments);
+    } catch (const Run_Stopped&) {
+        status = Exit_Stopped;
+    }
+    Close_Files();
+    return status;
+}
+
+}  // namespace Hklmerge

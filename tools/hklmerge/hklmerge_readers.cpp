@@ -1,0 +1,344 @@
+// hklmerge: the readers of the ten reflection-file formats.
+//
+// Every reader takes the file line by line into Line_Buffer (so the last line read is at hand
+// for the count check) and reads its items from that line. A record that cannot be read ends
+// the reading; one that meets the format's end test too. A record that passes goes through the
+// index, two-theta and intensity rules and is counted unless the index rule removes it.
+#include <string>
+#include <string_view>
+
+#include "library/maths/text_trim.hpp"
+#include "platform/runtime/format.hpp"
+#include "platform/runtime/units.hpp"
+#include "tools/hklmerge/hklmerge.hpp"
+
+namespace Hklmerge {
+
+using LTMD_Text_Utilities::Trim_Right;
+
+namespace {
+
+// The next line of the reflection file into Line_Buffer.
+bool Next_Line() { return runtime::Read_Line(Input_Unit, Work.Line_Buffer).ok(); }
+
+// Line_Buffer as a 132-character line (longer lines cut).
+std::string_view Buffer_Line() { return std::string_view(Work.Line_Buffer).substr(0, Line_Length); }
+
+bool Blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The slot of the next reflection; the table holds Max_Reflections.
+int Next_Slot() {
+    const int n = Reflections.Number_Of_Reflections;
+    if (n >= Max_Reflections)
+        Stop_With_Message(" => More than " + std::to_string(Max_Reflections) +
+                          " reflections in the input file: the program stops");
+    return n;
+}
+
+// The rules for the reflection just stored in slot i; it is counted unless removed.
+void Keep(int i, Index_Rule index, Two_Theta_Rule two_theta, Intensity_Rule intensity) {
+    if (!Apply_Index_Rule(index, i)) return;
+    Apply_Two_Theta_Rule(two_theta, i);
+    Apply_Intensity_Rule(intensity, i);
+    Reflections.Number_Of_Reflections = i + 1;
+}
+
+// Formats 3, 4, 5, 6 and 9 recompute two-theta only with both a cell and a wavelength.
+Two_Theta_Rule Two_Theta_If_Known() {
+    return Settings.Cell_Given && Settings.Wave_Given ? Two_Theta_Rule::Computed : Two_Theta_Rule::As_Read;
+}
+
+// The messages are written list-directed: one blank before the text.
+void Require_Cell() {
+    if (!Settings.Cell_Given) {
+        runtime::Write_List(Console_Unit, " => UNIT CELL not GIVEN! Modify your input file.");
+        Stop_Run();
+    }
+}
+
+void Require_Cell_And_Wavelength() {
+    Require_Cell();
+    if (!Settings.Wave_Given) {
+        runtime::Write_List(Console_Unit, " => WAVELENGTH not GIVEN! Modify your input file.");
+        Stop_Run();
+    }
+}
+
+// Format 0: (3i4,2f8.2), ended by 0 0 0.
+void Read_Format_0() {
+    Require_Cell_And_Wavelength();
+    Reflection_Table& t = Reflections;
+    Vec3<int>& h = Work.Ihkl_Read;
+    float intensity = 0.0f, sigma = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, "(3i4,2f8.2)", h[0], h[1], h[2], intensity, sigma).ok()) break;
+        if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
+        const int i = Next_Slot();
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        Keep(i, Index_Rule::Integer_Read, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
+    }
+}
+
+// Format 1: h k l I sigma in free format; a record may run over several lines (blank lines
+// between its values hold none and are not kept in the record text).
+void Read_Format_1() {
+    Require_Cell_And_Wavelength();
+    Reflection_Table& t = Reflections;
+    Vec3<float>& h = Work.Hkl_Read;
+    float intensity = 0.0f, sigma = 0.0f;
+    std::string record;
+    for (;;) {
+        record.clear();
+        bool read = false;
+        while (Next_Line()) {
+            if (Blank(Work.Line_Buffer)) continue;
+            if (!record.empty()) record.push_back('\n');
+            record += Work.Line_Buffer;
+            const runtime::Io_Result r = runtime::Read_List(record, h[0], h[1], h[2], intensity, sigma);
+            if (r.ok()) {
+                read = true;
+                break;
+            }
+            if (!r.end_of_file()) break;
+        }
+        if (!read) return;
+        const int i = Next_Slot();
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        Keep(i, Index_Rule::Real_Read_Recheck, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
+    }
+}
+
+// Format 2: two lines per reflection, the second not interpreted.
+void Read_Format_2() {
+    Require_Cell_And_Wavelength();
+    Reflection_Table& t = Reflections;
+    int numor = 0;
+    Vec3<float> h{};
+    float intensity = 0.0f, sigma = 0.0f, gamma = 0.0f, nu = 0.0f, phi = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, "(i6,3f7.3,2f10.2,3f8.2)", numor, h[0], h[1], h[2], intensity, sigma,
+                           gamma, nu, phi)
+                 .ok())
+            break;
+        const int i = Next_Slot();
+        t.Numor[i] = numor;
+        t.Hkl[i] = h;
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        t.Angle_2[i] = gamma;
+        t.Angle_3[i] = nu;
+        t.Angle_4[i] = phi;
+        Keep(i, Index_Rule::Real_Read, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
+        if (!Next_Line()) break;
+    }
+}
+
+[[noreturn]] void Stop_Header_Error(std::string_view what) {
+    Stop_With_Message(" => Error reading the header of the reflection file " + Settings.Input_File_Name + ": " +
+                      std::string(what));
+}
+
+// Format 3: title, record format, wavelength, then the records in that format.
+void Read_Format_3() {
+    Reflection_Table& t = Reflections;
+    if (!Next_Line()) Stop_Header_Error("no title line");
+    if (!Next_Line()) Stop_Header_Error("no format line");
+    const std::string format(Trim_Right(Buffer_Line()));
+    if (!Next_Line()) Stop_Header_Error("no wavelength line");
+    if (!runtime::Read_List(Work.Line_Buffer, Settings.Wavelength).ok()) Stop_Header_Error("no wavelength");
+    const Two_Theta_Rule two_theta = Two_Theta_If_Known();
+    if (two_theta == Two_Theta_Rule::Computed && !(Settings.Wavelength > 0.0f))
+        Stop_Header_Error("the wavelength must be positive");
+    Vec3<int>& h = Work.Ihkl_Read;
+    int code = 0;
+    float intensity = 0.0f, sigma = 0.0f, tt = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, format, h[0], h[1], h[2], intensity, sigma, code, tt, a2, a3, a4).ok()) break;
+        const int i = Next_Slot();
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        t.Two_Theta[i] = tt;
+        t.Angle_2[i] = a2;
+        t.Angle_3[i] = a3;
+        t.Angle_4[i] = a4;
+        Keep(i, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
+    }
+}
+
+// Format 4: (i6,3i4,2f10.2,4f8.2), ended by a numor of 0.
+void Read_Format_4() {
+    Reflection_Table& t = Reflections;
+    const Two_Theta_Rule two_theta = Two_Theta_If_Known();
+    Vec3<int>& h = Work.Ihkl_Read;
+    int numor = 0;
+    float intensity = 0.0f, sigma = 0.0f, theta = 0.0f, omega = 0.0f, chi = 0.0f, phi = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, "(i6,3i4,2f10.2,4f8.2)", numor, h[0], h[1], h[2], intensity, sigma, theta,
+                           omega, chi, phi)
+                 .ok())
+            break;
+        if (numor == 0) break;
+        const int i = Next_Slot();
+        t.Numor[i] = numor;
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        t.Two_Theta[i] = theta;
+        t.Angle_2[i] = omega;
+        t.Angle_3[i] = chi;
+        t.Angle_4[i] = phi;
+        Keep(i, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
+    }
+}
+
+// Formats 5, 6 and 9: numor, real indices, I, sigma, theta, omega, chi, phi in a fixed layout.
+void Read_Angles_Format(std::string_view format) {
+    Reflection_Table& t = Reflections;
+    const Two_Theta_Rule two_theta = Two_Theta_If_Known();
+    int numor = 0;
+    Vec3<float> h{};
+    float intensity = 0.0f, sigma = 0.0f, theta = 0.0f, omega = 0.0f, chi = 0.0f, phi = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, format, numor, h[0], h[1], h[2], intensity, sigma, theta, omega, chi, phi)
+                 .ok())
+            break;
+        const int i = Next_Slot();
+        t.Numor[i] = numor;
+        t.Hkl[i] = h;
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        t.Two_Theta[i] = theta;
+        t.Angle_2[i] = omega;
+        t.Angle_3[i] = chi;
+        t.Angle_4[i] = phi;
+        Keep(i, Index_Rule::Real_Read, two_theta, Intensity_Rule::Replace);
+    }
+}
+
+// Format 5: the layout is chosen by column 25 of the first line, which is then read again.
+void Read_Format_5() {
+    if (!Next_Line()) return;
+    const std::string_view first = Buffer_Line();
+    const bool blank_25 = first.size() < 25 || first[24] == ' ';
+    Work.Reader_Format = blank_25 ? "(i6,3f6.2,f8.0,f4.0,4f8.2)" : "(i6,3f7.3,2f10.2,4f8.2)";
+    runtime::Rewind(Input_Unit);
+    Read_Angles_Format(Work.Reader_Format);
+}
+
+// Format 8: flipping ratios, (i8,6f8.3,2f10.2).
+void Read_Format_8() {
+    Require_Cell_And_Wavelength();
+    Reflection_Table& t = Reflections;
+    int numor = 0;
+    Vec3<float> h{};
+    float omega = 0.0f, gamma = 0.0f, nu = 0.0f, ratio = 0.0f, sigma = 0.0f;
+    while (Next_Line()) {
+        if (!runtime::Read(Work.Line_Buffer, "(i8,6f8.3,2f10.2)", numor, h[0], h[1], h[2], omega, gamma, nu, ratio,
+                           sigma)
+                 .ok())
+            break;
+        const int i = Next_Slot();
+        t.Numor[i] = numor;
+        t.Hkl[i] = h;
+        t.Angle_2[i] = omega;
+        t.Angle_4[i] = gamma;
+        t.Angle_3[i] = nu;
+        t.Intensity[i] = ratio;
+        t.Sigma[i] = sigma;
+        Keep(i, Index_Rule::Real_Read_No_Kvec, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
+    }
+}
+
+void Copy_To_Int(std::string_view line) { runtime::Write(Int_Unit, "(a)", runtime::Fixed(line, int(Line_Length))); }
+
+// The header of an SXD file up to its records, copied to the .int file; false when the file
+// ends before its record format.
+bool Read_Sxd_Header() {
+    for (;;) {
+        if (!Next_Line()) return false;
+        const std::string_view line = Buffer_Line();
+        Copy_To_Int(line);
+        if (!line.empty() && line[0] == '(') {
+            Work.Reader_Format = std::string(Trim_Right(line).substr(0, Reader_Format_Length));
+            break;
+        }
+    }
+    if (!Next_Line()) return false;
+    Copy_To_Int(Buffer_Line());
+    if (!Settings.Kvec_Given) return true;
+    if (!Next_Line()) Stop_Header_Error("no number of propagation vectors");
+    Copy_To_Int(Buffer_Line());
+    int nk = 0;
+    if (!runtime::Read_List(Buffer_Line(), nk).ok()) Stop_Header_Error("the number of propagation vectors");
+    if (nk < 0 || nk > Max_Kvectors)
+        Stop_Header_Error("the number of propagation vectors must lie between 0 and " + std::to_string(Max_Kvectors));
+    Work.Kvec_Count = nk;
+    for (int j = 1; j <= nk; ++j) {
+        if (!Next_Line()) Stop_Header_Error("propagation vector " + std::to_string(j) + " missing");
+        Copy_To_Int(Buffer_Line());
+        int number = 0;
+        Vec3<float> k{};
+        if (runtime::Read_List(Buffer_Line(), number, k).ok()) Work.Kvec_List[std::size_t(j)] = k;
+    }
+    return true;
+}
+
+// Format 7: SXD data in the format of its own header, with or without a propagation vector.
+void Read_Format_7() {
+    Require_Cell();
+    if (!Read_Sxd_Header()) return;
+    const bool kvec = Settings.Kvec_Given;
+    if (kvec) Settings.Real_Indices = true;
+    Reflection_Table& t = Reflections;
+    Vec3<int>& h = Work.Ihkl_Read;
+    int ivk = 0, code = 0;
+    float intensity = 0.0f, sigma = 0.0f, lambda = 0.0f, tt = 0.0f, absorption = 0.0f, tbar = 0.0f;
+    while (Next_Line()) {
+        const std::string_view line = Buffer_Line();
+        if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
+            Copy_To_Int(line);
+            continue;
+        }
+        const runtime::Io_Result r =
+            kvec ? runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], ivk, intensity, sigma, code, lambda, tt,
+                                 absorption, tbar)
+                 : runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], intensity, sigma, code, lambda, tt,
+                                 absorption, tbar);
+        if (!r.ok()) break;
+        if (h[0] == 0 && h[1] == 0 && h[2] == 0 && (!kvec || ivk == 0)) break;
+        if (kvec && (ivk < 0 || ivk > Max_Kvectors))
+            Stop_With_Message(" => Propagation vector number outside 0 to " + std::to_string(Max_Kvectors) +
+                              " in the line: " + std::string(Trim_Right(line)));
+        const int i = Next_Slot();
+        t.Kvec_Index[i] = kvec ? ivk : 0;
+        t.Intensity[i] = intensity;
+        t.Sigma[i] = sigma;
+        t.Sxd_Code[i] = code;
+        t.Sxd_Lambda[i] = lambda;
+        t.Sxd_Two_Theta[i] = tt;
+        t.Sxd_Absorption[i] = absorption;
+        t.Sxd_Tbar[i] = tbar;
+        Keep(i, Index_Rule::Satellite_Sum, Two_Theta_Rule::Sin_Theta_Over_Lambda, Intensity_Rule::Floor);
+    }
+}
+
+}  // namespace
+
+void Read_Reflection_File() {
+    switch (Settings.Hkl_Type) {
+        case 0: Read_Format_0(); break;
+        case 1: Read_Format_1(); break;
+        case 2: Read_Format_2(); break;
+        case 3: Read_Format_3(); break;
+        case 4: Read_Format_4(); break;
+        case 5: Read_Format_5(); break;
+        case 6: Read_Angles_Format("(i4,3f6.2,2f10.2,4f8.2)"); break;
+        case 7: Read_Format_7(); break;
+        case 8: Read_Format_8(); break;
+        case 9: Read_Angles_Format("(i6,3f10.4,2f10.2,4f8.2)"); break;
+        default: break;
+    }
+}
+
+}  // namespace Hklmerge

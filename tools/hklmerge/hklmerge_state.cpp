@@ -1,0 +1,67 @@
+// hklmerge: resetting the run state, console lines and stops.
+#include "tools/hklmerge/hklmerge_state.hpp"
+
+#include <cstddef>
+
+#include "platform/runtime/units.hpp"
+
+namespace Hklmerge {
+
+namespace {
+
+template <class T>
+void Zeroed(std::vector<T>& v) {
+    v.assign(static_cast<std::size_t>(Max_Reflections), T{});
+}
+
+}  // namespace
+
+void Reset_Run_State() {
+    Settings = Reduction_Settings{};
+    Reflection_Table& r = Reflections;
+    r.Number_Of_Reflections = 0;
+    Zeroed(r.Numor);
+    Zeroed(r.Hkl);
+    Zeroed(r.Intensity);
+    Zeroed(r.Sigma);
+    Zeroed(r.Two_Theta);
+    Zeroed(r.Angle_2);
+    Zeroed(r.Angle_3);
+    Zeroed(r.Angle_4);
+    Zeroed(r.Kvec_Index);
+    Zeroed(r.Sxd_Code);
+    Zeroed(r.Sxd_Lambda);
+    Zeroed(r.Sxd_Two_Theta);
+    Zeroed(r.Sxd_Absorption);
+    Zeroed(r.Sxd_Tbar);
+    Group_Table& g = Groups;
+    Zeroed(g.Sort_Order);
+    Zeroed(g.Group_Of);
+    Zeroed(g.Group_First);
+    Zeroed(g.Group_Last);
+    Zeroed(g.Group_Count);
+    Zeroed(g.Group_Int_Hkl);
+    Zeroed(g.Kvec_Index);
+    Zeroed(g.Mean_Intensity);
+    Zeroed(g.Mean_Sigma);
+    Zeroed(g.Dubious);
+    Zeroed(g.Used_Group);
+    Results = Averaging_Results{};
+    Twin = Twin_Law{};
+    Domains = Domain_Work{};
+    Work = Reader_Work{};
+    Space_Group = Symmetry_Group_Type{};
+    Domain_Space_Group = Symmetry_Group_Type{};
+    Kvec_Group = Kvector_Group_Record{};
+}
+
+void Console_Line(std::string_view line) { runtime::Write_Line(Console_Unit, line); }
+
+void Stop_Run() { throw Run_Stopped{}; }
+
+void Stop_With_Message(std::string_view line) {
+    Console_Line(line);
+    Stop_Run();
+}
+
+}  // namespace Hklmerge
