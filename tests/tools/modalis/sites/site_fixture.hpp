@@ -33,15 +33,29 @@ inline int Determinant(const Mat3<int>& r) {
            r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
 }
 
-// k R - k as a row vector times the rotation, the test of the little group.
-inline bool Keeps_K(const Mat3<int>& r, const Vec3<float>& k) {
-    for (int j = 0; j < 3; ++j) {
-        double kr = 0.0;
-        for (int i = 0; i < 3; ++i) kr += double(k[std::size_t(i)]) * r[std::size_t(i)][std::size_t(j)];
-        const double diff = kr - double(k[std::size_t(j)]);
-        if (std::fabs(diff - std::round(diff)) > 1e-5) return false;
+// G is a vector of the reciprocal lattice of the space group of the run: integer components
+// and an integer product with every centring vector.
+inline bool Is_Reciprocal_Vector(const std::array<double, 3>& g) {
+    for (const double v : g)
+        if (std::fabs(v - std::round(v)) > 1e-5) return false;
+    const auto& group = Modalis::Space_Group;
+    for (int h = 1; h < group.Num_Lattice_Points && h < int(group.Centring_Vectors.size()); ++h) {
+        const auto& c = group.Centring_Vectors[std::size_t(h)];
+        const double p = g[0] * c[0] + g[1] * c[1] + g[2] * c[2];
+        if (std::fabs(p - std::round(p)) > 1e-5) return false;
     }
     return true;
+}
+
+// k R equals k modulo the reciprocal lattice (k a row vector): R belongs to the group of k.
+inline bool Keeps_K(const Mat3<int>& r, const Vec3<float>& k) {
+    std::array<double, 3> diff{};
+    for (std::size_t j = 0; j < 3; ++j) {
+        double kr = 0.0;
+        for (std::size_t i = 0; i < 3; ++i) kr += double(k[i]) * r[i][j];
+        diff[j] = kr - double(k[j]);
+    }
+    return Is_Reciprocal_Vector(diff);
 }
 
 // The space group `symbol` of the library as the working group: its operators without the
