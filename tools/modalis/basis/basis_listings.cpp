@@ -162,8 +162,10 @@ void Write_Block_Header(int site) {
     Block("(a)", "! Nsym   Cen  Laue Ireps N_Bas ");
     Block("(5i6)", Atom_Count(site), 1, 1, -1, Basis_Count);
     Block("(a)", "! Real(0)-Imaginary(1) indicator for Ci");
+    // All indicators on one line: the control-file reader takes them from a single line, so
+    // nine to a line would break a block of 10 to 12 functions.
     const std::array<int, Max_Basis_Functions> zeros{};
-    Block("(9i3)", std::span<const int>(zeros.data(), std::size_t(Basis_Count)));
+    Block("(36i3)", std::span<const int>(zeros.data(), std::size_t(Basis_Count)));
 }
 
 // Step 21: per atom its SYMM line, BASR and BASI lines and its coefficient expression.

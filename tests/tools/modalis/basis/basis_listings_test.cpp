@@ -247,6 +247,15 @@ TEST_F(Listing_Test, BasisLinesLongerThan256AreFatal) {
                     break;
                 }
             EXPECT_EQ(int(basr.size()), 4 + 25 * c.real_pairs + 10 * c.integer_pairs) << basr;
+            // The indicators of all the functions stand on one line, as the control-file
+            // reader takes them.
+            for (std::size_t k = 0; k + 2 < lines.size(); ++k)
+                if (lines[k] == "! Real(0)-Imaginary(1) indicator for Ci") {
+                    std::string zeros;
+                    for (int m = 0; m < pairs; ++m) zeros += "  0";
+                    EXPECT_EQ(lines[k + 1], zeros);
+                    EXPECT_EQ(lines[k + 2].substr(0, 5), "SYMM ");
+                }
         }
         TearDown();
     }

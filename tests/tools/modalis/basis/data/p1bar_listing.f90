@@ -63,7 +63,7 @@ program p1bar_listing
      write(4,'(a)') '! Nsym   Cen  Laue Ireps N_Bas '
      write(4,'(5i6)') 2, 1, 1, -1, 3
      write(4,'(a)') '! Real(0)-Imaginary(1) indicator for Ci'
-     write(4,'(9i3)') (0, m = 1, 3)
+     write(4,'(36i3)') (0, m = 1, 3)
      do i = 1, 2
         write(4,'(a,a)') 'SYMM ', op(i)
         write(2,'(/,a,a,a,a,3f8.4)') '       SYMM ', op(i), '   Atom: ', lab(i), x(:,i)
