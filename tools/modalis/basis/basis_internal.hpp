@@ -21,6 +21,8 @@ std::string Substring(std::string_view text, long first, long last);
 // The real (imaginary = false) or imaginary parts of components 1..count of function m
 // (1-based) into parts.
 void Function_Parts(int m, bool imaginary, int count, std::span<float> parts);
+// The three real or imaginary parts of function m on atom `atom` (both 1-based).
+Vec3<float> Atom_Parts(int m, int atom, bool imaginary);
 
 // Listings of Basis_Functions_By_Projection in the result and block files.
 void Write_Site_Header(int site);

@@ -1,8 +1,10 @@
 // modalis: the listings of the basis functions of a site in the result file and the block of
 // lines for a phase of the refinement control file (space-group line, header, SYMM, BASR
 // and BASI lines).
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,17 +44,6 @@ std::string Irrep_Title(int j) {
                            " times in GAMMA");
 }
 
-// The three real or imaginary parts of atom `atom` of function m (both 1-based).
-Vec3<float> Atom_Parts(int m, int atom, bool imaginary) {
-    const auto& f = Basis_Functions[std::size_t(m - 1)];
-    Vec3<float> v{};
-    for (int r = 0; r < 3; ++r) {
-        const auto z = f[std::size_t(3 * (atom - 1) + r)];
-        v[std::size_t(r)] = imaginary ? z.imag() : z.real();
-    }
-    return v;
-}
-
 Vec3<int> Nearest(const Vec3<float>& v) {
     return {int(std::lround(v[0])), int(std::lround(v[1])), int(std::lround(v[2]))};
 }
@@ -75,7 +66,7 @@ std::string Table_Parts(int m, int a1, int a2, bool imaginary, bool integers) {
     return line;
 }
 
-// Steps 5 to 7, 9 to 11: the title of the irrep in both files.
+// The title of the irrep in both files; before the site's first irrep the block gets its atoms.
 void Write_Irrep_Titles(int site, int j, bool first_irrep) {
     Result("(/,a)", Pluses);
     Result("(a)", Irrep_Title(j));
@@ -92,7 +83,7 @@ void Write_Irrep_Titles(int site, int j, bool first_irrep) {
     Block("(a,i2)", "    Number of basis functions: ", Basis_Count);
 }
 
-// Step 12: the count of functions against Nu_Gamma x dimension.
+// The count of functions against Nu_Gamma x dimension (full-group irreps are not checked).
 void Check_Function_Count(int j) {
     if (Full_Group_Irreps) return;
     const int expected = Nu_Gamma[std::size_t(j - 1)] * Irrep_Dims[std::size_t(j - 1)];
@@ -109,7 +100,7 @@ void Check_Function_Count(int j) {
     }
 }
 
-// Step 13: the functions in groups of four atoms.
+// The table of the functions, atoms in groups of four.
 void Write_Function_Table(int site) {
     const int na = Atom_Count(site);
     const int ncomp = 3 * na;
@@ -154,7 +145,7 @@ std::string Basis_Line(int site, int j, int atom, bool imaginary) {
     return std::string(Trim_Right(line));
 }
 
-// Steps 15 to 20: the space-group line and the header of the block.
+// The space-group line and the header of the block.
 void Write_Block_Header(int site) {
     Block("(/,a)", " ----- Block-of-lines for RCF start just below this line");
     // The lattice letter of the space group itself, also when it was built from generators.
@@ -168,7 +159,7 @@ void Write_Block_Header(int site) {
     Block("(36i3)", std::span<const int>(zeros.data(), std::size_t(Basis_Count)));
 }
 
-// Step 21: per atom its SYMM line, BASR and BASI lines and its coefficient expression.
+// Per atom its SYMM line, BASR and BASI lines and its coefficient expression.
 void Write_Atom_Lines(int site, int j) {
     const int na = Atom_Count(site);
     for (int atom = 1; atom <= na; ++atom) {

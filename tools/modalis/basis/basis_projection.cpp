@@ -226,6 +226,16 @@ void Function_Parts(int m, bool imaginary, int count, std::span<float> parts) {
     for (int i = 0; i < count; ++i) parts[std::size_t(i)] = imaginary ? f[std::size_t(i)].imag() : f[std::size_t(i)].real();
 }
 
+Vec3<float> Atom_Parts(int m, int atom, bool imaginary) {
+    const auto& f = Basis_Functions[std::size_t(m - 1)];
+    Vec3<float> v{};
+    for (int r = 0; r < 3; ++r) {
+        const auto z = f[std::size_t(3 * (atom - 1) + r)];
+        v[std::size_t(r)] = imaginary ? z.imag() : z.real();
+    }
+    return v;
+}
+
 }  // namespace Basis_Detail
 
 void Basis_Functions_By_Projection(int site) {

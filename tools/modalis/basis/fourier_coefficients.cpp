@@ -112,7 +112,7 @@ std::string Without_Factor(std::string_view component, std::string_view factor) 
     return Remove_Blanks(text);
 }
 
-// Step 5 of the assembly: a joined coefficient (r0+i.r1).(vector) also as the vector times
+// A joined coefficient (r0+i.r1).(vector) written also as the vector times
 // exp{2 pi i phase}, the phase from the two constants.
 void Append_Phase_Form(std::string& e) {
     const std::size_t at = e.find(").(");
@@ -141,12 +141,7 @@ int Build_Component_Texts(int atom, bool imaginary) {
     for (auto& text : Component_Texts) text.clear();
     int length_sum = 0;
     for (int m = 1; m <= Basis_Count; ++m) {
-        const auto& f = Basis_Functions[std::size_t(m - 1)];
-        Vec3<float> v{};
-        for (int c = 0; c < 3; ++c) {
-            const auto z = f[std::size_t(3 * (atom - 1) + c)];
-            v[std::size_t(c)] = imaginary ? z.imag() : z.real();
-        }
+        const Vec3<float> v = Atom_Parts(m, atom, imaginary);
         const char symbol = Coefficient_Symbols[std::size_t(m - 1)];
         const bool integers = num::Is_Integer_Vector(v);
         for (int c = 0; c < 3; ++c) {

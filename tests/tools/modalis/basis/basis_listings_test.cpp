@@ -31,7 +31,7 @@ std::string Fixture_Text(const std::string& name) {
     return s.str();
 }
 
-class Listing_Test : public Basis_Test {
+class ModalisBasisListings : public Basis_Test {
 protected:
     // P-1, k = 0, the two atoms x and -x+1 with the texts of the gfortran listing.
     void Install_P1bar() {
@@ -48,7 +48,7 @@ protected:
 
 // The whole result and block files of P-1 against the files gfortran writes with the
 // same layouts (data/p1bar_listing.f90).
-TEST_F(Listing_Test, P1barFilesToTheColumn) {
+TEST_F(ModalisBasisListings, P1barFilesToTheColumn) {
     Install_P1bar();
     ASSERT_EQ(Modalis::Nu_Gamma[0], 3);
     ASSERT_EQ(Modalis::Nu_Gamma[1], 3);
@@ -60,7 +60,7 @@ TEST_F(Listing_Test, P1barFilesToTheColumn) {
 
 // The space-group line of the block takes the lattice letter of the group, whatever the
 // symbol text holds (a group built from generators has none).
-TEST_F(Listing_Test, BlockLatticeLetterComesFromTheGroup) {
+TEST_F(ModalisBasisListings, BlockLatticeLetterComesFromTheGroup) {
     for (const char* symbol : {"", "P -1", "x"}) {
         SetUp();
         Install_P1bar();
@@ -81,7 +81,7 @@ TEST_F(Listing_Test, BlockLatticeLetterComesFromTheGroup) {
 
 // An irrep with Nu_Gamma = 0 writes nothing; one whose projections all vanish is listed
 // with no function: the warnings, an empty indicator line and BASR/BASI alone.
-TEST_F(Listing_Test, IrrepWithoutFunctions) {
+TEST_F(ModalisBasisListings, IrrepWithoutFunctions) {
     Install(P1bar(), {{0.0, 0.0, 0.0}});  // on the centre: polar vectors are odd
     ASSERT_EQ(Modalis::Nu_Gamma[0], 0);
     ASSERT_EQ(Modalis::Nu_Gamma[1], 3);
@@ -120,7 +120,7 @@ TEST_F(Listing_Test, IrrepWithoutFunctions) {
 }
 
 // More functions than Nu x dim warn in all three places, unless the irreps are full-group ones.
-TEST_F(Listing_Test, CountWarnings) {
+TEST_F(ModalisBasisListings, CountWarnings) {
     for (bool full : {false, true}) {
         SetUp();
         Install(P1bar(), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
@@ -138,7 +138,7 @@ TEST_F(Listing_Test, CountWarnings) {
 
 // A site of six atoms is tabulated in groups of four and two; real parts that are not all
 // integral are written as F5.2, imaginary lines only for complex functions.
-TEST_F(Listing_Test, TableInGroupsOfFourAtoms) {
+TEST_F(ModalisBasisListings, TableInGroupsOfFourAtoms) {
     Group_Case g;
     g.ops = {{I3, {0, 0, 0}}};
     for (int n = 1; n < 6; ++n) g.ops.push_back({I3, {n / 6.0, 0, 0}});  // a made-up orbit of six
@@ -193,7 +193,7 @@ TEST_F(Listing_Test, TableInGroupsOfFourAtoms) {
 
 // A BASR or BASI line holds 256 characters: 25 integral or 10 real triplets; a function that
 // would not fit ends the run with a message.
-TEST_F(Listing_Test, BasisLinesLongerThan256AreFatal) {
+TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
     struct Case {
         int real_pairs, integer_pairs;
         bool fatal;

@@ -87,11 +87,11 @@ struct Invariance_Case {
     std::vector<Vec3<double>> site;
 };
 
-class Projection_Test : public Basis_Test {};
+class ModalisBasisProjection : public Basis_Test {};
 
 // Every irrep in GAMMA gets Nu x dim independent functions spanning a space on which the
 // operators act with the irrep's characters, for real, complex and projective irreps.
-TEST_F(Projection_Test, FunctionsTransformAsTheirIrrep) {
+TEST_F(ModalisBasisProjection, FunctionsTransformAsTheirIrrep) {
     const Invariance_Case cases[] = {
         {"P-1 polar, general position", [] { return P1bar(false); }, {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}}},
         {"P-1 axial, general position", [] { return P1bar(true); }, {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}}},
@@ -130,7 +130,7 @@ TEST_F(Projection_Test, FunctionsTransformAsTheirIrrep) {
     }
 }
 
-TEST_F(Projection_Test, InversionPairsOfP1bar) {
+TEST_F(ModalisBasisProjection, InversionPairsOfP1bar) {
     Install(P1bar(false), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
     for (int j = 1; j <= 2; ++j) {
         Modalis::Nu_Gamma = {};
@@ -149,7 +149,7 @@ TEST_F(Projection_Test, InversionPairsOfP1bar) {
 }
 
 // Scaling of one function (c1 on atom 1, c2 on atom 2 along x) and the constants it names.
-TEST_F(Projection_Test, ScalingAndConstants) {
+TEST_F(ModalisBasisProjection, ScalingAndConstants) {
     const cd i(0.0, 1.0);
     struct Case {
         cd c1, c2;
@@ -212,7 +212,7 @@ const Mat3<int> X_Only{{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
 
 // The 37th independent function and the 51st constant of one irrep end the run with a
 // message; the tolerance in force before is given back all the same.
-TEST_F(Projection_Test, BoundsOfTheStoresAreFatal) {
+TEST_F(ModalisBasisProjection, BoundsOfTheStoresAreFatal) {
     struct Case {
         const char* name;
         int na, dim;
@@ -254,7 +254,7 @@ TEST_F(Projection_Test, BoundsOfTheStoresAreFatal) {
 
 // The tolerance is 0.002 for the basis functions whatever was set before, and the one in
 // force is given back: the same site gives the same files after any earlier setting.
-TEST_F(Projection_Test, ToleranceIsSetPerSiteAndGivenBack) {
+TEST_F(ModalisBasisProjection, ToleranceIsSetPerSiteAndGivenBack) {
     Group_Case g = P1bar(true);
     g.irreps = {{1, {Scalar(1.0015), Scalar(0.5)}}};
     std::string files[3];
@@ -274,7 +274,7 @@ TEST_F(Projection_Test, ToleranceIsSetPerSiteAndGivenBack) {
     EXPECT_NE(files[0].find("BASR   1  0  0"), std::string::npos) << files[0];  // 1.0015 counted as 1
 }
 
-TEST_F(Projection_Test, SiteTablesOutsideTheirBoundsAreFatal) {
+TEST_F(ModalisBasisProjection, SiteTablesOutsideTheirBoundsAreFatal) {
     Install(P1bar(false), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
     const struct {
         const char* name;

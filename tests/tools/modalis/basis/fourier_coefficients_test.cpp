@@ -36,7 +36,7 @@ std::string Coefficient_Line(const std::vector<Triplet>& functions, const std::v
     return line;
 }
 
-TEST(FourierCoefficients, ExpressionsOfOneAtom) {
+TEST(ModalisBasisCoefficients, ExpressionsOfOneAtom) {
     const cf i(0.0f, 1.0f), z(0.5f, 0.8660254f), zc(0.5f, -0.8660254f);
     const std::vector<float> cos_sin{0.5f, 0.8660254f};
     struct Case {
@@ -69,13 +69,13 @@ TEST(FourierCoefficients, ExpressionsOfOneAtom) {
 }
 
 // A phase form whose constants the irrep does not hold takes them as 0: phase 0.
-TEST(FourierCoefficients, PhaseFormOfUnknownConstants) {
+TEST(ModalisBasisCoefficients, PhaseFormOfUnknownConstants) {
     Num_Real_Constants = 0;
     EXPECT_EQ(detail::Assemble_Coefficient_Line("       Sk( 1): r0.(u,v,w)", "  + i  r1.(u,v,w)"),
               "Sk(1): (r0+i.r1).(u,v,w) = (u,v,w) . exp{ 2.pi.i. 0.0000000}");
 }
 
-TEST(FourierCoefficients, CommonFactorOfTheComponents) {
+TEST(ModalisBasisCoefficients, CommonFactorOfTheComponents) {
     struct Case {
         std::array<std::string, 3> texts;
         const char* out;
@@ -99,7 +99,7 @@ TEST(FourierCoefficients, CommonFactorOfTheComponents) {
     }
 }
 
-TEST(FourierCoefficients, MergeOfRealAndImaginaryTexts) {
+TEST(ModalisBasisCoefficients, MergeOfRealAndImaginaryTexts) {
     struct Case {
         const char* real;
         const char* imaginary;
@@ -120,11 +120,11 @@ TEST(FourierCoefficients, MergeOfRealAndImaginaryTexts) {
     }
 }
 
-class Constants_Table_Test : public basis_test::Basis_Test {};
+class ModalisBasisConstants : public basis_test::Basis_Test {};
 
 // Twelve constants: ten pairs on the first line after ten blanks, the rest on the next line
 // without them, as gfortran writes the table (data/constants_table.f90).
-TEST_F(Constants_Table_Test, TableAsGfortranWritesIt) {
+TEST_F(ModalisBasisConstants, TableAsGfortranWritesIt) {
     Num_Real_Constants = 12;
     for (int k = 1; k <= 12; ++k) Real_Constants[std::size_t(k - 1)] = 0.05f * float(k) + 0.013f;
     Open_Units();
@@ -138,7 +138,7 @@ TEST_F(Constants_Table_Test, TableAsGfortranWritesIt) {
 
 // Atom 2 of P2_1 at k = (0, 0.27, 0) differs from atom 1 by the phase factor of the screw:
 // the line ends with its phase form; the constants are the cosine and sine of 2 pi 0.135.
-TEST_F(Constants_Table_Test, ScrewPhaseOfAnIncommensurateK) {
+TEST_F(ModalisBasisConstants, ScrewPhaseOfAnIncommensurateK) {
     const Mat3<int> i3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, two_y{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}};
     basis_test::Group_Case g;
     g.ops = {{i3, {0, 0, 0}}, {two_y, {0, 0.5, 0}}};
