@@ -37,12 +37,14 @@ std::size_t Next_Domain() {
     return std::size_t(Twin.Number_Of_Domains++);
 }
 
-// Reads the values of an item; false (with the error box) when they cannot be read.
+// Reads the values of an item; the error box and the end of the run when they cannot be read.
 template <class... T>
-bool Read_Item(std::string_view item, std::string_view values, T&... targets) {
-    if (runtime::Read_List(values, targets...).ok()) return true;
+void Read_Item(std::string_view item, std::string_view values, T&... targets) {
+    if (runtime::Read_List(values, targets...).ok()) return;
+    // A twin law that cannot be read would leave the domains half set; the run stops rather
+    // than end "finished O.K." with the wrong contributions.
     Error_Box(" => Error reading the TWIN law file, item: " + std::string(item));
-    return false;
+    Stop_Run();
 }
 
 void Write_Rows(int unit, const Mat3<float>& m) {
@@ -117,24 +119,24 @@ void Read_Twin_Law(int unit) {
             t.Twin_Law_Name = std::string(Trim_Right(values.substr(0, 80)));
         } else if (key == "TWIN_typ") {
             int type = 0;
-            if (!Read_Item("TWIN_typ", values, type)) return;
+            Read_Item("TWIN_typ", values, type);
             if (type == 4) Refuse_Rotation_Law();
             if (type < 1 || type > 4) {
                 Error_Box(" => Illegal TWIN_typ: It should be 1,2 or 3!");
-                return;
+                Stop_Run();
             }
             t.Twin_Law_Type = type;
         } else if (key == "TWIN_trf") {
             t.Twin_Trf_Given = true;
-            if (!Read_Item("TWIN_trf", values, t.Twin_Cell_Transformation)) return;
+            Read_Item("TWIN_trf", values, t.Twin_Cell_Transformation);
         } else if (key == "TWIN_rot") {
             Refuse_Rotation_Law();
         } else if (key == "TWIN_mat") {
             const std::size_t n = Next_Domain();
-            if (!Read_Item("TWIN_mat", values, t.Domain_Matrix[n])) return;
+            Read_Item("TWIN_mat", values, t.Domain_Matrix[n]);
         } else if (key == "TWIN_ubm") {
             t.Twin_UB_Given = true;
-            if (!Read_Item("TWIN_ubm", values, t.Twin_UB_Matrix)) return;
+            Read_Item("TWIN_ubm", values, t.Twin_UB_Matrix);
         } else if (key == "TWIN_mac") {
             t.Twin_Mac_Code = std::string(Trim_Right(values.substr(0, 6)));
         } else if (key == "TWIN_spg") {
@@ -203,7 +205,7 @@ void Write_Twin_Law_Report(int unit, const Cell_Type* cell) {
         case 3:
             if (!cell) {
                 Error_Box(" => Error: fow TWIN_typ=3, cell must be given!");
-                return;
+                Stop_Run();
             }
             Type_3_Matrices(*cell);
             break;

@@ -91,15 +91,15 @@ TEST_F(Hklmerge_Twin_Laws, FailuresOfTheBlock) {
         std::string next;  // where the unit stands after the failing line
     };
     const std::vector<Case> cases = {
-        {"TWIN_typ x\nTWIN_end\n", false, " => Message Error:  => Error reading the TWIN law file, item: TWIN_typ\n",
+        {"TWIN_typ x\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_typ\n",
          "TWIN_end"},
-        {"TWIN_typ 5\nTWIN_mat 1\n", false, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n",
+        {"TWIN_typ 5\nTWIN_mat 1\n", true, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n",
          "TWIN_mat 1"},
-        {"TWIN_mat 1 0 0\nTWIN_end\n", false, " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat\n",
+        {"TWIN_mat 1 0 0\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat\n",
          "TWIN_end"},
-        {"TWIN_ubm 1 0\nTWIN_end\n", false, " => Message Error:  => Error reading the TWIN law file, item: TWIN_ubm\n",
+        {"TWIN_ubm 1 0\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_ubm\n",
          "TWIN_end"},
-        {"TWIN_trf 1 0\nTWIN_end\n", false, " => Message Error:  => Error reading the TWIN law file, item: TWIN_trf\n",
+        {"TWIN_trf 1 0\nTWIN_end\n", true, " => Message Error:  => Error reading the TWIN law file, item: TWIN_trf\n",
          "TWIN_end"},
         {"TWIN_typ 4\n", true, " => Rotation twin laws (TWIN_typ=4, TWIN_rot) are not available", ""},
         {"TWIN_typ 1\nTWIN_rot 0 0 1 90\n", true, " => Rotation twin laws (TWIN_typ=4, TWIN_rot) are not available", ""},
@@ -191,10 +191,13 @@ TEST_F(Hklmerge_Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
     Expect_Matrix(Twin.Domain_Matrix[0], {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1e-4, "domain 1");
     Expect_Matrix(Twin.Domain_Matrix[1], Product(a2, Inverse(a1)), 1e-4, "domain 2");
 
-    // Without a cell the report ends before the final matrices.
+    // Without a cell the run stops before the final matrices.
     Restart();
     ASSERT_FALSE(Read_Block("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"));
-    EXPECT_EQ(Report(nullptr).find("Final direct"), std::string::npos);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(hklmerge_test::Stops([] { Write_Twin_Law_Report(Listing_Unit, nullptr); }));
+    console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Closed_File(Listing_Unit, "run.out").find("Final direct"), std::string::npos);
     EXPECT_EQ(console, " => Message Error:  => Error: fow TWIN_typ=3, cell must be given!\n");
     // A row of zeros gives no direction.
     Restart();
