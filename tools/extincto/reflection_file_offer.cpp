@@ -8,7 +8,6 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/structure_file_entry.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
@@ -33,9 +32,9 @@ void Inspect_Cif(int unit, const std::string& path, Reflection_File_Offer& offer
     LTMD_Space_Group_Operations::Symmetry_Group_Type group{};
     LTMD_Atom_Lists::Site_Atom_List_Type atoms{};
     LTMD_Structure_Files::Read_Crystal_Structure_File(path, cell, group, atoms, std::string_view("CIF"));
-    if (LTMD_Structure_Files::Structure_File_Error) {
-        LTMD_Messages::Show_Error_Box(LTMD_Structure_Files::Structure_File_Error_Message);
-    } else {
+    // A file the structure reader refuses (a reflection CIF without atoms, say) still gives its
+    // crystal-system and wavelength items below.
+    if (!LTMD_Structure_Files::Structure_File_Error) {
         offer.cell_text = std::string(LTMD_Text_Utilities::Trim_Right(runtime::Format(
             "(3F15.5,3F8.4)", cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1],
             cell.Angles[2])));

@@ -23,7 +23,7 @@ struct Reflection_File_Offer {
 
 // Reads the file at path (Conditions.cif_file says whether it is a CIF file) and updates
 // Conditions.powder and Conditions.wavelength. A CIF file goes through the library's CIF
-// structure reader (its failure is shown in an error box and the rest goes on); its crystal
+// structure reader for its cell and group (nothing is taken when it refuses the file); its crystal
 // system falls back on _symmetry_cell_setting, its wavelength on _diffrn_radiation_wavelength.
 // Another file gives what its first two lines hold ("Pattern", "Lambda:", "CELL:", "SPGr:" and
 // "<-", as the refinement program writes them). A file that cannot be read offers nothing.
