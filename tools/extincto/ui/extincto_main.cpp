@@ -22,7 +22,7 @@ namespace Extincto {
 namespace {
 
 // The pane of the library's info window while it is open; 0 otherwise.
-int Info_Window_Pane = 0;
+int Info_Pane = 0;
 
 void Show_Help() {
     const std::string install(LTMD_Text_Utilities::Trim_Right(State.install_dir));
@@ -65,21 +65,23 @@ void Install_Extincto_Message_Boxes() {
     Window_Flavour.Alert = Gui::Alert_Box;
     Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
         if (opening) {
-            Info_Window_Pane = 0;
+            Info_Pane = 0;
             if (mode != 0 && mode != 1) return;
             int width = 0, height = 0;
             Gui::Root_Client_Size(width, height);
-            Info_Window_Pane = Gui::Create_Text_Pane("Info Window", {0, 0, width, height}, mode == 0);
-            Gui::Set_Pane_Read_Only(Info_Window_Pane, true);
-            Gui::Set_Pane_Font(Info_Window_Pane, Gui::Pane_Font::Fixed_Pitch);
+            Info_Pane = Gui::Create_Text_Pane("Info Window", {0, 0, width, height}, mode == 0);
+            Gui::Set_Pane_Read_Only(Info_Pane, true);
+            Gui::Set_Pane_Font(Info_Pane, Gui::Pane_Font::Fixed_Pitch);
         }
-        if (Info_Window_Pane != 0) Gui::Append_Pane_Line(Info_Window_Pane, std::string(line));
+        if (Info_Pane != 0) Gui::Append_Pane_Line(Info_Pane, std::string(line));
     };
     Window_Flavour.Close_Info_Window = [] {
-        Gui::Close_Child_Window(Info_Window_Pane);
-        Info_Window_Pane = 0;
+        Gui::Close_Child_Window(Info_Pane);
+        Info_Pane = 0;
     };
 }
+
+int Info_Window_Pane() { return Info_Pane; }
 
 bool Init_Extincto(int& argc, char** argv) {
     if (!Gui::Application_Started() && !Gui::Start_Application(argc, argv, "extincto")) return false;

@@ -57,6 +57,8 @@ void Choose_Reflection_File();
 // message boxes and info window, the state, the starting conditions, the settings table.
 bool Init_Extincto(int& argc, char** argv);
 void Install_Extincto_Message_Boxes();
+// The text pane of the search's info window; 0 while it is not open.
+int Info_Window_Pane();
 // The keyword file of the command line (the arguments after the program's name): its folder
 // becomes the current directory, its name without an extension gets ".lmk".
 void Read_Command_Line_Argument(const std::vector<std::string>& arguments);
