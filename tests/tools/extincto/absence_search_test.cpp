@@ -171,7 +171,7 @@ std::vector<Listed_Group> Listed(const std::vector<std::string>& report) {
     return groups;
 }
 
-class AbsenceSearch : public Extincto_Folder {
+class ExtinctoAbsenceSearch : public Extincto_Folder {
 protected:
     void Single_Crystal(const std::string& file, char system) {
         Extincto::Conditions.hkl_file = file;
@@ -189,7 +189,7 @@ struct Known_Group {
     int it_number;
 };
 
-TEST_F(AbsenceSearch, TheTrueGroupIsAmongTheBestRanked) {
+TEST_F(ExtinctoAbsenceSearch, TheTrueGroupIsAmongTheBestRanked) {
     const Known_Group groups[] = {
         {"P 1 21/c 1", 'M', 14}, {"C 1 2/c 1", 'M', 15},  {"P n m a", 'O', 62},     {"P b c a", 'O', 61},
         {"F d d d", 'O', 70},    {"I 41/a m d", 'T', 141}, {"P 43 21 2", 'T', 96},  {"R -3 c", 'R', 167},
@@ -217,7 +217,7 @@ TEST_F(AbsenceSearch, TheTrueGroupIsAmongTheBestRanked) {
     }
 }
 
-TEST_F(AbsenceSearch, WithoutCentredLatticesOnlyPrimitiveSettingsAreTried) {
+TEST_F(ExtinctoAbsenceSearch, WithoutCentredLatticesOnlyPrimitiveSettingsAreTried) {
     Write("known.hkl", Synthetic_Shelx_List("P 1 21/c 1"));
     Single_Crystal("known.hkl", 'M');
     Extincto::Conditions.check_centred = false;
@@ -251,7 +251,7 @@ bool Lists_A_Group_Without_001(const std::vector<Listed_Group>& listed) {
     });
 }
 
-TEST_F(AbsenceSearch, EveryReflectionIsJudgedTheFirstIncluded) {
+TEST_F(ExtinctoAbsenceSearch, EveryReflectionIsJudgedTheFirstIncluded) {
     // A weak 0 0 1 first: not good, so it does not reject the groups with a 2-fold screw axis
     // along c, and its line shows the flag 0.
     Write("weak.hkl", Few_Reflections(5, 20.0f, 10.0f));
@@ -270,7 +270,7 @@ TEST_F(AbsenceSearch, EveryReflectionIsJudgedTheFirstIncluded) {
     EXPECT_FALSE(Lists_A_Group_Without_001(Listed(Report())));
 }
 
-TEST_F(AbsenceSearch, TooFewGoodReflectionsAreToldAndTheProgramGoesOn) {
+TEST_F(ExtinctoAbsenceSearch, TooFewGoodReflectionsAreToldAndTheProgramGoesOn) {
     struct Case {
         int good;
         bool runs;
@@ -299,7 +299,7 @@ TEST_F(AbsenceSearch, TooFewGoodReflectionsAreToldAndTheProgramGoesOn) {
     }
 }
 
-TEST_F(AbsenceSearch, ReportLayoutToTheColumn) {
+TEST_F(ExtinctoAbsenceSearch, ReportLayoutToTheColumn) {
     // Free format, which holds the ten-million intensity that a SHELX field cannot.
     std::string free = "0 0 1 12345678.0 1.0\n";
     for (int l = 1; l <= 5; ++l) free += "1 1 " + std::to_string(l) + " 500.0 2.0\n";
@@ -389,7 +389,7 @@ std::string Synthetic_Powder_File(const std::string& symbol, float& wavelength) 
     return text;
 }
 
-TEST_F(AbsenceSearch, PowderCandidatesAreRankedByTheirPositions) {
+TEST_F(ExtinctoAbsenceSearch, PowderCandidatesAreRankedByTheirPositions) {
     float wavelength = 0.0f;
     Write("pbso4.hkl", Synthetic_Powder_File("P n m a", wavelength));
     Extincto::Extincto_Conditions& c = Extincto::Conditions;
@@ -426,7 +426,7 @@ TEST_F(AbsenceSearch, PowderCandidatesAreRankedByTheirPositions) {
     EXPECT_GT(listed.front().value, 1.0);
 }
 
-TEST_F(AbsenceSearch, PowderLimitsThatCannotRankAreRefusedBeforeAnyReport) {
+TEST_F(ExtinctoAbsenceSearch, PowderLimitsThatCannotRankAreRefusedBeforeAnyReport) {
     float wavelength = 0.0f;
     Write("pbso4.hkl", Synthetic_Powder_File("P n m a", wavelength));
     struct Case {
@@ -462,7 +462,7 @@ TEST_F(AbsenceSearch, PowderLimitsThatCannotRankAreRefusedBeforeAnyReport) {
     EXPECT_FALSE(fs::exists("run.spg"));
 }
 
-TEST_F(AbsenceSearch, AbsentReflectionsRejectOrConfirmAGroup) {
+TEST_F(ExtinctoAbsenceSearch, AbsentReflectionsRejectOrConfirmAGroup) {
     // P 1 21 1 makes 0 k 0 with k odd absent; Tobs is 10.
     const Symmetry_Group_Type group = Group("P 1 21 1");
     struct Case {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace Extincto_Test;
 
-class CifItems : public Extincto_Folder {
+class ExtinctoCifItems : public Extincto_Folder {
 protected:
     int Open(const std::string& text) {
         Write("x.cif", text);
@@ -30,7 +30,7 @@ protected:
     int unit_ = -1;
 };
 
-TEST_F(CifItems, ItemValues) {
+TEST_F(ExtinctoCifItems, ItemValues) {
     struct Case {
         const char* text;
         const char* key;
@@ -57,7 +57,7 @@ TEST_F(CifItems, ItemValues) {
     }
 }
 
-TEST_F(CifItems, AnItemIsFoundByItsBeginning) {
+TEST_F(ExtinctoCifItems, AnItemIsFoundByItsBeginning) {
     const int unit = Open("_cell_length_a_extra 7\n_cell_length_a 5.1\n");
     std::string value = "old";
     bool found = false;
@@ -71,7 +71,7 @@ TEST_F(CifItems, AnItemIsFoundByItsBeginning) {
     EXPECT_EQ(value, "7");
 }
 
-TEST_F(CifItems, TheReflectionLoopIsLocated) {
+TEST_F(ExtinctoCifItems, TheReflectionLoopIsLocated) {
     const std::string items =
         "_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n_refln_F_squared_sigma\n";
     struct Case {

@@ -9,7 +9,7 @@ namespace {
 using namespace Extincto_Test;
 using Extincto::Conditions;
 
-class KeywordFile : public Extincto_Folder {
+class ExtinctoKeywordFile : public Extincto_Folder {
 protected:
     void Read(const std::string& text) {
         Write("job.lmk", text);
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(KeywordFile, TheExampleFillsEveryField) {
+TEST_F(ExtinctoKeywordFile, TheExampleFillsEveryField) {
     Read("TITL Zeolite test data\n"
          "FILE zeo.hkl\n"
          "HKL_ 1\n"
@@ -49,7 +49,7 @@ TEST_F(KeywordFile, TheExampleFillsEveryField) {
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
 
-TEST_F(KeywordFile, LinesByTheirKeyword) {
+TEST_F(ExtinctoKeywordFile, LinesByTheirKeyword) {
     struct Case {
         const char* text;
         char system;
@@ -84,7 +84,7 @@ TEST_F(KeywordFile, LinesByTheirKeyword) {
     EXPECT_TRUE(Conditions.powder);
 }
 
-TEST_F(KeywordFile, RefusedFilesEndTheProgram) {
+TEST_F(ExtinctoKeywordFile, RefusedFilesEndTheProgram) {
     struct Case {
         const char* text;  // nullptr: no file
         LTMD_Messages::Box_Kind kind;
@@ -115,7 +115,7 @@ TEST_F(KeywordFile, RefusedFilesEndTheProgram) {
     }
 }
 
-TEST_F(KeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
+TEST_F(ExtinctoKeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
     Read("THRE 2.5\n"
          "THRE abc\n"
          "CELL 5.4 5.4 5.4 90 90\n"
@@ -134,7 +134,7 @@ TEST_F(KeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
     EXPECT_EQ(warnings[1], "Unreadable value in the keyword file, line ignored: CELL 5.4 5.4 5.4 90 90");
 }
 
-TEST_F(KeywordFile, LongLinesAreCutAt132Characters) {
+TEST_F(ExtinctoKeywordFile, LongLinesAreCutAt132Characters) {
     Read("TITL " + std::string(100, 'x') + "\nFILE " + std::string(126, 'a') + "tail.hkl\n");
     EXPECT_EQ(Conditions.title, std::string(80, 'x'));
     EXPECT_EQ(Conditions.hkl_file, std::string(126, 'a') + "t");

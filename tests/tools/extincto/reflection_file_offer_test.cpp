@@ -10,7 +10,7 @@ namespace {
 using namespace Extincto_Test;
 using Extincto::Conditions;
 
-class FileOffer : public Extincto_Folder {
+class ExtinctoFileOffer : public Extincto_Folder {
 protected:
     Extincto::Reflection_File_Offer Offer(const std::string& name, const std::string& text, bool cif) {
         Write(name, text);
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(FileOffer, APowderHeader) {
+TEST_F(ExtinctoFileOffer, APowderHeader) {
     Conditions.wavelength = 9.0f;
     const auto offer =
         Offer("p.hkl",
@@ -37,7 +37,7 @@ TEST_F(FileOffer, APowderHeader) {
     EXPECT_EQ(offer.system_item, 2);
 }
 
-TEST_F(FileOffer, HeaderLinesByWhatTheyHold) {
+TEST_F(ExtinctoFileOffer, HeaderLinesByWhatTheyHold) {
     struct Case {
         const char* what;
         std::string text;
@@ -71,7 +71,7 @@ TEST_F(FileOffer, HeaderLinesByWhatTheyHold) {
     }
 }
 
-TEST_F(FileOffer, ACifFile) {
+TEST_F(ExtinctoFileOffer, ACifFile) {
     const std::string structure =
         "data_quartz\n_cell_length_a 4.9134\n_cell_length_b 4.9134\n_cell_length_c 5.4052\n"
         "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
@@ -108,7 +108,7 @@ TEST_F(FileOffer, ACifFile) {
     }
 }
 
-TEST_F(FileOffer, TheFirstNumberOfAText) {
+TEST_F(ExtinctoFileOffer, TheFirstNumberOfAText) {
     struct Case {
         const char* text;
         bool found;

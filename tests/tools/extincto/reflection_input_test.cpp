@@ -9,7 +9,7 @@ namespace {
 using namespace Extincto_Test;
 using Extincto::Conditions;
 
-class ReflectionInput : public Extincto_Folder {
+class ExtinctoReflectionInput : public Extincto_Folder {
 protected:
     // Reads the file under its kind; report_made tells whether the report hook ran.
     bool Read(const std::string& name, int kind, bool powder = false, bool cif = false) {
@@ -32,7 +32,7 @@ const std::string Cif_Loop =
     "data_test\n_cell_length_a 5.0\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
     "_refln_F_squared_meas\n_refln_F_squared_sigma\n";
 
-TEST_F(ReflectionInput, EachLayoutReadsItsReflections) {
+TEST_F(ExtinctoReflectionInput, EachLayoutReadsItsReflections) {
     struct Case {
         const char* what;
         std::string text;
@@ -80,7 +80,7 @@ TEST_F(ReflectionInput, EachLayoutReadsItsReflections) {
     EXPECT_FLOAT_EQ(list.reflections[0].sigma, 1.0f);
 }
 
-TEST_F(ReflectionInput, TheNameIsCompletedAndTheListSizedFromTheFile) {
+TEST_F(ExtinctoReflectionInput, TheNameIsCompletedAndTheListSizedFromTheFile) {
     std::string many;
     for (int i = 0; i < 150; ++i) many += "   1   2   3   10.00    1.00\n";
     Write("sample.hkl", many);
@@ -97,7 +97,7 @@ TEST_F(ReflectionInput, TheNameIsCompletedAndTheListSizedFromTheFile) {
     EXPECT_EQ(list.n, 150);
 }
 
-TEST_F(ReflectionInput, PowderCountsAndTheirMessages) {
+TEST_F(ExtinctoReflectionInput, PowderCountsAndTheirMessages) {
     const std::string head = " Pattern#  1 Lambda:  1.540600 CELL: 5 5 5 90 90 90\n";
     std::string body;
     for (int i = 1; i <= 150; ++i) body += "1 0 0 6 " + std::to_string(i) + " 1 " + std::to_string(i * 0.2) + " 0.1\n";
@@ -114,7 +114,7 @@ TEST_F(ReflectionInput, PowderCountsAndTheirMessages) {
     EXPECT_LE(list.n, int(list.reflections.size()));
 }
 
-TEST_F(ReflectionInput, MalformedFilesOfEveryKind) {
+TEST_F(ExtinctoReflectionInput, MalformedFilesOfEveryKind) {
     struct Case {
         const char* what;
         const char* text;  // nullptr: no file

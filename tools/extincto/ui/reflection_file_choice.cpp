@@ -14,8 +14,6 @@ namespace Extincto {
 
 namespace {
 
-inline constexpr std::size_t Chosen_Path_Width = 150;
-
 // The shown format's fields after a powder or a single-crystal header.
 void Show_Header_Kind(bool powder) {
     const Extincto_Conditions& c = Conditions;
@@ -39,7 +37,8 @@ void Choose_Reflection_File() {
     const std::string chosen = Gui::Open_File_Dialog("Load Reflections File", "Reflections File|*.hkl;*.cif|",
                                                      State.working_dir);
     if (chosen.empty()) return;
-    const std::string path = Stored_Text(chosen, Chosen_Path_Width);
+    // The chosen path is kept to the width of the file field, which Run reads it from.
+    const std::string path = Stored_Text(chosen, Hkl_File_Width);
 
     // The chosen file's folder becomes the current directory, as the file dialog leaves it.
     const std::size_t separator = Last_Separator(path);

@@ -14,9 +14,9 @@ using namespace Extincto_Ui_Test;
 using Extincto::Conditions;
 namespace F = Extincto::Field;
 
-class CheckDialog : public Extincto_Ui {};
+class ExtinctoCheckDialog : public Extincto_Ui {};
 
-TEST_F(CheckDialog, TheStartingValuesAreShown) {
+TEST_F(ExtinctoCheckDialog, TheStartingValuesAreShown) {
     EXPECT_EQ(Option(F::Crystal_System), 1);
     EXPECT_TRUE(Gui::Get_Check(Check_Dialog, F::Centred).value);
     EXPECT_EQ(Text(F::Threshold), "3.00");
@@ -30,7 +30,7 @@ TEST_F(CheckDialog, TheStartingValuesAreShown) {
         EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, control));
 }
 
-TEST_F(CheckDialog, AKeywordFileIsShownAndReadBack) {
+TEST_F(ExtinctoCheckDialog, AKeywordFileIsShownAndReadBack) {
     Write("zeo.lmk",
           "TITL Zeolite test data\nFILE zeo.hkl\nHKL_ 1\nSYST O\nCENT N\nTHRE 2.5\nNSIG 4.0\n"
           "CELL 13.5 13.6 7.5 90 90 90\nLAMB 0.051\n");
@@ -64,7 +64,7 @@ TEST_F(CheckDialog, AKeywordFileIsShownAndReadBack) {
     EXPECT_EQ(Conditions.cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
 }
 
-TEST_F(CheckDialog, FillRules) {
+TEST_F(ExtinctoCheckDialog, FillRules) {
     // A wavelength of 0.05 is not shown; the powder flag of a keyword file shows only with a
     // kind outside 0 to 2.
     Conditions.wavelength = 0.05f;
@@ -88,7 +88,7 @@ TEST_F(CheckDialog, FillRules) {
     EXPECT_EQ(Text(F::N_Sigma), "12.50");
 }
 
-TEST_F(CheckDialog, RunRefusesInputThatCannotBeUsed) {
+TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
     struct Case {
         const char* cell;
         const char* wavelength;
@@ -121,7 +121,7 @@ TEST_F(CheckDialog, RunRefusesInputThatCannotBeUsed) {
     }
 }
 
-TEST_F(CheckDialog, TheFormatListSetsTheKindAndItsFields) {
+TEST_F(ExtinctoCheckDialog, TheFormatListSetsTheKindAndItsFields) {
     Gui::Put_Option(Check_Dialog, F::Format, 4);
     EXPECT_TRUE(Handle(Gui::Message_Kind::Field_Changed, F::Format));
     EXPECT_TRUE(Conditions.powder);
@@ -137,7 +137,7 @@ TEST_F(CheckDialog, TheFormatListSetsTheKindAndItsFields) {
     EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
 }
 
-TEST_F(CheckDialog, BrowseTakesWhatTheFileOffers) {
+TEST_F(ExtinctoCheckDialog, BrowseTakesWhatTheFileOffers) {
     fs::create_directories("data");
     const fs::path data = fs::current_path() / "data";
     Write("data/Zeo.HKL", "   1   0   0   12.50    1.00\n");
@@ -187,7 +187,7 @@ TEST_F(CheckDialog, BrowseTakesWhatTheFileOffers) {
     EXPECT_EQ(Text(F::Reflection_File), (data / "pbso4.hkl").string());
 }
 
-TEST_F(CheckDialog, TheCommandLineNamesTheKeywordFile) {
+TEST_F(ExtinctoCheckDialog, TheCommandLineNamesTheKeywordFile) {
     const std::string here = fs::current_path().string();
     fs::create_directories("data");
     struct Case {
@@ -215,7 +215,17 @@ TEST_F(CheckDialog, TheCommandLineNamesTheKeywordFile) {
     fs::current_path(here);
 }
 
-TEST_F(CheckDialog, HelpOpensTheInstalledPage) {
+TEST_F(ExtinctoCheckDialog, ARefusedKeywordFileShowsNoDialog) {
+    Gui::Unload_Dialog(Check_Dialog);
+    Extincto::State.keyword_file = "missing.lmk";
+    EXPECT_FALSE(Extincto::Extincto_Dialog());
+    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Error opening the file: missing.lmk"});
+    EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
+    EXPECT_FALSE(Gui::Dialog_Loaded(Check_Dialog));
+    Extincto::State.keyword_file.clear();
+}
+
+TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPage) {
     Extincto::State.install_dir = "";
     Handle(Gui::Message_Kind::Button, F::Help);
     EXPECT_TRUE(Gui::Recorded().help_opened.empty());
@@ -232,7 +242,7 @@ TEST_F(CheckDialog, HelpOpensTheInstalledPage) {
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 
-TEST_F(CheckDialog, RunWritesTheReportAndExitClosesTheInfoWindow) {
+TEST_F(ExtinctoCheckDialog, RunWritesTheReportAndExitClosesTheInfoWindow) {
     std::string list;
     for (int l = 1; l <= 8; ++l) list += "   1   1" + std::string(l < 10 ? "   " : "  ") + std::to_string(l) + "  500.00    2.00\n";
     Write("zeo.hkl", list);
