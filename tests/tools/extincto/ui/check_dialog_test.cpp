@@ -1,0 +1,267 @@
+// Dialog 102 under the scripted person: the record shown and read back, the refusals of Run,
+// the format list's fields, Browse on the three kinds of file, the command line and help.
+#include "tests/tools/extincto/ui/extincto_ui_test_support.hpp"
+
+#include <cstdlib>
+
+#include "platform/gui/kit_windows.hpp"
+
+#include "tools/extincto/keyword_file.hpp"
+
+namespace {
+
+using namespace Extincto_Ui_Test;
+using Extincto::Conditions;
+namespace F = Extincto::Field;
+
+class ExtinctoCheckDialog : public Extincto_Ui {};
+
+TEST_F(ExtinctoCheckDialog, TheStartingValuesAreShown) {
+    EXPECT_EQ(Option(F::Crystal_System), 1);
+    EXPECT_TRUE(Gui::Get_Check(Check_Dialog, F::Centred).value);
+    EXPECT_EQ(Text(F::Threshold), "3.00");
+    EXPECT_EQ(Text(F::N_Sigma), "3.00");
+    EXPECT_EQ(Text(F::Wavelength), "0.0000");
+    EXPECT_EQ(Text(F::Code), "");
+    EXPECT_EQ(Text(F::Cell), "");
+    EXPECT_EQ(Option(F::Format), 1);
+    EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
+    for (int control : {F::Angle_Label, F::Max_Angle, F::Fwhm_Label, F::Fwhm_Distance})
+        EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, control));
+}
+
+TEST_F(ExtinctoCheckDialog, AKeywordFileIsShownAndReadBack) {
+    Write("zeo.lmk",
+          "TITL Zeolite test data\nFILE zeo.hkl\nHKL_ 1\nSYST O\nCENT N\nTHRE 2.5\nNSIG 4.0\n"
+          "CELL 13.5 13.6 7.5 90 90 90\nLAMB 0.051\n");
+    Extincto::State.keyword_file = "zeo.lmk";
+    Extincto::Read_Keyword_File();
+    Conditions.code = "zeo";
+    Extincto::Fill_Check_Dialog();
+    EXPECT_EQ(Text(F::Title), "Zeolite test data");
+    EXPECT_EQ(Text(F::Cell), " 13.5000 13.6000  7.5000  90.000  90.000  90.000");
+    EXPECT_EQ(Text(F::Wavelength), "0.0510");
+    EXPECT_EQ(Option(F::Crystal_System), 2);
+    EXPECT_FALSE(Gui::Get_Check(Check_Dialog, F::Centred).value);
+    EXPECT_EQ(Option(F::Format), 2);
+    EXPECT_EQ(Text(F::Threshold), "2.50");
+    EXPECT_EQ(Text(F::N_Sigma), "4.00");
+
+    Extincto::Set_Starting_Conditions();
+    Extincto::Read_Check_Dialog();
+    EXPECT_FALSE(Extincto::State.input_error);
+    EXPECT_EQ(Conditions.code, "zeo");
+    EXPECT_EQ(Conditions.title, "Zeolite test data");
+    EXPECT_EQ(Conditions.hkl_file, "zeo.hkl");
+    EXPECT_EQ(Conditions.hkl_kind, 1);
+    EXPECT_FALSE(Conditions.powder);
+    EXPECT_EQ(Conditions.crystal_system, 'O');
+    EXPECT_EQ(Conditions.centred_answer, 'N');
+    EXPECT_FALSE(Conditions.check_centred);
+    EXPECT_FLOAT_EQ(Conditions.threshold, 2.5f);
+    EXPECT_FLOAT_EQ(Conditions.n_sigma, 4.0f);
+    EXPECT_FLOAT_EQ(Conditions.wavelength, 0.051f);
+    EXPECT_EQ(Conditions.cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
+}
+
+TEST_F(ExtinctoCheckDialog, FillRules) {
+    // A wavelength of 0.05 is not shown; the powder flag of a keyword file shows only with a
+    // kind outside 0 to 2.
+    Conditions.wavelength = 0.05f;
+    Conditions.powder = true;
+    Extincto::Fill_Check_Dialog();
+    EXPECT_EQ(Text(F::Wavelength), "0.0000");
+    EXPECT_EQ(Option(F::Format), 1);
+    EXPECT_FALSE(Conditions.powder);
+    Conditions.powder = true;
+    Conditions.hkl_kind = 7;
+    Conditions.max_angle = 55.5f;
+    Extincto::Fill_Check_Dialog();
+    EXPECT_EQ(Option(F::Format), 4);
+    EXPECT_EQ(Text(F::Max_Angle), "55.5000");
+    EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
+    EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
+    // An n-sigma of 10 or more fits its field.
+    Conditions.hkl_kind = 0;
+    Conditions.n_sigma = 12.5f;
+    Extincto::Fill_Check_Dialog();
+    EXPECT_EQ(Text(F::N_Sigma), "12.50");
+}
+
+TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
+    struct Case {
+        const char* cell;
+        const char* wavelength;
+        const char* file;
+        const char* error;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"5.4 5.4 5.4 90 90 90", "1.54", "x.hkl", "", ""},
+        {"5.4 5.4 5.4 90 90", "1.54", "x.hkl", "Bad Cell Parameters!", ""},
+        {"5.4 5.4 5.4 90 90 90 90", "1.54", "x.hkl", "Bad Cell Parameters!", ""},
+        {"", "1.54", "x.hkl", "Bad Cell Parameters!", ""},
+        {"5.4 5.4 5.4 90 90 90", "one", "x.hkl", "", "Please, Check your Input Information. Try again!"},
+        {"5.4 5.4 5.4 90 90 90", "", "x.hkl", "", "Please, Check your Input Information. Try again!"},
+        {"5.4 5.4 5.4 90 90 90", "1.54", "   ", "", "Please, Check your Input Information. Try again!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + "|" + c.wavelength + "|" + c.file);
+        Gui::Install_Script({});
+        Type(F::Cell, c.cell);
+        Type(F::Wavelength, c.wavelength);
+        Type(F::Reflection_File, c.file);
+        Extincto::State.input_error = false;
+        Extincto::Read_Check_Dialog();
+        const bool refused = *c.error || *c.warning;
+        EXPECT_EQ(Extincto::State.input_error, refused);
+        EXPECT_EQ(Boxes("Error Message"), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        EXPECT_EQ(Boxes("Warning Message"),
+                  *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ExtinctoCheckDialog, TheFormatListSetsTheKindAndItsFields) {
+    Gui::Put_Option(Check_Dialog, F::Format, 4);
+    EXPECT_TRUE(Handle(Gui::Message_Kind::Field_Changed, F::Format));
+    EXPECT_TRUE(Conditions.powder);
+    EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
+    EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::Sigma_Label));
+    for (int control : {F::Angle_Label, F::Max_Angle, F::Fwhm_Label, F::Fwhm_Distance})
+        EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, control));
+    Gui::Put_Option(Check_Dialog, F::Format, 2);
+    Handle(Gui::Message_Kind::Field_Changed, F::Format);
+    EXPECT_FALSE(Conditions.powder);
+    EXPECT_EQ(Conditions.hkl_kind, 1);
+    EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
+    EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
+}
+
+TEST_F(ExtinctoCheckDialog, BrowseTakesWhatTheFileOffers) {
+    fs::create_directories("data");
+    const fs::path data = fs::current_path() / "data";
+    Write("data/Zeo.HKL", "   1   0   0   12.50    1.00\n");
+    Write("data/pbso4.hkl",
+          " Pattern#  1 Phase No:   1 PbSO4   Lambda:  1.540600 CELL:  5.4 5.4 5.4 90 90 90\n"
+          "     120       0    0.00  SPGr: P n m a  <-- remark\n");
+    Write("data/sample.cif", "data_r\n_symmetry_cell_setting 'tetragonal'\n_diffrn_radiation_wavelength 0.71073\n");
+
+    Gui::Install_Script({}, {File_Answer((data / "Zeo.HKL").string())});
+    Extincto::Choose_Reflection_File();
+    EXPECT_EQ(Text(F::Reflection_File), (data / "Zeo.HKL").string());
+    EXPECT_EQ(Conditions.hkl_file, "Zeo.HKL");
+    EXPECT_EQ(Conditions.code, "zeo");
+    EXPECT_EQ(Text(F::Code), "zeo");
+    EXPECT_FALSE(Conditions.cif_file);
+    EXPECT_EQ(Option(F::Format), 1);
+    EXPECT_EQ(fs::current_path(), data);
+    EXPECT_EQ(Extincto::State.working_dir, data.string() + "/");
+
+    // A code typed by the person stays; a CIF file selects its format item, system and wavelength.
+    Gui::Install_Script({}, {File_Answer((data / "sample.cif").string())});
+    Extincto::Choose_Reflection_File();
+    EXPECT_TRUE(Conditions.cif_file);
+    EXPECT_EQ(Conditions.code, "zeo");
+    EXPECT_EQ(Option(F::Format), 3);
+    EXPECT_EQ(Option(F::Crystal_System), 3);
+    EXPECT_EQ(Text(F::Wavelength), "0.71073");
+
+    Type(F::Code, "");
+    Gui::Install_Script({}, {File_Answer((data / "pbso4.hkl").string())});
+    Extincto::Choose_Reflection_File();
+    EXPECT_FALSE(Conditions.cif_file);
+    EXPECT_TRUE(Conditions.powder);
+    EXPECT_EQ(Conditions.code, "pbso4");
+    EXPECT_EQ(Option(F::Format), 4);
+    EXPECT_EQ(Text(F::Wavelength), "1.5406");
+    EXPECT_EQ(Text(F::Cell), "5.4 5.4 5.4 90 90 90");
+    EXPECT_EQ(Option(F::Crystal_System), 2);
+    EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
+    EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
+    EXPECT_EQ(Text(F::Max_Angle), "40.0000");
+
+    // Cancelled: nothing changes.
+    Gui::Install_Script({}, {File_Answer("")});
+    Extincto::Choose_Reflection_File();
+    EXPECT_EQ(Conditions.hkl_file, "pbso4.hkl");
+    EXPECT_EQ(Text(F::Reflection_File), (data / "pbso4.hkl").string());
+}
+
+TEST_F(ExtinctoCheckDialog, TheCommandLineNamesTheKeywordFile) {
+    const std::string here = fs::current_path().string();
+    fs::create_directories("data");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* keyword_file;
+        const char* code;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{}, "", "", here},
+        {{"sample"}, "sample.lmk", "sample", here},
+        {{"my.test.lmk"}, "my.test.lmk", "my", here},
+        {{here + "/data/sample.lmk"}, "sample.lmk", "sample", here + "/data"},
+        {{"data\\zeo"}, "zeo.lmk", "zeo", here + "/data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword_file);
+        fs::current_path(here);
+        Extincto::State.current_dir = here + "/";
+        Extincto::Read_Command_Line_Argument(c.arguments);
+        EXPECT_EQ(Extincto::State.keyword_file, c.keyword_file);
+        EXPECT_EQ(Conditions.code, c.code);
+        EXPECT_EQ(fs::current_path().string(), c.folder);
+    }
+    fs::current_path(here);
+}
+
+TEST_F(ExtinctoCheckDialog, ARefusedKeywordFileShowsNoDialog) {
+    Gui::Unload_Dialog(Check_Dialog);
+    Extincto::State.keyword_file = "missing.lmk";
+    EXPECT_FALSE(Extincto::Extincto_Dialog());
+    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Error opening the file: missing.lmk"});
+    EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
+    EXPECT_FALSE(Gui::Dialog_Loaded(Check_Dialog));
+    Extincto::State.keyword_file.clear();
+}
+
+TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPage) {
+    Extincto::State.install_dir = "";
+    Handle(Gui::Message_Kind::Button, F::Help);
+    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+    // Installed: the page opens; missing: the kit says so.
+    const std::string install = fs::current_path().string();
+    Extincto::State.install_dir = install;
+    Handle(Gui::Message_Kind::Button, F::Help);
+    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+    EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
+    fs::create_directories("Html");
+    Write("Html/extincto.html", "<html></html>");
+    Handle(Gui::Message_Kind::Button, F::Help);
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{install + "/Html/extincto.html"});
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+}
+
+TEST_F(ExtinctoCheckDialog, RunWritesTheReportAndExitClosesTheInfoWindow) {
+    std::string list;
+    for (int l = 1; l <= 8; ++l) list += "   1   1" + std::string(l < 10 ? "   " : "  ") + std::to_string(l) + "  500.00    2.00\n";
+    Write("zeo.hkl", list);
+    Type(F::Code, "zeo");
+    Type(F::Cell, "5.4 5.4 5.4 90 95 90");
+    Type(F::Reflection_File, "zeo.hkl");
+    EXPECT_TRUE(Handle(Gui::Message_Kind::Button, F::Run));
+    EXPECT_FALSE(Extincto::State.input_error);
+    EXPECT_TRUE(Boxes("Error Message").empty());
+    EXPECT_TRUE(fs::exists("zeo.spg"));
+    EXPECT_TRUE(LTMD_Messages::Info_Window_Open);
+    EXPECT_FALSE(Handle(Gui::Message_Kind::Button, F::Exit));
+    EXPECT_FALSE(Gui::Dialog_Loaded(Check_Dialog));
+    const std::string text = Gui::Pane_Text(Extincto::Info_Window_Pane());
+    EXPECT_TRUE(text.starts_with("   -----")) << text.substr(0, 60);
+    EXPECT_NE(text.find(" => LIST OF POSSIBLE SPACE GROUPS"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\n\n Program finished OK!\n")) << text;
+    // A close request leaves the loop too.
+    EXPECT_FALSE(Handle(Gui::Message_Kind::Close_Request, 0));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// The whole program under the scripted person: started on a keyword file in another folder,
+// Run and Exit pressed; the report of the check lands beside the keyword file and nothing is
+// started. (Its own test program: the root window is closed for good at the end.)
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/gui/kit_messages.hpp"
+#include "platform/runtime/format.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
+#include "tools/extincto/extincto_state.hpp"
+#include "tools/extincto/ui/extincto_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExtinctoMain, RunsTheCheckOfAKeywordFileToExit) {
+    Gui_Test::Start_Headless();
+    test_support::Scratch_Directory root("extincto_main");
+    fs::create_directories(root.path() / "data");
+    // A P 1 21/c 1 crystal: h0l with l odd and 0k0 with k odd absent.
+    std::ofstream hkl(root.path() / "data" / "p21c.hkl");
+    for (int h = 0; h <= 3; ++h)
+        for (int k = 0; k <= 3; ++k)
+            for (int l = -3; l <= 3; ++l) {
+                if (h == 0 && k == 0 && l == 0) continue;
+                const bool absent = (k == 0 && l % 2 != 0) || (h == 0 && l == 0 && k % 2 != 0);
+                hkl << runtime::Format("(3I4,2F8.2)", h, k, l, absent ? 0.0f : 300.0f + float(10 * h + k), 2.0f) << "\n";
+            }
+    hkl.close();
+    std::ofstream(root.path() / "data" / "p21c.lmk") << "TITL synthetic P 21/c\nFILE p21c.hkl\nSYST M\nCELL 5 6 7 90 100 90\n";
+
+    const fs::path start = fs::current_path();
+    Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Extincto::Check_Dialog, Extincto::Field::Run},
+                         Gui::Message{Gui::Message_Kind::Button, 0, Extincto::Check_Dialog, Extincto::Field::Exit}});
+    std::string name = "extincto", argument = (root.path() / "data" / "p21c").string();
+    char* argv[] = {name.data(), argument.data(), nullptr};
+    EXPECT_EQ(Extincto::Extincto_Main(2, argv), 0);
+
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Extincto::Check_Dialog});
+    EXPECT_TRUE(Gui::Recorded().launches.empty());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Extincto::Conditions.code, "p21c");
+    const std::vector<std::string> report = test_support::Read_Lines(root.path() / "data" / "p21c.spg");
+    ASSERT_GT(report.size(), 40u);
+    EXPECT_EQ(report[14], " => Title of the hkl file: synthetic P 21/c");
+    // The first line of the table: P 1 21/c 1 with the most confirmed absences.
+    const auto rule = std::find(report.rbegin(), report.rend(), "     " + std::string(69, '-'));
+    ASSERT_NE(rule, report.rend());
+    const std::string first = *(rule - 1);
+    EXPECT_EQ(first.substr(0, 41), "        14                   P 1 21/c 1  ") << first;
+    Gui::Remove_Script();
+    fs::current_path(start);
+}
+
+}  // namespace
