@@ -1,0 +1,76 @@
+// Fuzz target: the bond-valence front-end's input-file reader (the library's structure reader in
+// its LMK form, then the job keywords line by line).
+//
+// Input: the text of the input file, written as job.lmk in a folder of the process.
+//
+// Checks: the reading never stops the program; it ends with the job read or with a message; the
+// three lists keep to their counts and every text to its field.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tools/nexalogui/job/input_file.hpp"
+
+namespace {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; message
+// boxes are only recorded.
+void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "nexalogui_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    LTMD_Messages::Headless_Screen_Unit = 0;
+}
+
+void Check_Texts(const std::vector<std::string>& list, std::size_t width, const char* what) {
+    for (const std::string& text : list) FUZZ_CHECK(text.size() <= width, what);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Nexalogui;
+    Enter_Own_Folder();
+    std::ofstream("job.lmk", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    LTMD_Messages::Reset_Headless_Messages();
+    Nexalo_Input_Type& in = Nexalo_Input;
+    Reset_Input(in);
+    in.file_stem = "job";
+    in.code = "job";
+    const Load_Result result = Load_Input_File(in);
+    FUZZ_CHECK(result == Load_Result::Read || result == Load_Result::Read_Error, "the file was not read");
+    FUZZ_CHECK((result == Load_Result::Read) == LTMD_Messages::Recorded_Boxes.empty(), "a message without a failure");
+    FUZZ_CHECK(in.number_of_atoms >= 0 && std::size_t(in.number_of_atoms) == in.atom_strings.size(), "atom count");
+    FUZZ_CHECK(std::size_t(in.number_of_bond_valence_parameters) == in.bond_valence_parameter_lines.size(),
+               "parameter count");
+    FUZZ_CHECK(std::size_t(in.number_of_viewer_commands) == in.viewer_command_lines.size(), "command count");
+    Check_Texts(in.atom_strings, Long_Text_Length, "atom string longer than its field");
+    Check_Texts(in.bond_valence_parameter_lines, Short_Line_Length, "parameter line longer than its field");
+    Check_Texts(in.viewer_command_lines, Short_Line_Length, "command line longer than its field");
+    FUZZ_CHECK(in.title.size() <= Title_Length && in.space_group.size() <= Space_Group_Length, "title or group");
+    for (const std::string* text : {&in.cell, &in.dmax_text, &in.tolerance_text, &in.map_parameters})
+        FUZZ_CHECK(text->size() <= Long_Text_Length, "text longer than its field");
+    FUZZ_CHECK(in.map_kind >= 0 && in.map_kind <= 2 && in.map_output >= 0 && in.map_output <= 3, "map kind or output");
+    // What was read writes again.
+    const std::vector<std::string> lines = Input_File_Lines(in);
+    FUZZ_CHECK(!lines.empty() && lines.front().rfind("Title ", 0) == 0, "the written file has no title line");
+    return 0;
+}

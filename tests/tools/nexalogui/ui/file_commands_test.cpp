@@ -1,0 +1,147 @@
+// Files of the job through the window: Open and Import CIF by their dialogs, the file named on
+// the command line, Save, and Save as confirmed or cancelled.
+#include <gtest/gtest.h>
+
+#include "nexalogui_test_folder.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+
+namespace {
+
+using namespace Nexalogui;
+namespace fs = std::filesystem;
+using Nexalogui_Test::Lithium_Iron_Phosphate;
+class NexaloFiles : public Nexalogui_Test::Window_Folder {};
+
+TEST_F(NexaloFiles, OpenReadsTheChosenFileAndMakesItsFolderCurrent) {
+    Write(root_ / "data" / "lfp.lmk", Lithium_Iron_Phosphate);
+    Script({}, {File_Answer((root_ / "data" / "lfp.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(fs::current_path(), root_ / "data");
+    EXPECT_EQ(Nexalo_Input.code, "lfp");
+    EXPECT_EQ(Nexalo_Input.file_stem, (root_ / "data" / "lfp").string());
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Field(Form::Code), "lfp");
+    EXPECT_EQ(Field(Form::Title), "Lithium iron phosphate");
+    EXPECT_EQ(Field(Form::Dmax), " 3.000 0.000");
+    EXPECT_EQ(Field(Form::Tolerance), "  25.000");
+    EXPECT_EQ(Field(Form::Working_Directory), (root_ / "data").string());
+    EXPECT_EQ(Gui::Get_Integer(Form_Dialog, Form::Atom_Count).value, 4);
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Atom_Grid, 2, 1).value, "Fe1 Fe+2 0.2822 0.25 0.9747 0.5 1.0");
+    EXPECT_EQ(Gui::Get_Cell_Text(Form_Dialog, Form::Parameter_Grid, 1, 1).value, "FE+2 O-2 1.734 0.37");
+    EXPECT_TRUE(Gui::Get_Check(Form_Dialog, Form::Distances).value);
+    EXPECT_FALSE(Form_Modified());
+}
+
+TEST_F(NexaloFiles, OpenCancelledOrOfANewNameLoadsNothing) {
+    Type(Form::Title, "on screen");
+    Mark_Form_Saved();
+    Script({}, {File_Answer("")});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Nexalo_Input.code, "");
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Field(Form::Title), "on screen");
+
+    Script({}, {File_Answer((root_ / "new.lmk").string())});
+    Run_Command(Commands::Open);
+    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Operation Cancelled: File does not exist"});
+    EXPECT_EQ(Field(Form::Title), "on screen");
+}
+
+TEST_F(NexaloFiles, ImportCifMakesAndShowsTheNewInputFile) {
+    Write(root_ / "cifs" / "srtio3.cif",
+          "data_srtio3\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n_cell_angle_alpha 90\n"
+          "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n"
+          "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+          "Sr1 Sr2+ 0 0 0\nTi1 Ti4+ 0.5 0.5 0.5\nO1 O2- 0.5 0.5 0\n");
+    Script({}, {File_Answer((root_ / "cifs" / "srtio3.cif").string())});
+    Run_Command(Commands::Import_Cif);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_TRUE(fs::exists(root_ / "cifs" / "srtio3_lmk.lmk"));
+    EXPECT_EQ(Field(Form::Code), "srtio3_lmk");
+    EXPECT_EQ(Field(Form::Title), "LMK-file imported from CIF-file:srtio3.cif");
+    EXPECT_EQ(Gui::Get_Integer(Form_Dialog, Form::Atom_Count).value, 3);
+    EXPECT_TRUE(Gui::Get_Check(Form_Dialog, Form::Distances).value);
+}
+
+TEST_F(NexaloFiles, ARefusedCifIsSaidAndTheStemsInputFileLookedFor) {
+    Write(root_ / "bad.cif", "data_bad\n_cell_length_a\n");
+    Type(Form::Title, "on screen");
+    Mark_Form_Saved();
+    Script({}, {File_Answer((root_ / "bad.cif").string())});
+    Run_Command(Commands::Import_Cif);
+    const std::vector<std::string> errors = Boxes("Error Message");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Operation Cancelled: File does not exist");
+    EXPECT_FALSE(fs::exists(root_ / "bad_lmk.lmk"));
+    EXPECT_EQ(Field(Form::Title), "on screen");
+}
+
+TEST_F(NexaloFiles, TheCommandLineFileIsTakenFromItsFolder) {
+    Write(root_ / "runs.2024" / "lfp.lmk", Lithium_Iron_Phosphate);
+    struct Case {
+        std::string argument;
+        const char* code;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"runs.2024/lfp.lmk", "lfp", true},
+        {(root_ / "runs.2024" / "lfp.lmk").string(), "lfp", true},
+        {"./runs.2024/lfp.lmk", "lfp", true},
+        {"lfp", "", false},  // no extension: no file named
+    };
+    for (const Case& c : cases) {
+        fs::current_path(root_);
+        Reset_Input();
+        Script();
+        std::string program = "nexalogui", argument = c.argument;
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        Take_Command_Line_File(2, argv);
+        Read_Input_File();
+        EXPECT_EQ(Nexalo_Input.code, c.code) << c.argument;
+        EXPECT_EQ(Nexalo_Input.number_of_atoms, c.loaded ? 4 : 0) << c.argument;
+        EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.argument;
+        if (c.loaded) {
+            EXPECT_EQ(fs::current_path(), root_ / "runs.2024") << c.argument;
+        }
+    }
+}
+
+TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
+    Type(Form::Code, "job");
+    Type(Form::Title, "kept on screen");
+    Script({}, {File_Answer("")});
+    Run_Command(Commands::Save_As);
+    EXPECT_TRUE(fs::is_empty(root_ / "home"));
+    for (const auto& entry : fs::directory_iterator(root_)) EXPECT_EQ(entry.path().filename(), "home");
+    EXPECT_TRUE(Form_Modified());
+
+    fs::create_directories(root_ / "out");
+    Script({}, {File_Answer((root_ / "out" / "renamed").string())});
+    Run_Command(Commands::Save_As);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(fs::current_path(), root_ / "out");
+    EXPECT_EQ(Lines(root_ / "out" / "renamed.lmk").front(), "Title kept on screen");
+    EXPECT_EQ(Field(Form::Code), "renamed");
+    EXPECT_EQ(Nexalo_Input.file_stem, (root_ / "out" / "renamed").string());
+    EXPECT_FALSE(Form_Modified());
+}
+
+TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
+    Type(Form::Title, "edited");
+    EXPECT_FALSE(Save_Command());
+    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Codefil is not defined"});
+    EXPECT_FALSE(fs::exists(root_ / ".lmk"));
+
+    Script();
+    Type(Form::Code, "job");
+    Write(root_ / "job.lmk", "the file before\n");
+    fs::create_directory(root_ / "job.lmk.tmp");
+    EXPECT_FALSE(Save_Command());
+    const std::vector<std::string> errors = Boxes("Error Message");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The file job.lmk could not be written: ", 0), 0u) << errors[0];
+    EXPECT_EQ(Read(root_ / "job.lmk"), "the file before\n");
+    EXPECT_TRUE(Form_Modified());
+}
+
+}  // namespace

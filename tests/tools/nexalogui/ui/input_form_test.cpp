@@ -1,0 +1,152 @@
+// The job form: the job shown and read back, New keeping the map choices, the grids following
+// their count spins, the checks' messages, and the marks of an edited form.
+#include <gtest/gtest.h>
+
+#include "nexalogui_test_folder.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+
+namespace {
+
+using namespace Nexalogui;
+namespace fs = std::filesystem;
+class NexaloForm : public Nexalogui_Test::Window_Folder {};
+
+TEST_F(NexaloForm, TheJobShownReadsBackAsItWas) {
+    auto& in = Nexalo_Input;
+    in.code = "lfp";
+    in.title = "Lithium iron phosphate";
+    in.space_group = "P n m a";
+    in.cell = "10.33 6.01 4.69 90 90 90";
+    in.dmax_text = " 3.000 2.000";
+    in.tolerance_text = "  25.000";
+    in.distances_flag = 1;
+    in.soft_flag = 1;
+    in.map_kind = Map_Energy_Landscape;
+    in.map_output = Output_Densmap;
+    in.map_parameters = "40 40 40 Li+1 6.0 0.5";
+    in.number_of_atoms = 2;
+    in.atom_strings = {"Li1 Li+1 0 0 0 0.8 1", "O1 O-2 0.1 0.25 0.74 0.6 1"};
+    in.number_of_bond_valence_parameters = 1;
+    in.bond_valence_parameter_lines = {"LI+1 O-2 1.1745 0.514"};
+    in.number_of_viewer_commands = 3;
+    in.viewer_command_lines = {"conn Li O 0.0 2.4", "box 0 1 0 1 0 1", "title LFP"};
+    const Nexalo_Input_Type shown = in;
+    Show_Input();
+    // The working directory field shows the current directory, the record's being blank.
+    EXPECT_EQ(Field(Form::Working_Directory), fs::current_path().string());
+    EXPECT_FALSE(Form_Modified());
+    EXPECT_EQ(Gui::Grid_Rows(Form_Dialog, Form::Command_Grid), 3);
+
+    Nexalo_Input = Nexalo_Input_Type{};
+    Read_Dialog_Input();
+    EXPECT_FALSE(in.error_flag);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    for (auto field : {&Nexalo_Input_Type::code, &Nexalo_Input_Type::title, &Nexalo_Input_Type::space_group,
+                       &Nexalo_Input_Type::cell, &Nexalo_Input_Type::dmax_text, &Nexalo_Input_Type::tolerance_text,
+                       &Nexalo_Input_Type::map_parameters})
+        EXPECT_EQ(in.*field, shown.*field);
+    EXPECT_EQ(in.distances_flag, 1);
+    EXPECT_EQ(in.restraints_flag, 0);
+    EXPECT_EQ(in.soft_flag, 1);
+    EXPECT_EQ(in.map_kind, Map_Energy_Landscape);
+    EXPECT_EQ(in.map_output, Output_Densmap);
+    EXPECT_EQ(in.atom_strings, shown.atom_strings);
+    EXPECT_EQ(in.bond_valence_parameter_lines, shown.bond_valence_parameter_lines);
+    EXPECT_EQ(in.viewer_command_lines, shown.viewer_command_lines);
+    EXPECT_EQ(in.number_of_viewer_commands, 3);
+}
+
+TEST_F(NexaloForm, NewKeepsTheMapChoicesOfTheJobBefore) {
+    Gui::Put_Option(Form_Dialog, Form::Map_Kind, Map_Bond_Valence);
+    Gui::Put_Option(Form_Dialog, Form::Map_Output, Output_Densmap);
+    Type(Form::Title, "an edit");
+    Read_Dialog_Input();
+    // The edit is dropped on the person's No.
+    Script({}, {Button_Answer(2)});
+    Run_Command(Commands::New);
+    EXPECT_EQ(Boxes(Program_Title).size(), 1u);
+    EXPECT_EQ(Field(Form::Title), "");
+    EXPECT_EQ(Field(Form::Dmax), "  3.200  0.000");
+    EXPECT_EQ(Field(Form::Tolerance), "   30.00");
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Kind).value, Map_Bond_Valence);
+    EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Output).value, Output_Densmap);
+    EXPECT_EQ(Nexalo_Input.map_kind, Map_Bond_Valence);
+}
+
+TEST_F(NexaloForm, CountSpinsResizeTheirGridsAndOtherFieldsChangeNothing) {
+    struct Step {
+        int spin, grid, count;
+        int rows;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {Form::Atom_Count, Form::Atom_Grid, 4, 4, true},
+        {Form::Atom_Count, Form::Atom_Grid, 0, 3, false},
+        {Form::Atom_Count, Form::Atom_Grid, 12, 12, true},
+        {Form::Parameter_Count, Form::Parameter_Grid, 0, 2, false},
+        {Form::Parameter_Count, Form::Parameter_Grid, 3, 3, true},
+        {Form::Command_Count, Form::Command_Grid, 0, 2, false},
+        {Form::Command_Count, Form::Command_Grid, 15, 15, true},
+        // The atom grid holds at most 10000 rows whatever the count allows.
+        {Form::Atom_Count, Form::Atom_Grid, 10001, 10000, true},
+    };
+    for (const Step& s : steps) {
+        Count(s.spin, s.count);
+        EXPECT_EQ(Gui::Grid_Rows(Form_Dialog, s.grid), s.rows) << s.spin << " at " << s.count;
+        EXPECT_EQ(Gui::Is_Enabled(Form_Dialog, s.grid), s.enabled) << s.spin << " at " << s.count;
+    }
+    // The parameter and command counts are taken at once, the atom count at the next check.
+    EXPECT_EQ(Nexalo_Input.number_of_bond_valence_parameters, 3);
+    EXPECT_EQ(Nexalo_Input.number_of_viewer_commands, 15);
+    EXPECT_EQ(Nexalo_Input.number_of_atoms, 0);
+
+    const std::vector<std::string> before = Form_Contents();
+    Gui::Message changed;
+    changed.kind = Gui::Message_Kind::Field_Changed;
+    changed.dialog = Form_Dialog;
+    changed.value = Form::Title;
+    EXPECT_TRUE(Handle_Main_Message(changed));
+    EXPECT_EQ(Form_Contents(), before);
+}
+
+TEST_F(NexaloForm, CellsThatCannotBeReadAreReportedEachByItsGrid) {
+    // Counts above the grids' rows, as typed without the change reaching the grids.
+    Type(Form::Code, "job");
+    Gui::Put_Integer(Form_Dialog, Form::Atom_Count, 6);
+    Gui::Put_Integer(Form_Dialog, Form::Parameter_Count, 9);
+    Gui::Put_Integer(Form_Dialog, Form::Command_Count, 8);
+    EXPECT_FALSE(Save_Command());
+    EXPECT_TRUE(Nexalo_Input.error_flag);
+    EXPECT_EQ(Boxes("Error Message"), (std::vector<std::string>{"Maybe some cells of the Atom information lines are not defined",
+                                                                "Maybe some cells of the BVS parameters grids are not defined",
+                                                                "Maybe some cells of the SCN commands grids are not defined"}));
+    // Every list keeps to its count all the same, and nothing is written.
+    EXPECT_EQ(Nexalo_Input.atom_strings.size(), 6u);
+    EXPECT_EQ(Nexalo_Input.bond_valence_parameter_lines.size(), 9u);
+    EXPECT_FALSE(fs::exists(root_ / "job.lmk"));
+}
+
+TEST_F(NexaloForm, EmptyFieldsAndCellsAreNoReadErrors) {
+    Count(Form::Atom_Count, 2);
+    Read_Dialog_Input();
+    EXPECT_FALSE(Nexalo_Input.error_flag);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Nexalo_Input.atom_strings, (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(NexaloForm, AnyEditMarksTheFormUntilItIsShownOrSaved) {
+    EXPECT_FALSE(Form_Modified());
+    Type(Form::Space_Group, "P 1");
+    EXPECT_TRUE(Form_Modified());
+    Show_Input();
+    EXPECT_FALSE(Form_Modified());
+    Count(Form::Atom_Count, 1);
+    Cell(Form::Atom_Grid, 1, "H1 H+1 0 0 0");
+    EXPECT_TRUE(Form_Modified());
+    Type(Form::Code, "h");
+    ASSERT_TRUE(Save_Command());
+    EXPECT_FALSE(Form_Modified());
+    EXPECT_TRUE(fs::exists(root_ / "h.lmk"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// A fixture for the window tests of nexalogui: a fresh folder that is the current one and holds
+// HOME while a test runs, REFINORA unset, the kit started headless under an empty script, the
+// job new and the main window open.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_launch.hpp"
+#include "platform/gui/kit_messages.hpp"
+#include "tests/platform/gui/gui_test_support.hpp"
+#include "tools/nexalogui/job/nexalo_input.hpp"
+#include "tools/nexalogui/ui/nexalogui_program.hpp"
+
+namespace Nexalogui_Test {
+
+namespace fs = std::filesystem;
+
+class Window_Folder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Gui_Test::Start_Headless();
+        for (const char* name : {"HOME", "REFINORA", "PATH"}) {
+            const char* value = std::getenv(name);
+            kept_env_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        kept_folder_ = fs::current_path();
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                ("nexalogui_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "home");
+        setenv("HOME", (root_ / "home").c_str(), 1);
+        unsetenv("REFINORA");
+        fs::current_path(root_);
+        Nexalogui::Nexalo_Input = Nexalogui::Nexalo_Input_Type{};
+        Nexalogui::Reset_Input();
+        Nexalogui::Program_State = Nexalogui::Program_State_Type{};
+        Nexalogui::Text_Window_Shown = nullptr;
+        Gui_Test::Drain_Messages();
+        Gui::Set_Run_Launches_While_Scripted(false);
+        Gui::Set_Scripted_Launch_Exit_Code(0);
+        Gui::Install_Script({});
+        Nexalogui::Open_Main_Window();
+        Nexalogui::Take_Program_Settings();
+    }
+    void TearDown() override {
+        Nexalogui::Text_Window_Shown = nullptr;
+        Gui::Set_Run_Launches_While_Scripted(false);
+        Gui::Remove_Script();
+        Gui_Test::Drain_Messages();
+        // Freed while the application lives: a shown grid measures its fonts when it is hidden.
+        Gui::Unload_Dialog(Nexalogui::Form_Dialog);
+        fs::current_path(kept_folder_);
+        for (const auto& [name, value] : kept_env_) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+
+    // A new script, the record of the last one forgotten.
+    static void Script(std::deque<Gui::Message> messages = {}, std::deque<Gui::Scripted_Answer> answers = {}) {
+        Gui::Install_Script(std::move(messages), std::move(answers));
+    }
+    static Gui::Scripted_Answer File_Answer(const std::string& file) {
+        Gui::Scripted_Answer answer;
+        answer.file = file;
+        return answer;
+    }
+    static Gui::Scripted_Answer Button_Answer(int button) {
+        Gui::Scripted_Answer answer;
+        answer.exit_button = button;
+        return answer;
+    }
+    static Gui::Message Command(int number) {
+        Gui::Message m;
+        m.kind = Gui::Message_Kind::Command;
+        m.value = number;
+        return m;
+    }
+    static Gui::Message Root_Close() {
+        Gui::Message m;
+        m.kind = Gui::Message_Kind::Close_Request;
+        return m;
+    }
+
+    static void Write(const fs::path& file, const std::string& text) {
+        if (file.has_parent_path()) fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::string> Lines(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The texts of the boxes with that title shown under the script so far.
+    static std::vector<std::string> Boxes(const std::string& title) {
+        std::vector<std::string> texts;
+        for (const auto& box : Gui::Recorded().boxes)
+            if (box.title == title) texts.push_back(box.text);
+        return texts;
+    }
+    static std::string Field(int control) { return Gui::Get_Text(Nexalogui::Form_Dialog, control).value; }
+    static void Type(int control, const std::string& text) { Gui::Put_Text(Nexalogui::Form_Dialog, control, text); }
+    // A count typed into its spin, followed by the change message a person's change sends.
+    static void Count(int spin, int value) {
+        Gui::Put_Integer(Nexalogui::Form_Dialog, spin, value);
+        Nexalogui::Resize_Input_Grid(spin);
+    }
+    static void Cell(int grid, int row, const std::string& text) {
+        Gui::Put_Cell_Text(Nexalogui::Form_Dialog, grid, row, 1, text);
+    }
+
+    fs::path root_, kept_folder_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept_env_;
+};
+
+// A small LMK job of four atoms, as a person would keep it.
+inline const char* const Lithium_Iron_Phosphate =
+    "Title Lithium iron phosphate\n"
+    "Cell  10.33 6.01 4.69 90 90 90\n"
+    "Spgr  P n m a\n"
+    "Atom Li1 Li+1 0.0 0.0 0.0 0.8 1.0\n"
+    "Atom Fe1 Fe+2 0.2822 0.25 0.9747 0.5 1.0\n"
+    "Atom P1 P+5 0.0950 0.25 0.4182 0.4 1.0\n"
+    "Atom O1 O-2 0.0968 0.25 0.7428 0.6 1.0\n"
+    "DISTANCE\n"
+    "BVPARM FE+2 O-2 1.734 0.37\n"
+    "DMAX 3.0 0.0\n"
+    "TOL 25\n"
+    "SCN_CMD conn Fe O 0.0 2.4\n";
+
+}  // namespace Nexalogui_Test

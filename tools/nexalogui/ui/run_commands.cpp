@@ -1,0 +1,154 @@
+// Running the bond-valence program on the job and showing what it leaves: the text-editor
+// window for its text files and VESTA for its structure file.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "library/maths/text_trim.hpp"
+#include "library/profiles/messages.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_launch.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/process.hpp"
+#include "platform/runtime/units.hpp"
+#include "tools/nexalogui/job/nexalo_input.hpp"
+#include "tools/nexalogui/ui/nexalogui_program.hpp"
+
+namespace Nexalogui {
+
+namespace {
+
+namespace fs = std::filesystem;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
+
+std::string Current_Directory() {
+    std::error_code error;
+    const fs::path path = fs::current_path(error);
+    return error ? std::string() : path.string();
+}
+
+std::optional<fs::file_time_type> Write_Time(const std::string& path) {
+    std::error_code error;
+    const auto time = fs::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+// A name that begins with "-" would be taken for an option of the program started.
+std::string As_Argument(const std::string& name) { return !name.empty() && name.front() == '-' ? "./" + name : name; }
+
+std::string Trimmed_Code() { return std::string(Trim_Right(Nexalo_Input.code)); }
+
+}  // namespace
+
+void Run_Command_Sequence() {
+    Read_Dialog_Input();
+    // The form keeps what the person typed: nothing is written, run or read back.
+    if (Nexalo_Input.error_flag) return;
+    if (!Write_Input_File()) return;
+    const std::string results = Trimmed_Code() + ".bvs";
+    const auto before = Write_Time(results);
+    if (Run_Nexalo("nexalo")) {
+        const auto after = Write_Time(results);
+        // Results older than the run are not shown as its results.
+        if (before && after && *after == *before)
+            LTMD_Messages::Show_Error_Box("The program nexalo wrote no new file " + results);
+        else
+            Show_Text_File("bvs");
+    }
+    Read_Input_File();
+}
+
+bool Run_Nexalo(const std::string& program) {
+    const std::string code = Trimmed_Code();
+    const std::string argument = code.empty() ? std::string(Trim_Right(Nexalo_Input.file_stem)) : code;
+
+    Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
+    Gui::Set_Status_Text(0, "Nexalo Program is running...");
+    if (Gui::Load_Dialog(Running_Dialog)) Gui::Show_Modeless(Running_Dialog);
+    Gui::Process_Paint_Events();
+
+    std::vector<std::string> arguments{std::string(Trim_Right(program))};
+    if (!argument.empty()) arguments.push_back(As_Argument(argument));
+    Gui::Launch_Options options;
+    options.working_folder = Current_Directory();
+    const Gui::Launch_Result result = Gui::Launch_And_Wait(arguments, options);
+
+    Gui::Unload_Dialog(Running_Dialog);
+    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+    Gui::Set_Status_Text(0, "");
+    if (!result.message.empty()) {
+        LTMD_Messages::Show_Error_Box("The program " + arguments.front() + " could not be run: " + result.message);
+        return false;
+    }
+    if (result.exit_code != 0) {
+        LTMD_Messages::Show_Error_Box("The program " + arguments.front() + " ended with status " +
+                                      std::to_string(result.exit_code));
+        return false;
+    }
+    return true;
+}
+
+void Show_Text_File(const std::string& extension, const std::optional<std::string>& name) {
+    const std::string file =
+        name ? std::string(Trim_Right(*name)) : Trimmed_Code() + "." + std::string(Trim_Right(extension));
+    const std::optional<std::string> found = runtime::Resolve_File_Name(file);
+    if (!found) {
+        LTMD_Messages::Show_Info_Box("The file " + file + " does not exist!");
+        return;
+    }
+    std::ifstream in(*found, std::ios::binary);
+    if (!in.is_open()) {
+        LTMD_Messages::Show_Error_Box("The file " + file + " cannot be read");
+        return;
+    }
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    std::erase(text, '\r');
+
+    const int window = Gui::Create_Text_Pane("Nexalo Text Editor", Gui::Window_Place{20, 20, 760, 520});
+    Gui::Set_Pane_Font(window, Gui::Pane_Font::Fixed_Pitch);
+    Gui::Set_Pane_Text(window, text);
+    Gui::Set_Pane_Read_Only(window, true);
+    if (Text_Window_Shown) Text_Window_Shown(window);
+    // The main window's commands wait until the text window is closed; a close request of the
+    // main window closes the text window and is left for the main loop.
+    for (;;) {
+        const Gui::Message m = Gui::Get_Message();
+        if (m.kind != Gui::Message_Kind::Close_Request) continue;
+        if (m.window == window) break;
+        if (m.window == 0 && m.dialog == 0) {
+            Gui::Post_Message(m);
+            break;
+        }
+    }
+    Gui::Close_Child_Window(window);
+}
+
+void Show_Structure_In_Vesta() {
+    const std::string path(Trim_Blanks(Program_State.vesta_path));
+    if (path.empty()) return;
+    // A path without quotes is the program itself, blanks and all; one with quotes is split
+    // into the program and its options as written.
+    std::vector<std::string> arguments =
+        path.find('"') == std::string::npos ? std::vector<std::string>{path} : runtime::Command_Words(path);
+    const std::string file = Trimmed_Code() + "_str.vesta";
+    if (!runtime::File_Exists(file)) {
+        Gui::Message_Box("Info_Message", "The file: " + file + " does not exist!", Gui::Box_Buttons::Ok,
+                         Gui::Box_Icon::Information);
+        return;
+    }
+    arguments.push_back(As_Argument(file));
+    Gui::Launch_Options options;
+    options.working_folder = Current_Directory();
+    const std::string failure = Gui::Launch(arguments, options);
+    if (!failure.empty()) LTMD_Messages::Show_Error_Box("VESTA could not be started: " + failure);
+}
+
+}  // namespace Nexalogui
