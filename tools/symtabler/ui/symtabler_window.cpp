@@ -1,6 +1,7 @@
 // The window of the operator tool: its dialog table, the display of the group and reports,
 // the commands of its buttons and the message loop.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -122,18 +123,18 @@ Gui::Dialog_Table Main_Dialog_Table() {
     add(position);
 
     // The operators and the reports.
-    label(Operators_Box, "Symmetry Operators", 13, 1, 2);
-    label(Other_Box, "Other Information", 13, 3, 4);
+    label(Operators_Box, "Symmetry Operators", 13, 1, 3);
+    label(Other_Box, "Other Information", 13, 4, 3);
     Gui::Control choice = Make_Control(Operator_Radio, Control_Kind::Radio, "", 14, 1);
     choice.items = {"Full List", "Reduced set", "No centring"};
     choice.default_value = "1";
     add(choice);
-    Gui::Control grid = Make_Control(Operator_Grid, Control_Kind::Grid, "", 14, 2);
+    Gui::Control grid = Make_Control(Operator_Grid, Control_Kind::Grid, "", 14, 2, 2);
     grid.columns = {Gui::Grid_Column{.title = "Operator", .kind = Gui::Cell_Kind::Text, .format = {}, .items = {},
                                      .width = 35}};
     grid.rows = 6;
     add(grid);
-    Gui::Control report = Make_Control(Report, Control_Kind::Text_Box, "", 14, 3, 4);
+    Gui::Control report = Make_Control(Report, Control_Kind::Text_Box, "", 14, 4, 3);
     report.fixed_pitch = true;
     add(report);
     return t;
@@ -165,11 +166,11 @@ bool Open_Main_Window() {
     }
     Gui::Set_Root_Title("Symtabler");
     if (!Gui::Show_In_Root_Window(Main_Dialog)) return false;
-    // The dialog sets the window's size.
-    const Graphics::Image picture = Gui::Dialog_Picture(Main_Dialog);
-    if (picture.width > 0 && picture.height > 0) Gui::Set_Root_Size(picture.width, picture.height);
     Gui::Set_Field_Change_Messages(true);
     Gui::Show_Root_Window();
+    // The dialog sets the window's size (once shown: the first showing gives a default size).
+    const Graphics::Image picture = Gui::Dialog_Picture(Main_Dialog);
+    if (picture.width > 0 && picture.height > 0) Gui::Set_Root_Size(picture.width, picture.height);
     return true;
 }
 
@@ -271,7 +272,13 @@ void Run_Message_Loop() {
 }
 
 int Symtabler_Main(int argc, char** argv) {
-    if (!Gui::Start_Application(argc, argv, "Symtabler")) {
+    // Without a display the window system would abort the program; say so and end.
+    bool display = false;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        display = display || (value != nullptr && *value != '\0');
+    }
+    if (!display || !Gui::Start_Application(argc, argv, "Symtabler")) {
         std::fprintf(stderr, "symtabler: no window system can be reached\n");
         return 1;
     }
