@@ -77,7 +77,7 @@ void Reset_Program_State();
 bool Build_Group_From_Symbol(std::string_view symbol_text);
 
 // Splits the generators text (read as 512 characters) at ";" into at most 10 generators of
-// 60 characters, leading blanks of the text dropped; an empty piece between two ";" is a blank
+// 60 characters, leading blanks of the text dropped; an empty text between two ";" is a blank
 // generator, a blank rest after the last ";" is none.
 void Split_Generators(std::string_view generators_text);
 

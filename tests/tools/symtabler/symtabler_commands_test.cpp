@@ -93,7 +93,7 @@ TEST_F(Commands, GeneratorsAreSplitAtSemicolons) {
         std::string text;
         std::vector<std::string> generators;
     };
-    const std::string long_piece = "x,y,z" + std::string(70, ' ') + "tail";
+    const std::string long_generator = "x,y,z" + std::string(70, ' ') + "tail";
     const std::vector<Case> cases = {
         {"-x,y+1/2,-z+1/2;-x,-y,-z", {"-x,y+1/2,-z+1/2", "-x,-y,-z"}},
         {"   -x,y,z ; x,-y,z;", {"-x,y,z", " x,-y,z"}},
@@ -101,7 +101,7 @@ TEST_F(Commands, GeneratorsAreSplitAtSemicolons) {
         {";x,y,z", {"", "x,y,z"}},
         {"x,y,z;   ", {"x,y,z"}},
         {"a;b;c;d;e;f;g;h;i;j;k", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}},
-        {long_piece + ";-x,-y,-z", {"x,y,z", "-x,-y,-z"}},
+        {long_generator + ";-x,-y,-z", {"x,y,z", "-x,-y,-z"}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST_F(Commands, GeneratorsAreSplitAtSemicolons) {
         Split_Generators(c.text);
         EXPECT_EQ(Generators_Read(), c.generators);
     }
-    // A piece is cut at 60 characters; the text at 512.
+    // A generator is cut at 60 characters; the text at 512.
     Split_Generators(std::string(100, 'x'));
     EXPECT_EQ(Generators_Read(), std::vector<std::string>{std::string(60, 'x')});
     Split_Generators(std::string(511, ' ') + "xy;z");
