@@ -338,6 +338,7 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
     case Control_Kind::Integer:
     case Control_Kind::Real: {
         auto* edit = new QLineEdit(Q(c.default_value));
+        if (c.fixed_pitch) edit->setFont(Internal::Fixed_Font());
         QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
         QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
         if (!c.format.empty()) {
@@ -446,6 +447,10 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
     }
     case Control_Kind::Text_Box: {
         auto* text = new QPlainTextEdit(Q(c.default_value));
+        if (c.fixed_pitch) {
+            text->setFont(Internal::Fixed_Font());
+            text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        }
         QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
         text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
         lc.widget = text;

@@ -81,6 +81,9 @@ struct Control {
                                        // Spin, Slider, Progress
     std::vector<Grid_Column> columns;  // Grid
     int rows = 0;                      // Grid: rows at load
+    // Text, Text_Box: a fixed-pitch font; a Text_Box then keeps its lines unwrapped, so that
+    // the columns of a listing stay aligned.
+    bool fixed_pitch = false;
 };
 
 // A control of the kind, with its label, at row and column of the layout, spanning span columns.

@@ -11,6 +11,7 @@ class QImage;
 #include <string>
 
 class QAction;
+class QFont;
 class QMainWindow;
 class QMdiArea;
 class QMenuBar;
@@ -55,6 +56,9 @@ QStatusBar* Child_Status_Bar(int handle, bool create = true);
 // The root window's client area: the child windows' area, which is also the root window's own
 // graphics surface (kit_windows.cpp).
 QMdiArea* Make_Root_Area(QWidget* parent);
+
+// The fixed-pitch font of text panes and listing fields (kit_windows.cpp).
+QFont Fixed_Font();
 
 // The action of a menu item or tool-bar button number, or nullptr.
 QAction* Find_Action(int number);

@@ -630,6 +630,7 @@ Window_Place Child_Geometry(int window)
 
 namespace Gui::Internal {
 QMdiArea* Make_Root_Area(QWidget* parent) { return new Root_Area(parent); }
+QFont Fixed_Font() { return Fixed_Pitch_Font(); }
 }  // namespace Gui::Internal
 
 namespace Gui::Internal {
