@@ -72,7 +72,27 @@ void Intertwining_Matrix(int num_generators, int dimension, int irrep,
                          const std::array<std::array<int, Max_Irreps>, 3>& conj_index,
                          int buffer, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
                          int& ref_column, float& ref_phase, int index_in_group,
-                         const std::array<std::array<int, Max_Irreps>, 3>& conj_phase);
+                         const std::array<std::array<float, Max_Irreps>, 3>& conj_phase);
+
+// The homogeneous system of the intertwining matrix: one row per equation, one column per
+// entry X(a, b) of the unknown d x d matrix (column d a + b, 0-based, row-major order).
+struct Complex_System {
+    static constexpr int Max_Columns = Max_Built_Irrep_Dim * Max_Built_Irrep_Dim;
+    static constexpr int Max_Rows = Max_Columns * Max_Generators;
+    std::array<std::array<std::complex<double>, Max_Columns>, Max_Rows> a{};
+};
+using Pivot_List = std::array<int, Complex_System::Max_Columns>;
+using Complex_Block = std::array<std::array<std::complex<double>, Max_Built_Irrep_Dim>, Max_Built_Irrep_Dim>;
+
+// Gauss-Jordan reduction of the first rows x columns of the system with implicit row scaling
+// and partial pivoting; rank and the pivot column of each pivot row (0-based) come back.
+void Eliminate_Complex_System(Complex_System& system, int rows, int columns, int& rank,
+                              Pivot_List& pivots);
+
+// The null vector of the reduced system at its first free column (-1 there, 0 at the other
+// free columns), normalised by its first m entries and returned as an m x m block (row-major).
+void Null_Space_Vectors(const Complex_System& system, int columns, int rank, const Pivot_List& pivots,
+                        int m, Complex_Block& block);
 
 // The irreps of G_k built along the generator chain by induction; they are left in buffer
 // final_buffer, irrep_counts[final_buffer - 1] of them, for elements 1..num_elements.

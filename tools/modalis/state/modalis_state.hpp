@@ -159,7 +159,7 @@ inline std::vector<std::array<std::array<int, Max_Built_Irreps>, 2>> Irrep_Dim_B
 inline std::array<int, 2> Irrep_Count_Buf{};
 inline int Irrep_Final_Buffer = 0;  // 1 or 2
 inline std::array<std::array<int, Max_Irreps>, 3> Conj_Index{};
-inline std::array<std::array<int, Max_Irreps>, 3> Conj_Phase{};
+inline std::array<std::array<float, Max_Irreps>, 3> Conj_Phase{};  // 24ths, not rounded (k may be incommensurate)
 inline std::array<bool, Max_Built_Irreps> Irrep_Open{};
 inline std::array<int, 2> Orbit_Partner{};  // entries 2 and 3 at [0] and [1]
 inline Mat3<float> Intertwiner_Mod{};

@@ -1,0 +1,79 @@
+// modalis: small helpers shared by the files of the little-group construction.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "tools/modalis/state/modalis_state.hpp"
+
+namespace Modalis::Construction {
+
+// One unit of phase (a 24th of a turn) in radians.
+inline constexpr double Phase_Unit = std::numbers::pi / 12.0;
+
+// Phases closer than this (in 24ths of a turn) or moduli closer than this count as equal.
+inline constexpr float Match_Tolerance = 1.0e-4f;
+
+// The highest position a closure may fill: 48 is the order of the largest point group.
+inline constexpr int Max_List_Position = Max_Ops;
+
+// z as modulus and phase in 24ths of a turn, [0, 24); the phase from atan2 is right in every
+// quadrant and keeps its accuracy near 0 and 12. Phases within the tolerance below 24 are 0.
+inline void Polar_Of(std::complex<double> z, double& modulus, double& phase) {
+    modulus = std::abs(z);
+    if (modulus == 0.0) {
+        phase = 0.0;
+        return;
+    }
+    phase = std::atan2(z.imag(), z.real()) / Phase_Unit;
+    if (phase < 0.0) phase += 24.0;
+    if (24.0 - phase < double(Match_Tolerance)) phase = 0.0;
+}
+
+inline Augmented_Op Unit_Op() {
+    Augmented_Op op{};
+    for (int i = 0; i < 4; ++i) op[i][i] = 1;
+    return op;
+}
+
+// A stored (modulus, phase in 24ths) pair as a complex number.
+inline std::complex<double> Value_Of(float modulus, float phase) {
+    const double a = double(phase) * Phase_Unit;
+    return {double(modulus) * std::cos(a), double(modulus) * std::sin(a)};
+}
+
+// True when two phases in 24ths agree within the tolerance, taken round the circle (23.99995
+// and 0 agree).
+inline bool Same_Phase(float a, float b) {
+    double d = std::fmod(double(a) - double(b), 24.0);
+    if (d > 12.0) d -= 24.0;
+    if (d < -12.0) d += 24.0;
+    return std::fabs(d) < Match_Tolerance;
+}
+
+// Translation column of an augmented operator (in 24ths) as a real translation.
+inline Vec3<float> Translation_Of(const Augmented_Op& op) {
+    return {float(op[0][3]) / 24.0f, float(op[1][3]) / 24.0f, float(op[2][3]) / 24.0f};
+}
+
+inline Mat3<int> Rotation_Of(const Augmented_Op& op) {
+    Mat3<int> r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r[i][j] = op[i][j];
+    return r;
+}
+
+inline int Determinant_Of(const Augmented_Op& op) {
+    return op[0][0] * (op[1][1] * op[2][2] - op[1][2] * op[2][1]) -
+           op[0][1] * (op[1][0] * op[2][2] - op[1][2] * op[2][0]) +
+           op[0][2] * (op[1][0] * op[2][1] - op[1][1] * op[2][0]);
+}
+
+// The generator report of the little group: its heading and one line per generator (the
+// element at layer start g).
+void Write_Little_Group_Generator_Report(int unit, int count,
+                                         const std::array<int, Max_Generators + 1>& starts,
+                                         const Augmented_List& elements);
+
+}  // namespace Modalis::Construction
