@@ -13,9 +13,12 @@
 
 namespace Modalis {
 
-// Generators of the space group named by a symbol (or, with list_mode, given as a generator
-// list) as augmented matrices in generators[1..]; writes the generator list to `unit`.
-// failure is non-zero when the group cannot be built (the caller ends the run).
+// Builds Space_Group from a symbol, from a generator list (list_mode: "x,y,z" texts separated
+// by ";", at most 7) or from the tabulated generators of it_text, writes the library's report
+// to the result file and the generator list to `unit`, and returns the generators as augmented
+// matrices in generators[1..num_generators] (the inversion last for a centrosymmetric group).
+// A group that cannot be built (unknown symbol, unreadable operator text) ends the run with
+// the library's reason on the console, so failure is 0 on every return.
 void Space_Group_Generators(int unit, std::string_view group_text, int& it_number,
                             int& num_generators, Augmented_List& generators, int& failure,
                             bool list_mode, std::string_view it_text = {});
@@ -30,8 +33,10 @@ void Space_Group_Coset_Representatives(int unit, std::string_view group_text, in
                                        std::string_view it_text = {});
 
 // One closure step: appends to `target` the powers of the generator source[generator]
-// times the elements from slot 1 to layer_start - 1; next_free moves past the new elements
-// and stays when the generator's rotation is already listed.
+// times the elements from slot 1 to layer_start - 1 (= next_free on entry); next_free moves
+// past the new elements and stays when the generator's rotation is already listed. Elements
+// are equal when their rotations are; translations accumulate unreduced. A closure beyond
+// position 48 ends the run.
 void Extend_Group_By_Generator(const Augmented_List& source, int generator,
                                Augmented_List& target, int& next_free, int layer_start);
 
@@ -44,7 +49,12 @@ void Character_Positions(std::string_view text, char c, std::vector<int>& positi
 
 // The members of G_k among the coset representatives and the chain of generators of its
 // point group: fills Gk_Members, Gk_Member_Class, Gk_Elements, Gk_Chain_Start and
-// Gk_Num_Generators; member_count receives the order of the point group of G_k.
+// Gk_Num_Generators; member_count receives the order of the point group of G_k. A rotation
+// belongs to G_k when k R - k is a reciprocal-lattice vector of the cell (rule by the second
+// letter of Lattice_Symbol; "HR" only for the centred cell on hexagonal axes, Lattice_Type R).
+// The chain: proper two-folds about the axes, three-folds, other two-folds, other proper
+// rotations, then one improper element (the inversion when present); each group of the chain
+// is invariant in the next with index 2 or 3.
 void Little_Group_Chain(const Augmented_List& representatives, int num_cosets,
                         const Vec3<float>& k, int& member_count);
 
@@ -55,7 +65,7 @@ void Little_Group_Generators(int unit, std::string_view lattice_symbol, std::str
                              std::array<int, Max_Generators + 1>& layer_starts,
                              int& num_generators, int& member_count, Augmented_List& elements);
 
-// z as modulus and phase (in 24ths of a turn, [0, 24)).
+// z as modulus and phase (in 24ths of a turn, [0, 24); 0 for z = 0).
 void Modulus_And_Phase(std::complex<float> z, float& modulus, float& phase);
 
 // c[ic] = a[ia] * b[ib] (full 4x4 product; the lists may be the same).
@@ -94,8 +104,12 @@ void Eliminate_Complex_System(Complex_System& system, int rows, int columns, int
 void Null_Space_Vectors(const Complex_System& system, int columns, int rank, const Pivot_List& pivots,
                         int m, Complex_Block& block);
 
-// The irreps of G_k built along the generator chain by induction; they are left in buffer
-// final_buffer, irrep_counts[final_buffer - 1] of them, for elements 1..num_elements.
+// The irreps of G_k built along the generator chain by Zak's method (extension of
+// self-conjugate irreps, induction of orbits); they are left in buffer final_buffer,
+// irrep_counts[final_buffer - 1] of them, for elements 1..num_elements. Convention:
+// D({1|t}) = exp(+2 pi i k.t), so for the listed elements (translations as the closure made
+// them) D(a) D(b) = exp(2 pi i k.(t_a + R_a t_b - t_c)) D(c), c the element with rotation
+// R_a R_b. Bounds (12 irreps, dimension 6, index 2 or 3 per step) end the run when exceeded.
 void Little_Group_Irreps_Zak(const Vec3<float>& k,
                              const std::array<int, Max_Generators + 1>& chain_start,
                              int num_generators, int group_order, int generator_switch,
@@ -104,7 +118,9 @@ void Little_Group_Irreps_Zak(const Vec3<float>& k,
 
 // Builds the working group and its irreps from the space group and k: cosets, G_k, the
 // construction, then copies the result into Num_Ops, Group_*, Op_Labels, Num_Irreps,
-// Irrep_Dims, Irrep_Modulus and Irrep_Phase. The buffers exist only during the call.
+// Irrep_Dims, Irrep_Modulus and Irrep_Phase (phases in turns, translations unreduced, the
+// identity first; the multiplication rule of Little_Group_Irreps_Zak holds for them). The
+// buffers exist only during the call, also when a fatal end unwinds through it.
 void Little_Group_Representations(int unit, const Vec3<float>& k, int coset_listing,
                                   std::string_view label, std::string_view group_text,
                                   bool list_mode, std::string_view it_text = {});
@@ -117,7 +133,8 @@ void Generate_Group_From_Generators(std::array<int, Max_Generators + 1>& starts,
 // Copies records 1..n with every translation component t stored as (t + 24) mod 24.
 void Copy_Operators_Mod24(const Augmented_List& source, Augmented_List& target, int n);
 
-// target[j] = inverse of table[i] (translation not reduced).
+// target[j] = inverse of table[i] (translation not reduced); a rotation of determinant other
+// than +1 or -1 ends the run.
 void Invert_Affine_Operator(const Augmented_List& table, int i, Augmented_List& target, int j);
 
 }  // namespace Modalis
