@@ -25,7 +25,7 @@ struct Irreps_Case {
 
 // Irreps at Gamma are those of the point group; at the other points of a symmorphic group, those
 // of the point group of G_k. Pnma at X = (1/2,0,0) has the two irreps X1 and X2, both of
-// dimension 2 (the 2_1 along a anticommutes with the other screws there).
+// dimension 2 (the screw axes and glides leave no one-dimensional irrep there).
 const std::vector<Irreps_Case> Cases = {
     {"P -1", {0, 0, 0}, "GM", {1, 1}},
     {"P -1", {0.5, 0, 0}, "X", {1, 1}},
