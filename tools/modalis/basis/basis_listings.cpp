@@ -10,6 +10,7 @@
 
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_laue.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/modalis/basis/basis_functions.hpp"
 #include "tools/modalis/basis/basis_internal.hpp"
@@ -145,13 +146,22 @@ std::string Basis_Line(int site, int j, int atom, bool imaginary) {
     return std::string(Trim_Right(line));
 }
 
+// The Laue class of the block header. The control-file reader finds the rotations of the SYMM
+// lines among the hexagonal reference rotations only for the classes -3 to 6/mmm, so a group on
+// hexagonal axes gives its own class (with 1 its three- and sixfold operators would be lost);
+// every other group keeps class 1.
+int Block_Laue_Class() {
+    const int laue = LTMD_Space_Group_Operations::Laue_Class_Number(Space_Group.Laue_Class);
+    return laue >= 8 && laue <= 12 ? laue : 1;
+}
+
 // The space-group line and the header of the block.
 void Write_Block_Header(int site) {
     Block("(/,a)", " ----- Block-of-lines for RCF start just below this line");
     // The lattice letter of the space group itself, also when it was built from generators.
     Block("(a)", std::string(1, Lattice_Letter) + " -1                           <--Space group symbol for hkl generation");
     Block("(a)", "! Nsym   Cen  Laue Ireps N_Bas ");
-    Block("(5i6)", Atom_Count(site), 1, 1, -1, Basis_Count);
+    Block("(5i6)", Atom_Count(site), 1, Block_Laue_Class(), -1, Basis_Count);
     Block("(a)", "! Real(0)-Imaginary(1) indicator for Ci");
     // All indicators on one line: the control-file reader takes them from a single line, so
     // nine to a line would break a block of 10 to 12 functions.
