@@ -75,13 +75,13 @@ std::string Limit_Line(const std::string& line, int index, int value) {
     return Trimmed(line.substr(0, equals + 1) + digits + "   " + (bang == npos ? std::string("!") : line.substr(bang)));
 }
 
-// The "shorten" line with its new fraction: F6.3 and a blank in the columns from the second
-// after "=" on; a comment from "!" on is kept even where the value would reach it, and a value
-// text without comment is replaced whole.
+// The "shorten" line with its new fraction: a blank after "=", then F6.3 and a blank; what
+// stood after those 8 columns is kept, and so is a comment from "!" on even where the value
+// reaches it; a value text without comment is replaced whole.
 std::string Fraction_Line(const std::string& line, float fraction) {
     const std::size_t equals = line.find('=');
-    std::string head = line.substr(0, equals + 2);
-    head.resize(equals + 2, ' ');
+    // The column after "=" is a blank, so that the value never runs into what stood there.
+    const std::string head = line.substr(0, equals + 1) + " ";
     const std::size_t bang = line.find('!', equals);
     std::string tail;
     if (bang != npos) tail = bang <= equals + 8 ? line.substr(bang) : line.substr(std::min(line.size(), equals + 9));
@@ -112,11 +112,15 @@ Dimension_Contents Dimension_From_Lines(const std::vector<std::string>* file_lin
 
 bool Read_Dimension_File(const std::string& path, Dimension_Contents& contents, std::string& reason) {
     const std::optional<std::string> name = runtime::Resolve_File_Name(path);
-    if (!name) {
+    std::error_code error;
+    if (!name && !std::filesystem::exists(path, error)) {
         contents = Dimension_From_Lines(nullptr);
         return true;
     }
-    std::error_code error;
+    if (!name || !std::filesystem::is_regular_file(*name, error)) {
+        reason = "it is not a file";
+        return false;
+    }
     const auto size = std::filesystem::file_size(*name, error);
     if (error || size > Max_Dimension_File_Bytes) {
         reason = error ? error.message() : "it is too large to be a dimension file";
