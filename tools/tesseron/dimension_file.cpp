@@ -49,14 +49,17 @@ std::optional<int> Limit_Value(std::string_view line) {
     return Free_Format_Value<int>(line.substr(start, bang == npos ? npos : bang - start));
 }
 
+// The line whose key is "shorten": the word stands before its first "=".
 bool Is_Fraction_Line(std::string_view line) {
-    return line.find("shorten") != npos && line.find('=') != npos;
+    const std::size_t equals = line.find('=');
+    return equals != npos && line.substr(0, equals).find("shorten") != npos;
 }
 
 std::string Trimmed(std::string line) { return std::string(LTMD_Text_Utilities::Trim_Right(line)); }
 
 // A limit line with its new value. With room between "=" and "!" the value goes right-aligned
-// into the 7 columns after "=", the span up to the column before "!" blanked; a line without
+// into the 7 columns after "=", the span up to the column before "!" blanked (that column too
+// when the digits reach it, so that nothing joins the number); a line without
 // that room keeps its text up to "=" and from "!" on with the value between (a "!" is added
 // when it had none, since the refinement reads the value up to it). A line whose "=" is
 // missing or comes after its "!" has no place for a value: the template's line stands for it.
@@ -70,6 +73,8 @@ std::string Limit_Line(const std::string& line, int index, int value) {
         std::string out = line;
         for (std::size_t c = equals + 1; c + 1 < bang; ++c) out[c] = ' ';
         out.replace(equals + 1, Value_Width, digits);
+        // Digits that reach the column before "!" would run into what stands there.
+        if (bang == equals + 2 + Value_Width) out[bang - 1] = ' ';
         return Trimmed(out);
     }
     return Trimmed(line.substr(0, equals + 1) + digits + "   " + (bang == npos ? std::string("!") : line.substr(bang)));

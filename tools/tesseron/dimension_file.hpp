@@ -1,7 +1,7 @@
 // The refinement program's dimension file refinora.dim as the toolbar reads and rewrites it.
 //
 // Lines 1 to 4 hold, by position, MaxPOINT, MaxREFLX, MaxPARAM and MaxOVERL as
-// "key = value ! comment"; the first later line that holds "shorten" and "=" holds the
+// "key = value ! comment"; the first later line whose key (before its "=") holds "shorten" holds the
 // fraction of the screen that the refinement's window build covers. Every other line, and
 // every character of the value lines outside their values, is written back as it was.
 #pragma once

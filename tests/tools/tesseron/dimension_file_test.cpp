@@ -113,6 +113,15 @@ TEST(DimensionFile, EveryLineIsKeptHoweverManyAndHoweverLong) {
     EXPECT_EQ(written.back(), std::string(600, 'x'));
 }
 
+TEST(DimensionFile, DigitsThatReachTheColumnBeforeTheCommentStandApart) {
+    // Exactly 7 columns between "=" and the column before "!": the digit there would join the
+    // value and make it 10 times larger.
+    const Lines file{"M=abcdefg5!x", "b = 2 !", "c = 3 !", "d = 4 !"};
+    const Lines written = Rewrite(&file, {60000, 2, 3, 4}, 0.7f);
+    EXPECT_EQ(written[0], "M=  60000 !x");
+    EXPECT_EQ(Dimension_From_Lines(&written).limits[0], 60000);
+}
+
 class DimensionFiles : public ::testing::Test {
 protected:
     test_support::Scratch_Directory folder_{"tesseron_dimensions", true};

@@ -210,16 +210,13 @@ TEST_F(ToolbarSettingsFile, AFileThatCannotBeWrittenIsSaidAndTheOldOneKept) {
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text.rfind("The settings file ", 0), 0u);
     EXPECT_EQ(test_support::Read_File(folder_.path() / ".vpf"), "not a folder\n");
 
-    // A read-only settings folder: the old file stays whole, no temporary file is left.
+    // The new file cannot be put beside the old one: the old file stays whole.
     fs::remove(folder_.path() / ".vpf");
-    fs::create_directories(folder_.path() / ".vpf");
+    fs::create_directories(folder_.path() / ".vpf" / "tesseron.set.tmp");
     std::ofstream(folder_.path() / ".vpf" / "tesseron.set") << "  Editor = old\n";
-    fs::permissions(folder_.path() / ".vpf", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((folder_.path() / ".vpf").c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who writes anywhere";
     EXPECT_FALSE(Write_Toolbar_Settings(""));
-    fs::permissions(folder_.path() / ".vpf", fs::perms::owner_all);
+    EXPECT_EQ(LTMD_Messages::Recorded_Boxes.size(), 2u);
     EXPECT_EQ(test_support::Read_File(folder_.path() / ".vpf" / "tesseron.set"), "  Editor = old\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path() / ".vpf"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ToolbarSettingsFile, StartUpFillsTheStateFromTheEnvironment) {
