@@ -12,7 +12,9 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/graphics/canvas.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/private_folder.hpp"
 #include "tools/tesseron/current_file.hpp"
 #include "tools/tesseron/toolbar_settings.hpp"
 #include "tools/tesseron/ui/toolbar_numbers.hpp"
@@ -114,7 +116,39 @@ std::vector<Menu_Item> Help_Menu() {
 // The About box's texts.
 constexpr const char* About_Title = "Toolbar Refinora Suite Program (3.00)";
 constexpr const char* About_Date = "February-2015";
-constexpr const char* About_Notice = "Starts the programs of the Refinora suite";
+constexpr const char* About_Notice = "Launcher of the Refinora suite";
+
+// The buttons' pictures: 32 x 32 pixels, a square in the colour of the button's group with the
+// program's short name, drawn once into the program's own folder.
+struct Icon {
+    const char* letters;
+    Graphics::Colour colour;
+};
+constexpr Graphics::Colour Files_Colour{84, 110, 122}, Tools_Colour{46, 125, 50}, Refinement_Colour{21, 101, 192},
+    Viewers_Colour{230, 81, 0}, Users_Colour{106, 27, 154}, Web_Colour{0, 131, 143};
+
+std::string Icon_File(int number, const Icon& icon) {
+    static runtime::Private_Folder folder;
+    if (!folder.Ok()) return {};
+    Graphics::Image image = Graphics::Make_Image(32, 32, {0, 0, 0, 0});
+    Graphics::Draw_On_Image(image, [&icon](Graphics::Canvas& canvas) {
+        canvas.Set_Colour(icon.colour);
+        canvas.Rectangle(1, 1, 31, 31, true);
+        canvas.Set_Colour({255, 255, 255, 255});
+        Graphics::Text_Style style;
+        style.height = 11;
+        style.bold = true;
+        style.align_h = Graphics::Align_H::Centre;
+        style.align_v = Graphics::Align_V::Middle;
+        canvas.Text(16, 16, icon.letters, style);
+    });
+    const std::string path = (folder.path() / ("button_" + std::to_string(number) + ".png")).string();
+    return Gui::Save_Image_File(image, path).empty() ? path : std::string();
+}
+
+Gui::Tool_Button Button(int number, const char* text, const char* tip, const Icon& icon) {
+    return {number, text, tip, Icon_File(number, icon)};
+}
 
 }  // namespace
 
@@ -130,36 +164,37 @@ std::vector<Menu_Item> Root_Menu(bool external_enabled) {
 }
 
 std::vector<Gui::Tool_Button> Toolbar_Buttons() {
+    const Gui::Tool_Button separator{0, {}, {}, {}};
     return {
-        {Command::Search_Input_Files, "Search", "Search Input Files", {}},
-        {Command::Editor, "Editor", "Run Editor", {}},
-        {0, {}, {}, {}},
-        {Command::Hklmerge, "Hklmerge", "Run Hklmerge", {}},
-        {Command::Extincto, "Extincto", "Run Extincto", {}},
-        {Command::Dicvol, "Dicvol", "Run DICVOL", {}},
-        {Command::Treor, "Treor", "Run TREOR-90", {}},
-        {Command::Kvescan, "Kvescan", "Run  kvescan", {}},
-        {0, {}, {}, {}},
-        {Command::Tabex, "Tabex", "Run Tabex", {}},
-        {Command::Tabex_2, "Tabex 2", "Tabex 2.0", {}},
-        {Command::Refinora, "Refinora", "Run Refinora", {}},
-        {Command::Lamelor, "Lamelor", "Run LAMELOR", {}},
-        {Command::Annexo, "Annexo", "Run Annexo", {}},
-        {Command::Curvello, "Curvello", "Run  Curvello", {}},
-        {Command::Curvello_2006, "C-2006", "Run Curvello-2006", {}},
-        {Command::Scenexa, "Scenexa", "Run Scenexa", {}},
-        {0, {}, {}, {}},
-        {Command::Densmap, "Densmap", "Run Densmap", {}},
-        {Command::Nexalo, "Nexalo", "Run Nexalo", {}},
-        {Command::Modalis, "Modalis", "Run Modalis", {}},
-        {Command::Vernadin, "Vernadin", "Run Crystallographic Calculator", {}},
-        {0, {}, {}, {}},
-        {Command::Vesta, "VESTA", "Run VESTA", {}},
-        {Command::Tool_1, Not_Defined, {}, {}},
-        {Command::Tool_2, Not_Defined, {}, {}},
-        {Command::Tool_3, Not_Defined, {}, {}},
-        {0, {}, {}, {}},
-        {Command::Check_Updates, "Web", "Connect to the Refinora Web", {}},
+        Button(Command::Search_Input_Files, "Search", "Search Input Files", {"Find", Files_Colour}),
+        Button(Command::Editor, "Editor", "Run Editor", {"Ed", Files_Colour}),
+        separator,
+        Button(Command::Hklmerge, "Hklmerge", "Run Hklmerge", {"Hkm", Tools_Colour}),
+        Button(Command::Extincto, "Extincto", "Run Extincto", {"Ext", Tools_Colour}),
+        Button(Command::Dicvol, "Dicvol", "Run DICVOL", {"Dic", Tools_Colour}),
+        Button(Command::Treor, "Treor", "Run TREOR-90", {"Tre", Tools_Colour}),
+        Button(Command::Kvescan, "Kvescan", "Run  kvescan", {"Kve", Tools_Colour}),
+        separator,
+        Button(Command::Tabex, "Tabex", "Run Tabex", {"Tab", Refinement_Colour}),
+        Button(Command::Tabex_2, "Tabex 2", "Tabex 2.0", {"Tb2", Refinement_Colour}),
+        Button(Command::Refinora, "Refinora", "Run Refinora", {"Ref", Refinement_Colour}),
+        Button(Command::Lamelor, "Lamelor", "Run LAMELOR", {"Lam", Refinement_Colour}),
+        Button(Command::Annexo, "Annexo", "Run Annexo", {"Ann", Refinement_Colour}),
+        Button(Command::Curvello, "Curvello", "Run  Curvello", {"Cur", Refinement_Colour}),
+        Button(Command::Curvello_2006, "C-2006", "Run Curvello-2006", {"C06", Refinement_Colour}),
+        Button(Command::Scenexa, "Scenexa", "Run Scenexa", {"Scn", Refinement_Colour}),
+        separator,
+        Button(Command::Densmap, "Densmap", "Run Densmap", {"Den", Viewers_Colour}),
+        Button(Command::Nexalo, "Nexalo", "Run Nexalo", {"Nex", Viewers_Colour}),
+        Button(Command::Modalis, "Modalis", "Run Modalis", {"Mod", Viewers_Colour}),
+        Button(Command::Vernadin, "Vernadin", "Run Crystallographic Calculator", {"Ver", Viewers_Colour}),
+        separator,
+        Button(Command::Vesta, "VESTA", "Run VESTA", {"Ves", Users_Colour}),
+        Button(Command::Tool_1, Not_Defined, "", {"T1", Users_Colour}),
+        Button(Command::Tool_2, Not_Defined, "", {"T2", Users_Colour}),
+        Button(Command::Tool_3, Not_Defined, "", {"T3", Users_Colour}),
+        separator,
+        Button(Command::Check_Updates, "Web", "Connect to the Refinora Web", {"Web", Web_Colour}),
     };
 }
 
