@@ -171,18 +171,22 @@ const char* const Search_Input_Filter =
     "Cristallographic Information Files (*.cif)|*.cif|"
     "Input Modalis Files (*.smb)|*.smb|Fourier Input Files (*.inp)|*.inp|General Output Information (*.out)|*.out|";
 
-bool Folder_Has_Extension(const std::string& folder, std::string_view extension) {
-    const std::string wanted = "." + LTMD_Text_Utilities::Lower_Case_Copy(extension);
+std::set<std::string> Folder_Extensions(const std::string& folder) {
+    std::set<std::string> extensions;
     std::error_code error;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error), end;
          !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= wanted.size()) continue;
-        if (LTMD_Text_Utilities::Lower_Case_Copy(name.substr(name.size() - wanted.size())) != wanted) continue;
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot + 1 == name.size()) continue;
         std::error_code kind_error;
-        if (it->is_regular_file(kind_error)) return true;
+        if (it->is_regular_file(kind_error)) extensions.insert(LTMD_Text_Utilities::Lower_Case_Copy(name.substr(dot + 1)));
     }
-    return false;
+    return extensions;
+}
+
+bool Folder_Has_Extension(const std::string& folder, std::string_view extension) {
+    return Folder_Extensions(folder).count(LTMD_Text_Utilities::Lower_Case_Copy(extension)) > 0;
 }
 
 std::optional<std::string> Code_File(std::string_view code, std::string_view ending) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +63,10 @@ extern const std::array<File_Type_Row, 34> File_Type_Rows;
 // The filter of "Search Input Files": seven choices, control files first.
 extern const char* const Search_Input_Filter;
 
-// Whether the folder holds a file of the extension (letter case ignored, as the suite's
-// files often carry upper-case extensions).
+// The extensions (in lower case, without the dot) of the files in the folder, and whether the
+// folder holds a file of one extension; letter case is ignored, as the suite's files often
+// carry upper-case extensions. A folder that cannot be listed holds none.
+std::set<std::string> Folder_Extensions(const std::string& folder);
 bool Folder_Has_Extension(const std::string& folder, std::string_view extension);
 
 // The name of the file code + ending when it exists in the current directory (its name as it

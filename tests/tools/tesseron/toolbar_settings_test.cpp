@@ -193,6 +193,40 @@ TEST_F(ToolbarSettingsFile, CrLfLinesAndALastDirectoryThatIsGone) {
     EXPECT_EQ(fs::current_path(), folder_.path());
 }
 
+TEST_F(ToolbarSettingsFile, MalformedFilesLeaveTheStartingValues) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string editor;
+        int tool_count;
+    };
+    std::string junk;
+    for (int i = 0; i < 4000; ++i) junk.push_back(char((i * 131 + 7) % 256));
+    const std::vector<Case> cases = {
+        {"empty", "", "", 0},
+        {"truncated in a key", "  Tools Defin", "", 0},
+        {"truncated after =", "  Editor =", "", 0},
+        {"junk bytes", junk, "", 0},
+        {"NUL bytes in a value", std::string("  Editor = a\0b\n", 16), std::string("a\0b", 3), 0},
+        {"an oversized line", "  Tools Defined = " + std::string(100000, 'p') + " Text= " + std::string(100000, 'l'), "", 1},
+    };
+    fs::create_directories(folder_.path() / ".vpf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder_.path() / ".vpf" / "tesseron.set", std::ios::binary) << c.bytes;
+        Set_Starting_Settings(Settings, "LINU");
+        EXPECT_TRUE(Read_Toolbar_Settings());
+        EXPECT_EQ(Settings.editor, c.editor);
+        EXPECT_EQ(Settings.tool_count, c.tool_count);
+        EXPECT_LE(Settings.tools[0].program.size(), Tool_Program_Width);
+        EXPECT_EQ(Settings.browser, "firefox");
+    }
+    fs::remove(folder_.path() / ".vpf" / "tesseron.set");
+    Set_Starting_Settings(Settings, "LINU");
+    EXPECT_FALSE(Read_Toolbar_Settings());
+    EXPECT_EQ(Settings.console_prefix, "xterm -e");
+}
+
 TEST_F(ToolbarSettingsFile, TheSaveButtonSaysWhereTheFileWent) {
     ASSERT_TRUE(Write_Toolbar_Settings("dialog_box   "));
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);

@@ -154,7 +154,8 @@ void Vesta_Command() {
 }  // namespace
 
 void Update_File_Type_Menu() {
-    for (const File_Type_Row& row : File_Type_Rows) Gui::Set_Menu_Enabled(row.command, Folder_Has_Extension(".", row.extension));
+    const std::set<std::string> present = Folder_Extensions(".");
+    for (const File_Type_Row& row : File_Type_Rows) Gui::Set_Menu_Enabled(row.command, present.count(row.extension) > 0);
 }
 
 void Select_Current_File(const std::string& filter) {
