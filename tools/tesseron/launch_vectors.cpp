@@ -43,12 +43,7 @@ std::string Installed_Program_Name(std::string_view name) {
     return std::string(name);
 }
 
-std::vector<std::string> Program_Words(std::string_view program) {
-    const std::string_view text = Trim_Blanks(program);
-    if (text.empty()) return {};
-    if (text.find('"') != std::string_view::npos) return runtime::Command_Words(text);
-    return {std::string(text)};
-}
+std::vector<std::string> Program_Words(std::string_view program) { return runtime::Command_Words(Trim_Blanks(program)); }
 
 std::vector<std::string> Launch_Vector(std::string_view program, int options, const std::vector<std::string>& arguments,
                                        Launch_Form form, const Toolbar_State& state, const Toolbar_Settings& settings) {

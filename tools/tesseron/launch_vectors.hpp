@@ -1,8 +1,9 @@
 // The argument vectors by which the toolbar starts programs.
 //
 // A program is started with an argument list, never through a shell: the program, then each
-// argument whole. A program text of the settings without a double quote is one name, blanks
-// and all; one with double quotes is split into words as a command line (runtime::Command_Words).
+// argument whole. A program text of the settings is taken as runtime::Command_Words takes a
+// command: a path with blanks that names a file is one word (the program); otherwise blanks
+// separate the words and double quotes group them ("\"/opt/my tools/x\" -v").
 // The console form runs the program from the installation folder behind the console prefix's
 // words ("xterm -e") when it is shown; a hidden console run has no terminal to show.
 #pragma once
@@ -28,7 +29,7 @@ std::string Installed_Program_Name(std::string_view name);
 // The pairs of that mapping, for the window kit's launcher.
 const std::vector<std::pair<std::string, std::string>>& Installed_Program_Names();
 
-// The words of a program text: one word when it holds no double quote, else its words.
+// The words of a program text (runtime::Command_Words).
 std::vector<std::string> Program_Words(std::string_view program);
 
 // The argument vector of a start; empty when the program text is blank. Arguments that are

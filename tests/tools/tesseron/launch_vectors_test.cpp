@@ -43,8 +43,8 @@ TEST(LaunchVectors, EachFormGivesItsVector) {
          "/s/", "", {"/s/refx", "a b", "a b", "lprompt"}},
         {"a hidden console run has no terminal", "mapsynth", Start_Hidden | Start_Wait, {"x.inp"}, Launch_Form::Console,
          "/s/", "xterm -e", {"/s/mapsynth", "x.inp"}},
-        {"a program text with blanks and no quote is one name", "/opt/my tools/run it", Start_Shown, {},
-         Launch_Form::Window, "", "", {"/opt/my tools/run it"}},
+        {"a program text with blanks that names no file is a command line", "xterm -e top", Start_Shown, {},
+         Launch_Form::Window, "", "", {"xterm", "-e", "top"}},
         {"a program text with quotes is split as a command line", "\"/opt/my tools/x\" -v", Start_Shown, {"f"},
          Launch_Form::Window, "", "", {"/opt/my tools/x", "-v", "f"}},
         {"the suite's other names become the installed ones", "ghklmerge", Start_Shown, {"a.hkm"}, Launch_Form::Window,
@@ -82,6 +82,11 @@ TEST(LaunchVectors, ProgramsAreFoundByPathOrOnTheSearchPath) {
     EXPECT_EQ(Find_Program("plain"), "");
     EXPECT_EQ(Find_Program(plain.string()), "");
     EXPECT_EQ(Find_Program("no-such-program-here"), "");
+    // A path with blanks that names a file is one word.
+    fs::create_directories(folder.path() / "my tools");
+    std::ofstream(folder.path() / "my tools" / "run it") << "#!/bin/sh\n";
+    EXPECT_EQ(Program_Words("  " + (folder.path() / "my tools" / "run it").string() + " "),
+              (Vector{(folder.path() / "my tools" / "run it").string()}));
     EXPECT_EQ(Find_Program(""), "");
     setenv("PATH", kept_value.c_str(), 1);
 }
