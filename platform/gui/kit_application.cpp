@@ -141,6 +141,10 @@ std::string Root_Title() { return Internal::To_Std(Root_Window_Of_State().window
 
 void Set_Root_Size(int width, int height) { Root_Window_Of_State().resize(width, height); }
 
+void Set_Root_Stays_On_Top(bool on) { Root_Window_Of_State().setWindowFlag(Qt::WindowStaysOnTopHint, on); }
+
+bool Root_Stays_On_Top() { return Root_Window_Of_State().windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
 void Show_Root_Window() { Internal::Show_Widget(Root_Window_Of_State()); }
 
 void Screen_Size(int& width, int& height)

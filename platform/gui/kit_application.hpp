@@ -23,6 +23,9 @@ void End_Application();
 void Set_Root_Title(const std::string& title);
 std::string Root_Title();
 void Set_Root_Size(int width, int height);
+// Whether the root window stays above the other windows of the desktop (off at the start).
+void Set_Root_Stays_On_Top(bool on);
+bool Root_Stays_On_Top();
 void Show_Root_Window();
 void Close_Root_Window();
 

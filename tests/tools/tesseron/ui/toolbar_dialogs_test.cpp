@@ -1,0 +1,135 @@
+// The toolbar's dialogs through the scripted person: the settings dialog (OK, Save, Cancel,
+// Browse, the user tools' rows), the run-a-script dialog, the dimension dialog (values written,
+// refused values, a local copy of the file, a file that cannot be written) and the about box.
+#include "toolbar_ui_test_support.hpp"
+
+#include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_menus.hpp"
+#include "tools/tesseron/dimension_file.hpp"
+#include "tools/tesseron/ui/toolbar_numbers.hpp"
+
+namespace {
+
+using namespace Tesseron_Test;
+using namespace Tesseron;
+
+class ToolbarDialogs : public Toolbar_Ui {};
+
+TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
+    Settings.tool_count = 3;
+    Settings.tools = {Toolbar_Tool{"One", "/bin/one"}, Toolbar_Tool{"Two", "/bin/two"}, Toolbar_Tool{"Three", "/bin/three"}};
+    // Row 1's program cleared: rows 2 and 3 become tools 1 and 2.
+    Script({Answer(1, {{1014, "/usr/bin/vi"},
+                       {1015, "/usr/bin/chromium --new-window"},
+                       {1001, "evince"},
+                       {1005, ""},
+                       {1045, "xterm -hold -e"},
+                       {1032, "1"},
+                       {1011, "1"},
+                       {1029, "1"},
+                       {1030, "1"}})});
+    Dispatch_Toolbar_Command(Command::Settings);
+    EXPECT_EQ(Settings.editor, "/usr/bin/vi");
+    EXPECT_EQ(Settings.browser, "/usr/bin/chromium --new-window");
+    EXPECT_EQ(Settings.pdf_viewer, "evince");
+    EXPECT_EQ(Settings.console_prefix, "xterm -hold -e");
+    EXPECT_EQ(Settings.behaviour, "onTop");
+    EXPECT_TRUE(Settings.run_mapsynth && Settings.run_scenexa && Settings.run_console_refinement);
+    EXPECT_FALSE(Settings.run_vesta || Settings.run_curvello || Settings.run_curvello_2006);
+    EXPECT_EQ(Settings.refinement_program, "refx");
+    ASSERT_EQ(Settings.tool_count, 2);
+    EXPECT_EQ(Settings.tools[0].program, "/bin/two");
+    EXPECT_EQ(Settings.tools[0].label, "Two");
+    EXPECT_EQ(Settings.tools[1].program, "/bin/three");
+    EXPECT_EQ(Settings.tools[2].program, "");
+    EXPECT_EQ(Gui::Menu_Text(40117), "Two");
+    EXPECT_EQ(Gui::Menu_Text(40114), "---- Not Defined ----");
+    EXPECT_FALSE(Gui::Menu_Enabled(40114));
+    // OK alone does not write the file (the exit does).
+    EXPECT_FALSE(fs::exists(root_ / "home" / ".vpf" / "tesseron.set"));
+}
+
+TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
+    // Each box takes its answer in turn, as the person closes it.
+    Script({Answer(Settings_Field::Save, {{1053, "/opt/VESTA/VESTA"}}), Answer(1), Answer(1040), File_Answer("/usr/bin/emacs"),
+            Answer(2, {{1014, "typed but cancelled"}})});
+    Dispatch_Toolbar_Command(Command::Settings);
+    const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  VESTA = /opt/VESTA/VESTA"), lines.end());
+    EXPECT_EQ(Box_Texts("Information Message"),
+              (std::vector<std::string>{" Preferences have been saved in " + (root_ / "home" / ".vpf" / "tesseron.set").string() +
+                                        " setting file"}));
+    EXPECT_EQ(Settings.vesta, "/opt/VESTA/VESTA");
+    EXPECT_EQ(Settings.editor, "/usr/bin/emacs");
+}
+
+TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {
+    const std::string script = (root_ / "bin" / "firefox").string();
+    Script({Answer(Script_Browse), File_Answer(script), Answer(1)});
+    Dispatch_Toolbar_Command(Command::Run_Script);
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{"xterm", "-e", script}}));
+    EXPECT_EQ(Gui::Recorded().launch_folders[0] + "/", work_);
+    EXPECT_EQ(fs::current_path().string() + "/", work_);
+    Script({Answer(1, {{Script_Field, "/no/such/script.sh"}}), Answer(2, {{Script_Field, script}})});
+    Dispatch_Toolbar_Command(Command::Run_Script);
+    Dispatch_Toolbar_Command(Command::Run_Script);
+    EXPECT_TRUE(Launches().empty());
+    EXPECT_EQ(Box_Texts("Error Message"), (std::vector<std::string>{"Program not installed: /no/such/script.sh"}));
+}
+
+TEST_F(ToolbarDialogs, TheDimensionDialogWritesTheInstalledFile) {
+    // No file: the toolbar's starting values, written as the template with the values typed.
+    Script({Answer(1, {{1048, "60000"}, {1052, "0.85"}})});
+    Dispatch_Toolbar_Command(Command::Dimensions);
+    const std::vector<std::string> written = test_support::Read_Lines(install_ + "refinora.dim");
+    ASSERT_EQ(written.size(), 5u);
+    EXPECT_EQ(written[0], "MaxPOINT  =  60000    ! Maximum number of data points per pattern");
+    EXPECT_EQ(written[1], "MaxREFLX  =  20000    ! Maximum number of reflections");
+    EXPECT_EQ(written[4], "shorten   =  0.850    ! Control the size of the window corresponding to the wrefx program");
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+
+    // The values are shown again; out-of-range ones are refused and the dialog stays open;
+    // Cancel leaves the file as it was.
+    const Gui::Scripted_Answer box = Answer(1);
+    Script({Answer(1, {{1049, "0"}}), box, Answer(1, {{1049, "12345678"}}), box, Answer(1, {{1049, "abc"}}), box,
+            Answer(1, {{1049, "100"}, {1052, "1.5"}}), box, Answer(2)});
+    Dispatch_Toolbar_Command(Command::Dimensions);
+    EXPECT_EQ(Box_Texts("Error Message"),
+              (std::vector<std::string>{
+                  "The maximum number of reflections must be a whole number from 1 to 9999999",
+                  "The maximum number of reflections must be a whole number from 1 to 9999999",
+                  "The maximum number of reflections must be a whole number from 1 to 9999999",
+                  "The fractional size of the window must be a number from 0.1 to 1"}));
+    EXPECT_EQ(test_support::Read_Lines(install_ + "refinora.dim"), written);
+}
+
+TEST_F(ToolbarDialogs, ALocalCopyIsWarnedOfAndAFailedWriteSaid) {
+    Touch(work_ + "refinora.dim", "MaxPOINT = 1 !\n");
+    Script({Answer(1), Answer(1)});
+    Dispatch_Toolbar_Command(Command::Dimensions);
+    const std::vector<std::string> warnings = Box_Texts("Warning Message");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(work_ + "refinora.dim"), std::string::npos);
+    EXPECT_NE(warnings[0].find("which the refinement reads before " + install_ + "refinora.dim"), std::string::npos);
+    EXPECT_TRUE(fs::exists(install_ + "refinora.dim"));
+    EXPECT_EQ(test_support::Read_File(work_ + "refinora.dim"), "MaxPOINT = 1 !\n");
+
+    // The installed file cannot be replaced: said, the dialog stays open until Cancel.
+    fs::remove(work_ + "refinora.dim");
+    fs::create_directories(install_ + "refinora.dim.tmp");
+    Script({Answer(1), Answer(1), Answer(2)});
+    Dispatch_Toolbar_Command(Command::Dimensions);
+    const std::vector<std::string> errors = Box_Texts("Error Message");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The dimension file " + install_ + "refinora.dim cannot be written: ", 0), 0u);
+    EXPECT_TRUE(Box_Texts("Warning Message").empty());
+}
+
+TEST_F(ToolbarDialogs, TheAboutBox) {
+    Script({Answer(1)});
+    Dispatch_Toolbar_Command(Command::About);
+    EXPECT_FALSE(Gui::Dialog_Loaded(About_Dialog_Number));
+    EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{About_Dialog_Number}));
+}
+
+}  // namespace
