@@ -50,7 +50,7 @@ bool Read_Values(std::string_view text, T&... targets) {
 
 // One line of the top level; false when reading must stop.
 bool Apply_Line(int unit, std::string_view line) {
-    Reduction_Setup& s = Setup;
+    Reduction_Setup& s = Job_Setup;
     std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, 5));
     key.resize(5, ' ');
     const std::string_view column_6 = From_Column(line, 6);
@@ -116,12 +116,12 @@ bool Twin_Item_Values(std::string_view item, std::string_view values, Mat3<float
 void Clear_Reduction_Setup() {
     Code.clear();
     File_Name.clear();
-    Setup = Reduction_Setup{};
-    Setup.Friedel = true;
+    Job_Setup = Reduction_Setup{};
+    Job_Setup.Friedel = true;
 }
 
 bool Read_Twin_Law_Block(int unit) {
-    Reduction_Setup& s = Setup;
+    Reduction_Setup& s = Job_Setup;
     std::string raw;
     while (runtime::Read_Line(unit, raw).ok()) {
         const std::string cut = Cut(raw, Line_Length);
@@ -232,7 +232,7 @@ void Write_Reduction_File() {
     runtime::Whole_File out;
     bool written = out.Open(File_Name);
     if (written) {
-        for (const std::string& line : Reduction_File_Lines(Setup, Code))
+        for (const std::string& line : Reduction_File_Lines(Job_Setup, Code))
             if (!out.Check(runtime::Write_Line(out.Unit(), line))) break;
         written = out.Commit();
     }
@@ -253,7 +253,7 @@ std::string Output_Code_For(std::string_view code) {
         runtime::Close(unit);
         if (number == 3) return Field(Trim_Left(From_Column(Cut(line, 6 + File_Length), 7)), File_Length);
     }
-    if (!Trim_Right(Setup.Output_Code).empty()) return std::string(Trim_Right(Setup.Output_Code));
+    if (!Trim_Right(Job_Setup.Output_Code).empty()) return std::string(Trim_Right(Job_Setup.Output_Code));
     return std::string(Trim_Right(code));
 }
 

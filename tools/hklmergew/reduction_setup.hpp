@@ -79,7 +79,7 @@ inline int Command_Status = 0;
 inline std::string Code;
 inline std::string File_Name;
 
-inline Reduction_Setup Setup;
+inline Reduction_Setup Job_Setup;
 
 // Blanks the code, the file name and every text of the record, sets every number to 0 and every
 // flag off, then Friedel on.

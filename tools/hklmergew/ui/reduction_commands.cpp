@@ -128,6 +128,13 @@ std::optional<fs::file_time_type> Written_At(const std::string& name) {
     return t;
 }
 
+bool Same_File(const std::string& first, const std::string& second) {
+    const std::optional<std::string> a = runtime::Resolve_File_Name(first), b = runtime::Resolve_File_Name(second);
+    if (!a || !b) return false;
+    std::error_code ec;
+    return fs::equivalent(*a, *b, ec);
+}
+
 void Run_Hklmerge() {
     // What is on screen is what runs: edits are saved first; a cancelled or failed save runs nothing.
     if (Program.Modified) {
@@ -137,6 +144,14 @@ void Run_Hklmerge() {
     const std::string code = Trimmed(Code);
     if (code.empty()) {
         LTMD_Messages::Show_Info_Box("The input file passed to Hklmerge program was empty!");
+        return;
+    }
+    // hklmerge reads the code's ".hkm" file: a form saved under a name with more dots would not
+    // be the file that runs.
+    const std::string control = code + ".hkm";
+    if (!Trimmed(File_Name).empty() && !Same_File(File_Name, control)) {
+        LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + Trimmed(File_Name) +
+                                      ": save the form as " + control + " to run it!");
         return;
     }
     const std::string listing = Output_Code_For(code) + ".out";

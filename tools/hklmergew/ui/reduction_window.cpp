@@ -29,7 +29,7 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 constexpr int Root_Width = 820;
-constexpr int Root_Height = 800;
+constexpr int Root_Height = 780;
 
 // Today as DD/MM/YYYY.
 std::string Today() {
@@ -93,7 +93,7 @@ void Install_Resources() {
     Gui::Set_Root_Title(Root_Title_Text);
     Gui::Set_Root_Size(Root_Width, Root_Height);
     Install_Menu();
-    Gui::Set_Status_Parts_Fractions({0.10, 0.55, 0.065, 0.14, 0.042, 0.0});
+    Gui::Set_Status_Parts_Fractions({0.13, 0.50, 0.09, 0.14, 0.06, 0.0});
 }
 
 bool Start_Hklmergew(const std::vector<std::string>& arguments) {
