@@ -1,0 +1,74 @@
+// Fuzz target: hklmergew's reader of the .hkm control file, and its writer on what was read.
+//
+// Input: a whole control file.
+//
+// Checks: the reading never ends the process; the record keeps at most 24 domains and its texts
+// within their fields; the status is 0 or -1; the file written from the record holds the three
+// header lines first and one TWIN_mat line per domain.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "library/profiles/messages.hpp"
+#include "tests/fuzz/fuzz_support.hpp"
+#include "tools/hklmergew/reduction_setup.hpp"
+
+namespace {
+
+// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once.
+void Enter_Own_Folder() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    std::string pattern = (base / "hklmergew_fuzz_XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    LTMD_Messages::Headless_Screen_Unit = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace Hklmergew;
+    Enter_Own_Folder();
+    {
+        std::ofstream out("job.hkm", std::ios::binary);
+        const std::string_view text = fuzz_support::As_Text(data, size);
+        out.write(text.data(), std::streamsize(text.size()));
+    }
+    LTMD_Messages::Reset_Headless_Messages();
+    Clear_Reduction_Setup();
+    Code = "job";
+    File_Name = "job.hkm";
+    Command_Status = 0;
+    Read_Reduction_File();
+    const Reduction_Setup& s = Job_Setup;
+    FUZZ_CHECK(Command_Status == 0 || Command_Status == -1, "a status the reader does not set");
+    FUZZ_CHECK(s.Number_Of_Domains >= 0 && s.Number_Of_Domains <= Max_Domains, "domains outside the record");
+    FUZZ_CHECK(s.Title.size() <= Title_Length && s.Input_File.size() <= File_Length &&
+                   s.Output_Code.size() <= File_Length && s.Space_Group.size() <= Space_Group_Length &&
+                   s.Twin_Name.size() <= Twin_Name_Length && s.Diffractometer.size() <= Diffractometer_Length &&
+                   s.Twin_Space_Group.size() <= Twin_Space_Group_Length,
+               "a text longer than its field");
+    const std::vector<std::string> lines = Reduction_File_Lines(s, Code);
+    FUZZ_CHECK(lines.size() >= 4 && lines[0].rfind("TITLE ", 0) == 0 && lines[1].rfind("INPFIL ", 0) == 0 &&
+                   lines[2] == "OUTFIL job",
+               "the header lines are not first");
+    const long matrices = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("TWIN_mat ", 0) == 0;
+    });
+    FUZZ_CHECK(matrices == (s.Twin ? s.Number_Of_Domains : 0), "a domain lost or added by the writer");
+    return 0;
+}
