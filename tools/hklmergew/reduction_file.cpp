@@ -93,6 +93,10 @@ bool Apply_Line(int unit, std::string_view line) {
         // Read from column 6, where hklmerge reads it, so that the line is written back as it
         // was; a value that cannot be read is not written back.
         s.Warning_Threshold_Given = Read_Values(column_6, s.Warning_Threshold);
+    } else if (key == "STATI") {
+        // hklmerge's error-propagation sigmas: not on the form, but kept so that a rewrite does
+        // not change how the data are reduced.
+        s.Statistics_Mode = true;
     } else if (key == "POWDE") {
         s.Powder = true;
     } else if (key == "TWIN ") {
@@ -209,6 +213,7 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
     if (s.Powder) lines.push_back("POWDER ");
     if (s.Epsilon_Given) lines.push_back("EPSIL " + runtime::Format("(f12.4)", s.Epsilon));
     if (s.Warning_Threshold_Given) lines.push_back("WARN " + runtime::Format("(f12.4)", s.Warning_Threshold));
+    if (s.Statistics_Mode) lines.push_back("STATI ");
     if (s.Propagation_Vector_Given) lines.push_back("KVEC " + runtime::Format("(3f12.4)", s.Propagation_Vector));
     if (s.Average_K_Domains) lines.push_back("DOMAIN ");
     if (s.Twin) {

@@ -53,6 +53,7 @@ struct Reduction_Setup {
     bool Epsilon_Given = false;     // never set by the form
     float Warning_Threshold = 0.0f;  // WARN: read and written back, never shown
     bool Warning_Threshold_Given = false;
+    bool Statistics_Mode = false;  // STATI: read and written back, never shown
     Vec3<float> Propagation_Vector{};
     bool Propagation_Vector_Given = false;
     bool Average_K_Domains = false;

@@ -268,13 +268,14 @@ TEST_F(HklmergewFile, ARecordWrittenAndReadBackIsTheSameAndKeepsWarnAndTwinNames
     Write_Reduction_File();
     EXPECT_EQ(Read_File("job.hkm"), first);
 
-    // A file written by hand: WARN and a name with one blank after the item word survive.
-    Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL a\nWARN 0.30\nTWIN\nTWIN_nam twin by merohedry\nTWIN_typ 1\nTWIN_mac D19\nTWIN_end\n");
+    // A file written by hand: WARN, STATI and a name with one blank after the item word survive.
+    Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL a\nWARN 0.30\nSTATISTICS\nTWIN\nTWIN_nam twin by merohedry\nTWIN_typ 1\nTWIN_mac D19\nTWIN_end\n");
     Code = "a";
     File_Name = "a.hkm";
     Write_Reduction_File();
     const std::string text = Read_File("a.hkm");
     EXPECT_NE(text.find("\nWARN       0.3000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSTATI \n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nTWIN_nam twin by merohedry\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nTWIN_mac D19\n"), std::string::npos) << text;
 }
@@ -282,6 +283,7 @@ TEST_F(HklmergewFile, ARecordWrittenAndReadBackIsTheSameAndKeepsWarnAndTwinNames
 TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     Job_Setup = Full_Setup();
     Job_Setup.Space_Group = "P 21/c";  // hklmerge keeps 20 characters
+    Job_Setup.Statistics_Mode = true;
     Code = "job";
     File_Name = "job.hkm";
     Write_Reduction_File();
@@ -318,6 +320,7 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     EXPECT_TRUE(h.Powder_Mode);
     EXPECT_FLOAT_EQ(h.Epsilon, 0.02f);
     EXPECT_FLOAT_EQ(h.Warning_Threshold, 0.3f);
+    EXPECT_TRUE(h.Statistics_Mode);
     EXPECT_EQ(h.Kvec, Job_Setup.Propagation_Vector);
     EXPECT_TRUE(h.Domain_Mode);
     EXPECT_TRUE(h.Twin_Given);
