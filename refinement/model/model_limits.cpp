@@ -93,6 +93,8 @@ std::string Host_OS_Tag() {
 #endif
 }
 
+std::optional<std::string> Dimension_File_Path() { return Find_Dimension_File(); }
+
 void Read_Dimension_File() {
     Refinement_Limits = Refinement_Limits_Record{};
     const std::optional<std::string> path = Find_Dimension_File();

@@ -1,6 +1,7 @@
 // Limits of the refinement model's dynamic arrays, from the dimension file refinora.dim.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Refinement_Model {
@@ -24,6 +25,10 @@ inline std::string OS_Tag = Host_OS_Tag();
 
 // Unit on which the dimension file is read.
 inline constexpr int Dimension_File_Unit = 99;
+
+// The dimension file the refinement reads: refinora.dim in the current directory, else in the
+// directory named by REFINORA; none when neither exists.
+std::optional<std::string> Dimension_File_Path();
 
 // Sets the four limits from refinora.dim in the current directory or else in the directory
 // named by the environment variable REFINORA; standard values where the file or a value is

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -234,7 +235,12 @@ void Start_Up(const std::vector<std::string>& words) {
 #endif
     Shell.Install_Directory = with_separator(trim(Shell.Install_Directory));
     Shell.Dir_Memory_Path = Shell.Install_Directory + memory_name;
-    Shell.Window_Fraction = Read_Window_Fraction(Shell.Install_Directory + "refinora.dim");
+    // The window's size comes from the dimension file the refinement reads for its limits (the
+    // current directory's, else the one in REFINORA, which the toolbar edits); the installation
+    // directory's copy only when neither exists.
+    const std::optional<std::string> dimension_file = Refinement_Model::Dimension_File_Path();
+    Shell.Window_Fraction =
+        Read_Window_Fraction(dimension_file ? *dimension_file : Shell.Install_Directory + "refinora.dim");
 
     std::error_code ec;
     const std::string current = with_separator(fs::current_path(ec).string());

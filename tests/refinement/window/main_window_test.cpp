@@ -222,6 +222,40 @@ TEST(Main_Window, RememberedDirectory) {
     else ::unsetenv("HOME");
 }
 
+// The window fraction is read from the dimension file the refinement reads: the current
+// directory's, else REFINORA's (the copy the toolbar edits); the home directory's only when
+// neither exists.
+TEST(Main_Window, WindowFractionFromTheRefinementsDimensionFile) {
+    Recorder r;
+    test_support::Scratch_Directory home("wrefx_fraction_home");
+    test_support::Scratch_Directory install("wrefx_fraction_install");
+    test_support::Scratch_Directory work("wrefx_fraction_work");
+    const fs::path start = fs::current_path();
+    const char* old_home = std::getenv("HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    const char* old_refinora = std::getenv("REFINORA");
+    const std::string saved_refinora = old_refinora ? old_refinora : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    ::setenv("REFINORA", install.path().c_str(), 1);
+    fs::current_path(work.path());
+
+    Write(home.path() / "refinora.dim", "shorten = 0.40\n");
+    Start_Up({"x"});
+    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.40f) << "home copy when no other exists";
+    Write(install.path() / "refinora.dim", "shorten = 0.55\n");
+    Start_Up({"x"});
+    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.55f) << "REFINORA copy";
+    Write(work.path() / "refinora.dim", "shorten = 0.85\n");
+    Start_Up({"x"});
+    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.85f) << "current directory's copy first";
+
+    fs::current_path(start);
+    if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
+    else ::unsetenv("HOME");
+    if (old_refinora) ::setenv("REFINORA", saved_refinora.c_str(), 1);
+    else ::unsetenv("REFINORA");
+}
+
 TEST(Main_Window, LoadCopiesANewFileOverTheControlFile) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_load", true);
