@@ -80,7 +80,9 @@ void Apply_Settings_Line(std::string_view raw, Toolbar_Settings& s, char separat
     } else if (key == "PDFVi") s.pdf_viewer = Cut(value, Setting_Width);
     else if (key == "PSVie") s.ps_viewer = Cut(value, Setting_Width);
     else if (key == "LastD") {
-        s.last_directory = value.empty() ? std::string() : With_Separator(Cut(value, Setting_Width), separator);
+        // Room is kept for the separator, so that the value with it still fits a line.
+        s.last_directory =
+            value.empty() ? std::string() : With_Separator(Cut(value, Settings_Line_Width - 1), separator);
         if (!s.last_directory.empty()) last_directory_met = s.last_directory;
     } else if (key == "Tools") Add_Tool(line, s);
 }
