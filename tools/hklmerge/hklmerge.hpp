@@ -76,6 +76,10 @@ void Set_Up_Symmetry();
 
 // Groups the equivalent reflections, averages them and accumulates the agreement factors.
 void Average_Equivalents();
+// The grouping's equivalence test called directly: whether the reflection in slot candidate
+// (0-based) joins the group opened by the one in slot reference. Average_Equivalents decides
+// most pairs by class keys and gives the same answer.
+bool Equivalent_By_Test(int reference, int candidate);
 
 // ---- Twin law and domains -------------------------------------------------------------------
 

@@ -1,10 +1,15 @@
 // Grouping of equivalent reflections, their means, sigmas, dubious flags and agreement sums.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "library/crystal/reflections_absences.hpp"
+#include "library/profiles/kvector_group.hpp"
 #include "tests/tools/hklmerge/hklmerge_fixture.hpp"
 
 namespace {
@@ -199,3 +204,144 @@ TEST_F(Hklmerge_Averaging, LimitsProgressAndEmptyTables) {
 }
 
 }  // namespace
+
+// The groups of the keyed scan against the equivalence test called directly, on random tables
+// of duplicates, equivalents, near-integer and off-integer indices, indices too large for a key,
+// and two-theta values at the edge of the window.
+class Hklmerge_Keyed_Grouping : public Hklmerge_Averaging {
+protected:
+    struct Case {
+        const char* symbol;
+        bool friedel;
+        int box;             // indices drawn from -box .. box
+        Vec3<float> k;       // propagation vector (zero: none)
+        bool sxd;            // wavelength window too (reflections taken over)
+        bool shuffled;       // table not ordered by two-theta
+        int reduced_ops;     // > 0: operators cut to this many (no group any more)
+    };
+
+    // Component c of index triple h, nudged as a rough reader might leave it.
+    static float Nudged(std::mt19937& random, int c) {
+        static constexpr float offsets[] = {1e-4f, -1e-4f, 1.9e-4f, 2e-4f, -2e-4f, 2.1e-4f, 3e-4f, 0.4999f, 0.5f};
+        const unsigned draw = random() % 40;
+        if (draw < 4) return float(c) + offsets[random() % std::size(offsets)];
+        if (draw == 4) return float(c) + 20000.0f;
+        return float(c);
+    }
+
+    static void Fill_Table(const Case& c, std::mt19937& random, int count) {
+        float two_theta = 5.0f;
+        static constexpr float steps[] = {0.0f, 0.0f, 0.01f, 0.02f, 0.05f, 0.19999f, 0.2f, 0.20001f, 0.25f};
+        const bool kvec = c.k != Vec3<float>{};
+        for (int n = 0; n < count; ++n) {
+            // The first ones at 0 and 0.2 exactly: differences on the edge of the window.
+            if (n < 60) two_theta = n < 30 ? 0.0f : Two_Theta_Window;
+            Vec3<float> h{};
+            for (float& x : h) x = Nudged(random, int(random() % unsigned(2 * c.box + 1)) - c.box);
+            if (kvec && random() % 2 == 0) {
+                // A satellite of one arm of the star (or of its negative), within the tolerances.
+                const Vec3<float>& arm = Kvec_Group.Star_K[random() % unsigned(Kvec_Group.Nk)];
+                const float sign = random() % 2 ? 1.0f : -1.0f;
+                static constexpr float noise[] = {0.0f, 0.0f, 1e-4f, -1.5e-4f, 3e-4f, 0.003f};
+                for (std::size_t a = 0; a < 3; ++a)
+                    h[a] = std::round(h[a]) + sign * arm[a] + noise[random() % std::size(noise)];
+            }
+            if (n >= 60) two_theta += steps[random() % std::size(steps)] / (random() % 8 == 0 ? 1.0f : 10.0f);
+            const float lambda = 1.0f + 0.04f * float(random() % 6);
+            Add(h, 50.0f + float(random() % 100), 1.0f + float(random() % 5), two_theta, lambda);
+        }
+        if (c.shuffled) {
+            // Out of order here and there, and one value that is not a number.
+            std::vector<float>& t = Reflections.Two_Theta;
+            for (int n = 0; n + 4 < count; n += 7) std::swap(t[std::size_t(n)], t[std::size_t(n) + random() % 4]);
+            t[std::size_t(count / 2)] = std::nanf("");
+        }
+    }
+
+    // The grouping of the first pass with the direct test: Group_Of per reflection, and the
+    // reference numbers with the number of absences.
+    static std::vector<int> Direct_Grouping(bool sxd, std::vector<int>& references, int& absences) {
+        const Reflection_Table& t = Reflections;
+        const int n = t.Number_Of_Reflections;
+        std::vector<int> of(std::size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            if (of[std::size_t(i)] != 0) continue;
+            if (!Settings.Kvec_Given) {
+                const Vec3<int> m = Nearest_Integers(t.Hkl[std::size_t(i)]);
+                if (LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real({float(m[0]), float(m[1]), float(m[2])},
+                                                                          Space_Group)) {
+                    ++absences;
+                    continue;
+                }
+            }
+            of[std::size_t(i)] = i + 1;
+            references.push_back(i + 1);
+            for (int e = i + 1; e < n; ++e) {
+                if (std::fabs(t.Two_Theta[std::size_t(i)] - t.Two_Theta[std::size_t(e)]) > Two_Theta_Window) break;
+                if (sxd && std::fabs(t.Sxd_Lambda[std::size_t(i)] - t.Sxd_Lambda[std::size_t(e)]) > Lambda_Window)
+                    continue;
+                if (Equivalent_By_Test(i, e)) of[std::size_t(e)] = i + 1;
+            }
+        }
+        return of;
+    }
+};
+
+TEST_F(Hklmerge_Keyed_Grouping, SameGroupsAsTheDirectTest) {
+    const Vec3<float> none{};
+    const std::vector<Case> cases = {
+        {"P m -3 n", true, 4, none, false, false, 0},
+        {"P 4 3 2", false, 4, none, false, false, 0},
+        {"P 2 1 3", true, 4, none, false, false, 0},
+        {"F d -3 m", true, 5, none, false, false, 0},
+        {"P 1 21/c 1", true, 2, none, false, false, 0},
+        {"C 1 2 1", false, 2, none, false, false, 0},
+        {"P 63/m m c", true, 3, none, false, false, 0},
+        {"P 6 2 2", false, 3, none, false, false, 0},
+        {"R -3 m", true, 3, none, false, false, 0},
+        {"R 3 m", false, 3, none, false, false, 0},
+        {"P 3 1 2", true, 3, none, false, false, 0},
+        {"P -1", false, 1, none, false, false, 0},
+        {"P 1 21/c 1", true, 2, {0.0f, 0.0f, 0.5f}, false, false, 0},
+        {"P 63/m m c", true, 2, {1.0f / 3.0f, 1.0f / 3.0f, 0.0f}, false, false, 0},
+        {"P 4 3 2", false, 2, {0.5f, 0.0f, 0.0f}, false, false, 0},
+        {"P m -3 m", true, 3, none, true, false, 0},   // SXD: reflections taken over
+        {"P m -3 m", true, 3, none, false, true, 0},   // unordered two-theta
+        {"P m -3 m", false, 3, none, false, false, 5}, // operators that are no group
+    };
+    std::mt19937 random(7u);
+    int multi_member_groups = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + (c.friedel ? " friedel" : "") + (c.sxd ? " sxd" : "") +
+                     (c.shuffled ? " shuffled" : "") + (c.k != none ? " k" : ""));
+        Restart();
+        Group(c.symbol);
+        ASSERT_GT(Space_Group.Num_Ops, 0);
+        if (c.reduced_ops > 0) Space_Group.Num_Ops = c.reduced_ops;
+        Settings.Friedel_Law = c.friedel;
+        if (c.sxd) Settings.Hkl_Type = 7;
+        if (c.k != none) {
+            Settings.Kvec_Given = true;
+            Settings.Kvec = c.k;
+            LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(c.k, Space_Group, Kvec_Group);
+        }
+        Fill_Table(c, random, 1500);
+        Run_Averaging();
+        std::vector<int> references;
+        int absences = 0;
+        const std::vector<int> direct = Direct_Grouping(c.sxd, references, absences);
+        const int n = Reflections.Number_Of_Reflections;
+        EXPECT_EQ(std::vector<int>(Groups.Group_Of.begin(), Groups.Group_Of.begin() + n), direct);
+        EXPECT_EQ(Results.Number_Of_Absences, absences);
+        ASSERT_EQ(Results.Number_Of_Groups, int(references.size()));
+        for (std::size_t k = 0; k < references.size(); ++k) {
+            const int members = int(std::count(direct.begin(), direct.end(), references[k]));
+            EXPECT_EQ(Groups.Group_First[k], references[k]);
+            EXPECT_EQ(Groups.Group_Count[k], members);
+            const int last = int(std::find(direct.rbegin(), direct.rend(), references[k]).base() - direct.begin());
+            EXPECT_EQ(Groups.Group_Last[k], last);
+            if (members > 1) ++multi_member_groups;
+        }
+    }
+    EXPECT_GT(multi_member_groups, 1000);  // the tables do group
+}
