@@ -48,6 +48,141 @@ bool read_real(std::string_view text, float& value) {
     return true;
 }
 
+// Parentheses in a setting text nest at most this deep; the groups are read recursively.
+constexpr int Max_Parenthesis_Depth = 8;
+
+// The three parts of a triplet text: split at its first and its last comma (a part between
+// equal or missing commas is empty; with no comma the whole text is the third part).
+void split_triplet(std::string_view text, std::string_view (&parts)[3]) {
+    const std::size_t first = text.find(',');
+    const std::size_t last = text.rfind(',');
+    if (first == std::string_view::npos) {
+        parts[2] = text;
+        return;
+    }
+    parts[0] = text.substr(0, first);
+    if (last > first) parts[1] = text.substr(first + 1, last - first - 1);
+    parts[2] = text.substr(last + 1);
+}
+
+// Blanks the parentheses that only group parts of a setting text or enclose a number: a pair
+// holding a comma or the separator ("(a,b,c;0,0,0)", "(0,0,1/2)") or none of the basis
+// symbols ("(1/2)a"). The pairs left are groups of one expression, such as "(b+c)/2". False
+// when the parentheses do not pair up or nest too deeply.
+bool blank_plain_parentheses(std::string& text, char separator, std::string_view symbols) {
+    struct Open {
+        std::size_t at;
+        bool spans_parts;
+        bool holds_symbol;
+    };
+    std::vector<Open> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') {
+            if (open.size() >= std::size_t(Max_Parenthesis_Depth)) return false;
+            open.push_back({i, false, false});
+        } else if (c == ')') {
+            if (open.empty()) return false;
+            const Open pair = open.back();
+            open.pop_back();
+            if (pair.spans_parts || !pair.holds_symbol) {
+                text[pair.at] = ' ';
+                text[i] = ' ';
+            }
+            if (!open.empty()) {
+                open.back().spans_parts = open.back().spans_parts || pair.spans_parts;
+                open.back().holds_symbol = open.back().holds_symbol || pair.holds_symbol;
+            }
+        } else if (!open.empty()) {
+            if (c == ',' || c == separator) open.back().spans_parts = true;
+            if (c != ' ' && symbols.find(c) != std::string_view::npos) open.back().holds_symbol = true;
+        }
+    }
+    return open.empty();
+}
+
+// The position of the parenthesis closing the one at `open` (the pairs are known to match).
+std::size_t closing_parenthesis(std::string_view e, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < e.size(); ++i) {
+        if (e[i] == '(') ++depth;
+        if (e[i] == ')' && --depth == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+void parse_grouped_expression(std::string_view e, LTMD::Vec3<float>& coef, std::string_view symbols);
+
+// One term of an expression that holds a group: "[coefficient](expression)[/denominator]",
+// the group scaled by coefficient / denominator and added to `coef`.
+void add_grouped_term(std::string_view term, LTMD::Vec3<float>& coef, std::string_view symbols) {
+    const std::size_t open = term.find('(');
+    const std::size_t close = closing_parenthesis(term, open);
+    if (close == std::string_view::npos) {
+        Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(term));
+        return;
+    }
+    const std::string_view inner = term.substr(open + 1, close - open - 1);
+    const std::string_view prefix = term.substr(0, open);
+    const std::string_view suffix = term.substr(close + 1);
+    // The coefficient before the group is a number or a sign, the text after it nothing or a
+    // denominator: "2(a+b)c", "a(b+c)" and "(a+b)(b+c)" are no linear terms.
+    const bool numeric_prefix = prefix.find_first_of(symbols) == std::string_view::npos &&
+                                prefix.find_first_of("()") == std::string_view::npos;
+    const bool denominator_suffix = suffix.empty() || (suffix[0] == '/' && suffix.size() > 1 &&
+                                                       suffix.find_first_of(symbols) == std::string_view::npos &&
+                                                       suffix.find_first_of("()/", 1) == std::string_view::npos);
+    if (!numeric_prefix || !denominator_suffix) {
+        Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(term));
+        return;
+    }
+    float factor = 1.0f;
+    Read_Coefficient(prefix, factor);
+    float denominator = 1.0f;
+    if (!suffix.empty()) {
+        const std::string_view text = suffix.substr(1);
+        if (!read_real(text, denominator) || denominator == 0.0f || !std::isfinite(denominator)) {
+            Set_Text_Utilities_Error(std::string(Illegal_Symbol) + std::string(text));
+            return;
+        }
+    }
+    LTMD::Vec3<float> group{};
+    parse_grouped_expression(inner, group, symbols);
+    for (std::size_t i = 0; i < 3; ++i) coef[i] += factor * group[i] / denominator;
+}
+
+// The coefficients of an expression that may hold parenthesised groups ("(b+c)/2",
+// "c-(a-b)", "-2(a+b)/3"): the terms at the outer level are added, a group being read on its
+// own. Without parentheses the expression is read as Parse_Linear_Expression reads it.
+void parse_grouped_expression(std::string_view e, LTMD::Vec3<float>& coef, std::string_view symbols) {
+    if (e.find('(') == std::string_view::npos) {
+        Parse_Linear_Expression(e, coef, symbols);
+        return;
+    }
+    coef = {0.0f, 0.0f, 0.0f};
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= e.size(); ++i) {
+        const bool end = i == e.size();
+        if (!end && e[i] == '(') ++depth;
+        if (!end && e[i] == ')') --depth;
+        const bool sign = !end && depth == 0 && i > start && (e[i] == '+' || e[i] == '-');
+        if (!end && !sign) continue;
+        std::string_view term = e.substr(start, i - start);
+        start = i;
+        if (!term.empty() && term[0] == '+') term.remove_prefix(1);
+        if (term.empty()) continue;
+        LTMD::Vec3<float> part{};
+        if (term.find('(') == std::string_view::npos) {
+            Parse_Linear_Expression(term, part, symbols);
+            for (std::size_t k = 0; k < 3; ++k) coef[k] += part[k];
+        } else {
+            add_grouped_term(term, coef, symbols);
+        }
+        if (Text_Utilities_Error) return;
+    }
+}
+
 double determinant(const LTMD::Mat3<float>& m) {
     auto at = [&m](int i, int j) { return double(m[std::size_t(i)][std::size_t(j)]); };
     return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) - at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
@@ -174,15 +309,7 @@ void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coe
 void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::string_view symbols) {
     Clear_Text_Utilities_Error();
     std::string_view parts[3];
-    const std::size_t first = text.find(',');
-    const std::size_t last = text.rfind(',');
-    if (first == std::string_view::npos) {
-        parts[2] = text;
-    } else {
-        parts[0] = text.substr(0, first);
-        if (last > first) parts[1] = text.substr(first + 1, last - first - 1);
-        parts[2] = text.substr(last + 1);
-    }
+    split_triplet(text, parts);
     for (std::size_t i = 0; i < 3; ++i) Parse_Linear_Expression(Remove_Blanks(parts[i]), M[i], symbols);
 }
 
@@ -193,22 +320,29 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
     const char separator = symbols[3];
 
     std::string work(text);
-    if (const std::size_t open = work.find('('); open != std::string::npos) work[open] = ' ';
-    if (const std::size_t close = work.find(')'); close != std::string::npos) work[close] = ' ';
     Lower_Case_In_Place(work);
-    work = std::string(Trim_Left(work));
 
-    const std::size_t split = work.find(separator);
-    if (split == std::string::npos) {
+    if (work.find(separator) == std::string::npos) {
         Set_Text_Utilities_Error(std::string(" No appropriate separator (") + separator +
                                  ") is present in the input string:" + std::string(Trim_Right(text)));
         return;
     }
+    if (!blank_plain_parentheses(work, separator, std::string_view(symbols).substr(0, 3))) {
+        Set_Text_Utilities_Error(" Unbalanced or too deeply nested parentheses in the input string:" +
+                                 std::string(Trim_Right(text)));
+        return;
+    }
+    work = std::string(Trim_Left(work));
+    const std::size_t split = work.find(separator);
     std::string_view matrix_part = std::string_view(work).substr(0, split);
     std::string_view origin_part = std::string_view(work).substr(split + 1);
     if (matrix_part.find(symbols[0]) == std::string_view::npos) std::swap(matrix_part, origin_part);
 
-    Parse_Expression_Triplet(matrix_part, M, std::string_view(symbols).substr(0, 3));
+    Clear_Text_Utilities_Error();
+    std::string_view rows[3];
+    split_triplet(matrix_part, rows);
+    for (std::size_t i = 0; i < 3; ++i)
+        parse_grouped_expression(Remove_Blanks(rows[i]), M[i], std::string_view(symbols).substr(0, 3));
     if (Text_Utilities_Error)
         Set_Text_Utilities_Error(" Bad matrix setting...: " + std::string(Trim_Right(Text_Utilities_Error_Message)));
     else if (std::fabs(determinant(M)) <= Singular_Determinant)

@@ -34,11 +34,14 @@ void Parse_Linear_Expression(std::string_view expression, LTMD::Vec3<float>& coe
 // expression i ("a-b,a+b,c" with symbols "abc"). Clears the error pair first.
 void Parse_Expression_Triplet(std::string_view text, LTMD::Mat3<float>& M, std::string_view symbols);
 
-// A change of setting "a-b,a+b,c;0,0,1/2" (either part may come first, parentheses
-// allowed): the basis matrix and the origin shift. `set` gives the three basis symbols
-// and the separator, "abc;" by default. Clears the error pair first; on a missing
-// separator M and origin are left unchanged, and so is the origin when its part has not
-// three non-blank components. A singular matrix ("a,b;0,0,0") sets the error pair.
+// A change of setting "a-b,a+b,c;0,0,1/2" (either part may come first): the basis matrix
+// and the origin shift. `set` gives the three basis symbols and the separator, "abc;" by
+// default. Parentheses that enclose parts of the text ("(a,b,c;0,0,0)") or a number are
+// ignored; a parenthesised expression is a group scaled by the number before it and the
+// denominator after it ("(b+c)/2", "-2(a-b)/3"). Clears the error pair first; on a missing
+// separator, or parentheses that do not pair up or nest more than 8 deep, M and origin are
+// left unchanged, and so is the origin when its part has not three non-blank components. A
+// singular matrix ("a,b;0,0,0") sets the error pair.
 void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, LTMD::Vec3<float>& origin,
                                   std::optional<std::string_view> set = std::nullopt);
 

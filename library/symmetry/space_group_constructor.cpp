@@ -314,7 +314,7 @@ Build_Mode build_mode_of(std::string_view text) {
 // One build in progress: the arguments, the chosen mode and settings-table entry, and what
 // the interpreter delivered.
 struct Build {
-    std::string_view symbol;  // as passed
+    std::string_view symbol;  // as passed, left-adjusted
     std::string passed;       // its first 20 characters, case as passed
     Symmetry_Group_Type& group;
     std::optional<std::span<const std::string>> generators;
@@ -753,7 +753,10 @@ void write_orbits_and_symbol(Symmetry_Group_Type& group) {
 void Set_SpaceGroup(std::string_view symbol, Symmetry_Group_Type& group,
                     std::optional<std::span<const std::string>> generators, std::optional<int> generator_count,
                     std::optional<std::string_view> mode, std::optional<bool> force_hall) {
-    Build b{symbol, std::string(symbol.substr(0, 20)), group, generators, generator_count, Build_Mode::Unknown, -1, false, {}};
+    // Left-adjusted first: " P 21/c" is the symbol P 21/c, not a Hall symbol that fails.
+    const std::string_view adjusted = LTMD_Text_Utilities::Trim_Left(symbol);
+    Build b{adjusted, std::string(adjusted.substr(0, 20)), group, generators, generator_count, Build_Mode::Unknown, -1,
+            false, {}};
     reset_build(b);
     if (!choose_setting(b, mode, force_hall)) return;
     if (!interpret(b)) return;

@@ -18,7 +18,8 @@ namespace LTMD_Space_Group_Operations {
 //  - mode "HMS", "HAL" or "ITC" (the tabulated generators of a number or symbol);
 //  - mode "GEN": the first generator_count texts of `generators` ("x+1/2,-y,z") closed into a group;
 //  - mode "FIX": the texts taken as the complete operator list, the lattice letter in `symbol`.
-// Only the first 20 characters of `symbol` and the first three of `mode` (any case) count.
+// Leading blanks of `symbol` are dropped; then only its first 20 characters and the first
+// three of `mode` (any case) count.
 // `force_hall` acts by its presence: a Hermann-Mauguin symbol of the table is then built from
 // that setting's Hall symbol. Fills operators (reduced ones, inverted copies, centred copies),
 // their texts, lattice, centring, Laue class, point group, table setting and Wyckoff orbits.

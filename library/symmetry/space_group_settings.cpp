@@ -360,7 +360,9 @@ void real_group_generalised_hall(Real_Symmetry_Group_Type& result, char letter) 
         case 2: generators.push_back("-" + lattice_part); break;
         default:
             generators.push_back(lattice_part);
-            generators.push_back(result.SYMOPSYMB[std::size_t(result.Num_Ops)]);
+            // The inverted copies exist for code 0 only; a record with another code has none.
+            if (std::size_t(result.Num_Ops) < result.SYMOPSYMB.size())
+                generators.push_back(result.SYMOPSYMB[std::size_t(result.Num_Ops)]);
             break;
     }
     if (result.Num_Ops >= 2) generators.push_back(result.SYMOPSYMB[1]);
@@ -529,6 +531,12 @@ void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin
                             Real_Symmetry_Group_Type& result, std::optional<std::string_view> convention) {
     result = Real_Symmetry_Group_Type{};
     Clear_Space_Group_Error();
+    // A record that was never built (or whose build failed) has nothing to transform; the
+    // operator texts below assume at least the identity.
+    if (std::min(group.Num_Ops, int(group.SYMOP.size())) < 1) {
+        Set_Space_Group_Error(" The group has no symmetry operators: Setting_Change_NonConv");
+        return;
+    }
 
     std::string work;
     Setting_Change_Text(matrix, origin, work, convention, 180);
@@ -711,8 +719,10 @@ void Copy_Real_Group_To_Symmetry_Group(const Real_Symmetry_Group_Type& source, S
     for (const Real_Symmetry_Operator_Type& op : source.SYMOP) {
         for (const auto& row : op.Rotation)
             for (float e : row) {
-                const float a = 100.0f * std::fabs(e);
-                if (a > 0.5f && a < 99.5f) {
+                // Every element within 0.005 of an integer, whatever its size: 1.5 is as
+                // fractional as 0.5 (and a NaN or infinity is no element at all).
+                const float off = 100.0f * std::fabs(e - std::round(e));
+                if (!(off <= 0.5f)) {
                     Set_Space_Group_Error("No copy was possible for SpgN to Spg ");
                     return;
                 }

@@ -59,7 +59,8 @@ void Setting_Change_Text(const Mat3<float>& matrix, const Vec3<float>& origin, s
 // Expresses a built group in the cell (M, p): every transformed reduced operator is kept with
 // its real rotation, the lattice of the new cell is found from the transformed centring vectors,
 // the old basis vectors and (for det M > 1) the new lattice points, and the inverted and centred
-// copies are added. Clears the error pair; a singular M sets it and leaves `result` reset.
+// copies are added. Clears the error pair; a singular M or a group without operators sets it
+// and leaves `result` reset.
 void Setting_Change_NonConv(const Mat3<float>& matrix, const Vec3<float>& origin, const Symmetry_Group_Type& group,
                             Real_Symmetry_Group_Type& result,
                             std::optional<std::string_view> convention = std::nullopt);
@@ -87,8 +88,8 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
                             std::string& text1, std::string& text2);
 
 // Copies a real-rotation group whose rotations are all integral into an ordinary record
-// (Hexagonal_Axes, Wyckoff and Asym_Unit keep their reset values). A rotation element of
-// magnitude between 0.005 and 0.995 sets the error pair and leaves the target reset.
+// (Hexagonal_Axes, Wyckoff and Asym_Unit keep their reset values). A rotation element more
+// than 0.005 from the nearest integer sets the error pair and leaves the target reset.
 void Copy_Real_Group_To_Symmetry_Group(const Real_Symmetry_Group_Type& source, Symmetry_Group_Type& target);
 
 }  // namespace LTMD_Space_Group_Operations

@@ -291,6 +291,70 @@ TEST_F(Parsers, SettingTransformations) {
     }
 }
 
+// Parenthesised expressions are groups of the usual setting notation; each matrix below is
+// written out by hand from the basis vectors (rows: a', b', c' in terms of a, b, c).
+TEST_F(Parsers, SettingTransformationsWithGroups) {
+    const float h = 0.5f, t = 1.0f / 3, q = 0.25f;
+    struct Case { const char* text; Mat M; Vec origin; };
+    const Case cases[] = {
+        // F to its primitive cell, and the same inside a pair that encloses the whole text.
+        {"(b+c)/2,(a+c)/2,(a+b)/2;0,0,0", {{{0, h, h}, {h, 0, h}, {h, h, 0}}}, {0, 0, 0}},
+        {"((B+C)/2,(A+C)/2,(A+B)/2;1/4,1/4,1/4)", {{{0, h, h}, {h, 0, h}, {h, h, 0}}}, {q, q, q}},
+        // I to its primitive cell; the origin part in parentheses of its own.
+        {"(-a+b+c)/2, (a-b+c)/2, (a+b-c)/2 ; (0,0,1/2)", {{{-h, h, h}, {h, -h, h}, {h, h, -h}}}, {0, 0, h}},
+        // Hexagonal to rhombohedral (obverse), as in the text without groups.
+        {"(2a+b+c)/3,(-a+b+c)/3,(-a-2b+c)/3;0,0,0", {{{2 * t, t, t}, {-t, t, t}, {-t, -2 * t, t}}}, {0, 0, 0}},
+        // A coefficient before a group, a sign before it, terms outside it, a nested group.
+        {"2(a+b),c-(a-b),-c;0,0,0", {{{2, 2, 0}, {-1, 1, 1}, {0, 0, -1}}}, {0, 0, 0}},
+        {"-(a-b)/2,1/2(a+b),c;0,0,0", {{{-h, h, 0}, {h, h, 0}, {0, 0, 1}}}, {0, 0, 0}},
+        {"(a+(b-c)/2)/2,b,(c);0,0,0", {{{h, q, -q}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}},
+        // A number in parentheses is the number.
+        {"(1/2)a,b,c;(1/2),0,0", {{{h, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {h, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Set_Text_Utilities_Error("left over");
+        Mat M{};
+        Vec origin{};
+        Parse_Setting_Transformation(c.text, M, origin);
+        EXPECT_FALSE(Text_Utilities_Error) << c.text << ": " << Text_Utilities_Error_Message;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(M[i][j], c.M[i][j]) << c.text << " row " << i;
+            EXPECT_FLOAT_EQ(origin[i], c.origin[i]) << c.text;
+        }
+    }
+}
+
+TEST_F(Parsers, SettingTransformationGroupErrors) {
+    const Mat untouched = {{{7, 7, 7}, {7, 7, 7}, {7, 7, 7}}};
+    struct Case { const char* text; const char* message; bool kept; };
+    const Case cases[] = {
+        // Parentheses that do not pair up: nothing is read.
+        {"(b+c/2,a,b;0,0,0", " Unbalanced or too deeply nested parentheses in the input string:(b+c/2,a,b;0,0,0", true},
+        {"a),b,c;0,0,(0", " Unbalanced or too deeply nested parentheses in the input string:a),b,c;0,0,(0", true},
+        {"((((((((((a)))))))))),b,c;0,0,0",
+         " Unbalanced or too deeply nested parentheses in the input string:((((((((((a)))))))))),b,c;0,0,0", true},
+        // Groups that are no linear terms.
+        {"(a+b)c,b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: (a+b)c :: 0,0,0", false},
+        {"a(b+c),b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a(b+c) :: 0,0,0", false},
+        {"(a+b)(a-b),b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: (a+b)(a-b) :: 0,0,0", false},
+        {"(a+b)/0,b,c;0,0,0", " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: 0 :: 0,0,0",
+         false},
+        {"(a+a)/2,b,c;0,0,0",
+         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a+a :: 0,0,0", false},
+    };
+    for (const auto& c : cases) {
+        Mat M = untouched;
+        Vec origin = {7, 7, 7};
+        Parse_Setting_Transformation(c.text, M, origin);
+        EXPECT_TRUE(Text_Utilities_Error) << c.text;
+        EXPECT_EQ(Text_Utilities_Error_Message, c.message) << c.text;
+        EXPECT_EQ(M == untouched && origin == (Vec{7, 7, 7}), c.kept) << c.text;
+    }
+}
+
 TEST_F(Parsers, SettingTransformationWithItsOwnSymbols) {
     Mat M{};
     Vec origin{};

@@ -69,6 +69,44 @@ TEST_F(Constructor, ModesAndRecordFields) {
     }
 }
 
+// Leading blanks are no part of the symbol: each text builds the record its left-adjusted
+// form builds (before, " P 21/c" was taken for a Hall symbol and failed, and " P 2" gave the
+// Hall reading, c unique, where "P 2" gives the tabulated b-unique setting).
+TEST_F(Constructor, LeadingBlanksAreDropped) {
+    struct Case {
+        std::string text;
+        std::optional<std::string_view> mode;
+    };
+    const Case cases[] = {
+        {" P 21/c", std::nullopt},    {"   14", std::nullopt},       {"  -P 2ybc", "HAL"},
+        {" P 2", std::nullopt},       {" R -3 c:H", "HMS"},         {"  P N N N:1  ", std::nullopt},
+        {" 227", "ITC"},              {std::string(25, ' ') + "F m -3 m", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        Symmetry_Group_Type blanked, adjusted;
+        Set_SpaceGroup(c.text, blanked, std::nullopt, std::nullopt, c.mode);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        const std::string left(c.text.substr(c.text.find_first_not_of(' ')));
+        Set_SpaceGroup(left, adjusted, std::nullopt, std::nullopt, c.mode);
+        ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+        EXPECT_GT(blanked.IT_Number, 0);
+        EXPECT_EQ(blanked.IT_Number, adjusted.IT_Number);
+        EXPECT_EQ(blanked.HM_Symbol, adjusted.HM_Symbol);
+        EXPECT_EQ(blanked.Hall_Symbol, adjusted.Hall_Symbol);
+        EXPECT_EQ(blanked.Setting_Text, adjusted.Setting_Text);
+        EXPECT_EQ(blanked.SYMOPSYMB, adjusted.SYMOPSYMB);
+        EXPECT_EQ(blanked.Wyckoff.Num_Orbits, adjusted.Wyckoff.Num_Orbits);
+    }
+    // In mode FIX the first character is the lattice letter: a blank before it does not hide it.
+    const Texts ops = {"x,y,z", "-x,y,-z"};
+    Symmetry_Group_Type g;
+    Set_SpaceGroup("  C", g, ops, 2, "FIX");
+    ASSERT_FALSE(Space_Group_Error) << Space_Group_Error_Message;
+    EXPECT_EQ(g.Lattice_Type, "C");
+    EXPECT_EQ(g.Num_Lattice_Points, 2);
+}
+
 // A record that held a large group (192 operators, Wyckoff orbits, texts) and is used for the
 // next build holds exactly what a new record holds after the same build, whether that build
 // succeeds or fails: nothing of the earlier group is left.

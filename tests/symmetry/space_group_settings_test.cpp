@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,21 +140,48 @@ TEST_F(Settings, FractionalRotationsStayReal) {
     EXPECT_TRUE(copy.SYMOP.empty());
 }
 
-TEST_F(Settings, CopyRoundsElementsFromOneUp) {
-    sg::Real_Symmetry_Group_Type r;
-    r.Multiplicity = 1;
-    r.Num_Ops = 1;
-    r.SYMOP = {{{{{1.5f, 0, 0}, {0, -0.999f, 0}, {0, 0, 1.004f}}}, {0.25f, 0, 0}}};
-    r.SYMOPSYMB = {"text"};
-    sg::Symmetry_Group_Type copy;
-    sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
-    EXPECT_FALSE(sg::Space_Group_Error);
-    EXPECT_EQ(copy.SYMOP[0].Rotation, (sg::Mat3<int>{{{2, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
-    EXPECT_EQ(copy.SYMOP[0].Translation[0], 0.25f);
-    EXPECT_EQ(copy.SYMOPSYMB[0], "text");
-    EXPECT_TRUE(copy.Centring_Vectors.empty());  // the source had none
+// Each rotation element must lie within 0.005 of an integer, whatever its magnitude; the
+// elements that do are rounded. The element under test sits in the second operator, so every
+// operator is checked, not only the first.
+TEST_F(Settings, CopyRefusesElementsOffAnInteger) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float element;
+        bool copied;
+        int rounded;
+    };
+    const Case cases[] = {
+        {1.5f, false, 0},   {-1.5f, false, 0},  {2.3f, false, 0},   {3.006f, false, 0}, {0.5f, false, 0},
+        {-0.3f, false, 0},  {nan, false, 0},    {inf, false, 0},    {-inf, false, 0},   {-0.999f, true, -1},
+        {1.004f, true, 1},  {2.996f, true, 3},  {-2.004f, true, -2}, {0.003f, true, 0},  {2.0f, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        sg::Real_Symmetry_Group_Type r;
+        r.Multiplicity = 2;
+        r.Num_Ops = 2;
+        r.SYMOP = {{Unit, {0, 0, 0}}, {{{{c.element, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, {0.25f, 0, 0}}};
+        r.SYMOPSYMB = {"x,y,z", "text"};
+        sg::Symmetry_Group_Type copy;
+        copy.IT_Number = 99;
+        sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
+        if (!c.copied) {
+            EXPECT_TRUE(sg::Space_Group_Error);
+            EXPECT_EQ(sg::Space_Group_Error_Message, "No copy was possible for SpgN to Spg");
+            EXPECT_EQ(copy.IT_Number, 0);
+            EXPECT_TRUE(copy.SYMOP.empty());
+            continue;
+        }
+        ASSERT_FALSE(sg::Space_Group_Error) << sg::Space_Group_Error_Message;
+        ASSERT_EQ(copy.SYMOP.size(), 2u);
+        EXPECT_EQ(copy.SYMOP[1].Rotation, (sg::Mat3<int>{{{c.rounded, 0, 0}, {0, -1, 0}, {0, 0, 1}}}));
+        EXPECT_EQ(copy.SYMOP[1].Translation[0], 0.25f);
+        EXPECT_EQ(copy.SYMOPSYMB[1], "text");
+        EXPECT_TRUE(copy.Centring_Vectors.empty());  // the source had none
+    }
 
-    r = sg::Real_Symmetry_Group_Type{};
+    sg::Real_Symmetry_Group_Type r;
+    sg::Symmetry_Group_Type copy;
     sg::Copy_Real_Group_To_Symmetry_Group(r, copy);
     EXPECT_FALSE(sg::Space_Group_Error);
     EXPECT_TRUE(copy.SYMOP.empty());
@@ -190,6 +218,56 @@ TEST_F(Settings, SingularMatrices) {
     EXPECT_TRUE(sg::Space_Group_Error);
     EXPECT_EQ(sg::Space_Group_Error_Message, "Inversion Matrix Failed on: similar_SG");
     EXPECT_EQ(s.Multiplicity, 0);
+}
+
+// A record without operators (never built, built from a text that failed, or with counts
+// that do not match its arrays) is refused through the error pair, the result left reset.
+TEST_F(Settings, GroupWithoutOperators) {
+    sg::Symmetry_Group_Type failed;
+    sg::Set_SpaceGroup("Q 9", failed);
+    ASSERT_TRUE(sg::Space_Group_Error);
+    sg::Symmetry_Group_Type no_count = built("P m m m");
+    no_count.Num_Ops = 0;
+    sg::Symmetry_Group_Type no_operators = built("P m m m");
+    no_operators.SYMOP.clear();
+    const sg::Symmetry_Group_Type blank;  // centric code 0 by default
+    sg::Symmetry_Group_Type counted = blank;
+    counted.Num_Ops = 1;
+    struct Case {
+        const char* what;
+        const sg::Symmetry_Group_Type* group;
+    };
+    const Case cases[] = {{"default record", &blank},
+                          {"Num_Ops 1, SYMOP empty", &counted},
+                          {"failed build", &failed},
+                          {"Num_Ops 0", &no_count},
+                          {"SYMOP empty", &no_operators}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const sg::Mat3<float>& m : {Unit, Diagonal_Cell}) {
+            sg::Real_Symmetry_Group_Type r;
+            r.Multiplicity = 7;
+            r.HM_Symbol = "left over";
+            sg::Setting_Change_NonConv(m, {0, 0, 0}, *c.group, r);
+            EXPECT_TRUE(sg::Space_Group_Error);
+            EXPECT_EQ(sg::Space_Group_Error_Message, " The group has no symmetry operators: Setting_Change_NonConv");
+            EXPECT_EQ(r.Multiplicity, 0);
+            EXPECT_TRUE(r.SYMOP.empty());
+            EXPECT_TRUE(r.HM_Symbol.empty());
+        }
+    }
+}
+
+// A centric code outside 0-2 gives no inverted copies: the group is transformed as acentric
+// (the generalised Hall symbol has no inversion to quote).
+TEST_F(Settings, CentricCodeOutsideItsRange) {
+    sg::Symmetry_Group_Type g = built("P 1");
+    g.Centric_Code = 3;
+    sg::Real_Symmetry_Group_Type r;
+    sg::Setting_Change_NonConv(Unit, {0, 0, 0}, g, r);
+    EXPECT_EQ(r.Multiplicity, 1);
+    EXPECT_EQ(r.SYMOPSYMB.size(), 1u);
+    EXPECT_EQ(r.Centrosymmetry_Text, "Acentric");
 }
 
 // A new cell whose lattice would hold more points than a record (192) is refused by both

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/profiles/messages.hpp"
@@ -27,6 +28,21 @@ using Densmap::Fourier_Input_Data;
 using Densmap::Fourier_Input_Data_Type;
 using Answer = Gui::Scripted_Answer;
 namespace C = Densmap::Commands;
+
+// Scripted answers with their fields named: the button pressed and the control values typed.
+Answer press(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
+// A file dialog's answer: the button and the path chosen.
+Answer choose_file(int button, std::string path) {
+    Answer a = press(button);
+    a.file = std::move(path);
+    return a;
+}
 
 // A record as a loaded map may bring it: more digits than the fields show, kind 7, a group
 // the settings table knows.
@@ -122,7 +138,7 @@ TEST_F(DensmapInputDialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
         SCOPED_TRACE(command);
         Fourier_Input_Data = record_;
         Gui::Set_Menu_Enabled(C::Plot, true);
-        Gui::Install_Script({}, {Answer{1, {}}});
+        Gui::Install_Script({}, {press(1)});
         Densmap::Edit_Input_Tab(command);
         Expect_Same(Fourier_Input_Data, record_);
         EXPECT_TRUE(Fourier_Input_Data.input_modified);
@@ -132,7 +148,7 @@ TEST_F(DensmapInputDialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
     // A symbol that no setting carries is said to be undetermined and kept as it was.
     record_.space_group_symbol = "Q 9 9";
     Fourier_Input_Data = record_;
-    Gui::Install_Script({}, {Answer{1, {}}});
+    Gui::Install_Script({}, {press(1)});
     Densmap::Edit_Input_Tab(C::Edit_Space_Group);
     Expect_Same(Fourier_Input_Data, record_);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Space Group undetermined"});
@@ -148,21 +164,21 @@ struct Edit_Case {
 
 TEST_F(DensmapInputDialog, ATypedChangeChangesThatFieldAlone) {
     const std::vector<Edit_Case> cases = {
-        {"title", C::Edit_Title, {Answer{1, {{1147, "new title"}}}}, [](auto& d) { d.title = "new title"; }},
-        {"cell b", C::Edit_Cell, {Answer{1, {{1009, "12.5"}}}}, [](auto& d) { d.cell.Lengths[1] = 12.5f; }},
-        {"code name", C::Edit_Data_Files, {Answer{1, {{1028, "other"}, {1063, "1"}}}},
+        {"title", C::Edit_Title, {press(1, {{1147, "new title"}})}, [](auto& d) { d.title = "new title"; }},
+        {"cell b", C::Edit_Cell, {press(1, {{1009, "12.5"}})}, [](auto& d) { d.cell.Lengths[1] = 12.5f; }},
+        {"code name", C::Edit_Data_Files, {press(1, {{1028, "other"}, {1063, "1"}})},
          [](auto& d) { d.code_name = "other"; d.binary_output_on = 1; }},
-        {"group by IT number", C::Edit_Space_Group, {Answer{0, {{1021, "1"}}}, Answer{1, {{1020, "62"}}}},
+        {"group by IT number", C::Edit_Space_Group, {press(0, {{1021, "1"}}), press(1, {{1020, "62"}})},
          [](auto& d) { d.space_group_symbol = "P N M A"; }},
-        {"group by Hall symbol", C::Edit_Space_Group, {Answer{0, {{1021, "3"}}}, Answer{1, {{1018, "1"}}}},
+        {"group by Hall symbol", C::Edit_Space_Group, {press(0, {{1021, "3"}}), press(1, {{1018, "1"}})},
          [](auto& d) { d.space_group_symbol = "P 1"; }},
-        {"kind", C::Edit_Fourier, {Answer{1, {{1016, "3"}}}}, [](auto& d) { d.synthesis_kind = 3; }},
-        {"automatic grid", C::Edit_Fourier, {Answer{1, {{1019, "1"}}}}, [](auto& d) { d.grid = {0, 0, 0}; }},
-        {"grid z", C::Edit_Fourier, {Answer{1, {{1027, "80"}}}}, [](auto& d) { d.grid[2] = 80; }},
-        {"atom y", C::Edit_Atoms, {Answer{1, {{1007, "2,3,0.75"}}}}, [](auto& d) { d.atoms.Atom[1].X[1] = 0.75f; }},
+        {"kind", C::Edit_Fourier, {press(1, {{1016, "3"}})}, [](auto& d) { d.synthesis_kind = 3; }},
+        {"automatic grid", C::Edit_Fourier, {press(1, {{1019, "1"}})}, [](auto& d) { d.grid = {0, 0, 0}; }},
+        {"grid z", C::Edit_Fourier, {press(1, {{1027, "80"}})}, [](auto& d) { d.grid[2] = 80; }},
+        {"atom y", C::Edit_Atoms, {press(1, {{1007, "2,3,0.75"}})}, [](auto& d) { d.atoms.Atom[1].X[1] = 0.75f; }},
         {"one more atom", C::Edit_Atoms,
-         {Answer{0, {{1268, "3"}}}, Answer{1, {{1007, "3,1,c9"}, {1007, "3,2,0.5"}, {1007, "3,3,0.5"}, {1007, "3,4,0.5"},
-                                              {1007, "3,5,1"}, {1007, "3,6,0.3"}}}},
+         {press(0, {{1268, "3"}}), press(1, {{1007, "3,1,c9"}, {1007, "3,2,0.5"}, {1007, "3,3,0.5"}, {1007, "3,4,0.5"},
+                                             {1007, "3,5,1"}, {1007, "3,6,0.3"}})},
          [](auto& d) {
              d.atoms.N_Atoms = 3;
              d.atoms.Atom.push_back(d.atoms.Atom[1]);
@@ -173,10 +189,10 @@ TEST_F(DensmapInputDialog, ATypedChangeChangesThatFieldAlone) {
              d.atoms.Atom[2].Occ = 1.0f;
              d.atoms.Atom[2].Biso = 0.3f;
          }},
-        {"no atoms", C::Edit_Atoms, {Answer{1, {{1003, "1"}}}}, [](auto& d) { d.atoms = {}; }},
-        {"s max", C::Edit_Reflections, {Answer{1, {{1149, "0.9"}}}}, [](auto& d) { d.s_max = 0.9f; }},
-        {"peaks off", C::Edit_Scan_Peaks, {Answer{1, {{1031, "0"}}}}, [](auto& d) { d.peak_count = 0; d.scan_peaks_on = 0; }},
-        {"atom list too", C::Edit_List_Informations, {Answer{1, {{1064, "1"}, {1126, "2.5"}}}},
+        {"no atoms", C::Edit_Atoms, {press(1, {{1003, "1"}})}, [](auto& d) { d.atoms = {}; }},
+        {"s max", C::Edit_Reflections, {press(1, {{1149, "0.9"}})}, [](auto& d) { d.s_max = 0.9f; }},
+        {"peaks off", C::Edit_Scan_Peaks, {press(1, {{1031, "0"}})}, [](auto& d) { d.peak_count = 0; d.scan_peaks_on = 0; }},
+        {"atom list too", C::Edit_List_Informations, {press(1, {{1064, "1"}, {1126, "2.5"}})},
          [](auto& d) { d.list_mode = 3; d.angle_distance_max = 2.5f; }},
     };
     for (const auto& c : cases) {
@@ -219,7 +235,7 @@ TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
         Gui::Set_Menu_Enabled(C::Plot, true);
         LTMD_Messages::Reset_Headless_Messages();
         // The refused OK keeps the dialog open: the person then cancels it.
-        Gui::Install_Script({}, {Answer{1, c.fields}, Answer{2, {}}});
+        Gui::Install_Script({}, {press(1, c.fields), press(2)});
         Densmap::Edit_Input_Tab(c.command);
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
         EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
@@ -231,7 +247,7 @@ TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
     // A refused entry corrected in the same dialog is then taken.
     Fourier_Input_Data = record_;
     LTMD_Messages::Reset_Headless_Messages();
-    Gui::Install_Script({}, {Answer{1, {{1008, "abc"}}}, Answer{1, {{1008, "11"}}}});
+    Gui::Install_Script({}, {press(1, {{1008, "abc"}}), press(1, {{1008, "11"}})});
     Densmap::Edit_Input_Tab(C::Edit_Cell);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Some fields are undefined on Cell parameters"});
     EXPECT_EQ(Fourier_Input_Data.cell.Lengths[0], 11.0f);
@@ -244,9 +260,9 @@ TEST_F(DensmapInputDialog, NewFillsTheDialogAndWritesTheInputFile) {
     Fourier_Input_Data.input_cancelled = true;  // left from an earlier cancel
     const std::string wd = folder_.string();
     Gui::Install_Script(
-        {}, {Answer{0, {{1147, "fresh map"}, {1028, "fresh"}, {1078, wd}, {1008, "5"}, {1009, "5"}, {1010, "5"},
-                        {1011, "90"}, {1012, "90"}, {1013, "90"}, {1020, "221"}, {1050, "fresh.fou"}}},
-             Answer{1, {}}, Answer{1, {}, (folder_ / "fresh.inp").string()}});
+        {}, {press(0, {{1147, "fresh map"}, {1028, "fresh"}, {1078, wd}, {1008, "5"}, {1009, "5"}, {1010, "5"},
+                       {1011, "90"}, {1012, "90"}, {1013, "90"}, {1020, "221"}, {1050, "fresh.fou"}}),
+             press(1), choose_file(1, (folder_ / "fresh.inp").string())});
     Densmap::New_Fourier_Input();
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_FALSE(Fourier_Input_Data.input_cancelled);

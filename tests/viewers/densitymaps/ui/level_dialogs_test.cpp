@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/profiles/messages.hpp"
@@ -15,6 +16,21 @@ namespace {
 
 using Answer = Gui::Scripted_Answer;
 using namespace Densmap;
+
+// Scripted answers with their fields named: the button pressed and the control values typed.
+Answer press(int button, std::vector<std::pair<int, std::string>> fields = {}) {
+    Answer a;
+    a.exit_button = button;
+    a.fields = std::move(fields);
+    return a;
+}
+
+// A colour dialog's answer: the button and the colour chosen ("#rrggbb").
+Answer choose_colour(int button, std::string colour) {
+    Answer a = press(button);
+    a.colour = std::move(colour);
+    return a;
+}
 
 constexpr int Swatch_3 = 1224;
 
@@ -37,7 +53,7 @@ protected:
 };
 
 TEST_F(DensmapLevelDialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
-    Gui::Install_Script({}, {Answer{1, {{1198, "2"}}}});
+    Gui::Install_Script({}, {press(1, {{1198, "2"}})});
     Level_Colours_Dialog();
     for (int i = 1; i <= Level_Count_Max; ++i)
         EXPECT_EQ(Palette[std::size_t(First_Level_Entry + i)], Packed(Level_Colour_Set_2[std::size_t(i - 1)])) << i;
@@ -45,7 +61,7 @@ TEST_F(DensmapLevelDialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
     EXPECT_TRUE(Densmap_Settings.settings_modified);
     // OK on the set already chosen changes nothing to save.
     Densmap_Settings.settings_modified = false;
-    Gui::Install_Script({}, {Answer{1, {}}});
+    Gui::Install_Script({}, {press(1)});
     Level_Colours_Dialog();
     EXPECT_FALSE(Densmap_Settings.settings_modified);
     EXPECT_EQ(Palette[std::size_t(First_Level_Entry + 1)], Packed(Level_Colour_Set_2[0]));
@@ -54,13 +70,13 @@ TEST_F(DensmapLevelDialogs, ChoosingSetTwoSetsThePaletteAndIsSaved) {
 TEST_F(DensmapLevelDialogs, UserSwatchEdits) {
     const auto before = Densmap_Settings.user_level_colours;
     // Edited and cancelled: the user set stays.
-    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "3"}}}, Answer{1, {}, "", "#102030"}, Answer{2, {}}});
+    Gui::Install_Script({}, {press(Swatch_3, {{1198, "3"}}), choose_colour(1, "#102030"), press(2)});
     Level_Colours_Dialog();
     EXPECT_EQ(Densmap_Settings.user_level_colours[2].red, before[2].red);
     EXPECT_FALSE(Densmap_Settings.settings_modified);
     EXPECT_EQ(Densmap_Settings.level_colour_set, 1);
     // Edited with the user set chosen and OK: colour 3 alone changes.
-    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "3"}}}, Answer{1, {}, "", "#102030"}, Answer{1, {}}});
+    Gui::Install_Script({}, {press(Swatch_3, {{1198, "3"}}), choose_colour(1, "#102030"), press(1)});
     Level_Colours_Dialog();
     const auto& after = Densmap_Settings.user_level_colours;
     for (int i = 0; i < Level_Count_Max; ++i) {
@@ -74,27 +90,30 @@ TEST_F(DensmapLevelDialogs, UserSwatchEdits) {
     EXPECT_EQ(Palette[std::size_t(First_Level_Entry + 3)], Pack_Colour(0x10, 0x20, 0x30));
     EXPECT_TRUE(Densmap_Settings.settings_modified);
     // A swatch press while a built-in set is chosen opens no colour dialog.
-    Gui::Install_Script({}, {Answer{Swatch_3, {{1198, "1"}}}, Answer{1, {}, "", "#ffffff"}});
+    Gui::Install_Script({}, {press(Swatch_3, {{1198, "1"}}), choose_colour(1, "#ffffff")});
     Level_Colours_Dialog();
     EXPECT_EQ(Densmap_Settings.user_level_colours[2].red, 0x10);
 }
 
 TEST_F(DensmapLevelDialogs, StylesConfirmedBeforeCancelAreKept) {
     const auto before = Densmap_Settings.level_styles;
-    Gui::Install_Script({}, {Answer{1, {{1246, "2"}, {1245, "3"}, {1247, "3"}}}, Answer{2, {}}});
+    Gui::Install_Script({}, {press(1, {{1246, "2"}, {1245, "3"}, {1247, "3"}}), press(2)});
     Level_Styles_Dialog();
     const auto& s = Densmap_Settings.level_styles;
     EXPECT_EQ(s[1].line_width, 3);
     EXPECT_EQ(s[1].line_type, 3);
-    for (int i = 0; i < Level_Count_Max; ++i)
-        if (i != 1) EXPECT_EQ(s[std::size_t(i)].line_type, before[std::size_t(i)].line_type) << i;
+    for (int i = 0; i < Level_Count_Max; ++i) {
+        if (i != 1) {
+            EXPECT_EQ(s[std::size_t(i)].line_type, before[std::size_t(i)].line_type) << i;
+        }
+    }
     EXPECT_TRUE(Densmap_Settings.settings_modified);
     // Finish takes the last level too; nothing pressed before Cancel changes nothing.
     Densmap_Settings.settings_modified = false;
-    Gui::Install_Script({}, {Answer{2, {{1246, "5"}, {1245, "4"}}}});
+    Gui::Install_Script({}, {press(2, {{1246, "5"}, {1245, "4"}})});
     Level_Styles_Dialog();
     EXPECT_FALSE(Densmap_Settings.settings_modified);
-    Gui::Install_Script({}, {Answer{1254, {{1246, "20"}, {1245, "5"}, {1247, "4"}}}});
+    Gui::Install_Script({}, {press(1254, {{1246, "20"}, {1245, "5"}, {1247, "4"}})});
     Level_Styles_Dialog();
     EXPECT_EQ(s[19].line_width, 5);
     EXPECT_EQ(s[19].line_type, 4);
@@ -106,7 +125,7 @@ TEST_F(DensmapLevelDialogs, LevelRangeInDensitiesAndSigmaUnits) {
     Loaded_Density_Map.density_max = 6.0f;
     Loaded_Density_Map.density_sigma = 0.5f;
     // Sigma values -2 and 3 are held as densities -1 and 1.5.
-    Gui::Install_Script({}, {Answer{0, {{1179, "2"}}}, Answer{1, {{1088, "8"}, {1089, "-2"}, {1090, "3"}}}});
+    Gui::Install_Script({}, {press(0, {{1179, "2"}}), press(1, {{1088, "8"}, {1089, "-2"}, {1090, "3"}})});
     Define_Map_Levels();
     auto& v = Map_View_State;
     EXPECT_EQ(v.level_count, 8);
@@ -117,23 +136,23 @@ TEST_F(DensmapLevelDialogs, LevelRangeInDensitiesAndSigmaUnits) {
     EXPECT_FLOAT_EQ(v.density_bounds[0], -4.0f);
     EXPECT_FLOAT_EQ(v.density_bounds[1], 6.0f);
     // Reopened: OK without edits keeps them; leaving with densities keeps the sigma pair.
-    Gui::Install_Script({}, {Answer{1, {}}});
+    Gui::Install_Script({}, {press(1)});
     Define_Map_Levels();
     EXPECT_FLOAT_EQ(v.sigma_bounds[0], -1.0f);
     EXPECT_FLOAT_EQ(v.sigma_bounds[1], 1.5f);
-    Gui::Install_Script({}, {Answer{0, {{1179, "1"}}}, Answer{1, {{1089, "-3.5"}}}});
+    Gui::Install_Script({}, {press(0, {{1179, "1"}}), press(1, {{1089, "-3.5"}})});
     Define_Map_Levels();
     EXPECT_EQ(v.level_type, Level_Type::Density_Values);
     EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
     EXPECT_FLOAT_EQ(v.density_bounds[1], 6.0f);
     EXPECT_FLOAT_EQ(v.sigma_bounds[0], -1.0f);
     // Cancel puts the count and the type back.
-    Gui::Install_Script({}, {Answer{2, {{1088, "3"}}}});
+    Gui::Install_Script({}, {press(2, {{1088, "3"}})});
     Define_Map_Levels();
     EXPECT_EQ(v.level_count, 8);
     EXPECT_EQ(v.level_type, Level_Type::Density_Values);
     // A bad bound is refused and the dialog stays open.
-    Gui::Install_Script({}, {Answer{1, {{1089, "low"}}}, Answer{2, {}}});
+    Gui::Install_Script({}, {press(1, {{1089, "low"}}), press(2)});
     Define_Map_Levels();
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_FLOAT_EQ(v.density_bounds[0], -3.5f);
@@ -146,7 +165,7 @@ TEST_F(DensmapLevelDialogs, MapWithoutSpreadHasNoSigmaUnits) {
     Loaded_Density_Map.density_sigma = 0.0f;
     Map_View_State.level_type = Level_Type::Sigma_Values;
     // The styles button does nothing outside mode 1.
-    Gui::Install_Script({}, {Answer{0, {{1179, "2"}}}, Answer{1244, {}}, Answer{1, {}}});
+    Gui::Install_Script({}, {press(0, {{1179, "2"}}), press(1244), press(1)});
     Define_Map_Levels();
     for (int shown : Gui::Recorded().dialogs_shown) EXPECT_NE(shown, 117);
     EXPECT_EQ(Map_View_State.level_type, Level_Type::Density_Values);
@@ -163,11 +182,11 @@ TEST_F(DensmapLevelDialogs, IsosurfaceLevel) {
         Answer answer;
         float expected;
     } cases[] = {
-        {"cancelled", Answer{2, {{1256, "3.0"}}}, 1.25f},
-        {"unedited", Answer{1, {}}, 1.25f},
-        {"same value", Answer{1, {{1256, "1.25001"}}}, 1.25f},
-        {"new level", Answer{1, {{1256, "2.5"}}}, 2.5f},
-        {"not a number", Answer{1, {{1256, "x"}}}, 2.5f},
+        {"cancelled", press(2, {{1256, "3.0"}}), 1.25f},
+        {"unedited", press(1), 1.25f},
+        {"same value", press(1, {{1256, "1.25001"}}), 1.25f},
+        {"new level", press(1, {{1256, "2.5"}}), 2.5f},
+        {"not a number", press(1, {{1256, "x"}}), 2.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
