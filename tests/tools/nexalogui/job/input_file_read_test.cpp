@@ -236,10 +236,11 @@ TEST_F(NexaloInputRead, MalformedFilesAreReportedAndKeepTheJobWhole) {
         const char* message;  // the error shown, empty for any
     };
     const std::string long_atom = "Atom Li1 Li+1 0 0 0 0.5 1.0 " + std::string(3000, 'x') + "\n";
+    static constexpr char junk[] = "\x01\xff\x7f\0binary\n\n\x80\x80";  // a NUL inside, none kept at the end
     const Case cases[] = {
         {"empty", "", false, "The file job.lmk contains nothing"},
         {"truncated", "Title half a file\nCell  10.33 6.01", false, ""},
-        {"junk", std::string("\x01\xff\x7f\0binary\n\n\x80\x80", 16), false, ""},
+        {"junk", std::string(junk, sizeof junk - 1), false, ""},
         {"no atoms", "Title x\nCell 5 5 5 90 90 90\nSpgr P 1\n", false, "The number of atoms is zero!, Check the CIF file"},
         {"oversized line", "Title " + std::string(5000, 't') + "\nCell 5 5 5 90 90 90\nSpgr P 1\n" + long_atom +
                                "BVPARM " + std::string(900, 'b') + "\nSCN_CMD " + std::string(900, 's') + "\n",
