@@ -4,8 +4,6 @@
 // of input) and the log open on the log unit as the program keeps it.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,18 +35,7 @@
 namespace calculator_fuzz {
 
 // A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once.
-inline void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "vernadin_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-}
+inline void Enter_Own_Folder() { fuzz_support::Enter_Own_Folder("vernadin_fuzz"); }
 
 // Closes every unit but the screen's.
 inline void Close_Units() {
@@ -95,10 +82,7 @@ inline void Start_Run() {
 }
 
 // Writes the bytes as the named file.
-inline void Write_Input(const std::string& name, std::string_view bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+inline void Write_Input(const std::string& name, std::string_view bytes) { fuzz_support::Write_File(name, bytes); }
 
 inline std::string Read_Whole(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

@@ -7,33 +7,18 @@
 // a title of at most 80 and a space-group symbol of at most 12; the file the writer leaves
 // reads without error and gives back the grid, the kind, the column positions, the lists, the
 // peaks, the file names and the atom labels of the first reading.
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
 
 namespace {
-
-void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "densmap_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-}
 
 void Read(const char* name) {
     const int unit = runtime::Free_Unit();
@@ -54,7 +39,7 @@ void Check_Sizes(const Densmap::Fourier_Input_Data_Type& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Enter_Own_Folder();
+    fuzz_support::Enter_Own_Folder("densmap_fuzz");
     std::ofstream("fuzz.inp", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Densmap::Fourier_Input_Data = Densmap::Fourier_Input_Data_Type{};
     Read("fuzz.inp");

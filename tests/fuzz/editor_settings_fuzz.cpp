@@ -6,15 +6,12 @@
 // Checks: the reading never stops the program; at most ten tools, each command within 80 and
 // each menu text within 20 characters, every setting within 80; what the writer leaves reads
 // back to the same settings.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "editor/shell/editor_settings.hpp"
 #include "editor/shell/editor_state.hpp"
@@ -22,18 +19,13 @@
 
 namespace {
 
+// The folder of the process is also its home, with the settings folder in it.
 void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabex_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    setenv("HOME", buffer.data(), 1);
+    if (!fuzz_support::Enter_Own_Folder("tabex_fuzz")) return;
+    const std::filesystem::path home = std::filesystem::current_path();
+    setenv("HOME", home.c_str(), 1);
     unsetenv("REFINORA");
-    std::filesystem::create_directories(std::filesystem::path(buffer.data()) / ".vpf");
+    std::filesystem::create_directories(home / ".vpf");
 }
 
 void Check_Sizes(const Editor::Editor_Settings& s) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     extincto_fuzz::Start_Run();
     Extincto::Conditions.cif_file = (data[0] & 1) != 0;
     const std::string name = Extincto::Conditions.cif_file ? "chosen.cif" : "chosen.hkl";
-    extincto_fuzz::Write(name, fuzz_support::As_Text(data + 1, size - 1));
+    fuzz_support::Write_File(name, fuzz_support::As_Text(data + 1, size - 1));
     const Extincto::Reflection_File_Offer offer = Extincto::Inspect_Reflection_File(name);
     FUZZ_CHECK(offer.format_item == 0 || offer.format_item == 1 || offer.format_item == 3 || offer.format_item == 4,
                "format item outside its list");

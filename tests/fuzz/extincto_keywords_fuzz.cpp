@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     extincto_fuzz::Start_Run();
-    extincto_fuzz::Write("job.lmk", fuzz_support::As_Text(data, size));
+    fuzz_support::Write_File("job.lmk", fuzz_support::As_Text(data, size));
     Extincto::State.keyword_file = "job.lmk";
     Extincto::Read_Keyword_File();
     const Extincto::Extincto_Conditions& c = Extincto::Conditions;

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.hkl_kind = layout == 3 ? 0 : layout;
     c.cif_file = (data[0] & 4) != 0;
     c.hkl_file = c.cif_file ? "data.cif" : "data.hkl";
-    extincto_fuzz::Write(c.hkl_file, fuzz_support::As_Text(data + 1, size - 1));
+    fuzz_support::Write_File(c.hkl_file, fuzz_support::As_Text(data + 1, size - 1));
     Extincto::Observed_Reflection_List list;
     float imax = -1.0f;
     const bool read = Extincto::Read_Observed_Reflections(list, imax, [] { return true; });

@@ -1,6 +1,10 @@
-// Helpers shared by the fuzz targets: splitting an input into lines, reading numbers from raw
-// bytes, and an invariant check that stops the run with a message the fuzzer reports.
+// Helpers shared by the fuzz targets: a folder of the process to work in, writing an input as a
+// file, splitting an input into lines, reading numbers from raw bytes, and an invariant check
+// that stops the run with a message the fuzzer reports.
 #pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstddef>
@@ -8,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +41,42 @@ inline bool Check_Open_Faults() {
         return v && *v && std::string_view(v) != "0";
     }();
     return on;
+}
+
+// What Enter_Own_Folder does with the standard streams of the process.
+enum class Std_Streams {
+    Kept,
+    Output_Discarded,  // standard output goes to /dev/null
+    Input_Empty,       // standard input reads /dev/null
+};
+
+// Makes a new folder prefix_XXXXXX for this process and enters it, on the first call only; the
+// folder lies under REFINORA_FUZZ_SCRATCH when set (run_fuzz.sh removes it after the run), else
+// in the system's temporary folder. True on the call that made it, for one-time set-ups.
+inline bool Enter_Own_Folder(const char* prefix, Std_Streams streams = Std_Streams::Kept) {
+    static bool done = false;
+    if (done) return false;
+    done = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
+    const std::string pattern = (base / (std::string(prefix) + "_XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) std::abort();
+    std::filesystem::current_path(buffer.data());
+    if (streams == Std_Streams::Output_Discarded) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+    } else if (streams == Std_Streams::Input_Empty) {
+        const int null = open("/dev/null", O_RDONLY);
+        if (null >= 0) dup2(null, STDIN_FILENO);
+    }
+    return true;
+}
+
+// Writes the bytes as the named file of the current folder.
+inline void Write_File(const std::string& name, std::string_view bytes) {
+    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // The input as text.

@@ -2,16 +2,7 @@
 // new run, and the invariants of what the readers leave.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "library/profiles/messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
@@ -22,23 +13,8 @@ namespace halbus_fuzz {
 // A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the
 // readers' listings go to /dev/null and the message boxes are only recorded.
 inline void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "halbus_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    LTMD_Messages::Headless_Screen_Unit = 0;
-}
-
-inline void Write(const std::string& name, std::string_view text) {
-    std::ofstream(name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    if (fuzz_support::Enter_Own_Folder("halbus_fuzz", fuzz_support::Std_Streams::Output_Discarded))
+        LTMD_Messages::Headless_Screen_Unit = 0;
 }
 
 // What every reading must leave, whatever the file held.

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto nul = all.find('\0');
     const std::string_view input = all.substr(0, nul);
     const std::string_view files = nul == std::string_view::npos ? std::string_view() : all.substr(nul + 1);
-    halbus_fuzz::Write("job.lmk", input);
-    for (const char* name : {"d.hkl", "d.ref", "d.ang", "d.eld"}) halbus_fuzz::Write(name, files);
+    fuzz_support::Write_File("job.lmk", input);
+    for (const char* name : {"d.hkl", "d.ref", "d.ang", "d.eld"}) fuzz_support::Write_File(name, files);
     // A small generated list: the fuzzer's cells may be large.
     Halbus::DMIN = 1.0f;
     Halbus::INPUT_FILE_NAME = "job.lmk";

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     halbus_fuzz::Enter_Own_Folder();
-    halbus_fuzz::Write("planes.eld", std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz_support::Write_File("planes.eld", std::string_view(reinterpret_cast<const char*>(data), size));
     // Settings read by one file are kept for the next one; start each from the same values.
     Halbus::CAMERA_CONSTANT = 1.0f;
     const int unit = runtime::Free_Unit();

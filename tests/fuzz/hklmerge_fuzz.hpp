@@ -2,16 +2,6 @@
 // of a new run with the files it writes open on their units.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "library/maths/numerics_state.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_messages.hpp"
@@ -23,23 +13,8 @@ namespace hklmerge_fuzz {
 // A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the
 // console lines go to /dev/null.
 inline void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "hklmerge_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    Refinement_Console::Install_Console_Messages();
-}
-
-inline void Write(const std::string& name, std::string_view text) {
-    std::ofstream(name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    if (fuzz_support::Enter_Own_Folder("hklmerge_fuzz", fuzz_support::Std_Streams::Output_Discarded))
+        Refinement_Console::Install_Console_Messages();
 }
 
 // A new run: records reset, the run's tolerance, the listing, .int and .rej files open.

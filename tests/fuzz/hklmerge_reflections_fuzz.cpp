@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hklmerge_fuzz::New_Run();
     const int type = data[0] % 10;
     const int switches = data[1];
-    hklmerge_fuzz::Write("in.txt", fuzz_support::As_Text(data + 2, size - 2));
+    fuzz_support::Write_File("in.txt", fuzz_support::As_Text(data + 2, size - 2));
     Settings.Hkl_Type = type;
     Settings.Input_File_Name = "in.txt";
     Settings.Cell_Lengths = {5.1f, 6.2f, 7.3f};

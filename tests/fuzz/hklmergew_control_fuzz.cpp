@@ -5,15 +5,9 @@
 // Checks: the reading never ends the process; the record keeps at most 24 domains and its texts
 // within their fields; the status is 0 or -1; the file written from the record holds the three
 // header lines first and one TWIN_mat line per domain.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,17 +19,8 @@ namespace {
 
 // A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once.
 void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "hklmergew_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    LTMD_Messages::Headless_Screen_Unit = 0;
+    if (fuzz_support::Enter_Own_Folder("hklmergew_fuzz"))
+        LTMD_Messages::Headless_Screen_Unit = 0;
 }
 
 }  // namespace
@@ -43,11 +28,7 @@ void Enter_Own_Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Hklmergew;
     Enter_Own_Folder();
-    {
-        std::ofstream out("job.hkm", std::ios::binary);
-        const std::string_view text = fuzz_support::As_Text(data, size);
-        out.write(text.data(), std::streamsize(text.size()));
-    }
+    fuzz_support::Write_File("job.hkm", fuzz_support::As_Text(data, size));
     LTMD_Messages::Reset_Headless_Messages();
     Clear_Reduction_Setup();
     Code = "job";

@@ -6,41 +6,18 @@
 // holds only usable observations (finite, positive d*), counts within their tables and settings
 // within their bounds; the search (grid cut to a few points) keeps its lists within their
 // tables and the best list in ascending R.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/kvescan/kvescan.hpp"
 
 namespace {
-
-// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the screen
-// goes to /dev/null.
-void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "kvescan_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-}
 
 void Check_Job() {
     using namespace Kvescan;
@@ -64,8 +41,8 @@ void Check_Job() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Kvescan;
-    Enter_Own_Folder();
-    std::ofstream("job.sat", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    fuzz_support::Enter_Own_Folder("kvescan_fuzz", fuzz_support::Std_Streams::Output_Discarded);
+    fuzz_support::Write_File("job.sat", fuzz_support::As_Text(data, size));
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;

@@ -29,23 +29,6 @@ namespace {
 // few lines already reach every keyword.
 constexpr std::size_t Max_Input = 4096;
 
-// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; standard
-// input reads /dev/null.
-void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "modalis_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_RDONLY);
-    if (null >= 0) dup2(null, STDIN_FILENO);
-}
-
 // Standard output on a fresh console.txt for one run.
 void Console_To_File() {
     std::cout.flush();
@@ -101,10 +84,10 @@ bool Text_After_Banner(const std::string& console) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > Max_Input) return 0;
-    Enter_Own_Folder();
+    fuzz_support::Enter_Own_Folder("modalis_fuzz", fuzz_support::Std_Streams::Input_Empty);
     std::filesystem::remove("job.mdl");
     std::filesystem::remove("job.rfb");
-    std::ofstream("job.lmk", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    fuzz_support::Write_File("job.lmk", fuzz_support::As_Text(data, size));
     Console_To_File();
     const std::vector<std::string> arguments{"job"};
     const int status = Modalis::Run_Modalis(arguments);

@@ -5,14 +5,8 @@
 //
 // Checks: the reading never stops the program; it ends with the job read or with a message; the
 // three lists keep to their counts and every text to its field.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +19,8 @@ namespace {
 // A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; message
 // boxes are only recorded.
 void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "nexalogui_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    LTMD_Messages::Headless_Screen_Unit = 0;
+    if (fuzz_support::Enter_Own_Folder("nexalogui_fuzz", fuzz_support::Std_Streams::Output_Discarded))
+        LTMD_Messages::Headless_Screen_Unit = 0;
 }
 
 void Check_Texts(const std::vector<std::string>& list, std::size_t width, const char* what) {
@@ -49,7 +32,7 @@ void Check_Texts(const std::vector<std::string>& list, std::size_t width, const 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Nexalogui;
     Enter_Own_Folder();
-    std::ofstream("job.lmk", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    fuzz_support::Write_File("job.lmk", fuzz_support::As_Text(data, size));
     LTMD_Messages::Reset_Headless_Messages();
     Nexalo_Input_Type& in = Nexalo_Input;
     Reset_Input(in);

@@ -9,18 +9,11 @@
 // Checks: reading and parsing never stop the program other than through the end prompt;
 // commands stay within their 1024 characters; a parse that succeeds leaves settings within
 // their ranges and fields.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "library/profiles/messages.hpp"
 #include "platform/runtime/units.hpp"
@@ -28,27 +21,6 @@
 #include "tools/numfetch/numfetch.hpp"
 
 namespace {
-
-// A new folder of this process (under REFINORA_FUZZ_SCRATCH when set), entered once; the
-// console lines go to /dev/null.
-void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    if (const char* dir = std::getenv("REFINORA_FUZZ_SCRATCH"); dir && *dir) base = dir;
-    std::string pattern = (base / "numfetch_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-}
-
-void Write(const char* name, std::string_view text) {
-    std::ofstream(name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-}
 
 void Check_Settings() {
     using namespace Numfetch;
@@ -74,11 +46,11 @@ void Check_Settings() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Enter_Own_Folder();
+    fuzz_support::Enter_Own_Folder("numfetch_fuzz", fuzz_support::Std_Streams::Output_Discarded);
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     const auto nul = all.find('\0');
-    Write("run.txt", all.substr(0, nul));
-    Write("ubfrom.raf", nul == std::string_view::npos ? std::string_view() : all.substr(nul + 1));
+    fuzz_support::Write_File("run.txt", all.substr(0, nul));
+    fuzz_support::Write_File("ubfrom.raf", nul == std::string_view::npos ? std::string_view() : all.substr(nul + 1));
 
     using namespace Numfetch;
     Install_Numfetch_Messages();

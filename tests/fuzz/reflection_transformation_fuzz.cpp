@@ -7,8 +7,6 @@
 // Checks: the routine never stops the program and never writes over its input; every line it
 // writes reads back in the layout of its file (3I4,2F8.2,I4 for the integral files, real indices
 // for the split one), so nothing half-written or unreadable reaches the user.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +15,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -31,17 +28,6 @@
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
-
-void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vernadin_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
-}
 
 // Every line of the file reads back in the layout; a missing file has no lines.
 void Check_Lines(const char* name, std::string_view layout, bool real_indices) {
@@ -62,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());  // the routine's messages
     (void)previous;
     sink.str({});
-    Enter_Own_Folder();
+    fuzz_support::Enter_Own_Folder("vernadin_fuzz");
     if (size == 0) return 0;
     for (const char* name : {"job_trans.HKL", "job_ini_1.HKL", "job_new_2.HKL", "job_ini_2.HKL"})
         std::filesystem::remove(name);

@@ -6,18 +6,14 @@
 // Checks: the reading never stops the program; the tables stay within their sizes (web entries
 // and shortcuts at most 10, user matrices at most 5), the reflection capacity stays at least 1,
 // the wavelength and the numeric settings stay finite.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -31,14 +27,7 @@
 namespace {
 
 void Enter_Own_Folder() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vernadin_fuzz_XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) std::abort();
-    std::filesystem::current_path(buffer.data());
+    if (!fuzz_support::Enter_Own_Folder("vernadin_fuzz")) return;
     unsetenv("VERNADIN");
     unsetenv("CURVELLO");
 }

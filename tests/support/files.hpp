@@ -1,5 +1,5 @@
-// Reading whole files, scratch directories, and scratch report files on a unit, for tests that
-// compare written output with fixtures.
+// Writing and reading whole files, scratch directories, and scratch report files on a unit, for
+// tests that compare written output with fixtures.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +21,12 @@ inline std::string Read_File(const std::filesystem::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Writes the text as the whole file, making its folder first when the path names one.
+inline void Write_File(const std::filesystem::path& path, const std::string& text) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The lines of a text as std::getline gives them: split at each '\n' (a '\r' before it stays),

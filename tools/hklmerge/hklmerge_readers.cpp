@@ -35,12 +35,41 @@ int Next_Slot() {
     return n;
 }
 
-// The rules for the reflection just stored in slot i; it is counted unless removed.
-void Keep(int i, Index_Rule index, Two_Theta_Rule two_theta, Intensity_Rule intensity) {
+// The values of a record beside integer indices (those go to Work.Ihkl_Read, the indices of
+// format 1 to Work.Hkl_Read). A format without a field leaves it zero, as its array stays for
+// the whole run; the two-theta rules overwrite Two_Theta and the index rules Hkl where they apply.
+struct Record_Values {
+    int Numor = 0;
+    Vec3<float> Hkl{};
+    float Intensity = 0.0f;
+    float Sigma = 0.0f;
+    float Two_Theta = 0.0f;
+    float Angle_2 = 0.0f;
+    float Angle_3 = 0.0f;
+    float Angle_4 = 0.0f;
+};
+
+// Stores the record in slot i, then the rules; it is counted unless the index rule removes it.
+void Keep_At(int i, const Record_Values& v, Index_Rule index, Two_Theta_Rule two_theta, Intensity_Rule intensity) {
+    Reflection_Table& t = Reflections;
+    const std::size_t n = std::size_t(i);
+    t.Numor[n] = v.Numor;
+    t.Hkl[n] = v.Hkl;
+    t.Intensity[n] = v.Intensity;
+    t.Sigma[n] = v.Sigma;
+    t.Two_Theta[n] = v.Two_Theta;
+    t.Angle_2[n] = v.Angle_2;
+    t.Angle_3[n] = v.Angle_3;
+    t.Angle_4[n] = v.Angle_4;
     if (!Apply_Index_Rule(index, i)) return;
     Apply_Two_Theta_Rule(two_theta, i);
     Apply_Intensity_Rule(intensity, i);
     Reflections.Number_Of_Reflections = i + 1;
+}
+
+// The record in the next slot, then the rules.
+void Keep(const Record_Values& v, Index_Rule index, Two_Theta_Rule two_theta, Intensity_Rule intensity) {
+    Keep_At(Next_Slot(), v, index, two_theta, intensity);
 }
 
 // Formats 3, 4, 5, 6 and 9 recompute two-theta only with both a cell and a wavelength.
@@ -67,16 +96,12 @@ void Require_Cell_And_Wavelength() {
 // Format 0: (3i4,2f8.2), ended by 0 0 0.
 void Read_Format_0() {
     Require_Cell_And_Wavelength();
-    Reflection_Table& t = Reflections;
     Vec3<int>& h = Work.Ihkl_Read;
-    float intensity = 0.0f, sigma = 0.0f;
+    Record_Values v;
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(3i4,2f8.2)", h[0], h[1], h[2], intensity, sigma).ok()) break;
+        if (!runtime::Read(Work.Line_Buffer, "(3i4,2f8.2)", h[0], h[1], h[2], v.Intensity, v.Sigma).ok()) break;
         if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
-        const int i = Next_Slot();
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        Keep(i, Index_Rule::Integer_Read, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
+        Keep(v, Index_Rule::Integer_Read, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
     }
 }
 
@@ -84,9 +109,8 @@ void Read_Format_0() {
 // between its values hold none and are not kept in the record text).
 void Read_Format_1() {
     Require_Cell_And_Wavelength();
-    Reflection_Table& t = Reflections;
     Vec3<float>& h = Work.Hkl_Read;
-    float intensity = 0.0f, sigma = 0.0f;
+    Record_Values v;
     std::string record;
     for (;;) {
         record.clear();
@@ -95,7 +119,7 @@ void Read_Format_1() {
             if (Blank(Work.Line_Buffer)) continue;
             if (!record.empty()) record.push_back('\n');
             record += Work.Line_Buffer;
-            const runtime::Io_Result r = runtime::Read_List(record, h[0], h[1], h[2], intensity, sigma);
+            const runtime::Io_Result r = runtime::Read_List(record, h[0], h[1], h[2], v.Intensity, v.Sigma);
             if (r.ok()) {
                 read = true;
                 break;
@@ -103,34 +127,20 @@ void Read_Format_1() {
             if (!r.end_of_file()) break;
         }
         if (!read) return;
-        const int i = Next_Slot();
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        Keep(i, Index_Rule::Real_Read_Recheck, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
+        Keep(v, Index_Rule::Real_Read_Recheck, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
     }
 }
 
 // Format 2: two lines per reflection, the second not interpreted.
 void Read_Format_2() {
     Require_Cell_And_Wavelength();
-    Reflection_Table& t = Reflections;
-    int numor = 0;
-    Vec3<float> h{};
-    float intensity = 0.0f, sigma = 0.0f, gamma = 0.0f, nu = 0.0f, phi = 0.0f;
+    Record_Values v;  // the angles gamma, nu, phi in Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i6,3f7.3,2f10.2,3f8.2)", numor, h[0], h[1], h[2], intensity, sigma,
-                           gamma, nu, phi)
+        if (!runtime::Read(Work.Line_Buffer, "(i6,3f7.3,2f10.2,3f8.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2],
+                           v.Intensity, v.Sigma, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
-        const int i = Next_Slot();
-        t.Numor[i] = numor;
-        t.Hkl[i] = h;
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        t.Angle_2[i] = gamma;
-        t.Angle_3[i] = nu;
-        t.Angle_4[i] = phi;
-        Keep(i, Index_Rule::Real_Read, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
+        Keep(v, Index_Rule::Real_Read, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
         if (!Next_Line()) break;
     }
 }
@@ -142,7 +152,6 @@ void Read_Format_2() {
 
 // Format 3: title, record format, wavelength, then the records in that format.
 void Read_Format_3() {
-    Reflection_Table& t = Reflections;
     if (!Next_Line()) Stop_Header_Error("no title line");
     if (!Next_Line()) Stop_Header_Error("no format line");
     const std::string format(Trim_Right(Buffer_Line()));
@@ -153,66 +162,41 @@ void Read_Format_3() {
         Stop_Header_Error("the wavelength must be positive");
     Vec3<int>& h = Work.Ihkl_Read;
     int code = 0;
-    float intensity = 0.0f, sigma = 0.0f, tt = 0.0f, a2 = 0.0f, a3 = 0.0f, a4 = 0.0f;
+    Record_Values v;
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, format, h[0], h[1], h[2], intensity, sigma, code, tt, a2, a3, a4).ok()) break;
-        const int i = Next_Slot();
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        t.Two_Theta[i] = tt;
-        t.Angle_2[i] = a2;
-        t.Angle_3[i] = a3;
-        t.Angle_4[i] = a4;
-        Keep(i, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
+        if (!runtime::Read(Work.Line_Buffer, format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, v.Two_Theta,
+                           v.Angle_2, v.Angle_3, v.Angle_4)
+                 .ok())
+            break;
+        Keep(v, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
     }
 }
 
 // Format 4: (i6,3i4,2f10.2,4f8.2), ended by a numor of 0.
 void Read_Format_4() {
-    Reflection_Table& t = Reflections;
     const Two_Theta_Rule two_theta = Two_Theta_If_Known();
     Vec3<int>& h = Work.Ihkl_Read;
-    int numor = 0;
-    float intensity = 0.0f, sigma = 0.0f, theta = 0.0f, omega = 0.0f, chi = 0.0f, phi = 0.0f;
+    Record_Values v;  // theta, omega, chi, phi in Two_Theta and Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i6,3i4,2f10.2,4f8.2)", numor, h[0], h[1], h[2], intensity, sigma, theta,
-                           omega, chi, phi)
+        if (!runtime::Read(Work.Line_Buffer, "(i6,3i4,2f10.2,4f8.2)", v.Numor, h[0], h[1], h[2], v.Intensity, v.Sigma,
+                           v.Two_Theta, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
-        if (numor == 0) break;
-        const int i = Next_Slot();
-        t.Numor[i] = numor;
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        t.Two_Theta[i] = theta;
-        t.Angle_2[i] = omega;
-        t.Angle_3[i] = chi;
-        t.Angle_4[i] = phi;
-        Keep(i, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
+        if (v.Numor == 0) break;
+        Keep(v, Index_Rule::Integer_Read, two_theta, Intensity_Rule::Replace);
     }
 }
 
 // Formats 5, 6 and 9: numor, real indices, I, sigma, theta, omega, chi, phi in a fixed layout.
 void Read_Angles_Format(std::string_view format) {
-    Reflection_Table& t = Reflections;
     const Two_Theta_Rule two_theta = Two_Theta_If_Known();
-    int numor = 0;
-    Vec3<float> h{};
-    float intensity = 0.0f, sigma = 0.0f, theta = 0.0f, omega = 0.0f, chi = 0.0f, phi = 0.0f;
+    Record_Values v;  // theta, omega, chi, phi in Two_Theta and Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, format, numor, h[0], h[1], h[2], intensity, sigma, theta, omega, chi, phi)
+        if (!runtime::Read(Work.Line_Buffer, format, v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Intensity, v.Sigma,
+                           v.Two_Theta, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
-        const int i = Next_Slot();
-        t.Numor[i] = numor;
-        t.Hkl[i] = h;
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
-        t.Two_Theta[i] = theta;
-        t.Angle_2[i] = omega;
-        t.Angle_3[i] = chi;
-        t.Angle_4[i] = phi;
-        Keep(i, Index_Rule::Real_Read, two_theta, Intensity_Rule::Replace);
+        Keep(v, Index_Rule::Real_Read, two_theta, Intensity_Rule::Replace);
     }
 }
 
@@ -229,24 +213,13 @@ void Read_Format_5() {
 // Format 8: flipping ratios, (i8,6f8.3,2f10.2).
 void Read_Format_8() {
     Require_Cell_And_Wavelength();
-    Reflection_Table& t = Reflections;
-    int numor = 0;
-    Vec3<float> h{};
-    float omega = 0.0f, gamma = 0.0f, nu = 0.0f, ratio = 0.0f, sigma = 0.0f;
+    Record_Values v;  // omega in Angle_2, gamma in Angle_4, nu in Angle_3, the ratio as the intensity
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i8,6f8.3,2f10.2)", numor, h[0], h[1], h[2], omega, gamma, nu, ratio,
-                           sigma)
+        if (!runtime::Read(Work.Line_Buffer, "(i8,6f8.3,2f10.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Angle_2,
+                           v.Angle_4, v.Angle_3, v.Intensity, v.Sigma)
                  .ok())
             break;
-        const int i = Next_Slot();
-        t.Numor[i] = numor;
-        t.Hkl[i] = h;
-        t.Angle_2[i] = omega;
-        t.Angle_4[i] = gamma;
-        t.Angle_3[i] = nu;
-        t.Intensity[i] = ratio;
-        t.Sigma[i] = sigma;
-        Keep(i, Index_Rule::Real_Read_No_Kvec, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
+        Keep(v, Index_Rule::Real_Read_No_Kvec, Two_Theta_Rule::Computed, Intensity_Rule::Replace);
     }
 }
 
@@ -293,7 +266,8 @@ void Read_Format_7() {
     Reflection_Table& t = Reflections;
     Vec3<int>& h = Work.Ihkl_Read;
     int ivk = 0, code = 0;
-    float intensity = 0.0f, sigma = 0.0f, lambda = 0.0f, tt = 0.0f, absorption = 0.0f, tbar = 0.0f;
+    Record_Values v;
+    float lambda = 0.0f, tt = 0.0f, absorption = 0.0f, tbar = 0.0f;
     while (Next_Line()) {
         const std::string_view line = Buffer_Line();
         if (!line.empty() && (line[0] == '#' || line[0] == '!')) {
@@ -301,9 +275,9 @@ void Read_Format_7() {
             continue;
         }
         const runtime::Io_Result r =
-            kvec ? runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], ivk, intensity, sigma, code, lambda, tt,
-                                 absorption, tbar)
-                 : runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], intensity, sigma, code, lambda, tt,
+            kvec ? runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], ivk, v.Intensity, v.Sigma, code, lambda,
+                                 tt, absorption, tbar)
+                 : runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, lambda, tt,
                                  absorption, tbar);
         if (!r.ok()) break;
         if (h[0] == 0 && h[1] == 0 && h[2] == 0 && (!kvec || ivk == 0)) break;
@@ -312,14 +286,12 @@ void Read_Format_7() {
                               " in the line: " + std::string(Trim_Right(line)));
         const int i = Next_Slot();
         t.Kvec_Index[i] = kvec ? ivk : 0;
-        t.Intensity[i] = intensity;
-        t.Sigma[i] = sigma;
         t.Sxd_Code[i] = code;
         t.Sxd_Lambda[i] = lambda;
         t.Sxd_Two_Theta[i] = tt;
         t.Sxd_Absorption[i] = absorption;
         t.Sxd_Tbar[i] = tbar;
-        Keep(i, Index_Rule::Satellite_Sum, Two_Theta_Rule::Sin_Theta_Over_Lambda, Intensity_Rule::Floor);
+        Keep_At(i, v, Index_Rule::Satellite_Sum, Two_Theta_Rule::Sin_Theta_Over_Lambda, Intensity_Rule::Floor);
     }
 }
 

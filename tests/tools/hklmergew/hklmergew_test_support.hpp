@@ -6,38 +6,22 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/profiles/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "tests/support/files.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
 
 namespace Hklmergew_Test {
 
 namespace fs = std::filesystem;
 
-inline void Write_File(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::string Read_File(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> Lines_Of(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::Read_File;
+using test_support::Read_Lines;
+using test_support::Write_File;
 
 inline std::string Joined(const std::vector<std::string>& lines) {
     std::string text;

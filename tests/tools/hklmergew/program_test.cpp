@@ -96,7 +96,7 @@ TEST_F(HklmergewProgram, StartsOnAFolderAndNameShowingTheFolderCodeAndForm) {
     EXPECT_EQ(Gui::Get_Option(D, Field::Data_Format).value, 2);
     for (int command : {Command::Save, Command::Print, Command::Run}) EXPECT_TRUE(Gui::Menu_Enabled(command)) << command;
     EXPECT_FALSE(Program.Modified);
-    EXPECT_TRUE(Gui_Box_Texts().empty());
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
 
     // A bare name: the working directory is where the program started.
     fs::current_path(folder_);
@@ -115,14 +115,14 @@ TEST_F(HklmergewProgram, StartsOnAFolderAndNameShowingTheFolderCodeAndForm) {
 TEST_F(HklmergewProgram, AFileThatCannotBeReadEndsTheProgram) {
     Gui::Install_Script({});
     EXPECT_EQ(Main({"hklmergew", "absent.hkm"}), 1);
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Cannot Found the Input Hklmerge File!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Cannot Found the Input Hklmerge File!"});
     Gui::Install_Script({});
     EXPECT_EQ(Main({"hklmergew", (folder_ / "no such folder" / "x.hkm").string()}), 1);
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Cannot Found the Input Hklmerge File!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Cannot Found the Input Hklmerge File!"});
     Write_File("bad.hkm", "TITLE x\nKVEC 1 2\n");
     Gui::Install_Script({});
     EXPECT_EQ(Main({"hklmergew", "bad.hkm"}), 1);
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Error reading the propagation vector!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Error reading the propagation vector!"});
     EXPECT_FALSE(Gui::Application_Started());
 }
 
@@ -145,14 +145,14 @@ TEST_F(HklmergewProgram, TheFormIsSavedHklmergeRunsAndItsListingIsShown) {
     Gui::Install_Script({Close_Message()}, {File_Answer((folder_ / "plain.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
     EXPECT_EQ(Command_Status, 0);
-    EXPECT_TRUE(Gui_Box_Texts().empty()) << Gui_Box_Texts().front();
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty()) << Gui_Test::Box_Texts().front();
     EXPECT_FALSE(Program.Modified);
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"hklmerge", "plain"}));
     EXPECT_EQ(Gui::Recorded().launch_folders[0], folder_.string() + "/");
     EXPECT_EQ(Program.Viewer_File, "plain.out");
     EXPECT_EQ(Program.Viewer_Window, -1);
-    EXPECT_EQ(Lines_Of(folder_ / "plain.hkm"),
+    EXPECT_EQ(Read_Lines(folder_ / "plain.hkm"),
               (std::vector<std::string>{"TITLE untwinned monoclinic test crystal", "INPFIL plain.hkl", "OUTFIL plain",
                                         "CELL     7.100000    9.300000    6.400000     90.0000    104.0000     90.0000",
                                         "SPGR P 1 21/c 1", "WAVE      1.20000", "HKL_T    1", "SCALE    1.000    "}));
@@ -182,7 +182,7 @@ TEST_F(HklmergewProgram, AWholeRunFromTheCommandLineViewsEveryFileHklmergeWrote)
                          Close_Message(), Command_Message(Command::View_Menu), Command_Message(Command::View_Rejected),
                          Close_Message(), Command_Message(Command::Exit)});
     EXPECT_EQ(Main({"hklmergew", (folder_ / "twin.hkm").string()}), 0);
-    EXPECT_TRUE(Gui_Box_Texts().empty()) << Gui_Box_Texts().front();
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty()) << Gui_Test::Box_Texts().front();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"hklmerge", "twin"}));
     EXPECT_EQ(Program.Viewer_File, "twin.rej");
@@ -203,20 +203,20 @@ TEST_F(HklmergewProgram, AFailedRunShowsNoOlderListingAndAMissingProgramIsSaid) 
     Gui::Set_Run_Launches_While_Scripted(true);
     Gui::Install_Script({Close_Message()});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Hklmerge stopped before the end of the run (exit status 1)"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Hklmerge stopped before the end of the run (exit status 1)"});
     EXPECT_EQ(Program.Viewer_File, "");
     EXPECT_EQ(Read_File("bad.out"), "listing of an earlier run\n");
 
     setenv("PATH", (folder_ / "empty").string().c_str(), 1);
     Gui::Install_Script({});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Program not installed: hklmerge"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Program not installed: hklmerge"});
 
     // Without a code nothing runs.
     ASSERT_TRUE(Start_Hklmergew({}));
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::Run));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"The input file passed to Hklmerge program was empty!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"The input file passed to Hklmerge program was empty!"});
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Gui::Install_Script({}, {File_Answer((folder_ / "out" / "run.v2.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
     EXPECT_TRUE(fs::exists(folder_ / "out" / "run.v2.hkm"));
-    EXPECT_EQ(Lines_Of(folder_ / "out" / "run.v2.hkm")[2], "OUTFIL run");
+    EXPECT_EQ(Read_Lines(folder_ / "out" / "run.v2.hkm")[2], "OUTFIL run");
     EXPECT_EQ(Gui::Status_Text(1), (folder_ / "out").string() + "/");
     EXPECT_EQ(Gui::Status_Text(3), "run");
     EXPECT_EQ(fs::current_path(), folder_ / "out");
@@ -248,7 +248,7 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::Run));
     EXPECT_TRUE(Gui::Recorded().launches.empty());
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Hklmerge reads the control file run.hkm, not run.v2.hkm: "
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Hklmerge reads the control file run.hkm, not run.v2.hkm: "
                                                         "save the form as run.hkm to run it!"});
 
     // A file that cannot be written: the box, and the program goes on with the edits.
@@ -256,7 +256,7 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Handle_Form_Field_Change(Field::Cell, 0);
     Gui::Install_Script({}, {File_Answer((folder_ / "out" / "taken.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Save procedure was impossible for the Input Hklmerge File!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Save procedure was impossible for the Input Hklmerge File!"});
     EXPECT_TRUE(Program.Modified);
     EXPECT_EQ(Command_Status, 0);
 
@@ -265,7 +265,7 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Gui::Put_Check(D, Field::Twin, true);
     Gui::Install_Script({}, {File_Answer((folder_ / "out" / "never.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Bad UB-Tranf Vector parameters!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Bad UB-Tranf Vector parameters!"});
     EXPECT_FALSE(fs::exists(folder_ / "out" / "never.hkm"));
 }
 
@@ -278,7 +278,7 @@ TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
     Command_Status = 0;
     EXPECT_FALSE(Handle_Message(Close_Message()));
     Command_Status = 0;
-    EXPECT_TRUE(Gui_Box_Texts().empty());
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
 
     Gui::Put_Text(D, Field::Title, "edited");
     Handle_Form_Field_Change(Field::Title, 0);
@@ -294,7 +294,7 @@ TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
     // Yes saves (the save dialog) and then ends.
     Gui::Install_Script({}, {Button_Answer(1), File_Answer((folder_ / "plain.hkm").string())});
     EXPECT_FALSE(Handle_Message(Command_Message(Command::Exit)));
-    EXPECT_EQ(Lines_Of(folder_ / "plain.hkm")[0], "TITLE edited");
+    EXPECT_EQ(Read_Lines(folder_ / "plain.hkm")[0], "TITLE edited");
     Command_Status = 0;
     // No drops the edits.
     Handle_Form_Field_Change(Field::Title, 0);
@@ -327,7 +327,7 @@ TEST_F(HklmergewProgram, OpenReadsTheChosenFileAndACancelOrAFailureLeavesTheForm
     // A file that fails: its box, the commands disabled, the form as it was, the program goes on.
     Gui::Install_Script({}, {File_Answer((folder_ / "bad.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Open)));
-    EXPECT_EQ(Gui_Box_Texts(), std::vector<std::string>{"Illegal TWIN_typ: It should be 1,2 or 3!"});
+    EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Illegal TWIN_typ: It should be 1,2 or 3!"});
     EXPECT_EQ(Command_Status, 0);
     for (int command : {Command::Save, Command::Print, Command::Run}) EXPECT_FALSE(Gui::Menu_Enabled(command)) << command;
     EXPECT_EQ(Gui::Get_Text(D, Field::Twin_Space_Group).value, "P 21 21 21");
@@ -353,7 +353,7 @@ TEST_F(HklmergewProgram, TheViewerTakesNoCommandsAndMissingFilesAreSaid) {
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::View_Rejected));
     Handle_Message(Command_Message(Command::View_Output));
-    EXPECT_EQ(Gui_Box_Texts(), (std::vector<std::string>{"The file plain.rej does not exist!", "The file plain.out does not exist!"}));
+    EXPECT_EQ(Gui_Test::Box_Texts(), (std::vector<std::string>{"The file plain.rej does not exist!", "The file plain.out does not exist!"}));
 }
 
 TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
@@ -363,7 +363,7 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::Manual));  // REFINORA not set: nothing
     EXPECT_TRUE(Gui::Recorded().help_opened.empty());
-    EXPECT_TRUE(Gui_Box_Texts().empty());
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
     fs::create_directories(folder_ / "Html");
     Write_File(folder_ / "Html" / "hklmerge.html", "<html></html>");
     Program.Installation_Directory = folder_.string();
@@ -393,7 +393,7 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
 
     // The tool bar's View button has no action of its own.
     Handle_Message(Command_Message(Command::View_Menu));
-    EXPECT_TRUE(Gui_Box_Texts().empty());
+    EXPECT_TRUE(Gui_Test::Box_Texts().empty());
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 

@@ -238,7 +238,7 @@ TEST_F(HklmergewFile, WritesEachLineToTheColumn) {
     File_Name = "job.hkm";
     Write_Reduction_File();
     EXPECT_EQ(Command_Status, 0);
-    EXPECT_EQ(Lines_Of("job.hkm"), expected);
+    EXPECT_EQ(Read_Lines("job.hkm"), expected);
 
     // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent.
     const struct { float scale; const char* text; } scales[] = {

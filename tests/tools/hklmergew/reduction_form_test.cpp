@@ -43,7 +43,7 @@ protected:
         Command_Status = 0;
         Gui::Install_Script({});
         Read_Setup_From_Form();
-        return Gui_Box_Texts();
+        return Gui_Test::Box_Texts();
     }
 };
 

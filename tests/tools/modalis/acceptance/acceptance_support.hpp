@@ -3,15 +3,11 @@
 // block file (.rfb) parsed into its sites and per-irrep blocks.
 #pragma once
 
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <complex>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -19,9 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_record.hpp"
-#include "platform/runtime/units.hpp"
+#include "tests/tools/modalis/program/program_test_support.hpp"
 #include "tools/modalis/program/modalis_program.hpp"
 
 namespace modalis_acceptance {
@@ -31,63 +26,16 @@ using Complex = std::complex<double>;
 using Int33 = std::array<std::array<int, 3>, 3>;
 using Real3 = std::array<double, 3>;
 
-struct Job_Result {
-    int status = -1;
-    std::string console;
-};
+using modalis_test::Job_Result;
 
 // Every job runs in a fresh temporary directory, the working directory while the test runs.
-class Job_Test : public ::testing::Test {
+class Job_Test : public modalis_test::Job_Directory {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("modalis_accept_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
-        LTMD_Numerics::Reset_Comparison_Tolerance();
-    }
-
-    void TearDown() override {
-        for (int unit : {Modalis::Input_Unit, Modalis::Result_Unit, Modalis::Block_Unit}) runtime::Close(unit);
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    static void Write_File(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-
-    static std::vector<std::string> Read_Lines(const std::string& name) {
-        std::vector<std::string> lines;
-        std::ifstream in(name, std::ios::binary);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    // Runs the job `code` (its input written first as code.lmk) through Run_Modalis.
+    // Runs the job `code` (its input written first as code.lmk) with an empty standard input.
     static Job_Result Run_Job(const std::string& text, const std::string& code = "job") {
         Write_File(code + ".lmk", text);
-        std::istringstream in;
-        std::streambuf* kept = std::cin.rdbuf(in.rdbuf());
-        testing::internal::CaptureStdout();
-        Job_Result result;
-        result.status = Modalis::Run_Modalis(std::vector<std::string>{code});
-        std::cout.flush();
-        std::fflush(stdout);
-        result.console = testing::internal::GetCapturedStdout();
-        std::cin.rdbuf(kept);
-        std::cin.clear();
-        return result;
+        return Run({code});
     }
-
-    fs::path folder_;
-
-private:
-    fs::path previous_;
 };
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

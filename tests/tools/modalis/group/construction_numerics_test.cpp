@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/tools/modalis/group/group_test_support.hpp"
+
 namespace {
 
 using namespace Modalis;
@@ -46,15 +48,7 @@ TEST(ModalisNumerics, ModulusAndPhaseInEveryQuadrant) {
     }
 }
 
-Augmented_Op Op(const Mat3<int>& r, const Vec3<int>& t24) {
-    Augmented_Op op{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) op[i][j] = r[i][j];
-        op[i][3] = t24[std::size_t(i)];
-    }
-    op[3][3] = 1;
-    return op;
-}
+using Modalis_Group_Test::Op;
 
 TEST(ModalisNumerics, ProductWithTheInverseIsTheUnitMatrix) {
     Augmented_List a{};

@@ -1,5 +1,5 @@
-// Helpers of the group tests: the result file on a temporary file, the console captured, and
-// the fatal end checked with its reason.
+// Helpers of the group tests: operators built from a rotation and a translation, the result
+// file on a temporary file, the console captured, and the fatal end checked with its reason.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,19 @@
 #include "tools/modalis/state/modalis_state.hpp"
 
 namespace Modalis_Group_Test {
+
+// The augmented operator of rotation r and translation t24 (in 24ths of the cell edges).
+inline Modalis::Augmented_Op Op(const Modalis::Mat3<int>& r, const Modalis::Vec3<int>& t24 = {0, 0, 0}) {
+    Modalis::Augmented_Op op{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) op[i][j] = r[i][j];
+        op[i][3] = t24[std::size_t(i)];
+    }
+    op[3][3] = 1;
+    return op;
+}
+
+inline const Modalis::Mat3<int> Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 // Unit 2 connected to a fresh temporary file for the life of the object; Lines() closes it
 // and returns what was written.

@@ -15,17 +15,8 @@ namespace {
 using namespace Modalis;
 namespace SGO = LTMD_Space_Group_Operations;
 
-Augmented_Op Op(const Mat3<int>& r, const Vec3<int>& t24 = {0, 0, 0}) {
-    Augmented_Op op{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) op[i][j] = r[i][j];
-        op[i][3] = t24[std::size_t(i)];
-    }
-    op[3][3] = 1;
-    return op;
-}
-
-const Mat3<int> Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+using Modalis_Group_Test::Op;
+using Modalis_Group_Test::Unit;
 
 // Number of members of G_k among the identity and one more representative.
 int Members(const Mat3<int>& rotation, const Vec3<float>& k, const std::string& symbol, const std::string& type = "P") {

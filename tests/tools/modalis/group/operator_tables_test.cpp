@@ -11,17 +11,9 @@ namespace {
 
 using namespace Modalis;
 
-Augmented_Op Op(const Mat3<int>& r, const Vec3<int>& t24 = {0, 0, 0}) {
-    Augmented_Op op{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) op[i][j] = r[i][j];
-        op[i][3] = t24[std::size_t(i)];
-    }
-    op[3][3] = 1;
-    return op;
-}
+using Modalis_Group_Test::Op;
 
-Augmented_Op Unit() { return Op({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}); }
+Augmented_Op Unit() { return Op(Modalis_Group_Test::Unit); }
 
 TEST(ModalisOperatorTables, GroupFromGenerators) {
     Augmented_List table{};

@@ -13,17 +13,8 @@ namespace {
 
 using namespace Modalis;
 
-Augmented_Op Op(const Mat3<int>& r, const Vec3<int>& t24 = {0, 0, 0}) {
-    Augmented_Op op{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) op[i][j] = r[i][j];
-        op[i][3] = t24[std::size_t(i)];
-    }
-    op[3][3] = 1;
-    return op;
-}
-
-const Mat3<int> Unit{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+using Modalis_Group_Test::Op;
+using Modalis_Group_Test::Unit;
 
 // The chain of the generators (in order) closed as the program closes it, the buffers as the
 // driver prepares them, and the construction run.

@@ -39,7 +39,7 @@ const char* const Perovskite_Cif =
     "O1 O2- 0.5 0.5 0.0 1.0 0.60\n";
 
 TEST_F(NexaloCifImport, ACifBecomesANewInputFileThatReadsBackAsTheJob) {
-    Write(root_ / "srtio3.cif", Perovskite_Cif);
+    test_support::Write_File(root_ / "srtio3.cif", Perovskite_Cif);
     auto& in = Nexalo_Input;
     Reset_Input(in);
     in.code = "srtio3";
@@ -50,7 +50,7 @@ TEST_F(NexaloCifImport, ACifBecomesANewInputFileThatReadsBackAsTheJob) {
     EXPECT_EQ(in.file_stem, "srtio3_lmk");
     EXPECT_EQ(in.number_of_atoms, 3);
 
-    const std::vector<std::string> lines = Lines(root_ / "srtio3_lmk.lmk");
+    const std::vector<std::string> lines = test_support::Read_Lines(root_ / "srtio3_lmk.lmk");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines.front(), "Title   LMK-file imported from CIF-file:srtio3.cif");
     EXPECT_EQ(lines[lines.size() - 2], "DISTANCE");
@@ -96,7 +96,7 @@ TEST_F(NexaloCifImport, CifFilesTheReaderRefusesWriteNothing) {
     for (const Case& c : cases) {
         LTMD_Messages::Reset_Headless_Messages();
         fs::remove(root_ / "x.cif");
-        if (c.text) Write(root_ / "x.cif", c.text);
+        if (c.text) test_support::Write_File(root_ / "x.cif", c.text);
         auto& in = Nexalo_Input;
         Reset_Input(in);
         in.code = "x";

@@ -142,7 +142,7 @@ const char* const Good_File =
     "SCN_CMD conn Fe O 0.0 2.4\n";
 
 TEST_F(NexaloInputRead, LoadTakesTheStructureAndTheJobKeywords) {
-    Write(root_ / "lfp.lmk", Good_File);
+    test_support::Write_File(root_ / "lfp.lmk", Good_File);
     auto& in = Nexalo_Input;
     Reset_Input(in);
     in.file_stem = (root_ / "lfp").string();
@@ -249,7 +249,7 @@ TEST_F(NexaloInputRead, MalformedFilesAreReportedAndKeepTheJobWhole) {
     };
     for (const Case& c : cases) {
         LTMD_Messages::Reset_Headless_Messages();
-        Write(root_ / "job.lmk", c.text);
+        test_support::Write_File(root_ / "job.lmk", c.text);
         auto& in = Nexalo_Input;
         Reset_Input(in);
         in.file_stem = "job";

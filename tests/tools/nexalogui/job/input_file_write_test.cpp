@@ -115,20 +115,20 @@ TEST(NexaloInputLines, NoAtomsWritesNeitherTheCommentNorAtomLines) {
 TEST_F(NexaloInputWrite, WritingTwiceGivesTheSameFile) {
     const Nexalo_Input_Type in = Wustite();
     ASSERT_EQ(Write_Text_File("wustite.lmk", Input_File_Lines(in)), "");
-    const std::string first = Read(root_ / "wustite.lmk");
+    const std::string first = test_support::Read_File(root_ / "wustite.lmk");
     ASSERT_EQ(Write_Text_File("wustite.lmk", Input_File_Lines(in)), "");
-    EXPECT_EQ(Read(root_ / "wustite.lmk"), first);
-    EXPECT_EQ(Lines(root_ / "wustite.lmk"), Input_File_Lines(in));
+    EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), first);
+    EXPECT_EQ(test_support::Read_Lines(root_ / "wustite.lmk"), Input_File_Lines(in));
     EXPECT_FALSE(fs::exists(root_ / "wustite.lmk.tmp"));
 }
 
 TEST_F(NexaloInputWrite, AFailedWriteSaysWhyAndLeavesTheOldFile) {
-    Write(root_ / "wustite.lmk", "old contents\n");
+    test_support::Write_File(root_ / "wustite.lmk", "old contents\n");
     // The temporary file cannot be made where a folder of its name stands.
     fs::create_directory(root_ / "wustite.lmk.tmp");
     const std::string failure = Write_Text_File("wustite.lmk", Input_File_Lines(Wustite()));
     EXPECT_EQ(failure.rfind("The file wustite.lmk could not be written: ", 0), 0u) << failure;
-    EXPECT_EQ(Read(root_ / "wustite.lmk"), "old contents\n");
+    EXPECT_EQ(test_support::Read_File(root_ / "wustite.lmk"), "old contents\n");
 }
 
 }  // namespace

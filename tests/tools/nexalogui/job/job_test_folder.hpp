@@ -3,16 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/formats/structure_files_state.hpp"
 #include "library/profiles/messages.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/test_environment.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
 
 namespace Nexalogui_Test {
@@ -23,9 +22,7 @@ class Job_Folder : public ::testing::Test {
 protected:
     void SetUp() override {
         kept_folder_ = fs::current_path();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("nexalogui_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        root_ = test_support::Test_Folder_Path("nexalogui");
         fs::remove_all(root_);
         fs::create_directories(root_);
         fs::current_path(root_);
@@ -42,21 +39,6 @@ protected:
         fs::remove_all(root_, error);
     }
 
-    static void Write(const fs::path& file, const std::string& text) {
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static std::vector<std::string> Lines(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
     // The texts of the error boxes shown so far.
     static std::vector<std::string> Errors() {
         std::vector<std::string> texts;

@@ -45,7 +45,7 @@ TEST_F(NexaloSettingsFile, TheFirstVestaLineGivesThePath) {
         {"oversized", "VESTA = /" + std::string(10000, 'a') + "\n", ""},
     };
     for (const Case& c : cases) {
-        Write(root_ / "tesseron.set", c.text);
+        test_support::Write_File(root_ / "tesseron.set", c.text);
         const std::string path = Read_Vesta_Path((root_ / "tesseron.set").string());
         if (std::string(c.name) == "oversized") {
             // Only the first 150 characters of a line are read.

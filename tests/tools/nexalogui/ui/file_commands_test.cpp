@@ -13,8 +13,8 @@ using Nexalogui_Test::Lithium_Iron_Phosphate;
 class NexaloFiles : public Nexalogui_Test::Window_Folder {};
 
 TEST_F(NexaloFiles, OpenReadsTheChosenFileAndMakesItsFolderCurrent) {
-    Write(root_ / "data" / "lfp.lmk", Lithium_Iron_Phosphate);
-    Script({}, {File_Answer((root_ / "data" / "lfp.lmk").string())});
+    test_support::Write_File(root_ / "data" / "lfp.lmk", Lithium_Iron_Phosphate);
+    Script({}, {Gui_Test::File_Answer((root_ / "data" / "lfp.lmk").string())});
     Run_Command(Commands::Open);
     EXPECT_EQ(fs::current_path(), root_ / "data");
     EXPECT_EQ(Nexalo_Input.code, "lfp");
@@ -35,25 +35,25 @@ TEST_F(NexaloFiles, OpenReadsTheChosenFileAndMakesItsFolderCurrent) {
 TEST_F(NexaloFiles, OpenCancelledOrOfANewNameLoadsNothing) {
     Type(Form::Title, "on screen");
     Mark_Form_Saved();
-    Script({}, {File_Answer("")});
+    Script({}, {Gui_Test::File_Answer("")});
     Run_Command(Commands::Open);
     EXPECT_EQ(Nexalo_Input.code, "");
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Field(Form::Title), "on screen");
 
-    Script({}, {File_Answer((root_ / "new.lmk").string())});
+    Script({}, {Gui_Test::File_Answer((root_ / "new.lmk").string())});
     Run_Command(Commands::Open);
-    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Operation Cancelled: File does not exist"});
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{"Operation Cancelled: File does not exist"});
     EXPECT_EQ(Field(Form::Title), "on screen");
 }
 
 TEST_F(NexaloFiles, ImportCifMakesAndShowsTheNewInputFile) {
-    Write(root_ / "cifs" / "srtio3.cif",
+    test_support::Write_File(root_ / "cifs" / "srtio3.cif",
           "data_srtio3\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n_cell_angle_alpha 90\n"
           "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n"
           "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
           "Sr1 Sr2+ 0 0 0\nTi1 Ti4+ 0.5 0.5 0.5\nO1 O2- 0.5 0.5 0\n");
-    Script({}, {File_Answer((root_ / "cifs" / "srtio3.cif").string())});
+    Script({}, {Gui_Test::File_Answer((root_ / "cifs" / "srtio3.cif").string())});
     Run_Command(Commands::Import_Cif);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_TRUE(fs::exists(root_ / "cifs" / "srtio3_lmk.lmk"));
@@ -64,12 +64,12 @@ TEST_F(NexaloFiles, ImportCifMakesAndShowsTheNewInputFile) {
 }
 
 TEST_F(NexaloFiles, ARefusedCifIsSaidAndTheStemsInputFileLookedFor) {
-    Write(root_ / "bad.cif", "data_bad\n_cell_length_a\n");
+    test_support::Write_File(root_ / "bad.cif", "data_bad\n_cell_length_a\n");
     Type(Form::Title, "on screen");
     Mark_Form_Saved();
-    Script({}, {File_Answer((root_ / "bad.cif").string())});
+    Script({}, {Gui_Test::File_Answer((root_ / "bad.cif").string())});
     Run_Command(Commands::Import_Cif);
-    const std::vector<std::string> errors = Boxes("Error Message");
+    const std::vector<std::string> errors = Gui_Test::Box_Texts("Error Message");
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[1], "Operation Cancelled: File does not exist");
     EXPECT_FALSE(fs::exists(root_ / "bad_lmk.lmk"));
@@ -77,7 +77,7 @@ TEST_F(NexaloFiles, ARefusedCifIsSaidAndTheStemsInputFileLookedFor) {
 }
 
 TEST_F(NexaloFiles, TheCommandLineFileIsTakenFromItsFolder) {
-    Write(root_ / "runs.2024" / "lfp.lmk", Lithium_Iron_Phosphate);
+    test_support::Write_File(root_ / "runs.2024" / "lfp.lmk", Lithium_Iron_Phosphate);
     struct Case {
         std::string argument;
         const char* code;
@@ -109,18 +109,18 @@ TEST_F(NexaloFiles, TheCommandLineFileIsTakenFromItsFolder) {
 TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
     Type(Form::Code, "job");
     Type(Form::Title, "kept on screen");
-    Script({}, {File_Answer("")});
+    Script({}, {Gui_Test::File_Answer("")});
     Run_Command(Commands::Save_As);
     EXPECT_TRUE(fs::is_empty(root_ / "home"));
     for (const auto& entry : fs::directory_iterator(root_)) EXPECT_EQ(entry.path().filename(), "home");
     EXPECT_TRUE(Form_Modified());
 
     fs::create_directories(root_ / "out");
-    Script({}, {File_Answer((root_ / "out" / "renamed").string())});
+    Script({}, {Gui_Test::File_Answer((root_ / "out" / "renamed").string())});
     Run_Command(Commands::Save_As);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(fs::current_path(), root_ / "out");
-    EXPECT_EQ(Lines(root_ / "out" / "renamed.lmk").front(), "Title kept on screen");
+    EXPECT_EQ(test_support::Read_Lines(root_ / "out" / "renamed.lmk").front(), "Title kept on screen");
     EXPECT_EQ(Field(Form::Code), "renamed");
     EXPECT_EQ(Nexalo_Input.file_stem, (root_ / "out" / "renamed").string());
     EXPECT_FALSE(Form_Modified());
@@ -129,18 +129,18 @@ TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
 TEST_F(NexaloFiles, SaveRefusesABlankCodeAndKeepsTheEditsWhenTheWriteFails) {
     Type(Form::Title, "edited");
     EXPECT_FALSE(Save_Command());
-    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Codefil is not defined"});
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{"Codefil is not defined"});
     EXPECT_FALSE(fs::exists(root_ / ".lmk"));
 
     Script();
     Type(Form::Code, "job");
-    Write(root_ / "job.lmk", "the file before\n");
+    test_support::Write_File(root_ / "job.lmk", "the file before\n");
     fs::create_directory(root_ / "job.lmk.tmp");
     EXPECT_FALSE(Save_Command());
-    const std::vector<std::string> errors = Boxes("Error Message");
+    const std::vector<std::string> errors = Gui_Test::Box_Texts("Error Message");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("The file job.lmk could not be written: ", 0), 0u) << errors[0];
-    EXPECT_EQ(Read(root_ / "job.lmk"), "the file before\n");
+    EXPECT_EQ(test_support::Read_File(root_ / "job.lmk"), "the file before\n");
     EXPECT_TRUE(Form_Modified());
 }
 

@@ -62,9 +62,9 @@ TEST_F(NexaloForm, NewKeepsTheMapChoicesOfTheJobBefore) {
     Type(Form::Title, "an edit");
     Read_Dialog_Input();
     // The edit is dropped on the person's No.
-    Script({}, {Button_Answer(2)});
+    Script({}, {Gui_Test::Button_Answer(2)});
     Run_Command(Commands::New);
-    EXPECT_EQ(Boxes(Program_Title).size(), 1u);
+    EXPECT_EQ(Gui_Test::Box_Texts(Program_Title).size(), 1u);
     EXPECT_EQ(Field(Form::Title), "");
     EXPECT_EQ(Field(Form::Dmax), "  3.200  0.000");
     EXPECT_EQ(Field(Form::Tolerance), "   30.00");
@@ -117,7 +117,7 @@ TEST_F(NexaloForm, CellsThatCannotBeReadAreReportedEachByItsGrid) {
     Gui::Put_Integer(Form_Dialog, Form::Command_Count, 8);
     EXPECT_FALSE(Save_Command());
     EXPECT_TRUE(Nexalo_Input.error_flag);
-    EXPECT_EQ(Boxes("Error Message"), (std::vector<std::string>{"Maybe some cells of the Atom information lines are not defined",
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), (std::vector<std::string>{"Maybe some cells of the Atom information lines are not defined",
                                                                 "Maybe some cells of the BVS parameters grids are not defined",
                                                                 "Maybe some cells of the SCN commands grids are not defined"}));
     // Every list keeps to its count all the same, and nothing is written.

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class NexaloScreenshot : public Nexalogui_Test::Window_Folder {};
 
 TEST_F(NexaloScreenshot, AnOpenedJobShowsBannerFormAndGrids) {
-    Write(root_ / "lfp.lmk", Nexalogui_Test::Lithium_Iron_Phosphate);
-    Script({}, {File_Answer((root_ / "lfp.lmk").string())});
+    test_support::Write_File(root_ / "lfp.lmk", Nexalogui_Test::Lithium_Iron_Phosphate);
+    Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
     Run_Command(Commands::Open);
     ASSERT_EQ(Field(Form::Code), "lfp");
     Gui::Set_Root_Size(1100, 900);

@@ -28,7 +28,7 @@ TEST_F(NexaloMain, TheWindowHasItsMenuToolBarAndStatusParts) {
     EXPECT_EQ(Gui::Status_Part_Widths().size(), 3u);
     // An unknown command changes nothing.
     const std::vector<std::string> before = Form_Contents();
-    EXPECT_TRUE(Handle_Main_Message(Command(40999)));
+    EXPECT_TRUE(Handle_Main_Message(Gui_Test::Command_Message(40999)));
     EXPECT_EQ(Form_Contents(), before);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
@@ -43,42 +43,42 @@ TEST_F(NexaloMain, ExitAndCloseAskBeforeUnsavedEditsAreDropped) {
         bool saved;
     };
     const Case cases[] = {
-        {"exit, unedited", Command(C::Exit), false, 0, true, false},
-        {"exit, save first", Command(C::Exit), true, 1, true, true},
-        {"exit bar, drop", Command(C::Exit_Bar), true, 2, true, false},
-        {"close, cancel", Root_Close(), true, 3, false, false},
-        {"close, save first", Root_Close(), true, 1, true, true},
+        {"exit, unedited", Gui_Test::Command_Message(C::Exit), false, 0, true, false},
+        {"exit, save first", Gui_Test::Command_Message(C::Exit), true, 1, true, true},
+        {"exit bar, drop", Gui_Test::Command_Message(C::Exit_Bar), true, 2, true, false},
+        {"close, cancel", Gui_Test::Close_Message(), true, 3, false, false},
+        {"close, save first", Gui_Test::Close_Message(), true, 1, true, true},
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "job.lmk");
         Reset_Input();
         Show_Input();
-        Script({}, {Button_Answer(c.answer)});
+        Script({}, {Gui_Test::Button_Answer(c.answer)});
         if (c.edited) {
             Type(Form::Code, "job");
             Type(Form::Title, "unsaved");
         }
         EXPECT_EQ(Handle_Main_Message(c.message), !c.ends) << c.name;
-        EXPECT_EQ(Boxes(Program_Title).size(), c.edited ? 1u : 0u) << c.name;
+        EXPECT_EQ(Gui_Test::Box_Texts(Program_Title).size(), c.edited ? 1u : 0u) << c.name;
         EXPECT_EQ(fs::exists(root_ / "job.lmk"), c.saved) << c.name;
     }
     // Yes with a save that fails keeps the program running.
-    Script({}, {Button_Answer(1)});
+    Script({}, {Gui_Test::Button_Answer(1)});
     Type(Form::Code, "");
     Type(Form::Title, "still unsaved");
-    EXPECT_TRUE(Handle_Main_Message(Command(C::Exit)));
-    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Codefil is not defined"});
+    EXPECT_TRUE(Handle_Main_Message(Gui_Test::Command_Message(C::Exit)));
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{"Codefil is not defined"});
 }
 
 TEST_F(NexaloMain, HelpOpensTheHtmlFileNamedByItsForm) {
     // Without an installation directory help does nothing.
-    Handle_Main_Message(Command(C::Help));
+    Handle_Main_Message(Gui_Test::Command_Message(C::Help));
     EXPECT_TRUE(Gui::Recorded().help_opened.empty());
 
-    Write(root_ / "inst" / "Html" / "Nexalo.html", "<html>menu</html>");
-    Write(root_ / "inst" / "Html" / "nexalo.html", "<html>button</html>");
+    test_support::Write_File(root_ / "inst" / "Html" / "Nexalo.html", "<html>menu</html>");
+    test_support::Write_File(root_ / "inst" / "Html" / "nexalo.html", "<html>button</html>");
     Program_State.installation_directory = (root_ / "inst").string();
-    Handle_Main_Message(Command(C::Help));
+    Handle_Main_Message(Gui_Test::Command_Message(C::Help));
     Gui::Message button;
     button.kind = Gui::Message_Kind::Button;
     button.dialog = Form_Dialog;
@@ -94,7 +94,7 @@ TEST_F(NexaloMain, BrowseMakesTheChosenFolderCurrentAndACancelLeavesItBlank) {
     browse.kind = Gui::Message_Kind::Button;
     browse.dialog = Form_Dialog;
     browse.value = Form::Browse;
-    Script({}, {File_Answer((root_ / "work").string()), File_Answer("")});
+    Script({}, {Gui_Test::File_Answer((root_ / "work").string()), Gui_Test::File_Answer("")});
     Handle_Main_Message(browse);
     EXPECT_EQ(fs::current_path(), root_ / "work");
     EXPECT_EQ(Field(Form::Working_Directory), (root_ / "work").string());
@@ -110,11 +110,11 @@ TEST_F(NexaloMain, BrowseMakesTheChosenFolderCurrentAndACancelLeavesItBlank) {
     Type(Form::Working_Directory, (root_ / "gone").string());
     Read_Dialog_Input();
     EXPECT_TRUE(Nexalo_Input.error_flag);
-    EXPECT_EQ(Boxes("Error Message").size(), 1u);
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message").size(), 1u);
 }
 
 TEST_F(NexaloMain, TheVestaPathComesFromTheSuitesSettingsFile) {
-    Write(root_ / "home" / ".vpf" / "tesseron.set", "LastDirectory = /tmp\nVESTA =  /opt/VESTA/VESTA\n");
+    test_support::Write_File(root_ / "home" / ".vpf" / "tesseron.set", "LastDirectory = /tmp\nVESTA =  /opt/VESTA/VESTA\n");
     Take_Program_Settings();
     EXPECT_EQ(Program_State.system_tag, "LINU");
     EXPECT_EQ(Program_State.settings_file, (root_ / "home" / ".vpf" / "tesseron.set").string());

@@ -4,20 +4,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/test_environment.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"
 
@@ -29,14 +29,9 @@ class Window_Folder : public ::testing::Test {
 protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
-        for (const char* name : {"HOME", "REFINORA", "PATH"}) {
-            const char* value = std::getenv(name);
-            kept_env_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
+        kept_env_.emplace({"HOME", "REFINORA", "PATH"});
         kept_folder_ = fs::current_path();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("nexalogui_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        root_ = test_support::Test_Folder_Path("nexalogui");
         fs::remove_all(root_);
         fs::create_directories(root_ / "home");
         setenv("HOME", (root_ / "home").c_str(), 1);
@@ -61,10 +56,7 @@ protected:
         // Freed while the application lives: a shown grid measures its fonts when it is hidden.
         Gui::Unload_Dialog(Nexalogui::Form_Dialog);
         fs::current_path(kept_folder_);
-        for (const auto& [name, value] : kept_env_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
+        kept_env_.reset();
         std::error_code error;
         fs::remove_all(root_, error);
     }
@@ -72,51 +64,6 @@ protected:
     // A new script, the record of the last one forgotten.
     static void Script(std::deque<Gui::Message> messages = {}, std::deque<Gui::Scripted_Answer> answers = {}) {
         Gui::Install_Script(std::move(messages), std::move(answers));
-    }
-    static Gui::Scripted_Answer File_Answer(const std::string& file) {
-        Gui::Scripted_Answer answer;
-        answer.file = file;
-        return answer;
-    }
-    static Gui::Scripted_Answer Button_Answer(int button) {
-        Gui::Scripted_Answer answer;
-        answer.exit_button = button;
-        return answer;
-    }
-    static Gui::Message Command(int number) {
-        Gui::Message m;
-        m.kind = Gui::Message_Kind::Command;
-        m.value = number;
-        return m;
-    }
-    static Gui::Message Root_Close() {
-        Gui::Message m;
-        m.kind = Gui::Message_Kind::Close_Request;
-        return m;
-    }
-
-    static void Write(const fs::path& file, const std::string& text) {
-        if (file.has_parent_path()) fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static std::vector<std::string> Lines(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    // The texts of the boxes with that title shown under the script so far.
-    static std::vector<std::string> Boxes(const std::string& title) {
-        std::vector<std::string> texts;
-        for (const auto& box : Gui::Recorded().boxes)
-            if (box.title == title) texts.push_back(box.text);
-        return texts;
     }
     static std::string Field(int control) { return Gui::Get_Text(Nexalogui::Form_Dialog, control).value; }
     static void Type(int control, const std::string& text) { Gui::Put_Text(Nexalogui::Form_Dialog, control, text); }
@@ -130,7 +77,7 @@ protected:
     }
 
     fs::path root_, kept_folder_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> kept_env_;
+    std::optional<test_support::Kept_Environment> kept_env_;
 };
 
 // A small LMK job of four atoms, as a person would keep it.

@@ -35,8 +35,8 @@ protected:
     }
     // The job opened from its file, as a person starts.
     void Open_Job(const std::string& text) {
-        Write(root_ / "lfp.lmk", text);
-        Script({}, {File_Answer((root_ / "lfp.lmk").string())});
+        test_support::Write_File(root_ / "lfp.lmk", text);
+        Script({}, {Gui_Test::File_Answer((root_ / "lfp.lmk").string())});
         Run_Command(Commands::Open);
         Script();
     }
@@ -61,15 +61,15 @@ TEST_F(NexaloRun, ARunWritesTheJobRunsTheProgramAndShowsItsResults) {
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 
     // The program got the code alone and a closed standard input, and read the job written.
-    EXPECT_EQ(Lines(root_ / "lfp.args"), (std::vector<std::string>{"lfp", "stdin closed"}));
-    const std::vector<std::string> job = Lines(root_ / "lfp.lmk");
+    EXPECT_EQ(test_support::Read_Lines(root_ / "lfp.args"), (std::vector<std::string>{"lfp", "stdin closed"}));
+    const std::vector<std::string> job = test_support::Read_Lines(root_ / "lfp.lmk");
     EXPECT_EQ(job.front(), "Title LiFePO4 after the edit");
     EXPECT_NE(std::find(job.begin(), job.end(), "MAP 50 50 70 Li+1 8.0 0.2"), job.end());
     EXPECT_NE(std::find(job.begin(), job.end(), "SOFTBVS"), job.end());
 
     // What the program wrote is what the text window showed.
     ASSERT_EQ(shown_texts_.size(), 1u);
-    EXPECT_EQ(shown_texts_[0], Read(root_ / "lfp.bvs"));
+    EXPECT_EQ(shown_texts_[0], test_support::Read_File(root_ / "lfp.bvs"));
     EXPECT_NE(shown_texts_[0].find("  Atom: Fe1 Fe+2 0.2822 0.25 0.9747 0.5 1.0"), std::string::npos);
     EXPECT_EQ(shown_titles_[0], "Nexalo Text Editor");
     // The form shows the job as read back from the file.
@@ -84,9 +84,9 @@ TEST_F(NexaloRun, AFailedCheckRunsNothingAndKeepsTheEdits) {
     Type(Form::Title, "typed, not saved");
     Gui::Put_Integer(Form_Dialog, Form::Parameter_Count, 12);
     Run_Command(Commands::Run);
-    EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Maybe some cells of the BVS parameters grids are not defined"});
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{"Maybe some cells of the BVS parameters grids are not defined"});
     EXPECT_TRUE(Gui::Recorded().launches.empty());
-    EXPECT_EQ(Read(root_ / "lfp.lmk"), Lithium_Iron_Phosphate);
+    EXPECT_EQ(test_support::Read_File(root_ / "lfp.lmk"), Lithium_Iron_Phosphate);
     EXPECT_EQ(Field(Form::Title), "typed, not saved");
     EXPECT_TRUE(shown_texts_.empty());
 }
@@ -109,13 +109,13 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
         fs::create_directories(root_ / "empty");
         Gui::Set_Run_Launches_While_Scripted(true);
         if (c.stand_in) Use_Stand_In();
-        Write(root_ / "lfp.bvs", "results of an older run\n");
+        test_support::Write_File(root_ / "lfp.bvs", "results of an older run\n");
         Open_Job(Lithium_Iron_Phosphate);
         Type(Form::Title, c.title);
         Run_Command(Commands::Run);
-        EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), std::vector<std::string>{c.message}) << c.name;
         EXPECT_TRUE(shown_texts_.empty()) << c.name;
-        EXPECT_EQ(Read(root_ / "lfp.bvs"), "results of an older run\n") << c.name;
+        EXPECT_EQ(test_support::Read_File(root_ / "lfp.bvs"), "results of an older run\n") << c.name;
         setenv("PATH", kept_path.c_str(), 1);
     }
     // A run that leaves no results at all gets the missing-file message.
@@ -124,7 +124,7 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
     Open_Job(Lithium_Iron_Phosphate);
     Type(Form::Title, "#fake no-output");
     Run_Command(Commands::Run);
-    EXPECT_EQ(Boxes("Information Message"), std::vector<std::string>{"The file lfp.bvs does not exist!"});
+    EXPECT_EQ(Gui_Test::Box_Texts("Information Message"), std::vector<std::string>{"The file lfp.bvs does not exist!"});
 }
 
 TEST_F(NexaloRun, TheArgumentIsTheStemWithoutCodeAndNeverAnOption) {
@@ -155,8 +155,8 @@ TEST_F(NexaloRun, ResultCommandsShowTheirFilesOrSayTheyAreMissing) {
         shown_texts_.clear();
         fs::remove(root_ / c.file);
         Run_Command(c.command);
-        EXPECT_EQ(Boxes("Information Message"), std::vector<std::string>{std::string("The file ") + c.file + " does not exist!"});
-        Write(root_ / c.file, std::string("text of ") + c.file + "\r\nsecond line\n");
+        EXPECT_EQ(Gui_Test::Box_Texts("Information Message"), std::vector<std::string>{std::string("The file ") + c.file + " does not exist!"});
+        test_support::Write_File(root_ / c.file, std::string("text of ") + c.file + "\r\nsecond line\n");
         Run_Command(c.command);
         EXPECT_EQ(shown_texts_, std::vector<std::string>{std::string("text of ") + c.file + "\nsecond line\n"}) << c.file;
     }
@@ -164,19 +164,19 @@ TEST_F(NexaloRun, ResultCommandsShowTheirFilesOrSayTheyAreMissing) {
 
 TEST_F(NexaloRun, TheTextWindowHoldsTheLoopUntilItIsClosed) {
     Nexalo_Input.code = "lfp";
-    Write(root_ / "lfp.bvs", "results\n");
+    test_support::Write_File(root_ / "lfp.bvs", "results\n");
     const int probe = Gui::Create_Text_Pane("probe");
     Gui::Close_Child_Window(probe);
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
     close.window = probe + 1;
     // A command while the window is open is dropped; its close request ends it.
-    Script({Command(Commands::New), close});
+    Script({Gui_Test::Command_Message(Commands::New), close});
     Show_Text_File("bvs");
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
     EXPECT_EQ(Gui::Pane_Text(probe + 1), "");
     // A close request of the main window closes it too and is left for the main loop.
-    Script({Root_Close()});
+    Script({Gui_Test::Close_Message()});
     Show_Text_File("bvs");
     const Gui::Message left = Gui::Get_Message();
     EXPECT_EQ(left.kind, Gui::Message_Kind::Close_Request);
@@ -186,7 +186,7 @@ TEST_F(NexaloRun, TheTextWindowHoldsTheLoopUntilItIsClosed) {
 
 TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
     Nexalo_Input.code = "lfp";
-    Write(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
+    test_support::Write_File(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
     struct Case {
         const char* path;
         std::vector<std::string> launch;
@@ -207,7 +207,7 @@ TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
     Script();
     fs::remove(root_ / "lfp_str.vesta");
     Run_Command(Commands::Run_Vesta);
-    EXPECT_EQ(Boxes("Info_Message"), std::vector<std::string>{"The file: lfp_str.vesta does not exist!"});
+    EXPECT_EQ(Gui_Test::Box_Texts("Info_Message"), std::vector<std::string>{"The file: lfp_str.vesta does not exist!"});
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     Script();
     Program_State.vesta_path = "";
@@ -215,11 +215,11 @@ TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     // A VESTA that is not there is said so.
-    Write(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
+    test_support::Write_File(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
     Gui::Set_Run_Launches_While_Scripted(true);
     Program_State.vesta_path = (root_ / "no-such-vesta").string();
     Run_Command(Commands::Run_Vesta);
-    EXPECT_EQ(Boxes("Error Message"),
+    EXPECT_EQ(Gui_Test::Box_Texts("Error Message"),
               std::vector<std::string>{"VESTA could not be started: Program not installed: " + (root_ / "no-such-vesta").string()});
 }
 

@@ -253,7 +253,7 @@ TEST_F(ToolbarCommands, ExitEndsAtOnceTheCloseBoxAsksFirst) {
 
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
-    Script({Answer(2), Answer(1)}, {close, close});
+    Script({Button_Answer(2), Button_Answer(1)}, {close, close});
     Toolbar_Message_Loop();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 2u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Exit");

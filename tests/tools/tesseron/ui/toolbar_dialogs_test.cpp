@@ -19,7 +19,7 @@ TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
     Settings.tool_count = 3;
     Settings.tools = {Toolbar_Tool{"One", "/bin/one"}, Toolbar_Tool{"Two", "/bin/two"}, Toolbar_Tool{"Three", "/bin/three"}};
     // Row 1's program cleared: rows 2 and 3 become tools 1 and 2.
-    Script({Answer(1, {{1014, "/usr/bin/vi"},
+    Script({Button_Answer(1, {{1014, "/usr/bin/vi"},
                        {1015, "/usr/bin/chromium --new-window"},
                        {1001, "evince"},
                        {1005, ""},
@@ -51,8 +51,8 @@ TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
 
 TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
     // Each box takes its answer in turn, as the person closes it.
-    Script({Answer(Settings_Field::Save, {{1053, "/opt/VESTA/VESTA"}}), Answer(1), Answer(1040), File_Answer("/usr/bin/emacs"),
-            Answer(2, {{1014, "typed but cancelled"}})});
+    Script({Button_Answer(Settings_Field::Save, {{1053, "/opt/VESTA/VESTA"}}), Button_Answer(1), Button_Answer(1040), File_Answer("/usr/bin/emacs"),
+            Button_Answer(2, {{1014, "typed but cancelled"}})});
     Dispatch_Toolbar_Command(Command::Settings);
     const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  VESTA = /opt/VESTA/VESTA"), lines.end());
@@ -65,12 +65,12 @@ TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
 
 TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {
     const std::string script = (root_ / "bin" / "firefox").string();
-    Script({Answer(Script_Browse), File_Answer(script), Answer(1)});
+    Script({Button_Answer(Script_Browse), File_Answer(script), Button_Answer(1)});
     Dispatch_Toolbar_Command(Command::Run_Script);
     EXPECT_EQ(Launches(), (std::vector<Vector>{{"xterm", "-e", script}}));
     EXPECT_EQ(Gui::Recorded().launch_folders[0] + "/", work_);
     EXPECT_EQ(fs::current_path().string() + "/", work_);
-    Script({Answer(1, {{Script_Field, "/no/such/script.sh"}}), Answer(2, {{Script_Field, script}})});
+    Script({Button_Answer(1, {{Script_Field, "/no/such/script.sh"}}), Button_Answer(2, {{Script_Field, script}})});
     Dispatch_Toolbar_Command(Command::Run_Script);
     Dispatch_Toolbar_Command(Command::Run_Script);
     EXPECT_TRUE(Launches().empty());
@@ -79,7 +79,7 @@ TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {
 
 TEST_F(ToolbarDialogs, TheDimensionDialogWritesTheInstalledFile) {
     // No file: the toolbar's starting values, written as the template with the values typed.
-    Script({Answer(1, {{1048, "60000"}, {1052, "0.85"}})});
+    Script({Button_Answer(1, {{1048, "60000"}, {1052, "0.85"}})});
     Dispatch_Toolbar_Command(Command::Dimensions);
     const std::vector<std::string> written = test_support::Read_Lines(install_ + "refinora.dim");
     ASSERT_EQ(written.size(), 5u);
@@ -90,9 +90,9 @@ TEST_F(ToolbarDialogs, TheDimensionDialogWritesTheInstalledFile) {
 
     // The values are shown again; out-of-range ones are refused and the dialog stays open;
     // Cancel leaves the file as it was.
-    const Gui::Scripted_Answer box = Answer(1);
-    Script({Answer(1, {{1049, "0"}}), box, Answer(1, {{1049, "12345678"}}), box, Answer(1, {{1049, "abc"}}), box,
-            Answer(1, {{1049, "100"}, {1052, "1.5"}}), box, Answer(2)});
+    const Gui::Scripted_Answer box = Button_Answer(1);
+    Script({Button_Answer(1, {{1049, "0"}}), box, Button_Answer(1, {{1049, "12345678"}}), box, Button_Answer(1, {{1049, "abc"}}), box,
+            Button_Answer(1, {{1049, "100"}, {1052, "1.5"}}), box, Button_Answer(2)});
     Dispatch_Toolbar_Command(Command::Dimensions);
     EXPECT_EQ(Box_Texts("Error Message"),
               (std::vector<std::string>{
@@ -105,7 +105,7 @@ TEST_F(ToolbarDialogs, TheDimensionDialogWritesTheInstalledFile) {
 
 TEST_F(ToolbarDialogs, ALocalCopyIsWarnedOfAndAFailedWriteSaid) {
     Touch(work_ + "refinora.dim", "MaxPOINT = 1 !\n");
-    Script({Answer(1), Answer(1)});
+    Script({Button_Answer(1), Button_Answer(1)});
     Dispatch_Toolbar_Command(Command::Dimensions);
     const std::vector<std::string> warnings = Box_Texts("Warning Message");
     ASSERT_EQ(warnings.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(ToolbarDialogs, ALocalCopyIsWarnedOfAndAFailedWriteSaid) {
     // The installed file cannot be replaced: said, the dialog stays open until Cancel.
     fs::remove(work_ + "refinora.dim");
     fs::create_directories(install_ + "refinora.dim.tmp");
-    Script({Answer(1), Answer(1), Answer(2)});
+    Script({Button_Answer(1), Button_Answer(1), Button_Answer(2)});
     Dispatch_Toolbar_Command(Command::Dimensions);
     const std::vector<std::string> errors = Box_Texts("Error Message");
     ASSERT_EQ(errors.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(ToolbarDialogs, ALocalCopyIsWarnedOfAndAFailedWriteSaid) {
 }
 
 TEST_F(ToolbarDialogs, TheAboutBox) {
-    Script({Answer(1)});
+    Script({Button_Answer(1)});
     Dispatch_Toolbar_Command(Command::About);
     EXPECT_FALSE(Gui::Dialog_Loaded(About_Dialog_Number));
     EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{About_Dialog_Number}));

@@ -7,13 +7,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +25,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/test_environment.hpp"
 #include "tools/tesseron/current_file.hpp"
 #include "tools/tesseron/toolbar_settings.hpp"
 #include "tools/tesseron/ui/toolbar_program.hpp"
@@ -33,6 +34,10 @@ namespace Tesseron_Test {
 
 namespace fs = std::filesystem;
 using Vector = std::vector<std::string>;
+using Gui_Test::Box_Texts;
+using Gui_Test::Button_Answer;
+using Gui_Test::Command_Message;
+using Gui_Test::File_Answer;
 
 // The programs put into the installation folder.
 inline const std::vector<std::string> Installed_Programs = {
@@ -57,13 +62,8 @@ protected:
 
     void SetUp() override {
         kept_folder_ = fs::current_path();
-        for (const char* name : {"HOME", "REFINORA", "PATH", "TESSERON_LOG", "STANDIN_STATUS"}) {
-            const char* value = std::getenv(name);
-            kept_env_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("tesseron_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
+        kept_env_.emplace({"HOME", "REFINORA", "PATH", "TESSERON_LOG", "STANDIN_STATUS"});
+        root_ = test_support::Test_Folder_Path("tesseron");
         fs::remove_all(root_);
         for (const char* sub : {"home", "install", "bin", "work"}) fs::create_directories(root_ / sub);
         install_ = (root_ / "install").string() + "/";
@@ -94,10 +94,7 @@ protected:
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         fs::current_path(kept_folder_);
-        for (const auto& [name, value] : kept_env_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
+        kept_env_.reset();
         std::error_code error;
         fs::remove_all(root_, error);
     }
@@ -126,31 +123,7 @@ protected:
     static void Script(std::deque<Gui::Scripted_Answer> answers, std::deque<Gui::Message> messages = {}) {
         Gui::Install_Script(std::move(messages), std::move(answers));
     }
-    static Gui::Scripted_Answer Answer(int button, std::vector<std::pair<int, std::string>> fields = {}) {
-        Gui::Scripted_Answer answer;
-        answer.exit_button = button;
-        answer.fields = std::move(fields);
-        return answer;
-    }
-    static Gui::Scripted_Answer File_Answer(const std::string& file) {
-        Gui::Scripted_Answer answer;
-        answer.file = file;
-        return answer;
-    }
-    static Gui::Message Command_Message(int command) {
-        Gui::Message m;
-        m.kind = Gui::Message_Kind::Command;
-        m.value = command;
-        return m;
-    }
-
     static const std::vector<Vector>& Launches() { return Gui::Recorded().launches; }
-    static std::vector<std::string> Box_Texts(const std::string& title) {
-        std::vector<std::string> texts;
-        for (const auto& box : Gui::Recorded().boxes)
-            if (box.title == title) texts.push_back(box.text);
-        return texts;
-    }
 
     // The stand-ins' log lines, waiting up to a few seconds for `count` of them (programs not
     // waited for run beside the test).
@@ -167,7 +140,7 @@ protected:
     fs::path root_;
     std::string install_, work_;
     fs::path kept_folder_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> kept_env_;
+    std::optional<test_support::Kept_Environment> kept_env_;
 };
 
 }  // namespace Tesseron_Test
