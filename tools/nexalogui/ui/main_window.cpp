@@ -12,6 +12,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/nexalogui/job/input_file.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
@@ -82,12 +83,6 @@ void Start_Kit() {
     Gui::Start_Application(argc, argv, "nexalogui");
 }
 
-std::string Current_Directory() {
-    std::error_code error;
-    const fs::path path = fs::current_path(error);
-    return error ? std::string() : path.string();
-}
-
 }  // namespace
 
 void Open_Main_Window() {
@@ -142,7 +137,7 @@ void Help_Command(bool button_form) {
 void Select_Working_Directory() {
     auto& in = Nexalo_Input;
     in.working_directory.clear();
-    const std::string chosen = Gui::Select_Folder_Dialog("Select Working Directory", Current_Directory());
+    const std::string chosen = Gui::Select_Folder_Dialog("Select Working Directory", runtime::Current_Folder());
     if (!chosen.empty()) {
         std::error_code error;
         fs::current_path(chosen, error);
