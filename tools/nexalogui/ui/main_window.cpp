@@ -66,12 +66,7 @@ std::vector<Gui::Tool_Button> Tool_Bar() {
 }
 
 void Install_Message_Boxes() {
-    using LTMD_Messages::Window_Flavour;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 void Start_Kit() {
