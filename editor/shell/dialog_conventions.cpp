@@ -43,12 +43,7 @@ bool Editor_Question(const std::string& text, const std::string& title) {
 }
 
 void Install_Editor_Message_Boxes() {
-    using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 std::string Pattern_Label(int pattern) {

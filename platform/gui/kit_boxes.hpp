@@ -27,6 +27,19 @@ void Error_Box(std::string_view text);
 int Question_Box(std::string_view text, std::string_view title);
 int Alert_Box(std::string_view text, std::string_view title);
 
+// Puts the five boxes above into a table of message routines with the members Info, Warning,
+// Error, Question and Alert: the library's window flavour, which a window program fills at its
+// start.
+template <class Routines>
+void Use_Kit_Boxes(Routines& routines)
+{
+    routines.Info = Information_Box;
+    routines.Warning = Warning_Box;
+    routines.Error = Error_Box;
+    routines.Question = Question_Box;
+    routines.Alert = Alert_Box;
+}
+
 // Filter texts as "Text files|*.a;*.b|All|*.*|" (description and patterns alternate) turned
 // into Qt's "Text files (*.a *.b);;All (*)". "*.*" stands for every file.
 std::string Qt_File_Filter(const std::string& filter);

@@ -1,9 +1,14 @@
 // The window kit's launcher over QProcess and help over QDesktopServices.
 #include "platform/gui/kit_launch.hpp"
 
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_internal.hpp"
+#include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/folders.hpp"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -165,6 +170,23 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launc
         return result;
     }
     result.exit_code = process.exitCode();
+    return result;
+}
+
+Launch_Result Launch_And_Wait_Busy(const std::vector<std::string>& arguments, const std::string& status,
+                                   int running_dialog)
+{
+    Set_Cursor(0, Cursor_Shape::Wait);
+    Set_Status_Text(0, status);
+    if (Load_Dialog(running_dialog))
+        Show_Modeless(running_dialog);
+    Process_Paint_Events();
+    Launch_Options options;
+    options.working_folder = runtime::Current_Folder();
+    const Launch_Result result = Launch_And_Wait(arguments, options);
+    Unload_Dialog(running_dialog);
+    Set_Cursor(0, Cursor_Shape::Arrow);
+    Set_Status_Text(0, "");
     return result;
 }
 

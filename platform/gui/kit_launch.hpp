@@ -26,6 +26,13 @@ struct Launch_Options {
 // working folder are recorded and the scripted exit code returned.
 Launch_Result Launch_And_Wait(const std::vector<std::string>& arguments, const Launch_Options& options = {});
 
+// Runs the program as Launch_And_Wait does, in the current folder, while the windows say that
+// it runs: the wait cursor on the root window, `status` in the first part of its status bar and
+// the registered dialog running_dialog shown modeless (painted before the program starts); all
+// three are taken back at its end.
+Launch_Result Launch_And_Wait_Busy(const std::vector<std::string>& arguments, const std::string& status,
+                                   int running_dialog);
+
 // Starts the program and returns at once: an empty text, or what went wrong.
 std::string Launch(const std::vector<std::string>& arguments, const Launch_Options& options = {});
 

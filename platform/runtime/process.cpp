@@ -83,6 +83,8 @@ std::string Run_Program(const std::vector<std::string>& arguments) {
     return Spawn_And_Wait(arguments, nullptr);
 }
 
+std::string File_Argument(const std::string& name) { return !name.empty() && name.front() == '-' ? "./" + name : name; }
+
 std::vector<std::string> Command_Words(std::string_view command) {
     std::vector<std::string> words;
     const std::string_view text = Trim_Blanks_And_Tabs(command);

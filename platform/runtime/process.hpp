@@ -22,6 +22,10 @@ std::string Run_Program_To_File(const std::vector<std::string>& arguments, const
 // and ended with status 0, otherwise what went wrong, worded as Run_Program_To_File words it.
 std::string Run_Program(const std::vector<std::string>& arguments);
 
+// A file name as an argument of a program started: a name that begins with "-" is given as
+// "./name", so that the program does not take it for an option.
+std::string File_Argument(const std::string& name);
+
 // The words of a command text of the settings (a program and its options), as they start it:
 // - the whole text, without surrounding blanks, that holds a folder separator ("/" or "\") and
 //   names an existing file is one word, the program (a path with blanks written without quotes);

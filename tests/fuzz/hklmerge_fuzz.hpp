@@ -2,10 +2,9 @@
 // of a new run with the files it writes open on their units.
 #pragma once
 
-#include "library/maths/numerics_state.hpp"
-#include "platform/runtime/units.hpp"
 #include "refinement/console/console_messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace hklmerge_fuzz {
@@ -17,19 +16,11 @@ inline void Enter_Own_Folder() {
         Refinement_Console::Install_Console_Messages();
 }
 
-// A new run: records reset, the run's tolerance, the listing, .int and .rej files open.
+// A new run: the units of the last one closed, records reset, the run's tolerance, the
+// listing, .int and .rej files open.
 inline void New_Run() {
-    for (int unit : {Hklmerge::Control_Unit, Hklmerge::Input_Unit, Hklmerge::Listing_Unit, Hklmerge::Int_Unit,
-                     Hklmerge::Rej_Unit})
-        runtime::Close(unit);
-    Hklmerge::Reset_Run_State();
-    LTMD_Numerics::Set_Comparison_Tolerance(Hklmerge::Default_Epsilon);
-    runtime::Open_Options write;
-    write.status = runtime::Status::Replace;
-    write.access = runtime::Access::Write;
-    runtime::Open(Hklmerge::Listing_Unit, "run.out", write);
-    runtime::Open(Hklmerge::Int_Unit, "run.int", write);
-    runtime::Open(Hklmerge::Rej_Unit, "run.rej", write);
+    hklmerge_test::Close_Run_Units();
+    hklmerge_test::Start_Run_State();
 }
 
 // Runs a phase that may stop the run.

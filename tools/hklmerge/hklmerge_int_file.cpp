@@ -66,6 +66,17 @@ void Angles(Line_Writer& w, std::size_t r) {
     w.F(t.Angle_4[r], 8, 2);
 }
 
+// The end of a group's record: mean intensity and sigma (2F14.4), the code 1 (i5), the angles of
+// its first reflection r (4f8.2) and the dubious marker.
+void Group_Values(Line_Writer& w, std::size_t gk, std::size_t r) {
+    const Group_Table& g = Groups;
+    w.F(g.Mean_Intensity[gk], 14, 4);
+    w.F(g.Mean_Sigma[gk], 14, 4);
+    w.I(1, 5);
+    Angles(w, r);
+    w.A(Dubious_Marker(gk));
+}
+
 void Write_Powder() {
     Write_Title();
     Int_Line("Intensities to be read from Refinora JBT=-3, IRF=2");
@@ -192,11 +203,7 @@ void Write_Propagation_Vectors(const std::string& sxd_format) {
         w.Start();
         for (int c : g.Group_Int_Hkl[gk]) w.I(c, 4);
         w.I(g.Kvec_Index[gk], 5);
-        w.F(g.Mean_Intensity[gk], 14, 4);
-        w.F(g.Mean_Sigma[gk], 14, 4);
-        w.I(1, 5);
-        Angles(w, r);
-        w.A(Dubious_Marker(gk));
+        Group_Values(w, gk, r);
         w.Write(Int_Unit);
     }
 }
@@ -242,15 +249,12 @@ void Write_Plain_Or_Twin(const std::string& sxd_format) {
             w.I(1, 5);
             w.F(factor, 8, 5);
             for (int c = 0; c < 3; ++c) w.F(0.0f, 8, 2);
+            w.A(Dubious_Marker(gk));
         } else {
             const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, Space_Group);
             for (int c : h) w.I(c, 4);
-            w.F(g.Mean_Intensity[gk], 14, 4);
-            w.F(g.Mean_Sigma[gk], 14, 4);
-            w.I(1, 5);
-            Angles(w, r);
+            Group_Values(w, gk, r);
         }
-        w.A(Dubious_Marker(gk));
         w.Write(Int_Unit);
     }
 }

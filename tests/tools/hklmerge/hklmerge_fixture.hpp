@@ -13,6 +13,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_messages.hpp"
 #include "tests/support/files.hpp"
+#include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace hklmerge_test {
@@ -23,20 +24,11 @@ protected:
         std::string("hklmerge_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), true};
 
     void SetUp() override {
-        Hklmerge::Reset_Run_State();
-        LTMD_Numerics::Set_Comparison_Tolerance(Hklmerge::Default_Epsilon);
         Refinement_Console::Install_Console_Messages();
-        runtime::Open_Options write;
-        write.status = runtime::Status::Replace;
-        write.access = runtime::Access::Write;
-        runtime::Open(Hklmerge::Listing_Unit, "run.out", write);
-        runtime::Open(Hklmerge::Int_Unit, "run.int", write);
-        runtime::Open(Hklmerge::Rej_Unit, "run.rej", write);
+        Start_Run_State();
     }
     void TearDown() override {
-        for (int unit : {Hklmerge::Control_Unit, Hklmerge::Input_Unit, Hklmerge::Listing_Unit, Hklmerge::Int_Unit,
-                         Hklmerge::Rej_Unit})
-            runtime::Close(unit);
+        Close_Run_Units();
         LTMD_Numerics::Reset_Comparison_Tolerance();
     }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "tests/platform/gui/screenshot_support.hpp"
 #include "tests/tools/hklmergew/hklmergew_gui_support.hpp"
 #include "tools/hklmergew/ui/hklmergew_program.hpp"
 
@@ -24,10 +25,8 @@ TEST_F(HklmergewPicture, ATwinnedJobFillsTheForm) {
     Gui::Process_Paint_Events();
 
     const fs::path png = folder_ / "hklmergew.png";
-    ASSERT_EQ(Gui::Save_Window_Png(0, png.string()), "");
-    QImage shot(QString::fromStdString(png.string()));
+    const QImage shot = Gui_Test::Root_Window_Shot(png);
     ASSERT_FALSE(shot.isNull());
-    shot = shot.convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(shot.width(), 700);
     EXPECT_GE(shot.height(), 600);
     long dark = 0, light = 0, grey = 0;

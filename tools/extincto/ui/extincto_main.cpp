@@ -58,11 +58,7 @@ void Exit_Command() {
 
 void Install_Extincto_Message_Boxes() {
     using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(Window_Flavour);
     Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
         if (opening) {
             Info_Pane = 0;

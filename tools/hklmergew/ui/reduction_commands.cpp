@@ -15,6 +15,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
 #include "tools/hklmergew/ui/hklmergew_program.hpp"
@@ -120,14 +121,6 @@ void Show_About_Box() {
     Gui::Show_Modal(About_Dialog);
 }
 
-// The time a file was last written, when it exists.
-std::optional<fs::file_time_type> Written_At(const std::string& name) {
-    std::error_code ec;
-    const fs::file_time_type t = fs::last_write_time(name, ec);
-    if (ec) return std::nullopt;
-    return t;
-}
-
 bool Same_File(const std::string& first, const std::string& second) {
     const std::optional<std::string> a = runtime::Resolve_File_Name(first), b = runtime::Resolve_File_Name(second);
     if (!a || !b) return false;
@@ -155,7 +148,7 @@ void Run_Hklmerge() {
         return;
     }
     const std::string listing = Output_Code_For(code) + ".out";
-    const std::optional<fs::file_time_type> before = Written_At(listing);
+    const std::optional<fs::file_time_type> before = runtime::Last_Write_Time(listing);
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
     const Gui::Launch_Result run = Gui::Launch_And_Wait({"hklmerge", code}, {.working_folder = Program.Working_Directory});
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
@@ -164,7 +157,7 @@ void Run_Hklmerge() {
         return;
     }
     // A listing left from an earlier run is not shown as this run's.
-    const std::optional<fs::file_time_type> after = Written_At(listing);
+    const std::optional<fs::file_time_type> after = runtime::Last_Write_Time(listing);
     const bool new_listing = after && (!before || *after != *before);
     if (run.exit_code != 0) {
         LTMD_Messages::Show_Error_Box("Hklmerge stopped before the end of the run (exit status " +

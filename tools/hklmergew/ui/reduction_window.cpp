@@ -14,6 +14,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
 #include "tools/hklmergew/ui/hklmergew_program.hpp"
@@ -67,18 +68,7 @@ void Install_Menu() {
 }
 
 void Install_Message_Boxes() {
-    using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
-}
-
-std::string Current_Directory() {
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
-    return ec ? std::string() : here.string();
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 }  // namespace
@@ -100,7 +90,7 @@ bool Start_Hklmergew(const std::vector<std::string>& arguments) {
     Program = Program_State{};
     Command_Status = 0;
     Clear_Reduction_Setup();
-    Program.Current_Directory = Current_Directory();
+    Program.Current_Directory = runtime::Current_Folder();
     if (!arguments.empty()) File_Name = arguments.front();
     // Either separator splits the folder from the name.
     if (!Folder_Part(File_Name).empty()) {

@@ -9,6 +9,7 @@
 #include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"
@@ -191,12 +192,6 @@ void Show_List(const Grid_Rule& rule, int count, const std::vector<std::string>&
                            static_cast<std::size_t>(i) <= list.size() ? list[static_cast<std::size_t>(i - 1)] : std::string());
 }
 
-std::string Current_Directory() {
-    std::error_code error;
-    const fs::path path = fs::current_path(error);
-    return error ? std::string() : path.string();
-}
-
 // A text field as the record stores it; failed tells whether the kit could read it.
 std::string Text_Of(int control, std::size_t width, bool& failed) {
     const Gui::Field_Read<std::string> read = Gui::Get_Text(Form_Dialog, control);
@@ -259,7 +254,7 @@ void Show_Input() {
     auto& in = Nexalo_Input;
     if (!Gui::Dialog_Loaded(Form_Dialog)) return;
     Gui::Put_Text(Form_Dialog, Form::Code, in.code);
-    in.working_directory = Field_Text(Current_Directory(), Working_Directory_Length);
+    in.working_directory = Field_Text(runtime::Current_Folder(), Working_Directory_Length);
     Gui::Put_Text(Form_Dialog, Form::Working_Directory, in.working_directory);
     Gui::Put_Text(Form_Dialog, Form::Title, in.title);
     Gui::Put_Text(Form_Dialog, Form::Space_Group, in.space_group);

@@ -12,6 +12,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/nexalogui/job/input_file.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
@@ -65,12 +66,7 @@ std::vector<Gui::Tool_Button> Tool_Bar() {
 }
 
 void Install_Message_Boxes() {
-    using LTMD_Messages::Window_Flavour;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 void Start_Kit() {
@@ -80,12 +76,6 @@ void Start_Kit() {
     static char name[] = "nexalogui";
     static char* argv[] = {name, nullptr};
     Gui::Start_Application(argc, argv, "nexalogui");
-}
-
-std::string Current_Directory() {
-    std::error_code error;
-    const fs::path path = fs::current_path(error);
-    return error ? std::string() : path.string();
 }
 
 }  // namespace
@@ -142,7 +132,7 @@ void Help_Command(bool button_form) {
 void Select_Working_Directory() {
     auto& in = Nexalo_Input;
     in.working_directory.clear();
-    const std::string chosen = Gui::Select_Folder_Dialog("Select Working Directory", Current_Directory());
+    const std::string chosen = Gui::Select_Folder_Dialog("Select Working Directory", runtime::Current_Folder());
     if (!chosen.empty()) {
         std::error_code error;
         fs::current_path(chosen, error);

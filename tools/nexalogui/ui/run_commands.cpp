@@ -1,9 +1,8 @@
 // Running the bond-valence program on the job and showing what it leaves: the text-editor
 // window for its text files and VESTA for its structure file.
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <system_error>
 
 #include "library/maths/text_trim.hpp"
 #include "library/profiles/messages.hpp"
@@ -13,6 +12,7 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/folders.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"
@@ -22,25 +22,8 @@ namespace Nexalogui {
 
 namespace {
 
-namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
-
-std::string Current_Directory() {
-    std::error_code error;
-    const fs::path path = fs::current_path(error);
-    return error ? std::string() : path.string();
-}
-
-std::optional<fs::file_time_type> Write_Time(const std::string& path) {
-    std::error_code error;
-    const auto time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return time;
-}
-
-// A name that begins with "-" would be taken for an option of the program started.
-std::string As_Argument(const std::string& name) { return !name.empty() && name.front() == '-' ? "./" + name : name; }
 
 std::string Trimmed_Code() { return std::string(Trim_Right(Nexalo_Input.code)); }
 
@@ -52,9 +35,9 @@ void Run_Command_Sequence() {
     if (Nexalo_Input.error_flag) return;
     if (!Write_Input_File()) return;
     const std::string results = Trimmed_Code() + ".bvs";
-    const auto before = Write_Time(results);
+    const auto before = runtime::Last_Write_Time(results);
     if (Run_Nexalo("nexalo")) {
-        const auto after = Write_Time(results);
+        const auto after = runtime::Last_Write_Time(results);
         // Results older than the run are not shown as its results.
         if (before && after && *after == *before)
             LTMD_Messages::Show_Error_Box("The program nexalo wrote no new file " + results);
@@ -67,21 +50,10 @@ void Run_Command_Sequence() {
 bool Run_Nexalo(const std::string& program) {
     const std::string code = Trimmed_Code();
     const std::string argument = code.empty() ? std::string(Trim_Right(Nexalo_Input.file_stem)) : code;
-
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
-    Gui::Set_Status_Text(0, "Nexalo Program is running...");
-    if (Gui::Load_Dialog(Running_Dialog)) Gui::Show_Modeless(Running_Dialog);
-    Gui::Process_Paint_Events();
-
     std::vector<std::string> arguments{std::string(Trim_Right(program))};
-    if (!argument.empty()) arguments.push_back(As_Argument(argument));
-    Gui::Launch_Options options;
-    options.working_folder = Current_Directory();
-    const Gui::Launch_Result result = Gui::Launch_And_Wait(arguments, options);
-
-    Gui::Unload_Dialog(Running_Dialog);
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
-    Gui::Set_Status_Text(0, "");
+    if (!argument.empty()) arguments.push_back(runtime::File_Argument(argument));
+    const Gui::Launch_Result result =
+        Gui::Launch_And_Wait_Busy(arguments, "Nexalo Program is running...", Running_Dialog);
     if (!result.message.empty()) {
         LTMD_Messages::Show_Error_Box("The program " + arguments.front() + " could not be run: " + result.message);
         return false;
@@ -144,9 +116,9 @@ void Show_Structure_In_Vesta() {
                          Gui::Box_Icon::Information);
         return;
     }
-    arguments.push_back(As_Argument(file));
+    arguments.push_back(runtime::File_Argument(file));
     Gui::Launch_Options options;
-    options.working_folder = Current_Directory();
+    options.working_folder = runtime::Current_Folder();
     const std::string failure = Gui::Launch(arguments, options);
     if (!failure.empty()) LTMD_Messages::Show_Error_Box("VESTA could not be started: " + failure);
 }

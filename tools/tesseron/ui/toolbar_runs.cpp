@@ -7,6 +7,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
+#include "platform/runtime/folders.hpp"
 #include "tools/tesseron/current_file.hpp"
 #include "tools/tesseron/ui/toolbar_program.hpp"
 
@@ -36,20 +37,13 @@ const View Structure_Viewer{"scenexa", {".scn", "1.scn", ".lmk"}, nullptr};
 const View Structure_Vesta{nullptr, {".vesta", ".cif", ".pgrid"}, nullptr};
 const View Map_Viewer{"densmap", {".inp", ".bin"}, nullptr};
 
-std::optional<fs::file_time_type> Write_Time(const std::string& name) {
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(name, error);
-    if (error) return std::nullopt;
-    return time;
-}
-
 // The code's file of the ending; after a run only one that the run wrote.
 std::optional<std::string> Result_File(const char* ending, const Result_Snapshot* after_run) {
     const std::optional<std::string> name = Code_File(State.code_file, ending);
     if (!name || after_run == nullptr) return name;
     const auto before = after_run->files.find(ending);
     if (before == after_run->files.end()) return name;
-    const std::optional<fs::file_time_type> now = Write_Time(*name);
+    const std::optional<fs::file_time_type> now = runtime::Last_Write_Time(*name);
     if (before->second.first == *name && now && *now == before->second.second) return std::nullopt;
     return name;
 }
@@ -108,7 +102,7 @@ Result_Snapshot Take_Result_Snapshot() {
     Result_Snapshot snapshot;
     for (const char* ending : Result_Endings)
         if (const std::optional<std::string> name = Code_File(State.code_file, ending))
-            if (const std::optional<fs::file_time_type> time = Write_Time(*name)) snapshot.files[ending] = {*name, *time};
+            if (const std::optional<fs::file_time_type> time = runtime::Last_Write_Time(*name)) snapshot.files[ending] = {*name, *time};
     return snapshot;
 }
 

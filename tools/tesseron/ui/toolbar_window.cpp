@@ -199,12 +199,7 @@ std::vector<Gui::Tool_Button> Toolbar_Buttons() {
 }
 
 void Install_Toolbar_Message_Boxes() {
-    using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 void Show_Toolbar_Status() {

@@ -239,12 +239,7 @@ void Handle_Message(const Gui::Message& message) {
 }  // namespace
 
 void Install_Densmap_Message_Boxes() {
-    using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 void Set_Main_Menu_Enabled(int number, bool enabled) {

@@ -16,6 +16,8 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/folders.hpp"
+#include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 #include "viewers/densitymaps/data/map_files.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
@@ -32,19 +34,6 @@ namespace fs = std::filesystem;
 void Fail(const std::string& message) {
     LTMD_Messages::Show_Error_Box(message);
     Fourier_Input_Data.input_error = true;
-}
-
-std::string Current_Directory() {
-    std::error_code error;
-    const fs::path path = fs::current_path(error);
-    return error ? std::string() : path.string();
-}
-
-std::optional<fs::file_time_type> Write_Time(const std::string& path) {
-    std::error_code error;
-    const auto time = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return time;
 }
 
 bool Exists(const std::string& path) {
@@ -109,16 +98,13 @@ void Show_Listing(const std::string& path) {
 
 // The small window shown while the synthesis program runs.
 constexpr int Running_Dialog = 107;
-void Show_Running_Dialog() {
-    if (!Gui::Dialog_Registered(Running_Dialog)) {
-        Gui::Dialog_Table table;
-        table.number = Running_Dialog;
-        table.default_button = 0;
-        table.controls = {Gui::Make_Control(1113, Gui::Control_Kind::Label, "Fourier Program is running...", 1)};
-        Gui::Register_Dialog(table);
-    }
-    if (Gui::Load_Dialog(Running_Dialog)) Gui::Show_Modeless(Running_Dialog);
-    Gui::Process_Paint_Events();
+void Register_Running_Dialog() {
+    if (Gui::Dialog_Registered(Running_Dialog)) return;
+    Gui::Dialog_Table table;
+    table.number = Running_Dialog;
+    table.default_button = 0;
+    table.controls = {Gui::Make_Control(1113, Gui::Control_Kind::Label, "Fourier Program is running...", 1)};
+    Gui::Register_Dialog(table);
 }
 
 }  // namespace
@@ -148,19 +134,11 @@ void Run_Mapsynth() {
 
     // The map the run must write; one already there counts only when the run rewrote it.
     const std::string bin = Derived_File_Name(input, "bin");
-    const auto before = Write_Time(bin);
+    const auto before = runtime::Last_Write_Time(bin);
 
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
-    Gui::Set_Status_Text(0, "Fourier Program is running...");
-    Show_Running_Dialog();
-    Gui::Launch_Options options;
-    options.working_folder = Current_Directory();
-    // A name that starts with "-" would be taken for an option of the program.
-    const std::string argument = input.front() == '-' ? "./" + input : input;
-    const Gui::Launch_Result result = Gui::Launch_And_Wait({"mapsynth", argument}, options);
-    Gui::Unload_Dialog(Running_Dialog);
-    Gui::Set_Status_Text(0, "");
-    Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
+    Register_Running_Dialog();
+    const Gui::Launch_Result result = Gui::Launch_And_Wait_Busy(
+        {"mapsynth", runtime::File_Argument(input)}, "Fourier Program is running...", Running_Dialog);
 
     if (!result.message.empty()) {
         Fail("Error executing Fourier Calculations: " + result.message);
@@ -168,7 +146,7 @@ void Run_Mapsynth() {
         Fail("Error executing Fourier Calculations: the program ended with status " +
              std::to_string(result.exit_code));
     } else {
-        const auto after = Write_Time(bin);
+        const auto after = runtime::Last_Write_Time(bin);
         if (!after || (before && *after == *before)) {
             Fail("Error executing Fourier Calculations: no new binary file " + bin);
         } else {
@@ -247,12 +225,12 @@ void Open_Input_File() {
         Fail("Input Control File Not Found");
         data.input_file.clear();
         data.code_name.clear();
-        data.working_directory = Current_Directory();
+        data.working_directory = runtime::Current_Folder();
     } else {
         // The chosen file's folder becomes current; every file is opened relative to it.
         std::error_code error;
         if (!data.working_directory.empty()) fs::current_path(data.working_directory, error);
-        data.working_directory = Current_Directory();
+        data.working_directory = runtime::Current_Folder();
         extension = File_Extension(data.input_file);
         if (extension == "inp") {
             data.input_kind = Input_Fourier;

@@ -16,6 +16,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/folders.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
 
@@ -37,12 +38,6 @@ std::string Environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::string Current_Directory() {
-    std::error_code error;
-    fs::path here = fs::current_path(error);
-    return error ? std::string() : here.string();
-}
-
 bool Change_Directory(const std::string& directory) {
     std::error_code error;
     fs::current_path(directory, error);
@@ -52,12 +47,7 @@ bool Change_Directory(const std::string& directory) {
 }  // namespace
 
 void Install_Halbus_Message_Boxes() {
-    using namespace LTMD_Messages;
-    Window_Flavour.Info = Gui::Information_Box;
-    Window_Flavour.Warning = Gui::Warning_Box;
-    Window_Flavour.Error = Gui::Error_Box;
-    Window_Flavour.Question = Gui::Question_Box;
-    Window_Flavour.Alert = Gui::Alert_Box;
+    Gui::Use_Kit_Boxes(LTMD_Messages::Window_Flavour);
 }
 
 namespace {
@@ -142,7 +132,7 @@ void LOAD_SETTINGS_HALB() {
     PATH_SEP = '/';
 #endif
     FULL_FILE_NAME = Settings_File_Path(false);
-    START_DIRECTORY = Current_Directory();
+    START_DIRECTORY = runtime::Current_Folder();
     if (FULL_FILE_NAME.empty()) return;
     std::ifstream file(FULL_FILE_NAME);
     if (!file) return;
@@ -154,7 +144,7 @@ void LOAD_SETTINGS_HALB() {
 
 void SAVE_SETTINGS_HALB() {
     const std::string path = Settings_File_Path(true);
-    LAST_DIRECTORY = Current_Directory();
+    LAST_DIRECTORY = runtime::Current_Folder();
     if (!path.empty()) {
         std::error_code error;
         if (OS_TAG != "WIND") fs::create_directories(fs::path(path).parent_path(), error);
@@ -292,7 +282,7 @@ void WRITE_HKL_STATUSBAR(const std::array<int, 3>& hkl) {
 }
 
 void SELECT_FILE() {
-    FULL_FILE_NAME = Current_Directory();
+    FULL_FILE_NAME = runtime::Current_Folder();
     const std::string chosen =
         Gui::Open_File_Dialog("Halbus Files", "Reciprocal Space Visualizer File|*.lmk|", FULL_FILE_NAME);
     INPUT_FILE_NAME.clear();

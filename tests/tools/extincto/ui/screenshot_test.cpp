@@ -1,5 +1,6 @@
 // extincto's main window as a picture under the offscreen platform: dialog 102 filled from a
 // run's conditions above the info window that the run opened.
+#include "tests/platform/gui/screenshot_support.hpp"
 #include "tests/tools/extincto/ui/extincto_ui_test_support.hpp"
 
 #include <QColor>
@@ -33,10 +34,8 @@ TEST_F(ExtinctoWindowPicture, TheDialogAndTheInfoWindowAreDrawn) {
     Gui::Process_Paint_Events();
 
     const fs::path png = fs::current_path() / "extincto.png";
-    ASSERT_EQ(Gui::Save_Window_Png(0, png.string()), "");
-    QImage shot(QString::fromStdString(png.string()));
+    const QImage shot = Gui_Test::Root_Window_Shot(png);
     ASSERT_FALSE(shot.isNull());
-    shot = shot.convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(shot.width(), 600);
     EXPECT_GE(shot.height(), 400);
     long dark = 0, light = 0;

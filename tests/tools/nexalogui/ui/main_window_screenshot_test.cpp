@@ -9,6 +9,7 @@
 
 #include "nexalogui_test_folder.hpp"
 #include "platform/gui/kit_application.hpp"
+#include "tests/platform/gui/screenshot_support.hpp"
 
 namespace {
 
@@ -26,10 +27,8 @@ TEST_F(NexaloScreenshot, AnOpenedJobShowsBannerFormAndGrids) {
     Gui::Process_Paint_Events();
 
     const fs::path png = root_ / "nexalogui.png";
-    ASSERT_EQ(Gui::Save_Window_Png(0, png.string()), "");
-    QImage shot(QString::fromStdString(png.string()));
+    const QImage shot = Gui_Test::Root_Window_Shot(png);
     ASSERT_FALSE(shot.isNull());
-    shot = shot.convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(shot.width(), 700);
     EXPECT_GE(shot.height(), 500);
     long banner = 0, banner_light = 0, dark = 0, light = 0;

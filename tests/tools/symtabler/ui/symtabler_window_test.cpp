@@ -21,6 +21,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
+#include "tests/platform/gui/screenshot_support.hpp"
 #include "tests/tools/symtabler/symtabler_test_support.hpp"
 #include "tools/symtabler/symtabler.hpp"
 #include "tools/symtabler/ui/symtabler_window.hpp"
@@ -320,10 +321,8 @@ TEST_F(Window, Screenshot) {
     Gui::Show_Root_Window();
     Gui::Process_Paint_Events();
     const std::filesystem::path png = std::filesystem::temp_directory_path() / "symtabler_window_test.png";
-    ASSERT_EQ(Gui::Save_Window_Png(0, png.string()), "");
-    QImage shot(QString::fromStdString(png.string()));
+    const QImage shot = Gui_Test::Root_Window_Shot(png);
     ASSERT_FALSE(shot.isNull());
-    shot = shot.convertToFormat(QImage::Format_RGB32);
     const Graphics::Image dialog = Gui::Dialog_Picture(Main_Dialog);
     EXPECT_GE(shot.width(), dialog.width);
     EXPECT_GE(shot.height(), dialog.height);

@@ -1,6 +1,7 @@
 // The toolbar's window as a person sees it, under the offscreen platform: a wide, low window
 // with its menu bar, the row of buttons and the 8-part status bar with the working directory,
 // code, type and date; not blank, wider than it is tall.
+#include "tests/platform/gui/screenshot_support.hpp"
 #include "toolbar_ui_test_support.hpp"
 
 #include <QColor>
@@ -37,10 +38,8 @@ TEST_F(ToolbarScreenshot, TheWindowShowsItsBarsAndStatus) {
     EXPECT_EQ(Gui::Status_Part_Widths().size(), 8u);
 
     const fs::path png = root_ / "tesseron.png";
-    ASSERT_EQ(Gui::Save_Window_Png(0, png.string()), "");
-    QImage shot(QString::fromStdString(png.string()));
+    const QImage shot = Gui_Test::Root_Window_Shot(png);
     ASSERT_FALSE(shot.isNull());
-    shot = shot.convertToFormat(QImage::Format_RGB32);
     EXPECT_GE(shot.width(), 1000);
     EXPECT_LT(shot.height(), 200);
     EXPECT_GT(shot.width(), 4 * shot.height());
