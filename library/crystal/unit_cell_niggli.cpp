@@ -12,8 +12,6 @@
 namespace LTMD_Unit_Cell {
 
 using LTMD_Numerics::Arccos_Deg_Double;
-using LTMD_Numerics::Arccos_Deg_Single;
-using LTMD_Numerics::Cosine_Deg_Single;
 
 namespace {
 
@@ -243,64 +241,77 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     if (d < Same_Cell_Tolerance) *transformation = m;
 }
 
+namespace {
+
+// The one rule of the three parameter entries: angles strictly between 0 and 180 degrees (0
+// is no right angle here) whose sums close a cell, each below the sum of the other two and
+// all three below 360 (" The provided angles cannot set a unit cell!"), and whatever else the
+// cell constructor refuses. The angle sums are checked without a margin: a valid cell within
+// a degree of flat, as oblique settings are, is reduced. Sets the error pair and says false.
+bool niggli_cell_accepted(const Vec3<float>& lengths, const Vec3<float>& angles) {
+    const float alpha = angles[0], beta = angles[1], gamma = angles[2];
+    bool in_range = true;
+    for (float x : angles) in_range = in_range && std::isfinite(x) && x > 0.0f && x < 180.0f;
+    if (in_range && (gamma >= alpha + beta || beta >= alpha + gamma || alpha >= beta + gamma ||
+                     alpha + beta + gamma >= 360.0f)) {
+        Set_Cell_Metrics_Error(" The provided angles cannot set a unit cell!");
+        return false;
+    }
+    if (const std::string fault = detail::cell_parameter_fault(lengths, angles, false); !fault.empty()) {
+        Set_Cell_Metrics_Error(fault);
+        return false;
+    }
+    return true;
+}
+
+// Reduces the cell of the parameters (built by the constructor, so that the three entries
+// start from one metric); false with the error pair set when the cell is refused.
+bool reduce_parameters(const Vec3<float>& lengths, const Vec3<float>& angles, Niggli_Point* niggli_point,
+                       Cell_Type& reduced, Mat3<float>* transformation) {
+    if (!niggli_cell_accepted(lengths, angles)) return false;
+    Cell_Type cell;
+    SET_CRYSTAL_CELL(lengths, angles, cell, "C");
+    if (Cell_Error_Flag) return false;
+    Niggli_Matrix nm = matrix_of_metric(cell.GD);
+    Niggli_Cell_NiggliMat(nm, niggli_point, &reduced, transformation);
+    return !Cell_Error_Flag;
+}
+
+}  // namespace
+
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                         Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
-    if (const std::string fault =
-            detail::cell_parameter_fault({cell6[0], cell6[1], cell6[2]}, {cell6[3], cell6[4], cell6[5]});
-        !fault.empty()) {
-        Set_Cell_Metrics_Error(fault);
-        return;
-    }
-    const float a = cell6[0], b = cell6[1], c = cell6[2];
-    Niggli_Matrix nm = {{{a * a, b * b, c * c},
-                         {b * c * Cosine_Deg_Single(cell6[3]), c * a * Cosine_Deg_Single(cell6[4]),
-                          a * b * Cosine_Deg_Single(cell6[5])}}};
     Cell_Type reduced;
-    Niggli_Cell_NiggliMat(nm, niggli_point, &reduced, transformation);
-    if (Cell_Error_Flag) return;
+    if (!reduce_parameters({cell6[0], cell6[1], cell6[2]}, {cell6[3], cell6[4], cell6[5]}, niggli_point, reduced,
+                           transformation))
+        return;
     if (reduced_cell) *reduced_cell = reduced;
-    const float ra = std::sqrt(nm[0][0]), rb = std::sqrt(nm[0][1]), rc = std::sqrt(nm[0][2]);
-    cell6 = {ra,
-             rb,
-             rc,
-             Arccos_Deg_Single(nm[1][0] / (rb * rc)),
-             Arccos_Deg_Single(nm[1][1] / (rc * ra)),
-             Arccos_Deg_Single(nm[1][2] / (ra * rb))};
+    cell6 = {reduced.Lengths[0], reduced.Lengths[1], reduced.Lengths[2],
+             reduced.Angles[0],  reduced.Angles[1],  reduced.Angles[2]};
 }
 
 void Reduce_Cell_Niggli_Params(float& a, float& b, float& c, float& alpha, float& beta, float& gamma,
                                Niggli_Point* niggli_point, Cell_Type* reduced_cell, Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
-    if (gamma + 1.0f > alpha + beta || beta + 1.0f > alpha + gamma || alpha + 1.0f > beta + gamma) {
-        Set_Cell_Metrics_Error(" The provided angles cannot set a unit cell!");
-        return;
-    }
-    Cell_Type cell;
-    SET_CRYSTAL_CELL({a, b, c}, {alpha, beta, gamma}, cell, "C");
-    if (Cell_Error_Flag) return;
-    Niggli_Matrix nm = matrix_of_metric(cell.GD);
-    Niggli_Cell_NiggliMat(nm, niggli_point, &cell, transformation);
-    if (Cell_Error_Flag) return;
+    Cell_Type reduced;
+    if (!reduce_parameters({a, b, c}, {alpha, beta, gamma}, niggli_point, reduced, transformation)) return;
     if (reduced_cell) {
-        *reduced_cell = cell;
+        *reduced_cell = reduced;
         return;
     }
-    a = cell.Lengths[0];
-    b = cell.Lengths[1];
-    c = cell.Lengths[2];
-    alpha = cell.Angles[0];
-    beta = cell.Angles[1];
-    gamma = cell.Angles[2];
+    a = reduced.Lengths[0];
+    b = reduced.Lengths[1];
+    c = reduced.Lengths[2];
+    alpha = reduced.Angles[0];
+    beta = reduced.Angles[1];
+    gamma = reduced.Angles[2];
 }
 
 void Reduce_Cell_Niggli_Record(Cell_Type& cell, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
                                Mat3<float>* transformation) {
     Clear_Cell_Metrics_Error();
-    if (const std::string fault = detail::cell_parameter_fault(cell.Lengths, cell.Angles); !fault.empty()) {
-        Set_Cell_Metrics_Error(fault);
-        return;
-    }
+    if (!niggli_cell_accepted(cell.Lengths, cell.Angles)) return;
     Cell_Type work = cell;
     Niggli_Matrix nm = matrix_of_metric(work.GD);
     Niggli_Cell_NiggliMat(nm, niggli_point, &work, transformation);

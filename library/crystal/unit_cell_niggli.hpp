@@ -26,8 +26,12 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& niggli_matrix, Niggli_Point* niggli_po
                            Cell_Type* reduced_cell = nullptr, Mat3<float>* transformation = nullptr);
 
 // Entry routines; each clears the error pair first and refuses, writing none of its outputs,
-// what SET_CRYSTAL_CELL refuses (parameters that are not finite, lengths <= 0, angles outside
-// [0, 180), angles that span no cell), or vectors that are not finite or not independent.
+// vectors that are not finite or not independent, and parameters by one rule for the three
+// parameter entries: angles outside (0, 180) (0 is no right angle here), angles of which one
+// is not below the sum of the other two or whose sum is not below 360 (" The provided angles
+// cannot set a unit cell!"), and whatever else SET_CRYSTAL_CELL refuses (values that are not
+// finite, lengths <= 0, angles that span no cell in single precision). The three start from
+// the constructor's metric, so one cell given to any of them gives one reduced cell.
 // Six parameters, overwritten by the reduced ones.
 void Reduce_Cell_Niggli(Cell_Parameters& cell6, Niggli_Point* niggli_point = nullptr,
                         Cell_Type* reduced_cell = nullptr, Mat3<float>* transformation = nullptr);

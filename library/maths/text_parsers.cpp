@@ -349,11 +349,19 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
         // A change of basis must be invertible ("a,b;0,0,0" gives a zero row).
         Set_Text_Utilities_Error(" Bad matrix setting...: singular matrix: " + std::string(Trim_Blanks(matrix_part)));
 
+    // The origin is still read after a bad matrix, but the message names the matrix: it is
+    // the first fault of the text and the origin may well be right.
+    const bool bad_matrix = Text_Utilities_Error;
+    const std::string matrix_message = Text_Utilities_Error_Message;
+    auto origin_fault = [&](const std::string& message) {
+        Set_Text_Utilities_Error(bad_matrix ? matrix_message : message);
+    };
+
     std::vector<int> commas;
     int n_commas = 0;
     Find_Char_Positions_Unquoted(origin_part, ",", commas, n_commas);
     if (n_commas != 2) {
-        Set_Text_Utilities_Error(" Bad origin setting...: " + std::string(Trim_Right(origin_part)));
+        origin_fault(" Bad origin setting...: " + std::string(Trim_Right(origin_part)));
         return;
     }
     const std::size_t c1 = std::size_t(commas[0] - 1), c2 = std::size_t(commas[1] - 1);
@@ -362,15 +370,17 @@ void Parse_Setting_Transformation(std::string_view text, LTMD::Mat3<float>& M, L
     // A blank component is a missing number here, not the implicit 1 of a lone symbol.
     for (const std::string_view component : components) {
         if (Trim_Blanks(component).empty()) {
-            Set_Text_Utilities_Error(" Bad origin setting...: " + std::string(Trim_Right(origin_part)) +
-                                     " (empty component)");
+            origin_fault(" Bad origin setting...: " + std::string(Trim_Right(origin_part)) + " (empty component)");
             return;
         }
     }
+    Clear_Text_Utilities_Error();
     for (std::size_t i = 0; i < 3; ++i) Read_Coefficient(components[i], origin[i]);
     if (Text_Utilities_Error)
-        Set_Text_Utilities_Error(" Bad origing setting...: " + std::string(Trim_Right(Text_Utilities_Error_Message)) +
-                                 " :: " + std::string(Trim_Right(origin_part)));
+        origin_fault(" Bad origin setting...: " + std::string(Trim_Right(Text_Utilities_Error_Message)) + " :: " +
+                     std::string(Trim_Right(origin_part)));
+    else if (bad_matrix)
+        Set_Text_Utilities_Error(matrix_message);
 }
 
 }  // namespace LTMD_Text_Utilities

@@ -197,7 +197,7 @@ TEST_F(Niggli, EntriesRefuseParametersThatBuildNoCell) {
         {{4, 5, 6, Nan, 90, 90}, "alpha = nan"},
         {{4, 5, 6, 90, 180, 90}, "beta = 180"},
         {{4, 5, 6, 90, 90, -Inf}, "gamma = -inf"},
-        {{4, 5, 6, 150, 150, 150}, "span no cell"},
+        {{4, 5, 6, 150, 150, 150}, "The provided angles cannot set a unit cell!"},
         {{1e25f, 5, 6, 90, 90, 90}, "a = 1e+25 is out of the single-precision range"},
         {{1e13f, 1e13f, 1e13f, 90, 90, 90}, "the volume inf"},
     };
@@ -583,4 +583,96 @@ TEST_F(Niggli, ReducedCellsAgreeWithAnIndependentReduction) {
         }
     }
     EXPECT_GT(rows, 0);  // the fixture was found and read
+}
+
+namespace {
+
+// What one entry made of a cell: refused with a message, or the reduced parameters.
+struct Entry_Result {
+    bool refused;
+    std::string message;
+    Cell_Parameters cell;
+    bool operator==(const Entry_Result&) const = default;
+};
+
+Entry_Result by_six(const Cell_Parameters& p) {
+    Cell_Parameters six = p;
+    Reduce_Cell_Niggli(six);
+    return {Cell_Error_Flag, Cell_Error_Message, Cell_Error_Flag ? Cell_Parameters{} : six};
+}
+
+Entry_Result by_scalars(const Cell_Parameters& p) {
+    float a = p[0], b = p[1], c = p[2], al = p[3], be = p[4], ga = p[5];
+    Reduce_Cell_Niggli_Params(a, b, c, al, be, ga);
+    return {Cell_Error_Flag, Cell_Error_Message, Cell_Error_Flag ? Cell_Parameters{} : Cell_Parameters{a, b, c, al, be, ga}};
+}
+
+// The record the constructor builds of the parameters, holding them as given.
+Entry_Result by_record(const Cell_Parameters& p) {
+    Cell_Type record;
+    SET_CRYSTAL_CELL({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, record);
+    record.Lengths = {p[0], p[1], p[2]};
+    record.Angles = {p[3], p[4], p[5]};
+    Reduce_Cell_Niggli_Record(record);
+    const Cell_Parameters reduced = {record.Lengths[0], record.Lengths[1], record.Lengths[2],
+                                     record.Angles[0],  record.Angles[1],  record.Angles[2]};
+    return {Cell_Error_Flag, Cell_Error_Message, Cell_Error_Flag ? Cell_Parameters{} : reduced};
+}
+
+}  // namespace
+
+// The three parameter entries apply one rule and start from one metric: a cell is refused by
+// all three with one message, or reduced by all three to the same parameters.
+TEST_F(Niggli, ParameterEntriesGiveOneAnswerPerCell) {
+    struct Case {
+        Cell_Parameters p;
+        const char* says;  // the refusal, or nullptr for a cell that is reduced
+    };
+    const Case cases[] = {
+        {{5, 5, 5, 0, 90, 90}, "alpha = 0 is outside 0 to 180 degrees"},
+        {{5, 5, 5, 90, 0, 0}, "beta = 0 is outside 0 to 180 degrees"},
+        {{4, 5, 6, 30, 30, 90}, "The provided angles cannot set a unit cell!"},
+        {{4, 5, 6, 100, 120, 140}, "The provided angles cannot set a unit cell!"},
+        {{4, 5, 6, 30, 60, 90}, "The provided angles cannot set a unit cell!"},
+        {{5, 5, 5, 1e-6f, 90, 90}, "The provided angles cannot set a unit cell!"},
+        {{5, 5, 5, 90, 90, 0.01f}, "span no cell"},
+        {{5, 5, 5, 90, 90.03f, 0.06f}, "span no cell"},
+        {{4, 5, 6, 90, 90, -Inf}, "gamma = -inf"},
+        {{4, 5, 6, Nan, 90, 90}, "alpha = nan"},
+        {{4, 5, 6, 90, 180, 90}, "beta = 180"},
+        {{4, -5, 6, 90, 90, 90}, "b = -5"},
+        {{1e25f, 5, 6, 90, 90, 90}, "out of the single-precision range"},
+        // Valid cells within a degree of flat: oblique settings are what a reduction is for.
+        {{1, 1, 1, 179.9f, 90, 90}, nullptr},
+        {{20.35353f, 15.08144f, 19.46054f, 30.87568f, 72.19727f, 102.95135f}, nullptr},
+        {{5, 4, 3, 90, 90, 90}, nullptr},
+        {{2.828f, 2.828f, 2.828f, 60, 60, 60}, nullptr},
+        {{4, 5, 6, 60, 60, 60}, nullptr},
+        {{3.001755f, 1.250019f, 5.031205f, 22.95079f, 111.955139f, 90.001373f}, nullptr},
+        {{7.1f, 9.3f, 4.2f, 101.3f, 95.7f, 118.2f}, nullptr},
+    };
+    for (const Case& k : cases) {
+        const Entry_Result six = by_six(k.p), scalars = by_scalars(k.p), record = by_record(k.p);
+        EXPECT_EQ(six, scalars) << k.p[0] << " " << k.p[3] << ": " << six.message << " / " << scalars.message;
+        EXPECT_EQ(six, record) << k.p[0] << " " << k.p[3] << ": " << six.message << " / " << record.message;
+        if (k.says) {
+            EXPECT_TRUE(six.refused) << k.says;
+            EXPECT_NE(six.message.find(k.says), std::string::npos) << six.message;
+        } else {
+            EXPECT_FALSE(six.refused) << six.message;
+        }
+    }
+    // The cells reduced by gemmi: the three entries agree on each of them too.
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/niggli_reference.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Cell_Parameters given{};
+        for (float& x : given) fields >> x;
+        const Entry_Result six = by_six(given);
+        EXPECT_FALSE(six.refused) << line;
+        EXPECT_EQ(six, by_scalars(given)) << line;
+        EXPECT_EQ(six, by_record(given)) << line;
+    }
 }

@@ -335,15 +335,15 @@ TEST_F(Parsers, SettingTransformationGroupErrors) {
          " Unbalanced or too deeply nested parentheses in the input string:((((((((((a)))))))))),b,c;0,0,0", true},
         // Groups that are no linear terms.
         {"(a+b)c,b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: (a+b)c :: 0,0,0", false},
+         " Bad matrix setting...:  The provided symbol is illegal: (a+b)c", false},
         {"a(b+c),b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a(b+c) :: 0,0,0", false},
+         " Bad matrix setting...:  The provided symbol is illegal: a(b+c)", false},
         {"(a+b)(a-b),b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: (a+b)(a-b) :: 0,0,0", false},
-        {"(a+b)/0,b,c;0,0,0", " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: 0 :: 0,0,0",
+         " Bad matrix setting...:  The provided symbol is illegal: (a+b)(a-b)", false},
+        {"(a+b)/0,b,c;0,0,0", " Bad matrix setting...:  The provided symbol is illegal: 0",
          false},
         {"(a+a)/2,b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a+a :: 0,0,0", false},
+         " Bad matrix setting...:  The provided symbol is illegal: a+a", false},
     };
     for (const auto& c : cases) {
         Mat M = untouched;
@@ -367,7 +367,7 @@ TEST_F(Parsers, SettingTransformationWithItsOwnSymbols) {
     Parse_Setting_Transformation("0,0,0;a,b,c", M, origin, "ABC;");
     EXPECT_TRUE(Text_Utilities_Error);
     EXPECT_EQ(Text_Utilities_Error_Message,
-              " Bad origing setting...:  Bad matrix setting...: singular matrix: a,b,c :: 0,0,0");
+              " Bad matrix setting...: singular matrix: a,b,c");
     EXPECT_EQ(M, (Mat{}));
 }
 
@@ -381,29 +381,32 @@ TEST_F(Parsers, SettingTransformationMessages) {
         {"a,b,c;", " Bad origin setting...:", false, true},
         {"a,b,c;0,0,0,0", " Bad origin setting...: 0,0,0,0", false, true},
         {"a+a,b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: a+a :: 0,0,0", false, false},
-        {"a,b,c;0,x,0", " Bad origing setting...:  The provided symbol is illegal: x :: 0,x,0", false, false},
+         " Bad matrix setting...:  The provided symbol is illegal: a+a", false, false},
+        {"a,b,c;0,x,0", " Bad origin setting...:  The provided symbol is illegal: x :: 0,x,0", false, false},
         // Blank origin components are missing numbers, not the implicit 1 of a symbol.
         {"a,b,c;,,", " Bad origin setting...: ,, (empty component)", false, true},
         {"a,b,c;,0,-1/4", " Bad origin setting...: ,0,-1/4 (empty component)", false, true},
         {"a,b,c;0,  ,1/2", " Bad origin setting...: 0,  ,1/2 (empty component)", false, true},
         {"0,0, ;a,b,c", " Bad origin setting...: 0,0, (empty component)", false, true},
         // Singular matrices: a missing row, two equal rows, dependent rows.
-        {"a,b;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a,b :: 0,0,0", false, false},
-        {"a,a,c;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a,a,c :: 0,0,0", false, false},
-        {"a-b,b-c,c-a;0,0,0", " Bad origing setting...:  Bad matrix setting...: singular matrix: a-b,b-c,c-a :: 0,0,0",
+        {"a,b;0,0,0", " Bad matrix setting...: singular matrix: a,b", false, false},
+        {"a,a,c;0,0,0", " Bad matrix setting...: singular matrix: a,a,c", false, false},
+        {"a-b,b-c,c-a;0,0,0", " Bad matrix setting...: singular matrix: a-b,b-c,c-a",
          false, false},
         {"a/3+2b/3,a/2+b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...: singular matrix: a/3+2b/3,a/2+b,c :: 0,0,0", false, false},
+         " Bad matrix setting...: singular matrix: a/3+2b/3,a/2+b,c", false, false},
         // Non-finite and junk origin components.
         {"a,b,c;nan,0,0",
-         " Bad origing setting...:  The provided coefficient is not a finite number: nan :: nan,0,0", false, false},
+         " Bad origin setting...:  The provided coefficient is not a finite number: nan :: nan,0,0", false, false},
         {"a,b,c;0,0,1e40",
-         " Bad origing setting...:  The provided coefficient is not a finite number: 1e40 :: 0,0,1e40", false, false},
-        {"a,b,c;0,1 2,0", " Bad origing setting...:  The provided symbol is illegal: 1 2 :: 0,1 2,0", false, false},
-        {"a,b,c;0,0,1/2/3", " Bad origing setting...:  The provided symbol is illegal: 2/3 :: 0,0,1/2/3", false, false},
+         " Bad origin setting...:  The provided coefficient is not a finite number: 1e40 :: 0,0,1e40", false, false},
+        {"a,b,c;0,1 2,0", " Bad origin setting...:  The provided symbol is illegal: 1 2 :: 0,1 2,0", false, false},
+        {"a,b,c;0,0,1/2/3", " Bad origin setting...:  The provided symbol is illegal: 2/3 :: 0,0,1/2/3", false, false},
         {"2a3,b,c;0,0,0",
-         " Bad origing setting...:  Bad matrix setting...:  The provided symbol is illegal: 2a3 :: 0,0,0", false, false},
+         " Bad matrix setting...:  The provided symbol is illegal: 2a3", false, false},
+        // A bad matrix with a bad origin: the message names the matrix, the first fault.
+        {"a,b;0,x,0", " Bad matrix setting...: singular matrix: a,b", false, false},
+        {"a+a,b,c;0,0", " Bad matrix setting...:  The provided symbol is illegal: a+a", false, true},
     };
     for (const auto& c : cases) {
         Clear_Text_Utilities_Error();
