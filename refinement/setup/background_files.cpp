@@ -318,35 +318,74 @@ void Read_Background_File(int n) {
     Job_Error = false;
     Open_Job_Files(Background_File_Option, n, 0);
     if (Job_Error) stop(Job_Error_Message);
+    const std::string name = runtime::Connected_Name(Background_File_Unit).value_or(Job_File_State.Current_File_Name);
     const int npts = point_count(p);
     const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1).first(std::size_t(npts));
+    // A value the refinement cannot use (unreadable, not finite, or on a line whose abscissa
+    // lies off the pattern) stops the run here, with the file and the line, instead of an
+    // unusable background that ends the run later with a singular matrix.
+    auto shown = [](float x) { return std::string(Trim_Blanks(runtime::Format("(G14.6)", x))); };
+    auto refuse = [&](int line_number, const std::string& what) {
+        runtime::Close(Background_File_Unit);
+        stop(" Error in the background file " + name + ", line " + std::to_string(line_number) + ": " + what);
+    };
     std::string line;
+    int line_number = 1;
     runtime::Io_Result r = runtime::Read_Line(Background_File_Unit, line);
     if (r.end_of_file()) {
         runtime::Close(Background_File_Unit);
         stop(" End of file *.BAC ");
     }
     if (r.ok() && p.Constant_Step && npts > 0) {
-        // Values are stored as they are read: a bad value ends the reading, the points not
-        // read keep what they held.
+        // Any number of values per line; the points not given (null values) keep what they held.
         static thread_local std::vector<float> values;
-        values.assign(bk.begin(), bk.end());
         std::vector<bool> nulls;
-        r = runtime::Read_List_Nulls(Background_File_Unit, nulls, values);
-        for (int i = 0; i < npts; ++i)
-            if (!nulls[std::size_t(i)] && std::isfinite(values[std::size_t(i)])) bk[std::size_t(i)] = values[std::size_t(i)];
-        if (r.end_of_file()) {
-            runtime::Close(Background_File_Unit);
-            stop(" End of file *.BAC ");
+        int c = 0;
+        while (c < npts) {
+            if (!runtime::Read_Line(Background_File_Unit, line).ok()) {
+                runtime::Close(Background_File_Unit);
+                stop(" End of file *.BAC ");
+            }
+            ++line_number;
+            const std::span<float> rest = bk.subspan(std::size_t(c));
+            values.assign(rest.begin(), rest.end());
+            const runtime::Io_Result read = runtime::Read_List_Nulls(line, nulls, values);
+            // The items of this line end after the last one it gave a value.
+            int used = 0;
+            for (int i = 0; i < int(values.size()); ++i)
+                if (!nulls[std::size_t(i)]) used = i + 1;
+            if (!read.ok() && !read.end_of_file())
+                refuse(line_number, "a value that cannot be read as a number after point " + std::to_string(c + used));
+            for (int i = 0; i < used; ++i) {
+                if (nulls[std::size_t(i)]) continue;
+                if (!std::isfinite(values[std::size_t(i)]))
+                    refuse(line_number, "the value of point " + std::to_string(c + i + 1) + " is not a finite number");
+                rest[std::size_t(i)] = values[std::size_t(i)];
+            }
+            // A line of null values only ("," or "2*") passes as many points as it names.
+            c += std::max(used, read.ok() ? int(values.size()) : 0);
         }
     } else if (r.ok() && !p.Constant_Step) {
+        // Abscissa-value lines, in the pattern's range give or take a tenth of it and a step
+        // (a zero shift moves them): a line far off belongs to another pattern.
+        const float span = p.Thmax - p.Thmin;
+        const float slack = 0.1f * std::fabs(span) + (npts > 1 ? std::fabs(span) / float(npts - 1) : 1.0f);
         int c = 0;
         std::vector<bool> nulls;
         while (c < npts && runtime::Read_Line(Background_File_Unit, line).ok()) {
+            ++line_number;
             const std::string_view text = Trim_Left(line);
             if (!text.empty() && text.front() == '!') continue;
             float x = 0.0f, v = 0.0f;
-            if (!runtime::Read_List_Nulls(text, nulls, x, v).ok() || nulls[0] || nulls[1] || !std::isfinite(v)) break;
+            if (!runtime::Read_List_Nulls(text, nulls, x, v).ok() || nulls[0] || nulls[1]) {
+                // A blank line ends the points; anything else that is no pair of numbers is refused.
+                if (Trim_Blanks(text).empty()) break;
+                refuse(line_number, "no abscissa and background value");
+            }
+            if (!std::isfinite(x) || !std::isfinite(v)) refuse(line_number, "a value that is not a finite number");
+            if (!(x >= std::min(p.Thmin, p.Thmax) - slack && x <= std::max(p.Thmin, p.Thmax) + slack))
+                refuse(line_number, "the abscissa " + shown(x) + " is off the pattern's range " + shown(p.Thmin) +
+                                        " to " + shown(p.Thmax));
             bk[std::size_t(c++)] = v;
         }
     }

@@ -253,18 +253,40 @@ struct File_Row {
 
 TEST(BackgroundFiles, BackgroundFileInBothLayoutsAndItsBrokenCopies) {
     const std::vector<float> B = {-1, -1, -1, -1, -1};  // what BK held before
+    // "@" in a stop stands for the file's name (job.bac or sample.bac).
     const File_Row rows[] = {
         {"values", 1, "title\n 1.5 2.5\n3.5\n 4.5 5.5\n", nullptr, {1.5f, 2.5f, 3.5f, 4.5f, 5.5f}},
         {"oversized", 1, "title\n 1 2 3 4 5 6 7 8\n", nullptr, {1, 2, 3, 4, 5}},
+        {"repeat and nulls", 1, "title\n 2*7 , , 4.5\n\n 5.5\n", nullptr, {7, 7, -1, 4.5f, 5.5f}},
+        {"slash ends the values", 1, "title\n 1 2 /\n", nullptr, {1, 2, -1, -1, -1}},
         {"truncated", 1, "title\n 1 2 3\n", " End of file *.BAC", {1, 2, 3, -1, -1}},
         {"empty", 1, "", " End of file *.BAC", B},
-        {"junk", 1, "title\n 1 2 abc 4 5\n", nullptr, {1, 2, -1, -1, -1}},
+        {"junk", 1, "title\n 1 2\n abc 4 5\n",
+         " Error in the background file @, line 3: a value that cannot be read as a number after point 2",
+         {1, 2, -1, -1, -1}},
+        {"random bytes", 1, "title\n\x93\xff\x01#z\x7f 9\n",
+         " Error in the background file @, line 2: a value that cannot be read as a number after point 0", B},
+        {"nan", 1, "title\n 1 2 NaN 4 5\n",
+         " Error in the background file @, line 2: the value of point 3 is not a finite number", {1, 2, -1, -1, -1}},
+        {"inf", 1, "title\n 1 2 3\n4 -Infinity\n",
+         " Error in the background file @, line 3: the value of point 5 is not a finite number", {1, 2, 3, 4, -1}},
+        {"beyond single precision", 1, "title\n 3.5e38 2 3 4 5\n",
+         " Error in the background file @, line 2: the value of point 1 is not a finite number", B},
         {"missing", 1, nullptr, "Error opening a BAC-file: job.bac   - or - sample.bac", B},
         {"xy", 0, "title\n! comment\n   ! indented comment\n10 1\n11 2\n12 3\n13 4\n14 5\n15 6\n", nullptr,
          {1, 2, 3, 4, 5}},
+        {"xy zero-shifted", 0, "title\n9.8 1\n10.8 2\n11.8 3\n12.8 4\n13.8 5\n", nullptr, {1, 2, 3, 4, 5}},
         {"xy short", 0, "title\n10 1\n11 2\n", nullptr, {1, 2, -1, -1, -1}},
         {"xy blank line", 0, "title\n10 1\n\n11 2\n", nullptr, {1, -1, -1, -1, -1}},
-        {"xy junk", 0, "title\n10 1\n11 x\n12 3\n", nullptr, {1, -1, -1, -1, -1}},
+        {"xy junk", 0, "title\n10 1\n11 x\n12 3\n",
+         " Error in the background file @, line 3: no abscissa and background value", {1, -1, -1, -1, -1}},
+        {"xy nan", 0, "title\n10 1\n11 nan\n",
+         " Error in the background file @, line 3: a value that is not a finite number", {1, -1, -1, -1, -1}},
+        {"xy infinite abscissa", 0, "title\ninf 1\n",
+         " Error in the background file @, line 2: a value that is not a finite number", B},
+        {"xy off the range", 0, "title\n10 1\n11 2\n1200 3\n",
+         " Error in the background file @, line 4: the abscissa 1200.00 is off the pattern's range 10.0000 to 14.0000",
+         {1, 2, -1, -1, -1}},
         {"xy empty", 0, "", " End of file *.BAC", B},
     };
     for (const File_Row& r : rows) {
@@ -277,6 +299,9 @@ TEST(BackgroundFiles, BackgroundFileInBothLayoutsAndItsBrokenCopies) {
             p.Nba_Sign = model == 1 ? 1 : -1;
             p.Constant_Step = r.constant_step;
             p.NPTS = 5;
+            p.Thmin = 10.0f;
+            p.Thmax = 14.0f;
+            p.Step = 1.0f;
             for (int i = 1; i <= 5; ++i) {
                 bench.TXV(i) = 9.0f + float(i);
                 bench.BK(i) = -1.0f;
@@ -284,8 +309,11 @@ TEST(BackgroundFiles, BackgroundFileInBothLayoutsAndItsBrokenCopies) {
             if (r.text) bench.Write_File(model == 1 ? "job.bac" : "sample.bac", r.text);
             const auto stop = bench.Run([] { Compute_Starting_Background(); });
             if (r.stop) {
+                std::string expected = r.stop;
+                if (const std::size_t at = expected.find('@'); at != std::string::npos)
+                    expected.replace(at, 1, model == 1 ? "job.bac" : "sample.bac");
                 ASSERT_TRUE(stop);
-                EXPECT_EQ(*stop, r.stop);
+                EXPECT_EQ(*stop, expected);
             } else {
                 EXPECT_FALSE(stop) << *stop;
             }
