@@ -53,6 +53,15 @@ void command_error(std::string_view text) {
     Write_Console_Line("  ==> Error in command line! cmd_line=" + std::string(Trim_Right(text)));
 }
 
+// A run names its files after the two codes: an empty one (a quoted "" or a bare <cr> at
+// the prompt) would make hidden files such as ".rcf" and ".log". The console line that says
+// which code is empty, or nothing when both are given.
+const char* empty_code(std::string_view code, std::string_view data_code) {
+    if (LTMD_Text_Utilities::Trim_Blanks(code).empty()) return "  ==> The code of the starting *.rcf file is empty!";
+    if (LTMD_Text_Utilities::Trim_Blanks(data_code).empty()) return "  ==> The code of the data files is empty!";
+    return nullptr;
+}
+
 bool exists(const std::string& name) {
     std::error_code ec;
     return fs::is_regular_file(fs::path(name), ec);
@@ -111,6 +120,11 @@ std::optional<Sequential_Settings> ask_settings(bool& ended) {
     std::optional<std::string> r = Read_Prompt_Line("  ==> Code of the starting *.rcf file (xx for xx.rcf): ");
     if (!r) return std::nullopt;
     s.Code = std::string(Trim_Right(trim_left(*r)));
+    if (const char* reason = empty_code(s.Code, "-")) {
+        Write_Console_Line(reason);
+        ended = false;
+        return std::nullopt;
+    }
     Write_Console_Line("  ==> Give the code of data files (yy for yynnn.dat,uxd,acq)  ");
     std::string shown = s.Code;
     if (shown.size() < 17) shown.resize(17, ' ');
@@ -233,6 +247,11 @@ std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view com
     }
     if (!runtime::Read_List(text, s.First, s.Last).ok()) {
         command_error(text);
+        return std::nullopt;
+    }
+    if (const char* reason = empty_code(s.Code, data_code)) {
+        command_error(command);
+        Write_Console_Line(reason);
         return std::nullopt;
     }
     Split_Data_Code(data_code, s.Prefix, s.Extension);

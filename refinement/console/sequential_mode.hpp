@@ -26,8 +26,9 @@ struct Sequential_Settings {
     std::string Temperature_File_Name;
 };
 
-// Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing
-// when the code, the data code or the two numbers are missing.
+// Reads the command text "code data-code first last [switches [count] [-temp file]]"; nothing,
+// with the reason on the console, when the code, the data code or the two numbers are missing
+// or a code is empty ("" quoted).
 std::optional<Sequential_Settings> Parse_Sequential_Command(std::string_view text);
 
 // The data code split at its first dot: prefix, and the extension (at most 6 characters, ".dat"

@@ -2,6 +2,7 @@
 // series and the banner.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,6 +104,26 @@ TEST(Sequential_Command, FieldsSwitchesCountAndTemperature) {
     EXPECT_EQ(s->Extension, ".xy");
 
     for (const char* bad : {"xx", "xx yy", "xx yy 10", "xx yy ten 12"}) EXPECT_FALSE(Parse_Sequential_Command(bad)) << bad;
+}
+
+// An empty code would name hidden files (".rcf", ".log"): refused, with the reason on the console.
+TEST(Sequential_Command, EmptyCodesAreRefusedOnTheConsole) {
+    const struct {
+        const char* command;
+        const char* says;
+    } cases[] = {
+        {"\"\" data 1 2", "  ==> The code of the starting *.rcf file is empty!"},
+        {"\"   \" data 1 2", "  ==> The code of the starting *.rcf file is empty!"},
+        {"xx \"\" 1 2", "  ==> The code of the data files is empty!"},
+        {"\"\" \"\" 1 2 yyyy", "  ==> The code of the starting *.rcf file is empty!"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(Parse_Sequential_Command(c.command)) << c.command;
+        std::fflush(stdout);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "  ==> Error in command line! cmd_line=" + std::string(c.command) + "\n" + c.says + "\n");
+    }
 }
 
 TEST(Sequential_Command, NumberWidthByProbing) {
