@@ -24,6 +24,7 @@ namespace {
 // Starts the program with the file actions given (none: it shares the caller's standard files)
 // and waits for it. An empty text when it ended with status 0, otherwise what went wrong.
 std::string Spawn_And_Wait(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t* actions) {
+    if (Replaced_Program_Start) return Replaced_Program_Start(arguments);
     const std::string program = std::filesystem::path(arguments.front()).filename().string();
     std::vector<std::string> copy = arguments;
     std::vector<char*> argv;
@@ -58,6 +59,7 @@ std::string_view Trim_Blanks_And_Tabs(std::string_view text) {
 
 std::string Run_Program_To_File(const std::vector<std::string>& arguments, const std::string& output) {
     if (arguments.empty() || arguments.front().empty()) return "no program was named";
+    if (Replaced_Program_Start) return Replaced_Program_Start(arguments);
 
     ::unlink(output.c_str());
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -8,6 +8,12 @@
 
 namespace runtime {
 
+// When set, every start of an outside program (through the routines below) calls this instead:
+// it gets the argument list and returns what the routine returns. Fuzz targets and tests set
+// it so that input that names a program starts nothing; unset, programs are started.
+using Program_Start_Replacement = std::string (*)(const std::vector<std::string>& arguments);
+inline Program_Start_Replacement Replaced_Program_Start = nullptr;
+
 // Runs arguments[0] (searched on PATH when it holds no "/") with arguments[1...] as its
 // arguments, standard input from /dev/null and standard output into the file output, which is
 // created anew (an existing file of that name is removed first; mode 0600; a link there is not

@@ -30,8 +30,9 @@ inline std::filesystem::path Make_Import_Scratch_File(const std::string& kind, c
     return dir / ("structure" + extension);
 }
 
-// One input: the bytes written to the scratch file, the model reset to its defaults with no
-// phase and the job code set to the scratch file's stem, then `import()` run and the model
+// One input: the bytes written to the scratch file, the model with no phase (reset to its
+// defaults on the first input; the import resets it itself) and the job code set to the
+// scratch file's stem, then `import()` run and the model
 // checked: one phase in one pattern (or the model left as it was), at most 830 atoms, texts
 // within their lengths.
 template <class Import>
@@ -41,7 +42,13 @@ int Run_Structure_Import(const std::uint8_t* data, std::size_t size, const std::
     std::ofstream(scratch_file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
     LTMD_Messages::Headless_Screen_Unit = 0;
     LTMD_Messages::Recorded_Boxes.clear();
-    Reset_Model_Defaults();
+    // The model is reset once per process here: every import resets it itself before it fills
+    // it (the editor's reset), so a second full reset per input only doubled the work.
+    static const bool reset = [] {
+        Reset_Model_Defaults();
+        return true;
+    }();
+    (void)reset;
     Job.Nph = 0;
     Editor::File_State.Job_Code = (scratch_file.parent_path() / "structure").string();
 

@@ -1,5 +1,6 @@
 // Helpers shared by the fuzz targets: a folder of the process to work in, writing an input as a
-// file, splitting an input into lines, reading numbers from raw bytes, and an invariant check
+// file, splitting an input into lines or parts, reading numbers from raw bytes, the files of the
+// folder before and after a run, program starts replaced by a check, and an invariant check
 // that stops the run with a message the fuzzer reports.
 #pragma once
 
@@ -14,9 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/runtime/process.hpp"
 
 namespace fuzz_support {
 
@@ -31,6 +36,11 @@ namespace fuzz_support {
     do {                                                                                 \
         if (!(condition)) ::fuzz_support::Invariant_Failed(__FILE__, __LINE__, #condition, (what)); \
     } while (0)
+
+// A program's stop (its stop hook) taken back by the target: the hook throws, the target
+// catches it around the code it runs.
+struct Program_Stopped {};
+[[noreturn]] inline void Stop_Program_Here() { throw Program_Stopped{}; }
 
 // Whether the checks of faults that are known and still open run too. They are off by default,
 // so that a known fault does not stop every run while it is being mended; the inputs that show
@@ -77,6 +87,83 @@ inline bool Enter_Own_Folder(const char* prefix, Std_Streams streams = Std_Strea
 // Writes the bytes as the named file of the current folder.
 inline void Write_File(const std::string& name, std::string_view bytes) {
     std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The whole file's bytes (empty when it cannot be read).
+inline std::string Read_File(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The regular files of the current folder (not its subfolders) with their bytes.
+using Folder_Files = std::map<std::string, std::string>;
+inline Folder_Files Files_Of_Folder() {
+    Folder_Files files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+        if (entry.is_regular_file(ignored)) {
+            const std::string name = entry.path().filename().string();
+            files[name] = Read_File(name);
+        }
+    return files;
+}
+
+// Removes everything in the current folder.
+inline void Empty_Folder() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+// Every file of `inputs` is still there, byte for byte.
+inline void Check_Inputs_Kept(const Folder_Files& inputs) {
+    for (const auto& [name, bytes] : inputs) {
+        std::error_code ignored;
+        FUZZ_CHECK(std::filesystem::is_regular_file(name, ignored), "the input " + name + " was removed");
+        FUZZ_CHECK(Read_File(name) == bytes, "the input " + name + " was changed");
+    }
+}
+
+// The names of the files the run added to the folder (those not among `before`).
+inline std::vector<std::string> Files_Added(const Folder_Files& before) {
+    std::vector<std::string> added;
+    for (const auto& [name, bytes] : Files_Of_Folder())
+        if (!before.count(name)) added.push_back(name);
+    return added;
+}
+
+// The argument lists of the programs the code under test asked to start since the last
+// Replace_Program_Starts; nothing is started. A list that hands text to a shell is a finding.
+inline std::vector<std::vector<std::string>>& Programs_Asked_For() {
+    static std::vector<std::vector<std::string>> asked;
+    return asked;
+}
+
+inline void Replace_Program_Starts() {
+    Programs_Asked_For().clear();
+    runtime::Replaced_Program_Start = [](const std::vector<std::string>& arguments) -> std::string {
+        const std::string program =
+            arguments.empty() ? std::string() : std::filesystem::path(arguments[0]).filename().string();
+        for (const char* shell : {"sh", "bash", "dash", "cmd", "cmd.exe", "zsh"})
+            FUZZ_CHECK(program != shell, "a program start through the shell " + program);
+        Programs_Asked_For().push_back(arguments);
+        return program + " is not started in a fuzz run";
+    };
+}
+
+// The input cut at its NUL bytes into at most `count` parts (the last part keeps any further
+// NUL); parts the input does not reach are empty.
+inline std::vector<std::string_view> Split_Parts(std::string_view text, std::size_t count) {
+    std::vector<std::string_view> parts;
+    while (parts.size() + 1 < count) {
+        const std::size_t nul = text.find('\0');
+        if (nul == std::string_view::npos) break;
+        parts.push_back(text.substr(0, nul));
+        text.remove_prefix(nul + 1);
+    }
+    parts.push_back(text);
+    parts.resize(count);
+    return parts;
 }
 
 // The input as text.

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Hklmerge;
     hklmerge_fuzz::Enter_Own_Folder();
-    hklmerge_fuzz::New_Run();
+    hklmerge_fuzz::New_Control_Run();
     fuzz_support::Write_File("job.hkm", fuzz_support::As_Text(data, size));
     runtime::Open(Control_Unit, "job.hkm");
     hklmerge_fuzz::Run_Phase([] { Read_Control_Keywords(); });

@@ -23,6 +23,21 @@ inline void New_Run() {
     hklmerge_test::Start_Run_State();
 }
 
+// A new run of code that reads the control keywords only: the reflection and group arrays
+// (millions of values) are zeroed on the first run of the process and left alone after, as
+// no keyword reads or writes them; the records are reset every run.
+inline void New_Control_Run() {
+    static bool first = true;
+    if (first) {
+        first = false;
+        New_Run();
+        return;
+    }
+    hklmerge_test::Close_Run_Units();
+    Hklmerge::Reset_Run_Records();
+    hklmerge_test::Start_Run_Units();
+}
+
 // Runs a phase that may stop the run.
 template <class F>
 void Run_Phase(F&& phase) {

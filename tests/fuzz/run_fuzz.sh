@@ -10,11 +10,13 @@
 # is never grown) plus the inputs of tests/fuzz/found/<target>/ that found/README.md does not
 # list as open faults, with tests/fuzz/<target>.dict as its dictionary when there is one. A
 # target that finds a crash, a hang, a leak or undefined behaviour fails the run; its input and
-# log stay in the scratch directory, whose path is printed.
+# log stay in the scratch directory, whose path is printed. The table at the end gives each
+# target's executions, executions per second, coverage (libFuzzer's "cov", the code edges
+# reached, and "ft", its features) and the size of the corpus it ended with.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file reflection_transformation input_data shelx_file p4p_files cell_files html_report rcf_file tidy_faces final_y cif_files hkl_free_reflections hkl_fixed_reflections cif_reflections m91_reflections m95_reflections int_reflections col_reflections raw_reflections shelx_hkl_import report_archive plotter_start_files plotter_preferences plotter_prf plotter_buffer plotter_irf editor_resolution_file plotter_efficiency plotter_raw_multidetector plotter_gdf plotter_seq window_start_files editor_settings editor_background_points editor_shelx_import editor_cif_import editor_lmk_import scene_file densmap_map halbus_input halbus_plane densmap_settings densmap_input halbus_settings kvescan_sat numfetch_instructions hklmerge_reflections hklmerge_control extincto_keywords extincto_reflections extincto_header nexalogui_input nexalogui_settings symtabler_input modalis_input tesseron_settings tesseron_dimensions tesseron_control_file hklmergew_control)
+all_targets=(space_group format text_parsers binary_records cells structure_factors geometry structure_files molecules patterns instrument magnetic control_file resolution_file setup_files observed_patterns reflection_files keyword_line settings_file reflection_transformation input_data shelx_file p4p_files cell_files html_report rcf_file tidy_faces final_y cif_files hkl_free_reflections hkl_fixed_reflections cif_reflections m91_reflections m95_reflections int_reflections col_reflections raw_reflections shelx_hkl_import report_archive plotter_start_files plotter_preferences plotter_prf plotter_buffer plotter_irf editor_resolution_file plotter_efficiency plotter_raw_multidetector plotter_gdf plotter_seq window_start_files editor_settings editor_background_points editor_shelx_import editor_cif_import editor_lmk_import scene_file densmap_map halbus_input halbus_plane densmap_settings densmap_input halbus_settings kvescan_sat numfetch_instructions hklmerge_reflections hklmerge_control extincto_keywords extincto_reflections extincto_header nexalogui_input nexalogui_settings symtabler_input modalis_input tesseron_settings tesseron_dimensions tesseron_control_file hklmergew_control magconvert_run calculator_job background_files sequential_command console_dialogues)
 
 build="${1:?usage: run_fuzz.sh BUILD_DIR [--seconds N | --budget N] [--jobs N] [TARGET...]}"
 shift
@@ -78,15 +80,18 @@ done
 wait
 
 failed=0
-printf '%-18s %8s %10s %8s  %s\n' target result runs exec/s corpus
+printf '%-26s %8s %10s %8s %7s %7s  %s\n' target result runs exec/s cov ft corpus
 for t in "${targets[@]}"; do
   rc="$(cat "$scratch/$t.rc" 2>/dev/null || echo 2)"
   log="$scratch/$t/log"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
   files="$(find "$scratch/$t/corpus" -type f 2>/dev/null | wc -l)"
+  # The last status line that reports coverage ("#N DONE cov: C ft: F ...", or a pulse line).
+  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  ft="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
   if [ "$rc" = 0 ]; then result=ok; else result=FAILED; failed=1; fi
-  printf '%-18s %8s %10s %8s  %s\n' "$t" "$result" "${runs:--}" "${rate:--}" "$files"
+  printf '%-26s %8s %10s %8s %7s %7s  %s\n' "$t" "$result" "${runs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "$files"
   if [ "$rc" != 0 ]; then
     grep -E 'invariant broken|ERROR: |SUMMARY: |runtime error' -A2 "$log" | head -12 | sed 's/^/    /'
     for a in "$scratch/$t/artifacts/"*; do [ -f "$a" ] && echo "    input: $a"; done

@@ -36,6 +36,26 @@ TEST(Process, arguments_reach_the_program_as_they_are_and_its_status_is_checked)
     EXPECT_EQ(runtime::Run_Program_To_File({"echo"}, (dir.path() / "no-dir" / "out").string()).rfind("its output", 0), 0u);
 }
 
+// With the start replaced, both routines hand the argument list to the replacement and return
+// its answer: nothing runs, and no output file is made.
+TEST(Process, a_replaced_start_runs_nothing) {
+    test_support::Scratch_Directory dir("process_replaced");
+    const std::string out = (dir.path() / "out.txt").string();
+    const std::string marker = (dir.path() / "RAN").string();
+    static std::vector<std::vector<std::string>> asked;
+    asked.clear();
+    runtime::Replaced_Program_Start = [](const std::vector<std::string>& arguments) -> std::string {
+        asked.push_back(arguments);
+        return "not started";
+    };
+    EXPECT_EQ(runtime::Run_Program_To_File({"touch", marker}, out), "not started");
+    EXPECT_EQ(runtime::Run_Program({"touch", marker}), "not started");
+    runtime::Replaced_Program_Start = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"touch", marker}, {"touch", marker}}));
+}
+
 TEST(Process, a_program_run_in_the_foreground_gets_its_arguments_whole_and_its_status_is_reported) {
     test_support::Scratch_Directory dir("process_run");
     // A script started directly (its "#!" line names the interpreter) that writes each of its

@@ -16,10 +16,21 @@ void Zeroed(std::vector<T>& v) {
 
 }  // namespace
 
-void Reset_Run_State() {
+void Reset_Run_Records() {
     Settings = Reduction_Settings{};
+    Reflections.Number_Of_Reflections = 0;
+    Results = Averaging_Results{};
+    Twin = Twin_Law{};
+    Domains = Domain_Work{};
+    Work = Reader_Work{};
+    Space_Group = Symmetry_Group_Type{};
+    Domain_Space_Group = Symmetry_Group_Type{};
+    Kvec_Group = Kvector_Group_Record{};
+}
+
+void Reset_Run_State() {
+    Reset_Run_Records();
     Reflection_Table& r = Reflections;
-    r.Number_Of_Reflections = 0;
     Zeroed(r.Numor);
     Zeroed(r.Hkl);
     Zeroed(r.Intensity);
@@ -46,13 +57,6 @@ void Reset_Run_State() {
     Zeroed(g.Mean_Sigma);
     Zeroed(g.Dubious);
     Zeroed(g.Used_Group);
-    Results = Averaging_Results{};
-    Twin = Twin_Law{};
-    Domains = Domain_Work{};
-    Work = Reader_Work{};
-    Space_Group = Symmetry_Group_Type{};
-    Domain_Space_Group = Symmetry_Group_Type{};
-    Kvec_Group = Kvector_Group_Record{};
 }
 
 void Console_Line(std::string_view line) { runtime::Write_Line(Console_Unit, line); }

@@ -197,6 +197,10 @@ inline Kvector_Group_Record Kvec_Group;
 // Back to the state of a new run: every record at its defaults, the arrays allocated to
 // Max_Reflections and zeroed. The comparison tolerance of the library is not touched.
 void Reset_Run_State();
+// The part of it without the reflection and group arrays: the settings, results, twin law,
+// domain, reader and group records, and no reflections counted. Enough for code that reads
+// the control keywords only (the arrays keep what they held, which no keyword reads).
+void Reset_Run_Records();
 
 // A stop of the run: the message is already written; Run_Hklmerge catches it and ends the run
 // with Exit_Stopped (the files written so far stay).

@@ -16,9 +16,8 @@ inline void Close_Run_Units() {
         runtime::Close(unit);
 }
 
-// The records reset, the run's tolerance, run.out, run.int and run.rej open for writing.
-inline void Start_Run_State() {
-    Hklmerge::Reset_Run_State();
+// The run's tolerance, run.out, run.int and run.rej open for writing.
+inline void Start_Run_Units() {
     LTMD_Numerics::Set_Comparison_Tolerance(Hklmerge::Default_Epsilon);
     runtime::Open_Options write;
     write.status = runtime::Status::Replace;
@@ -26,6 +25,12 @@ inline void Start_Run_State() {
     runtime::Open(Hklmerge::Listing_Unit, "run.out", write);
     runtime::Open(Hklmerge::Int_Unit, "run.int", write);
     runtime::Open(Hklmerge::Rej_Unit, "run.rej", write);
+}
+
+// The records reset, the run's tolerance, run.out, run.int and run.rej open for writing.
+inline void Start_Run_State() {
+    Hklmerge::Reset_Run_State();
+    Start_Run_Units();
 }
 
 }  // namespace hklmerge_test
