@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (archive_job) {
         FUZZ_CHECK(fuzz_support::Programs_Asked_For().empty(), "the archive job asked to start a program");
         for (const char* archive : {"vernadin_archive.cif", "vernadin_archive_hkl.cif"}) {
-            if (!std::filesystem::exists(archive)) continue;
+            if (!fuzz_support::File_Exists(archive)) continue;
             FUZZ_CHECK(status == 0, std::string("a failed archive job left ") + archive);
             FUZZ_CHECK(Ends_With_Closing_Frame(fuzz_support::Read_File(archive)),
                        std::string(archive) + " does not end with its closing frame");

@@ -95,6 +95,12 @@ inline std::string Read_File(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether the file exists; a name the system refuses (too long, say) does not.
+inline bool File_Exists(const std::string& name) {
+    std::error_code ignored;
+    return std::filesystem::exists(name, ignored);
+}
+
 // The regular files of the current folder (not its subfolders) with their bytes.
 using Folder_Files = std::map<std::string, std::string>;
 inline Folder_Files Files_Of_Folder() {

@@ -96,13 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == (all_converted ? Magconvert::Exit_Success : Magconvert::Exit_Failed),
                "exit status " + std::to_string(status) + " where the entries give " + (all_converted ? "0" : "1"));
     if (!failed_rcf.empty() && !expected.count(failed_rcf))
-        FUZZ_CHECK(!std::filesystem::exists(failed_rcf), "a failed conversion left its control file " + failed_rcf);
+        FUZZ_CHECK(!fuzz_support::File_Exists(failed_rcf), "a failed conversion left its control file " + failed_rcf);
     for (const std::string& name : fuzz_support::Files_Added(inputs)) {
         const auto it = expected.find(name);
         FUZZ_CHECK(it != expected.end(), "the run left the file " + name);
         FUZZ_CHECK(fuzz_support::Read_File(name) == it->second, "the control file " + name + " is not the template");
     }
     for (const auto& [name, text] : expected)
-        FUZZ_CHECK(std::filesystem::exists(name), "the converted entry's control file " + name + " is missing");
+        FUZZ_CHECK(fuzz_support::File_Exists(name), "the converted entry's control file " + name + " is missing");
     return 0;
 }

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(width >= -1 && width <= 8,
                        "a probed width of " + std::to_string(width) + " for " + std::to_string(probe));
             if (width >= 0)
-                FUZZ_CHECK(std::filesystem::exists(rc::Sequential_File_Name(s->Prefix, probe, width) + s->Extension),
+                FUZZ_CHECK(fuzz_support::File_Exists(rc::Sequential_File_Name(s->Prefix, probe, width) + s->Extension),
                            "a probed width whose data file does not exist");
         }
     }

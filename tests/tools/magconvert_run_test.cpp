@@ -154,6 +154,25 @@ TEST_F(Magconvert_Run, ListMode) {
     EXPECT_EQ(out, "");
 }
 
+// A list's file that gives no cell is converted as it is alone: it does not take the cell of
+// the file before it (the reader leaves the cell alone when a file gives none).
+TEST_F(Magconvert_Run, ListEntriesDoNotInheritTheCellBeforeThem) {
+    Copy_Example("one.mcif");
+    std::ifstream example(Example);
+    std::ofstream without_cell("two.mcif");
+    for (std::string line; std::getline(example, line);)
+        if (line.rfind("_cell_", 0) != 0) without_cell << line << "\n";
+    without_cell.close();
+    Write_Text("set.buf", "one\ntwo\n");
+    std::string out;
+    Run({"set.buf"}, out);
+    const std::string from_list = test_support::Read_File("two.rcf");
+    fs::remove("two.rcf");
+    Run({"two"}, out);
+    EXPECT_EQ(from_list, test_support::Read_File("two.rcf"));
+    EXPECT_NE(from_list, "");
+}
+
 TEST_F(Magconvert_Run, ListLengths) {
     struct Row {
         int lines;

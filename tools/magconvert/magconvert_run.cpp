@@ -22,6 +22,9 @@ void Say(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line
 }  // namespace
 
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
+    // Each file starts from empty records: the reader leaves the cell alone when a file gives
+    // none, and a list's file must not take the cell of the file before it.
+    state = Converter_State{};
     LTMD_Magnetic_Symmetry::Clear_Magnetic_Error();
     LTMD_Magnetic_Symmetry::Read_Magnetic_CIF_File(names.Mcif_Name, state.Cell, state.Group, state.Atoms);
     if (LTMD_Magnetic_Symmetry::Magnetic_Error) {
