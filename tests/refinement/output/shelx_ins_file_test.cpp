@@ -129,7 +129,7 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     auto lines = File("abc.ins");
     auto expected = Fixture("shelx_ins.txt");
     // Every line but the occupancy remark, the contents and the atoms is as with atoms.
-    expected.erase(expected.end() - 6, expected.end() - 1);
+    expected.erase(expected.end() - 7, expected.end() - 2);
     expected.erase(expected.begin() + 1);
     for (std::string& l : expected) {
         if (l.rfind("SFAC", 0) == 0) l = "SFAC";
