@@ -322,7 +322,8 @@ TEST_F(SymmetrySession, TranslationInsideAndARejectedLine) {
                               "INSIDE\n";
     for (const bool prompt : {false, true}) {
         SCOPED_TRACE(prompt ? "prompt" : "keyword file");
-        ASSERT_EQ(prompt ? Run_Prompt(lines) : Run_File(lines + "END\n"), 0);
+        // A keyword file with rejected lines fails; lines typed at the prompt do not count.
+        ASSERT_EQ(prompt ? Run_Prompt(lines) : Run_File(lines + "END\n"), prompt ? 0 : 1);
         // Two accepted lines move the atoms; the rejected ones give their warning and move nothing.
         EXPECT_EQ(Count("Unit cell translation:"), 2u);
         Expect_In_Order({"  Unit cell translation:   0.500000   0.000000   0.000000       1",
