@@ -95,7 +95,10 @@ void Apply_Multiplicities(int n, int p);
 // First and last position (1-based) of the reflections of phase p in pattern n.
 std::array<int, 2> Phase_Reflection_Range(int n, int p);
 
-// Steps 1 to 8 for phase p in every pattern it contributes to.
+// Steps 1 to 8 for phase p in every pattern it contributes to. The scattering data are loaded
+// after the list is read or generated, so that the anode column of integrated intensities is
+// that of the wavelength their file gives; only a profile-matching phase with atoms that
+// generates its list loads them before, for the first intensities of its reflections.
 void Set_Up_Phase_Reflections(int p);
 
 // After the last phase: the wavelength histogram when some pattern has Uni = 10, then the
