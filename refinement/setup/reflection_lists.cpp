@@ -167,10 +167,15 @@ int Scattering_Anode_Index(int n, int p) {
     const Phase_Pattern_Record& r = In_Pattern(n, p);
     const int jtyp = std::abs(r.Jtyp);
     int index = Pattern(n).Anode_Index;
-    if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && std::abs(r.Irf) == 4) {
+    // A single-crystal calculation computes its intensities at the wavelength of its
+    // single-crystal line unless the phase has one of its own, as its reflections are
+    // generated; its pattern has no wavelength line to give the pattern's column.
+    const bool calculation = Job.Cry == 4;
+    if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && (std::abs(r.Irf) == 4 || calculation)) {
+        const float lambda = calculation && !(r.Lambda > 0.0f) ? Job.Lambda : r.Lambda;
         // 1 + the leading anode wavelengths not below lambda + 0.1: Cu K-alpha gives 3,
         // anything below 0.456 angstrom 6 (capped below).
-        const float limit = r.Lambda + 0.1f;
+        const float limit = lambda + 0.1f;
         index = 1;
         for (float w : Anode_Wavelengths) {
             if (w < limit) break;

@@ -77,7 +77,8 @@ void Clip_Plot_Range(int n);
 
 // Step 4: the anomalous-dispersion column (1 .. 5) the scattering data of phase p in pattern
 // n use: from the wavelength of the phase's intensity data for X-ray and electron
-// integrated intensities, else the pattern's Anode_Index (capped at 5).
+// integrated intensities and single-crystal calculations (Cry 4: the phase's wavelength, else
+// that of the single-crystal line), else the pattern's Anode_Index (capped at 5).
 int Scattering_Anode_Index(int n, int p);
 
 // Step 6: the initial magnetic form factors of the atoms of phase p with an orbital or

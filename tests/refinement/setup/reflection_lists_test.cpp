@@ -97,6 +97,8 @@ TEST_F(Reflection_Lists, AnodeColumnFromTheIntensityWavelength) {
         float lambda;
         int pattern_anode;
         int want;
+        int cry = 0;
+        float job_lambda = 0.0f;  // the single-crystal line's (Cry 4)
     };
     const std::vector<Case> cases = {
         {0, 4, 1.5406f, 0, 3},   // copper
@@ -107,14 +109,22 @@ TEST_F(Reflection_Lists, AnodeColumnFromTheIntensityWavelength) {
         {1, 4, 1.5406f, 3, 3},   // neutrons: the pattern's column
         {0, 0, 0.7107f, 3, 3},   // profile list: the pattern's column
         {0, 2, 0.7107f, 0, 0},   // no column
+        // A single-crystal calculation: the single-crystal line's wavelength, or the phase's.
+        {0, 0, 0.0f, 5, 4, 4, 0.71073f},
+        {0, 4, 0.0f, 5, 3, 4, 1.5406f},
+        {0, 4, 2.2897f, 5, 1, 4, 0.71073f},
+        {1, 0, 0.0f, 0, 0, 4, 0.71073f},  // neutrons
     };
     for (const Case& c : cases) {
+        Job.Cry = c.cry;
+        Job.Lambda = c.job_lambda;
         In(1, 1).Jtyp = c.jtyp;
         In(1, 1).Irf = c.irf;
         In(1, 1).Lambda = c.lambda;
         Observed_Bench::Pattern(1).Anode_Index = c.pattern_anode;
-        EXPECT_EQ(Scattering_Anode_Index(1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda;
+        EXPECT_EQ(Scattering_Anode_Index(1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda << " Cry " << c.cry;
     }
+    Job.Cry = 0;
 }
 
 TEST_F(Reflection_Lists, ListingHeadersCountOverThePatternAndMultiplicitiesFollowTheListing) {
