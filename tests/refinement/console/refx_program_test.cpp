@@ -2,6 +2,7 @@
 // end of input at the prompt and a sequential series.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,35 @@ bool Has_Line(const std::string& text, const std::string& line) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The example's line of output flags (Ipr ... Ana) replaced by `flags`; false when the line is
+// not there.
+bool Set_Output_Flags(const std::string& file, const std::string& flags) {
+    std::string rcf = test_support::Read_File(file);
+    const std::string example = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = rcf.find(example);
+    if (at == std::string::npos) return false;
+    rcf.replace(at, example.size(), flags);
+    std::ofstream(file, std::ios::binary) << rcf;
+    return true;
+}
+
+// The residual Sum w (yo - yc)^2 of all non-excluded points of each cycle of a listing: the
+// fifth value under the first sums heading of the cycle.
+std::vector<double> Residuals(const std::string& listing) {
+    std::vector<double> out;
+    const std::string key = " ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:";
+    const std::string sums = "Residual    Condition";
+    for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
+        const std::size_t head = listing.find(sums, at);
+        if (head == std::string::npos) break;
+        std::istringstream row(listing.substr(listing.find('\n', head) + 1));
+        double v[5] = {};
+        row >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+        out.push_back(v[4]);
+    }
+    return out;
+}
 
 // The bundled example with a few cycles, under the given code.
 void Copy_Example(const std::string& code, bool with_data = true, int cycles = 3) {
@@ -57,25 +87,19 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 // The main job end to end: the example refined with Rcf 1 and Prf 3. The program ends with
 // status 0; the profile file holds every point with its observed and calculated values and,
 // outside the excluded regions, their difference shifted by one constant, and a tick line per
-// reflection; the rewritten control file starts a second run at the refined values, which
-// converges within two cycles with the same global Chi2 within 1 %. Not in one: each run
-// fixes at its start, from its starting values, the reflections that contribute to each point
-// (Ias 0: ordered in cycle 1; the first run ends at Chi2 1.1315 with those of the displaced
-// start, the same model gives 1.1352 with those of the refined cell), the list's upper limit
+// reflection; the rewritten control file starts a second run at the refined values: its first
+// cycle's residual is the last one of the first run within 1 %, it converges, with the same
+// global Chi2 within 1 %. Each run fixes at its start, from its starting values, the
+// reflections that contribute to each point (Ias 0: ordered in cycle 1), the list's upper limit
 // and every reflection's Lorentz-polarisation factor; and Eps 0.01 asks for shifts below a
 // hundredth of a deviation, while the file's five decimals round x(Pb), deviation 0.00002,
-// by up to a quarter of one.
+// by up to a quarter of one. A profile is cut at Wdt widths from its peak, so a point at the
+// edge of a window, in the first run the point at 28.52 degrees under the (1 0 2) peak, can
+// leave the last shifts alternating between two states that differ by that point alone.
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);
-    {
-        std::string rcf = test_support::Read_File("pbso4.rcf");
-        const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
-        const std::size_t at = rcf.find(flags);
-        ASSERT_NE(at, std::string::npos);
-        rcf.replace(at, flags.size(), "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0");
-        std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
-    }
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0"));
     const std::string original = test_support::Read_File("pbso4.rcf");
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
 
@@ -122,14 +146,80 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     const double chi2 = chi2_of(refined);
     ASSERT_GT(chi2, 0.0);
 
+    const std::vector<double> first = Residuals(test_support::Read_File("pbso4.out"));
+    ASSERT_GE(first.size(), 2u);
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
     const std::string listing = test_support::Read_File("pbso4.out");
-    const std::size_t converged = listing.find(" =>  Convergence reached at this CYCLE !!!!");
-    ASSERT_NE(converged, std::string::npos);
-    const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
-    ASSERT_NE(cycle, std::string::npos);
-    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
+    EXPECT_NE(listing.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+    const std::vector<double> second = Residuals(listing);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front(), first.back(), 0.01 * first.back());
     EXPECT_NEAR(chi2_of(test_support::Read_File("pbso4.rcf")), chi2, 0.01 * chi2);
+}
+
+// The agreement factors recomputed from the profile file of the example: over the points
+// outside its excluded regions (0-10 and 118-180 degrees, limits included: the first point,
+// at 10 degrees, is left out), Sum (yo - yc)^2 / yo (counting statistics, the data format's
+// variance) is the listing's Residual, their number less the 22 refined parameters its N-P+C,
+// and the Residual over N-P+C its Chi2. The last cycle's factors are those of the profile
+// written at the end.
+TEST(Refx_Program, ChiSquareRecomputedFromTheProfileFile) {
+    test_support::Scratch_Directory dir("refx_prf_chi2", true);
+    Copy_Example("pbso4", true, 10);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+
+    // the profile file: the excluded regions after the count line, then the point rows
+    const std::vector<std::string> prf = test_support::Split_Lines(test_support::Read_File("pbso4.prf"));
+    ASSERT_GT(prf.size(), 5u);
+    std::vector<std::array<double, 2>> regions;
+    std::size_t row = 3;
+    for (; row < prf.size(); ++row) {
+        std::istringstream in(prf[row]);
+        std::array<double, 2> r{};
+        std::string rest;
+        if (!(in >> r[0] >> r[1]) || (in >> rest)) break;
+        regions.push_back(r);
+    }
+    ASSERT_EQ(regions.size(), 2u);
+    int taken = 0, left_out = 0;
+    double residual = 0.0;
+    for (; row < prf.size(); ++row) {
+        std::vector<std::string> f;
+        std::stringstream in(prf[row]);
+        for (std::string field; std::getline(in, field, '\t');) f.push_back(field);
+        if (f.size() != 5 || f[0].find("2Theta") != std::string::npos) continue;
+        const double x = std::stod(f[0]), yo = std::stod(f[1]), yc = std::stod(f[2]);
+        bool excluded = false;
+        for (const auto& r : regions) excluded = excluded || (r[0] <= x && x <= r[1]);
+        if (excluded) {
+            ++left_out;
+            continue;
+        }
+        ++taken;
+        residual += (yo - yc) * (yo - yc) / yo;
+    }
+    EXPECT_EQ(taken + left_out, 5501);
+    EXPECT_EQ(taken, 5399);
+
+    // the listing's last block of all non-excluded points
+    const std::string listing = test_support::Read_File("pbso4.out");
+    const std::size_t block = listing.rfind(" ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:");
+    ASSERT_NE(block, std::string::npos);
+    const std::size_t chi = listing.find(" Chi2:", listing.find(" => R-Factors:", block));
+    const std::size_t npc = listing.find(" => N-P+C:", block);
+    const std::size_t sums = listing.find("Residual    Condition", block);
+    ASSERT_NE(chi, std::string::npos);
+    ASSERT_NE(npc, std::string::npos);
+    ASSERT_NE(sums, std::string::npos);
+    const double chi2 = std::stod(listing.substr(chi + 6, 10));
+    const int n_p = std::stoi(listing.substr(npc + 10, 6));
+    std::istringstream values(listing.substr(listing.find('\n', sums) + 1));
+    double v[5] = {};
+    values >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+    EXPECT_EQ(n_p, taken - 22);
+    EXPECT_NEAR(v[4], residual, 1e-3 * residual);             // Residual, 4 digits
+    EXPECT_NEAR(chi2, residual / n_p, 5e-3 * residual / n_p);  // Chi2, 3 digits
 }
 
 TEST(Refx_Program, LogFileTakesTheJobsScreen) {
