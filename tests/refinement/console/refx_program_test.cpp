@@ -150,7 +150,11 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     ASSERT_GE(first.size(), 2u);
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
     const std::string listing = test_support::Read_File("pbso4.out");
-    EXPECT_NE(listing.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+    const std::size_t converged = listing.find(" =>  Convergence reached at this CYCLE !!!!");
+    ASSERT_NE(converged, std::string::npos);
+    const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
+    ASSERT_NE(cycle, std::string::npos);
+    EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
     const std::vector<double> second = Residuals(listing);
     ASSERT_FALSE(second.empty());
     EXPECT_NEAR(second.front(), first.back(), 0.01 * first.back());
