@@ -7,6 +7,7 @@
 #include "library/magnetic/magnetic_records.hpp"
 #include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/magconvert/magconvert.hpp"
@@ -22,6 +23,11 @@ void Say(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line
 }  // namespace
 
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
+    if (runtime::Same_File(names.Rcf_Name, names.Mcif_Name)) {
+        Say(" => The control file " + runtime::Quoted_Input(names.Rcf_Name) + " would replace the input file " +
+            runtime::Quoted_Input(names.Mcif_Name));
+        return false;
+    }
     LTMD_Magnetic_Symmetry::Clear_Magnetic_Error();
     LTMD_Magnetic_Symmetry::Read_Magnetic_CIF_File(names.Mcif_Name, state.Cell, state.Group, state.Atoms);
     if (LTMD_Magnetic_Symmetry::Magnetic_Error) {
@@ -55,7 +61,7 @@ int Run_Magconvert(std::span<const std::string> arguments) {
     if (Is_List_File_Name(input)) {
         std::vector<std::string> entries;
         if (!Read_Name_List(input, entries)) {
-            Say(" => Error opening the list file: " + std::string(Trim_Right(input)));
+            Say(" => Error opening the list file: " + runtime::Input_Open_Failure(Trim_Right(input)));
             return Exit_Failed;
         }
         for (const std::string& entry : entries) {
