@@ -114,7 +114,6 @@ struct Scan_State {
         irrep_presence = 0;
     int at_label = 1, at_type = 0, at_x = 0, at_y = 0, at_z = 0, at_u = 0, at_occ = 0, at_mult = 0, at_wyck = 0;
     std::array<float, 6> cell{}, cell_std{};
-    std::array<bool, 6> cell_given{};
     bool quoted_triplet = false;
 };
 
@@ -300,7 +299,7 @@ bool Header_Item(const std::string& line, Scan_State& st, Magnetic_Space_Group_T
             }
             st.cell[k] = v[0];
             st.cell_std[k] = s[0];
-            st.cell_given[k] = count >= 1;
+            group.Magnetic_Cell_Items_Given[k] = count >= 1;
             if (k == 0) group.Magnetic_Cell_Given = true;
             break;
         }
@@ -697,40 +696,6 @@ void Set_Form_Factors(LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms) {
     }
 }
 
-// The magnetic cell of the file through the library's cell check; false, with the error set,
-// when the file gives none, lacks a parameter or gives one the check refuses.
-bool Read_Cell(const Scan_State& st, const Magnetic_Space_Group_Type& group, LTMD_Unit_Cell::Cell_Type& cell,
-               std::string_view file_name) {
-    static constexpr std::array<std::string_view, 6> Names{"a", "b", "c", "alpha", "beta", "gamma"};
-    const std::string file = runtime::Quoted_Input(Trim_Right(file_name));
-    if (!group.Magnetic_Cell_Given && std::none_of(st.cell_given.begin(), st.cell_given.end(), [](bool b) { return b; })) {
-        Set_Magnetic_Error(" No unit cell has been provided in the MCIF file " + file);
-        return false;
-    }
-    std::string missing;
-    for (std::size_t k = 0; k < Names.size(); ++k)
-        if (!st.cell_given[k]) missing += (missing.empty() ? "" : ", ") + std::string(Names[k]);
-    if (!missing.empty()) {
-        Set_Magnetic_Error(" The unit cell of the MCIF file " + file + " lacks: " + missing);
-        return false;
-    }
-    // an angle of 0 would stand for 90 degrees in the cell check: here it is refused
-    for (std::size_t k = 3; k < 6; ++k)
-        if (!(st.cell[k] > 0.0f && st.cell[k] < 180.0f)) {
-            Set_Magnetic_Error(" The unit cell of the MCIF file " + file + " has the angle " + std::string(Names[k]) +
-                               " outside 0-180 degrees");
-            return false;
-        }
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({st.cell[0], st.cell[1], st.cell[2]}, {st.cell[3], st.cell[4], st.cell[5]}, cell);
-    if (LTMD_Unit_Cell::Cell_Error_Flag) {
-        Set_Magnetic_Error(" The unit cell of the MCIF file " + file + " is refused:" + LTMD_Unit_Cell::Cell_Error_Message);
-        return false;
-    }
-    cell.Lengths_Std = {st.cell_std[0], st.cell_std[1], st.cell_std[2]};
-    cell.Angles_Std = {st.cell_std[3], st.cell_std[4], st.cell_std[5]};
-    return true;
-}
-
 }  // namespace
 
 void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
@@ -773,9 +738,20 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
         ++i;
     }
 
-    // 4. Cell: all six parameters, accepted by the cell check (a missing angle would otherwise
-    // be taken for 90 degrees and a missing length for an impossible cell).
-    if (!Read_Cell(st, group, cell, file_name)) return;
+    // 4. Cell. Six parameters given that the cell check refuses are an error, not a cell (with
+    // some missing, the caller learns which from the items given).
+    if (group.Magnetic_Cell_Given) {
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({st.cell[0], st.cell[1], st.cell[2]}, {st.cell[3], st.cell[4], st.cell[5]},
+                                         cell);
+        const auto& given = group.Magnetic_Cell_Items_Given;
+        if (LTMD_Unit_Cell::Cell_Error_Flag && std::all_of(given.begin(), given.end(), [](bool g) { return g; })) {
+            Set_Magnetic_Error(" The unit cell of the MCIF file " + runtime::Quoted_Input(Trim_Right(file_name)) +
+                               " is refused:" + LTMD_Unit_Cell::Cell_Error_Message);
+            return;
+        }
+        cell.Lengths_Std = {st.cell_std[0], st.cell_std[1], st.cell_std[2]};
+        cell.Angles_Std = {st.cell_std[3], st.cell_std[4], st.cell_std[5]};
+    }
 
     // 5-6. Operators and the completion of the group.
     if (!Read_Operators(st, group, file_name)) return;

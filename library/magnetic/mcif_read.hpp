@@ -26,9 +26,10 @@ inline constexpr std::size_t Mcif_Line_Length = 132;
 // ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). A loop's
 // data lines end at a blank line, at a line that begins an item or a loop, or at the end of the
 // file; comment lines among them are passed over. After the
-// scan, in order: the cell (all six parameters, through SET_CRYSTAL_CELL; a file without a
-// cell, with a parameter missing, with an angle outside 0-180 degrees or with parameters the
-// cell check refuses fails), the operators, the
+// scan, in order: the cell (built only when an a-length item was read, a missing parameter
+// read as 0; the items read are marked in Magnetic_Cell_Items_Given; six parameters that
+// SET_CRYSTAL_CELL refuses fail with " The unit cell of the MCIF file <name> is refused: Bad
+// cell parameters (...)"), the operators, the
 // group completion (Set_Magnetic_Group_From_Operators), the irreducible representations, the
 // propagation vectors, the atoms, the moments, the moment constraints, the atom types and the
 // magnetic form factors. An atom named in a moment line, a constraint line or an atom-type

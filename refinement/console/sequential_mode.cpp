@@ -8,6 +8,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -50,7 +51,7 @@ bool take_word(std::string& text, std::string& word) {
 }
 
 void command_error(std::string_view text) {
-    Write_Console_Line("  ==> Error in command line! cmd_line=" + std::string(Trim_Right(text)));
+    Write_Console_Line("  ==> Error in command line! cmd_line=" + runtime::Quoted_Input(Trim_Right(text)));
 }
 
 bool exists(const std::string& name) {

@@ -131,6 +131,8 @@ constexpr std::array<std::string_view, 6> Fallback = {".uxd", ".acq", ".csv", ".
 void Open_Observed_Data(int pattern, const std::string& data) {
     constexpr int unit = 4;
     Pattern_Record* p = pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+    const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
+    const std::string typed = data + given;  // the name as the job gave it
     auto attempt = [&](std::string_view ext) {
         if (p) p->Data_File_Extension = std::string(ext);
         return Open_Input(unit, data + std::string(ext), Mode::Old_Read);
@@ -141,13 +143,12 @@ void Open_Observed_Data(int pattern, const std::string& data) {
         if (runtime::Input_File_Problem(name) != "empty") return;
         runtime::Close(unit);
         Set_Job_Error(" ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " +
-                      runtime::Input_Open_Failure(name, data));
+                      runtime::Input_Open_Failure(name, typed));
     };
-    const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
     const std::string first = given.empty() ? std::string(".dat") : given;
     if (attempt(first)) return refuse_empty(first);
     // The name looked for first says why; the others are listed by their extensions.
-    const std::string why = runtime::Input_Open_Failure(data + first, data);
+    const std::string why = runtime::Input_Open_Failure(data + first, typed);
     std::string others;
     for (std::string_view ext : Fallback) {
         if (attempt(ext)) return refuse_empty(ext);
@@ -168,9 +169,12 @@ void Add_Observed_Data_Inputs() {
         const std::string given(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension));
         std::vector<std::string> names{data + (given.empty() ? std::string(".dat") : given)};
         for (std::string_view ext : Fallback) names.push_back(data + std::string(ext));
+        // the first that exists is the one option 5 will open
         for (const std::string& name : names)
-            if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name))
+            if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name)) {
                 runtime::Add_Run_Input(*existing);
+                break;
+            }
     }
 }
 
@@ -254,8 +258,11 @@ void Open_Job_Files(int option, int pattern, int phase) {
             Job_File_State.Current_File_Name = *name;
             if (runtime::File_Exists(*name) && Try_Open(12, *name, Mode::Old_Read)) return;
         }
-        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second + " (" +
-                      runtime::Input_Open_Failure(first) + "; " + runtime::Input_Open_Failure(second) + ")");
+        // neither name exists, or one that exists did not open: then the message says why
+        std::string why;
+        for (const std::string* name : {&first, &second})
+            if (runtime::File_Exists(*name)) why += " (" + runtime::Input_Open_Failure(*name) + ")";
+        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second + why);
         return;
     }
     case 13: {

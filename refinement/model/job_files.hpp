@@ -64,9 +64,9 @@ void Open_Job_Files(int option, int pattern, int phase);
 // fails and its message names the output and the input.
 void Report_Open_Error(int unit);
 
-// Every pattern's observed-data file, under each name option 5 may open it by, joins the run's
-// inputs (the names that exist), so that no output created before the data are read (the
-// listing, the summary) replaces one.
+// Every pattern's observed-data file, the first name option 5 would open it by that exists,
+// joins the run's inputs, so that no output created before the data are read (the listing,
+// the summary) replaces one.
 void Add_Observed_Data_Inputs();
 
 // The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).

@@ -147,10 +147,10 @@ void Warn_On_Odd_Pattern(int n) {
                                                    std::string(Trim_Blanks(p.Data_File_Extension)));
     const std::string code = " (data-format code INSTR = " + std::to_string(p.Ins) + "): check the data-format code";
     if (p.NPTS == 1)
-        Write_Reader_Warning(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
+        Write_Reader_Line(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
                              " gives one point" + code);
     else if (p.NPTS >= 2 && !(p.Step > 0.0f))
-        Write_Reader_Warning(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
+        Write_Reader_Line(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
                              " gives a step that is not positive: " +
                              std::string(Trim_Blanks(runtime::Format("(G12.5)", p.Step))) + code);
 }

@@ -39,30 +39,20 @@ struct Xy_Options {
     int Heading_Lines = 0;               // lines before the first data line
 };
 
-// The numbers a line begins with, read in free format (up to `most`).
-int Leading_Numbers(std::string_view line, float* values, int most) {
+// Whether the line begins with as many finite numbers as values holds (read in free format).
+bool Begins_With_Numbers(std::string_view line, std::span<float> values) {
     std::vector<bool> nulls;
-    for (int count = most; count >= 1; --count) {
-        runtime::Io_Result r;
-        switch (count) {
-        case 4: r = runtime::Read_List_Nulls(line, nulls, values[0], values[1], values[2], values[3]); break;
-        case 3: r = runtime::Read_List_Nulls(line, nulls, values[0], values[1], values[2]); break;
-        case 2: r = runtime::Read_List_Nulls(line, nulls, values[0], values[1]); break;
-        default: r = runtime::Read_List_Nulls(line, nulls, values[0]); break;
-        }
-        if (r.ok() && std::none_of(nulls.begin(), nulls.end(), [](bool b) { return b; }) &&
-            std::all_of(values, values + count, [](float v) { return std::isfinite(v); }))
-            return count;
-    }
-    return 0;
+    return runtime::Read_List_Nulls(line, nulls, values).ok() &&
+           std::none_of(nulls.begin(), nulls.end(), [](bool null) { return null; }) &&
+           std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
 // A data line of the free heading's rule: it begins with three numbers.
 bool Is_Point_Line(std::string_view line) {
     const std::string_view text = LTMD_Text_Utilities::Trim_Left(line);
     if (text.empty() || text.front() == '!' || text.front() == '#') return false;
-    float v[3];
-    return Leading_Numbers(text, v, 3) == 3;
+    std::array<float, 3> v{};
+    return Begins_With_Numbers(text, v);
 }
 
 // Lines consumed here are counted both by the reader and by FindFMT, so that FindFMT's
@@ -291,7 +281,7 @@ void Check_First_Data_Line(std::string_view line) {
         at = end;
     }
     if (numbers > 4)
-        Write_Reader_Warning(" => WARNING: the first data line of the X,Y,sigma file holds " + std::to_string(numbers) +
+        Write_Reader_Line(" => WARNING: the first data line of the X,Y,sigma file holds " + std::to_string(numbers) +
                              " numbers, while INSTR = 10 reads x, y, sigma: check the data-format code");
 }
 
@@ -307,8 +297,8 @@ int Heading_Lines_Like_Points(const Xy_Options& o, const std::array<float, 2>& f
     for (auto line = o.Heading.rbegin(); line != o.Heading.rend(); ++line) {
         const std::string_view text = LTMD_Text_Utilities::Trim_Left(*line);
         if (text.compare(0, 5, "INTER") == 0 || text.compare(0, 4, "TEMP") == 0) break;
-        float v[2];
-        if (Leading_Numbers(text, v, 2) != 2) break;
+        std::array<float, 2> v{};
+        if (!Begins_With_Numbers(text, v)) break;
         // within a quarter of the data's first step of where the point before would be
         if (!(std::fabs((next - v[0]) - step) <= 0.25f * std::fabs(step))) break;
         next = v[0];
@@ -381,13 +371,13 @@ void Read_Xy_Sigma_Pattern(int n) {
         Write_Screen_Message(" No data points in the X,Y,sigma file");
         Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
     }
-    Write_Reader_Warning(" => X,Y,sigma file: " + std::to_string(o.Heading_Lines) + " heading lines skipped, " +
-         std::to_string(points) + " points read");
+    Write_Reader_Line(" => X,Y,sigma file: " + std::to_string(o.Heading_Lines) + " heading lines skipped, " +
+                      std::to_string(points) + " points read");
     if (o.Xydata && data_lines >= 2) {
         if (const int like = Heading_Lines_Like_Points(o, first_x); like > 0)
-            Write_Reader_Warning(" => WARNING: " + std::to_string(like) + " line" + (like > 1 ? "s" : "") +
-                 " of the XYDATA heading read as data points continuing the abscissae of the data;" +
-                 " taken as heading (an XYDATA heading has six lines)");
+            Write_Reader_Line(" => WARNING: " + std::to_string(like) + " line" + (like > 1 ? "s" : "") +
+                              " of the XYDATA heading read as data points continuing the abscissae of the data;" +
+                              " taken as heading (an XYDATA heading has six lines)");
     }
 
     p.NPTS = steps + 1;

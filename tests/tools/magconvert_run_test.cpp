@@ -204,8 +204,7 @@ TEST_F(Magconvert_Run, FailedConversions) {
     EXPECT_EQ(Run({"set.buf"}, out), Magconvert::Exit_Failed);
     EXPECT_EQ(out.rfind(" => Treating file: one.mcif\n => Treating file: two.mcif\n => Input mCIF file: two.mcif\n", 0), 0u)
         << out;
-    EXPECT_NE(out.find(" The unit cell of the MCIF file two.mcif lacks: b, c, alpha, beta, gamma"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find(" No symmetry operators have been provided in the MCIF file two.mcif"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists("one.rcf"));
     EXPECT_FALSE(fs::exists("two.rcf"));
     EXPECT_FALSE(fs::exists("three.rcf"));
@@ -262,12 +261,12 @@ TEST_F(Magconvert_Run, ImpossibleCellsWriteNoControlFile) {
         {"c zero", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 0\n_cell_angle_alpha 90\n"
                    "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
          " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters"},
-        {"angle 0", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 0\n"
-                    "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
-         " The unit cell of the MCIF file c.mcif has the angle alpha outside 0-180 degrees"},
+        {"angle below 0", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha -10\n"
+                          "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters (alpha = -10"},
         {"angle 190", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 90\n"
                       "_cell_angle_beta 190\n_cell_angle_gamma 90\n",
-         " The unit cell of the MCIF file c.mcif has the angle beta outside 0-180 degrees"},
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters (beta = 190"},
         {"angles that span no cell", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 170\n"
                                      "_cell_angle_beta 170\n_cell_angle_gamma 170\n",
          " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters"},

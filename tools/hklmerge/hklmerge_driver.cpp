@@ -83,7 +83,7 @@ void Read_Control_Header() {
 
 [[noreturn]] void Stop_Bad_Values(std::string_view keyword, std::string_view line) {
     Stop_With_Message(" => Error reading the values of " + std::string(Trim_Right(keyword)) +
-                      " in the control file: " + std::string(Trim_Right(line)));
+                      " in the control file: " + runtime::Quoted_Input(Trim_Right(line)));
 }
 
 // Free-format values from the text; a failed read ends the run with the line in the message.
@@ -102,7 +102,7 @@ void Read_Free_Answer(T&... targets) {
         text += line;
         const runtime::Io_Result r = runtime::Read_List(text, targets...);
         if (r.ok()) return;
-        if (!r.end_of_file()) Stop_With_Message(" => The answer cannot be read: " + std::string(Trim_Right(line)));
+        if (!r.end_of_file()) Stop_With_Message(" => The answer cannot be read: " + runtime::Quoted_Input(Trim_Right(line)));
     }
 }
 

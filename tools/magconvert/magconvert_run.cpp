@@ -1,4 +1,6 @@
 // magconvert: the run over one magnetic CIF file or over the entries of a list file.
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +22,21 @@ namespace {
 
 void Say(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
 
+// Why the cell read cannot stand in a control file: none given or a parameter missing (the
+// reader takes it for 0, and an angle of 0 for 90 degrees); empty when all six are there
+// (the reader has refused those the library's cell check refuses).
+std::string Cell_Problem(const Converter_State& state, const std::string& file) {
+    static constexpr std::array<std::string_view, 6> Names{"a", "b", "c", "alpha", "beta", "gamma"};
+    const std::array<bool, 6>& given = state.Group.Magnetic_Cell_Items_Given;
+    if (std::none_of(given.begin(), given.end(), [](bool g) { return g; }))
+        return " No unit cell has been provided in the MCIF file " + file;
+    std::string missing;
+    for (std::size_t k = 0; k < Names.size(); ++k)
+        if (!given[k]) missing += (missing.empty() ? "" : ", ") + std::string(Names[k]);
+    if (!missing.empty()) return " The unit cell of the MCIF file " + file + " lacks: " + missing;
+    return {};
+}
+
 }  // namespace
 
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
@@ -33,6 +50,11 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
     if (LTMD_Magnetic_Symmetry::Magnetic_Error) {
         Say(" => Input mCIF file: " + names.Mcif_Name);
         Say(Trim_Right(LTMD_Magnetic_Symmetry::Magnetic_Error_Message));
+        return false;
+    }
+    if (const std::string problem = Cell_Problem(state, runtime::Quoted_Input(names.Mcif_Name)); !problem.empty()) {
+        Say(" => Input mCIF file: " + names.Mcif_Name);
+        Say(problem);
         return false;
     }
     // Written whole: the control file appears under its name only once every line is written.

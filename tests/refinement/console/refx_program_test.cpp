@@ -187,17 +187,17 @@ TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
     };
     const std::vector<Case> cases = {
         {"data file missing", {"job", "scan.xye"}, [] {},
-         " ==> Error opening the data file of pattern 1: scan (looked for scan.xye): not found", true},
+         " ==> Error opening the data file of pattern 1: scan.xye: not found", true},
         {"data file a folder", {"job", "scan.xye"}, [] { fs::create_directory("scan.xye"); },
-         " ==> Error opening the data file of pattern 1: scan (looked for scan.xye): is a directory", true},
+         " ==> Error opening the data file of pattern 1: scan.xye: is a directory", true},
         {"data file empty", {"job", "blank.dat"}, [] { std::ofstream("blank.dat"); },
-         " ==> Error opening the data file of pattern 1: blank (looked for blank.dat): empty", true},
+         " ==> Error opening the data file of pattern 1: blank.dat: empty", true},
         {"data file unreadable", {"job", "locked.dat"},
          [] {
              fs::copy_file("job.dat", "locked.dat");
              fs::permissions("locked.dat", fs::perms::none);
          },
-         " ==> Error opening the data file of pattern 1: locked (looked for locked.dat): permission denied", true},
+         " ==> Error opening the data file of pattern 1: locked.dat: permission denied", true},
         {"control file a folder", {"dir"}, [] { fs::create_directory("dir.rcf"); },
          " => Error opening file: dir.rcf Unit: 1 (is a directory)", false},
     };

@@ -195,10 +195,10 @@ TEST_F(JobFiles, ObservedDataSearchesTheExtensions) {
     p.Data_File_Extension = ".xye";
     fs::create_directory(dir_.path() / "run.xye");
     EXPECT_EQ(Open(5, 1, 0, 4),
-              "error:  ==> Error opening the data file of pattern 1: run (looked for run.xye): is a directory" + others);
+              "error:  ==> Error opening the data file of pattern 1: run.xye: is a directory" + others);
     p.Data_File_Extension = ".dat";
     Touch("run.dat", "");
-    EXPECT_EQ(Open(5, 1, 0, 4), "error:  ==> Error opening the data file of pattern 1: run (looked for run.dat): empty");
+    EXPECT_EQ(Open(5, 1, 0, 4), "error:  ==> Error opening the data file of pattern 1: run.dat: empty");
     EXPECT_FALSE(runtime::Is_Connected(4));
 }
 
@@ -232,7 +232,7 @@ TEST_F(JobFiles, InputFilesWithFallbacks) {
     Job_File_State.Pattern_File_Numbering = true;
     Per_Pattern_Block[1].Data_File_Name = "obs";
     EXPECT_EQ(Open(12, 2, 0, 12),
-              "error:  => Error opening a BAC-file: job_2.bac   - or - obs.bac (job_2.bac: not found; obs.bac: not found)");
+              "error:  => Error opening a BAC-file: job_2.bac   - or - obs.bac");
     EXPECT_FALSE(fs::exists(dir_.path() / "job_2.bac"));  // names that do not exist are not opened
     Touch("obs.bac");
     EXPECT_EQ(Open(12, 2, 0, 12), "obs.bac");
