@@ -39,7 +39,7 @@ bool Same_File(std::string_view a, std::string_view b);
 
 // The number (from 1) of the first line of the file that holds more than `limit` characters
 // (its end of line not counted); none when every line fits or the file cannot be read. The file
-// is read in pieces: a line of gigabytes costs no memory.
+// is read in blocks: a line of gigabytes costs no memory.
 std::optional<long long> First_Line_Longer_Than(std::string_view path, std::size_t limit);
 
 // The files a run reads. While a set is installed (from its construction to its end; a set
