@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <thread>
 
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
@@ -252,11 +257,165 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     Copy_Example("nodata", false);
     EXPECT_NE(Run_Refx({"nodata"}), 0);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "Error opening file") && Contains(out, "CODEFIL=nodata")) << out;
+    EXPECT_TRUE(Contains(out, " ==> Error opening the data file of pattern 1: nodata (looked for nodata.dat): not found"))
+        << out;
 
     EXPECT_NE(Run_Refx({"absent"}), 0);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "absent.rcf")) << out;
+    EXPECT_TRUE(Contains(out, " => Error opening file: absent.rcf Unit: 1 (not found)")) << out;
+}
+
+// An input that does not open says which file and why, on the screen and, once the listing
+// exists, in the listing; the program runs without root's privileges, so that a file without
+// read permission is one.
+TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
+    test_support::Scratch_Directory dir("refx_open_failures", true);
+    test_support::Open_To_All(dir.path().string());
+    Copy_Example("job");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void()> prepare;
+        std::string message;
+        bool in_listing;
+    };
+    const std::vector<Case> cases = {
+        {"data file missing", {"job", "scan.xye"}, [] {},
+         " ==> Error opening the data file of pattern 1: scan.xye: not found", true},
+        {"data file a folder", {"job", "scan.xye"}, [] { fs::create_directory("scan.xye"); },
+         " ==> Error opening the data file of pattern 1: scan.xye: is a directory", true},
+        {"data file empty", {"job", "blank.dat"}, [] { std::ofstream("blank.dat"); },
+         " ==> Error opening the data file of pattern 1: blank.dat: empty", true},
+        {"data file unreadable", {"job", "locked.dat"},
+         [] {
+             fs::copy_file("job.dat", "locked.dat");
+             fs::permissions("locked.dat", fs::perms::none);
+         },
+         " ==> Error opening the data file of pattern 1: locked.dat: permission denied", true},
+        {"control file a folder", {"dir"}, [] { fs::create_directory("dir.rcf"); },
+         " => Error opening file: dir.rcf Unit: 1 (is a directory)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        fs::remove("job.out");
+        EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, c.args), 1);
+        EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), c.message)) << test_support::Read_File("stdout.txt");
+        if (c.in_listing) {
+            EXPECT_TRUE(Contains(test_support::Read_File("job.out"), c.message));
+        }
+    }
+}
+
+// A data file named like an output of the job keeps its points: the listing and the summary,
+// created before the data are read, and the profile file, written at the end, refuse to
+// replace it, and the message names both.
+TEST(Refx_Program, OutputsNeverReplaceTheDataFile) {
+    test_support::Scratch_Directory dir("refx_output_is_input", true);
+    Copy_Example("pbso4", false);
+    std::string rcf = test_support::Read_File("pbso4.rcf");
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = rcf.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, flags.size(), "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0");  // Prf 3
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    const std::string data = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    for (const char* name : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(name, std::ios::binary) << data;
+        EXPECT_EQ(Run_Refx({"pbso4", name}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("(the output ") + name + " is the input file " + name +
+                                      ": it is not written over)"))
+            << out;
+        EXPECT_EQ(test_support::Read_File(name), data);
+        fs::remove(name);
+    }
+}
+
+// Without write permission on the control file a job still refines; the file written back
+// (Rcf 1) keeps its mode. The program runs without root's privileges.
+TEST(Refx_Program, WriteProtectedControlFileRefines) {
+    test_support::Scratch_Directory dir("refx_write_protected", true);
+    test_support::Open_To_All(dir.path().string());
+    Copy_Example("pbso4");
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions("pbso4.rcf", read_only);
+    const std::string original = test_support::Read_File("pbso4.rcf");
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0)
+        << test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.out"), "Rwp"));
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), original);  // Rcf 0: not written back
+
+    std::string rcf = original;
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    rcf.replace(rcf.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0");
+    fs::remove("pbso4.rcf");
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    fs::permissions("pbso4.rcf", read_only);
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0);
+    EXPECT_NE(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_EQ(fs::status("pbso4.rcf").permissions(), read_only);
+}
+
+// A control file that is a symbolic link stays one: the refined model is written into the file
+// it names, whose mode is kept, and no temporary file is left beside either.
+TEST(Refx_Program, LinkedControlFileIsWrittenThroughTheLink) {
+    test_support::Scratch_Directory dir("refx_linked_control", true);
+    Copy_Example("store", true, 3);
+    fs::create_directory("kept");
+    std::string rcf = test_support::Read_File("store.rcf");
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    rcf.replace(rcf.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0");
+    std::ofstream("kept/real.rcf", std::ios::binary) << rcf;
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions("kept/real.rcf", mode);
+    fs::remove("store.rcf");
+    fs::create_symlink("kept/real.rcf", "store.rcf");
+    ASSERT_EQ(Run_Refx({"store"}), 0) << test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(fs::is_symlink("store.rcf"));
+    EXPECT_EQ(fs::read_symlink("store.rcf"), "kept/real.rcf");
+    const std::string written = test_support::Read_File("kept/real.rcf");
+    EXPECT_NE(written, rcf);
+    EXPECT_TRUE(Contains(written, "! Current global Chi2")) << written.substr(0, 300);
+    EXPECT_EQ(fs::status("kept/real.rcf").permissions(), mode);
+    EXPECT_FALSE(fs::exists("kept/real.rcf.tmp"));
+    EXPECT_FALSE(fs::exists("store.rcf.tmp"));
+}
+
+// A control-file line of megabytes is refused at once, naming its line.
+TEST(Refx_Program, OverLongControlFileLineIsRefusedAtOnce) {
+    test_support::Scratch_Directory dir("refx_long_line", true);
+    Copy_Example("long");
+    std::string rcf = test_support::Read_File("long.rcf");
+    const std::size_t third = rcf.find('\n', rcf.find('\n') + 1) + 1;
+    const std::size_t end = rcf.find('\n', third);
+    std::string many;
+    for (int i = 0; i < 2000000; ++i) many += " 1";
+    rcf.insert(end, many);  // the job line with four megabytes of extra fields
+    std::ofstream("long.rcf", std::ios::binary) << rcf;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run_Refx({"long"}), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
+                         " => Line 3 of the control file long.rcf is longer than 65536 characters: the file is not read"))
+        << test_support::Read_File("stdout.txt").substr(0, 2000);
+    // a line well within the limit reads as before: a comment of 60000 characters
+    rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    rcf.insert(rcf.find('\n') + 1, "!" + std::string(60000, 'x') + "\n");
+    std::ofstream("long.rcf", std::ios::binary) << rcf;
+    EXPECT_EQ(Run_Refx({"long"}), 0) << test_support::Read_File("stdout.txt").substr(0, 2000);
+}
+
+// A code of megabytes typed at the prompt is quoted short in the message about it.
+TEST(Refx_Program, LongCodeAtThePromptIsQuotedShort) {
+    test_support::Scratch_Directory dir("refx_long_code", true);
+    EXPECT_EQ(Run_Refx({}, std::string(5000000, 'x') + "\n"), 1);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_LT(out.size(), 4000u);
+    for (const std::string& line : test_support::Split_Lines(out)) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    EXPECT_TRUE(Contains(out, "xxxxx ... xxxxx")) << out;
+    EXPECT_TRUE(Contains(out, "(5000004 characters)")) << out;
 }
 
 // A job whose cycles stop at a singular matrix writes no results: the program says so and
@@ -354,6 +513,33 @@ TEST(Refx_Program, SequentialDialogue) {
     EXPECT_EQ(Run_Refx({}, "seq\nxx\n"), 1);
     out = test_support::Read_File("stdout.txt");
     EXPECT_TRUE(Contains(out, " => End of input: the sequential run has not been given its settings!")) << out;
+}
+
+// A series over two thousand million numbers, of which one has a data file, says every few
+// seconds how far the probing is; the run is stopped once it has said so twice.
+TEST(Refx_Program, SequentialRunOverAHugeRangeReportsProgress) {
+    test_support::Scratch_Directory dir("refx_seq_progress", true);
+    Copy_Example("xx", false, 1);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "yy1.dat");
+    const pid_t pid = test_support::Start_Program(REFX_PROGRAM, {"seq", "xx", "yy", "1", "2000000000"});
+    ASSERT_GT(pid, 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> progress;
+    while (progress.size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        progress.clear();
+        for (const std::string& l : test_support::Split_Lines(test_support::Read_File("stdout.txt")))
+            if (Contains(l, " numbers probed, ")) progress.push_back(l);
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(progress.size(), 2u) << test_support::Read_File("stdout.txt");
+    // two lines within about two intervals (and the job of yy1.dat), not after the whole range
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_TRUE(Contains(progress[0], " => Sequential run: ")) << progress[0];
+    EXPECT_TRUE(Contains(progress[0], " of 2000000000 numbers probed, 1 data files found")) << progress[0];
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), " ## Refinora processing yy1.dat"));
 }
 
 TEST(Refx_Program, SequentialCommandErrors) {
