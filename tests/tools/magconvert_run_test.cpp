@@ -165,12 +165,13 @@ TEST_F(Magconvert_Run, ListEntriesDoNotInheritTheCellBeforeThem) {
     without_cell.close();
     Write_Text("set.buf", "one\ntwo\n");
     std::string out;
+    // A file without a cell is refused on its own; in a list it must not convert with the cell
+    // of the file before it.
     Run({"set.buf"}, out);
-    const std::string from_list = test_support::Read_File("two.rcf");
-    fs::remove("two.rcf");
+    EXPECT_TRUE(fs::exists("one.rcf"));
+    EXPECT_FALSE(fs::exists("two.rcf"));
     Run({"two"}, out);
-    EXPECT_EQ(from_list, test_support::Read_File("two.rcf"));
-    EXPECT_NE(from_list, "");
+    EXPECT_FALSE(fs::exists("two.rcf"));
 }
 
 TEST_F(Magconvert_Run, ListLengths) {
