@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -169,9 +170,16 @@ public:
     const std::string& Display() const { return display_.Name(); }
 
     // The program in the current directory with the arguments, on the X server through Qt's X
-    // platform; HOME is the current directory unless the changes say otherwise.
+    // platform; HOME is the current directory unless the changes say otherwise. In a build
+    // with the leak sanitizer, the cache D-Bus keeps for the X platform until the program ends
+    // is the system's and is not reported (lsan_system.supp, written here).
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
                std::map<std::string, std::optional<std::string>> changes = {}) {
+        const std::filesystem::path suppressions = std::filesystem::current_path() / "lsan_system.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        const char* options = std::getenv("LSAN_OPTIONS");
+        changes.emplace("LSAN_OPTIONS", (options != nullptr && *options != '\0' ? std::string(options) + ":" : std::string()) +
+                                            "suppressions=" + suppressions.string());
         changes.emplace("HOME", std::filesystem::current_path().string());
         changes["DISPLAY"] = display_.Name();
         changes["QT_QPA_PLATFORM"] = std::string("xcb");

@@ -87,11 +87,16 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     const QRect toolbar(window->x, window->y + 20, window->width, 30);
     ASSERT_TRUE(screen.Click_Text(form, "Run", toolbar));
     const QRect client(window->x, window->y + 50, window->width, window->height - 50 - Status_Height);
-    const QImage shown = screen.Wait_For([&](const QImage& shot) { return Find_Title_Bar(shot, client).Found(); });
+    // The viewer's title bar with its caption (drawn with a shadow on the bar: found less
+    // closely than a plain text).
+    const auto viewer_shown = [&](const QImage& shot) {
+        const Title_Bar bar = Find_Title_Bar(shot, client);
+        return bar.Found() && Find_Text(shot, "Hklmerge Text Editor",
+                                        QRect(bar.left, bar.top, bar.right - bar.left + 1, bar.bottom - bar.top + 1), 0.75);
+    };
+    const QImage shown = screen.Wait_For(viewer_shown, 60);
+    ASSERT_TRUE(viewer_shown(shown)) << "no result viewer";
     const Title_Bar bar = Find_Title_Bar(shown, client);
-    ASSERT_TRUE(bar.Found()) << "no result viewer";
-    // Its caption, drawn with a shadow on the bar: found less closely than a plain text.
-    EXPECT_TRUE(Find_Text(shown, "Hklmerge Text Editor", QRect(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top), 0.75));
     EXPECT_TRUE(fs::exists("twin.out"));
 
     // The viewer stands whole in the window and is large enough to read the listing in: its
@@ -125,7 +130,9 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     ASSERT_TRUE(Find_Text(back, "CodeFile", form_labels)) << "the form did not come back";
     EXPECT_TRUE(Find_Text(back, "Work Directory:", status));
     ASSERT_TRUE(screen.Click_Text(back, "Exit", toolbar));
-    EXPECT_EQ(screen.Program().Wait_For_End(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(screen.Program().Wait_For_End(std::chrono::seconds(10)), 0) << test_support::Read_File("stderr.txt");
+    // The form stepped aside and back without the kit's complaints about its place.
+    EXPECT_EQ(test_support::Read_File("stderr.txt").find("Negative sizes"), std::string::npos);
 }
 
 }  // namespace
