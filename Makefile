@@ -5,9 +5,11 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 # The window programs: Qt 6 Widgets, SVG and OpenGL widgets; Mesa's software OpenGL and GLU for
-# the 3D views; Xvfb for the screenshot tests; ghostscript checks the PostScript writer.
+# the 3D views; Xvfb for the screenshot tests, Xlib and its test extension for the on-screen
+# tests (they read the screen and click as a person does); ghostscript checks the PostScript
+# writer.
 GUI_PACKAGES := qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri \
-                xvfb xauth ghostscript
+                xvfb xauth libx11-dev libxtst-dev ghostscript
 # gfortran writes the expected listing of the two-cycle job test from the layouts at test time.
 PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev p7zip-full \
              $(GUI_PACKAGES)

@@ -801,6 +801,8 @@ void Hide_Dialog(int dialog) {
     if (Live_Dialog* d = Find(dialog)) {
         d->mode = Mode::Hidden;
         d->window->hide();
+        // A dialog shown in the root window takes its place above the client area with it.
+        if (!d->dock.isNull()) d->dock->hide();
     }
 }
 

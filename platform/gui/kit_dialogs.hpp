@@ -144,7 +144,8 @@ bool Show_Modeless(int dialog);
 void Hide_Dialog(int dialog);
 // A program's main dialog shown inside the root window, above its client area, and left open:
 // its buttons and fields send messages as a modeless dialog's do. It stays there until it is
-// unloaded (or loaded afresh, which puts it back into a window of its own).
+// unloaded (or loaded afresh, which puts it back into a window of its own); Hide_Dialog takes
+// it and its room out of the root window until it is shown there again.
 bool Show_In_Root_Window(int dialog);
 // Shown modeless while the loop hands every message of Get_Message to the handler. The
 // handler returns 0 to go on or a nonzero exit button to end the loop; the dialog is hidden
