@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "editor/shell/dialog_conventions.hpp"
+
 namespace Editor {
 
 // The whole program: settings, main window, the job of the command line, the message loop.

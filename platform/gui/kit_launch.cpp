@@ -9,6 +9,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/folders.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -254,6 +255,19 @@ bool Open_Help(const std::string& path)
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool Open_Help_Or_Document(const std::string& page, std::string_view document)
+{
+    const QFileInfo info(Internal::To_QString(page));
+    const bool usable = !page.empty() && info.isFile() &&
+                        info.suffix().compare(QStringLiteral("chm"), Qt::CaseInsensitive) != 0;
+    if (!usable) {
+        const std::string shipped = runtime::Help_Page(document);
+        if (!shipped.empty())
+            return Open_Help(shipped);
+    }
+    return Open_Help(page);
 }
 
 }  // namespace Gui

@@ -18,6 +18,9 @@
 
 namespace Tesseron {
 
+// The toolbar's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Toolbar_Document = "tools/tesseron/README.md";
+
 // The program: start-up, command-line file, window, loop, settings written at the end.
 int Toolbar_Main(int argc, char** argv);
 
