@@ -1,5 +1,6 @@
 // The plotter curvello: curvello [file] [width height].
 #include "platform/runtime/program_usage.hpp"
+#include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/startup.hpp"
 
 namespace {

@@ -9,9 +9,6 @@
 
 namespace Plotter {
 
-// The plotter's document in the sources, whose rendered page its Help opens and its --help names.
-inline constexpr std::string_view Plotter_Document = "plotter/README.md";
-
 // The file of the first command-line argument: a double quote at its start and one at its end
 // become blanks, then the text is left-adjusted and cut to Command_Line_File_Width.
 std::string Command_Line_File_Name(std::string_view argument);
