@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
 #include <map>
 
 namespace Gui {
@@ -147,8 +148,21 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launc
     if (!options.working_folder.empty())
         process.setWorkingDirectory(Internal::To_QString(options.working_folder));
     process.setArguments(Arguments_After_First(arguments));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A kept output is passed on to ours as it comes, so the terminal shows what it showed.
+    const auto keep_output = [&process, &options] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        std::fwrite(chunk.constData(), 1, std::size_t(chunk.size()), stdout);
+        std::fflush(stdout);
+        options.output->append(chunk.constData(), std::size_t(chunk.size()));
+    };
+    if (options.output != nullptr) {
+        options.output->clear();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, keep_output);
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
     process.start();
     if (!process.waitForStarted(-1)) {
         result.message = "Cannot start " + arguments.front() + ": " + Internal::To_Std(process.errorString());
@@ -166,6 +180,8 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launc
     } else {
         process.waitForFinished(-1);
     }
+    if (options.output != nullptr)
+        keep_output();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.message = arguments.front() + " was stopped before its end";
         return result;

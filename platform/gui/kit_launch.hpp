@@ -13,9 +13,12 @@ struct Launch_Result {
     std::string message;  // empty when it ran and ended by itself; else what went wrong
 };
 
-// How a program is started: in the given working folder (empty: the caller's own).
+// How a program is started: in the given working folder (empty: the caller's own). With
+// `output` (Launch_And_Wait only), what the program writes on its standard output and error is
+// also kept there, so that the caller can show why it failed.
 struct Launch_Options {
     std::string working_folder;
+    std::string* output = nullptr;
 };
 
 // Starts arguments[0] with the other arguments and waits for its end, keeping the windows

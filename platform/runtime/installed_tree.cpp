@@ -1,6 +1,9 @@
 // The suite's installed files located from the running program's path.
 #include "platform/runtime/installed_tree.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,7 +21,30 @@ std::string Beside_Programs(const fs::path& below) {
     return fs::is_directory(folder, error) ? folder.string() : std::string();
 }
 
+bool Executable_File(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
 }  // namespace
+
+std::string Find_Program(std::string_view name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string_view::npos) return Executable_File(fs::path(name)) ? std::string(name) : std::string();
+    const std::string programs = Program_Folder();
+    if (!programs.empty() && Executable_File(fs::path(programs) / name)) return (fs::path(programs) / name).string();
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (!folders.empty()) {
+        const std::size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        const fs::path candidate = fs::path(folder.empty() ? std::string(".") : std::string(folder)) / name;
+        if (Executable_File(candidate)) return candidate.string();
+        if (colon == std::string_view::npos) break;
+        folders.remove_prefix(colon + 1);
+    }
+    return {};
+}
 
 std::string Program_Folder() {
     std::error_code error;

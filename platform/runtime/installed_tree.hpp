@@ -12,6 +12,11 @@ namespace runtime {
 // The folder of the running program's executable; empty when the system cannot tell it.
 std::string Program_Folder();
 
+// Where the named program would be started from: a name holding "/" as it is, a bare name
+// beside the running program (the suite's programs are installed together), else on PATH.
+// Empty when no executable file is there.
+std::string Find_Program(std::string_view name);
+
 // <program folder>/../share/doc/refinora/html, the suite's documents rendered at build time,
 // when that folder exists; empty otherwise.
 std::string Help_Pages_Folder();
