@@ -15,6 +15,9 @@
 
 namespace Hklmergew {
 
+// Hklmergew's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Hklmergew_Document = "tools/hklmergew/README.md";
+
 // ---- Resources -----------------------------------------------------------------------------------
 
 inline constexpr int Form_Dialog = 102;

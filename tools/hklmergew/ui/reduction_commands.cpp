@@ -209,11 +209,13 @@ void Handle_Reduction_Command(int command) {
 
 void Handle_Form_Button(int button) {
     if (button == Field::Help_Button) {
-        if (Trimmed(Program.Installation_Directory).empty()) return;
+        // The installation's page where it has one, else the page the build renders.
         const std::string sep(1, Program.Path_Separator);
         const std::string install = Trimmed(Program.Installation_Directory);
-        Gui::Open_Help(Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
-                                                    : install + sep + "Html" + sep + "hklmerge.html");
+        const std::string page = install.empty()                  ? std::string()
+                                 : Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
+                                                                : install + sep + "Html" + sep + "hklmerge.html";
+        Gui::Open_Help_Or_Document(page, Hklmergew_Document);
     } else if (button == Field::Browse) {
         const std::string chosen = Gui::Open_File_Dialog("Select Reflections Files", Reflection_Filter);
         if (Trimmed(chosen).empty()) return;
