@@ -1,0 +1,362 @@
+// A built window program run as a person runs it, for the on-screen tests (CTest label
+// "screen"): on a private X display of 1280 x 1024 pixels, its windows found by their titles,
+// what the screen shows read back from the X root window, and mouse clicks and keys sent to
+// its windows. When REFINORA_PICTURES names a folder, a test keeps its README picture there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "tests/support/program_run.hpp"
+#include "tests/support/xvfb_display.hpp"
+
+namespace test_support {
+
+// A top-level window on the screen: its X window, title and place in the root window.
+struct Screen_Window {
+    std::uint32_t id = 0;
+    std::string title;
+    QRect place;
+};
+
+// A connection to an X display: the windows on its screen, what the screen shows, and the
+// mouse and keys sent to a window as X events.
+class X_Screen {
+public:
+    explicit X_Screen(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(connection_) != 0) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        root_ = screen->root;
+        width_ = screen->width_in_pixels;
+        height_ = screen->height_in_pixels;
+    }
+    ~X_Screen() { xcb_disconnect(connection_); }
+    X_Screen(const X_Screen&) = delete;
+    X_Screen& operator=(const X_Screen&) = delete;
+
+    bool Connected() const { return root_ != 0; }
+    QRect Area() const { return QRect(0, 0, width_, height_); }
+
+    // The windows shown on the screen, lowest first (no window manager runs: the programs'
+    // top-level windows are the root's children).
+    std::vector<Screen_Window> Windows() const {
+        std::vector<Screen_Window> shown;
+        if (!Connected()) return shown;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr), &std::free);
+        if (!tree) return shown;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int k = 0; k < xcb_query_tree_children_length(tree.get()); ++k) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, children[k]),
+                                                nullptr),
+                &std::free);
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+            std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+                xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, children[k]), nullptr), &std::free);
+            if (!geometry) continue;
+            shown.push_back({children[k], Title(children[k]),
+                             QRect(geometry->x, geometry->y, geometry->width, geometry->height)});
+        }
+        return shown;
+    }
+
+    std::optional<Screen_Window> Find_Window(const std::string& title) const {
+        for (const Screen_Window& window : Windows())
+            if (window.title == title) return window;
+        return std::nullopt;
+    }
+
+    // What the screen shows now, 32-bit RGB.
+    QImage Grab() const {
+        if (!Connected()) return {};
+        std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+            xcb_get_image_reply(connection_,
+                                xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0, std::uint16_t(width_),
+                                              std::uint16_t(height_), ~0u),
+                                nullptr),
+            &std::free);
+        if (!image || xcb_get_image_data_length(image.get()) < width_ * height_ * 4) return {};
+        // A depth of 24 comes as 32 bits a pixel, blue first: Qt's RGB32 on this machine.
+        return QImage(xcb_get_image_data(image.get()), width_, height_, width_ * 4, QImage::Format_RGB32).copy();
+    }
+
+    // A click of the left button at x, y of the window, as the X server delivers a person's.
+    void Click(const Screen_Window& window, int x, int y) const {
+        Send(window, Pointer_Event<xcb_motion_notify_event_t>(XCB_MOTION_NOTIFY, window, x, y, 0));
+        Send(window, Pointer_Event<xcb_button_press_event_t>(XCB_BUTTON_PRESS, window, x, y, 0));
+        Send(window, Pointer_Event<xcb_button_release_event_t>(XCB_BUTTON_RELEASE, window, x, y, XCB_BUTTON_MASK_1));
+        xcb_flush(connection_);
+    }
+
+    // A key pressed and let go in the window: the key that gives the keysym (X11/keysymdef.h),
+    // with the modifier state (XCB_MOD_MASK_*) held.
+    void Key(const Screen_Window& window, std::uint32_t keysym, std::uint16_t modifiers = 0) const {
+        const xcb_keycode_t code = Keycode(keysym);
+        if (code == 0) return;
+        for (const std::uint8_t kind : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
+            auto event = Pointer_Event<xcb_key_press_event_t>(kind, window, 0, 0, modifiers);
+            event.detail = code;
+            Send(window, event);
+        }
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+    int width_ = 0, height_ = 0;
+
+    std::string Title(xcb_window_t window) const {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY,
+                                                    0, 1024),
+                                   nullptr),
+            &std::free);
+        if (!name) return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                           std::size_t(xcb_get_property_value_length(name.get())));
+    }
+
+    // A mouse event at x, y of the window (the left button for a press or release).
+    template <class Event>
+    Event Pointer_Event(std::uint8_t kind, const Screen_Window& window, int x, int y, std::uint16_t state) const {
+        Event event{};
+        event.response_type = kind;
+        if constexpr (!std::is_same_v<Event, xcb_motion_notify_event_t>) event.detail = 1;
+        event.root = root_;
+        event.event = window.id;
+        event.root_x = std::int16_t(window.place.x() + x);
+        event.root_y = std::int16_t(window.place.y() + y);
+        event.event_x = std::int16_t(x);
+        event.event_y = std::int16_t(y);
+        event.state = state;
+        event.same_screen = 1;
+        return event;
+    }
+
+    // An event sent to the client that made the window, as the server sends it.
+    template <class Event>
+    void Send(const Screen_Window& window, const Event& event) const {
+        static_assert(sizeof(Event) == 32);
+        xcb_send_event(connection_, 0, window.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    }
+
+    xcb_keycode_t Keycode(std::uint32_t keysym) const {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)), nullptr),
+            &std::free);
+        if (!map) return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
+        for (int k = 0; k < count; ++k)
+            for (int s = 0; s < map->keysyms_per_keycode; ++s)
+                if (syms[k * map->keysyms_per_keycode + s] == keysym) return xcb_keycode_t(setup->min_keycode + k);
+        return 0;
+    }
+};
+
+// A built window program started in the current directory on its own X display, with HOME
+// given and the display's variables set for the X platform; the program and the display are
+// stopped when the object goes.
+class Screen_Program {
+public:
+    Screen_Program(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& home,
+                   std::map<std::string, std::optional<std::string>> environment = {}) {
+        if (!display_.Running()) {
+            problem_ = display_.Problem();
+            return;
+        }
+        screen_ = std::make_unique<X_Screen>(display_.Name());
+        if (!screen_->Connected()) {
+            problem_ = "no connection to the display " + display_.Name();
+            return;
+        }
+        environment.insert({{"HOME", home.string()},
+                            {"DISPLAY", display_.Name()},
+                            {"QT_QPA_PLATFORM", std::string("xcb")},
+                            {"WAYLAND_DISPLAY", std::nullopt},
+                            {"REFINORA_SCREENSHOT", std::nullopt}});
+        program_ = std::make_unique<Running_Program>(program, args, Environment_With(environment));
+        if (!program_->Started()) problem_ = "the program " + program + " did not start";
+    }
+    ~Screen_Program() { program_.reset(); }
+    Screen_Program(const Screen_Program&) = delete;
+    Screen_Program& operator=(const Screen_Program&) = delete;
+
+    // Why the program is not on a screen (Xvfb missing, the program not started); empty when it is.
+    const std::string& Problem() const { return problem_; }
+    const X_Screen& Screen() const { return *screen_; }
+    Running_Program& Program() { return *program_; }
+
+    // The program's window of that title once it is shown; nothing when it did not come in the
+    // time or the program ended first.
+    std::optional<Screen_Window> Wait_For_Window(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end && program_ && program_->Running()) {
+            if (std::optional<Screen_Window> window = screen_->Find_Window(title)) return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return screen_ ? screen_->Find_Window(title) : std::nullopt;
+    }
+
+    // What the screen shows once the program has finished drawing: two grabs a moment apart
+    // that are alike.
+    QImage Steady_Grab(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        QImage last = screen_->Grab();
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            QImage now = screen_->Grab();
+            if (now == last) return now;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+private:
+    Xvfb_Display display_;
+    std::unique_ptr<X_Screen> screen_;
+    std::unique_ptr<Running_Program> program_;
+    std::string problem_;
+};
+
+// The part of the picture a window covers, cut to the picture.
+inline QImage Window_Picture(const QImage& screen, const Screen_Window& window) {
+    return screen.copy(window.place.intersected(screen.rect()));
+}
+
+// ---- What a person checks on a picture ------------------------------------------------------
+
+// The outline the Fusion style draws around a push button: grey, or blue for the default one.
+inline bool Button_Outline(QRgb c) {
+    const auto near = [c](int r, int g, int b, int tolerance) {
+        return std::abs(qRed(c) - r) <= tolerance && std::abs(qGreen(c) - g) <= tolerance &&
+               std::abs(qBlue(c) - b) <= tolerance;
+    };
+    return near(171, 171, 171, 6) || near(38, 112, 158, 10);
+}
+
+namespace screen_detail {
+// The column from `from` towards `to` where a button's outline runs down most of y0..y1, or -1.
+inline int Outline_Side(const QImage& picture, int from, int to, int y0, int y1) {
+    const int step = from <= to ? 1 : -1;
+    for (int x = from; x != to + step; x += step) {
+        if (x < 0 || x >= picture.width()) continue;
+        int on = 0;
+        for (int y = y0; y <= y1; ++y) on += Button_Outline(picture.pixel(x, y));
+        if (on >= (y1 - y0 + 1) * 8 / 10) return x;
+    }
+    return -1;
+}
+}  // namespace screen_detail
+
+// Pixels dark enough to be text.
+inline bool Text_Pixel(QRgb c) { return qGray(c) < 110; }
+
+namespace screen_detail {
+// A push button's face: lighter at the top than at the bottom (a field's is flat white), and its
+// label, when it has one, one run of text in the middle (a drop-down list's text stands at the
+// left, far from its arrow at the right).
+inline bool Button_Face(const QImage& picture, const QRect& box) {
+    const int middle = box.center().x();
+    if (qGray(picture.pixel(middle, box.top() + 2)) < qGray(picture.pixel(middle, box.bottom() - 2)) + 6) return false;
+    std::vector<int> columns;
+    for (int x = box.left() + 1; x < box.right(); ++x)
+        for (int y = box.top() + 3; y <= box.bottom() - 3; ++y)
+            if (Text_Pixel(picture.pixel(x, y))) {
+                columns.push_back(x);
+                break;
+            }
+    if (columns.empty()) return true;
+    for (std::size_t k = 1; k < columns.size(); ++k)
+        if (columns[k] - columns[k - 1] > box.height()) return false;
+    return std::abs((columns.front() + columns.back()) / 2 - middle) <= 4;
+}
+}  // namespace screen_detail
+
+// The push buttons a picture shows whole, as their outlines enclose them (top to bottom, left to
+// right): a light face under a top edge at least 12 pixels long, the bottom edge below it and
+// both sides, the label in the middle. A button cut by a window's or the screen's edge is not
+// found.
+inline std::vector<QRect> Find_Push_Buttons(const QImage& picture) {
+    std::vector<QRect> found;
+    for (int y = 0; y + 12 < picture.height(); ++y)
+        for (int x = 0; x < picture.width();) {
+            if (!Button_Outline(picture.pixel(x, y))) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < picture.width() && Button_Outline(picture.pixel(end + 1, y))) ++end;
+            if (end - x >= 12 && qGray(picture.pixel((x + end) / 2, y + 1)) >= 225)
+                for (int bottom = y + 10; bottom < std::min(picture.height(), y + 80); ++bottom) {
+                    int on = 0;
+                    for (int k = x; k <= end; ++k) on += Button_Outline(picture.pixel(k, bottom));
+                    if (on < (end - x + 1) * 9 / 10) continue;
+                    const int left = screen_detail::Outline_Side(picture, x, x - 4, y + 3, bottom - 3);
+                    const int right = screen_detail::Outline_Side(picture, end, end + 4, y + 3, bottom - 3);
+                    const QRect box(QPoint(left, y), QPoint(right, bottom));
+                    if (left >= 0 && right >= 0 && screen_detail::Button_Face(picture, box)) found.push_back(box);
+                    break;
+                }
+            x = end + 1;
+        }
+    return found;
+}
+
+// Whether a button shows a label that fits it: text pixels inside, and none in the three
+// columns beside either side of its outline (a label cut by the button runs into them).
+inline bool Label_Fits(const QImage& picture, const QRect& button) {
+    int text = 0, edge = 0;
+    for (int y = button.top() + 3; y <= button.bottom() - 3; ++y)
+        for (int x = button.left() + 1; x < button.right(); ++x) {
+            if (!Text_Pixel(picture.pixel(x, y))) continue;
+            ++text;
+            if (x <= button.left() + 3 || x >= button.right() - 3) ++edge;
+        }
+    return text > 10 && edge == 0;
+}
+
+// The pixels of a region (cut to the picture) that pass the test.
+template <class Test>
+int Count_Pixels(const QImage& picture, const QRect& region, Test test) {
+    const QRect inside = region.intersected(picture.rect());
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) n += test(picture.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Keeps a README picture: when REFINORA_PICTURES names a folder, the picture is written there
+// under its file name (through a temporary file and a rename, so a reader never sees half).
+inline void Keep_Picture(const QImage& picture, const std::string& file_name) {
+    const char* folder = std::getenv("REFINORA_PICTURES");
+    if (folder == nullptr || *folder == '\0') return;
+    const std::filesystem::path target = std::filesystem::path(folder) / file_name;
+    const std::filesystem::path part = target.string() + ".part.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(part.string()), "PNG")) << "cannot write " << part;
+    std::filesystem::rename(part, target);
+}
+
+}  // namespace test_support
