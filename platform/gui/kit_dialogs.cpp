@@ -845,9 +845,6 @@ bool Show_In_Root_Window(int dialog) {
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setTitleBarWidget(new QWidget(dock));
         d->window->setWindowFlags(Qt::Widget);
-        // The least size its layout gave it as a window of its own would hold the root window
-        // as tall as the whole form.
-        d->window->setMinimumSize(0, 0);
         dock->setWidget(d->window.get());
         Internal::Set_Form_Docked(d->scroll, true);
         Fit_Form(*d);

@@ -37,13 +37,23 @@ public:
         setWidgetResizable(true);
         setWidget(form);
         form->installEventFilter(this);
+        // The dialog grows with its window where the form would (a grid, a text box), as it did
+        // without the scrolled part.
+        const Qt::Orientations grows = form->layout() != nullptr ? form->layout()->expandingDirections() : Qt::Orientations();
+        setSizePolicy(grows & Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                      grows & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
         Update_Scroll_Bars();
     }
 
     QSize sizeHint() const override { return Bounded(widget()->sizeHint()); }
 
-    // As small as the form allows, so that a dialog that fits never scrolls.
-    QSize minimumSizeHint() const override { return Bounded(widget()->minimumSizeHint()); }
+    // As small as the form allows, so that a dialog that fits never scrolls. The dock that
+    // holds a form inside the root window lays it out a pixel short of its least height: the
+    // pixel is asked for too, or the form's last line would be cut.
+    QSize minimumSizeHint() const override
+    {
+        return Bounded(widget()->minimumSizeHint() + QSize(0, docked ? 1 : 0));
+    }
 
     // The screen's room less what the dialog shows beside the form, and, inside the root
     // window, less the root window's bars and the least its child windows' area takes.
@@ -58,13 +68,21 @@ public:
         setHorizontalScrollBarPolicy(form.width() > room.width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
 
+    // The dialog, and the dock that holds it inside the root window, measure it again.
+    void Tell_Holders()
+    {
+        updateGeometry();
+        if (QWidget* dialog = parentWidget())
+            dialog->updateGeometry();
+    }
+
 protected:
     // A form that grows or shrinks (rows, controls shown or hidden) changes the dialog's size.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == widget() && event->type() == QEvent::LayoutRequest) {
             Update_Scroll_Bars();
-            updateGeometry();
+            Tell_Holders();
         }
         return QScrollArea::eventFilter(watched, event);
     }
@@ -159,7 +177,7 @@ void Refit_Form_Scroll(QWidget* scroll)
 {
     if (auto* form = dynamic_cast<Form_Scroll*>(scroll)) {
         form->Update_Scroll_Bars();
-        form->updateGeometry();
+        form->Tell_Holders();
     }
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "tests/support/program_run.hpp"
@@ -78,9 +79,13 @@ public:
         return shown;
     }
 
-    std::optional<Screen_Window> Find_Window(const std::string& title) const {
+    // The window of that title at least as large as given (a program's splash window may bear
+    // its main window's title).
+    std::optional<Screen_Window> Find_Window(const std::string& title, QSize at_least = {}) const {
         for (const Screen_Window& window : Windows())
-            if (window.title == title) return window;
+            if (window.title == title && window.place.width() >= at_least.width() &&
+                window.place.height() >= at_least.height())
+                return window;
         return std::nullopt;
     }
 
@@ -107,16 +112,25 @@ public:
     }
 
     // A key pressed and let go in the window: the key that gives the keysym (X11/keysymdef.h),
-    // with the modifier state (XCB_MOD_MASK_*) held.
+    // with the modifiers held (XCB_MOD_MASK_CONTROL, ...) and the shift key where the keysym
+    // needs it.
     void Key(const Screen_Window& window, std::uint32_t keysym, std::uint16_t modifiers = 0) const {
-        const xcb_keycode_t code = Keycode(keysym);
+        const auto [code, shifted] = Keycode(keysym);
         if (code == 0) return;
         for (const std::uint8_t kind : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
-            auto event = Pointer_Event<xcb_key_press_event_t>(kind, window, 0, 0, modifiers);
+            auto event = Pointer_Event<xcb_key_press_event_t>(
+                kind, window, 0, 0, std::uint16_t(modifiers | (shifted ? XCB_MOD_MASK_SHIFT : 0)));
             event.detail = code;
             Send(window, event);
         }
         xcb_flush(connection_);
+    }
+
+    // A text typed into the window's focused field, key by key: printable Latin-1 characters,
+    // whose keysyms are their codes, and '\n' for the Return key.
+    void Type(const Screen_Window& window, const std::string& text) const {
+        constexpr std::uint32_t Return_Key = 0xff0d;
+        for (const char ch : text) Key(window, ch == '\n' ? Return_Key : static_cast<unsigned char>(ch));
     }
 
 private:
@@ -160,19 +174,22 @@ private:
         xcb_send_event(connection_, 0, window.id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     }
 
-    xcb_keycode_t Keycode(std::uint32_t keysym) const {
+    // The key that gives the keysym, and whether the shift key must be held for it (0 when no
+    // key gives it).
+    std::pair<xcb_keycode_t, bool> Keycode(std::uint32_t keysym) const {
         const xcb_setup_t* setup = xcb_get_setup(connection_);
         const int count = setup->max_keycode - setup->min_keycode + 1;
         std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
             xcb_get_keyboard_mapping_reply(
                 connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)), nullptr),
             &std::free);
-        if (!map) return 0;
+        if (!map) return {0, false};
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.get());
-        for (int k = 0; k < count; ++k)
-            for (int s = 0; s < map->keysyms_per_keycode; ++s)
-                if (syms[k * map->keysyms_per_keycode + s] == keysym) return xcb_keycode_t(setup->min_keycode + k);
-        return 0;
+        for (int level = 0; level < std::min<int>(2, map->keysyms_per_keycode); ++level)
+            for (int k = 0; k < count; ++k)
+                if (syms[k * map->keysyms_per_keycode + level] == keysym)
+                    return {xcb_keycode_t(setup->min_keycode + k), level == 1};
+        return {0, false};
     }
 };
 
@@ -211,13 +228,14 @@ public:
 
     // The program's window of that title once it is shown; nothing when it did not come in the
     // time or the program ended first.
-    std::optional<Screen_Window> Wait_For_Window(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    std::optional<Screen_Window> Wait_For_Window(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60),
+                                                 QSize at_least = {}) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end && program_ && program_->Running()) {
-            if (std::optional<Screen_Window> window = screen_->Find_Window(title)) return window;
+            if (std::optional<Screen_Window> window = screen_->Find_Window(title, at_least)) return window;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return screen_ ? screen_->Find_Window(title) : std::nullopt;
+        return screen_ ? screen_->Find_Window(title, at_least) : std::nullopt;
     }
 
     // What the screen shows once the program has finished drawing: two grabs a moment apart
@@ -234,17 +252,31 @@ public:
         return last;
     }
 
+    // What a person sees once the window of that title is shown and the program has finished
+    // drawing: the screen, the window as it stands then (a window may still move or grow while
+    // it is laid out), and the part of the screen it covers.
+    struct Look {
+        Screen_Window window;
+        QImage screen, picture;
+    };
+    std::optional<Look> Look_At(const std::string& title, std::chrono::seconds limit = std::chrono::seconds(60),
+                                QSize at_least = {}) {
+        if (!Wait_For_Window(title, limit, at_least)) return std::nullopt;
+        Look look;
+        look.screen = Steady_Grab();
+        const std::optional<Screen_Window> window = screen_->Find_Window(title, at_least);
+        if (!window) return std::nullopt;
+        look.window = *window;
+        look.picture = look.screen.copy(window->place.intersected(look.screen.rect()));
+        return look;
+    }
+
 private:
     Xvfb_Display display_;
     std::unique_ptr<X_Screen> screen_;
     std::unique_ptr<Running_Program> program_;
     std::string problem_;
 };
-
-// The part of the picture a window covers, cut to the picture.
-inline QImage Window_Picture(const QImage& screen, const Screen_Window& window) {
-    return screen.copy(window.place.intersected(screen.rect()));
-}
 
 // ---- What a person checks on a picture ------------------------------------------------------
 

@@ -41,11 +41,10 @@ std::vector<QRect> Section_Buttons(const QImage& window) {
 }
 
 TEST_F(TabexScreen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
-    const std::optional<test_support::Screen_Window> main = run->Wait_For_Window(Main_Title);
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
-    const QImage screen = run->Steady_Grab();
-    EXPECT_TRUE(run->Screen().Area().contains(main->place)) << "the window reaches off the screen";
-    const QImage window = test_support::Window_Picture(screen, *main);
+    EXPECT_TRUE(run->Screen().Area().contains(main->window.place)) << "the window reaches off the screen";
+    const QImage& window = main->picture;
 
     // General, Patterns, Phases, Refinement, Constraints, Box/Restraints and Output, each with
     // its label inside.
@@ -65,21 +64,20 @@ TEST_F(TabexScreen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
 }
 
 TEST_F(TabexScreen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons) {
-    const std::optional<test_support::Screen_Window> main = run->Wait_For_Window(Main_Title);
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
-    const std::vector<QRect> sections = Section_Buttons(test_support::Window_Picture(run->Steady_Grab(), *main));
+    const std::vector<QRect> sections = Section_Buttons(main->picture);
     ASSERT_EQ(sections.size(), 7u);
-    run->Screen().Click(*main, sections[3].center().x(), sections[3].center().y());
+    run->Screen().Click(main->window, sections[3].center().x(), sections[3].center().y());
 
-    const std::optional<test_support::Screen_Window> dialog =
-        run->Wait_For_Window("Refinement Information", std::chrono::seconds(20));
-    ASSERT_TRUE(dialog);
-    const QImage screen = run->Steady_Grab();
-    EXPECT_TRUE(run->Screen().Area().contains(dialog->place))
-        << "the dialog reaches off the screen: " << dialog->place.y() << " to " << dialog->place.bottom();
+    const std::optional<Screen_Program::Look> shown = run->Look_At("Refinement Information", std::chrono::seconds(20));
+    ASSERT_TRUE(shown);
+    const test_support::Screen_Window& dialog = shown->window;
+    EXPECT_TRUE(run->Screen().Area().contains(dialog.place))
+        << "the dialog reaches off the screen: " << dialog.place.y() << " to " << dialog.place.bottom();
     // Background, Instrumental, Micro-Absorption, Atoms, Prop. Vectors, Profile, Micro-Structure,
     // HKL Shifts, Further Parameters, OK and Cancel: all whole on the screen, labels inside.
-    const QImage picture = test_support::Window_Picture(screen, *dialog);
+    const QImage& picture = shown->picture;
     const std::vector<QRect> buttons = Find_Push_Buttons(picture);
     ASSERT_EQ(buttons.size(), 11u);
     for (const QRect& b : buttons) EXPECT_TRUE(Label_Fits(picture, b)) << "a button's label is cut";
@@ -89,7 +87,7 @@ TEST_F(TabexScreen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons
     const QRect ok = *std::min_element(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
         return std::make_pair(-a.top(), a.left()) < std::make_pair(-b.top(), b.left());
     });
-    run->Screen().Click(*dialog, ok.center().x(), ok.center().y());
+    run->Screen().Click(dialog, ok.center().x(), ok.center().y());
     for (int wait = 0; wait < 100 && run->Screen().Find_Window("Refinement Information"); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(run->Screen().Find_Window("Refinement Information")) << "OK did not end the dialog";

@@ -69,9 +69,8 @@ TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
     ASSERT_TRUE(run.Program().Wait_For_File(done, std::chrono::seconds(120)))
         << "the job did not end; standard error: " << test_support::Read_File("stderr.txt");
-    const std::optional<test_support::Screen_Window> main = run.Wait_For_Window(Refinement_Window::Main_Window_Title);
+    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Refinement_Window::Main_Window_Title);
     ASSERT_TRUE(main);
-    const QImage screen = run.Steady_Grab();
 
     // The job ran its ten cycles to the end and wrote its files.
     EXPECT_NE(test_support::Read_File("pbso4.sum").find("=> Cycle: 10 => MaxCycle: 10"), std::string::npos);
@@ -79,9 +78,9 @@ TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     EXPECT_TRUE(fs::exists("pbso4.out"));
 
     // 0.7 of the display's 1280 x 1024 pixels, on the screen.
-    EXPECT_EQ(main->place.size(), QSize(896, 717));
-    EXPECT_TRUE(run.Screen().Area().contains(main->place));
-    const QImage image = test_support::Window_Picture(screen, *main);
+    EXPECT_EQ(main->window.place.size(), QSize(896, 717));
+    EXPECT_TRUE(run.Screen().Area().contains(main->window.place));
+    const QImage& image = main->picture;
 
     // The plot pane is the lower part of the window: its plot area is framed in black.
     const int top = image.height() * 2 / 5;

@@ -21,15 +21,12 @@ TEST(Nexalogui_Screen, TheMainWindowFitsTheScreenWithTheBannerTheFormAndItsButto
     fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
     test_support::Screen_Program run(REFINORA_PROGRAM, {"quartz.lmk"}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
-    const std::optional<test_support::Screen_Window> main = run.Wait_For_Window(Nexalogui::Program_Title);
+    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Nexalogui::Program_Title);
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
-    const QImage screen = run.Steady_Grab();
-    const std::optional<test_support::Screen_Window> shown = run.Screen().Find_Window(Nexalogui::Program_Title);
-    ASSERT_TRUE(shown);
     // Inside the screen, with room left for a desktop's title bar.
-    EXPECT_TRUE(run.Screen().Area().contains(shown->place));
-    EXPECT_LE(shown->place.height(), run.Screen().Area().height() - 40);
-    const QImage window = test_support::Window_Picture(screen, *shown);
+    EXPECT_TRUE(run.Screen().Area().contains(main->window.place));
+    EXPECT_LE(main->window.place.height(), run.Screen().Area().height() - 40);
+    const QImage& window = main->picture;
 
     // Both blues of the banner.
     const QRect all = window.rect();
