@@ -753,6 +753,18 @@ bool Register_Dialog(const Dialog_Table& table, std::string* error) {
 
 bool Dialog_Registered(int dialog) { return tables.count(dialog) != 0; }
 
+std::vector<int> Registered_Dialogs() {
+    std::vector<int> numbers;
+    for (const auto& [number, table] : tables) numbers.push_back(number);
+    return numbers;
+}
+
+std::optional<Dialog_Table> Registered_Table(int dialog) {
+    const auto found = tables.find(dialog);
+    if (found == tables.end()) return std::nullopt;
+    return found->second;
+}
+
 bool Load_Dialog(int dialog) {
     auto it = tables.find(dialog);
     if (it == tables.end() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;

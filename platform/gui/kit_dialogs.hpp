@@ -125,6 +125,9 @@ struct Field_Read {
 // a bad table is refused with a message in *error.
 bool Register_Dialog(const Dialog_Table& table, std::string* error = nullptr);
 bool Dialog_Registered(int dialog);
+// The numbers of the dialogs registered, in increasing order, and the table kept under one.
+std::vector<int> Registered_Dialogs();
+std::optional<Dialog_Table> Registered_Table(int dialog);
 
 // Building and freeing: Load_Dialog builds the dialog afresh from its table with the
 // defaults (false when unregistered or no application runs); Unload_Dialog frees it.

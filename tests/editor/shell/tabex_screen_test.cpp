@@ -17,7 +17,7 @@ using test_support::Screen_Program;
 constexpr const char* Main_Title = "Editor of RCF Files";
 
 // The bundled example in a scratch folder, and tabex started on its control file.
-class TabexScreen : public ::testing::Test {
+class Tabex_Screen : public ::testing::Test {
 protected:
     test_support::Scratch_Directory dir{"tabex_screen", true};
     std::unique_ptr<Screen_Program> run;
@@ -40,7 +40,7 @@ std::vector<QRect> Section_Buttons(const QImage& window) {
     return buttons;
 }
 
-TEST_F(TabexScreen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
+TEST_F(Tabex_Screen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
     const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
     EXPECT_TRUE(run->Screen().Area().contains(main->window.place)) << "the window reaches off the screen";
@@ -63,7 +63,7 @@ TEST_F(TabexScreen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
     test_support::Keep_Picture(window, "tabex_main_window.png");
 }
 
-TEST_F(TabexScreen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons) {
+TEST_F(Tabex_Screen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons) {
     const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
     const std::vector<QRect> sections = Section_Buttons(main->picture);
