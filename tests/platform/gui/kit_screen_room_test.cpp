@@ -3,6 +3,7 @@
 // asks for it, before and after it is shown.
 #include "platform/gui/kit_application.hpp"
 
+#include "tests/support/system_leaks.hpp"
 #include "tests/support/xvfb_display.hpp"
 
 #include <QApplication>
