@@ -1,4 +1,5 @@
 // The plotter curvello: curvello [file] [width height].
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/startup.hpp"
@@ -19,5 +20,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("curvello", argc, argv)) return 1;
     return Plotter::Plotter_Main(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The Fourier-map viewer densmap: densmap [file.inp | file.bin | file.asc | file.map].
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("densmap", argc, argv)) return 1;
     return Densmap::Densmap_Main(argc, argv);
 }

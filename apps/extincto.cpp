@@ -1,4 +1,5 @@
 // extincto, the space-group checker: extincto [keyword file] (see tools/extincto).
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "tools/extincto/ui/extincto_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("extincto", argc, argv)) return 1;
     return Extincto::Extincto_Main(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The reciprocal-space visualiser halbus: halbus [file] (its directory becomes the start).
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("halbus", argc, argv)) return 1;
     return Halbus::HALBUS_MAIN(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The data-reduction front-end hklmergew: hklmergew [control file .hkm].
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "tools/hklmergew/ui/hklmergew_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("hklmergew", argc, argv)) return 1;
     return Hklmergew::Hklmergew_Main(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The bond-valence front-end nexalogui: nexalogui [input file] (its folder becomes current).
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("nexalogui", argc, argv)) return 1;
     return Nexalogui::Gnexalo_Main(argc, argv);
 }

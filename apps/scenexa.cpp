@@ -1,4 +1,5 @@
 // The 3D structure viewer scenexa: scenexa [file.scn | file.lmk].
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("scenexa", argc, argv)) return 1;
     return Scenexa::Viewer_Main(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The space-group operator tool symtabler: no arguments.
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "tools/symtabler/ui/symtabler_window.hpp"
 
@@ -16,5 +17,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("symtabler", argc, argv)) return 1;
     return Symtabler::Symtabler_Main(argc, argv);
 }

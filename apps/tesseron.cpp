@@ -1,4 +1,5 @@
 // The toolbar tesseron: tesseron [file] (its directory becomes the working directory).
+#include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "tools/tesseron/ui/toolbar_program.hpp"
 
@@ -18,5 +19,6 @@ constexpr runtime::Program_Usage Usage{
 
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("tesseron", argc, argv)) return 1;
     return Tesseron::Toolbar_Main(argc, argv);
 }

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/running_program.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/support/x_screen.hpp"
 #include "tests/support/xvfb_display.hpp"
 

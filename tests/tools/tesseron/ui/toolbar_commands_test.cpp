@@ -4,6 +4,7 @@
 // file, the working directory, and the message loop's end.
 #include "toolbar_ui_test_support.hpp"
 
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/installed_tree.hpp"
@@ -272,6 +273,31 @@ TEST_F(ToolbarCommands, ExitEndsAtOnceTheCloseBoxAsksFirst) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 2u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Exit");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Do you really want to quit the Refinora Suite toolbar ?");
+}
+
+// The window's title, its status bar's eight parts with the working directory, code, type and
+// date, and the stay-on-top behaviour of the settings ("onTop" exactly).
+TEST_F(ToolbarCommands, TheWindowsTitleStatusAndStayingOnTop) {
+    State.code_file = "pbso4";
+    State.file_type = "RCF";
+    Open_Root_Window();
+    EXPECT_EQ(Gui::Root_Title(), "Refinora Suite ToolBar");
+    EXPECT_FALSE(Gui::Root_Stays_On_Top());
+    EXPECT_EQ(Gui::Status_Text(0), "Working Directory:");
+    EXPECT_EQ(Gui::Status_Text(1), Directory_Label(work_));
+    EXPECT_EQ(Gui::Status_Text(3), "pbso4");
+    EXPECT_EQ(Gui::Status_Text(5), "RCF");
+    const std::string date = Gui::Status_Text(7);
+    ASSERT_EQ(date.size(), 10u);
+    EXPECT_EQ(date[2], '/');
+    EXPECT_EQ(date[5], '/');
+    EXPECT_EQ(Gui::Status_Part_Widths().size(), 8u);
+    Settings.behaviour = "onTop";
+    Open_Root_Window();
+    EXPECT_TRUE(Gui::Root_Stays_On_Top());
+    Settings.behaviour = "ontop";
+    Open_Root_Window();
+    EXPECT_FALSE(Gui::Root_Stays_On_Top());
 }
 
 }  // namespace
