@@ -17,6 +17,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
@@ -60,7 +61,7 @@ void LMK_ACTA(std::string_view) {
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    if (!runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok()) {
+    if (!runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok()) {
         WRITE_INFO("");
         WRITE_INFO("   >>> vernadin.cif cannot be written: no CIF output !");
         WRITE_INFO("");

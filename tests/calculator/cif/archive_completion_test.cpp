@@ -16,6 +16,7 @@
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 

@@ -453,8 +453,11 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
         // a symbol the table does not know: the operators decide
         {"_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
-        {"loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n", 0},
-        {"_cell_length_a 5\n", 1},
+        {"loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 x,y,z\n2 -x,y,-z\n\n", 3},
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,y,z+1/4'\n\n", 0},
+        // No operator that reads, or no symmetry item at all: no group, never P 1.
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n", -1},
+        {"_cell_length_a 5\n", -1},
     };
     for (const Case& c : cases) {
         Write_File("sg.cif", c.text);
@@ -462,10 +465,14 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
         testing::internal::CaptureStdout();
         GET_SG_FROM_CIF("sg.cif");
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number) << c.text;
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, std::max(c.number, 0)) << c.text;
         EXPECT_EQ(out.find("Space group can not be deduced from symmetry operators list !!") != std::string::npos,
                   c.number == 0)
             << c.text;
+        EXPECT_EQ(out.find("No space group read from the CIF file") != std::string::npos, c.number < 0) << c.text;
+        if (c.number < 0) {
+            EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 0) << c.text;
+        }
     }
     Write_File("sg.cif", "");
     testing::internal::CaptureStdout();

@@ -140,8 +140,17 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
         {"_symmetry_space_group_name_H-M 'R -3 m::R'\n", 166, "extracted from _symmetry_space_group_name_H-M"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'\n", 14, "extracted from _symmetry_space_group_name_Hall"},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z'\n\n", 4, nullptr},
-        // No symmetry at all: the empty generator list builds P 1.
-        {"_cell_measurement_temperature 293\n", 1, nullptr},
+        // Operators with an identifier column and without quotes, as many programs write them.
+        {"loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 x,y,z\n2 -x+1/2,y+1/2,-z+1/2\n"
+         "3 -x,-y,-z\n4 x-1/2,-y-1/2,z-1/2\n\n",
+         14, nullptr},
+        // A Hall symbol with a change of basis; a symbol that is not understood gives way to
+        // the operators, and says so.
+        {"_symmetry_space_group_name_Hall '-P 2yn (x,y,-x+z)'\n", 14, "extracted from _symmetry_space_group_name_Hall"},
+        {"_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n\n", 2,
+         "Not understood in the CIF file: Hermann-Mauguin symbol 'Q 9'"},
+        // No symmetry at all: no group is made up, and that is told.
+        {"_cell_measurement_temperature 293\n", 0, "No space group read from the CIF file: => No Space Group/No Symmetry"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -154,6 +163,7 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
         EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SG, c.it_number != 0);
         if (c.message) {
             EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+            EXPECT_EQ(screen.find("P 1\n"), std::string::npos) << screen;
         } else {
             EXPECT_EQ(screen.find("extracted from"), std::string::npos) << screen;
         }
