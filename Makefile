@@ -8,9 +8,11 @@ SANBUILD  ?= build-sanitize
 # the 3D views; Xvfb for the screenshot tests; ghostscript checks the PostScript writer.
 GUI_PACKAGES := qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri \
                 xvfb xauth ghostscript
-# gfortran writes the expected listing of the two-cycle job test from the layouts at test time.
+# gfortran writes the expected listing of the two-cycle job test from the layouts at test time;
+# python3-gemmi reads back every CIF the tests write (scripts/formats/check_cif_read_back.py;
+# its cctbx reading runs where python3-cctbx is installed).
 PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev p7zip-full \
-             $(GUI_PACKAGES)
+             python3-gemmi $(GUI_PACKAGES)
 # Fuzzing: clang's libFuzzer in its own build directory; FUZZ_SECONDS per target for `make fuzz`,
 # FUZZ_BUDGET for all targets together in `make fuzz-smoke`; FUZZ_JOBS targets at a time.
 FUZZBUILD    ?= build-fuzz

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/symmetry/site_multiplicity.hpp"
@@ -194,13 +196,11 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
                                                      static_cast<float>(group.Multiplicity)
                                                : atom.Occ;
         const bool aniso = atom.Thermal_Type == "aniso";
-        if (aniso) {
-            A.ATOM_ADP_ANISO[k] = atom.U;
-            A.ATOM_ADP_EQUIV[k] =
-                Eight_Pi_Squared * LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U);
-        } else {
-            A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * atom.Uequiv;
-        }
+        // Anisotropic atoms: the equivalent isotropic U of the tensor, whatever the file wrote.
+        A.ATOM_UEQ[k] = aniso ? LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U)
+                              : atom.Uequiv;
+        if (aniso) A.ATOM_ADP_ANISO[k] = atom.U;
+        A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * A.ATOM_UEQ[k];
         A.ATOM_BISO[k] = A.ATOM_ADP_EQUIV[k];
         if (screen) {
             std::string label = A.ATOM_LABEL[k];
@@ -228,6 +228,23 @@ void Underscore_Data_Names(std::vector<std::string>& lines) {
         const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
         const std::size_t dot = line.find('.', start);
         if (dot < end) line[dot] = '_';
+    }
+}
+
+// The structure just read in the session's CIF output: cell, volume, space group and atoms with
+// their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
+// gets a data block of its own, named after its file.
+void Write_Structure_To_Cif_Output(std::string_view file_name) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
+    Begin_Cif_Output_Structure(file_name);
+    WRITE_CIF_FILE("UNIT_CELL_INFO");
+    WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    if (SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
+    if (ATOM_LIST_DATA.atom_count > 0) {
+        WRITE_CIF_FILE("ATOMS_HEADER");
+        WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+        WRITE_CIF_FILE("ATOM");
     }
 }
 
@@ -276,7 +293,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CREATE_CELL_OBJECT();
     if (!input_out) return;
 
-    if (C.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
+    // The volume of this cell: one held from an earlier cell is not this structure's.
+    VOLUME_CALCULATION("no_out");
     K.KEYWORD_CELL = true;
     if (K.ON_SCREEN) {
         WRITE_INFO("");
@@ -322,6 +340,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CONTENT_DATA.nb_types = n_elements;
     for (int k = 0; k < n_elements; ++k)
         CONTENT_DATA.TYPE[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k)];
+
+    Write_Structure_To_Cif_Output(name);
 }
 
 }  // namespace Calculator

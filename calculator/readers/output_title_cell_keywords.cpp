@@ -68,11 +68,11 @@ void LMK_ACTA(std::string_view) {
         return;
     }
     F.KEYWORD_CREATE_CIF = true;
-    for (const std::string& title : F.CIF_TITLE_LINE) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, LTMD_Text_Utilities::Trim_Right(title));
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_vernadin");
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
     Begin_Cif_Output_Block();
+    for (const std::string& title : F.CIF_TITLE_LINE) Write_Cif_Output_Line(LTMD_Text_Utilities::Trim_Right(title));
+    Write_Cif_Output_Line("");
+    Write_Cif_Output_Line("data_vernadin");
+    Write_Cif_Output_Line("");
 }
 
 void LMK_CREATE_ACE(std::string_view) { SETTINGS_DATA.create_ACE = true; }
