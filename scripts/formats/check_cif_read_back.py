@@ -14,7 +14,8 @@ FILE.expect (written by the test that wrote FILE.cif; one record a line, "#" lin
     op x,y,z               every operator of the group (translations in any range), or
     group none             when the file gives no group the readers can build
     atom LABEL x y z [U]   in file order; U is Uiso or Ueq (cctbx's u_iso_or_equiv; gemmi's
-                           u_iso, or the Ueq of its U_ij for an anisotropic site)
+                           u_iso, or the Ueq of its U_ij for an anisotropic site). A file without
+                           atom records is read for its cell and group alone.
 
 gemmi (python3-gemmi) must be installed: the test dependencies of `make test` include it. Where
 python3-cctbx is not installed the cctbx reading is skipped, and the output says so. One line
@@ -32,7 +33,7 @@ except ImportError:  # the message names the package the tests need
 
 try:
     import iotbx.cif
-    from cctbx import adptbx
+    import iotbx.cif.builders
     CCTBX = True
 except ImportError:
     CCTBX = False
@@ -88,15 +89,16 @@ def compare_cell(found, expected, failures):
             failures.append("cell parameter %d is %.5f, expected %.5f" % (k + 1, a, b))
 
 
-def compare_atoms(found, expected, failures):
-    """found: (label, xyz, u) per site, u None when the reader gives none."""
+def compare_atoms(found, expected, failures, moved=None):
+    """found: (label, xyz, u) per site, u None when the reader gives none. moved(i, xyz), when
+    given, tells whether the reader put site i on a special position close to the one meant."""
     if [f[0] for f in found] != [e[0] for e in expected]:
         failures.append("atoms %s, expected %s" % ([f[0] for f in found], [e[0] for e in expected]))
         return
-    for (label, xyz, u), (_, want_xyz, want_u) in zip(found, expected):
+    for i, ((label, xyz, u), (_, want_xyz, want_u)) in enumerate(zip(found, expected)):
         for a, b in zip(xyz, want_xyz):
             d = (a - b) - round(a - b)  # a position and one shifted by a lattice vector agree
-            if abs(d) > POSITION_TOLERANCE:
+            if abs(d) > POSITION_TOLERANCE and not (moved and moved(i, want_xyz)):
                 failures.append("atom %s at %s, expected %s" % (label, xyz, want_xyz))
                 break
         if want_u is not None and (u is None or abs(u - want_u) > U_TOLERANCE):
@@ -168,7 +170,25 @@ def check_gemmi(cif_path, expected):
     return failures
 
 
+def check_cctbx_symmetry(cif_path, expected):
+    """A file without atoms (a structure-solution input): the cell and group of its block."""
+    failures = []
+    model = iotbx.cif.reader(file_path=cif_path).model()
+    names = [expected.block] if expected.block is not None else [k for k in model.keys() if "_cell_length_a" in model[k]]
+    if not names or names[0] not in model:
+        return ["cctbx finds no block with a cell"]
+    symmetry = iotbx.cif.builders.crystal_symmetry_builder(model[names[0]]).crystal_symmetry
+    compare_cell(list(symmetry.unit_cell().parameters()), expected.cell, failures)
+    if expected.group:
+        found = operator_set([op.as_xyz() for op in symmetry.space_group().all_ops()])
+        if found != operator_set(expected.operators):
+            failures.append("group operators %s, expected %s" % (found, operator_set(expected.operators)))
+    return failures
+
+
 def check_cctbx(cif_path, expected):
+    if not expected.atoms:
+        return check_cctbx_symmetry(cif_path, expected)
     failures = []
     structures = iotbx.cif.reader(file_path=cif_path).build_crystal_structures()
     if expected.block is not None:
@@ -185,8 +205,15 @@ def check_cctbx(cif_path, expected):
         found = operator_set([op.as_xyz() for op in structure.space_group().all_ops()])
         if found != operator_set(expected.operators):
             failures.append("group operators %s, expected %s" % (found, operator_set(expected.operators)))
+    # cctbx puts a site within 0.5 A of a special position on it (its min_distance_sym_equiv).
+    table = structure.site_symmetry_table()
+
+    def moved(i, meant):
+        special = not table.get(i).is_point_group_1()
+        return special and cell.distance(structure.scatterers()[i].site, meant) <= 0.5
+
     compare_atoms([(s.label, list(s.site), s.u_iso_or_equiv(cell)) for s in structure.scatterers()],
-                  expected.atoms, failures)
+                  expected.atoms, failures, moved)
     return failures
 
 

@@ -25,6 +25,7 @@
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -132,6 +133,16 @@ TEST_F(Archive_Merger, TheLibraryReadsTheMergedStructureBack) {
     EXPECT_NEAR(atoms.Atom[4].Occ, 0.6f, 1e-5);
     EXPECT_EQ(atoms.Atom[0].Thermal_Type, "aniso");
     EXPECT_NEAR(atoms.Atom[0].U[3], 0.0034f, 1e-6);  // U12, the last column of the loop
+
+    // gemmi and cctbx read the same structure.
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
+                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
+                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
+    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(Archive_Merger, HeaderLinesAreFramedAndNameTheFolderAndTheFiles) {
