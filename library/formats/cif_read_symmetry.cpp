@@ -130,8 +130,11 @@ Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int f
     position = first_line;
     Extract_Cif_Hall_Symbol(lines, position, last_line, hall, Hall_Room);
     if (!hall.empty()) {
-        const bool ok = change_of_basis(hall).empty() ? build_from_symbol(hall, group)
-                                                      : Hall_Group_With_Change_Of_Basis(hall, group);
+        // A parenthesis left open ("-P 2yn (x,y") is no Hall symbol, whatever a part of it reads as.
+        const bool balanced = (hall.find('(') == std::string::npos) == (hall.find(')') == std::string::npos);
+        if (!balanced) SG::Set_Space_Group_Error(" Unbalanced parenthesis in the Hall symbol " + hall);
+        const bool ok = balanced && (change_of_basis(hall).empty() ? build_from_symbol(hall, group)
+                                                                   : Hall_Group_With_Change_Of_Basis(hall, group));
         if (ok) {
             reading.source = Cif_Group_Source::Hall;
             reading.symbol = hall;

@@ -20,6 +20,7 @@
 #include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_operators.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -258,6 +259,54 @@ TEST(Cif_Fixtures_Hall, change_of_basis_gives_the_operators_of_cctbx) {
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 61 2 (0 0 -1)", group));
     EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 4 (x+y,-x+y,z)", group));
     EXPECT_TRUE(SG::Space_Group_Error);
+}
+
+}  // namespace
+
+namespace {
+
+// The space group of malformed symmetry items: no group is ever made up, and the failure says
+// why; a refused item gives way to the next one.
+TEST(Cif_Space_Group, malformed_symmetry_items) {
+    namespace SG = LTMD_Space_Group_Operations;
+    struct Row {
+        const char* what;
+        std::string text;
+        Cif_Group_Source source;
+        int order;  // of the group built
+        const char* failure;
+    };
+    std::string many = "loop_\n_space_group_symop_operation_xyz\n";
+    for (int i = 0; i < 500; ++i) many += i % 2 ? "-x,-y,-z\n" : "x,y,z\n";
+    const std::vector<Row> rows = {
+        {"empty", "", Cif_Group_Source::None, 0, " => No Space Group/No Symmetry information in this file "},
+        {"loop header only", "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n", Cif_Group_Source::None,
+         0, " => No Space Group/No Symmetry information in this file "},
+        {"junk rows", "loop_\n_symmetry_equiv_pos_as_xyz\n'a,b,c'\nx,y\n\x01\xff\n", Cif_Group_Source::None, 0,
+         " => No Space Group/No Symmetry information in this file "},
+        {"truncated operator", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,'\n", Cif_Group_Source::None, 0,
+         " => Space group not built: "},
+        {"500 rows", many, Cif_Group_Source::Operators, 2, ""},
+        {"unreadable Hall, operators after it",
+         "_space_group_name_Hall '-P 2yn (x,y'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n",
+         Cif_Group_Source::Operators, 2, ""},
+        {"Hall change of basis that changes the volume", "_space_group_name_Hall 'P 4 (x+y,-x+y,z)'\n",
+         Cif_Group_Source::None, 0, " => Space group not built: "},
+        {"symbol of no group, Hall symbol", "_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_Hall '-P 2ybc'\n",
+         Cif_Group_Source::Hall, 4, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto lines = formats_test::Split_Lines(row.text);
+        SG::Symmetry_Group_Type group;
+        const Cif_Group_Reading r = Read_Cif_Space_Group(lines, 1, static_cast<int>(lines.size()), group);
+        EXPECT_EQ(r.source, row.source);
+        EXPECT_EQ(group.Multiplicity, row.order);
+        EXPECT_EQ(r.failure.substr(0, std::string(row.failure).size()), row.failure);
+        if (row.source == Cif_Group_Source::None) {
+            EXPECT_EQ(group.IT_Number, 0);
+        }
+    }
 }
 
 }  // namespace
