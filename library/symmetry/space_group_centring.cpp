@@ -1,4 +1,4 @@
-// Lattice centring and the exact arithmetic of operators in twelfths.
+// Lattice centring and translations in twelfths.
 #include "library/symmetry/space_group_centring.hpp"
 
 #include <algorithm>
@@ -95,12 +95,7 @@ char Centring_Marks::Letter() const {
     return l;
 }
 
-long Nearest_Twelfths(float t) {
-    double x = 12.0 * double(t);
-    if (!std::isfinite(x)) return 0;
-    if (std::fabs(x) > 1.0e9) x = std::fmod(x, 12.0);
-    return std::lround(x);
-}
+long Nearest_Twelfths(float t) { return Nearest_Numerator(t, Twelfths_Denominator); }
 
 Twelfths To_Twelfths(const Vec3<float>& v) {
     return {int(Nearest_Twelfths(v[0])), int(Nearest_Twelfths(v[1])), int(Nearest_Twelfths(v[2]))};
@@ -125,30 +120,6 @@ Twelfths Smallest_Centring_Representative(char letter, const Twelfths& t) {
         best = std::min(best, Twelfths{Modulo_12(long(t[0]) + c[0]), Modulo_12(long(t[1]) + c[1]),
                                        Modulo_12(long(t[2]) + c[2])});
     return best;
-}
-
-Mat3<int> Negated_Rotation(const Mat3<int>& r) {
-    Mat3<int> n = r;
-    for (auto& row : n)
-        for (int& v : row) v = -v;
-    return n;
-}
-
-Mat3<int> Rotation_Product(const Mat3<int>& a, const Mat3<int>& b) {
-    Mat3<int> c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-
-int Rotation_Determinant(const Mat3<int>& r) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(r); }
-
-Twelfths_Operator Inverted_Operator(const Twelfths_Operator& g, const Twelfths& inversion) {
-    Twelfths_Operator r;
-    r.Rotation = Negated_Rotation(g.Rotation);
-    for (int i = 0; i < 3; ++i) r.Translation[i] = Modulo_12(long(inversion[i]) - g.Translation[i]);
-    return r;
 }
 
 }  // namespace LTMD_Space_Group_Operations
