@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_operators.hpp"
 
 namespace LTMD_Space_Group_Operations {
 
@@ -120,6 +121,27 @@ Twelfths Smallest_Centring_Representative(char letter, const Twelfths& t) {
         best = std::min(best, Twelfths{Modulo_12(long(t[0]) + c[0]), Modulo_12(long(t[1]) + c[1]),
                                        Modulo_12(long(t[2]) + c[2])});
     return best;
+}
+
+std::vector<std::string> Centring_Generator_Texts(char letter) {
+    const auto vectors = Centring_Vectors_Of(letter);
+    const auto twelfths = Centring_Twelfths_Of(letter);
+    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < twelfths.size(); ++k) {
+        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
+        // Close the generated translations under the new vector.
+        for (std::size_t i = 0; i < generated.size(); ++i) {
+            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
+                                                           generated[i][1] + twelfths[k][1],
+                                                           generated[i][2] + twelfths[k][2]});
+            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
+        }
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_exact_operator.hpp"
@@ -40,6 +42,11 @@ using Twelfths = Exact_Translation;
 std::span<const Vec3<float>> Centring_Vectors_Of(char letter);
 // The same vectors in twelfths, same order.
 std::span<const Twelfths> Centring_Twelfths_Of(char letter);
+
+// Generator texts of the centring of a lattice letter ("x+1/2,y+1/2,z"): its centring vectors as
+// pure translations, each one the vectors taken before do not generate already (F needs two of
+// its three, R one of its two). Empty for P and any other letter.
+std::vector<std::string> Centring_Generator_Texts(char letter);
 
 // The standard centring vectors a list of vectors is recognised by, in the order tried:
 // A (0,6,6), B (6,0,6), C (6,6,0), I (6,6,6), R (8,4,4), R (4,8,8).

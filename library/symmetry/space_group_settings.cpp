@@ -201,30 +201,6 @@ int crystal_system_code(std::string_view text) {
     return 0;
 }
 
-// Generator texts of the centring of a lattice letter: its centring vectors as pure
-// translations, each one the vectors taken before do not generate already (F needs two of its
-// three, R one of its two).
-std::vector<std::string> centring_generators(char letter) {
-    const auto vectors = Centring_Vectors_Of(letter);
-    const auto twelfths = Centring_Twelfths_Of(letter);
-    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
-    std::vector<std::string> texts;
-    for (std::size_t k = 0; k < twelfths.size(); ++k) {
-        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
-        // Close the generated translations under the new vector.
-        for (std::size_t i = 0; i < generated.size(); ++i) {
-            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
-                                                           generated[i][1] + twelfths[k][1],
-                                                           generated[i][2] + twelfths[k][2]});
-            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
-        }
-        std::string text;
-        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
-        texts.push_back(text);
-    }
-    return texts;
-}
-
 // Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
 // codes 1-3, c as the unique axis for codes 4-6.
 bool keeps_axes(const std::string& text, int code) {
@@ -571,7 +547,7 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
 
     const char letter = new_cell_letter(t, group, idet, lattice_letter);
     if (Space_Group_Error) return;  // a lattice of more points than a record holds
-    std::vector<std::string> generators = centring_generators(letter);
+    std::vector<std::string> generators = Centring_Generator_Texts(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);
     append_inversion_generator(t, group, origin, letter, second, generators);
