@@ -5,6 +5,7 @@
 #include <complex>
 #include <numbers>
 
+#include "library/maths/vector_products.hpp"
 #include "tools/modalis/state/modalis_state.hpp"
 
 namespace Modalis::Construction {
@@ -64,11 +65,7 @@ inline Mat3<int> Rotation_Of(const Augmented_Op& op) {
     return r;
 }
 
-inline int Determinant_Of(const Augmented_Op& op) {
-    return op[0][0] * (op[1][1] * op[2][2] - op[1][2] * op[2][1]) -
-           op[0][1] * (op[1][0] * op[2][2] - op[1][2] * op[2][0]) +
-           op[0][2] * (op[1][0] * op[2][1] - op[1][1] * op[2][0]);
-}
+inline int Determinant_Of(const Augmented_Op& op) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(Rotation_Of(op)); }
 
 // The generator report of the little group: its heading and one line per generator (the
 // element at layer start g).
