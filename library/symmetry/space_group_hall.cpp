@@ -189,8 +189,8 @@ void proper_generators(Table& table, int centric_code, const Vec3<float>& centre
 // it) sets the centric code and centre from it and keeps the proper operators only, so that
 // the record's inverted copies complete the group without repeating it.
 void fold_generated_inversion(Table& table, int& centric_code, Vec3<float>& centre) {
-    const auto inversion =
-        std::find_if(table.begin(), table.end(), [](const Exact_Operator& e) { return e.Rotation == Inversion_Rotation; });
+    const auto inversion = std::find_if(table.begin(), table.end(),
+                                        [](const Exact_Operator& e) { return e.Rotation == Inversion_Rotation; });
     if (inversion == table.end()) return;
     if (centric_code == 1) {
         const Twelfths t = inversion->Translation;

@@ -386,7 +386,8 @@ void cubic_ops(HM_State& s) {
     if (s.n == 12) return;
 
     Symmetry_Operator_Type m;
-    m.Rotation = d31 == '2' ? Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}} : Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    m.Rotation = d31 == '2' ? Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}
+                            : Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
     if (d31 == 'C') m.Translation[2] = 0.5f;
     for (int k = 0; k < 3; ++k) {
         if (d31 == 'N' || d12 == '2') m.Translation[k] = 0.5f;
