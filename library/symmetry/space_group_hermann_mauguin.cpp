@@ -14,6 +14,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_operators.hpp"
 
 namespace LTMD_Space_Group_Operations {
 
@@ -26,27 +27,11 @@ constexpr float Tol = 2.0e-4f;
 
 bool in_set(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// The rules build the record's operators x' = R x + t, products unreduced, in single precision:
-// the translations of the record are those of these sums after Wrap_Working_Translations
-// (exact twelfths would differ from them in the last bits for P 64, P 64 2 2 and P 65 2 2,
-// whose sums land on the other side of a rounding step once 10 is added).
+// The rules build the record's operators x' = R x + t, products (Operator_Product) unreduced, in
+// single precision: the translations of the record are those of these sums after
+// Wrap_Working_Translations (exact twelfths would differ from them in the last bits for P 64,
+// P 64 2 2 and P 65 2 2, whose sums land on the other side of a rounding step once 10 is added).
 Symmetry_Operator_Type make_op(const Mat3<int>& r) { return {r, {0.0f, 0.0f, 0.0f}}; }
-
-// a.b: b applied first.
-Symmetry_Operator_Type product(const Symmetry_Operator_Type& a, const Symmetry_Operator_Type& b) {
-    Symmetry_Operator_Type c;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            int s = 0;
-            for (int k = 0; k < 3; ++k) s += a.Rotation[i][k] * b.Rotation[k][j];
-            c.Rotation[i][j] = s;
-        }
-        float s = a.Translation[i];
-        for (int k = 0; k < 3; ++k) s += float(a.Rotation[i][k]) * b.Translation[k];
-        c.Translation[i] = s;
-    }
-    return c;
-}
 
 Mat3<int> diagonal(int a, int b, int c) { return Mat3<int>{{{a, 0, 0}, {0, b, 0}, {0, 0, c}}}; }
 
@@ -301,12 +286,12 @@ void tetragonal_ops(HM_State& s) {
         s.ops[1] = make_op(Mat3<int>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}});  // y,-x,-z
     else
         s.ops[1] = fourfold_operator(s);
-    s.ops[2] = product(s.ops[1], s.ops[1]);
-    s.ops[3] = product(s.ops[1], s.ops[2]);
+    s.ops[2] = Operator_Product(s.ops[1], s.ops[1]);
+    s.ops[3] = Operator_Product(s.ops[1], s.ops[2]);
     if (s.num_directions == 1) return;
     // With two directions the products are formed but not counted.
     const Symmetry_Operator_Type m = tetragonal_secondary(s);
-    for (int k = 0; k < 4; ++k) s.ops[4 + k] = product(m, s.ops[k]);
+    for (int k = 0; k < 4; ++k) s.ops[4 + k] = Operator_Product(m, s.ops[k]);
 }
 
 void hexagonal_ops(HM_State& s) {
@@ -317,17 +302,17 @@ void hexagonal_ops(HM_State& s) {
         const char sub = s.d(1, 2);
         if (sub >= '1' && sub <= '5') op2.Translation[2] = float(sub - '0') / 6.0f;
         s.ops[1] = op2;
-        for (int k = 2; k < 6; ++k) s.ops[k] = product(s.ops[k - 1], op2);
+        for (int k = 2; k < 6; ++k) s.ops[k] = Operator_Product(s.ops[k - 1], op2);
         s.n = 6;
     } else {
         Symmetry_Operator_Type op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}});  // -y,x-y,z
         if (s.d(1, 2) == '1') op2.Translation[2] = 1.0f / 3.0f;
         if (s.d(1, 2) == '2') op2.Translation[2] = 2.0f / 3.0f;
         s.ops[1] = op2;
-        s.ops[2] = product(op2, op2);
+        s.ops[2] = Operator_Product(op2, op2);
         if (s.d(1, 2) == '6') {
             const Symmetry_Operator_Type mz = make_op(diagonal(1, 1, -1));
-            for (int k = 0; k < 3; ++k) s.ops[3 + k] = product(mz, s.ops[k]);
+            for (int k = 0; k < 3; ++k) s.ops[3 + k] = Operator_Product(mz, s.ops[k]);
             s.n = 6;
             if (s.num_directions > 1 && (s.d(2, 1) == 'C' || s.d(3, 1) == 'C'))
                 for (int k = 3; k < 6; ++k) s.ops[k].Translation[2] = 0.5f;
@@ -355,7 +340,7 @@ void hexagonal_ops(HM_State& s) {
         m.Rotation = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}};  // -y,-x,z
         m.Translation[2] = s.d(2, 1) == 'C' ? 0.5f : 0.0f;
     }
-    for (int k = 0; k < main_axis; ++k) s.ops[main_axis + k] = product(m, s.ops[k]);
+    for (int k = 0; k < main_axis; ++k) s.ops[main_axis + k] = Operator_Product(m, s.ops[k]);
 }
 
 void cubic_ops(HM_State& s) {
@@ -380,8 +365,8 @@ void cubic_ops(HM_State& s) {
     }
     const Symmetry_Operator_Type p = make_op(Mat3<int>{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}});  // y,z,x
     for (int k = 0; k < 4; ++k) {
-        s.ops[4 + k] = product(p, s.ops[k]);
-        s.ops[8 + k] = product(p, s.ops[4 + k]);
+        s.ops[4 + k] = Operator_Product(p, s.ops[k]);
+        s.ops[8 + k] = Operator_Product(p, s.ops[4 + k]);
     }
     if (s.n == 12) return;
 
@@ -396,7 +381,7 @@ void cubic_ops(HM_State& s) {
     if (d12 == '1' && s.lattice == 'P') m.Translation[0] = 0.75f;
     if (d12 == '1' && s.lattice == 'I') m.Translation[1] = m.Translation[2] = 0.75f;
     if (d12 == '3' && s.lattice == 'P') m.Translation[1] = m.Translation[2] = 0.75f;
-    for (int k = 0; k < 12; ++k) s.ops[12 + k] = product(m, s.ops[k]);
+    for (int k = 0; k < 12; ++k) s.ops[12 + k] = Operator_Product(m, s.ops[k]);
 }
 
 // A. The working text: left adjusted, at most 20 characters, upper case, no trailing blanks.
