@@ -199,7 +199,6 @@ struct Conventional_Search {
     float diad_angle(int i, int j) const { return angle(diads.Diad_Cart_Axes[i], diads.Diad_Cart_Axes[j]); }
 };
 
-int determinant(const Mat3<int>& t) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(t); }
 
 // The first centring letter whose combination of axes is not co-prime: b + c (A),
 // a + b + c (I), a + b (C), a + c (B); nullptr when none.
@@ -259,12 +258,12 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                 if (i != ia && (ic < 0 || detail::norm(s.cart(normal[i])) < detail::norm(s.cart(normal[ic])))) ic = i;
             t[0] = ia >= 0 ? normal[ia] : Vec3<int>{};
             t[2] = ic >= 0 ? normal[ic] : Vec3<int>{};
-            if (determinant(t) < 0) t[1] = negated(t[1]);
+            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[1] = negated(t[1]);
             if (detail::dot(s.cart(t[0]), s.cart(t[2])) > 0.0f) {  // make beta at least 90
                 t[1] = negated(t[1]);
                 t[2] = negated(t[2]);
             }
-            d = determinant(t);
+            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
             name_small_cell(d, t, "Monoclinic", "primitive", false, text);
             if (d > 2) fail("Error in monoclinic cell");
             break;
@@ -276,8 +275,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                               &cc = diads.Diad_Cart_Axes[o[2]];
             if (s.perpendicular(ca, cb) && s.perpendicular(cb, cc) && s.perpendicular(ca, cc)) {
                 t = {axis[o[0]], axis[o[1]], axis[o[2]]};
-                if (determinant(t) < 0) t[2] = negated(t[2]);
-                d = determinant(t);
+                if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+                d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
                 name_small_cell(d, t, "Orthorhombic", "Primitive", true, text);
                 if (d > 2) text = "Orthorhombic, F-centred cell";
                 break;
@@ -311,8 +310,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                 }
             }
             if (!found) return fail(trigonal_failure);
-            if (determinant(t) < 0) t[2] = negated(t[2]);
-            d = determinant(t);
+            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
             if (d == 1) {
                 text = "Primitive hexagonal cell";
             } else if (d == 3) {
@@ -346,8 +345,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                     break;
                 }
             if (!have_a || !have_b) return fail("Basis vectors a-b not found!");
-            if (determinant(t) < 0) t[2] = negated(t[2]);
-            d = determinant(t);
+            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
             if (d == 1) {
                 text = "Tetragonal, Primitive cell";
             } else if (d == 2) {
@@ -377,8 +376,8 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                 if (s.near(s.diad_angle(k, ia), 90.0f) && s.near(s.diad_angle(k, ib), 90.0f)) ic = k;
             if (ic < 0) return fail("The c-axis of a hexagonal cell was not found!");
             t[2] = axis[ic];
-            if (determinant(t) < 0) t[2] = negated(t[2]);
-            d = determinant(t);
+            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
             if (d == 1)
                 text = "Hexagonal, Primitive cell";
             else if (d > 1)
@@ -398,9 +397,9 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
                             found = true;
                         }
             const char* cubic_failure = "Pseudo-cubic but tolerance too small ... ";
-            if (!found || determinant(t) == 0) return fail(cubic_failure);
-            if (determinant(t) < 0) t[2] = negated(t[2]);
-            d = determinant(t);
+            if (!found || LTMD_Vector_Geometry::Determinant_3x3_Integer(t) == 0) return fail(cubic_failure);
+            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
             name_small_cell(d, t, "Cubic", "Primitive", true, text);
             if (d > 2) text = "Cubic, F-centred cell";
             break;

@@ -13,6 +13,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_rotations.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -601,24 +602,15 @@ bool Block_Reader::complete() {
 
     s.Num_Lattice_Points = 1;
     s.Lattice_Points = {};
-    auto add = [&](float x, float y, float z) { s.Lattice_Points[std::size_t(s.Num_Lattice_Points++)] = {x, y, z}; };
+    auto add = [&](const Vec3<float>& v) { s.Lattice_Points[std::size_t(s.Num_Lattice_Points++)] = v; };
     const char letter = s.Lattice_Letter.empty() ? ' ' : s.Lattice_Letter.front();
-    switch (letter) {
-        case 'A': add(0.0f, 0.5f, 0.5f); break;
-        case 'B': add(0.5f, 0.0f, 0.5f); break;
-        case 'C': add(0.5f, 0.5f, 0.0f); break;
-        case 'I': add(0.5f, 0.5f, 0.5f); break;
-        case 'R':
-            add(2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f);
-            add(1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f);
-            break;
-        case 'F':
-            add(0.0f, 0.5f, 0.5f);
-            add(0.5f, 0.0f, 0.5f);
-            add(0.5f, 0.5f, 0.0f);
-            break;
-        default: break;
-    }
+    // The library's centring vectors; the reports of this block list those of F from the
+    // A-face centring on (0,1/2,1/2; 1/2,0,1/2; 1/2,1/2,0), the table's order reversed.
+    const auto vectors = LTMD_Space_Group_Operations::Centring_Vectors_Of(letter);
+    if (letter == 'F')
+        std::for_each(vectors.rbegin(), vectors.rend(), add);
+    else
+        std::for_each(vectors.begin(), vectors.end(), add);
     if (s.Crystal_Centric == 1) s.Multiplicity = n_ops * s.Num_Lattice_Points;
     else if (s.Crystal_Centric == 2) s.Multiplicity = n_ops * 2 * s.Num_Lattice_Points;
     return true;

@@ -84,6 +84,11 @@ int Determinant_3x3_Integer(const Mat3<int>& a) {
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
+Mat3<int> Adjugate_3x3_Integer(const Mat3<int>& a) {
+    int det = 0;
+    return adjugate(a, det);
+}
+
 float Determinant_3x3_Real(const Mat3<float>& a) {
     const float c11 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
     const float c21 = -(a[0][1] * a[2][2] - a[0][2] * a[2][1]);

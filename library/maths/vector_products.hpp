@@ -21,8 +21,11 @@ Vec3<Complex_dp> Vector_Cross_Product_Complex_Double(const Vec3<Complex_dp>& u, 
 int Scalar_Triple_Product_Integer(const Vec3<int>& a, const Vec3<int>& b, const Vec3<int>& c);
 float Scalar_Triple_Product_Real(const Vec3<float>& a, const Vec3<float>& b, const Vec3<float>& c);
 
-// Exact integer determinant (expansion along the first row).
+// Exact integer determinant (expansion along the first row): the one integer determinant of
+// the library.
 int Determinant_3x3_Integer(const Mat3<int>& a);
+// The adjugate (transposed cofactors): A adj(A) = det(A) I, exact.
+Mat3<int> Adjugate_3x3_Integer(const Mat3<int>& a);
 // Real determinant, expanded along the first column.
 float Determinant_3x3_Real(const Mat3<float>& a);
 

@@ -11,6 +11,7 @@
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/profiles/kvector_group_internal.hpp"
 
@@ -43,21 +44,16 @@ namespace {
 
 using namespace kvector_detail;
 
-// Centring condition on an integer vector (reflection conditions of the lattice letter).
+// Centring condition on an integer vector (reflection conditions of the lattice letter): its
+// product with every centring vector of the letter is an integer; false for a letter that is
+// no conventional lattice.
 bool Centring_Allows(const Vec3<float>& v, char letter) {
     if (!LTMD_Numerics::Is_Integer_Vector(v)) return false;
+    if (LTMD_Space_Group_Operations::Conventional_Lattice_Index(letter) == 0) return false;
     const long h = std::lround(v[0]), k = std::lround(v[1]), l = std::lround(v[2]);
-    auto even = [](long n) { return n % 2 == 0; };
-    switch (letter) {
-        case 'P': return true;
-        case 'A': return even(k + l);
-        case 'B': return even(h + l);
-        case 'C': return even(h + k);
-        case 'I': return even(h + k + l);
-        case 'R': return (-h + k + l) % 3 == 0;
-        case 'F': return even(h + k) && even(k + l) && even(h + l);
-        default: return false;
-    }
+    for (const auto& c : LTMD_Space_Group_Operations::Centring_Twelfths_Of(letter))
+        if ((h * c[0] + k * c[1] + l * c[2]) % LTMD_Space_Group_Operations::Twelfths_Denominator != 0) return false;
+    return true;
 }
 
 Vec3<float> negated(const Vec3<float>& v) { return {-v[0], -v[1], -v[2]}; }
@@ -147,18 +143,8 @@ void Propagation_Vector_Space_Group(const Kvector_Group_Record& record, Symmetry
         if (op < 1 || op > static_cast<int>(G.SYMOPSYMB.size())) continue;
         generators.emplace_back(LTMD_Text_Utilities::Trim_Right(G.SYMOPSYMB[std::size_t(op - 1)]));
     }
-    switch (Lattice_Letter(G.Lattice_Type)) {
-        case 'A': generators.emplace_back("x,y+1/2,z+1/2"); break;
-        case 'B': generators.emplace_back("x+1/2,y,z+1/2"); break;
-        case 'C': generators.emplace_back("x+1/2,y+1/2,z"); break;
-        case 'I': generators.emplace_back("x+1/2,y+1/2,z+1/2"); break;
-        case 'F':
-            generators.emplace_back("x+1/2,y+1/2,z");
-            generators.emplace_back("x+1/2,y,z+1/2");
-            break;
-        case 'R': generators.emplace_back("x+2/3,y+1/3,z+1/3"); break;
-        default: break;
-    }
+    const auto centring = LTMD_Space_Group_Operations::Centring_Generator_Texts(Lattice_Letter(G.Lattice_Type));
+    generators.insert(generators.end(), centring.begin(), centring.end());
     LTMD_Space_Group_Operations::Set_SpaceGroup(" ", result, std::span<const std::string>(generators),
                                                 static_cast<int>(generators.size()), "GEN");
 }

@@ -1,4 +1,4 @@
-// Lattice centring and the exact arithmetic of operators in twelfths.
+// Lattice centring and translations in twelfths.
 #include "library/symmetry/space_group_centring.hpp"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_operators.hpp"
 
 namespace LTMD_Space_Group_Operations {
 
@@ -95,12 +96,7 @@ char Centring_Marks::Letter() const {
     return l;
 }
 
-long Nearest_Twelfths(float t) {
-    double x = 12.0 * double(t);
-    if (!std::isfinite(x)) return 0;
-    if (std::fabs(x) > 1.0e9) x = std::fmod(x, 12.0);
-    return std::lround(x);
-}
+long Nearest_Twelfths(float t) { return Nearest_Numerator(t, Twelfths_Denominator); }
 
 Twelfths To_Twelfths(const Vec3<float>& v) {
     return {int(Nearest_Twelfths(v[0])), int(Nearest_Twelfths(v[1])), int(Nearest_Twelfths(v[2]))};
@@ -127,28 +123,25 @@ Twelfths Smallest_Centring_Representative(char letter, const Twelfths& t) {
     return best;
 }
 
-Mat3<int> Negated_Rotation(const Mat3<int>& r) {
-    Mat3<int> n = r;
-    for (auto& row : n)
-        for (int& v : row) v = -v;
-    return n;
-}
-
-Mat3<int> Rotation_Product(const Mat3<int>& a, const Mat3<int>& b) {
-    Mat3<int> c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-
-int Rotation_Determinant(const Mat3<int>& r) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(r); }
-
-Twelfths_Operator Inverted_Operator(const Twelfths_Operator& g, const Twelfths& inversion) {
-    Twelfths_Operator r;
-    r.Rotation = Negated_Rotation(g.Rotation);
-    for (int i = 0; i < 3; ++i) r.Translation[i] = Modulo_12(long(inversion[i]) - g.Translation[i]);
-    return r;
+std::vector<std::string> Centring_Generator_Texts(char letter) {
+    const auto vectors = Centring_Vectors_Of(letter);
+    const auto twelfths = Centring_Twelfths_Of(letter);
+    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < twelfths.size(); ++k) {
+        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
+        // Close the generated translations under the new vector.
+        for (std::size_t i = 0; i < generated.size(); ++i) {
+            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
+                                                           generated[i][1] + twelfths[k][1],
+                                                           generated[i][2] + twelfths[k][2]});
+            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
+        }
+        std::string text;
+        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 }  // namespace LTMD_Space_Group_Operations

@@ -1,13 +1,17 @@
 // Lattice centring: the lattice letters and their index, the centring vectors as fractions and
-// in twelfths, the letter named by a set of centring vectors, and exact helpers on integer
-// rotations and translations in twelfths (International Tables A, Table 1.2.1; Hall 1981).
+// in twelfths, the letter named by a set of centring vectors, and helpers on translations in
+// twelfths (International Tables A, Table 1.2.1; Hall 1981). The exact operators that carry
+// such translations are in space_group_exact_operator.hpp.
 #pragma once
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/arrays.hpp"
+#include "library/symmetry/space_group_exact_operator.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace LTMD_Space_Group_Operations {
@@ -28,8 +32,8 @@ char Lattice_Letter_Of_Index(int index);
 // ---- Centring vectors ----
 
 // A translation in twelfths of the cell edges: every translation of the crystallographic
-// groups is an exact integer there.
-using Twelfths = std::array<int, 3>;
+// groups is an exact integer there (an exact operator's translation over 12).
+using Twelfths = Exact_Translation;
 
 // Centring vectors after 0,0,0 of a conventional lattice letter (upper case), in the order of
 // the tables: A (0,1/2,1/2); B (1/2,0,1/2); C (1/2,1/2,0); I (1/2,1/2,1/2);
@@ -38,6 +42,11 @@ using Twelfths = std::array<int, 3>;
 std::span<const Vec3<float>> Centring_Vectors_Of(char letter);
 // The same vectors in twelfths, same order.
 std::span<const Twelfths> Centring_Twelfths_Of(char letter);
+
+// Generator texts of the centring of a lattice letter ("x+1/2,y+1/2,z"): its centring vectors as
+// pure translations, each one the vectors taken before do not generate already (F needs two of
+// its three, R one of its two). Empty for P and any other letter.
+std::vector<std::string> Centring_Generator_Texts(char letter);
 
 // The standard centring vectors a list of vectors is recognised by, in the order tried:
 // A (0,6,6), B (6,0,6), C (6,6,0), I (6,6,6), R (8,4,4), R (4,8,8).
@@ -84,7 +93,7 @@ long Nearest_Twelfths(float t);
 // The vector in twelfths, not reduced.
 Twelfths To_Twelfths(const Vec3<float>& v);
 // v modulo 12, in 0 to 11.
-inline int Modulo_12(long v) { return static_cast<int>(((v % 12) + 12) % 12); }
+inline int Modulo_12(long v) { return Modulo(v, Twelfths_Denominator); }
 Twelfths Reduced_Twelfths(const Twelfths& t);
 // The vector in twelfths reduced modulo 12.
 Twelfths Reduced_Twelfths(const Vec3<float>& v);
@@ -97,48 +106,5 @@ bool Is_Centring_Twelfths(char letter, const Twelfths& t);
 // The smallest (in lexicographic order) of t and t plus each centring vector of the letter,
 // all reduced modulo 12: one representative per coset of the centring.
 Twelfths Smallest_Centring_Representative(char letter, const Twelfths& t);
-
-// ---- Integer rotations ----
-
-inline constexpr Mat3<int> Identity_Rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-inline constexpr Mat3<int> Inversion_Rotation{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
-
-Mat3<int> Negated_Rotation(const Mat3<int>& r);
-// a b: the rotation applied after b.
-Mat3<int> Rotation_Product(const Mat3<int>& a, const Mat3<int>& b);
-int Rotation_Determinant(const Mat3<int>& r);
-
-// A symmetry operator with its translation in twelfths.
-struct Twelfths_Operator {
-    Mat3<int> Rotation{};
-    Twelfths Translation{};
-    bool operator==(const Twelfths_Operator&) const = default;
-};
-
-// a b (b applied first), its translation reduced modulo 12. False, with c untouched, when an
-// entry of the product rotation would exceed max_entry in size (the operators then belong to
-// no finite group).
-// Defined here so that the closure of a group, which forms it for every pair of operators,
-// can have it inline.
-inline bool Twelfths_Operator_Product(const Twelfths_Operator& a, const Twelfths_Operator& b, Twelfths_Operator& c,
-                                      long max_entry = 1L << 20) {
-    Twelfths_Operator r;
-    for (int i = 0; i < 3; ++i) {
-        long s = a.Translation[i];
-        for (int j = 0; j < 3; ++j) {
-            long e = 0;
-            for (int k = 0; k < 3; ++k) e += long(a.Rotation[i][k]) * long(b.Rotation[k][j]);
-            if (e > max_entry || e < -max_entry) return false;
-            r.Rotation[i][j] = static_cast<int>(e);
-            s += long(a.Rotation[i][j]) * long(b.Translation[j]);
-        }
-        r.Translation[i] = Modulo_12(s);
-    }
-    c = r;
-    return true;
-}
-// The inverted copy -1 g of g for an inversion whose translation is `inversion` (twice the
-// centre): rotation -R, translation inversion - t, reduced modulo 12.
-Twelfths_Operator Inverted_Operator(const Twelfths_Operator& g, const Twelfths& inversion = {0, 0, 0});
 
 }  // namespace LTMD_Space_Group_Operations

@@ -27,12 +27,11 @@ namespace LTMD_Space_Group_Operations {
 namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
-using Seitz = Twelfths_Operator;
-using Table = std::vector<Seitz>;
+using Table = std::vector<Exact_Operator>;
 
 constexpr Mat3<int> Zero{};
 
-const Seitz Identity_Operator{Identity_Rotation, {0, 0, 0}};
+const Exact_Operator Identity_Operator = Exact_Identity();
 
 // Twice the centre in twelfths: the translation of the inversion at `centre`.
 Twelfths inversion_twelfths(const Vec3<float>& centre) {
@@ -43,7 +42,9 @@ Twelfths inversion_twelfths(const Vec3<float>& centre) {
 // mean the generators do not close (a shear, for instance) and end the closure.
 constexpr long Max_Rotation_Entry = 1L << 20;
 
-bool multiply(const Seitz& a, const Seitz& b, Seitz& c) { return Twelfths_Operator_Product(a, b, c, Max_Rotation_Entry); }
+bool multiply(const Exact_Operator& a, const Exact_Operator& b, Exact_Operator& c) {
+    return Combine_Wrapped(a, b, c, Max_Rotation_Entry);
+}
 
 // ---- Lattice reductions and presence tests (lattice numbers 1-7: P A B C I R F; 8: Z) ----
 
@@ -138,8 +139,8 @@ bool centring_difference(int lattice, const Twelfths& v, std::span<const int> z_
     return false;
 }
 
-bool present(const Table& table, const Seitz& q, int lattice, std::span<const int> z_steps) {
-    for (const Seitz& e : table) {
+bool present(const Table& table, const Exact_Operator& q, int lattice, std::span<const int> z_steps) {
+    for (const Exact_Operator& e : table) {
         if (e == q) return true;
         if (e.Rotation != q.Rotation) continue;
         Twelfths s{}, d{};
@@ -161,7 +162,7 @@ bool close_table(Table& table, int lattice, std::span<const int> z_steps) {
         const std::size_t m = table.size();
         for (std::size_t i = 0; i < m; ++i) {
             for (std::size_t j = i; j < m; ++j) {
-                Seitz q;
+                Exact_Operator q;
                 if (!multiply(table[i], table[j], q)) return false;
                 reduce_product(lattice, q.Translation, z_steps);
                 if (present(table, q, lattice, z_steps)) continue;
@@ -188,8 +189,8 @@ void proper_generators(Table& table, int centric_code, const Vec3<float>& centre
 // it) sets the centric code and centre from it and keeps the proper operators only, so that
 // the record's inverted copies complete the group without repeating it.
 void fold_generated_inversion(Table& table, int& centric_code, Vec3<float>& centre) {
-    const auto inversion =
-        std::find_if(table.begin(), table.end(), [](const Seitz& e) { return e.Rotation == Inversion_Rotation; });
+    const auto inversion = std::find_if(table.begin(), table.end(),
+                                        [](const Exact_Operator& e) { return e.Rotation == Inversion_Rotation; });
     if (inversion == table.end()) return;
     if (centric_code == 1) {
         const Twelfths t = inversion->Translation;
@@ -197,17 +198,11 @@ void fold_generated_inversion(Table& table, int& centric_code, Vec3<float>& cent
         for (int i = 0; i < 3; ++i) centre[i] = float(t[i]) / 12.0f * 0.5f;
     }
     table.erase(std::remove_if(table.begin(), table.end(),
-                               [](const Seitz& e) { return Rotation_Determinant(e.Rotation) < 0; }),
+                               [](const Exact_Operator& e) { return Rotation_Determinant(e.Rotation) < 0; }),
                 table.end());
 }
 
 // ---- Closure check ----
-
-// An operator of the group as the record will list it: rotation and real translation.
-struct Listed_Operator {
-    Mat3<int> R{};
-    Vec3<double> t{};
-};
 
 constexpr double Closure_Tolerance = 0.0006;  // on the sum of the distances to integers
 
@@ -243,16 +238,19 @@ std::string listed_text(const Mat3<int>& r, const Vec3<double>& t) {
 Vec3<double> to_double(const Vec3<float>& v) { return {double(v[0]), double(v[1]), double(v[2])}; }
 
 // The reduced operators and, for centric codes 0 and 2, their inverted copies at the centre,
-// as the record lists them.
-std::vector<Listed_Operator> listed_operators(const Table& table, int centric_code, const Vec3<float>& centre) {
-    std::vector<Listed_Operator> ops;
-    for (const Seitz& e : table) ops.push_back({e.Rotation, to_double(From_Twelfths(e.Translation))});
+// as the record lists them. The centre of a group completed from generators need not be a
+// whole number of twelfths, so these are the record's operators and the check below works on
+// real translations within a tolerance.
+std::vector<Symmetry_Operator_Type> listed_operators(const Table& table, int centric_code, const Vec3<float>& centre) {
+    std::vector<Symmetry_Operator_Type> ops;
+    for (const Exact_Operator& e : table) ops.push_back(To_Symmetry_Operator(e));
     if (centric_code != 0 && centric_code != 2) return ops;
     const std::size_t n = ops.size();
     for (std::size_t k = 0; k < n; ++k) {
-        Listed_Operator inverted{Negated_Rotation(ops[k].R), {}};
+        Symmetry_Operator_Type inverted{Negated_Rotation(ops[k].Rotation), {}};
         for (int i = 0; i < 3; ++i)
-            inverted.t[i] = (centric_code == 0 ? 2.0 * double(centre[i]) : 0.0) - ops[k].t[i];
+            inverted.Translation[i] =
+                float((centric_code == 0 ? 2.0 * double(centre[i]) : 0.0) - double(ops[k].Translation[i]));
         ops.push_back(inverted);
     }
     return ops;
@@ -263,7 +261,7 @@ std::vector<Listed_Operator> listed_operators(const Table& table, int centric_co
 // operators is a listed one modulo the lattice. Otherwise the first failure found, in words.
 // The closure passes alone cannot tell: their presence tests accept a sum of translations as
 // well as a difference, and the lattice completion combines the given vectors only pairwise.
-std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<const Vec3<float>> centring) {
+std::string closure_failure(const std::vector<Symmetry_Operator_Type>& ops, std::span<const Vec3<float>> centring) {
     std::vector<Vec3<double>> lattice = {{0.0, 0.0, 0.0}};
     for (const Vec3<float>& c : centring) lattice.push_back(to_double(c));
     for (std::size_t i = 1; i < lattice.size(); ++i)
@@ -272,23 +270,29 @@ std::string closure_failure(const std::vector<Listed_Operator>& ops, std::span<c
                                 lattice[i][2] + lattice[j][2]},
                                lattice))
                 return "the centring translations do not close into a lattice";
-    for (const Listed_Operator& op : ops)
+    for (const Symmetry_Operator_Type& op : ops)
         for (std::size_t c = 1; c < lattice.size(); ++c)
-            if (!lattice_point(rotated(op.R, lattice[c]), lattice))
-                return "the operator " + listed_text(op.R, op.t) + " does not map the lattice onto itself";
+            if (!lattice_point(rotated(op.Rotation, lattice[c]), lattice))
+                return "the operator " + listed_text(op.Rotation, to_double(op.Translation)) +
+                       " does not map the lattice onto itself";
     // The operators by rotation, so that a product is looked up among those of its rotation.
-    std::vector<Listed_Operator> by_rotation = ops;
-    const auto rotation_less = [](const Listed_Operator& x, const Listed_Operator& y) { return x.R < y.R; };
+    std::vector<Symmetry_Operator_Type> by_rotation = ops;
+    const auto rotation_less = [](const Symmetry_Operator_Type& x, const Symmetry_Operator_Type& y) {
+        return x.Rotation < y.Rotation;
+    };
     std::sort(by_rotation.begin(), by_rotation.end(), rotation_less);
-    for (const Listed_Operator& a : ops) {
-        for (const Listed_Operator& b : ops) {
-            Listed_Operator p{Rotation_Product(a.R, b.R), rotated(a.R, b.t)};
-            for (int i = 0; i < 3; ++i) p.t[i] += a.t[i];
+    for (const Symmetry_Operator_Type& a : ops) {
+        for (const Symmetry_Operator_Type& b : ops) {
+            const Symmetry_Operator_Type p{Rotation_Product(a.Rotation, b.Rotation), {}};
+            Vec3<double> t = rotated(a.Rotation, to_double(b.Translation));
+            for (int i = 0; i < 3; ++i) t[i] += double(a.Translation[i]);
             const auto [first, last] = std::equal_range(by_rotation.begin(), by_rotation.end(), p, rotation_less);
-            const bool listed = std::any_of(first, last, [&](const Listed_Operator& e) {
-                return lattice_point({p.t[0] - e.t[0], p.t[1] - e.t[1], p.t[2] - e.t[2]}, lattice);
+            const bool listed = std::any_of(first, last, [&](const Symmetry_Operator_Type& e) {
+                const Vec3<double> te = to_double(e.Translation);
+                return lattice_point({t[0] - te[0], t[1] - te[1], t[2] - te[2]}, lattice);
             });
-            if (!listed) return "the product " + listed_text(p.R, p.t) + " is not among the operators modulo the lattice";
+            if (!listed)
+                return "the product " + listed_text(p.Rotation, t) + " is not among the operators modulo the lattice";
         }
     }
     return {};
@@ -311,7 +315,7 @@ bool packed_key(const Mat3<int>& r, const Twelfths& t, std::uint64_t& key) {
 
 // The key of a b, written entry by entry (a and b packed already, so the sums stay far inside
 // an int); false when an entry of the product rotation leaves -8..7.
-bool product_key(const Seitz& a, const Seitz& b, std::uint64_t& key) {
+bool product_key(const Exact_Operator& a, const Exact_Operator& b, std::uint64_t& key) {
     key = 0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -336,7 +340,7 @@ bool keyed_operators(const Table& ops, std::span<const Twelfths> centring, Keyed
     keyed.clear();
     keyed.reserve(ops.size() * (centring.size() + 1));
     for (std::size_t k = 0; k < ops.size(); ++k) {
-        const Seitz& e = ops[k];
+        const Exact_Operator& e = ops[k];
         std::uint64_t key = 0;
         if (!packed_key(e.Rotation, e.Translation, key)) return false;
         keyed.push_back({key, k});
@@ -365,11 +369,11 @@ std::ptrdiff_t listed_position(const Keyed_Operators& keyed, std::uint64_t key) 
 bool generated_by(const Table& ops, const Keyed_Operators& keyed, const Table& generators, int centric_code,
                   const Vec3<float>& centre) {
     Table g;
-    for (const Seitz& e : generators) g.push_back({e.Rotation, Reduced_Twelfths(e.Translation)});
+    for (const Exact_Operator& e : generators) g.push_back({e.Rotation, Reduced_Twelfths(e.Translation)});
     if (centric_code == 0 || centric_code == 2)
         g.push_back(Inverted_Operator(Identity_Operator, centric_code == 0 ? inversion_twelfths(centre)
                                                                            : Twelfths{0, 0, 0}));
-    for (const Seitz& e : g) {
+    for (const Exact_Operator& e : g) {
         std::uint64_t key = 0;
         if (!packed_key(e.Rotation, e.Translation, key)) return false;
     }
@@ -381,7 +385,7 @@ bool generated_by(const Table& ops, const Keyed_Operators& keyed, const Table& g
     std::vector<std::size_t> queue = {std::size_t(start)};
     reached[std::size_t(start)] = 1;
     for (std::size_t next = 0; next < queue.size(); ++next) {
-        for (const Seitz& b : g) {
+        for (const Exact_Operator& b : g) {
             std::uint64_t key = 0;
             if (!product_key(ops[queue[next]], b, key)) return false;
             const std::ptrdiff_t k = listed_position(keyed, key);
@@ -411,7 +415,7 @@ Twelfths rotated_twelfths(const Mat3<int>& r, const Twelfths& t) {
 std::string closure_failure_in_twelfths(const Table& table, const Table& generators, int centric_code,
                                         const Vec3<float>& centre, char letter) {
     Table ops = table;
-    for (Seitz& e : ops) e.Translation = Reduced_Twelfths(e.Translation);
+    for (Exact_Operator& e : ops) e.Translation = Reduced_Twelfths(e.Translation);
     if (centric_code == 0 || centric_code == 2) {
         const Twelfths twice_centre = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
         const std::size_t n = ops.size();
@@ -427,10 +431,10 @@ std::string closure_failure_in_twelfths(const Table& table, const Table& generat
             if (!lattice_point({centring[i][0] + centring[j][0], centring[i][1] + centring[j][1],
                                 centring[i][2] + centring[j][2]}))
                 return "the centring translations do not close into a lattice";
-    const auto text_of = [](const Seitz& e) {
+    const auto text_of = [](const Exact_Operator& e) {
         return listed_text(e.Rotation, to_double(From_Twelfths(Reduced_Twelfths(e.Translation))));
     };
-    for (const Seitz& op : ops)
+    for (const Exact_Operator& op : ops)
         for (const Twelfths& c : centring)
             if (!lattice_point(rotated_twelfths(op.Rotation, c)))
                 return "the operator " + text_of(op) + " does not map the lattice onto itself";
@@ -440,11 +444,11 @@ std::string closure_failure_in_twelfths(const Table& table, const Table& generat
     if (!keyed_operators(ops, centring, keyed))
         return closure_failure(listed_operators(table, centric_code, centre), Centring_Vectors_Of(letter));
     if (generated_by(ops, keyed, generators, centric_code, centre)) return {};
-    for (const Seitz& a : ops) {
-        for (const Seitz& b : ops) {
+    for (const Exact_Operator& a : ops) {
+        for (const Exact_Operator& b : ops) {
             std::uint64_t key = 0;
             if (product_key(a, b, key) && listed_position(keyed, key) >= 0) continue;
-            Seitz p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
+            Exact_Operator p{Rotation_Product(a.Rotation, b.Rotation), rotated_twelfths(a.Rotation, b.Translation)};
             for (int i = 0; i < 3; ++i) p.Translation[i] += a.Translation[i];
             return "the product " + text_of(p) + " is not among the operators modulo the lattice";
         }
@@ -458,9 +462,9 @@ void remove_lattice_repeats(Table& table, std::span<const Vec3<float>> centring)
     std::vector<Vec3<double>> lattice = {{0.0, 0.0, 0.0}};
     for (const Vec3<float>& c : centring) lattice.push_back(to_double(c));
     Table kept;
-    for (const Seitz& q : table) {
+    for (const Exact_Operator& q : table) {
         const Vec3<double> tq = to_double(From_Twelfths(q.Translation));
-        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const Seitz& e) {
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const Exact_Operator& e) {
             const Vec3<double> te = to_double(From_Twelfths(e.Translation));
             return e.Rotation == q.Rotation && lattice_point({tq[0] - te[0], tq[1] - te[1], tq[2] - te[2]}, lattice);
         });
@@ -613,7 +617,7 @@ int read_hall_centre(Hall_Text& h, int& centric_code, Vec3<float>& centre) {
 }
 
 struct Hall_Slot {
-    Seitz op;
+    Exact_Operator op;
     int order = 0;  // order index 1-5 (orders 1, 2, 3, 4, 6)
     int axis = 0;
 };
@@ -649,7 +653,7 @@ bool apply_origin_shift(const Hall_Text& h, int start, Hall_Generators& g) {
         sign = 1;
     }
     for (int k = 0; k < g.count; ++k) {
-        Seitz& s = g.slots[std::size_t(k)].op;
+        Exact_Operator& s = g.slots[std::size_t(k)].op;
         for (int i = 0; i < 3; ++i) {
             int rv = 0;
             for (int j = 0; j < 3; ++j) rv += s.Rotation[i][j] * v[j];
@@ -766,11 +770,11 @@ Table hall_generator_table(const Hall_Generators& g, int centric_code, const Vec
     table.push_back(Identity_Operator);
     if (g.count == 0 || (g.count == 1 && g.slots[0].order == 1)) return table;
     for (int k = 0; k < g.count; ++k) {
-        Seitz s = g.slots[std::size_t(k)].op;
+        Exact_Operator s = g.slots[std::size_t(k)].op;
         s.Translation = Reduced_Twelfths(s.Translation);
         // A generator already in the table (the identity, or a "-1" token when the centre is at
         // the origin and so carried by the centric code) would list its operators twice.
-        if (s == table[0] || (centric_code == 2 && s == Seitz{Inversion_Rotation, {0, 0, 0}})) continue;
+        if (s == table[0] || (centric_code == 2 && s == Exact_Operator{Inversion_Rotation, {0, 0, 0}})) continue;
         table.push_back(s);
     }
     proper_generators(table, centric_code, centre);
@@ -983,9 +987,9 @@ bool append_powers(Table& table, const Generator_Lattice& lattice) {
     for (std::size_t g = 1; g < generators_end; ++g) {
         const int type = Rotation_Type_From_Matrix(table[g].Rotation);
         const int order = type == -1 ? 2 : (type == -3 ? 6 : std::abs(type));
-        Seitz q = Identity_Operator;
+        Exact_Operator q = Identity_Operator;
         for (int p = 1; p < order; ++p) {
-            const Seitz e = table[g];
+            const Exact_Operator e = table[g];
             if (!multiply(q, e, q)) return false;
             if (std::find(table.begin(), table.end(), q) != table.end()) continue;
             if (reduce_power(lattice.number, q.Translation, lattice.z_steps)) continue;
@@ -1044,7 +1048,7 @@ void Complete_Group_From_Generators(int& crystal_system, int& centric_code, int&
         return;
     }
     Table table = {Identity_Operator};
-    for (int k = 0; k < left; ++k) table.push_back(Seitz{rotations[k], Reduced_Twelfths(translations[k])});
+    for (int k = 0; k < left; ++k) table.push_back(Exact_Operator{rotations[k], Reduced_Twelfths(translations[k])});
     proper_generators(table, centric_code, centre);
 
     if (!append_powers(table, lattice)) {
@@ -1234,10 +1238,10 @@ Operator_Keys operator_keys(std::span<const Mat3<int>> r, std::span<const Vec3<f
     Operator_Keys keys;
     const Twelfths twice_centre = centric_code == 0 ? inversion_twelfths(centre) : Twelfths{0, 0, 0};
     for (int k = 0; k < n; ++k) {
-        const Seitz op{r[std::size_t(k)], Reduced_Twelfths(t[std::size_t(k)])};
+        const Exact_Operator op{r[std::size_t(k)], Reduced_Twelfths(t[std::size_t(k)])};
         keys.push_back({op.Rotation, Smallest_Centring_Representative(lattice, op.Translation)});
         if (centric_code != 0 && centric_code != 2) continue;
-        const Seitz inverted = Inverted_Operator(op, twice_centre);
+        const Exact_Operator inverted = Inverted_Operator(op, twice_centre);
         keys.push_back({inverted.Rotation, Smallest_Centring_Representative(lattice, inverted.Translation)});
     }
     std::sort(keys.begin(), keys.end());

@@ -14,6 +14,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
+#include "library/symmetry/space_group_operators.hpp"
 
 namespace LTMD_Space_Group_Operations {
 
@@ -26,40 +27,11 @@ constexpr float Tol = 2.0e-4f;
 
 bool in_set(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-// Operators as the rules build them: x' = R x + t, products unreduced.
-struct Op {
-    Mat3<int> R{};
-    Vec3<float> t{};
-};
-
-Op identity_op() {
-    Op op;
-    for (int i = 0; i < 3; ++i) op.R[i][i] = 1;
-    return op;
-}
-
-Op make_op(const Mat3<int>& r, float t1 = 0.0f, float t2 = 0.0f, float t3 = 0.0f) {
-    Op op;
-    op.R = r;
-    op.t = {t1, t2, t3};
-    return op;
-}
-
-// a.b: b applied first.
-Op product(const Op& a, const Op& b) {
-    Op c;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            int s = 0;
-            for (int k = 0; k < 3; ++k) s += a.R[i][k] * b.R[k][j];
-            c.R[i][j] = s;
-        }
-        float s = a.t[i];
-        for (int k = 0; k < 3; ++k) s += float(a.R[i][k]) * b.t[k];
-        c.t[i] = s;
-    }
-    return c;
-}
+// The rules build the record's operators x' = R x + t, products (Operator_Product) unreduced, in
+// single precision: the translations of the record are those of these sums after
+// Wrap_Working_Translations (exact twelfths would differ from them in the last bits for P 64,
+// P 64 2 2 and P 65 2 2, whose sums land on the other side of a rounding step once 10 is added).
+Symmetry_Operator_Type make_op(const Mat3<int>& r) { return {r, {0.0f, 0.0f, 0.0f}}; }
 
 Mat3<int> diagonal(int a, int b, int c) { return Mat3<int>{{{a, 0, 0}, {0, b, 0}, {0, 0, c}}}; }
 
@@ -75,18 +47,13 @@ Mat3<int> reflection(int u) {
     return r;
 }
 
-int determinant(const Mat3<int>& r) {
-    return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
-           r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
-}
-
 // Working state of one interpretation.
 struct HM_State {
     HM_Directions_Type D{};
     int num_directions = 0;
     int centre_flag = 1;
     char lattice = ' ';
-    std::array<Op, 24> ops{};
+    std::array<Symmetry_Operator_Type, 24> ops{};
     int n = 1;
     char d(int i, int k) const { return D[i - 1][k - 1]; }  // 1-based as the rules write them
 };
@@ -97,19 +64,19 @@ void monoclinic_ops(HM_State& s) {
         if (s.D[i][0] != '1') u = i;
     if (u < 0) return;  // no unique direction ("P 1 1 1"): the identity alone
     s.n = 2;
-    Op& op = s.ops[1];
-    op.R = s.D[u][0] == '2' ? twofold(u) : reflection(u);
-    op.t = {0.0f, 0.0f, 0.0f};
+    Symmetry_Operator_Type& op = s.ops[1];
+    op.Rotation = s.D[u][0] == '2' ? twofold(u) : reflection(u);
+    op.Translation = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 3; ++i) {
         for (int k = 0; k < 4; ++k) {
             const char c = s.D[i][k];
-            if (k == 0 && c == '2' && s.D[i][1] == '1') op.t[i] = 0.5f;
-            if (c == 'A') op.t[0] = 0.5f;
-            if (c == 'B') op.t[1] = 0.5f;
-            if (c == 'C') op.t[2] = 0.5f;
+            if (k == 0 && c == '2' && s.D[i][1] == '1') op.Translation[i] = 0.5f;
+            if (c == 'A') op.Translation[0] = 0.5f;
+            if (c == 'B') op.Translation[1] = 0.5f;
+            if (c == 'C') op.Translation[2] = 0.5f;
             if (c == 'N')
                 for (int j = 0; j < 3; ++j)
-                    if (j != i) op.t[j] = 0.5f;
+                    if (j != i) op.Translation[j] = 0.5f;
         }
     }
 }
@@ -132,7 +99,7 @@ int orthorhombic_axes(HM_State& s) {
 bool orthorhombic_translations(HM_State& s, int f) {
     bool d_glide = false;
     for (int i = 0; i < 3; ++i) {
-        Vec3<float>& t = s.ops[i + 1].t;
+        Vec3<float>& t = s.ops[i + 1].Translation;
         for (int k = 0; k < 4; ++k) {
             const char c = s.D[i][k];
             if (k == 0 && c == '2' && s.D[i][1] == '1') t[i] = 0.5f;
@@ -156,19 +123,19 @@ bool orthorhombic_translations(HM_State& s, int f) {
 void axis_through_origin(HM_State& s) {
     int a = 0;
     for (int i = 0; i < 3; ++i)
-        if (determinant(s.ops[i + 1].R) == 1) a = i;
+        if (Rotation_Determinant(s.ops[i + 1].Rotation) == 1) a = i;
     const bool mn = (s.d(1, 1) == 'M' && s.d(2, 1) == 'N') || (s.d(2, 1) == 'M' && s.d(3, 1) == 'N') ||
                     (s.d(3, 1) == 'M' && s.d(1, 1) == 'N');
     for (int k = 0; k < 3; ++k) {
-        const float sum = s.ops[1].t[k] + s.ops[2].t[k] + s.ops[3].t[k];
+        const float sum = s.ops[1].Translation[k] + s.ops[2].Translation[k] + s.ops[3].Translation[k];
         if (std::fabs(sum) < Tol || std::fabs(sum - 1.0f) < Tol) continue;
         if (mn) {
-            s.ops[a + 1].t[k] = 0.5f;
+            s.ops[a + 1].Translation[k] = 0.5f;
             continue;
         }
         for (int i = 0; i < 3; ++i) {
             if (i == a) continue;
-            float& c = s.ops[i + 1].t[k];
+            float& c = s.ops[i + 1].Translation[k];
             if (std::fabs(c - 0.5f) > Tol) c = 0.5f;
         }
     }
@@ -176,9 +143,9 @@ void axis_through_origin(HM_State& s) {
 
 // F3.5. Three twofold rotations: the translations that go with one, two or three screw axes.
 void screw_axes(HM_State& s) {
-    auto& t2 = s.ops[1].t;
-    auto& t3 = s.ops[2].t;
-    auto& t4 = s.ops[3].t;
+    auto& t2 = s.ops[1].Translation;
+    auto& t3 = s.ops[2].Translation;
+    auto& t4 = s.ops[3].Translation;
     const float sum = t2[0] + t3[1] + t4[2];
     if (std::fabs(sum) < Tol) return;
     if (sum > 1.0f) {
@@ -201,9 +168,9 @@ void screw_axes(HM_State& s) {
 // F3.6. Centric: each screw component is the sum of the glide components along the axis;
 // centred lattices with mirrors may then need an origin shift that keeps -1 at the origin.
 void centric_translations(HM_State& s) {
-    auto& t2 = s.ops[1].t;
-    auto& t3 = s.ops[2].t;
-    auto& t4 = s.ops[3].t;
+    auto& t2 = s.ops[1].Translation;
+    auto& t3 = s.ops[2].Translation;
+    auto& t4 = s.ops[3].Translation;
     auto sum_or_zero = [](float v) { return std::fabs(v - 1.0f) <= Tol ? 0.0f : v; };
     t2[0] = sum_or_zero(t3[0] + t4[0]);
     t3[1] = sum_or_zero(t4[1] + t2[1]);
@@ -227,7 +194,7 @@ void centric_translations(HM_State& s) {
     }
     if (shift)
         for (int i = 1; i <= 3; ++i)
-            for (int k = 0; k < 3; ++k) s.ops[i].t[k] += float(1 - s.ops[i].R[k][k]) * v[k];
+            for (int k = 0; k < 3; ++k) s.ops[i].Translation[k] += float(1 - s.ops[i].Rotation[k][k]) * v[k];
 }
 
 void orthorhombic_ops(HM_State& s) {
@@ -236,7 +203,7 @@ void orthorhombic_ops(HM_State& s) {
     if (orthorhombic_translations(s, f)) return;  // a d-glide needs no adjustment
     bool any_reflection = false;
     for (int i = 1; i <= 3; ++i)
-        if (determinant(s.ops[i].R) == -1) any_reflection = true;
+        if (Rotation_Determinant(s.ops[i].Rotation) == -1) any_reflection = true;
     if (f == 1 && any_reflection)
         axis_through_origin(s);
     else if (f == 1)
@@ -247,9 +214,9 @@ void orthorhombic_ops(HM_State& s) {
 
 // F4.2. The fourfold rotation -y,x,z and its translation: screw component, n-glide
 // component, body-centred and 21-axis adjustments.
-Op fourfold_operator(const HM_State& s) {
-    Op op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // -y,x,z
-    Vec3<float>& t = op2.t;
+Symmetry_Operator_Type fourfold_operator(const HM_State& s) {
+    Symmetry_Operator_Type op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // -y,x,z
+    Vec3<float>& t = op2.Translation;
     const char sub = s.d(1, 2);
     if (sub == '1') t[2] = 0.25f;
     if (sub == '2') t[2] = 0.5f;
@@ -275,40 +242,40 @@ Op fourfold_operator(const HM_State& s) {
 }
 
 // F4.5. The secondary operator of the second and third directions.
-Op tetragonal_secondary(const HM_State& s) {
-    Op m;
+Symmetry_Operator_Type tetragonal_secondary(const HM_State& s) {
+    Symmetry_Operator_Type m;
     if (s.centre_flag == 0) {
-        m.R = diagonal(-1, 1, 1);
-        if (s.d(2, 1) == 'C') m.t = {0.0f, 0.0f, 0.5f};
-        if (s.d(2, 1) == 'N') m.t = {0.5f, 0.5f, 0.5f};
-        if (s.d(2, 1) == 'B') m.t = {0.5f, 0.5f, 0.0f};
-        if (s.d(1, 3) == 'N' || s.d(1, 4) == 'N') m.t[0] += 0.5f;
+        m.Rotation = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C') m.Translation = {0.0f, 0.0f, 0.5f};
+        if (s.d(2, 1) == 'N') m.Translation = {0.5f, 0.5f, 0.5f};
+        if (s.d(2, 1) == 'B') m.Translation = {0.5f, 0.5f, 0.0f};
+        if (s.d(1, 3) == 'N' || s.d(1, 4) == 'N') m.Translation[0] += 0.5f;
     } else if (s.d(2, 1) == '2') {
         if (s.d(3, 1) == '2') {
-            m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
+            m.Rotation = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
             if (s.d(2, 2) == ' ' && s.lattice != 'I' && s.d(1, 2) != ' ') {
-                if (s.d(1, 2) == '1') m.t[2] = 0.75f;
-                if (s.d(1, 2) == '2') m.t[2] = 0.5f;
-                if (s.d(1, 2) == '3') m.t[2] = 0.25f;
+                if (s.d(1, 2) == '1') m.Translation[2] = 0.75f;
+                if (s.d(1, 2) == '2') m.Translation[2] = 0.5f;
+                if (s.d(1, 2) == '3') m.Translation[2] = 0.25f;
             }
         } else {
-            m.R = diagonal(1, -1, -1);
-            if (s.d(3, 1) == 'C') m.t[2] = 0.5f;
+            m.Rotation = diagonal(1, -1, -1);
+            if (s.d(3, 1) == 'C') m.Translation[2] = 0.5f;
             if (s.d(3, 1) == 'D') {
-                m.t[2] = 0.25f;
-                m.t[1] = 0.5f;
+                m.Translation[2] = 0.25f;
+                m.Translation[1] = 0.5f;
             }
-            if (s.d(2, 2) == '1') m.t[0] = m.t[1] = 0.5f;
+            if (s.d(2, 2) == '1') m.Translation[0] = m.Translation[1] = 0.5f;
         }
     } else if (s.d(3, 1) == '2') {
-        m.R = diagonal(-1, 1, 1);
-        if (s.d(2, 1) == 'C' || s.d(2, 1) == 'N') m.t[2] = 0.5f;
-        if (s.d(2, 1) == 'N' || s.d(2, 1) == 'B') m.t[0] = m.t[1] = 0.5f;
+        m.Rotation = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C' || s.d(2, 1) == 'N') m.Translation[2] = 0.5f;
+        if (s.d(2, 1) == 'N' || s.d(2, 1) == 'B') m.Translation[0] = m.Translation[1] = 0.5f;
     } else {
-        m.R = diagonal(-1, 1, 1);
-        if (s.d(2, 1) == 'C') m.t = {0.0f, 0.0f, 0.5f};
-        if (s.d(2, 1) == 'N') m.t = {0.5f, 0.5f, 0.5f};
-        if (s.d(2, 1) == 'B') m.t = {0.5f, 0.5f, 0.0f};
+        m.Rotation = diagonal(-1, 1, 1);
+        if (s.d(2, 1) == 'C') m.Translation = {0.0f, 0.0f, 0.5f};
+        if (s.d(2, 1) == 'N') m.Translation = {0.5f, 0.5f, 0.5f};
+        if (s.d(2, 1) == 'B') m.Translation = {0.5f, 0.5f, 0.0f};
     }
     return m;
 }
@@ -319,61 +286,61 @@ void tetragonal_ops(HM_State& s) {
         s.ops[1] = make_op(Mat3<int>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, -1}}});  // y,-x,-z
     else
         s.ops[1] = fourfold_operator(s);
-    s.ops[2] = product(s.ops[1], s.ops[1]);
-    s.ops[3] = product(s.ops[1], s.ops[2]);
+    s.ops[2] = Operator_Product(s.ops[1], s.ops[1]);
+    s.ops[3] = Operator_Product(s.ops[1], s.ops[2]);
     if (s.num_directions == 1) return;
     // With two directions the products are formed but not counted.
-    const Op m = tetragonal_secondary(s);
-    for (int k = 0; k < 4; ++k) s.ops[4 + k] = product(m, s.ops[k]);
+    const Symmetry_Operator_Type m = tetragonal_secondary(s);
+    for (int k = 0; k < 4; ++k) s.ops[4 + k] = Operator_Product(m, s.ops[k]);
 }
 
 void hexagonal_ops(HM_State& s) {
     s.n = 3;
     if (s.d(1, 1) == '-' && s.d(1, 2) == '3') s.centre_flag = 0;
     if (s.d(1, 1) == '6') {
-        Op op2 = make_op(Mat3<int>{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // x-y,x,z
+        Symmetry_Operator_Type op2 = make_op(Mat3<int>{{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}});  // x-y,x,z
         const char sub = s.d(1, 2);
-        if (sub >= '1' && sub <= '5') op2.t[2] = float(sub - '0') / 6.0f;
+        if (sub >= '1' && sub <= '5') op2.Translation[2] = float(sub - '0') / 6.0f;
         s.ops[1] = op2;
-        for (int k = 2; k < 6; ++k) s.ops[k] = product(s.ops[k - 1], op2);
+        for (int k = 2; k < 6; ++k) s.ops[k] = Operator_Product(s.ops[k - 1], op2);
         s.n = 6;
     } else {
-        Op op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}});  // -y,x-y,z
-        if (s.d(1, 2) == '1') op2.t[2] = 1.0f / 3.0f;
-        if (s.d(1, 2) == '2') op2.t[2] = 2.0f / 3.0f;
+        Symmetry_Operator_Type op2 = make_op(Mat3<int>{{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}});  // -y,x-y,z
+        if (s.d(1, 2) == '1') op2.Translation[2] = 1.0f / 3.0f;
+        if (s.d(1, 2) == '2') op2.Translation[2] = 2.0f / 3.0f;
         s.ops[1] = op2;
-        s.ops[2] = product(op2, op2);
+        s.ops[2] = Operator_Product(op2, op2);
         if (s.d(1, 2) == '6') {
-            const Op mz = make_op(diagonal(1, 1, -1));
-            for (int k = 0; k < 3; ++k) s.ops[3 + k] = product(mz, s.ops[k]);
+            const Symmetry_Operator_Type mz = make_op(diagonal(1, 1, -1));
+            for (int k = 0; k < 3; ++k) s.ops[3 + k] = Operator_Product(mz, s.ops[k]);
             s.n = 6;
             if (s.num_directions > 1 && (s.d(2, 1) == 'C' || s.d(3, 1) == 'C'))
-                for (int k = 3; k < 6; ++k) s.ops[k].t[2] = 0.5f;
+                for (int k = 3; k < 6; ++k) s.ops[k].Translation[2] = 0.5f;
         }
     }
     if (s.num_directions == 1) return;
 
     const int main_axis = s.n;
     s.n = 2 * main_axis;
-    float screw = 2.0f * s.ops[1].t[2];
+    float screw = 2.0f * s.ops[1].Translation[2];
     if (screw > 1.0f) screw -= 1.0f;
-    Op m;
+    Symmetry_Operator_Type m;
     if (s.d(2, 1) == '1') {
         if (s.d(3, 1) == '2') {
-            m.R = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};  // -y,-x,-z
-            m.t[2] = screw;
+            m.Rotation = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}};  // -y,-x,-z
+            m.Translation[2] = screw;
         } else {
-            m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};  // y,x,z
-            m.t[2] = s.d(3, 1) == 'C' ? 0.5f : 0.0f;
+            m.Rotation = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};  // y,x,z
+            m.Translation[2] = s.d(3, 1) == 'C' ? 0.5f : 0.0f;
         }
     } else if (s.d(2, 1) == '2') {
-        m.R = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
-        m.t[2] = (s.d(1, 1) == '3' && (s.d(1, 2) == '1' || s.d(1, 2) == '2')) ? 0.0f : screw;
+        m.Rotation = Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};  // y,x,-z
+        m.Translation[2] = (s.d(1, 1) == '3' && (s.d(1, 2) == '1' || s.d(1, 2) == '2')) ? 0.0f : screw;
     } else {
-        m.R = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}};  // -y,-x,z
-        m.t[2] = s.d(2, 1) == 'C' ? 0.5f : 0.0f;
+        m.Rotation = Mat3<int>{{{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}}};  // -y,-x,z
+        m.Translation[2] = s.d(2, 1) == 'C' ? 0.5f : 0.0f;
     }
-    for (int k = 0; k < main_axis; ++k) s.ops[main_axis + k] = product(m, s.ops[k]);
+    for (int k = 0; k < main_axis; ++k) s.ops[main_axis + k] = Operator_Product(m, s.ops[k]);
 }
 
 void cubic_ops(HM_State& s) {
@@ -387,33 +354,34 @@ void cubic_ops(HM_State& s) {
     s.ops[3] = make_op(diagonal(-1, -1, 1));
     if (d11 == 'N' || d11 == 'D') {
         const float h = d11 == 'N' ? 0.5f : 0.25f;
-        s.ops[1].t = {0.0f, h, h};
-        s.ops[2].t = {h, 0.0f, h};
-        s.ops[3].t = {h, h, 0.0f};
+        s.ops[1].Translation = {0.0f, h, h};
+        s.ops[2].Translation = {h, 0.0f, h};
+        s.ops[3].Translation = {h, h, 0.0f};
     }
     if ((d11 == 'A' || d31 == 'D' || d12 == '1' || d12 == '3') && s.lattice != 'F') {
-        s.ops[1].t[0] = s.ops[1].t[1] = 0.5f;
-        s.ops[2].t[1] = s.ops[2].t[2] = 0.5f;
-        s.ops[3].t[2] = s.ops[3].t[0] = 0.5f;
+        s.ops[1].Translation[0] = s.ops[1].Translation[1] = 0.5f;
+        s.ops[2].Translation[1] = s.ops[2].Translation[2] = 0.5f;
+        s.ops[3].Translation[2] = s.ops[3].Translation[0] = 0.5f;
     }
-    const Op p = make_op(Mat3<int>{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}});  // y,z,x
+    const Symmetry_Operator_Type p = make_op(Mat3<int>{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}});  // y,z,x
     for (int k = 0; k < 4; ++k) {
-        s.ops[4 + k] = product(p, s.ops[k]);
-        s.ops[8 + k] = product(p, s.ops[4 + k]);
+        s.ops[4 + k] = Operator_Product(p, s.ops[k]);
+        s.ops[8 + k] = Operator_Product(p, s.ops[4 + k]);
     }
     if (s.n == 12) return;
 
-    Op m;
-    m.R = d31 == '2' ? Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}} : Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
-    if (d31 == 'C') m.t[2] = 0.5f;
+    Symmetry_Operator_Type m;
+    m.Rotation = d31 == '2' ? Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}
+                            : Mat3<int>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    if (d31 == 'C') m.Translation[2] = 0.5f;
     for (int k = 0; k < 3; ++k) {
-        if (d31 == 'N' || d12 == '2') m.t[k] = 0.5f;
-        if (d31 == 'D' || d12 == '1' || d12 == '3') m.t[k] = 0.25f;
+        if (d31 == 'N' || d12 == '2') m.Translation[k] = 0.5f;
+        if (d31 == 'D' || d12 == '1' || d12 == '3') m.Translation[k] = 0.25f;
     }
-    if (d12 == '1' && s.lattice == 'P') m.t[0] = 0.75f;
-    if (d12 == '1' && s.lattice == 'I') m.t[1] = m.t[2] = 0.75f;
-    if (d12 == '3' && s.lattice == 'P') m.t[1] = m.t[2] = 0.75f;
-    for (int k = 0; k < 12; ++k) s.ops[12 + k] = product(m, s.ops[k]);
+    if (d12 == '1' && s.lattice == 'P') m.Translation[0] = 0.75f;
+    if (d12 == '1' && s.lattice == 'I') m.Translation[1] = m.Translation[2] = 0.75f;
+    if (d12 == '3' && s.lattice == 'P') m.Translation[1] = m.Translation[2] = 0.75f;
+    for (int k = 0; k < 12; ++k) s.ops[12 + k] = Operator_Product(m, s.ops[k]);
 }
 
 // A. The working text: left adjusted, at most 20 characters, upper case, no trailing blanks.
@@ -484,7 +452,7 @@ void clear_operator_lists(std::span<Mat3<int>> rotations, std::span<Vec3<float>>
         translations[i] = Vec3<float>{};
     }
     if (room > 0) {
-        rotations[0] = identity_op().R;
+        rotations[0] = Identity_Rotation;
         translations[0] = Vec3<float>{};
     }
 }
@@ -590,7 +558,7 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
     const std::string text = working_text(symbol);
     HM_State s;
     s.D = Blank_HM_Directions();
-    s.ops[0] = identity_op();
+    s.ops[0] = make_op(Identity_Rotation);
     num_ops = 1;
     lattice_index = 0;
     const std::size_t room = std::min(rotations.size(), translations.size());
@@ -624,8 +592,8 @@ void Group_From_HM_Symbol(int& system_number, int& centric_code, int& lattice_in
     // G. Finish.
     const int n = std::min<int>(s.n, static_cast<int>(room));
     for (int i = 0; i < n; ++i) {
-        rotations[i] = s.ops[i].R;
-        translations[i] = s.ops[i].t;
+        rotations[i] = s.ops[i].Rotation;
+        translations[i] = s.ops[i].Translation;
     }
     num_ops = n;
     Wrap_Working_Translations(n, s.centre_flag, translations, &centric_code);

@@ -10,10 +10,12 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_utilities.hpp"
 #include "library/maths/vector_geometry.hpp"
+#include "library/maths/vector_products.hpp"
 #include "library/symmetry/group_symbols_data.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
-#include "library/symmetry/space_group_elements.hpp"
 #include "library/symmetry/space_group_centring.hpp"
+#include "library/symmetry/space_group_elements.hpp"
+#include "library/symmetry/space_group_exact_operator.hpp"
 #include "library/symmetry/space_group_hall.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -29,12 +31,6 @@ struct Transformation {
     Mat3<float> P{};
     Mat3<float> P_inverse{};
     bool singular = false;
-};
-
-// An operator with an exact (double) rotation, as the inverse of an integer matrix needs.
-struct Exact_Operator {
-    std::array<std::array<double, 3>, 3> rotation{};
-    std::array<double, 3> translation{};
 };
 
 using LTMD_Text_Utilities::Trim_Right;
@@ -142,49 +138,6 @@ std::string triplet_upto24(const Vec3<float>& v) {
     return std::string(Trim_Right(t));
 }
 
-bool Exact_Inverse(const Mat3<int>& r, const Vec3<float>& t, Exact_Operator& inverse) {
-    // Adjugate over the integer determinant: exact for every integer matrix.
-    const int det = LTMD_Vector_Geometry::Determinant_3x3_Integer(r);
-    if (det == 0) return false;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) {
-            const std::size_t j1 = (j + 1) % 3, j2 = (j + 2) % 3, i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-            const int cofactor = r[j1][i1] * r[j2][i2] - r[j1][i2] * r[j2][i1];
-            inverse.rotation[i][j] = double(cofactor) / double(det);
-        }
-    for (std::size_t i = 0; i < 3; ++i) {
-        double s = 0.0;
-        for (std::size_t k = 0; k < 3; ++k) s += inverse.rotation[i][k] * double(t[k]);
-        inverse.translation[i] = -s;
-    }
-    return true;
-}
-
-Exact_Operator exact_of(const Mat3<int>& r, const Vec3<float>& t) {
-    Exact_Operator e;
-    for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) e.rotation[i][j] = double(r[i][j]);
-        e.translation[i] = double(t[i]);
-    }
-    return e;
-}
-
-// (A, a)(B, b) = (A B, A b + a): the right operator acts first.
-Exact_Operator compose(const Exact_Operator& a, const Exact_Operator& b) {
-    Exact_Operator c;
-    for (std::size_t i = 0; i < 3; ++i) {
-        double t = a.translation[i];
-        for (std::size_t k = 0; k < 3; ++k) t += a.rotation[i][k] * b.translation[k];
-        c.translation[i] = t;
-        for (std::size_t j = 0; j < 3; ++j) {
-            double s = 0.0;
-            for (std::size_t k = 0; k < 3; ++k) s += a.rotation[i][k] * b.rotation[k][j];
-            c.rotation[i][j] = s;
-        }
-    }
-    return c;
-}
-
 // Codes of the tabulated settings; IT is the standard setting of International Tables A.
 enum class Setting_Code { IT, ML, KO, BC, ZA, Unknown };
 
@@ -246,30 +199,6 @@ int crystal_system_code(std::string_view text) {
     for (const auto& [name, code] : Names)
         if (Trim_Right(text) == name) return code;
     return 0;
-}
-
-// Generator texts of the centring of a lattice letter: its centring vectors as pure
-// translations, each one the vectors taken before do not generate already (F needs two of its
-// three, R one of its two).
-std::vector<std::string> centring_generators(char letter) {
-    const auto vectors = Centring_Vectors_Of(letter);
-    const auto twelfths = Centring_Twelfths_Of(letter);
-    std::vector<Twelfths> generated = {Twelfths{0, 0, 0}};
-    std::vector<std::string> texts;
-    for (std::size_t k = 0; k < twelfths.size(); ++k) {
-        if (std::find(generated.begin(), generated.end(), twelfths[k]) != generated.end()) continue;
-        // Close the generated translations under the new vector.
-        for (std::size_t i = 0; i < generated.size(); ++i) {
-            const Twelfths sum = Reduced_Twelfths(Twelfths{generated[i][0] + twelfths[k][0],
-                                                           generated[i][1] + twelfths[k][1],
-                                                           generated[i][2] + twelfths[k][2]});
-            if (std::find(generated.begin(), generated.end(), sum) == generated.end()) generated.push_back(sum);
-        }
-        std::string text;
-        Operator_Text_From_Matrix(Identity_Rotation, vectors[k], text);
-        texts.push_back(text);
-    }
-    return texts;
 }
 
 // Whether a generator text keeps the axes its crystal system fixes: diagonal rotations for
@@ -476,27 +405,27 @@ void build_without_stray_translations(std::vector<std::string>& generators, Symm
     }
 }
 
-// Each operator S of the group as L S R (R the inverse of L), rotation rounded to integers and
-// translation to 1/24; false (error pair set) when a rotation does not come out integral.
-bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& left, const Exact_Operator& right,
+// Translations of the tabulated setting changes are multiples of 1/24 (1/8 and 1/3 occur).
+constexpr int Setting_Denominator = 24;
+
+// Each operator S of the group in the basis `to` when it is given in the basis `from` (both as
+// changes from the standard setting), rotation integral and translation rounded to 1/24 and
+// reduced into the cell; false (error pair set) when a rotation does not come out integral.
+bool changed_operators(const Symmetry_Group_Type& group, const Exact_Operator& from, const Exact_Operator& to,
                        std::vector<Symmetry_Operator_Type>& changed) {
     const int m = std::min(group.Multiplicity, int(group.SYMOP.size()));
     changed.assign(std::size_t(std::max(m, 0)), Symmetry_Operator_Type{});
     for (int i = 0; i < m; ++i) {
-        const Symmetry_Operator_Type& op = group.SYMOP[std::size_t(i)];
-        const Exact_Operator e = compose(compose(left, exact_of(op.Rotation, op.Translation)), right);
+        Exact_Operator e;
+        if (!Changed_Basis(To_Exact_Operator(group.SYMOP[std::size_t(i)], Setting_Denominator), from, to, e)) {
+            Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
+                                  std::to_string(i + 1));
+            return false;
+        }
         Symmetry_Operator_Type& out = changed[std::size_t(i)];
+        out.Rotation = e.Rotation;
         for (std::size_t r = 0; r < 3; ++r) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                const double x = e.rotation[r][c];
-                out.Rotation[r][c] = int(std::lround(x));
-                if (std::fabs(x - double(out.Rotation[r][c])) > 1.0e-3) {
-                    Set_Space_Group_Error(" The setting change gives a non-integral rotation for operator " +
-                                          std::to_string(i + 1));
-                    return false;
-                }
-            }
-            const long twentyfourths = std::lround(24.0 * e.translation[r]);
+            const long twentyfourths = Nearest_Integer(long(Setting_Denominator) * e.Translation[r], e.Denominator);
             out.Translation[r] = float(((twentyfourths % 24) + 24) % 24) / 24.0f;
         }
     }
@@ -618,7 +547,7 @@ void similar_SG(const Mat3<float>& matrix, const Vec3<float>& origin, const Symm
 
     const char letter = new_cell_letter(t, group, idet, lattice_letter);
     if (Space_Group_Error) return;  // a lattice of more points than a record holds
-    std::vector<std::string> generators = centring_generators(letter);
+    std::vector<std::string> generators = Centring_Generator_Texts(letter);
     append_transformed_generators(t, group, origin, letter, generators);
     const Translation_Window second = filter_generators_by_system(generators, letter);
     append_inversion_generator(t, group, origin, letter, second, generators);
@@ -635,21 +564,28 @@ void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& tran
     Clear_Space_Group_Error();
     inverse_rotation = Mat3<int>{};
     inverse_translation = Vec3<float>{};
-    Exact_Operator exact;
-    if (!Exact_Inverse(rotation, translation, exact)) {
+    // Adjugate over the integer determinant, in double precision: the translation is any real.
+    const int det = Rotation_Determinant(rotation);
+    if (det == 0) {
         Set_Space_Group_Error("Inversion Matrix Failed");
         return;
     }
+    const Mat3<int> adjugate = LTMD_Vector_Geometry::Adjugate_3x3_Integer(rotation);
+    std::array<std::array<double, 3>, 3> inverse{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) inverse[i][j] = double(adjugate[i][j]) / double(det);
     for (std::size_t i = 0; i < 3; ++i) {
-        for (std::size_t j = 0; j < 3; ++j) inverse_rotation[i][j] = int(std::lround(exact.rotation[i][j]));
-        inverse_translation[i] = float(exact.translation[i]);
+        double s = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) s += inverse[i][k] * double(translation[k]);
+        for (std::size_t j = 0; j < 3; ++j) inverse_rotation[i][j] = int(std::lround(inverse[i][j]));
+        inverse_translation[i] = float(-s);
     }
 }
 
 // Each operator S becomes L S L^-1, L being the change from the first setting to the second
-// (x' = T_X x for IT to X). L^-1 is the exact inverse: the tabulated changes to primitive cells
-// of centred groups have determinants 2 to 4, whose inverses are not integer matrices, so
-// only the final operator is rounded (rotation to integers, translation to 1/24).
+// (x' = T_X x for IT to X, so L = T_Y T_X^-1 from X to Y). The tabulated changes to primitive
+// cells of centred groups have determinants 2 to 4, whose inverses are not integer matrices:
+// the change is computed exactly and only the final translation rounded to 1/24.
 void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry_Group_Type& group,
                             std::string& text1, std::string& text2) {
     Clear_Space_Group_Error();
@@ -678,33 +614,24 @@ void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry
     group.Setting_Text = "Changed from " + f + " to " + t;
     if (cf == ct) return;
 
-    // T_X as an exact operator and its inverse; the table text read last goes to text1.
-    auto read_change = [&](Setting_Code code, Exact_Operator& forward, Exact_Operator& inverse) {
+    // T_X as an exact operator; the table text read last goes to text1.
+    auto read_change = [&](Setting_Code code, Exact_Operator& change) {
         const std::string text = table_transformation(group.IT_Number, code);
         text1 = cut(text, 35);
-        Mat3<int> r{};
-        Vec3<float> v{};
-        Read_Operator_Text(text, 1, r, &v);
+        Symmetry_Operator_Type op;
+        Read_Operator_Text(text, 1, op.Rotation, &op.Translation);
         Clear_Space_Group_Error();
-        forward = exact_of(r, v);
-        if (Exact_Inverse(r, v, inverse)) return true;
+        change = To_Exact_Operator(op, Setting_Denominator);
+        if (Determinant(change) != 0) return true;
         Set_Space_Group_Error("Inversion Matrix Failed");
         return false;
     };
-    Exact_Operator left, right;
-    if (cf == Setting_Code::IT) {
-        if (!read_change(ct, left, right)) return;
-    } else if (ct == Setting_Code::IT) {
-        if (!read_change(cf, right, left)) return;
-    } else {
-        Exact_Operator tx, tx_inverse, ty, ty_inverse;
-        if (!read_change(cf, tx, tx_inverse) || !read_change(ct, ty, ty_inverse)) return;
-        left = compose(ty, tx_inverse);
-        right = compose(tx, ty_inverse);
-    }
+    Exact_Operator change_from = Exact_Identity(Setting_Denominator), change_to = Exact_Identity(Setting_Denominator);
+    if (cf != Setting_Code::IT && !read_change(cf, change_from)) return;
+    if (ct != Setting_Code::IT && !read_change(ct, change_to)) return;
 
     std::vector<Symmetry_Operator_Type> changed;
-    if (!changed_operators(group, left, right, changed)) return;
+    if (!changed_operators(group, change_from, change_to, changed)) return;
     for (std::size_t i = 0; i < changed.size(); ++i) {
         group.SYMOP[i] = changed[i];
         if (i < group.SYMOPSYMB.size())

@@ -2,11 +2,13 @@
 // dialects chosen by the phase's Jvi: 1 lists atoms, operators and the inversion and centring
 // copies (ATOM, SYMM, DUPL); 2 gives the space group and drawing settings, the atoms after END.
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
@@ -25,17 +27,25 @@ constexpr int Drawing_Unit = 18;
 
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 
-// The centring translations of a lattice as the atom-list dialect writes them.
-std::vector<std::string_view> Centring_Texts(char letter) {
-    switch (letter) {
-    case 'A': return {"X, 1/2+Y, 1/2+Z    "};
-    case 'B': return {"1/2+X, Y, 1/2+Z    "};
-    case 'C': return {"1/2+X, 1/2+Y, Z    "};
-    case 'I': return {"1/2+X, 1/2+Y, 1/2+Z"};
-    case 'R': return {"1/3+X, 2/3+Y, 2/3+Z", "2/3+X, 1/3+Y, 1/3+Z"};
-    case 'F': return {"X, 1/2+Y, 1/2+Z    ", "1/2+X, Y, 1/2+Z    ", "1/2+X, 1/2+Y, Z    "};
-    default: return {};  // explicit centring vectors have no text here
+// The centring translations of a lattice as the atom-list dialect writes them ("1/2+X, Y, 1/2+Z",
+// padded to 19 characters): the library's centring vectors in reverse order (R from 1/3,2/3,2/3,
+// F from 0,1/2,1/2). Explicit centring vectors have no text here.
+std::vector<std::string> Centring_Texts(char letter) {
+    constexpr std::string_view axes = "XYZ";
+    const auto vectors = LTMD_Space_Group_Operations::Centring_Twelfths_Of(letter);
+    std::vector<std::string> texts;
+    for (auto v = vectors.rbegin(); v != vectors.rend(); ++v) {
+        std::string text;
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (i > 0) text += ", ";
+            const int n = (*v)[i], g = std::gcd(n, 12);
+            if (n != 0) text += std::to_string(n / g) + "/" + std::to_string(12 / g) + "+";
+            text += axes[i];
+        }
+        text.resize(std::max<std::size_t>(text.size(), 19), ' ');
+        texts.push_back(text);
     }
+    return texts;
 }
 
 // A label split into its element and its number: "O1" gives "O" and "1  ", "Fe12" gives "Fe"
@@ -83,7 +93,7 @@ void Write_Drawing_Input_File(int phase) {
         }
         if (ph.Cen == 2) f.Line("DUPL  1-X,1-Y,1-Z");
         if (lattice_points > 1)
-            for (std::string_view t : Centring_Texts(letter)) f.Line("DUPL " + std::string(t));
+            for (const std::string& t : Centring_Texts(letter)) f.Line("DUPL " + t);
         f.Line("BOX    0.05  0.05  0.05");
         f.Line("ADD");
         f.Line("END");

@@ -25,6 +25,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
+#include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
@@ -97,15 +98,9 @@ int Component_Factor(float x) {
 
 // The centring vectors of the lattice letter, in the order of the translations.
 std::vector<Real3> Centring_Vectors(char letter) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-        case 'A': return {{0.0f, 0.5f, 0.5f}};
-        case 'B': return {{0.5f, 0.0f, 0.5f}};
-        case 'C': return {{0.5f, 0.5f, 0.0f}};
-        case 'I': return {{0.5f, 0.5f, 0.5f}};
-        case 'R': return {{2.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f}, {1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f}};
-        case 'F': return {{0.5f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.5f}, {0.0f, 0.5f, 0.5f}};
-        default: return {};
-    }
+    const char upper = char(std::toupper(static_cast<unsigned char>(letter)));
+    const auto vectors = LTMD_Space_Group_Operations::Centring_Vectors_Of(upper);
+    return {vectors.begin(), vectors.end()};
 }
 
 struct Cif_Lines {

@@ -1,5 +1,5 @@
 // The lattice-centring unit: letters and index, centring vectors as fractions and in twelfths,
-// the letter a set of vectors names, and the exact operator arithmetic in twelfths.
+// the letter a set of vectors names, and translations in twelfths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,26 +121,6 @@ TEST(Centring, TwelfthsArithmetic) {
     EXPECT_EQ(Smallest_Centring_Representative('F', {6, 0, 0}), Smallest_Centring_Representative('F', {0, 6, 0}));
     EXPECT_NE(Smallest_Centring_Representative('F', {6, 0, 0}), Smallest_Centring_Representative('F', {0, 0, 0}));
     EXPECT_EQ(Smallest_Centring_Representative('P', {13, -1, 0}), (Twelfths{1, 11, 0}));
-
-    // A fourfold screw 4_1 along c: its fourth power is the translation c, i.e. the identity
-    // modulo 12; its inverted copy at the origin is -4 with the opposite translation.
-    const Twelfths_Operator four{{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {0, 0, 3}};
-    Twelfths_Operator p = {Identity_Rotation, {0, 0, 0}};
-    for (int k = 0; k < 4; ++k) ASSERT_TRUE(Twelfths_Operator_Product(p, four, p));
-    EXPECT_EQ(p, (Twelfths_Operator{Identity_Rotation, {0, 0, 0}}));
-    const Twelfths_Operator inverted = Inverted_Operator(four, {6, 6, 6});
-    EXPECT_EQ(inverted.Rotation, Negated_Rotation(four.Rotation));
-    EXPECT_EQ(inverted.Translation, (Twelfths{6, 6, 3}));
-    EXPECT_EQ(Rotation_Determinant(four.Rotation), 1);
-    EXPECT_EQ(Rotation_Determinant(inverted.Rotation), -1);
-    EXPECT_EQ(Rotation_Product(four.Rotation, Negated_Rotation(four.Rotation)),
-              Rotation_Product(Negated_Rotation(four.Rotation), four.Rotation));
-    // A shear grows without bound: refused once an entry passes the limit.
-    const Twelfths_Operator shear{{{{1, 1, 0}, {0, 1, 0}, {0, 0, 1}}}, {0, 0, 0}};
-    Twelfths_Operator s = shear;
-    bool refused = false;
-    for (int k = 0; k < 40 && !refused; ++k) refused = !Twelfths_Operator_Product(s, s, s, 1000);
-    EXPECT_TRUE(refused);
 }
 
 }  // namespace

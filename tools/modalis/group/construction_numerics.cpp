@@ -16,16 +16,8 @@ void Modulus_And_Phase(std::complex<float> z, float& modulus, float& phase) {
 
 void Augmented_Product(const Augmented_List& a, int ia, const Augmented_List& b, int ib,
                        Augmented_List& c, int ic) {
-    const Augmented_Op& x = a[std::size_t(ia)];
-    const Augmented_Op& y = b[std::size_t(ib)];
-    Augmented_Op product{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            int sum = 0;
-            for (int l = 0; l < 4; ++l) sum += x[i][l] * y[l][j];
-            product[i][j] = sum;
-        }
-    c[std::size_t(ic)] = product;  // formed apart, so c may be a or b
+    // Formed apart, so c may be a or b.
+    c[std::size_t(ic)] = Construction::Product_Of(a[std::size_t(ia)], b[std::size_t(ib)]);
 }
 
 bool Same_Leading_Block(int n, const Augmented_List& a, int ia, const Augmented_List& b, int ib) {

@@ -5,6 +5,8 @@
 #include <complex>
 #include <numbers>
 
+#include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_exact_operator.hpp"
 #include "tools/modalis/state/modalis_state.hpp"
 
 namespace Modalis::Construction {
@@ -64,10 +66,29 @@ inline Mat3<int> Rotation_Of(const Augmented_Op& op) {
     return r;
 }
 
-inline int Determinant_Of(const Augmented_Op& op) {
-    return op[0][0] * (op[1][1] * op[2][2] - op[1][2] * op[2][1]) -
-           op[0][1] * (op[1][0] * op[2][2] - op[1][2] * op[2][0]) +
-           op[0][2] * (op[1][0] * op[2][1] - op[1][1] * op[2][0]);
+inline int Determinant_Of(const Augmented_Op& op) { return LTMD_Vector_Geometry::Determinant_3x3_Integer(Rotation_Of(op)); }
+
+// The augmented matrix as the library's exact operator (translation over 24) and back.
+inline LTMD_Space_Group_Operations::Exact_Operator Exact_Of(const Augmented_Op& op) {
+    return {Rotation_Of(op), {op[0][3], op[1][3], op[2][3]}, 24};
+}
+inline Augmented_Op Augmented_Of(const LTMD_Space_Group_Operations::Exact_Operator& e) {
+    const LTMD_Space_Group_Operations::Exact_Operator d = LTMD_Space_Group_Operations::Over_Denominator(e, 24);
+    Augmented_Op op = Unit_Op();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) op[i][j] = d.Rotation[i][j];
+        op[i][3] = d.Translation[i];
+    }
+    return op;
+}
+
+// x y as 4 x 4 matrices (y applied first).
+inline Augmented_Op Product_Of(const Augmented_Op& x, const Augmented_Op& y) {
+    Augmented_Op product{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int l = 0; l < 4; ++l) product[i][j] += x[i][l] * y[l][j];
+    return product;
 }
 
 // The generator report of the little group: its heading and one line per generator (the

@@ -21,14 +21,6 @@ bool Rotation_Listed(const Augmented_Op& g, const Augmented_List& list, int last
     return false;
 }
 
-Augmented_Op Times(const Augmented_Op& x, const Augmented_Op& y) {
-    Augmented_Op product{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int l = 0; l < 4; ++l) product[i][j] += x[i][l] * y[l][j];
-    return product;
-}
-
 }  // namespace
 
 // The old group H (positions 1..m) is assumed invariant in the enlarged one, so the new group
@@ -44,13 +36,13 @@ void Extend_Group_By_Generator(const Augmented_List& source, int generator,
     Augmented_Op g = s;
     int i = next_free;
     while (true) {
-        if (i != layer_start) g = Times(s, target[std::size_t(i + 1 - layer_start)]);
+        if (i != layer_start) g = Construction::Product_Of(s, target[std::size_t(i + 1 - layer_start)]);
         if (Rotation_Listed(g, target, i - 1)) return;
         if (i + m - 1 > Construction::Max_List_Position)
             Stop_Fatal(" => Closure of a group: more than 48 operators (the generators form no "
                        "crystallographic point group)");
         target[std::size_t(i)] = g;
-        for (int l = 2; l <= m; ++l) target[std::size_t(i + l - 1)] = Times(g, target[std::size_t(l)]);
+        for (int l = 2; l <= m; ++l) target[std::size_t(i + l - 1)] = Construction::Product_Of(g, target[std::size_t(l)]);
         next_free = i + m;
         i = next_free;
     }

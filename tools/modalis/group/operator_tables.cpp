@@ -22,33 +22,21 @@ void Generate_Group_From_Generators(std::array<int, Max_Generators + 1>& starts,
 void Copy_Operators_Mod24(const Augmented_List& source, Augmented_List& target, int n) {
     for (int p = 1; p <= n && p <= Max_Work_Slot; ++p) {
         Augmented_Op op = source[std::size_t(p)];
-        for (int i = 0; i < 3; ++i) op[i][3] = ((op[i][3] % 24) + 24) % 24;
+        const auto wrapped = LTMD_Space_Group_Operations::Wrapped(Construction::Exact_Of(op));
+        for (int i = 0; i < 3; ++i) op[i][3] = wrapped.Translation[i];
         target[std::size_t(p)] = op;
     }
 }
 
-// Inverse rotation = adjugate / determinant, exact for the determinants +1 and -1 of space-group
+// The library's exact inverse, integral for the determinants +1 and -1 of space-group
 // rotations; translation -R^-1 t, not reduced.
 void Invert_Affine_Operator(const Augmented_List& table, int i, Augmented_List& target, int j) {
     const Augmented_Op& a = table[std::size_t(i)];
-    const int det = Construction::Determinant_Of(a);
-    if (det != 1 && det != -1)
-        Stop_Fatal(" => Inverse of an operator: its rotation has determinant " + std::to_string(det) +
-                   " (only +1 or -1 is invertible in integers)");
-    Augmented_Op inv{};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            // cofactor of a[c][r] (adjugate = transposed cofactors)
-            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-            inv[r][c] = (a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1]) / det;
-        }
-    for (int r = 0; r < 3; ++r) {
-        int t = 0;
-        for (int c = 0; c < 3; ++c) t -= inv[r][c] * a[c][3];
-        inv[r][3] = t;
-    }
-    inv[3] = {0, 0, 0, 1};
-    target[std::size_t(j)] = inv;
+    LTMD_Space_Group_Operations::Exact_Operator inverse;
+    if (!LTMD_Space_Group_Operations::Inverse(Construction::Exact_Of(a), inverse))
+        Stop_Fatal(" => Inverse of an operator: its rotation has determinant " +
+                   std::to_string(Construction::Determinant_Of(a)) + " (only +1 or -1 is invertible in integers)");
+    target[std::size_t(j)] = Construction::Augmented_Of(inverse);
 }
 
 }  // namespace Modalis
