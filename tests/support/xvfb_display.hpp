@@ -76,8 +76,10 @@ private:
 
     void Start(const std::string& program, int number) {
         const std::string display = ":" + std::to_string(number);
+        // -noreset: the server would otherwise reset whenever its last client leaves and refuse
+        // connections meanwhile, so a program started just then could not reach it.
         std::vector<std::string> arguments = {program, display, "-screen", "0", "1280x1024x24",
-                                              "-nolisten", "tcp"};
+                                              "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);

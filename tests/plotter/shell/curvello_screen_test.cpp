@@ -72,7 +72,17 @@ TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
     ASSERT_TRUE(screen.Start(CURVELLO_PROGRAM, {"pbso4.prf", "1000", "700"}, {{"REFINORA", dir.path().string()}}));
 
     // A first start has no preferences file: the program writes the defaults without a box.
-    const std::optional<Screen_Window> window = screen.Wait_For_Window("Curvello-2006");
+    std::optional<Screen_Window> window = screen.Wait_For_Window("Curvello-2006");
+    ASSERT_TRUE(window);
+    // Shown once the profile is drawn and the tool bars are painted (on a loaded machine the
+    // frame comes first); the window's place is read again, since it may move when shown.
+    screen.Wait_For([&](const QImage& shot) {
+        window = screen.Wait_For_Window("Curvello-2006", 0);
+        if (!window) return false;
+        const QImage seen = test_support::Window_Picture(shot, *window);
+        return Find_Frame(seen).Found() && Find_Text(seen, "Background off", QRect(0, 0, seen.width(), Bars_Height));
+    });
+    window = screen.Wait_For_Window("Curvello-2006");
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, 1000);
     EXPECT_EQ(window->height, 700);
@@ -80,7 +90,6 @@ TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
     EXPECT_GE(window->y, 0);
     EXPECT_LE(window->x + window->width, 1280);
     EXPECT_LE(window->y + window->height, 1024);
-    screen.Wait_For([&](const QImage& shot) { return Find_Frame(test_support::Window_Picture(shot, *window)).Found(); });
     const QImage picture = test_support::Window_Picture(screen.Settled(), *window);
     test_support::Keep_Picture(picture, "curvello_main_window.png");
 
