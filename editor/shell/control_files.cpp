@@ -4,6 +4,7 @@
 #include "editor/shell/control_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -24,9 +25,9 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
-#include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/rcf_writer.hpp"
 
 namespace Editor {
 
@@ -225,15 +226,14 @@ void Apply_Model_Signs() {
 // The writer turns the angles of rigid bodies from radians, as the refinement's set-up holds
 // them, into the degrees of the file, in place; the reader leaves them in the file's degrees.
 // Before a write they go to radians, so that the file gets the degrees it gave; afterwards the
-// values read are put back as they were.
-struct Kept_Angle {
-    std::size_t atom, slot;
-    float value;
+// atoms are put back as they were read.
+struct Kept_Atom {
+    std::size_t atom;
+    std::array<float, Atom_Parameter_Slots> param;
 };
 
-std::vector<Kept_Angle> Body_Angles_To_Radians() {
-    constexpr float Degrees_Per_Radian = 57.29577951308232f;
-    std::vector<Kept_Angle> kept;
+std::vector<Kept_Atom> Body_Angles_To_Radians() {
+    std::vector<Kept_Atom> kept;
     int first = 0;
     for (int n = 0; n < std::clamp(Job.Nph, 0, Max_Phases); ++n) {
         const Phase_Record& ph = Phase[std::size_t(n)];
@@ -242,18 +242,8 @@ std::vector<Kept_Angle> Body_Angles_To_Radians() {
             for (int i = first; i < std::min(first + nat, Max_Atoms); ++i) {
                 Atom_Record& a = Atom[std::size_t(i)];
                 if (a.Vek <= 0) continue;
-                std::vector<std::size_t> slots;
-                if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) slots = {6, 7, 14};
-                if (a.Mag == 0 || a.Mag == 3) {
-                    slots.push_back(9);
-                    slots.push_back(10);
-                } else if (a.Mag == 2) {
-                    slots.push_back(9);
-                }
-                for (std::size_t slot : slots) {
-                    kept.push_back({std::size_t(i), slot, a.Param[slot]});
-                    a.Param[slot] /= Degrees_Per_Radian;
-                }
+                kept.push_back({std::size_t(i), a.Param});
+                Refinement_Output::Rigid_Body_Angles_To_Radians(a);
             }
         }
         first += nat;
@@ -272,9 +262,9 @@ std::string Write_Model_To_Control_File(const std::string& job_code) {
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
     // The codes are written as the model holds them, codewords as the file gave them or as a
     // dialog composed them: the refinement program numbers them when it reads the file.
-    const std::vector<Kept_Angle> angles = Body_Angles_To_Radians();
+    const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians();
     Refinement_Output::Write_RCF_Control_File();
-    for (const Kept_Angle& k : angles) Atom[k.atom].Param[k.slot] = k.value;
+    for (const Kept_Atom& k : bodies) Atom[k.atom].Param = k.param;
     const std::string error = Reader_Error_Text();
     Apply_File_Signs();
     if (!error.empty()) {
