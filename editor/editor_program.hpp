@@ -7,6 +7,7 @@
 namespace Editor {
 
 // The whole program: settings, main window, the job of the command line, the message loop.
+// A stop of the model code (Refinement_Stop) ends it: every unit closed, exit status 1.
 int Editor_Main(int argc, char** argv);
 
 // Templates and import choosers.

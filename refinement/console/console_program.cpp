@@ -9,6 +9,7 @@
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
@@ -171,7 +172,10 @@ Console_Command Parse_Command_Line(std::string_view text) {
     return c;
 }
 
-int Console_Main_Program(const std::vector<std::string>& arguments) {
+namespace {
+
+// The program from its start to its normal end; a stop leaves it as a Refinement_Stop.
+int run_console_program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
     Install_Console_Messages();
@@ -234,6 +238,16 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
         with_arguments = false;
     }
     return end_program(final_prompt);
+}
+
+}  // namespace
+
+int Console_Main_Program(const std::vector<std::string>& arguments) {
+    try {
+        return run_console_program(arguments);
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        return Refinement_Model::End_Stopped_Program(stop);
+    }
 }
 
 }  // namespace Refinement_Console

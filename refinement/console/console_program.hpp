@@ -33,7 +33,8 @@ bool Starts_Sequential_Run(std::string_view text);
 // quoted or not, in their order (a quoted second argument never becomes the code).
 Console_Command Parse_Command_Line(std::string_view line);
 
-// The program: arguments without the program name; the exit status (0 at the normal end).
+// The program: arguments without the program name; the exit status (0 at the normal end). A
+// stop anywhere in the program (Refinement_Stop) ends here: every unit closed, its status 1.
 int Console_Main_Program(const std::vector<std::string>& arguments);
 
 }  // namespace Refinement_Console

@@ -163,9 +163,7 @@ void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& 
 }
 
 [[noreturn]] void Stop_With(const char* text) {
-    Show_Stop_Warning(text, 1);
-    // Show_Stop_Warning with the stop flag does not return; the hook of a test throws.
-    std::abort();
+    Stop_With_Warning(text);
 }
 
 // Orientation factor by the pattern's model NORI.

@@ -39,10 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Window;
 
-struct Program_Stopped : std::runtime_error {
-    Program_Stopped() : std::runtime_error("program stopped") {}
-};
-
 Gui::Message Command(int number) {
     Gui::Message m;
     m.kind = Gui::Message_Kind::Command;
@@ -86,7 +82,6 @@ protected:
         ::setenv("HOME", dir_->path().c_str(), 1);
         ::unsetenv("REFINORA");
         LTMD_Messages::Reset_Headless_Messages();
-        Refinement_Model::Program_Stop_Hook = [] { throw Program_Stopped(); };
         Shell = Window_Shell_State{};
         Window_Plot = Live_Plot{};
         Run_Window_Loop = Kit_Window_Loop;
@@ -99,7 +94,6 @@ protected:
         Services = Window_Services{};
         LTMD_Messages::Window_Flavour = LTMD_Messages::Window_Message_Routines{};
         LTMD_Messages::Reset_Headless_Messages();
-        Refinement_Model::Program_Stop_Hook = nullptr;
         Refinement_Model::Stop_Warning_Box_Hook = nullptr;
         Refinement_Model::Screen_Message_Sink = nullptr;
         Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
