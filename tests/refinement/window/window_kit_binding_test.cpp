@@ -24,6 +24,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/window/live_plot.hpp"
@@ -187,6 +188,23 @@ TEST_F(Kit_Binding, LoadRunsTheExampleIntoTheListingAndPlotPanesAndExitRemembers
     // Exit (the script's end closes the window) wrote the remembered directory under HOME.
     EXPECT_EQ(test_support::Read_Lines(Dir() / ".refinora_dir"),
               (std::vector<std::string>{Dir().string() + "/", "pbso4"}));
+}
+
+// A job that stops (its data file is missing) shows the stop box; the window loop takes the
+// stop, closes every unit with what was written to it and ends the program with status 1.
+TEST_F(Kit_Binding, AStoppedJobShowsTheStopBoxAndEndsTheProgramWithStatusOne) {
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", Dir() / "nodata.rcf");
+    ASSERT_EQ(Run({(Dir() / "nodata.rcf").string()}, {}), 1);
+    ASSERT_FALSE(Gui::Recorded().boxes.empty());
+    const auto& box = Gui::Recorded().boxes.back();
+    EXPECT_EQ(box.title, "Stop/Warning Box");
+    EXPECT_EQ(box.icon, int(Gui::Box_Icon::Stop));
+    EXPECT_NE(box.text.find("Error opening the data file of pattern 1: nodata"), std::string::npos) << box.text;
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
+    const std::vector<std::string> listing = test_support::Read_Lines(Dir() / "nodata.out");
+    ASSERT_FALSE(listing.empty());
+    EXPECT_NE(listing.back().find("Error opening the data file of pattern 1: nodata"), std::string::npos);
 }
 
 TEST_F(Kit_Binding, ExitWithoutAJobRemembersABlankDirectory) {
