@@ -81,12 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (program) {
     case 0:
         Refinement_Model::Screen_Message_Flavour = Refinement_Model::Screen_Flavour::Silent;
-        Refinement_Model::Program_Stop_Hook = fuzz_support::Stop_Program_Here;
         try {
             (void)Refinement_Console::Console_Main_Program(none);
-        } catch (const fuzz_support::Program_Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
         }
-        Refinement_Model::Program_Stop_Hook = nullptr;
         break;
     case 1: (void)Hklmerge::Run_Hklmerge(none); break;
     case 2: (void)Kvescan::Kvescan_Main(none, std::cin); break;
